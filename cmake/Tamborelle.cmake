@@ -1,0 +1,79 @@
+# Helpers shared by every folder: one static library per source folder, one
+# test executable per test folder, one benchmark binary per bench folder.
+
+set(TAMBORELLE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
+    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
+
+if(TAMBORELLE_FUZZ)
+  # Everything is instrumented for coverage; only the fuzz executables link the fuzzer.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  list(REMOVE_ITEM TAMBORELLE_WARNINGS -Werror)
+elseif(TAMBORELLE_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(TAMBORELLE_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# Warnings as errors for our own targets only (not for third-party headers,
+# which are included as system headers).
+function(tamborelle_warnings target)
+  target_compile_options(${target} PRIVATE ${TAMBORELLE_WARNINGS})
+endfunction()
+
+# tamborelle_add_library(<name> [DEPS <targets...>])
+# Builds every .cpp below the current folder into the static library
+# tamborelle_<name>; headers are included relative to src/.
+function(tamborelle_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(target tamborelle_${name})
+  if(sources)
+    add_library(${target} STATIC ${sources} ${headers})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    tamborelle_warnings(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# tamborelle_add_tests(<folder> DEPS <targets...> [LABELS extra...])
+# One test executable per test folder, registered with ctest under the
+# folder's name as its label.
+function(tamborelle_add_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" exe "${folder}")
+  set(exe "${exe}_tests")
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} tamborelle_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  tamborelle_warnings(${exe})
+  include(GoogleTest)
+  gtest_discover_tests(${exe}
+    PROPERTIES LABELS "${folder};${ARG_LABELS}"
+               ENVIRONMENT "TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_ASSETS_DIR};TAMBORELLE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# tamborelle_add_bench(<folder> DEPS <targets...>)
+function(tamborelle_add_bench folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" exe "${folder}")
+  add_executable(${exe}_bench ${sources})
+  target_link_libraries(${exe}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  tamborelle_warnings(${exe}_bench)
+endfunction()

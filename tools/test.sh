@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds and runs the whole test suite:
+#   1. format and shader checks,
+#   2. the suite in a normal build,
+#   3. the suite under AddressSanitizer + UndefinedBehaviorSanitizer,
+#   4. the threaded folders (tools/tsan-labels.txt) under ThreadSanitizer,
+#   5. every fuzz target for a short bounded time (clang, libFuzzer).
+# Exits non-zero when any step fails. TAMBORELLE_QUICK=1 runs step 2 only.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/tools/setup.sh" || exit 1
+jobs=${TAMBORELLE_JOBS:-$(nproc)}
+export TAMBORELLE_JOBS=$jobs
+failed=()
+step() { echo; echo "=== $*"; }
+
+run_ctest() { # <build-dir> [ctest args...]
+  local dir=$1; shift
+  (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@") 2>&1 |
+    grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)' 
+  return "${PIPESTATUS[0]}"
+}
+
+if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
+  step "format check"
+  mapfile -t files < <(cd "$root" && git ls-files -co --exclude-standard -- '*.cpp' '*.h' | grep -v '^build/')
+  if [ ${#files[@]} -gt 0 ]; then
+    (cd "$root" && clang-format --dry-run -Werror "${files[@]}") || failed+=("format")
+  fi
+  step "shader check"
+  if compgen -G "$root/assets/shaders/*.vert" >/dev/null || compgen -G "$root/assets/shaders/*.frag" >/dev/null; then
+    bash "$root/tools/check-shaders.sh" || failed+=("shaders")
+  else
+    echo "no shaders yet"
+  fi
+fi
+
+step "build and test (normal)"
+if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  run_ctest "$root/build/release" || failed+=("tests")
+else
+  failed+=("build")
+fi
+
+if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
+  step "build and test (ASan + UBSan)"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+  export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  if bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF; then
+    run_ctest "$root/build/asan" || failed+=("asan tests")
+  else
+    failed+=("asan build")
+  fi
+
+  mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
+  if [ ${#tsan_labels[@]} -gt 0 ]; then
+    step "build and test the threaded folders (TSan): ${tsan_labels[*]}"
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp
+    regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")
+    targets=()
+    for l in "${tsan_labels[@]}"; do targets+=("${l//\//_}_tests"); done
+    if TAMBORELLE_TARGETS="${targets[*]}" bash "$root/tools/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF; then
+      run_ctest "$root/build/tsan" -L "$regex" || failed+=("tsan tests")
+    else
+      failed+=("tsan build")
+    fi
+  fi
+
+  if grep -q '^tamborelle_add_fuzz' "$root/fuzz/targets.cmake"; then
+    step "fuzz targets (clang, ${TAMBORELLE_FUZZ_SECONDS:-20} s each)"
+    if CC=clang CXX=clang++ bash "$root/tools/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF; then
+      bash "$root/tools/fuzz.sh" "$root/build/fuzz" || failed+=("fuzz")
+    else
+      failed+=("fuzz build")
+    fi
+  fi
+fi
+
+echo
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all steps passed"
