@@ -1,0 +1,35 @@
+// The system thread pool: a fixed set of worker threads that run posted work
+// items and the coroutines that resume on the pool.
+#pragma once
+
+#include <boost/asio/thread_pool.hpp>
+#include <cstddef>
+#include <functional>
+
+namespace tamborelle::platform {
+
+class ThreadPool {
+  public:
+    explicit ThreadPool(std::size_t threadCount);
+    ~ThreadPool();  // waits for the running items; items not started are dropped
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // The process-wide pool, created on first use. It has at least four
+    // threads because some work items (the render loop) run for a long time.
+    static ThreadPool& System();
+
+    void Post(std::function<void()> work);
+
+    // Waits until every posted item has run and then stops the threads; no
+    // item may be posted afterwards.
+    void Join();
+
+    std::size_t ThreadCount() const { return threadCount_; }
+
+  private:
+    std::size_t threadCount_;
+    boost::asio::thread_pool pool_;
+};
+
+}  // namespace tamborelle::platform
