@@ -2,9 +2,9 @@
 // items and the coroutines that resume on the pool.
 #pragma once
 
-#include <boost/asio/thread_pool.hpp>
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace tamborelle::platform {
 
@@ -28,8 +28,9 @@ class ThreadPool {
     std::size_t ThreadCount() const { return threadCount_; }
 
   private:
+    class Impl;
     std::size_t threadCount_;
-    boost::asio::thread_pool pool_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace tamborelle::platform
