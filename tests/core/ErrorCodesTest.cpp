@@ -14,6 +14,9 @@ struct MappingCase {
     int storageCode;
     bool retryable;
 };
+void PrintTo(const MappingCase& c, std::ostream* os) {
+    *os << std::hex << "0x" << c.value;
+}
 
 class IOErrorMappingTest : public ::testing::TestWithParam<MappingCase> {};
 
