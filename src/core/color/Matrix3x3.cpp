@@ -9,9 +9,10 @@ namespace {
 
 template <class T>
 std::array<T, 9> Inverse(const std::array<T, 9>& m) {
-    const double a = m[0], b = m[1], c = m[2];
-    const double d = m[3], e = m[4], f = m[5];
-    const double g = m[6], h = m[7], i = m[8];
+    const auto at = [&m](size_t k) { return static_cast<double>(m[k]); };
+    const double a = at(0), b = at(1), c = at(2);
+    const double d = at(3), e = at(4), f = at(5);
+    const double g = at(6), h = at(7), i = at(8);
     const double adjugate[9] = {
         e * i - f * h, c * h - b * i, b * f - c * e,  //
         f * g - d * i, a * i - c * g, c * d - a * f,  //
