@@ -243,7 +243,8 @@ void GLImmediateContext::SetViewports(std::span<const GLViewport> viewports) {
     for (std::uint32_t i = 0; i < count; ++i) {
         const GLViewport& v = viewports[i];
         if (i >= state_.viewportCount || !(state_.viewports[i] == v)) {
-            glViewportIndexedf(i, v.topLeftX, v.topLeftY, v.width, v.height);
+            // GL refuses negative sizes; an empty viewport draws nothing either way.
+            glViewportIndexedf(i, v.topLeftX, v.topLeftY, std::max(0.0f, v.width), std::max(0.0f, v.height));
             glDepthRangeIndexed(i, static_cast<double>(v.minDepth), static_cast<double>(v.maxDepth));
             stats_.glStateCalls += 2;
         }
