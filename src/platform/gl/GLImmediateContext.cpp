@@ -786,9 +786,9 @@ void GLImmediateContext::ExecuteCommandList(const GLCommandList& list, bool rest
                 if constexpr (std::is_same_v<T, command::SetRenderTargets>) {
                     SetRenderTargets({c.targets.data(), c.count});
                 } else if constexpr (std::is_same_v<T, command::SetViewports>) {
-                    SetViewports({c.viewports.data(), c.count});
+                    SetViewports({c.viewports, c.count});
                 } else if constexpr (std::is_same_v<T, command::SetScissorRects>) {
-                    SetScissorRects({c.rects.data(), c.count});
+                    SetScissorRects({c.rects, c.count});
                 } else if constexpr (std::is_same_v<T, command::SetBlendState>) {
                     SetBlendState(c.state, c.factor, c.sampleMask);
                 } else if constexpr (std::is_same_v<T, command::SetRasterizerState>) {
@@ -821,10 +821,9 @@ void GLImmediateContext::ExecuteCommandList(const GLCommandList& list, bool rest
                     ClearRenderTarget(c.target, c.rgba);
                 } else if constexpr (std::is_same_v<T, command::CopyRegion>) {
                     CopySubresourceRegion(c.destination, c.destinationLevel, c.x, c.y, c.source,
-                                          c.sourceLevel, c.hasBox ? &c.box : nullptr);
+                                          c.sourceLevel, c.box);
                 } else if constexpr (std::is_same_v<T, command::UpdateTexture>) {
-                    UpdateSubresource(c.destination, c.level, c.hasBox ? &c.box : nullptr, c.data, c.rowPitch,
-                                      c.depthPitch);
+                    UpdateSubresource(c.destination, c.level, c.box, c.data, c.rowPitch, c.depthPitch);
                 } else if constexpr (std::is_same_v<T, command::UpdateBuffer>) {
                     if (c.destination != nullptr) {
                         UploadBuffer(*c.destination, c.offset, c.size, c.data, c.discard);
