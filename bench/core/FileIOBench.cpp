@@ -217,7 +217,8 @@ void BM_ReadPaired(benchmark::State& state) {
         [&] { return ReadThroughFileReader(source, buffer); });
 }
 
-// Interleaved so that both sides see the same disk and cache conditions.
+// Each side alone, then both in turn within one run (the paired figures are
+// the ones to compare when the machine is busy).
 BENCHMARK(BM_WritePlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_WriteFileWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_ReadPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
