@@ -1,6 +1,6 @@
 // BMP reading and writing of our own: core, info and V2 to V5 headers, 1-, 4-
 // and 8-bit palettes, 16/32-bit bit fields with alpha, 24-bit, top-down and
-// bottom-up rows, resolution and embedded profiles. Every offset and size is
+// bottom-up rows, run-length 4 and 8 bits, resolution and embedded profiles. Every offset and size is
 // checked against the file before it is used.
 #include "platform/imaging/BmpCodec.h"
 
@@ -16,6 +16,8 @@ namespace tamborelle::platform {
 namespace {
 
 constexpr uint32_t kFileHeaderBytes = 14;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
 constexpr uint32_t kEmbeddedProfile = 0x4D424544;  // 'MBED'
@@ -28,9 +30,7 @@ struct LittleEndian {
     uint32_t U16(uint64_t at) const {
         return at + 2 <= bytes.size() ? static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8)) : 0;
     }
-    uint32_t U32(uint64_t at) const {
-        return at + 4 <= bytes.size() ? U16(at) | (U16(at + 2) << 16) : 0;
-    }
+    uint32_t U32(uint64_t at) const { return at + 4 <= bytes.size() ? U16(at) | (U16(at + 2) << 16) : 0; }
 };
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -68,7 +68,7 @@ struct Mask {
 };
 
 class BmpReader final : public FrameReader {
-public:
+  public:
     BmpReader(std::span<const uint8_t> bytes, const ImageLimits& limits) : file_{bytes} {
         if (bytes.size() < kFileHeaderBytes + 12) {
             Damaged("file is truncated");
@@ -146,6 +146,11 @@ public:
                 masks_[1] = Mask(0xFF00);
                 masks_[2] = Mask(0xFF);
             }
+        } else if ((compression == kRle8 && bpp_ == 8) || (compression == kRle4 && bpp_ == 4)) {
+            if (topDown_) {
+                Damaged("run-length rows cannot run top-down");
+            }
+            rle_ = true;
         } else {
             Fail(ImagingErrorKind::Unsupported, "unsupported BMP compression " + std::to_string(compression));
         }
@@ -171,10 +176,11 @@ public:
         }
         stride_ = (uint64_t{info_.width} * bpp_ + 31) / 32 * 4;
         if (dataOffset < afterHeader || dataOffset > bytes.size() ||
-            stride_ * info_.height > bytes.size() - dataOffset) {
+            (!rle_ && stride_ * info_.height > bytes.size() - dataOffset)) {
             Damaged("pixel data is truncated");
         }
         pixels_ = bytes.data() + dataOffset;
+        pixelBytes_ = bytes.size() - dataOffset;
         if (headerSize >= 124 && file_.U32(70) == kEmbeddedProfile) {
             const uint64_t at = kFileHeaderBytes + uint64_t{file_.U32(126)};
             const uint64_t size = file_.U32(130);
@@ -192,7 +198,8 @@ public:
     void ReadPixels(const PixelTarget& target) override {
         const uint32_t width = info_.width;
         RowLayout layout{ChannelOrder::Rgba, SampleType::U8, AlphaConvention::Straight};
-        const bool standard = masks_[0].bits == 0xFF0000 && masks_[1].bits == 0xFF00 && masks_[2].bits == 0xFF;
+        const bool standard =
+            masks_[0].bits == 0xFF0000 && masks_[1].bits == 0xFF00 && masks_[2].bits == 0xFF;
         bool direct = false;
         if (bpp_ == 24) {
             layout.order = ChannelOrder::Bgr;
@@ -203,8 +210,21 @@ public:
         }
         PixelRowConverter converter(layout, target.format);
         std::vector<uint8_t> rgba(direct ? 0 : size_t{width} * 4);
+        std::vector<uint8_t> indices;
+        if (rle_) {
+            indices = DecodeRunLengths();
+        }
         for (uint32_t y = 0; y < info_.height; ++y) {
-            const uint8_t* row = pixels_ + stride_ * (topDown_ ? y : info_.height - 1 - y);
+            const uint32_t fileRow = topDown_ ? y : info_.height - 1 - y;
+            if (rle_) {
+                const uint8_t* index = indices.data() + size_t{width} * fileRow;
+                for (uint32_t x = 0; x < width; ++x) {
+                    std::memcpy(rgba.data() + size_t{x} * 4, &palette_[size_t{index[x]} * 4], 4);
+                }
+                converter.Convert(rgba.data(), target.Row(y), width);
+                continue;
+            }
+            const uint8_t* row = pixels_ + stride_ * fileRow;
             if (direct) {
                 converter.Convert(row, target.Row(y), width);
                 continue;
@@ -236,8 +256,64 @@ public:
         }
     }
 
-private:
-    [[noreturn]] static void Damaged(const std::string& why) { Fail(ImagingErrorKind::Damaged, "damaged BMP: " + why); }
+  private:
+    // Palette indices of every row, bottom row first; pixels the runs skip keep index 0.
+    std::vector<uint8_t> DecodeRunLengths() const {
+        const uint32_t width = info_.width;
+        const uint32_t height = info_.height;
+        std::vector<uint8_t> out(size_t{width} * height, 0);
+        const bool four = bpp_ == 4;
+        uint64_t at = 0;
+        uint64_t x = 0;
+        uint64_t y = 0;
+        auto put = [&](uint32_t index) {
+            if (x < width && y < height) {
+                out[y * width + x] = static_cast<uint8_t>(index);
+            }
+            ++x;
+        };
+        while (y < height) {
+            if (at + 2 > pixelBytes_) {
+                Damaged("run-length data is truncated");
+            }
+            const uint32_t count = pixels_[at];
+            const uint32_t value = pixels_[at + 1];
+            at += 2;
+            if (count > 0) {
+                for (uint32_t i = 0; i < count; ++i) {
+                    put(four ? (i % 2 == 0 ? value >> 4 : value & 0xF) : value);
+                }
+            } else if (value == 0) {
+                x = 0;
+                ++y;
+            } else if (value == 1) {
+                break;
+            } else if (value == 2) {
+                if (at + 2 > pixelBytes_) {
+                    Damaged("run-length data is truncated");
+                }
+                x += pixels_[at];
+                y += pixels_[at + 1];
+                at += 2;
+            } else {
+                const uint64_t bytesUsed = four ? (value + 1) / 2 : value;
+                const uint64_t padded = (bytesUsed + 1) / 2 * 2;
+                if (at + padded > pixelBytes_) {
+                    Damaged("run-length data is truncated");
+                }
+                for (uint32_t i = 0; i < value; ++i) {
+                    const uint32_t byte = pixels_[at + (four ? i / 2 : i)];
+                    put(four ? (i % 2 == 0 ? byte >> 4 : byte & 0xF) : byte);
+                }
+                at += padded;
+            }
+        }
+        return out;
+    }
+
+    [[noreturn]] static void Damaged(const std::string& why) {
+        Fail(ImagingErrorKind::Damaged, "damaged BMP: " + why);
+    }
 
     LittleEndian file_;
     uint32_t bpp_ = 0;
@@ -246,6 +322,8 @@ private:
     std::vector<uint8_t> palette_;  // RGBA entries
     uint64_t stride_ = 0;
     const uint8_t* pixels_ = nullptr;
+    uint64_t pixelBytes_ = 0;
+    bool rle_ = false;
 };
 
 }  // namespace
@@ -258,8 +336,8 @@ std::unique_ptr<FrameReader> BmpCodec::OpenReader(std::span<const uint8_t> bytes
 // fields; gray and colour without alpha as 24-bit under an info header.
 std::vector<uint8_t> BmpCodec::Encode(const ImageView& view, const EncodeOptions&) {
     const bool alpha = view.format != ImagePixelFormat::Gray8 && view.format != ImagePixelFormat::Gray16 &&
-                       view.format != ImagePixelFormat::GrayHalf && view.format != ImagePixelFormat::GrayFloat &&
-                       view.format != ImagePixelFormat::Alpha8;
+                       view.format != ImagePixelFormat::GrayHalf &&
+                       view.format != ImagePixelFormat::GrayFloat && view.format != ImagePixelFormat::Alpha8;
     const uint32_t bpp = alpha ? 32 : 24;
     const uint32_t headerSize = alpha ? 124 : 40;
     const uint64_t stride = (uint64_t{view.width} * bpp + 31) / 32 * 4;

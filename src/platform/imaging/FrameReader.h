@@ -19,7 +19,7 @@ struct PixelTarget {
 };
 
 class FrameReader {
-public:
+  public:
     virtual ~FrameReader() = default;
     FrameReader() = default;
     FrameReader(const FrameReader&) = delete;
@@ -30,7 +30,7 @@ public:
     // Writes width x height pixels of frame 0; throws ImagingException.
     virtual void ReadPixels(const PixelTarget& target) = 0;
 
-protected:
+  protected:
     [[noreturn]] static void Fail(ImagingErrorKind kind, const std::string& message) {
         throw ImagingException(kind, message);
     }

@@ -44,7 +44,7 @@ struct GifCloser {
 };
 
 class GifReader final : public FrameReader {
-public:
+  public:
     GifReader(std::span<const uint8_t> bytes, const ImageLimits& limits) {
         memory_.data = bytes.data();
         memory_.size = bytes.size();
@@ -92,8 +92,10 @@ public:
             Fail(ImagingErrorKind::Damaged, "damaged GIF: frame without colours or size");
         }
         info_.fileFormat = ImageFileFormat::Gif;
-        info_.width = gif->SWidth > 0 ? static_cast<uint32_t>(gif->SWidth) : static_cast<uint32_t>(frame.Width);
-        info_.height = gif->SHeight > 0 ? static_cast<uint32_t>(gif->SHeight) : static_cast<uint32_t>(frame.Height);
+        info_.width =
+            gif->SWidth > 0 ? static_cast<uint32_t>(gif->SWidth) : static_cast<uint32_t>(frame.Width);
+        info_.height =
+            gif->SHeight > 0 ? static_cast<uint32_t>(gif->SHeight) : static_cast<uint32_t>(frame.Height);
         info_.bitsPerPixel = 8;
         info_.channelBits = 8;
         info_.hasAlpha = transparent_ >= 0;
@@ -139,13 +141,14 @@ public:
                 }
             }
         }
-        PixelRowConverter converter({ChannelOrder::Rgba, SampleType::U8, AlphaConvention::Straight}, target.format);
+        PixelRowConverter converter({ChannelOrder::Rgba, SampleType::U8, AlphaConvention::Straight},
+                                    target.format);
         for (uint32_t y = 0; y < info_.height; ++y) {
             converter.Convert(canvas.data() + size_t{y} * width * 4, target.Row(y), width);
         }
     }
 
-private:
+  private:
     [[noreturn]] void FailGif() {
         Fail(ImagingErrorKind::Damaged, std::string("damaged GIF: ") + ErrorText(gif_->Error));
     }

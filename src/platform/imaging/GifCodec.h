@@ -10,7 +10,7 @@
 namespace tamborelle::platform {
 
 class GifCodec {
-public:
+  public:
     static std::unique_ptr<FrameReader> OpenReader(std::span<const uint8_t> bytes, const ImageLimits& limits);
 };
 

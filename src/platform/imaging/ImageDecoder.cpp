@@ -47,9 +47,9 @@ void CheckImageLimits(uint64_t width, uint64_t height, const ImageLimits& limits
         throw ImagingException(ImagingErrorKind::Damaged, "image has no pixels");
     }
     if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels) {
-        throw ImagingException(ImagingErrorKind::TooLarge,
-                               "image of " + std::to_string(width) + " x " + std::to_string(height) +
-                                   " pixels is beyond the limit");
+        throw ImagingException(ImagingErrorKind::TooLarge, "image of " + std::to_string(width) + " x " +
+                                                               std::to_string(height) +
+                                                               " pixels is beyond the limit");
     }
 }
 
@@ -116,7 +116,9 @@ ImageDecoder::ImageDecoder(ImageDecoder&&) noexcept = default;
 ImageDecoder& ImageDecoder::operator=(ImageDecoder&&) noexcept = default;
 ImageDecoder::~ImageDecoder() = default;
 
-const ImageSourceInfo& ImageDecoder::Source() const { return reader_->Info(); }
+const ImageSourceInfo& ImageDecoder::Source() const {
+    return reader_->Info();
+}
 
 void ImageDecoder::DecodeInto(ImagePixelFormat format, uint8_t* pixels, size_t stride) {
     const ImageSourceInfo& info = reader_->Info();

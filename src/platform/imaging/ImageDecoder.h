@@ -15,7 +15,7 @@ namespace tamborelle::platform {
 class FrameReader;
 
 class ImageDecoder {
-public:
+  public:
     // Reads the header; throws ImagingException (TooLarge before any pixel
     // memory is taken, Damaged for a corrupt or unknown file).
     static ImageDecoder OpenFile(const std::filesystem::path& path, const ImageLimits& limits = {});
@@ -36,7 +36,7 @@ public:
     // Which format the leading bytes announce; throws Damaged when none.
     static ImageFileFormat Sniff(std::span<const uint8_t> bytes);
 
-private:
+  private:
     ImageDecoder(std::vector<uint8_t> owned, std::span<const uint8_t> bytes, const ImageLimits& limits);
 
     std::vector<uint8_t> owned_;

@@ -10,7 +10,7 @@
 namespace tamborelle::platform {
 
 class ImageEncoder {
-public:
+  public:
     // Throws ImagingException (BadArgument for an empty view or GIF / JPEG XR).
     static std::vector<uint8_t> Encode(ImageFileFormat format, const ImageView& view,
                                        const EncodeOptions& options = {});

@@ -94,12 +94,12 @@ enum class ImagingErrorKind : uint8_t {
 };
 
 class ImagingException : public std::runtime_error {
-public:
+  public:
     ImagingException(ImagingErrorKind kind, const std::string& message)
         : std::runtime_error(message), kind_(kind) {}
     ImagingErrorKind Kind() const { return kind_; }
 
-private:
+  private:
     ImagingErrorKind kind_;
 };
 

@@ -83,8 +83,8 @@ void CmykToRgb(const uint8_t* cmyk, uint8_t* rgb, uint32_t width, bool inverted)
     }
 }
 
-bool ReadRows(j_decompress_ptr info, JpegError* error, const PixelTarget* target, PixelRowConverter* converter,
-              uint8_t* scratch, const CmykRows* cmyk) {
+bool ReadRows(j_decompress_ptr info, JpegError* error, const PixelTarget* target,
+              PixelRowConverter* converter, uint8_t* scratch, const CmykRows* cmyk) {
     if (setjmp(error->jump)) {
         return false;
     }
@@ -109,7 +109,7 @@ bool ReadRows(j_decompress_ptr info, JpegError* error, const PixelTarget* target
 }
 
 class JpegReader final : public FrameReader {
-public:
+  public:
     JpegReader(std::span<const uint8_t> bytes, const ImageLimits& limits) {
         jpeg_.err = InstallErrors(error_);
         if (!ReadHeader(&jpeg_, &error_, bytes)) {
@@ -168,7 +168,7 @@ public:
         }
     }
 
-private:
+  private:
     JpegError error_;
     jpeg_decompress_struct jpeg_{};
 };
@@ -219,7 +219,8 @@ bool WriteJpeg(JpegWriter* writer, ViewRows* rows, const ImageView* view, J_COLO
 
 }  // namespace
 
-std::unique_ptr<FrameReader> JpegCodec::OpenReader(std::span<const uint8_t> bytes, const ImageLimits& limits) {
+std::unique_ptr<FrameReader> JpegCodec::OpenReader(std::span<const uint8_t> bytes,
+                                                   const ImageLimits& limits) {
     return std::make_unique<JpegReader>(bytes, limits);
 }
 
@@ -228,8 +229,8 @@ std::vector<uint8_t> JpegCodec::Encode(const ImageView& view, const EncodeOption
         throw ImagingException(ImagingErrorKind::BadArgument, "too large for JPEG");
     }
     const bool gray = view.format == ImagePixelFormat::Gray8 || view.format == ImagePixelFormat::Gray16 ||
-                      view.format == ImagePixelFormat::GrayHalf || view.format == ImagePixelFormat::GrayFloat ||
-                      view.format == ImagePixelFormat::Alpha8;
+                      view.format == ImagePixelFormat::GrayHalf ||
+                      view.format == ImagePixelFormat::GrayFloat || view.format == ImagePixelFormat::Alpha8;
     ImagePixelFormat wanted = ImagePixelFormat::Rgba8;
     J_COLOR_SPACE space = JCS_EXT_RGBA;
     int components = 4;

@@ -11,7 +11,7 @@
 namespace tamborelle::platform {
 
 class JpegCodec {
-public:
+  public:
     static std::unique_ptr<FrameReader> OpenReader(std::span<const uint8_t> bytes, const ImageLimits& limits);
     static std::vector<uint8_t> Encode(const ImageView& view, const EncodeOptions& options);
 };

@@ -80,18 +80,20 @@ uint32_t ChannelBitsOf(BITDEPTH_BITS depth) {
 }
 
 class JxrReader final : public FrameReader {
-public:
+  public:
     JxrReader(std::span<const uint8_t> bytes, const ImageLimits& limits) {
         // jxrlib's memory stream only reads, despite the non-const pointer.
         if (Failed(CreateWS_Memory(&stream_, const_cast<uint8_t*>(bytes.data()), bytes.size())) ||
             Failed(PKImageDecode_Create_WMP(&decoder_)) || Failed(decoder_->Initialize(decoder_, stream_))) {
             Fail(ImagingErrorKind::Damaged, "damaged JPEG XR file");
         }
+        // Without this the decoder leaves a separately coded alpha plane undecoded.
+        decoder_->WMP.wmiSCP.uAlphaMode = decoder_->WMP.bHasAlpha ? 2 : 0;
         PKPixelFormatGUID guid{};
         I32 width = 0;
         I32 height = 0;
-        if (Failed(decoder_->GetPixelFormat(decoder_, &guid)) || Failed(decoder_->GetSize(decoder_, &width, &height)) ||
-            width <= 0 || height <= 0) {
+        if (Failed(decoder_->GetPixelFormat(decoder_, &guid)) ||
+            Failed(decoder_->GetSize(decoder_, &width, &height)) || width <= 0 || height <= 0) {
             Fail(ImagingErrorKind::Damaged, "damaged JPEG XR header");
         }
         info_.fileFormat = ImageFileFormat::JpegXr;
@@ -180,7 +182,7 @@ public:
         }
     }
 
-private:
+  private:
     WMPStream* stream_ = nullptr;
     PKImageDecode* decoder_ = nullptr;
     const JxrFormat* format_ = nullptr;

@@ -49,7 +49,9 @@ uint32_t SampleBytes(SampleType sample) {
     return 1;
 }
 
-uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Load16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 void Store16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -62,12 +64,20 @@ float LoadF32(const uint8_t* p) {
     return v;
 }
 
-void StoreF32(uint8_t* p, float v) { std::memcpy(p, &v, sizeof v); }
+void StoreF32(uint8_t* p, float v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
-float Unit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN becomes 0
+float Unit(float v) {
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}  // NaN becomes 0
 
-uint8_t To8(float v) { return static_cast<uint8_t>(Unit(v) * 255.0f + 0.5f); }
-uint16_t To16(float v) { return static_cast<uint16_t>(Unit(v) * 65535.0f + 0.5f); }
+uint8_t To8(float v) {
+    return static_cast<uint8_t>(Unit(v) * 255.0f + 0.5f);
+}
+uint16_t To16(float v) {
+    return static_cast<uint16_t>(Unit(v) * 65535.0f + 0.5f);
+}
 
 float Luma(float r, float g, float b) {
     if (r == g && g == b) {
@@ -134,8 +144,7 @@ RowLayout LayoutOfFormat(ImagePixelFormat format, AlphaConvention alpha) {
 
 PixelRowConverter::PixelRowConverter(const RowLayout& source, ImagePixelFormat target)
     : source_(source), target_(target) {
-    const bool opaqueOrStraight =
-        source.alpha == AlphaConvention::Straight || MapOf(source.order).a < 0;
+    const bool opaqueOrStraight = source.alpha == AlphaConvention::Straight || MapOf(source.order).a < 0;
     if (target != ImagePixelFormat::Alpha8 && opaqueOrStraight) {
         const RowLayout t = LayoutOfFormat(target, AlphaConvention::Straight);
         identity_ = t.order == source.order && t.sample == source.sample;

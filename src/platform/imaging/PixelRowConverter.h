@@ -26,7 +26,7 @@ uint32_t BytesPerSourcePixel(const RowLayout& layout);
 RowLayout LayoutOfFormat(ImagePixelFormat format, AlphaConvention alpha);
 
 class PixelRowConverter {
-public:
+  public:
     PixelRowConverter(const RowLayout& source, ImagePixelFormat target);
 
     // True when the source rows already are target rows (a decoder may then
@@ -35,7 +35,7 @@ public:
 
     void Convert(const uint8_t* source, uint8_t* target, uint32_t width);
 
-private:
+  private:
     void ConvertGeneric(const uint8_t* source, uint8_t* target, uint32_t width);
 
     RowLayout source_;

@@ -118,7 +118,7 @@ bool ReadConvertedRows(png_structp png, uint8_t* scratch, PixelRowConverter* con
 }
 
 class PngReader final : public FrameReader {
-public:
+  public:
     PngReader(std::span<const uint8_t> bytes, const ImageLimits& limits) {
         io_.data = bytes.data();
         io_.size = bytes.size();
@@ -199,7 +199,7 @@ public:
         }
     }
 
-private:
+  private:
     void FillInfo() {
         info_.fileFormat = ImageFileFormat::Png;
         info_.width = png_get_image_width(png_, pngInfo_);
@@ -315,7 +315,8 @@ std::vector<uint8_t> PngCodec::Encode(const ImageView& view, const EncodeOptions
     }
     png_set_write_fn(structs.png, &io, WriteToMemory, FlushNothing);
     if (!WritePng(structs.png, structs.info, &rows, &view, colorType, depth)) {
-        throw ImagingException(ImagingErrorKind::BadArgument, std::string("PNG encode failed: ") + io.message);
+        throw ImagingException(ImagingErrorKind::BadArgument,
+                               std::string("PNG encode failed: ") + io.message);
     }
     return output;
 }

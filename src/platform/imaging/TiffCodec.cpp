@@ -38,7 +38,9 @@ int OnError(TIFF*, void* user, const char* module, const char* format, va_list a
     return 1;
 }
 
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t count) {
     auto* memory = static_cast<TiffMemory*>(handle);
@@ -82,8 +84,12 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
     return memory->position;
 }
 
-int CloseProc(thandle_t) { return 0; }
-toff_t SizeProc(thandle_t handle) { return CurrentSize(static_cast<TiffMemory*>(handle)); }
+int CloseProc(thandle_t) {
+    return 0;
+}
+toff_t SizeProc(thandle_t handle) {
+    return CurrentSize(static_cast<TiffMemory*>(handle));
+}
 
 int MapProc(thandle_t handle, void** base, toff_t* size) {
     auto* memory = static_cast<TiffMemory*>(handle);
@@ -121,10 +127,12 @@ T Field(TIFF* tif, ttag_t tag, T fallback) {
     return TIFFGetField(tif, tag, &value) ? value : fallback;
 }
 
-uint64_t Ceil8(uint64_t bits) { return (bits + 7) / 8; }
+uint64_t Ceil8(uint64_t bits) {
+    return (bits + 7) / 8;
+}
 
 class TiffReader final : public FrameReader {
-public:
+  public:
     TiffReader(std::span<const uint8_t> bytes, const ImageLimits& limits) {
         memory_.data = bytes.data();
         memory_.size = bytes.size();
@@ -142,8 +150,8 @@ public:
         bits_ = Field<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
         samples_ = Field<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
         sampleFormat_ = Field<uint16_t>(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
-        photometric_ = Field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC, samples_ >= 3 ? PHOTOMETRIC_RGB
-                                                                               : PHOTOMETRIC_MINISBLACK);
+        photometric_ = Field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC,
+                                       samples_ >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
         planar_ = Field<uint16_t>(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         const uint16_t compression = Field<uint16_t>(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
         if (photometric_ == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
@@ -157,9 +165,7 @@ public:
         if (rawBytes > limits.maxBytes) {
             Fail(ImagingErrorKind::TooLarge, "TIFF samples are beyond the byte limit");
         }
-        colourSamples_ = photometric_ == PHOTOMETRIC_RGB         ? 3
-                         : photometric_ == PHOTOMETRIC_SEPARATED ? 4
-                                                                 : 1;
+        colourSamples_ = photometric_ == PHOTOMETRIC_RGB ? 3 : photometric_ == PHOTOMETRIC_SEPARATED ? 4 : 1;
         uint16_t extraCount = 0;
         uint16_t* extraTypes = nullptr;
         if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes) && extraCount > 0 &&
@@ -182,7 +188,8 @@ public:
             info_.channelCount = 3;
             info_.channelBits = 8;
         } else {
-            info_.channelCount = photometric_ == PHOTOMETRIC_SEPARATED ? 3u + (hasAlpha_ ? 1u : 0u) : samples_;
+            info_.channelCount =
+                photometric_ == PHOTOMETRIC_SEPARATED ? 3u + (hasAlpha_ ? 1u : 0u) : samples_;
             info_.channelBits = native_ ? bits_ : 8;
         }
         info_.bitsPerPixel = uint32_t{bits_} * samples_;
@@ -215,7 +222,7 @@ public:
         }
     }
 
-private:
+  private:
     bool NativeLayoutSupported() const {
         const bool integer = sampleFormat_ == SAMPLEFORMAT_UINT;
         const bool floating = sampleFormat_ == SAMPLEFORMAT_IEEEFP && (bits_ == 16 || bits_ == 32);
@@ -257,7 +264,8 @@ private:
         TIFF* tif = tif_.get();
         if (!TIFFIsTiled(tif)) {
             const tmsize_t want = static_cast<tmsize_t>(planeRowBytes * rows);
-            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y0, plane), band, want) < 0 || memory_.failed) {
+            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y0, plane), band, want) < 0 ||
+                memory_.failed) {
                 FailRead();
             }
             return;
@@ -308,7 +316,8 @@ private:
         }
         std::vector<uint8_t> band(static_cast<size_t>(planeRowBytes * bandRows * planes));
         const uint32_t bytesPerSample = bits_ >= 8 ? bits_ / 8u : 1u;
-        const uint32_t keep = (photometric_ == PHOTOMETRIC_SEPARATED ? 3u : colourSamples_) + (hasAlpha_ ? 1u : 0u);
+        const uint32_t keep =
+            (photometric_ == PHOTOMETRIC_SEPARATED ? 3u : colourSamples_) + (hasAlpha_ ? 1u : 0u);
         std::vector<uint8_t> contig(separate ? size_t{info_.width} * samples_ * bytesPerSample : 0);
         std::vector<uint8_t> canonical(size_t{info_.width} * 4 * std::max<uint32_t>(bytesPerSample, 2));
         RowLayout layout = CanonicalLayout();
@@ -321,16 +330,18 @@ private:
             const uint32_t rows = std::min(bandRows, info_.height - y0);
             std::fill(band.begin(), band.end(), 0);
             for (uint16_t plane = 0; plane < planes; ++plane) {
-                ReadBand(y0, rows, plane, band.data() + planeRowBytes * bandRows * plane, planeRowBytes, tile);
+                ReadBand(y0, rows, plane, band.data() + planeRowBytes * bandRows * plane, planeRowBytes,
+                         tile);
             }
             for (uint32_t r = 0; r < rows; ++r) {
                 const uint8_t* row = band.data() + planeRowBytes * r;
                 if (separate) {
                     for (uint32_t x = 0; x < info_.width; ++x) {
                         for (uint32_t s = 0; s < samples_; ++s) {
-                            std::memcpy(&contig[(size_t{x} * samples_ + s) * bytesPerSample],
-                                        band.data() + planeRowBytes * (bandRows * s + r) + size_t{x} * bytesPerSample,
-                                        bytesPerSample);
+                            std::memcpy(
+                                &contig[(size_t{x} * samples_ + s) * bytesPerSample],
+                                band.data() + planeRowBytes * (bandRows * s + r) + size_t{x} * bytesPerSample,
+                                bytesPerSample);
                         }
                     }
                     row = contig.data();
@@ -396,7 +407,8 @@ private:
                     }
                 } else {
                     const uint32_t level = v * 255u / maxValue;
-                    out[x] = static_cast<uint8_t>(photometric_ == PHOTOMETRIC_MINISWHITE ? 255u - level : level);
+                    out[x] =
+                        static_cast<uint8_t>(photometric_ == PHOTOMETRIC_MINISWHITE ? 255u - level : level);
                 }
             }
             return;
@@ -419,8 +431,9 @@ private:
                     ink[s] = bits_ == 8 ? *p : static_cast<uint32_t>(p[0] | (p[1] << 8));
                 }
                 for (uint32_t c = 0; c < keep; ++c) {
-                    const uint32_t v = c < 3 ? ((maxValue - ink[c]) * (maxValue - ink[3]) + maxValue / 2) / maxValue
-                                             : ink[4];
+                    const uint32_t v =
+                        c < 3 ? ((maxValue - ink[c]) * (maxValue - ink[3]) + maxValue / 2) / maxValue
+                              : ink[4];
                     if (bits_ == 8) {
                         out[size_t{x} * keep + c] = static_cast<uint8_t>(v);
                     } else {
@@ -501,7 +514,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameReader> TiffCodec::OpenReader(std::span<const uint8_t> bytes, const ImageLimits& limits) {
+std::unique_ptr<FrameReader> TiffCodec::OpenReader(std::span<const uint8_t> bytes,
+                                                   const ImageLimits& limits) {
     return std::make_unique<TiffReader>(bytes, limits);
 }
 
@@ -539,7 +553,8 @@ std::vector<uint8_t> TiffCodec::Encode(const ImageView& view, const EncodeOption
     {
         TiffHandle tif = OpenTiff(memory, "wl", 0);
         if (!tif) {
-            throw ImagingException(ImagingErrorKind::BadArgument, std::string("TIFF encode failed: ") + memory.message);
+            throw ImagingException(ImagingErrorKind::BadArgument,
+                                   std::string("TIFF encode failed: ") + memory.message);
         }
         TIFF* t = tif.get();
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, view.width);
@@ -570,7 +585,8 @@ std::vector<uint8_t> TiffCodec::Encode(const ImageView& view, const EncodeOption
             }
         }
         if (!TIFFWriteDirectory(t) || memory.failed) {
-            throw ImagingException(ImagingErrorKind::BadArgument, std::string("TIFF encode failed: ") + memory.message);
+            throw ImagingException(ImagingErrorKind::BadArgument,
+                                   std::string("TIFF encode failed: ") + memory.message);
         }
     }
     return output;

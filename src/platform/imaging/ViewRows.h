@@ -11,13 +11,13 @@
 namespace tamborelle::platform {
 
 class ViewRows {
-public:
+  public:
     ViewRows(const ImageView& view, ImagePixelFormat wanted);
 
     // Valid until the next call.
     const uint8_t* Row(uint32_t y);
 
-private:
+  private:
     const ImageView& view_;
     PixelRowConverter converter_;
     std::vector<uint8_t> row_;
