@@ -1,16 +1,21 @@
 // JPEG XR through jxrlib over memory: the decoder copies frame 0 in its own
 // pixel format, which one table maps to a row layout; fixed-point formats are
-// widened to float first.
+// widened to float first. Every jxrlib call runs in a contained child process.
 #include "platform/imaging/JxrCodec.h"
 
-extern "C" {
-#include <JXRGlue.h>
-}
-
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <JXRGlue.h>
+}
+// jxrlib defines these as macros.
+#undef min
+#undef max
+
+#include "platform/imaging/ContainedProcess.h"
 #include "platform/imaging/PixelRowConverter.h"
 
 namespace tamborelle::platform {
@@ -79,35 +84,93 @@ uint32_t ChannelBitsOf(BITDEPTH_BITS depth) {
     }
 }
 
+constexpr size_t kMaxProfileBytes = size_t{1} << 20;
+constexpr std::chrono::milliseconds kHeaderTimeout{20000};
+constexpr std::chrono::milliseconds kDecodeTimeout{120000};
+
+// What a child process reads from the header for the parent.
+struct JxrHeader {
+    PKPixelFormatGUID guid;
+    I32 width;
+    I32 height;
+    Float dpiX;
+    Float dpiY;
+    uint32_t hasAlpha;
+    uint32_t imageOffset;
+    uint32_t imageByteCount;
+    uint32_t alphaOffset;
+    uint32_t profileSize;
+    uint8_t profile[kMaxProfileBytes];
+};
+
+// Opens a decoder over the bytes; used only inside a child process, which ends
+// without tearing it down.
+PKImageDecode* OpenDecoder(std::span<const uint8_t> bytes) {
+    WMPStream* stream = nullptr;
+    PKImageDecode* decoder = nullptr;
+    // jxrlib's memory stream only reads, despite the non-const pointer.
+    if (Failed(CreateWS_Memory(&stream, const_cast<uint8_t*>(bytes.data()), bytes.size())) ||
+        Failed(PKImageDecode_Create_WMP(&decoder)) || Failed(decoder->Initialize(decoder, stream))) {
+        return nullptr;
+    }
+    // Without this the decoder leaves a separately coded alpha plane undecoded.
+    decoder->WMP.wmiSCP.uAlphaMode = decoder->WMP.bHasAlpha ? 2 : 0;
+    return decoder;
+}
+
+// jxrlib is not safe on hostile data (it crashes inside its entropy decoder),
+// so every call into it runs in a contained child process.
 class JxrReader final : public FrameReader {
   public:
-    JxrReader(std::span<const uint8_t> bytes, const ImageLimits& limits) {
-        // jxrlib's memory stream only reads, despite the non-const pointer.
-        if (Failed(CreateWS_Memory(&stream_, const_cast<uint8_t*>(bytes.data()), bytes.size())) ||
-            Failed(PKImageDecode_Create_WMP(&decoder_)) || Failed(decoder_->Initialize(decoder_, stream_))) {
-            Fail(ImagingErrorKind::Damaged, "damaged JPEG XR file");
-        }
-        // Without this the decoder leaves a separately coded alpha plane undecoded.
-        decoder_->WMP.wmiSCP.uAlphaMode = decoder_->WMP.bHasAlpha ? 2 : 0;
-        PKPixelFormatGUID guid{};
-        I32 width = 0;
-        I32 height = 0;
-        if (Failed(decoder_->GetPixelFormat(decoder_, &guid)) ||
-            Failed(decoder_->GetSize(decoder_, &width, &height)) || width <= 0 || height <= 0) {
+    JxrReader(std::span<const uint8_t> bytes, const ImageLimits& limits) : bytes_(bytes) {
+        SharedMemory shared(sizeof(JxrHeader));
+        auto* header = reinterpret_cast<JxrHeader*>(shared.Data());
+        const bool read = ContainedProcess::Run(
+            [&] {
+                PKImageDecode* decoder = OpenDecoder(bytes);
+                if (decoder == nullptr || Failed(decoder->GetPixelFormat(decoder, &header->guid)) ||
+                    Failed(decoder->GetSize(decoder, &header->width, &header->height))) {
+                    return false;
+                }
+                if (Failed(decoder->GetResolution(decoder, &header->dpiX, &header->dpiY))) {
+                    header->dpiX = header->dpiY = 0;
+                }
+                const WmpDEMisc& layout = decoder->WMP.wmiDEMisc;
+                header->hasAlpha = decoder->WMP.bHasAlpha ? 1 : 0;
+                header->imageOffset = layout.uImageOffset;
+                header->imageByteCount = layout.uImageByteCount;
+                header->alphaOffset = layout.uAlphaOffset;
+                U32 size = 0;
+                if (!Failed(decoder->GetColorContext(decoder, nullptr, &size)) && size > 0 &&
+                    size <= kMaxProfileBytes &&
+                    !Failed(decoder->GetColorContext(decoder, header->profile, &size))) {
+                    header->profileSize = size;
+                }
+                return true;
+            },
+            kHeaderTimeout);
+        if (!read || header->width <= 0 || header->height <= 0) {
             Fail(ImagingErrorKind::Damaged, "damaged JPEG XR header");
         }
+        // jxrlib decodes short image data without complaint, so the coded image
+        // must lie within the bytes we have. (Writers are known to store a wrong
+        // alpha byte count, so only the alpha plane's start is checked.)
+        if (uint64_t{header->imageOffset} + header->imageByteCount > bytes.size() ||
+            header->imageByteCount == 0 || (header->hasAlpha != 0 && header->alphaOffset >= bytes.size())) {
+            Fail(ImagingErrorKind::Damaged, "JPEG XR file is truncated");
+        }
         info_.fileFormat = ImageFileFormat::JpegXr;
-        info_.width = static_cast<uint32_t>(width);
-        info_.height = static_cast<uint32_t>(height);
+        info_.width = static_cast<uint32_t>(header->width);
+        info_.height = static_cast<uint32_t>(header->height);
         CheckImageLimits(info_.width, info_.height, limits);
         for (const JxrFormat& format : kFormats) {
-            if (IsEqualGUID(*format.guid, guid)) {
+            if (IsEqualGUID(*format.guid, header->guid)) {
                 format_ = &format;
             }
         }
         PKPixelInfo pixel{};
-        pixel.pGUIDPixFmt = &guid;
-        if (format_ == nullptr || Failed(PixelFormatLookup(&pixel, LOOKUP_FORWARD))) {
+        pixel.pGUIDPixFmt = &header->guid;
+        if (format_ == nullptr || Failed(PixelFormatLookup(&pixel, LOOKUP_FORWARD)) || pixel.cbitUnit == 0) {
             Fail(ImagingErrorKind::Unsupported, "unsupported JPEG XR pixel format");
         }
         frameBits_ = pixel.cbitUnit;
@@ -116,39 +179,28 @@ class JxrReader final : public FrameReader {
         info_.channelBits = ChannelBitsOf(pixel.bdBitDepth);
         info_.isFloat = pixel.bdBitDepth == BD_16F || pixel.bdBitDepth == BD_32F;
         info_.hasAlpha = (pixel.grBit & PK_pixfmtHasAlpha) != 0;
-        Float dpiX = 0;
-        Float dpiY = 0;
-        if (!Failed(decoder_->GetResolution(decoder_, &dpiX, &dpiY)) && dpiX > 0 && dpiY > 0) {
+        if (header->dpiX > 0 && header->dpiY > 0 && header->dpiX < 1e6f && header->dpiY < 1e6f) {
             info_.hasResolution = true;
-            info_.dpiX = dpiX;
-            info_.dpiY = dpiY;
+            info_.dpiX = static_cast<double>(header->dpiX);
+            info_.dpiY = static_cast<double>(header->dpiY);
         }
-        U32 profileSize = 0;
-        if (!Failed(decoder_->GetColorContext(decoder_, nullptr, &profileSize)) && profileSize > 0 &&
-            profileSize <= bytes.size()) {
-            info_.iccProfile.resize(profileSize);
-            if (Failed(decoder_->GetColorContext(decoder_, info_.iccProfile.data(), &profileSize))) {
-                info_.iccProfile.clear();
-            }
-        }
-    }
-
-    ~JxrReader() override {
-        if (decoder_ != nullptr) {
-            decoder_->Release(&decoder_);
-        }
-        if (stream_ != nullptr) {
-            stream_->Close(&stream_);
-        }
+        info_.iccProfile.assign(header->profile, header->profile + header->profileSize);
     }
 
     void ReadPixels(const PixelTarget& target) override {
         const uint64_t stride = (uint64_t{info_.width} * frameBits_ + 7) / 8;
         // jxrlib writes in whole macroblock rows, so its buffer is padded to 16 rows.
         const uint64_t paddedRows = (uint64_t{info_.height} + 15) / 16 * 16;
-        std::vector<uint8_t> frame(static_cast<size_t>(stride * paddedRows + 64), 0);
-        PKRect rect{0, 0, static_cast<I32>(info_.width), static_cast<I32>(info_.height)};
-        if (Failed(decoder_->Copy(decoder_, &rect, frame.data(), static_cast<U32>(stride)))) {
+        SharedMemory frame(static_cast<size_t>(stride * paddedRows + 64));
+        const bool decoded = ContainedProcess::Run(
+            [&] {
+                PKImageDecode* decoder = OpenDecoder(bytes_);
+                PKRect rect{0, 0, static_cast<I32>(info_.width), static_cast<I32>(info_.height)};
+                return decoder != nullptr &&
+                       !Failed(decoder->Copy(decoder, &rect, frame.Data(), static_cast<U32>(stride)));
+            },
+            kDecodeTimeout);
+        if (!decoded) {
             Fail(ImagingErrorKind::Damaged, "damaged JPEG XR data");
         }
         PixelRowConverter converter({format_->order, format_->sample, format_->alpha}, target.format);
@@ -160,7 +212,7 @@ class JxrReader final : public FrameReader {
             widened.resize(size_t{info_.width} * channels * 4);
         }
         for (uint32_t y = 0; y < info_.height; ++y) {
-            const uint8_t* row = frame.data() + stride * y;
+            const uint8_t* row = frame.Data() + stride * y;
             if (format_->fixed == Fixed::S3_13) {
                 for (size_t i = 0; i < size_t{info_.width} * channels; ++i) {
                     int16_t v;
@@ -183,8 +235,7 @@ class JxrReader final : public FrameReader {
     }
 
   private:
-    WMPStream* stream_ = nullptr;
-    PKImageDecode* decoder_ = nullptr;
+    std::span<const uint8_t> bytes_;
     const JxrFormat* format_ = nullptr;
     uint32_t frameBits_ = 0;
 };

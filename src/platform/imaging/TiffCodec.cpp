@@ -161,9 +161,8 @@ class TiffReader final : public FrameReader {
         if (samples_ == 0 || bits_ == 0 || bits_ > 32) {
             Fail(ImagingErrorKind::Damaged, "damaged TIFF: bad sample layout");
         }
-        const uint64_t rawBytes = Ceil8(uint64_t{info_.width} * samples_ * bits_) * info_.height;
-        if (rawBytes > limits.maxBytes) {
-            Fail(ImagingErrorKind::TooLarge, "TIFF samples are beyond the byte limit");
+        if (uint32_t{samples_} * bits_ > 512) {  // keeps band buffers within 64 bytes a pixel
+            Fail(ImagingErrorKind::Unsupported, "TIFF with too many samples a pixel");
         }
         colourSamples_ = photometric_ == PHOTOMETRIC_RGB ? 3 : photometric_ == PHOTOMETRIC_SEPARATED ? 4 : 1;
         uint16_t extraCount = 0;

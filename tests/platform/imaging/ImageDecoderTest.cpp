@@ -167,3 +167,127 @@ INSTANTIATE_TEST_SUITE_P(Formats, CorpusTest,
 
 }  // namespace
 }  // namespace tamborelle::platform
+
+namespace tamborelle::platform {
+namespace {
+
+const char* const kEveryFormat[] = {
+    "png-rgba8.png",    "png-interlaced.png", "jpeg-rgb.jpg",     "jpeg-cmyk.jpg", "tiff-rgba16.tif",
+    "tiff-tiled.tif",   "tiff-planar.tif",    "gif-animated.gif", "bmp-8bit.bmp",  "bmp-rle8.bmp",
+    "bmp-32bit-v5.bmp", "jxr-bgra32.jxr",     "jxr-rgb48.wdp"};
+
+ImagingErrorKind KindOfDecode(std::span<const uint8_t> bytes, const ImageLimits& limits = {},
+                              ImagePixelFormat format = ImagePixelFormat::Rgba8) {
+    try {
+        ImageDecoder decoder = ImageDecoder::OpenMemory(bytes, limits);
+        decoder.Decode(format);
+    } catch (const ImagingException& e) {
+        return e.Kind();
+    }
+    ADD_FAILURE() << "decoded without complaint";
+    return ImagingErrorKind::BadArgument;
+}
+
+// Each header claims 60000 x 60000 pixels (GIF: 65535) over a few bytes; a
+// decoder that allocated first would ask for gigabytes (and trip the sanitizer).
+TEST(ImageDecoderLimitsTest, HugeHeadersAreRefusedBeforeAllocating) {
+    for (const char* name : {"bomb.png", "bomb.jpg", "bomb.tif", "bomb.gif", "bomb.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        EXPECT_EQ(KindOfDecode(bytes), ImagingErrorKind::TooLarge);
+    }
+}
+
+TEST(ImageDecoderLimitsTest, LimitsAreTheCallers) {
+    for (const char* name : kEveryFormat) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        EXPECT_EQ(KindOfDecode(bytes, ImageLimits{22, 1000, 1 << 20}), ImagingErrorKind::TooLarge);
+        EXPECT_EQ(KindOfDecode(bytes, ImageLimits{100, 23 * 17 - 1, 1 << 20}), ImagingErrorKind::TooLarge);
+        EXPECT_EQ(KindOfDecode(bytes, ImageLimits{100, 23 * 17, 23 * 17 * 4 - 1}),
+                  ImagingErrorKind::TooLarge);
+        EXPECT_NO_THROW(ImageDecoder::OpenMemory(bytes, ImageLimits{23, 23 * 17, 23 * 17 * 4})
+                            .Decode(ImagePixelFormat::Rgba8));
+    }
+}
+
+TEST(ImageDecoderDamageTest, TruncatedFilesAreDamaged) {
+    for (const char* name : kEveryFormat) {
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        // Frame 0 of the animation ends before two thirds of the file.
+        const bool oneFrame = std::string(name).find("gif") == std::string::npos;
+        for (size_t keep : {size_t{0}, size_t{7}, bytes.size() / 3, oneFrame ? bytes.size() * 2 / 3 : 1}) {
+            SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(keep));
+            const std::span<const uint8_t> cut(bytes.data(), keep);
+            EXPECT_EQ(KindOfDecode(cut), ImagingErrorKind::Damaged);
+        }
+    }
+}
+
+// Scrambled bytes may decode to some picture or fail, but only ever with our
+// error (the sanitizer build checks for overruns and leaks).
+TEST(ImageDecoderDamageTest, ScrambledFilesFailCleanly) {
+    for (const char* name : kEveryFormat) {
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        uint32_t seed = 12345;
+        for (int round = 0; round < 40; ++round) {
+            std::vector<uint8_t> damaged = bytes;
+            for (int k = 0; k < 1 + round % 4; ++k) {
+                seed = seed * 1664525u + 1013904223u;
+                damaged[8 + (seed >> 8) % (damaged.size() - 8)] ^= static_cast<uint8_t>(1u << (seed % 8));
+            }
+            try {
+                ImageDecoder decoder = ImageDecoder::OpenMemory(damaged);
+                decoder.Decode(round % 2 ? ImagePixelFormat::Rgba16 : ImagePixelFormat::Rgba8);
+            } catch (const ImagingException&) {
+            }
+        }
+    }
+}
+
+TEST(ImageDecoderDamageTest, UnknownBytesAndMissingFiles) {
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
+    EXPECT_EQ(KindOfDecode(text), ImagingErrorKind::Damaged);
+    try {
+        ImageDecoder::OpenFile(test::TestDataDir() / "imaging" / "no-such-file.png");
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const ImagingException& e) {
+        EXPECT_EQ(e.Kind(), ImagingErrorKind::Unreadable);
+    }
+}
+
+TEST(ImageDecoderTest, ReadsResolutionAndFrames) {
+    struct Case {
+        const char* file;
+        bool hasResolution;
+        double dpi;
+        uint32_t frames;
+    };
+    for (const Case& c : {Case{"png-interlaced.png", true, 300.0, 1}, Case{"jpeg-rgb.jpg", true, 150.0, 1},
+                          Case{"tiff-rgba8.tif", true, 101.6, 1}, Case{"tiff-multipage.tif", false, 96.0, 2},
+                          Case{"bmp-32bit-v5.bmp", true, 72.0, 1}, Case{"jpeg-gray.jpg", false, 96.0, 1}}) {
+        SCOPED_TRACE(c.file);
+        ImageDecoder decoder = ImageDecoder::OpenFile(test::TestDataDir() / "imaging" / c.file);
+        EXPECT_EQ(decoder.Source().hasResolution, c.hasResolution);
+        EXPECT_NEAR(decoder.Source().dpiX, c.dpi, 0.05);
+        EXPECT_NEAR(decoder.Source().dpiY, c.dpi, 0.05);
+        EXPECT_EQ(decoder.Source().frameCount, c.frames);
+    }
+}
+
+TEST(ImageDecoderTest, DecodesOnceIntoCallerRowsWithPadding) {
+    const std::vector<uint8_t> bytes = ReadFixture("png-rgba8.png");
+    ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
+    const size_t stride = 23 * 4 + 12;
+    std::vector<uint8_t> pixels(stride * 17, 0xAB);
+    decoder.DecodeInto(ImagePixelFormat::Rgba8, pixels.data(), stride);
+    EXPECT_EQ(pixels[23 * 4], 0xAB);  // padding untouched
+    EXPECT_EQ(pixels[stride * 16 + 23 * 4 + 11], 0xAB);
+    EXPECT_EQ(pixels[3], 255);  // first pixel opaque
+    EXPECT_THROW(decoder.DecodeInto(ImagePixelFormat::Rgba8, pixels.data(), stride), ImagingException);
+    ImageDecoder again = ImageDecoder::OpenMemory(bytes);
+    EXPECT_THROW(again.DecodeInto(ImagePixelFormat::Rgba8, pixels.data(), 23 * 4 - 1), ImagingException);
+}
+
+}  // namespace
+}  // namespace tamborelle::platform
