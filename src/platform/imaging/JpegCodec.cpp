@@ -108,6 +108,12 @@ bool ReadRows(j_decompress_ptr info, JpegError* error, const PixelTarget* target
     return true;
 }
 
+// Owns libjpeg's decompressor, so it goes even when the reader's constructor throws.
+struct JpegDecompress {
+    jpeg_decompress_struct jpeg{};
+    ~JpegDecompress() { jpeg_destroy_decompress(&jpeg); }
+};
+
 class JpegReader final : public FrameReader {
   public:
     JpegReader(std::span<const uint8_t> bytes, const ImageLimits& limits) {
@@ -136,8 +142,6 @@ class JpegReader final : public FrameReader {
         std::free(profile);
         CheckImageLimits(info_.width, info_.height, limits);
     }
-
-    ~JpegReader() override { jpeg_destroy_decompress(&jpeg_); }
 
     void ReadPixels(const PixelTarget& target) override {
         CmykRows cmyk;
@@ -170,7 +174,8 @@ class JpegReader final : public FrameReader {
 
   private:
     JpegError error_;
-    jpeg_decompress_struct jpeg_{};
+    JpegDecompress decompress_;
+    jpeg_decompress_struct& jpeg_ = decompress_.jpeg;
 };
 
 struct JpegWriter {

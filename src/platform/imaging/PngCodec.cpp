@@ -117,15 +117,24 @@ bool ReadConvertedRows(png_structp png, uint8_t* scratch, PixelRowConverter* con
     return true;
 }
 
+// Owns libpng's read structures, so they go even when the reader's constructor throws.
+struct PngReadStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngReadStructs() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
 class PngReader final : public FrameReader {
   public:
     PngReader(std::span<const uint8_t> bytes, const ImageLimits& limits) {
         io_.data = bytes.data();
         io_.size = bytes.size();
-        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io_, OnError, OnWarning);
-        if (png_ == nullptr || (pngInfo_ = png_create_info_struct(png_)) == nullptr) {
+        structs_.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io_, OnError, OnWarning);
+        png_ = structs_.png;
+        if (png_ == nullptr || (structs_.info = png_create_info_struct(png_)) == nullptr) {
             Fail(ImagingErrorKind::Unsupported, "libpng could not start");
         }
+        pngInfo_ = structs_.info;
         png_set_read_fn(png_, &io_, ReadFromMemory);
         if (!ReadHeader(png_, pngInfo_)) {
             Fail(ImagingErrorKind::Damaged, std::string("damaged PNG: ") + io_.message);
@@ -133,8 +142,6 @@ class PngReader final : public FrameReader {
         FillInfo();
         CheckImageLimits(info_.width, info_.height, limits);
     }
-
-    ~PngReader() override { png_destroy_read_struct(&png_, &pngInfo_, nullptr); }
 
     void ReadPixels(const PixelTarget& target) override {
         Plan plan = Plan::Expand;
@@ -237,6 +244,7 @@ class PngReader final : public FrameReader {
     }
 
     PngIo io_;
+    PngReadStructs structs_;
     png_structp png_ = nullptr;
     png_infop pngInfo_ = nullptr;
 };
