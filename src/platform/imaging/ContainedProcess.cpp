@@ -1,6 +1,7 @@
 // fork, wait with a deadline, kill on overrun.
 #include "platform/imaging/ContainedProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -31,6 +32,11 @@ bool ContainedProcess::Run(const std::function<bool()>& body, std::chrono::milli
         throw ImagingException(ImagingErrorKind::Unreadable, "cannot start a decoding process");
     }
     if (child == 0) {
+        // Libraries run here chatter on standard output; the child's output is never wanted.
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
+        }
         bool ok = false;
         try {
             ok = body();
