@@ -32,6 +32,13 @@ bool ContainedProcess::Run(const std::function<bool()>& body, std::chrono::milli
         throw ImagingException(ImagingErrorKind::Unreadable, "cannot start a decoding process");
     }
     if (child == 0) {
+        // A crash here is an expected outcome, not the program's: no crash handler
+        // the parent installed (a reporter, a sanitizer, a fuzzer) may act on it.
+        for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+            struct sigaction plain {};
+            plain.sa_handler = SIG_DFL;
+            sigaction(signal, &plain, nullptr);
+        }
         // Libraries run here chatter on standard output; the child's output is never wanted.
         const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (quiet >= 0) {
