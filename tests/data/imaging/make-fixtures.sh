@@ -59,6 +59,8 @@ im "$card" -alpha off -monochrome BMP3:bmp-1bit.bmp
 im "$card" -alpha off -type palette -colors 30 -compress none BMP3:bmp-8bit.bmp
 im "$card" -alpha off -type palette -colors 30 -compress rle BMP3:bmp-rle8.bmp
 im "$card" -alpha off BMP3:bmp-24bit.bmp
+im "$card" -alpha off -type palette -colors 12 -compress none BMP3:bmp-4bit.bmp
+im "$card" -alpha off -define bmp:subtype=RGB565 BMP:bmp-16bit-565.bmp
 im "$card" -depth 8 -units PixelsPerInch -density 72 BMP:bmp-32bit-v5.bmp
 # Top-down rows: the 24-bit file with its rows reversed and a negative height.
 python3 - bmp-24bit.bmp bmp-topdown.bmp <<'PY'
