@@ -117,6 +117,7 @@ void DecodeFrame(platform::ImageDecoder& frame, DecodedImageBuffer& record,
         throw PlatformError(kResultInvalidArgument);
     }
     record.depthClass = record.isFloat ? 2 : (record.channelBits > 8 || record.preferDeep ? 1 : 0);
+    Imaging([&] { frame.CheckTargetFits(record.targetPixelFormat); });
     const LongRect bounds{0, 0, static_cast<int32_t>(source.width), static_cast<int32_t>(source.height)};
     std::unique_ptr<TImage> image = CreateImageForFormat(record.formatCode, bounds);
     if (!image) {

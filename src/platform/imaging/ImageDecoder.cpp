@@ -133,12 +133,17 @@ void ImageDecoder::DecodeInto(ImagePixelFormat format, uint8_t* pixels, size_t s
     reader_->ReadPixels(PixelTarget{format, pixels, stride});
 }
 
-DecodedImage ImageDecoder::Decode(ImagePixelFormat format) {
+void ImageDecoder::CheckTargetFits(ImagePixelFormat format) const {
     const ImageSourceInfo& info = reader_->Info();
-    const uint64_t stride = uint64_t{info.width} * BytesPerPixel(format);
-    if (stride * info.height > limits_.maxBytes) {
+    if (uint64_t{info.width} * BytesPerPixel(format) * info.height > limits_.maxBytes) {
         throw ImagingException(ImagingErrorKind::TooLarge, "decoded image is beyond the byte limit");
     }
+}
+
+DecodedImage ImageDecoder::Decode(ImagePixelFormat format) {
+    CheckTargetFits(format);
+    const ImageSourceInfo& info = reader_->Info();
+    const uint64_t stride = uint64_t{info.width} * BytesPerPixel(format);
     DecodedImage image;
     image.format = format;
     image.width = info.width;

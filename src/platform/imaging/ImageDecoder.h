@@ -28,6 +28,9 @@ class ImageDecoder {
 
     const ImageSourceInfo& Source() const;
 
+    // Throws TooLarge when frame 0 in this format would exceed the byte limit;
+    // callers that allocate the target themselves ask before they do.
+    void CheckTargetFits(ImagePixelFormat format) const;
     // Decodes frame 0 into caller memory of stride x height bytes; once only.
     void DecodeInto(ImagePixelFormat format, uint8_t* pixels, size_t stride);
     // Decodes frame 0 into a new tightly packed buffer.

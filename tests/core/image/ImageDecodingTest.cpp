@@ -124,6 +124,7 @@ TEST(ImageDecodingTest, FailuresRaiseTheProgramsErrors) {
     EXPECT_EQ(importCode("bomb.png"), 4);
     EXPECT_EQ(importCode("bomb.tif"), 4);
     EXPECT_EQ(importCode("bmp-24bit.bmp", platform::ImageLimits{16, 1 << 20, 1 << 24}), 4);
+    EXPECT_EQ(importCode("png-rgba16.png", platform::ImageLimits{64, 1 << 20, 23 * 17 * 8 - 1}), 4);  // bytes
     EXPECT_EQ(importCode("png-rgba8.png"), 2);  // cut in half
 
     DecodedImageBuffer unknown;
