@@ -106,6 +106,8 @@ void TContiguousImage::ReadRect(uint8_t* destination, int32_t destinationRowByte
 void TContiguousImage::ReadSamples(int32_t x, int32_t y, int32_t byteOffset, int32_t count, int32_t rows,
                                    int32_t step, int32_t rowSkip, uint8_t* destination) const {
     const uint32_t bytes = BytesPerPixel();
+    // The gray classes address their one sample whatever the offset, as Pixels() does.
+    byteOffset = bytes <= 2 ? 0 : byteOffset;
     if (destination == nullptr || count <= 0 || rows <= 0 || byteOffset < 0 ||
         static_cast<uint32_t>(byteOffset) >= bytes || !BlockInside(BufferExtent(), x, y, count, rows)) {
         return;

@@ -155,6 +155,8 @@ void TContiguousWriteableImage::WriteSamples(int32_t x, int32_t y, int32_t byteO
                                              int32_t rows, int32_t step, int32_t rowSkip,
                                              const uint8_t* source) {
     const uint32_t bytes = BytesPerPixel();
+    // The gray classes address their one sample whatever the offset, as Pixels() does.
+    byteOffset = bytes <= 2 ? 0 : byteOffset;
     if (source == nullptr || count <= 0 || rows <= 0 || byteOffset < 0 ||
         static_cast<uint32_t>(byteOffset) >= bytes || !BlockInside(BufferExtent(), x, y, count, rows)) {
         return;
@@ -178,6 +180,8 @@ void TContiguousWriteableImage::WriteSamples(int32_t x, int32_t y, int32_t byteO
 void TContiguousWriteableImage::FillSamples(int32_t x, int32_t y, int32_t byteOffset, int32_t count,
                                             int32_t rows, uint8_t value) {
     const uint32_t bytes = BytesPerPixel();
+    // The gray classes address their one sample whatever the offset, as Pixels() does.
+    byteOffset = bytes <= 2 ? 0 : byteOffset;
     if (count <= 0 || rows <= 0 || byteOffset < 0 || static_cast<uint32_t>(byteOffset) >= bytes ||
         !BlockInside(BufferExtent(), x, y, count, rows)) {
         return;
