@@ -19,7 +19,8 @@ struct StorageFaults {
     // Reads fail with readErrno once readLimitBytes bytes have been read.
     int readErrno = 0;
     std::uint64_t readLimitBytes = 0;
-    // fsync of a file, close of a written file and rename fail with these.
+    // Syncing a file (fsync or write-behind), closing a written file and
+    // renaming fail with these.
     int syncErrno = 0;
     int closeErrno = 0;
     int renameErrno = 0;
@@ -30,6 +31,8 @@ struct StorageCallCounts {
     int openAttempts = 0;
     std::uint64_t bytesWritten = 0;
     std::uint64_t bytesRead = 0;
+    int readCalls = 0;
+    std::size_t largestRead = 0;  // the largest count asked of one read
 };
 
 void SetStorageFaults(const StorageFaults& faults);  // also resets the counts
@@ -52,7 +55,7 @@ int OpenFault();
 int WriteFault(std::size_t& count);
 int ReadFault(std::size_t& count);
 void CountWritten(std::size_t bytes);
-void CountRead(std::size_t bytes);
+void CountRead(std::size_t asked, std::size_t bytes);
 int SyncFault();
 int CloseFault();
 int RenameFault();
