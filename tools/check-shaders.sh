@@ -6,7 +6,8 @@ status=0; n=0
 for f in "$root"/assets/shaders/*.vert "$root"/assets/shaders/*.frag; do
   [ -f "$f" ] || continue
   n=$((n+1))
-  if ! out=$(glslangValidator -I"$root/assets/shaders" "$f" 2>&1); then
+  # -l links the stage: only then does the validator resolve #include.
+  if ! out=$(glslangValidator -l -I"$root/assets/shaders" "$f" 2>&1); then
     echo "$out"; status=1
   fi
 done
