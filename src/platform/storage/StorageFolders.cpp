@@ -1,0 +1,103 @@
+// Resolves the package, local and temporary folders from the environment.
+#include "platform/storage/StorageFolders.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+namespace tamborelle::platform {
+namespace {
+
+constexpr const char* kAppFolder = "tamborelle";
+
+const char* NonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return (value != nullptr && *value != '\0') ? value : nullptr;
+}
+
+std::filesystem::path ExecutableFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return std::filesystem::current_path(ec);
+    }
+    return exe.parent_path();
+}
+
+// Owns the per-process temporary folder and removes it at normal exit.
+class PrivateTemporaryFolder {
+  public:
+    PrivateTemporaryFolder() {
+        std::error_code ec;
+        auto base = std::filesystem::temp_directory_path(ec);
+        if (ec) {
+            base = "/tmp";
+        }
+        std::string pattern = (base / "tamborelle-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        } else {
+            // Without a private folder, fall back to the shared one rather than fail every save.
+            path_ = base;
+            owned_ = false;
+        }
+    }
+    ~PrivateTemporaryFolder() {
+        if (owned_) {
+            std::error_code ec;
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
+    PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+    bool owned_ = true;
+};
+
+}  // namespace
+
+std::filesystem::path PackageFolder() {
+    if (const char* dir = NonEmptyEnv("TAMBORELLE_PACKAGE_DIR")) {
+        return std::filesystem::path(dir);
+    }
+    return (ExecutableFolder() / ".." / "share" / kAppFolder).lexically_normal();
+}
+
+std::filesystem::path LocalFolder() {
+    std::filesystem::path folder;
+    if (const char* dir = NonEmptyEnv("TAMBORELLE_DATA_DIR")) {
+        folder = dir;
+    } else if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME")) {
+        folder = std::filesystem::path(xdg) / kAppFolder;
+    } else if (const char* home = NonEmptyEnv("HOME")) {
+        folder = std::filesystem::path(home) / ".local" / "share" / kAppFolder;
+    } else {
+        folder = std::filesystem::temp_directory_path() / kAppFolder;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+std::filesystem::path TemporaryFolder() {
+    static const PrivateTemporaryFolder folder;
+    return folder.Path();
+}
+
+std::string NormalizeSeparators(std::string_view path) {
+    std::string result(path);
+    std::replace(result.begin(), result.end(), '\\', '/');
+    return result;
+}
+
+std::filesystem::path PathIn(const std::filesystem::path& folder, std::string_view relative) {
+    return folder / std::filesystem::path(NormalizeSeparators(relative)).relative_path();
+}
+
+}  // namespace tamborelle::platform

@@ -1,0 +1,28 @@
+// The three folders the program reads and writes: the read-only package folder,
+// the per-user local folder and a private temporary folder for this process.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tamborelle::platform {
+
+// $TAMBORELLE_PACKAGE_DIR, else <executable folder>/../share/tamborelle.
+std::filesystem::path PackageFolder();
+
+// $TAMBORELLE_DATA_DIR, else $XDG_DATA_HOME/tamborelle, else ~/.local/share/tamborelle.
+// Created when missing.
+std::filesystem::path LocalFolder();
+
+// A folder only this process uses, under the system temporary folder. Created on
+// first use (mode 0700) and removed when the process ends normally.
+std::filesystem::path TemporaryFolder();
+
+// Relative paths are written with '\' in the program's tables; Linux wants '/'.
+std::string NormalizeSeparators(std::string_view path);
+
+// folder / relative, with the relative path's separators normalised.
+std::filesystem::path PathIn(const std::filesystem::path& folder, std::string_view relative);
+
+}  // namespace tamborelle::platform
