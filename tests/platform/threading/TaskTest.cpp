@@ -1,0 +1,232 @@
+// Coroutine tasks: eager start, results and errors, cancellation, resuming on
+// the pool and on the interface thread.
+#include "platform/threading/Task.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/threading/Resume.h"
+#include "platform/threading/TestDispatcher.h"
+#include "platform/threading/ThreadPool.h"
+
+namespace tamborelle::platform {
+namespace {
+
+// A hand-opened awaitable: the awaiting coroutine resumes on the thread that
+// calls Open().
+class Gate {
+  public:
+    bool await_ready() {
+        std::lock_guard lock(mutex_);
+        return open_;
+    }
+    bool await_suspend(std::coroutine_handle<> handle) {
+        std::lock_guard lock(mutex_);
+        if (open_) {
+            return false;
+        }
+        waiter_ = handle;
+        return true;
+    }
+    void await_resume() {}
+
+    void Open() {
+        std::coroutine_handle<> waiter;
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+            std::swap(waiter, waiter_);
+        }
+        if (waiter) {
+            waiter.resume();
+        }
+    }
+
+  private:
+    std::mutex mutex_;
+    bool open_ = false;
+    std::coroutine_handle<> waiter_;
+};
+
+// Awaits a gate by reference (a Gate cannot be copied into the awaiter).
+struct GateRef {
+    Gate* gate;
+    bool await_ready() { return gate->await_ready(); }
+    bool await_suspend(std::coroutine_handle<> h) { return gate->await_suspend(h); }
+    void await_resume() {}
+};
+
+Task<int> Immediate(int value) {
+    co_return value;
+}
+
+Task<void> Throws() {
+    throw std::runtime_error("boom");
+    co_return;
+}
+
+Task<int> AfterGate(Gate& gate, std::vector<int>& trace) {
+    trace.push_back(1);
+    co_await GateRef{&gate};
+    trace.push_back(2);
+    co_return 7;
+}
+
+TEST(TaskTest, RunsOnCallerUntilFirstWait) {
+    Gate gate;
+    std::vector<int> trace;
+    Task<int> task = AfterGate(gate, trace);
+    EXPECT_EQ(trace, std::vector<int>{1});
+    EXPECT_EQ(task.Status(), TaskStatus::Started);
+    gate.Open();
+    EXPECT_EQ(trace, (std::vector<int>{1, 2}));
+    EXPECT_EQ(task.Status(), TaskStatus::Completed);
+    EXPECT_EQ(task.Get(), 7);
+}
+
+TEST(TaskTest, CompletesAtOnceWithoutWaits) {
+    Task<int> task = Immediate(3);
+    EXPECT_TRUE(task.IsDone());
+    EXPECT_EQ(SyncWait(std::move(task)), 3);
+}
+
+TEST(TaskTest, ErrorsReachTheAwaiterAndTheWaiter) {
+    Task<void> failing = Throws();
+    EXPECT_EQ(failing.Status(), TaskStatus::Error);
+    EXPECT_THROW(failing.Get(), std::runtime_error);
+
+    auto outer = []() -> Task<std::string> {
+        try {
+            co_await Throws();
+        } catch (const std::runtime_error& e) {
+            co_return std::string("caught ") + e.what();
+        }
+        co_return "not caught";
+    };
+    EXPECT_EQ(outer().Get(), "caught boom");
+}
+
+TEST(TaskTest, CancelRaisesAtTheNextResumption) {
+    Gate gate;
+    std::atomic<bool> reachedEnd{false};
+    auto body = [&]() -> Task<void> {
+        co_await GateRef{&gate};
+        reachedEnd = true;
+    };
+    Task<void> task = body();
+    task.Cancel();
+    EXPECT_EQ(task.Status(), TaskStatus::Started);  // cancellation waits for the resumption
+    gate.Open();
+    EXPECT_FALSE(reachedEnd);
+    EXPECT_EQ(task.Status(), TaskStatus::Canceled);
+    EXPECT_THROW(task.Get(), OperationCanceledError);
+}
+
+TEST(TaskTest, CancelAfterCompletionChangesNothing) {
+    Task<int> task = Immediate(5);
+    task.Cancel();
+    EXPECT_EQ(task.Status(), TaskStatus::Completed);
+    EXPECT_EQ(task.Get(), 5);
+}
+
+TEST(TaskTest, DroppedTaskStillRunsToTheEnd) {
+    Gate gate;
+    std::vector<int> trace;
+    { Task<int> dropped = AfterGate(gate, trace); }
+    gate.Open();
+    EXPECT_EQ(trace, (std::vector<int>{1, 2}));
+}
+
+TEST(TaskTest, ResumeOnPoolMovesToAPoolThread) {
+    ThreadPool pool(2);
+    const std::thread::id caller = std::this_thread::get_id();
+    auto body = [&]() -> Task<std::thread::id> {
+        co_await ResumeOnPool(pool);
+        co_return std::this_thread::get_id();
+    };
+    EXPECT_NE(body().Get(), caller);
+}
+
+TEST(TaskTest, ManyTasksOnThePoolAllComplete) {
+    ThreadPool pool(4);
+    std::atomic<int> sum{0};
+    auto body = [&](int i) -> Task<int> {
+        co_await ResumeOnPool(pool);
+        sum += i;
+        co_return i * 2;
+    };
+    auto outer = [&]() -> Task<int> {
+        int total = 0;
+        for (int i = 1; i <= 100; ++i) {
+            total += co_await body(i);
+        }
+        co_return total;
+    };
+    EXPECT_EQ(outer().Get(), 10100);
+    EXPECT_EQ(sum.load(), 5050);
+}
+
+class InterfaceThreadTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<TestDispatcher> dispatcher_ = std::make_shared<TestDispatcher>();
+    ScopedInterfaceDispatcher installed_{dispatcher_};
+    ThreadPool pool_{2};
+};
+
+TEST_F(InterfaceThreadTest, ResumeOnInterfaceThreadWaitsForThePump) {
+    const std::thread::id interfaceThread = std::this_thread::get_id();
+    std::atomic<bool> onPool{false};
+    auto body = [&]() -> Task<std::thread::id> {
+        co_await ResumeOnPool(pool_);
+        onPool = std::this_thread::get_id() != interfaceThread;
+        co_await ResumeOnInterfaceThread();
+        co_return std::this_thread::get_id();
+    };
+    Task<std::thread::id> task = body();
+    ASSERT_TRUE(dispatcher_->RunUntil([&] { return task.IsDone(); }));
+    EXPECT_TRUE(onPool);
+    EXPECT_EQ(task.Get(), interfaceThread);
+}
+
+TEST_F(InterfaceThreadTest, AwaitingOnTheInterfaceThreadResumesThere) {
+    const std::thread::id interfaceThread = std::this_thread::get_id();
+    auto inner = [&]() -> Task<int> {
+        co_await ResumeOnPool(pool_);
+        co_return 4;
+    };
+    auto outer = [&]() -> Task<std::thread::id> {
+        const int value = co_await inner();
+        EXPECT_EQ(value, 4);
+        co_return std::this_thread::get_id();
+    };
+    Task<std::thread::id> task = outer();
+    ASSERT_TRUE(dispatcher_->RunUntil([&] { return task.IsDone(); }));
+    EXPECT_EQ(task.Get(), interfaceThread);
+}
+
+TEST_F(InterfaceThreadTest, AlreadyOnTheInterfaceThreadContinuesWithoutAPost) {
+    auto body = []() -> Task<int> {
+        co_await ResumeOnInterfaceThread(DispatchPriority::High);
+        co_return 1;
+    };
+    Task<int> task = body();
+    EXPECT_TRUE(task.IsDone());
+    EXPECT_EQ(dispatcher_->PendingCount(), 0u);
+}
+
+TEST(TaskNoDispatcherTest, ResumeOnInterfaceThreadWithoutDispatcherContinuesInPlace) {
+    ScopedInterfaceDispatcher none(nullptr);
+    auto body = []() -> Task<std::thread::id> {
+        co_await ResumeOnInterfaceThread();
+        co_return std::this_thread::get_id();
+    };
+    EXPECT_EQ(body().Get(), std::this_thread::get_id());
+}
+
+}  // namespace
+}  // namespace tamborelle::platform
