@@ -1,0 +1,57 @@
+// Replacing a file so that it is never seen half-written: the new content goes
+// to "temp"+name beside it, is synced, and is renamed over the final name only
+// when every write, the sync and the close succeeded. Until then, and after
+// any failure, the previous file is untouched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "platform/storage/FileCalls.h"
+
+namespace tamborelle::platform {
+
+// <folder>/temp<name> for <folder>/<name>.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& finalPath);
+
+// The file a reader should open: the final file, or, when a save was cut short
+// after the previous file was removed, the temporary file it left behind.
+std::filesystem::path PathToRead(const std::filesystem::path& finalPath);
+
+class AtomicFileReplacement {
+  public:
+    explicit AtomicFileReplacement(std::filesystem::path finalPath);
+    ~AtomicFileReplacement();  // abandons an uncommitted replacement
+    AtomicFileReplacement(const AtomicFileReplacement&) = delete;
+    AtomicFileReplacement& operator=(const AtomicFileReplacement&) = delete;
+
+    // Creates (or empties) the temporary file. Returns a system error number.
+    std::uint32_t Open();
+    bool IsOpen() const { return file_.IsOpen(); }
+
+    TransferResult Write(const void* buffer, std::size_t count);
+
+    // Syncs and closes the temporary file, renames it over the final name and
+    // syncs the folder. On a failure before the rename the temporary file is
+    // removed and the final file is as it was. Returns a system error number.
+    std::uint32_t Commit();
+
+    // Closes and removes the temporary file; the final file stays as it was.
+    void Abandon();
+
+    const std::filesystem::path& FinalPath() const { return finalPath_; }
+    const std::filesystem::path& TemporaryPath() const { return temporaryPath_; }
+
+    // Writes the whole content in one replacement.
+    static std::uint32_t Replace(const std::filesystem::path& finalPath, std::span<const std::byte> content);
+
+  private:
+    std::filesystem::path finalPath_;
+    std::filesystem::path temporaryPath_;
+    FileHandle file_;
+    bool pending_ = false;  // a temporary file exists that is not yet renamed
+};
+
+}  // namespace tamborelle::platform

@@ -1,0 +1,64 @@
+// The POSIX file calls the program uses, with plain results: every failure is
+// a system error number (SystemErrors.h), never an errno, and interrupted
+// calls are retried inside.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/storage/FileHandle.h"
+
+namespace tamborelle::platform {
+
+struct OpenResult {
+    FileHandle file;
+    std::uint32_t error = 0;
+};
+
+struct TransferResult {
+    std::size_t bytes = 0;
+    std::uint32_t error = 0;
+};
+
+struct SizeResult {
+    std::uint64_t size = 0;
+    std::uint32_t error = 0;
+};
+
+// Opens an existing file for reading, with the sequential-scan hint. A folder
+// is refused (access denied). A missing folder on the way gives kPathNotFound.
+OpenResult OpenFileForReading(const std::filesystem::path& path);
+
+// Creates the file, or empties it when it exists, for writing (mode 0644
+// before the umask).
+OpenResult CreateFileForWriting(const std::filesystem::path& path);
+
+// One read of up to count bytes; 0 bytes without an error is the end of the file.
+TransferResult ReadFromFile(const FileHandle& file, void* buffer, std::size_t count);
+
+// Reads until count bytes have arrived, the file ends or a read fails.
+TransferResult ReadFully(const FileHandle& file, void* buffer, std::size_t count);
+
+// Writes all count bytes, continuing after partial writes; on failure the
+// bytes that did get written are in the result.
+TransferResult WriteToFile(const FileHandle& file, const void* buffer, std::size_t count);
+
+std::uint32_t SyncFile(const FileHandle& file);
+
+// Closes the handle (it is closed whatever the result) and reports the
+// close's own result.
+std::uint32_t CloseFile(FileHandle& file);
+
+SizeResult FileSizeOf(const FileHandle& file);
+SizeResult FileSizeAt(const std::filesystem::path& path);
+
+std::uint32_t DeleteFileAt(const std::filesystem::path& path);
+
+// Renames over an existing file of the target name.
+std::uint32_t RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Makes a rename or creation inside the folder durable.
+std::uint32_t SyncFolder(const std::filesystem::path& folder);
+
+}  // namespace tamborelle::platform

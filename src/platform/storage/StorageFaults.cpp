@@ -1,0 +1,135 @@
+// The process-wide record of simulated storage failures.
+#include "platform/storage/StorageFaults.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace tamborelle::platform {
+namespace {
+
+struct FaultState {
+    std::atomic<bool> active{false};
+    std::mutex mutex;
+    StorageFaults faults;
+    StorageCallCounts counts;
+};
+
+FaultState& State() {
+    static FaultState state;
+    return state;
+}
+
+bool Active() {
+    return State().active.load(std::memory_order_relaxed);
+}
+
+// Applies a byte limit: shortens count to what is left, or fails once nothing is.
+int LimitTransfer(int err, std::uint64_t limit, std::uint64_t done, std::size_t& count) {
+    if (err == 0) {
+        return 0;
+    }
+    if (done >= limit) {
+        return err;
+    }
+    const std::uint64_t left = limit - done;
+    if (count > left) {
+        count = static_cast<std::size_t>(left);
+    }
+    return 0;
+}
+
+int FixedFault(int StorageFaults::*field) {
+    if (!Active()) {
+        return 0;
+    }
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.faults.*field;
+}
+
+}  // namespace
+
+void SetStorageFaults(const StorageFaults& faults) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.faults = faults;
+    state.counts = {};
+    state.active.store(true);
+}
+
+void ClearStorageFaults() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.faults = {};
+    state.active.store(false);
+}
+
+StorageCallCounts StorageCalls() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.counts;
+}
+
+namespace detail {
+
+int OpenFault() {
+    if (!Active()) {
+        return 0;
+    }
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    ++state.counts.openAttempts;
+    if (state.faults.openFailures > 0 && state.faults.openErrno != 0) {
+        --state.faults.openFailures;
+        return state.faults.openErrno;
+    }
+    return 0;
+}
+
+int WriteFault(std::size_t& count) {
+    if (!Active()) {
+        return 0;
+    }
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return LimitTransfer(state.faults.writeErrno, state.faults.writeLimitBytes, state.counts.bytesWritten,
+                         count);
+}
+
+int ReadFault(std::size_t& count) {
+    if (!Active()) {
+        return 0;
+    }
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return LimitTransfer(state.faults.readErrno, state.faults.readLimitBytes, state.counts.bytesRead, count);
+}
+
+void CountWritten(std::size_t bytes) {
+    if (Active()) {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        state.counts.bytesWritten += bytes;
+    }
+}
+
+void CountRead(std::size_t bytes) {
+    if (Active()) {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        state.counts.bytesRead += bytes;
+    }
+}
+
+int SyncFault() {
+    return FixedFault(&StorageFaults::syncErrno);
+}
+int CloseFault() {
+    return FixedFault(&StorageFaults::closeErrno);
+}
+int RenameFault() {
+    return FixedFault(&StorageFaults::renameErrno);
+}
+
+}  // namespace detail
+}  // namespace tamborelle::platform

@@ -1,0 +1,61 @@
+// Simulated storage failures for tests: a full disk, a failing device, a file
+// that stays locked. The file calls consult them; nothing outside tests sets
+// them, and while none are set the check is one relaxed atomic load.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tamborelle::platform {
+
+struct StorageFaults {
+    // The next openFailures file opens fail with openErrno.
+    int openErrno = 0;
+    int openFailures = 0;
+    // Once writeLimitBytes bytes have been written (over all files), writes
+    // store what still fits and then fail with writeErrno.
+    int writeErrno = 0;
+    std::uint64_t writeLimitBytes = 0;
+    // Reads fail with readErrno once readLimitBytes bytes have been read.
+    int readErrno = 0;
+    std::uint64_t readLimitBytes = 0;
+    // fsync of a file, close of a written file and rename fail with these.
+    int syncErrno = 0;
+    int closeErrno = 0;
+    int renameErrno = 0;
+};
+
+// What the file calls did while faults were set.
+struct StorageCallCounts {
+    int openAttempts = 0;
+    std::uint64_t bytesWritten = 0;
+    std::uint64_t bytesRead = 0;
+};
+
+void SetStorageFaults(const StorageFaults& faults);  // also resets the counts
+void ClearStorageFaults();
+StorageCallCounts StorageCalls();
+
+// Sets faults for one scope.
+class ScopedStorageFaults {
+  public:
+    explicit ScopedStorageFaults(const StorageFaults& faults) { SetStorageFaults(faults); }
+    ~ScopedStorageFaults() { ClearStorageFaults(); }
+    ScopedStorageFaults(const ScopedStorageFaults&) = delete;
+    ScopedStorageFaults& operator=(const ScopedStorageFaults&) = delete;
+};
+
+namespace detail {
+// Each returns 0 to go ahead or the errno to fail with. Read and write may
+// shorten the count to what the simulated device still takes.
+int OpenFault();
+int WriteFault(std::size_t& count);
+int ReadFault(std::size_t& count);
+void CountWritten(std::size_t bytes);
+void CountRead(std::size_t bytes);
+int SyncFault();
+int CloseFault();
+int RenameFault();
+}  // namespace detail
+
+}  // namespace tamborelle::platform

@@ -1,0 +1,153 @@
+// Replacing a file keeps the previous content through every failure: a failed
+// write, a full disk, a failed sync, close or rename, and a save cut short.
+#include "platform/storage/AtomicFileReplacement.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/storage/FreeSpace.h"
+#include "platform/storage/StorageFaults.h"
+#include "platform/storage/SystemErrors.h"
+#include "support/TestEnvironment.h"
+
+namespace tamborelle::platform {
+namespace {
+
+std::string Contents(const std::filesystem::path& path) {
+    std::string text(std::filesystem::file_size(path), '\0');
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return "<missing>";
+    }
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    return text;
+}
+
+std::span<const std::byte> Bytes(const std::string& text) {
+    return std::as_bytes(std::span(text));
+}
+
+class AtomicFileReplacementTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(AtomicFileReplacement::Replace(path_, Bytes(previous_)), 0u); }
+
+    void ExpectPreviousIntact() const {
+        EXPECT_EQ(Contents(path_), previous_);
+        EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(path_)));
+    }
+
+    test::ScopedTempDir dir_;
+    std::filesystem::path path_ = dir_ / "Journal.dat";
+    std::string previous_ = std::string(10000, 'p');
+    std::string next_ = std::string(20000, 'n');
+};
+
+TEST_F(AtomicFileReplacementTest, CommitReplacesAndLeavesNoTemporaryFile) {
+    ASSERT_EQ(AtomicFileReplacement::Replace(path_, Bytes(next_)), 0u);
+    EXPECT_EQ(Contents(path_), next_);
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(path_)));
+    EXPECT_EQ(TemporaryPathFor(path_), dir_ / "tempJournal.dat");
+}
+
+struct FaultCase {
+    const char* name;
+    StorageFaults faults;
+    std::uint32_t expected;
+};
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplacementFaultTest : public AtomicFileReplacementTest,
+                             public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ReplacementFaultTest, FailureKeepsPreviousFile) {
+    const auto& c = GetParam();
+    std::uint32_t error;
+    {
+        ScopedStorageFaults faults(c.faults);
+        error = AtomicFileReplacement::Replace(path_, Bytes(next_));
+    }
+    EXPECT_EQ(error, c.expected);
+    ExpectPreviousIntact();
+}
+
+StorageFaults DiskFullAfter(std::uint64_t bytes) {
+    StorageFaults f;
+    f.writeErrno = ENOSPC;
+    f.writeLimitBytes = bytes;
+    return f;
+}
+
+StorageFaults WithField(int StorageFaults::*field, int value) {
+    StorageFaults f;
+    f.*field = value;
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ReplacementFaultTest,
+    ::testing::Values(
+        FaultCase{"DiskFullMidway", DiskFullAfter(4096), SystemError::kHandleDiskFull},
+        FaultCase{"DiskFullAtOnce", DiskFullAfter(0), SystemError::kHandleDiskFull},
+        FaultCase{"WriteIOError", WithField(&StorageFaults::writeErrno, EIO), SystemError::kWriteFault},
+        FaultCase{"SyncFails", WithField(&StorageFaults::syncErrno, EIO), SystemError::kWriteFault},
+        FaultCase{"SyncDiskFull", WithField(&StorageFaults::syncErrno, ENOSPC), SystemError::kHandleDiskFull},
+        FaultCase{"CloseFails", WithField(&StorageFaults::closeErrno, EIO), SystemError::kWriteFault},
+        FaultCase{"RenameFails", WithField(&StorageFaults::renameErrno, EACCES), SystemError::kAccessDenied}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(AtomicFileReplacementTest, UncommittedReplacementIsAbandoned) {
+    {
+        AtomicFileReplacement replacement(path_);
+        ASSERT_EQ(replacement.Open(), 0u);
+        ASSERT_EQ(replacement.Write(next_.data(), next_.size()).error, 0u);
+        EXPECT_TRUE(std::filesystem::exists(TemporaryPathFor(path_)));
+    }
+    ExpectPreviousIntact();
+}
+
+TEST_F(AtomicFileReplacementTest, SaveCutShortByProcessDeathKeepsPreviousFile) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFileReplacement replacement(path_);
+        if (replacement.Open() == 0) {
+            replacement.Write(next_.data(), next_.size() / 2);
+        }
+        _exit(0);  // dies mid-save: no commit, no clean-up
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(Contents(path_), previous_);
+    EXPECT_EQ(PathToRead(path_), path_);
+    // A later save goes over the leftover temporary file.
+    ASSERT_EQ(AtomicFileReplacement::Replace(path_, Bytes(next_)), 0u);
+    EXPECT_EQ(Contents(path_), next_);
+}
+
+TEST_F(AtomicFileReplacementTest, ReaderFallsBackToTemporaryFileOnlyWhenFinalIsGone) {
+    ASSERT_EQ(AtomicFileReplacement::Replace(TemporaryPathFor(path_), Bytes(next_)), 0u);
+    EXPECT_EQ(PathToRead(path_), path_);
+    std::filesystem::remove(path_);
+    EXPECT_EQ(PathToRead(path_), TemporaryPathFor(path_));
+    EXPECT_EQ(PathToRead(dir_ / "never"), dir_ / "never");
+}
+
+TEST(FreeSpaceTest, ReportsSixtyFourBitCountOrError) {
+    test::ScopedTempDir dir;
+    const auto space = FreeSpaceAt(dir.Path());
+    EXPECT_EQ(space.error, 0u);
+    EXPECT_GT(space.bytes, 0u);
+    EXPECT_EQ(FreeSpaceAt(dir.Path() / "missing").error, SystemError::kFileNotFound);
+}
+
+}  // namespace
+}  // namespace tamborelle::platform
