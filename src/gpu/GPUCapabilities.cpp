@@ -47,6 +47,19 @@ constexpr std::array<VideoMemoryRow, 5> kVideoMemoryRows{{
 
 }  // namespace
 
+GPUFeatureLevel FeatureLevelForGLVersion(int major, int minor) {
+    if (major > 4 || (major == 4 && minor >= 5)) {
+        return GPUFeatureLevel::Level11_0;
+    }
+    if (major == 4) {
+        return GPUFeatureLevel::Level10_1;
+    }
+    if (major == 3 && minor >= 3) {
+        return GPUFeatureLevel::Level10_0;
+    }
+    return GPUFeatureLevel::Level9_3;
+}
+
 std::uint32_t ShaderModelForFeatureLevel(GPUFeatureLevel level) {
     switch (level) {
         case GPUFeatureLevel::Level9_1:
