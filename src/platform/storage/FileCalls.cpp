@@ -70,7 +70,7 @@ TransferResult ReadFromFile(const FileHandle& file, void* buffer, std::size_t co
     if (got < 0) {
         return {0, SystemErrorFromErrno(errno, FileAccess::Read)};
     }
-    detail::CountRead(static_cast<std::size_t>(got));
+    detail::CountRead(allowed, static_cast<std::size_t>(got));
     return {static_cast<std::size_t>(got), 0};
 }
 
@@ -156,6 +156,14 @@ SizeResult FileSizeAt(const std::filesystem::path& path) {
         return {0, OpenError(errno, path, FileAccess::Read)};
     }
     return {static_cast<std::uint64_t>(info.st_size), 0};
+}
+
+SizeResult PositionOf(const FileHandle& file) {
+    const off_t at = ::lseek(file.Get(), 0, SEEK_CUR);
+    if (at < 0) {
+        return {0, SystemErrorFromErrno(errno, FileAccess::Read)};
+    }
+    return {static_cast<std::uint64_t>(at), 0};
 }
 
 std::uint32_t DeleteFileAt(const std::filesystem::path& path) {
