@@ -21,7 +21,7 @@ std::filesystem::path MakeRoot() {
 }
 
 class PrivateFolders : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         const auto data = TestRootDir() / "data";
         std::filesystem::create_directories(data);
