@@ -2,11 +2,13 @@
 #include "platform/diagnostics/DebugOutput.h"
 
 #include <atomic>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/diagnostics/DebugOutputCapture.h"
@@ -65,6 +67,34 @@ void DebugOutput::Write(std::string_view text) noexcept {
         }
     } catch (...) {
         // Diagnostics must never disturb the caller.
+    }
+}
+
+void DebugOutput::Printf(const char* format, ...) noexcept {
+    char small[512];
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (length < 0) {
+        va_end(copy);
+        return;
+    }
+    if (static_cast<std::size_t>(length) < sizeof small) {
+        va_end(copy);
+        Write(std::string_view(small, static_cast<std::size_t>(length)));
+        return;
+    }
+    try {
+        std::string large(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(large.data(), large.size(), format, copy);
+        large.resize(static_cast<std::size_t>(length));
+        va_end(copy);
+        Write(large);
+    } catch (...) {
+        va_end(copy);
     }
 }
 

@@ -17,6 +17,9 @@ class DebugOutput {
     // Thread-safe; never throws.
     static void Write(std::string_view text) noexcept;
 
+    // Write with printf formatting.
+    static void Printf(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
+
     // Whether Write copies text to stderr. Decided from TAMBORELLE_DEBUG_OUTPUT
     // on first use unless set explicitly.
     static bool IsStderrEnabled() noexcept;

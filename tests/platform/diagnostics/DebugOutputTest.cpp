@@ -61,6 +61,17 @@ TEST_F(DebugOutputTest, NestedCapturesSeeWritesWhileAlive) {
     EXPECT_EQ(outer.Count(), 0u);
 }
 
+TEST_F(DebugOutputTest, PrintfFormatsShortAndLongText) {
+    DebugOutput::SetStderrEnabled(false);
+    DebugOutputCapture capture;
+    DebugOutput::Printf("entering %s %d\n", "Thing::Do", 42);
+    const std::string longText(2000, 'x');
+    DebugOutput::Printf("%s|", longText.c_str());
+    ASSERT_EQ(capture.Count(), 2u);
+    EXPECT_EQ(capture.Lines()[0], "entering Thing::Do 42\n");
+    EXPECT_EQ(capture.Lines()[1], longText + "|");
+}
+
 TEST_F(DebugOutputTest, ObserverMayWriteAgainWithoutDeadlock) {
     DebugOutput::SetStderrEnabled(false);
     int calls = 0;
