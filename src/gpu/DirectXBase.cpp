@@ -112,7 +112,7 @@ void DirectXBase::Initialize(const DoubleRect& windowBounds, float dpi) {
     std::lock_guard lock(RendererMutex);
     GPUResources& hub = *Resources;
     hub.IsFullLaunch = AppLaunchState::Instance().ColdShareLaunch.load() == 0;
-    hub.WaitForVBlankAndTick();
+    hub.StartFrameTimer();
     hub.ReadProcessorFigures();
     hub.WindowBounds = windowBounds;
     if (const std::optional<GPUDisplayInformation> display = DisplayInformation()) {

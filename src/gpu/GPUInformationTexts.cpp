@@ -10,12 +10,12 @@ namespace {
 
 constexpr std::string_view kLineBreak = "%0D%0A";
 
-struct LevelName {
+struct NamedLevel {
     GPUFeatureLevel level;
     std::string_view name;
 };
 
-constexpr std::array<LevelName, 9> kLevelNames{{
+constexpr std::array<NamedLevel, 9> kLevelNames{{
     {GPUFeatureLevel::Level9_1, "9.1"},
     {GPUFeatureLevel::Level9_2, "9.2"},
     {GPUFeatureLevel::Level9_3, "9.3"},

@@ -3,7 +3,6 @@
 #include "gpu/GPUResources.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -20,17 +19,10 @@
 
 namespace tamborelle {
 
-namespace {
-
-std::int64_t SteadyMicroseconds() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
-
 GPUResources::GPUResources()
-    : ResourceLoader(&platform::LocalizedStrings::Default()), lastVBlankMicroseconds_(SteadyMicroseconds()) {
+    : ResourceLoader(&platform::LocalizedStrings::Default()) {
+    FrameTimer.Reset();
+    lastVBlankCount_.store(FrameTimer.lastVerticalBlankCount);
     ResetFormatSupport();
     ReadProcessorFigures();
     SystemMemory = ReadSystemMemoryBytes();
@@ -95,11 +87,23 @@ void GPUResources::WaitForVBlankAndTick() {
     if (Output) {
         Output->WaitForVerticalBlank();
     }
-    lastVBlankMicroseconds_.store(SteadyMicroseconds());
+    if (FrameTimer.running) {
+        const std::int64_t now = ::tamborelle::FrameTimer::ReadCounter();
+        FrameTimer.lastVerticalBlankCount = now;
+        FrameTimer.lastTickCount = now;
+        lastVBlankCount_.store(now);
+    }
+}
+
+void GPUResources::StartFrameTimer() {
+    FrameTimer.Reset();
+    FrameTimer.running = true;
+    lastVBlankCount_.store(FrameTimer.lastVerticalBlankCount);
 }
 
 std::int64_t GPUResources::MicrosecondsSinceVBlank() const {
-    return std::max<std::int64_t>(SteadyMicroseconds() - lastVBlankMicroseconds_.load(), 0);
+    const std::int64_t elapsed = ::tamborelle::FrameTimer::ReadCounter() - lastVBlankCount_.load();
+    return elapsed <= 0 ? 0 : ::tamborelle::FrameTimer::CountsToMicroseconds(elapsed, FrameTimer.ticksPerSecond);
 }
 
 void GPUResources::SetRefreshRate(double hz) {

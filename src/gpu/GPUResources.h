@@ -21,6 +21,7 @@
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 #include "core/image/GPUPixelFormat.h"
+#include "core/system/FrameTimer.h"
 #include "gpu/GPUCachedTexture.h"
 #include "gpu/GPUCapabilities.h"
 #include "gpu/GPUDeviceBoundCache.h"
@@ -90,6 +91,8 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     void LimitFrameLatency();
     // Microseconds since the last vertical blank (0 if the clock went back).
     std::int64_t MicrosecondsSinceVBlank() const;
+    // Resets the frame timer and starts it.
+    void StartFrameTimer();
     void SetRefreshRate(double hz);
 
     // The image-texture cache.
@@ -156,6 +159,9 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::uint32_t DisplayRotation = 1;
     std::array<float, 2> CompositionScale{1.0f, 1.0f};
     ::tamborelle::ShaderFileLoader ShaderFileLoader;
+    // Written by the hub's frame timing only; read across threads through
+    // MicrosecondsSinceVBlank.
+    ::tamborelle::FrameTimer FrameTimer;
     float RefreshRate = 60.0f;
     std::int64_t FramePeriodMicroseconds = 16666;
     std::int64_t DeferredWorkBudgetMicroseconds = 11666;
@@ -251,8 +257,8 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     void RunDeferredItem(platform::CallableQueue::Callable& item);
     void ApplyShaderReport(std::span<const ShaderReportEntry> group, std::atomic<bool>& flag);
 
-    // Steady-clock microseconds of the last vertical blank; read by painting threads.
-    std::atomic<std::int64_t> lastVBlankMicroseconds_;
+    // The timer's last vertical-blank count, for readers on other threads.
+    std::atomic<std::int64_t> lastVBlankCount_{0};
 };
 
 // The capability gate of shader drawing: capabilities read, shader model 4 or more and
