@@ -117,6 +117,7 @@ class GLDevice : public std::enable_shared_from_this<GLDevice> {
     std::array<GLFormatCapabilities, kGLPixelFormatCount> formats_{};
 
     std::atomic<bool> simulatedLoss_{false};
+    std::atomic<GLResetStatus> latchedReset_{GLResetStatus::NoError};
     std::atomic<std::uint64_t> debugErrors_{0};
     std::atomic<std::uint64_t> debugMessages_{0};
     mutable std::mutex debugMutex_;

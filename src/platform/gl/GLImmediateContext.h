@@ -31,6 +31,7 @@ class GLImmediateContext final : public GLDeviceContext {
   public:
     // Made by GLDevice with the context current; sets the GL defaults it
     // relies on (clip control, sRGB writes, one vertex array, one pipeline).
+    // It must not outlive its device.
     explicit GLImmediateContext(GLContextMutex& mutex);
     ~GLImmediateContext() override;
     GLImmediateContext(const GLImmediateContext&) = delete;
@@ -94,12 +95,17 @@ class GLImmediateContext final : public GLDeviceContext {
                       bool discard);
 
   private:
+    friend class GLDevice;
+    // Deletes the context's own GL objects; the device calls it, with the
+    // context current, before the context goes away.
+    void ReleaseGLObjects();
+
     void ApplyRenderTargets();
     void ApplyBlend();
     void ApplyRasterizer();
     void ApplyScissorRects();
     void ApplyInputLayout();
-    unsigned int FramebufferFor(const std::array<std::shared_ptr<GLTexture>, kGLBoundRenderTargets>& targets);
+    unsigned int FramebufferFor(const std::array<const GLTexture*, kGLBoundRenderTargets>& targets);
     unsigned int ClearFramebufferFor(const GLTexture& target);
     void AssertHeld() const;
 

@@ -31,6 +31,9 @@ class GLObjectReaper {
 
     void SetTextureListener(std::function<void(std::uint64_t)> listener);
 
+    // A process-wide serial for resources (never 0, never reused).
+    static std::uint64_t NextSerial() noexcept;
+
   private:
     std::mutex mutex_;
     bool closed_ = false;

@@ -1,0 +1,93 @@
+// The per-process headless GL device and the GL test fixture.
+#include "support/gl/HeadlessGL.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/gl/GLFailure.h"
+
+namespace tamborelle::test {
+
+using namespace platform;
+
+std::shared_ptr<GLDevice> HeadlessGLDevice() {
+    static std::mutex mutex;
+    static std::shared_ptr<GLDevice> device;
+    static std::string failure;
+    std::lock_guard lock(mutex);
+    if (device == nullptr && failure.empty()) {
+        // ctest runs test processes side by side: keep llvmpipe's own thread
+        // pool small unless the caller chose a size.
+        setenv("LP_NUM_THREADS", "2", 0);
+        try {
+            device = GLDevice::CreateHeadless();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    if (device == nullptr) {
+        ADD_FAILURE() << "no headless OpenGL 4.5 core context: " << failure;
+    }
+    return device;
+}
+
+void GLTest::SetUp() {
+    device_ = HeadlessGLDevice();
+    ASSERT_NE(device_, nullptr);
+    errorsAtStart_ = device_->DebugErrorCount();
+}
+
+void GLTest::TearDown() {
+    if (device_ == nullptr) {
+        return;
+    }
+    const std::uint64_t errors = device_->DebugErrorCount() - errorsAtStart_;
+    if (errors != 0) {
+        std::string text;
+        for (const GLDebugMessage& message : device_->RecentDebugErrors()) {
+            text += "\n  " + message.text;
+        }
+        ADD_FAILURE() << errors << " GL error message(s) during the test:" << text;
+    }
+    // Objects released by the test are deleted while the context is current.
+    std::lock_guard lock(device_->ContextMutex());
+}
+
+std::shared_ptr<GLTexture> GLTest::MakeTarget(std::int32_t width, std::int32_t height, std::int32_t format) {
+    GLTextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
+    desc.bind = {true, true};
+    return device_->CreateTexture(desc);
+}
+
+std::shared_ptr<GLShader> GLTest::Compile(GLShaderStage stage, std::string_view source) {
+    GLShaderCompileResult result = device_->CompileShader(stage, source);
+    EXPECT_TRUE(result) << result.log;
+    return result.shader;
+}
+
+std::vector<std::uint8_t> GLTest::ReadPixels(const std::shared_ptr<GLTexture>& texture) {
+    GLTextureDesc desc;
+    desc.width = texture->Width();
+    desc.height = texture->Height();
+    desc.format = texture->Format();
+    desc.dimension = texture->Desc().dimension;
+    desc.usage = GLUsage::Staging;
+    desc.bind = {false, false};
+    desc.cpuRead = true;
+    auto staging = device_->CreateTexture(desc);
+    std::lock_guard lock(device_->ContextMutex());
+    auto context = device_->ImmediateContext();
+    context->CopySubresourceRegion(staging, 0, 0, 0, texture, 0, nullptr);
+    const GLMappedSubresource mapped = context->Map(staging, GLMapMode::Read);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(mapped.depthPitch));
+    std::memcpy(pixels.data(), mapped.data, pixels.size());
+    context->Unmap(staging);
+    return pixels;
+}
+
+}  // namespace tamborelle::test
