@@ -71,7 +71,7 @@ void GPUBaseBuffer::WriteContents(const void* data, std::uint64_t /*size*/, GPUC
 
 void GPUBaseBuffer::SetContents(const void* data, std::uint64_t size, GPUContext& context) {
     const auto n = static_cast<std::size_t>(size_);
-    if (hasContents_ && shadow_ && std::memcmp(shadow_.get(), data, n) == 0) {
+    if (hasContents_ && shadowHoldsUpload_ && std::memcmp(shadow_.get(), data, n) == 0) {
         return;
     }
     if (!shadow_) {
@@ -83,6 +83,7 @@ void GPUBaseBuffer::SetContents(const void* data, std::uint64_t size, GPUContext
     }
     WriteContents(data, size, context);
     std::memcpy(shadow_.get(), data, n);
+    shadowHoldsUpload_ = true;
 }
 
 }  // namespace tamborelle

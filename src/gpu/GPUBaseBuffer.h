@@ -63,6 +63,7 @@ class GPUBaseBuffer : public std::enable_shared_from_this<GPUBaseBuffer> {
 
     std::shared_ptr<platform::GLBuffer> buffer_;
     std::unique_ptr<std::byte, AlignedFree> shadow_;
+    bool shadowHoldsUpload_ = false;  // the shadow equals the bytes of the last SetContents
     std::int32_t length_ = 0;
     std::uint64_t size_ = 0;
     bool hasContents_ = false;
