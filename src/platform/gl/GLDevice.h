@@ -2,6 +2,8 @@
 // makes it current, the immediate context, and creates every GPU object.
 // Creation methods may be called from any thread; they take the context
 // mutex themselves (it is recursive, so callers may already hold it).
+// Destroy it before the process exits, not from a static destructor: at exit
+// the EGL and driver libraries tear themselves down first.
 #pragma once
 
 #include <array>

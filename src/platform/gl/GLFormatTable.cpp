@@ -37,10 +37,12 @@ constexpr std::array<GLFormatInfo, kGLPixelFormatCount> kFormats{{
     {GL_RG32F, GL_RG, GL_FLOAT, 8, false, false, false},                       // 20
 }};
 
+// Support queries answer GL_FULL_SUPPORT, GL_CAVEAT_SUPPORT or GL_NONE; the
+// boolean ones (GL_MIPMAP) GL_TRUE or GL_FALSE. Both mean "no" only as 0.
 bool Supported(GLenum target, GLenum internalFormat, GLenum pname) {
     GLint value = GL_NONE;
     glGetInternalformativ(target, internalFormat, pname, 1, &value);
-    return value == GL_FULL_SUPPORT || value == GL_CAVEAT_SUPPORT;
+    return value != GL_NONE;
 }
 
 }  // namespace
@@ -77,7 +79,11 @@ GLFormatCapabilities GLFormatTable::Query(std::int32_t format) {
     caps.filter = Supported(GL_TEXTURE_2D, internal, GL_FILTER);
     caps.mipmap = Supported(GL_TEXTURE_2D, internal, GL_MIPMAP);
     caps.generateMipmap = caps.mipmap && Supported(GL_TEXTURE_2D, internal, GL_MANUAL_GENERATE_MIPMAP);
-    caps.readPixels = Supported(GL_TEXTURE_2D, internal, GL_READ_PIXELS);
+    // Read-backs go through glGetTextureSubImage, so a format the driver can
+    // return texture images in counts as readable (GL_GET_TEXTURE_IMAGE_FORMAT
+    // answers that format, or GL_NONE).
+    caps.readPixels = Supported(GL_TEXTURE_2D, internal, GL_READ_PIXELS) ||
+                      Supported(GL_TEXTURE_2D, internal, GL_GET_TEXTURE_IMAGE_FORMAT);
     caps.shaderImageLoad = Supported(GL_TEXTURE_2D, internal, GL_SHADER_IMAGE_LOAD);
     caps.shaderImageStore = Supported(GL_TEXTURE_2D, internal, GL_SHADER_IMAGE_STORE);
     return caps;

@@ -686,13 +686,12 @@ void GLImmediateContext::UpdateSubresource(const std::shared_ptr<GLBuffer>& dest
 void GLImmediateContext::UploadBuffer(const GLBuffer& buffer, std::uint64_t offset, std::uint64_t size,
                                       const void* data, bool discard) {
     if (discard && offset == 0 && size == buffer.ByteWidth()) {
-        // Orphans the old storage, so pending draws keep reading it while the
-        // new bytes go into fresh memory.
-        glNamedBufferData(buffer.GLName(), static_cast<GLsizeiptr>(size), data, GL_STREAM_DRAW);
-    } else {
-        glNamedBufferSubData(buffer.GLName(), static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size),
-                             data);
+        // Respecifying without data gives the buffer fresh storage (or lets
+        // the driver invalidate it), so draws still queued keep reading the
+        // old bytes and the upload does not wait for them.
+        glNamedBufferData(buffer.GLName(), static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
     }
+    glNamedBufferSubData(buffer.GLName(), static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
 }
 
 GLMappedSubresource GLImmediateContext::Map(const std::shared_ptr<GLBuffer>& buffer, GLMapMode mode) {

@@ -12,25 +12,52 @@ namespace tamborelle::test {
 
 using namespace platform;
 
+namespace {
+
+struct ProcessDevice {
+    std::mutex mutex;
+    std::shared_ptr<GLDevice> device;
+    std::string failure;
+};
+
+ProcessDevice& TheProcessDevice() {
+    static ProcessDevice instance;
+    return instance;
+}
+
+// The device goes away when the tests are done, before the process exits:
+// at exit the EGL and driver libraries tear themselves down in an order of
+// their own, after which destroying a context crashes.
+class ReleaseDeviceAtEnd : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        ProcessDevice& process = TheProcessDevice();
+        std::lock_guard lock(process.mutex);
+        process.device.reset();
+    }
+};
+
+const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new ReleaseDeviceAtEnd);
+
+}  // namespace
+
 std::shared_ptr<GLDevice> HeadlessGLDevice() {
-    static std::mutex mutex;
-    static std::shared_ptr<GLDevice> device;
-    static std::string failure;
-    std::lock_guard lock(mutex);
-    if (device == nullptr && failure.empty()) {
+    ProcessDevice& process = TheProcessDevice();
+    std::lock_guard lock(process.mutex);
+    if (process.device == nullptr && process.failure.empty()) {
         // ctest runs test processes side by side: keep llvmpipe's own thread
         // pool small unless the caller chose a size.
         setenv("LP_NUM_THREADS", "2", 0);
         try {
-            device = GLDevice::CreateHeadless();
+            process.device = GLDevice::CreateHeadless();
         } catch (const std::exception& e) {
-            failure = e.what();
+            process.failure = e.what();
         }
     }
-    if (device == nullptr) {
-        ADD_FAILURE() << "no headless OpenGL 4.5 core context: " << failure;
+    if (process.device == nullptr) {
+        ADD_FAILURE() << "no headless OpenGL 4.5 core context: " << process.failure;
     }
-    return device;
+    return process.device;
 }
 
 void GLTest::SetUp() {
