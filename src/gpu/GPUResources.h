@@ -58,7 +58,8 @@ struct GPUResourceHooks {
     std::function<void()> ReleaseTipRegistryGPUTextures;
     std::function<void()> ReleasePaperRegistryGPUTextures;
     // Decodes an image file and makes its CPU-backed texture (may throw).
-    std::function<std::shared_ptr<GPUCachedTexture>(GPUResources&, const std::string& fileName)> LoadImageFile;
+    std::function<std::shared_ptr<GPUCachedTexture>(GPUResources&, const std::string& fileName)>
+        LoadImageFile;
 };
 
 class GPUResources : public std::enable_shared_from_this<GPUResources> {

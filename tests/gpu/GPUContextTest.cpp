@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "GPUTestHub.h"
 #include "gpu/DeferredGPUWorkItem.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUVertexBuffer.h"
 #include "gpu/GPUVertexShader.h"
-#include "GPUTestHub.h"
 #include "platform/gl/GLCommandList.h"
 #include "platform/gl/GLImmediateContext.h"
 #include "support/TestEnvironment.h"
@@ -77,7 +77,8 @@ TEST_F(GPUContextTest, DrawStripDrawsTheQuadAndLeavesNoGeometryBound) {
         context.GetDeviceContext().SetPixelShader(uvShader);
         context.UseDefaultRasterizerState();
         const std::shared_ptr<GPUVertexBuffer> list = GPUVertexBuffer::MakeTriangleList(
-            Hub(), std::array<QuadVertex, 3>{{{-1, 1, 0.5f, 1, 0, 0}, {1, 1, 0.5f, 1, 1, 0}, {-1, -1, 0.5f, 1, 0, 1}}});
+            Hub(), std::array<QuadVertex, 3>{
+                       {{-1, 1, 0.5f, 1, 0, 0}, {1, 1, 0.5f, 1, 1, 0}, {-1, -1, 0.5f, 1, 0, 1}}});
         context.DrawStrip(*shader, *list, 3);
         context.DrawStrip(*shader, *quad_, 4);
         const platform::GLDeviceContext& state = context.GetDeviceContext();
@@ -141,9 +142,7 @@ TEST_F(GPUContextTest, ScopeGuardsRestoreWhatWasBound) {
         context.UseDefaultRasterizerState();
     }
     EXPECT_EQ(state.GetRasterizerState(), Hub().ScissorRasterizerState);
-    {
-        SavedRasterizerState nothing(nullptr);
-    }
+    { SavedRasterizerState nothing(nullptr); }
     EXPECT_EQ(state.GetRasterizerState(), Hub().ScissorRasterizerState);
 }
 
@@ -159,14 +158,15 @@ TEST_F(GPUContextTest, HubStatesDoNothingOnceTheHubIsGone) {
     EXPECT_EQ(orphan->GetDeviceContext().GetBlendState(), nullptr);
     EXPECT_EQ(orphan->GetDeviceContext().GetRasterizerState(), nullptr);
 
-    Hub().ImmediateContext->SetPremultipliedAlphaBlending();
     std::lock_guard lock(Hub().GPUMutex);
+    Hub().ImmediateContext->SetPremultipliedAlphaBlending();
     EXPECT_EQ(Hub().ImmediateContext->GetDeviceContext().GetBlendState(), Hub().PremultipliedOverBlendState);
 }
 
 TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
     const std::shared_ptr<platform::GLTexture> target = MakeTarget(8, 8);
-    const std::shared_ptr<platform::GLShader> fill = Compile(GLShaderStage::Pixel, test::kConstantColorPixelShader);
+    const std::shared_ptr<platform::GLShader> fill =
+        Compile(GLShaderStage::Pixel, test::kConstantColorPixelShader);
     GPUContext& recorder = *Hub().DeferredContext;
     const std::shared_ptr<GPUShaderConstantBuffer> color = GPUShaderConstantBuffer::Create(16, Hub());
 
@@ -180,9 +180,8 @@ TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
 
     auto pending = std::make_shared<std::atomic<std::int32_t>>(0);
     std::shared_ptr<GPUResources> hub = HubReference();
-    hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(pending, [hub, list] {
-        hub->D3DContext->ExecuteCommandList(*list, false);
-    }));
+    hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(
+        pending, [hub, list] { hub->D3DContext->ExecuteCommandList(*list, false); }));
     EXPECT_EQ(pending->load(), 1);
     ExpectFilled(ReadPixels(target), {0, 0, 0, 0});  // nothing ran yet
 
@@ -195,7 +194,8 @@ TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
 TEST_F(GPUContextTest, SeveralThreadsShareTheImmediateContextUnderTheGPUMutex) {
     constexpr int kThreads = 4;
     constexpr int kRounds = 25;
-    const std::shared_ptr<platform::GLShader> fill = Compile(GLShaderStage::Pixel, test::kConstantColorPixelShader);
+    const std::shared_ptr<platform::GLShader> fill =
+        Compile(GLShaderStage::Pixel, test::kConstantColorPixelShader);
     std::vector<std::shared_ptr<platform::GLTexture>> targets;
     std::vector<std::shared_ptr<GPUShaderConstantBuffer>> colors;
     for (int i = 0; i < kThreads; ++i) {
@@ -209,10 +209,11 @@ TEST_F(GPUContextTest, SeveralThreadsShareTheImmediateContextUnderTheGPUMutex) {
                 std::lock_guard lock(Hub().GPUMutex);
                 GPUContext& context = *Hub().ImmediateContext;
                 context.SetRenderTarget(targets[static_cast<std::size_t>(t)], 4, 4);
-                const std::array<float, 4> rgba{static_cast<float>(t) / 4.0f, static_cast<float>(round) / 32.0f,
-                                                0.0f, 1.0f};
+                const std::array<float, 4> rgba{static_cast<float>(t) / 4.0f,
+                                                static_cast<float>(round) / 32.0f, 0.0f, 1.0f};
                 colors[static_cast<std::size_t>(t)]->SetContents(rgba.data(), sizeof rgba, context);
-                context.GetDeviceContext().SetPixelShaderConstantBuffer(0, colors[static_cast<std::size_t>(t)]->GetBuffer());
+                context.GetDeviceContext().SetPixelShaderConstantBuffer(
+                    0, colors[static_cast<std::size_t>(t)]->GetBuffer());
                 DrawQuad(context, fill);
             }
         });

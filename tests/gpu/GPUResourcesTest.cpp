@@ -52,7 +52,8 @@ TEST(GPUResourcesTest, DipsClipAndPhysicalDpi) {
                  {{1, 2, 3, 4}, {1, 2, 3, 4}}};
     for (const auto& c : clips) {
         const DoubleRect r = hub.ClipRectToOutput(c.in);
-        EXPECT_TRUE(r.left == c.out.left && r.top == c.out.top && r.right == c.out.right && r.bottom == c.out.bottom)
+        EXPECT_TRUE(r.left == c.out.left && r.top == c.out.top && r.right == c.out.right &&
+                    r.bottom == c.out.bottom)
             << c.in.left << "," << c.in.top;
     }
     hub.OutputSize = {0.0f, 30.0f};
