@@ -1,7 +1,9 @@
 // Buffer creation and the shadow-copied uploads.
 #include "gpu/GPUBaseBuffer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUContext.h"
@@ -42,6 +44,13 @@ void GPUBaseBuffer::CreateBuffer(const GPUResources& hub, const void* initialDat
     desc.usage = immutable_ ? platform::GLUsage::Immutable : platform::GLUsage::Dynamic;
     if (initialData == nullptr) {
         hasContents_ = false;
+    }
+    // The device reads the whole rounded width: give it the contents padded with zeros.
+    std::vector<std::byte> padded;
+    if (initialData != nullptr && desc.byteWidth != size_) {
+        padded.resize(static_cast<std::size_t>(desc.byteWidth));
+        std::memcpy(padded.data(), initialData, static_cast<std::size_t>(std::min<std::uint64_t>(size_, desc.byteWidth)));
+        initialData = padded.data();
     }
     try {
         buffer_ = hub.D3DDevice->CreateBuffer(desc, initialData);
