@@ -185,7 +185,7 @@ TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
     EXPECT_EQ(pending->load(), 1);
     ExpectFilled(ReadPixels(target), {0, 0, 0, 0});  // nothing ran yet
 
-    std::thread renderLoop([&hub] { hub->RunAllDeferredGPUWork(); });
+    std::thread renderLoop = test::GLThread([&hub] { hub->RunAllDeferredGPUWork(); });
     renderLoop.join();
     EXPECT_EQ(pending->load(), 0);
     ExpectFilled(ReadPixels(target), {0, 255, 0, 255});
@@ -204,7 +204,7 @@ TEST_F(GPUContextTest, SeveralThreadsShareTheImmediateContextUnderTheGPUMutex) {
     }
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
+        threads.push_back(test::GLThread([&, t] {
             for (int round = 0; round < kRounds; ++round) {
                 std::lock_guard lock(Hub().GPUMutex);
                 GPUContext& context = *Hub().ImmediateContext;
@@ -216,7 +216,7 @@ TEST_F(GPUContextTest, SeveralThreadsShareTheImmediateContextUnderTheGPUMutex) {
                     0, colors[static_cast<std::size_t>(t)]->GetBuffer());
                 DrawQuad(context, fill);
             }
-        });
+        }));
     }
     for (std::thread& thread : threads) {
         thread.join();
