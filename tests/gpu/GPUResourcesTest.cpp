@@ -29,7 +29,7 @@ class FakeRenderer final : public GPURendererLink {
 struct HubWithRenderer {
     HubWithRenderer() {
         hub->Renderer = renderer;
-        hub->WaitForVBlankAndTick();
+        hub->StartFrameTimer();
     }
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
     std::shared_ptr<FakeRenderer> renderer = std::make_shared<FakeRenderer>();
@@ -146,13 +146,15 @@ TEST(GPUResourcesTest, DrainStopsAtTheBudget) {
     for (int i = 0; i < 3; ++i) {
         h.hub->DeferredGPUWork.Push([&runs] {
             ++runs;
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         });
     }
-    h.hub->DrainDeferredGPUWork(2'000);  // 2 ms: the first item uses it up
+    h.hub->WaitForVBlankAndTick();
+    h.hub->DrainDeferredGPUWork(200'000);  // the first item uses the budget up
     EXPECT_EQ(runs, 1);
     h.hub->DrainDeferredGPUWork(0);
     EXPECT_EQ(runs, 1);
+    EXPECT_EQ(h.hub->DeferredGPUWork.Size(), 2u);
 }
 
 TEST(GPUResourcesTest, RunAllTakesTheGPUMutexForEveryItem) {
