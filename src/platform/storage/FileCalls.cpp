@@ -158,6 +158,14 @@ SizeResult FileSizeAt(const std::filesystem::path& path) {
     return {static_cast<std::uint64_t>(info.st_size), 0};
 }
 
+SizeResult PositionOf(const FileHandle& file) {
+    const off_t at = ::lseek(file.Get(), 0, SEEK_CUR);
+    if (at < 0) {
+        return {0, SystemErrorFromErrno(errno, FileAccess::Read)};
+    }
+    return {static_cast<std::uint64_t>(at), 0};
+}
+
 std::uint32_t DeleteFileAt(const std::filesystem::path& path) {
     if (::unlink(path.c_str()) != 0) {
         return OpenError(errno, path, FileAccess::Write);

@@ -53,6 +53,9 @@ std::uint32_t CloseFile(FileHandle& file);
 SizeResult FileSizeOf(const FileHandle& file);
 SizeResult FileSizeAt(const std::filesystem::path& path);
 
+// The current read or write position.
+SizeResult PositionOf(const FileHandle& file);
+
 std::uint32_t DeleteFileAt(const std::filesystem::path& path);
 
 // Renames over an existing file of the target name.

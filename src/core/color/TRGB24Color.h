@@ -1,0 +1,36 @@
+// Byte red, green and blue (0 to 255), opaque.
+#pragma once
+
+#include <cstdint>
+
+#include "core/color/IFWColor.h"
+
+namespace tamborelle {
+
+class TRGB24Color final : public IFWColor {
+  public:
+    static constexpr int32_t TypeId = 3;
+
+    TRGB24Color() = default;
+    TRGB24Color(int32_t r, int32_t g, int32_t b) : red(r), green(g), blue(b) {}
+
+    int32_t GetTypeId() const override { return TypeId; }
+    void ToHSL(THSLColor& out) const override;
+    void ToHSV(THSVColor& out) const override;
+    void ToG8(TG8Color& out) const override;
+    void ToRGB24(TRGB24Color& out) const override;
+    void ToARGB(TARGBColor& out) const override;
+    void ToARGB32(TARGB32Color& out) const override;
+    void ToRGB(TRGBColor& out) const override;
+    void Assign(const IFWColor& source) override;
+
+    friend bool operator==(const TRGB24Color& a, const TRGB24Color& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    }
+
+    int32_t red = 0;
+    int32_t green = 0;
+    int32_t blue = 0;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,20 @@
+// Package-relative reads of shader files.
+#include "core/files/ShaderFileLoader.h"
+
+#include <utility>
+
+#include "core/files/ReadWholeFile.h"
+#include "platform/storage/StorageFolders.h"
+
+namespace tamborelle {
+
+ShaderFileLoader::ShaderFileLoader() : installedFolder_(platform::PackageFolder()) {}
+
+ShaderFileLoader::ShaderFileLoader(std::filesystem::path installedFolder)
+    : installedFolder_(std::move(installedFolder)) {}
+
+std::vector<std::uint8_t> ShaderFileLoader::ReadShaderFile(std::string_view relativePath) const {
+    return ReadWholeFile(platform::PathIn(installedFolder_, relativePath));
+}
+
+}  // namespace tamborelle
