@@ -49,7 +49,8 @@ void GPUBaseBuffer::CreateBuffer(const GPUResources& hub, const void* initialDat
     std::vector<std::byte> padded;
     if (initialData != nullptr && desc.byteWidth != size_) {
         padded.resize(static_cast<std::size_t>(desc.byteWidth));
-        std::memcpy(padded.data(), initialData, static_cast<std::size_t>(std::min<std::uint64_t>(size_, desc.byteWidth)));
+        std::memcpy(padded.data(), initialData,
+                    static_cast<std::size_t>(std::min<std::uint64_t>(size_, desc.byteWidth)));
         initialData = padded.data();
     }
     try {
