@@ -113,6 +113,9 @@ void CreateConstantBuffers(GPUResources& hub, GPUDeviceResources& r) {
         const std::array<float, 16> black{0, 0, 0, 1};
         std::lock_guard lock(hub.GPUMutex);
         r.ColorConstants->SetContents(black.data(), sizeof(black), *hub.ImmediateContext);
+        // The cache holds what the buffer holds, alpha included, so that a request for
+        // transparent black is not answered with this opaque black.
+        r.Caches.LastColor = TARGBColor(1.0f, 0.0f, 0.0f, 0.0f);
     }
     r.SelectorConstants0 = Immutable64(hub, std::array<std::int32_t, 4>{0, 0, 0, 0});
     r.SelectorConstants1 = Immutable64(hub, std::array<std::int32_t, 4>{1, 0, 0, 0});
@@ -181,8 +184,13 @@ platform::GLBlendDesc PremultipliedOverBlendDesc() {
 }
 
 void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
+    auto r = std::make_shared<GPUDeviceResources>();
+    r->TranslucentGreyBrush.SetOpacity(0.8f);
+    r->InterfaceColorBrush = platform::Canvas2DBrush::Solid(
+        {hub.InterfaceColor.red, hub.InterfaceColor.green, hub.InterfaceColor.blue, 1.0f});
     if (!GPUCapable(hub)) {
         AppLaunchState::Instance().GPUReady.exchange(0);
+        hub.DeviceObjects = std::move(r);
         return;
     }
     platform::GLDevice& device = *hub.D3DDevice;
@@ -220,7 +228,6 @@ void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
 
     CatalogueOf(hub).LoadBasicShaders(hub);
 
-    auto r = std::make_shared<GPUDeviceResources>();
     using F = platform::GLFilter;
     using A = platform::GLAddressMode;
     r->PointClampSampler = GPUTextureSampler::Make(hub, Sampler(F::Point, F::Point, A::Clamp));

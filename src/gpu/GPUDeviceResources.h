@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "gpu/GPUConstantPreparation.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTextureSampler.h"
+#include "platform/canvas2d/Canvas2DBrush.h"
 #include "platform/gl/GLDescriptors.h"
 #include "platform/gl/GLTexture.h"
 
@@ -32,6 +34,17 @@ struct GPUDeviceResources {
         SelectorConstants1, SelectorConstants2, SelectorConstants7, SelectorConstants9, SelectorConstants5,
         PairConstants00, PairConstants10, PairConstants11, ConstantBuffer64D, StripeConstants,
         ShapeMaskConstants;
+
+    // The last blocks written into the dynamic buffers above.
+    GPUConstantCaches Caches;
+
+    // Solid brushes of the 2D layer (made on every device, capable or not).
+    platform::Canvas2DBrush BlackBrush = platform::Canvas2DBrush::Solid({0.0f, 0.0f, 0.0f, 1.0f});
+    platform::Canvas2DBrush WhiteBrush = platform::Canvas2DBrush::Solid({1.0f, 1.0f, 1.0f, 1.0f});
+    platform::Canvas2DBrush GreyBrush =
+        platform::Canvas2DBrush::Solid({169.0f / 255.0f, 169.0f / 255.0f, 169.0f / 255.0f, 1.0f});
+    platform::Canvas2DBrush TranslucentGreyBrush = GreyBrush;
+    platform::Canvas2DBrush InterfaceColorBrush;
 };
 
 // The five lookup tables' bytes (A to C are the package's look; D is 255 - i; E is
