@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUContext.h"
@@ -156,6 +157,8 @@ void UpdateViewMatrixConstants(GPUResources& hub) {
     if (!hub.BasicShadersReady.load() || !GPUCapable(hub) || !hub.DeviceObjects || !hub.ImmediateContext) {
         return;
     }
+    // Run at swap-chain sizing, outside any draw: the immediate context needs the GPU mutex.
+    std::lock_guard lock(hub.GPUMutex);
     GPUDeviceResources& r = *hub.DeviceObjects;
     if (!r.ViewMatrixConstants) {
         r.ViewMatrixConstants = GPUShaderConstantBuffer::Create(64, hub);
