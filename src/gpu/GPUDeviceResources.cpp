@@ -217,12 +217,16 @@ void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
         hub.D3DContext->SetRasterizerState(hub.DefaultRasterizerState);
     }
 
+    // The buffers are made before the ring's mutex is taken: making one takes the GPU
+    // context, and the release takes the context before the ring.
+    std::array<std::shared_ptr<GPUVertexBuffer>, 30> ring{};
+    for (auto& slot : ring) {
+        slot = GPUVertexBuffer::MakeUnitQuad(hub, false);
+    }
     {
         std::lock_guard lock(hub.QuadVertexBufferRing.Mutex);
         hub.QuadVertexBufferRing.Index = 0;
-        for (auto& slot : hub.QuadVertexBufferRing.Buffers) {
-            slot = GPUVertexBuffer::MakeUnitQuad(hub, false);
-        }
+        hub.QuadVertexBufferRing.Buffers = std::move(ring);
     }
     hub.StaticQuadVertexBuffer = GPUVertexBuffer::MakeUnitQuad(hub, true);
 
