@@ -30,6 +30,7 @@
 #include "gpu/GPURendererLink.h"
 #include "platform/gl/GLDescriptors.h"
 #include "platform/threading/CallableQueue.h"
+#include "platform/threading/Task.h"
 
 namespace tamborelle::platform {
 class GLBlendState;
@@ -44,7 +45,9 @@ class LocalizedStrings;
 namespace tamborelle {
 
 class GPUContext;
+struct GPUDeviceResources;
 class GPUVertexBuffer;
+class ShaderCatalogue;
 class GPUVertexShader;
 
 // Work that other subsystems plug into the hub: what the shader catalogue, the
@@ -130,6 +133,11 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     bool IsManyCoreCPU() const;
     void ResetFormatSupport();
     std::string GetResourceString(std::string_view key) const;
+
+    // Background shader loading: the starter (called every frame, starts the load once
+    // per device) and the loader it awaits, which continues on a pool thread.
+    void LoadDeferredShadersFireForget();
+    platform::AsyncAction LoadDeferredShadersAsync();
 
     // Whether the calling thread is the one that made the hub.
     bool IsInterfaceThread() const { return std::this_thread::get_id() == InterfaceThreadId; }
@@ -253,6 +261,9 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::shared_ptr<GPUDeviceBoundCache> PaintBrushRenderCache;
     std::shared_ptr<GPUDeviceBoundCache> PreviewBrushRenderCache;
     GPUResourceHooks Hooks;
+    // The loaded shaders and the shared samplers, lookup tables and constant buffers.
+    std::shared_ptr<ShaderCatalogue> Shaders;
+    std::shared_ptr<GPUDeviceResources> DeviceObjects;
 
   private:
     void RunDeferredItem(platform::CallableQueue::Callable& item);

@@ -12,6 +12,7 @@
 
 #include "gpu/DirectXBase.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUResources.h"
 #include "platform/gl/GLDevice.h"
 #include "support/gl/HeadlessGL.h"
@@ -25,16 +26,7 @@ class GPUHubTest : public GLTest {
         base_ = std::make_unique<DirectXBase>([] { return HeadlessGLDevice(); });
         base_->Initialize({0, 0, 64, 64}, 96.0f);
         GPUResources& hub = Hub();
-        platform::GLBlendDesc over;
-        over.renderTarget[0] = {true,
-                                platform::GLBlendFactor::One,
-                                platform::GLBlendFactor::InvSrcAlpha,
-                                platform::GLBlendOp::Add,
-                                platform::GLBlendFactor::One,
-                                platform::GLBlendFactor::InvSrcAlpha,
-                                platform::GLBlendOp::Add,
-                                platform::kGLColorWriteAll};
-        hub.PremultipliedOverBlendState = hub.D3DDevice->CreateBlendState(over);
+        hub.PremultipliedOverBlendState = hub.D3DDevice->CreateBlendState(PremultipliedOverBlendDesc());
         platform::GLRasterizerDesc raster;
         raster.cullMode = platform::GLCullMode::None;
         raster.depthClipEnable = false;

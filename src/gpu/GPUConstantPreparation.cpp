@@ -1,0 +1,169 @@
+// The constant preparations and their caches of the last written blocks.
+#include "gpu/GPUConstantPreparation.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "core/files/TamborelleExceptions.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUResultCodes.h"
+
+namespace tamborelle {
+
+namespace {
+
+constexpr float kSentinel = -10000.0f;
+
+GPUDeviceResources& Objects(GPUResources& hub) {
+    if (!hub.DeviceObjects) {
+        throw TamborelleException(kResultInvalidCall, "the device resources are not made");
+    }
+    return *hub.DeviceObjects;
+}
+
+template <typename Block>
+std::shared_ptr<GPUShaderConstantBuffer> Write(const std::shared_ptr<GPUShaderConstantBuffer>& buffer,
+                                               const Block& block, GPUContext& context) {
+    buffer->SetContents(&block, sizeof(block), context);
+    return buffer;
+}
+
+// Writes the block only when it differs from the cached copy, then remembers it (after
+// the write, so a failed write is tried again next time).
+template <typename Block>
+std::shared_ptr<GPUShaderConstantBuffer> WriteCached(const std::shared_ptr<GPUShaderConstantBuffer>& buffer,
+                                                     const Block& block, Block& cache, GPUContext& context) {
+    if (std::memcmp(&block, &cache, sizeof(Block)) != 0) {
+        buffer->SetContents(&block, sizeof(block), context);
+        cache = block;
+    }
+    return buffer;
+}
+
+}  // namespace
+
+GPUConstantCaches::GPUConstantCaches() {
+    Invalidate();
+}
+
+void GPUConstantCaches::Invalidate() {
+    LastShapeMaskBlock = ShapeMaskBlock{};
+    LastShapeMaskBlock.targetSize[0] = kSentinel;
+    LastShapeMaskBlock.targetSize[1] = kSentinel;
+    LastStripeBlock = StripeBlock{};
+    LastMatteOverColorBlock = MatteBlock{};
+    LastMatteOverCheckBlock = MatteBlock{};
+    for (MatteBlock* b : {&LastMatteOverColorBlock, &LastMatteOverCheckBlock}) {
+        b->textureSize[0] = kSentinel;
+        b->textureSize[1] = kSentinel;
+    }
+    LastColor.red = kSentinel;
+}
+
+std::shared_ptr<GPUShaderConstantBuffer> PrepareTextureCopyConstants(
+    GPUResources& hub, const RGBColorSpace& source, std::uint32_t sourceCurveMode,
+    const RGBColorSpace& destination, std::uint32_t destinationCurveMode, GPUContext& context) {
+    return Write(Objects(hub).TextureCopyConstants,
+                 MakeTextureCopyBlock(source, sourceCurveMode, destination, destinationCurveMode), context);
+}
+
+std::shared_ptr<GPUShaderConstantBuffer> PrepareMaskConstants(GPUResources& hub, float value,
+                                                              const DoublePoint& a, const DoublePoint& b,
+                                                              bool flag1, bool flag2, bool flag3,
+                                                              GPUContext& context) {
+    return Write(Objects(hub).MaskConstants, MakeMaskBlock(value, a, b, flag1, flag2, flag3), context);
+}
+
+std::shared_ptr<GPUShaderConstantBuffer> PrepareRoundRectConstants(
+    GPUResources& hub, const TRGBColor& color, float opacity, const DoublePoint& centre,
+    const DoublePoint& corner1, const DoublePoint& corner2, const DoublePoint& targetSize,
+    const DoublePoint& origin, std::uint32_t value, GPUContext& context) {
+    return Write(Objects(hub).RoundRectConstants,
+                 MakeRoundRectBlock(color, opacity, centre, corner1, corner2, targetSize, origin, value),
+                 context);
+}
+
+std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(GPUResources& hub, const TARGBColor& color,
+                                                                GPUContext& context) {
+    GPUDeviceResources& r = Objects(hub);
+    if (color.alpha == 1.0f) {
+        const float rd = color.red, g = color.green, b = color.blue;
+        if (rd == 1.0f && g == 1.0f && b == 1.0f) {
+            return r.WhiteColorConstants;
+        }
+        if (rd == 0.0f && g == 0.0f && b == 0.0f) {
+            return r.BlackColorConstants;
+        }
+        if (rd == 0.0f && g == 1.0f && b == 0.0f) {
+            return r.GreenColorConstants;
+        }
+        if (rd == 0.0f && g == 0.0f && b == 1.0f) {
+            return r.BlueColorConstants;
+        }
+    }
+    TARGBColor& last = r.Caches.LastColor;
+    if (color.alpha == last.alpha && color.red == last.red && color.green == last.green &&
+        color.blue == last.blue) {
+        return r.ColorConstants;
+    }
+    Write(r.ColorConstants, MakeColorBlock(color), context);
+    last = color;
+    return r.ColorConstants;
+}
+
+std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverColorConstants(GPUResources& hub,
+                                                                        const TARGBColor& background,
+                                                                        MatteInputs inputs,
+                                                                        GPUContext& context) {
+    GPUDeviceResources& r = Objects(hub);
+    inputs.randomValue = static_cast<float>(std::rand() % 32768) / 32767.0f;
+    return WriteCached(r.MatteOverColorConstants, MakeMatteOverColorBlock(background, inputs),
+                       r.Caches.LastMatteOverColorBlock, context);
+}
+
+std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUResources& hub,
+                                                                        const DoublePoint& checkerCell,
+                                                                        MatteInputs inputs,
+                                                                        GPUContext& context) {
+    GPUDeviceResources& r = Objects(hub);
+    inputs.randomValue = static_cast<float>(std::rand() % 32768) / 32767.0f;
+    return WriteCached(
+        r.MatteOverCheckConstants,
+        MakeMatteOverCheckBlock(checkerCell, r.Caches.CheckerColorA, r.Caches.CheckerColorB, inputs),
+        r.Caches.LastMatteOverCheckBlock, context);
+}
+
+std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(
+    GPUResources& hub, std::int32_t kind, const DoublePoint& centre, const DoublePoint& corner1,
+    const DoublePoint& corner2, const DoublePoint& targetSize, const DoublePoint& origin, float value1,
+    float value2, float angle, bool flag, GPUContext& context) {
+    GPUDeviceResources& r = Objects(hub);
+    return WriteCached(
+        r.ShapeMaskConstants,
+        MakeShapeMaskBlock(kind, centre, corner1, corner2, targetSize, origin, value1, value2, angle, flag),
+        r.Caches.LastShapeMaskBlock, context);
+}
+
+std::shared_ptr<GPUShaderConstantBuffer> PrepareStripeConstants(GPUResources& hub, GPUContext& context) {
+    GPUDeviceResources& r = Objects(hub);
+    return WriteCached(r.StripeConstants, MakeStripeBlock(hub.LogicalDpi, hub.FrameTimer.NowSeconds()),
+                       r.Caches.LastStripeBlock, context);
+}
+
+void UpdateViewMatrixConstants(GPUResources& hub) {
+    if (!hub.BasicShadersReady.load() || !GPUCapable(hub) || !hub.DeviceObjects || !hub.ImmediateContext) {
+        return;
+    }
+    // Run at swap-chain sizing, outside any draw: the immediate context needs the GPU mutex.
+    std::lock_guard lock(hub.GPUMutex);
+    GPUDeviceResources& r = *hub.DeviceObjects;
+    if (!r.ViewMatrixConstants) {
+        r.ViewMatrixConstants = GPUShaderConstantBuffer::Create(64, hub);
+    }
+    Write(r.ViewMatrixConstants, MakeViewMatrixBlock(hub.OrientationTransform3D), *hub.ImmediateContext);
+}
+
+}  // namespace tamborelle

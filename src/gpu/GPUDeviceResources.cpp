@@ -1,0 +1,267 @@
+// Making the shared device objects: states, quad buffers, shaders, samplers, lookup
+// tables and constant buffers, in the order drawing code relies on.
+#include "gpu/GPUDeviceResources.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <utility>
+
+#include "gpu/AppLaunchState.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUVertexBuffer.h"
+#include "gpu/ShaderCatalogue.h"
+#include "platform/gl/GLDevice.h"
+#include "platform/gl/GLImmediateContext.h"
+
+namespace tamborelle {
+
+namespace {
+
+// Tables A to C fall through these values at indices 0, 16, 32, 64, 96, 128, 160, 192,
+// 224, 240 and 255, and linearly between them.
+constexpr std::array<int, 11> kTellingIndices{0, 16, 32, 64, 96, 128, 160, 192, 224, 240, 255};
+constexpr std::array<int, 11> kTableA{255, 251, 241, 217, 189, 157, 121, 83, 43, 21, 0};
+constexpr std::array<int, 11> kTableB{252, 233, 213, 165, 121, 80, 46, 21, 5, 2, 0};
+constexpr std::array<int, 11> kTableC{255, 251, 246, 228, 195, 150, 100, 51, 14, 4, 0};
+
+// The curve behind table E runs through these (entry, value) points, linearly between.
+constexpr std::array<std::pair<int, float>, 11> kCurveE{{{0, 1.0f},
+                                                         {64, 248.0f / 255.0f},
+                                                         {128, 230.0f / 255.0f},
+                                                         {256, 0.674662f},
+                                                         {384, 106.0f / 255.0f},
+                                                         {512, 0.209613f},
+                                                         {640, 22.0f / 255.0f},
+                                                         {768, 0.029877f},
+                                                         {896, 2.0f / 255.0f},
+                                                         {960, 1.0f / 255.0f},
+                                                         {1023, 0.0f}}};
+
+std::array<std::uint8_t, 256> Interpolated(const std::array<int, 11>& values) {
+    std::array<std::uint8_t, 256> bytes{};
+    for (std::size_t k = 0; k + 1 < kTellingIndices.size(); ++k) {
+        const int i0 = kTellingIndices[k], i1 = kTellingIndices[k + 1];
+        for (int i = i0; i <= i1; ++i) {
+            const double t = static_cast<double>(i - i0) / (i1 - i0);
+            bytes[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(std::lround(values[k] + t * (values[k + 1] - values[k])));
+        }
+    }
+    return bytes;
+}
+
+std::shared_ptr<platform::GLTexture> LookupTable(GPUResources& hub,
+                                                 const std::array<std::uint8_t, 256>& bytes) {
+    platform::GLTextureDesc desc;
+    desc.dimension = platform::GLTextureDimension::Texture1D;
+    desc.width = 256;
+    desc.height = 1;
+    desc.format = 10;
+    desc.usage = platform::GLUsage::Immutable;
+    const platform::GLSubresourceData level{bytes.data(), 256, 256};
+    return hub.D3DDevice->CreateTexture(desc, std::span(&level, 1));
+}
+
+platform::GLSamplerDesc Sampler(platform::GLFilter minMag, platform::GLFilter mip,
+                                platform::GLAddressMode mode) {
+    platform::GLSamplerDesc d;
+    d.minFilter = d.magFilter = minMag;
+    d.mipFilter = mip;
+    d.addressU = d.addressV = d.addressW = mode;
+    d.maxAnisotropy = 0;
+    d.comparison = platform::GLComparison::Never;
+    d.borderColor = {0, 0, 0, 0};
+    d.minLod = 0.0f;
+    d.maxLod = std::numeric_limits<float>::max();
+    return d;
+}
+
+template <typename T, std::size_t N>
+std::shared_ptr<GPUShaderConstantBuffer> Immutable64(GPUResources& hub, const std::array<T, N>& values) {
+    std::array<std::uint8_t, 64> bytes{};
+    std::memcpy(bytes.data(), values.data(), sizeof(T) * N);
+    return GPUShaderConstantBuffer::CreateImmutable(64, bytes.data(), hub);
+}
+
+void CreateConstantBuffers(GPUResources& hub, GPUDeviceResources& r) {
+    auto dynamic = [&hub](std::int32_t size) { return GPUShaderConstantBuffer::Create(size, hub); };
+    r.IdentityMatrixConstants =
+        Immutable64(hub, std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    r.ViewMatrixConstants = dynamic(64);
+    {
+        std::lock_guard lock(hub.GPUMutex);
+        hub.D3DContext->SetVertexShaderConstantBuffer(0, r.IdentityMatrixConstants->GetBuffer());
+    }
+    r.ConstantBuffer64A = dynamic(64);
+    r.RoundRectConstants = dynamic(64);
+    r.ConstantBuffer64B = dynamic(64);
+    r.MatteOverCheckConstants = dynamic(320);
+    r.MatteOverColorConstants = dynamic(320);
+    r.TextureCopyConstants = dynamic(64);
+    r.MaskConstants = dynamic(64);
+    r.ConstantBuffer192 = dynamic(192);
+    r.ConstantBuffer64C = dynamic(64);
+    r.GreenColorConstants = Immutable64(hub, std::array<float, 4>{0, 1, 0, 1});
+    r.BlueColorConstants = Immutable64(hub, std::array<float, 4>{0, 0, 1, 1});
+    r.WhiteColorConstants = Immutable64(hub, std::array<float, 4>{1, 1, 1, 1});
+    r.BlackColorConstants = Immutable64(hub, std::array<float, 4>{0, 0, 0, 1});
+    r.ColorConstants = dynamic(64);
+    if (hub.ImmediateContext) {
+        const std::array<float, 16> black{0, 0, 0, 1};
+        std::lock_guard lock(hub.GPUMutex);
+        r.ColorConstants->SetContents(black.data(), sizeof(black), *hub.ImmediateContext);
+        // The cache holds what the buffer holds, alpha included, so that a request for
+        // transparent black is not answered with this opaque black.
+        r.Caches.LastColor = TARGBColor(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    r.SelectorConstants0 = Immutable64(hub, std::array<std::int32_t, 4>{0, 0, 0, 0});
+    r.SelectorConstants1 = Immutable64(hub, std::array<std::int32_t, 4>{1, 0, 0, 0});
+    r.SelectorConstants2 = Immutable64(hub, std::array<std::int32_t, 4>{2, 0, 0, 0});
+    r.SelectorConstants7 = Immutable64(hub, std::array<std::int32_t, 4>{7, 0, 0, 0});
+    r.SelectorConstants9 = Immutable64(hub, std::array<std::int32_t, 4>{9, 0, 0, 0});
+    r.SelectorConstants5 = Immutable64(hub, std::array<std::int32_t, 4>{5, 0, 0, 0});
+    r.PairConstants00 = Immutable64(hub, std::array<std::int32_t, 4>{0, 0, 0, 0});
+    r.PairConstants10 = Immutable64(hub, std::array<std::int32_t, 4>{1, 0, 0, 0});
+    r.PairConstants11 = Immutable64(hub, std::array<std::int32_t, 4>{1, 1, 0, 0});
+    r.ConstantBuffer64D = dynamic(64);
+    r.StripeConstants = dynamic(128);
+    r.ShapeMaskConstants = dynamic(128);
+}
+
+}  // namespace
+
+float ProfileCurveE(std::size_t entry) {
+    for (std::size_t k = 0; k + 1 < kCurveE.size(); ++k) {
+        const auto [e0, v0] = kCurveE[k];
+        const auto [e1, v1] = kCurveE[k + 1];
+        if (static_cast<int>(entry) <= e1) {
+            const float t = static_cast<float>(static_cast<int>(entry) - e0) / static_cast<float>(e1 - e0);
+            return v0 + t * (v1 - v0);
+        }
+    }
+    return 0.0f;
+}
+
+std::array<std::uint8_t, 256> ProfileTableBytes(char table) {
+    switch (table) {
+        case 'A':
+            return Interpolated(kTableA);
+        case 'B':
+            return Interpolated(kTableB);
+        case 'C':
+            return Interpolated(kTableC);
+        case 'D': {
+            std::array<std::uint8_t, 256> bytes{};
+            for (int i = 0; i < 256; ++i) {
+                bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+            }
+            return bytes;
+        }
+        default: {
+            std::array<std::uint8_t, 256> bytes{};
+            for (std::size_t i = 0; i < 256; ++i) {
+                bytes[i] = static_cast<std::uint8_t>(std::floor(ProfileCurveE(4 * i) * 255.0f + 0.5f));
+            }
+            return bytes;
+        }
+    }
+}
+
+platform::GLBlendDesc PremultipliedOverBlendDesc() {
+    platform::GLBlendDesc over;
+    over.renderTarget[0] = {true,
+                            platform::GLBlendFactor::One,
+                            platform::GLBlendFactor::InvSrcAlpha,
+                            platform::GLBlendOp::Add,
+                            platform::GLBlendFactor::One,
+                            platform::GLBlendFactor::InvSrcAlpha,
+                            platform::GLBlendOp::Add,
+                            platform::kGLColorWriteAll};
+    return over;
+}
+
+void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
+    auto r = std::make_shared<GPUDeviceResources>();
+    r->TranslucentGreyBrush.SetOpacity(0.8f);
+    r->InterfaceColorBrush = platform::Canvas2DBrush::Solid(
+        {hub.InterfaceColor.red, hub.InterfaceColor.green, hub.InterfaceColor.blue, 1.0f});
+    if (!GPUCapable(hub)) {
+        AppLaunchState::Instance().GPUReady.exchange(0);
+        hub.DeviceObjects = std::move(r);
+        return;
+    }
+    platform::GLDevice& device = *hub.D3DDevice;
+
+    // Premultiplied "over", and a state that writes no colour at all.
+    hub.PremultipliedOverBlendState = device.CreateBlendState(PremultipliedOverBlendDesc());
+    platform::GLBlendDesc noWrite;
+    noWrite.independentBlend = true;
+    noWrite.renderTarget[0].blendEnable = true;
+    for (auto& target : noWrite.renderTarget) {
+        target.writeMask = 0;
+    }
+    hub.NoColorWriteBlendState = device.CreateBlendState(noWrite);
+
+    platform::GLRasterizerDesc raster;
+    raster.cullMode = platform::GLCullMode::None;
+    raster.frontCounterClockwise = true;
+    raster.depthClipEnable = false;
+    hub.DefaultRasterizerState = device.CreateRasterizerState(raster);
+    raster.scissorEnable = true;
+    hub.ScissorRasterizerState = device.CreateRasterizerState(raster);
+    {
+        std::lock_guard lock(hub.GPUMutex);
+        hub.D3DContext->SetRasterizerState(hub.DefaultRasterizerState);
+    }
+
+    // The buffers are made before the ring's mutex is taken: making one takes the GPU
+    // context, and the release takes the context before the ring.
+    std::array<std::shared_ptr<GPUVertexBuffer>, 30> ring{};
+    for (auto& slot : ring) {
+        slot = GPUVertexBuffer::MakeUnitQuad(hub, false);
+    }
+    {
+        std::lock_guard lock(hub.QuadVertexBufferRing.Mutex);
+        hub.QuadVertexBufferRing.Index = 0;
+        hub.QuadVertexBufferRing.Buffers = std::move(ring);
+    }
+    hub.StaticQuadVertexBuffer = GPUVertexBuffer::MakeUnitQuad(hub, true);
+
+    CatalogueOf(hub).LoadBasicShaders(hub);
+
+    using F = platform::GLFilter;
+    using A = platform::GLAddressMode;
+    r->PointClampSampler = GPUTextureSampler::Make(hub, Sampler(F::Point, F::Point, A::Clamp));
+    r->LinearClampSampler = GPUTextureSampler::Make(hub, Sampler(F::Linear, F::Linear, A::Clamp));
+    r->LinearWrapSampler = GPUTextureSampler::Make(hub, Sampler(F::Linear, F::Linear, A::Wrap));
+    r->LinearBorderSampler = GPUTextureSampler::Make(hub, Sampler(F::Linear, F::Linear, A::Border));
+    r->LinearMipPointClampSampler = GPUTextureSampler::Make(hub, Sampler(F::Linear, F::Point, A::Clamp));
+    r->SecondLinearClampSampler = GPUTextureSampler::Make(hub, Sampler(F::Linear, F::Linear, A::Clamp));
+
+    r->ProfileTextureA = LookupTable(hub, ProfileTableBytes('A'));
+    r->ProfileTextureB = LookupTable(hub, ProfileTableBytes('B'));
+    r->ProfileTextureC = LookupTable(hub, ProfileTableBytes('C'));
+    r->ProfileTextureD = LookupTable(hub, ProfileTableBytes('D'));
+    r->ProfileTextureE = LookupTable(hub, ProfileTableBytes('E'));
+    CreateConstantBuffers(hub, *r);
+    hub.DeviceObjects = std::move(r);
+}
+
+void ReleaseDeviceDependentResources(GPUResources& hub) {
+    CatalogueOf(hub).Release();
+    hub.DeviceObjects.reset();
+    hub.AffineQuadVertexShader.reset();
+    hub.PerspectiveQuadVertexShader.reset();
+}
+
+void InstallDeviceResourceHooks(GPUResources& hub) {
+    hub.Hooks.CreateDeviceDependentResources = [](GPUResources& h, bool reloading) {
+        CreateDeviceDependentResources(h, reloading);
+    };
+    hub.Hooks.ReleaseCatalogue = [](GPUResources& h) { ReleaseDeviceDependentResources(h); };
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,228 @@
+// Loading the shader catalogue from a package folder: basic shaders with the device,
+// the deferred ones in the background, with a missing and a broken file, and the
+// readiness flags and failure reports that follow.
+#include "gpu/ShaderCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "gpu/AppLaunchState.h"
+#include "gpu/DialogRequestQueue.h"
+#include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUTestHub.h"
+#include "gpu/GPUVertexShader.h"
+
+namespace tamborelle {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTrivialPixelShader = R"(#version 450
+layout(location = 0) out vec4 color;
+void main() { color = vec4(1.0); }
+)";
+
+std::vector<DialogRequest> DrainDialogs() {
+    std::vector<DialogRequest> out;
+    while (auto request = TryPopDialogRequest()) {
+        out.push_back(std::move(*request));
+    }
+    return out;
+}
+
+std::string GLSLName(std::string_view compiled, const char* extension) {
+    return std::string(compiled.substr(0, compiled.size() - 4)) + extension;
+}
+
+class ShaderCatalogueTest : public test::GPUHubTest {
+  protected:
+    void SetUp() override {
+        GPUHubTest::SetUp();
+        DrainDialogs();
+        package_ = fs::temp_directory_path() / ("tamborelle-shaders-" + std::to_string(::getpid()));
+        fs::remove_all(package_);
+        fs::create_directories(package_ / "shaders");
+        // The package's own shader files, and a trivial one for each basic shader that
+        // has no file yet.
+        const char* root = std::getenv("TAMBORELLE_PACKAGE_DIR");
+        for (const auto& file : fs::directory_iterator(fs::path(root ? root : "assets") / "shaders")) {
+            fs::copy_file(file.path(), package_ / "shaders" / file.path().filename());
+        }
+        for (const BasicShaderEntry& e : kBasicPixelShaders) {
+            if (!fs::exists(Path(e.file))) {
+                Write(e.file, kTrivialPixelShader);
+            }
+        }
+        GPUResources& hub = Hub();
+        hub.ShaderFileLoader = ShaderFileLoader(package_);
+        hub.CapabilitiesRead = true;
+        hub.ShaderModel = 5;
+        hub.VideoMemory = 1'000'000'000;
+        InstallDeviceResourceHooks(hub);
+    }
+    void TearDown() override {
+        fs::remove_all(package_);
+        GPUHubTest::TearDown();
+    }
+
+    fs::path Path(std::string_view compiled, const char* extension = ".frag") const {
+        return package_ / "shaders" / GLSLName(compiled, extension);
+    }
+    void Write(std::string_view compiled, const std::string& text) { std::ofstream(Path(compiled)) << text; }
+
+    // Runs the starter and waits for the background load to end.
+    void RunDeferredLoad() {
+        Hub().LoadDeferredShadersFireForget();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((Hub().DeferredStartInProgress.load() || !Hub().DeferredStartDone.load()) &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(Hub().DeferredStartDone.load());
+        ASSERT_FALSE(Hub().DeferredStartInProgress.load());
+    }
+
+    fs::path package_;
+};
+
+TEST_F(ShaderCatalogueTest, BasicShadersLoadWithTheDevice) {
+    GPUResources& hub = Hub();
+    hub.CreateDeviceDependentResources(false);
+    EXPECT_TRUE(hub.BasicShadersReady.load());
+    EXPECT_EQ(AppLaunchState::Instance().GPUReady.load(), 1);
+    EXPECT_TRUE(DrainDialogs().empty());
+    ShaderCatalogue& catalogue = CatalogueOf(hub);
+    for (std::size_t i = 0; i < kBasicPixelShaderCount; ++i) {
+        ASSERT_TRUE(catalogue.Basic(i)) << i;
+        EXPECT_TRUE(catalogue.Basic(i)->IsLoaded()) << kBasicPixelShaders[i].file;
+    }
+    // The two "Copy" shaders are two shaders.
+    EXPECT_NE(catalogue.BasicByFile("SimpleCopyPS.cso"), catalogue.BasicByFile("InterpolatedCopyDX10.cso"));
+    ASSERT_TRUE(hub.AffineQuadVertexShader);
+    EXPECT_TRUE(hub.AffineQuadVertexShader->IsLoaded());
+    EXPECT_TRUE(hub.PerspectiveQuadVertexShader->IsLoaded());
+    ASSERT_TRUE(hub.DeviceObjects);
+    EXPECT_TRUE(hub.DeviceObjects->LinearBorderSampler);
+    EXPECT_TRUE(hub.DeviceObjects->ProfileTextureE);
+    EXPECT_TRUE(hub.DeviceObjects->MatteOverCheckConstants);
+    EXPECT_EQ(hub.QuadVertexBufferRing.Index, 0);
+    EXPECT_TRUE(hub.QuadVertexBufferRing.Buffers[29]);
+
+    // Released with the device, made again on the next one.
+    hub.ReleaseDeviceResources();
+    EXPECT_FALSE(catalogue.Basic(0));
+    EXPECT_FALSE(hub.DeviceObjects);
+}
+
+TEST_F(ShaderCatalogueTest, AMissingAndABrokenBasicShaderAreReported) {
+    fs::remove(Path("ErasePSDX10.cso"));
+    Write("SimpleCopyPS.cso", "#version 450\nthis is not a shader\n");
+    GPUResources& hub = Hub();
+    hub.CreateDeviceDependentResources(false);
+    EXPECT_FALSE(hub.BasicShadersReady.load());
+    EXPECT_EQ(AppLaunchState::Instance().GPUReady.load(), 0);
+    ShaderCatalogue& catalogue = CatalogueOf(hub);
+    // Both are kept, not loaded, with their error text; everything else loaded.
+    ASSERT_TRUE(catalogue.BasicByFile("ErasePSDX10.cso"));
+    EXPECT_FALSE(catalogue.BasicByFile("ErasePSDX10.cso")->IsLoaded());
+    EXPECT_FALSE(catalogue.BasicByFile("SimpleCopyPS.cso")->IsLoaded());
+    EXPECT_FALSE(catalogue.BasicByFile("SimpleCopyPS.cso")->ErrorText().empty());
+    EXPECT_TRUE(catalogue.BasicByFile("InterpolatedCopyDX10.cso")->IsLoaded());
+    EXPECT_TRUE(hub.DeviceObjects && hub.DeviceObjects->PointClampSampler);
+
+    const std::vector<DialogRequest> dialogs = DrainDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, "Shaders failed to compile. Please update your GPU drivers.");
+    EXPECT_NE(dialogs[0].body.find("Erase ,%0D%0A"), std::string::npos);
+    EXPECT_NE(dialogs[0].body.find("Copy ,%0D%0A"), std::string::npos);
+    EXPECT_EQ(dialogs[0].body.find("Premul ,"), std::string::npos);
+}
+
+TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
+    GPUResources& hub = Hub();
+    hub.CreateDeviceDependentResources(false);
+    ASSERT_TRUE(hub.BasicShadersReady.load());
+    // Of the deferred catalogue only two files exist here, one of them broken.
+    Write("LayerStackNormalDX10.cso", kTrivialPixelShader);
+    Write("QuadOverlayDX10.cso", "#version 450\nbroken(\n");
+    hub.MultiLayerCompositingEnabled = true;
+    hub.LayersPerCompositingPass = 16;
+    RunDeferredLoad();
+
+    EXPECT_FALSE(hub.DeferredShaderLoadRunning.load());
+    EXPECT_TRUE(hub.CompositingStageDone.load());
+    EXPECT_TRUE(hub.CompositingReportDone.load());
+    EXPECT_TRUE(hub.DeferredReportDone.load());
+    EXPECT_FALSE(hub.CompositingShadersReady.load());
+    EXPECT_FALSE(hub.DeferredShadersReady.load());
+    EXPECT_FALSE(hub.AreStartupResourcesLoaded());
+    // Sixteen layers a pass: the short-stack set only.
+    ShaderCatalogue& catalogue = CatalogueOf(hub);
+    EXPECT_TRUE(hub.ShortStackCompositingLoaded);
+    EXPECT_FALSE(hub.FullStackCompositingLoaded);
+    EXPECT_TRUE(catalogue.Compositing(4));
+    EXPECT_FALSE(catalogue.Compositing(5));
+    EXPECT_TRUE(catalogue.Deferred(19)->IsLoaded());
+    EXPECT_FALSE(catalogue.Deferred(58)->IsLoaded());
+    EXPECT_FALSE(catalogue.Deferred(184)->IsLoaded());
+
+    // One report per stage: compositing lists the blend modes, deferred the others.
+    std::vector<DialogRequest> dialogs = DrainDialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_NE(dialogs[0].body.find("Blend Screen%0D%0A"), std::string::npos);
+    EXPECT_EQ(dialogs[0].body.find("Blend Normal"), std::string::npos);
+    EXPECT_NE(dialogs[0].body.find("Simple Blend Layers ,%0D%0A"), std::string::npos);
+    EXPECT_NE(dialogs[1].body.find("QuadOverlayDX10 ,%0D%0A"), std::string::npos);
+    EXPECT_NE(dialogs[1].body.find("SMAANeighborBlending%0D%0A"), std::string::npos);
+    EXPECT_NE(dialogs[1].body.find("Painting ;70%0D%0A"), std::string::npos);
+
+    // Later frames do not start it again.
+    hub.LoadDeferredShadersFireForget();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(DrainDialogs().empty());
+
+    // After a device loss the next start loads and reports again.
+    hub.ReleaseDeviceResources();
+    hub.DeferredStartDone.exchange(false);
+    hub.CreateDeviceDependentResources(true);
+    hub.LayersPerCompositingPass = 8;
+    RunDeferredLoad();
+    EXPECT_FALSE(hub.MultiLayerCompositingEnabled);
+    EXPECT_FALSE(catalogue.Compositing(0));
+    EXPECT_EQ(DrainDialogs().size(), 2u);
+}
+
+TEST(ProfileTablesTest, TellingRowsAndShapes) {
+    const std::array<int, 11> at{0, 16, 32, 64, 96, 128, 160, 192, 224, 240, 255};
+    const std::map<char, std::array<int, 11>> telling{
+        {'A', {255, 251, 241, 217, 189, 157, 121, 83, 43, 21, 0}},
+        {'B', {252, 233, 213, 165, 121, 80, 46, 21, 5, 2, 0}},
+        {'C', {255, 251, 246, 228, 195, 150, 100, 51, 14, 4, 0}},
+        {'D', {255, 239, 223, 191, 159, 127, 95, 63, 31, 15, 0}},
+        {'E', {255, 248, 230, 172, 106, 53, 22, 8, 2, 1, 0}},
+    };
+    for (const auto& [table, values] : telling) {
+        const auto bytes = ProfileTableBytes(table);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            EXPECT_EQ(bytes[static_cast<std::size_t>(at[k])], values[k]) << table << " at " << at[k];
+        }
+    }
+    const auto d = ProfileTableBytes('D');
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(d[static_cast<std::size_t>(i)], 255 - i);
+    }
+    EXPECT_FLOAT_EQ(ProfileCurveE(0), 1.0f);
+    EXPECT_FLOAT_EQ(ProfileCurveE(256), 0.674662f);
+    EXPECT_FLOAT_EQ(ProfileCurveE(512), 0.209613f);
+    EXPECT_FLOAT_EQ(ProfileCurveE(768), 0.029877f);
+    EXPECT_FLOAT_EQ(ProfileCurveE(1023), 0.0f);
+}
+
+}  // namespace
+}  // namespace tamborelle
