@@ -13,34 +13,23 @@ namespace tamborelle {
 
 enum class ByteOrder { LittleEndian, BigEndian };
 
-namespace detail {
-template <std::size_t N>
-struct UnsignedOfSize;
-template <>
-struct UnsignedOfSize<1> {
-    using type = std::uint8_t;
-};
-template <>
-struct UnsignedOfSize<2> {
-    using type = std::uint16_t;
-};
-template <>
-struct UnsignedOfSize<4> {
-    using type = std::uint32_t;
-};
-template <>
-struct UnsignedOfSize<8> {
-    using type = std::uint64_t;
-};
-}  // namespace detail
-
 template <class T>
-concept CodecValue = std::integral<T> || std::same_as<T, float> || std::same_as<T, double>;
+concept CodecValue =
+    (std::integral<T> && !std::same_as<T, bool>) || std::same_as<T, float> || std::same_as<T, double>;
+
+namespace detail {
+// The unsigned integer holding the bits of a value.
+template <CodecValue T>
+using RawBits = typename std::conditional_t<
+    std::is_floating_point_v<T>,
+    std::type_identity<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>,
+    std::make_unsigned<T>>::type;
+}  // namespace detail
 
 // Reads sizeof(T) bytes in the given order.
 template <CodecValue T>
 constexpr T LoadValue(const std::uint8_t* bytes, ByteOrder order) {
-    using U = typename detail::UnsignedOfSize<sizeof(T)>::type;
+    using U = detail::RawBits<T>;
     U raw = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) {
         const std::size_t index = order == ByteOrder::LittleEndian ? sizeof(T) - 1 - i : i;
@@ -52,7 +41,7 @@ constexpr T LoadValue(const std::uint8_t* bytes, ByteOrder order) {
 // Writes sizeof(T) bytes in the given order.
 template <CodecValue T>
 constexpr void StoreValue(std::uint8_t* bytes, T value, ByteOrder order) {
-    using U = typename detail::UnsignedOfSize<sizeof(T)>::type;
+    using U = detail::RawBits<T>;
     U raw = std::bit_cast<U>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i) {
         const std::size_t index = order == ByteOrder::LittleEndian ? i : sizeof(T) - 1 - i;

@@ -70,7 +70,7 @@ TransferResult ReadFromFile(const FileHandle& file, void* buffer, std::size_t co
     if (got < 0) {
         return {0, SystemErrorFromErrno(errno, FileAccess::Read)};
     }
-    detail::CountRead(static_cast<std::size_t>(got));
+    detail::CountRead(allowed, static_cast<std::size_t>(got));
     return {static_cast<std::size_t>(got), 0};
 }
 

@@ -1,6 +1,7 @@
 // The process-wide record of simulated storage failures.
 #include "platform/storage/StorageFaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -113,11 +114,13 @@ void CountWritten(std::size_t bytes) {
     }
 }
 
-void CountRead(std::size_t bytes) {
+void CountRead(std::size_t asked, std::size_t bytes) {
     if (Active()) {
         auto& state = State();
         std::lock_guard lock(state.mutex);
         state.counts.bytesRead += bytes;
+        ++state.counts.readCalls;
+        state.counts.largestRead = std::max(state.counts.largestRead, asked);
     }
 }
 

@@ -30,6 +30,8 @@ struct StorageCallCounts {
     int openAttempts = 0;
     std::uint64_t bytesWritten = 0;
     std::uint64_t bytesRead = 0;
+    int readCalls = 0;
+    std::size_t largestRead = 0;  // the largest count asked of one read
 };
 
 void SetStorageFaults(const StorageFaults& faults);  // also resets the counts
@@ -52,7 +54,7 @@ int OpenFault();
 int WriteFault(std::size_t& count);
 int ReadFault(std::size_t& count);
 void CountWritten(std::size_t bytes);
-void CountRead(std::size_t bytes);
+void CountRead(std::size_t asked, std::size_t bytes);
 int SyncFault();
 int CloseFault();
 int RenameFault();
