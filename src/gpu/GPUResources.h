@@ -13,9 +13,11 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "core/color/THSLColor.h"
+#include "core/color/TARGBColor.h"
 #include "core/color/TRGBColor.h"
 #include "core/files/ShaderFileLoader.h"
 #include "core/geometry/DoublePoint.h"
@@ -44,6 +46,9 @@ class LocalizedStrings;
 namespace tamborelle {
 
 class GPUContext;
+class GPUPixelShader;
+class GPUShaderConstantBuffer;
+class GPUTextureSampler;
 class GPUVertexBuffer;
 class GPUVertexShader;
 
@@ -59,6 +64,8 @@ struct GPUResourceHooks {
     std::function<void()> ReleasePaperRegistryGPUTextures;
     // Decodes an image file and makes its CPU-backed texture (may throw).
     std::function<std::shared_ptr<GPUCachedTexture>(GPUResources&, const std::string& fileName)> LoadImageFile;
+    // The loaded pixel shader of a compiled-file name ("SimpleCopyPS.cso"), or null.
+    std::function<std::shared_ptr<GPUPixelShader>(const GPUResources&, std::string_view fileName)> FindPixelShader;
 };
 
 class GPUResources : public std::enable_shared_from_this<GPUResources> {
@@ -129,6 +136,40 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     bool IsManyCoreCPU() const;
     void ResetFormatSupport();
     std::string GetResourceString(std::string_view key) const;
+
+    // Quad drawing (the caller has bound target, pixel shader and its resources).
+    // Sizes are (width, height) in pixels; a slot is the drawn texture's own vertex
+    // buffer, and without one the next buffer of the shared ring is used.
+    void DrawQuad(const DoubleRect& source, const DoubleRect& destination, const std::array<double, 2>& textureSize,
+                  const std::array<double, 2>& targetSize, GPUContext& context,
+                  std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    void DrawQuadFromSourceQuadrilateral(const DoubleQuad& source, const DoubleRect& destination,
+                                         const std::array<double, 2>& textureSize,
+                                         const std::array<double, 2>& targetSize, GPUContext& context,
+                                         std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    void DrawQuadrilateral(const DoubleQuad& source, const DoubleQuad& destination,
+                           const std::array<double, 2>& textureSize, const std::array<double, 2>& targetSize,
+                           GPUContext& context, std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    void DrawQuadFromRectToQuadrilateral(const DoublePoint& sourceTopLeft, const DoublePoint& sourceBottomRight,
+                                         const DoubleQuad& destination, const std::array<double, 2>& textureSize,
+                                         const std::array<double, 2>& targetSize, GPUContext& context,
+                                         std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    // Texture coordinates (u, v) and weights q are used as given.
+    void DrawPerspectiveQuad(const std::array<DoublePoint, 4>& textureCoordinates, const std::array<double, 4>& q,
+                             const DoubleQuad& destination, const std::array<double, 2>& targetSize,
+                             GPUContext& context);
+    // Fills the polygon by the non-zero rule, each covered pixel once.
+    void DrawPolygonFan(std::span<const DoublePoint> points, const std::array<double, 2>& targetSize,
+                        GPUContext& context);
+    std::shared_ptr<GPUVertexBuffer> NextQuadVertexBuffer();
+    std::shared_ptr<GPUPixelShader> CompositingShaderForBlendMode(std::int32_t blendMode) const;
+    std::shared_ptr<GPUPixelShader> MaskFromMatteShader(std::int32_t operation) const;
+    std::shared_ptr<GPUPixelShader> MaskFromAlphaShader(std::int32_t operation) const;
+    std::shared_ptr<GPUPixelShader> ShapeIntoMaskShader(std::int32_t operation) const;
+    // Through Hooks.FindPixelShader; null when there is no such loaded shader.
+    std::shared_ptr<GPUPixelShader> BasicPixelShader(std::string_view fileName) const;
+    // The colour constant block (four floats r, g, b, a), rewritten only when it changes.
+    std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(const TARGBColor& color, GPUContext& context);
 
     // Whether the calling thread is the one that made the hub.
     bool IsInterfaceThread() const { return std::this_thread::get_id() == InterfaceThreadId; }
@@ -246,6 +287,17 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::shared_ptr<GPUVertexBuffer> PerspectiveQuadVertexBuffer;
     std::shared_ptr<GPUVertexShader> PerspectiveQuadVertexShader;
     platform::CallableQueue DeferredGPUWork;
+
+    // Samplers and fixed constant buffers the texture copies and draws bind.
+    std::shared_ptr<GPUTextureSampler> PointClampSampler;
+    std::shared_ptr<GPUTextureSampler> LinearClampSampler;
+    std::shared_ptr<GPUTextureSampler> LinearBorderSampler;
+    std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstants;
+    // The colour block of GetColorConstantBuffer, and the size block of the
+    // perspective matte draws with the size it was last written for.
+    std::shared_ptr<GPUShaderConstantBuffer> ColorConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> ConstantBuffer64D;
+    std::array<double, 2> PerspectiveDrawTextureSize{-1.0, -1.0};
 
     // Caches other subsystems keep here (the paint applicators' and the stroke
     // preview's brush render caches).
