@@ -1,2 +1,8 @@
 # One line a fuzz target: tamborelle_add_fuzz(<Name>Fuzz DEPS <libraries>)
+tamborelle_add_fuzz(PngReaderFuzz DEPS tamborelle_platform_imaging)
+tamborelle_add_fuzz(JpegReaderFuzz DEPS tamborelle_platform_imaging)
+tamborelle_add_fuzz(TiffReaderFuzz DEPS tamborelle_platform_imaging)
+tamborelle_add_fuzz(GifReaderFuzz DEPS tamborelle_platform_imaging)
+tamborelle_add_fuzz(BmpReaderFuzz DEPS tamborelle_platform_imaging)
+tamborelle_add_fuzz(JxrReaderFuzz DEPS tamborelle_platform_imaging)
 tamborelle_add_fuzz(IccProfileFuzz DEPS tamborelle_core)
