@@ -296,6 +296,10 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // The colour block of GetColorConstantBuffer, and the size block of the
     // perspective matte draws with the size it was last written for.
     std::shared_ptr<GPUShaderConstantBuffer> ColorConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> TextureCopyConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> MatteConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> PairConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> SelectorConstants;
     std::shared_ptr<GPUShaderConstantBuffer> ConstantBuffer64D;
     std::array<double, 2> PerspectiveDrawTextureSize{-1.0, -1.0};
 

@@ -157,10 +157,28 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     void DrawOverBackgroundXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
                                 const DoubleRect& destination, const Size& targetSize, const MatteXRay& xray,
                                 const std::shared_ptr<GPUTexture2D>& xrayTexture, GPUContext& context);
+    void DrawOverBackgroundWithShapeXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                         const DoubleRect& destination, const Size& targetSize,
+                                         const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+                                         const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture,
+                                         GPUContext& context);
     void DrawAffineOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source,
                                   const DoubleQuad& destination, const Size& targetSize, GPUContext& context);
+    void DrawAffineOverBackgroundWithShape(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                           const DoubleQuad& destination, const Size& targetSize,
+                                           const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+                                           GPUContext& context);
+    void DrawAffineOverBackgroundXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                      const DoubleQuad& destination, const Size& targetSize, const MatteXRay& xray,
+                                      const std::shared_ptr<GPUTexture2D>& xrayTexture, GPUContext& context);
+    void DrawAffineOverBackgroundWithShapeXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                               const DoubleQuad& destination, const Size& targetSize,
+                                               const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+                                               const MatteXRay& xray,
+                                               const std::shared_ptr<GPUTexture2D>& xrayTexture,
+                                               GPUContext& context);
     void DrawPerspectiveOverBackground(const DoubleRect& source, const DoubleQuad& destination,
-                                       const Size& targetSize, GPUContext& context, const TRGB24Color& background);
+                                       const Size& targetSize, GPUContext& context, const MatteBackground& background);
 
     // Regenerates a stale chain on the context.
     void RefreshMips(GPUContext& context);
@@ -184,7 +202,14 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
 
   private:
     struct Creation;
+    struct PixelUpload;
     static std::shared_ptr<GPUTexture2D> Create(const Creation& creation);
+    static std::shared_ptr<GPUTexture2D> Upload(const PixelUpload& upload, const RGBColorSpace& colorSpace,
+                                                const std::shared_ptr<GPUResources>& hub);
+    static std::shared_ptr<GPUTexture2D> MakePrepared(const TContiguousImage& image, GPUPixelFormat format,
+                                                      const RGBColorSpace& colorSpace, const std::uint8_t* levelData,
+                                                      std::span<const MipLevelSize> levelSizes,
+                                                      const std::shared_ptr<GPUResources>& hub);
     enum class ShaderCopy { Premultiply, EraseMask, MultiplyMask };
     void ShaderRegionCopy(ShaderCopy kind, const std::shared_ptr<GPUTexture2D>& source,
                           const std::shared_ptr<GPUTexture2D>& mask, bool maskSwitch, LongPoint destination,

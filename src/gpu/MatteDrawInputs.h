@@ -45,4 +45,23 @@ struct MatteDrawInputs {
     std::uint32_t magnification = 2;
 };
 
+// The constant block of the matte shaders (std140, pixel-shader slot 0, 128 bytes).
+// The four pairs are, for a destination rectangle, its centre C, (0, 1), its half
+// extents H and its bottom-right corner B, in that order for both backgrounds; for a
+// destination quadrilateral its corners 0 to 3 (and quad is 1).
+struct MatteConstantBlock {
+    std::array<float, 2> textureSize;
+    std::array<float, 2> targetSize;
+    std::array<float, 4> background;  // opaque colour, or (cell width, cell height, 0, 0)
+    std::array<float, 8> pairs;
+    std::array<float, 4> outlineColor;  // r, g, b, a
+    float valueRange;
+    float greyscale;
+    float magnification;
+    float quad;
+    std::array<std::int32_t, 4> outlineFlags;  // flag bytes 0 to 3
+    std::array<float, 4> xray;                 // point x, y, first, second
+};
+static_assert(sizeof(MatteConstantBlock) == 128);
+
 }  // namespace tamborelle
