@@ -1,6 +1,7 @@
 // The non-inline operations of DoubleRect: conversion, clipping, fitting, bounds.
 #include "core/geometry/DoubleRect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -54,10 +55,8 @@ bool DoubleRect::ClipSegment(DoublePoint& p1, DoublePoint& p2) const {
     const DoublePoint entry1 = p1, entry2 = p2;
     unsigned code1 = OutCode(*this, p1);
     unsigned code2 = OutCode(*this, p2);
-    // In exact arithmetic each end point is clipped at most twice; the bound only
-    // guards against rounding bouncing a point between two borders forever.
-    for (int step = 0; (code1 | code2) != 0; ++step) {
-        if ((code1 & code2) != 0 || step >= 16) {
+    while ((code1 | code2) != 0) {
+        if ((code1 & code2) != 0) {
             p1 = entry1;
             p2 = entry2;
             return false;
@@ -74,6 +73,14 @@ bool DoubleRect::ClipSegment(DoublePoint& p1, DoublePoint& p2) const {
             crossing = {right, y1 + (y2 - y1) * (right - x1) / (x2 - x1)};
         } else {
             crossing = {left, y1 + (y2 - y1) * (left - x1) / (x2 - x1)};
+        }
+        // The crossing lies between the two end points. Rounding can put it a unit
+        // outside them, and at a corner that bounced an end point between the two
+        // borders forever; kept between them, a point once inside a border stays so.
+        if (code & (kTopBit | kBottomBit)) {
+            crossing.x = std::clamp(crossing.x, std::min(x1, x2), std::max(x1, x2));
+        } else {
+            crossing.y = std::clamp(crossing.y, std::min(y1, y2), std::max(y1, y2));
         }
         if (moveFirst) {
             p1 = crossing;

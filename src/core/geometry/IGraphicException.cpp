@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "core/geometry/IGPoint2D.h"
-
 namespace tamborelle {
 
 std::string FormatIGMessage(IGMessage message, int code) {
@@ -26,14 +24,6 @@ void RaiseIGException(IGMessage message, int code) {
 void RaiseIGAssertion(const char* text) {
     std::printf("Internal Assertion: %s\n", text);
     throw IGraphicException(text);
-}
-
-double& CoordinateRef(IGPoint2D& p, int index) {
-    if (index == 0)
-        return p.x;
-    if (index == 1)
-        return p.y;
-    RaiseIGException(IGMessage::Parameter, 2);
 }
 
 }  // namespace tamborelle

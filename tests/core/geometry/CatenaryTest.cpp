@@ -76,6 +76,22 @@ TEST(CatenaryTest, SampleCatenaryUsesOnlyTheAnchorsX) {
     EXPECT_DOUBLE_EQ(out[25].y, -10 + 30);  // x = 10, the lowest point
 }
 
+// A length one unit above the distance, where rounding makes the slack ratio exactly
+// 1: the Newton iteration creeps toward 0 and the rope comes out straight to a
+// thousandth of a pixel, not NaN.
+TEST(CatenaryTest, BarelySlackRope) {
+    const DoublePoint p1{0, 0}, p2{468.22156458799384, -77.89300003858477};
+    const double length = std::nextafter(test::Distance(p1, p2), 1e9);
+    bool isStraight = true;
+    const Points out = CatenaryBetween(p1, p2, length, isStraight);
+    EXPECT_FALSE(isStraight);
+    ASSERT_EQ(out.size(), 51u);
+    EXPECT_TRUE(PointNear(out.front(), p1, 1e-6));
+    EXPECT_TRUE(PointNear(out.back(), p2, 1e-6));
+    for (const DoublePoint& p : out)
+        EXPECT_LE(test::DistanceToSegment(p, p1, p2), 1e-3);
+}
+
 // Property: the rope passes through both anchors, is as long as asked, and hangs
 // below the straight line between the anchors.
 TEST(CatenaryTest, RopeMeetsItsAnchorsAndLength) {

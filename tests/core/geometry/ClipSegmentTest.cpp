@@ -125,30 +125,52 @@ TEST(ClipSegmentTest, NeverReturnsASegmentOutsideTheRect) {
     EXPECT_GT(rejected, 1000);
 }
 
-// Segments through the corners, where rounding can push a crossing just past the
-// next border: the loop ends and the result stays inside.
-TEST(ClipSegmentTest, CornerGrazingTerminatesInside) {
+// A segment through a corner, where a rounded crossing lands one unit outside the
+// other border: the end point used to bounce between the two borders forever.
+TEST(ClipSegmentTest, SegmentThroughACornerEndsAtTheCorner) {
+    const DoubleRect rect{-0x1.3d2a81fb8765cp+2, 0x1.249193af22c7dp+2, 0x1.5de885f5b52dap-2,
+                          0x1.f3d16af4c9f1fp+3};
+    DoublePoint p1{-0x1.208a04417362cp+3, 0x1.56f4b52fd9a9bp+4};
+    DoublePoint p2{0x1.686479ddcf4dcp+4, -0x1.1b33bd9e074a6p+5};
+    ASSERT_TRUE(rect.ClipSegment(p1, p2));
+    EXPECT_EQ(p1.x, rect.left);
+    EXPECT_EQ(p2, (DoublePoint{rect.right, rect.top}));
+}
+
+// Property: segments through the corners, many of which meet that rounding, end
+// inside the rect, and only miss it when they miss it.
+TEST(ClipSegmentTest, CornerGrazingSegmentsEndInside) {
     test::Random random(8);
-    const DoubleRect rect{0.1, 0.3, 7.7, 9.1};
-    const DoublePoint corners[4] = {{0.1, 0.3}, {7.7, 0.3}, {7.7, 9.1}, {0.1, 9.1}};
-    for (int i = 0; i < 20000; ++i) {
-        const DoublePoint corner = corners[random.Int(0, 3)];
+    int clipped = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const DoubleRect r{random.Uniform(-10, 10), random.Uniform(-10, 10), 0, 0};
+        const DoubleRect rect{r.left, r.top, r.left + random.Uniform(0.001, 20),
+                              r.top + random.Uniform(0.001, 20)};
+        const DoublePoint corners[4] = {{rect.left, rect.top},
+                                        {rect.right, rect.top},
+                                        {rect.right, rect.bottom},
+                                        {rect.left, rect.bottom}};
+        const DoublePoint corner = corners[i % 4];
         const DoublePoint direction = random.Point(-1, 1);
-        const DoublePoint a = corner + direction * random.Uniform(1, 50);
-        const DoublePoint b = corner - direction * random.Uniform(1, 50);
+        const DoublePoint a = corner + direction * random.Uniform(0.01, 100);
+        const DoublePoint b = corner - direction * random.Uniform(0.01, 100);
         DoublePoint p1 = a, p2 = b;
         if (rect.ClipSegment(p1, p2)) {
+            ++clipped;
             for (const DoublePoint& p : {p1, p2}) {
-                EXPECT_GE(p.x, rect.left);
-                EXPECT_LE(p.x, rect.right);
-                EXPECT_GE(p.y, rect.top);
-                EXPECT_LE(p.y, rect.bottom);
+                ASSERT_TRUE(p.x >= rect.left && p.x <= rect.right && p.y >= rect.top && p.y <= rect.bottom)
+                    << i;
             }
         } else {
             EXPECT_EQ(p1, a);
             EXPECT_EQ(p2, b);
+            double t0, t1;
+            if (ReferenceClip(rect, a, b, t0, t1)) {
+                EXPECT_LE((t1 - t0) * test::Distance(a, b), 1e-9 * (1 + test::Distance(a, b))) << i;
+            }
         }
     }
+    EXPECT_GT(clipped, 50000);
 }
 
 }  // namespace

@@ -146,14 +146,20 @@ TEST(PointGeometryTest, ClampPointToRect) {
     struct Case {
         DoublePoint p, expected;
     } cases[] = {
-        {{5, 5}, {5, 5}},                          // inside: unchanged
-        {{0, 0}, {0, 0}},                          // the top-left corner is inside
-        {{5, -1}, {5, 0}},    {{10, 5}, {10, 5}},  // on the exclusive right edge: outside, its nearest border
-                                                   // point is itself
-        {{5, 10}, {5, 10}},   {{-3, 4}, {0, 4}},  {{14, 7}, {10, 7}},
-        {{5, 12}, {5, 10}},   {{-2, -2}, {0, 0}},  // ties between top and left keep the earlier edge: same
-                                                   // point
+        // Inside, the top-left corner included: unchanged.
+        {{5, 5}, {5, 5}},
+        {{0, 0}, {0, 0}},
+        // On the exclusive right or bottom edge: outside, and its nearest border point is itself.
+        {{10, 5}, {10, 5}},
+        {{5, 10}, {5, 10}},
+        // Outside: to the nearest border point.
+        {{5, -1}, {5, 0}},
+        {{-3, 4}, {0, 4}},
+        {{14, 7}, {10, 7}},
+        {{5, 12}, {5, 10}},
         {{13, 14}, {10, 10}},
+        // A tie between the top and left edges keeps the earlier one (the same corner).
+        {{-2, -2}, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.p));
