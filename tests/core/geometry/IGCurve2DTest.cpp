@@ -153,6 +153,35 @@ TEST(IGCurve2DTest, OutOfSyncCountIsAnAssertion) {
               "fNumPoints is out of sync|Internal Assertion: fNumPoints is out of sync\n");
 }
 
+// The weighted form: with the middle weight cos 45 degrees the curve is a quarter of
+// the unit circle, which checks the rational point and derivative.
+class QuarterCircle : public IGCurve2D {
+  public:
+    QuarterCircle() : IGCurve2D({1, 0}, {1, 1}, {0, 1}) {
+        const double w = std::sqrt(0.5);
+        fControlPoints[1] = {w, w, w};  // (1, 1) with weight w, in homogeneous form
+    }
+};
+
+TEST(IGCurve2DTest, RationalCurveIsAConic) {
+    const QuarterCircle circle;
+    EXPECT_EQ(circle.Bounds(), (IGRect2D{0, 0, 1, 1}));
+    for (double t = 0; t <= 1; t += 0.125) {
+        const IGPointAndDerivative r = circle.PointAndDerivativeAt(t);
+        EXPECT_NEAR(std::hypot(r.point.x, r.point.y), 1, 1e-12) << t;
+        EXPECT_NEAR(r.point.x * r.derivative.x + r.point.y * r.derivative.y, 0, 1e-12) << t;  // tangent
+        const double h = 1e-6;
+        const IGPoint2D ahead = circle.PointAt(t + h, 2), behind = circle.PointAt(t - h, 2);
+        EXPECT_NEAR(r.derivative.x, (ahead.x - behind.x) / (2 * h), 1e-6) << t;
+        EXPECT_NEAR(r.derivative.y, (ahead.y - behind.y) / (2 * h), 1e-6) << t;
+    }
+    // The nearest point to (3, 1) lies on the radius through it, found to within
+    // about half a refining segment (a refining segment spans some 0.045 radians here).
+    const double t = circle.ClosestParameter({3, 1});
+    const IGPoint2D p = circle.PointAt(t, 2);
+    EXPECT_NEAR(std::atan2(p.y, p.x), std::atan2(1.0, 3.0), 0.025);
+}
+
 TEST(IGCurve2DTest, ParametersOutsideTheRangeStayInsideTheLists) {
     // Unsettled results, but the evaluation uses the end spans and reads no further.
     const IGPointAndDerivative before = kArch.PointAndDerivativeAt(-1);
