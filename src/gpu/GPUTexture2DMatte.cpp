@@ -10,6 +10,7 @@
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/GPUTextureSampler.h"
+#include "gpu/TextureCopyConstants.h"
 #include "gpu/TextureDrawState.h"
 #include "platform/gl/GLDeviceContext.h"
 
@@ -31,7 +32,64 @@ std::string MatteShaderFile(bool checkerboard, bool shape, bool xray, bool magni
     return name + ".cso";
 }
 
+std::array<float, 2> Pair(const DoublePoint& p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+
 }  // namespace
+
+std::array<DoublePoint, 4> MatteRectanglePairs(const DoubleRect& d) {
+    return {DoublePoint{(d.left + d.right) * 0.5, (d.top + d.bottom) * 0.5}, DoublePoint{0.0, 1.0},
+            DoublePoint{(d.right - d.left) * 0.5, (d.bottom - d.top) * 0.5}, DoublePoint{d.right, d.bottom}};
+}
+
+MatteConstantBlock MakeMatteConstantBlock(const MatteDrawInputs& inputs, const MatteOutline& outline,
+                                          const std::array<double, 2>& textureSize,
+                                          const std::array<double, 2>& targetSize,
+                                          const std::array<DoublePoint, 4>& pairs, std::uint32_t valueRange,
+                                          const RGBColorSpace& colorSpace, const MatteXRay& xray) {
+    MatteConstantBlock block{};
+    if (inputs.background.checkerboard) {
+        block.background1 = {1.0f, 1.0f, 1.0f, 1.0f};
+        block.background2 = {0.8f, 0.8f, 0.8f, 1.0f};
+        block.checkerCell = {10.0f, 10.0f};
+    } else {
+        block.background1 = {static_cast<float>(inputs.background.color.red) / 255.0f,
+                             static_cast<float>(inputs.background.color.green) / 255.0f,
+                             static_cast<float>(inputs.background.color.blue) / 255.0f, 1.0f};
+        block.background2 = block.background1;
+    }
+    block.greyWeights = {0.299f, 0.587f, 0.114f, inputs.greyscale ? 1.0f : 0.0f};
+    const float a = outline.color.alpha;
+    block.outlineColor = {outline.color.red * a, outline.color.green * a, outline.color.blue * a, a};
+    block.textureSize = {static_cast<float>(textureSize[0]), static_cast<float>(textureSize[1])};
+    block.targetSize = {static_cast<float>(targetSize[0]), static_cast<float>(targetSize[1])};
+    block.g1 = Pair(pairs[0]);
+    block.g2 = Pair(pairs[1]);
+    block.g3 = Pair(pairs[2]);
+    block.g4 = Pair(pairs[3]);
+    block.xRayPoint = Pair(xray.point);
+    block.xRayA = xray.first;
+    block.xRayB = xray.second;
+    block.gridStep1 = {1000000.0f, 1000000.0f};
+    block.gridStep2 = block.gridStep1;
+    block.viewScale = 1.0f;
+    block.valueRange = static_cast<float>(valueRange);
+    const TextureCopyConstantBlock curves = MakeTextureCopyConstantBlock(colorSpace, colorSpace);
+    block.sourceB = curves.sourceB;
+    block.sourceC = curves.sourceC;
+    block.sourceA = curves.sourceA;
+    block.sourceGamma = curves.sourceGamma;
+    block.destinationB = curves.destinationB;
+    block.destinationD = curves.destinationD;
+    block.destinationA = curves.destinationA;
+    block.destinationGamma = curves.destinationGamma;
+    block.sourceCurveMode = curves.sourceCurveMode;
+    block.destinationCurveMode = curves.destinationCurveMode;
+    block.magnificationMode = inputs.magnification;
+    for (std::size_t i = 0; i < 5; ++i) {
+        block.outlineFlags[i] = outline.flags[i];
+    }
+    return block;
+}
 
 void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& source,
                              const DoubleRect* destinationRect, const DoubleQuad* destinationQuad,
@@ -63,41 +121,16 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
     }
 
     const bool checkerboard = inputs.background.checkerboard;
-    MatteConstantBlock block{};
-    block.textureSize = {static_cast<float>(width_), static_cast<float>(height_)};
-    block.targetSize = {static_cast<float>(targetSize[0]), static_cast<float>(targetSize[1])};
-    if (checkerboard) {
-        block.background = {10.0f, 10.0f, 0.0f, 0.0f};
-    } else {
-        block.background = {static_cast<float>(inputs.background.color.red) / 255.0f,
-                            static_cast<float>(inputs.background.color.green) / 255.0f,
-                            static_cast<float>(inputs.background.color.blue) / 255.0f, 1.0f};
-    }
+    std::array<DoublePoint, 4> pairs{};
     if (destinationRect != nullptr) {
-        const DoubleRect& d = *destinationRect;
-        const double pairs[8] = {(d.left + d.right) * 0.5,  (d.top + d.bottom) * 0.5, 0.0, 1.0,
-                                 (d.right - d.left) * 0.5, (d.bottom - d.top) * 0.5, d.right, d.bottom};
-        for (int i = 0; i < 8; ++i) {
-            block.pairs[static_cast<std::size_t>(i)] = static_cast<float>(pairs[i]);
-        }
+        pairs = MatteRectanglePairs(*destinationRect);
     } else {
-        for (std::size_t i = 0; i < 4; ++i) {
-            block.pairs[2 * i] = static_cast<float>((*destinationQuad)[i].x);
-            block.pairs[2 * i + 1] = static_cast<float>((*destinationQuad)[i].y);
-        }
-        block.quad = 1.0f;
-    }
-    block.outlineColor = {outline.color.red, outline.color.green, outline.color.blue, outline.color.alpha};
-    block.valueRange = static_cast<float>(GPUPixelFormatValueRange(format_));
-    block.greyscale = inputs.greyscale ? 1.0f : 0.0f;
-    block.magnification = static_cast<float>(inputs.magnification);
-    for (std::size_t i = 0; i < 4; ++i) {
-        block.outlineFlags[i] = outline.flags[i];
+        pairs = *destinationQuad;
     }
     const MatteXRay none;
-    const MatteXRay& x = xray != nullptr ? *xray : none;
-    block.xray = {static_cast<float>(x.point.x), static_cast<float>(x.point.y), static_cast<float>(x.first),
-                  static_cast<float>(x.second)};
+    const MatteConstantBlock block =
+        MakeMatteConstantBlock(inputs, outline, GetSize(), targetSize, pairs, GPUPixelFormatValueRange(format_),
+                               colorSpace_, xray != nullptr ? *xray : none);
     if (!hub_->MatteConstants) {
         hub_->MatteConstants = GPUShaderConstantBuffer::Create(sizeof(MatteConstantBlock), *hub_);
     }
@@ -218,11 +251,19 @@ void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const
         uv[i] = {p.x * map.M[0][0] + p.y * map.M[1][0] + map.M[2][0], p.x * map.M[0][1] + p.y * map.M[1][1] + map.M[2][1]};
         q[i] = p.x * map.M[0][2] + p.y * map.M[1][2] + map.M[2][2];
     }
+    // The perspective matte shaders read the background from the matte block, as
+    // the other matte shaders do.
+    MatteDrawInputs inputs;
+    inputs.background = background;
+    const MatteConstantBlock block =
+        MakeMatteConstantBlock(inputs, MatteOutline{}, GetSize(), targetSize, destination,
+                               GPUPixelFormatValueRange(format_), colorSpace_, MatteXRay{});
+    if (!hub_->MatteConstants) {
+        hub_->MatteConstants = GPUShaderConstantBuffer::Create(sizeof(MatteConstantBlock), *hub_);
+    }
+    hub_->MatteConstants->SetContents(&block, sizeof block, context);
+    dc.SetPixelShaderConstantBuffer(0, hub_->MatteConstants->GetBuffer());
     if (!background.checkerboard) {
-        const TARGBColor opaque(1.0f, static_cast<float>(background.color.red) / 255.0f,
-                                static_cast<float>(background.color.green) / 255.0f,
-                                static_cast<float>(background.color.blue) / 255.0f);
-        dc.SetPixelShaderConstantBuffer(0, hub_->GetColorConstantBuffer(opaque, context)->GetBuffer());
         if (!hub_->ConstantBuffer64D) {
             hub_->ConstantBuffer64D = GPUShaderConstantBuffer::Create(16, *hub_);
         }
@@ -237,11 +278,7 @@ void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const
         dc.SetPixelShader(shader->GetShader());
         hub_->DrawPerspectiveQuad(uv, q, destination, targetSize, context);
     }
-    if (!background.checkerboard) {
-        const std::array<std::shared_ptr<platform::GLBuffer>, 2> none{};
-        dc.SetPixelShaderConstantBuffers(0, none);
-    }
-    UnbindPixelStage(context, 4, 0);
+    UnbindPixelStage(context, 4, 2);
 }
 
 }  // namespace tamborelle

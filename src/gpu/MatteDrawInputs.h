@@ -8,7 +8,9 @@
 
 #include "core/color/TARGBColor.h"
 #include "core/color/TRGB24Color.h"
+#include "core/color/RGBColorSpace.h"
 #include "core/geometry/DoublePoint.h"
+#include "core/geometry/DoubleRect.h"
 
 namespace tamborelle {
 
@@ -45,23 +47,38 @@ struct MatteDrawInputs {
     std::uint32_t magnification = 2;
 };
 
-// The constant block of the matte shaders (std140, pixel-shader slot 0, 128 bytes).
-// The four pairs are, for a destination rectangle, its centre C, (0, 1), its half
-// extents H and its bottom-right corner B, in that order for both backgrounds; for a
-// destination quadrilateral its corners 0 to 3 (and quad is 1).
+// The constant block of the matte shaders (std140, pixel-shader slot 0, 320 bytes),
+// as the shader files declare it. G1 to G4 are, for a destination rectangle, its
+// centre C, (0, 1), its half extents H and its bottom-right corner B, in that order
+// for the colour and the checkerboard alike; for a quadrilateral its corners 0 to 3.
 struct MatteConstantBlock {
-    std::array<float, 2> textureSize;
-    std::array<float, 2> targetSize;
-    std::array<float, 4> background;  // opaque colour, or (cell width, cell height, 0, 0)
-    std::array<float, 8> pairs;
-    std::array<float, 4> outlineColor;  // r, g, b, a
-    float valueRange;
-    float greyscale;
-    float magnification;
-    float quad;
-    std::array<std::int32_t, 4> outlineFlags;  // flag bytes 0 to 3
-    std::array<float, 4> xray;                 // point x, y, first, second
+    std::array<float, 4> gridColor1, gridColor2;
+    std::array<float, 4> background1, background2;
+    std::array<float, 4> greyWeights;
+    std::array<float, 4> outlineColor;
+    std::array<float, 2> checkerCell, textureSize, targetSize;
+    std::array<float, 2> g1, g2, g3, g4;
+    std::array<float, 2> xRayPoint;
+    std::array<float, 2> gridStep1, gridStep2;
+    std::uint32_t gridValue1, gridValue2;
+    std::int32_t xRayB, xRayA;
+    float viewScale, randomValue, valueRange;
+    float sourceB, sourceC, sourceA, sourceGamma;
+    float destinationB, destinationD, destinationA, destinationGamma;
+    std::uint32_t sourceCurveMode, destinationCurveMode, magnificationMode;
+    std::array<std::uint32_t, 5> outlineFlags;
+    std::array<std::uint32_t, 13> unused;
 };
-static_assert(sizeof(MatteConstantBlock) == 128);
+static_assert(sizeof(MatteConstantBlock) == 320);
+
+// G1 to G4 of a destination rectangle: C, (0, 1), H, B.
+std::array<DoublePoint, 4> MatteRectanglePairs(const DoubleRect& destination);
+
+// The block for one draw; the colour space is the texture's (converted to itself).
+MatteConstantBlock MakeMatteConstantBlock(const MatteDrawInputs& inputs, const MatteOutline& outline,
+                                          const std::array<double, 2>& textureSize,
+                                          const std::array<double, 2>& targetSize,
+                                          const std::array<DoublePoint, 4>& pairs, std::uint32_t valueRange,
+                                          const RGBColorSpace& colorSpace, const MatteXRay& xray);
 
 }  // namespace tamborelle

@@ -13,18 +13,22 @@ bool IsIdentity(const RGBColorSpace& space) {
            (space.gamma == 1.0f && space.a == 0.0f && (space.b == 1.0f || space.c <= 0.0f));
 }
 
-void Fill(const RGBColorSpace& space, std::array<float, 4>& curve, std::array<float, 4>& limits) {
-    const bool identity = IsIdentity(space);
-    curve = {space.gamma > 0.0f ? space.gamma : 1.0f, space.a, space.b, space.c};
-    limits = {space.d, identity ? 1.0f : 0.0f, 0.0f, 0.0f};
-}
-
 }  // namespace
+
+std::uint32_t TransferCurveMode(const RGBColorSpace& space) { return IsIdentity(space) ? 0u : 1u; }
 
 TextureCopyConstantBlock MakeTextureCopyConstantBlock(const RGBColorSpace& source, const RGBColorSpace& destination) {
     TextureCopyConstantBlock block{};
-    Fill(source, block.sourceCurve, block.sourceLimits);
-    Fill(destination, block.destinationCurve, block.destinationLimits);
+    block.sourceB = source.b;
+    block.sourceC = source.c;
+    block.sourceA = source.a;
+    block.sourceGamma = source.gamma > 0.0f ? source.gamma : 1.0f;
+    block.destinationB = destination.b;
+    block.destinationD = destination.d;
+    block.destinationA = destination.a;
+    block.destinationGamma = destination.gamma > 0.0f ? destination.gamma : 1.0f;
+    block.sourceCurveMode = TransferCurveMode(source);
+    block.destinationCurveMode = TransferCurveMode(destination);
     return block;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "core/color/RGBColorSpace.h"
@@ -14,15 +15,19 @@ class GPUContext;
 class GPUResources;
 class GPUShaderConstantBuffer;
 
-// std140 block at pixel-shader constant slot 3 (64 bytes): per side, the curve
-// (gamma, a, b, c) and (d, identity flag, 0, 0).
+// std140 block at pixel-shader constant slot 3 (64 bytes), as the copy shaders
+// declare it: source b, c, a, gamma; destination b, d, a, gamma; the two curve modes
+// (0 linear light, 1 the parametric curve).
 struct TextureCopyConstantBlock {
-    std::array<float, 4> sourceCurve;
-    std::array<float, 4> sourceLimits;
-    std::array<float, 4> destinationCurve;
-    std::array<float, 4> destinationLimits;
+    float sourceB, sourceC, sourceA, sourceGamma;
+    float destinationB, destinationD, destinationA, destinationGamma;
+    std::uint32_t sourceCurveMode, destinationCurveMode;
+    std::array<std::uint32_t, 6> unused;
 };
 static_assert(sizeof(TextureCopyConstantBlock) == 64);
+
+// 0 for colour spaces whose values are linear light (or are copied as they are).
+std::uint32_t TransferCurveMode(const RGBColorSpace& space);
 
 TextureCopyConstantBlock MakeTextureCopyConstantBlock(const RGBColorSpace& source, const RGBColorSpace& destination);
 
