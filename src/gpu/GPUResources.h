@@ -89,7 +89,7 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // Frame timing and the deferred work of painting.
     void RequestRedraw();
     void WaitForVBlankAndTick();
-    // Runs queued work while the renderer's deferred-work flag is set and the budget
+    // Runs queued work while any is queued or the renderer's deferred-work flag is set, and the budget
     // since the last vertical blank lasts; each item under the renderer mutex and the
     // GPU mutex together.
     void DrainDeferredGPUWork(std::int64_t budgetMicroseconds);
