@@ -14,10 +14,12 @@
 
 namespace tamborelle {
 
-DeferrendGPUWorkFocus::DeferrendGPUWorkFocus(std::shared_ptr<GPUTexture2D> target, std::shared_ptr<GPUResources> hub,
+DeferrendGPUWorkFocus::DeferrendGPUWorkFocus(std::shared_ptr<GPUTexture2D> target,
+                                             std::shared_ptr<GPUResources> hub,
                                              std::shared_ptr<GPUContext> deferredContext,
                                              std::shared_ptr<GPUPaintPage> page,
-                                             std::shared_ptr<GPUPaintApplicator> applicator, PaintFocusState& state)
+                                             std::shared_ptr<GPUPaintApplicator> applicator,
+                                             PaintFocusState& state)
     : state_(state),
       hub_(std::move(hub)),
       target_(std::move(target)),
@@ -27,7 +29,8 @@ DeferrendGPUWorkFocus::DeferrendGPUWorkFocus(std::shared_ptr<GPUTexture2D> targe
     if (state_.recordingBegun || !target_ || !deferredContext_ || !hub_ || !hub_->IdentityMatrixConstants) {
         return;
     }
-    deferredContext_->GetDeviceContext().SetVertexShaderConstantBuffer(0, hub_->IdentityMatrixConstants->GetBuffer());
+    deferredContext_->GetDeviceContext().SetVertexShaderConstantBuffer(
+        0, hub_->IdentityMatrixConstants->GetBuffer());
     deferredContext_->SetRenderTarget(target_->GetTexture(), static_cast<int>(target_->Width()),
                                       static_cast<int>(target_->Height()));
     state_.recordingBegun = true;

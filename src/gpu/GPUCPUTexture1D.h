@@ -39,7 +39,8 @@ class GPUCPUTexture1D : public std::enable_shared_from_this<GPUCPUTexture1D> {
     bool BuiltIn = false;
 
   private:
-    GPUCPUTexture1D(std::unique_ptr<TGray8Image> image, std::shared_ptr<ColorProfile> profile, std::int32_t width);
+    GPUCPUTexture1D(std::unique_ptr<TGray8Image> image, std::shared_ptr<ColorProfile> profile,
+                    std::int32_t width);
 
     std::unique_ptr<TGray8Image> image_;
     std::shared_ptr<GPUTexture1D> texture_;

@@ -11,8 +11,12 @@
 namespace tamborelle {
 namespace {
 
-bool IsOneChannelId(std::int32_t id) { return id == kFormatIdGray8 || id == kFormatIdAlpha8; }
-bool IsColorId(std::int32_t id) { return id == kFormatIdRGBA32 || id == kFormatIdRGBA64; }
+bool IsOneChannelId(std::int32_t id) {
+    return id == kFormatIdGray8 || id == kFormatIdAlpha8;
+}
+bool IsColorId(std::int32_t id) {
+    return id == kFormatIdRGBA32 || id == kFormatIdRGBA64;
+}
 
 GPUPixelFormat FormatOfImageId(std::int32_t id) {
     switch (id) {
@@ -43,15 +47,18 @@ GPUCPUTexture2D::GPUCPUTexture2D(Image image, std::shared_ptr<ColorProfile> prof
 
 GPUCPUTexture2D::~GPUCPUTexture2D() = default;
 
-std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeColor(Image image, std::shared_ptr<ColorProfile> profile) {
+std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeColor(Image image,
+                                                            std::shared_ptr<ColorProfile> profile) {
     return std::shared_ptr<GPUCPUTexture2D>(new GPUCPUTexture2D(std::move(image), std::move(profile), false));
 }
 
-std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeOneChannel(Image image, std::shared_ptr<ColorProfile> profile) {
+std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeOneChannel(Image image,
+                                                                 std::shared_ptr<ColorProfile> profile) {
     return std::shared_ptr<GPUCPUTexture2D>(new GPUCPUTexture2D(std::move(image), std::move(profile), true));
 }
 
-std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeFromImage(Image& image, std::shared_ptr<ColorProfile> profile) {
+std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeFromImage(Image& image,
+                                                                std::shared_ptr<ColorProfile> profile) {
     if (!image) {
         return nullptr;
     }
@@ -65,7 +72,8 @@ std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeFromImage(Image& image, st
     return nullptr;
 }
 
-std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeColorOn(Image image, std::shared_ptr<ColorProfile> profile,
+std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeColorOn(Image image,
+                                                              std::shared_ptr<ColorProfile> profile,
                                                               GPUContext& context,
                                                               const std::shared_ptr<GPUResources>& hub) {
     std::shared_ptr<GPUCPUTexture2D> texture = MakeColor(std::move(image), std::move(profile));
@@ -73,7 +81,8 @@ std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeColorOn(Image image, std::
     return texture;
 }
 
-std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeOneChannelOn(Image image, std::shared_ptr<ColorProfile> profile,
+std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeOneChannelOn(Image image,
+                                                                   std::shared_ptr<ColorProfile> profile,
                                                                    GPUContext& context,
                                                                    const std::shared_ptr<GPUResources>& hub) {
     std::shared_ptr<GPUCPUTexture2D> texture = MakeOneChannel(std::move(image), std::move(profile));
@@ -81,10 +90,9 @@ std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeOneChannelOn(Image image, 
     return texture;
 }
 
-std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeFromImageWithGPUTexture(Image& image,
-                                                                              std::shared_ptr<ColorProfile> profile,
-                                                                              GPUContext& context,
-                                                                              const std::shared_ptr<GPUResources>& hub) {
+std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeFromImageWithGPUTexture(
+    Image& image, std::shared_ptr<ColorProfile> profile, GPUContext& context,
+    const std::shared_ptr<GPUResources>& hub) {
     if (!image) {
         return nullptr;
     }
@@ -117,7 +125,8 @@ std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeFromGPUTexture(std::shared
                                                                      std::shared_ptr<ColorProfile> profile) {
     const LongRect bounds{0, 0, static_cast<std::int32_t>(gpuTexture->Width()),
                           static_cast<std::int32_t>(gpuTexture->Height())};
-    std::shared_ptr<GPUCPUTexture2D> texture = MakeColor(std::make_unique<TRGBA32Image>(bounds), std::move(profile));
+    std::shared_ptr<GPUCPUTexture2D> texture =
+        MakeColor(std::make_unique<TRGBA32Image>(bounds), std::move(profile));
     texture->texture_ = std::move(gpuTexture);
     return texture;
 }
@@ -138,12 +147,13 @@ void GPUCPUTexture2D::Create(GPUContext& context, const std::shared_ptr<GPUResou
     }
     const RGBColorSpace space = ColorSpace();
     if (oneChannel_) {
-        texture_ = levelTable_.empty()
-                       ? GPUTexture2D::MakeGrayFromImage(*image_, mipFlag_, space, context, hub)
-                       : GPUTexture2D::MakeGrayWithMipImages(*image_, space, levelData_.data(), levelTable_, hub);
+        texture_ =
+            levelTable_.empty()
+                ? GPUTexture2D::MakeGrayFromImage(*image_, mipFlag_, space, context, hub)
+                : GPUTexture2D::MakeGrayWithMipImages(*image_, space, levelData_.data(), levelTable_, hub);
     } else if (levelTable_.empty()) {
-        texture_ = GPUTexture2D::MakeFromImageOnContext(*image_, mipFlag_, false, FormatOfImageId(image_->FormatId()),
-                                                        space, true, false, context, hub);
+        texture_ = GPUTexture2D::MakeFromImageOnContext(
+            *image_, mipFlag_, false, FormatOfImageId(image_->FormatId()), space, true, false, context, hub);
     } else {
         texture_ = GPUTexture2D::MakeWithMipImages(*image_, space, levelData_.data(), levelTable_, hub);
     }
@@ -199,6 +209,8 @@ std::shared_ptr<GPUTexture2D> GPUCPUTexture2D::GetGPUTexture() const {
     return texture_;
 }
 
-LongRect GPUCPUTexture2D::GetImageBounds() const { return image_ ? image_->Bounds() : LongRect{}; }
+LongRect GPUCPUTexture2D::GetImageBounds() const {
+    return image_ ? image_->Bounds() : LongRect{};
+}
 
 }  // namespace tamborelle

@@ -27,26 +27,27 @@ class GPUCPUTexture2D : public std::enable_shared_from_this<GPUCPUTexture2D> {
     using Image = std::unique_ptr<TContiguousImage>;
 
     static std::shared_ptr<GPUCPUTexture2D> MakeColor(Image image, std::shared_ptr<ColorProfile> profile);
-    static std::shared_ptr<GPUCPUTexture2D> MakeOneChannel(Image image, std::shared_ptr<ColorProfile> profile);
+    static std::shared_ptr<GPUCPUTexture2D> MakeOneChannel(Image image,
+                                                           std::shared_ptr<ColorProfile> profile);
     // Gray and alpha images become one-channel, 32- and 64-bit colour images colour;
     // any other format gives null and leaves the image with the caller.
-    static std::shared_ptr<GPUCPUTexture2D> MakeFromImage(Image& image, std::shared_ptr<ColorProfile> profile);
+    static std::shared_ptr<GPUCPUTexture2D> MakeFromImage(Image& image,
+                                                          std::shared_ptr<ColorProfile> profile);
     static std::shared_ptr<GPUCPUTexture2D> MakeColorOn(Image image, std::shared_ptr<ColorProfile> profile,
-                                                        GPUContext& context, const std::shared_ptr<GPUResources>& hub);
-    static std::shared_ptr<GPUCPUTexture2D> MakeOneChannelOn(Image image, std::shared_ptr<ColorProfile> profile,
+                                                        GPUContext& context,
+                                                        const std::shared_ptr<GPUResources>& hub);
+    static std::shared_ptr<GPUCPUTexture2D> MakeOneChannelOn(Image image,
+                                                             std::shared_ptr<ColorProfile> profile,
                                                              GPUContext& context,
                                                              const std::shared_ptr<GPUResources>& hub);
-    static std::shared_ptr<GPUCPUTexture2D> MakeFromImageWithGPUTexture(Image& image,
-                                                                        std::shared_ptr<ColorProfile> profile,
-                                                                        GPUContext& context,
-                                                                        const std::shared_ptr<GPUResources>& hub);
+    static std::shared_ptr<GPUCPUTexture2D> MakeFromImageWithGPUTexture(
+        Image& image, std::shared_ptr<ColorProfile> profile, GPUContext& context,
+        const std::shared_ptr<GPUResources>& hub);
     // A one-channel object with prepared levels and the owner's extra block.
-    static std::shared_ptr<GPUCPUTexture2D> MakeWithSourceData(Image image, std::vector<std::uint8_t> levelData,
-                                                               std::vector<std::uint8_t> extraBlock,
-                                                               std::vector<MipLevelSize> levelTable,
-                                                               std::shared_ptr<ColorProfile> profile,
-                                                               std::int32_t width, std::int32_t height,
-                                                               std::u16string name, const Uuid& identifier);
+    static std::shared_ptr<GPUCPUTexture2D> MakeWithSourceData(
+        Image image, std::vector<std::uint8_t> levelData, std::vector<std::uint8_t> extraBlock,
+        std::vector<MipLevelSize> levelTable, std::shared_ptr<ColorProfile> profile, std::int32_t width,
+        std::int32_t height, std::u16string name, const Uuid& identifier);
     // Around an existing GPU texture; the CPU image is a blank one of its size.
     static std::shared_ptr<GPUCPUTexture2D> MakeFromGPUTexture(std::shared_ptr<GPUTexture2D> texture,
                                                                std::shared_ptr<ColorProfile> profile);

@@ -17,11 +17,14 @@ std::shared_ptr<GPUTexture1D> GPUTexture1D::Make(std::int32_t width, GPUPixelFor
     return std::shared_ptr<GPUTexture1D>(new GPUTexture1D(width, format, colorSpace));
 }
 
-std::shared_ptr<GPUTexture1D> GPUTexture1D::MakeDefault() { return Make(0, 0, RGBColorSpace{}); }
+std::shared_ptr<GPUTexture1D> GPUTexture1D::MakeDefault() {
+    return Make(0, 0, RGBColorSpace{});
+}
 
 std::shared_ptr<GPUTexture1D> GPUTexture1D::MakeFromOneChannelImage(const TContiguousImage& image,
                                                                     const RGBColorSpace& colorSpace,
-                                                                    GPUContext& context, const GPUResources& hub) {
+                                                                    GPUContext& context,
+                                                                    const GPUResources& hub) {
     std::shared_ptr<GPUTexture1D> texture =
         Make(static_cast<std::int32_t>(image.Bounds().Width()), kFormatR8, colorSpace);
     texture->UploadRow(context, hub, image.RowBytes(), image.Buffer().Data());

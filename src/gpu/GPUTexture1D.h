@@ -27,13 +27,15 @@ class GPUTexture1D : public std::enable_shared_from_this<GPUTexture1D> {
     // A one-row gray image as a table of its width in format 10.
     static std::shared_ptr<GPUTexture1D> MakeFromOneChannelImage(const TContiguousImage& image,
                                                                  const RGBColorSpace& colorSpace,
-                                                                 GPUContext& context, const GPUResources& hub);
+                                                                 GPUContext& context,
+                                                                 const GPUResources& hub);
 
     // 256 one-byte entries; null leaves the contents undefined.
     void CreateLookupTable256(const GPUResources& hub, const std::uint8_t* bytes);
     // Creates the texture with the row as its contents. Raises TamborelleException
     // with the result code on failure.
-    void UploadRow(GPUContext& context, const GPUResources& hub, std::uint64_t rowBytes, const std::uint8_t* pixels);
+    void UploadRow(GPUContext& context, const GPUResources& hub, std::uint64_t rowBytes,
+                   const std::uint8_t* pixels);
 
     // The texture shaders bind (null until created).
     const std::shared_ptr<platform::GLTexture>& GetShaderResourceView() const noexcept { return texture_; }

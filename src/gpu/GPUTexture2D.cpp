@@ -19,7 +19,9 @@
 namespace tamborelle {
 namespace {
 
-bool IsPowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+bool IsPowerOfTwo(std::uint32_t value) {
+    return value != 0 && (value & (value - 1)) == 0;
+}
 
 const GPUFormatSupport& Support(const GPUResources& hub, GPUPixelFormat format) {
     static const GPUFormatSupport kNone{};
@@ -55,8 +57,8 @@ struct UploadRows {
     bool premultiplied = false;
 };
 
-UploadRows RowsOf(const TContiguousImage& image, GPUPixelFormat format, bool premultiply, bool alreadyPremultiplied,
-                  std::uint32_t width, std::uint32_t height) {
+UploadRows RowsOf(const TContiguousImage& image, GPUPixelFormat format, bool premultiply,
+                  bool alreadyPremultiplied, std::uint32_t width, std::uint32_t height) {
     UploadRows rows;
     rows.data = image.Buffer().Data();
     rows.rowBytes = image.RowBytes();
@@ -206,30 +208,32 @@ struct GPUTexture2D::PixelUpload {
 };
 
 std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeFromImage(const TContiguousImage& image, bool mipMapped,
-                                                          GPUPixelFormat format, const RGBColorSpace& colorSpace,
-                                                          bool premultiply, bool alreadyPremultiplied,
+                                                          GPUPixelFormat format,
+                                                          const RGBColorSpace& colorSpace, bool premultiply,
+                                                          bool alreadyPremultiplied,
                                                           const std::shared_ptr<GPUResources>& hub) {
-    return Upload({&image, format, mipMapped, true, premultiply, alreadyPremultiplied, nullptr}, colorSpace, hub);
-}
-
-std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeFromImageOnContext(const TContiguousImage& image, bool mipMapped,
-                                                                   bool renderView, GPUPixelFormat format,
-                                                                   const RGBColorSpace& colorSpace,
-                                                                   bool premultiply, bool alreadyPremultiplied,
-                                                                   GPUContext& context,
-                                                                   const std::shared_ptr<GPUResources>& hub) {
-    return Upload({&image, format, mipMapped, renderView, premultiply, alreadyPremultiplied, &context}, colorSpace,
+    return Upload({&image, format, mipMapped, true, premultiply, alreadyPremultiplied, nullptr}, colorSpace,
                   hub);
 }
 
+std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeFromImageOnContext(
+    const TContiguousImage& image, bool mipMapped, bool renderView, GPUPixelFormat format,
+    const RGBColorSpace& colorSpace, bool premultiply, bool alreadyPremultiplied, GPUContext& context,
+    const std::shared_ptr<GPUResources>& hub) {
+    return Upload({&image, format, mipMapped, renderView, premultiply, alreadyPremultiplied, &context},
+                  colorSpace, hub);
+}
+
 std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeAlphaFromImage(const TContiguousImage& image,
-                                                               const RGBColorSpace& colorSpace, GPUContext& context,
+                                                               const RGBColorSpace& colorSpace,
+                                                               GPUContext& context,
                                                                const std::shared_ptr<GPUResources>& hub) {
     return Upload({&image, kFormatAlpha8, false, false, false, false, &context}, colorSpace, hub);
 }
 
 std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeGrayFromImage(const TContiguousImage& image, bool mipMapped,
-                                                              const RGBColorSpace& colorSpace, GPUContext& context,
+                                                              const RGBColorSpace& colorSpace,
+                                                              GPUContext& context,
                                                               const std::shared_ptr<GPUResources>& hub) {
     return Upload({&image, kFormatR8, mipMapped, false, false, false, &context}, colorSpace, hub);
 }
@@ -249,7 +253,8 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::Upload(const PixelUpload& upload, co
     if (static_cast<std::uint64_t>(image.RowBytes()) * c.height > image.Buffer().ByteSize()) {
         throw TamborelleException(kResultInvalidArgument, "image rows outside its buffer");
     }
-    UploadRows rows = RowsOf(image, upload.format, upload.premultiply, upload.alreadyPremultiplied, c.width, c.height);
+    UploadRows rows =
+        RowsOf(image, upload.format, upload.premultiply, upload.alreadyPremultiplied, c.width, c.height);
     if (!c.chain) {
         c.levels.push_back({rows.data, rows.rowBytes, rows.rowBytes * c.height});
     }
@@ -260,7 +265,8 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::Upload(const PixelUpload& upload, co
     }
     if (upload.context != nullptr) {
         platform::GLDeviceContext& context = upload.context->GetDeviceContext();
-        context.UpdateSubresource(texture->texture_, 0, nullptr, rows.data, rows.rowBytes, rows.rowBytes * c.height);
+        context.UpdateSubresource(texture->texture_, 0, nullptr, rows.data, rows.rowBytes,
+                                  rows.rowBytes * c.height);
         context.GenerateMips(texture->texture_);
         texture->mipsStale_ = 0;
     } else {
@@ -289,7 +295,8 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakePrepared(const TContiguousImage&
     const GPUFormatSupport& support = hub ? Support(*hub, format) : GPUFormatSupport{};
     const bool sizeAllows =
         (IsPowerOfTwo(c.width) && IsPowerOfTwo(c.height)) || (hub && hub->FullNonPow2TextureSupport);
-    std::size_t extra = support.mipLevels != 0 && sizeAllows ? std::min(levelSizes.size(), kMaxPreparedLevels) : 0;
+    std::size_t extra =
+        support.mipLevels != 0 && sizeAllows ? std::min(levelSizes.size(), kMaxPreparedLevels) : 0;
     const std::uint8_t* cursor = levelData;
     for (std::size_t i = 0; i < extra && cursor != nullptr; ++i) {
         const MipLevelSize size = levelSizes[i];
@@ -327,7 +334,8 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeGrayWithMipImages(const TContigu
 }
 
 std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeStaging(std::uint32_t width, std::uint32_t height,
-                                                        GPUPixelFormat format, const RGBColorSpace& colorSpace,
+                                                        GPUPixelFormat format,
+                                                        const RGBColorSpace& colorSpace,
                                                         const std::shared_ptr<GPUResources>& hub) {
     Creation c;
     c.width = width;
@@ -341,12 +349,12 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeStaging(std::uint32_t width, std
 
 std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeRenderableCopy(const std::shared_ptr<GPUTexture2D>& source,
                                                                GPUContext& context, int bindOption) {
-    std::shared_ptr<GPUTexture2D> copy =
-        MakeRenderable(source->width_, source->height_, source->format_, bindOption, source->colorSpace_,
-                       source->hub_);
-    copy->CopyRegionFrom(source, {0, 0},
-                         {0, 0, static_cast<std::int32_t>(source->width_), static_cast<std::int32_t>(source->height_)},
-                         context);
+    std::shared_ptr<GPUTexture2D> copy = MakeRenderable(source->width_, source->height_, source->format_,
+                                                        bindOption, source->colorSpace_, source->hub_);
+    copy->CopyRegionFrom(
+        source, {0, 0},
+        {0, 0, static_cast<std::int32_t>(source->width_), static_cast<std::int32_t>(source->height_)},
+        context);
     copy->premultiplied_ = source->premultiplied_;
     return copy;
 }
@@ -369,7 +377,8 @@ void GPUTexture2D::ReadPixels(GPUContext& immediate, std::uint8_t* destination, 
     std::lock_guard lock(hub_->GPUMutex);
     const std::shared_ptr<GPUTexture2D> staging = MakeStaging(width_, height_, format_, colorSpace_, hub_);
     staging->CopyRegionFrom(shared_from_this(), {0, 0},
-                            {0, 0, static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)}, immediate);
+                            {0, 0, static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)},
+                            immediate);
     platform::GLDeviceContext& context = immediate.GetDeviceContext();
     platform::GLMappedSubresource mapped;
     try {
@@ -383,7 +392,8 @@ void GPUTexture2D::ReadPixels(GPUContext& immediate, std::uint8_t* destination, 
         std::memcpy(destination, source, packed * height_);
     } else {
         for (std::uint32_t row = 0; row < height_; ++row) {
-            std::memcpy(destination + row * rowBytes, source + row * mapped.rowPitch, std::min(packed, rowBytes));
+            std::memcpy(destination + row * rowBytes, source + row * mapped.rowPitch,
+                        std::min(packed, rowBytes));
         }
     }
     context.Unmap(staging->texture_);
@@ -403,7 +413,8 @@ std::vector<std::uint8_t> GPUTexture2D::EncodeToPNG(GPUContext& immediate, doubl
     view.height = height_;
     view.stride = static_cast<std::size_t>(rowBytes);
     view.pixels = pixels.data();
-    view.alpha = premultiplied_ ? platform::AlphaConvention::Premultiplied : platform::AlphaConvention::Straight;
+    view.alpha =
+        premultiplied_ ? platform::AlphaConvention::Premultiplied : platform::AlphaConvention::Straight;
     view.dpiX = static_cast<double>(static_cast<float>(dpiX));
     view.dpiY = static_cast<double>(static_cast<float>(dpiY));
     return platform::ImageEncoder::Encode(platform::ImageFileFormat::Png, view);

@@ -64,14 +64,17 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
                                                        const std::shared_ptr<GPUResources>& hub);
     static std::shared_ptr<GPUTexture2D> MakeFromImageOnContext(const TContiguousImage& image, bool mipMapped,
                                                                 bool renderView, GPUPixelFormat format,
-                                                                const RGBColorSpace& colorSpace, bool premultiply,
-                                                                bool alreadyPremultiplied, GPUContext& context,
+                                                                const RGBColorSpace& colorSpace,
+                                                                bool premultiply, bool alreadyPremultiplied,
+                                                                GPUContext& context,
                                                                 const std::shared_ptr<GPUResources>& hub);
     static std::shared_ptr<GPUTexture2D> MakeAlphaFromImage(const TContiguousImage& image,
-                                                            const RGBColorSpace& colorSpace, GPUContext& context,
+                                                            const RGBColorSpace& colorSpace,
+                                                            GPUContext& context,
                                                             const std::shared_ptr<GPUResources>& hub);
     static std::shared_ptr<GPUTexture2D> MakeGrayFromImage(const TContiguousImage& image, bool mipMapped,
-                                                           const RGBColorSpace& colorSpace, GPUContext& context,
+                                                           const RGBColorSpace& colorSpace,
+                                                           GPUContext& context,
                                                            const std::shared_ptr<GPUResources>& hub);
     // Level 0 from the image, then the prepared levels lying one after another in
     // levelData (at most kMaxPreparedLevels, none without mip support).
@@ -92,8 +95,8 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     static std::shared_ptr<GPUTexture2D> MakeRenderableCopy(const std::shared_ptr<GPUTexture2D>& source,
                                                             GPUContext& context, int bindOption);
 
-    GPUTexture2D(std::uint32_t width, std::uint32_t height, GPUPixelFormat format, const RGBColorSpace& colorSpace,
-                 const std::shared_ptr<GPUResources>& hub);
+    GPUTexture2D(std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
+                 const RGBColorSpace& colorSpace, const std::shared_ptr<GPUResources>& hub);
     ~GPUTexture2D();
     GPUTexture2D(const GPUTexture2D&) = delete;
     GPUTexture2D& operator=(const GPUTexture2D&) = delete;
@@ -111,16 +114,16 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     // ---- Region copies into this texture (clipped to both textures) ----
     // Direct when formats and transfer curves are equal, else through the copy shader
     // with blending off.
-    void CopyRegionFrom(const std::shared_ptr<GPUTexture2D>& source, LongPoint destination, LongRect sourceRect,
-                        GPUContext& context);
+    void CopyRegionFrom(const std::shared_ptr<GPUTexture2D>& source, LongPoint destination,
+                        LongRect sourceRect, GPUContext& context);
     void CopyRegionPremultiplied(const std::shared_ptr<GPUTexture2D>& source, LongPoint destination,
                                  LongRect sourceRect, GPUContext& context);
     void CopyRegionErasingMask(const std::shared_ptr<GPUTexture2D>& source,
-                               const std::shared_ptr<GPUTexture2D>& mask, bool maskSwitch, LongPoint destination,
-                               LongRect sourceRect, GPUContext& context);
+                               const std::shared_ptr<GPUTexture2D>& mask, bool maskSwitch,
+                               LongPoint destination, LongRect sourceRect, GPUContext& context);
     void CopyRegionMultiplyingMask(const std::shared_ptr<GPUTexture2D>& source,
-                                   const std::shared_ptr<GPUTexture2D>& mask, bool maskSwitch, LongPoint destination,
-                                   LongRect sourceRect, GPUContext& context);
+                                   const std::shared_ptr<GPUTexture2D>& mask, bool maskSwitch,
+                                   LongPoint destination, LongRect sourceRect, GPUContext& context);
     std::shared_ptr<GPUTexture2D> MakePremultipliedCopyOfRegion(bool promote, bool mipMapped,
                                                                 const RGBColorSpace& colorSpace,
                                                                 const LongRect& region, GPUContext& context);
@@ -134,13 +137,14 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     void DrawWholeToRectBlended(const DoubleRect& destination, const Size& targetSize, GPUContext& context,
                                 bool dimmed, bool filter);
     void DrawPerspective(const DoublePoint& sourceTopLeft, const DoublePoint& sourceBottomRight,
-                         const DoubleQuad& destination, const Size& targetSize, GPUContext& context, bool dimmed,
-                         bool filter);
+                         const DoubleQuad& destination, const Size& targetSize, GPUContext& context,
+                         bool dimmed, bool filter);
     void DrawPerspectiveBlended(const DoublePoint& sourceTopLeft, const DoublePoint& sourceBottomRight,
                                 const DoubleQuad& destination, const Size& targetSize, GPUContext& context,
                                 bool dimmed, bool filter);
-    void DrawWithSubstitutedColor(const DoubleRect& source, const DoubleRect& destination, const Size& targetSize,
-                                  const TRGBColor& color, GPUContext& context, bool filter);
+    void DrawWithSubstitutedColor(const DoubleRect& source, const DoubleRect& destination,
+                                  const Size& targetSize, const TRGBColor& color, GPUContext& context,
+                                  bool filter);
     void DrawAffineWithSubstitutedColor(const DoubleRect& source, const DoubleQuad& destination,
                                         const Size& targetSize, const TRGBColor& color, GPUContext& context);
     void CopyAffine(const DoubleRect& source, const DoubleQuad& destination, const Size& targetSize,
@@ -148,8 +152,8 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
                     bool flipVertically, bool removePremultiplication, std::int32_t interpolationKind);
 
     // ---- Matte draws over a colour or checkerboard ----
-    void DrawOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source, const DoubleRect& destination,
-                            const Size& targetSize, GPUContext& context);
+    void DrawOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source,
+                            const DoubleRect& destination, const Size& targetSize, GPUContext& context);
     void DrawOverBackgroundWithShape(const MatteDrawInputs& inputs, const DoubleRect& source,
                                      const DoubleRect& destination, const Size& targetSize,
                                      const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
@@ -160,7 +164,8 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     void DrawOverBackgroundWithShapeXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
                                          const DoubleRect& destination, const Size& targetSize,
                                          const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
-                                         const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture,
+                                         const MatteXRay& xray,
+                                         const std::shared_ptr<GPUTexture2D>& xrayTexture,
                                          GPUContext& context);
     void DrawAffineOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source,
                                   const DoubleQuad& destination, const Size& targetSize, GPUContext& context);
@@ -169,8 +174,9 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
                                            const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
                                            GPUContext& context);
     void DrawAffineOverBackgroundXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
-                                      const DoubleQuad& destination, const Size& targetSize, const MatteXRay& xray,
-                                      const std::shared_ptr<GPUTexture2D>& xrayTexture, GPUContext& context);
+                                      const DoubleQuad& destination, const Size& targetSize,
+                                      const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture,
+                                      GPUContext& context);
     void DrawAffineOverBackgroundWithShapeXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
                                                const DoubleQuad& destination, const Size& targetSize,
                                                const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
@@ -178,7 +184,8 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
                                                const std::shared_ptr<GPUTexture2D>& xrayTexture,
                                                GPUContext& context);
     void DrawPerspectiveOverBackground(const DoubleRect& source, const DoubleQuad& destination,
-                                       const Size& targetSize, GPUContext& context, const MatteBackground& background);
+                                       const Size& targetSize, GPUContext& context,
+                                       const MatteBackground& background);
 
     // Regenerates a stale chain on the context.
     void RefreshMips(GPUContext& context);
@@ -207,7 +214,8 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     static std::shared_ptr<GPUTexture2D> Upload(const PixelUpload& upload, const RGBColorSpace& colorSpace,
                                                 const std::shared_ptr<GPUResources>& hub);
     static std::shared_ptr<GPUTexture2D> MakePrepared(const TContiguousImage& image, GPUPixelFormat format,
-                                                      const RGBColorSpace& colorSpace, const std::uint8_t* levelData,
+                                                      const RGBColorSpace& colorSpace,
+                                                      const std::uint8_t* levelData,
                                                       std::span<const MipLevelSize> levelSizes,
                                                       const std::shared_ptr<GPUResources>& hub);
     enum class ShaderCopy { Premultiply, EraseMask, MultiplyMask };

@@ -78,12 +78,9 @@ void GPUTexture2D::CopyRegionFrom(const std::shared_ptr<GPUTexture2D>& source, L
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     if (source->dxgiFormat_ == dxgiFormat_ && source->format_ == format_ &&
         SameTransferCurve(source->colorSpace_, colorSpace_)) {
-        const platform::GLBox box{static_cast<std::uint32_t>(sourceRect.left),
-                                  static_cast<std::uint32_t>(sourceRect.top),
-                                  0,
-                                  static_cast<std::uint32_t>(sourceRect.right),
-                                  static_cast<std::uint32_t>(sourceRect.bottom),
-                                  1};
+        const platform::GLBox box{
+            static_cast<std::uint32_t>(sourceRect.left),  static_cast<std::uint32_t>(sourceRect.top),    0,
+            static_cast<std::uint32_t>(sourceRect.right), static_cast<std::uint32_t>(sourceRect.bottom), 1};
         dc.CopySubresourceRegion(texture_, 0, static_cast<std::uint32_t>(destination.x),
                                  static_cast<std::uint32_t>(destination.y), source->texture_, 0, &box);
         if (hasMips_ != 0) {
@@ -121,7 +118,7 @@ void GPUTexture2D::ShaderRegionCopy(ShaderCopy kind, const std::shared_ptr<GPUTe
     if (!source || !ClipRegion(source->width_, source->height_, width_, height_, destination, sourceRect)) {
         return;
     }
-    const char* file = kind == ShaderCopy::Premultiply  ? "PremultipliedCopyDX10.cso"
+    const char* file = kind == ShaderCopy::Premultiply ? "PremultipliedCopyDX10.cso"
                        : kind == ShaderCopy::EraseMask ? "EraseSelectionMaskFromStraightDX10.cso"
                                                        : "MultiplyUnweightedRGBAWithMaskDX10PS.cso";
     const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader(file);
@@ -162,7 +159,8 @@ void GPUTexture2D::ShaderRegionCopy(ShaderCopy kind, const std::shared_ptr<GPUTe
     if (kind == ShaderCopy::Premultiply) {
         premultiplied_ = true;
     }
-    UnbindPixelStage(context, kind == ShaderCopy::Premultiply ? 4 : 5, kind == ShaderCopy::Premultiply ? 4 : 5);
+    UnbindPixelStage(context, kind == ShaderCopy::Premultiply ? 4 : 5,
+                     kind == ShaderCopy::Premultiply ? 4 : 5);
 }
 
 void GPUTexture2D::CopyRegionPremultiplied(const std::shared_ptr<GPUTexture2D>& source, LongPoint destination,
@@ -178,7 +176,8 @@ void GPUTexture2D::CopyRegionErasingMask(const std::shared_ptr<GPUTexture2D>& so
 
 void GPUTexture2D::CopyRegionMultiplyingMask(const std::shared_ptr<GPUTexture2D>& source,
                                              const std::shared_ptr<GPUTexture2D>& mask, bool maskSwitch,
-                                             LongPoint destination, LongRect sourceRect, GPUContext& context) {
+                                             LongPoint destination, LongRect sourceRect,
+                                             GPUContext& context) {
     ShaderRegionCopy(ShaderCopy::MultiplyMask, source, mask, maskSwitch, destination, sourceRect, context);
 }
 
@@ -192,16 +191,15 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakePremultipliedCopyOfRegion(bool p
     }
     std::shared_ptr<GPUTexture2D> copy =
         MakeForImage(static_cast<std::uint32_t>(std::max<std::int64_t>(region.Width(), 0)),
-                     static_cast<std::uint32_t>(std::max<std::int64_t>(region.Height(), 0)), format, mipMapped,
-                     colorSpace, hub_);
+                     static_cast<std::uint32_t>(std::max<std::int64_t>(region.Height(), 0)), format,
+                     mipMapped, colorSpace, hub_);
     copy->CopyRegionPremultiplied(shared_from_this(), {0, 0}, region, context);
     return copy;
 }
 
-std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeMaskErasedCopyOfRegion(const std::shared_ptr<GPUTexture2D>& mask,
-                                                                       bool maskSwitch,
-                                                                       const RGBColorSpace& colorSpace,
-                                                                       const LongRect& region, GPUContext& context) {
+std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeMaskErasedCopyOfRegion(
+    const std::shared_ptr<GPUTexture2D>& mask, bool maskSwitch, const RGBColorSpace& colorSpace,
+    const LongRect& region, GPUContext& context) {
     std::shared_ptr<GPUTexture2D> copy =
         MakeForImage(static_cast<std::uint32_t>(std::max<std::int64_t>(region.Width(), 0)),
                      static_cast<std::uint32_t>(std::max<std::int64_t>(region.Height(), 0)), format_, false,
@@ -228,14 +226,15 @@ void GPUTexture2D::DrawToRect(const DoubleRect& source, const DoubleRect& destin
     ResetBlending(context);
 }
 
-void GPUTexture2D::DrawWholeToRectBlended(const DoubleRect& destination, const Size& targetSize, GPUContext& context,
-                                          bool dimmed, bool filter) {
+void GPUTexture2D::DrawWholeToRectBlended(const DoubleRect& destination, const Size& targetSize,
+                                          GPUContext& context, bool dimmed, bool filter) {
     DrawToRect({0.0, 0.0, static_cast<double>(width_), static_cast<double>(height_)}, destination, targetSize,
                context, dimmed, filter);
 }
 
-void GPUTexture2D::DrawPerspective(const DoublePoint& p0, const DoublePoint& p1, const DoubleQuad& destination,
-                                   const Size& targetSize, GPUContext& context, bool dimmed, bool filter) {
+void GPUTexture2D::DrawPerspective(const DoublePoint& p0, const DoublePoint& p1,
+                                   const DoubleQuad& destination, const Size& targetSize, GPUContext& context,
+                                   bool dimmed, bool filter) {
     RefreshMips(context);
     BindSampler(context, 0, filter ? hub_->LinearBorderSampler : hub_->PointClampSampler);
     const double w = width_;
@@ -283,8 +282,8 @@ void GPUTexture2D::DrawPerspectiveBlended(const DoublePoint& p0, const DoublePoi
 }
 
 void GPUTexture2D::DrawWithSubstitutedColor(const DoubleRect& source, const DoubleRect& destination,
-                                            const Size& targetSize, const TRGBColor& color, GPUContext& context,
-                                            bool filter) {
+                                            const Size& targetSize, const TRGBColor& color,
+                                            GPUContext& context, bool filter) {
     const std::shared_ptr<GPUTexture2D> self = shared_from_this();
     RefreshMips(context);
     context.SetPremultipliedAlphaBlending();
@@ -292,7 +291,8 @@ void GPUTexture2D::DrawWithSubstitutedColor(const DoubleRect& source, const Doub
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     dc.SetPixelShaderResource(0, self->texture_);
     dc.SetPixelShaderConstantBuffer(
-        0, hub_->GetColorConstantBuffer(TARGBColor(1.0f, color.red, color.green, color.blue), context)->GetBuffer());
+        0, hub_->GetColorConstantBuffer(TARGBColor(1.0f, color.red, color.green, color.blue), context)
+               ->GetBuffer());
     if (const auto shader = hub_->BasicPixelShader("SubstituteColorCopyDX10.cso")) {
         dc.SetPixelShader(shader->GetShader());
         hub_->DrawQuad(source, destination, GetSize(), targetSize, context, &quadVertexBuffer_);
@@ -310,19 +310,22 @@ void GPUTexture2D::DrawAffineWithSubstitutedColor(const DoubleRect& source, cons
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     dc.SetPixelShaderResource(0, texture_);
     dc.SetPixelShaderConstantBuffer(
-        0, hub_->GetColorConstantBuffer(TARGBColor(1.0f, color.red, color.green, color.blue), context)->GetBuffer());
+        0, hub_->GetColorConstantBuffer(TARGBColor(1.0f, color.red, color.green, color.blue), context)
+               ->GetBuffer());
     if (const auto shader = hub_->BasicPixelShader("SubstituteColorCopyDX10.cso")) {
         dc.SetPixelShader(shader->GetShader());
-        hub_->DrawQuadFromRectToQuadrilateral({source.left, source.top}, {source.right, source.bottom}, destination,
-                                              GetSize(), targetSize, context, &quadVertexBuffer_);
+        hub_->DrawQuadFromRectToQuadrilateral({source.left, source.top}, {source.right, source.bottom},
+                                              destination, GetSize(), targetSize, context,
+                                              &quadVertexBuffer_);
     }
     UnbindPixelStage(context, 4, 1);
     ResetBlending(context);
 }
 
 void GPUTexture2D::CopyAffine(const DoubleRect& source, const DoubleQuad& destination, const Size& targetSize,
-                              GPUContext& context, const RGBColorSpace& destinationColorSpace, bool flipHorizontally,
-                              bool flipVertically, bool removePremultiplication, std::int32_t interpolationKind) {
+                              GPUContext& context, const RGBColorSpace& destinationColorSpace,
+                              bool flipHorizontally, bool flipVertically, bool removePremultiplication,
+                              std::int32_t interpolationKind) {
     RefreshMips(context);
     DoublePoint p0{source.left, source.top};
     DoublePoint p1{source.right, source.bottom};
@@ -334,7 +337,8 @@ void GPUTexture2D::CopyAffine(const DoubleRect& source, const DoubleQuad& destin
     }
     std::int32_t selector = 0;
     if (interpolationKind != 0) {
-        selector = interpolationKind == 2 || interpolationKind == 5 || interpolationKind == 7 || interpolationKind == 9
+        selector = interpolationKind == 2 || interpolationKind == 5 || interpolationKind == 7 ||
+                           interpolationKind == 9
                        ? interpolationKind
                        : 1;
     }

@@ -32,7 +32,9 @@ std::string MatteShaderFile(bool checkerboard, bool shape, bool xray, bool magni
     return name + ".cso";
 }
 
-std::array<float, 2> Pair(const DoublePoint& p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+std::array<float, 2> Pair(const DoublePoint& p) {
+    return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
 
 }  // namespace
 
@@ -93,7 +95,8 @@ MatteConstantBlock MakeMatteConstantBlock(const MatteDrawInputs& inputs, const M
 
 void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& source,
                              const DoubleRect* destinationRect, const DoubleQuad* destinationQuad,
-                             const Size& targetSize, const std::shared_ptr<GPUShaderConstantBuffer>* shapeConstants,
+                             const Size& targetSize,
+                             const std::shared_ptr<GPUShaderConstantBuffer>* shapeConstants,
                              const MatteXRay* xray, const std::shared_ptr<GPUTexture2D>* xrayTexture,
                              GPUContext& context) {
     RefreshMips(context);
@@ -128,9 +131,9 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
         pairs = *destinationQuad;
     }
     const MatteXRay none;
-    const MatteConstantBlock block =
-        MakeMatteConstantBlock(inputs, outline, GetSize(), targetSize, pairs, GPUPixelFormatValueRange(format_),
-                               colorSpace_, xray != nullptr ? *xray : none);
+    const MatteConstantBlock block = MakeMatteConstantBlock(inputs, outline, GetSize(), targetSize, pairs,
+                                                            GPUPixelFormatValueRange(format_), colorSpace_,
+                                                            xray != nullptr ? *xray : none);
     if (!hub_->MatteConstants) {
         hub_->MatteConstants = GPUShaderConstantBuffer::Create(sizeof(MatteConstantBlock), *hub_);
     }
@@ -145,11 +148,11 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
         context.SetPremultipliedAlphaBlending();
         if (destinationRect != nullptr) {
             if (inputs.mirrored) {
-                const DoubleQuad mirrored{DoublePoint{source.right, source.top}, DoublePoint{source.left, source.top},
-                                          DoublePoint{source.left, source.bottom},
-                                          DoublePoint{source.right, source.bottom}};
-                hub_->DrawQuadFromSourceQuadrilateral(mirrored, *destinationRect, GetSize(), targetSize, context,
-                                                      &quadVertexBuffer_);
+                const DoubleQuad mirrored{
+                    DoublePoint{source.right, source.top}, DoublePoint{source.left, source.top},
+                    DoublePoint{source.left, source.bottom}, DoublePoint{source.right, source.bottom}};
+                hub_->DrawQuadFromSourceQuadrilateral(mirrored, *destinationRect, GetSize(), targetSize,
+                                                      context, &quadVertexBuffer_);
             } else {
                 hub_->DrawQuad(source, *destinationRect, GetSize(), targetSize, context, &quadVertexBuffer_);
             }
@@ -168,7 +171,8 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
 }
 
 void GPUTexture2D::DrawOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source,
-                                      const DoubleRect& destination, const Size& targetSize, GPUContext& context) {
+                                      const DoubleRect& destination, const Size& targetSize,
+                                      GPUContext& context) {
     DrawMatte(inputs, source, &destination, nullptr, targetSize, nullptr, nullptr, nullptr, context);
 }
 
@@ -181,18 +185,18 @@ void GPUTexture2D::DrawOverBackgroundWithShape(const MatteDrawInputs& inputs, co
 
 void GPUTexture2D::DrawOverBackgroundXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
                                           const DoubleRect& destination, const Size& targetSize,
-                                          const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture,
+                                          const MatteXRay& xray,
+                                          const std::shared_ptr<GPUTexture2D>& xrayTexture,
                                           GPUContext& context) {
     DrawMatte(inputs, source, &destination, nullptr, targetSize, nullptr, &xray, &xrayTexture, context);
 }
 
-void GPUTexture2D::DrawOverBackgroundWithShapeXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
-                                                   const DoubleRect& destination, const Size& targetSize,
-                                                   const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
-                                                   const MatteXRay& xray,
-                                                   const std::shared_ptr<GPUTexture2D>& xrayTexture,
-                                                   GPUContext& context) {
-    DrawMatte(inputs, source, &destination, nullptr, targetSize, &shapeConstants, &xray, &xrayTexture, context);
+void GPUTexture2D::DrawOverBackgroundWithShapeXRay(
+    const MatteDrawInputs& inputs, const DoubleRect& source, const DoubleRect& destination,
+    const Size& targetSize, const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+    const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture, GPUContext& context) {
+    DrawMatte(inputs, source, &destination, nullptr, targetSize, &shapeConstants, &xray, &xrayTexture,
+              context);
 }
 
 void GPUTexture2D::DrawAffineOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source,
@@ -201,25 +205,27 @@ void GPUTexture2D::DrawAffineOverBackground(const MatteDrawInputs& inputs, const
     DrawMatte(inputs, source, nullptr, &destination, targetSize, nullptr, nullptr, nullptr, context);
 }
 
-void GPUTexture2D::DrawAffineOverBackgroundWithShape(const MatteDrawInputs& inputs, const DoubleRect& source,
-                                                     const DoubleQuad& destination, const Size& targetSize,
-                                                     const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
-                                                     GPUContext& context) {
+void GPUTexture2D::DrawAffineOverBackgroundWithShape(
+    const MatteDrawInputs& inputs, const DoubleRect& source, const DoubleQuad& destination,
+    const Size& targetSize, const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+    GPUContext& context) {
     DrawMatte(inputs, source, nullptr, &destination, targetSize, &shapeConstants, nullptr, nullptr, context);
 }
 
 void GPUTexture2D::DrawAffineOverBackgroundXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
                                                 const DoubleQuad& destination, const Size& targetSize,
-                                                const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture,
+                                                const MatteXRay& xray,
+                                                const std::shared_ptr<GPUTexture2D>& xrayTexture,
                                                 GPUContext& context) {
     DrawMatte(inputs, source, nullptr, &destination, targetSize, nullptr, &xray, &xrayTexture, context);
 }
 
 void GPUTexture2D::DrawAffineOverBackgroundWithShapeXRay(
-    const MatteDrawInputs& inputs, const DoubleRect& source, const DoubleQuad& destination, const Size& targetSize,
-    const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants, const MatteXRay& xray,
-    const std::shared_ptr<GPUTexture2D>& xrayTexture, GPUContext& context) {
-    DrawMatte(inputs, source, nullptr, &destination, targetSize, &shapeConstants, &xray, &xrayTexture, context);
+    const MatteDrawInputs& inputs, const DoubleRect& source, const DoubleQuad& destination,
+    const Size& targetSize, const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+    const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture, GPUContext& context) {
+    DrawMatte(inputs, source, nullptr, &destination, targetSize, &shapeConstants, &xray, &xrayTexture,
+              context);
 }
 
 void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const DoubleQuad& destination,
@@ -248,7 +254,8 @@ void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const
     std::array<double, 4> q{};
     for (std::size_t i = 0; i < 4; ++i) {
         const DoublePoint& p = destination[i];
-        uv[i] = {p.x * map.M[0][0] + p.y * map.M[1][0] + map.M[2][0], p.x * map.M[0][1] + p.y * map.M[1][1] + map.M[2][1]};
+        uv[i] = {p.x * map.M[0][0] + p.y * map.M[1][0] + map.M[2][0],
+                 p.x * map.M[0][1] + p.y * map.M[1][1] + map.M[2][1]};
         q[i] = p.x * map.M[0][2] + p.y * map.M[1][2] + map.M[2][2];
     }
     // The perspective matte shaders read the background from the matte block, as

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/color/RGBColorSpace.h"
 #include "core/color/TARGBColor.h"
 #include "core/color/TRGB24Color.h"
-#include "core/color/RGBColorSpace.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 

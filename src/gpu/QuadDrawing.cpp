@@ -29,12 +29,14 @@ QuadVertex Vertex(const DoublePoint& target, const DoublePoint& texture, const S
 }
 
 // Strip order: top-left, top-right, bottom-left, bottom-right.
-std::array<QuadVertex, 4> RectVertices(const DoubleRect& destination, const DoubleRect& source, const Size& textureSize,
-                                       const Size& targetSize) {
-    return {Vertex({destination.left, destination.top}, {source.left, source.top}, targetSize, textureSize),
-            Vertex({destination.right, destination.top}, {source.right, source.top}, targetSize, textureSize),
-            Vertex({destination.left, destination.bottom}, {source.left, source.bottom}, targetSize, textureSize),
-            Vertex({destination.right, destination.bottom}, {source.right, source.bottom}, targetSize, textureSize)};
+std::array<QuadVertex, 4> RectVertices(const DoubleRect& destination, const DoubleRect& source,
+                                       const Size& textureSize, const Size& targetSize) {
+    return {
+        Vertex({destination.left, destination.top}, {source.left, source.top}, targetSize, textureSize),
+        Vertex({destination.right, destination.top}, {source.right, source.top}, targetSize, textureSize),
+        Vertex({destination.left, destination.bottom}, {source.left, source.bottom}, targetSize, textureSize),
+        Vertex({destination.right, destination.bottom}, {source.right, source.bottom}, targetSize,
+               textureSize)};
 }
 
 void DrawVertices(GPUResources& hub, const std::array<QuadVertex, 4>& vertices, GPUContext& context,
@@ -58,20 +60,45 @@ void DrawVertices(GPUResources& hub, const std::array<QuadVertex, 4>& vertices, 
 
 // Display names of the compositing shaders by blend-mode code; empty entries fall
 // back to "Blend Normal".
-constexpr std::array<const char*, 39> kBlendModeShaders{
-    "LayerStackNormalDX10",      "LayerStackMultiplyDX10",     "LayerStackScreenDX10",
-    "LayerStackDarkenDX10",      "LayerStackLightenDX10",      "LayerStackOverlayDX10",
-    "LayerStackDifferenceDX10",  "LayerStackHardLightDX10",    "LayerStackSoftLightDX10",
-    "LayerStackColorDodgeDX10",  "LayerStackColorBurnDX10",    "LayerStackExclusionDX10",
-    nullptr,                     "LayerStackLinearBurnDX10",   "LayerStackLinearDodgeDX10",
-    "LayerStackVividLightDX10",  "LayerStackLinearLightDX10",  "LayerStackPinLightDX10",
-    "LayerStackHardMixDX10",     "LayerStackHueDX10",          "LayerStackSaturationDX10",
-    "LayerStackColorDX10",       "LayerStackLuminosityDX10",   "LayerStackLighterColorDX10",
-    "LayerStackDarkerColorDX10", "LayerStackDivideDX10",       "LayerStackSubtractDX10",
-    "LayerStackGlowDX10",        "LayerStackReflectDX10",      "LayerStackDensityDarkenDX10",
-    "LayerStackDensityLightenDX10", "LayerStackDensityNormalDX10", "LayerStackMultiplyNormalDX10",
-    nullptr,                     nullptr,                      "LayerStackMaximumDX10",
-    "LayerStackMinimumDX10",     "LayerStackDensityBlendDX10", "LayerStackRYBDX10"};
+constexpr std::array<const char*, 39> kBlendModeShaders{"LayerStackNormalDX10",
+                                                        "LayerStackMultiplyDX10",
+                                                        "LayerStackScreenDX10",
+                                                        "LayerStackDarkenDX10",
+                                                        "LayerStackLightenDX10",
+                                                        "LayerStackOverlayDX10",
+                                                        "LayerStackDifferenceDX10",
+                                                        "LayerStackHardLightDX10",
+                                                        "LayerStackSoftLightDX10",
+                                                        "LayerStackColorDodgeDX10",
+                                                        "LayerStackColorBurnDX10",
+                                                        "LayerStackExclusionDX10",
+                                                        nullptr,
+                                                        "LayerStackLinearBurnDX10",
+                                                        "LayerStackLinearDodgeDX10",
+                                                        "LayerStackVividLightDX10",
+                                                        "LayerStackLinearLightDX10",
+                                                        "LayerStackPinLightDX10",
+                                                        "LayerStackHardMixDX10",
+                                                        "LayerStackHueDX10",
+                                                        "LayerStackSaturationDX10",
+                                                        "LayerStackColorDX10",
+                                                        "LayerStackLuminosityDX10",
+                                                        "LayerStackLighterColorDX10",
+                                                        "LayerStackDarkerColorDX10",
+                                                        "LayerStackDivideDX10",
+                                                        "LayerStackSubtractDX10",
+                                                        "LayerStackGlowDX10",
+                                                        "LayerStackReflectDX10",
+                                                        "LayerStackDensityDarkenDX10",
+                                                        "LayerStackDensityLightenDX10",
+                                                        "LayerStackDensityNormalDX10",
+                                                        "LayerStackMultiplyNormalDX10",
+                                                        nullptr,
+                                                        nullptr,
+                                                        "LayerStackMaximumDX10",
+                                                        "LayerStackMinimumDX10",
+                                                        "LayerStackDensityBlendDX10",
+                                                        "LayerStackRYBDX10"};
 
 // Mask shaders by combine operation 0 to 5: from a matte, from an alpha channel,
 // shape into mask.
@@ -91,18 +118,21 @@ std::shared_ptr<GPUPixelShader> MaskShader(const GPUResources& hub, int family, 
 }  // namespace
 
 void GPUResources::DrawQuad(const DoubleRect& source, const DoubleRect& destination, const Size& textureSize,
-                            const Size& targetSize, GPUContext& context, std::shared_ptr<GPUVertexBuffer>* slot) {
+                            const Size& targetSize, GPUContext& context,
+                            std::shared_ptr<GPUVertexBuffer>* slot) {
     DoubleRect clippedDestination;
     DoubleRect clippedSource;
     if (!ClipDrawRects(destination, source, clippedDestination, clippedSource)) {
         return;
     }
-    DrawVertices(*this, RectVertices(clippedDestination, clippedSource, textureSize, targetSize), context, slot);
+    DrawVertices(*this, RectVertices(clippedDestination, clippedSource, textureSize, targetSize), context,
+                 slot);
 }
 
 void GPUResources::DrawQuadFromSourceQuadrilateral(const DoubleQuad& source, const DoubleRect& destination,
                                                    const Size& textureSize, const Size& targetSize,
-                                                   GPUContext& context, std::shared_ptr<GPUVertexBuffer>* slot) {
+                                                   GPUContext& context,
+                                                   std::shared_ptr<GPUVertexBuffer>* slot) {
     DoubleRect d;
     DoubleQuad s;
     if (!ClipDrawRectAndSourceQuad(destination, source, d, s)) {
@@ -116,8 +146,8 @@ void GPUResources::DrawQuadFromSourceQuadrilateral(const DoubleQuad& source, con
                  context, slot);
 }
 
-void GPUResources::DrawQuadrilateral(const DoubleQuad& source, const DoubleQuad& destination, const Size& textureSize,
-                                     const Size& targetSize, GPUContext& context,
+void GPUResources::DrawQuadrilateral(const DoubleQuad& source, const DoubleQuad& destination,
+                                     const Size& textureSize, const Size& targetSize, GPUContext& context,
                                      std::shared_ptr<GPUVertexBuffer>* slot) {
     DrawVertices(*this,
                  {Vertex(destination[0], source[0], targetSize, textureSize),
@@ -140,7 +170,8 @@ void GPUResources::DrawQuadFromRectToQuadrilateral(const DoublePoint& topLeft, c
 }
 
 void GPUResources::DrawPerspectiveQuad(const std::array<DoublePoint, 4>& uv, const std::array<double, 4>& q,
-                                       const DoubleQuad& destination, const Size& targetSize, GPUContext& context) {
+                                       const DoubleQuad& destination, const Size& targetSize,
+                                       GPUContext& context) {
     if (!PerspectiveQuadVertexShader || !PerspectiveQuadVertexBuffer) {
         return;
     }
@@ -162,7 +193,8 @@ void GPUResources::DrawPerspectiveQuad(const std::array<DoublePoint, 4>& uv, con
     context.DrawStrip(*PerspectiveQuadVertexShader, *PerspectiveQuadVertexBuffer, 4);
 }
 
-void GPUResources::DrawPolygonFan(std::span<const DoublePoint> points, const Size& targetSize, GPUContext& context) {
+void GPUResources::DrawPolygonFan(std::span<const DoublePoint> points, const Size& targetSize,
+                                  GPUContext& context) {
     if (points.size() < 3 || !AffineQuadVertexShader) {
         return;
     }

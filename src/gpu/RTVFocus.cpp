@@ -21,7 +21,9 @@ RTVFocus::RTVFocus(std::shared_ptr<GPUTexture2D> target, std::shared_ptr<GPUReso
     BindTarget();
 }
 
-RTVFocus::~RTVFocus() { RestoreSaved(); }
+RTVFocus::~RTVFocus() {
+    RestoreSaved();
+}
 
 void RTVFocus::BindTarget() {
     platform::GLDeviceContext& dc = hub_->ImmediateContext->GetDeviceContext();

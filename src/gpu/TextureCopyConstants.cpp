@@ -15,9 +15,12 @@ bool IsIdentity(const RGBColorSpace& space) {
 
 }  // namespace
 
-std::uint32_t TransferCurveMode(const RGBColorSpace& space) { return IsIdentity(space) ? 0u : 1u; }
+std::uint32_t TransferCurveMode(const RGBColorSpace& space) {
+    return IsIdentity(space) ? 0u : 1u;
+}
 
-TextureCopyConstantBlock MakeTextureCopyConstantBlock(const RGBColorSpace& source, const RGBColorSpace& destination) {
+TextureCopyConstantBlock MakeTextureCopyConstantBlock(const RGBColorSpace& source,
+                                                      const RGBColorSpace& destination) {
     TextureCopyConstantBlock block{};
     block.sourceB = source.b;
     block.sourceC = source.c;
@@ -41,7 +44,8 @@ bool SameTransferCurve(const RGBColorSpace& a, const RGBColorSpace& b) {
            a.redTable == b.redTable && a.greenTable == b.greenTable && a.blueTable == b.blueTable;
 }
 
-std::shared_ptr<GPUShaderConstantBuffer> PrepareTextureCopyConstants(GPUResources& hub, const RGBColorSpace& source,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareTextureCopyConstants(GPUResources& hub,
+                                                                     const RGBColorSpace& source,
                                                                      const RGBColorSpace& destination,
                                                                      GPUContext& context) {
     if (!hub.TextureCopyConstants) {

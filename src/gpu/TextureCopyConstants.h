@@ -29,14 +29,16 @@ static_assert(sizeof(TextureCopyConstantBlock) == 64);
 // 0 for colour spaces whose values are linear light (or are copied as they are).
 std::uint32_t TransferCurveMode(const RGBColorSpace& space);
 
-TextureCopyConstantBlock MakeTextureCopyConstantBlock(const RGBColorSpace& source, const RGBColorSpace& destination);
+TextureCopyConstantBlock MakeTextureCopyConstantBlock(const RGBColorSpace& source,
+                                                      const RGBColorSpace& destination);
 
 // Whether two colour spaces store values with the same transfer curve, so that a
 // byte copy between them keeps their meaning.
 bool SameTransferCurve(const RGBColorSpace& a, const RGBColorSpace& b);
 
 // The hub's copy-constant buffer, rewritten for the pair (only when it changes).
-std::shared_ptr<GPUShaderConstantBuffer> PrepareTextureCopyConstants(GPUResources& hub, const RGBColorSpace& source,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareTextureCopyConstants(GPUResources& hub,
+                                                                     const RGBColorSpace& source,
                                                                      const RGBColorSpace& destination,
                                                                      GPUContext& context);
 

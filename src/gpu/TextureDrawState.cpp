@@ -39,6 +39,8 @@ BlendStateScope::BlendStateScope(GPUContext& context)
     ResetBlending(context_);
 }
 
-BlendStateScope::~BlendStateScope() { context_.GetDeviceContext().SetBlendState(state_, factor_, mask_); }
+BlendStateScope::~BlendStateScope() {
+    context_.GetDeviceContext().SetBlendState(state_, factor_, mask_);
+}
 
 }  // namespace tamborelle
