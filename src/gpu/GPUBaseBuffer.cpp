@@ -76,8 +76,7 @@ void GPUBaseBuffer::SetContents(const void* data, std::uint64_t size, GPUContext
     }
     if (!shadow_) {
         const std::size_t rounded = (n + kShadowAlignment - 1) / kShadowAlignment * kShadowAlignment;
-        shadow_.reset(static_cast<std::byte*>(
-            std::aligned_alloc(kShadowAlignment, rounded == 0 ? kShadowAlignment : rounded)));
+        shadow_.reset(static_cast<std::byte*>(std::aligned_alloc(kShadowAlignment, rounded == 0 ? kShadowAlignment : rounded)));
         if (!shadow_) {
             throw std::bad_alloc();
         }

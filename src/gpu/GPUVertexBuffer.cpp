@@ -33,13 +33,6 @@ std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeUnitQuad(const GPUResource
     return buffer;
 }
 
-std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakePerspectiveQuad(const GPUResources& hub) {
-    std::shared_ptr<GPUVertexBuffer> buffer = Make();
-    buffer->Describe(sizeof(PerspectiveQuadVertex), 4, false, false);
-    buffer->CreateBuffer(hub, nullptr);
-    return buffer;
-}
-
 std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeTriangleList(const GPUResources& hub,
                                                                    std::span<const QuadVertex> vertices) {
     std::shared_ptr<GPUVertexBuffer> buffer = Make();
@@ -48,9 +41,8 @@ std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeTriangleList(const GPUReso
     return buffer;
 }
 
-void GPUVertexBuffer::WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot,
-                                const std::array<QuadVertex, 4>& vertices, const GPUResources& hub,
-                                GPUContext& context) {
+void GPUVertexBuffer::WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot, const std::array<QuadVertex, 4>& vertices,
+                                const GPUResources& hub, GPUContext& context) {
     if (slot) {
         slot->WriteContents(vertices.data(), sizeof vertices, context);
         return;
