@@ -7,7 +7,9 @@ set(TAMBORELLE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
 
 if(TAMBORELLE_FUZZ)
   # Everything is instrumented for coverage; only the fuzz executables link the fuzzer.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # clang 14 cannot emit the function-type checks for coroutine bodies
+  # ("Cannot represent a difference across sections"), so that one check is off.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   list(REMOVE_ITEM TAMBORELLE_WARNINGS -Werror)
 elseif(TAMBORELLE_SANITIZE STREQUAL "address")

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -46,18 +47,68 @@ const std::vector<std::uint8_t>& Pixels() {
     return pixels;
 }
 
+bool WriteThroughFileWriter(const std::filesystem::path& path) {
+    FileWriter writer(path);
+    writer.Open();
+    writer.Write(kTotal, kChunk, Pixels().data());
+    writer.Close();
+    return true;
+}
+
+bool WritePlain(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const auto& pixels = Pixels();
+    std::size_t done = 0;
+    while (done < kTotal) {
+        const ssize_t put = ::write(fd, pixels.data() + done, std::min(kChunk, kTotal - done));
+        if (put <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool ReadThroughFileReader(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer) {
+    auto reader = FileReader::Create(path, false);
+    reader->Open();
+    reader->ReadChunked(kTotal, kRowBytes, buffer.data());
+    reader->Close();
+    return true;
+}
+
+bool ReadPlain(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < kTotal) {
+        const ssize_t got = ::read(fd, buffer.data() + done, std::min(kChunk, kTotal - done));
+        if (got <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return true;
+}
+
 void SetBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
 }
 
 void BM_WriteFileWriter(benchmark::State& state) {
     const auto path = BenchFolder() / "layer-writer.pix";
-    const auto& pixels = Pixels();
+    WriteThroughFileWriter(path);  // untimed: the pixels exist and there is a file to replace
     for (auto _ : state) {
-        FileWriter writer(path);
-        writer.Open();
-        writer.Write(kTotal, kChunk, pixels.data());
-        writer.Close();
+        WriteThroughFileWriter(path);
     }
     SetBytes(state);
     std::filesystem::remove(path);
@@ -65,24 +116,12 @@ void BM_WriteFileWriter(benchmark::State& state) {
 
 void BM_WritePlainLoop(benchmark::State& state) {
     const auto path = BenchFolder() / "layer-plain.pix";
-    const auto& pixels = Pixels();
+    WritePlain(path);
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            state.SkipWithError("open failed");
+        if (!WritePlain(path)) {
+            state.SkipWithError("plain write failed");
             break;
         }
-        std::size_t done = 0;
-        while (done < kTotal) {
-            const ssize_t put = ::write(fd, pixels.data() + done, std::min(kChunk, kTotal - done));
-            if (put <= 0) {
-                state.SkipWithError("write failed");
-                break;
-            }
-            done += static_cast<std::size_t>(put);
-        }
-        ::fsync(fd);
-        ::close(fd);
     }
     SetBytes(state);
     std::filesystem::remove(path);
@@ -102,44 +141,89 @@ const std::filesystem::path& ReadSource() {
 }
 
 void BM_ReadFileReader(benchmark::State& state) {
+    const auto& source = ReadSource();
     std::vector<std::uint8_t> buffer(kTotal);
+    ReadPlain(source, buffer);  // untimed: the buffer's pages are mapped and the file is cached
     for (auto _ : state) {
-        auto reader = FileReader::Create(ReadSource(), false);
-        reader->Open();
-        reader->ReadChunked(kTotal, kRowBytes, buffer.data());
-        reader->Close();
+        ReadThroughFileReader(source, buffer);
         benchmark::DoNotOptimize(buffer.data());
     }
     SetBytes(state);
 }
 
 void BM_ReadPlainLoop(benchmark::State& state) {
+    const auto& source = ReadSource();
     std::vector<std::uint8_t> buffer(kTotal);
+    ReadPlain(source, buffer);
     for (auto _ : state) {
-        const int fd = ::open(ReadSource().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            state.SkipWithError("open failed");
+        if (!ReadPlain(source, buffer)) {
+            state.SkipWithError("plain read failed");
             break;
         }
-        std::size_t done = 0;
-        while (done < kTotal) {
-            const ssize_t got = ::read(fd, buffer.data() + done, std::min(kChunk, kTotal - done));
-            if (got <= 0) {
-                state.SkipWithError("read failed");
-                break;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        ::close(fd);
         benchmark::DoNotOptimize(buffer.data());
     }
     SetBytes(state);
 }
 
-// Interleaved so that both sides see the same disk and cache conditions.
+// Plain loop and ours one after the other in each iteration, so that a busy
+// disk or machine weighs on both alike; the counters give each side's mean
+// time and their ratio (ours / plain). Use an even iteration count.
+template <class Plain, class Ours>
+void RunPaired(benchmark::State& state, Plain plain, Ours ours) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration plainTime{}, oursTime{};
+    bool plainFirst = true;
+    for (auto _ : state) {
+        // Alternating who goes first cancels what one run leaves the next.
+        const auto timed = [](auto& run, Clock::duration& total) {
+            const auto start = Clock::now();
+            const bool ok = run();
+            total += Clock::now() - start;
+            return ok;
+        };
+        const bool ok = plainFirst ? timed(plain, plainTime) && timed(ours, oursTime)
+                                   : timed(ours, oursTime) && timed(plain, plainTime);
+        if (!ok) {
+            state.SkipWithError("a write or read failed");
+            break;
+        }
+        plainFirst = !plainFirst;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double plainMs = std::chrono::duration<double, std::milli>(plainTime).count() / n;
+    const double oursMs = std::chrono::duration<double, std::milli>(oursTime).count() / n;
+    state.counters["plain_ms"] = plainMs;
+    state.counters["ours_ms"] = oursMs;
+    state.counters["ratio"] = oursMs / plainMs;
+}
+
+void BM_WritePaired(benchmark::State& state) {
+    const auto plainPath = BenchFolder() / "layer-plain.pix";
+    const auto oursPath = BenchFolder() / "layer-writer.pix";
+    WritePlain(plainPath);
+    WriteThroughFileWriter(oursPath);
+    RunPaired(
+        state, [&] { return WritePlain(plainPath); }, [&] { return WriteThroughFileWriter(oursPath); });
+    std::filesystem::remove(plainPath);
+    std::filesystem::remove(oursPath);
+}
+
+void BM_ReadPaired(benchmark::State& state) {
+    const auto& source = ReadSource();
+    std::vector<std::uint8_t> buffer(kTotal);
+    ReadPlain(source, buffer);
+    RunPaired(
+        state, [&] { return ReadPlain(source, buffer); },
+        [&] { return ReadThroughFileReader(source, buffer); });
+}
+
+// Each side alone, then both in turn within one run (the paired figures are
+// the ones to compare when the machine is busy).
 BENCHMARK(BM_WritePlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_WriteFileWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_ReadPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(BM_ReadFileReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_WritePaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_ReadPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST(UTF16TextTest, UTF8RoundTripAndRejections) {
     const std::u16string text = u"Bl\u00e5b\u00e6r \u6f22 \U0001F600";
     EXPECT_EQ(UTF8ToUTF16(UTF16ToUTF8(text)), text);
     EXPECT_EQ(UTF16ToUTF8(u"\U0001F600"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(UTF8ToUTF16("a\xEF\xBF\xBD"), u"a\uFFFD");  // a replacement character that was really there
     for (const char* damaged : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE6\xBC",
                                 "\x80", "\xFF", "a\xC3"}) {
         EXPECT_THROW(UTF8ToUTF16(damaged), std::range_error) << damaged;

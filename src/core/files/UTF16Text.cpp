@@ -2,7 +2,10 @@
 // error, not a source of replacement characters.
 #include "core/files/UTF16Text.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "platform/strings/Utf8.h"
 
 namespace tamborelle {
 namespace {
@@ -39,16 +42,6 @@ std::u16string FromUTF16Bytes(std::span<const std::uint8_t> bytes, ByteOrder ord
     return text;
 }
 
-void AppendUTF16(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
-}
-
 }  // namespace
 
 void AppendUTF16Bytes(std::vector<std::uint8_t>& out, std::u16string_view text, ByteOrder order) {
@@ -74,75 +67,24 @@ std::u16string UTF16BEBytesToWString(std::span<const std::uint8_t> bytes) {
 }
 
 std::u16string UTF8ToUTF16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra;
-        char32_t cp;
-        if (lead < 0x80) {
-            extra = 0;
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1Fu;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0Fu;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07u;
-        } else {
-            throw std::range_error("invalid UTF-8 lead byte");
-        }
-        if (i + extra >= text.size()) {
-            throw std::range_error("truncated UTF-8 sequence");
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                throw std::range_error("invalid UTF-8 continuation byte");
-            }
-            cp = (cp << 6) | (next & 0x3Fu);
-        }
-        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            throw std::range_error("invalid UTF-8 code point");
-        }
-        AppendUTF16(out, cp);
-        i += extra + 1;
+    // The shared decoder repairs damage with U+FFFD; stored text must not be
+    // repaired silently, so any U+FFFD the input did not spell out is an error.
+    auto out = platform::Utf8ToUtf16(text);
+    constexpr std::string_view kSpelledReplacement = "\xEF\xBF\xBD";
+    std::size_t spelled = 0;
+    for (auto at = text.find(kSpelledReplacement); at != std::string_view::npos;
+         at = text.find(kSpelledReplacement, at + kSpelledReplacement.size())) {
+        ++spelled;
+    }
+    if (static_cast<std::size_t>(std::count(out.begin(), out.end(), u'\uFFFD')) != spelled) {
+        throw std::range_error("malformed UTF-8 text");
     }
     return out;
 }
 
 std::string UTF16ToUTF8(std::u16string_view text) {
     CheckSurrogatePairs(text);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (IsHighSurrogate(text[i])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-            ++i;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
+    return platform::Utf16ToUtf8(text);
 }
 
 std::u16string_view PrefixAtCodePointBoundary(std::u16string_view text, std::size_t maxUnits) {

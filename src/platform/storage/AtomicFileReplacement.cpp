@@ -38,6 +38,7 @@ std::uint32_t AtomicFileReplacement::Open() {
     }
     file_ = std::move(opened.file);
     pending_ = true;
+    written_ = started_ = finished_ = 0;
     return 0;
 }
 
@@ -45,7 +46,30 @@ TransferResult AtomicFileReplacement::Write(const void* buffer, std::size_t coun
     if (!file_.IsOpen()) {
         return {0, SystemError::kInvalidHandle};
     }
-    return WriteToFile(file_, buffer, count);
+    auto result = WriteToFile(file_, buffer, count);
+    written_ += result.bytes;
+    if (result.error == 0) {
+        result.error = WriteBehind();
+    }
+    return result;
+}
+
+std::uint32_t AtomicFileReplacement::WriteBehind() {
+    constexpr std::uint64_t kWindow = 8u << 20;
+    constexpr std::uint64_t kWindowsInFlight = 2;
+    while (written_ - started_ >= kWindow) {
+        if (const auto error = StartWriteBack(file_, started_, kWindow)) {
+            return error;
+        }
+        started_ += kWindow;
+        if (started_ - finished_ > kWindowsInFlight * kWindow) {
+            if (const auto error = FinishWriteBack(file_, finished_, kWindow)) {
+                return error;
+            }
+            finished_ += kWindow;
+        }
+    }
+    return 0;
 }
 
 std::uint32_t AtomicFileReplacement::Commit() {

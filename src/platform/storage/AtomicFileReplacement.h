@@ -50,8 +50,15 @@ class AtomicFileReplacement {
   private:
     std::filesystem::path finalPath_;
     std::filesystem::path temporaryPath_;
+    // Long writes are handed to the device in windows as they go, so that a
+    // save neither fills the page cache nor ends in one long sync.
+    std::uint32_t WriteBehind();
+
     FileHandle file_;
-    bool pending_ = false;  // a temporary file exists that is not yet renamed
+    bool pending_ = false;        // a temporary file exists that is not yet renamed
+    std::uint64_t written_ = 0;   // bytes written so far
+    std::uint64_t started_ = 0;   // bytes handed to the device
+    std::uint64_t finished_ = 0;  // bytes on the device and out of the cache
 };
 
 }  // namespace tamborelle::platform

@@ -126,6 +126,35 @@ std::uint32_t SyncFile(const FileHandle& file) {
     return rc == 0 ? 0 : SystemErrorFromErrno(errno, FileAccess::Write);
 }
 
+namespace {
+
+std::uint32_t SyncRange(const FileHandle& file, std::uint64_t offset, std::uint64_t length, unsigned flags) {
+    if (const int fault = detail::SyncFault()) {
+        return SystemErrorFromErrno(fault, FileAccess::Write);
+    }
+    int rc;
+    do {
+        rc = ::sync_file_range(file.Get(), static_cast<off_t>(offset), static_cast<off_t>(length), flags);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : SystemErrorFromErrno(errno, FileAccess::Write);
+}
+
+}  // namespace
+
+std::uint32_t StartWriteBack(const FileHandle& file, std::uint64_t offset, std::uint64_t length) {
+    return SyncRange(file, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
+std::uint32_t FinishWriteBack(const FileHandle& file, std::uint64_t offset, std::uint64_t length) {
+    if (const auto error =
+            SyncRange(file, offset, length,
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)) {
+        return error;
+    }
+    ::posix_fadvise(file.Get(), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
+    return 0;
+}
+
 std::uint32_t CloseFile(FileHandle& file) {
     if (!file.IsOpen()) {
         return 0;

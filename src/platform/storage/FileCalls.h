@@ -46,6 +46,13 @@ TransferResult WriteToFile(const FileHandle& file, const void* buffer, std::size
 
 std::uint32_t SyncFile(const FileHandle& file);
 
+// Write-behind for long sequential writes: StartWriteBack hands a written
+// range to the device without waiting; FinishWriteBack waits for it and drops
+// it from the page cache. A device error in the range is reported here (and
+// then no longer by SyncFile), so callers must check both results.
+std::uint32_t StartWriteBack(const FileHandle& file, std::uint64_t offset, std::uint64_t length);
+std::uint32_t FinishWriteBack(const FileHandle& file, std::uint64_t offset, std::uint64_t length);
+
 // Closes the handle (it is closed whatever the result) and reports the
 // close's own result.
 std::uint32_t CloseFile(FileHandle& file);

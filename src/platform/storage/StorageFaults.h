@@ -19,7 +19,8 @@ struct StorageFaults {
     // Reads fail with readErrno once readLimitBytes bytes have been read.
     int readErrno = 0;
     std::uint64_t readLimitBytes = 0;
-    // fsync of a file, close of a written file and rename fail with these.
+    // Syncing a file (fsync or write-behind), closing a written file and
+    // renaming fail with these.
     int syncErrno = 0;
     int closeErrno = 0;
     int renameErrno = 0;

@@ -104,6 +104,23 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"RenameFails", WithField(&StorageFaults::renameErrno, EACCES), SystemError::kAccessDenied}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A long save hands its data to the device as it goes; a device error found
+// then fails the write itself, since a later sync would no longer report it.
+TEST_F(AtomicFileReplacementTest, LongSaveReportsDeviceErrorsWhileWriting) {
+    const std::string big(40u << 20, 'b');
+    {
+        AtomicFileReplacement replacement(path_);
+        ASSERT_EQ(replacement.Open(), 0u);
+        StorageFaults faults;
+        faults.syncErrno = EIO;
+        ScopedStorageFaults scoped(faults);
+        EXPECT_EQ(replacement.Write(big.data(), big.size()).error, SystemError::kWriteFault);
+    }
+    ExpectPreviousIntact();
+    ASSERT_EQ(AtomicFileReplacement::Replace(path_, Bytes(big)), 0u);
+    EXPECT_EQ(Contents(path_), big);
+}
+
 TEST_F(AtomicFileReplacementTest, UncommittedReplacementIsAbandoned) {
     {
         AtomicFileReplacement replacement(path_);
