@@ -60,8 +60,8 @@ void BM_UploadGPUTexture2D(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard lock(f.Hub().GPUMutex);
     for (auto _ : state) {
-        auto texture = GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false,
-                                                   f.base->Resources);
+        auto texture =
+            GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false, f.base->Resources);
         glFinish();
         benchmark::DoNotOptimize(texture);
     }
@@ -89,7 +89,8 @@ void BM_UploadBareGL(benchmark::State& state) {
 void BM_ReadBackGPUTexture2D(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard lock(f.Hub().GPUMutex);
-    auto texture = GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false, f.base->Resources);
+    auto texture =
+        GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false, f.base->Resources);
     for (auto _ : state) {
         texture->ReadPixels(*f.Hub().ImmediateContext, f.readBack.data(), f.image->RowBytes());
         benchmark::DoNotOptimize(f.readBack.data());
@@ -100,7 +101,8 @@ void BM_ReadBackGPUTexture2D(benchmark::State& state) {
 void BM_ReadBackBareGL(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard lock(f.Hub().GPUMutex);
-    auto texture = GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false, f.base->Resources);
+    auto texture =
+        GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false, f.base->Resources);
     const GLuint name = texture->GetTexture()->GLName();
     for (auto _ : state) {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

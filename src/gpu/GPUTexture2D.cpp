@@ -374,29 +374,26 @@ void GPUTexture2D::RefreshMips(GPUContext& context) {
 }
 
 void GPUTexture2D::ReadPixels(GPUContext& immediate, std::uint8_t* destination, std::uint64_t rowBytes) {
+    if (immediate.IsDeferred() || !hub_->D3DContext) {
+        throw TamborelleException(kResultInvalidCall, "read-back needs the immediate context");
+    }
     std::lock_guard lock(hub_->GPUMutex);
-    const std::shared_ptr<GPUTexture2D> staging = MakeStaging(width_, height_, format_, colorSpace_, hub_);
-    staging->CopyRegionFrom(shared_from_this(), {0, 0},
-                            {0, 0, static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)},
-                            immediate);
-    platform::GLDeviceContext& context = immediate.GetDeviceContext();
-    platform::GLMappedSubresource mapped;
+    const std::uint64_t packed = std::uint64_t{width_} * GPUPixelFormatBitsPerPixel(format_) / 8;
+    const std::uint64_t bytesPerPixel = std::max<std::uint64_t>(1, GPUPixelFormatBitsPerPixel(format_) / 8);
     try {
-        mapped = context.Map(staging->texture_, platform::GLMapMode::Read);
+        if (rowBytes >= packed && rowBytes % bytesPerPixel == 0) {
+            // Straight into the caller's rows, padding and all.
+            hub_->D3DContext->ReadTexture(texture_, 0, destination, rowBytes, rowBytes * height_);
+            return;
+        }
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(packed * height_));
+        hub_->D3DContext->ReadTexture(texture_, 0, rows.data(), packed, rows.size());
+        for (std::uint32_t row = 0; row < height_; ++row) {
+            std::memcpy(destination + row * rowBytes, rows.data() + row * packed, std::min(packed, rowBytes));
+        }
     } catch (const platform::GLFailure& failure) {
         Raise(failure);
     }
-    const std::uint64_t packed = std::uint64_t{width_} * GPUPixelFormatBitsPerPixel(format_) / 8;
-    const auto* source = static_cast<const std::uint8_t*>(mapped.data);
-    if (rowBytes == packed && mapped.rowPitch == packed) {
-        std::memcpy(destination, source, packed * height_);
-    } else {
-        for (std::uint32_t row = 0; row < height_; ++row) {
-            std::memcpy(destination + row * rowBytes, source + row * mapped.rowPitch,
-                        std::min(packed, rowBytes));
-        }
-    }
-    context.Unmap(staging->texture_);
 }
 
 std::vector<std::uint8_t> GPUTexture2D::EncodeToPNG(GPUContext& immediate, double dpiX, double dpiY) {

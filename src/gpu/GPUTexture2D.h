@@ -104,8 +104,9 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     // Clears the render view to (colour, alpha); nothing without a render view.
     void Clear(const TRGBColor& color, float alpha, GPUContext& context);
 
-    // Level 0 into rows of rowBytes each (at least width x bytes per pixel), through
-    // a staging copy on the given immediate context (the caller holds the GPU mutex).
+    // Level 0 into rows of rowBytes each (at least width x bytes per pixel), read on
+    // the hub's immediate context straight into the caller's memory; the given
+    // context must be the immediate one.
     void ReadPixels(GPUContext& immediate, std::uint8_t* destination, std::uint64_t rowBytes);
     // PNG of the pixels (8-bit formats 0 to 3, premultiplied when the texture says so),
     // with the resolution in dots per inch.
