@@ -745,7 +745,8 @@ void GLImmediateContext::ReadTexture(const std::shared_ptr<GLTexture>& texture, 
         throw GLFailure(GLFailureCode::InvalidArgument, "no texture level to read");
     }
     const GLFormatInfo& info = GLFormatTable::Info(texture->Format());
-    const std::uint64_t width = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(texture->Width()) >> level);
+    const std::uint64_t width =
+        std::max<std::uint64_t>(1, static_cast<std::uint64_t>(texture->Width()) >> level);
     if (rowPitch < width * info.bytesPerPixel || rowPitch % info.bytesPerPixel != 0) {
         throw GLFailure(GLFailureCode::InvalidArgument, "row pitch does not hold a row of whole pixels");
     }
