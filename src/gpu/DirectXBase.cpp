@@ -20,10 +20,10 @@ using platform::DebugOutput;
 using platform::GLFailure;
 
 ModeRotation DisplayRotationFor(DisplayOrientation native, DisplayOrientation current) {
-    constexpr ModeRotation kLandscapeNative[] = {ModeRotation::Identity, ModeRotation::Rotate90, ModeRotation::Rotate180,
-                                                 ModeRotation::Rotate270};
-    constexpr ModeRotation kPortraitNative[] = {ModeRotation::Rotate270, ModeRotation::Identity, ModeRotation::Rotate90,
-                                                ModeRotation::Rotate180};
+    constexpr ModeRotation kLandscapeNative[] = {ModeRotation::Identity, ModeRotation::Rotate90,
+                                                 ModeRotation::Rotate180, ModeRotation::Rotate270};
+    constexpr ModeRotation kPortraitNative[] = {ModeRotation::Rotate270, ModeRotation::Identity,
+                                                ModeRotation::Rotate90, ModeRotation::Rotate180};
     int column = -1;
     switch (current) {
         case DisplayOrientation::None:
@@ -64,13 +64,17 @@ struct OrientationTransforms {
 std::optional<OrientationTransforms> TransformsFor(ModeRotation rotation, double w, double h) {
     switch (rotation) {
         case ModeRotation::Identity:
-            return OrientationTransforms{{1, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+            return OrientationTransforms{{1, 0, 0, 1, 0, 0},
+                                         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
         case ModeRotation::Rotate90:
-            return OrientationTransforms{{0, 1, -1, 0, h, 0}, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+            return OrientationTransforms{{0, 1, -1, 0, h, 0},
+                                         {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
         case ModeRotation::Rotate180:
-            return OrientationTransforms{{-1, 0, 0, -1, w, h}, {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+            return OrientationTransforms{{-1, 0, 0, -1, w, h},
+                                         {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
         case ModeRotation::Rotate270:
-            return OrientationTransforms{{0, -1, 1, 0, 0, w}, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+            return OrientationTransforms{{0, -1, 1, 0, 0, w},
+                                         {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
         default:
             return std::nullopt;
     }
@@ -157,7 +161,8 @@ void DirectXBase::CreateDeviceResources(bool reloading) {
     hub.D3DContext = device->ImmediateContext();
     hub.ImmediateContext = GPUContext::Make(Resources, hub.D3DContext);
     hub.ReadDeviceCapabilities();
-    if (static_cast<std::uint32_t>(hub.FeatureLevel) >= static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)) {
+    if (static_cast<std::uint32_t>(hub.FeatureLevel) >=
+        static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)) {
         hub.DeferredContext = GPUContext::Make(Resources, device->CreateDeferredContext());
     }
     hub.ReadMemoryFigures();
@@ -203,8 +208,8 @@ void DirectXBase::UpdateForWindowSizeChange(const DoubleRect& windowBounds) {
         hub.SetPhysicalDpi(96.0, 96.0);
         hub.RawPixelsPerViewPixel = 1.0f;
     }
-    if (windowBounds.Width() == hub.WindowBounds.Width() && windowBounds.Height() == hub.WindowBounds.Height() &&
-        PanelCompositionScale == hub.CompositionScale) {
+    if (windowBounds.Width() == hub.WindowBounds.Width() &&
+        windowBounds.Height() == hub.WindowBounds.Height() && PanelCompositionScale == hub.CompositionScale) {
         return;
     }
     hub.WindowBounds = windowBounds;
@@ -272,8 +277,9 @@ void DirectXBase::CreateWindowSizeDependentResources() {
         hub.D3DContext->Flush();
         DebugOutput::Write("before create Swap Chain\n");
         try {
-            hub.SwapChain = swapChainFactory_(hub.D3DDevice, width, height,
-                                              hub.SwapChainFormats[static_cast<std::size_t>(hub.SwapChainFormatIndex)]);
+            hub.SwapChain =
+                swapChainFactory_(hub.D3DDevice, width, height,
+                                  hub.SwapChainFormats[static_cast<std::size_t>(hub.SwapChainFormatIndex)]);
         } catch (const GLFailure& failure) {
             throw AsResultError(failure);
         }
@@ -296,7 +302,8 @@ void DirectXBase::CreateWindowSizeDependentResources() {
     hub.OrientationTransform3D = transforms->threeD;
 
     hub.BackBufferTargetView = hub.SwapChain->BackBuffer();
-    hub.ScreenViewport = platform::GLViewport{0.0f, 0.0f, hub.RenderTargetSize[0], hub.RenderTargetSize[1], 0.0f, 1.0f};
+    hub.ScreenViewport =
+        platform::GLViewport{0.0f, 0.0f, hub.RenderTargetSize[0], hub.RenderTargetSize[1], 0.0f, 1.0f};
     hub.D3DContext->SetViewport(hub.ScreenViewport);
     OnSwapChainResized(true);
 }
@@ -379,8 +386,9 @@ void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
     hub.CapabilitiesRead = false;
     hub.MaxPageDimension = 2096;
     for (std::atomic<bool>* flag :
-         {&hub.BasicShadersReady, &hub.CompositingStageDone, &hub.CompositingShadersReady, &hub.CompositingReportDone,
-          &hub.DeferredStartDone, &hub.DeferredShadersReady, &hub.DeferredReportDone}) {
+         {&hub.BasicShadersReady, &hub.CompositingStageDone, &hub.CompositingShadersReady,
+          &hub.CompositingReportDone, &hub.DeferredStartDone, &hub.DeferredShadersReady,
+          &hub.DeferredReportDone}) {
         flag->exchange(false);
     }
     hub.LogicalDpi = 96.0f;

@@ -33,7 +33,13 @@ enum class DisplayOrientation : std::uint32_t {
     LandscapeFlipped = 4,
     PortraitFlipped = 8
 };
-enum class ModeRotation : std::uint32_t { Unspecified = 0, Identity = 1, Rotate90 = 2, Rotate180 = 3, Rotate270 = 4 };
+enum class ModeRotation : std::uint32_t {
+    Unspecified = 0,
+    Identity = 1,
+    Rotate90 = 2,
+    Rotate180 = 3,
+    Rotate270 = 4
+};
 
 ModeRotation DisplayRotationFor(DisplayOrientation native, DisplayOrientation current);
 

@@ -1,7 +1,9 @@
 // Buffer creation and the shadow-copied uploads.
 #include "gpu/GPUBaseBuffer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUContext.h"
@@ -43,6 +45,14 @@ void GPUBaseBuffer::CreateBuffer(const GPUResources& hub, const void* initialDat
     if (initialData == nullptr) {
         hasContents_ = false;
     }
+    // The device reads the whole rounded width: give it the contents padded with zeros.
+    std::vector<std::byte> padded;
+    if (initialData != nullptr && desc.byteWidth != size_) {
+        padded.resize(static_cast<std::size_t>(desc.byteWidth));
+        std::memcpy(padded.data(), initialData,
+                    static_cast<std::size_t>(std::min<std::uint64_t>(size_, desc.byteWidth)));
+        initialData = padded.data();
+    }
     try {
         buffer_ = hub.D3DDevice->CreateBuffer(desc, initialData);
     } catch (const platform::GLFailure& failure) {
@@ -76,7 +86,8 @@ void GPUBaseBuffer::SetContents(const void* data, std::uint64_t size, GPUContext
     }
     if (!shadow_) {
         const std::size_t rounded = (n + kShadowAlignment - 1) / kShadowAlignment * kShadowAlignment;
-        shadow_.reset(static_cast<std::byte*>(std::aligned_alloc(kShadowAlignment, rounded == 0 ? kShadowAlignment : rounded)));
+        shadow_.reset(static_cast<std::byte*>(
+            std::aligned_alloc(kShadowAlignment, rounded == 0 ? kShadowAlignment : rounded)));
         if (!shadow_) {
             throw std::bad_alloc();
         }

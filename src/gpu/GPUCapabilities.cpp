@@ -20,7 +20,8 @@ constexpr std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
 }
 
 constexpr std::uint32_t ClampToU32(std::uint64_t value) {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
 
 // Bytes one layer of this size takes; 0 for an empty size or an unknown format.
@@ -209,7 +210,8 @@ std::uint64_t LayerLimitsForImage(const GPULayerBudgetInputs& in, std::uint32_t 
         residentLimit = ClampToU32(std::max<std::uint64_t>(fit, 1));
         return std::max<std::uint64_t>(std::min(cap, fit), 2);
     }
-    const std::uint64_t undoBytes = SaturatingMultiply(UndoDepthForImage(in.SystemMemory, width, height, format), layer);
+    const std::uint64_t undoBytes =
+        SaturatingMultiply(UndoDepthForImage(in.SystemMemory, width, height, format), layer);
     const std::uint64_t remaining = SaturatingSubtract(in.SystemMemory, undoBytes);
     const std::uint64_t aboveReserve = SaturatingSubtract(remaining, 1'900'000'000);
     std::uint64_t allowed = fit;

@@ -47,7 +47,9 @@ constexpr bool IsSharedMemoryVendor(std::uint32_t vendorId) {
 }
 
 // a - b, or 0 when b is larger.
-constexpr std::uint64_t SaturatingSubtract(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
+constexpr std::uint64_t SaturatingSubtract(std::uint64_t a, std::uint64_t b) {
+    return a > b ? a - b : 0;
+}
 
 // The tier a GL version offers: 4.5 and above 11.0, 4.0 to 4.4 10.1, 3.3 10.0,
 // anything older 9.3.

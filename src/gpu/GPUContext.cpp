@@ -26,7 +26,8 @@ GPUContext::GPUContext(const std::shared_ptr<GPUResources>& hub,
 
 void GPUContext::SetRenderTarget(const std::shared_ptr<GLTexture>& target, int width, int height) {
     deviceContext_->SetRenderTarget(target);
-    deviceContext_->SetViewport(GLViewport{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f});
+    deviceContext_->SetViewport(
+        GLViewport{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f});
 }
 
 void GPUContext::SetRenderTargetAndClear(const std::shared_ptr<GLTexture>& target, int width, int height,
@@ -54,7 +55,8 @@ void GPUContext::SetVertexBuffer(const GPUVertexBuffer& buffer) {
     deviceContext_->SetVertexBuffer(0, buffer.GetBuffer(), buffer.Stride(), 0);
 }
 
-void GPUContext::DrawStrip(const GPUVertexShader& shader, const GPUVertexBuffer& buffer, std::uint32_t vertexCount) {
+void GPUContext::DrawStrip(const GPUVertexShader& shader, const GPUVertexBuffer& buffer,
+                           std::uint32_t vertexCount) {
     deviceContext_->SetInputLayout(shader.GetInputLayout());
     deviceContext_->SetVertexShader(shader.GetShader());
     SetVertexBuffer(buffer);
@@ -65,13 +67,15 @@ void GPUContext::DrawStrip(const GPUVertexShader& shader, const GPUVertexBuffer&
 }
 
 void GPUContext::ClearPixelShaderSamplers(std::uint32_t count) {
-    const std::vector<std::shared_ptr<platform::GLSamplerState>> none(std::min(count, platform::kGLSamplerSlots));
+    const std::vector<std::shared_ptr<platform::GLSamplerState>> none(
+        std::min(count, platform::kGLSamplerSlots));
     deviceContext_->SetPixelShaderSamplers(0, none);
 }
 
 void GPUContext::SetPremultipliedAlphaBlending() {
     if (const std::shared_ptr<GPUResources> hub = hub_.lock()) {
-        deviceContext_->SetBlendState(hub->PremultipliedOverBlendState, {1.0f, 1.0f, 1.0f, 1.0f}, 0xFFFFFFFFu);
+        deviceContext_->SetBlendState(hub->PremultipliedOverBlendState, {1.0f, 1.0f, 1.0f, 1.0f},
+                                      0xFFFFFFFFu);
     }
 }
 
@@ -90,7 +94,8 @@ void GPUContext::UseDefaultRasterizerState() {
 void GPUContext::SetScissorRect(const DoubleRect& rect) {
     const std::array<platform::GLRect, 1> rects{platform::GLRect{
         static_cast<std::int32_t>(std::trunc(rect.left)), static_cast<std::int32_t>(std::trunc(rect.top)),
-        static_cast<std::int32_t>(std::trunc(rect.right)), static_cast<std::int32_t>(std::trunc(rect.bottom))}};
+        static_cast<std::int32_t>(std::trunc(rect.right)),
+        static_cast<std::int32_t>(std::trunc(rect.bottom))}};
     deviceContext_->SetScissorRects(rects);
 }
 
@@ -113,7 +118,8 @@ RenderTargetStateSaver::~RenderTargetStateSaver() {
 }
 
 SavedRasterizerState::SavedRasterizerState(GPUContext* context)
-    : saved_(context != nullptr ? context->GetDeviceContext().GetRasterizerState() : nullptr), context_(context) {}
+    : saved_(context != nullptr ? context->GetDeviceContext().GetRasterizerState() : nullptr),
+      context_(context) {}
 
 SavedRasterizerState::~SavedRasterizerState() {
     if (context_ != nullptr) {

@@ -50,7 +50,8 @@ class GPUContext : public std::enable_shared_from_this<GPUContext> {
     void SetScissorRect(const DoubleRect& rect);
 
   private:
-    GPUContext(const std::shared_ptr<GPUResources>& hub, std::shared_ptr<platform::GLDeviceContext> deviceContext);
+    GPUContext(const std::shared_ptr<GPUResources>& hub,
+               std::shared_ptr<platform::GLDeviceContext> deviceContext);
 
     std::shared_ptr<platform::GLDeviceContext> deviceContext_;
     std::weak_ptr<GPUResources> hub_;

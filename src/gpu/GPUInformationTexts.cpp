@@ -39,9 +39,13 @@ std::string_view LevelName(GPUFeatureLevel level, std::size_t namedCount) {
     return {};
 }
 
-std::string LevelCode(GPUFeatureLevel level) { return std::to_string(static_cast<std::uint32_t>(level)); }
+std::string LevelCode(GPUFeatureLevel level) {
+    return std::to_string(static_cast<std::uint32_t>(level));
+}
 
-std::string Mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20); }
+std::string Mebibytes(std::uint64_t bytes) {
+    return std::to_string(bytes >> 20);
+}
 
 }  // namespace
 

@@ -43,7 +43,8 @@ std::optional<ProcessorFigures> ReadProcessorFiguresFromSystem() {
     figures.LogicalProcessorCount = static_cast<std::uint32_t>(online);
     const std::uint32_t last = figures.LogicalProcessorCount - 1;
     figures.LastCoreIndex = last;
-    std::ifstream siblings("/sys/devices/system/cpu/cpu" + std::to_string(last) + "/topology/thread_siblings_list");
+    std::ifstream siblings("/sys/devices/system/cpu/cpu" + std::to_string(last) +
+                           "/topology/thread_siblings_list");
     std::string line;
     if (siblings && std::getline(siblings, line)) {
         if (const std::optional<std::uint32_t> first = FirstIndexOfSiblingList(line)) {

@@ -11,16 +11,20 @@
 
 namespace tamborelle {
 
-std::shared_ptr<GPUPixelShader> GPUPixelShader::Make() { return std::shared_ptr<GPUPixelShader>(new GPUPixelShader()); }
+std::shared_ptr<GPUPixelShader> GPUPixelShader::Make() {
+    return std::shared_ptr<GPUPixelShader>(new GPUPixelShader());
+}
 
-std::shared_ptr<GPUPixelShader> GPUPixelShader::MakeFromFile(const GPUResources& hub, const std::string& fileName,
+std::shared_ptr<GPUPixelShader> GPUPixelShader::MakeFromFile(const GPUResources& hub,
+                                                             const std::string& fileName,
                                                              const std::string& displayName) {
     std::shared_ptr<GPUPixelShader> shader = Make();
     shader->Load(hub, fileName, displayName);
     return shader;
 }
 
-void GPUPixelShader::Load(const GPUResources& hub, const std::string& fileName, const std::string& displayName) {
+void GPUPixelShader::Load(const GPUResources& hub, const std::string& fileName,
+                          const std::string& displayName) {
     displayName_ = displayName;
     shader_.reset();
     try {

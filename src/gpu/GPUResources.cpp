@@ -19,8 +19,7 @@
 
 namespace tamborelle {
 
-GPUResources::GPUResources()
-    : ResourceLoader(&platform::LocalizedStrings::Default()) {
+GPUResources::GPUResources() : ResourceLoader(&platform::LocalizedStrings::Default()) {
     FrameTimer.Reset();
     lastVBlankCount_.store(FrameTimer.lastVerticalBlankCount);
     ResetFormatSupport();
@@ -36,7 +35,9 @@ double GPUResources::ConvertDipsToPixels(double dips) const {
     return std::floor(static_cast<double>(LogicalDpi) * dips / 96.0 + 0.5);
 }
 
-float GPUResources::ConvertDipsToPixels(float dips) const { return std::floor(dips * LogicalDpi / 96.0f + 0.5f); }
+float GPUResources::ConvertDipsToPixels(float dips) const {
+    return std::floor(dips * LogicalDpi / 96.0f + 0.5f);
+}
 
 DoublePoint GPUResources::ConvertDipsToMillimetres(DoublePoint dips) const {
     const double mmPerInch = static_cast<double>(25.4f);
@@ -103,7 +104,8 @@ void GPUResources::StartFrameTimer() {
 
 std::int64_t GPUResources::MicrosecondsSinceVBlank() const {
     const std::int64_t elapsed = ::tamborelle::FrameTimer::ReadCounter() - lastVBlankCount_.load();
-    return elapsed <= 0 ? 0 : ::tamborelle::FrameTimer::CountsToMicroseconds(elapsed, FrameTimer.ticksPerSecond);
+    return elapsed <= 0 ? 0
+                        : ::tamborelle::FrameTimer::CountsToMicroseconds(elapsed, FrameTimer.ticksPerSecond);
 }
 
 void GPUResources::SetRefreshRate(double hz) {
@@ -170,8 +172,8 @@ void GPUResources::LimitFrameLatency() {
     MaxFrameLatency = 1;
 }
 
-std::shared_ptr<GPUCachedTexture> GPUResources::GetImageTexture(const std::string& fileName, bool loadIfMissing,
-                                                                bool makeGPUResident) {
+std::shared_ptr<GPUCachedTexture> GPUResources::GetImageTexture(const std::string& fileName,
+                                                                bool loadIfMissing, bool makeGPUResident) {
     std::shared_ptr<GPUCachedTexture> texture;
     {
         platform::TwoLock locks(TextureCacheMutex, GPUMutex);

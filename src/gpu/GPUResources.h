@@ -16,8 +16,8 @@
 #include <string_view>
 #include <thread>
 
-#include "core/color/THSLColor.h"
 #include "core/color/TARGBColor.h"
+#include "core/color/THSLColor.h"
 #include "core/color/TRGBColor.h"
 #include "core/files/ShaderFileLoader.h"
 #include "core/geometry/DoublePoint.h"
@@ -63,9 +63,11 @@ struct GPUResourceHooks {
     std::function<void()> ReleaseTipRegistryGPUTextures;
     std::function<void()> ReleasePaperRegistryGPUTextures;
     // Decodes an image file and makes its CPU-backed texture (may throw).
-    std::function<std::shared_ptr<GPUCachedTexture>(GPUResources&, const std::string& fileName)> LoadImageFile;
+    std::function<std::shared_ptr<GPUCachedTexture>(GPUResources&, const std::string& fileName)>
+        LoadImageFile;
     // The loaded pixel shader of a compiled-file name ("SimpleCopyPS.cso"), or null.
-    std::function<std::shared_ptr<GPUPixelShader>(const GPUResources&, std::string_view fileName)> FindPixelShader;
+    std::function<std::shared_ptr<GPUPixelShader>(const GPUResources&, std::string_view fileName)>
+        FindPixelShader;
 };
 
 class GPUResources : public std::enable_shared_from_this<GPUResources> {
@@ -140,9 +142,9 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // Quad drawing (the caller has bound target, pixel shader and its resources).
     // Sizes are (width, height) in pixels; a slot is the drawn texture's own vertex
     // buffer, and without one the next buffer of the shared ring is used.
-    void DrawQuad(const DoubleRect& source, const DoubleRect& destination, const std::array<double, 2>& textureSize,
-                  const std::array<double, 2>& targetSize, GPUContext& context,
-                  std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    void DrawQuad(const DoubleRect& source, const DoubleRect& destination,
+                  const std::array<double, 2>& textureSize, const std::array<double, 2>& targetSize,
+                  GPUContext& context, std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
     void DrawQuadFromSourceQuadrilateral(const DoubleQuad& source, const DoubleRect& destination,
                                          const std::array<double, 2>& textureSize,
                                          const std::array<double, 2>& targetSize, GPUContext& context,
@@ -150,14 +152,15 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     void DrawQuadrilateral(const DoubleQuad& source, const DoubleQuad& destination,
                            const std::array<double, 2>& textureSize, const std::array<double, 2>& targetSize,
                            GPUContext& context, std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
-    void DrawQuadFromRectToQuadrilateral(const DoublePoint& sourceTopLeft, const DoublePoint& sourceBottomRight,
-                                         const DoubleQuad& destination, const std::array<double, 2>& textureSize,
+    void DrawQuadFromRectToQuadrilateral(const DoublePoint& sourceTopLeft,
+                                         const DoublePoint& sourceBottomRight, const DoubleQuad& destination,
+                                         const std::array<double, 2>& textureSize,
                                          const std::array<double, 2>& targetSize, GPUContext& context,
                                          std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
     // Texture coordinates (u, v) and weights q are used as given.
-    void DrawPerspectiveQuad(const std::array<DoublePoint, 4>& textureCoordinates, const std::array<double, 4>& q,
-                             const DoubleQuad& destination, const std::array<double, 2>& targetSize,
-                             GPUContext& context);
+    void DrawPerspectiveQuad(const std::array<DoublePoint, 4>& textureCoordinates,
+                             const std::array<double, 4>& q, const DoubleQuad& destination,
+                             const std::array<double, 2>& targetSize, GPUContext& context);
     // Fills the polygon by the non-zero rule, each covered pixel once.
     void DrawPolygonFan(std::span<const DoublePoint> points, const std::array<double, 2>& targetSize,
                         GPUContext& context);
@@ -169,7 +172,8 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // Through Hooks.FindPixelShader; null when there is no such loaded shader.
     std::shared_ptr<GPUPixelShader> BasicPixelShader(std::string_view fileName) const;
     // The colour constant block (four floats r, g, b, a), rewritten only when it changes.
-    std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(const TARGBColor& color, GPUContext& context);
+    std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(const TARGBColor& color,
+                                                                    GPUContext& context);
 
     // Whether the calling thread is the one that made the hub.
     bool IsInterfaceThread() const { return std::this_thread::get_id() == InterfaceThreadId; }

@@ -56,8 +56,8 @@ GPUFormatSupport GPUResources::ReadFormatSupport(GPUPixelFormat format) const {
     support.shaderLoad = flag(caps.texture2D);
     support.shaderSample = flag(caps.filter);
     support.blendable = flag(caps.blendable);
-    support.display = flag(caps.renderTarget && std::find(SwapChainFormats.begin(), SwapChainFormats.end(), format) !=
-                                                    SwapChainFormats.end());
+    support.display = flag(caps.renderTarget && std::find(SwapChainFormats.begin(), SwapChainFormats.end(),
+                                                          format) != SwapChainFormats.end());
     support.shaderGather = flag(caps.filter);
     support.typedLoad = flag(caps.shaderImageLoad);
     support.typedStore = flag(caps.shaderImageStore);
@@ -65,10 +65,10 @@ GPUFormatSupport GPUResources::ReadFormatSupport(GPUPixelFormat format) const {
     support.renderable = flag(caps.renderTarget);
     support.mipLevels = flag(caps.mipmap);
     support.automaticMipGeneration = flag(caps.mipmap && caps.generateMipmap);
-    support.typedUnorderedAccess =
-        flag(caps.shaderImageStore && ComputeShadersPlusRawAndStructuredBuffers &&
-             static_cast<std::uint32_t>(FeatureLevel) >= static_cast<std::uint32_t>(GPUFeatureLevel::Level11_0) &&
-             ShaderModel > 4);
+    support.typedUnorderedAccess = flag(caps.shaderImageStore && ComputeShadersPlusRawAndStructuredBuffers &&
+                                        static_cast<std::uint32_t>(FeatureLevel) >=
+                                            static_cast<std::uint32_t>(GPUFeatureLevel::Level11_0) &&
+                                        ShaderModel > 4);
     return support;
 }
 
@@ -93,7 +93,8 @@ void GPUResources::ReadMemoryFigures() {
     } else {
         AdapterDescription.DedicatedVideoMemory = figures.videoMemoryBytes;
     }
-    const GPUMemoryFigures memory = DeriveMemoryFigures(AdapterDescription, figures.unifiedMemory, std::nullopt);
+    const GPUMemoryFigures memory =
+        DeriveMemoryFigures(AdapterDescription, figures.unifiedMemory, std::nullopt);
     IntegratedIntelGPU = memory.IntegratedIntelGPU;
     VideoMemory = memory.VideoMemory;
     VideoMemoryBudget = memory.VideoMemoryBudget;
@@ -101,8 +102,8 @@ void GPUResources::ReadMemoryFigures() {
 }
 
 void GPUResources::DeriveDeviceLimits() {
-    const GPUDeviceLimits limits = ::tamborelle::DeriveDeviceLimits(
-        GPUDeviceLimitInputs{FeatureLevel, AdapterDescription.VendorId, VideoMemory, VideoMemoryBudget, SystemMemory});
+    const GPUDeviceLimits limits = ::tamborelle::DeriveDeviceLimits(GPUDeviceLimitInputs{
+        FeatureLevel, AdapterDescription.VendorId, VideoMemory, VideoMemoryBudget, SystemMemory});
     Float16PaintCapable = limits.Float16PaintCapable;
     Unorm16PaintCapable = limits.Unorm16PaintCapable;
     UseFloat16PaintTextures = limits.UseFloat16PaintTextures;
@@ -112,12 +113,13 @@ void GPUResources::DeriveDeviceLimits() {
     LayersPerCompositingPass = limits.LayersPerCompositingPass;
 }
 
-std::uint64_t GPUResources::UndoDepthForImage(std::uint32_t width, std::uint32_t height, GPUPixelFormat format) const {
+std::uint64_t GPUResources::UndoDepthForImage(std::uint32_t width, std::uint32_t height,
+                                              GPUPixelFormat format) const {
     return ::tamborelle::UndoDepthForImage(SystemMemory, width, height, format);
 }
 
-std::uint64_t GPUResources::LayerLimitsForImage(std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
-                                                std::uint32_t& residentLimit) const {
+std::uint64_t GPUResources::LayerLimitsForImage(std::uint32_t width, std::uint32_t height,
+                                                GPUPixelFormat format, std::uint32_t& residentLimit) const {
     return ::tamborelle::LayerLimitsForImage(
         GPULayerBudgetInputs{SystemMemory, UsableVideoMemory, LayersPerCompositingPass, FeatureLevel,
                              UnifiedMemoryArchitecture},
@@ -125,19 +127,25 @@ std::uint64_t GPUResources::LayerLimitsForImage(std::uint32_t width, std::uint32
 }
 
 std::string GPUResources::GetGPUDebuggingInformation() const {
-    return GPUDebuggingInformationText(GPUDebugFigures{ShaderModel, FeatureLevel, AdapterDescription, SystemMemory});
+    return GPUDebuggingInformationText(
+        GPUDebugFigures{ShaderModel, FeatureLevel, AdapterDescription, SystemMemory});
 }
 
-std::string GPUResources::FeatureLevelText() const { return ::tamborelle::FeatureLevelText(FeatureLevel); }
+std::string GPUResources::FeatureLevelText() const {
+    return ::tamborelle::FeatureLevelText(FeatureLevel);
+}
 
-std::string GPUResources::GPUMemoryText() const { return ::tamborelle::GPUMemoryText(VideoMemory); }
+std::string GPUResources::GPUMemoryText() const {
+    return ::tamborelle::GPUMemoryText(VideoMemory);
+}
 
 void GPUResources::ApplyShaderReport(std::span<const ShaderReportEntry> group, std::atomic<bool>& flag) {
     if (!AnyShaderFailed(group)) {
         flag.exchange(true);
         return;
     }
-    if (std::optional<ShaderFailureReport> report = BuildShaderFailureReport(group, GetGPUDebuggingInformation())) {
+    if (std::optional<ShaderFailureReport> report =
+            BuildShaderFailureReport(group, GetGPUDebuggingInformation())) {
         PostDialogRequest(std::move(report->Title), std::move(report->Message), std::move(report->Body));
     }
     flag.exchange(false);
@@ -158,14 +166,18 @@ void GPUResources::ReportDeferredShaderFailures(std::span<const ShaderReportEntr
 
 bool GPUResources::AreStartupResourcesLoaded() const {
     const AppLaunchState& launch = AppLaunchState::Instance();
-    return launch.PapersLoaded.load() != 0 && launch.PresetsLoaded.load() != 0 && launch.TipsLoaded.load() != 0 &&
-           DeferredShadersReady.load() && CompositingShadersReady.load() && StartupInstallsDone.load() &&
-           BasicShadersReady.load();
+    return launch.PapersLoaded.load() != 0 && launch.PresetsLoaded.load() != 0 &&
+           launch.TipsLoaded.load() != 0 && DeferredShadersReady.load() && CompositingShadersReady.load() &&
+           StartupInstallsDone.load() && BasicShadersReady.load();
 }
 
-bool GPUResources::IsManyCoreCPU() const { return ProcessorCountDiffers && LastCoreIndex > 4; }
+bool GPUResources::IsManyCoreCPU() const {
+    return ProcessorCountDiffers && LastCoreIndex > 4;
+}
 
-void GPUResources::ResetFormatSupport() { FormatSupport.fill(GPUFormatSupport{}); }
+void GPUResources::ResetFormatSupport() {
+    FormatSupport.fill(GPUFormatSupport{});
+}
 
 std::string GPUResources::GetResourceString(std::string_view key) const {
     return ResourceLoader != nullptr ? ResourceLoader->GetUtf8(key) : std::string();

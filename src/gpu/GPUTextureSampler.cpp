@@ -14,7 +14,8 @@ std::shared_ptr<GPUTextureSampler> GPUTextureSampler::Make(const GPUResources& h
         throw TamborelleException(kResultInvalidCall, "no GPU device");
     }
     try {
-        return std::shared_ptr<GPUTextureSampler>(new GPUTextureSampler(hub.D3DDevice->CreateSamplerState(desc)));
+        return std::shared_ptr<GPUTextureSampler>(
+            new GPUTextureSampler(hub.D3DDevice->CreateSamplerState(desc)));
     } catch (const platform::GLFailure& failure) {
         throw TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
     }

@@ -13,12 +13,14 @@ class GPUResources;
 class GPUTextureSampler : public std::enable_shared_from_this<GPUTextureSampler> {
   public:
     // Throws TamborelleException when the device refuses the description.
-    static std::shared_ptr<GPUTextureSampler> Make(const GPUResources& hub, const platform::GLSamplerDesc& desc);
+    static std::shared_ptr<GPUTextureSampler> Make(const GPUResources& hub,
+                                                   const platform::GLSamplerDesc& desc);
 
     const std::shared_ptr<platform::GLSamplerState>& GetSampler() const noexcept { return sampler_; }
 
   private:
-    explicit GPUTextureSampler(std::shared_ptr<platform::GLSamplerState> sampler) : sampler_(std::move(sampler)) {}
+    explicit GPUTextureSampler(std::shared_ptr<platform::GLSamplerState> sampler)
+        : sampler_(std::move(sampler)) {}
 
     std::shared_ptr<platform::GLSamplerState> sampler_;
 };

@@ -48,8 +48,9 @@ std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeTriangleList(const GPUReso
     return buffer;
 }
 
-void GPUVertexBuffer::WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot, const std::array<QuadVertex, 4>& vertices,
-                                const GPUResources& hub, GPUContext& context) {
+void GPUVertexBuffer::WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot,
+                                const std::array<QuadVertex, 4>& vertices, const GPUResources& hub,
+                                GPUContext& context) {
     if (slot) {
         slot->WriteContents(vertices.data(), sizeof vertices, context);
         return;

@@ -28,8 +28,8 @@ std::vector<GLInputElementDesc> GPUVertexShader::PerspectiveLayout() {
             GLInputElementDesc{"TEXCOORD", 0, GLVertexFormat::Float4, 0, 16}};
 }
 
-void GPUVertexShader::Load(const GPUResources& hub, const std::string& fileName, const std::string& displayName,
-                           bool affineLayout) {
+void GPUVertexShader::Load(const GPUResources& hub, const std::string& fileName,
+                           const std::string& displayName, bool affineLayout) {
     displayName_ = displayName;
     try {
         std::vector<GLInputElementDesc> layout = affineLayout ? AffineLayout() : PerspectiveLayout();
@@ -44,7 +44,8 @@ void GPUVertexShader::Load(const GPUResources& hub, const std::string& fileName,
         if (!result) {
             throw TamborelleException(kResultInvalidArgument, result.log);
         }
-        std::shared_ptr<platform::GLInputLayout> inputLayout = hub.D3DDevice->CreateInputLayout(std::move(layout));
+        std::shared_ptr<platform::GLInputLayout> inputLayout =
+            hub.D3DDevice->CreateInputLayout(std::move(layout));
         shader_ = std::move(result.shader);
         inputLayout_ = std::move(inputLayout);
         loaded_ = 1;

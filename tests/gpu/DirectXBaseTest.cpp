@@ -192,10 +192,14 @@ TEST(DisplayRotationTest, RotationByOrientation) {
     const struct {
         O native, current;
         R rotation;
-    } cases[] = {{O::Landscape, O::None, R::Identity},         {O::Landscape, O::Portrait, R::Rotate90},
-                 {O::Landscape, O::LandscapeFlipped, R::Rotate180}, {O::Landscape, O::PortraitFlipped, R::Rotate270},
-                 {O::Portrait, O::Landscape, R::Rotate270},    {O::Portrait, O::Portrait, R::Identity},
-                 {O::Portrait, O::PortraitFlipped, R::Rotate180}, {O::None, O::Landscape, R::Unspecified}};
+    } cases[] = {{O::Landscape, O::None, R::Identity},
+                 {O::Landscape, O::Portrait, R::Rotate90},
+                 {O::Landscape, O::LandscapeFlipped, R::Rotate180},
+                 {O::Landscape, O::PortraitFlipped, R::Rotate270},
+                 {O::Portrait, O::Landscape, R::Rotate270},
+                 {O::Portrait, O::Portrait, R::Identity},
+                 {O::Portrait, O::PortraitFlipped, R::Rotate180},
+                 {O::None, O::Landscape, R::Unspecified}};
     for (const auto& c : cases) {
         EXPECT_EQ(DisplayRotationFor(c.native, c.current), c.rotation);
     }

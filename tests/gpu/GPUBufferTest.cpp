@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GPUTestHub.h"
 #include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUShaderConstantBuffer.h"
@@ -14,7 +15,6 @@
 #include "gpu/GPUTextureSampler.h"
 #include "gpu/GPUVertexBuffer.h"
 #include "gpu/GPUVertexShader.h"
-#include "GPUTestHub.h"
 #include "support/TestEnvironment.h"
 
 namespace tamborelle {
@@ -133,8 +133,10 @@ TEST_F(GPUBufferTest, ShaderLoadsKeepFailuresAsText) {
     EXPECT_FALSE(noVertex->IsLoaded() || noVertex->GetShader() || noVertex->GetInputLayout());
     EXPECT_EQ(noVertex->DisplayName(), "DX10 Perspective Vertex");
 
-    EXPECT_EQ(GLSLShaderPath("imageassets\\SimpleCopyPS.cso", platform::GLShaderStage::Pixel), "shaders/SimpleCopyPS.frag");
-    EXPECT_EQ(GLSLShaderPath("QuadVertexShader.cso", platform::GLShaderStage::Vertex), "shaders/QuadVertexShader.vert");
+    EXPECT_EQ(GLSLShaderPath("imageassets\\SimpleCopyPS.cso", platform::GLShaderStage::Pixel),
+              "shaders/SimpleCopyPS.frag");
+    EXPECT_EQ(GLSLShaderPath("QuadVertexShader.cso", platform::GLShaderStage::Vertex),
+              "shaders/QuadVertexShader.vert");
 }
 
 }  // namespace

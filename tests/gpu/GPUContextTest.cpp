@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "GPUTestHub.h"
 #include "gpu/DeferredGPUWorkItem.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUVertexBuffer.h"
 #include "gpu/GPUVertexShader.h"
-#include "GPUTestHub.h"
 #include "platform/gl/GLCommandList.h"
 #include "platform/gl/GLImmediateContext.h"
 #include "support/TestEnvironment.h"
@@ -77,7 +77,8 @@ TEST_F(GPUContextTest, DrawStripDrawsTheQuadAndLeavesNoGeometryBound) {
         context.GetDeviceContext().SetPixelShader(uvShader);
         context.UseDefaultRasterizerState();
         const std::shared_ptr<GPUVertexBuffer> list = GPUVertexBuffer::MakeTriangleList(
-            Hub(), std::array<QuadVertex, 3>{{{-1, 1, 0.5f, 1, 0, 0}, {1, 1, 0.5f, 1, 1, 0}, {-1, -1, 0.5f, 1, 0, 1}}});
+            Hub(), std::array<QuadVertex, 3>{
+                       {{-1, 1, 0.5f, 1, 0, 0}, {1, 1, 0.5f, 1, 1, 0}, {-1, -1, 0.5f, 1, 0, 1}}});
         context.DrawStrip(*shader, *list, 3);
         context.DrawStrip(*shader, *quad_, 4);
         const platform::GLDeviceContext& state = context.GetDeviceContext();
@@ -141,9 +142,7 @@ TEST_F(GPUContextTest, ScopeGuardsRestoreWhatWasBound) {
         context.UseDefaultRasterizerState();
     }
     EXPECT_EQ(state.GetRasterizerState(), Hub().ScissorRasterizerState);
-    {
-        SavedRasterizerState nothing(nullptr);
-    }
+    { SavedRasterizerState nothing(nullptr); }
     EXPECT_EQ(state.GetRasterizerState(), Hub().ScissorRasterizerState);
 }
 
@@ -166,7 +165,8 @@ TEST_F(GPUContextTest, HubStatesDoNothingOnceTheHubIsGone) {
 
 TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
     const std::shared_ptr<platform::GLTexture> target = MakeTarget(8, 8);
-    const std::shared_ptr<platform::GLShader> fill = Compile(GLShaderStage::Pixel, test::kConstantColorPixelShader);
+    const std::shared_ptr<platform::GLShader> fill =
+        Compile(GLShaderStage::Pixel, test::kConstantColorPixelShader);
     GPUContext& recorder = *Hub().DeferredContext;
     const std::shared_ptr<GPUShaderConstantBuffer> color = GPUShaderConstantBuffer::Create(16, Hub());
 
@@ -180,13 +180,12 @@ TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
 
     auto pending = std::make_shared<std::atomic<std::int32_t>>(0);
     std::shared_ptr<GPUResources> hub = HubReference();
-    hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(pending, [hub, list] {
-        hub->D3DContext->ExecuteCommandList(*list, false);
-    }));
+    hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(
+        pending, [hub, list] { hub->D3DContext->ExecuteCommandList(*list, false); }));
     EXPECT_EQ(pending->load(), 1);
     ExpectFilled(ReadPixels(target), {0, 0, 0, 0});  // nothing ran yet
 
-    std::thread renderLoop([&hub] { hub->RunAllDeferredGPUWork(); });
+    std::thread renderLoop = test::GLThread([&hub] { hub->RunAllDeferredGPUWork(); });
     renderLoop.join();
     EXPECT_EQ(pending->load(), 0);
     ExpectFilled(ReadPixels(target), {0, 255, 0, 255});
@@ -195,7 +194,8 @@ TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
 TEST_F(GPUContextTest, SeveralThreadsShareTheImmediateContextUnderTheGPUMutex) {
     constexpr int kThreads = 4;
     constexpr int kRounds = 25;
-    const std::shared_ptr<platform::GLShader> fill = Compile(GLShaderStage::Pixel, test::kConstantColorPixelShader);
+    const std::shared_ptr<platform::GLShader> fill =
+        Compile(GLShaderStage::Pixel, test::kConstantColorPixelShader);
     std::vector<std::shared_ptr<platform::GLTexture>> targets;
     std::vector<std::shared_ptr<GPUShaderConstantBuffer>> colors;
     for (int i = 0; i < kThreads; ++i) {
@@ -204,18 +204,19 @@ TEST_F(GPUContextTest, SeveralThreadsShareTheImmediateContextUnderTheGPUMutex) {
     }
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
+        threads.push_back(test::GLThread([&, t] {
             for (int round = 0; round < kRounds; ++round) {
                 std::lock_guard lock(Hub().GPUMutex);
                 GPUContext& context = *Hub().ImmediateContext;
                 context.SetRenderTarget(targets[static_cast<std::size_t>(t)], 4, 4);
-                const std::array<float, 4> rgba{static_cast<float>(t) / 4.0f, static_cast<float>(round) / 32.0f,
-                                                0.0f, 1.0f};
+                const std::array<float, 4> rgba{static_cast<float>(t) / 4.0f,
+                                                static_cast<float>(round) / 32.0f, 0.0f, 1.0f};
                 colors[static_cast<std::size_t>(t)]->SetContents(rgba.data(), sizeof rgba, context);
-                context.GetDeviceContext().SetPixelShaderConstantBuffer(0, colors[static_cast<std::size_t>(t)]->GetBuffer());
+                context.GetDeviceContext().SetPixelShaderConstantBuffer(
+                    0, colors[static_cast<std::size_t>(t)]->GetBuffer());
                 DrawQuad(context, fill);
             }
-        });
+        }));
     }
     for (std::thread& thread : threads) {
         thread.join();

@@ -48,7 +48,8 @@ TEST(GPUInformationTextsTest, DebuggingInformation) {
               "GPU Shared System Memory = 0%0D%0A"
               "CPU Memory = 8192%0D%0A");
     figures.FeatureLevel = GPUFeatureLevel::Level12_0;
-    EXPECT_NE(GPUDebuggingInformationText(figures).find("DX Feature Level > 11.1 49152%0D%0A"), std::string::npos);
+    EXPECT_NE(GPUDebuggingInformationText(figures).find("DX Feature Level > 11.1 49152%0D%0A"),
+              std::string::npos);
 }
 
 TEST(GPUInformationTextsTest, FeatureLevelAndMemoryTexts) {
@@ -56,9 +57,11 @@ TEST(GPUInformationTextsTest, FeatureLevelAndMemoryTexts) {
     EXPECT_EQ(FeatureLevelText(GPUFeatureLevel::Level10_1), "10.1");
     EXPECT_EQ(FeatureLevelText(GPUFeatureLevel::Level12_0), "12.0");
     EXPECT_EQ(FeatureLevelText(static_cast<GPUFeatureLevel>(49664)), " > 11.1 49664");
-    const std::pair<std::uint64_t, const char*> memory[] = {
-        {536'346'624, "512 MB"}, {536'346'623, "511 MB"}, {524'287, "0 MB"}, {524'288, "1 MB"},
-        {~0ull, "17592186044416 MB"}};
+    const std::pair<std::uint64_t, const char*> memory[] = {{536'346'624, "512 MB"},
+                                                            {536'346'623, "511 MB"},
+                                                            {524'287, "0 MB"},
+                                                            {524'288, "1 MB"},
+                                                            {~0ull, "17592186044416 MB"}};
     for (const auto& [bytes, text] : memory) {
         EXPECT_EQ(GPUMemoryText(bytes), text) << bytes;
     }
@@ -87,15 +90,18 @@ TEST(GPUInformationTextsTest, ReportsListFailedShadersAndSetTheirFlags) {
     ASSERT_TRUE(request);
     EXPECT_EQ(request->title, "Shaders failed to compile. Please update your GPU drivers.");
     EXPECT_EQ(request->message, "please report this issue to us.");
-    EXPECT_EQ(request->body, "The following Shaders failed to compile...%0D%0ABlend Screen%0D%0A%0D%0A"
-                             "GPU Debugging Information%0D%0A" + hub.GetGPUDebuggingInformation());
+    EXPECT_EQ(request->body,
+              "The following Shaders failed to compile...%0D%0ABlend Screen%0D%0A%0D%0A"
+              "GPU Debugging Information%0D%0A" +
+                  hub.GetGPUDebuggingInformation());
 
     hub.ReportBasicShaderFailures(eraseFailed);
     EXPECT_FALSE(hub.BasicShadersReady);
     EXPECT_EQ(AppLaunchState::Instance().GPUReady.load(), 0);
     request = TryPopDialogRequest();
     ASSERT_TRUE(request);
-    EXPECT_EQ(request->body.rfind("The following Shaders failed to compile...%0D%0AErase ,%0D%0A%0D%0A", 0), 0u);
+    EXPECT_EQ(request->body.rfind("The following Shaders failed to compile...%0D%0AErase ,%0D%0A%0D%0A", 0),
+              0u);
     EXPECT_FALSE(TryPopDialogRequest());
 }
 
@@ -157,8 +163,8 @@ TEST(GPUInformationTextsTest, ResourceStringsByKey) {
     EXPECT_EQ(hub.GetResourceString("NoSuchKey_Cpp"), "");
 
     // The package's own English table has the keys the engine asks for.
-    const platform::LocalizedStrings package(std::filesystem::path(std::getenv("TAMBORELLE_PACKAGE_DIR")) / "strings",
-                                             "en-US");
+    const platform::LocalizedStrings package(
+        std::filesystem::path(std::getenv("TAMBORELLE_PACKAGE_DIR")) / "strings", "en-US");
     for (const char* key : {"Undo_Cpp", "Redo_Cpp", "StrokePreview_Cpp"}) {
         EXPECT_FALSE(package.GetUtf8(key).empty()) << key;
     }

@@ -29,7 +29,7 @@ class FakeRenderer final : public GPURendererLink {
 struct HubWithRenderer {
     HubWithRenderer() {
         hub->Renderer = renderer;
-        hub->WaitForVBlankAndTick();
+        hub->StartFrameTimer();
     }
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
     std::shared_ptr<FakeRenderer> renderer = std::make_shared<FakeRenderer>();
@@ -52,7 +52,8 @@ TEST(GPUResourcesTest, DipsClipAndPhysicalDpi) {
                  {{1, 2, 3, 4}, {1, 2, 3, 4}}};
     for (const auto& c : clips) {
         const DoubleRect r = hub.ClipRectToOutput(c.in);
-        EXPECT_TRUE(r.left == c.out.left && r.top == c.out.top && r.right == c.out.right && r.bottom == c.out.bottom)
+        EXPECT_TRUE(r.left == c.out.left && r.top == c.out.top && r.right == c.out.right &&
+                    r.bottom == c.out.bottom)
             << c.in.left << "," << c.in.top;
     }
     hub.OutputSize = {0.0f, 30.0f};
@@ -145,13 +146,15 @@ TEST(GPUResourcesTest, DrainStopsAtTheBudget) {
     for (int i = 0; i < 3; ++i) {
         h.hub->DeferredGPUWork.Push([&runs] {
             ++runs;
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         });
     }
-    h.hub->DrainDeferredGPUWork(2'000);  // 2 ms: the first item uses it up
+    h.hub->WaitForVBlankAndTick();
+    h.hub->DrainDeferredGPUWork(200'000);  // the first item uses the budget up
     EXPECT_EQ(runs, 1);
     h.hub->DrainDeferredGPUWork(0);
     EXPECT_EQ(runs, 1);
+    EXPECT_EQ(h.hub->DeferredGPUWork.Size(), 2u);
 }
 
 TEST(GPUResourcesTest, RunAllTakesTheGPUMutexForEveryItem) {

@@ -3,6 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <thread>
+#include <utility>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "gpu/DirectXBase.h"
 #include "gpu/GPUContext.h"
@@ -48,6 +54,19 @@ class GPUHubTest : public GLTest {
   private:
     std::unique_ptr<DirectXBase> base_;
 };
+
+// A thread that uses the GL context. The system GL libraries allocate state on a
+// thread's first use of the context that they never free; leak checking is off for the
+// thread's body so that only leaks of ours are reported.
+template <typename F>
+std::thread GLThread(F body) {
+    return std::thread([body = std::move(body)]() mutable {
+#ifdef __SANITIZE_ADDRESS__
+        __lsan::ScopedDisabler systemLibraryState;
+#endif
+        body();
+    });
+}
 
 // GLSL of the quad shaders the tests draw with.
 inline constexpr const char* kAffineVertexShader = R"(#version 450
