@@ -18,23 +18,6 @@ bool IsColorId(std::int32_t id) {
     return id == kFormatIdRGBA32 || id == kFormatIdRGBA64;
 }
 
-GPUPixelFormat FormatOfImageId(std::int32_t id) {
-    switch (id) {
-        case kFormatIdGray8:
-            return kFormatR8;
-        case kFormatIdAlpha8:
-            return kFormatAlpha8;
-        case kFormatIdGray16:
-            return kFormatR16;
-        case kFormatIdRGBA64:
-            return kFormatRGBA16;
-        case kFormatIdRGBAf16:
-            return kFormatRGBAHalf;
-        default:
-            return kFormatRGBA8;
-    }
-}
-
 }  // namespace
 
 GPUCPUTexture2D::GPUCPUTexture2D(Image image, std::shared_ptr<ColorProfile> profile, bool oneChannel)
@@ -152,8 +135,9 @@ void GPUCPUTexture2D::Create(GPUContext& context, const std::shared_ptr<GPUResou
                 ? GPUTexture2D::MakeGrayFromImage(*image_, mipFlag_, space, context, hub)
                 : GPUTexture2D::MakeGrayWithMipImages(*image_, space, levelData_.data(), levelTable_, hub);
     } else if (levelTable_.empty()) {
-        texture_ = GPUTexture2D::MakeFromImageOnContext(
-            *image_, mipFlag_, false, FormatOfImageId(image_->FormatId()), space, true, false, context, hub);
+        texture_ = GPUTexture2D::MakeFromImageOnContext(*image_, mipFlag_, false,
+                                                        GPUTexture2D::FormatForImageId(image_->FormatId()),
+                                                        space, true, false, context, hub);
     } else {
         texture_ = GPUTexture2D::MakeWithMipImages(*image_, space, levelData_.data(), levelTable_, hub);
     }

@@ -87,9 +87,28 @@ std::uint32_t ImageHeight(const TContiguousImage& image) {
     return static_cast<std::uint32_t>(image.Bounds().Height() > 0 ? image.Bounds().Height() : 0);
 }
 
-// The format code of a CPU image class.
-GPUPixelFormat FormatOfImage(const TContiguousImage& image) {
-    switch (image.FormatId()) {
+}  // namespace
+
+struct GPUTexture2D::Creation {
+    Creation(std::uint32_t w, std::uint32_t h, GPUPixelFormat f, const RGBColorSpace& space,
+             std::shared_ptr<GPUResources> h2)
+        : width(w), height(h), format(f), colorSpace(&space), hub(std::move(h2)) {}
+
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    GPUPixelFormat format = kFormatRGBA8;
+    const RGBColorSpace* colorSpace = nullptr;
+    std::shared_ptr<GPUResources> hub;
+    bool renderTarget = false;  // bind flag
+    bool renderView = false;    // the texture may be bound as a target
+    bool chain = false;
+    bool staging = false;
+    std::int32_t levelCount = 1;
+    std::vector<platform::GLSubresourceData> levels;
+};
+
+GPUPixelFormat GPUTexture2D::FormatForImageId(std::int32_t formatId) {
+    switch (formatId) {
         case kFormatIdGray8:
             return kFormatR8;
         case kFormatIdAlpha8:
@@ -106,22 +125,6 @@ GPUPixelFormat FormatOfImage(const TContiguousImage& image) {
             return kFormatRGBA8;
     }
 }
-
-}  // namespace
-
-struct GPUTexture2D::Creation {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    GPUPixelFormat format = kFormatRGBA8;
-    const RGBColorSpace* colorSpace = nullptr;
-    std::shared_ptr<GPUResources> hub;
-    bool renderTarget = false;  // bind flag
-    bool renderView = false;    // the texture may be bound as a target
-    bool chain = false;
-    bool staging = false;
-    std::int32_t levelCount = 1;
-    std::vector<platform::GLSubresourceData> levels;
-};
 
 GPUTexture2D::GPUTexture2D(std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
                            const RGBColorSpace& colorSpace, const std::shared_ptr<GPUResources>& hub)
@@ -168,12 +171,7 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeRenderable(std::uint32_t width, 
                                                            GPUPixelFormat format, int bindOption,
                                                            const RGBColorSpace& colorSpace,
                                                            const std::shared_ptr<GPUResources>& hub) {
-    Creation c;
-    c.width = width;
-    c.height = height;
-    c.format = format;
-    c.colorSpace = &colorSpace;
-    c.hub = hub;
+    Creation c(width, height, format, colorSpace, hub);
     c.renderTarget = bindOption == 1 && hub && Support(*hub, format).renderable != 0;
     c.renderView = c.renderTarget;
     return Create(c);
@@ -183,12 +181,7 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeForImage(std::uint32_t width, st
                                                          GPUPixelFormat format, bool mipMapped,
                                                          const RGBColorSpace& colorSpace,
                                                          const std::shared_ptr<GPUResources>& hub) {
-    Creation c;
-    c.width = width;
-    c.height = height;
-    c.format = format;
-    c.colorSpace = &colorSpace;
-    c.hub = hub;
+    Creation c(width, height, format, colorSpace, hub);
     c.chain = hub && ChainChosen(*hub, format, width, height, mipMapped);
     c.renderTarget = hub && Support(*hub, format).renderable != 0;
     c.renderView = c.renderTarget;
@@ -241,12 +234,7 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeGrayFromImage(const TContiguousI
 std::shared_ptr<GPUTexture2D> GPUTexture2D::Upload(const PixelUpload& upload, const RGBColorSpace& colorSpace,
                                                    const std::shared_ptr<GPUResources>& hub) {
     const TContiguousImage& image = *upload.image;
-    Creation c;
-    c.width = ImageWidth(image);
-    c.height = ImageHeight(image);
-    c.format = upload.format;
-    c.colorSpace = &colorSpace;
-    c.hub = hub;
+    Creation c(ImageWidth(image), ImageHeight(image), upload.format, colorSpace, hub);
     c.chain = hub && ChainChosen(*hub, upload.format, c.width, c.height, upload.mipMapped);
     c.renderTarget = true;
     c.renderView = upload.renderView;
@@ -282,12 +270,7 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakePrepared(const TContiguousImage&
                                                          const std::uint8_t* levelData,
                                                          std::span<const MipLevelSize> levelSizes,
                                                          const std::shared_ptr<GPUResources>& hub) {
-    Creation c;
-    c.width = ImageWidth(image);
-    c.height = ImageHeight(image);
-    c.format = format;
-    c.colorSpace = &colorSpace;
-    c.hub = hub;
+    Creation c(ImageWidth(image), ImageHeight(image), format, colorSpace, hub);
     if (static_cast<std::uint64_t>(image.RowBytes()) * c.height > image.Buffer().ByteSize()) {
         throw TamborelleException(kResultInvalidArgument, "image rows outside its buffer");
     }
@@ -322,7 +305,7 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeWithMipImages(const TContiguousI
                                                               const std::uint8_t* levelData,
                                                               std::span<const MipLevelSize> levelSizes,
                                                               const std::shared_ptr<GPUResources>& hub) {
-    return MakePrepared(image, FormatOfImage(image), colorSpace, levelData, levelSizes, hub);
+    return MakePrepared(image, FormatForImageId(image.FormatId()), colorSpace, levelData, levelSizes, hub);
 }
 
 std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeGrayWithMipImages(const TContiguousImage& image,
@@ -337,12 +320,7 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeStaging(std::uint32_t width, std
                                                         GPUPixelFormat format,
                                                         const RGBColorSpace& colorSpace,
                                                         const std::shared_ptr<GPUResources>& hub) {
-    Creation c;
-    c.width = width;
-    c.height = height;
-    c.format = format;
-    c.colorSpace = &colorSpace;
-    c.hub = hub;
+    Creation c(width, height, format, colorSpace, hub);
     c.staging = true;
     return Create(c);
 }

@@ -95,6 +95,10 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     static std::shared_ptr<GPUTexture2D> MakeRenderableCopy(const std::shared_ptr<GPUTexture2D>& source,
                                                             GPUContext& context, int bindOption);
 
+    // The format code a CPU image's format id stores as (gray 10, alpha 9, gray16 11,
+    // 64-bit 4, half 7, half gray 14, everything else 2).
+    static GPUPixelFormat FormatForImageId(std::int32_t formatId);
+
     GPUTexture2D(std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
                  const RGBColorSpace& colorSpace, const std::shared_ptr<GPUResources>& hub);
     ~GPUTexture2D();
