@@ -17,6 +17,13 @@ class GPURendererLink {
     // Set while painting has work queued for the render loop.
     virtual std::atomic<std::uint8_t>& DeferredWorkPending() noexcept = 0;
     virtual std::recursive_mutex& RendererLock() noexcept = 0;
+
+    // Painting without a render loop draws its own frames: renders one when due (true
+    // when it did) and presents it.
+    virtual bool RenderIfDirty() { return false; }
+    virtual void Present() {}
+    // Whether the render loop runs and drains the deferred work itself.
+    virtual bool RenderLoopStarted() const { return false; }
 };
 
 }  // namespace tamborelle

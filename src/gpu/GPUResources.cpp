@@ -126,8 +126,11 @@ void GPUResources::DrainDeferredGPUWork(std::int64_t budgetMicroseconds) {
     if (!renderer) {
         return;
     }
+    // Queued work runs even when the flag was cleared meanwhile (another painter may
+    // clear it while this one's items wait); the flag alone keeps the loop polling.
     auto flagSet = [&renderer] { return renderer->DeferredWorkPending().load() != 0; };
-    while (flagSet()) {
+    auto workLeft = [&] { return flagSet() || !DeferredGPUWork.Empty(); };
+    while (workLeft()) {
         if (MicrosecondsSinceVBlank() >= budgetMicroseconds) {
             return;
         }
@@ -139,7 +142,7 @@ void GPUResources::DrainDeferredGPUWork(std::int64_t budgetMicroseconds) {
         while (item) {
             platform::TwoLock locks(renderer->RendererLock(), GPUMutex);
             RunDeferredItem(*item);
-            const bool goOn = flagSet() && MicrosecondsSinceVBlank() < budgetMicroseconds;
+            const bool goOn = workLeft() && MicrosecondsSinceVBlank() < budgetMicroseconds;
             locks.Unlock();
             if (!goOn) {
                 return;

@@ -13,8 +13,10 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "core/color/TARGBColor.h"
 #include "core/color/THSLColor.h"
 #include "core/color/TRGBColor.h"
 #include "core/files/ShaderFileLoader.h"
@@ -46,6 +48,9 @@ namespace tamborelle {
 
 class GPUContext;
 struct GPUDeviceResources;
+class GPUPixelShader;
+class GPUShaderConstantBuffer;
+class GPUTextureSampler;
 class GPUVertexBuffer;
 class ShaderCatalogue;
 class GPUVertexShader;
@@ -63,6 +68,9 @@ struct GPUResourceHooks {
     // Decodes an image file and makes its CPU-backed texture (may throw).
     std::function<std::shared_ptr<GPUCachedTexture>(GPUResources&, const std::string& fileName)>
         LoadImageFile;
+    // The loaded pixel shader of a compiled-file name ("SimpleCopyPS.cso"), or null.
+    std::function<std::shared_ptr<GPUPixelShader>(const GPUResources&, std::string_view fileName)>
+        FindPixelShader;
 };
 
 class GPUResources : public std::enable_shared_from_this<GPUResources> {
@@ -86,7 +94,7 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // Frame timing and the deferred work of painting.
     void RequestRedraw();
     void WaitForVBlankAndTick();
-    // Runs queued work while the renderer's deferred-work flag is set and the budget
+    // Runs queued work while any is queued or the renderer's deferred-work flag is set, and the budget
     // since the last vertical blank lasts; each item under the renderer mutex and the
     // GPU mutex together.
     void DrainDeferredGPUWork(std::int64_t budgetMicroseconds);
@@ -138,6 +146,41 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // per device) and the loader it awaits, which continues on a pool thread.
     void LoadDeferredShadersFireForget();
     platform::AsyncAction LoadDeferredShadersAsync();
+    // Quad drawing (the caller has bound target, pixel shader and its resources).
+    // Sizes are (width, height) in pixels; a slot is the drawn texture's own vertex
+    // buffer, and without one the next buffer of the shared ring is used.
+    void DrawQuad(const DoubleRect& source, const DoubleRect& destination,
+                  const std::array<double, 2>& textureSize, const std::array<double, 2>& targetSize,
+                  GPUContext& context, std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    void DrawQuadFromSourceQuadrilateral(const DoubleQuad& source, const DoubleRect& destination,
+                                         const std::array<double, 2>& textureSize,
+                                         const std::array<double, 2>& targetSize, GPUContext& context,
+                                         std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    void DrawQuadrilateral(const DoubleQuad& source, const DoubleQuad& destination,
+                           const std::array<double, 2>& textureSize, const std::array<double, 2>& targetSize,
+                           GPUContext& context, std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    void DrawQuadFromRectToQuadrilateral(const DoublePoint& sourceTopLeft,
+                                         const DoublePoint& sourceBottomRight, const DoubleQuad& destination,
+                                         const std::array<double, 2>& textureSize,
+                                         const std::array<double, 2>& targetSize, GPUContext& context,
+                                         std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    // Texture coordinates (u, v) and weights q are used as given.
+    void DrawPerspectiveQuad(const std::array<DoublePoint, 4>& textureCoordinates,
+                             const std::array<double, 4>& q, const DoubleQuad& destination,
+                             const std::array<double, 2>& targetSize, GPUContext& context);
+    // Fills the polygon by the non-zero rule, each covered pixel once.
+    void DrawPolygonFan(std::span<const DoublePoint> points, const std::array<double, 2>& targetSize,
+                        GPUContext& context);
+    std::shared_ptr<GPUVertexBuffer> NextQuadVertexBuffer();
+    std::shared_ptr<GPUPixelShader> CompositingShaderForBlendMode(std::int32_t blendMode) const;
+    std::shared_ptr<GPUPixelShader> MaskFromMatteShader(std::int32_t operation) const;
+    std::shared_ptr<GPUPixelShader> MaskFromAlphaShader(std::int32_t operation) const;
+    std::shared_ptr<GPUPixelShader> ShapeIntoMaskShader(std::int32_t operation) const;
+    // Through Hooks.FindPixelShader; null when there is no such loaded shader.
+    std::shared_ptr<GPUPixelShader> BasicPixelShader(std::string_view fileName) const;
+    // The colour constant block (four floats r, g, b, a), rewritten only when it changes.
+    std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(const TARGBColor& color,
+                                                                    GPUContext& context);
 
     // Whether the calling thread is the one that made the hub.
     bool IsInterfaceThread() const { return std::this_thread::get_id() == InterfaceThreadId; }
@@ -255,6 +298,21 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::shared_ptr<GPUVertexBuffer> PerspectiveQuadVertexBuffer;
     std::shared_ptr<GPUVertexShader> PerspectiveQuadVertexShader;
     platform::CallableQueue DeferredGPUWork;
+
+    // Samplers and fixed constant buffers the texture copies and draws bind.
+    std::shared_ptr<GPUTextureSampler> PointClampSampler;
+    std::shared_ptr<GPUTextureSampler> LinearClampSampler;
+    std::shared_ptr<GPUTextureSampler> LinearBorderSampler;
+    std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstants;
+    // The colour block of GetColorConstantBuffer, and the size block of the
+    // perspective matte draws with the size it was last written for.
+    std::shared_ptr<GPUShaderConstantBuffer> ColorConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> TextureCopyConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> MatteConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> PairConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> SelectorConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> ConstantBuffer64D;
+    std::array<double, 2> PerspectiveDrawTextureSize{-1.0, -1.0};
 
     // Caches other subsystems keep here (the paint applicators' and the stroke
     // preview's brush render caches).

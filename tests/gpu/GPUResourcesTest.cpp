@@ -86,13 +86,13 @@ TEST(GPUResourcesTest, RefreshRateBudgets) {
     }
 }
 
-TEST(GPUResourcesTest, DrainRunsNothingWithoutTheFlag) {
+TEST(GPUResourcesTest, DrainRunsQueuedWorkEvenWithTheFlagCleared) {
     HubWithRenderer h;
     int runs = 0;
     h.hub->DeferredGPUWork.Push([&runs] { ++runs; });
     h.hub->DrainDeferredGPUWork(1'000'000);
-    EXPECT_EQ(runs, 0);
-    EXPECT_EQ(h.hub->DeferredGPUWork.Size(), 1u);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(h.hub->DeferredGPUWork.Empty());
 }
 
 TEST(GPUResourcesTest, DrainRunsEachItemUnderBothLocksUntilTheFlagClears) {

@@ -737,6 +737,27 @@ void GLImmediateContext::Unmap(const std::shared_ptr<GLTexture>& staging) {
     }
 }
 
+void GLImmediateContext::ReadTexture(const std::shared_ptr<GLTexture>& texture, std::uint32_t level,
+                                     void* destination, std::uint64_t rowPitch, std::uint64_t size) {
+    AssertHeld();
+    if (texture == nullptr || texture->IsStaging() || destination == nullptr ||
+        level >= static_cast<std::uint32_t>(texture->MipLevels())) {
+        throw GLFailure(GLFailureCode::InvalidArgument, "no texture level to read");
+    }
+    const GLFormatInfo& info = GLFormatTable::Info(texture->Format());
+    const std::uint64_t width =
+        std::max<std::uint64_t>(1, static_cast<std::uint64_t>(texture->Width()) >> level);
+    if (rowPitch < width * info.bytesPerPixel || rowPitch % info.bytesPerPixel != 0) {
+        throw GLFailure(GLFailureCode::InvalidArgument, "row pitch does not hold a row of whole pixels");
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(rowPitch / info.bytesPerPixel));
+    glGetTextureImage(texture->GLName(), static_cast<GLint>(level), info.pixelFormat, info.pixelType,
+                      static_cast<GLsizei>(std::min<std::uint64_t>(size, 0x7FFFFFFFu)), destination);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+}
+
 void GLImmediateContext::GenerateMips(const std::shared_ptr<GLTexture>& texture) {
     AssertHeld();
     if (texture != nullptr && !texture->IsStaging() && texture->MipLevels() > 1) {

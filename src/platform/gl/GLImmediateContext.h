@@ -73,6 +73,12 @@ class GLImmediateContext final : public GLDeviceContext {
     void Unmap(const std::shared_ptr<GLBuffer>& buffer) override;
     GLMappedSubresource Map(const std::shared_ptr<GLTexture>& staging, GLMapMode mode) override;
     void Unmap(const std::shared_ptr<GLTexture>& staging) override;
+    // Reads a level of a (non-staging) texture straight into caller memory, rows
+    // rowPitch bytes apart, waiting for the GPU: one copy, where a staging copy and
+    // its map take two. rowPitch is at least the packed row and a multiple of the
+    // pixel size; size bounds the write.
+    void ReadTexture(const std::shared_ptr<GLTexture>& texture, std::uint32_t level, void* destination,
+                     std::uint64_t rowPitch, std::uint64_t size);
     void GenerateMips(const std::shared_ptr<GLTexture>& texture) override;
     void ClearState() override;
     std::shared_ptr<GLCommandList> FinishCommandList(bool restoreState) override;
