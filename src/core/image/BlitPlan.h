@@ -1,0 +1,28 @@
+// The plan of one rectangle copy between two row-strided pixel buffers, made once and then
+// executed row by row.
+#pragma once
+
+#include <cstdint>
+
+namespace tamborelle {
+
+struct BlitPlan {
+    uint8_t* destination = nullptr;
+    const uint8_t* source = nullptr;
+    int64_t bytesPerRow = 0;
+    int32_t rows = 0;
+    int64_t sourceStride = 0;
+    int64_t destinationStride = 0;
+
+    // Plans copying rows x width pixels of bitsPerPixel. Returns false, and the copy is to be
+    // skipped, when a pointer is null, a stride is negative, or a stride breaks the word rule
+    // of the depth: strides not a multiple of 4 only for 8-bit pixels (which then move byte by
+    // byte), and multiples of 8 for 64-bit pixels.
+    static bool Make(BlitPlan& plan, uint8_t* destination, int64_t destinationStride, const uint8_t* source,
+                     int64_t sourceStride, uint32_t bitsPerPixel, int64_t width, int32_t rows);
+
+    // Copies the rows; a block copied within one buffer may overlap itself.
+    void Execute() const;
+};
+
+}  // namespace tamborelle
