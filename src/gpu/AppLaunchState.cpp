@@ -1,0 +1,11 @@
+// The one launch-state record of the process.
+#include "gpu/AppLaunchState.h"
+
+namespace tamborelle {
+
+AppLaunchState& AppLaunchState::Instance() {
+    static AppLaunchState state;
+    return state;
+}
+
+}  // namespace tamborelle

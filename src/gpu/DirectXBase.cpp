@@ -1,0 +1,431 @@
+// Device start-up, size changes, presentation, and release and rebuild on device loss.
+#include "gpu/DirectXBase.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "core/files/TamborelleExceptions.h"
+#include "gpu/AppLaunchState.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUResultCodes.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "platform/gl/GLDevice.h"
+#include "platform/gl/GLOffscreenSwapChain.h"
+
+namespace tamborelle {
+
+using platform::DebugOutput;
+using platform::GLFailure;
+
+ModeRotation DisplayRotationFor(DisplayOrientation native, DisplayOrientation current) {
+    constexpr ModeRotation kLandscapeNative[] = {ModeRotation::Identity, ModeRotation::Rotate90, ModeRotation::Rotate180,
+                                                 ModeRotation::Rotate270};
+    constexpr ModeRotation kPortraitNative[] = {ModeRotation::Rotate270, ModeRotation::Identity, ModeRotation::Rotate90,
+                                                ModeRotation::Rotate180};
+    int column = -1;
+    switch (current) {
+        case DisplayOrientation::None:
+        case DisplayOrientation::Landscape:
+            column = 0;
+            break;
+        case DisplayOrientation::Portrait:
+            column = 1;
+            break;
+        case DisplayOrientation::LandscapeFlipped:
+            column = 2;
+            break;
+        case DisplayOrientation::PortraitFlipped:
+            column = 3;
+            break;
+    }
+    if (column < 0) {
+        return ModeRotation::Unspecified;
+    }
+    if (native == DisplayOrientation::Landscape) {
+        return kLandscapeNative[column];
+    }
+    if (native == DisplayOrientation::Portrait) {
+        return kPortraitNative[column];
+    }
+    return ModeRotation::Unspecified;
+}
+
+namespace {
+
+// The 2D orientation transform (a, b, c, d, dx, dy) and the 3D one (row-major) of a
+// rotation, for a window of width w and height h.
+struct OrientationTransforms {
+    std::array<double, 6> twoD;
+    std::array<float, 16> threeD;
+};
+
+std::optional<OrientationTransforms> TransformsFor(ModeRotation rotation, double w, double h) {
+    switch (rotation) {
+        case ModeRotation::Identity:
+            return OrientationTransforms{{1, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+        case ModeRotation::Rotate90:
+            return OrientationTransforms{{0, 1, -1, 0, h, 0}, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+        case ModeRotation::Rotate180:
+            return OrientationTransforms{{-1, 0, 0, -1, w, h}, {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+        case ModeRotation::Rotate270:
+            return OrientationTransforms{{0, -1, 1, 0, 0, w}, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+        default:
+            return std::nullopt;
+    }
+}
+
+TamborelleException AsResultError(const GLFailure& failure) {
+    return TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
+}
+
+}  // namespace
+
+DirectXBase::DirectXBase(DeviceFactory deviceFactory, SwapChainFactory swapChainFactory)
+    : Resources(std::make_shared<GPUResources>()),
+      deviceFactory_(std::move(deviceFactory)),
+      swapChainFactory_(std::move(swapChainFactory)) {
+    if (!deviceFactory_) {
+        deviceFactory_ = [] { return platform::GLDevice::CreateHeadless(); };
+    }
+    if (!swapChainFactory_) {
+        swapChainFactory_ = [](const std::shared_ptr<platform::GLDevice>& device, std::int32_t width,
+                               std::int32_t height, GPUPixelFormat format) {
+            return std::make_shared<platform::GLOffscreenSwapChain>(device, width, height, format);
+        };
+    }
+    Resources->LogicalDpi = 96.0f;
+    Resources->DpiApplied = false;
+}
+
+DirectXBase::~DirectXBase() {
+    try {
+        std::lock_guard lock(RendererMutex);
+        ReleaseDeviceResources(false);
+    } catch (...) {
+        // Nothing sensible to do at the end of the device's life.
+    }
+}
+
+void DirectXBase::Initialize(const DoubleRect& windowBounds, float dpi) {
+    std::lock_guard lock(RendererMutex);
+    GPUResources& hub = *Resources;
+    hub.IsFullLaunch = AppLaunchState::Instance().ColdShareLaunch.load() == 0;
+    hub.StartFrameTimer();
+    hub.ReadProcessorFigures();
+    hub.WindowBounds = windowBounds;
+    if (const std::optional<GPUDisplayInformation> display = DisplayInformation()) {
+        hub.RawPixelsPerViewPixel = display->RawPixelsPerViewPixel;
+        hub.PhysicalDpi = {static_cast<double>(display->RawDpiX), static_cast<double>(display->RawDpiY)};
+    } else {
+        hub.PhysicalDpi = {96.0, 96.0};
+    }
+    CreateDeviceIndependentResources();
+    CreateDeviceResources(false);
+    OnDeviceResourcesCreated();
+    if (!hub.DeviceReady.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        CreateDeviceResources(false);
+    }
+    SetDpi(dpi);
+}
+
+void DirectXBase::CreateDeviceIndependentResources() {
+    // The 2D drawing, text and imaging layers need no factories here; the built-in
+    // colour profiles are loaded by their own owner.
+    SetDisplayInformation();
+}
+
+void DirectXBase::CreateDeviceResources(bool reloading) {
+    GPUResources& hub = *Resources;
+    hub.DeviceReady.exchange(false);
+    std::shared_ptr<platform::GLDevice> device;
+    try {
+        device = deviceFactory_();
+    } catch (const GLFailure& failure) {
+        throw AsResultError(failure);
+    }
+    if (!device) {
+        throw TamborelleException(kResultGPUFail, "no GPU device");
+    }
+    std::lock_guard gpuLock(hub.GPUMutex);
+    hub.GPUMutex.AttachDevice(device);
+    const platform::GLMachineFigures figures = device->Figures();
+    hub.FeatureLevel = FeatureLevelForGLVersion(figures.majorVersion, figures.minorVersion);
+    hub.D3DDevice = device;
+    hub.D3DContext = device->ImmediateContext();
+    hub.ImmediateContext = GPUContext::Make(Resources, hub.D3DContext);
+    hub.ReadDeviceCapabilities();
+    if (static_cast<std::uint32_t>(hub.FeatureLevel) >= static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)) {
+        hub.DeferredContext = GPUContext::Make(Resources, device->CreateDeferredContext());
+    }
+    hub.ReadMemoryFigures();
+    hub.DeriveDeviceLimits();
+    try {
+        hub.CreateDeviceDependentResources(reloading);
+    } catch (...) {
+        // A device without its pipeline states still presents; the readiness flags
+        // tell the rest of the engine what it may draw.
+    }
+    hub.DeviceReady.exchange(true);
+}
+
+void DirectXBase::SetDpi(float dpi) {
+    GPUResources& hub = *Resources;
+    if (dpi == hub.LogicalDpi && hub.DpiApplied) {
+        return;
+    }
+    try {
+        std::lock_guard lock(RendererMutex);
+        hub.LogicalDpi = dpi;
+        hub.DpiApplied = true;
+        hub.BackBufferTargetView.reset();
+        if (hub.DeviceReady.load()) {
+            CreateWindowSizeDependentResources();
+        }
+    } catch (...) {
+        // A DPI change that cannot be applied keeps the previous back buffer.
+    }
+}
+
+void DirectXBase::UpdateForWindowSizeChange(const DoubleRect& windowBounds) {
+    GPUResources& hub = *Resources;
+    if (const std::optional<GPUDisplayInformation> display = DisplayInformation()) {
+        const double physical = std::max(static_cast<double>(display->LogicalDpi),
+                                         static_cast<double>(std::min(display->RawDpiX, display->RawDpiY)));
+        hub.SetPhysicalDpi(physical, physical);
+        if (display->LogicalDpi != hub.LogicalDpi || !hub.DpiApplied) {
+            hub.LogicalDpi = display->LogicalDpi;
+            hub.DpiApplied = true;
+        }
+    } else {
+        hub.SetPhysicalDpi(96.0, 96.0);
+        hub.RawPixelsPerViewPixel = 1.0f;
+    }
+    if (windowBounds.Width() == hub.WindowBounds.Width() && windowBounds.Height() == hub.WindowBounds.Height() &&
+        PanelCompositionScale == hub.CompositionScale) {
+        return;
+    }
+    hub.WindowBounds = windowBounds;
+    PauseRendering();
+    try {
+        if (hub.D3DContext) {
+            std::lock_guard gpuLock(hub.GPUMutex);
+            if (hub.ImmediateContext) {
+                hub.ImmediateContext->UnbindRenderTargets();
+            }
+            hub.BackBufferTargetView.reset();
+            hub.D3DContext->Flush();
+            hub.D3DContext->ClearState();
+            CreateWindowSizeDependentResources();
+        }
+    } catch (...) {
+        ResumeRendering();
+        throw;
+    }
+    ResumeRendering();
+}
+
+void DirectXBase::CreateWindowSizeDependentResources() {
+    GPUResources& hub = *Resources;
+    if (!hub.DeviceReady.load()) {
+        return;
+    }
+    std::lock_guard gpuLock(hub.GPUMutex);
+    hub.OutputSize = {static_cast<float>(hub.ConvertDipsToPixels(hub.WindowBounds.Width())),
+                      static_cast<float>(hub.ConvertDipsToPixels(hub.WindowBounds.Height()))};
+    DisplayOrientation native = DisplayOrientation::Landscape;
+    DisplayOrientation current = DisplayOrientation::Landscape;
+    if (const std::optional<GPUDisplayInformation> display = DisplayInformation()) {
+        native = display->NativeOrientation;
+        current = display->CurrentOrientation;
+        hub.CurrentOrientation = static_cast<std::uint32_t>(current);
+    }
+    hub.CompositionScale = PanelCompositionScale;
+    const ModeRotation rotation = DisplayRotationFor(native, current);
+    hub.DisplayRotation = static_cast<std::uint32_t>(rotation);
+    hub.RenderTargetSize = hub.OutputSize;
+    if (rotation == ModeRotation::Rotate90 || rotation == ModeRotation::Rotate270) {
+        std::swap(hub.RenderTargetSize[0], hub.RenderTargetSize[1]);
+    }
+    const auto width = static_cast<std::int32_t>(hub.RenderTargetSize[0]);
+    const auto height = static_cast<std::int32_t>(hub.RenderTargetSize[1]);
+
+    if (hub.SwapChain) {
+        DebugOutput::Write("Before resizeBuffers\n");
+        try {
+            hub.SwapChain->Resize(width, height);
+        } catch (const GLFailure& failure) {
+            if (failure.Code() == platform::GLFailureCode::DeviceLost) {
+                RecoverFromDeviceLoss();
+                return;
+            }
+            throw AsResultError(failure);
+        }
+        DebugOutput::Write("after resizeBuffers\n");
+    } else {
+        if (hub.ImmediateContext) {
+            hub.ImmediateContext->UnbindRenderTargets();
+        }
+        hub.BackBufferTargetView.reset();
+        hub.D3DContext->Flush();
+        DebugOutput::Write("before create Swap Chain\n");
+        try {
+            hub.SwapChain = swapChainFactory_(hub.D3DDevice, width, height,
+                                              hub.SwapChainFormats[static_cast<std::size_t>(hub.SwapChainFormatIndex)]);
+        } catch (const GLFailure& failure) {
+            throw AsResultError(failure);
+        }
+        DebugOutput::Write("After create Swap Chain\n");
+        hub.Output = hub.SwapChain;
+        DebugOutput::Write("After set Swap Chain\n");
+    }
+    UpdateRefreshRate();
+    hub.LimitFrameLatency();
+
+    const std::optional<OrientationTransforms> transforms =
+        TransformsFor(rotation, hub.WindowBounds.Width(), hub.WindowBounds.Height());
+    if (!transforms) {
+        throw TamborelleException(kResultGPUFail, "unspecified display rotation");
+    }
+    hub.OrientationTransform2DPrecise = transforms->twoD;
+    for (std::size_t i = 0; i < 6; ++i) {
+        hub.OrientationTransform2D[i] = static_cast<float>(transforms->twoD[i]);
+    }
+    hub.OrientationTransform3D = transforms->threeD;
+
+    hub.BackBufferTargetView = hub.SwapChain->BackBuffer();
+    hub.ScreenViewport = platform::GLViewport{0.0f, 0.0f, hub.RenderTargetSize[0], hub.RenderTargetSize[1], 0.0f, 1.0f};
+    hub.D3DContext->SetViewport(hub.ScreenViewport);
+    OnSwapChainResized(true);
+}
+
+void DirectXBase::UpdateRefreshRate() {
+    GPUResources& hub = *Resources;
+    double rate = 60.0;
+    if (hub.Output) {
+        rate = hub.Output->RefreshRateHz();
+    }
+    hub.SetRefreshRate(rate);
+}
+
+bool DirectXBase::Present() {
+    if (DeviceLost.load()) {
+        return false;
+    }
+    GPUResources& hub = *Resources;
+    std::lock_guard gpuLock(hub.GPUMutex);
+    if (!hub.SwapChain) {
+        return false;
+    }
+    if (hub.SwapChain->Present(1) == platform::GLPresentResult::DeviceLost) {
+        DeviceLost.exchange(true);
+    }
+    return true;
+}
+
+void DirectXBase::HandleDeviceLost() {
+    std::lock_guard lock(RendererMutex);
+    GPUResources& hub = *Resources;
+    DeviceLost.exchange(true);
+    if (hub.DeferredStartInProgress.load()) {
+        return;
+    }
+    const float dpi = hub.LogicalDpi;
+    const bool dpiApplied = hub.DpiApplied;
+    const DoubleRect bounds = hub.WindowBounds;
+    hub.LogicalDpi = 96.0f;
+    hub.DpiApplied = false;
+    ReleaseDeviceResources(true);
+    // The release forgets the window's size; the rebuilt swap chain needs it again.
+    hub.WindowBounds = bounds;
+    CreateDeviceResources(true);
+    CreateDeferredDeviceResources(true);
+    if (dpiApplied) {
+        SetDpi(dpi);
+    }
+    if (!hub.Output) {
+        return;
+    }
+    DeviceLost.exchange(false);
+    OnDeviceRestored();
+}
+
+void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
+    GPUResources& hub = *Resources;
+    std::lock_guard gpuLock(hub.GPUMutex);
+    hub.ReleaseDeviceResources();
+    hub.WindowBounds = {};
+    if (hub.ImmediateContext) {
+        hub.ImmediateContext->UnbindRenderTargets();
+    }
+    hub.BackBufferTargetView.reset();
+    if (hub.D3DContext) {
+        try {
+            hub.D3DContext->Flush();
+        } catch (...) {
+            // A lost device may refuse the flush; it is being dropped anyway.
+        }
+    }
+    hub.Output.reset();
+    hub.ImmediateContext.reset();
+    hub.DeferredContext.reset();
+    hub.D3DContext.reset();
+    hub.SwapChain.reset();
+    hub.D3DDevice.reset();
+    hub.GPUMutex.AttachDevice(nullptr);
+    hub.MultiLayerCompositingEnabled = false;
+    hub.CapabilitiesRead = false;
+    hub.MaxPageDimension = 2096;
+    for (std::atomic<bool>* flag :
+         {&hub.BasicShadersReady, &hub.CompositingStageDone, &hub.CompositingShadersReady, &hub.CompositingReportDone,
+          &hub.DeferredStartDone, &hub.DeferredShadersReady, &hub.DeferredReportDone}) {
+        flag->exchange(false);
+    }
+    hub.LogicalDpi = 96.0f;
+    hub.DpiApplied = false;
+    hub.DeviceReady.exchange(false);
+}
+
+void DirectXBase::ValidateDevice() {
+    try {
+        bool lost = false;
+        {
+            GPUResources& hub = *Resources;
+            std::lock_guard gpuLock(hub.GPUMutex);
+            lost = !hub.D3DDevice || hub.D3DDevice->IsLost();
+        }
+        if (lost) {
+            HandleDeviceLost();
+        }
+    } catch (...) {
+        // The check ends silently; the next pass of the render loop tries again.
+    }
+}
+
+bool DirectXBase::RecoverIfDeviceLost() {
+    GPUResources& hub = *Resources;
+    bool lost = DeviceLost.load();
+    if (!lost) {
+        std::lock_guard gpuLock(hub.GPUMutex);
+        if (!hub.D3DDevice) {
+            return false;
+        }
+        lost = hub.D3DDevice->IsLost();
+    }
+    if (lost) {
+        HandleDeviceLost();
+    }
+    return !DeviceLost.load();
+}
+
+void DirectXBase::Trim() {
+    GPUResources& hub = *Resources;
+    std::lock_guard gpuLock(hub.GPUMutex);
+    if (hub.D3DContext) {
+        hub.D3DContext->Flush();
+    }
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,89 @@
+// Buffer creation and the shadow-copied uploads.
+#include "gpu/GPUBaseBuffer.h"
+
+#include <cstring>
+
+#include "core/files/TamborelleExceptions.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUResultCodes.h"
+#include "platform/gl/GLDevice.h"
+#include "platform/gl/GLFailure.h"
+
+namespace tamborelle {
+
+namespace {
+
+constexpr std::size_t kShadowAlignment = 4096;
+
+platform::GLBufferKind GLKind(GPUBufferKind kind) {
+    switch (kind) {
+        case GPUBufferKind::Index:
+            return platform::GLBufferKind::Index;
+        case GPUBufferKind::Vertex:
+            return platform::GLBufferKind::Vertex;
+        default:
+            return platform::GLBufferKind::Constant;
+    }
+}
+
+}  // namespace
+
+GPUBaseBuffer::~GPUBaseBuffer() = default;
+
+void GPUBaseBuffer::CreateBuffer(const GPUResources& hub, const void* initialData) {
+    buffer_.reset();
+    if (!hub.D3DDevice) {
+        throw TamborelleException(kResultInvalidCall, "no GPU device");
+    }
+    platform::GLBufferDesc desc;
+    desc.byteWidth = RoundedByteWidth(size_);
+    desc.kind = GLKind(kind_);
+    desc.usage = immutable_ ? platform::GLUsage::Immutable : platform::GLUsage::Dynamic;
+    if (initialData == nullptr) {
+        hasContents_ = false;
+    }
+    try {
+        buffer_ = hub.D3DDevice->CreateBuffer(desc, initialData);
+    } catch (const platform::GLFailure& failure) {
+        throw TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
+    }
+    if (initialData != nullptr) {
+        hasContents_ = true;
+    }
+}
+
+void GPUBaseBuffer::WriteContents(const void* data, std::uint64_t /*size*/, GPUContext& context) {
+    if (!buffer_) {
+        throw TamborelleException(kResultInvalidCall, "buffer not created");
+    }
+    platform::GLMappedSubresource mapped;
+    try {
+        mapped = context.GetDeviceContext().Map(buffer_, platform::GLMapMode::WriteDiscard);
+    } catch (const platform::GLFailure& failure) {
+        throw TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
+    }
+    std::memcpy(mapped.data, data, static_cast<std::size_t>(size_));
+    context.GetDeviceContext().Unmap(buffer_);
+    hasContents_ = true;
+    ++uploads_;
+}
+
+void GPUBaseBuffer::SetContents(const void* data, std::uint64_t size, GPUContext& context) {
+    const auto n = static_cast<std::size_t>(size_);
+    if (hasContents_ && shadowHoldsUpload_ && std::memcmp(shadow_.get(), data, n) == 0) {
+        return;
+    }
+    if (!shadow_) {
+        const std::size_t rounded = (n + kShadowAlignment - 1) / kShadowAlignment * kShadowAlignment;
+        shadow_.reset(static_cast<std::byte*>(std::aligned_alloc(kShadowAlignment, rounded == 0 ? kShadowAlignment : rounded)));
+        if (!shadow_) {
+            throw std::bad_alloc();
+        }
+    }
+    WriteContents(data, size, context);
+    std::memcpy(shadow_.get(), data, n);
+    shadowHoldsUpload_ = true;
+}
+
+}  // namespace tamborelle

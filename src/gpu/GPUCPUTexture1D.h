@@ -1,0 +1,52 @@
+// A byte table kept as a one-row gray image whose one-dimensional lookup texture
+// is made on demand.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "core/system/Uuid.h"
+
+namespace tamborelle {
+
+class ColorProfile;
+class GPUResources;
+class GPUTexture1D;
+class TGray8Image;
+
+class GPUCPUTexture1D : public std::enable_shared_from_this<GPUCPUTexture1D> {
+  public:
+    // n bytes as an n by 1 image.
+    static std::shared_ptr<GPUCPUTexture1D> MakeFromBytes(std::span<const std::uint8_t> bytes,
+                                                          std::shared_ptr<ColorProfile> profile);
+    ~GPUCPUTexture1D();
+    GPUCPUTexture1D(const GPUCPUTexture1D&) = delete;
+    GPUCPUTexture1D& operator=(const GPUCPUTexture1D&) = delete;
+
+    // Makes the texture (format 10, no mips) on the hub's immediate context once.
+    void CreateGPUTexture(const std::shared_ptr<GPUResources>& hub);
+
+    std::shared_ptr<GPUTexture1D> GetGPUTexture() const;
+    const TGray8Image* GetImage() const noexcept { return image_.get(); }
+    std::int32_t Width() const noexcept { return width_; }
+    std::int32_t Height() const noexcept { return 1; }
+
+    std::u16string Name;
+    Uuid Identifier{};
+    bool BuiltIn = false;
+
+  private:
+    GPUCPUTexture1D(std::unique_ptr<TGray8Image> image, std::shared_ptr<ColorProfile> profile,
+                    std::int32_t width);
+
+    std::unique_ptr<TGray8Image> image_;
+    std::shared_ptr<GPUTexture1D> texture_;
+    std::shared_ptr<ColorProfile> profile_;
+    std::int32_t width_;
+    mutable std::recursive_mutex mutex_;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,48 @@
+// Loading pixel shaders without letting a failure escape.
+#include "gpu/GPUPixelShader.h"
+
+#include <string_view>
+
+#include "core/files/TamborelleExceptions.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUResultCodes.h"
+#include "gpu/GPUShaderSource.h"
+#include "platform/gl/GLDevice.h"
+
+namespace tamborelle {
+
+std::shared_ptr<GPUPixelShader> GPUPixelShader::Make() { return std::shared_ptr<GPUPixelShader>(new GPUPixelShader()); }
+
+std::shared_ptr<GPUPixelShader> GPUPixelShader::MakeFromFile(const GPUResources& hub, const std::string& fileName,
+                                                             const std::string& displayName) {
+    std::shared_ptr<GPUPixelShader> shader = Make();
+    shader->Load(hub, fileName, displayName);
+    return shader;
+}
+
+void GPUPixelShader::Load(const GPUResources& hub, const std::string& fileName, const std::string& displayName) {
+    displayName_ = displayName;
+    shader_.reset();
+    try {
+        const std::vector<std::uint8_t> bytes =
+            hub.ShaderFileLoader.ReadShaderFile(GLSLShaderPath(fileName, platform::GLShaderStage::Pixel));
+        if (!hub.D3DDevice) {
+            throw TamborelleException(kResultInvalidCall, "no GPU device");
+        }
+        platform::GLShaderCompileResult result = hub.D3DDevice->CompileShader(
+            platform::GLShaderStage::Pixel,
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (!result) {
+            throw TamborelleException(kResultInvalidArgument, result.log);
+        }
+        shader_ = std::move(result.shader);
+        loaded_ = true;
+    } catch (...) {
+        const std::string text = ShaderLoadErrorText(std::current_exception());
+        if (!text.empty()) {
+            errorText_ = text;
+        }
+    }
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,38 @@
+// A pixel shader loaded from the package. Loading never throws: a failure is kept as
+// text so that every failed shader can be listed in one report.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gl/GLShader.h"
+
+namespace tamborelle {
+
+class GPUResources;
+
+class GPUPixelShader : public std::enable_shared_from_this<GPUPixelShader> {
+  public:
+    static std::shared_ptr<GPUPixelShader> Make();
+    static std::shared_ptr<GPUPixelShader> MakeFromFile(const GPUResources& hub, const std::string& fileName,
+                                                        const std::string& displayName);
+
+    // Reads the shader through the hub's shader-file loader and compiles it on the
+    // hub's device. The loaded flag is set only on success and never cleared here.
+    void Load(const GPUResources& hub, const std::string& fileName, const std::string& displayName);
+
+    const std::shared_ptr<platform::GLShader>& GetShader() const noexcept { return shader_; }
+    const std::string& DisplayName() const noexcept { return displayName_; }
+    const std::string& ErrorText() const noexcept { return errorText_; }
+    bool IsLoaded() const noexcept { return loaded_; }
+
+  private:
+    GPUPixelShader() = default;
+
+    std::shared_ptr<platform::GLShader> shader_;
+    std::string displayName_;
+    std::string errorText_;
+    bool loaded_ = false;
+};
+
+}  // namespace tamborelle

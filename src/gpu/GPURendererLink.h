@@ -1,0 +1,29 @@
+// What the GPU hub needs of the renderer: its two flags and the renderer mutex that
+// every drawn frame and every deferred work item runs under.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace tamborelle {
+
+class GPURendererLink {
+  public:
+    virtual ~GPURendererLink() = default;
+
+    // Set to 1 (by exchange) to ask for a frame; the renderer clears it when it draws.
+    virtual std::atomic<std::uint8_t>& NeedsRedraw() noexcept = 0;
+    // Set while painting has work queued for the render loop.
+    virtual std::atomic<std::uint8_t>& DeferredWorkPending() noexcept = 0;
+    virtual std::recursive_mutex& RendererLock() noexcept = 0;
+
+    // Painting without a render loop draws its own frames: renders one when due (true
+    // when it did) and presents it.
+    virtual bool RenderIfDirty() { return false; }
+    virtual void Present() {}
+    // Whether the render loop runs and drains the deferred work itself.
+    virtual bool RenderLoopStarted() const { return false; }
+};
+
+}  // namespace tamborelle

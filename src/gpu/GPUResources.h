@@ -1,0 +1,324 @@
+// The GPU resource hub: the one shared object through which the engine reaches the
+// GPU. It holds the device and its contexts, the display figures, the capability and
+// memory figures, the image-texture cache, the readiness flags, the GPU mutex and the
+// queue of deferred GPU work the render loop drains within each frame.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/color/THSLColor.h"
+#include "core/color/TARGBColor.h"
+#include "core/color/TRGBColor.h"
+#include "core/files/ShaderFileLoader.h"
+#include "core/geometry/DoublePoint.h"
+#include "core/geometry/DoubleRect.h"
+#include "core/image/GPUPixelFormat.h"
+#include "core/system/FrameTimer.h"
+#include "gpu/GPUCachedTexture.h"
+#include "gpu/GPUCapabilities.h"
+#include "gpu/GPUDeviceBoundCache.h"
+#include "gpu/GPUDeviceMutex.h"
+#include "gpu/GPUInformationTexts.h"
+#include "gpu/GPURendererLink.h"
+#include "platform/gl/GLDescriptors.h"
+#include "platform/threading/CallableQueue.h"
+
+namespace tamborelle::platform {
+class GLBlendState;
+class GLDevice;
+class GLImmediateContext;
+class GLRasterizerState;
+class GLSwapChain;
+class GLTexture;
+class LocalizedStrings;
+}  // namespace tamborelle::platform
+
+namespace tamborelle {
+
+class GPUContext;
+class GPUPixelShader;
+class GPUShaderConstantBuffer;
+class GPUTextureSampler;
+class GPUVertexBuffer;
+class GPUVertexShader;
+
+// Work that other subsystems plug into the hub: what the shader catalogue, the
+// constant caches, the brush registries and image decoding do on the hub's behalf.
+struct GPUResourceHooks {
+    // Pipeline states, samplers, quad buffers and basic shaders of a new device.
+    std::function<void(GPUResources&, bool reloading)> CreateDeviceDependentResources;
+    // Empties every catalogue shader, state, sampler and constant buffer.
+    std::function<void(GPUResources&)> ReleaseCatalogue;
+    std::function<void(GPUResources&)> InvalidateConstantCaches;
+    std::function<void()> ReleaseTipRegistryGPUTextures;
+    std::function<void()> ReleasePaperRegistryGPUTextures;
+    // Decodes an image file and makes its CPU-backed texture (may throw).
+    std::function<std::shared_ptr<GPUCachedTexture>(GPUResources&, const std::string& fileName)> LoadImageFile;
+    // The loaded pixel shader of a compiled-file name ("SimpleCopyPS.cso"), or null.
+    std::function<std::shared_ptr<GPUPixelShader>(const GPUResources&, std::string_view fileName)> FindPixelShader;
+};
+
+class GPUResources : public std::enable_shared_from_this<GPUResources> {
+  public:
+    // Records the calling thread as the interface thread.
+    GPUResources();
+    virtual ~GPUResources();
+    GPUResources(const GPUResources&) = delete;
+    GPUResources& operator=(const GPUResources&) = delete;
+
+    // floor(LogicalDpi x dips / 96 + 0.5).
+    virtual double ConvertDipsToPixels(double dips) const;
+    virtual float ConvertDipsToPixels(float dips) const;
+    virtual DoublePoint ConvertDipsToMillimetres(DoublePoint dips) const;
+
+    DoubleRect ClipRectToOutput(const DoubleRect& rect) const;
+    DoublePoint OffsetPointByWindowBounds(DoublePoint point) const;
+    DoublePoint RemoveWindowBoundsOffset(DoublePoint point) const;
+    void SetPhysicalDpi(double x, double y);
+
+    // Frame timing and the deferred work of painting.
+    void RequestRedraw();
+    void WaitForVBlankAndTick();
+    // Runs queued work while any is queued or the renderer's deferred-work flag is set, and the budget
+    // since the last vertical blank lasts; each item under the renderer mutex and the
+    // GPU mutex together.
+    void DrainDeferredGPUWork(std::int64_t budgetMicroseconds);
+    // Runs every queued item, each under the GPU mutex, then flushes.
+    void RunAllDeferredGPUWork();
+    void LimitFrameLatency();
+    // Microseconds since the last vertical blank (0 if the clock went back).
+    std::int64_t MicrosecondsSinceVBlank() const;
+    // Resets the frame timer and starts it.
+    void StartFrameTimer();
+    void SetRefreshRate(double hz);
+
+    // The image-texture cache.
+    std::shared_ptr<GPUCachedTexture> GetImageTexture(const std::string& fileName, bool loadIfMissing,
+                                                      bool makeGPUResident);
+    void LoadImageTexture(const std::string& fileName);
+    void ReleaseCachedTextureGPUCopies();
+    void RestoreCachedTextureGPUCopies();
+
+    // Device loss: drops every device-bound object the hub and its neighbours keep.
+    void ReleaseDeviceResources();
+    void InvalidateConstantCaches();
+    void CreateDeviceDependentResources(bool reloading);
+
+    // Capabilities, memory figures and budgets.
+    void ReadProcessorFigures();
+    void ReadDeviceCapabilities();
+    void ReadMemoryFigures();
+    void DeriveDeviceLimits();
+    GPUFormatSupport ReadFormatSupport(GPUPixelFormat format) const;
+    std::uint64_t UndoDepthForImage(std::uint32_t width, std::uint32_t height, GPUPixelFormat format) const;
+    std::uint64_t LayerLimitsForImage(std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
+                                      std::uint32_t& residentLimit) const;
+
+    // Texts, reports and readiness.
+    std::string GetGPUDebuggingInformation() const;
+    std::string FeatureLevelText() const;
+    std::string GPUMemoryText() const;
+    // Each lists the group's failed shaders in a dialog request and sets its flag.
+    void ReportBasicShaderFailures(std::span<const ShaderReportEntry> group);
+    void ReportCompositingShaderFailures(std::span<const ShaderReportEntry> group);
+    void ReportDeferredShaderFailures(std::span<const ShaderReportEntry> group);
+    bool AreStartupResourcesLoaded() const;
+    bool IsManyCoreCPU() const;
+    void ResetFormatSupport();
+    std::string GetResourceString(std::string_view key) const;
+
+    // Quad drawing (the caller has bound target, pixel shader and its resources).
+    // Sizes are (width, height) in pixels; a slot is the drawn texture's own vertex
+    // buffer, and without one the next buffer of the shared ring is used.
+    void DrawQuad(const DoubleRect& source, const DoubleRect& destination, const std::array<double, 2>& textureSize,
+                  const std::array<double, 2>& targetSize, GPUContext& context,
+                  std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    void DrawQuadFromSourceQuadrilateral(const DoubleQuad& source, const DoubleRect& destination,
+                                         const std::array<double, 2>& textureSize,
+                                         const std::array<double, 2>& targetSize, GPUContext& context,
+                                         std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    void DrawQuadrilateral(const DoubleQuad& source, const DoubleQuad& destination,
+                           const std::array<double, 2>& textureSize, const std::array<double, 2>& targetSize,
+                           GPUContext& context, std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    void DrawQuadFromRectToQuadrilateral(const DoublePoint& sourceTopLeft, const DoublePoint& sourceBottomRight,
+                                         const DoubleQuad& destination, const std::array<double, 2>& textureSize,
+                                         const std::array<double, 2>& targetSize, GPUContext& context,
+                                         std::shared_ptr<GPUVertexBuffer>* slot = nullptr);
+    // Texture coordinates (u, v) and weights q are used as given.
+    void DrawPerspectiveQuad(const std::array<DoublePoint, 4>& textureCoordinates, const std::array<double, 4>& q,
+                             const DoubleQuad& destination, const std::array<double, 2>& targetSize,
+                             GPUContext& context);
+    // Fills the polygon by the non-zero rule, each covered pixel once.
+    void DrawPolygonFan(std::span<const DoublePoint> points, const std::array<double, 2>& targetSize,
+                        GPUContext& context);
+    std::shared_ptr<GPUVertexBuffer> NextQuadVertexBuffer();
+    std::shared_ptr<GPUPixelShader> CompositingShaderForBlendMode(std::int32_t blendMode) const;
+    std::shared_ptr<GPUPixelShader> MaskFromMatteShader(std::int32_t operation) const;
+    std::shared_ptr<GPUPixelShader> MaskFromAlphaShader(std::int32_t operation) const;
+    std::shared_ptr<GPUPixelShader> ShapeIntoMaskShader(std::int32_t operation) const;
+    // Through Hooks.FindPixelShader; null when there is no such loaded shader.
+    std::shared_ptr<GPUPixelShader> BasicPixelShader(std::string_view fileName) const;
+    // The colour constant block (four floats r, g, b, a), rewritten only when it changes.
+    std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(const TARGBColor& color, GPUContext& context);
+
+    // Whether the calling thread is the one that made the hub.
+    bool IsInterfaceThread() const { return std::this_thread::get_id() == InterfaceThreadId; }
+
+    // ---- Device objects (replaced on device loss) ----
+    std::shared_ptr<platform::GLDevice> D3DDevice;
+    std::shared_ptr<platform::GLImmediateContext> D3DContext;
+    std::shared_ptr<platform::GLSwapChain> SwapChain;
+    std::shared_ptr<platform::GLTexture> BackBufferTargetView;
+    platform::GLViewport ScreenViewport;
+    std::shared_ptr<GPUContext> ImmediateContext;
+    std::shared_ptr<GPUContext> DeferredContext;
+    // What vertical-blank waits go to: the swap chain while one exists.
+    std::shared_ptr<platform::GLSwapChain> Output;
+    std::uint32_t MaxFrameLatency = 1;
+
+    // ---- Display figures ----
+    bool CapabilitiesRead = false;
+    GPUFeatureLevel FeatureLevel = GPUFeatureLevel::Level10_0;
+    std::array<float, 2> RenderTargetSize{0.0f, 0.0f};
+    std::array<float, 2> OutputSize{0.0f, 0.0f};
+    DoubleRect WindowBounds;
+    float RawPixelsPerViewPixel = 96.0f;
+    float LogicalDpi = 96.0f;
+    std::array<double, 2> PhysicalDpi{96.0, 96.0};
+    std::array<double, 2> WindowSizeMillimetres{0.0, 0.0};
+    std::uint32_t CurrentOrientation = 1;
+    std::uint32_t DisplayRotation = 1;
+    std::array<float, 2> CompositionScale{1.0f, 1.0f};
+    ::tamborelle::ShaderFileLoader ShaderFileLoader;
+    // Written by the hub's frame timing only; read across threads through
+    // MicrosecondsSinceVBlank.
+    ::tamborelle::FrameTimer FrameTimer;
+    float RefreshRate = 60.0f;
+    std::int64_t FramePeriodMicroseconds = 16666;
+    std::int64_t DeferredWorkBudgetMicroseconds = 11666;
+    std::array<float, 6> OrientationTransform2D{1, 0, 0, 1, 0, 0};
+    std::array<float, 16> OrientationTransform3D{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::array<double, 6> OrientationTransform2DPrecise{1, 0, 0, 1, 0, 0};
+
+    // Around every use of the immediate context and the hub's shared GPU objects.
+    GPUDeviceMutex GPUMutex;
+    std::shared_ptr<platform::GLBlendState> PremultipliedOverBlendState;
+    std::shared_ptr<platform::GLBlendState> NoColorWriteBlendState;
+    std::recursive_mutex TextureCacheMutex;
+    std::map<std::string, std::shared_ptr<GPUCachedTexture>> TextureCache;
+    std::array<TRGBColor, 3> InterfaceColors{TRGBColor(1.0f, 1.0f, 1.0f), TRGBColor(0.0f, 0.478f, 1.0f),
+                                             TRGBColor(0.7f, 0.7f, 0.7f)};
+    THSLColor InterfaceHSLColor{0.57f, 0.76f, 0.69f};
+    TRGBColor InterfaceColor{0.09f, 0.09f, 0.09f};
+    std::shared_ptr<GPURendererLink> Renderer;
+    // The localised texts; the process's default tables unless a test sets its own.
+    const platform::LocalizedStrings* ResourceLoader = nullptr;
+
+    // ---- Capability and memory figures ----
+    GPUAdapterDescription AdapterDescription;
+    bool Float16PaintCapable = false;
+    bool Unorm16PaintCapable = false;
+    bool UseFloat16PaintTextures = false;
+    bool UseUnorm16PaintTextures = false;
+    bool MultiLayerCompositingEnabled = false;
+    bool ShortStackCompositingLoaded = false;
+    bool FullStackCompositingLoaded = false;
+    bool IntegratedIntelGPU = true;
+    std::uint32_t MaxPageDimension = 0;
+    std::uint32_t ShaderModel = 0;
+    std::uint32_t LayersPerCompositingPass = 8;
+    std::uint64_t UsableVideoMemory = 0;
+    std::uint64_t SystemMemory = 0;
+    std::uint64_t VideoMemory = 0;
+    std::uint64_t VideoMemoryBudget = 0;
+    std::uint32_t LogicalProcessorCount = 1;
+    std::uint32_t LastCoreIndex = 1;
+    bool ProcessorCountDiffers = true;
+    bool FullNonPow2TextureSupport = false;
+    bool ComputeShadersPlusRawAndStructuredBuffers = false;
+    bool UnifiedMemoryArchitecture = false;
+
+    std::shared_ptr<platform::GLRasterizerState> DefaultRasterizerState;
+    std::shared_ptr<platform::GLRasterizerState> ScissorRasterizerState;
+    std::uint32_t ScreenWidthInRawPixels = 1980;
+    std::uint32_t ScreenHeightInRawPixels = 1024;
+    // Back-buffer formats (engine pixel-format codes): 8-bit BGRA, then 16-bit float.
+    std::array<GPUPixelFormat, 2> SwapChainFormats{0, 7};
+    int SwapChainFormatIndex = 0;
+    bool IsFullLaunch = true;
+    std::shared_ptr<GPUVertexShader> AffineQuadVertexShader;
+    std::uint32_t UserInteractionMode = 0;
+
+    // ---- Readiness flags (single bytes written by exchange) ----
+    std::atomic<bool> BasicShadersReady{false};
+    std::atomic<bool> StartupInstallsDone{false};
+    std::atomic<bool> DeferredStartInProgress{false};
+    std::atomic<bool> DeferredShaderLoadRunning{false};
+    std::atomic<bool> CompositingStageDone{false};
+    std::atomic<bool> CompositingShadersReady{false};
+    std::atomic<bool> CompositingReportDone{false};
+    std::atomic<bool> DeviceReady{false};
+    std::atomic<bool> DeferredStartDone{false};
+    std::atomic<bool> DeferredShadersReady{false};
+    std::atomic<bool> DeferredReportDone{false};
+
+    bool DpiApplied = false;
+    std::thread::id InterfaceThreadId;
+    bool HasScreenSizeInRawPixels = false;
+    std::array<GPUFormatSupport, kGPUPixelFormatCount> FormatSupport{};
+
+    struct VertexBufferRing {
+        std::array<std::shared_ptr<GPUVertexBuffer>, 30> Buffers{};
+        std::mutex Mutex;
+        int Index = 0;
+    };
+    VertexBufferRing QuadVertexBufferRing;
+    std::shared_ptr<GPUVertexBuffer> StaticQuadVertexBuffer;
+    std::shared_ptr<GPUVertexBuffer> PerspectiveQuadVertexBuffer;
+    std::shared_ptr<GPUVertexShader> PerspectiveQuadVertexShader;
+    platform::CallableQueue DeferredGPUWork;
+
+    // Samplers and fixed constant buffers the texture copies and draws bind.
+    std::shared_ptr<GPUTextureSampler> PointClampSampler;
+    std::shared_ptr<GPUTextureSampler> LinearClampSampler;
+    std::shared_ptr<GPUTextureSampler> LinearBorderSampler;
+    std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstants;
+    // The colour block of GetColorConstantBuffer, and the size block of the
+    // perspective matte draws with the size it was last written for.
+    std::shared_ptr<GPUShaderConstantBuffer> ColorConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> TextureCopyConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> MatteConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> PairConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> SelectorConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> ConstantBuffer64D;
+    std::array<double, 2> PerspectiveDrawTextureSize{-1.0, -1.0};
+
+    // Caches other subsystems keep here (the paint applicators' and the stroke
+    // preview's brush render caches).
+    std::shared_ptr<GPUDeviceBoundCache> PaintBrushRenderCache;
+    std::shared_ptr<GPUDeviceBoundCache> PreviewBrushRenderCache;
+    GPUResourceHooks Hooks;
+
+  private:
+    void RunDeferredItem(platform::CallableQueue::Callable& item);
+    void ApplyShaderReport(std::span<const ShaderReportEntry> group, std::atomic<bool>& flag);
+
+    // The timer's last vertical-blank count, for readers on other threads.
+    std::atomic<std::int64_t> lastVBlankCount_{0};
+};
+
+// The capability gate of shader drawing: capabilities read, shader model 4 or more and
+// more than 500,000,000 bytes of video memory.
+bool GPUCapable(const GPUResources& hub);
+
+}  // namespace tamborelle

@@ -1,0 +1,39 @@
+// Shader file names and the error texts of failed loads.
+#include "gpu/GPUShaderSource.h"
+
+#include "core/files/PlatformError.h"
+#include "core/files/TamborelleExceptions.h"
+#include "gpu/GPUResultCodes.h"
+
+namespace tamborelle {
+
+std::string GLSLShaderPath(std::string_view compiledFileName, platform::GLShaderStage stage) {
+    std::string_view base = compiledFileName;
+    const std::size_t slash = base.find_last_of("\\/");
+    if (slash != std::string_view::npos) {
+        base.remove_prefix(slash + 1);
+    }
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string_view::npos) {
+        base = base.substr(0, dot);
+    }
+    return "shaders/" + std::string(base) + (stage == platform::GLShaderStage::Pixel ? ".frag" : ".vert");
+}
+
+std::string ShaderLoadErrorText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PlatformError& error) {
+        return ResultCodeMessage(error.GetResultCode()) + " (" + error.what() + ")";
+    } catch (const TamborelleException& error) {
+        const std::string text = error.what();
+        return text.empty() ? ResultCodeMessage(error.GetResultCode()) : text;
+    } catch (const std::exception& error) {
+        const std::string text = error.what();
+        return text.empty() ? "Unknown exception" : text;
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace tamborelle

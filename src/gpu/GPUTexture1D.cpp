@@ -1,0 +1,67 @@
+// Creating one-dimensional lookup textures.
+#include "gpu/GPUTexture1D.h"
+
+#include "core/files/TamborelleExceptions.h"
+#include "core/image/TContiguousImage.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUResultCodes.h"
+#include "platform/gl/GLDevice.h"
+
+namespace tamborelle {
+
+GPUTexture1D::GPUTexture1D(std::int32_t width, GPUPixelFormat format, const RGBColorSpace& colorSpace)
+    : width_(width), format_(format), dxgiFormat_(GPUPixelFormatToDXGI(format)), colorSpace_(colorSpace) {}
+
+std::shared_ptr<GPUTexture1D> GPUTexture1D::Make(std::int32_t width, GPUPixelFormat format,
+                                                 const RGBColorSpace& colorSpace) {
+    return std::shared_ptr<GPUTexture1D>(new GPUTexture1D(width, format, colorSpace));
+}
+
+std::shared_ptr<GPUTexture1D> GPUTexture1D::MakeDefault() {
+    return Make(0, 0, RGBColorSpace{});
+}
+
+std::shared_ptr<GPUTexture1D> GPUTexture1D::MakeFromOneChannelImage(const TContiguousImage& image,
+                                                                    const RGBColorSpace& colorSpace,
+                                                                    GPUContext& context,
+                                                                    const GPUResources& hub) {
+    std::shared_ptr<GPUTexture1D> texture =
+        Make(static_cast<std::int32_t>(image.Bounds().Width()), kFormatR8, colorSpace);
+    texture->UploadRow(context, hub, image.RowBytes(), image.Buffer().Data());
+    return texture;
+}
+
+void GPUTexture1D::CreateLookupTable256(const GPUResources& hub, const std::uint8_t* bytes) {
+    width_ = 256;
+    format_ = kFormatR8;
+    dxgiFormat_ = GPUPixelFormatToDXGI(format_);
+    Create(hub, bytes, 256);
+}
+
+void GPUTexture1D::UploadRow(GPUContext& /*context*/, const GPUResources& hub, std::uint64_t rowBytes,
+                             const std::uint8_t* pixels) {
+    Create(hub, pixels, rowBytes);
+}
+
+void GPUTexture1D::Create(const GPUResources& hub, const std::uint8_t* pixels, std::uint64_t rowBytes) {
+    if (!hub.D3DDevice) {
+        throw TamborelleException(kResultInvalidCall, "no GPU device");
+    }
+    platform::GLTextureDesc desc;
+    desc.dimension = platform::GLTextureDimension::Texture1D;
+    desc.width = width_;
+    desc.height = 1;
+    desc.format = format_;
+    const platform::GLSubresourceData data{pixels, rowBytes, rowBytes};
+    try {
+        if (pixels != nullptr) {
+            texture_ = hub.D3DDevice->CreateTexture(desc, std::span(&data, 1));
+        } else {
+            texture_ = hub.D3DDevice->CreateTexture(desc);
+        }
+    } catch (const platform::GLFailure& failure) {
+        throw TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
+    }
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,291 @@
+// The matte draws: a texture composited in one pass over a colour or a
+// checkerboard, optionally through a shape mask, with mask outlines and x-ray,
+// mirrored, greyscale or with magnified pixels; and the perspective variant.
+#include <string>
+
+#include "core/geometry/ProjectiveMap.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/GPUTextureSampler.h"
+#include "gpu/TextureCopyConstants.h"
+#include "gpu/TextureDrawState.h"
+#include "platform/gl/GLDeviceContext.h"
+
+namespace tamborelle {
+namespace {
+
+std::string MatteShaderFile(bool checkerboard, bool shape, bool xray, bool magnified) {
+    std::string name = magnified ? "FatBitsSrcAgainst" : "SrcAgainst";
+    name += checkerboard ? "Check" : "Color";
+    if (shape && xray) {
+        name += "WShapeWXRayPS";
+    } else if (shape) {
+        name += "WithShapePS";
+    } else if (xray) {
+        name += "WXRayPS";
+    } else {
+        name += "PS";
+    }
+    return name + ".cso";
+}
+
+std::array<float, 2> Pair(const DoublePoint& p) {
+    return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
+}  // namespace
+
+std::array<DoublePoint, 4> MatteRectanglePairs(const DoubleRect& d) {
+    return {DoublePoint{(d.left + d.right) * 0.5, (d.top + d.bottom) * 0.5}, DoublePoint{0.0, 1.0},
+            DoublePoint{(d.right - d.left) * 0.5, (d.bottom - d.top) * 0.5}, DoublePoint{d.right, d.bottom}};
+}
+
+MatteConstantBlock MakeMatteConstantBlock(const MatteDrawInputs& inputs, const MatteOutline& outline,
+                                          const std::array<double, 2>& textureSize,
+                                          const std::array<double, 2>& targetSize,
+                                          const std::array<DoublePoint, 4>& pairs, std::uint32_t valueRange,
+                                          const RGBColorSpace& colorSpace, const MatteXRay& xray) {
+    MatteConstantBlock block{};
+    if (inputs.background.checkerboard) {
+        block.background1 = {1.0f, 1.0f, 1.0f, 1.0f};
+        block.background2 = {0.8f, 0.8f, 0.8f, 1.0f};
+        block.checkerCell = {10.0f, 10.0f};
+    } else {
+        block.background1 = {static_cast<float>(inputs.background.color.red) / 255.0f,
+                             static_cast<float>(inputs.background.color.green) / 255.0f,
+                             static_cast<float>(inputs.background.color.blue) / 255.0f, 1.0f};
+        block.background2 = block.background1;
+    }
+    block.greyWeights = {0.299f, 0.587f, 0.114f, inputs.greyscale ? 1.0f : 0.0f};
+    const float a = outline.color.alpha;
+    block.outlineColor = {outline.color.red * a, outline.color.green * a, outline.color.blue * a, a};
+    block.textureSize = {static_cast<float>(textureSize[0]), static_cast<float>(textureSize[1])};
+    block.targetSize = {static_cast<float>(targetSize[0]), static_cast<float>(targetSize[1])};
+    block.g1 = Pair(pairs[0]);
+    block.g2 = Pair(pairs[1]);
+    block.g3 = Pair(pairs[2]);
+    block.g4 = Pair(pairs[3]);
+    block.xRayPoint = Pair(xray.point);
+    block.xRayA = xray.first;
+    block.xRayB = xray.second;
+    block.gridStep1 = {1000000.0f, 1000000.0f};
+    block.gridStep2 = block.gridStep1;
+    block.viewScale = 1.0f;
+    block.valueRange = static_cast<float>(valueRange);
+    const TextureCopyConstantBlock curves = MakeTextureCopyConstantBlock(colorSpace, colorSpace);
+    block.sourceB = curves.sourceB;
+    block.sourceC = curves.sourceC;
+    block.sourceA = curves.sourceA;
+    block.sourceGamma = curves.sourceGamma;
+    block.destinationB = curves.destinationB;
+    block.destinationD = curves.destinationD;
+    block.destinationA = curves.destinationA;
+    block.destinationGamma = curves.destinationGamma;
+    block.sourceCurveMode = curves.sourceCurveMode;
+    block.destinationCurveMode = curves.destinationCurveMode;
+    block.magnificationMode = inputs.magnification;
+    for (std::size_t i = 0; i < 5; ++i) {
+        block.outlineFlags[i] = outline.flags[i];
+    }
+    return block;
+}
+
+void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& source,
+                             const DoubleRect* destinationRect, const DoubleQuad* destinationQuad,
+                             const Size& targetSize,
+                             const std::shared_ptr<GPUShaderConstantBuffer>* shapeConstants,
+                             const MatteXRay* xray, const std::shared_ptr<GPUTexture2D>* xrayTexture,
+                             GPUContext& context) {
+    RefreshMips(context);
+    platform::GLDeviceContext& dc = context.GetDeviceContext();
+    BindSampler(context, 0, hub_->LinearClampSampler);
+    BindSampler(context, 1, hub_->LinearClampSampler);
+    BindSampler(context, 2, hub_->LinearBorderSampler);
+    BindSampler(context, 3, hub_->LinearBorderSampler);
+    dc.SetPixelShaderResource(0, texture_);
+    if (xrayTexture != nullptr && *xrayTexture) {
+        dc.SetPixelShaderResource(1, (*xrayTexture)->texture_);
+    }
+    if (shapeConstants != nullptr && *shapeConstants) {
+        dc.SetPixelShaderConstantBuffer(2, (*shapeConstants)->GetBuffer());
+    }
+    MatteOutline outline;
+    if (inputs.firstOutline) {
+        outline = inputs.outline;
+        dc.SetPixelShaderResource(2, inputs.firstOutline->texture_);
+        if (inputs.secondOutline) {
+            dc.SetPixelShaderResource(3, inputs.secondOutline->texture_);
+            outline.flags[1] = 1;
+            outline.flags[3] = 1;
+        }
+    }
+
+    const bool checkerboard = inputs.background.checkerboard;
+    std::array<DoublePoint, 4> pairs{};
+    if (destinationRect != nullptr) {
+        pairs = MatteRectanglePairs(*destinationRect);
+    } else {
+        pairs = *destinationQuad;
+    }
+    const MatteXRay none;
+    const MatteConstantBlock block = MakeMatteConstantBlock(inputs, outline, GetSize(), targetSize, pairs,
+                                                            GPUPixelFormatValueRange(format_), colorSpace_,
+                                                            xray != nullptr ? *xray : none);
+    if (!hub_->MatteConstants) {
+        hub_->MatteConstants = GPUShaderConstantBuffer::Create(sizeof(MatteConstantBlock), *hub_);
+    }
+    hub_->MatteConstants->SetContents(&block, sizeof block, context);
+    dc.SetPixelShaderConstantBuffer(0, hub_->MatteConstants->GetBuffer());
+
+    const bool shape = shapeConstants != nullptr;
+    const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader(
+        MatteShaderFile(checkerboard, shape, xrayTexture != nullptr, inputs.magnification <= 1));
+    if (shader) {
+        dc.SetPixelShader(shader->GetShader());
+        context.SetPremultipliedAlphaBlending();
+        if (destinationRect != nullptr) {
+            if (inputs.mirrored) {
+                const DoubleQuad mirrored{
+                    DoublePoint{source.right, source.top}, DoublePoint{source.left, source.top},
+                    DoublePoint{source.left, source.bottom}, DoublePoint{source.right, source.bottom}};
+                hub_->DrawQuadFromSourceQuadrilateral(mirrored, *destinationRect, GetSize(), targetSize,
+                                                      context, &quadVertexBuffer_);
+            } else {
+                hub_->DrawQuad(source, *destinationRect, GetSize(), targetSize, context, &quadVertexBuffer_);
+            }
+        } else {
+            DoublePoint p0{source.left, source.top};
+            DoublePoint p1{source.right, source.bottom};
+            if (inputs.mirrored) {
+                std::swap(p0.x, p1.x);
+            }
+            hub_->DrawQuadFromRectToQuadrilateral(p0, p1, *destinationQuad, GetSize(), targetSize, context,
+                                                  &quadVertexBuffer_);
+        }
+    }
+    UnbindPixelStage(context, 5, 5);
+    ResetBlending(context);
+}
+
+void GPUTexture2D::DrawOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                      const DoubleRect& destination, const Size& targetSize,
+                                      GPUContext& context) {
+    DrawMatte(inputs, source, &destination, nullptr, targetSize, nullptr, nullptr, nullptr, context);
+}
+
+void GPUTexture2D::DrawOverBackgroundWithShape(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                               const DoubleRect& destination, const Size& targetSize,
+                                               const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+                                               GPUContext& context) {
+    DrawMatte(inputs, source, &destination, nullptr, targetSize, &shapeConstants, nullptr, nullptr, context);
+}
+
+void GPUTexture2D::DrawOverBackgroundXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                          const DoubleRect& destination, const Size& targetSize,
+                                          const MatteXRay& xray,
+                                          const std::shared_ptr<GPUTexture2D>& xrayTexture,
+                                          GPUContext& context) {
+    DrawMatte(inputs, source, &destination, nullptr, targetSize, nullptr, &xray, &xrayTexture, context);
+}
+
+void GPUTexture2D::DrawOverBackgroundWithShapeXRay(
+    const MatteDrawInputs& inputs, const DoubleRect& source, const DoubleRect& destination,
+    const Size& targetSize, const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+    const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture, GPUContext& context) {
+    DrawMatte(inputs, source, &destination, nullptr, targetSize, &shapeConstants, &xray, &xrayTexture,
+              context);
+}
+
+void GPUTexture2D::DrawAffineOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                            const DoubleQuad& destination, const Size& targetSize,
+                                            GPUContext& context) {
+    DrawMatte(inputs, source, nullptr, &destination, targetSize, nullptr, nullptr, nullptr, context);
+}
+
+void GPUTexture2D::DrawAffineOverBackgroundWithShape(
+    const MatteDrawInputs& inputs, const DoubleRect& source, const DoubleQuad& destination,
+    const Size& targetSize, const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+    GPUContext& context) {
+    DrawMatte(inputs, source, nullptr, &destination, targetSize, &shapeConstants, nullptr, nullptr, context);
+}
+
+void GPUTexture2D::DrawAffineOverBackgroundXRay(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                                const DoubleQuad& destination, const Size& targetSize,
+                                                const MatteXRay& xray,
+                                                const std::shared_ptr<GPUTexture2D>& xrayTexture,
+                                                GPUContext& context) {
+    DrawMatte(inputs, source, nullptr, &destination, targetSize, nullptr, &xray, &xrayTexture, context);
+}
+
+void GPUTexture2D::DrawAffineOverBackgroundWithShapeXRay(
+    const MatteDrawInputs& inputs, const DoubleRect& source, const DoubleQuad& destination,
+    const Size& targetSize, const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+    const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture, GPUContext& context) {
+    DrawMatte(inputs, source, nullptr, &destination, targetSize, &shapeConstants, &xray, &xrayTexture,
+              context);
+}
+
+void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const DoubleQuad& destination,
+                                                 const Size& targetSize, GPUContext& context,
+                                                 const MatteBackground& background) {
+    RefreshMips(context);
+    BindSampler(context, 0, hub_->LinearClampSampler);
+    BindSampler(context, 1, hub_->LinearClampSampler);
+    const double w = width_;
+    const double h = height_;
+    TexturedQuad quad;
+    quad.vertices[0] = {source.left / w, source.top / h, destination[0].x, destination[0].y};
+    quad.vertices[1] = {source.left / w, source.bottom / h, destination[3].x, destination[3].y};
+    quad.vertices[2] = {source.right / w, source.bottom / h, destination[2].x, destination[2].y};
+    quad.vertices[3] = {source.right / w, source.top / h, destination[1].x, destination[1].y};
+    ProjectiveMap map;
+    // A map that could not be built has no meaning to draw with.
+    if (TexturedQuadMap(quad, map) == ProjectiveMapKind::Bad) {
+        return;
+    }
+    platform::GLDeviceContext& dc = context.GetDeviceContext();
+    dc.SetPixelShaderResource(0, texture_);
+    const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader(
+        background.checkerboard ? "PerspectiveSrcAgainstCheckPS.cso" : "PerspectiveSrcAgainstColorPS.cso");
+    std::array<DoublePoint, 4> uv{};
+    std::array<double, 4> q{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const DoublePoint& p = destination[i];
+        uv[i] = {p.x * map.M[0][0] + p.y * map.M[1][0] + map.M[2][0],
+                 p.x * map.M[0][1] + p.y * map.M[1][1] + map.M[2][1]};
+        q[i] = p.x * map.M[0][2] + p.y * map.M[1][2] + map.M[2][2];
+    }
+    // The perspective matte shaders read the background from the matte block, as
+    // the other matte shaders do.
+    MatteDrawInputs inputs;
+    inputs.background = background;
+    const MatteConstantBlock block =
+        MakeMatteConstantBlock(inputs, MatteOutline{}, GetSize(), targetSize, destination,
+                               GPUPixelFormatValueRange(format_), colorSpace_, MatteXRay{});
+    if (!hub_->MatteConstants) {
+        hub_->MatteConstants = GPUShaderConstantBuffer::Create(sizeof(MatteConstantBlock), *hub_);
+    }
+    hub_->MatteConstants->SetContents(&block, sizeof block, context);
+    dc.SetPixelShaderConstantBuffer(0, hub_->MatteConstants->GetBuffer());
+    if (!background.checkerboard) {
+        if (!hub_->ConstantBuffer64D) {
+            hub_->ConstantBuffer64D = GPUShaderConstantBuffer::Create(16, *hub_);
+        }
+        if (hub_->PerspectiveDrawTextureSize[0] != w || hub_->PerspectiveDrawTextureSize[1] != h) {
+            const std::array<float, 4> size{static_cast<float>(w), static_cast<float>(h), 0.0f, 0.0f};
+            hub_->ConstantBuffer64D->SetContents(size.data(), sizeof size, context);
+            hub_->PerspectiveDrawTextureSize = {w, h};
+        }
+        dc.SetPixelShaderConstantBuffer(1, hub_->ConstantBuffer64D->GetBuffer());
+    }
+    if (shader) {
+        dc.SetPixelShader(shader->GetShader());
+        hub_->DrawPerspectiveQuad(uv, q, destination, targetSize, context);
+    }
+    UnbindPixelStage(context, 4, 2);
+}
+
+}  // namespace tamborelle

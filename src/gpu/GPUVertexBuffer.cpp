@@ -1,0 +1,56 @@
+// Making and writing quad vertex buffers.
+#include "gpu/GPUVertexBuffer.h"
+
+namespace tamborelle {
+
+namespace {
+
+constexpr std::array<QuadVertex, 4> kUnitQuad{{
+    {-1.0f, 1.0f, 0.5f, 1.0f, 0.0f, 0.0f},
+    {1.0f, 1.0f, 0.5f, 1.0f, 1.0f, 0.0f},
+    {-1.0f, -1.0f, 0.5f, 1.0f, 0.0f, 1.0f},
+    {1.0f, -1.0f, 0.5f, 1.0f, 1.0f, 1.0f},
+}};
+
+}  // namespace
+
+std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::Make() {
+    return std::shared_ptr<GPUVertexBuffer>(new GPUVertexBuffer());
+}
+
+void GPUVertexBuffer::Describe(std::uint32_t stride, std::uint32_t count, bool list, bool immutable) {
+    SetKind(GPUBufferKind::Vertex);
+    stride_ = stride;
+    vertexCount_ = count;
+    triangleList_ = list ? 1 : 0;
+    SetLayout(static_cast<std::int32_t>(stride * count), immutable);
+}
+
+std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeUnitQuad(const GPUResources& hub, bool immutable) {
+    std::shared_ptr<GPUVertexBuffer> buffer = Make();
+    buffer->Describe(sizeof(QuadVertex), 4, false, immutable);
+    buffer->CreateBuffer(hub, kUnitQuad.data());
+    return buffer;
+}
+
+std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeTriangleList(const GPUResources& hub,
+                                                                   std::span<const QuadVertex> vertices) {
+    std::shared_ptr<GPUVertexBuffer> buffer = Make();
+    buffer->Describe(sizeof(QuadVertex), static_cast<std::uint32_t>(vertices.size()), true, true);
+    buffer->CreateBuffer(hub, vertices.data());
+    return buffer;
+}
+
+void GPUVertexBuffer::WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot, const std::array<QuadVertex, 4>& vertices,
+                                const GPUResources& hub, GPUContext& context) {
+    if (slot) {
+        slot->WriteContents(vertices.data(), sizeof vertices, context);
+        return;
+    }
+    std::shared_ptr<GPUVertexBuffer> buffer = Make();
+    buffer->Describe(sizeof(QuadVertex), 4, false, false);
+    buffer->CreateBuffer(hub, vertices.data());
+    slot = std::move(buffer);
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,256 @@
+// The hub's quad helpers: pixel rectangles and quadrilaterals turned into clip-space
+// vertices and drawn as four-vertex strips, the polygon fill, and the choice of
+// compositing and mask shaders by operation.
+#include <array>
+#include <string>
+
+#include "core/geometry/DrawClipping.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUVertexBuffer.h"
+#include "gpu/GPUVertexShader.h"
+#include "gpu/PolygonFill.h"
+
+namespace tamborelle {
+namespace {
+
+using Size = std::array<double, 2>;
+
+QuadVertex Vertex(const DoublePoint& target, const DoublePoint& texture, const Size& targetSize,
+                  const Size& textureSize) {
+    return QuadVertex{static_cast<float>((target.x / targetSize[0] - 0.5) * 2.0),
+                      static_cast<float>((target.y / targetSize[1] - 0.5) * -2.0),
+                      0.5f,
+                      1.0f,
+                      static_cast<float>(texture.x / textureSize[0]),
+                      static_cast<float>(texture.y / textureSize[1])};
+}
+
+// Strip order: top-left, top-right, bottom-left, bottom-right.
+std::array<QuadVertex, 4> RectVertices(const DoubleRect& destination, const DoubleRect& source,
+                                       const Size& textureSize, const Size& targetSize) {
+    return {
+        Vertex({destination.left, destination.top}, {source.left, source.top}, targetSize, textureSize),
+        Vertex({destination.right, destination.top}, {source.right, source.top}, targetSize, textureSize),
+        Vertex({destination.left, destination.bottom}, {source.left, source.bottom}, targetSize, textureSize),
+        Vertex({destination.right, destination.bottom}, {source.right, source.bottom}, targetSize,
+               textureSize)};
+}
+
+void DrawVertices(GPUResources& hub, const std::array<QuadVertex, 4>& vertices, GPUContext& context,
+                  std::shared_ptr<GPUVertexBuffer>* slot) {
+    if (!hub.AffineQuadVertexShader) {
+        return;
+    }
+    std::shared_ptr<GPUVertexBuffer> buffer;
+    if (slot != nullptr) {
+        GPUVertexBuffer::WriteQuad(*slot, vertices, hub, context);
+        buffer = *slot;
+    } else {
+        buffer = hub.NextQuadVertexBuffer();
+        if (!buffer) {
+            return;
+        }
+        buffer->WriteContents(vertices.data(), sizeof vertices, context);
+    }
+    context.DrawStrip(*hub.AffineQuadVertexShader, *buffer, 4);
+}
+
+// Display names of the compositing shaders by blend-mode code; empty entries fall
+// back to "Blend Normal".
+constexpr std::array<const char*, 39> kBlendModeShaders{"LayerStackNormalDX10",
+                                                        "LayerStackMultiplyDX10",
+                                                        "LayerStackScreenDX10",
+                                                        "LayerStackDarkenDX10",
+                                                        "LayerStackLightenDX10",
+                                                        "LayerStackOverlayDX10",
+                                                        "LayerStackDifferenceDX10",
+                                                        "LayerStackHardLightDX10",
+                                                        "LayerStackSoftLightDX10",
+                                                        "LayerStackColorDodgeDX10",
+                                                        "LayerStackColorBurnDX10",
+                                                        "LayerStackExclusionDX10",
+                                                        nullptr,
+                                                        "LayerStackLinearBurnDX10",
+                                                        "LayerStackLinearDodgeDX10",
+                                                        "LayerStackVividLightDX10",
+                                                        "LayerStackLinearLightDX10",
+                                                        "LayerStackPinLightDX10",
+                                                        "LayerStackHardMixDX10",
+                                                        "LayerStackHueDX10",
+                                                        "LayerStackSaturationDX10",
+                                                        "LayerStackColorDX10",
+                                                        "LayerStackLuminosityDX10",
+                                                        "LayerStackLighterColorDX10",
+                                                        "LayerStackDarkerColorDX10",
+                                                        "LayerStackDivideDX10",
+                                                        "LayerStackSubtractDX10",
+                                                        "LayerStackGlowDX10",
+                                                        "LayerStackReflectDX10",
+                                                        "LayerStackDensityDarkenDX10",
+                                                        "LayerStackDensityLightenDX10",
+                                                        "LayerStackDensityNormalDX10",
+                                                        "LayerStackMultiplyNormalDX10",
+                                                        nullptr,
+                                                        nullptr,
+                                                        "LayerStackMaximumDX10",
+                                                        "LayerStackMinimumDX10",
+                                                        "LayerStackDensityBlendDX10",
+                                                        "LayerStackRYBDX10"};
+
+// Mask shaders by combine operation 0 to 5: from a matte, from an alpha channel,
+// shape into mask.
+constexpr std::array<std::array<const char*, 6>, 3> kMaskShaders{{
+    {"ReplaceMatte", "CombineMask", "IntesectMasks", "SubtractMask", "OutsideMatte", "XorMatte"},
+    {"ReplaceMaskFromAlphaChannel", "CombineMasksFromAlphaChannel", "IntersectMasksFromAlphaChannel",
+     "SubtractMaskFromAlphaChannel", "OutsideMaskFromAlphaChannel", "XorMaskFromAlphaChannel"},
+    {"ReplaceShapeInMask", "CombineShapeWithMask", "IntersectShapeWithMask", "SubtractShapeFromMask",
+     "OutsideShapeWithMask", "XorShapeWithMask"},
+}};
+
+std::shared_ptr<GPUPixelShader> MaskShader(const GPUResources& hub, int family, std::int32_t operation) {
+    const std::size_t index = operation >= 0 && operation < 6 ? static_cast<std::size_t>(operation) : 0;
+    return hub.BasicPixelShader(std::string(kMaskShaders[family][index]) + ".cso");
+}
+
+}  // namespace
+
+void GPUResources::DrawQuad(const DoubleRect& source, const DoubleRect& destination, const Size& textureSize,
+                            const Size& targetSize, GPUContext& context,
+                            std::shared_ptr<GPUVertexBuffer>* slot) {
+    DoubleRect clippedDestination;
+    DoubleRect clippedSource;
+    if (!ClipDrawRects(destination, source, clippedDestination, clippedSource)) {
+        return;
+    }
+    DrawVertices(*this, RectVertices(clippedDestination, clippedSource, textureSize, targetSize), context,
+                 slot);
+}
+
+void GPUResources::DrawQuadFromSourceQuadrilateral(const DoubleQuad& source, const DoubleRect& destination,
+                                                   const Size& textureSize, const Size& targetSize,
+                                                   GPUContext& context,
+                                                   std::shared_ptr<GPUVertexBuffer>* slot) {
+    DoubleRect d;
+    DoubleQuad s;
+    if (!ClipDrawRectAndSourceQuad(destination, source, d, s)) {
+        return;
+    }
+    DrawVertices(*this,
+                 {Vertex({d.left, d.top}, s[0], targetSize, textureSize),
+                  Vertex({d.right, d.top}, s[1], targetSize, textureSize),
+                  Vertex({d.left, d.bottom}, s[3], targetSize, textureSize),
+                  Vertex({d.right, d.bottom}, s[2], targetSize, textureSize)},
+                 context, slot);
+}
+
+void GPUResources::DrawQuadrilateral(const DoubleQuad& source, const DoubleQuad& destination,
+                                     const Size& textureSize, const Size& targetSize, GPUContext& context,
+                                     std::shared_ptr<GPUVertexBuffer>* slot) {
+    DrawVertices(*this,
+                 {Vertex(destination[0], source[0], targetSize, textureSize),
+                  Vertex(destination[1], source[1], targetSize, textureSize),
+                  Vertex(destination[3], source[3], targetSize, textureSize),
+                  Vertex(destination[2], source[2], targetSize, textureSize)},
+                 context, slot);
+}
+
+void GPUResources::DrawQuadFromRectToQuadrilateral(const DoublePoint& topLeft, const DoublePoint& bottomRight,
+                                                   const DoubleQuad& destination, const Size& textureSize,
+                                                   const Size& targetSize, GPUContext& context,
+                                                   std::shared_ptr<GPUVertexBuffer>* slot) {
+    DrawVertices(*this,
+                 {Vertex(destination[0], topLeft, targetSize, textureSize),
+                  Vertex(destination[1], {bottomRight.x, topLeft.y}, targetSize, textureSize),
+                  Vertex(destination[3], {topLeft.x, bottomRight.y}, targetSize, textureSize),
+                  Vertex(destination[2], bottomRight, targetSize, textureSize)},
+                 context, slot);
+}
+
+void GPUResources::DrawPerspectiveQuad(const std::array<DoublePoint, 4>& uv, const std::array<double, 4>& q,
+                                       const DoubleQuad& destination, const Size& targetSize,
+                                       GPUContext& context) {
+    if (!PerspectiveQuadVertexShader || !PerspectiveQuadVertexBuffer) {
+        return;
+    }
+    std::array<PerspectiveQuadVertex, 4> vertices{};
+    constexpr std::array<int, 4> kOrder{0, 1, 3, 2};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int corner = kOrder[i];
+        const DoublePoint& p = destination[corner];
+        vertices[i] = {static_cast<float>((p.x / targetSize[0] - 0.5) * 2.0),
+                       static_cast<float>((p.y / targetSize[1] - 0.5) * -2.0),
+                       0.5f,
+                       1.0f,
+                       static_cast<float>(uv[corner].x),
+                       static_cast<float>(uv[corner].y),
+                       0.5f,
+                       static_cast<float>(q[corner])};
+    }
+    PerspectiveQuadVertexBuffer->WriteContents(vertices.data(), sizeof vertices, context);
+    context.DrawStrip(*PerspectiveQuadVertexShader, *PerspectiveQuadVertexBuffer, 4);
+}
+
+void GPUResources::DrawPolygonFan(std::span<const DoublePoint> points, const Size& targetSize,
+                                  GPUContext& context) {
+    if (points.size() < 3 || !AffineQuadVertexShader) {
+        return;
+    }
+    const std::vector<DoublePoint> triangles = TriangulateNonZero(points);
+    if (triangles.empty()) {
+        return;
+    }
+    std::vector<QuadVertex> vertices;
+    vertices.reserve(triangles.size());
+    for (const DoublePoint& p : triangles) {
+        vertices.push_back(Vertex(p, {0.0, 0.0}, targetSize, {1.0, 1.0}));
+    }
+    const std::shared_ptr<GPUVertexBuffer> buffer = GPUVertexBuffer::MakeTriangleList(*this, vertices);
+    context.DrawStrip(*AffineQuadVertexShader, *buffer, static_cast<std::uint32_t>(vertices.size()));
+}
+
+std::shared_ptr<GPUVertexBuffer> GPUResources::NextQuadVertexBuffer() {
+    std::lock_guard lock(QuadVertexBufferRing.Mutex);
+    std::shared_ptr<GPUVertexBuffer> buffer = QuadVertexBufferRing.Buffers[QuadVertexBufferRing.Index];
+    QuadVertexBufferRing.Index = (QuadVertexBufferRing.Index + 1) % 30;
+    return buffer;
+}
+
+std::shared_ptr<GPUPixelShader> GPUResources::CompositingShaderForBlendMode(std::int32_t blendMode) const {
+    const char* name = blendMode >= 0 && blendMode < static_cast<std::int32_t>(kBlendModeShaders.size())
+                           ? kBlendModeShaders[static_cast<std::size_t>(blendMode)]
+                           : nullptr;
+    return BasicPixelShader(std::string(name != nullptr ? name : kBlendModeShaders[0]) + ".cso");
+}
+
+std::shared_ptr<GPUPixelShader> GPUResources::MaskFromMatteShader(std::int32_t operation) const {
+    return MaskShader(*this, 0, operation);
+}
+std::shared_ptr<GPUPixelShader> GPUResources::MaskFromAlphaShader(std::int32_t operation) const {
+    return MaskShader(*this, 1, operation);
+}
+std::shared_ptr<GPUPixelShader> GPUResources::ShapeIntoMaskShader(std::int32_t operation) const {
+    return MaskShader(*this, 2, operation);
+}
+
+std::shared_ptr<GPUPixelShader> GPUResources::BasicPixelShader(std::string_view fileName) const {
+    if (!Hooks.FindPixelShader) {
+        return nullptr;
+    }
+    std::shared_ptr<GPUPixelShader> shader = Hooks.FindPixelShader(*this, fileName);
+    return shader && shader->IsLoaded() ? shader : nullptr;
+}
+
+std::shared_ptr<GPUShaderConstantBuffer> GPUResources::GetColorConstantBuffer(const TARGBColor& color,
+                                                                              GPUContext& context) {
+    if (!ColorConstants) {
+        ColorConstants = GPUShaderConstantBuffer::Create(16, *this);
+    }
+    const std::array<float, 4> rgba{color.red, color.green, color.blue, color.alpha};
+    ColorConstants->SetContents(rgba.data(), sizeof rgba, context);
+    return ColorConstants;
+}
+
+}  // namespace tamborelle

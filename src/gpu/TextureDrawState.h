@@ -1,0 +1,41 @@
+// Small state steps every texture copy and draw shares: binding a sampler or the
+// identity vertex constants, emptying the slots a draw used, and keeping a bound
+// blend state out of a copy.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "gpu/GPUContext.h"
+
+namespace tamborelle {
+
+class GPUResources;
+class GPUTextureSampler;
+
+void BindSampler(GPUContext& context, std::uint32_t slot, const std::shared_ptr<GPUTextureSampler>& sampler);
+// The hub's identity matrix at vertex-shader constant slot 0.
+void BindVertexIdentity(const GPUResources& hub, GPUContext& context);
+// Unbinds the pixel shader, resource slots 0 to resources - 1 and constant slots
+// 0 to constants - 1.
+void UnbindPixelStage(GPUContext& context, std::uint32_t resources, std::uint32_t constants);
+// No blend state, factor (1, 1, 1, 1), every sample.
+void ResetBlending(GPUContext& context);
+
+// Binds no blending for its life and puts the caller's blend state back after.
+class BlendStateScope {
+  public:
+    explicit BlendStateScope(GPUContext& context);
+    ~BlendStateScope();
+    BlendStateScope(const BlendStateScope&) = delete;
+    BlendStateScope& operator=(const BlendStateScope&) = delete;
+
+  private:
+    GPUContext& context_;
+    std::shared_ptr<platform::GLBlendState> state_;
+    std::array<float, 4> factor_;
+    std::uint32_t mask_;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,72 @@
+// Figure recording for 2D paths.
+#include "platform/canvas2d/Canvas2DPath.h"
+
+namespace tamborelle::platform {
+
+void Canvas2DPath::BeginFigure(Canvas2DPoint start, bool filled) {
+    if (inFigure_) {
+        EndFigure(false);
+    }
+    Element e;
+    e.kind = ElementKind::Begin;
+    e.points[0] = start;
+    e.filled = filled;
+    elements_.push_back(e);
+    current_ = start;
+    inFigure_ = true;
+}
+
+void Canvas2DPath::AddLine(Canvas2DPoint end) {
+    if (!inFigure_) {
+        return;
+    }
+    Element e;
+    e.kind = ElementKind::Line;
+    e.points[0] = end;
+    elements_.push_back(e);
+    current_ = end;
+}
+
+void Canvas2DPath::AddBezier(Canvas2DPoint control1, Canvas2DPoint control2, Canvas2DPoint end) {
+    if (!inFigure_) {
+        return;
+    }
+    Element e;
+    e.kind = ElementKind::Cubic;
+    e.points[0] = control1;
+    e.points[1] = control2;
+    e.points[2] = end;
+    elements_.push_back(e);
+    current_ = end;
+}
+
+void Canvas2DPath::AddQuadraticBezier(Canvas2DPoint control, Canvas2DPoint end) {
+    // The cubic controls lie two thirds of the way from each end point to the control.
+    const Canvas2DPoint p0 = current_;
+    const Canvas2DPoint c1{p0.x + (control.x - p0.x) * (2.0f / 3.0f),
+                           p0.y + (control.y - p0.y) * (2.0f / 3.0f)};
+    const Canvas2DPoint c2{end.x + (control.x - end.x) * (2.0f / 3.0f),
+                           end.y + (control.y - end.y) * (2.0f / 3.0f)};
+    AddBezier(c1, c2, end);
+}
+
+void Canvas2DPath::EndFigure(bool closed) {
+    if (!inFigure_) {
+        return;
+    }
+    Element e;
+    e.kind = ElementKind::End;
+    e.closed = closed;
+    elements_.push_back(e);
+    inFigure_ = false;
+}
+
+std::size_t Canvas2DPath::FigureCount() const {
+    std::size_t n = 0;
+    for (const Element& e : elements_) {
+        n += e.kind == ElementKind::Begin ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace tamborelle::platform

@@ -1,0 +1,190 @@
+// EGL surfaceless context creation: display, GL 4.5 core context with debug
+// output and reset notification when available, currency on any thread.
+#include "platform/gl/EGLContextProvider.h"
+
+#include <epoxy/egl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gl/GLFailure.h"
+
+namespace tamborelle::platform {
+namespace {
+
+bool HasExtension(const char* list, const char* name) {
+    if (list == nullptr) {
+        return false;
+    }
+    const std::size_t length = std::strlen(name);
+    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += length) {
+        const bool startOk = p == list || p[-1] == ' ';
+        const bool endOk = p[length] == ' ' || p[length] == '\0';
+        if (startOk && endOk) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ErrorText(const char* what) {
+    return std::string(what) + " failed (EGL error 0x" + [] {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(eglGetError()));
+        return std::string(buffer);
+    }() + ")";
+}
+
+// eglTerminate ends a display for every user, so each display is terminated
+// only when the last provider on it is destroyed.
+std::mutex& DisplayUsersMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<EGLDisplay, int>& DisplayUsers() {
+    static std::map<EGLDisplay, int> users;
+    return users;
+}
+
+void RemoveDisplayUser(EGLDisplay display) {
+    std::lock_guard lock(DisplayUsersMutex());
+    auto& users = DisplayUsers();
+    auto it = users.find(display);
+    if (it != users.end() && --it->second == 0) {
+        users.erase(it);
+        eglTerminate(display);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<EGLContextProvider> EGLContextProvider::CreateSurfaceless(const EGLContextOptions& options) {
+    std::unique_ptr<EGLContextProvider> provider(new EGLContextProvider());
+
+    EGLDisplay display = static_cast<EGLDisplay>(options.shareDisplay);
+    if (display == EGL_NO_DISPLAY) {
+        const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        if (!HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+            throw GLFailure(GLFailureCode::ContextUnavailable,
+                            "EGL_MESA_platform_surfaceless is not available");
+        }
+        display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display == EGL_NO_DISPLAY) {
+            throw GLFailure(GLFailureCode::ContextUnavailable, ErrorText("eglGetPlatformDisplayEXT"));
+        }
+    }
+    {
+        // Initialising an initialised display is harmless; the use is counted
+        // under the same lock so no other provider terminates it in between.
+        std::lock_guard lock(DisplayUsersMutex());
+        EGLint major = 0;
+        EGLint minor = 0;
+        if (eglInitialize(display, &major, &minor) != EGL_TRUE) {
+            throw GLFailure(GLFailureCode::ContextUnavailable, ErrorText("eglInitialize"));
+        }
+        ++DisplayUsers()[display];
+    }
+    provider->display_ = display;
+
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (!HasExtension(extensions, "EGL_KHR_surfaceless_context")) {
+        throw GLFailure(GLFailureCode::ContextUnavailable, "EGL_KHR_surfaceless_context is not available");
+    }
+    if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
+        throw GLFailure(GLFailureCode::ContextUnavailable, ErrorText("eglBindAPI"));
+    }
+
+    EGLConfig config = EGL_NO_CONFIG_KHR;
+    if (!HasExtension(extensions, "EGL_KHR_no_config_context")) {
+        const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        EGLint count = 0;
+        if (eglChooseConfig(display, configAttributes, &config, 1, &count) != EGL_TRUE || count < 1) {
+            throw GLFailure(GLFailureCode::ContextUnavailable, ErrorText("eglChooseConfig"));
+        }
+    }
+
+    // Ask for the most first and give up the extras one at a time.
+    struct Attempt {
+        bool debug;
+        bool robust;
+    };
+    std::vector<Attempt> attempts;
+    for (const bool robust : {options.robustness, false}) {
+        for (const bool debug : {options.debug, false}) {
+            attempts.push_back({debug, robust});
+        }
+    }
+    EGLContext share = static_cast<EGLContext>(options.shareContext);
+    EGLContext context = EGL_NO_CONTEXT;
+    Attempt used{false, false};
+    for (const Attempt& attempt : attempts) {
+        std::vector<EGLint> attributes = {
+            EGL_CONTEXT_MAJOR_VERSION,       4,
+            EGL_CONTEXT_MINOR_VERSION,       5,
+            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT};
+        if (attempt.debug) {
+            attributes.insert(attributes.end(), {EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE});
+        }
+        if (attempt.robust) {
+            attributes.insert(attributes.end(),
+                              {EGL_CONTEXT_OPENGL_ROBUST_ACCESS, EGL_TRUE,
+                               EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY, EGL_LOSE_CONTEXT_ON_RESET});
+        }
+        attributes.push_back(EGL_NONE);
+        context = eglCreateContext(display, config, share, attributes.data());
+        if (context != EGL_NO_CONTEXT) {
+            used = attempt;
+            break;
+        }
+    }
+    if (context == EGL_NO_CONTEXT) {
+        throw GLFailure(GLFailureCode::Unsupported, ErrorText("eglCreateContext (OpenGL 4.5 core)"));
+    }
+    provider->context_ = context;
+    provider->info_.majorVersion = 4;
+    provider->info_.minorVersion = 5;
+    provider->info_.debug = used.debug;
+    provider->info_.robustness = used.robust;
+    provider->info_.description = share != EGL_NO_CONTEXT ? "EGL context (shared)" : "EGL surfaceless (Mesa)";
+    return provider;
+}
+
+EGLContextProvider::~EGLContextProvider() {
+    if (display_ == nullptr) {
+        return;
+    }
+    if (context_ != nullptr) {
+        if (eglGetCurrentContext() == static_cast<EGLContext>(context_)) {
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+        eglDestroyContext(display_, static_cast<EGLContext>(context_));
+    }
+    RemoveDisplayUser(display_);
+}
+
+void EGLContextProvider::MakeCurrent() {
+    if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_)) !=
+        EGL_TRUE) {
+        throw GLFailure(GLFailureCode::ContextUnavailable, ErrorText("eglMakeCurrent"));
+    }
+}
+
+void EGLContextProvider::ReleaseCurrent() noexcept {
+    if (IsCurrentOnThisThread()) {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}
+
+bool EGLContextProvider::IsCurrentOnThisThread() const noexcept {
+    return context_ != nullptr && eglGetCurrentContext() == static_cast<EGLContext>(context_);
+}
+
+const char* EGLContextProvider::DisplayExtensions() const noexcept {
+    return display_ != nullptr ? eglQueryString(display_, EGL_EXTENSIONS) : "";
+}
+
+}  // namespace tamborelle::platform

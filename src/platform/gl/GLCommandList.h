@@ -1,0 +1,42 @@
+// A finished recording of a deferred context: the bindings it starts from,
+// its commands and the bytes they upload. Immutable once finished; executed
+// (any number of times) by the immediate context under the context mutex.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gl/GLCommand.h"
+#include "platform/gl/GLPipelineState.h"
+
+namespace tamborelle::platform {
+
+class GLCommandList {
+  public:
+    GLCommandList() = default;
+    GLCommandList(const GLCommandList&) = delete;
+    GLCommandList& operator=(const GLCommandList&) = delete;
+
+    const GLPipelineState& InitialState() const noexcept { return initialState_; }
+    const std::vector<GLCommand>& Commands() const noexcept { return commands_; }
+    std::size_t CommandCount() const noexcept { return commands_.size(); }
+    // Bytes copied into the list for uploads.
+    std::uint64_t UploadBytes() const noexcept { return uploadBytes_; }
+
+  private:
+    friend class GLDeferredContext;
+
+    // Stable storage for copied bytes: blocks are never moved.
+    void* Allocate(std::uint64_t size);
+
+    GLPipelineState initialState_;
+    std::vector<GLCommand> commands_;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::uint64_t blockUsed_ = 0;
+    std::uint64_t blockSize_ = 0;
+    std::uint64_t uploadBytes_ = 0;
+};
+
+}  // namespace tamborelle::platform

@@ -1,0 +1,94 @@
+// Context currency that follows a recursive lock.
+#include "platform/gl/GLContextMutex.h"
+
+#include <epoxy/gl.h>
+
+#include <utility>
+
+#include "platform/gl/GLContextProvider.h"
+
+namespace tamborelle::platform {
+
+GLContextMutex::GLContextMutex(GLContextProvider& provider) : provider_(provider) {}
+
+GLContextMutex::~GLContextMutex() = default;
+
+void GLContextMutex::SetCurrencyHook(std::function<void()> hook) {
+    hook_ = std::move(hook);
+}
+
+void GLContextMutex::lock() {
+    mutex_.lock();
+    if (depth_ == 0) {
+        try {
+            Acquired();
+        } catch (...) {
+            mutex_.unlock();
+            throw;
+        }
+    }
+    ++depth_;
+}
+
+bool GLContextMutex::try_lock() {
+    if (!mutex_.try_lock()) {
+        return false;
+    }
+    if (depth_ == 0) {
+        try {
+            Acquired();
+        } catch (...) {
+            mutex_.unlock();
+            throw;
+        }
+    }
+    ++depth_;
+    return true;
+}
+
+void GLContextMutex::unlock() {
+    if (depth_ == 1) {
+        Releasing();
+    }
+    --depth_;
+    mutex_.unlock();
+}
+
+bool GLContextMutex::IsHeldByCurrentThread() const noexcept {
+    return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+std::uint32_t GLContextMutex::Depth() const noexcept {
+    return IsHeldByCurrentThread() ? depth_ : 0;
+}
+
+void GLContextMutex::Acquired() {
+    provider_.MakeCurrent();
+    owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    if (hook_) {
+        try {
+            hook_();
+        } catch (...) {
+            owner_.store(std::thread::id(), std::memory_order_relaxed);
+            provider_.ReleaseCurrent();
+            throw;
+        }
+    }
+}
+
+void GLContextMutex::Releasing() noexcept {
+    if (hook_) {
+        try {
+            hook_();
+        } catch (...) {
+            // Deleting objects must not keep the context from being released.
+        }
+    }
+    // Makes this thread's commands reach the GPU before another thread, which
+    // sees the same context next, relies on their results.
+    glFlush();
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    provider_.ReleaseCurrent();
+}
+
+}  // namespace tamborelle::platform

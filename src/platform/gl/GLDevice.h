@@ -1,0 +1,129 @@
+// The GPU device: owns the context (through its provider), the mutex that
+// makes it current, the immediate context, and creates every GPU object.
+// Creation methods may be called from any thread; they take the context
+// mutex themselves (it is recursive, so callers may already hold it).
+// Destroy it before the process exits, not from a static destructor: at exit
+// the EGL and driver libraries tear themselves down first.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gl/GLBlendState.h"
+#include "platform/gl/GLBuffer.h"
+#include "platform/gl/GLContextMutex.h"
+#include "platform/gl/GLContextProvider.h"
+#include "platform/gl/GLDeferredContext.h"
+#include "platform/gl/GLDescriptors.h"
+#include "platform/gl/GLFormatTable.h"
+#include "platform/gl/GLImmediateContext.h"
+#include "platform/gl/GLInputLayout.h"
+#include "platform/gl/GLMachineFigures.h"
+#include "platform/gl/GLRasterizerState.h"
+#include "platform/gl/GLSamplerState.h"
+#include "platform/gl/GLShader.h"
+#include "platform/gl/GLTexture.h"
+
+namespace tamborelle::platform {
+
+class GLObjectReaper;
+
+enum class GLResetStatus : std::uint8_t { NoError, GuiltyReset, InnocentReset, UnknownReset };
+
+// One KHR_debug message as the driver gave it (source, type and severity as
+// GL enumerant values).
+struct GLDebugMessage {
+    std::uint32_t source;
+    std::uint32_t type;
+    std::uint32_t id;
+    std::uint32_t severity;
+    bool isError;  // an API error or undefined behaviour (not a compiler message)
+    std::string text;
+};
+
+class GLDevice : public std::enable_shared_from_this<GLDevice> {
+  public:
+    // Takes the provider, makes the context current once to set it up (debug
+    // output, figures, format capabilities) and releases it. Throws
+    // GLFailure(Unsupported) below GL 4.5.
+    static std::shared_ptr<GLDevice> Create(std::unique_ptr<GLContextProvider> provider);
+    // Convenience: an EGL surfaceless context (EGLContextProvider).
+    static std::shared_ptr<GLDevice> CreateHeadless();
+
+    ~GLDevice();
+    GLDevice(const GLDevice&) = delete;
+    GLDevice& operator=(const GLDevice&) = delete;
+
+    // The lock around every use of the immediate context.
+    GLContextMutex& ContextMutex() noexcept { return *mutex_; }
+    const GLContextProvider& Provider() const noexcept { return *provider_; }
+
+    std::shared_ptr<GLImmediateContext> ImmediateContext() const noexcept { return immediate_; }
+    std::shared_ptr<GLDeferredContext> CreateDeferredContext();
+
+    // Textures: level data top row first; levels without data stay undefined.
+    // Staging textures take no data.
+    std::shared_ptr<GLTexture> CreateTexture(const GLTextureDesc& desc,
+                                             std::span<const GLSubresourceData> levels = {});
+    // Immutable buffers need data; Dynamic and Default ones may have it.
+    std::shared_ptr<GLBuffer> CreateBuffer(const GLBufferDesc& desc, const void* initialData = nullptr);
+    std::shared_ptr<GLSamplerState> CreateSamplerState(const GLSamplerDesc& desc);
+    std::shared_ptr<GLBlendState> CreateBlendState(const GLBlendDesc& desc);
+    std::shared_ptr<GLRasterizerState> CreateRasterizerState(const GLRasterizerDesc& desc);
+    std::shared_ptr<GLInputLayout> CreateInputLayout(std::vector<GLInputElementDesc> elements);
+    // Compiles GLSL 4.50 source into a separable program; compile and link
+    // errors come back as text, never as an exception.
+    GLShaderCompileResult CompileShader(GLShaderStage stage, std::string_view source);
+
+    // Machine figures with any overrides applied.
+    GLMachineFigures Figures() const;
+    void SetFigureOverrides(const GLFigureOverrides& overrides);
+    // Driver support of an engine pixel format (all false outside 0 to 20).
+    GLFormatCapabilities FormatCapabilities(std::int32_t format) const noexcept;
+
+    // Device loss: the driver's reset status (where it has robustness), or the
+    // simulated loss.
+    GLResetStatus ResetStatus();
+    bool IsLost() noexcept { return ResetStatus() != GLResetStatus::NoError; }
+    // Test hook: from now on the device reports an unknown reset.
+    void SimulateDeviceLoss() noexcept { simulatedLoss_.store(true); }
+
+    // KHR_debug messages received (they also go to the debug output).
+    std::uint64_t DebugErrorCount() const noexcept { return debugErrors_.load(); }
+    std::uint64_t DebugMessageCount() const noexcept { return debugMessages_.load(); }
+    std::vector<GLDebugMessage> RecentDebugErrors() const;
+
+    // The callback target; public so the C callback can reach it.
+    void ReceiveDebugMessage(GLDebugMessage message) noexcept;
+
+  private:
+    explicit GLDevice(std::unique_ptr<GLContextProvider> provider);
+    void Initialize();
+    void ReadFigures();
+
+    std::unique_ptr<GLContextProvider> provider_;
+    std::unique_ptr<GLContextMutex> mutex_;
+    std::shared_ptr<GLObjectReaper> reaper_;
+    std::shared_ptr<GLImmediateContext> immediate_;
+
+    GLMachineFigures measured_;
+    mutable std::mutex figuresMutex_;
+    GLFigureOverrides overrides_;
+    std::array<GLFormatCapabilities, kGLPixelFormatCount> formats_{};
+
+    std::atomic<bool> simulatedLoss_{false};
+    std::atomic<GLResetStatus> latchedReset_{GLResetStatus::NoError};
+    std::atomic<std::uint64_t> debugErrors_{0};
+    std::atomic<std::uint64_t> debugMessages_{0};
+    mutable std::mutex debugMutex_;
+    std::vector<GLDebugMessage> recentErrors_;
+};
+
+}  // namespace tamborelle::platform

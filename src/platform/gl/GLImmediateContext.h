@@ -1,0 +1,130 @@
+// The device context that drives GL 4.5: each call updates the bound state and
+// issues only the GL calls whose effect differs from what is already set.
+// Used by any thread while it holds the device's GLContextMutex.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/gl/GLDeviceContext.h"
+
+namespace tamborelle::platform {
+
+class GLCommandList;
+class GLContextMutex;
+
+// Counts of what the context did, to show that redundant calls are skipped.
+struct GLImmediateStats {
+    std::uint64_t glStateCalls = 0;     // state-changing GL calls issued
+    std::uint64_t skippedBindings = 0;  // bindings equal to the bound state
+    std::uint64_t draws = 0;
+    std::uint64_t skippedDraws = 0;  // draws with nothing to draw with or into
+    std::uint64_t framebuffersMade = 0;
+};
+
+class GLImmediateContext final : public GLDeviceContext {
+  public:
+    // Made by GLDevice with the context current; sets the GL defaults it
+    // relies on (clip control, sRGB writes, one vertex array, one pipeline).
+    // It must not outlive its device.
+    explicit GLImmediateContext(GLContextMutex& mutex);
+    ~GLImmediateContext() override;
+    GLImmediateContext(const GLImmediateContext&) = delete;
+    GLImmediateContext& operator=(const GLImmediateContext&) = delete;
+
+    bool IsDeferred() const noexcept override { return false; }
+
+    void SetRenderTargets(std::span<const std::shared_ptr<GLTexture>> targets) override;
+    void SetViewports(std::span<const GLViewport> viewports) override;
+    void SetScissorRects(std::span<const GLRect> rects) override;
+    void SetBlendState(std::shared_ptr<GLBlendState> state, const std::array<float, 4>& blendFactor,
+                       std::uint32_t sampleMask) override;
+    void SetRasterizerState(std::shared_ptr<GLRasterizerState> state) override;
+    void SetVertexShader(std::shared_ptr<GLShader> shader) override;
+    void SetPixelShader(std::shared_ptr<GLShader> shader) override;
+    void SetPixelShaderResources(std::uint32_t startSlot,
+                                 std::span<const std::shared_ptr<GLTexture>> textures) override;
+    void SetPixelShaderSamplers(std::uint32_t startSlot,
+                                std::span<const std::shared_ptr<GLSamplerState>> samplers) override;
+    void SetPixelShaderConstantBuffers(std::uint32_t startSlot,
+                                       std::span<const std::shared_ptr<GLBuffer>> buffers) override;
+    void SetVertexShaderConstantBuffers(std::uint32_t startSlot,
+                                        std::span<const std::shared_ptr<GLBuffer>> buffers) override;
+    void SetInputLayout(std::shared_ptr<GLInputLayout> layout) override;
+    void SetPrimitiveTopology(GLPrimitiveTopology topology) override;
+    void SetVertexBuffers(std::uint32_t startSlot, std::span<const GLVertexBufferBinding> buffers) override;
+    void Draw(std::uint32_t vertexCount, std::uint32_t startVertex) override;
+    void ClearRenderTarget(const std::shared_ptr<GLTexture>& target,
+                           const std::array<float, 4>& rgba) override;
+    void CopySubresourceRegion(const std::shared_ptr<GLTexture>& destination, std::uint32_t destinationLevel,
+                               std::uint32_t x, std::uint32_t y, const std::shared_ptr<GLTexture>& source,
+                               std::uint32_t sourceLevel, const GLBox* sourceBox) override;
+    void UpdateSubresource(const std::shared_ptr<GLTexture>& destination, std::uint32_t level,
+                           const GLBox* box, const void* data, std::uint64_t rowPitch,
+                           std::uint64_t depthPitch) override;
+    void UpdateSubresource(const std::shared_ptr<GLBuffer>& destination, const GLBox* box,
+                           const void* data) override;
+    GLMappedSubresource Map(const std::shared_ptr<GLBuffer>& buffer, GLMapMode mode) override;
+    void Unmap(const std::shared_ptr<GLBuffer>& buffer) override;
+    GLMappedSubresource Map(const std::shared_ptr<GLTexture>& staging, GLMapMode mode) override;
+    void Unmap(const std::shared_ptr<GLTexture>& staging) override;
+    void GenerateMips(const std::shared_ptr<GLTexture>& texture) override;
+    void ClearState() override;
+    std::shared_ptr<GLCommandList> FinishCommandList(bool restoreState) override;
+    void ExecuteCommandList(const GLCommandList& list, bool restoreState) override;
+    void Flush() override;
+
+    const GLPipelineState& State() const noexcept override { return state_; }
+
+    // Makes the bound state equal to the given one (only differences reach GL).
+    void ApplyState(const GLPipelineState& state);
+
+    const GLImmediateStats& Stats() const noexcept { return stats_; }
+
+    // Forgets framebuffers that use a texture being deleted (the device calls
+    // this while draining deletions).
+    void ForgetTexture(std::uint64_t serial);
+
+    // Uploads bytes into a buffer (shared by Unmap, updates and replay).
+    void UploadBuffer(const GLBuffer& buffer, std::uint64_t offset, std::uint64_t size, const void* data,
+                      bool discard);
+
+  private:
+    friend class GLDevice;
+    // Deletes the context's own GL objects; the device calls it, with the
+    // context current, before the context goes away.
+    void ReleaseGLObjects();
+
+    void ApplyRenderTargets();
+    void ApplyBlend();
+    void ApplyRasterizer();
+    void ApplyScissorRects();
+    void ApplyInputLayout();
+    unsigned int FramebufferFor(const std::array<const GLTexture*, kGLBoundRenderTargets>& targets);
+    unsigned int ClearFramebufferFor(const GLTexture& target);
+    void AssertHeld() const;
+
+    GLContextMutex& mutex_;
+    GLPipelineState state_;
+    GLImmediateStats stats_;
+
+    unsigned int vertexArray_ = 0;
+    unsigned int pipeline_ = 0;
+    unsigned int boundFramebuffer_ = 0;
+    std::uint32_t enabledAttributes_ = 0;  // bit per attribute location
+    std::array<GLRenderTargetBlendDesc, kGLMaxRenderTargets> appliedBlend_{};
+    std::array<float, 4> appliedBlendFactor_{0.0f, 0.0f, 0.0f, 0.0f};
+    GLRasterizerDesc appliedRasterizer_;
+    bool scissorApplied_ = false;
+
+    // Framebuffers made lazily, keyed by the serials of their targets.
+    std::map<std::array<std::uint64_t, kGLBoundRenderTargets>, unsigned int> framebuffers_;
+    std::unordered_map<const GLBuffer*, std::vector<std::byte>> mapped_;
+};
+
+}  // namespace tamborelle::platform

@@ -1,0 +1,36 @@
+// What the renderer presents into: a back buffer texture of the window's size,
+// Present and the wait for the next vertical blank. Headless runs use
+// GLOffscreenSwapChain; the program's window supplies its own later.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gl/GLTexture.h"
+
+namespace tamborelle::platform {
+
+enum class GLPresentResult : std::uint8_t { Ok, DeviceLost };
+
+class GLSwapChain {
+  public:
+    virtual ~GLSwapChain() = default;
+
+    // The texture to render the next frame into (render target, top row first).
+    virtual std::shared_ptr<GLTexture> BackBuffer() const = 0;
+    virtual std::int32_t Width() const noexcept = 0;
+    virtual std::int32_t Height() const noexcept = 0;
+    virtual std::int32_t Format() const noexcept = 0;
+    // Replaces the back buffer; throws GLFailure (DeviceLost when the device is).
+    virtual void Resize(std::int32_t width, std::int32_t height) = 0;
+    // Shows the back buffer; syncInterval 0 does not wait. Caller holds the
+    // context mutex.
+    virtual GLPresentResult Present(std::uint32_t syncInterval) = 0;
+    // Blocks until the next vertical blank (call without the context mutex).
+    virtual void WaitForVerticalBlank() = 0;
+    virtual double RefreshRateHz() const noexcept = 0;
+    // Vertical blanks passed since creation.
+    virtual std::uint64_t VerticalBlankCount() const noexcept = 0;
+};
+
+}  // namespace tamborelle::platform

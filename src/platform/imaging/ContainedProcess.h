@@ -1,0 +1,36 @@
+// Runs a piece of work in a forked child so that a library which crashes or
+// hangs on hostile input cannot take the program with it. Results travel back
+// through memory shared with the child.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace tamborelle::platform {
+
+// Anonymous memory shared with children forked after it was made.
+class SharedMemory {
+  public:
+    explicit SharedMemory(size_t size);
+    ~SharedMemory();
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+
+    uint8_t* Data() const { return data_; }
+    size_t Size() const { return size_; }
+
+  private:
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+class ContainedProcess {
+  public:
+    // True when body returned true in the child; false when it returned false,
+    // crashed, or ran past the timeout (the child is then killed).
+    static bool Run(const std::function<bool()>& body, std::chrono::milliseconds timeout);
+};
+
+}  // namespace tamborelle::platform

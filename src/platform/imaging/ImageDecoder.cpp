@@ -1,0 +1,153 @@
+// Picks the reader by the file's leading bytes and guards sizes before any
+// pixel memory is taken.
+#include "platform/imaging/ImageDecoder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "platform/imaging/BmpCodec.h"
+#include "platform/imaging/FrameReader.h"
+#include "platform/imaging/GifCodec.h"
+#include "platform/imaging/JpegCodec.h"
+#include "platform/imaging/JxrCodec.h"
+#include "platform/imaging/PngCodec.h"
+#include "platform/imaging/TiffCodec.h"
+
+namespace tamborelle::platform {
+namespace {
+
+bool StartsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw ImagingException(ImagingErrorKind::Unreadable,
+                               "cannot open " + path.string() + ": " + std::strerror(errno));
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        throw ImagingException(ImagingErrorKind::Unreadable, "cannot size " + path.string());
+    }
+    in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        throw ImagingException(ImagingErrorKind::Unreadable, "cannot read " + path.string());
+    }
+    return bytes;
+}
+
+}  // namespace
+
+void CheckImageLimits(uint64_t width, uint64_t height, const ImageLimits& limits) {
+    if (width == 0 || height == 0) {
+        throw ImagingException(ImagingErrorKind::Damaged, "image has no pixels");
+    }
+    if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels) {
+        throw ImagingException(ImagingErrorKind::TooLarge, "image of " + std::to_string(width) + " x " +
+                                                               std::to_string(height) +
+                                                               " pixels is beyond the limit");
+    }
+}
+
+ImageFileFormat ImageDecoder::Sniff(std::span<const uint8_t> bytes) {
+    if (StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
+        return ImageFileFormat::Png;
+    }
+    if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) {
+        return ImageFileFormat::Jpeg;
+    }
+    if (StartsWith(bytes, {'I', 'I', 0xBC})) {
+        return ImageFileFormat::JpegXr;
+    }
+    if (StartsWith(bytes, {'I', 'I', 42, 0}) || StartsWith(bytes, {'M', 'M', 0, 42}) ||
+        StartsWith(bytes, {'I', 'I', 43, 0}) || StartsWith(bytes, {'M', 'M', 0, 43})) {
+        return ImageFileFormat::Tiff;
+    }
+    if (StartsWith(bytes, {'G', 'I', 'F', '8'})) {
+        return ImageFileFormat::Gif;
+    }
+    if (StartsWith(bytes, {'B', 'M'})) {
+        return ImageFileFormat::Bmp;
+    }
+    throw ImagingException(ImagingErrorKind::Damaged, "not an image format we read");
+}
+
+ImageDecoder ImageDecoder::OpenFile(const std::filesystem::path& path, const ImageLimits& limits) {
+    std::vector<uint8_t> bytes = ReadWholeFile(path);
+    const std::span<const uint8_t> view(bytes.data(), bytes.size());
+    return ImageDecoder(std::move(bytes), view, limits);
+}
+
+ImageDecoder ImageDecoder::OpenMemory(std::span<const uint8_t> bytes, const ImageLimits& limits) {
+    return ImageDecoder({}, bytes, limits);
+}
+
+ImageDecoder::ImageDecoder(std::vector<uint8_t> owned, std::span<const uint8_t> bytes,
+                           const ImageLimits& limits)
+    : owned_(std::move(owned)), limits_(limits) {
+    switch (Sniff(bytes)) {
+        case ImageFileFormat::Png:
+            reader_ = PngCodec::OpenReader(bytes, limits);
+            break;
+        case ImageFileFormat::Jpeg:
+            reader_ = JpegCodec::OpenReader(bytes, limits);
+            break;
+        case ImageFileFormat::Tiff:
+            reader_ = TiffCodec::OpenReader(bytes, limits);
+            break;
+        case ImageFileFormat::Gif:
+            reader_ = GifCodec::OpenReader(bytes, limits);
+            break;
+        case ImageFileFormat::Bmp:
+            reader_ = BmpCodec::OpenReader(bytes, limits);
+            break;
+        case ImageFileFormat::JpegXr:
+            reader_ = JxrCodec::OpenReader(bytes, limits);
+            break;
+    }
+    CheckImageLimits(reader_->Info().width, reader_->Info().height, limits);
+}
+
+ImageDecoder::ImageDecoder(ImageDecoder&&) noexcept = default;
+ImageDecoder& ImageDecoder::operator=(ImageDecoder&&) noexcept = default;
+ImageDecoder::~ImageDecoder() = default;
+
+const ImageSourceInfo& ImageDecoder::Source() const {
+    return reader_->Info();
+}
+
+void ImageDecoder::DecodeInto(ImagePixelFormat format, uint8_t* pixels, size_t stride) {
+    const ImageSourceInfo& info = reader_->Info();
+    const uint64_t rowBytes = uint64_t{info.width} * BytesPerPixel(format);
+    if (pixels == nullptr || stride < rowBytes) {
+        throw ImagingException(ImagingErrorKind::BadArgument, "target rows are too small");
+    }
+    if (decoded_) {
+        throw ImagingException(ImagingErrorKind::BadArgument, "frame already decoded");
+    }
+    decoded_ = true;
+    reader_->ReadPixels(PixelTarget{format, pixels, stride});
+}
+
+DecodedImage ImageDecoder::Decode(ImagePixelFormat format) {
+    const ImageSourceInfo& info = reader_->Info();
+    const uint64_t stride = uint64_t{info.width} * BytesPerPixel(format);
+    if (stride * info.height > limits_.maxBytes) {
+        throw ImagingException(ImagingErrorKind::TooLarge, "decoded image is beyond the byte limit");
+    }
+    DecodedImage image;
+    image.format = format;
+    image.width = info.width;
+    image.height = info.height;
+    image.stride = static_cast<size_t>(stride);
+    image.pixels.resize(image.stride * info.height);
+    DecodeInto(format, image.pixels.data(), image.stride);
+    image.source = info;
+    return image;
+}
+
+}  // namespace tamborelle::platform

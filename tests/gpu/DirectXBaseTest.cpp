@@ -1,0 +1,205 @@
+// Device start-up on a headless GL 4.5 context, the figures it derives, size and DPI
+// changes, and device loss with its rebuild through the GL layer's loss hook.
+#include "gpu/DirectXBase.h"
+
+#include <gtest/gtest.h>
+
+#include "gpu/DeferredStartScope.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
+#include "platform/gl/GLDevice.h"
+#include "platform/gl/GLSwapChain.h"
+#include "support/gl/HeadlessGL.h"
+
+namespace tamborelle {
+namespace {
+
+// Counts the hooks the rebuild calls; every device is a new one so that a simulated
+// loss never reaches another test's device.
+class CountingBase final : public DirectXBase {
+  public:
+    explicit CountingBase(DeviceFactory factory = [] { return platform::GLDevice::CreateHeadless(); })
+        : DirectXBase(std::move(factory)) {}
+    void OnDeviceRestored() override { ++restored; }
+    void CreateDeferredDeviceResources(bool reloading) override { deferredReloads += reloading ? 1 : 0; }
+    int restored = 0;
+    int deferredReloads = 0;
+};
+
+class DirectXBaseTest : public test::GLTest {};
+
+TEST_F(DirectXBaseTest, StartUpFillsTheHub) {
+    CountingBase base([] { return test::HeadlessGLDevice(); });
+    base.Initialize({10, 20, 330, 220}, 144.0f);
+    const GPUResources& hub = *base.Resources;
+
+    EXPECT_TRUE(hub.DeviceReady);
+    EXPECT_TRUE(hub.IsFullLaunch);
+    EXPECT_EQ(hub.FeatureLevel, GPUFeatureLevel::Level11_0);
+    EXPECT_EQ(hub.ShaderModel, 5u);
+    EXPECT_TRUE(hub.ComputeShadersPlusRawAndStructuredBuffers);
+    // llvmpipe has no memory query: its video memory is the system memory it shares.
+    EXPECT_TRUE(hub.UnifiedMemoryArchitecture);
+    EXPECT_GT(hub.VideoMemory, 500'000'000u);
+    EXPECT_TRUE(GPUCapable(hub));
+    EXPECT_EQ(hub.UsableVideoMemory, hub.VideoMemory - hub.VideoMemory / 2);
+    EXPECT_EQ(hub.MaxPageDimension,
+              DeriveDeviceLimits({hub.FeatureLevel, hub.AdapterDescription.VendorId, hub.VideoMemory,
+                                  hub.VideoMemoryBudget, hub.SystemMemory})
+                  .MaxPageDimension);
+    EXPECT_FALSE(hub.AdapterDescription.Description.empty());
+    ASSERT_TRUE(hub.ImmediateContext && hub.DeferredContext);
+    EXPECT_FALSE(hub.ImmediateContext->IsDeferred());
+    EXPECT_TRUE(hub.DeferredContext->IsDeferred());
+
+    EXPECT_EQ(hub.LogicalDpi, 144.0f);
+    EXPECT_TRUE(hub.DpiApplied);
+    EXPECT_EQ(hub.OutputSize[0], 480.0f);
+    EXPECT_EQ(hub.OutputSize[1], 300.0f);
+    ASSERT_TRUE(hub.SwapChain);
+    EXPECT_EQ(hub.SwapChain->Width(), 480);
+    EXPECT_EQ(hub.SwapChain->Height(), 300);
+    EXPECT_EQ(hub.BackBufferTargetView, hub.SwapChain->BackBuffer());
+    EXPECT_EQ(hub.ScreenViewport.width, 480.0f);
+    EXPECT_EQ(hub.RefreshRate, 60.0f);
+    EXPECT_EQ(hub.DeferredWorkBudgetMicroseconds, 11666);
+    EXPECT_EQ(hub.DisplayRotation, static_cast<std::uint32_t>(ModeRotation::Identity));
+
+    EXPECT_EQ(hub.FormatSupport[2].texture2D, 1);
+    EXPECT_EQ(hub.FormatSupport[2].renderable, 1);
+    EXPECT_EQ(hub.FormatSupport[2].cpuReadable, 1);
+    EXPECT_EQ(hub.FormatSupport[7].renderable, 1);
+    for (const GPUFormatSupport& support : hub.FormatSupport) {
+        EXPECT_LE(support.automaticMipGeneration, support.mipLevels);
+    }
+    EXPECT_TRUE(base.Present());
+}
+
+TEST_F(DirectXBaseTest, DpiAndWindowChangesRebuildTheBackBuffer) {
+    CountingBase base([] { return test::HeadlessGLDevice(); });
+    base.Initialize({0, 0, 200, 100}, 96.0f);
+    GPUResources& hub = *base.Resources;
+    const std::shared_ptr<platform::GLSwapChain> swapChain = hub.SwapChain;
+    const std::shared_ptr<platform::GLTexture> backBuffer = hub.BackBufferTargetView;
+
+    base.SetDpi(96.0f);  // already applied: nothing happens
+    EXPECT_EQ(hub.BackBufferTargetView, backBuffer);
+
+    base.SetDpi(192.0f);
+    EXPECT_EQ(hub.SwapChain, swapChain);
+    EXPECT_EQ(hub.SwapChain->Width(), 400);
+    EXPECT_NE(hub.BackBufferTargetView, backBuffer);
+
+    base.UpdateForWindowSizeChange({0, 0, 50, 30});
+    EXPECT_EQ(hub.SwapChain->Width(), 100);
+    EXPECT_EQ(hub.SwapChain->Height(), 60);
+    EXPECT_EQ(hub.WindowBounds.right, 50.0);
+}
+
+TEST_F(DirectXBaseTest, MachineFigureOverridesForceTheBudgets) {
+    CountingBase base([] {
+        std::shared_ptr<platform::GLDevice> device = test::HeadlessGLDevice();
+        platform::GLFigureOverrides overrides;
+        overrides.unifiedMemory = false;
+        overrides.videoMemoryBytes = 400'000'000;
+        overrides.systemMemoryBytes = 2'000'000'000;
+        device->SetFigureOverrides(overrides);
+        return device;
+    });
+    base.Initialize({0, 0, 64, 64}, 96.0f);
+    const GPUResources& hub = *base.Resources;
+    test::HeadlessGLDevice()->SetFigureOverrides({});
+
+    EXPECT_EQ(hub.VideoMemory, 400'000'000u);
+    EXPECT_EQ(hub.UsableVideoMemory, 250'000'000u);
+    EXPECT_FALSE(GPUCapable(hub));
+    EXPECT_EQ(hub.LayersPerCompositingPass, 4u);  // 390,625 KiB
+    EXPECT_EQ(hub.MaxPageDimension, 2048u);
+    EXPECT_FALSE(hub.MultiLayerCompositingEnabled);
+    std::uint32_t resident = 0;
+    EXPECT_EQ(hub.LayerLimitsForImage(1000, 1000, 2, resident), 8u);  // 2 GB of system memory
+    EXPECT_EQ(hub.UndoDepthForImage(1000, 1000, 2), 4u);
+    EXPECT_EQ(hub.GPUMemoryText(), "381 MB");
+}
+
+TEST_F(DirectXBaseTest, LossFoundByPresentIsRebuiltByTheRecovery) {
+    CountingBase base;
+    base.Initialize({0, 0, 120, 80}, 120.0f);
+    GPUResources& hub = *base.Resources;
+    const std::shared_ptr<platform::GLDevice> first = hub.D3DDevice;
+    EXPECT_TRUE(base.RecoverIfDeviceLost());
+    EXPECT_EQ(hub.D3DDevice, first);
+
+    first->SimulateDeviceLoss();
+    EXPECT_TRUE(base.Present());
+    EXPECT_TRUE(base.DeviceLost);
+    EXPECT_FALSE(base.Present());
+
+    EXPECT_TRUE(base.RecoverIfDeviceLost());
+    EXPECT_FALSE(base.DeviceLost);
+    EXPECT_NE(hub.D3DDevice, first);
+    EXPECT_FALSE(hub.D3DDevice->IsLost());
+    EXPECT_TRUE(hub.DeviceReady && hub.CapabilitiesRead);
+    EXPECT_EQ(hub.LogicalDpi, 120.0f);
+    ASSERT_TRUE(hub.SwapChain);
+    EXPECT_EQ(hub.SwapChain->Width(), 150);
+    EXPECT_EQ(base.restored, 1);
+    EXPECT_EQ(base.deferredReloads, 1);
+    EXPECT_TRUE(base.Present());
+    EXPECT_EQ(hub.D3DDevice->DebugErrorCount(), 0u);
+}
+
+TEST_F(DirectXBaseTest, LossDuringTheDeferredStartIsRebuiltOnceTheStartEnds) {
+    CountingBase base;
+    base.Initialize({0, 0, 64, 64}, 96.0f);
+    GPUResources& hub = *base.Resources;
+    const std::shared_ptr<platform::GLDevice> first = hub.D3DDevice;
+    first->SimulateDeviceLoss();
+    try {
+        std::optional<DeferredStartScope> start = DeferredStartScope::TryBegin(hub);
+        ASSERT_TRUE(start);
+        base.ValidateDevice();
+        EXPECT_TRUE(base.DeviceLost);
+        EXPECT_EQ(hub.D3DDevice, first);  // nothing else changed
+        EXPECT_FALSE(base.RecoverIfDeviceLost());
+        throw std::runtime_error("the deferred load failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(hub.DeferredStartInProgress);
+    EXPECT_TRUE(base.RecoverIfDeviceLost());
+    EXPECT_NE(hub.D3DDevice, first);
+    EXPECT_EQ(base.restored, 1);
+}
+
+TEST_F(DirectXBaseTest, ReleaseClearsTheDeviceFigures) {
+    CountingBase base([] { return test::HeadlessGLDevice(); });
+    base.Initialize({0, 0, 64, 64}, 96.0f);
+    GPUResources& hub = *base.Resources;
+    hub.BasicShadersReady = true;
+    hub.DeferredStartDone = true;
+    hub.StartupInstallsDone = true;
+    base.ReleaseDeviceResources(false);
+    EXPECT_EQ(hub.MaxPageDimension, 2096u);
+    EXPECT_FALSE(hub.CapabilitiesRead || hub.DeviceReady || hub.BasicShadersReady || hub.DeferredStartDone);
+    EXPECT_TRUE(hub.StartupInstallsDone);
+    EXPECT_FALSE(hub.D3DDevice || hub.SwapChain || hub.ImmediateContext);
+    EXPECT_FALSE(base.Present());
+}
+
+TEST(DisplayRotationTest, RotationByOrientation) {
+    using O = DisplayOrientation;
+    using R = ModeRotation;
+    const struct {
+        O native, current;
+        R rotation;
+    } cases[] = {{O::Landscape, O::None, R::Identity},         {O::Landscape, O::Portrait, R::Rotate90},
+                 {O::Landscape, O::LandscapeFlipped, R::Rotate180}, {O::Landscape, O::PortraitFlipped, R::Rotate270},
+                 {O::Portrait, O::Landscape, R::Rotate270},    {O::Portrait, O::Portrait, R::Identity},
+                 {O::Portrait, O::PortraitFlipped, R::Rotate180}, {O::None, O::Landscape, R::Unspecified}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DisplayRotationFor(c.native, c.current), c.rotation);
+    }
+}
+
+}  // namespace
+}  // namespace tamborelle

@@ -1,0 +1,127 @@
+// A started hub with what texture copies and draws bind: samplers, the identity
+// vertex constants, the two quad vertex shaders and their buffers, and the basic
+// pixel shaders of the package, plus CPU images and read-back helpers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/image/TContiguousImage.h"
+#include "core/image/TGray8Image.h"
+#include "core/image/TRGBA32Image.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTestHub.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/GPUTextureSampler.h"
+#include "gpu/GPUVertexBuffer.h"
+#include "gpu/GPUVertexShader.h"
+
+namespace tamborelle::test {
+
+class TextureHubTest : public GPUHubTest {
+  protected:
+    void SetUp() override {
+        GPUHubTest::SetUp();
+        GPUResources& hub = Hub();
+        // The test thread draws on the immediate context throughout.
+        gpuLock_ = std::unique_lock(hub.GPUMutex);
+        platform::GLSamplerDesc point;
+        point.minFilter = point.magFilter = point.mipFilter = platform::GLFilter::Point;
+        hub.PointClampSampler = GPUTextureSampler::Make(hub, point);
+        platform::GLSamplerDesc linear;
+        hub.LinearClampSampler = GPUTextureSampler::Make(hub, linear);
+        linear.addressU = linear.addressV = linear.addressW = platform::GLAddressMode::Border;
+        hub.LinearBorderSampler = GPUTextureSampler::Make(hub, linear);
+        constexpr std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        hub.IdentityMatrixConstants = GPUShaderConstantBuffer::CreateImmutable(64, identity.data(), hub);
+        hub.AffineQuadVertexShader = GPUVertexShader::Make();
+        hub.AffineQuadVertexShader->Load(hub, "QuadVertexShader.cso", "DX10 Affine Vertex", true);
+        hub.PerspectiveQuadVertexShader = GPUVertexShader::Make();
+        hub.PerspectiveQuadVertexShader->Load(hub, "PerspectiveQuadVertexShader.cso",
+                                              "DX10 Perspective Vertex", false);
+        ASSERT_TRUE(hub.AffineQuadVertexShader->IsLoaded()) << hub.AffineQuadVertexShader->ErrorText();
+        ASSERT_TRUE(hub.PerspectiveQuadVertexShader->IsLoaded());
+        for (auto& buffer : hub.QuadVertexBufferRing.Buffers) {
+            buffer = GPUVertexBuffer::MakeUnitQuad(hub, false);
+        }
+        hub.PerspectiveQuadVertexBuffer = GPUVertexBuffer::MakePerspectiveQuad(hub);
+        hub.Hooks.FindPixelShader = [this](const GPUResources& h, std::string_view file) {
+            auto found = shaders_.find(std::string(file));
+            if (found == shaders_.end()) {
+                found = shaders_
+                            .emplace(std::string(file),
+                                     GPUPixelShader::MakeFromFile(h, std::string(file), std::string(file)))
+                            .first;
+            }
+            return found->second;
+        };
+        hub.D3DContext->SetVertexShaderConstantBuffer(0, hub.IdentityMatrixConstants->GetBuffer());
+        hub.D3DContext->SetRasterizerState(hub.DefaultRasterizerState);
+    }
+    void TearDown() override {
+        shaders_.clear();
+        if (gpuLock_.owns_lock()) {
+            gpuLock_.unlock();
+        }
+        GPUHubTest::TearDown();
+    }
+
+    GPUContext& Context() { return *Hub().ImmediateContext; }
+
+    // An RGBA image whose pixel (x, y) is pixel(x, y).
+    template <typename F>
+    static std::unique_ptr<TRGBA32Image> RGBAImage(std::int32_t width, std::int32_t height, F pixel) {
+        auto image = std::make_unique<TRGBA32Image>(LongRect{0, 0, width, height});
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                const std::array<std::uint8_t, 4> p = pixel(x, y);
+                std::memcpy(image->Buffer().Data() + std::uint64_t{image->RowBytes()} * y + 4u * x, p.data(),
+                            4);
+            }
+        }
+        return image;
+    }
+
+    // Level 0 as packed rows.
+    std::vector<std::uint8_t> Read(GPUTexture2D& texture) {
+        const std::uint64_t rowBytes =
+            std::uint64_t{texture.Width()} * GPUPixelFormatBitsPerPixel(texture.Format()) / 8;
+        std::vector<std::uint8_t> pixels(rowBytes * texture.Height());
+        texture.ReadPixels(Context(), pixels.data(), rowBytes);
+        return pixels;
+    }
+
+    std::shared_ptr<GPUTexture2D> Target(std::uint32_t width, std::uint32_t height,
+                                         GPUPixelFormat format = 2) {
+        std::shared_ptr<GPUTexture2D> target =
+            GPUTexture2D::MakeRenderable(width, height, format, 1, RGBColorSpace{}, HubReference());
+        target->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, Context());
+        return target;
+    }
+
+    // Binds the target with its viewport for the draws that expect a bound target.
+    void Bind(GPUTexture2D& target) {
+        Context().SetRenderTarget(target.GetTexture(), static_cast<int>(target.Width()),
+                                  static_cast<int>(target.Height()));
+    }
+
+  private:
+    std::map<std::string, std::shared_ptr<GPUPixelShader>> shaders_;
+    std::unique_lock<GPUDeviceMutex> gpuLock_;
+};
+
+// Pixel (x, y) of packed RGBA8 rows.
+inline std::array<int, 4> PixelAt(const std::vector<std::uint8_t>& rows, std::uint32_t width, std::uint32_t x,
+                                  std::uint32_t y) {
+    const std::size_t i = (std::size_t{y} * width + x) * 4;
+    return {rows[i], rows[i + 1], rows[i + 2], rows[i + 3]};
+}
+
+}  // namespace tamborelle::test

@@ -1,0 +1,293 @@
+// Decoding the fixture corpus against ImageMagick's (or jxrlib's own) reference
+// pixels, the header facts, and the refusals: oversized headers, damaged and
+// truncated files.
+#include "platform/imaging/ImageDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/imaging/PixelRowConverter.h"
+#include "support/TestEnvironment.h"
+
+namespace tamborelle::platform {
+namespace {
+
+std::vector<uint8_t> ReadFixture(const std::string& name) {
+    std::ifstream in(test::TestDataDir() / "imaging" / name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Pixels as straight RGBA floats in [0, 1] (gray replicated, opaque).
+std::vector<float> ToFloats(const DecodedImage& image) {
+    std::vector<float> out;
+    PixelRowConverter converter(LayoutOfFormat(image.format, AlphaConvention::Straight),
+                                ImagePixelFormat::RgbaFloat);
+    std::vector<uint8_t> row(size_t{image.width} * 16);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        converter.Convert(image.pixels.data() + image.stride * y, row.data(), image.width);
+        const auto* f = reinterpret_cast<const float*>(row.data());
+        out.insert(out.end(), f, f + size_t{image.width} * 4);
+    }
+    if (image.format == ImagePixelFormat::Alpha8) {
+        for (size_t i = 0; i < out.size(); i += 4) {
+            out[i + 3] = out[i];
+        }
+    }
+    return out;
+}
+
+std::vector<float> ReferenceFloats(const std::string& name) {
+    const std::vector<uint8_t> raw = ReadFixture(name.substr(0, name.rfind('.')) + ".rgba16");
+    std::vector<float> out(raw.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<float>(raw[i * 2] | (raw[i * 2 + 1] << 8)) / 65535.0f;  // little-endian raw
+    }
+    return out;
+}
+
+float StepOf(ImagePixelFormat format) {
+    switch (format) {
+        case ImagePixelFormat::Rgba8:
+        case ImagePixelFormat::Bgra8:
+        case ImagePixelFormat::Gray8:
+        case ImagePixelFormat::Alpha8:
+            return 1.0f / 255.0f;
+        case ImagePixelFormat::RgbaHalf:
+        case ImagePixelFormat::GrayHalf:
+            return 1.0f / 1024.0f;
+        default:
+            return 1.0f / 65535.0f;
+    }
+}
+
+struct CorpusCase {
+    const char* file;
+    ImagePixelFormat format;
+    uint32_t channelCount;
+    uint32_t channelBits;
+    bool hasAlpha;
+    float steps;  // allowed difference in steps of the target format
+};
+
+void PrintTo(const CorpusCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class CorpusTest : public ::testing::TestWithParam<CorpusCase> {};
+
+// Colour is compared straight where the reference is at least half opaque and
+// premultiplied everywhere, so a missed or doubled premultiplication shows.
+TEST_P(CorpusTest, MatchesTheIndependentDecoder) {
+    const CorpusCase& c = GetParam();
+    const std::vector<uint8_t> bytes = ReadFixture(c.file);
+    ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
+    EXPECT_EQ(decoder.Source().width, 23u);
+    EXPECT_EQ(decoder.Source().height, 17u);
+    EXPECT_EQ(decoder.Source().channelCount, c.channelCount);
+    EXPECT_EQ(decoder.Source().channelBits, c.channelBits);
+    EXPECT_EQ(decoder.Source().hasAlpha, c.hasAlpha);
+    const DecodedImage image = decoder.Decode(c.format);
+    EXPECT_EQ(image.alpha, AlphaConvention::Straight);
+    const std::vector<float> ours = ToFloats(image);
+    const std::vector<float> reference = ReferenceFloats(c.file);
+    ASSERT_EQ(ours.size(), reference.size());
+    const bool gray = BytesPerPixel(c.format) <= 4 && c.format != ImagePixelFormat::Rgba8 &&
+                      c.format != ImagePixelFormat::Bgra8;
+    const float tolerance = c.steps * StepOf(c.format) + 1e-6f;
+    int failures = 0;
+    for (size_t i = 0; i < ours.size() && failures < 5; i += 4) {
+        const float* o = &ours[i];
+        const float* r = &reference[i];
+        const size_t pixel = i / 4;
+        const std::string where = std::string(c.file) + " pixel (" + std::to_string(pixel % 23) + ", " +
+                                  std::to_string(pixel / 23) + ")";
+        const int channels = gray ? 1 : 3;
+        if (!gray) {
+            if (std::fabs(o[3] - r[3]) > tolerance) {
+                ++failures;
+                ADD_FAILURE() << where << " alpha " << o[3] << " vs " << r[3];
+            }
+        }
+        for (int k = 0; k < channels; ++k) {
+            const float oa = gray ? 1.0f : o[3];
+            const float ra = gray ? 1.0f : r[3];
+            const bool straightBad = ra >= 0.5f && std::fabs(o[k] - r[k]) > tolerance;
+            const bool premultipliedBad = std::fabs(o[k] * oa - r[k] * ra) > 1.5f * tolerance;
+            if (straightBad || premultipliedBad) {
+                ++failures;
+                ADD_FAILURE() << where << " channel " << k << ": " << o[k] << " (alpha " << oa << ") vs "
+                              << r[k] << " (alpha " << ra << ")";
+            }
+        }
+    }
+}
+
+using F = ImagePixelFormat;
+INSTANTIATE_TEST_SUITE_P(Formats, CorpusTest,
+                         ::testing::Values(CorpusCase{"png-rgba8.png", F::Rgba8, 4, 8, true, 1},
+                                           CorpusCase{"png-rgba16.png", F::Rgba16, 4, 16, true, 1},
+                                           CorpusCase{"png-palette.png", F::Rgba8, 4, 8, true, 1},
+                                           CorpusCase{"png-gray-alpha.png", F::Rgba8, 2, 8, true, 1},
+                                           CorpusCase{"png-gray16.png", F::Gray16, 1, 16, false, 1},
+                                           CorpusCase{"png-interlaced.png", F::Bgra8, 4, 8, true, 1},
+                                           CorpusCase{"png-interlaced.png", F::RgbaFloat, 4, 8, true, 128},
+                                           CorpusCase{"jpeg-rgb.jpg", F::Rgba8, 3, 8, false, 1},
+                                           CorpusCase{"jpeg-rgb.jpg", F::Rgba16, 3, 8, false, 257},
+                                           CorpusCase{"jpeg-cmyk.jpg", F::Rgba8, 4, 8, false, 1},
+                                           CorpusCase{"jpeg-gray.jpg", F::Gray8, 1, 8, false, 1},
+                                           CorpusCase{"jpeg-gray.jpg", F::Rgba8, 1, 8, false, 1},
+                                           CorpusCase{"tiff-rgba8.tif", F::Rgba8, 4, 8, true, 1},
+                                           CorpusCase{"tiff-associated.tif", F::Rgba8, 4, 8, true, 1},
+                                           CorpusCase{"tiff-rgba16.tif", F::Rgba16, 4, 16, true, 1},
+                                           CorpusCase{"tiff-multipage.tif", F::Rgba8, 4, 8, true, 1},
+                                           CorpusCase{"tiff-planar.tif", F::Rgba8, 4, 8, true, 1},
+                                           CorpusCase{"tiff-tiled.tif", F::Rgba8, 4, 8, true, 1},
+                                           CorpusCase{"tiff-cmyk.tif", F::Rgba8, 3, 8, false, 1},
+                                           CorpusCase{"tiff-float.tif", F::RgbaFloat, 4, 32, true, 1},
+                                           CorpusCase{"tiff-palette.tif", F::Rgba8, 3, 8, false, 1},
+                                           CorpusCase{"tiff-bilevel.tif", F::Gray8, 1, 1, false, 1},
+                                           CorpusCase{"tiff-jpeg.tif", F::Rgba8, 3, 8, false, 1},
+                                           CorpusCase{"gif-animated.gif", F::Rgba8, 4, 8, true, 1},
+                                           CorpusCase{"bmp-1bit.bmp", F::Rgba8, 3, 8, false, 1},
+                                           CorpusCase{"bmp-8bit.bmp", F::Rgba8, 3, 8, false, 1},
+                                           CorpusCase{"bmp-rle8.bmp", F::Rgba8, 3, 8, false, 1},
+                                           CorpusCase{"bmp-24bit.bmp", F::Rgba8, 3, 8, false, 1},
+                                           CorpusCase{"bmp-topdown.bmp", F::Rgba8, 3, 8, false, 1},
+                                           CorpusCase{"bmp-32bit-v5.bmp", F::Rgba8, 4, 8, true, 1},
+                                           CorpusCase{"jxr-bgr24.jxr", F::Rgba8, 3, 8, false, 1},
+                                           CorpusCase{"jxr-bgra32.jxr", F::Rgba8, 4, 8, true, 1},
+                                           CorpusCase{"jxr-rgb48.wdp", F::Rgba16, 3, 16, false, 1},
+                                           CorpusCase{"jxr-rgbahalf.jxr", F::RgbaHalf, 4, 16, true, 1}));
+
+}  // namespace
+}  // namespace tamborelle::platform
+
+namespace tamborelle::platform {
+namespace {
+
+const char* const kEveryFormat[] = {
+    "png-rgba8.png",    "png-interlaced.png", "jpeg-rgb.jpg",     "jpeg-cmyk.jpg", "tiff-rgba16.tif",
+    "tiff-tiled.tif",   "tiff-planar.tif",    "gif-animated.gif", "bmp-8bit.bmp",  "bmp-rle8.bmp",
+    "bmp-32bit-v5.bmp", "jxr-bgra32.jxr",     "jxr-rgb48.wdp"};
+
+ImagingErrorKind KindOfDecode(std::span<const uint8_t> bytes, const ImageLimits& limits = {},
+                              ImagePixelFormat format = ImagePixelFormat::Rgba8) {
+    try {
+        ImageDecoder decoder = ImageDecoder::OpenMemory(bytes, limits);
+        decoder.Decode(format);
+    } catch (const ImagingException& e) {
+        return e.Kind();
+    }
+    ADD_FAILURE() << "decoded without complaint";
+    return ImagingErrorKind::BadArgument;
+}
+
+// Each header claims 60000 x 60000 pixels (GIF: 65535) over a few bytes; a
+// decoder that allocated first would ask for gigabytes (and trip the sanitizer).
+TEST(ImageDecoderLimitsTest, HugeHeadersAreRefusedBeforeAllocating) {
+    for (const char* name : {"bomb.png", "bomb.jpg", "bomb.tif", "bomb.gif", "bomb.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        EXPECT_EQ(KindOfDecode(bytes), ImagingErrorKind::TooLarge);
+    }
+}
+
+TEST(ImageDecoderLimitsTest, LimitsAreTheCallers) {
+    for (const char* name : kEveryFormat) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        EXPECT_EQ(KindOfDecode(bytes, ImageLimits{22, 1000, 1 << 20}), ImagingErrorKind::TooLarge);
+        EXPECT_EQ(KindOfDecode(bytes, ImageLimits{100, 23 * 17 - 1, 1 << 20}), ImagingErrorKind::TooLarge);
+        EXPECT_EQ(KindOfDecode(bytes, ImageLimits{100, 23 * 17, 23 * 17 * 4 - 1}),
+                  ImagingErrorKind::TooLarge);
+        EXPECT_NO_THROW(ImageDecoder::OpenMemory(bytes, ImageLimits{23, 23 * 17, 23 * 17 * 4})
+                            .Decode(ImagePixelFormat::Rgba8));
+    }
+}
+
+TEST(ImageDecoderDamageTest, TruncatedFilesAreDamaged) {
+    for (const char* name : kEveryFormat) {
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        // Frame 0 of the animation ends before two thirds of the file.
+        const bool oneFrame = std::string(name).find("gif") == std::string::npos;
+        for (size_t keep : {size_t{0}, size_t{7}, bytes.size() / 3, oneFrame ? bytes.size() * 2 / 3 : 1}) {
+            SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(keep));
+            const std::span<const uint8_t> cut(bytes.data(), keep);
+            EXPECT_EQ(KindOfDecode(cut), ImagingErrorKind::Damaged);
+        }
+    }
+}
+
+// Scrambled bytes may decode to some picture or fail, but only ever with our
+// error (the sanitizer build checks for overruns and leaks).
+TEST(ImageDecoderDamageTest, ScrambledFilesFailCleanly) {
+    for (const char* name : kEveryFormat) {
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        uint32_t seed = 12345;
+        for (int round = 0; round < 40; ++round) {
+            std::vector<uint8_t> damaged = bytes;
+            for (int k = 0; k < 1 + round % 4; ++k) {
+                seed = seed * 1664525u + 1013904223u;
+                damaged[8 + (seed >> 8) % (damaged.size() - 8)] ^= static_cast<uint8_t>(1u << (seed % 8));
+            }
+            try {
+                ImageDecoder decoder = ImageDecoder::OpenMemory(damaged);
+                decoder.Decode(round % 2 ? ImagePixelFormat::Rgba16 : ImagePixelFormat::Rgba8);
+            } catch (const ImagingException&) {
+            }
+        }
+    }
+}
+
+TEST(ImageDecoderDamageTest, UnknownBytesAndMissingFiles) {
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
+    EXPECT_EQ(KindOfDecode(text), ImagingErrorKind::Damaged);
+    try {
+        ImageDecoder::OpenFile(test::TestDataDir() / "imaging" / "no-such-file.png");
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const ImagingException& e) {
+        EXPECT_EQ(e.Kind(), ImagingErrorKind::Unreadable);
+    }
+}
+
+TEST(ImageDecoderTest, ReadsResolutionAndFrames) {
+    struct Case {
+        const char* file;
+        bool hasResolution;
+        double dpi;
+        uint32_t frames;
+    };
+    for (const Case& c : {Case{"png-interlaced.png", true, 300.0, 1}, Case{"jpeg-rgb.jpg", true, 150.0, 1},
+                          Case{"tiff-rgba8.tif", true, 101.6, 1}, Case{"tiff-multipage.tif", false, 96.0, 2},
+                          Case{"bmp-32bit-v5.bmp", true, 72.0, 1}, Case{"jpeg-gray.jpg", false, 96.0, 1}}) {
+        SCOPED_TRACE(c.file);
+        ImageDecoder decoder = ImageDecoder::OpenFile(test::TestDataDir() / "imaging" / c.file);
+        EXPECT_EQ(decoder.Source().hasResolution, c.hasResolution);
+        EXPECT_NEAR(decoder.Source().dpiX, c.dpi, 0.05);
+        EXPECT_NEAR(decoder.Source().dpiY, c.dpi, 0.05);
+        EXPECT_EQ(decoder.Source().frameCount, c.frames);
+    }
+}
+
+TEST(ImageDecoderTest, DecodesOnceIntoCallerRowsWithPadding) {
+    const std::vector<uint8_t> bytes = ReadFixture("png-rgba8.png");
+    ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
+    const size_t stride = 23 * 4 + 12;
+    std::vector<uint8_t> pixels(stride * 17, 0xAB);
+    decoder.DecodeInto(ImagePixelFormat::Rgba8, pixels.data(), stride);
+    EXPECT_EQ(pixels[23 * 4], 0xAB);  // padding untouched
+    EXPECT_EQ(pixels[stride * 16 + 23 * 4 + 11], 0xAB);
+    EXPECT_EQ(pixels[3], 255);  // first pixel opaque
+    EXPECT_THROW(decoder.DecodeInto(ImagePixelFormat::Rgba8, pixels.data(), stride), ImagingException);
+    ImageDecoder again = ImageDecoder::OpenMemory(bytes);
+    EXPECT_THROW(again.DecodeInto(ImagePixelFormat::Rgba8, pixels.data(), 23 * 4 - 1), ImagingException);
+}
+
+}  // namespace
+}  // namespace tamborelle::platform
