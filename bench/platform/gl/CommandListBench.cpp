@@ -140,7 +140,14 @@ struct Scene {
 // driver libraries tear themselves down first, after which destroying a
 // context crashes.
 Scene& TheScene() {
-    static Scene* const scene = new Scene();
+    static Scene* const scene = [] {
+        auto* made = new Scene();
+        // The driver compiles its shader variants on first use: keep that
+        // out of the figures.
+        made->Direct();
+        made->RecordedAndReplayed();
+        return made;
+    }();
     return *scene;
 }
 
@@ -151,7 +158,7 @@ void BM_QuadsDirect(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
-BENCHMARK(BM_QuadsDirect)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadsDirect)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_QuadsRecordedAndReplayed(benchmark::State& state) {
     Scene& scene = TheScene();
@@ -160,7 +167,7 @@ void BM_QuadsRecordedAndReplayed(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
-BENCHMARK(BM_QuadsRecordedAndReplayed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadsRecordedAndReplayed)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Both paths back to back in each iteration, so load from other processes
 // hits them alike; the counters are medians over the iterations, "ratio" being

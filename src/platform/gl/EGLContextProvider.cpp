@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,27 +37,6 @@ std::string ErrorText(const char* what) {
     }() + ")";
 }
 
-// eglTerminate ends a display for every user, so each display is terminated
-// only when the last provider on it is destroyed.
-std::mutex& DisplayUsersMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-std::map<EGLDisplay, int>& DisplayUsers() {
-    static std::map<EGLDisplay, int> users;
-    return users;
-}
-
-void RemoveDisplayUser(EGLDisplay display) {
-    std::lock_guard lock(DisplayUsersMutex());
-    auto& users = DisplayUsers();
-    auto it = users.find(display);
-    if (it != users.end() && --it->second == 0) {
-        users.erase(it);
-        eglTerminate(display);
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<EGLContextProvider> EGLContextProvider::CreateSurfaceless(const EGLContextOptions& options) {
@@ -77,16 +54,13 @@ std::unique_ptr<EGLContextProvider> EGLContextProvider::CreateSurfaceless(const 
             throw GLFailure(GLFailureCode::ContextUnavailable, ErrorText("eglGetPlatformDisplayEXT"));
         }
     }
-    {
-        // Initialising an initialised display is harmless; the use is counted
-        // under the same lock so no other provider terminates it in between.
-        std::lock_guard lock(DisplayUsersMutex());
-        EGLint major = 0;
-        EGLint minor = 0;
-        if (eglInitialize(display, &major, &minor) != EGL_TRUE) {
-            throw GLFailure(GLFailureCode::ContextUnavailable, ErrorText("eglInitialize"));
-        }
-        ++DisplayUsers()[display];
+    // Initialising an initialised display is harmless. Displays are never
+    // terminated: termination ends the display for every context on it and
+    // unloads the driver, and the process keeps using one display.
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (eglInitialize(display, &major, &minor) != EGL_TRUE) {
+        throw GLFailure(GLFailureCode::ContextUnavailable, ErrorText("eglInitialize"));
     }
     provider->display_ = display;
 
@@ -163,7 +137,6 @@ EGLContextProvider::~EGLContextProvider() {
         }
         eglDestroyContext(display_, static_cast<EGLContext>(context_));
     }
-    RemoveDisplayUser(display_);
 }
 
 void EGLContextProvider::MakeCurrent() {

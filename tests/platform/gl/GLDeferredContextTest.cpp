@@ -176,6 +176,47 @@ TEST_F(GLDeferredContextTest, ExecutionRestoresOrClearsTheImmediateBindings) {
     EXPECT_EQ(context->GetViewportCount(), 0u);
 }
 
+// A region update from rows wider than the region, on either context.
+TEST_F(GLDeferredContextTest, RegionUpdatesHonourTheSourceRowPitchOnBothContexts) {
+    constexpr std::uint64_t kPitch = 8 * 4;  // source rows of 8 pixels
+    std::vector<std::uint8_t> source(kPitch * 3);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        source[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    const GLBox region{1, 1, 0, 3, 3, 1};  // 2 x 2 pixels at (1, 1)
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "deferred" : "immediate");
+        auto texture = MakePattern();
+        std::vector<std::uint8_t> zeros(4 * 4 * 4, 0);
+        {
+            std::lock_guard lock(Device().ContextMutex());
+            Immediate()->UpdateSubresource(texture, 0, nullptr, zeros.data(), 16, 64);
+            if (!recorded) {
+                Immediate()->UpdateSubresource(texture, 0, &region, source.data(), kPitch, kPitch * 3);
+            }
+        }
+        if (recorded) {
+            auto deferred = Device().CreateDeferredContext();
+            deferred->UpdateSubresource(texture, 0, &region, source.data(), kPitch, kPitch * 3);
+            auto list = deferred->FinishCommandList(false);
+            std::lock_guard lock(Device().ContextMutex());
+            Immediate()->ExecuteCommandList(*list, false);
+        }
+        const auto pixels = ReadPixels(texture);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                std::array<int, 4> expected{0, 0, 0, 0};
+                if (x >= 1 && x < 3 && y >= 1 && y < 3) {
+                    const std::size_t at =
+                        static_cast<std::size_t>(y - 1) * kPitch + static_cast<std::size_t>(x - 1) * 4;
+                    expected = {source[at], source[at + 1], source[at + 2], source[at + 3]};
+                }
+                EXPECT_EQ(PixelAt(pixels, 4, x, y), expected) << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(GLDeferredContextTest, RecorderRefusesImmediateOnlyWork) {
     auto deferred = Device().CreateDeferredContext();
     GLTextureDesc desc;
