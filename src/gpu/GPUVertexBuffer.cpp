@@ -33,6 +33,13 @@ std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeUnitQuad(const GPUResource
     return buffer;
 }
 
+std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakePerspectiveQuad(const GPUResources& hub) {
+    std::shared_ptr<GPUVertexBuffer> buffer = Make();
+    buffer->Describe(sizeof(PerspectiveQuadVertex), 4, false, false);
+    buffer->CreateBuffer(hub, nullptr);
+    return buffer;
+}
+
 std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeTriangleList(const GPUResources& hub,
                                                                    std::span<const QuadVertex> vertices) {
     std::shared_ptr<GPUVertexBuffer> buffer = Make();

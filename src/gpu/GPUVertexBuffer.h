@@ -31,6 +31,8 @@ class GPUVertexBuffer final : public GPUBaseBuffer {
     static std::shared_ptr<GPUVertexBuffer> Make();
     // Four vertices as a strip over the whole viewport, immutable or CPU-writable.
     static std::shared_ptr<GPUVertexBuffer> MakeUnitQuad(const GPUResources& hub, bool immutable);
+    // Four CPU-writable perspective vertices drawn as a strip.
+    static std::shared_ptr<GPUVertexBuffer> MakePerspectiveQuad(const GPUResources& hub);
     // An immutable triangle list.
     static std::shared_ptr<GPUVertexBuffer> MakeTriangleList(const GPUResources& hub,
                                                              std::span<const QuadVertex> vertices);

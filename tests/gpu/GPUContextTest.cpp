@@ -159,8 +159,8 @@ TEST_F(GPUContextTest, HubStatesDoNothingOnceTheHubIsGone) {
     EXPECT_EQ(orphan->GetDeviceContext().GetBlendState(), nullptr);
     EXPECT_EQ(orphan->GetDeviceContext().GetRasterizerState(), nullptr);
 
-    Hub().ImmediateContext->SetPremultipliedAlphaBlending();
     std::lock_guard lock(Hub().GPUMutex);
+    Hub().ImmediateContext->SetPremultipliedAlphaBlending();
     EXPECT_EQ(Hub().ImmediateContext->GetDeviceContext().GetBlendState(), Hub().PremultipliedOverBlendState);
 }
 

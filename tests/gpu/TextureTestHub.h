@@ -67,6 +67,10 @@ class TextureHubTest : public GPUHubTest {
     }
     void TearDown() override {
         shaders_.clear();
+        // The device outlives the test: leave its immediate context as found.
+        if (Hub().D3DContext) {
+            Hub().D3DContext->ClearState();
+        }
         if (gpuLock_.owns_lock()) {
             gpuLock_.unlock();
         }

@@ -16,12 +16,14 @@ struct SetRenderTargets {
     std::array<std::shared_ptr<GLTexture>, kGLBoundRenderTargets> targets;
     std::uint32_t count;
 };
+// Arrays, boxes and bytes live in the list's arena, which keeps commands
+// small (a list of many draws is mostly small commands).
 struct SetViewports {
-    std::array<GLViewport, kGLViewportSlots> viewports;
+    const GLViewport* viewports;
     std::uint32_t count;
 };
 struct SetScissorRects {
-    std::array<GLRect, kGLViewportSlots> rects;
+    const GLRect* rects;
     std::uint32_t count;
 };
 struct SetBlendState {
@@ -70,22 +72,19 @@ struct ClearRenderTarget {
 struct CopyRegion {
     std::shared_ptr<GLTexture> destination;
     std::shared_ptr<GLTexture> source;
+    const GLBox* box;  // null: the whole level
     std::uint32_t destinationLevel;
     std::uint32_t x;
     std::uint32_t y;
     std::uint32_t sourceLevel;
-    GLBox box;
-    bool hasBox;
 };
-// Bytes live in the list's arena.
 struct UpdateTexture {
     std::shared_ptr<GLTexture> destination;
     const void* data;
     std::uint64_t rowPitch;
     std::uint64_t depthPitch;
-    GLBox box;
+    const GLBox* box;  // null: the whole level
     std::uint32_t level;
-    bool hasBox;
 };
 struct UpdateBuffer {
     std::shared_ptr<GLBuffer> destination;

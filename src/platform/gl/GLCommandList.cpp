@@ -11,12 +11,11 @@ void* GLCommandList::Allocate(std::uint64_t size) {
     const std::uint64_t rounded = (size + kAlignment - 1) & ~(kAlignment - 1);
     if (blocks_.empty() || blockUsed_ + rounded > blockSize_) {
         blockSize_ = std::max(kMinimumBlock, rounded);
-        blocks_.push_back(std::make_unique<std::byte[]>(blockSize_));
+        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize_));
         blockUsed_ = 0;
     }
     std::byte* result = blocks_.back().get() + blockUsed_;
     blockUsed_ += rounded;
-    uploadBytes_ += size;
     return result;
 }
 

@@ -3,6 +3,7 @@
 // (any number of times) by the immediate context under the context mutex.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,12 @@ class GLCommandList {
 
     // Stable storage for copied bytes: blocks are never moved.
     void* Allocate(std::uint64_t size);
+    template <typename T>
+    const T* Copy(const T* items, std::size_t count) {
+        auto* copy = static_cast<T*>(Allocate(sizeof(T) * count));
+        std::copy_n(items, count, copy);
+        return copy;
+    }
 
     GLPipelineState initialState_;
     std::vector<GLCommand> commands_;

@@ -17,6 +17,9 @@ GLDeferredContext::GLDeferredContext() {
 void GLDeferredContext::BeginList() {
     list_ = std::make_shared<GLCommandList>();
     list_->initialState_ = state_;
+    // Lists of one recorder tend to be alike in length: growing the next one
+    // to the last one's size at once saves the copies of doubling.
+    list_->commands_.reserve(lastCommandCount_);
 }
 
 void GLDeferredContext::SetRenderTargets(std::span<const std::shared_ptr<GLTexture>> targets) {
@@ -33,29 +36,29 @@ void GLDeferredContext::SetRenderTargets(std::span<const std::shared_ptr<GLTextu
 }
 
 void GLDeferredContext::SetViewports(std::span<const GLViewport> viewports) {
-    command::SetViewports cmd{};
-    cmd.count = static_cast<std::uint32_t>(std::min<std::size_t>(viewports.size(), kGLViewportSlots));
-    std::copy_n(viewports.begin(), cmd.count, cmd.viewports.begin());
-    if (cmd.count == state_.viewportCount &&
-        std::equal(cmd.viewports.begin(), cmd.viewports.begin() + cmd.count, state_.viewports.begin())) {
+    const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(viewports.size(), kGLViewportSlots));
+    if (count == state_.viewportCount &&
+        std::equal(viewports.begin(), viewports.begin() + count, state_.viewports.begin())) {
         return;
     }
-    state_.viewports = cmd.viewports;
-    state_.viewportCount = cmd.count;
-    list_->commands_.emplace_back(cmd);
+    for (std::uint32_t i = 0; i < kGLViewportSlots; ++i) {
+        state_.viewports[i] = i < count ? viewports[i] : GLViewport{};
+    }
+    state_.viewportCount = count;
+    list_->commands_.emplace_back(command::SetViewports{list_->Copy(viewports.data(), count), count});
 }
 
 void GLDeferredContext::SetScissorRects(std::span<const GLRect> rects) {
-    command::SetScissorRects cmd{};
-    cmd.count = static_cast<std::uint32_t>(std::min<std::size_t>(rects.size(), kGLViewportSlots));
-    std::copy_n(rects.begin(), cmd.count, cmd.rects.begin());
-    if (cmd.count == state_.scissorCount &&
-        std::equal(cmd.rects.begin(), cmd.rects.begin() + cmd.count, state_.scissorRects.begin())) {
+    const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(rects.size(), kGLViewportSlots));
+    if (count == state_.scissorCount &&
+        std::equal(rects.begin(), rects.begin() + count, state_.scissorRects.begin())) {
         return;
     }
-    state_.scissorRects = cmd.rects;
-    state_.scissorCount = cmd.count;
-    list_->commands_.emplace_back(cmd);
+    for (std::uint32_t i = 0; i < kGLViewportSlots; ++i) {
+        state_.scissorRects[i] = i < count ? rects[i] : GLRect{};
+    }
+    state_.scissorCount = count;
+    list_->commands_.emplace_back(command::SetScissorRects{list_->Copy(rects.data(), count), count});
 }
 
 void GLDeferredContext::SetBlendState(std::shared_ptr<GLBlendState> state,
@@ -180,12 +183,9 @@ void GLDeferredContext::CopySubresourceRegion(const std::shared_ptr<GLTexture>& 
                                               std::uint32_t destinationLevel, std::uint32_t x,
                                               std::uint32_t y, const std::shared_ptr<GLTexture>& source,
                                               std::uint32_t sourceLevel, const GLBox* sourceBox) {
-    command::CopyRegion cmd{destination, source,      destinationLevel, x,
-                            y,           sourceLevel, GLBox{},          sourceBox != nullptr};
-    if (sourceBox != nullptr) {
-        cmd.box = *sourceBox;
-    }
-    list_->commands_.emplace_back(std::move(cmd));
+    const GLBox* box = sourceBox != nullptr ? list_->Copy(sourceBox, 1) : nullptr;
+    list_->commands_.emplace_back(
+        command::CopyRegion{destination, source, box, destinationLevel, x, y, sourceLevel});
 }
 
 void GLDeferredContext::UpdateSubresource(const std::shared_ptr<GLTexture>& destination, std::uint32_t level,
@@ -208,17 +208,15 @@ void GLDeferredContext::UpdateSubresource(const std::shared_ptr<GLTexture>& dest
     // Rows are copied packed: the list owns its bytes, whatever the caller
     // does with its buffer afterwards.
     auto* copy = static_cast<std::byte*>(list_->Allocate(rowBytes * height));
+    list_->uploadBytes_ += rowBytes * height;
     const auto* source = static_cast<const std::byte*>(data);
     for (std::uint64_t row = 0; row < height; ++row) {
         std::memcpy(copy + row * rowBytes, source + row * rowPitch, rowBytes);
     }
-    command::UpdateTexture cmd{destination, copy,  rowBytes,      rowBytes * height,
-                               GLBox{},     level, box != nullptr};
-    if (box != nullptr) {
-        cmd.box = *box;
-    }
     (void)depthPitch;
-    list_->commands_.emplace_back(std::move(cmd));
+    list_->commands_.emplace_back(command::UpdateTexture{destination, copy, rowBytes, rowBytes * height,
+                                                         box != nullptr ? list_->Copy(box, 1) : nullptr,
+                                                         level});
 }
 
 void GLDeferredContext::UpdateSubresource(const std::shared_ptr<GLBuffer>& destination, const GLBox* box,
@@ -233,6 +231,7 @@ void GLDeferredContext::UpdateSubresource(const std::shared_ptr<GLBuffer>& desti
         return;
     }
     void* copy = list_->Allocate(end - offset);
+    list_->uploadBytes_ += end - offset;
     std::memcpy(copy, data, end - offset);
     list_->commands_.emplace_back(command::UpdateBuffer{destination, copy, offset, end - offset, false});
 }
@@ -243,6 +242,7 @@ GLMappedSubresource GLDeferredContext::Map(const std::shared_ptr<GLBuffer>& buff
                         "deferred map needs a dynamic buffer and write-discard");
     }
     void* memory = list_->Allocate(buffer->ByteWidth());
+    list_->uploadBytes_ += buffer->ByteWidth();
     mapped_[buffer.get()] = memory;
     return {memory, buffer->ByteWidth(), buffer->ByteWidth()};
 }
@@ -273,6 +273,7 @@ void GLDeferredContext::ClearState() {
 
 std::shared_ptr<GLCommandList> GLDeferredContext::FinishCommandList(bool restoreState) {
     std::shared_ptr<GLCommandList> finished = std::move(list_);
+    lastCommandCount_ = finished->commands_.size();
     mapped_.clear();
     if (!restoreState) {
         state_ = GLPipelineState{};

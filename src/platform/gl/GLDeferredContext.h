@@ -71,6 +71,7 @@ class GLDeferredContext final : public GLDeviceContext {
     GLPipelineState state_;
     std::shared_ptr<GLCommandList> list_;
     std::unordered_map<const GLBuffer*, void*> mapped_;
+    std::size_t lastCommandCount_ = 0;
 };
 
 }  // namespace tamborelle::platform

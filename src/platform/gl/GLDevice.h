@@ -1,7 +1,9 @@
 // The GPU device: owns the context (through its provider), the mutex that
 // makes it current, the immediate context, and creates every GPU object.
 // Creation methods may be called from any thread; they take the context
-// mutex themselves (it is recursive, so callers may already hold it).
+// mutex themselves (it is recursive, so callers may already hold it). So a
+// caller holding a lock that a context-mutex holder may wait for must take the
+// context mutex first, as for any use of the immediate context.
 // Destroy it before the process exits, not from a static destructor: at exit
 // the EGL and driver libraries tear themselves down first.
 #pragma once

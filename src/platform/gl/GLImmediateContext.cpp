@@ -243,7 +243,8 @@ void GLImmediateContext::SetViewports(std::span<const GLViewport> viewports) {
     for (std::uint32_t i = 0; i < count; ++i) {
         const GLViewport& v = viewports[i];
         if (i >= state_.viewportCount || !(state_.viewports[i] == v)) {
-            glViewportIndexedf(i, v.topLeftX, v.topLeftY, v.width, v.height);
+            // GL refuses negative sizes; an empty viewport draws nothing either way.
+            glViewportIndexedf(i, v.topLeftX, v.topLeftY, std::max(0.0f, v.width), std::max(0.0f, v.height));
             glDepthRangeIndexed(i, static_cast<double>(v.minDepth), static_cast<double>(v.maxDepth));
             stats_.glStateCalls += 2;
         }
@@ -785,9 +786,9 @@ void GLImmediateContext::ExecuteCommandList(const GLCommandList& list, bool rest
                 if constexpr (std::is_same_v<T, command::SetRenderTargets>) {
                     SetRenderTargets({c.targets.data(), c.count});
                 } else if constexpr (std::is_same_v<T, command::SetViewports>) {
-                    SetViewports({c.viewports.data(), c.count});
+                    SetViewports({c.viewports, c.count});
                 } else if constexpr (std::is_same_v<T, command::SetScissorRects>) {
-                    SetScissorRects({c.rects.data(), c.count});
+                    SetScissorRects({c.rects, c.count});
                 } else if constexpr (std::is_same_v<T, command::SetBlendState>) {
                     SetBlendState(c.state, c.factor, c.sampleMask);
                 } else if constexpr (std::is_same_v<T, command::SetRasterizerState>) {
@@ -820,10 +821,9 @@ void GLImmediateContext::ExecuteCommandList(const GLCommandList& list, bool rest
                     ClearRenderTarget(c.target, c.rgba);
                 } else if constexpr (std::is_same_v<T, command::CopyRegion>) {
                     CopySubresourceRegion(c.destination, c.destinationLevel, c.x, c.y, c.source,
-                                          c.sourceLevel, c.hasBox ? &c.box : nullptr);
+                                          c.sourceLevel, c.box);
                 } else if constexpr (std::is_same_v<T, command::UpdateTexture>) {
-                    UpdateSubresource(c.destination, c.level, c.hasBox ? &c.box : nullptr, c.data, c.rowPitch,
-                                      c.depthPitch);
+                    UpdateSubresource(c.destination, c.level, c.box, c.data, c.rowPitch, c.depthPitch);
                 } else if constexpr (std::is_same_v<T, command::UpdateBuffer>) {
                     if (c.destination != nullptr) {
                         UploadBuffer(*c.destination, c.offset, c.size, c.data, c.discard);

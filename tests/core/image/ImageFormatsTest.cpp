@@ -381,8 +381,9 @@ TEST(ImageGrayTest, HistogramAndColorTable) {
 TEST(ImageMaskTest, SubtractAndIntersectScaleByTheMask) {
     TAlpha8Image image(LongRect{0, 0, 4, 1});
     TAlpha8Image mask(LongRect{0, 0, 6, 1});
-    const uint8_t pixels[4] = {255, 200, 100, 0};
-    const uint8_t masks[6] = {9, 9, 255, 128, 0, 255};
+    // Whole rows of 8 bytes: a write of the whole bounds copies the padding too.
+    const uint8_t pixels[8] = {255, 200, 100, 0};
+    const uint8_t masks[8] = {9, 9, 255, 128, 0, 255};
     // Each image pixel meets the mask pixel two columns on (maskOrigin 2 for rect left 0).
     const struct {
         bool subtract;

@@ -206,7 +206,7 @@ TEST(ImageSwapTest, SwapTwiceRestoresBothImages) {
 TEST(ImageTurnTest, QuarterAndHalfTurns) {
     // The 2 x 2 block (a b / c d) turns clockwise into (c a / d b); the half turn of (a, b) is (b, a).
     TGray8Image source(LongRect{0, 0, 2, 2});
-    const uint8_t block[] = {'a', 'b', 0, 0, 0, 0, 0, 0, 'c', 'd'};
+    const uint8_t block[16] = {'a', 'b', 0, 0, 0, 0, 0, 0, 'c', 'd'};
     source.WriteRect(block, 8, LongRect{0, 0, 2, 2});
     TGray8Image turned(LongRect{0, 0, 2, 2});
     turned.CopyQuarterTurnFrom(source, LongRect{0, 0, 2, 2});

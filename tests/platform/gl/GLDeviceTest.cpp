@@ -205,6 +205,18 @@ TEST(EGLContextProviderTest, MakesAGL45CoreContextWithDebugOutput) {
     EXPECT_TRUE(provider->IsCurrentOnThisThread());
     provider->ReleaseCurrent();
     EXPECT_FALSE(provider->IsCurrentOnThisThread());
+
+    // The same class takes a context to share objects with.
+    EGLContextOptions sharing;
+    sharing.shareDisplay = provider->NativeDisplay();
+    sharing.shareContext = provider->NativeContext();
+    auto shared = EGLContextProvider::CreateSurfaceless(sharing);
+    EXPECT_NE(shared->NativeContext(), provider->NativeContext());
+    EXPECT_EQ(shared->NativeDisplay(), provider->NativeDisplay());
+    shared->MakeCurrent();
+    EXPECT_TRUE(shared->IsCurrentOnThisThread());
+    EXPECT_FALSE(provider->IsCurrentOnThisThread());
+    shared->ReleaseCurrent();
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+// Quad drawing on headless GL: coordinates of a quad, clipping, the shared buffer
+// ring, polygons filled by the non-zero rule (each pixel once), and shader choice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "gpu/GPUContext.h"
+#include "gpu/PolygonFill.h"
+#include "gpu/TextureTestHub.h"
+
+namespace tamborelle::test {
+namespace {
+
+class QuadDrawingTest : public TextureHubTest {
+  protected:
+    void UsePixelShader(const char* source) {
+        pixelShader_ = Compile(platform::GLShaderStage::Pixel, source);
+        Context().GetDeviceContext().SetPixelShader(pixelShader_);
+    }
+    std::shared_ptr<platform::GLShader> pixelShader_;
+};
+
+TEST_F(QuadDrawingTest, QuadMapsTexturePixelsOntoTargetPixels) {
+    const auto target = Target(512, 512);
+    Bind(*target);
+    UsePixelShader(kUVPixelShader);
+    Hub().DrawQuad({0, 0, 256, 256}, {0, 0, 512, 512}, {256, 256}, {512, 512}, Context());
+    const std::vector<std::uint8_t> rows = Read(*target);
+    // Pixel centres sample uv = (x + 0.5) / 512: red grows to the right, green downward.
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {511u, 0u}, {0u, 511u}, {255u, 100u}}) {
+        const std::array<int, 4> p = PixelAt(rows, 512, x, y);
+        EXPECT_NEAR(p[0], (x + 0.5) / 512.0 * 255.0, 1.0) << x << "," << y;
+        EXPECT_NEAR(p[1], (y + 0.5) / 512.0 * 255.0, 1.0) << x << "," << y;
+    }
+}
+
+TEST_F(QuadDrawingTest, ClippedQuadsKeepTheirSourceMappingAndMissedOnesUseNoBuffer) {
+    const auto target = Target(64, 64);
+    Bind(*target);
+    UsePixelShader(kUVPixelShader);
+    // Half the destination lies left of the limits at -100: the source shrinks with it.
+    Hub().DrawQuad({0, 0, 1, 1}, {-164, 0, 64, 64}, {1, 1}, {64, 64}, Context());
+    const std::vector<std::uint8_t> rows = Read(*target);
+    const std::array<int, 4> p = PixelAt(rows, 64, 10, 10);
+    EXPECT_NEAR(p[0], (10.5 + 164) / 228.0 * 255.0, 1.0);
+    const int before = Hub().QuadVertexBufferRing.Index;
+    Hub().DrawQuad({0, 0, 1, 1}, {20000, 20000, 20100, 20100}, {1, 1}, {64, 64}, Context());
+    EXPECT_EQ(Hub().QuadVertexBufferRing.Index, before);
+}
+
+TEST_F(QuadDrawingTest, RingHandsOutItsThirtyBuffersInTurn) {
+    Hub().QuadVertexBufferRing.Index = 0;
+    std::vector<GPUVertexBuffer*> seen;
+    for (int i = 0; i < 31; ++i) {
+        seen.push_back(Hub().NextQuadVertexBuffer().get());
+    }
+    EXPECT_EQ(seen[30], seen[0]);
+    EXPECT_NE(seen[29], seen[0]);
+    EXPECT_EQ(Hub().QuadVertexBufferRing.Index, 1);
+}
+
+// Non-zero winding at a point, for the CPU reference.
+int Winding(const std::vector<DoublePoint>& polygon, double x, double y) {
+    int winding = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const DoublePoint a = polygon[i];
+        const DoublePoint b = polygon[(i + 1) % polygon.size()];
+        const double cross = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+        if (a.y <= y && b.y > y && cross > 0) {
+            ++winding;
+        } else if (a.y > y && b.y <= y && cross < 0) {
+            --winding;
+        }
+    }
+    return winding;
+}
+
+bool NearAnEdge(const std::vector<DoublePoint>& polygon, double x, double y) {
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const DoublePoint a = polygon[i];
+        const DoublePoint b = polygon[(i + 1) % polygon.size()];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const double t =
+            std::clamp(((x - a.x) * (b.x - a.x) + (y - a.y) * (b.y - a.y)) / (length * length), 0.0, 1.0);
+        if (std::hypot(a.x + t * (b.x - a.x) - x, a.y + t * (b.y - a.y) - y) < 0.01) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(QuadDrawingTest, PolygonsFillTheirNonZeroAreaExactlyOnce) {
+    // Each fragment adds 64: a pixel covered twice would read 128.
+    platform::GLBlendDesc add;
+    add.renderTarget[0] = {true,
+                           platform::GLBlendFactor::One,
+                           platform::GLBlendFactor::One,
+                           platform::GLBlendOp::Add,
+                           platform::GLBlendFactor::One,
+                           platform::GLBlendFactor::One,
+                           platform::GLBlendOp::Add,
+                           platform::kGLColorWriteAll};
+    const auto additive = Device().CreateBlendState(add);
+    const std::vector<std::vector<DoublePoint>> polygons{
+        // A concave arrow whose fan from the first point leaves the outline.
+        {{4.3, 4.1}, {60.2, 8.7}, {20.6, 30.4}, {58.9, 56.2}, {6.1, 60.3}},
+        // A pentagram: the centre has winding 2 and is filled once.
+        {{32.2, 2.3}, {50.7, 60.1}, {2.4, 23.8}, {62.1, 23.6}, {13.9, 60.4}},
+        // A bow tie crossing itself in the middle.
+        {{3.3, 3.7}, {60.6, 59.2}, {60.4, 4.1}, {3.2, 60.3}},
+    };
+    auto colorBuffer = GPUShaderConstantBuffer::Create(16, Hub());
+    const std::array<float, 4> quarter{64.0f / 255.0f, 64.0f / 255.0f, 64.0f / 255.0f, 64.0f / 255.0f};
+    colorBuffer->SetContents(quarter.data(), sizeof quarter, Context());
+    for (std::size_t n = 0; n < polygons.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "polygon " << n);
+        const auto target = Target(64, 64);
+        Bind(*target);
+        UsePixelShader(kConstantColorPixelShader);
+        Context().GetDeviceContext().SetPixelShaderConstantBuffer(0, colorBuffer->GetBuffer());
+        Context().GetDeviceContext().SetBlendState(additive, {1, 1, 1, 1}, 0xFFFFFFFFu);
+        Hub().DrawPolygonFan(polygons[n], {64, 64}, Context());
+        Context().GetDeviceContext().SetBlendState(nullptr, {1, 1, 1, 1}, 0xFFFFFFFFu);
+        const std::vector<std::uint8_t> rows = Read(*target);
+        int inside = 0;
+        for (std::uint32_t y = 0; y < 64; ++y) {
+            for (std::uint32_t x = 0; x < 64; ++x) {
+                if (NearAnEdge(polygons[n], x + 0.5, y + 0.5)) {
+                    continue;  // float rounding of the vertices decides these
+                }
+                const bool filled = Winding(polygons[n], x + 0.5, y + 0.5) != 0;
+                inside += filled ? 1 : 0;
+                ASSERT_EQ(PixelAt(rows, 64, x, y)[0], filled ? 64 : 0) << x << "," << y;
+            }
+        }
+        EXPECT_GT(inside, 300);
+    }
+}
+
+TEST(PolygonFillTest, TooFewOrBrokenPointsGiveNothing) {
+    EXPECT_TRUE(TriangulateNonZero(std::vector<DoublePoint>{{0, 0}, {1, 1}}).empty());
+    EXPECT_TRUE(TriangulateNonZero(std::vector<DoublePoint>{{0, 0}, {NAN, 1}, {2, 0}}).empty());
+    EXPECT_TRUE(TriangulateNonZero(std::vector<DoublePoint>{{0, 0}, {1, 0}, {2, 0}}).empty());
+}
+
+TEST_F(QuadDrawingTest, ShaderChoiceFallsBackForUnknownCodes) {
+    std::vector<std::string> asked;
+    Hub().Hooks.FindPixelShader = [&](const GPUResources&, std::string_view file) {
+        asked.emplace_back(file);
+        return std::shared_ptr<GPUPixelShader>();
+    };
+    for (const int code : {12, 33, -1, 99, 38}) {
+        Hub().CompositingShaderForBlendMode(code);
+    }
+    Hub().MaskFromMatteShader(2);
+    Hub().MaskFromAlphaShader(7);
+    Hub().ShapeIntoMaskShader(5);
+    EXPECT_EQ(asked, (std::vector<std::string>{"LayerStackNormalDX10.cso", "LayerStackNormalDX10.cso",
+                                               "LayerStackNormalDX10.cso", "LayerStackNormalDX10.cso",
+                                               "LayerStackRYBDX10.cso", "IntesectMasks.cso",
+                                               "ReplaceMaskFromAlphaChannel.cso", "XorShapeWithMask.cso"}));
+}
+
+}  // namespace
+}  // namespace tamborelle::test

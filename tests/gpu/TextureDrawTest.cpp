@@ -1,0 +1,148 @@
+// Draws of a texture on headless GL against CPU references: rectangles, dimmed and
+// colour-substituted draws, perspective, and the matte draws over a colour or a
+// checkerboard (tolerance one 8-bit step unless stated).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gpu/GPUContext.h"
+#include "gpu/MatteDrawInputs.h"
+#include "gpu/TextureTestHub.h"
+
+namespace tamborelle::test {
+namespace {
+
+using Pixel = std::array<int, 4>;
+
+void ExpectNear(const Pixel& got, const Pixel& want, int tolerance = 1) {
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(got[c], want[c], tolerance) << "channel " << c;
+    }
+}
+
+class TextureDrawTest : public TextureHubTest {
+  protected:
+    std::shared_ptr<GPUTexture2D> Solid(std::int32_t w, std::int32_t h, std::array<std::uint8_t, 4> p) {
+        return GPUTexture2D::MakeFromImage(*RGBAImage(w, h, [&](int, int) { return p; }), false, 2,
+                                           RGBColorSpace{}, false, true, HubReference());
+    }
+};
+
+TEST_F(TextureDrawTest, RectangleDrawsBlendOverTheTargetAndResetBlending) {
+    const auto texture = Solid(4, 4, {100, 0, 0, 128});
+    const auto target = Target(16, 16);
+    target->Clear(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, Context());
+    Bind(*target);
+    texture->DrawToRect({0, 0, 4, 4}, {4, 4, 12, 12}, {16, 16}, Context(), false, false);
+    texture->DrawWholeToRectBlended({12, 12, 16, 16}, {16, 16}, Context(), true, true);
+    EXPECT_EQ(Context().GetDeviceContext().GetBlendState(), nullptr);
+    const std::vector<std::uint8_t> rows = Read(*target);
+    ExpectNear(PixelAt(rows, 16, 8, 8), {100, 0, 127, 255});
+    ExpectNear(PixelAt(rows, 16, 2, 2), {0, 0, 255, 255});
+    // Dimmed: half the premultiplied source over blue.
+    ExpectNear(PixelAt(rows, 16, 14, 14), {50, 0, 191, 255});
+}
+
+TEST_F(TextureDrawTest, SubstitutedColourKeepsCoverage) {
+    const auto texture = Solid(4, 4, {10, 20, 30, 128});
+    const auto target = Target(8, 8);
+    Bind(*target);
+    texture->DrawWithSubstitutedColor({0, 0, 4, 4}, {0, 0, 8, 8}, {8, 8}, TRGBColor(0.0f, 1.0f, 0.0f),
+                                      Context(), false);
+    ExpectNear(PixelAt(Read(*target), 8, 3, 3), {0, 128, 0, 128});
+}
+
+TEST_F(TextureDrawTest, TrapezoidsDrawInPerspective) {
+    // Top half red, bottom half green, onto a trapezoid four times wider at the
+    // bottom: in perspective the middle row of the texture lands at 0.2 of the height,
+    // near the narrow (far) edge; an affine draw would put it at the middle.
+    const auto texture =
+        GPUTexture2D::MakeFromImage(*RGBAImage(8, 8,
+                                               [](int, int y) {
+                                                   return y < 4 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
+                                                                : std::array<std::uint8_t, 4>{0, 255, 0, 255};
+                                               }),
+                                    false, 2, RGBColorSpace{}, false, true, HubReference());
+    const DoubleQuad trapezoid{DoublePoint{24, 0}, DoublePoint{40, 0}, DoublePoint{64, 64},
+                               DoublePoint{0, 64}};
+    const auto target = Target(64, 64);
+    Bind(*target);
+    texture->DrawPerspective({0, 0}, {8, 8}, trapezoid, {64, 64}, Context(), false, false);
+    const std::vector<std::uint8_t> rows = Read(*target);
+    EXPECT_EQ(PixelAt(rows, 64, 32, 10)[0], 255);
+    EXPECT_EQ(PixelAt(rows, 64, 32, 16)[1], 255);
+    EXPECT_EQ(PixelAt(rows, 64, 32, 28)[1], 255);
+    EXPECT_EQ(PixelAt(rows, 64, 2, 2)[3], 0);  // outside the trapezoid
+}
+
+TEST_F(TextureDrawTest, MatteOverColourAndCheckerboard) {
+    const auto texture = Solid(4, 4, {128, 0, 0, 128});
+    const auto clear = Solid(4, 4, {0, 0, 0, 0});
+    MatteDrawInputs inputs;
+    inputs.background.color = TRGB24Color(0, 0, 255);
+    const auto target = Target(40, 40);
+    Bind(*target);
+    texture->DrawOverBackground(inputs, {0, 0, 4, 4}, {0, 0, 20, 40}, {40, 40}, Context());
+    inputs.background.checkerboard = true;
+    clear->DrawOverBackground(inputs, {0, 0, 4, 4}, {20, 0, 40, 40}, {40, 40}, Context());
+    const std::vector<std::uint8_t> rows = Read(*target);
+    ExpectNear(PixelAt(rows, 40, 5, 5), {128, 0, 127, 255});
+    // Cells of 10 target pixels, light at the origin.
+    ExpectNear(PixelAt(rows, 40, 25, 5), {255, 255, 255, 255});
+    ExpectNear(PixelAt(rows, 40, 35, 5), {204, 204, 204, 255});
+    ExpectNear(PixelAt(rows, 40, 35, 15), {255, 255, 255, 255});
+}
+
+TEST_F(TextureDrawTest, MagnifiedPixelsAreBlocksAndMirroringFlips) {
+    const std::array<std::array<std::uint8_t, 4>, 2> texels{{{255, 0, 0, 255}, {0, 255, 0, 255}}};
+    const auto texture = GPUTexture2D::MakeFromImage(*RGBAImage(2, 1, [&](int x, int) { return texels[x]; }),
+                                                     false, 2, RGBColorSpace{}, false, true, HubReference());
+    MatteDrawInputs inputs;
+    const auto target = Target(16, 3);
+    Bind(*target);
+    inputs.magnification = 0;
+    texture->DrawOverBackground(inputs, {0, 0, 2, 1}, {0, 0, 16, 1}, {16, 3}, Context());
+    inputs.magnification = 2;
+    texture->DrawOverBackground(inputs, {0, 0, 2, 1}, {0, 1, 16, 2}, {16, 3}, Context());
+    inputs.mirrored = true;
+    texture->DrawOverBackground(inputs, {0, 0, 2, 1}, {0, 2, 16, 3}, {16, 3}, Context());
+    const std::vector<std::uint8_t> rows = Read(*target);
+    ExpectNear(PixelAt(rows, 16, 7, 0), {255, 0, 0, 255}, 0);  // block edge at 8
+    EXPECT_LT(PixelAt(rows, 16, 7, 1)[0], 250);                // smooth: already mixing
+    ExpectNear(PixelAt(rows, 16, 0, 2), {0, 255, 0, 255});     // mirrored
+    ExpectNear(PixelAt(rows, 16, 15, 2), {255, 0, 0, 255});
+}
+
+TEST_F(TextureDrawTest, BothBackgroundsGetTheRectangleConstantsInOneOrder) {
+    const DoubleRect destination{10, 20, 50, 100};
+    MatteDrawInputs colour;
+    MatteDrawInputs check;
+    check.background.checkerboard = true;
+    for (const MatteDrawInputs* inputs : {&colour, &check}) {
+        const MatteConstantBlock block = MakeMatteConstantBlock(
+            *inputs, MatteOutline{}, {4, 4}, {64, 64}, MatteRectanglePairs(destination),
+            GPUPixelFormatValueRange(4), RGBColorSpace{}, MatteXRay{});
+        EXPECT_EQ(block.g1, (std::array<float, 2>{30, 60}));  // centre
+        EXPECT_EQ(block.g2, (std::array<float, 2>{0, 1}));
+        EXPECT_EQ(block.g3, (std::array<float, 2>{20, 40}));  // half extents
+        EXPECT_EQ(block.g4, (std::array<float, 2>{50, 100}));
+        EXPECT_EQ(block.valueRange, 65535.0f);
+    }
+}
+
+TEST_F(TextureDrawTest, PerspectiveMatteWithAnUnusableMapDrawsNothing) {
+    const auto texture = Solid(8, 8, {255, 0, 0, 255});
+    const auto target = Target(32, 32);
+    Bind(*target);
+    const DoubleQuad quad{DoublePoint{8, 0}, DoublePoint{24, 0}, DoublePoint{32, 32}, DoublePoint{0, 32}};
+    MatteBackground background;
+    background.color = TRGB24Color(0, 0, 255);
+    texture->DrawPerspectiveOverBackground({4, 0, 4, 8}, quad, {32, 32}, Context(),
+                                           background);  // zero width
+    EXPECT_EQ(PixelAt(Read(*target), 32, 16, 16), (Pixel{0, 0, 0, 0}));
+    texture->DrawPerspectiveOverBackground({0, 0, 8, 8}, quad, {32, 32}, Context(), background);
+    ExpectNear(PixelAt(Read(*target), 32, 16, 16), {255, 0, 0, 255});
+}
+
+}  // namespace
+}  // namespace tamborelle::test
