@@ -14,7 +14,9 @@
 #include "core/color/RGBColorSpace.h"
 #include "core/color/TARGBColor.h"
 #include "core/color/TRGBColor.h"
+#include "core/geometry/LongRect.h"
 #include "core/image/GPUPixelFormat.h"
+#include "core/image/LongPoint.h"
 #include "core/image/PixelBuffer.h"
 #include "core/image/TContiguousWriteableImage.h"
 #include "layers/VirtualImage.h"
@@ -114,6 +116,29 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // so the awaited work can finish.
     void InternalSpinTilNotBusy(double seconds, std::unique_lock<std::recursive_mutex>& lock);
 
+    // ---- Pixel operations (wait at most 0.4 s for a busy image, then do nothing) ----
+    bool GetColorAt(double x, double y, TARGBColor& out, const std::shared_ptr<GPUContext>& context);
+    bool CopyPixelsFrom(const TContiguousImage& source, LongPoint sourcePoint, const LongRect& destination,
+                        const std::shared_ptr<GPUContext>& context);
+    // Whole-image copy from an image of the same size and format.
+    void CopyPixelsFrom(const std::shared_ptr<VirtualCPUGPUImage>& source,
+                        const std::shared_ptr<GPUContext>& context);
+    bool ReplacePixelsWith(const std::shared_ptr<GPUTexture2D>& source,
+                           const std::shared_ptr<GPUContext>& context);
+    bool CopyPixels(const std::uint8_t* source, std::uint32_t sourceRowBytes, bool opaque);
+    bool CopyChannel(std::int32_t channel, std::uint8_t* out, const std::shared_ptr<GPUContext>& context);
+    bool SwapPixelsFrom(TContiguousWriteableImage& other, LongPoint point, const LongRect& rect,
+                        const std::shared_ptr<GPUContext>& context);
+    // Erases (or intersects) an 8-bit target by this image's bytes; true when any result byte is not 0.
+    bool ErasePixelsTo(TContiguousWriteableImage& target, LongPoint point, const LongRect& rect, bool erase,
+                       const std::shared_ptr<GPUContext>& context);
+    bool CopyPixelsToCPUAndMarkCPUResident(const TContiguousImage& source, LongPoint sourcePoint,
+                                           const LongRect& destination);
+    // Leaves out unchanged when busy; {0, 0, 0, 0} when nothing is visible.
+    void CalculateVisibleBounds(LongRect& out, const std::shared_ptr<GPUContext>& context);
+    // A private copy of the pixels on the GPU; null when the GPU copy cannot be made current.
+    std::shared_ptr<GPUTexture2D> GetCloneOfGPUTexture(const std::shared_ptr<GPUContext>& context);
+
     // ---- Backing file and saves ----
     bool NeedsBackingstoreSave(bool fresh);
     void ScheduleBackingstoreSave(ContextList& contexts, ImageList& deferred,
@@ -199,6 +224,9 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // Writes the file and records the outcome against the count the save began with.
     void WriteAndFinish(bool inPlace, const std::uint8_t* data, std::int64_t count);
     void SaveTail(std::int64_t count, std::exception_ptr failure);
+    // Runs work under the image mutex unless the image stays busy for 0.4 s.
+    template <typename Work>
+    bool Guarded(const char* name, Work&& work);
     bool BlankFillMatches(const TRGBColor& color, float alpha) const;
 
     const std::int32_t m_width;

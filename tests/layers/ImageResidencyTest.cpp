@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "core/image/TAlpha8Image.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureTestHub.h"
@@ -244,6 +245,56 @@ TEST_F(ImageResidencyTest, WaitsForIdleLetTheBackgroundLoadFinish) {
     // The next GPU request uploads what the CPU holds.
     ASSERT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
     EXPECT_EQ(GPUBytes(*image), Bytes(*image));
+}
+
+TEST_F(ImageResidencyTest, PixelOperationsReadAndMarkTheRightCopies) {
+    // Probes clamp to the image and answer a blank image from its fill colour.
+    auto blank = Image::Create(kWidth, kHeight, true, false, false, kFormatRGBA8, RGBColorSpace(),
+                               TARGBColor(1, 0, 0, 1), folder_, u"b.raw", HubReference());
+    TARGBColor probed;
+    ASSERT_TRUE(blank->GetColorAt(-3.7, 5000, probed, Ctx()));
+    EXPECT_EQ(probed.blue, 1.0f);
+    EXPECT_EQ(probed.alpha, 1.0f);
+
+    // A copy from an image whose GPU copy is current leaves both copies current here.
+    auto source = StartIn(Start::GPUOnly);
+    auto copy = Make(true);
+    copy->CopyPixelsFrom(source, Ctx());
+    EXPECT_EQ(Of(*copy), (Residency{false, true, true, false}));
+    EXPECT_EQ(Bytes(*copy), Bytes(*source));
+    EXPECT_EQ(GPUBytes(*copy), GPUBytes(*source));
+
+    // A clone is a private copy of the current pixels.
+    auto clone = copy->GetCloneOfGPUTexture(Ctx());
+    ASSERT_NE(clone, nullptr);
+    std::vector<std::uint8_t> cloned(std::size_t{copy->RowBytes()} * kHeight);
+    clone->ReadPixels(Context(), cloned.data(), copy->RowBytes());
+    EXPECT_EQ(cloned, Bytes(*copy));
+
+    // Erase and intersect an 8-bit target by the image's bytes.
+    auto mask = Image::Create(2, 1, true, false, false, kFormatAlpha8, RGBColorSpace(),
+                              TARGBColor(0, 0, 0, 0), folder_, u"m.msk", HubReference());
+    const std::uint8_t maskBytes[] = {255, 128};
+    ASSERT_TRUE(mask->CopyPixels(maskBytes, 2, false));
+    TAlpha8Image target(LongRect{0, 0, 2, 1});
+    target.Buffer().Data()[0] = 200;
+    target.Buffer().Data()[1] = 200;
+    EXPECT_TRUE(mask->ErasePixelsTo(target, LongPoint{0, 0}, LongRect{0, 0, 2, 1}, true, Ctx()));
+    EXPECT_EQ(target.Buffer().Data()[0], 0);
+    EXPECT_EQ(target.Buffer().Data()[1], 100);
+    target.Buffer().Data()[1] = 200;
+    EXPECT_TRUE(mask->ErasePixelsTo(target, LongPoint{1, 0}, LongRect{1, 0, 2, 1}, false, Ctx()));
+    EXPECT_EQ(target.Buffer().Data()[1], 100);
+    LongRect bounds{9, 9, 9, 9};
+    mask->CalculateVisibleBounds(bounds, Ctx());
+    EXPECT_EQ(bounds, (LongRect{0, 0, 2, 1}));
+
+    // A busy image refuses and leaves the out value alone.
+    mask->m_ioState = Image::kIOLoading;
+    bounds = LongRect{9, 9, 9, 9};
+    mask->CalculateVisibleBounds(bounds, Ctx());
+    EXPECT_EQ(bounds, (LongRect{9, 9, 9, 9}));
+    mask->m_ioState = Image::kIOIdle;
 }
 
 }  // namespace
