@@ -1,0 +1,692 @@
+// Residency of a page raster surface: which copies hold the current pixels, the
+// moves between CPU, GPU and file, the busy rule, write marks, fills and device loss.
+#include "layers/VirtualCPUGPUImage.h"
+
+#include <chrono>
+#include <thread>
+
+#include "core/image/TAlpha8Image.h"
+#include "core/image/TGray16Image.h"
+#include "core/image/TRGBA32Image.h"
+#include "core/image/TRGBA64Image.h"
+#include "core/image/TRGBAf16Image.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUTexture2D.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "platform/threading/FireAndForget.h"
+#include "platform/threading/Resume.h"
+#include "platform/threading/TwoLock.h"
+
+namespace tamborelle {
+
+std::unique_ptr<TContiguousWriteableImage> CreateImageForFormat(GPUPixelFormat format, std::int32_t width,
+                                                                std::int32_t height) {
+    const LongRect bounds{0, 0, width, height};
+    switch (format) {
+        case kFormatRGBA8:
+            return std::make_unique<TRGBA32Image>(bounds);
+        case kFormatRGBA16:
+            return std::make_unique<TRGBA64Image>(bounds);
+        case kFormatRGBAHalf:
+            return std::make_unique<TRGBAf16Image>(bounds);
+        case kFormatAlpha8:
+        case kFormatR8:
+            return std::make_unique<TAlpha8Image>(bounds);
+        case kFormatR16:
+            return std::make_unique<TGray16Image>(bounds);
+        default:
+            return nullptr;
+    }
+}
+
+VirtualCPUGPUImage::VirtualCPUGPUImage(Passkey, std::int32_t width, std::int32_t height, bool useMipmaps,
+                                       bool uploadFlag, GPUPixelFormat format,
+                                       const RGBColorSpace& colorSpace, const TARGBColor& fillColor,
+                                       platform::StorageFolder folder, std::u16string fileName,
+                                       std::shared_ptr<GPUResources> gpuResources)
+    : m_width(width),
+      m_height(height),
+      m_gpuResources(std::move(gpuResources)),
+      m_folder(std::move(folder)),
+      m_fileName(std::move(fileName)),
+      m_uploadFlag(uploadFlag),
+      m_useMipmaps(useMipmaps),
+      m_fillColor(fillColor),
+      m_format(format),
+      m_colorSpace(colorSpace) {}
+
+VirtualCPUGPUImage::~VirtualCPUGPUImage() = default;
+
+std::shared_ptr<VirtualCPUGPUImage> VirtualCPUGPUImage::Create(
+    std::int32_t width, std::int32_t height, bool startBlank, bool useMipmaps, bool uploadFlag,
+    GPUPixelFormat format, const RGBColorSpace& colorSpace, const TARGBColor& fillColor,
+    platform::StorageFolder folder, std::u16string fileName, std::shared_ptr<GPUResources> gpuResources) {
+    auto image = std::make_shared<VirtualCPUGPUImage>(Passkey{}, width, height, useMipmaps, uploadFlag,
+                                                      format, colorSpace, fillColor, std::move(folder),
+                                                      std::move(fileName), std::move(gpuResources));
+    if (startBlank) {
+        {
+            std::lock_guard counter(image->m_counterMutex);
+            image->m_backingFileIsCurrent = false;
+            ++image->m_modificationCount;
+        }
+        image->m_hasBackingFile = false;
+        image->m_IsBlank = true;
+        image->m_GPUHasMaster = false;
+        image->m_isResidentOnCPU = false;
+    }
+    return image;
+}
+
+std::shared_ptr<VirtualCPUGPUImage> VirtualCPUGPUImage::CreateForComposite(
+    std::int32_t width, std::int32_t height, bool, bool, bool, GPUPixelFormat format,
+    const RGBColorSpace& colorSpace, const TARGBColor& fillColor, platform::StorageFolder folder,
+    std::u16string fileName, std::shared_ptr<GPUResources> gpuResources) {
+    return Create(width, height, false, true, true, format, colorSpace, fillColor, std::move(folder),
+                  std::move(fileName), std::move(gpuResources));
+}
+
+std::shared_ptr<VirtualCPUGPUImage> VirtualCPUGPUImage::Self() {
+    return std::static_pointer_cast<VirtualCPUGPUImage>(shared_from_this());
+}
+
+void VirtualCPUGPUImage::Print(const char* text) const {
+    if (m_verbose) {
+        platform::DebugOutput::Write(text);
+    }
+}
+
+std::uint32_t VirtualCPUGPUImage::RowBytes() const {
+    return static_cast<std::uint32_t>(AllocatedRowBytes(m_width, GPUPixelFormatBitsPerPixel(m_format)));
+}
+
+std::shared_ptr<platform::GLTexture> VirtualCPUGPUImage::GetShaderResourceView() const {
+    auto texture = m_gpuTexture;
+    return texture && m_GPUHasMaster ? texture->GetTexture() : nullptr;
+}
+
+// ---- Waiting ----
+
+void VirtualCPUGPUImage::InternalSpinTilNotBusy(double seconds,
+                                                std::unique_lock<std::recursive_mutex>& lock) {
+    const auto start = std::chrono::steady_clock::now();
+    while (IsBusy()) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed.count() >= seconds) {
+            Print("VirtualCPUGPUImage::InternalSpinTilNotBusy timed out\n");
+            return;
+        }
+        // Let the awaited load or transfer take the mutex it needs to finish.
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lock.lock();
+    }
+}
+
+std::unique_lock<std::recursive_mutex> VirtualCPUGPUImage::LockWhenIdle() {
+    for (;;) {
+        std::unique_lock lock(m_mutex);
+        if (!IsBusy()) {
+            return lock;
+        }
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// ---- Copies ----
+
+void VirtualCPUGPUImage::CreateCPUTexture() {
+    m_cpuTexture = CreateImageForFormat(m_format, m_width, m_height);
+}
+
+void VirtualCPUGPUImage::FillCPUCopy() {
+    if (!m_cpuTexture) {
+        CreateCPUTexture();
+    }
+    if (m_cpuTexture) {
+        m_cpuTexture->FillRect(m_fillColor, m_fillColor.alpha, LongRect{0, 0, m_width, m_height});
+    }
+}
+
+void VirtualCPUGPUImage::MakeBlankGPUCopy() {
+    if (!m_gpuTexture) {
+        m_gpuTexture = GPUTexture2D::MakeForImage(static_cast<std::uint32_t>(m_width),
+                                                  static_cast<std::uint32_t>(m_height), m_format,
+                                                  m_useMipmaps, m_colorSpace, m_gpuResources);
+    }
+}
+
+void VirtualCPUGPUImage::ClearGPUCopy(GPUContext& context) {
+    if (m_gpuTexture && m_gpuTexture->HasRenderTargetView()) {
+        m_gpuTexture->Clear(TRGBColor(m_fillColor.red, m_fillColor.green, m_fillColor.blue),
+                            m_fillColor.alpha, context);
+    }
+}
+
+GPUContext& VirtualCPUGPUImage::ContextOrImmediate(const std::shared_ptr<GPUContext>& context) const {
+    return context ? *context : *m_gpuResources->ImmediateContext;
+}
+
+void VirtualCPUGPUImage::Upload(const std::shared_ptr<GPUContext>& context) {
+    m_gpuTexture.reset();
+    m_gpuTexture = GPUTexture2D::MakeFromImageOnContext(*m_cpuTexture, m_useMipmaps, true, m_format,
+                                                        m_colorSpace, m_uploadFlag, m_uploadFlag,
+                                                        ContextOrImmediate(context), m_gpuResources);
+}
+
+// ---- GPU residency ----
+
+bool VirtualCPUGPUImage::EnsureGPUReadable(const std::shared_ptr<GPUContext>& context) {
+    if (m_transferState == kTransferMakingGPUResident) {
+        return false;
+    }
+    if (IsResidentOnGPU()) {
+        return true;
+    }
+    if (!m_IsBlank) {
+        return false;
+    }
+    m_gpuTexture =
+        GPUTexture2D::MakeForImage(static_cast<std::uint32_t>(m_width), static_cast<std::uint32_t>(m_height),
+                                   m_format, m_useMipmaps, m_colorSpace, m_gpuResources);
+    ClearGPUCopy(ContextOrImmediate(context));
+    m_gpuClearPending = false;
+    m_GPUHasMaster = true;
+    return true;
+}
+
+bool VirtualCPUGPUImage::BlockingWillWriteOnGPU(const std::shared_ptr<GPUContext>& context) {
+    std::unique_lock lock(m_mutex);
+    Print("VirtualCPUGPUImage::BlockingWillWriteOnGPU \n");
+    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    if (IsBusy()) {
+        Print("VirtualCPUGPUImage::BlockingWillWriteOnGPU did not execute due to IsBusy == true\n");
+        return false;
+    }
+    if (!IsResidentOnGPU()) {
+        if (m_IsBlank) {
+            m_transferState = kTransferMakingGPUResident;
+            try {
+                MakeBlankGPUCopy();
+                ClearGPUCopy(ContextOrImmediate(context));
+                m_gpuClearPending = false;
+                m_GPUHasMaster = true;
+            } catch (...) {
+            }
+            m_transferState = kTransferNone;
+        } else {
+            InternalBlockingMakeResidentOnGPUWithStatusSetting(context);
+        }
+    } else if (m_gpuClearPending) {
+        if (m_IsBlank) {
+            ClearGPUCopy(ContextOrImmediate(context));
+        }
+        m_gpuClearPending = false;
+    }
+    return m_GPUHasMaster;
+}
+
+std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetGPUTextureForWriting(
+    const std::shared_ptr<GPUContext>& context) {
+    std::unique_lock lock(m_mutex);
+    // A refused write hands out nothing: a texture that is stale or not yet
+    // current must not be drawn into.
+    if (!BlockingWillWriteOnGPU(context) || !IsResidentOnGPU()) {
+        return nullptr;
+    }
+    return m_gpuTexture;
+}
+
+void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPUWithStatusSetting(
+    const std::shared_ptr<GPUContext>& context) {
+    if (IsResidentOnGPU()) {
+        return;
+    }
+    m_transferState = kTransferMakingGPUResident;
+    if (IsResidentOnCPU()) {
+        m_status = kStatusCPUBeingRead;
+    } else if (IsBackingFileCurrent()) {
+        m_ioState = kIOLoading;
+        m_status = kStatusCPUBeingWritten;
+    }
+    InternalBlockingMakeResidentOnGPU(context);
+    m_status = kStatusNone;
+    m_ioState = kIOIdle;
+    m_transferState = kTransferNone;
+}
+
+void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU(const std::shared_ptr<GPUContext>& context) {
+    std::lock_guard lock(m_mutex);
+    Print("VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU entered \n");
+    try {
+        if (!IsResidentOnGPU()) {
+            if (m_IsBlank) {
+                MakeBlankGPUCopy();
+                ClearGPUCopy(ContextOrImmediate(context));
+                m_GPUHasMaster = true;
+                m_gpuClearPending = false;
+                return;
+            }
+            m_gpuClearPending = false;
+            if (!IsResidentOnCPU() && m_hasBackingFile) {
+                Print("VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU HasBackingFile \n");
+                InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
+            }
+            if (IsResidentOnCPU()) {
+                const std::int32_t transfer = m_transferState;
+                m_status = kStatusCPUBeingRead;
+                m_transferState = kTransferMakingGPUResident;
+                Upload(context);
+                m_status = kStatusNone;
+                m_transferState = transfer == kTransferMakingGPUResident ? transfer : kTransferNone;
+                m_GPUHasMaster = true;
+                Print("VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU GPU made resident \n");
+            }
+        } else if (m_gpuClearPending) {
+            ClearGPUCopy(ContextOrImmediate(context));
+            m_gpuClearPending = false;
+        }
+    } catch (...) {
+        // A failed upload leaves the GPU copy not current; the request is refused.
+    }
+}
+
+void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPUWithoutContext() {
+    if (IsResidentOnGPU()) {
+        return;
+    }
+    try {
+        if (m_IsBlank) {
+            MakeBlankGPUCopy();
+            m_GPUHasMaster = true;
+            m_gpuClearPending = true;
+            return;
+        }
+        if (!IsResidentOnCPU() && m_hasBackingFile) {
+            InternalBlockingMakeResidentOnCPU();
+        }
+        if (IsResidentOnCPU()) {
+            Upload(nullptr);
+            m_GPUHasMaster = true;
+        }
+    } catch (...) {
+    }
+}
+
+void VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync() {
+    // The immediate context is used, so the GPU mutex is taken with the image's.
+    platform::TwoLock both(m_gpuResources->GPUMutex, m_mutex);
+    Print("VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync \n");
+    if (IsBusy() || IsResidentOnGPU()) {
+        return;
+    }
+    if (m_IsBlank || IsResidentOnCPU()) {
+        m_transferState = kTransferMakingGPUResident;
+        m_status = m_IsBlank ? kStatusNone : kStatusCPUBeingRead;
+        InternalBlockingMakeResidentOnGPUWithoutContext();
+        m_status = kStatusNone;
+        m_transferState = kTransferNone;
+    } else if (IsBackingFileCurrent()) {
+        m_ioState = kIOLoading;
+        m_status = kStatusCPUBeingWritten;
+        both.Unlock();
+        LoadFromBackingFileInBackground();
+    }
+}
+
+void VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUContext>& context) {
+    std::unique_lock lock(m_mutex);
+    Print("VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync \n");
+    if (IsBusy() || IsResidentOnGPU()) {
+        return;
+    }
+    if (m_IsBlank) {
+        try {
+            MakeBlankGPUCopy();
+            ClearGPUCopy(ContextOrImmediate(context));
+            m_gpuClearPending = false;
+            m_GPUHasMaster = true;
+        } catch (...) {
+        }
+    } else if (IsResidentOnCPU()) {
+        m_transferState = kTransferMakingGPUResident;
+        m_status = kStatusCPUBeingRead;
+        InternalBlockingMakeResidentOnGPU(context);
+        m_status = kStatusNone;
+        m_transferState = kTransferNone;
+    } else if (CanLoadFromBackingFile()) {
+        m_ioState = kIOLoading;
+        m_status = kStatusCPUBeingWritten;
+        lock.unlock();
+        LoadFromBackingFileInBackground();
+    }
+}
+
+void VirtualCPUGPUImage::MakeResidentOnGPUAsync(const std::shared_ptr<GPUContext>& context) {
+    AdviseWillWriteOnGPUAsync(context);
+}
+
+// ---- CPU residency ----
+
+void VirtualCPUGPUImage::LoadFromBackingFileInBackground() {
+    auto self = Self();
+    [](std::shared_ptr<VirtualCPUGPUImage> image) -> platform::FireAndForget {
+        co_await platform::ResumeOnPool();
+        image->InternalBlockingMakeResidentOnCPU();
+    }(std::move(self));
+}
+
+void VirtualCPUGPUImage::MakeCPUBlankInBackground(std::int32_t status) {
+    auto self = Self();
+    [](std::shared_ptr<VirtualCPUGPUImage> image, std::int32_t s) -> platform::FireAndForget {
+        co_await platform::ResumeOnPool();
+        image->InternalMakeCPUBlank(s);
+        // The advice set the CPU copy's status; the fill is its end.
+        image->m_status = kStatusNone;
+    }(std::move(self), status);
+}
+
+void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPU() {
+    std::lock_guard lock(m_mutex);
+    if (!IsResidentOnCPU() && IsBackingFileCurrent()) {
+        m_status = kStatusCPUBeingWritten;
+        m_ioState = kIOLoading;
+        Print(
+            "VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPU m_hasBackingFile readback from File to "
+            "CPU\n");
+        try {
+            ReadRawImageFromBackingFile();
+        } catch (...) {
+            Print(
+                "VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPU m_hasBackingFile file load failed\n");
+        }
+    }
+    m_status = kStatusNone;
+    m_ioState = kIOIdle;
+}
+
+void VirtualCPUGPUImage::InternalMakeCPUBlank(std::int32_t status) {
+    std::lock_guard lock(m_mutex);
+    if (m_IsBlank && !m_isResidentOnCPU) {
+        FillCPUCopy();
+        m_isResidentOnCPU = true;
+        m_status = status;
+        Print("VirtualCPUGPUImage::InternalMakeCPUBlank cleared cpu texture!\n");
+    }
+}
+
+void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithStatusSetting(
+    const std::shared_ptr<GPUContext>& context) {
+    if (IsResidentOnCPU()) {
+        return;
+    }
+    m_status = kStatusCPUBeingWritten;
+    if (!m_IsBlank && IsResidentOnGPU()) {
+        m_transferState = kTransferReadBack;
+        BlockingReadBackFromGPUToCPU(context, kStatusCPUBeingWritten);
+    } else if (!m_IsBlank && m_hasBackingFile) {
+        const std::int32_t io = m_ioState;
+        m_ioState = kIOLoading;
+        try {
+            ReadRawImageFromBackingFile();
+        } catch (...) {
+        }
+        m_ioState = io == kIOLoading ? io : kIOIdle;
+    } else if (m_IsBlank) {
+        FillCPUCopy();
+        m_isResidentOnCPU = true;
+    }
+    m_status = kStatusNone;
+}
+
+void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(
+    const std::shared_ptr<GPUContext>& context, std::int32_t status) {
+    platform::TwoLock both(m_gpuResources->GPUMutex, m_mutex);
+    if (!m_isResidentOnCPU && IsResidentOnGPU()) {
+        BlockingReadBackFromGPUToCPU(context, status);
+    }
+    m_status = status;
+    m_transferState = kTransferNone;
+}
+
+void VirtualCPUGPUImage::BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUContext>& context,
+                                                      std::int32_t status) {
+    std::lock_guard lock(m_mutex);
+    Print("VirtualCPUGPUImage::BlockingReadBackFromGPUToCPU m_GPUHasMaster read back from GPU to CPU\n");
+    try {
+        if (!m_cpuTexture) {
+            CreateCPUTexture();
+        }
+        if (m_gpuTexture && m_cpuTexture) {
+            m_gpuTexture->ReadPixels(ContextOrImmediate(context), m_cpuTexture->MutablePixelAddress(0, 0),
+                                     m_cpuTexture->RowBytes());
+        }
+    } catch (...) {
+        // The CPU copy keeps what it held.
+    }
+    m_transferState = kTransferNone;
+    m_status = status;
+    m_isResidentOnCPU = true;
+}
+
+void VirtualCPUGPUImage::AdviseWillReadOnCPUAsync() {
+    std::unique_lock lock(m_mutex);
+    Print("VirtualCPUGPUImage::AdviseWillReadOnCPUAsync \n");
+    if (IsBusy()) {
+        Print("VirtualCPUGPUImage::AdviseWillReadOnCPUAsync did not execute due to IsBusy == true\n");
+        return;
+    }
+    if (IsResidentOnCPU()) {
+        return;
+    }
+    m_status = kStatusCPUBeingWritten;
+    if (!m_IsBlank && m_hasBackingFile) {
+        m_ioState = kIOLoading;
+        lock.unlock();
+        LoadFromBackingFileInBackground();
+    } else {
+        lock.unlock();
+        MakeCPUBlankInBackground(kStatusNone);
+    }
+}
+
+void VirtualCPUGPUImage::AdviseWillReadOnCPUAsync(const std::shared_ptr<GPUContext>& context) {
+    std::unique_lock lock(m_mutex);
+    if (IsBusy() || IsResidentOnCPU()) {
+        return;
+    }
+    if (m_IsBlank) {
+        lock.unlock();
+        InternalMakeCPUBlank(kStatusNone);
+    } else if (IsResidentOnGPU()) {
+        m_transferState = kTransferReadBack;
+        lock.unlock();
+        InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(context, kStatusNone);
+    } else if (m_hasBackingFile) {
+        m_ioState = kIOLoading;
+        lock.unlock();
+        InternalBlockingMakeResidentOnCPUFromFile();
+    }
+}
+
+void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUFromFile() {
+    std::lock_guard lock(m_mutex);
+    if (!IsResidentOnCPU() && m_hasBackingFile) {
+        try {
+            ReadRawImageFromBackingFile();
+        } catch (...) {
+        }
+    }
+    m_ioState = kIOIdle;
+    m_status = kStatusNone;
+}
+
+bool VirtualCPUGPUImage::BlockingMakeCPUResidentFromGPUResidency(const std::shared_ptr<GPUContext>& context) {
+    std::unique_lock lock(m_mutex);
+    if (!IsResidentOnCPU()) {
+        InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+        if (!IsBusy()) {
+            InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
+        } else {
+            Print(
+                "VirtualCPUGPUImage::BlockingMakeCPUResidentFromGPUResidency m_GPUHasMaster failed due to "
+                "IsBusy "
+                "== true \n");
+        }
+    }
+    return IsResidentOnCPU();
+}
+
+// ---- Write marks ----
+
+void VirtualCPUGPUImage::MarkWrite(bool cpuCurrent, bool gpuCurrent, bool isBlank) {
+    {
+        std::lock_guard counter(m_counterMutex);
+        m_backingFileIsCurrent = false;
+        ++m_modificationCount;
+    }
+    m_isResidentOnCPU = cpuCurrent;
+    m_GPUHasMaster = gpuCurrent;
+    m_IsBlank = isBlank;
+}
+
+void VirtualCPUGPUImage::DidWriteOnGPU(bool isBlank) {
+    MarkWrite(false, true, isBlank);
+}
+
+void VirtualCPUGPUImage::DidWriteOnCPU(bool isBlank) {
+    MarkWrite(true, false, isBlank);
+}
+
+void VirtualCPUGPUImage::DidWriteOnCPUAndGPU(bool isBlank) {
+    MarkWrite(true, true, isBlank);
+}
+
+// ---- Fills ----
+
+bool VirtualCPUGPUImage::BlankFillMatches(const TRGBColor& color, float alpha) const {
+    return alpha == m_fillColor.alpha && color.red == m_fillColor.red && color.green == m_fillColor.green &&
+           color.blue == m_fillColor.blue;
+}
+
+void VirtualCPUGPUImage::InternalFillWithColor(const TRGBColor& color, float alpha,
+                                               const std::shared_ptr<GPUContext>& context) {
+    const bool hasGPU = m_gpuTexture != nullptr;
+    if (hasGPU) {
+        m_gpuTexture->Clear(color, alpha, ContextOrImmediate(context));
+    }
+    m_gpuClearPending = false;
+    if (!m_cpuTexture) {
+        CreateCPUTexture();
+    }
+    if (m_cpuTexture) {
+        m_cpuTexture->FillRect(color, alpha, LongRect{0, 0, m_width, m_height});
+    }
+    m_isOpaque = alpha == 1.0f;
+    const bool blank = m_IsBlank && BlankFillMatches(color, alpha);
+    if (hasGPU) {
+        DidWriteOnCPUAndGPU(blank);
+    } else {
+        DidWriteOnCPU(blank);
+    }
+}
+
+void VirtualCPUGPUImage::FillWithColor(const TRGBColor& color, float alpha,
+                                       const std::shared_ptr<GPUContext>& context) {
+    auto lock = LockWhenIdle();
+    InternalFillWithColor(color, alpha, context);
+}
+
+void VirtualCPUGPUImage::FillGPUWithColor(const TRGBColor& color, float alpha,
+                                          const std::shared_ptr<GPUContext>& context) {
+    auto lock = LockWhenIdle();
+    if (!m_gpuTexture) {
+        return;
+    }
+    m_gpuTexture->Clear(color, alpha, ContextOrImmediate(context));
+    m_gpuClearPending = false;
+    m_isOpaque = alpha == 1.0f;
+    DidWriteOnGPU(m_IsBlank && BlankFillMatches(color, alpha));
+}
+
+void VirtualCPUGPUImage::MakeBlank() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_IsBlank = true;
+    }
+    auto lock = LockWhenIdle();
+    m_IsBlank = true;
+    if (m_gpuTexture) {
+        m_gpuClearPending = true;
+    }
+    FillCPUCopy();
+    m_isOpaque = m_fillColor.alpha == 1.0f;
+    if (m_gpuTexture) {
+        DidWriteOnCPUAndGPU(true);
+    } else {
+        DidWriteOnCPU(true);
+    }
+}
+
+void VirtualCPUGPUImage::FreeFileBackedGPUCPUResources() {
+    std::unique_lock lock(m_mutex);
+    Print("VirtualCPUGPUImage::FreeFileBackedGPUCPUResources \n");
+    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    if (IsBusy()) {
+        Print("VirtualCPUGPUImage::FreeFileBackedGPUCPUResources did not execute due to IsBusy == true\n");
+        return;
+    }
+    if (m_IsBlank || (m_backingFileIsCurrent && m_hasBackingFile)) {
+        Print("VirtualCPUGPUImage::FreeFileBackedGPUCPUResources freeing m_gpuTexture m_cpuTexture\n");
+        m_isResidentOnCPU = false;
+        m_GPUHasMaster = false;
+        m_gpuTexture.reset();
+        m_stagingTexture.reset();
+        m_cpuTexture.reset();
+    }
+}
+
+void VirtualCPUGPUImage::ResetToBlankAfterLoadFailure() {
+    std::lock_guard lock(m_mutex);
+    if (m_loadError == 0) {
+        return;
+    }
+    m_loadError = 0;
+    m_isOpaque = false;
+    m_IsBlank = true;
+    m_fillColor = TARGBColor(0, 0, 0, 0);
+    m_GPUHasMaster = false;
+    m_isResidentOnCPU = false;
+    m_backingFileIsCurrent = false;
+    ++m_modificationCount;
+}
+
+bool VirtualCPUGPUImage::HandleGPUDeviceLost() {
+    std::lock_guard lock(m_mutex);
+    Print("VirtualCPUGPUImage::HandleGPUDeviceLost \n");
+    const bool safe = m_IsBlank || IsResidentOnCPU() || IsBackingFileCurrent();
+    if (IsResidentOnGPU() && !safe) {
+        Print("VirtualCPUGPUImage::HandleGPUDeviceLost reading back texture\n");
+        m_GPUHasMaster = false;
+        m_gpuTexture.reset();
+        if (m_cpuTexture) {
+            m_isResidentOnCPU = true;
+        } else if (m_hasBackingFile) {
+            std::lock_guard counter(m_counterMutex);
+            m_backingFileIsCurrent = true;
+        } else {
+            m_IsBlank = true;
+            FillCPUCopy();
+            m_isOpaque = m_fillColor.alpha == 1.0f;
+            DidWriteOnCPU(true);
+        }
+    }
+    m_GPUHasMaster = false;
+    m_gpuTexture.reset();
+    m_stagingTexture.reset();
+    return false;
+}
+
+}  // namespace tamborelle

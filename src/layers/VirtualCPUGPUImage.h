@@ -1,0 +1,258 @@
+// A page raster surface held whole in up to three places (a CPU image, a GPU
+// texture, a raw backing file) or known to be blank, moving its pixels to where
+// the next use needs them and saving them in the background.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/color/RGBColorSpace.h"
+#include "core/color/TARGBColor.h"
+#include "core/color/TRGBColor.h"
+#include "core/geometry/LongRect.h"
+#include "core/image/GPUPixelFormat.h"
+#include "core/image/LongPoint.h"
+#include "core/image/PixelBuffer.h"
+#include "core/image/TContiguousWriteableImage.h"
+#include "layers/VirtualImage.h"
+#include "platform/storage/StorageItem.h"
+#include "platform/threading/Task.h"
+
+namespace tamborelle {
+
+class GPUResources;
+class GPUTexture2D;
+
+class VirtualCPUGPUImage final : public VirtualImage {
+    struct Passkey {};
+
+  public:
+    // m_ioState values.
+    static constexpr std::int32_t kIOIdle = 0;
+    static constexpr std::int32_t kIOLoading = 1;
+    static constexpr std::int32_t kIOSaving = 2;
+    static constexpr std::int32_t kIOSavingFromSnapshot = 3;
+    static constexpr std::int32_t kIOSaveScheduled = 4;
+    // m_transferState values.
+    static constexpr std::int32_t kTransferNone = 0;
+    static constexpr std::int32_t kTransferReadBack = 1;
+    static constexpr std::int32_t kTransferMakingGPUResident = 2;
+    // m_status values.
+    static constexpr std::int32_t kStatusNone = 0;
+    static constexpr std::int32_t kStatusCPUBeingRead = 1;
+    static constexpr std::int32_t kStatusCPUBeingWritten = 2;
+    // The wait of the refusing operations.
+    static constexpr double kBusyWaitSeconds = 0.4;
+    // Reads and writes move whole rows, at most this many bytes at once.
+    static constexpr std::uint64_t kChunkLimit = 262144;
+
+    using ContextList = std::vector<std::shared_ptr<CoroutineContextBase>>;
+    using ImageList = std::vector<std::shared_ptr<VirtualCPUGPUImage>>;
+
+    static std::shared_ptr<VirtualCPUGPUImage> Create(std::int32_t width, std::int32_t height,
+                                                      bool startBlank, bool useMipmaps, bool uploadFlag,
+                                                      GPUPixelFormat format, const RGBColorSpace& colorSpace,
+                                                      const TARGBColor& fillColor,
+                                                      platform::StorageFolder folder, std::u16string fileName,
+                                                      std::shared_ptr<GPUResources> gpuResources);
+    // The page composite: mip-mapped, uploaded as it is, never started blank.
+    static std::shared_ptr<VirtualCPUGPUImage> CreateForComposite(
+        std::int32_t width, std::int32_t height, bool startBlank, bool useMipmaps, bool uploadFlag,
+        GPUPixelFormat format, const RGBColorSpace& colorSpace, const TARGBColor& fillColor,
+        platform::StorageFolder folder, std::u16string fileName, std::shared_ptr<GPUResources> gpuResources);
+
+    VirtualCPUGPUImage(Passkey, std::int32_t width, std::int32_t height, bool useMipmaps, bool uploadFlag,
+                       GPUPixelFormat format, const RGBColorSpace& colorSpace, const TARGBColor& fillColor,
+                       platform::StorageFolder folder, std::u16string fileName,
+                       std::shared_ptr<GPUResources> gpuResources);
+    ~VirtualCPUGPUImage() override;
+    VirtualCPUGPUImage(const VirtualCPUGPUImage&) = delete;
+    VirtualCPUGPUImage& operator=(const VirtualCPUGPUImage&) = delete;
+
+    // ---- Residency ----
+    bool IsResidentOnGPU() const override { return m_GPUHasMaster && m_gpuTexture != nullptr; }
+    bool IsResidentOnCPU() const override { return m_isResidentOnCPU && m_cpuTexture != nullptr; }
+    bool IsBusy() const { return m_ioState != kIOIdle || m_transferState != kTransferNone; }
+    bool IsBackingFileCurrent() const { return m_backingFileIsCurrent; }
+    bool CanLoadFromBackingFile() const {
+        return m_backingFileIsCurrent && (m_blankOnLoadFailure || m_loadError == 0);
+    }
+    std::shared_ptr<platform::GLTexture> GetShaderResourceView() const override;
+
+    // Makes the GPU copy current (waits at most 0.4 s for a busy image, then refuses).
+    bool BlockingWillWriteOnGPU(const std::shared_ptr<GPUContext>& context);
+    // The GPU copy to draw into; null when the write was refused or no GPU copy could be made.
+    std::shared_ptr<GPUTexture2D> GetGPUTextureForWriting(const std::shared_ptr<GPUContext>& context);
+    void AdviseWillWriteOnGPUAsync();
+    void AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUContext>& context);
+    void MakeResidentOnGPUAsync(const std::shared_ptr<GPUContext>& context) override;
+    void AdviseWillReadOnCPUAsync();
+    void AdviseWillReadOnCPUAsync(const std::shared_ptr<GPUContext>& context);
+    bool BlockingMakeCPUResidentFromGPUResidency(const std::shared_ptr<GPUContext>& context);
+    void BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUContext>& context, std::int32_t status);
+
+    // ---- Write marks: every change of the pixels ends with one ----
+    void DidWriteOnGPU(bool isBlank);
+    void DidWriteOnCPU(bool isBlank);
+    void DidWriteOnCPUAndGPU(bool isBlank);
+
+    // ---- Fills and freeing ----
+    void InternalFillWithColor(const TRGBColor& color, float alpha,
+                               const std::shared_ptr<GPUContext>& context);
+    void FillWithColor(const TRGBColor& color, float alpha, const std::shared_ptr<GPUContext>& context);
+    void FillGPUWithColor(const TRGBColor& color, float alpha, const std::shared_ptr<GPUContext>& context);
+    void MakeBlank();
+    void FreeFileBackedGPUCPUResources();
+    void FreeStagingTexture() { m_stagingTexture.reset(); }
+    void ResetToBlankAfterLoadFailure();
+    bool HandleGPUDeviceLost() override;
+    // Waits (in 1 ms steps, at most seconds) for the image to become idle. The
+    // caller's single hold of the image mutex (lock) is released while it sleeps,
+    // so the awaited work can finish.
+    void InternalSpinTilNotBusy(double seconds, std::unique_lock<std::recursive_mutex>& lock);
+
+    // ---- Pixel operations (wait at most 0.4 s for a busy image, then do nothing) ----
+    bool GetColorAt(double x, double y, TARGBColor& out, const std::shared_ptr<GPUContext>& context);
+    bool CopyPixelsFrom(const TContiguousImage& source, LongPoint sourcePoint, const LongRect& destination,
+                        const std::shared_ptr<GPUContext>& context);
+    // Whole-image copy from an image of the same size and format.
+    void CopyPixelsFrom(const std::shared_ptr<VirtualCPUGPUImage>& source,
+                        const std::shared_ptr<GPUContext>& context);
+    bool ReplacePixelsWith(const std::shared_ptr<GPUTexture2D>& source,
+                           const std::shared_ptr<GPUContext>& context);
+    bool CopyPixels(const std::uint8_t* source, std::uint32_t sourceRowBytes, bool opaque);
+    bool CopyChannel(std::int32_t channel, std::uint8_t* out, const std::shared_ptr<GPUContext>& context);
+    bool SwapPixelsFrom(TContiguousWriteableImage& other, LongPoint point, const LongRect& rect,
+                        const std::shared_ptr<GPUContext>& context);
+    // Erases (or intersects) an 8-bit target by this image's bytes; true when any result byte is not 0.
+    bool ErasePixelsTo(TContiguousWriteableImage& target, LongPoint point, const LongRect& rect, bool erase,
+                       const std::shared_ptr<GPUContext>& context);
+    bool CopyPixelsToCPUAndMarkCPUResident(const TContiguousImage& source, LongPoint sourcePoint,
+                                           const LongRect& destination);
+    // Leaves out unchanged when busy; {0, 0, 0, 0} when nothing is visible.
+    void CalculateVisibleBounds(LongRect& out, const std::shared_ptr<GPUContext>& context);
+    // A private copy of the pixels on the GPU; null when the GPU copy cannot be made current.
+    std::shared_ptr<GPUTexture2D> GetCloneOfGPUTexture(const std::shared_ptr<GPUContext>& context);
+
+    // ---- Backing file and saves ----
+    bool NeedsBackingstoreSave(bool fresh);
+    void ScheduleBackingstoreSave(ContextList& contexts, ImageList& deferred,
+                                  const std::shared_ptr<GPUContext>& context, bool fresh,
+                                  bool inPlace) override;
+    void SaveToFileAsync(ContextList& contexts, bool inPlace, const std::shared_ptr<GPUContext>& context);
+    void AppendWriteRawImageContext(ContextList& contexts, bool inPlace);
+    void AppendNecessaryGPUReadBacksForSaves(std::vector<std::function<void()>>& actions,
+                                             const std::shared_ptr<GPUContext>& context, bool wait);
+    void SaveToFileWithoutGPUReadback();
+    platform::Task<void> InnerSaveToFileAsync(std::shared_ptr<GPUContext> context, bool cpuReady,
+                                              bool blankFillOnly, bool inPlace);
+    platform::Task<void> WriteRawImageAsync(std::int64_t count, bool inPlace);
+    // Writes height rows of RowBytes from data to "temp"+name and renames it over
+    // the name; throws on failure. No folder: nothing is written.
+    static void WriteRawImageToBackingFile(const std::shared_ptr<VirtualCPUGPUImage>& image, bool inPlace,
+                                           const std::uint8_t* data);
+    // Caller holds the image mutex; throws on failure after recording m_loadError.
+    void ReadRawImageFromBackingFile();
+    void BlockingResolveBackingFile();
+    bool HasResolvedBackingFile() const;
+    platform::Task<void> DeleteBackingFileAsync();
+    // Returns the states a planned save set when its action ends without running.
+    void AbandonPlannedSave();
+
+    // Row stride of the CPU copy (and of the file's rows) for this size and format.
+    std::uint32_t RowBytes() const;
+    // The file path and its temporary twin; empty without a folder.
+    std::filesystem::path BackingFilePath() const;
+    TContiguousWriteableImage* CPUImage() const { return m_cpuTexture.get(); }
+    std::shared_ptr<GPUTexture2D> GPUTexture() const { return m_gpuTexture; }
+    std::recursive_mutex& Mutex() { return m_mutex; }
+    std::int32_t Width() const { return m_width; }
+    std::int32_t Height() const { return m_height; }
+    GPUPixelFormat Format() const { return m_format; }
+    std::int64_t ModificationCount() const { return m_modificationCount; }
+    std::int64_t SavedModificationCount() const { return m_savedModificationCount; }
+
+    // Read directly by the owners (layer, mask, stack).
+    std::atomic<bool> m_hasBackingFile{true};
+    std::atomic<bool> m_GPUHasMaster{false};
+    std::atomic<bool> m_isResidentOnCPU{false};
+    std::atomic<bool> m_backingFileIsCurrent{true};
+    std::atomic<std::int32_t> m_ioState{kIOIdle};
+    std::atomic<std::int32_t> m_loadError{0};
+    std::atomic<std::int32_t> m_saveError{0};
+    std::atomic<std::int32_t> m_transferState{kTransferNone};
+    std::atomic<std::int32_t> m_status{kStatusNone};
+    std::atomic<bool> m_gpuClearPending{false};
+    std::atomic<bool> m_IsBlank{false};
+    std::atomic<bool> m_isOpaque{false};
+    bool m_verbose = false;
+    bool m_blankOnLoadFailure = false;
+    bool m_pixelsWereReset = false;
+
+  private:
+    std::shared_ptr<VirtualCPUGPUImage> Self();
+    void Print(const char* text) const;
+    // Waits without holding the image mutex until the image is idle, then returns holding it.
+    std::unique_lock<std::recursive_mutex> LockWhenIdle();
+    void CreateCPUTexture();
+    void FillCPUCopy();
+    void MakeBlankGPUCopy();
+    void ClearGPUCopy(GPUContext& context);
+    GPUContext& ContextOrImmediate(const std::shared_ptr<GPUContext>& context) const;
+    void Upload(const std::shared_ptr<GPUContext>& context);
+    bool EnsureGPUReadable(const std::shared_ptr<GPUContext>& context);
+    void InternalBlockingMakeResidentOnGPUWithStatusSetting(const std::shared_ptr<GPUContext>& context);
+    void InternalBlockingMakeResidentOnGPU(const std::shared_ptr<GPUContext>& context);
+    void InternalBlockingMakeResidentOnGPUWithoutContext();
+    void LoadFromBackingFileInBackground();
+    void MakeCPUBlankInBackground(std::int32_t status);
+    void InternalBlockingMakeResidentOnCPU();
+    void InternalMakeCPUBlank(std::int32_t status);
+    void InternalBlockingMakeResidentOnCPUWithStatusSetting(const std::shared_ptr<GPUContext>& context);
+    void InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(
+        const std::shared_ptr<GPUContext>& context, std::int32_t status);
+    void InternalBlockingMakeResidentOnCPUFromFile();
+    void MarkWrite(bool cpuCurrent, bool gpuCurrent, bool isBlank);
+    // Fixes what a save writes from: the CPU copy, or a snapshot of it. Caller holds
+    // the image mutex. Null when no current CPU copy exists.
+    const std::uint8_t* PrepareSaveSource(bool inPlace, std::int64_t& count);
+    // Writes the file and records the outcome against the count the save began with.
+    void WriteAndFinish(bool inPlace, const std::uint8_t* data, std::int64_t count);
+    void SaveTail(std::int64_t count, std::exception_ptr failure);
+    // Runs work under the image mutex unless the image stays busy for 0.4 s.
+    template <typename Work>
+    bool Guarded(const char* name, Work&& work);
+    bool BlankFillMatches(const TRGBColor& color, float alpha) const;
+
+    const std::int32_t m_width;
+    const std::int32_t m_height;
+    mutable std::recursive_mutex m_mutex;
+    std::shared_ptr<GPUTexture2D> m_gpuTexture;
+    std::shared_ptr<GPUTexture2D> m_stagingTexture;
+    std::shared_ptr<GPUResources> m_gpuResources;
+    std::unique_ptr<TContiguousWriteableImage> m_cpuTexture;
+    PixelBuffer m_saveSnapshot;
+    platform::StorageFile m_backingStorageFile;
+    platform::StorageFolder m_folder;
+    std::u16string m_fileName;
+    const bool m_uploadFlag;
+    const bool m_useMipmaps;
+    std::atomic<std::int64_t> m_modificationCount{1};
+    std::atomic<std::int64_t> m_savedModificationCount{0};
+    TARGBColor m_fillColor;
+    const GPUPixelFormat m_format;
+    RGBColorSpace m_colorSpace;
+    mutable std::recursive_mutex m_counterMutex;
+};
+
+// Makes the CPU image class of a pixel format code (the colour and one-channel
+// formats the images use), of width x height; null for other codes.
+std::unique_ptr<TContiguousWriteableImage> CreateImageForFormat(GPUPixelFormat format, std::int32_t width,
+                                                                std::int32_t height);
+
+}  // namespace tamborelle

@@ -1,0 +1,431 @@
+// The raw backing file of a page raster surface (rows of the CPU copy's stride,
+// no header), its safe replacement, the reader's fallback to an interrupted
+// save, and the planning and running of background saves.
+#include <chrono>
+#include <thread>
+
+#include "core/files/ErrorCodes.h"
+#include "core/files/FileWriter.h"
+#include "core/files/PlatformError.h"
+#include "core/files/StorageOperations.h"
+#include "core/files/TamborelleExceptions.h"
+#include "core/files/UTF16Text.h"
+#include "layers/InnerSaveToFileAsyncContext.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "layers/WriteRawImageAsyncContext.h"
+#include "platform/storage/AtomicFileReplacement.h"
+#include "platform/storage/FileCalls.h"
+#include "platform/storage/SystemErrors.h"
+#include "platform/threading/Resume.h"
+#include "platform/threading/TwoLock.h"
+
+namespace tamborelle {
+
+namespace {
+
+// Whole rows, at most 256 KiB, at least one row, at most everything.
+std::uint64_t ChunkBytes(std::uint64_t rowBytes, std::uint64_t total) {
+    if (rowBytes == 0) {
+        return total;
+    }
+    const std::uint64_t rows = VirtualCPUGPUImage::kChunkLimit / rowBytes;
+    return std::min(total, rowBytes * std::max<std::uint64_t>(rows, 1));
+}
+
+// Runs at the end of a save however it ends: the snapshot goes and the image is idle again.
+class SaveEnd {
+  public:
+    SaveEnd(VirtualCPUGPUImage& image, PixelBuffer& snapshot) : image_(image), snapshot_(snapshot) {}
+    ~SaveEnd() {
+        std::lock_guard lock(image_.Mutex());
+        snapshot_ = PixelBuffer();
+        image_.m_status = VirtualCPUGPUImage::kStatusNone;
+        image_.m_ioState = VirtualCPUGPUImage::kIOIdle;
+    }
+    SaveEnd(const SaveEnd&) = delete;
+    SaveEnd& operator=(const SaveEnd&) = delete;
+
+  private:
+    VirtualCPUGPUImage& image_;
+    PixelBuffer& snapshot_;
+};
+
+// A planned read-back that returns the image's transfer states when it is dropped without running.
+struct PlannedReadBack {
+    std::shared_ptr<VirtualCPUGPUImage> image;
+    std::shared_ptr<GPUContext> context;
+    bool ran = false;
+    ~PlannedReadBack() {
+        if (!ran) {
+            std::lock_guard lock(image->Mutex());
+            image->m_transferState = VirtualCPUGPUImage::kTransferNone;
+            image->m_status = VirtualCPUGPUImage::kStatusNone;
+        }
+    }
+};
+
+}  // namespace
+
+std::filesystem::path VirtualCPUGPUImage::BackingFilePath() const {
+    if (m_folder.empty()) {
+        return {};
+    }
+    return m_folder / UTF16ToUTF8(m_fileName);
+}
+
+// ---- Planning ----
+
+bool VirtualCPUGPUImage::NeedsBackingstoreSave(bool fresh) {
+    std::lock_guard lock(m_mutex);
+    if (m_backingFileIsCurrent || m_IsBlank || (!m_GPUHasMaster && !m_isResidentOnCPU)) {
+        return false;
+    }
+    const bool changed = m_modificationCount != m_savedModificationCount;
+    if (fresh) {
+        return m_ioState != kIOSaveScheduled && m_ioState != kIOSaving && changed;
+    }
+    return m_ioState == kIOSaveScheduled && changed;
+}
+
+void VirtualCPUGPUImage::ScheduleBackingstoreSave(ContextList& contexts, ImageList& deferred,
+                                                  const std::shared_ptr<GPUContext>& context, bool fresh,
+                                                  bool inPlace) {
+    std::lock_guard lock(m_mutex);
+    Print("entering VirtualCPUGPUImage::ScheduleBackingstoreSave \n");
+    if (NeedsBackingstoreSave(fresh)) {
+        m_ioState = kIOSaveScheduled;
+        if (m_transferState != kTransferNone && m_status != kStatusNone) {
+            if (auto self = std::static_pointer_cast<VirtualCPUGPUImage>(weak_from_this().lock())) {
+                deferred.push_back(std::move(self));
+            }
+        } else {
+            if (!IsResidentOnCPU() && IsResidentOnGPU()) {
+                m_transferState = kTransferReadBack;
+                m_status = kStatusCPUBeingWritten;
+                BlockingReadBackFromGPUToCPU(context, kStatusNone);
+            }
+            m_ioState = kIOSaving;
+            m_status = kStatusCPUBeingRead;
+            m_savedModificationCount = m_modificationCount.load();
+            contexts.push_back(
+                std::make_shared<InnerSaveToFileAsyncContext>(Self(), context, true, true, inPlace));
+        }
+    }
+    Print("exiting VirtualCPUGPUImage::ScheduleBackingstoreSave \n");
+}
+
+void VirtualCPUGPUImage::SaveToFileAsync(ContextList& contexts, bool inPlace,
+                                         const std::shared_ptr<GPUContext>& context) {
+    std::unique_lock lock(m_mutex);
+    Print("VirtualCPUGPUImage::SaveToFileAsync \n");
+    if (NeedsBackingstoreSave(true) && !IsBusy() && m_isResidentOnCPU) {
+        m_ioState = kIOSaving;
+        m_status = kStatusCPUBeingRead;
+        m_savedModificationCount = m_modificationCount.load();
+        lock.unlock();
+        contexts.push_back(
+            std::make_shared<InnerSaveToFileAsyncContext>(Self(), context, false, true, inPlace));
+    }
+}
+
+void VirtualCPUGPUImage::AppendWriteRawImageContext(ContextList& contexts, bool inPlace) {
+    const std::int64_t count = m_modificationCount;
+    m_savedModificationCount = count;
+    contexts.push_back(std::make_shared<WriteRawImageAsyncContext>(Self(), count, inPlace));
+}
+
+void VirtualCPUGPUImage::AppendNecessaryGPUReadBacksForSaves(std::vector<std::function<void()>>& actions,
+                                                             const std::shared_ptr<GPUContext>& context,
+                                                             bool wait) {
+    std::unique_lock lock(m_mutex);
+    Print("VirtualCPUGPUImage::AddNecessaryGPUReadBacksForSaves \n");
+    if (!NeedsBackingstoreSave(true)) {
+        return;
+    }
+    if (IsBusy()) {
+        if (!wait) {
+            return;
+        }
+        lock.unlock();
+        lock = LockWhenIdle();
+    }
+    if (NeedsBackingstoreSave(true) && !IsResidentOnCPU() && !m_IsBlank && IsResidentOnGPU()) {
+        m_transferState = kTransferReadBack;
+        m_status = kStatusCPUBeingWritten;
+        auto planned = std::make_shared<PlannedReadBack>();
+        planned->image = Self();
+        planned->context = context;
+        actions.emplace_back([planned] {
+            planned->ran = true;
+            try {
+                planned->image->BlockingReadBackFromGPUToCPU(planned->context, kStatusNone);
+            } catch (...) {
+            }
+        });
+    }
+}
+
+void VirtualCPUGPUImage::AbandonPlannedSave() {
+    std::lock_guard lock(m_mutex);
+    if (m_ioState == kIOSaving || m_ioState == kIOSaveScheduled) {
+        m_ioState = kIOIdle;
+        m_status = kStatusNone;
+        // The plan recorded the count as saved; forget it so the next pass saves.
+        m_savedModificationCount = 0;
+    }
+}
+
+// ---- Running ----
+
+const std::uint8_t* VirtualCPUGPUImage::PrepareSaveSource(bool inPlace, std::int64_t& count) {
+    // The count is taken while the CPU copy is known to hold the current pixels, so
+    // an edit that lands on the GPU after planning can never be marked as saved.
+    if (!IsResidentOnCPU()) {
+        return nullptr;
+    }
+    count = m_modificationCount;
+    m_savedModificationCount = count;
+    m_saveSnapshot = PixelBuffer();
+    if (inPlace) {
+        return m_cpuTexture->Buffer().Data();
+    }
+    m_saveSnapshot = m_cpuTexture->ClonePixelBuffer();
+    m_ioState = kIOSavingFromSnapshot;
+    m_status = kStatusNone;
+    return m_saveSnapshot.Data();
+}
+
+platform::Task<void> VirtualCPUGPUImage::InnerSaveToFileAsync(std::shared_ptr<GPUContext> context,
+                                                              bool cpuReady, bool blankFillOnly,
+                                                              bool inPlace) {
+    auto self = Self();
+    SaveEnd end(*this, m_saveSnapshot);
+    std::int64_t count = 0;
+    const std::uint8_t* data = nullptr;
+    if (IsBackingFileCurrent()) {
+        co_return;
+    }
+    if (!cpuReady && !blankFillOnly) {
+        InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(context, kStatusCPUBeingRead);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (!cpuReady && blankFillOnly && !m_isResidentOnCPU && m_IsBlank) {
+            FillCPUCopy();
+            m_isResidentOnCPU = true;
+        }
+        m_status = kStatusCPUBeingRead;
+        data = PrepareSaveSource(inPlace, count);
+    }
+    if (data == nullptr) {
+        co_return;
+    }
+    co_await platform::ResumeOnPool();
+    WriteAndFinish(inPlace, data, count);
+}
+
+platform::Task<void> VirtualCPUGPUImage::WriteRawImageAsync(std::int64_t, bool inPlace) {
+    auto self = Self();
+    SaveEnd end(*this, m_saveSnapshot);
+    std::int64_t count = 0;
+    const std::uint8_t* data = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (IsBackingFileCurrent()) {
+            co_return;
+        }
+        if (!IsResidentOnCPU() && m_IsBlank) {
+            InternalMakeCPUBlank(kStatusCPUBeingRead);
+        }
+        data = PrepareSaveSource(inPlace, count);
+    }
+    if (data == nullptr) {
+        co_return;
+    }
+    co_await platform::ResumeOnPool();
+    WriteAndFinish(inPlace, data, count);
+}
+
+void VirtualCPUGPUImage::SaveToFileWithoutGPUReadback() {
+    Print("VirtualCPUGPUImage::SaveToFileWithoutGPUReadback \n");
+    if (!NeedsBackingstoreSave(true)) {
+        return;
+    }
+    auto lock = LockWhenIdle();
+    if (!NeedsBackingstoreSave(true)) {
+        return;
+    }
+    m_ioState = kIOSaving;
+    if (!IsResidentOnCPU()) {
+        m_ioState = kIOIdle;
+        return;
+    }
+    m_status = kStatusCPUBeingRead;
+    m_saveSnapshot = PixelBuffer();
+    const std::int64_t count = m_modificationCount;
+    m_savedModificationCount = count;
+    const std::uint8_t* data = m_cpuTexture->Buffer().Data();
+    lock.unlock();
+    WriteAndFinish(true, data, count);
+    m_ioState = kIOIdle;
+    m_status = kStatusNone;
+}
+
+void VirtualCPUGPUImage::WriteAndFinish(bool inPlace, const std::uint8_t* data, std::int64_t count) {
+    std::exception_ptr failure;
+    try {
+        WriteRawImageToBackingFile(Self(), inPlace, data);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    SaveTail(count, failure);
+}
+
+void VirtualCPUGPUImage::SaveTail(std::int64_t count, std::exception_ptr failure) {
+    if (!failure) {
+        {
+            std::lock_guard counter(m_counterMutex);
+            if (m_modificationCount == count) {
+                m_backingFileIsCurrent = true;
+            }
+        }
+        m_hasBackingFile = true;
+        m_saveError = 0;
+        return;
+    }
+    // Counts start at 1, so the next save pass sees the pixels as unsaved.
+    m_savedModificationCount = 0;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PlatformError& error) {
+        m_saveError = IOErrorCodeFromHRESULT(static_cast<std::uint32_t>(error.GetResultCode()));
+    } catch (...) {
+        m_saveError = StorageError::kUnknown;
+    }
+}
+
+// ---- The file ----
+
+void VirtualCPUGPUImage::WriteRawImageToBackingFile(const std::shared_ptr<VirtualCPUGPUImage>& image,
+                                                    bool inPlace, const std::uint8_t* data) {
+    const std::filesystem::path path = image->BackingFilePath();
+    if (path.empty()) {
+        return;
+    }
+    TamborelleIO::FileWriter writer(path);
+    writer.Open();
+    const std::uint64_t rowBytes = image->RowBytes();
+    const std::uint64_t total = rowBytes * static_cast<std::uint64_t>(image->m_height);
+    writer.Write(total, static_cast<std::uint32_t>(ChunkBytes(rowBytes, total)), data);
+    if (!inPlace) {
+        image->m_status = kStatusNone;
+    }
+    writer.Close();
+    image->m_backingStorageFile = path;
+}
+
+void VirtualCPUGPUImage::ReadRawImageFromBackingFile() {
+    std::lock_guard counter(m_counterMutex);
+    const std::filesystem::path path = BackingFilePath();
+    if (!m_cpuTexture) {
+        CreateCPUTexture();
+    }
+    auto fail = [this](std::uint32_t error) {
+        m_loadError = IOErrorCodeFromHRESULT(error);
+        if (m_blankOnLoadFailure) {
+            ResetToBlankAfterLoadFailure();
+            m_pixelsWereReset = true;
+        }
+        throw PlatformError(kResultFail);
+    };
+    if (path.empty()) {
+        fail(platform::SystemError::kPathNotFound);
+    }
+    if (!m_cpuTexture || m_cpuTexture->RowBytes() != RowBytes()) {
+        fail(platform::SystemError::kInvalidParameter);
+    }
+    platform::OpenResult opened = platform::OpenFileForReading(path);
+    if (opened.error != 0) {
+        platform::OpenResult temporary = platform::OpenFileForReading(platform::TemporaryPathFor(path));
+        if (temporary.error != 0) {
+            fail(opened.error);
+        }
+        // Pixels of an interrupted save: save them again under the file's own name.
+        m_backingFileIsCurrent = false;
+        m_hasBackingFile = false;
+        opened = std::move(temporary);
+    }
+    const std::uint64_t rowBytes = RowBytes();
+    const std::uint64_t total = rowBytes * static_cast<std::uint64_t>(m_height);
+    const std::uint64_t chunk = ChunkBytes(rowBytes, total);
+    std::uint8_t* buffer = m_cpuTexture->MutablePixelAddress(0, 0);
+    std::uint64_t done = 0;
+    while (done < total) {
+        const auto asked = static_cast<std::size_t>(std::min(chunk, total - done));
+        const platform::TransferResult read = platform::ReadFromFile(opened.file, buffer + done, asked);
+        if (read.error != 0 || read.bytes == 0) {
+            platform::CloseFile(opened.file);
+            fail(read.error != 0 ? read.error : platform::SystemError::kHandleEof);
+        }
+        done += read.bytes;
+    }
+    platform::CloseFile(opened.file);
+    m_isResidentOnCPU = true;
+}
+
+void VirtualCPUGPUImage::BlockingResolveBackingFile() {
+    std::lock_guard lock(m_mutex);
+    std::lock_guard counter(m_counterMutex);
+    if (!m_backingStorageFile.empty() || m_IsBlank) {
+        return;
+    }
+    const std::filesystem::path path = BackingFilePath();
+    if (path.empty()) {
+        return;
+    }
+    for (const auto& candidate : {path, platform::TemporaryPathFor(path)}) {
+        const platform::SizeResult found = platform::FileSizeAt(candidate);
+        if (found.error == 0) {
+            m_backingStorageFile = candidate;
+            return;
+        }
+        m_loadError = IOErrorCodeFromHRESULT(found.error);
+    }
+}
+
+bool VirtualCPUGPUImage::HasResolvedBackingFile() const {
+    return !m_IsBlank && !m_backingStorageFile.empty() && m_loadError == 0;
+}
+
+platform::Task<void> VirtualCPUGPUImage::DeleteBackingFileAsync() {
+    platform::StorageFolder folder;
+    std::u16string name;
+    for (;;) {
+        platform::TwoLock both(m_mutex, m_counterMutex);
+        if (m_folder.empty()) {
+            co_return;
+        }
+        if (m_ioState != kIOIdle) {
+            // The awaited load or save needs both mutexes to finish.
+            both.Unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        m_ioState = kIOSaving;
+        m_hasBackingFile = false;
+        m_backingFileIsCurrent = false;
+        ++m_modificationCount;
+        folder = std::move(m_folder);
+        m_folder.clear();
+        name = m_fileName;
+        m_ioState = kIOIdle;
+        break;
+    }
+    try {
+        co_await TamborelleIO::DeleteFileInFolderAsync(folder, name);
+    } catch (...) {
+        // A file that is already gone, or cannot be removed, leaves nothing to do.
+    }
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,301 @@
+// Residency of page images on headless GL: a table of starting states and
+// events against the copies that hold the current pixels afterwards, the pixels
+// that arrive on the GPU, refusals of a busy image and waits that must not hang.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "core/image/TAlpha8Image.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/TextureTestHub.h"
+#include "layers/CoroutineContextBase.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/storage/StorageFolders.h"
+
+namespace tamborelle::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Image = VirtualCPUGPUImage;
+
+enum class Start { Blank, FileOnly, FileAndCPU, CPUOnly, GPUOnly, GPUOnlyNoCPUCopy, CPUAndGPU };
+enum class Event {
+    WillWriteOnGPU,
+    MakeCPUResident,
+    WriteOnCPU,
+    Free,
+    DeviceLost,
+    SaveWithoutReadBack,
+    PlannedSave
+};
+
+// Where the current pixels are.
+struct Residency {
+    bool blank, cpu, gpu, file;
+    friend bool operator==(const Residency&, const Residency&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Residency& r) {
+        return out << "{blank " << r.blank << ", cpu " << r.cpu << ", gpu " << r.gpu << ", file " << r.file
+                   << "}";
+    }
+};
+
+class ImageResidencyTest : public TextureHubTest {
+  protected:
+    static constexpr std::int32_t kWidth = 8;
+    static constexpr std::int32_t kHeight = 6;
+
+    void SetUp() override {
+        TextureHubTest::SetUp();
+        folder_ =
+            platform::TemporaryFolder() /
+            ("residency-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        fs::remove_all(folder_);
+        TextureHubTest::TearDown();
+    }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<Image> Make(bool blank) {
+        return Image::Create(kWidth, kHeight, blank, false, false, kFormatRGBA8, RGBColorSpace(),
+                             TARGBColor(0, 0, 0, 0), folder_, u"5_6.raw", HubReference());
+    }
+    static void Paint(Image& image, unsigned seed) {
+        std::mt19937 random(seed);
+        const PixelBuffer& buffer = image.CPUImage()->Buffer();
+        for (std::uint64_t i = 0; i < buffer.ByteSize(); ++i) {
+            buffer.Data()[i] = static_cast<std::uint8_t>(random());
+        }
+        image.DidWriteOnCPU(false);
+    }
+    static std::vector<std::uint8_t> Bytes(const Image& image) {
+        const PixelBuffer& buffer = image.CPUImage()->Buffer();
+        return {buffer.Data(), buffer.Data() + buffer.ByteSize()};
+    }
+    std::vector<std::uint8_t> GPUBytes(Image& image) {
+        std::vector<std::uint8_t> bytes(std::size_t{image.RowBytes()} * kHeight);
+        image.GPUTexture()->ReadPixels(Context(), bytes.data(), image.RowBytes());
+        return bytes;
+    }
+    static void WaitIdle(const Image& image) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (image.IsBusy() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(image.IsBusy());
+    }
+    static Residency Of(const Image& image) {
+        return {image.m_IsBlank, image.IsResidentOnCPU(), image.IsResidentOnGPU(),
+                image.IsBackingFileCurrent()};
+    }
+
+    std::shared_ptr<Image> StartIn(Start start) {
+        auto image = Make(true);
+        if (start == Start::Blank) {
+            return image;
+        }
+        if (start == Start::GPUOnlyNoCPUCopy) {
+            EXPECT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
+            image->DidWriteOnGPU(false);
+            return image;
+        }
+        image->AdviseWillReadOnCPUAsync(Ctx());
+        Paint(*image, 11);
+        if (start == Start::FileOnly || start == Start::FileAndCPU) {
+            image->SaveToFileWithoutGPUReadback();
+            image = Make(false);
+            if (start == Start::FileAndCPU) {
+                image->AdviseWillReadOnCPUAsync(Ctx());
+            }
+            return image;
+        }
+        if (start == Start::CPUAndGPU || start == Start::GPUOnly) {
+            EXPECT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
+        }
+        if (start == Start::GPUOnly) {
+            image->DidWriteOnGPU(false);
+        }
+        return image;
+    }
+    void Apply(Image& image, Event event) {
+        switch (event) {
+            case Event::WillWriteOnGPU:
+                image.BlockingWillWriteOnGPU(Ctx());
+                break;
+            case Event::MakeCPUResident:
+                image.BlockingMakeCPUResidentFromGPUResidency(Ctx());
+                break;
+            case Event::WriteOnCPU:
+                image.DidWriteOnCPU(false);
+                break;
+            case Event::Free:
+                image.FreeFileBackedGPUCPUResources();
+                break;
+            case Event::DeviceLost:
+                image.HandleGPUDeviceLost();
+                break;
+            case Event::SaveWithoutReadBack:
+                image.SaveToFileWithoutGPUReadback();
+                break;
+            case Event::PlannedSave: {
+                Image::ContextList contexts;
+                Image::ImageList deferred;
+                image.ScheduleBackingstoreSave(contexts, deferred, Ctx(), true, false);
+                for (auto& context : contexts) {
+                    context->Run().Get();
+                }
+                WaitIdle(image);
+                break;
+            }
+        }
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(ImageResidencyTest, StateByEventGivesTheCurrentCopies) {
+    struct Case {
+        Start start;
+        Event event;
+        Residency after;
+    };
+    const Case cases[] = {
+        {Start::Blank, Event::WillWriteOnGPU, {true, false, true, false}},
+        {Start::FileOnly, Event::WillWriteOnGPU, {false, true, true, true}},
+        {Start::CPUOnly, Event::WillWriteOnGPU, {false, true, true, false}},
+        {Start::GPUOnly, Event::WillWriteOnGPU, {false, false, true, false}},
+        {Start::Blank, Event::MakeCPUResident, {true, true, false, false}},
+        {Start::FileOnly, Event::MakeCPUResident, {false, true, false, true}},
+        {Start::GPUOnly, Event::MakeCPUResident, {false, true, true, false}},
+        {Start::GPUOnlyNoCPUCopy, Event::MakeCPUResident, {false, true, true, false}},
+        {Start::CPUAndGPU, Event::WriteOnCPU, {false, true, false, false}},
+        {Start::Blank, Event::Free, {true, false, false, false}},
+        {Start::FileAndCPU, Event::Free, {false, false, false, true}},
+        {Start::CPUOnly, Event::Free, {false, true, false, false}},
+        {Start::GPUOnly, Event::Free, {false, false, true, false}},
+        {Start::GPUOnly, Event::DeviceLost, {false, true, false, false}},
+        {Start::GPUOnlyNoCPUCopy, Event::DeviceLost, {true, true, false, false}},
+        {Start::CPUAndGPU, Event::DeviceLost, {false, true, false, false}},
+        {Start::CPUOnly, Event::SaveWithoutReadBack, {false, true, false, true}},
+        {Start::GPUOnly, Event::SaveWithoutReadBack, {false, false, true, false}},
+        {Start::GPUOnly, Event::PlannedSave, {false, true, true, true}},
+        {Start::CPUAndGPU, Event::PlannedSave, {false, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "start " << static_cast<int>(c.start) << " event " << static_cast<int>(c.event));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        auto image = StartIn(c.start);
+        Apply(*image, c.event);
+        EXPECT_EQ(Of(*image), c.after);
+        EXPECT_FALSE(image->IsBusy());
+        EXPECT_EQ(image->m_status, Image::kStatusNone);
+    }
+}
+
+TEST_F(ImageResidencyTest, PixelsMoveUnchangedBetweenFileCPUAndGPU) {
+    auto image = StartIn(Start::CPUOnly);
+    const auto painted = Bytes(*image);
+    ASSERT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
+    EXPECT_EQ(GPUBytes(*image), painted);
+    image->DidWriteOnGPU(false);
+    // A planned save reads the GPU copy back before writing.
+    Apply(*image, Event::PlannedSave);
+    auto loaded = Make(false);
+    ASSERT_TRUE(loaded->BlockingWillWriteOnGPU(Ctx()));
+    EXPECT_EQ(GPUBytes(*loaded), painted);
+    // A blank image's GPU copy is cleared to the fill colour.
+    auto blank = Image::Create(kWidth, kHeight, true, false, false, kFormatRGBA8, RGBColorSpace(),
+                               TARGBColor(1, 1, 0, 0), folder_, u"b.raw", HubReference());
+    ASSERT_TRUE(blank->BlockingWillWriteOnGPU(Ctx()));
+    const auto cleared = GPUBytes(*blank);
+    EXPECT_EQ((std::vector<std::uint8_t>{cleared.begin(), cleared.begin() + 4}),
+              (std::vector<std::uint8_t>{255, 0, 0, 255}));
+}
+
+TEST_F(ImageResidencyTest, BusyImageRefusesWritesAndHandsOutNoTexture) {
+    auto image = StartIn(Start::CPUAndGPU);
+    image->DidWriteOnCPU(false);  // the GPU texture still exists but is stale
+    image->m_ioState = Image::kIOLoading;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(image->GetGPUTextureForWriting(Ctx()), nullptr);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(390));
+    EXPECT_EQ(Of(*image), (Residency{false, true, false, false}));
+    image->m_ioState = Image::kIOIdle;
+    EXPECT_NE(image->GetGPUTextureForWriting(Ctx()), nullptr);
+    EXPECT_TRUE(image->IsResidentOnGPU());
+}
+
+TEST_F(ImageResidencyTest, WaitsForIdleLetTheBackgroundLoadFinish) {
+    auto image = StartIn(Start::FileOnly);
+    image->AdviseWillWriteOnGPUAsync(Ctx());  // starts the file load on the pool
+    // Fills wait for the load without holding the mutex it needs.
+    image->FillWithColor(TRGBColor(0, 1, 0), 1.0f, Ctx());
+    EXPECT_FALSE(image->IsBusy());
+    EXPECT_TRUE(image->m_isOpaque);
+    const auto filled = Bytes(*image);
+    EXPECT_EQ((std::vector<std::uint8_t>{filled.begin(), filled.begin() + 4}),
+              (std::vector<std::uint8_t>{0, 255, 0, 255}));
+    // The next GPU request uploads what the CPU holds.
+    ASSERT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
+    EXPECT_EQ(GPUBytes(*image), Bytes(*image));
+}
+
+TEST_F(ImageResidencyTest, PixelOperationsReadAndMarkTheRightCopies) {
+    // Probes clamp to the image and answer a blank image from its fill colour.
+    auto blank = Image::Create(kWidth, kHeight, true, false, false, kFormatRGBA8, RGBColorSpace(),
+                               TARGBColor(1, 0, 0, 1), folder_, u"b.raw", HubReference());
+    TARGBColor probed;
+    ASSERT_TRUE(blank->GetColorAt(-3.7, 5000, probed, Ctx()));
+    EXPECT_EQ(probed.blue, 1.0f);
+    EXPECT_EQ(probed.alpha, 1.0f);
+
+    // A copy from an image whose GPU copy is current leaves both copies current here.
+    auto source = StartIn(Start::GPUOnly);
+    auto copy = Make(true);
+    copy->CopyPixelsFrom(source, Ctx());
+    EXPECT_EQ(Of(*copy), (Residency{false, true, true, false}));
+    EXPECT_EQ(Bytes(*copy), Bytes(*source));
+    EXPECT_EQ(GPUBytes(*copy), GPUBytes(*source));
+
+    // A clone is a private copy of the current pixels.
+    auto clone = copy->GetCloneOfGPUTexture(Ctx());
+    ASSERT_NE(clone, nullptr);
+    std::vector<std::uint8_t> cloned(std::size_t{copy->RowBytes()} * kHeight);
+    clone->ReadPixels(Context(), cloned.data(), copy->RowBytes());
+    EXPECT_EQ(cloned, Bytes(*copy));
+
+    // Erase and intersect an 8-bit target by the image's bytes.
+    auto mask = Image::Create(2, 1, true, false, false, kFormatAlpha8, RGBColorSpace(),
+                              TARGBColor(0, 0, 0, 0), folder_, u"m.msk", HubReference());
+    const std::uint8_t maskBytes[] = {255, 128};
+    ASSERT_TRUE(mask->CopyPixels(maskBytes, 2, false));
+    TAlpha8Image target(LongRect{0, 0, 2, 1});
+    target.Buffer().Data()[0] = 200;
+    target.Buffer().Data()[1] = 200;
+    EXPECT_TRUE(mask->ErasePixelsTo(target, LongPoint{0, 0}, LongRect{0, 0, 2, 1}, true, Ctx()));
+    EXPECT_EQ(target.Buffer().Data()[0], 0);
+    EXPECT_EQ(target.Buffer().Data()[1], 100);
+    target.Buffer().Data()[1] = 200;
+    EXPECT_TRUE(mask->ErasePixelsTo(target, LongPoint{1, 0}, LongRect{1, 0, 2, 1}, false, Ctx()));
+    EXPECT_EQ(target.Buffer().Data()[1], 100);
+    LongRect bounds{9, 9, 9, 9};
+    mask->CalculateVisibleBounds(bounds, Ctx());
+    EXPECT_EQ(bounds, (LongRect{0, 0, 2, 1}));
+
+    // A busy image refuses and leaves the out value alone.
+    mask->m_ioState = Image::kIOLoading;
+    bounds = LongRect{9, 9, 9, 9};
+    mask->CalculateVisibleBounds(bounds, Ctx());
+    EXPECT_EQ(bounds, (LongRect{9, 9, 9, 9}));
+    mask->m_ioState = Image::kIOIdle;
+}
+
+}  // namespace
+}  // namespace tamborelle::test
