@@ -47,6 +47,9 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
   export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
+  # the world at exit, which crashes its tracer; render on the calling thread here.
+  export LP_NUM_THREADS=0
   if bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF; then
     run_ctest "$root/build/asan" || failed+=("asan tests")
   else
