@@ -6,6 +6,8 @@
 #   4. the threaded folders (tools/tsan-labels.txt) under ThreadSanitizer,
 #   5. every fuzz target for a short bounded time (clang, libFuzzer).
 # Exits non-zero when any step fails. TAMBORELLE_QUICK=1 runs step 2 only.
+# TAMBORELLE_LABELS="layers undo" limits the sanitizer builds and every ctest run
+# to those test folders and skips the fuzz step (for working on a few folders).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh" || exit 1
@@ -13,6 +15,13 @@ jobs=${TAMBORELLE_JOBS:-$(nproc)}
 export TAMBORELLE_JOBS=$jobs
 failed=()
 step() { echo; echo "=== $*"; }
+read -r -a only_labels <<<"${TAMBORELLE_LABELS:-}"
+label_args=()
+only_targets=""
+if [ ${#only_labels[@]} -gt 0 ]; then
+  label_args=(-L "^($(IFS='|'; echo "${only_labels[*]}"))\$")
+  for l in "${only_labels[@]}"; do only_targets+=" ${l//\//_}_tests"; done
+fi
 
 run_ctest() { # <build-dir> [ctest args...]
   local dir=$1; shift
@@ -37,7 +46,7 @@ fi
 
 step "build and test (normal)"
 if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
-  run_ctest "$root/build/release" || failed+=("tests")
+  run_ctest "$root/build/release" "${label_args[@]}" || failed+=("tests")
 else
   failed+=("build")
 fi
@@ -50,13 +59,18 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
   # the world at exit, which crashes its tracer; render on the calling thread here.
   export LP_NUM_THREADS=0
-  if bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF; then
-    run_ctest "$root/build/asan" || failed+=("asan tests")
+  if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF; then
+    run_ctest "$root/build/asan" "${label_args[@]}" || failed+=("asan tests")
   else
     failed+=("asan build")
   fi
 
   mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
+  if [ ${#only_labels[@]} -gt 0 ]; then
+    kept=()
+    for l in "${tsan_labels[@]}"; do [[ " ${only_labels[*]} " == *" $l "* ]] && kept+=("$l"); done
+    tsan_labels=("${kept[@]}")
+  fi
   if [ ${#tsan_labels[@]} -gt 0 ]; then
     step "build and test the threaded folders (TSan): ${tsan_labels[*]}"
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp
@@ -70,7 +84,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
     fi
   fi
 
-  if grep -q '^tamborelle_add_fuzz' "$root/fuzz/targets.cmake"; then
+  if [ ${#only_labels[@]} -eq 0 ] && grep -q '^tamborelle_add_fuzz' "$root/fuzz/targets.cmake"; then
     step "fuzz targets (clang, ${TAMBORELLE_FUZZ_SECONDS:-20} s each)"
     if CC=clang CXX=clang++ bash "$root/tools/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF; then
       bash "$root/tools/fuzz.sh" "$root/build/fuzz" || failed+=("fuzz")
