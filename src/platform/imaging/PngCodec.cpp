@@ -286,32 +286,10 @@ std::unique_ptr<FrameReader> PngCodec::OpenReader(std::span<const uint8_t> bytes
 }
 
 std::vector<uint8_t> PngCodec::Encode(const ImageView& view, const EncodeOptions&) {
-    ImagePixelFormat wanted = ImagePixelFormat::Rgba8;
-    int colorType = PNG_COLOR_TYPE_RGBA;
-    int depth = 8;
-    switch (view.format) {
-        case ImagePixelFormat::Rgba8:
-        case ImagePixelFormat::Bgra8:
-            break;
-        case ImagePixelFormat::Rgba16:
-        case ImagePixelFormat::RgbaHalf:
-        case ImagePixelFormat::RgbaFloat:
-            wanted = ImagePixelFormat::Rgba16;
-            depth = 16;
-            break;
-        case ImagePixelFormat::Gray8:
-        case ImagePixelFormat::Alpha8:
-            wanted = ImagePixelFormat::Gray8;
-            colorType = PNG_COLOR_TYPE_GRAY;
-            break;
-        case ImagePixelFormat::Gray16:
-        case ImagePixelFormat::GrayHalf:
-        case ImagePixelFormat::GrayFloat:
-            wanted = ImagePixelFormat::Gray16;
-            colorType = PNG_COLOR_TYPE_GRAY;
-            depth = 16;
-            break;
-    }
+    const LosslessLayout layout = LosslessLayoutOf(view.format);
+    const ImagePixelFormat wanted = layout.format;
+    const int colorType = layout.gray ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGBA;
+    const int depth = layout.bits;
     ViewRows rows(view, wanted);
     std::vector<uint8_t> output;
     PngIo io;

@@ -519,32 +519,10 @@ std::unique_ptr<FrameReader> TiffCodec::OpenReader(std::span<const uint8_t> byte
 }
 
 std::vector<uint8_t> TiffCodec::Encode(const ImageView& view, const EncodeOptions&) {
-    ImagePixelFormat wanted = ImagePixelFormat::Rgba8;
-    uint16_t samples = 4;
-    uint16_t bits = 8;
-    switch (view.format) {
-        case ImagePixelFormat::Rgba8:
-        case ImagePixelFormat::Bgra8:
-            break;
-        case ImagePixelFormat::Rgba16:
-        case ImagePixelFormat::RgbaHalf:
-        case ImagePixelFormat::RgbaFloat:
-            wanted = ImagePixelFormat::Rgba16;
-            bits = 16;
-            break;
-        case ImagePixelFormat::Gray8:
-        case ImagePixelFormat::Alpha8:
-            wanted = ImagePixelFormat::Gray8;
-            samples = 1;
-            break;
-        case ImagePixelFormat::Gray16:
-        case ImagePixelFormat::GrayHalf:
-        case ImagePixelFormat::GrayFloat:
-            wanted = ImagePixelFormat::Gray16;
-            samples = 1;
-            bits = 16;
-            break;
-    }
+    const LosslessLayout layout = LosslessLayoutOf(view.format);
+    const ImagePixelFormat wanted = layout.format;
+    const uint16_t samples = layout.gray ? 1 : 4;
+    const uint16_t bits = static_cast<uint16_t>(layout.bits);
     ViewRows rows(view, wanted);
     std::vector<uint8_t> output;
     TiffMemory memory;

@@ -10,6 +10,15 @@
 
 namespace tamborelle::platform {
 
+// What a lossless encoder (PNG, TIFF) stores a view as: colour or gray, with
+// alpha, at 8 or 16 bits; float and half views go to 16 bits.
+struct LosslessLayout {
+    ImagePixelFormat format = ImagePixelFormat::Rgba8;
+    bool gray = false;
+    int bits = 8;
+};
+LosslessLayout LosslessLayoutOf(ImagePixelFormat viewFormat);
+
 class ViewRows {
   public:
     ViewRows(const ImageView& view, ImagePixelFormat wanted);
