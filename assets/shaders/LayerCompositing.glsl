@@ -1,7 +1,7 @@
 // The body of every layer-stack compositing program: the constant block all of
 // them read, and a loop that blends the bound inputs bottom first through the
 // blend library. A program file sets the variant before including it:
-//   LAYER_INPUTS        sampler slots the program has (17 short, 32 long)
+//   LAYER_INPUTS        sampler slots the program has (16 short, 32 long)
 //   WRITE_THROUGH       1: target 1 also gets the blend up to the current-layer slot
 //   WRITE_BELOW         1: the last target gets the blend up to the last-below slot
 //   BELOW_TARGET        the location of that target (1 or 2)

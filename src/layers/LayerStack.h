@@ -23,6 +23,7 @@
 #include "core/geometry/LongRect.h"
 #include "core/image/GPUPixelFormat.h"
 #include "layers/EditStatistics.h"
+#include "layers/LayerCompositor.h"
 #include "layers/LayerRecord.h"
 #include "layers/LayerStackSelectionObserver.h"
 #include "layers/SelectionMaskRecord.h"
@@ -33,6 +34,7 @@ namespace tamborelle {
 
 class ColorProfile;
 class GPUContext;
+class GPUTexture2D;
 class GPUResources;
 class PixelLayer;
 class SelectionMask;
@@ -233,6 +235,25 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     RGBColorSpace colorSpace;
     const GPUPixelFormat pixelFormat;
     const GPUPixelFormat maskPixelFormat;
+
+    // ---- Compositing (caller holds the mutex; run on the thread of the context) ----
+    // Grows dirtyRect and cacheDirtyRect by r, clipped to the page.
+    void AddDirtyRect(LongRect r);
+    // Recomposites dirtyRect from the visible layers (direct: one pass per layer and
+    // no uploads started; wantThroughCurrent: refresh the composite through the
+    // current layer too).
+    void UpdateComposite(bool direct, bool wantThroughCurrent, const std::shared_ptr<GPUContext>& context);
+    // Blends the given layers, bottom first, into target over rect.
+    void CompositeLayersInto(const std::vector<std::shared_ptr<PixelLayer>>& inputs,
+                             const std::shared_ptr<GPUTexture2D>& target,
+                             const std::shared_ptr<GPUContext>& context, LongRect rect);
+    // The page and its layers as the compositor takes them.
+    CompositePage CompositingPage() const;
+    std::vector<CompositeLayerInput> CompositingInputs(
+        const std::vector<std::shared_ptr<PixelLayer>>& from) const;
+    // The textures, caches and constant blocks of compositing; dirtyRect,
+    // cacheDirtyRect and the two cache flags above are its state between calls.
+    LayerCompositor compositor;
 
   private:
     LongRect WholePage() const { return LongRect{0, 0, width, height}; }
