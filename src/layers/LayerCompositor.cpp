@@ -264,6 +264,8 @@ std::uint32_t LayerCompositor::InputLimit(const GPUResources& hub) {
     if (units <= 0) {
         units = 16;
     }
+    // Nor more than the texture slots the device context binds.
+    units = std::min(units, static_cast<std::int32_t>(platform::kGLShaderResourceSlots));
     return static_cast<std::uint32_t>(std::clamp<std::int32_t>(units, 2, kCompositeBlockInputs));
 }
 
