@@ -151,6 +151,10 @@ TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     // Of the deferred catalogue only two files exist here, one of them broken.
     Write("LayerStackNormalDX10.cso", kTrivialPixelShader);
     Write("QuadOverlayDX10.cso", "#version 450\nbroken(\n");
+    // The package's compositing shaders, broken here so that the report lists them.
+    Write("LayerStackScreenDX10.cso", "#version 450\nbroken(\n");
+    Write("ShortLayerStackCompositingDX11.cso", "#version 450\nbroken(\n");
+    Write("ShortLayerStackCompositingDX10.cso", "#version 450\nbroken(\n");
     hub.MultiLayerCompositingEnabled = true;
     hub.LayersPerCompositingPass = 16;
     RunDeferredLoad();

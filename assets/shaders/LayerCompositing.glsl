@@ -1,0 +1,96 @@
+// The body of every layer-stack compositing program: the constant block all of
+// them read, and a loop that blends the bound inputs bottom first through the
+// blend library. A program file sets the variant before including it:
+//   LAYER_INPUTS        sampler slots the program has (16 short, 32 long)
+//   WRITE_THROUGH       1: target 1 also gets the blend up to the current-layer slot
+//   WRITE_BELOW         1: the last target gets the blend up to the last-below slot
+//   BELOW_TARGET        the location of that target (1 or 2)
+//   NORMAL_ONLY         1: every input blends as Normal whatever its mode
+//   SINGLE_MODE         a mode number: one input (slot 0) over the blend so far (slot 1)
+// Pixels are straight alpha everywhere: inputs, intermediates and results.
+#ifndef TAMBORELLE_LAYER_COMPOSITING_GLSL
+#define TAMBORELLE_LAYER_COMPOSITING_GLSL
+
+#extension GL_GOOGLE_include_directive : require
+#include "BlendModes.glsl"
+
+layout(std140, binding = 0) uniform CompositeBlock {
+    int PageWidth;           // 0
+    int PageHeight;          // 4
+    int FinalOutput;         // 8
+    int CurrentSlot;         // 12: 100 when the current layer is not an input
+    int InputCount;          // 16
+    int LastBelowSlot;       // 20: 100 when no input lies below the current layer
+    int CurveMode;           // 24
+    int CurveModeAgain;      // 28
+    ivec4 Modes[8];          // 32: mode of input i in Modes[i / 4][i % 4]
+    vec4 Opacities[8];       // 160
+    vec4 ChunkWords[6];      // 288
+    layout(offset = 384) float RandomValue;
+    layout(offset = 388) float ValueRange;
+    layout(offset = 392) vec2 TransferBC;
+    layout(offset = 400) vec2 TransferAGamma;
+    layout(offset = 408) vec2 TransferBD;
+    layout(offset = 416) vec2 TransferAGamma2;
+    layout(offset = 484) float FinalOutputValue;
+};
+
+int InputMode(int i) { return Modes[i >> 2][i & 3]; }
+float InputOpacity(int i) { return Opacities[i >> 2][i & 3]; }
+
+layout(location = 0) in vec2 TexCoord;
+
+#ifdef SINGLE_MODE
+
+layout(binding = 0) uniform sampler2D Layer;
+layout(binding = 1) uniform sampler2D BlendSoFar;
+layout(location = 0) out vec4 Color;
+
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 below = texelFetch(BlendSoFar, p, 0);
+    Color = BlendStraightFromPremultiplied(
+        BlendModeComposite(SINGLE_MODE, below, texelFetch(Layer, p, 0), InputOpacity(0)));
+}
+
+#else
+
+layout(binding = 0) uniform sampler2D Inputs[LAYER_INPUTS];
+layout(location = 0) out vec4 Color;
+#if WRITE_THROUGH
+layout(location = 1) out vec4 ThroughCurrent;
+#endif
+#if WRITE_BELOW
+layout(location = BELOW_TARGET) out vec4 BelowCurrent;
+#endif
+
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 blend = vec4(0.0);
+#if WRITE_THROUGH
+    ThroughCurrent = vec4(0.0);
+#endif
+#if WRITE_BELOW
+    BelowCurrent = vec4(0.0);
+#endif
+    int count = min(InputCount, LAYER_INPUTS);
+    for (int i = 0; i < count; ++i) {
+#if NORMAL_ONLY
+        int mode = 0;
+#else
+        int mode = InputMode(i);
+#endif
+        vec4 layer = texelFetch(Inputs[i], p, 0);
+        blend = BlendStraightFromPremultiplied(BlendModeComposite(mode, blend, layer, InputOpacity(i)));
+#if WRITE_THROUGH
+        if (i <= CurrentSlot) ThroughCurrent = blend;
+#endif
+#if WRITE_BELOW
+        if (i <= LastBelowSlot) BelowCurrent = blend;
+#endif
+    }
+    Color = blend;
+}
+
+#endif
+#endif

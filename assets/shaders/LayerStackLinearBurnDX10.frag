@@ -1,0 +1,5 @@
+#version 450
+// One layer of blend mode 13 (LinearBurn) at slot 0 over the blend so far at slot 1.
+#define SINGLE_MODE 13
+#extension GL_GOOGLE_include_directive : require
+#include "LayerCompositing.glsl"

@@ -1,0 +1,9 @@
+#version 450
+// Up to 16 layers merged into one target.
+#define LAYER_INPUTS 16
+#define WRITE_THROUGH 0
+#define WRITE_BELOW 0
+#define BELOW_TARGET 1
+#define NORMAL_ONLY 0
+#extension GL_GOOGLE_include_directive : require
+#include "LayerCompositing.glsl"

@@ -1,0 +1,151 @@
+// Compositing a 4096 x 4096 page of 20 RGBA8 layers: a 256 x 256 stroke
+// recomposited through the cached route, a full recomposite, and the same full
+// composite by the CPU blend reference on one thread, in the same run. Set
+// LP_NUM_THREADS to fix llvmpipe's rendering threads.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gpu/DirectXBase.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/GPUVertexBuffer.h"
+#include "gpu/GPUVertexShader.h"
+#include "layers/CPULayerCompositing.h"
+#include "layers/LayerCompositor.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/gl/GLDevice.h"
+
+namespace {
+
+using namespace tamborelle;
+
+constexpr std::int32_t kSide = 4096;
+constexpr int kLayers = 20;
+constexpr std::uint32_t kModes[] = {0, 1, 2, 0, 5, 0, 8, 3, 0, 14};
+
+struct Fixture {
+    Fixture() {
+        device = platform::GLDevice::CreateHeadless();
+        base = std::make_unique<DirectXBase>([this] { return device; });
+        base->Initialize({0, 0, 64, 64}, 96.0f);
+        GPUResources& hub = *base->Resources;
+        lock = std::unique_lock(hub.GPUMutex);
+        constexpr std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        hub.IdentityMatrixConstants = GPUShaderConstantBuffer::CreateImmutable(64, identity.data(), hub);
+        hub.AffineQuadVertexShader = GPUVertexShader::Make();
+        hub.AffineQuadVertexShader->Load(hub, "QuadVertexShader.cso", "DX10 Affine Vertex", true);
+        for (auto& buffer : hub.QuadVertexBufferRing.Buffers) {
+            buffer = GPUVertexBuffer::MakeUnitQuad(hub, false);
+        }
+        hub.Hooks.FindPixelShader = [this](const GPUResources& h, std::string_view file) {
+            auto& slot = shaders[std::string(file)];
+            if (!slot) {
+                slot = GPUPixelShader::MakeFromFile(h, std::string(file), std::string(file));
+            }
+            return slot;
+        };
+        hub.ShaderModel = 5;
+        hub.BasicShadersReady.exchange(true);
+        hub.CompositingShadersReady.exchange(true);
+        hub.MultiLayerCompositingEnabled = true;
+        hub.FullStackCompositingLoaded = true;
+        hub.LayersPerCompositingPass = 32;
+        hub.SystemMemory = 16'000'000'000;
+        hub.UsableVideoMemory = 8'000'000'000;
+        context = hub.ImmediateContext;
+        page = CompositePage{kSide, kSide, kFormatRGBA8, RGBColorSpace{}, base->Resources};
+        for (int i = 0; i < kLayers; ++i) {
+            auto image = Make();
+            image->AdviseWillReadOnCPUAsync(context);
+            const PixelBuffer& buffer = image->CPUImage()->Buffer();
+            for (std::uint64_t j = 0; j < buffer.ByteSize(); ++j) {
+                buffer.Data()[j] = static_cast<std::uint8_t>((j + 977u * i) * 2654435761u >> 24);
+            }
+            image->DidWriteOnCPU(false);
+            image->BlockingWillWriteOnGPU(context);
+            inputs.push_back({true, i % 3 == 0 ? 0.7f : 1.0f, kModes[i % 10], image});
+            cpu.push_back({buffer.Data(), image->RowBytes(), kModes[i % 10], inputs.back().opacity, true});
+        }
+        composite = Make();
+        composite->BlockingWillWriteOnGPU(context);
+        compositor.MarkWholePageDirty(kSide, kSide);
+        compositor.UpdateComposite(page, inputs, kCurrent, composite, false, false, context);
+        cpuOut.resize(std::size_t{4} * kSide * kSide);
+    }
+    std::shared_ptr<VirtualCPUGPUImage> Make() {
+        return VirtualCPUGPUImage::Create(kSide, kSide, true, false, false, kFormatRGBA8, RGBColorSpace(),
+                                          TARGBColor(0, 0, 0, 0), platform::StorageFolder{}, u"b.raw",
+                                          base->Resources);
+    }
+    // Waits for the GPU so that the time covers the drawing.
+    void Finish() {
+        context->GetDeviceContext().Flush();
+        glFinish();
+    }
+
+    static constexpr std::uint64_t kCurrent = 12;
+    std::shared_ptr<platform::GLDevice> device;
+    std::unique_ptr<DirectXBase> base;
+    std::unique_lock<GPUDeviceMutex> lock;
+    std::map<std::string, std::shared_ptr<GPUPixelShader>> shaders;
+    std::shared_ptr<GPUContext> context;
+    CompositePage page;
+    std::vector<CompositeLayerInput> inputs;
+    std::vector<CPUCompositeLayer> cpu;
+    std::vector<std::uint8_t> cpuOut;
+    std::shared_ptr<VirtualCPUGPUImage> composite;
+    LayerCompositor compositor;
+};
+
+Fixture& Shared() {
+    static Fixture* fixture = new Fixture();  // the driver tears itself down at exit first
+    return *fixture;
+}
+
+void BM_CachedStrokeRecomposite(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        f.compositor.AddDirtyRect({1000, 1000, 1256, 1256}, kSide, kSide);
+        f.compositor.UpdateComposite(f.page, f.inputs, Fixture::kCurrent, f.composite, false, false,
+                                     f.context);
+        f.Finish();
+    }
+}
+BENCHMARK(BM_CachedStrokeRecomposite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+void BM_FullRecompositeGPU(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        f.compositor.InvalidateCaches();
+        f.compositor.MarkWholePageDirty(kSide, kSide);
+        f.compositor.UpdateComposite(f.page, f.inputs, Fixture::kCurrent, f.composite, false, false,
+                                     f.context);
+        f.Finish();
+    }
+}
+BENCHMARK(BM_FullRecompositeGPU)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_FullRecompositeCPUReference(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        CompositeLayersOnCPU(f.cpu, kSide, kSide, {0, 0, kSide, kSide}, f.cpuOut.data(), 4u * kSide);
+        benchmark::DoNotOptimize(f.cpuOut.data());
+    }
+}
+BENCHMARK(BM_FullRecompositeCPUReference)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+
+}  // namespace

@@ -1,0 +1,875 @@
+// The page composite on the GPU: dirty rectangles, the direct and cached routes,
+// chunked, short and long passes, and the caches of the layers below and above
+// the current one.
+#include "layers/LayerCompositor.h"
+
+#include <algorithm>
+
+#include "core/geometry/DoubleRect.h"
+#include "gpu/GPUCapabilities.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/GPUTextureSampler.h"
+#include "gpu/ShaderCatalogue.h"
+#include "gpu/ShaderCatalogueTable.h"
+#include "layers/BlendMode.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/gl/GLDevice.h"
+
+namespace tamborelle {
+
+namespace {
+
+using GLTextureRef = std::shared_ptr<platform::GLTexture>;
+
+constexpr std::uint64_t kSmallMachineMemory = 2'500'000'000;
+// Sampler slots of the short and long programs (LAYER_INPUTS in their files).
+constexpr std::uint32_t kShortProgramInputs = 16;
+constexpr std::uint32_t kLongProgramInputs = 32;
+
+// Roles of the compositing programs in the shader catalogue.
+enum Role : std::size_t {
+    kShortStack = 0,
+    kShortUpdateBelow = 2,
+    kNormalOnly = 3,
+    kShortMerge = 4,
+    kLongStack = 5,
+    kLongUpdateBelow = 7,
+    kLongMerge = 8,
+};
+
+std::shared_ptr<GPUPixelShader> Program(GPUResources& hub, std::size_t role) {
+    if (hub.Shaders) {
+        std::shared_ptr<GPUPixelShader> shader = hub.Shaders->Compositing(role);
+        if (shader && shader->IsLoaded()) {
+            return shader;
+        }
+    }
+    const CompositingShaderEntry& entry = kCompositingShaders[role];
+    return hub.BasicPixelShader(hub.ShaderModel >= 5 ? entry.fileModel5 : entry.fileModel4);
+}
+
+// The one-layer program of a mode: through the hub's lookup, else the catalogue's
+// blend-mode group.
+std::shared_ptr<GPUPixelShader> ModeProgram(GPUResources& hub, std::int32_t mode) {
+    if (std::shared_ptr<GPUPixelShader> shader = hub.CompositingShaderForBlendMode(mode)) {
+        return shader;
+    }
+    if (!hub.Shaders) {
+        return nullptr;
+    }
+    const std::string_view file = BlendModeShaderFile(static_cast<std::uint32_t>(mode));
+    for (std::size_t i = 0; i < kBlendModeShaderCount; ++i) {
+        if (kDeferredShaders[i].file == file) {
+            std::shared_ptr<GPUPixelShader> shader = hub.Shaders->Deferred(kDeferredShaders[i].number);
+            return shader && shader->IsLoaded() ? shader : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::uint64_t LayerBytes(const CompositePage& page) {
+    return static_cast<std::uint64_t>(std::max(page.width, 0)) *
+           static_cast<std::uint64_t>(std::max(page.height, 0)) *
+           (GPUPixelFormatBitsPerPixel(page.pixelFormat) / 8);
+}
+
+std::uint64_t LayerCap(const GPUResources& hub) {
+    return static_cast<std::uint32_t>(hub.FeatureLevel) <
+                   static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)
+               ? 8
+               : hub.LayersPerCompositingPass;
+}
+
+LongRect Clip(LongRect r, std::int32_t width, std::int32_t height) {
+    if (width < 1 || height < 1) {
+        return {};
+    }
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, width);
+    r.bottom = std::min(r.bottom, height);
+    return r.IsEmpty() ? LongRect{} : r;
+}
+
+LongRect Union(LongRect a, LongRect b) {
+    if (a.IsEmpty()) {
+        return b;
+    }
+    if (b.IsEmpty()) {
+        return a;
+    }
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+LongRect WholePage(const CompositePage& page) {
+    return {0, 0, page.width, page.height};
+}
+
+bool ImageReady(const VirtualCPUGPUImage& image) {
+    return image.m_transferState.load() != VirtualCPUGPUImage::kTransferMakingGPUResident &&
+           (image.m_IsBlank.load() || image.IsResidentOnGPU());
+}
+
+// The texture of a ready layer; null for a blank one (its slot stays unbound).
+std::shared_ptr<GPUTexture2D> InputTexture(const CompositeLayerInput& layer) {
+    if (!layer.image || layer.image->m_IsBlank.load() || !layer.image->IsResidentOnGPU()) {
+        return nullptr;
+    }
+    return layer.image->GPUTexture();
+}
+
+// Modes, opacities and textures move together when slots are folded.
+void MoveSlot(CompositeConstants& block, LayerCompositor::Textures& textures, std::uint32_t from,
+              std::uint32_t to) {
+    textures[to] = textures[from];
+    if (from < kCompositeBlockInputs && to < kCompositeBlockInputs) {
+        block.modes[to] = block.modes[from];
+        block.opacities[to] = block.opacities[from];
+    }
+}
+
+void SetSlot(CompositeConstants& block, LayerCompositor::Textures& textures, std::uint32_t slot,
+             std::shared_ptr<GPUTexture2D> texture, std::int32_t mode, float opacity) {
+    // A slot without pixels contributes nothing whatever the driver samples there.
+    block.modes[slot] = mode;
+    block.opacities[slot] = texture ? opacity : 0.0f;
+    textures[slot] = std::move(texture);
+}
+
+}  // namespace
+
+// One draw: targets, inputs, block and program, over a rectangle of the page.
+struct LayerCompositor::Pass {
+    GPUResources& hub;
+    GPUContext& context;
+    LayerCompositor::Statistics& statistics;
+
+    platform::GLDeviceContext& Device() { return context.GetDeviceContext(); }
+
+    void Targets(std::initializer_list<const GPUTexture2D*> targets) {
+        std::array<GLTextureRef, platform::kGLBoundRenderTargets> bound{};
+        std::size_t n = 0;
+        for (const GPUTexture2D* target : targets) {
+            bound[n++] = target ? target->GetTexture() : nullptr;
+        }
+        Device().SetRenderTargets(std::span(bound.data(), n));
+        const GPUTexture2D* first = *targets.begin();
+        Device().SetViewport({0.0f, 0.0f, static_cast<float>(first->Width()),
+                              static_cast<float>(first->Height()), 0.0f, 1.0f});
+    }
+    void Inputs(const LayerCompositor::Textures& textures, std::uint32_t first, std::uint32_t count) {
+        std::array<GLTextureRef, kCompositeBlockInputs + 1> bound{};
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const auto& texture = textures[first + i];
+            bound[i] = texture ? texture->GetTexture() : nullptr;
+        }
+        Device().SetPixelShaderResources(0, std::span(bound.data(), count));
+        statistics.maxInputsInOnePass = std::max(statistics.maxInputsInOnePass, count);
+    }
+    void UnbindInputs(std::uint32_t count) {
+        std::array<GLTextureRef, kCompositeBlockInputs + 1> none{};
+        Device().SetPixelShaderResources(0,
+                                         std::span(none.data(), std::min<std::size_t>(count, none.size())));
+    }
+    void Draw(const std::shared_ptr<GPUPixelShader>& program, GPUShaderConstantBuffer& buffer,
+              const CompositeConstants& block, LongRect rect, std::uint32_t width, std::uint32_t height,
+              std::shared_ptr<GPUVertexBuffer>* vertices) {
+        if (!program) {
+            return;
+        }
+        buffer.WriteContents(&block, sizeof(block), context);
+        Device().SetPixelShaderConstantBuffer(0, buffer.GetBuffer());
+        Device().SetPixelShader(program->GetShader());
+        const DoubleRect r{static_cast<double>(rect.left), static_cast<double>(rect.top),
+                           static_cast<double>(rect.right), static_cast<double>(rect.bottom)};
+        const std::array<double, 2> size{static_cast<double>(width), static_cast<double>(height)};
+        hub.DrawQuad(r, r, size, size, context, vertices);
+        ++statistics.passes;
+    }
+    void Begin() {
+        if (hub.IdentityMatrixConstants) {
+            Device().SetVertexShaderConstantBuffer(0, hub.IdentityMatrixConstants->GetBuffer());
+        }
+        if (hub.PointClampSampler) {
+            Device().SetPixelShaderSampler(0, hub.PointClampSampler->GetSampler());
+            Device().SetPixelShaderSampler(1, hub.PointClampSampler->GetSampler());
+        }
+    }
+    void End(std::uint32_t inputs) {
+        Device().SetPixelShaderConstantBuffer(0, nullptr);
+        Device().SetPixelShaderConstantBuffer(1, nullptr);
+        UnbindInputs(std::max<std::uint32_t>(inputs, 2));
+        Device().SetPixelShader(nullptr);
+        Device().SetPixelShaderSampler(0, nullptr);
+        Device().SetPixelShaderSampler(1, nullptr);
+        Device().SetRenderTargets({});
+    }
+};
+
+LayerCompositor::LayerCompositor()
+    : compositeConstants(std::make_unique<CompositeConstants>()),
+      chunkConstants(std::make_unique<CompositeConstants>()),
+      finalMergeConstants(std::make_unique<CompositeConstants>()),
+      aboveCacheConstants(std::make_unique<CompositeConstants>()) {}
+
+LayerCompositor::~LayerCompositor() = default;
+
+void LayerCompositor::AddDirtyRect(LongRect r, std::int32_t width, std::int32_t height) {
+    for (LongRect* rect : {&dirtyRect, &cacheDirtyRect}) {
+        if (rect->IsEmpty()) {
+            *rect = r;
+        } else if (!r.IsEmpty()) {
+            *rect = Union(*rect, r);
+        }
+        *rect = rect->IsEmpty() ? LongRect{} : Clip(*rect, width, height);
+    }
+}
+
+void LayerCompositor::MarkWholePageDirty(std::int32_t width, std::int32_t height) {
+    dirtyRect = Clip({0, 0, width, height}, width, height);
+    cacheDirtyRect = dirtyRect;
+}
+
+void LayerCompositor::InvalidateCaches() {
+    belowCacheValid = false;
+    aboveCacheValid = false;
+}
+
+void LayerCompositor::ReleaseResources() {
+    pingPongTextures = {};
+    throughCurrentTexture.reset();
+    belowCacheTexture.reset();
+    aboveCacheTexture.reset();
+    compositeConstantBuffer.reset();
+    chunkConstantBuffer.reset();
+    finalMergeConstantBuffer.reset();
+    aboveCacheConstantBuffer.reset();
+    quadVertexBuffer.reset();
+    chunkVertexBuffer.reset();
+    aboveCacheVertexBuffer.reset();
+    InvalidateCaches();
+}
+
+std::uint32_t LayerCompositor::InputLimit(const GPUResources& hub) {
+    std::int32_t units = 0;
+    if (hub.D3DDevice) {
+        units = hub.D3DDevice->Figures().maxPixelShaderTextureUnits;
+    }
+    // Every GL 4.5 device samples at least 16 textures in one fragment program.
+    if (units <= 0) {
+        units = 16;
+    }
+    // Nor more than the texture slots the device context binds.
+    units = std::min(units, static_cast<std::int32_t>(platform::kGLShaderResourceSlots));
+    return static_cast<std::uint32_t>(std::clamp<std::int32_t>(units, 2, kCompositeBlockInputs));
+}
+
+std::uint32_t LayerCompositor::LayersPerPass(const CompositePage& page) const {
+    const GPUResources& hub = *page.gpuResources;
+    const std::uint64_t l = LayerBytes(page);
+    const std::uint64_t g = hub.UsableVideoMemory;
+    std::uint64_t n = 0;
+    if (hub.SystemMemory <= kSmallMachineMemory) {
+        n = 2;
+    } else if (l == 0) {
+        n = std::min<std::uint64_t>(std::max<std::uint64_t>(LayerCap(hub), 3), 16);
+    } else if (4 * l >= g) {
+        n = 1;
+    } else {
+        n = (g - 3 * l) / l - 1;
+        n = std::min(n, LayerCap(hub));
+        n = std::max<std::uint64_t>(n, 3);
+        n = std::min<std::uint64_t>(n, 16);
+    }
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, InputLimit(hub)));
+}
+
+bool LayerCompositor::UseShortPasses(const CompositePage& page, std::uint32_t inputs,
+                                     std::uint32_t reserved) const {
+    const GPUResources& hub = *page.gpuResources;
+    const std::uint64_t cap = LayerCap(hub);
+    if (!hub.FullStackCompositingLoaded || cap <= 16 || InputLimit(hub) < kLongProgramInputs) {
+        return true;
+    }
+    const std::uint64_t l = LayerBytes(page);
+    const std::uint64_t g = hub.UsableVideoMemory;
+    const std::uint64_t r = std::uint64_t{reserved} * l;
+    std::uint64_t budget = cap;
+    if (hub.SystemMemory <= kSmallMachineMemory) {
+        budget = 2;
+    } else if (l != 0) {
+        budget = r + l >= g ? 1 : std::max<std::uint64_t>(3, std::min(cap, (g - r) / l - 1));
+    }
+    if (inputs > budget) {
+        return true;
+    }
+    return inputs <= 16;
+}
+
+float LayerCompositor::NextRandom() {
+    return static_cast<float>(randomValues() % 32768u) / 32767.0f;
+}
+
+void LayerCompositor::FillShared(const CompositePage& page, CompositeConstants& block) {
+    FillSharedCompositeFields(block, page.colorSpace, page.pixelFormat, NextRandom());
+}
+
+std::shared_ptr<GPUTexture2D> LayerCompositor::MakePageTexture(const CompositePage& page) const {
+    return GPUTexture2D::MakeRenderable(static_cast<std::uint32_t>(page.width),
+                                        static_cast<std::uint32_t>(page.height), page.pixelFormat, 1,
+                                        page.colorSpace, page.gpuResources);
+}
+
+void LayerCompositor::EnsurePingPong(const CompositePage& page, GPUContext& context, bool both, bool clear) {
+    for (std::size_t i = 0; i < (both ? 2u : 1u); ++i) {
+        if (!pingPongTextures[i]) {
+            pingPongTextures[i] = MakePageTexture(page);
+        }
+        if (clear) {
+            pingPongTextures[i]->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, context);
+        }
+    }
+}
+
+std::shared_ptr<GPUShaderConstantBuffer>& LayerCompositor::EnsureBuffer(
+    const CompositePage& page, std::shared_ptr<GPUShaderConstantBuffer>& buffer) {
+    if (!buffer) {
+        buffer = GPUShaderConstantBuffer::Create(sizeof(CompositeConstants), *page.gpuResources);
+    }
+    return buffer;
+}
+
+void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const CompositeLayerInput> layers,
+                                      std::uint64_t currentLayerIndex,
+                                      const std::shared_ptr<VirtualCPUGPUImage>& composite, bool direct,
+                                      bool wantThroughCurrent, const std::shared_ptr<GPUContext>& context) {
+    if (!context || !page.gpuResources) {
+        return;
+    }
+    GPUResources& hub = *page.gpuResources;
+    const bool writeFlag = !dirtyRect.IsEmpty();
+    if (wantThroughCurrent) {
+        dirtyRect = Union(dirtyRect, cacheDirtyRect);
+    }
+    if (!direct && !throughCurrentTexture) {
+        throughCurrentTexture = MakePageTexture(page);
+        throughCurrentTexture->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *context);
+    }
+
+    bool anyVisible = false;
+    std::uint64_t visibleBelow = 0;
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        if (layers[k].visible) {
+            anyVisible = true;
+            visibleBelow += k < currentLayerIndex ? 1 : 0;
+        }
+    }
+
+    const bool stale = !belowCacheValid || !belowCacheTexture || cachedCurrentIndex != currentLayerIndex ||
+                       cachedLayerCount != layers.size();
+    bool rebuild = false;
+    bool belowUsable = false;
+    if (visibleBelow < 2) {
+        belowCacheTexture.reset();
+    } else if (stale) {
+        rebuild = true;
+    } else {
+        belowUsable = true;
+    }
+
+    bool forced = false;
+    if (!direct && hub.MultiLayerCompositingEnabled && dirtyRect.IsEmpty() && rebuild) {
+        dirtyRect = WholePage(page);
+        forced = true;
+    }
+
+    auto notReady = [&] {
+        if (!dirtyRect.IsEmpty() && hub.Renderer) {
+            hub.Renderer->NeedsRedraw().exchange(1);
+        }
+    };
+    if (dirtyRect.IsEmpty() || !composite || !ImageReady(*composite) || !hub.BasicShadersReady.load() ||
+        !hub.CompositingShadersReady.load()) {
+        notReady();
+        return;
+    }
+    bool ready = true;
+    for (const CompositeLayerInput& layer : layers) {
+        if (!layer.visible || layer.opacity == 0.0f || !layer.image || ImageReady(*layer.image)) {
+            continue;
+        }
+        if (!direct) {
+            layer.image->AdviseWillWriteOnGPUAsync(context);
+        }
+        if (!ImageReady(*layer.image)) {
+            ready = false;
+            if (direct) {
+                break;
+            }
+        }
+    }
+    if (!ready) {
+        notReady();
+        return;
+    }
+    dirtyRect = Clip(dirtyRect, page.width, page.height);
+    if (dirtyRect.IsEmpty()) {
+        return;
+    }
+
+    RenderTargetStateSaver saver(*context);
+    const std::shared_ptr<GPUTexture2D> target = composite->GetGPUTextureForWriting(context);
+    if (!target) {
+        return;
+    }
+    lastComposite = {};
+    Textures textures{};
+    cachedCurrentIndex = currentLayerIndex;
+    cachedLayerCount = layers.size();
+
+    CompositeConstants& block = *compositeConstants;
+    block.width = page.width;
+    block.height = page.height;
+    block.finalOutput = 1;
+    block.currentSlot = kNoCompositeSlot;
+    block.lastBelowSlot = kNoCompositeSlot;
+    FillShared(page, block);
+    block.reserved376 = {};
+    block.finalOutputValue = 1.0f;
+    block.reserved488 = {};
+
+    // Gather the inputs bottom first.
+    std::uint32_t count = 0;
+    std::uint32_t firstAbove = kNoCompositeSlot;
+    std::uint32_t aboveCount = 0;
+    bool allNormal = true;
+    if (belowUsable) {
+        SetSlot(block, textures, 0, belowCacheTexture, 0, 1.0f);
+        block.lastBelowSlot = 0;
+        count = 1;
+    }
+    for (std::size_t k = 0; k < layers.size() && count < kCompositeBlockInputs; ++k) {
+        const CompositeLayerInput& layer = layers[k];
+        if (!layer.visible || layer.opacity == 0.0f || (belowUsable && k < currentLayerIndex)) {
+            continue;
+        }
+        if (k == currentLayerIndex) {
+            block.currentSlot = static_cast<std::int32_t>(count);
+        }
+        SetSlot(block, textures, count, InputTexture(layer), static_cast<std::int32_t>(layer.mode),
+                layer.opacity);
+        if (k > currentLayerIndex) {
+            if (firstAbove == kNoCompositeSlot) {
+                firstAbove = count;
+            }
+            ++aboveCount;
+            allNormal = allNormal && layer.mode == 0;
+        }
+        if (!belowUsable && k < currentLayerIndex) {
+            block.lastBelowSlot = static_cast<std::int32_t>(count);
+        }
+        ++count;
+    }
+    block.inputCount = static_cast<std::int32_t>(count);
+
+    if (!anyVisible) {
+        composite->FillWithColor(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, context);
+        if (throughCurrentTexture && throughCurrentTexture->HasRenderTargetView()) {
+            throughCurrentTexture->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *context);
+        }
+        belowCacheTexture.reset();
+        aboveCacheTexture.reset();
+        InvalidateCaches();
+    } else {
+        const std::uint64_t l = LayerBytes(page);
+        const bool cached = !direct && hub.MultiLayerCompositingEnabled &&
+                            hub.SystemMemory > kSmallMachineMemory && l + 4 * l < hub.UsableVideoMemory;
+        if (cached) {
+            lastComposite.cachedRoute = true;
+            CachedRoute(page, count, textures, rebuild, wantThroughCurrent, firstAbove,
+                        allNormal && aboveCount >= 2, aboveCount > 0, target, *context);
+        } else if (!forced) {
+            DirectRoute(page, count, textures, target, *context, false, dirtyRect);
+        }
+    }
+
+    dirtyRect = {};
+    if (target->HasMips() && target->HasRenderTargetView()) {
+        context->GetDeviceContext().GenerateMips(target->GetTexture());
+    }
+    if (writeFlag) {
+        composite->DidWriteOnGPU(false);
+    }
+}
+
+void LayerCompositor::DirectRoute(const CompositePage& page, std::uint32_t count, const Textures& textures,
+                                  const std::shared_ptr<GPUTexture2D>& target, GPUContext& context,
+                                  bool chunkBlock, LongRect rect) {
+    GPUResources& hub = *page.gpuResources;
+    Pass pass{hub, context, lastComposite};
+    pass.Begin();
+    EnsurePingPong(page, context, true, true);
+    CompositeConstants local = chunkBlock ? *chunkConstants : *compositeConstants;
+    if (chunkBlock) {
+        local.width = page.width;
+        local.height = page.height;
+        local.currentSlot = kNoCompositeSlot;
+        local.lastBelowSlot = kNoCompositeSlot;
+        FillShared(page, local);
+    }
+    const CompositeConstants& inputs = *compositeConstants;
+    auto& buffer = EnsureBuffer(page, chunkBlock ? chunkConstantBuffer : compositeConstantBuffer);
+    std::shared_ptr<GPUVertexBuffer>* vertices = chunkBlock ? nullptr : &quadVertexBuffer;
+    if (count == 0) {
+        // Nothing contributes (every visible layer is fully transparent): the area
+        // shows transparent black, not what it showed before.
+        pass.Targets({target.get()});
+        Textures cleared{};
+        cleared[0] = pingPongTextures[0];
+        cleared[1] = pingPongTextures[1];
+        pass.Inputs(cleared, 0, 2);
+        local.modes[0] = 0;
+        local.opacities[0] = 0.0f;
+        local.finalOutput = chunkBlock ? 0 : 1;
+        local.finalOutputValue = static_cast<float>(local.finalOutput);
+        pass.Draw(ModeProgram(hub, 0), *buffer, local, rect, target->Width(), target->Height(), vertices);
+        pass.End(2);
+        return;
+    }
+    std::size_t p = 0;
+    for (std::uint32_t j = 0; j < count; ++j) {
+        const bool last = j + 1 == count;
+        const GPUTexture2D* out = last ? target.get() : pingPongTextures[p].get();
+        pass.Targets({out});
+        if (!chunkBlock) {
+            // The direct route keeps the composite's viewport for every pass.
+            context.GetDeviceContext().SetViewport({0.0f, 0.0f, static_cast<float>(target->Width()),
+                                                    static_cast<float>(target->Height()), 0.0f, 1.0f});
+        }
+        Textures bound{};
+        bound[0] = textures[j];
+        bound[1] = pingPongTextures[1 - p];
+        pass.Inputs(bound, 0, 2);
+        local.modes[0] = inputs.modes[j];
+        local.opacities[0] = inputs.opacities[j];
+        if (!chunkBlock) {
+            FillShared(page, local);
+        }
+        local.finalOutput = last && !chunkBlock ? 1 : 0;
+        local.finalOutputValue = static_cast<float>(local.finalOutput);
+        local.reserved376 = {};
+        local.reserved488 = {};
+        pass.Draw(ModeProgram(hub, inputs.modes[j]), *buffer, local, rect, out->Width(), out->Height(),
+                  vertices);
+        pass.UnbindInputs(2);
+        p = 1 - p;
+    }
+    pass.End(count);
+}
+
+void LayerCompositor::CachedRoute(const CompositePage& page, std::uint32_t count, Textures& textures,
+                                  bool rebuild, bool wantThroughCurrent, std::uint32_t firstAbove,
+                                  bool aboveUsable, bool anyAbove,
+                                  const std::shared_ptr<GPUTexture2D>& target, GPUContext& context) {
+    CompositeConstants& block = *compositeConstants;
+    std::uint32_t inputs = count;
+    if (aboveUsable) {
+        BuildAboveCache(page, count, firstAbove, textures, context);
+        if (aboveCacheValid) {
+            SetSlot(block, textures, firstAbove, aboveCacheTexture, 0, 1.0f);
+            inputs = firstAbove + 1;
+        }
+    } else {
+        aboveCacheTexture.reset();
+        aboveCacheValid = !anyAbove;
+    }
+    block.inputCount = static_cast<std::int32_t>(inputs);
+
+    const bool rebuilt = rebuild;
+    if (rebuild && !belowCacheTexture) {
+        belowCacheTexture = MakePageTexture(page);
+        dirtyRect = WholePage(page);
+    }
+    if (rebuild && block.lastBelowSlot == kNoCompositeSlot) {
+        // The visible layers below are all fully transparent: so is their cache.
+        belowCacheTexture->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, context);
+        rebuild = false;
+    }
+    if (!belowCacheTexture) {
+        belowCacheValid = false;
+    }
+    lastComposite.belowCacheRebuilt = rebuilt;
+    if (UseShortPasses(page, inputs, 4)) {
+        CompositeWithShortPasses(page, rebuild, wantThroughCurrent, block, textures, target, context);
+    } else {
+        CompositeInOnePass(page, rebuild, wantThroughCurrent, block, textures, target, context);
+    }
+    if (rebuilt) {
+        belowCacheValid = true;
+        cacheDirtyRect = {};
+    }
+}
+
+void LayerCompositor::BuildAboveCache(const CompositePage& page, std::uint32_t end, std::uint32_t first,
+                                      const Textures& textures, GPUContext& context) {
+    if (aboveCacheValid) {
+        return;
+    }
+    if (!aboveCacheTexture) {
+        aboveCacheTexture = MakePageTexture(page);
+    }
+    CompositeConstants source = *compositeConstants;
+    for (std::uint32_t i = first; i < end; ++i) {
+        source.modes[i] = 0;
+    }
+    MergeInputsInChunks(page, end - first, source, first, textures, aboveCacheTexture, context, true,
+                        *aboveCacheConstants, aboveCacheConstantBuffer);
+    aboveCacheValid = true;
+}
+
+void LayerCompositor::MergeInputsInChunks(const CompositePage& page, std::uint32_t n,
+                                          const CompositeConstants& source, std::uint32_t first,
+                                          const Textures& textures,
+                                          const std::shared_ptr<GPUTexture2D>& target, GPUContext& context,
+                                          bool normalOnly, CompositeConstants& finalBlock,
+                                          std::shared_ptr<GPUShaderConstantBuffer>& finalBuffer) {
+    GPUResources& hub = *page.gpuResources;
+    Pass pass{hub, context, lastComposite};
+    pass.Begin();
+    const std::shared_ptr<GPUPixelShader> program = Program(hub, normalOnly ? kNormalOnly : kShortMerge);
+    // A pass of one input would never finish the merge.
+    const std::uint32_t k = std::max<std::uint32_t>(LayersPerPass(page), 2);
+    Textures work = textures;
+    CompositeConstants inputs = source;
+    auto prepare = [&](CompositeConstants& block, std::uint32_t count, std::uint32_t h) {
+        block.width = page.width;
+        block.height = page.height;
+        block.finalOutput = 0;
+        block.currentSlot = kNoCompositeSlot;
+        block.lastBelowSlot = kNoCompositeSlot;
+        block.inputCount = static_cast<std::int32_t>(count);
+        FillShared(page, block);
+        block.reserved376 = {};
+        block.finalOutputValue = 0.0f;
+        block.reserved488 = {};
+        block.reserved496 = {};
+        block.modes.fill(0);
+        block.opacities.fill(0.0f);
+        for (std::uint32_t s = 0; s < count; ++s) {
+            block.modes[s] = normalOnly ? 0 : inputs.modes[h + s];
+            block.opacities[s] = inputs.opacities[h + s];
+        }
+    };
+    std::uint32_t h = first;
+    std::size_t p = 0;
+    const LongRect whole = WholePage(page);
+    if (k < n) {
+        const std::uint32_t passes = (n - k + (k - 2)) / (k - 1);
+        EnsurePingPong(page, context, passes > 1, false);
+        while (n > k) {
+            CompositeConstants& chunk = *chunkConstants;
+            prepare(chunk, k, h);
+            pass.Targets({pingPongTextures[p].get()});
+            pass.Inputs(work, h, k);
+            pass.Draw(program, *EnsureBuffer(page, chunkConstantBuffer), chunk, whole, page.width,
+                      page.height, &chunkVertexBuffer);
+            pass.UnbindInputs(k);
+            n -= k - 1;
+            h += k - 1;
+            work[h] = pingPongTextures[p];
+            inputs.modes[h] = 0;
+            inputs.opacities[h] = 1.0f;
+            p = 1 - p;
+        }
+    }
+    prepare(finalBlock, n, h);
+    pass.Targets({target.get()});
+    pass.Inputs(work, h, n);
+    pass.Draw(program, *EnsureBuffer(page, finalBuffer), finalBlock, whole, page.width, page.height,
+              &aboveCacheVertexBuffer);
+    pass.End(std::max(n, k));
+}
+
+void LayerCompositor::CompositeInputsInChunks(const CompositePage& page, bool wantThroughCurrent,
+                                              CompositeConstants& block, Textures& textures,
+                                              const std::shared_ptr<GPUTexture2D>& target,
+                                              GPUContext& context) {
+    GPUResources& hub = *page.gpuResources;
+    Pass pass{hub, context, lastComposite};
+    pass.Begin();
+    const std::uint32_t k = std::max<std::uint32_t>(LayersPerPass(page), 2);
+    std::uint32_t n = static_cast<std::uint32_t>(block.inputCount);
+    auto& buffer = *EnsureBuffer(page, compositeConstantBuffer);
+    std::shared_ptr<GPUPixelShader> program = Program(hub, wantThroughCurrent ? kShortStack : kShortMerge);
+    const std::int32_t finalOnEntry = block.finalOutput;
+    bool chunked = false;
+    std::size_t p = 0;
+    if (k < n) {
+        const std::uint32_t passes = (n - k + (k - 2)) / (k - 1);
+        EnsurePingPong(page, context, passes > 1, false);
+        WriteChunkConstants(block);
+        block.finalOutput = 0;
+        block.finalOutputValue = 0.0f;
+        block.reserved376 = {};
+        block.reserved488 = {};
+        while (n > k) {
+            if (!chunked && wantThroughCurrent) {
+                pass.Targets({pingPongTextures[p].get(), throughCurrentTexture.get()});
+            } else {
+                pass.Targets({pingPongTextures[p].get()});
+            }
+            pass.Inputs(textures, 0, k);
+            block.inputCount = static_cast<std::int32_t>(k);
+            FillShared(page, block);
+            pass.Draw(program, buffer, block, dirtyRect, page.width, page.height, &quadVertexBuffer);
+            pass.UnbindInputs(k);
+            n = n + 1 - k;
+            SetSlot(block, textures, 0, pingPongTextures[p], 0, 1.0f);
+            for (std::uint32_t s = 1; s < n; ++s) {
+                MoveSlot(block, textures, s + k - 1, s);
+            }
+            for (std::uint32_t s = n; s < n + k - 1 && s < textures.size(); ++s) {
+                textures[s].reset();
+            }
+            block.currentSlot = k > 100 ? 0 : kNoCompositeSlot - static_cast<std::int32_t>(k);
+            p = 1 - p;
+            chunked = true;
+            program = Program(hub, kShortMerge);
+        }
+        block.inputCount = static_cast<std::int32_t>(n);
+        block.finalOutput = finalOnEntry;
+    }
+    if (wantThroughCurrent && !chunked) {
+        pass.Targets({target.get(), throughCurrentTexture.get()});
+    } else {
+        pass.Targets({target.get()});
+    }
+    pass.Inputs(textures, 0, n);
+    FillShared(page, block);
+    pass.Draw(program, buffer, block, dirtyRect, page.width, page.height, &quadVertexBuffer);
+    pass.End(std::max(n, k));
+}
+
+void LayerCompositor::CompositeWithShortPasses(const CompositePage& page, bool rebuild,
+                                               bool wantThroughCurrent, CompositeConstants& block,
+                                               Textures& textures,
+                                               const std::shared_ptr<GPUTexture2D>& target,
+                                               GPUContext& context) {
+    if (rebuild) {
+        const auto b = static_cast<std::uint32_t>(block.lastBelowSlot);
+        if (!belowCacheTexture) {
+            belowCacheTexture = MakePageTexture(page);
+        }
+        MergeInputsInChunks(page, b + 1, block, 0, textures, belowCacheTexture, context, false,
+                            *finalMergeConstants, finalMergeConstantBuffer);
+        SetSlot(block, textures, 0, belowCacheTexture, 0, 1.0f);
+        FillShared(page, block);
+        const auto count = static_cast<std::uint32_t>(block.inputCount);
+        for (std::uint32_t s = b + 1; s < count; ++s) {
+            MoveSlot(block, textures, s, s - b);
+        }
+        for (std::uint32_t s = count - b; s < count; ++s) {
+            textures[s].reset();
+        }
+        block.inputCount = static_cast<std::int32_t>(count - b);
+        if (block.currentSlot <= 31) {
+            block.currentSlot -= static_cast<std::int32_t>(b);
+        }
+        block.lastBelowSlot = 0;
+    }
+    CompositeInputsInChunks(page, wantThroughCurrent, block, textures, target, context);
+}
+
+void LayerCompositor::CompositeInOnePass(const CompositePage& page, bool rebuild, bool wantThroughCurrent,
+                                         CompositeConstants& block, const Textures& textures,
+                                         const std::shared_ptr<GPUTexture2D>& target, GPUContext& context) {
+    GPUResources& hub = *page.gpuResources;
+    Pass pass{hub, context, lastComposite};
+    pass.Begin();
+    const auto n = static_cast<std::uint32_t>(block.inputCount);
+    const bool fitsShort = n <= std::min(kShortProgramInputs, InputLimit(hub));
+    std::size_t role = 0;
+    if (!rebuild && !wantThroughCurrent) {
+        pass.Targets({target.get()});
+        block.finalOutputValue = static_cast<float>(block.finalOutput);
+        role = fitsShort ? kShortMerge : kLongMerge;
+    } else if (rebuild && !wantThroughCurrent) {
+        pass.Targets({target.get(), belowCacheTexture.get()});
+        block.currentSlot = block.lastBelowSlot;
+        block.finalOutputValue = 0.0f;
+        role = fitsShort ? kShortStack : kLongStack;
+    } else if (!rebuild) {
+        pass.Targets({target.get(), throughCurrentTexture.get()});
+        block.finalOutputValue = static_cast<float>(block.finalOutput);
+        role = fitsShort ? kShortStack : kLongStack;
+    } else {
+        pass.Targets({target.get(), throughCurrentTexture.get(), belowCacheTexture.get()});
+        block.finalOutputValue = static_cast<float>(block.finalOutput);
+        role = fitsShort ? kShortUpdateBelow : kLongUpdateBelow;
+    }
+    pass.Inputs(textures, 0, n);
+    FillShared(page, block);
+    block.reserved376 = {};
+    block.reserved488 = {};
+    pass.Draw(Program(hub, role), *EnsureBuffer(page, compositeConstantBuffer), block, dirtyRect, page.width,
+              page.height, &quadVertexBuffer);
+    pass.End(n);
+}
+
+void LayerCompositor::CompositeLayersInto(const CompositePage& page,
+                                          std::span<const CompositeLayerInput> layers,
+                                          const std::shared_ptr<GPUTexture2D>& target,
+                                          const std::shared_ptr<GPUContext>& context, LongRect rect) {
+    rect = Clip(rect, page.width, page.height);
+    if (rect.IsEmpty() || !target || !context || !page.gpuResources) {
+        return;
+    }
+    GPUResources& hub = *page.gpuResources;
+    RenderTargetStateSaver saver(*context);
+    lastComposite = {};
+    Textures textures{};
+    CompositeConstants& block = *chunkConstants;
+    std::uint32_t count = 0;
+    for (const CompositeLayerInput& layer : layers) {
+        if (layer.visible && layer.opacity != 0.0f && count < kCompositeBlockInputs) {
+            SetSlot(block, textures, count++, InputTexture(layer), static_cast<std::int32_t>(layer.mode),
+                    layer.opacity);
+        }
+    }
+    if (hub.MultiLayerCompositingEnabled) {
+        if (UseShortPasses(page, count, 3)) {
+            MergeInputsInChunks(page, count, block, 0, textures, target, *context, false,
+                                *finalMergeConstants, finalMergeConstantBuffer);
+        } else {
+            Pass pass{hub, *context, lastComposite};
+            pass.Begin();
+            block.width = page.width;
+            block.height = page.height;
+            FillShared(page, block);
+            block.finalOutput = 0;
+            block.currentSlot = kNoCompositeSlot;
+            block.lastBelowSlot = 0;
+            block.inputCount = static_cast<std::int32_t>(count);
+            block.reserved376 = {};
+            block.finalOutputValue = 0.0f;
+            block.reserved488 = {};
+            pass.Targets({target.get()});
+            pass.Inputs(textures, 0, count);
+            pass.Draw(Program(hub, count <= kShortProgramInputs ? kShortMerge : kLongMerge),
+                      *EnsureBuffer(page, chunkConstantBuffer), block, rect, target->Width(),
+                      target->Height(), nullptr);
+            pass.End(count);
+        }
+    } else {
+        // The per-layer passes read their modes and opacities from the main block.
+        *compositeConstants = block;
+        DirectRoute(page, count, textures, target, *context, true, rect);
+    }
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,150 @@
+// The page composite's GPU machinery: the dirty rectangles, the two routes
+// (direct, one pass per layer; cached, few passes of many-input programs with
+// caches of the layers below and above the current one), the chunked and long
+// passes, and the textures and constant blocks kept between composites. The
+// layer stack owns one and hands it the page and its layers on every call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "core/color/RGBColorSpace.h"
+#include "core/geometry/LongRect.h"
+#include "core/image/GPUPixelFormat.h"
+#include "layers/CompositeConstants.h"
+
+namespace tamborelle {
+
+class GPUContext;
+class GPUPixelShader;
+class GPUResources;
+class GPUShaderConstantBuffer;
+class GPUTexture2D;
+class GPUVertexBuffer;
+class VirtualCPUGPUImage;
+
+// What the compositor needs of the page.
+struct CompositePage {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    GPUPixelFormat pixelFormat = kFormatRGBA8;
+    RGBColorSpace colorSpace;
+    std::shared_ptr<GPUResources> gpuResources;
+};
+
+// One layer as the compositor sees it (attributes read under the layer's mutex).
+struct CompositeLayerInput {
+    bool visible = true;
+    float opacity = 1.0f;
+    std::uint32_t mode = 0;
+    std::shared_ptr<VirtualCPUGPUImage> image;
+};
+
+class LayerCompositor {
+  public:
+    LayerCompositor();
+    ~LayerCompositor();
+    LayerCompositor(const LayerCompositor&) = delete;
+    LayerCompositor& operator=(const LayerCompositor&) = delete;
+
+    // Grows both dirty rectangles by r, clipped to the page.
+    void AddDirtyRect(LongRect r, std::int32_t width, std::int32_t height);
+    // Both rectangles become the whole page.
+    void MarkWholePageDirty(std::int32_t width, std::int32_t height);
+    // The caches no longer hold current content.
+    void InvalidateCaches();
+
+    // Brings the composite up to date over the dirty rectangle (see the routes above).
+    void UpdateComposite(const CompositePage& page, std::span<const CompositeLayerInput> layers,
+                         std::uint64_t currentLayerIndex,
+                         const std::shared_ptr<VirtualCPUGPUImage>& composite, bool direct,
+                         bool wantThroughCurrent, const std::shared_ptr<GPUContext>& context);
+    // Blends the given layers, bottom first, into target over rect (the merges).
+    void CompositeLayersInto(const CompositePage& page, std::span<const CompositeLayerInput> layers,
+                             const std::shared_ptr<GPUTexture2D>& target,
+                             const std::shared_ptr<GPUContext>& context, LongRect rect);
+    // Drops every texture and buffer (the stack frees its GPU resources).
+    void ReleaseResources();
+
+    // Inputs one pass may blend in chunked merges: 1 to 16.
+    std::uint32_t LayersPerPass(const CompositePage& page) const;
+    // Whether inputs are blended by short (chunked) passes rather than one long pass.
+    bool UseShortPasses(const CompositePage& page, std::uint32_t inputs, std::uint32_t reserved) const;
+    // Textures one pass can sample: the GL limit of the device, at most 32.
+    static std::uint32_t InputLimit(const GPUResources& hub);
+
+    // ---- State kept between composites ----
+    std::array<std::shared_ptr<GPUTexture2D>, 2> pingPongTextures;
+    std::shared_ptr<GPUTexture2D> throughCurrentTexture;
+    std::shared_ptr<GPUTexture2D> belowCacheTexture;
+    std::shared_ptr<GPUTexture2D> aboveCacheTexture;
+    bool belowCacheValid = false;
+    bool aboveCacheValid = false;
+    std::uint64_t cachedCurrentIndex = 100;
+    std::uint64_t cachedLayerCount = 100;
+    LongRect dirtyRect;
+    LongRect cacheDirtyRect;
+    std::unique_ptr<CompositeConstants> compositeConstants;
+    std::unique_ptr<CompositeConstants> chunkConstants;
+    std::unique_ptr<CompositeConstants> finalMergeConstants;
+    std::unique_ptr<CompositeConstants> aboveCacheConstants;
+    std::shared_ptr<GPUShaderConstantBuffer> compositeConstantBuffer;
+    std::shared_ptr<GPUShaderConstantBuffer> chunkConstantBuffer;
+    std::shared_ptr<GPUShaderConstantBuffer> finalMergeConstantBuffer;
+    std::shared_ptr<GPUShaderConstantBuffer> aboveCacheConstantBuffer;
+    std::shared_ptr<GPUVertexBuffer> quadVertexBuffer;
+    std::shared_ptr<GPUVertexBuffer> chunkVertexBuffer;
+    std::shared_ptr<GPUVertexBuffer> aboveCacheVertexBuffer;
+    // The draw of the per-pass random value (0..32767, scaled to 0..1).
+    std::minstd_rand randomValues{1};
+
+    // Counters of what the last UpdateComposite did, for tests and statistics.
+    struct Statistics {
+        bool cachedRoute = false;
+        bool belowCacheRebuilt = false;
+        std::uint32_t passes = 0;
+        std::uint32_t maxInputsInOnePass = 0;
+    };
+    Statistics lastComposite;
+
+    // The input list of one composite: textures by slot (null slots stay unbound).
+    using Textures = std::array<std::shared_ptr<GPUTexture2D>, kCompositeBlockInputs + 1>;
+
+  private:
+    struct Pass;
+    float NextRandom();
+    void FillShared(const CompositePage& page, CompositeConstants& block);
+    std::shared_ptr<GPUTexture2D> MakePageTexture(const CompositePage& page) const;
+    void EnsurePingPong(const CompositePage& page, GPUContext& context, bool both, bool clear);
+    std::shared_ptr<GPUShaderConstantBuffer>& EnsureBuffer(const CompositePage& page,
+                                                           std::shared_ptr<GPUShaderConstantBuffer>& buffer);
+
+    void DirectRoute(const CompositePage& page, std::uint32_t count, const Textures& textures,
+                     const std::shared_ptr<GPUTexture2D>& target, GPUContext& context, bool chunkBlock,
+                     LongRect rect);
+    void CachedRoute(const CompositePage& page, std::uint32_t count, Textures& textures, bool rebuild,
+                     bool wantThroughCurrent, std::uint32_t firstAbove, bool aboveUsable, bool anyAbove,
+                     const std::shared_ptr<GPUTexture2D>& target, GPUContext& context);
+    void BuildAboveCache(const CompositePage& page, std::uint32_t end, std::uint32_t first,
+                         const Textures& textures, GPUContext& context);
+    void MergeInputsInChunks(const CompositePage& page, std::uint32_t n, const CompositeConstants& source,
+                             std::uint32_t first, const Textures& textures,
+                             const std::shared_ptr<GPUTexture2D>& target, GPUContext& context,
+                             bool normalOnly, CompositeConstants& finalBlock,
+                             std::shared_ptr<GPUShaderConstantBuffer>& finalBuffer);
+    void CompositeInputsInChunks(const CompositePage& page, bool wantThroughCurrent,
+                                 CompositeConstants& block, Textures& textures,
+                                 const std::shared_ptr<GPUTexture2D>& target, GPUContext& context);
+    void CompositeWithShortPasses(const CompositePage& page, bool rebuild, bool wantThroughCurrent,
+                                  CompositeConstants& block, Textures& textures,
+                                  const std::shared_ptr<GPUTexture2D>& target, GPUContext& context);
+    void CompositeInOnePass(const CompositePage& page, bool rebuild, bool wantThroughCurrent,
+                            CompositeConstants& block, const Textures& textures,
+                            const std::shared_ptr<GPUTexture2D>& target, GPUContext& context);
+};
+
+}  // namespace tamborelle

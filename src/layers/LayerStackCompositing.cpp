@@ -1,0 +1,81 @@
+// The layer stack's compositing: its dirty rectangles, and the page and layers it
+// hands to its compositor for the composite and for merges.
+#include <algorithm>
+
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+
+namespace tamborelle {
+
+namespace {
+
+// The stack keeps the rectangles and cache flags others read and reset; the
+// compositor works on its own copy for the length of one call.
+class CompositorStateSync {
+  public:
+    explicit CompositorStateSync(LayerStack& stack) : stack_(stack) {
+        LayerCompositor& c = stack.compositor;
+        c.dirtyRect = stack.dirtyRect;
+        c.cacheDirtyRect = stack.cacheDirtyRect;
+        c.belowCacheValid = stack.belowCacheValid;
+        c.aboveCacheValid = stack.aboveCacheValid;
+    }
+    ~CompositorStateSync() {
+        const LayerCompositor& c = stack_.compositor;
+        stack_.dirtyRect = c.dirtyRect;
+        stack_.cacheDirtyRect = c.cacheDirtyRect;
+        stack_.belowCacheValid = c.belowCacheValid;
+        stack_.aboveCacheValid = c.aboveCacheValid;
+    }
+    CompositorStateSync(const CompositorStateSync&) = delete;
+    CompositorStateSync& operator=(const CompositorStateSync&) = delete;
+
+  private:
+    LayerStack& stack_;
+};
+
+}  // namespace
+
+void LayerStack::AddDirtyRect(LongRect r) {
+    CompositorStateSync sync(*this);
+    compositor.AddDirtyRect(r, width, height);
+}
+
+CompositePage LayerStack::CompositingPage() const {
+    return CompositePage{width, height, pixelFormat, colorSpace, gpuResources};
+}
+
+std::vector<CompositeLayerInput> LayerStack::CompositingInputs(
+    const std::vector<std::shared_ptr<PixelLayer>>& from) const {
+    std::vector<CompositeLayerInput> inputs;
+    inputs.reserve(from.size());
+    for (const std::shared_ptr<PixelLayer>& layer : from) {
+        if (!layer) {
+            inputs.push_back(CompositeLayerInput{false, 0.0f, 0, nullptr});
+            continue;
+        }
+        std::lock_guard lock(layer->Mutex());
+        inputs.push_back(
+            CompositeLayerInput{layer->IsVisible, layer->Opacity, layer->BlendMode, layer->Image});
+    }
+    return inputs;
+}
+
+void LayerStack::UpdateComposite(bool direct, bool wantThroughCurrent,
+                                 const std::shared_ptr<GPUContext>& context) {
+    const std::vector<std::shared_ptr<PixelLayer>> list(layers.begin(), layers.end());
+    const std::vector<CompositeLayerInput> inputs = CompositingInputs(list);
+    CompositorStateSync sync(*this);
+    compositor.UpdateComposite(CompositingPage(), inputs, currentLayerIndex, composite, direct,
+                               wantThroughCurrent, context);
+}
+
+void LayerStack::CompositeLayersInto(const std::vector<std::shared_ptr<PixelLayer>>& from,
+                                     const std::shared_ptr<GPUTexture2D>& target,
+                                     const std::shared_ptr<GPUContext>& context, LongRect rect) {
+    const std::vector<CompositeLayerInput> inputs = CompositingInputs(from);
+    CompositorStateSync sync(*this);
+    compositor.CompositeLayersInto(CompositingPage(), inputs, target, context, rect);
+}
+
+}  // namespace tamborelle
