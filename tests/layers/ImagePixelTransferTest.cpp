@@ -502,6 +502,19 @@ TEST_F(ImagePixelTransferTest, BusyImagesRefuseAfterTheWaitAndChangeNothing) {
     EXPECT_NE(image->GetPremultipliedCloneOfGPUTexture(false, false, {0, 0, 4, 4}, RGBColorSpace(), Ctx()),
               nullptr);
     finisher.join();
+
+    // A mask that cannot be made current gives no clone rather than unmasked
+    // pixels, also for an untouched opaque layer.
+    auto mask = Make(4, 4, true, kFormatR8);
+    mask->m_ioState = Image::kIOLoading;
+    auto white = Make(4, 4, true, kFormatRGBA8, TARGBColor(1, 1, 1, 1));
+    for (const auto& layer : {image, white}) {
+        EXPECT_EQ(layer->GetMaskedCloneOfGPUTexture(mask, false, {0, 0, 4, 4}, Ctx()), nullptr);
+        EXPECT_EQ(layer->GetMaskedPremultipliedCloneOfGPUTexture(mask, false, false, false, RGBColorSpace(),
+                                                                 {0, 0, 4, 4}, Ctx()),
+                  nullptr);
+    }
+    mask->m_ioState = Image::kIOIdle;
 }
 
 // ---- Drawing into the GPU copy ----
