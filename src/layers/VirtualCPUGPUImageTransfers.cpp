@@ -165,6 +165,27 @@ bool VirtualCPUGPUImage::CopyAffineImage(const std::shared_ptr<GPUTexture2D>& so
     });
 }
 
+bool VirtualCPUGPUImage::CompositeAffineImage(const std::shared_ptr<GPUTexture2D>& source,
+                                              const std::shared_ptr<GPUTexture2D>& below,
+                                              const DoubleRect& sourceRect, const DoubleQuad& corners,
+                                              const std::shared_ptr<GPUContext>& context,
+                                              bool flipHorizontally, bool flipVertically,
+                                              std::int32_t filterCode) {
+    return Guarded("CompositeAffineImage", [&] {
+        InternalBlockingMakeResidentOnGPUWithStatusSetting(context);
+        if (!source || !below || !IsResidentOnGPU()) {
+            return false;
+        }
+        DrawIntoGPUCopy(context, [&](GPUContext& gc) {
+            source->CompositeAffineOverStraight(below, sourceRect, corners, m_gpuTexture->GetSize(), gc,
+                                                m_colorSpace, flipHorizontally, flipVertically,
+                                                filterCode != 0);
+        });
+        DidWriteOnGPU(false);
+        return true;
+    });
+}
+
 // ---- Clones ----
 
 std::unique_lock<std::recursive_mutex> VirtualCPUGPUImage::LockForClone(

@@ -556,6 +556,23 @@ TEST_F(ImagePixelTransferTest, CompositeAndAffineCopiesDrawIntoTheGPUCopy) {
     const Bytes4 p = Pattern(0, 0);
     ExpectNear(PixelAt(rows, 8, 0, 0), {p[0], p[1], p[2], p[3]}, 0, "outside");
     EXPECT_FALSE(image->CompositeImage(nullptr, Ctx(), {0, 0, 1, 1}));
+
+    // A premultiplied source over the straight pixels of another texture, written
+    // straight: half-covering red over opaque blue gives (128, 0, 127) opaque.
+    const auto lifted = GPUTexture2D::MakeFromImage(*RGBAImage(2, 1,
+                                                               [](int, int) {
+                                                                   return Bytes4{128, 0, 0, 128};
+                                                               }),
+                                                    false, 2, RGBColorSpace{}, true, true, HubReference());
+    const auto below = GPUTexture2D::MakeFromImage(*RGBAImage(8, 6,
+                                                              [](int, int) {
+                                                                  return Bytes4{0, 0, 255, 255};
+                                                              }),
+                                                   false, 2, RGBColorSpace{}, false, false, HubReference());
+    ASSERT_TRUE(image->CompositeAffineImage(lifted, below, {0, 0, 2, 1}, at, Ctx(), false, false, 0));
+    rows = Read(*image->GPUTexture());
+    ExpectNear(PixelAt(rows, 8, 1, 1), {128, 0, 127, 255}, 1, "over straight");
+    ExpectNear(PixelAt(rows, 8, 0, 0), {p[0], p[1], p[2], p[3]}, 0, "outside the corners");
 }
 
 // ---- Clones ----
