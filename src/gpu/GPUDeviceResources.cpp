@@ -229,6 +229,7 @@ void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
         hub.QuadVertexBufferRing.Buffers = std::move(ring);
     }
     hub.StaticQuadVertexBuffer = GPUVertexBuffer::MakeUnitQuad(hub, true);
+    hub.PerspectiveQuadVertexBuffer = GPUVertexBuffer::MakePerspectiveQuad(hub);
 
     CatalogueOf(hub).LoadBasicShaders(hub);
 
