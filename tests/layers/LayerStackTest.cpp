@@ -371,9 +371,12 @@ TEST_F(LayerStackTest, SingleImagePageCopiesTheCompositeFileIntoItsLayer) {
     }
     ASSERT_TRUE(layer->IsReady);
     EXPECT_TRUE(fs::exists(folder_ / "7_0.raw"));
-    std::lock_guard layerLock(layer->Mutex());
-    EXPECT_TRUE(layer->Image->HasResolvedBackingFile());
-    EXPECT_TRUE(layer->Image->m_isOpaque);
+    {
+        std::lock_guard layerLock(layer->Mutex());
+        EXPECT_TRUE(layer->Image->HasResolvedBackingFile());
+        EXPECT_TRUE(layer->Image->m_isOpaque);
+    }
+    // The stack mutex comes before a layer's.
     EXPECT_TRUE(stack->HasNoFileErrors());
 }
 
