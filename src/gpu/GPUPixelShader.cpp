@@ -28,14 +28,13 @@ void GPUPixelShader::Load(const GPUResources& hub, const std::string& fileName,
     displayName_ = displayName;
     shader_.reset();
     try {
-        const std::vector<std::uint8_t> bytes =
-            hub.ShaderFileLoader.ReadShaderFile(GLSLShaderPath(fileName, platform::GLShaderStage::Pixel));
+        const std::string source =
+            ReadShaderSource(hub.ShaderFileLoader, fileName, platform::GLShaderStage::Pixel);
         if (!hub.D3DDevice) {
             throw TamborelleException(kResultInvalidCall, "no GPU device");
         }
-        platform::GLShaderCompileResult result = hub.D3DDevice->CompileShader(
-            platform::GLShaderStage::Pixel,
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        platform::GLShaderCompileResult result =
+            hub.D3DDevice->CompileShader(platform::GLShaderStage::Pixel, source);
         if (!result) {
             throw TamborelleException(kResultInvalidArgument, result.log);
         }
