@@ -16,6 +16,7 @@
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "platform/gl/GLDevice.h"
+#include "platform/gl/GLImmediateContext.h"
 
 namespace {
 
@@ -116,9 +117,33 @@ void BM_ReadBackBareGL(benchmark::State& state) {
     SetBytes(state);
 }
 
+void BM_ReadBackStaging(benchmark::State& state) {
+    Fixture& f = Shared();
+    std::lock_guard lock(f.Hub().GPUMutex);
+    auto texture =
+        GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false, f.base->Resources);
+    auto staging = GPUTexture2D::MakeStaging(kSide, kSide, 2, RGBColorSpace{}, f.base->Resources);
+    GPUContext& ctx = *f.Hub().ImmediateContext;
+    const std::uint64_t rowBytes = f.image->RowBytes();
+    for (auto _ : state) {
+        staging->CopyRegionFrom(texture, {0, 0}, {0, 0, kSide, kSide}, ctx);
+        const auto mapped = f.Hub().D3DContext->Map(staging->GetTexture(), platform::GLMapMode::Read);
+        const auto* from = static_cast<const std::uint8_t*>(mapped.data);
+        if (state.range(0) != 0) {
+            for (std::int32_t y = 0; y < kSide; ++y) {
+                std::memcpy(f.readBack.data() + rowBytes * y, from + mapped.rowPitch * y, kSide * 4);
+            }
+        }
+        f.Hub().D3DContext->Unmap(staging->GetTexture());
+        benchmark::DoNotOptimize(f.readBack.data());
+    }
+    SetBytes(state);
+}
+
 BENCHMARK(BM_UploadGPUTexture2D)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UploadBareGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadBackGPUTexture2D)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadBackBareGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadBackStaging)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

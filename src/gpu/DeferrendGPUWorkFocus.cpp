@@ -1,6 +1,8 @@
 // The deferred focus and the work items that execute its command lists.
 #include "gpu/DeferrendGPUWorkFocus.h"
 
+#include "gpu/TextureDrawState.h"
+
 #include <thread>
 
 #include "gpu/DeferredGPUWorkItem.h"
@@ -26,11 +28,12 @@ DeferrendGPUWorkFocus::DeferrendGPUWorkFocus(std::shared_ptr<GPUTexture2D> targe
       deferredContext_(std::move(deferredContext)),
       page_(std::move(page)),
       applicator_(std::move(applicator)) {
-    if (state_.recordingBegun || !target_ || !deferredContext_ || !hub_ || !hub_->IdentityMatrixConstants) {
+    const std::shared_ptr<GPUShaderConstantBuffer> identity =
+        hub_ ? IdentityMatrixConstantsOf(*hub_) : nullptr;
+    if (state_.recordingBegun || !target_ || !deferredContext_ || !identity) {
         return;
     }
-    deferredContext_->GetDeviceContext().SetVertexShaderConstantBuffer(
-        0, hub_->IdentityMatrixConstants->GetBuffer());
+    deferredContext_->GetDeviceContext().SetVertexShaderConstantBuffer(0, identity->GetBuffer());
     deferredContext_->SetRenderTarget(target_->GetTexture(), static_cast<int>(target_->Width()),
                                       static_cast<int>(target_->Height()));
     state_.recordingBegun = true;

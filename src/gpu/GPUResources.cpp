@@ -238,6 +238,10 @@ void GPUResources::ReleaseDeviceResources() {
     if (Hooks.ReleaseCatalogue) {
         Hooks.ReleaseCatalogue(*this);
     }
+    // The samplers and constant buffers of the device go with it, and so does what
+    // was remembered of their contents.
+    DeviceObjects.reset();
+    PerspectiveDrawTextureSize = {-1.0, -1.0};
     InvalidateConstantCaches();
     ReleaseCachedTextureGPUCopies();
     if (Hooks.ReleaseTipRegistryGPUTextures) {

@@ -176,9 +176,11 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::shared_ptr<GPUPixelShader> MaskFromMatteShader(std::int32_t operation) const;
     std::shared_ptr<GPUPixelShader> MaskFromAlphaShader(std::int32_t operation) const;
     std::shared_ptr<GPUPixelShader> ShapeIntoMaskShader(std::int32_t operation) const;
-    // Through Hooks.FindPixelShader; null when there is no such loaded shader.
+    // Through Hooks.FindPixelShader when set, else the shader catalogue (basic and
+    // deferred shaders); null when there is no such loaded shader.
     std::shared_ptr<GPUPixelShader> BasicPixelShader(std::string_view fileName) const;
-    // The colour constant block (four floats r, g, b, a), rewritten only when it changes.
+    // The device objects' colour constant block for the colour (GetColorConstantBuffer
+    // of the constant preparation).
     std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(const TARGBColor& color,
                                                                     GPUContext& context);
 
@@ -299,19 +301,8 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::shared_ptr<GPUVertexShader> PerspectiveQuadVertexShader;
     platform::CallableQueue DeferredGPUWork;
 
-    // Samplers and fixed constant buffers the texture copies and draws bind.
-    std::shared_ptr<GPUTextureSampler> PointClampSampler;
-    std::shared_ptr<GPUTextureSampler> LinearClampSampler;
-    std::shared_ptr<GPUTextureSampler> LinearBorderSampler;
-    std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstants;
-    // The colour block of GetColorConstantBuffer, and the size block of the
-    // perspective matte draws with the size it was last written for.
-    std::shared_ptr<GPUShaderConstantBuffer> ColorConstants;
-    std::shared_ptr<GPUShaderConstantBuffer> TextureCopyConstants;
-    std::shared_ptr<GPUShaderConstantBuffer> MatteConstants;
-    std::shared_ptr<GPUShaderConstantBuffer> PairConstants;
-    std::shared_ptr<GPUShaderConstantBuffer> SelectorConstants;
-    std::shared_ptr<GPUShaderConstantBuffer> ConstantBuffer64D;
+    // The texture size the perspective matte draws last wrote into the device
+    // objects' ConstantBuffer64D (forgotten with the device).
     std::array<double, 2> PerspectiveDrawTextureSize{-1.0, -1.0};
 
     // Caches other subsystems keep here (the paint applicators' and the stroke

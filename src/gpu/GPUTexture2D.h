@@ -155,6 +155,12 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     void CopyAffine(const DoubleRect& source, const DoubleQuad& destination, const Size& targetSize,
                     GPUContext& context, const RGBColorSpace& destinationColorSpace, bool flipHorizontally,
                     bool flipVertically, bool removePremultiplication, std::int32_t interpolationKind);
+    // This (premultiplied) over the straight-alpha texture's pixels at the same target
+    // positions, written straight into the bound target.
+    void CompositeAffineOverStraight(const std::shared_ptr<GPUTexture2D>& straight, const DoubleRect& source,
+                                     const DoubleQuad& destination, const Size& targetSize,
+                                     GPUContext& context, const RGBColorSpace& destinationColorSpace,
+                                     bool flipHorizontally, bool flipVertically, bool filter);
 
     // ---- Matte draws over a colour or checkerboard ----
     void DrawOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source,

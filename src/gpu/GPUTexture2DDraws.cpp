@@ -7,14 +7,16 @@
 
 #include "core/files/TamborelleExceptions.h"
 #include "core/geometry/ProjectiveMap.h"
+#include "core/image/ImageFormatTables.h"
+#include "gpu/GPUConstantPreparation.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUResultCodes.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/GPUTextureSampler.h"
-#include "gpu/TextureCopyConstants.h"
 #include "gpu/TextureDrawState.h"
 #include "platform/gl/GLDeviceContext.h"
 
@@ -63,6 +65,49 @@ bool ClipRegion(std::int64_t sourceWidth, std::int64_t sourceHeight, std::int64_
     return !source.IsEmpty();
 }
 
+// The copy-constant block converting from one colour space's curve into another's.
+std::shared_ptr<GPUShaderConstantBuffer> CopyConstants(GPUResources& hub, const RGBColorSpace& source,
+                                                       const RGBColorSpace& destination,
+                                                       GPUContext& context) {
+    return PrepareTextureCopyConstants(
+        hub, source, static_cast<std::uint32_t>(ShaderCurveModeForTransferKind(source.kind)), destination,
+        static_cast<std::uint32_t>(ShaderCurveModeForTransferKind(destination.kind)), context);
+}
+
+// The interpolation-kind block of CopyAffine: 0 for kind 0, the kind's own for 2, 5, 7
+// and 9, 1 for every other kind.
+const std::shared_ptr<GPUShaderConstantBuffer>& SelectorConstants(const GPUDeviceResources& r,
+                                                                  std::int32_t kind) {
+    switch (kind) {
+        case 0:
+            return r.SelectorConstants0;
+        case 2:
+            return r.SelectorConstants2;
+        case 5:
+            return r.SelectorConstants5;
+        case 7:
+            return r.SelectorConstants7;
+        case 9:
+            return r.SelectorConstants9;
+        default:
+            return r.SelectorConstants1;
+    }
+}
+
+// Flip swaps the source rectangle's left and right, or top and bottom.
+std::array<DoublePoint, 2> FlippedCorners(const DoubleRect& source, bool flipHorizontally,
+                                          bool flipVertically) {
+    DoublePoint p0{source.left, source.top};
+    DoublePoint p1{source.right, source.bottom};
+    if (flipHorizontally) {
+        std::swap(p0.x, p1.x);
+    }
+    if (flipVertically) {
+        std::swap(p0.y, p1.y);
+    }
+    return {p0, p1};
+}
+
 DoubleRect ToDouble(const LongRect& r) {
     return {static_cast<double>(r.left), static_cast<double>(r.top), static_cast<double>(r.right),
             static_cast<double>(r.bottom)};
@@ -76,8 +121,9 @@ void GPUTexture2D::CopyRegionFrom(const std::shared_ptr<GPUTexture2D>& source, L
         return;
     }
     platform::GLDeviceContext& dc = context.GetDeviceContext();
+    // A staging texture cannot be drawn into, and read-back needs its bytes as they are.
     if (source->dxgiFormat_ == dxgiFormat_ && source->format_ == format_ &&
-        SameTransferCurve(source->colorSpace_, colorSpace_)) {
+        (TransferCurvesEqual(source->colorSpace_, colorSpace_) || texture_->IsStaging())) {
         const platform::GLBox box{
             static_cast<std::uint32_t>(sourceRect.left),  static_cast<std::uint32_t>(sourceRect.top),    0,
             static_cast<std::uint32_t>(sourceRect.right), static_cast<std::uint32_t>(sourceRect.bottom), 1};
@@ -89,6 +135,7 @@ void GPUTexture2D::CopyRegionFrom(const std::shared_ptr<GPUTexture2D>& source, L
         }
         return;
     }
+    GPUDeviceResources& objects = DrawObjects(*hub_);
     const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader("SimpleCopyPS.cso");
     if (!shader || !renderView_) {
         return;
@@ -98,7 +145,7 @@ void GPUTexture2D::CopyRegionFrom(const std::shared_ptr<GPUTexture2D>& source, L
     BlendStateScope noBlending(context);
     context.SetRenderTarget(texture_, static_cast<int>(width_), static_cast<int>(height_));
     BindVertexIdentity(*hub_, context);
-    BindSampler(context, 0, hub_->PointClampSampler);
+    BindSampler(context, 0, objects.PointClampSampler);
     dc.SetPixelShaderResource(0, source->texture_);
     dc.SetPixelShader(shader->GetShader());
     const DoubleRect to{static_cast<double>(destination.x), static_cast<double>(destination.y),
@@ -121,6 +168,7 @@ void GPUTexture2D::ShaderRegionCopy(ShaderCopy kind, const std::shared_ptr<GPUTe
     const char* file = kind == ShaderCopy::Premultiply ? "PremultipliedCopyDX10.cso"
                        : kind == ShaderCopy::EraseMask ? "EraseSelectionMaskFromStraightDX10.cso"
                                                        : "MultiplyUnweightedRGBAWithMaskDX10PS.cso";
+    GPUDeviceResources& objects = DrawObjects(*hub_);
     const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader(file);
     if (!shader || !renderView_) {
         return;
@@ -130,24 +178,20 @@ void GPUTexture2D::ShaderRegionCopy(ShaderCopy kind, const std::shared_ptr<GPUTe
     BlendStateScope noBlending(context);
     context.SetRenderTarget(texture_, static_cast<int>(width_), static_cast<int>(height_));
     BindVertexIdentity(*hub_, context);
-    BindSampler(context, 0, hub_->PointClampSampler);
+    BindSampler(context, 0, objects.PointClampSampler);
     dc.SetPixelShaderResource(0, source->texture_);
     if (kind != ShaderCopy::Premultiply) {
         if (mask) {
             dc.SetPixelShaderResource(4, mask->texture_);
         }
-        BindSampler(context, 4, hub_->PointClampSampler);
+        BindSampler(context, 4, objects.PointClampSampler);
         const bool eleven = kind == ShaderCopy::EraseMask ? !maskSwitch : maskSwitch;
-        const std::array<std::int32_t, 4> pair{1, eleven ? 1 : 0, 0, 0};
-        if (!hub_->PairConstants) {
-            hub_->PairConstants = GPUShaderConstantBuffer::Create(16, *hub_);
-        }
-        hub_->PairConstants->SetContents(pair.data(), sizeof pair, context);
-        dc.SetPixelShaderConstantBuffer(4, hub_->PairConstants->GetBuffer());
+        dc.SetPixelShaderConstantBuffer(
+            4, (eleven ? objects.PairConstants11 : objects.PairConstants10)->GetBuffer());
     }
     dc.SetPixelShader(shader->GetShader());
     dc.SetPixelShaderConstantBuffer(
-        3, PrepareTextureCopyConstants(*hub_, source->colorSpace_, colorSpace_, context)->GetBuffer());
+        3, CopyConstants(*hub_, source->colorSpace_, colorSpace_, context)->GetBuffer());
     const DoubleRect to{static_cast<double>(destination.x), static_cast<double>(destination.y),
                         static_cast<double>(destination.x) + static_cast<double>(sourceRect.Width()),
                         static_cast<double>(destination.y) + static_cast<double>(sourceRect.Height())};
@@ -214,7 +258,8 @@ void GPUTexture2D::DrawToRect(const DoubleRect& source, const DoubleRect& destin
     const std::shared_ptr<GPUPixelShader> shader =
         hub_->BasicPixelShader(dimmed ? "SimpleAlphaDimmingCopy.cso" : "SimpleCopyPS.cso");
     RefreshMips(context);
-    BindSampler(context, 0, filter ? hub_->LinearBorderSampler : hub_->PointClampSampler);
+    BindSampler(context, 0,
+                filter ? DrawObjects(*hub_).LinearBorderSampler : DrawObjects(*hub_).PointClampSampler);
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     dc.SetPixelShaderResource(0, self->texture_);
     if (shader) {
@@ -236,7 +281,8 @@ void GPUTexture2D::DrawPerspective(const DoublePoint& p0, const DoublePoint& p1,
                                    const DoubleQuad& destination, const Size& targetSize, GPUContext& context,
                                    bool dimmed, bool filter) {
     RefreshMips(context);
-    BindSampler(context, 0, filter ? hub_->LinearBorderSampler : hub_->PointClampSampler);
+    BindSampler(context, 0,
+                filter ? DrawObjects(*hub_).LinearBorderSampler : DrawObjects(*hub_).PointClampSampler);
     const double w = width_;
     const double h = height_;
     ProjectiveMap map;
@@ -287,7 +333,8 @@ void GPUTexture2D::DrawWithSubstitutedColor(const DoubleRect& source, const Doub
     const std::shared_ptr<GPUTexture2D> self = shared_from_this();
     RefreshMips(context);
     context.SetPremultipliedAlphaBlending();
-    BindSampler(context, 0, filter ? hub_->LinearBorderSampler : hub_->PointClampSampler);
+    BindSampler(context, 0,
+                filter ? DrawObjects(*hub_).LinearBorderSampler : DrawObjects(*hub_).PointClampSampler);
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     dc.SetPixelShaderResource(0, self->texture_);
     dc.SetPixelShaderConstantBuffer(
@@ -306,7 +353,7 @@ void GPUTexture2D::DrawAffineWithSubstitutedColor(const DoubleRect& source, cons
                                                   GPUContext& context) {
     RefreshMips(context);
     context.SetPremultipliedAlphaBlending();
-    BindSampler(context, 0, hub_->LinearBorderSampler);
+    BindSampler(context, 0, DrawObjects(*hub_).LinearBorderSampler);
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     dc.SetPixelShaderResource(0, texture_);
     dc.SetPixelShaderConstantBuffer(
@@ -326,33 +373,15 @@ void GPUTexture2D::CopyAffine(const DoubleRect& source, const DoubleQuad& destin
                               GPUContext& context, const RGBColorSpace& destinationColorSpace,
                               bool flipHorizontally, bool flipVertically, bool removePremultiplication,
                               std::int32_t interpolationKind) {
+    GPUDeviceResources& objects = DrawObjects(*hub_);
     RefreshMips(context);
-    DoublePoint p0{source.left, source.top};
-    DoublePoint p1{source.right, source.bottom};
-    if (flipHorizontally) {
-        std::swap(p0.x, p1.x);
-    }
-    if (flipVertically) {
-        std::swap(p0.y, p1.y);
-    }
-    std::int32_t selector = 0;
-    if (interpolationKind != 0) {
-        selector = interpolationKind == 2 || interpolationKind == 5 || interpolationKind == 7 ||
-                           interpolationKind == 9
-                       ? interpolationKind
-                       : 1;
-    }
-    BindSampler(context, 0, interpolationKind == 0 ? hub_->PointClampSampler : hub_->LinearBorderSampler);
+    const auto [p0, p1] = FlippedCorners(source, flipHorizontally, flipVertically);
+    BindSampler(context, 0, interpolationKind == 0 ? objects.PointClampSampler : objects.LinearBorderSampler);
     platform::GLDeviceContext& dc = context.GetDeviceContext();
-    const std::array<std::int32_t, 4> block{selector, 0, 0, 0};
-    if (!hub_->SelectorConstants) {
-        hub_->SelectorConstants = GPUShaderConstantBuffer::Create(16, *hub_);
-    }
-    hub_->SelectorConstants->SetContents(block.data(), sizeof block, context);
-    dc.SetPixelShaderConstantBuffer(1, hub_->SelectorConstants->GetBuffer());
+    dc.SetPixelShaderConstantBuffer(1, SelectorConstants(objects, interpolationKind)->GetBuffer());
     dc.SetPixelShaderResource(0, texture_);
     dc.SetPixelShaderConstantBuffer(
-        3, PrepareTextureCopyConstants(*hub_, colorSpace_, destinationColorSpace, context)->GetBuffer());
+        3, CopyConstants(*hub_, colorSpace_, destinationColorSpace, context)->GetBuffer());
     if (const auto shader = hub_->BasicPixelShader(removePremultiplication ? "RemovePreMulCopyDX10.cso"
                                                                            : "InterpolatedCopyDX10.cso")) {
         dc.SetPixelShader(shader->GetShader());
@@ -360,7 +389,31 @@ void GPUTexture2D::CopyAffine(const DoubleRect& source, const DoubleQuad& destin
                                               &quadVertexBuffer_);
     }
     UnbindPixelStage(context, 4, 4);
-    BindSampler(context, 0, hub_->PointClampSampler);
+    BindSampler(context, 0, objects.PointClampSampler);
+}
+
+void GPUTexture2D::CompositeAffineOverStraight(const std::shared_ptr<GPUTexture2D>& straight,
+                                               const DoubleRect& source, const DoubleQuad& destination,
+                                               const Size& targetSize, GPUContext& context,
+                                               const RGBColorSpace& destinationColorSpace,
+                                               bool flipHorizontally, bool flipVertically, bool filter) {
+    GPUDeviceResources& objects = DrawObjects(*hub_);
+    RefreshMips(context);
+    BindSampler(context, 0, filter ? objects.LinearBorderSampler : objects.PointClampSampler);
+    BindSampler(context, 1, objects.PointClampSampler);
+    const auto [p0, p1] = FlippedCorners(source, flipHorizontally, flipVertically);
+    platform::GLDeviceContext& dc = context.GetDeviceContext();
+    dc.SetPixelShaderResource(0, texture_);
+    dc.SetPixelShaderResource(1, straight ? straight->texture_ : nullptr);
+    dc.SetPixelShaderConstantBuffer(
+        3, CopyConstants(*hub_, colorSpace_, destinationColorSpace, context)->GetBuffer());
+    if (const auto shader = hub_->BasicPixelShader("CompositePremulOverStraight.cso")) {
+        dc.SetPixelShader(shader->GetShader());
+        hub_->DrawQuadFromRectToQuadrilateral(p0, p1, destination, GetSize(), targetSize, context,
+                                              &quadVertexBuffer_);
+    }
+    UnbindPixelStage(context, 4, 4);
+    BindSampler(context, 0, objects.PointClampSampler);
 }
 
 }  // namespace tamborelle

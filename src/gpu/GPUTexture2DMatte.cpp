@@ -4,13 +4,15 @@
 #include <string>
 
 #include "core/geometry/ProjectiveMap.h"
+#include "core/image/ImageFormatTables.h"
+#include "gpu/GPUConstantPreparation.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/GPUTextureSampler.h"
-#include "gpu/TextureCopyConstants.h"
 #include "gpu/TextureDrawState.h"
 #include "platform/gl/GLDeviceContext.h"
 
@@ -32,8 +34,45 @@ std::string MatteShaderFile(bool checkerboard, bool shape, bool xray, bool magni
     return name + ".cso";
 }
 
-std::array<float, 2> Pair(const DoublePoint& p) {
-    return {static_cast<float>(p.x), static_cast<float>(p.y)};
+// The shared inputs of the matte blocks; the texture's colour space converts to itself.
+MatteInputs Inputs(const MatteDrawInputs& inputs, const MatteOutline& outline,
+                   const std::array<double, 2>& textureSize, const std::array<double, 2>& targetSize,
+                   const std::array<DoublePoint, 4>& pairs, std::uint32_t valueRange,
+                   const RGBColorSpace& colorSpace, const MatteXRay& xray) {
+    MatteInputs in;
+    in.textureSize = {textureSize[0], textureSize[1]};
+    in.targetSize = {targetSize[0], targetSize[1]};
+    in.g1 = pairs[0];
+    in.g2 = pairs[1];
+    in.g3 = pairs[2];
+    in.g4 = pairs[3];
+    in.display = inputs.display;
+    in.xRay.point = xray.point;
+    in.xRay.a = xray.first;
+    in.xRay.b = xray.second;
+    in.outline.color = outline.color;
+    in.outline.flags = outline.flags;
+    in.valueRange = valueRange;
+    in.greyscale = inputs.greyscale;
+    in.source = colorSpace;
+    in.sourceCurveMode = static_cast<std::uint32_t>(ShaderCurveModeForTransferKind(colorSpace.kind));
+    in.destination = colorSpace;
+    in.destinationCurveMode = in.sourceCurveMode;
+    in.magnificationMode = inputs.magnification;
+    return in;
+}
+
+// The prepared matte block for the background: checker cells of 10 target pixels, or
+// the opaque colour.
+std::shared_ptr<GPUShaderConstantBuffer> PrepareMatte(GPUResources& hub, const MatteBackground& background,
+                                                      const MatteInputs& inputs, GPUContext& context) {
+    if (background.checkerboard) {
+        return PrepareMatteOverCheckConstants(hub, DoublePoint{10.0, 10.0}, inputs, context);
+    }
+    const TARGBColor color(1.0f, static_cast<float>(background.color.red) / 255.0f,
+                           static_cast<float>(background.color.green) / 255.0f,
+                           static_cast<float>(background.color.blue) / 255.0f);
+    return PrepareMatteOverColorConstants(hub, color, inputs, context);
 }
 
 }  // namespace
@@ -43,68 +82,19 @@ std::array<DoublePoint, 4> MatteRectanglePairs(const DoubleRect& d) {
             DoublePoint{(d.right - d.left) * 0.5, (d.bottom - d.top) * 0.5}, DoublePoint{d.right, d.bottom}};
 }
 
-MatteConstantBlock MakeMatteConstantBlock(const MatteDrawInputs& inputs, const MatteOutline& outline,
-                                          const std::array<double, 2>& textureSize,
-                                          const std::array<double, 2>& targetSize,
-                                          const std::array<DoublePoint, 4>& pairs, std::uint32_t valueRange,
-                                          const RGBColorSpace& colorSpace, const MatteXRay& xray) {
-    MatteConstantBlock block{};
-    if (inputs.background.checkerboard) {
-        block.background1 = {1.0f, 1.0f, 1.0f, 1.0f};
-        block.background2 = {0.8f, 0.8f, 0.8f, 1.0f};
-        block.checkerCell = {10.0f, 10.0f};
-    } else {
-        block.background1 = {static_cast<float>(inputs.background.color.red) / 255.0f,
-                             static_cast<float>(inputs.background.color.green) / 255.0f,
-                             static_cast<float>(inputs.background.color.blue) / 255.0f, 1.0f};
-        block.background2 = block.background1;
-    }
-    block.greyWeights = {0.299f, 0.587f, 0.114f, inputs.greyscale ? 1.0f : 0.0f};
-    const float a = outline.color.alpha;
-    block.outlineColor = {outline.color.red * a, outline.color.green * a, outline.color.blue * a, a};
-    block.textureSize = {static_cast<float>(textureSize[0]), static_cast<float>(textureSize[1])};
-    block.targetSize = {static_cast<float>(targetSize[0]), static_cast<float>(targetSize[1])};
-    block.g1 = Pair(pairs[0]);
-    block.g2 = Pair(pairs[1]);
-    block.g3 = Pair(pairs[2]);
-    block.g4 = Pair(pairs[3]);
-    block.xRayPoint = Pair(xray.point);
-    block.xRayA = xray.first;
-    block.xRayB = xray.second;
-    block.gridStep1 = {1000000.0f, 1000000.0f};
-    block.gridStep2 = block.gridStep1;
-    block.viewScale = 1.0f;
-    block.valueRange = static_cast<float>(valueRange);
-    const TextureCopyConstantBlock curves = MakeTextureCopyConstantBlock(colorSpace, colorSpace);
-    block.sourceB = curves.sourceB;
-    block.sourceC = curves.sourceC;
-    block.sourceA = curves.sourceA;
-    block.sourceGamma = curves.sourceGamma;
-    block.destinationB = curves.destinationB;
-    block.destinationD = curves.destinationD;
-    block.destinationA = curves.destinationA;
-    block.destinationGamma = curves.destinationGamma;
-    block.sourceCurveMode = curves.sourceCurveMode;
-    block.destinationCurveMode = curves.destinationCurveMode;
-    block.magnificationMode = inputs.magnification;
-    for (std::size_t i = 0; i < 5; ++i) {
-        block.outlineFlags[i] = outline.flags[i];
-    }
-    return block;
-}
-
 void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& source,
                              const DoubleRect* destinationRect, const DoubleQuad* destinationQuad,
                              const Size& targetSize,
                              const std::shared_ptr<GPUShaderConstantBuffer>* shapeConstants,
                              const MatteXRay* xray, const std::shared_ptr<GPUTexture2D>* xrayTexture,
                              GPUContext& context) {
+    GPUDeviceResources& objects = DrawObjects(*hub_);
     RefreshMips(context);
     platform::GLDeviceContext& dc = context.GetDeviceContext();
-    BindSampler(context, 0, hub_->LinearClampSampler);
-    BindSampler(context, 1, hub_->LinearClampSampler);
-    BindSampler(context, 2, hub_->LinearBorderSampler);
-    BindSampler(context, 3, hub_->LinearBorderSampler);
+    BindSampler(context, 0, objects.LinearClampSampler);
+    BindSampler(context, 1, objects.LinearClampSampler);
+    BindSampler(context, 2, objects.LinearBorderSampler);
+    BindSampler(context, 3, objects.LinearBorderSampler);
     dc.SetPixelShaderResource(0, texture_);
     if (xrayTexture != nullptr && *xrayTexture) {
         dc.SetPixelShaderResource(1, (*xrayTexture)->texture_);
@@ -131,14 +121,10 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
         pairs = *destinationQuad;
     }
     const MatteXRay none;
-    const MatteConstantBlock block = MakeMatteConstantBlock(inputs, outline, GetSize(), targetSize, pairs,
-                                                            GPUPixelFormatValueRange(format_), colorSpace_,
-                                                            xray != nullptr ? *xray : none);
-    if (!hub_->MatteConstants) {
-        hub_->MatteConstants = GPUShaderConstantBuffer::Create(sizeof(MatteConstantBlock), *hub_);
-    }
-    hub_->MatteConstants->SetContents(&block, sizeof block, context);
-    dc.SetPixelShaderConstantBuffer(0, hub_->MatteConstants->GetBuffer());
+    const MatteInputs block =
+        Inputs(inputs, outline, GetSize(), targetSize, pairs, GPUPixelFormatValueRange(format_), colorSpace_,
+               xray != nullptr ? *xray : none);
+    dc.SetPixelShaderConstantBuffer(0, PrepareMatte(*hub_, inputs.background, block, context)->GetBuffer());
 
     const bool shape = shapeConstants != nullptr;
     const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader(
@@ -231,9 +217,10 @@ void GPUTexture2D::DrawAffineOverBackgroundWithShapeXRay(
 void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const DoubleQuad& destination,
                                                  const Size& targetSize, GPUContext& context,
                                                  const MatteBackground& background) {
+    GPUDeviceResources& objects = DrawObjects(*hub_);
     RefreshMips(context);
-    BindSampler(context, 0, hub_->LinearClampSampler);
-    BindSampler(context, 1, hub_->LinearClampSampler);
+    BindSampler(context, 0, objects.LinearClampSampler);
+    BindSampler(context, 1, objects.LinearClampSampler);
     const double w = width_;
     const double h = height_;
     TexturedQuad quad;
@@ -262,24 +249,16 @@ void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const
     // the other matte shaders do.
     MatteDrawInputs inputs;
     inputs.background = background;
-    const MatteConstantBlock block =
-        MakeMatteConstantBlock(inputs, MatteOutline{}, GetSize(), targetSize, destination,
-                               GPUPixelFormatValueRange(format_), colorSpace_, MatteXRay{});
-    if (!hub_->MatteConstants) {
-        hub_->MatteConstants = GPUShaderConstantBuffer::Create(sizeof(MatteConstantBlock), *hub_);
-    }
-    hub_->MatteConstants->SetContents(&block, sizeof block, context);
-    dc.SetPixelShaderConstantBuffer(0, hub_->MatteConstants->GetBuffer());
+    const MatteInputs block = Inputs(inputs, MatteOutline{}, GetSize(), targetSize, destination,
+                                     GPUPixelFormatValueRange(format_), colorSpace_, MatteXRay{});
+    dc.SetPixelShaderConstantBuffer(0, PrepareMatte(*hub_, background, block, context)->GetBuffer());
     if (!background.checkerboard) {
-        if (!hub_->ConstantBuffer64D) {
-            hub_->ConstantBuffer64D = GPUShaderConstantBuffer::Create(16, *hub_);
-        }
         if (hub_->PerspectiveDrawTextureSize[0] != w || hub_->PerspectiveDrawTextureSize[1] != h) {
             const std::array<float, 4> size{static_cast<float>(w), static_cast<float>(h), 0.0f, 0.0f};
-            hub_->ConstantBuffer64D->SetContents(size.data(), sizeof size, context);
+            objects.ConstantBuffer64D->SetContents(size.data(), sizeof size, context);
             hub_->PerspectiveDrawTextureSize = {w, h};
         }
-        dc.SetPixelShaderConstantBuffer(1, hub_->ConstantBuffer64D->GetBuffer());
+        dc.SetPixelShaderConstantBuffer(1, objects.ConstantBuffer64D->GetBuffer());
     }
     if (shader) {
         dc.SetPixelShader(shader->GetShader());

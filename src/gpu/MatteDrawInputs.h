@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/color/RGBColorSpace.h"
 #include "core/color/TARGBColor.h"
 #include "core/color/TRGB24Color.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
+#include "gpu/ConstantBlocks.h"
 
 namespace tamborelle {
 
@@ -43,42 +43,13 @@ struct MatteDrawInputs {
     bool mirrored = false;
     bool greyscale = false;
     MatteOutline outline;
+    // Pixel grids and the view scale, passed on to the matte block.
+    MatteDisplayRecord display;
     // 0 and 1 draw magnified pixels as blocks, 2 and above smooth.
     std::uint32_t magnification = 2;
 };
 
-// The constant block of the matte shaders (std140, pixel-shader slot 0, 320 bytes),
-// as the shader files declare it. G1 to G4 are, for a destination rectangle, its
-// centre C, (0, 1), its half extents H and its bottom-right corner B, in that order
-// for the colour and the checkerboard alike; for a quadrilateral its corners 0 to 3.
-struct MatteConstantBlock {
-    std::array<float, 4> gridColor1, gridColor2;
-    std::array<float, 4> background1, background2;
-    std::array<float, 4> greyWeights;
-    std::array<float, 4> outlineColor;
-    std::array<float, 2> checkerCell, textureSize, targetSize;
-    std::array<float, 2> g1, g2, g3, g4;
-    std::array<float, 2> xRayPoint;
-    std::array<float, 2> gridStep1, gridStep2;
-    std::uint32_t gridValue1, gridValue2;
-    std::int32_t xRayB, xRayA;
-    float viewScale, randomValue, valueRange;
-    float sourceB, sourceC, sourceA, sourceGamma;
-    float destinationB, destinationD, destinationA, destinationGamma;
-    std::uint32_t sourceCurveMode, destinationCurveMode, magnificationMode;
-    std::array<std::uint32_t, 5> outlineFlags;
-    std::array<std::uint32_t, 13> unused;
-};
-static_assert(sizeof(MatteConstantBlock) == 320);
-
 // G1 to G4 of a destination rectangle: C, (0, 1), H, B.
 std::array<DoublePoint, 4> MatteRectanglePairs(const DoubleRect& destination);
-
-// The block for one draw; the colour space is the texture's (converted to itself).
-MatteConstantBlock MakeMatteConstantBlock(const MatteDrawInputs& inputs, const MatteOutline& outline,
-                                          const std::array<double, 2>& textureSize,
-                                          const std::array<double, 2>& targetSize,
-                                          const std::array<DoublePoint, 4>& pairs, std::uint32_t valueRange,
-                                          const RGBColorSpace& colorSpace, const MatteXRay& xray);
 
 }  // namespace tamborelle

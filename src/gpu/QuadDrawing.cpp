@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/geometry/DrawClipping.h"
+#include "gpu/GPUConstantPreparation.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
@@ -12,6 +13,7 @@
 #include "gpu/GPUVertexBuffer.h"
 #include "gpu/GPUVertexShader.h"
 #include "gpu/PolygonFill.h"
+#include "gpu/ShaderCatalogue.h"
 
 namespace tamborelle {
 namespace {
@@ -236,21 +238,18 @@ std::shared_ptr<GPUPixelShader> GPUResources::ShapeIntoMaskShader(std::int32_t o
 }
 
 std::shared_ptr<GPUPixelShader> GPUResources::BasicPixelShader(std::string_view fileName) const {
-    if (!Hooks.FindPixelShader) {
-        return nullptr;
+    std::shared_ptr<GPUPixelShader> shader;
+    if (Hooks.FindPixelShader) {
+        shader = Hooks.FindPixelShader(*this, fileName);
+    } else if (Shaders) {
+        shader = Shaders->ByFile(fileName);
     }
-    std::shared_ptr<GPUPixelShader> shader = Hooks.FindPixelShader(*this, fileName);
     return shader && shader->IsLoaded() ? shader : nullptr;
 }
 
 std::shared_ptr<GPUShaderConstantBuffer> GPUResources::GetColorConstantBuffer(const TARGBColor& color,
                                                                               GPUContext& context) {
-    if (!ColorConstants) {
-        ColorConstants = GPUShaderConstantBuffer::Create(16, *this);
-    }
-    const std::array<float, 4> rgba{color.red, color.green, color.blue, color.alpha};
-    ColorConstants->SetContents(rgba.data(), sizeof rgba, context);
-    return ColorConstants;
+    return ::tamborelle::GetColorConstantBuffer(*this, color, context);
 }
 
 }  // namespace tamborelle

@@ -2,6 +2,8 @@
 // and on each publish put the renderer's state back, draw a frame, bind again.
 #include "gpu/RTVFocus.h"
 
+#include "gpu/TextureDrawState.h"
+
 #include "gpu/GPUContext.h"
 #include "gpu/GPURendererLink.h"
 #include "gpu/GPUResources.h"
@@ -27,8 +29,8 @@ RTVFocus::~RTVFocus() {
 
 void RTVFocus::BindTarget() {
     platform::GLDeviceContext& dc = hub_->ImmediateContext->GetDeviceContext();
-    if (hub_->IdentityMatrixConstants) {
-        dc.SetVertexShaderConstantBuffer(0, hub_->IdentityMatrixConstants->GetBuffer());
+    if (const auto identity = IdentityMatrixConstantsOf(*hub_)) {
+        dc.SetVertexShaderConstantBuffer(0, identity->GetBuffer());
     }
     hub_->ImmediateContext->SetRenderTarget(target_->GetTexture(), static_cast<int>(target_->Width()),
                                             static_cast<int>(target_->Height()));

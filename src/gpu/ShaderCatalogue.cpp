@@ -41,6 +41,19 @@ std::shared_ptr<GPUPixelShader> ShaderCatalogue::BasicByFile(std::string_view fi
     return nullptr;
 }
 
+std::shared_ptr<GPUPixelShader> ShaderCatalogue::ByFile(std::string_view file) const {
+    if (std::shared_ptr<GPUPixelShader> basic = BasicByFile(file)) {
+        return basic;
+    }
+    for (std::size_t i = 0; i < kDeferredShaders.size(); ++i) {
+        if (kDeferredShaders[i].file == file) {
+            std::lock_guard lock(mutex_);
+            return deferred_[i];
+        }
+    }
+    return nullptr;
+}
+
 std::shared_ptr<GPUPixelShader> ShaderCatalogue::Compositing(std::size_t role) const {
     std::lock_guard lock(mutex_);
     return role < compositing_.size() ? compositing_[role] : nullptr;

@@ -23,6 +23,8 @@ class ShaderCatalogue {
     std::shared_ptr<GPUPixelShader> Basic(std::size_t index) const;
     // The basic shader loaded from a file ("SimpleCopyPS.cso"); empty when none.
     std::shared_ptr<GPUPixelShader> BasicByFile(std::string_view file) const;
+    // The basic or else the deferred shader loaded from a file; empty when none.
+    std::shared_ptr<GPUPixelShader> ByFile(std::string_view file) const;
     std::shared_ptr<GPUPixelShader> Compositing(std::size_t role) const;
     // By load-site number, 19 .. 184.
     std::shared_ptr<GPUPixelShader> Deferred(std::uint16_t number) const;

@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include "core/files/TamborelleExceptions.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUResources.h"
+#include "gpu/GPUResultCodes.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTextureSampler.h"
 
@@ -13,9 +16,20 @@ void BindSampler(GPUContext& context, std::uint32_t slot, const std::shared_ptr<
     context.GetDeviceContext().SetPixelShaderSampler(slot, sampler ? sampler->GetSampler() : nullptr);
 }
 
+GPUDeviceResources& DrawObjects(const GPUResources& hub) {
+    if (!hub.DeviceObjects) {
+        throw TamborelleException(kResultInvalidCall, "the device resources are not made");
+    }
+    return *hub.DeviceObjects;
+}
+
+std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstantsOf(const GPUResources& hub) {
+    return hub.DeviceObjects ? hub.DeviceObjects->IdentityMatrixConstants : nullptr;
+}
+
 void BindVertexIdentity(const GPUResources& hub, GPUContext& context) {
-    context.GetDeviceContext().SetVertexShaderConstantBuffer(
-        0, hub.IdentityMatrixConstants ? hub.IdentityMatrixConstants->GetBuffer() : nullptr);
+    const std::shared_ptr<GPUShaderConstantBuffer>& identity = DrawObjects(hub).IdentityMatrixConstants;
+    context.GetDeviceContext().SetVertexShaderConstantBuffer(0, identity ? identity->GetBuffer() : nullptr);
 }
 
 void UnbindPixelStage(GPUContext& context, std::uint32_t resources, std::uint32_t constants) {

@@ -12,10 +12,18 @@
 namespace tamborelle {
 
 class GPUResources;
+class GPUShaderConstantBuffer;
 class GPUTextureSampler;
+struct GPUDeviceResources;
+
+// The hub's samplers and fixed constant buffers; raises when the device's objects
+// are not made (before start-up or after a release).
+GPUDeviceResources& DrawObjects(const GPUResources& hub);
 
 void BindSampler(GPUContext& context, std::uint32_t slot, const std::shared_ptr<GPUTextureSampler>& sampler);
-// The hub's identity matrix at vertex-shader constant slot 0.
+// The device objects' identity matrix; null when they are not made.
+std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstantsOf(const GPUResources& hub);
+// The device objects' identity matrix at vertex-shader constant slot 0.
 void BindVertexIdentity(const GPUResources& hub, GPUContext& context);
 // Unbinds the pixel shader, resource slots 0 to resources - 1 and constant slots
 // 0 to constants - 1.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/MatteDrawInputs.h"
 #include "gpu/TextureTestHub.h"
 
@@ -87,10 +88,10 @@ TEST_F(TextureDrawTest, MatteOverColourAndCheckerboard) {
     clear->DrawOverBackground(inputs, {0, 0, 4, 4}, {20, 0, 40, 40}, {40, 40}, Context());
     const std::vector<std::uint8_t> rows = Read(*target);
     ExpectNear(PixelAt(rows, 40, 5, 5), {128, 0, 127, 255});
-    // Cells of 10 target pixels, light at the origin.
-    ExpectNear(PixelAt(rows, 40, 25, 5), {255, 255, 255, 255});
-    ExpectNear(PixelAt(rows, 40, 35, 5), {204, 204, 204, 255});
-    ExpectNear(PixelAt(rows, 40, 35, 15), {255, 255, 255, 255});
+    // Cells of 10 target pixels, the first checker colour (0.75 grey) at the origin.
+    ExpectNear(PixelAt(rows, 40, 25, 5), {191, 191, 191, 255});
+    ExpectNear(PixelAt(rows, 40, 35, 5), {255, 255, 255, 255});
+    ExpectNear(PixelAt(rows, 40, 35, 15), {191, 191, 191, 255});
 }
 
 TEST_F(TextureDrawTest, MagnifiedPixelsAreBlocksAndMirroringFlips) {
@@ -114,19 +115,27 @@ TEST_F(TextureDrawTest, MagnifiedPixelsAreBlocksAndMirroringFlips) {
 }
 
 TEST_F(TextureDrawTest, BothBackgroundsGetTheRectangleConstantsInOneOrder) {
+    // A 16-bit texture drawn over each background: the blocks written are read back
+    // from the caches of the constant preparation.
+    const auto texture = GPUTexture2D::MakeForImage(4, 4, 4, false, RGBColorSpace{}, HubReference());
+    const auto target = Target(64, 128);
+    Bind(*target);
     const DoubleRect destination{10, 20, 50, 100};
-    MatteDrawInputs colour;
-    MatteDrawInputs check;
-    check.background.checkerboard = true;
-    for (const MatteDrawInputs* inputs : {&colour, &check}) {
-        const MatteConstantBlock block = MakeMatteConstantBlock(
-            *inputs, MatteOutline{}, {4, 4}, {64, 64}, MatteRectanglePairs(destination),
-            GPUPixelFormatValueRange(4), RGBColorSpace{}, MatteXRay{});
-        EXPECT_EQ(block.g1, (std::array<float, 2>{30, 60}));  // centre
-        EXPECT_EQ(block.g2, (std::array<float, 2>{0, 1}));
-        EXPECT_EQ(block.g3, (std::array<float, 2>{20, 40}));  // half extents
-        EXPECT_EQ(block.g4, (std::array<float, 2>{50, 100}));
-        EXPECT_EQ(block.valueRange, 65535.0f);
+    MatteDrawInputs inputs;
+    texture->DrawOverBackground(inputs, {0, 0, 4, 4}, destination, {64, 128}, Context());
+    inputs.background.checkerboard = true;
+    texture->DrawOverBackground(inputs, {0, 0, 4, 4}, destination, {64, 128}, Context());
+    const GPUConstantCaches& caches = Hub().DeviceObjects->Caches;
+    for (const MatteBlock* block : {&caches.LastMatteOverColorBlock, &caches.LastMatteOverCheckBlock}) {
+        EXPECT_EQ(block->g1[0], 30.0f);  // centre
+        EXPECT_EQ(block->g1[1], 60.0f);
+        EXPECT_EQ(block->g2[0], 0.0f);
+        EXPECT_EQ(block->g2[1], 1.0f);
+        EXPECT_EQ(block->g3[0], 20.0f);  // half extents
+        EXPECT_EQ(block->g3[1], 40.0f);
+        EXPECT_EQ(block->g4[0], 50.0f);
+        EXPECT_EQ(block->g4[1], 100.0f);
+        EXPECT_EQ(block->valueRange, 65535.0f);
     }
 }
 

@@ -1,6 +1,6 @@
-// A started hub with what texture copies and draws bind: samplers, the identity
-// vertex constants, the two quad vertex shaders and their buffers, and the basic
-// pixel shaders of the package, plus CPU images and read-back helpers.
+// A started hub with its device objects (samplers, constant buffers, the two quad
+// vertex shaders and their buffers) and every pixel shader of the package, plus CPU
+// images and read-back helpers.
 #pragma once
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "core/image/TContiguousImage.h"
 #include "core/image/TGray8Image.h"
 #include "core/image/TRGBA32Image.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTestHub.h"
@@ -32,26 +33,16 @@ class TextureHubTest : public GPUHubTest {
         GPUResources& hub = Hub();
         // The test thread draws on the immediate context throughout.
         gpuLock_ = std::unique_lock(hub.GPUMutex);
-        platform::GLSamplerDesc point;
-        point.minFilter = point.magFilter = point.mipFilter = platform::GLFilter::Point;
-        hub.PointClampSampler = GPUTextureSampler::Make(hub, point);
-        platform::GLSamplerDesc linear;
-        hub.LinearClampSampler = GPUTextureSampler::Make(hub, linear);
-        linear.addressU = linear.addressV = linear.addressW = platform::GLAddressMode::Border;
-        hub.LinearBorderSampler = GPUTextureSampler::Make(hub, linear);
-        constexpr std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        hub.IdentityMatrixConstants = GPUShaderConstantBuffer::CreateImmutable(64, identity.data(), hub);
-        hub.AffineQuadVertexShader = GPUVertexShader::Make();
-        hub.AffineQuadVertexShader->Load(hub, "QuadVertexShader.cso", "DX10 Affine Vertex", true);
-        hub.PerspectiveQuadVertexShader = GPUVertexShader::Make();
-        hub.PerspectiveQuadVertexShader->Load(hub, "PerspectiveQuadVertexShader.cso",
-                                              "DX10 Perspective Vertex", false);
-        ASSERT_TRUE(hub.AffineQuadVertexShader->IsLoaded()) << hub.AffineQuadVertexShader->ErrorText();
-        ASSERT_TRUE(hub.PerspectiveQuadVertexShader->IsLoaded());
-        for (auto& buffer : hub.QuadVertexBufferRing.Buffers) {
-            buffer = GPUVertexBuffer::MakeUnitQuad(hub, false);
-        }
-        hub.PerspectiveQuadVertexBuffer = GPUVertexBuffer::MakePerspectiveQuad(hub);
+        // The device's own samplers, quad buffers, vertex shaders and constant buffers.
+        hub.CapabilitiesRead = true;
+        hub.ShaderModel = 5;
+        hub.VideoMemory = 1'000'000'000;
+        InstallDeviceResourceHooks(hub);
+        hub.CreateDeviceDependentResources(false);
+        ASSERT_TRUE(hub.DeviceObjects);
+        ASSERT_TRUE(hub.AffineQuadVertexShader && hub.AffineQuadVertexShader->IsLoaded());
+        ASSERT_TRUE(hub.PerspectiveQuadVertexShader && hub.PerspectiveQuadVertexShader->IsLoaded());
+        // Any shader file of the package, deferred ones included, loaded on first use.
         hub.Hooks.FindPixelShader = [this](const GPUResources& h, std::string_view file) {
             auto found = shaders_.find(std::string(file));
             if (found == shaders_.end()) {
@@ -62,7 +53,6 @@ class TextureHubTest : public GPUHubTest {
             }
             return found->second;
         };
-        hub.D3DContext->SetVertexShaderConstantBuffer(0, hub.IdentityMatrixConstants->GetBuffer());
         hub.D3DContext->SetRasterizerState(hub.DefaultRasterizerState);
     }
     void TearDown() override {
