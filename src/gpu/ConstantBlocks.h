@@ -190,4 +190,113 @@ ShapeMaskBlock MakeShapeMaskBlock(std::int32_t kind, const DoublePoint& centre, 
 // to whole pixels and a phase that advances ten pixels a second.
 StripeBlock MakeStripeBlock(float logicalDpi, double nowSeconds);
 
+// The blocks of the interface-shape and canvas-backdrop shaders (constant slot 0 unless
+// said). Positions and sizes are in target pixels; colours marked premultiplied carry
+// red, green and blue already multiplied by alpha.
+
+// The busy spinner: a ring between the two radii with an arc that turns with the time.
+struct SpinnerBlock {
+    float centre[2] = {}, outputSize[2] = {};
+    float unused0[2] = {};
+    float innerRadius = 0, outerRadius = 0;
+    float timeSeconds = 0;
+    std::uint32_t unused[7] = {};
+};
+
+// A disc whose outer band of the frame width shows the frame colour (both premultiplied).
+struct FilledCircleBlock {
+    float fillColor[4] = {}, frameColor[4] = {};
+    float centre[2] = {};
+    float radius = 0, frameWidth = 0;
+    std::uint32_t unused[4] = {};
+};
+
+// A colour or paper well: the well colour (straight), the marker ring's colour (zero when
+// the well is not current), and the geometry in the quad's box (texture coordinate times
+// the box size).
+struct PotBlock {
+    float wellColor[4] = {}, markerColor[4] = {};
+    float centre[2] = {};
+    float innerRadius = 0, outerRadius = 0;
+    float boxSize[2] = {}, boxCorner[2] = {};
+};
+
+// The paper's placement for the paper well (slot 1): 16 floats, of which the well reads
+// the image size, offset, turn and scale.
+struct PaperBlock {
+    float paperSize[2] = {}, offset[2] = {};
+    float sinAngle = 0, cosAngle = 1, intensity = 0, level = 0;
+    float extra1 = 0, scale = 1, extent = 0, scaleLog2 = 0;
+    float mode = 0, extra2 = 0, extra3 = 0, constantFlag = 0;
+};
+
+// The part of a ring that runs clockwise on screen from the first direction to the second
+// (the whole ring when they are equal), in a premultiplied colour.
+struct ArcFillBlock {
+    float color[4] = {};
+    float centre[2] = {};
+    float innerRadius = 0, outerRadius = 0;
+    float direction1[2] = {}, direction2[2] = {};
+    float targetSize[2] = {};
+    std::uint32_t unused[2] = {};
+};
+
+// A capsule: every pixel within the radius of the segment between two points.
+struct RoundLineBlock {
+    float color[4] = {};
+    float point1[2] = {}, point2[2] = {};
+    float radius = 0;
+    std::uint32_t unused0 = 0;
+    float targetSize[2] = {};
+    std::uint32_t unused[4] = {};
+};
+
+// The canvas backdrop: its colour with a fixed grain anchored at a pixel, each pixel's
+// value scaled by up to half the grain amount either way.
+struct CanvasNoiseBlock {
+    float color[4] = {};
+    float targetSize[2] = {}, grainOrigin[2] = {};
+    float grainAmount = 0;
+    std::uint32_t unused[7] = {};
+};
+
+// A soft shadow along an edge: the colour (premultiplied) fades as (1 - x) to the power.
+struct EdgeShadowBlock {
+    float color[4] = {};
+    float falloff = 1;
+    std::uint32_t unused[11] = {};
+};
+
+// The shadow round a page corner: its width in pixels.
+struct ShadowCornerBlock {
+    std::uint32_t unused0[4] = {};
+    float blur = 0;
+    std::uint32_t unused[11] = {};
+};
+
+static_assert(sizeof(SpinnerBlock) == 64 && offsetof(SpinnerBlock, outputSize) == 8 &&
+              offsetof(SpinnerBlock, innerRadius) == 24 && offsetof(SpinnerBlock, outerRadius) == 28 &&
+              offsetof(SpinnerBlock, timeSeconds) == 32);
+static_assert(sizeof(FilledCircleBlock) == 64 && offsetof(FilledCircleBlock, frameColor) == 16 &&
+              offsetof(FilledCircleBlock, centre) == 32 && offsetof(FilledCircleBlock, radius) == 40 &&
+              offsetof(FilledCircleBlock, frameWidth) == 44);
+static_assert(sizeof(PotBlock) == 64 && offsetof(PotBlock, markerColor) == 16 &&
+              offsetof(PotBlock, centre) == 32 && offsetof(PotBlock, innerRadius) == 40 &&
+              offsetof(PotBlock, outerRadius) == 44 && offsetof(PotBlock, boxSize) == 48 &&
+              offsetof(PotBlock, boxCorner) == 56);
+static_assert(sizeof(PaperBlock) == 64 && offsetof(PaperBlock, offset) == 8 &&
+              offsetof(PaperBlock, sinAngle) == 16 && offsetof(PaperBlock, cosAngle) == 20 &&
+              offsetof(PaperBlock, scale) == 36);
+static_assert(sizeof(ArcFillBlock) == 64 && offsetof(ArcFillBlock, centre) == 16 &&
+              offsetof(ArcFillBlock, innerRadius) == 24 && offsetof(ArcFillBlock, outerRadius) == 28 &&
+              offsetof(ArcFillBlock, direction1) == 32 && offsetof(ArcFillBlock, direction2) == 40 &&
+              offsetof(ArcFillBlock, targetSize) == 48);
+static_assert(sizeof(RoundLineBlock) == 64 && offsetof(RoundLineBlock, point1) == 16 &&
+              offsetof(RoundLineBlock, point2) == 24 && offsetof(RoundLineBlock, radius) == 32 &&
+              offsetof(RoundLineBlock, targetSize) == 40);
+static_assert(sizeof(CanvasNoiseBlock) == 64 && offsetof(CanvasNoiseBlock, targetSize) == 16 &&
+              offsetof(CanvasNoiseBlock, grainOrigin) == 24 && offsetof(CanvasNoiseBlock, grainAmount) == 32);
+static_assert(sizeof(EdgeShadowBlock) == 64 && offsetof(EdgeShadowBlock, falloff) == 16);
+static_assert(sizeof(ShadowCornerBlock) == 64 && offsetof(ShadowCornerBlock, blur) == 16);
+
 }  // namespace tamborelle

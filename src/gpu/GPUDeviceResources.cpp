@@ -7,11 +7,13 @@
 #include <limits>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "gpu/AppLaunchState.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUVertexBuffer.h"
+#include "gpu/SMAALookupTables.h"
 #include "gpu/ShaderCatalogue.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLImmediateContext.h"
@@ -62,6 +64,19 @@ std::shared_ptr<platform::GLTexture> LookupTable(GPUResources& hub,
     desc.format = 10;
     desc.usage = platform::GLUsage::Immutable;
     const platform::GLSubresourceData level{bytes.data(), 256, 256};
+    return hub.D3DDevice->CreateTexture(desc, std::span(&level, 1));
+}
+
+std::shared_ptr<platform::GLTexture> LookupTable2D(GPUResources& hub, const std::vector<std::uint8_t>& bytes,
+                                                   std::int32_t width, std::int32_t height,
+                                                   std::int32_t format, std::int32_t rowPitch) {
+    platform::GLTextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
+    desc.usage = platform::GLUsage::Immutable;
+    const auto pitch = static_cast<std::uint64_t>(rowPitch);
+    const platform::GLSubresourceData level{bytes.data(), pitch, pitch * static_cast<std::uint64_t>(height)};
     return hub.D3DDevice->CreateTexture(desc, std::span(&level, 1));
 }
 
@@ -247,8 +262,14 @@ void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
     r->ProfileTextureC = LookupTable(hub, ProfileTableBytes('C'));
     r->ProfileTextureD = LookupTable(hub, ProfileTableBytes('D'));
     r->ProfileTextureE = LookupTable(hub, ProfileTableBytes('E'));
+    r->SMAAAreaTexture =
+        LookupTable2D(hub, MakeSMAAAreaTable(), kSMAAAreaWidth, kSMAAAreaHeight, 16, kSMAAAreaPitch);
+    r->SMAASearchTexture =
+        LookupTable2D(hub, MakeSMAASearchTable(), kSMAASearchWidth, kSMAASearchHeight, 10, kSMAASearchWidth);
     CreateConstantBuffers(hub, *r);
     hub.DeviceObjects = std::move(r);
+    // Images the cache held before a device loss get their GPU copies back.
+    hub.RestoreCachedTextureGPUCopies();
 }
 
 void ReleaseDeviceDependentResources(GPUResources& hub) {

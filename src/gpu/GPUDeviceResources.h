@@ -27,6 +27,10 @@ struct GPUDeviceResources {
     std::array<double, 2> ProfileTextureBSizeAndScale{256.0, 1.0};
     std::array<double, 2> ProfileTextureESizeAndScale{256.0, 1.0};
 
+    // The antialiasing passes' lookup tables: area (160 x 560, two 8-bit channels) and
+    // search (64 x 16, one 8-bit channel).
+    std::shared_ptr<platform::GLTexture> SMAAAreaTexture, SMAASearchTexture;
+
     std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstants, ViewMatrixConstants, ConstantBuffer64A,
         RoundRectConstants, ConstantBuffer64B, MatteOverCheckConstants, MatteOverColorConstants,
         TextureCopyConstants, MaskConstants, ConstantBuffer192, ConstantBuffer64C, GreenColorConstants,

@@ -1,8 +1,6 @@
 // Loading pixel shaders without letting a failure escape.
 #include "gpu/GPUPixelShader.h"
 
-#include "core/files/ShaderIncludes.h"
-
 #include <string_view>
 
 #include "core/files/TamborelleExceptions.h"
@@ -30,19 +28,11 @@ void GPUPixelShader::Load(const GPUResources& hub, const std::string& fileName,
     displayName_ = displayName;
     shader_.reset();
     try {
-        const std::vector<std::uint8_t> bytes =
-            hub.ShaderFileLoader.ReadShaderFile(GLSLShaderPath(fileName, platform::GLShaderStage::Pixel));
+        const std::string source =
+            ReadShaderSource(hub.ShaderFileLoader, fileName, platform::GLShaderStage::Pixel);
         if (!hub.D3DDevice) {
             throw TamborelleException(kResultInvalidCall, "no GPU device");
         }
-        // Shared libraries (#include "Name.glsl") sit beside the shader files.
-        const std::string source =
-            ExpandShaderIncludes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                 [&hub](std::string_view name) {
-                                     const std::vector<std::uint8_t> text =
-                                         hub.ShaderFileLoader.ReadShaderFile("shaders/" + std::string(name));
-                                     return std::string(text.begin(), text.end());
-                                 });
         platform::GLShaderCompileResult result =
             hub.D3DDevice->CompileShader(platform::GLShaderStage::Pixel, source);
         if (!result) {

@@ -1,7 +1,12 @@
 // Shader file names and the error texts of failed loads.
 #include "gpu/GPUShaderSource.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "core/files/PlatformError.h"
+#include "core/files/ShaderFileLoader.h"
+#include "core/files/ShaderIncludes.h"
 #include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUResultCodes.h"
 
@@ -18,6 +23,17 @@ std::string GLSLShaderPath(std::string_view compiledFileName, platform::GLShader
         base = base.substr(0, dot);
     }
     return "shaders/" + std::string(base) + (stage == platform::GLShaderStage::Pixel ? ".frag" : ".vert");
+}
+
+std::string ReadShaderSource(const ShaderFileLoader& loader, std::string_view compiledFileName,
+                             platform::GLShaderStage stage) {
+    auto read = [&loader](std::string_view relativePath) {
+        const std::vector<std::uint8_t> bytes = loader.ReadShaderFile(relativePath);
+        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    return ExpandShaderIncludes(
+        read(GLSLShaderPath(compiledFileName, stage)),
+        [&read](std::string_view name) { return read("shaders/" + std::string(name)); });
 }
 
 std::string ShaderLoadErrorText(const std::exception_ptr& failure) {

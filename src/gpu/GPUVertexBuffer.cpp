@@ -12,6 +12,14 @@ constexpr std::array<QuadVertex, 4> kUnitQuad{{
     {1.0f, -1.0f, 0.5f, 1.0f, 1.0f, 1.0f},
 }};
 
+// The same square with homogeneous texture coordinates (u, v, 0.5, 1).
+constexpr std::array<PerspectiveQuadVertex, 4> kPerspectiveQuad{{
+    {-1.0f, 1.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.5f, 1.0f},
+    {1.0f, 1.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0.5f, 1.0f},
+    {-1.0f, -1.0f, 0.5f, 1.0f, 0.0f, 1.0f, 0.5f, 1.0f},
+    {1.0f, -1.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.5f, 1.0f},
+}};
+
 }  // namespace
 
 std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::Make() {
@@ -36,7 +44,7 @@ std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeUnitQuad(const GPUResource
 std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakePerspectiveQuad(const GPUResources& hub) {
     std::shared_ptr<GPUVertexBuffer> buffer = Make();
     buffer->Describe(sizeof(PerspectiveQuadVertex), 4, false, false);
-    buffer->CreateBuffer(hub, nullptr);
+    buffer->CreateBuffer(hub, kPerspectiveQuad.data());
     return buffer;
 }
 

@@ -33,14 +33,13 @@ void GPUVertexShader::Load(const GPUResources& hub, const std::string& fileName,
     displayName_ = displayName;
     try {
         std::vector<GLInputElementDesc> layout = affineLayout ? AffineLayout() : PerspectiveLayout();
-        const std::vector<std::uint8_t> bytes =
-            hub.ShaderFileLoader.ReadShaderFile(GLSLShaderPath(fileName, platform::GLShaderStage::Vertex));
+        const std::string source =
+            ReadShaderSource(hub.ShaderFileLoader, fileName, platform::GLShaderStage::Vertex);
         if (!hub.D3DDevice) {
             throw TamborelleException(kResultInvalidCall, "no GPU device");
         }
-        platform::GLShaderCompileResult result = hub.D3DDevice->CompileShader(
-            platform::GLShaderStage::Vertex,
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        platform::GLShaderCompileResult result =
+            hub.D3DDevice->CompileShader(platform::GLShaderStage::Vertex, source);
         if (!result) {
             throw TamborelleException(kResultInvalidArgument, result.log);
         }

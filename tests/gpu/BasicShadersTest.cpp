@@ -408,5 +408,185 @@ TEST_F(BasicShadersTest, MatteFeatures) {
     });
 }
 
+// ---- Interface shapes and the canvas backdrop ----
+
+float Cover(float inside) {
+    return std::clamp(inside + 0.5f, 0.0f, 1.0f);
+}
+float Ring(float r, float inner, float outer) {
+    return Cover(outer - r) * Cover(r - inner);
+}
+float Distance(int x, int y, float cx, float cy) {
+    return std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+}
+Pixel Scaled(const std::array<float, 4>& premultiplied, float k) {
+    return {premultiplied[0] * k, premultiplied[1] * k, premultiplied[2] * k, premultiplied[3] * k};
+}
+// The backdrop grain, as the shaders compute it.
+float Grain(int x, int y) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
+TEST_F(BasicShadersTest, InterfaceShapes) {
+    SpinnerBlock spinner;
+    spinner.centre[0] = spinner.centre[1] = 4;
+    spinner.innerRadius = 1.5f;
+    spinner.outerRadius = 3.5f;
+    spinner.timeSeconds = 0.3125f;  // the head a quarter turn on, pointing down
+    Expect(Run("SpinnerDX10.frag", {}, {{0, Constants(spinner)}}), [](int x, int y) {
+        const float angle = std::atan2(y + 0.5f - 4, x + 0.5f - 4);
+        float behind = (1.5707963f - angle) / 6.2831853f;
+        behind -= std::floor(behind);
+        const float a = Ring(Distance(x, y, 4, 4), 1.5f, 3.5f) * std::max(0.15f, 1 - behind / 0.75f);
+        return Pixel{0.2f * a, 0.5f * a, 0.9f * a, a};
+    });
+
+    FilledCircleBlock circle;
+    const std::array<float, 4> fill{0, 0.5f, 0, 0.5f}, frame{1, 1, 1, 1};
+    std::copy(fill.begin(), fill.end(), circle.fillColor);
+    std::copy(frame.begin(), frame.end(), circle.frameColor);
+    circle.centre[0] = circle.centre[1] = 4;
+    circle.radius = 3.5f;
+    circle.frameWidth = 1.0f;
+    Expect(Run("FilledFramedCircle.frag", {}, {{0, Constants(circle)}}), [&](int x, int y) {
+        const float r = Distance(x, y, 4, 4);
+        const float disc = Cover(3.5f - r), inner = Cover(2.5f - r);
+        Pixel p;
+        for (int c = 0; c < 4; ++c) {
+            p[c] = fill[c] * inner + frame[c] * (disc - inner);
+        }
+        return p;
+    });
+
+    RoundLineBlock line;
+    const std::array<float, 4> blue{0, 0, 0.6f, 0.6f};
+    std::copy(blue.begin(), blue.end(), line.color);
+    line.point1[0] = 2, line.point1[1] = 2, line.point2[0] = 6, line.point2[1] = 5;
+    line.radius = 1.5f;
+    Expect(Run("RoundLineFillDX10.frag", {}, {{0, Constants(line)}}), [&](int x, int y) {
+        const float px = x + 0.5f - 2, py = y + 0.5f - 2;
+        const float t = std::clamp((px * 4 + py * 3) / 25.0f, 0.0f, 1.0f);
+        return Scaled(blue, Cover(1.5f - std::hypot(px - 4 * t, py - 3 * t)));
+    });
+
+    // Arcs: a quarter (right to down, clockwise on screen), three quarters, the whole
+    // ring. Each edge ray is antialiased by the pixel's distance from its line.
+    struct Arc {
+        float d1[2], d2[2];
+    };
+    for (const Arc& arc : {Arc{{1, 0}, {0, 1}}, Arc{{0, 1}, {1, 0}}, Arc{{1, 0}, {2, 0}}}) {
+        ArcFillBlock block;
+        const std::array<float, 4> grey{0.4f, 0.4f, 0.4f, 0.8f};
+        std::copy(grey.begin(), grey.end(), block.color);
+        block.centre[0] = block.centre[1] = 4;
+        block.innerRadius = 1.0f;
+        block.outerRadius = 3.8f;
+        std::copy(arc.d1, arc.d1 + 2, block.direction1);
+        std::copy(arc.d2, arc.d2 + 2, block.direction2);
+        SCOPED_TRACE(arc.d1[0]);
+        Expect(Run("ArcFillDX10.frag", {}, {{0, Constants(block)}}), [&](int x, int y) {
+            const float qx = x + 0.5f - 4, qy = y + 0.5f - 4;
+            const float l1 = std::hypot(arc.d1[0], arc.d1[1]), l2 = std::hypot(arc.d2[0], arc.d2[1]);
+            const float ax = arc.d1[0] / l1, ay = arc.d1[1] / l1, bx = arc.d2[0] / l2, by = arc.d2[1] / l2;
+            const float span = ax * by - ay * bx;
+            float angular = 1.0f;
+            if (std::fabs(span) > 1e-6f) {
+                const float c1 = Cover(ax * qy - ay * qx), c2 = Cover(qx * by - qy * bx);
+                angular = span > 0 ? std::min(c1, c2) : std::max(c1, c2);
+            }
+            return Scaled(grey, angular * Ring(std::hypot(qx, qy), 1.0f, 3.8f));
+        });
+    }
+
+    // A colour well with the current-well marker: disc, gap, ring.
+    PotBlock pot;
+    pot.wellColor[0] = 1.0f, pot.wellColor[1] = 0.5f, pot.wellColor[3] = 1.0f;
+    std::fill(pot.markerColor, pot.markerColor + 4, 1.0f);
+    pot.centre[0] = pot.centre[1] = 4;
+    pot.innerRadius = 1.5f;
+    pot.outerRadius = 3.9f;
+    pot.boxSize[0] = pot.boxSize[1] = kSize;
+    Expect(Run("ColorPotDX10PS.frag", {}, {{0, Constants(pot)}}), [](int x, int y) {
+        const float r = Distance(x, y, 4, 4);
+        const float disc = Cover(1.5f - r), ring = Ring(r, 3.0f, 3.9f);
+        return Pixel{disc + ring, 0.5f * disc + ring, ring, disc + ring};
+    });
+}
+
+TEST_F(BasicShadersTest, PaperWellShowsThePaperWhereItLies) {
+    const auto paperBytes = Pattern(false);
+    PotBlock pot;
+    pot.centre[0] = pot.centre[1] = 4;
+    pot.innerRadius = 3.2f;
+    pot.outerRadius = 3.9f;
+    pot.boxSize[0] = pot.boxSize[1] = kSize;
+    PaperBlock paper;
+    paper.paperSize[0] = paper.paperSize[1] = kSize;
+    paper.offset[0] = paper.offset[1] = 4;  // the well's centre shows the paper's centre
+    paper.scale = 1.0f;
+    Expect(Run("PaperPotDX10PS.frag", {Texture(paperBytes)}, {{0, Constants(pot)}, {1, Constants(paper)}}),
+           [&](int x, int y) {
+               const float disc = Cover(3.2f - Distance(x, y, 4, 4));
+               const float grey = At(paperBytes, x, y)[0] * disc;
+               return Pixel{grey, grey, grey, disc};
+           });
+}
+
+TEST_F(BasicShadersTest, CanvasBackdropAndShadows) {
+    CanvasNoiseBlock noise;
+    const float backdrop[4] = {0.5f, 0.4f, 0.3f, 1.0f};
+    std::copy(backdrop, backdrop + 4, noise.color);
+    noise.grainAmount = 0.1f;
+    Expect(Run("CanvasNoiseDX10.frag", {}, {{0, Constants(noise)}}), [&](int x, int y) {
+        const float k = 1 + 0.1f * (Grain(x, y) - 0.5f);
+        return Pixel{0.5f * k, 0.4f * k, 0.3f * k, 1.0f};
+    });
+
+    EdgeShadowBlock edge;
+    edge.color[3] = 0.8f;
+    edge.falloff = 2.0f;
+    Expect(Run("EdgeShadowDX10.frag", {}, {{0, Constants(edge)}}), [](int x, int) {
+        const float u = (x + 0.5f) / kSize;
+        return Pixel{0, 0, 0, 0.8f * (1 - u) * (1 - u)};
+    });
+
+    // The shadow profile falls by one step a texel; bands read it across, corners by
+    // the distance from the corner, both half opaque at most and dithered by the grain.
+    std::vector<std::uint8_t> falling(256);
+    for (int i = 0; i < 256; ++i) {
+        falling[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+    }
+    GLTextureDesc desc;
+    desc.dimension = GLTextureDimension::Texture1D;
+    desc.width = 256;
+    desc.format = 10;
+    const GLSubresourceData level{falling.data(), 256, 256};
+    auto profile = Device().CreateTexture(desc, std::span(&level, 1));
+    auto shadow = [](float profileValue, int x, int y) {
+        return Pixel{0, 0, 0, 0.5f * profileValue + (Grain(x, y) - 0.5f) / 255.0f};
+    };
+    const float tolerance = 2.0f / 255.0f;
+    Expect(
+        Run("CanvasNoiseShadowDX10.frag", {profile}, {}),
+        [&](int x, int y) { return shadow((255 - std::floor((x + 0.5f) / kSize * 256)) / 255.0f, x, y); },
+        tolerance);
+    ShadowCornerBlock corner;
+    corner.blur = 1.0f;  // the unit quad's coordinates run 0 .. 1: the corner spans the target
+    Expect(
+        Run("ShadowCornerShaderDX10.frag", {profile}, {{0, Constants(corner)}}),
+        [&](int x, int y) {
+            const float d = std::hypot((x + 0.5f) / kSize, (y + 0.5f) / kSize);
+            const float p = d < 1 ? (255 - std::floor(d * 255.0f)) / 255.0f : 0.0f;
+            return shadow(p, x, y);
+        },
+        tolerance);
+}
 }  // namespace
 }  // namespace tamborelle

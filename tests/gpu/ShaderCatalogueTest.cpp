@@ -48,16 +48,9 @@ class ShaderCatalogueTest : public test::GPUHubTest {
         package_ = fs::temp_directory_path() / ("tamborelle-shaders-" + std::to_string(::getpid()));
         fs::remove_all(package_);
         fs::create_directories(package_ / "shaders");
-        // The package's own shader files, and a trivial one for each basic shader that
-        // has no file yet.
-        const char* root = std::getenv("TAMBORELLE_PACKAGE_DIR");
-        for (const auto& file : fs::directory_iterator(fs::path(root ? root : "assets") / "shaders")) {
+        // A copy of the package's own shader files.
+        for (const auto& file : fs::directory_iterator(PackageRoot() / "shaders")) {
             fs::copy_file(file.path(), package_ / "shaders" / file.path().filename());
-        }
-        for (const BasicShaderEntry& e : kBasicPixelShaders) {
-            if (!fs::exists(Path(e.file))) {
-                Write(e.file, kTrivialPixelShader);
-            }
         }
         GPUResources& hub = Hub();
         hub.ShaderFileLoader = ShaderFileLoader(package_);
@@ -65,6 +58,10 @@ class ShaderCatalogueTest : public test::GPUHubTest {
         hub.ShaderModel = 5;
         hub.VideoMemory = 1'000'000'000;
         InstallDeviceResourceHooks(hub);
+    }
+    static fs::path PackageRoot() {
+        const char* root = std::getenv("TAMBORELLE_PACKAGE_DIR");
+        return root ? root : "assets";
     }
     void TearDown() override {
         fs::remove_all(package_);
@@ -118,6 +115,26 @@ TEST_F(ShaderCatalogueTest, BasicShadersLoadWithTheDevice) {
     hub.ReleaseDeviceResources();
     EXPECT_FALSE(catalogue.Basic(0));
     EXPECT_FALSE(hub.DeviceObjects);
+}
+
+// The package as shipped: every basic shader compiles and the device objects that come
+// with it exist.
+TEST_F(ShaderCatalogueTest, ThePackagesShaderFolderMakesTheBasicShadersReady) {
+    GPUResources& hub = Hub();
+    hub.ShaderFileLoader = ShaderFileLoader(PackageRoot());
+    hub.CreateDeviceDependentResources(false);
+    EXPECT_TRUE(hub.BasicShadersReady.load());
+    EXPECT_TRUE(DrainDialogs().empty());
+    ASSERT_TRUE(hub.DeviceObjects);
+    ASSERT_TRUE(hub.DeviceObjects->SMAAAreaTexture);
+    EXPECT_EQ(hub.DeviceObjects->SMAAAreaTexture->Width(), 160);
+    EXPECT_EQ(hub.DeviceObjects->SMAAAreaTexture->Height(), 560);
+    EXPECT_EQ(hub.DeviceObjects->SMAAAreaTexture->Format(), 16);
+    ASSERT_TRUE(hub.DeviceObjects->SMAASearchTexture);
+    EXPECT_EQ(hub.DeviceObjects->SMAASearchTexture->Width(), 64);
+    EXPECT_EQ(hub.DeviceObjects->SMAASearchTexture->Height(), 16);
+    EXPECT_EQ(hub.DeviceObjects->SMAASearchTexture->Format(), 10);
+    EXPECT_TRUE(hub.PerspectiveQuadVertexBuffer);
 }
 
 TEST_F(ShaderCatalogueTest, AMissingAndABrokenBasicShaderAreReported) {
