@@ -254,7 +254,8 @@ void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const
     dc.SetPixelShaderConstantBuffer(0, PrepareMatte(*hub_, background, block, context)->GetBuffer());
     if (!background.checkerboard) {
         if (hub_->PerspectiveDrawTextureSize[0] != w || hub_->PerspectiveDrawTextureSize[1] != h) {
-            const std::array<float, 4> size{static_cast<float>(w), static_cast<float>(h), 0.0f, 0.0f};
+            // The whole 64-byte block: the width and height, then zeros.
+            const std::array<float, 16> size{static_cast<float>(w), static_cast<float>(h)};
             objects.ConstantBuffer64D->SetContents(size.data(), sizeof size, context);
             hub_->PerspectiveDrawTextureSize = {w, h};
         }
