@@ -40,8 +40,6 @@ struct Fixture {
         base->Initialize({0, 0, 64, 64}, 96.0f);
         GPUResources& hub = *base->Resources;
         lock = std::unique_lock(hub.GPUMutex);
-        constexpr std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        hub.IdentityMatrixConstants = GPUShaderConstantBuffer::CreateImmutable(64, identity.data(), hub);
         hub.AffineQuadVertexShader = GPUVertexShader::Make();
         hub.AffineQuadVertexShader->Load(hub, "QuadVertexShader.cso", "DX10 Affine Vertex", true);
         for (auto& buffer : hub.QuadVertexBufferRing.Buffers) {

@@ -3,6 +3,13 @@
 #include "gpu/GPUCPUTexture2D.h"
 
 #include "core/color/ColorProfile.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include "core/image/GaussianEqualization.h"
+#include "core/image/ImageDecoding.h"
+#include "core/image/TAlpha8Image.h"
 #include "core/image/TContiguousImage.h"
 #include "core/image/TRGBA32Image.h"
 #include "gpu/GPUContext.h"
@@ -102,6 +109,62 @@ std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeWithSourceData(
     texture->Name = std::move(name);
     texture->Identifier = identifier;
     return texture;
+}
+
+std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::LoadFromImageFile(
+    const std::filesystem::path& path, GPUContext& context, std::shared_ptr<ColorProfile>& profile,
+    const std::shared_ptr<GPUResources>& hub) {
+    try {
+        // Every source depth and channel count decodes to 8-bit RGBA.
+        std::unique_ptr<DecodedImageBuffer> decoded = DecodeImageFile(path, {2, 2, 2}, {2, 2, 2}, nullptr);
+        if (!decoded || !decoded->image) {
+            return nullptr;
+        }
+        profile = decoded->profile;
+        auto* contiguous = dynamic_cast<TContiguousImage*>(decoded->image.get());
+        if (contiguous == nullptr) {
+            return nullptr;
+        }
+        Image image(contiguous);
+        decoded->image.release();
+        return MakeFromImageWithGPUTexture(image, decoded->profile, context, hub);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeHistogramEqualizedCopy(
+    const GPUCPUTexture2D& source, std::vector<std::uint8_t>& inverseMap, const Uuid& identifier,
+    const std::shared_ptr<GPUResources>& /*hub*/) {
+    if (!source.image_ || !IsOneChannelId(source.image_->FormatId())) {
+        return nullptr;
+    }
+    std::vector<std::uint32_t> bins;
+    source.image_->Histogram(bins);
+    bins.resize(256);
+    std::array<std::uint8_t, 256> forward{};
+    inverseMap.assign(1024, 0);
+    BuildGaussianEqualizationMaps(std::span<const std::uint32_t, 256>(bins.data(), 256), forward,
+                                  std::span<std::uint8_t, 1024>(inverseMap.data(), 1024));
+
+    const LongRect bounds = source.image_->Bounds();
+    Image image = source.image_->FormatId() == kFormatIdAlpha8 ? std::make_unique<TAlpha8Image>(bounds)
+                                                               : std::make_unique<TGray8Image>(bounds);
+    // Every byte of every row, padding included, goes through the map.
+    const PixelBuffer& from = source.image_->Buffer();
+    const PixelBuffer& to = image->Buffer();
+    const std::uint64_t bytes = std::min(from.ByteSize(), to.ByteSize());
+    for (std::uint64_t i = 0; i < bytes; ++i) {
+        to.Data()[i] = forward[from.Data()[i]];
+    }
+    std::vector<std::uint8_t> levels(source.levelData_.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        levels[i] = forward[source.levelData_[i]];
+    }
+    std::shared_ptr<GPUCPUTexture2D> copy =
+        MakeWithSourceData(std::move(image), std::move(levels), source.extraBlock_, source.levelTable_,
+                           source.profile_, source.width_, source.height_, source.Name, identifier);
+    return copy;
 }
 
 std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeFromGPUTexture(std::shared_ptr<GPUTexture2D> gpuTexture,

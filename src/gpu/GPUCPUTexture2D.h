@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,19 @@ class GPUCPUTexture2D : public std::enable_shared_from_this<GPUCPUTexture2D> {
         Image image, std::vector<std::uint8_t> levelData, std::vector<std::uint8_t> extraBlock,
         std::vector<MipLevelSize> levelTable, std::shared_ptr<ColorProfile> profile, std::int32_t width,
         std::int32_t height, std::u16string name, const Uuid& identifier);
+    // The first frame of an image file as a colour texture (32-bit RGBA), made on the
+    // context; the file's colour profile goes to the caller's place. Any failure gives
+    // null, nothing is thrown.
+    static std::shared_ptr<GPUCPUTexture2D> LoadFromImageFile(const std::filesystem::path& path,
+                                                              GPUContext& context,
+                                                              std::shared_ptr<ColorProfile>& profile,
+                                                              const std::shared_ptr<GPUResources>& hub);
+    // A copy of a one-channel object whose grey levels are reshaped to a Gaussian
+    // distribution (image and prepared levels alike); inverseMap receives the 1,024
+    // entries that take the levels back. Null, with inverseMap untouched, for colour.
+    static std::shared_ptr<GPUCPUTexture2D> MakeHistogramEqualizedCopy(
+        const GPUCPUTexture2D& source, std::vector<std::uint8_t>& inverseMap, const Uuid& identifier,
+        const std::shared_ptr<GPUResources>& hub);
     // Around an existing GPU texture; the CPU image is a blank one of its size.
     static std::shared_ptr<GPUCPUTexture2D> MakeFromGPUTexture(std::shared_ptr<GPUTexture2D> texture,
                                                                std::shared_ptr<ColorProfile> profile);

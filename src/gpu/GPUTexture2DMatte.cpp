@@ -254,7 +254,7 @@ void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const
     dc.SetPixelShaderConstantBuffer(0, PrepareMatte(*hub_, background, block, context)->GetBuffer());
     if (!background.checkerboard) {
         if (hub_->PerspectiveDrawTextureSize[0] != w || hub_->PerspectiveDrawTextureSize[1] != h) {
-            // The block is 64 bytes and is written whole.
+            // The whole 64-byte block: the width and height, then zeros.
             const std::array<float, 16> size{static_cast<float>(w), static_cast<float>(h)};
             objects.ConstantBuffer64D->SetContents(size.data(), sizeof size, context);
             hub_->PerspectiveDrawTextureSize = {w, h};

@@ -8,6 +8,7 @@
 #include "core/geometry/DoubleRect.h"
 #include "gpu/GPUCapabilities.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
@@ -192,12 +193,16 @@ struct LayerCompositor::Pass {
         ++statistics.passes;
     }
     void Begin() {
-        if (hub.IdentityMatrixConstants) {
-            Device().SetVertexShaderConstantBuffer(0, hub.IdentityMatrixConstants->GetBuffer());
+        if (!hub.DeviceObjects) {
+            return;
         }
-        if (hub.PointClampSampler) {
-            Device().SetPixelShaderSampler(0, hub.PointClampSampler->GetSampler());
-            Device().SetPixelShaderSampler(1, hub.PointClampSampler->GetSampler());
+        const GPUDeviceResources& objects = *hub.DeviceObjects;
+        if (objects.IdentityMatrixConstants) {
+            Device().SetVertexShaderConstantBuffer(0, objects.IdentityMatrixConstants->GetBuffer());
+        }
+        if (objects.PointClampSampler) {
+            Device().SetPixelShaderSampler(0, objects.PointClampSampler->GetSampler());
+            Device().SetPixelShaderSampler(1, objects.PointClampSampler->GetSampler());
         }
     }
     void End(std::uint32_t inputs) {

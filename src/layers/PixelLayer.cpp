@@ -12,6 +12,7 @@
 #include "core/files/StorageOperations.h"
 #include "core/files/UTF16Text.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTexture2D.h"
@@ -393,9 +394,9 @@ std::shared_ptr<const LayerThumbnail> PixelLayer::GetThumbnail(double boxWidth, 
     {
         RenderTargetStateSaver saver(gpu);
         gpu.SetRenderTarget(target->GetTexture(), static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh));
-        if (GPUResourcesRef->IdentityMatrixConstants) {
+        if (GPUResourcesRef->DeviceObjects && GPUResourcesRef->DeviceObjects->IdentityMatrixConstants) {
             gpu.GetDeviceContext().SetVertexShaderConstantBuffer(
-                0, GPUResourcesRef->IdentityMatrixConstants->GetBuffer());
+                0, GPUResourcesRef->DeviceObjects->IdentityMatrixConstants->GetBuffer());
         }
         MatteDrawInputs inputs;
         inputs.background.checkerboard = true;

@@ -9,6 +9,7 @@
 
 #include "core/image/PixelBuffer.h"
 #include "gpu/GPUContext.h"
+#include "gpu/TextureDrawState.h"
 #include "gpu/TexturePremultiply.h"
 #include "gpu/TextureTestHub.h"
 #include "platform/imaging/ImageDecoder.h"
@@ -383,6 +384,96 @@ TEST_F(GPUTexture2DTest, EncodesPNGWithStraightColourAndResolution) {
     EXPECT_NEAR(decoded.source.dpiX, 144.0, 0.1);
     EXPECT_EQ(decoded.pixels[decoded.stride + 2 * 4 + 0], 160);
     EXPECT_EQ(decoded.pixels[decoded.stride + 2 * 4 + 1], 100);
+}
+
+TEST_F(GPUTexture2DTest, MaskCopiesEraseOrKeepTheMaskedPixels) {
+    // Straight source (200, 100, 50, 255) everywhere; the gray mask is 255 on the left
+    // half, 64 on the right. Tolerance: one 8-bit step.
+    const auto source =
+        GPUTexture2D::MakeFromImage(*RGBAImage(8, 4,
+                                               [](int, int) {
+                                                   return std::array<std::uint8_t, 4>{200, 100, 50, 255};
+                                               }),
+                                    false, 2, RGBColorSpace{}, false, false, HubReference());
+    auto maskImage = std::make_unique<TGray8Image>(LongRect{0, 0, 8, 4});
+    for (std::int32_t y = 0; y < 4; ++y) {
+        for (std::int32_t x = 0; x < 8; ++x) {
+            maskImage->Buffer().Data()[std::uint64_t{maskImage->RowBytes()} * y + x] = x < 4 ? 255 : 64;
+        }
+    }
+    const auto mask =
+        GPUTexture2D::MakeGrayFromImage(*maskImage, false, RGBColorSpace{}, Context(), HubReference());
+    struct Case {
+        bool multiply;
+        bool maskSwitch;
+        double keptLeft;  // share of the source kept where the mask is 255, and where 64
+        double keptRight;
+    };
+    const double m = 64.0 / 255.0;
+    const Case cases[] = {{false, false, 0.0, 1.0 - m},
+                          {false, true, 1.0, m},
+                          {true, true, 1.0, m},
+                          {true, false, 0.0, 1.0 - m}};
+    for (const Case& c : cases) {
+        const auto target = Target(8, 4);
+        target->Clear(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, Context());
+        Context().SetPremultipliedAlphaBlending();  // copies replace pixels whatever is bound
+        if (c.multiply) {
+            target->CopyRegionMultiplyingMask(source, mask, c.maskSwitch, {0, 0}, {0, 0, 8, 4}, Context());
+        } else {
+            target->CopyRegionErasingMask(source, mask, c.maskSwitch, {0, 0}, {0, 0, 8, 4}, Context());
+        }
+        ResetBlending(Context());
+        const std::vector<std::uint8_t> rows = Read(*target);
+        for (const auto& [x, kept] : {std::pair{1, c.keptLeft}, std::pair{6, c.keptRight}}) {
+            const std::array<int, 4> got = PixelAt(rows, 8, static_cast<std::uint32_t>(x), 2);
+            // Erasing scales alpha only (straight colour stays); multiplying scales all four.
+            const std::array<double, 4> want =
+                c.multiply ? std::array<double, 4>{200 * kept, 100 * kept, 50 * kept, 255 * kept}
+                           : std::array<double, 4>{200, 100, 50, 255 * kept};
+            for (int ch = 0; ch < 4; ++ch) {
+                EXPECT_NEAR(got[ch], want[ch], 1.0)
+                    << c.multiply << c.maskSwitch << " x " << x << " ch " << ch;
+            }
+        }
+    }
+}
+
+TEST_F(GPUTexture2DTest, CompositeOverStraightMatchesTheCPUReference) {
+    // Premultiplied (100, 0, 0, 128) over straight (0, 0, 200, 128), flipped left to right:
+    // out alpha = as + ab (1 - as); out colour = (cs + cb ab (1 - as)) / alpha.
+    const auto top =
+        GPUTexture2D::MakeFromImage(*RGBAImage(4, 4,
+                                               [](int x, int) {
+                                                   return x < 2 ? std::array<std::uint8_t, 4>{100, 0, 0, 128}
+                                                                : std::array<std::uint8_t, 4>{0, 0, 0, 0};
+                                               }),
+                                    false, 2, RGBColorSpace{}, false, true, HubReference());
+    const auto below =
+        GPUTexture2D::MakeFromImage(*RGBAImage(8, 8,
+                                               [](int, int) {
+                                                   return std::array<std::uint8_t, 4>{0, 0, 200, 128};
+                                               }),
+                                    false, 2, RGBColorSpace{}, false, false, HubReference());
+    const auto target = Target(8, 8);
+    Bind(*target);
+    const DoubleQuad whole{DoublePoint{0, 0}, DoublePoint{8, 0}, DoublePoint{8, 8}, DoublePoint{0, 8}};
+    top->CompositeAffineOverStraight(below, {0, 0, 4, 4}, whole, {8, 8}, Context(), RGBColorSpace{}, true,
+                                     false, false);
+    const std::vector<std::uint8_t> rows = Read(*target);
+    const double as = 128.0 / 255.0, ab = 128.0 / 255.0;
+    const double alpha = as + ab * (1.0 - as);
+    const double red = (100.0 / 255.0) / alpha;
+    const double blue = (200.0 / 255.0) * ab * (1.0 - as) / alpha;
+    // The top's left half lands on the right after the flip.
+    const std::array<int, 4> covered = PixelAt(rows, 8, 6, 3);
+    EXPECT_NEAR(covered[0], red * 255.0, 1.0);
+    EXPECT_NEAR(covered[2], blue * 255.0, 1.0);
+    EXPECT_NEAR(covered[3], alpha * 255.0, 1.0);
+    const std::array<int, 4> uncovered = PixelAt(rows, 8, 1, 3);  // only the straight pixels
+    EXPECT_NEAR(uncovered[2], 200, 1);
+    EXPECT_NEAR(uncovered[3], 128, 1);
+    EXPECT_EQ(Context().GetDeviceContext().State().pixelShader, nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "core/files/TamborelleExceptions.h"
+
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/MatteDrawInputs.h"
@@ -151,6 +153,46 @@ TEST_F(TextureDrawTest, PerspectiveMatteWithAnUnusableMapDrawsNothing) {
     EXPECT_EQ(PixelAt(Read(*target), 32, 16, 16), (Pixel{0, 0, 0, 0}));
     texture->DrawPerspectiveOverBackground({0, 0, 8, 8}, quad, {32, 32}, Context(), background);
     ExpectNear(PixelAt(Read(*target), 32, 16, 16), {255, 0, 0, 255});
+}
+
+class TextureDrawAfterReleaseTest : public TextureDrawTest {
+  protected:
+    void SetUp() override {
+        TextureDrawTest::SetUp();
+        // Shaders from the device's catalogue, as in the program.
+        Hub().Hooks.FindPixelShader = nullptr;
+    }
+    Pixel Drawn(const GPUTexture2D& texture) {
+        const auto target = Target(8, 8);
+        Bind(*target);
+        const_cast<GPUTexture2D&>(texture).DrawToRect({0, 0, 4, 4}, {0, 0, 8, 8}, {8, 8}, Context(), false,
+                                                      false);
+        return PixelAt(Read(*target), 8, 4, 4);
+    }
+};
+
+TEST_F(TextureDrawAfterReleaseTest, ReleaseDropsTheDeviceObjectsAndWhatWasRememberedOfThem) {
+    const auto texture = Solid(4, 4, {0, 200, 0, 255});
+    ExpectNear(Drawn(*texture), {0, 200, 0, 255});
+    Hub().PerspectiveDrawTextureSize = {4.0, 4.0};
+    Hub().ReleaseDeviceResources();
+    EXPECT_FALSE(Hub().DeviceObjects);
+    EXPECT_FALSE(Hub().QuadVertexBufferRing.Buffers[0]);
+    EXPECT_FALSE(Hub().PerspectiveQuadVertexBuffer);
+    EXPECT_EQ(Hub().PerspectiveDrawTextureSize[0], -1.0);  // the next size buffer gets written
+    EXPECT_THROW(Drawn(*texture), TamborelleException);
+    Hub().CreateDeviceDependentResources(true);
+    EXPECT_TRUE(Hub().DeviceObjects && Hub().PerspectiveQuadVertexBuffer &&
+                Hub().QuadVertexBufferRing.Buffers[29]);
+}
+
+// Known fault, not yet mended: after a release and a re-creation on the same GL device
+// every draw leaves the target untouched, although shaders, buffers and bound state
+// are all the new ones.
+TEST_F(TextureDrawAfterReleaseTest, DISABLED_DrawingWorksAgainAfterARecreation) {
+    Hub().ReleaseDeviceResources();
+    Hub().CreateDeviceDependentResources(true);
+    ExpectNear(Drawn(*Solid(4, 4, {10, 20, 30, 255})), {10, 20, 30, 255});
 }
 
 }  // namespace
