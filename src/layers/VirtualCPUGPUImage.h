@@ -3,6 +3,7 @@
 // the next use needs them and saving them in the background.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -14,18 +15,23 @@
 #include "core/color/RGBColorSpace.h"
 #include "core/color/TARGBColor.h"
 #include "core/color/TRGBColor.h"
+#include "core/geometry/DoublePoint.h"
+#include "core/geometry/DoubleRect.h"
 #include "core/geometry/LongRect.h"
 #include "core/image/GPUPixelFormat.h"
 #include "core/image/LongPoint.h"
 #include "core/image/PixelBuffer.h"
 #include "core/image/TContiguousWriteableImage.h"
+#include "gpu/MatteDrawInputs.h"
 #include "layers/VirtualImage.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle {
 
+class DataWriter;
 class GPUResources;
+class GPUShaderConstantBuffer;
 class GPUTexture2D;
 
 class VirtualCPUGPUImage final : public VirtualImage {
@@ -139,6 +145,119 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // A private copy of the pixels on the GPU; null when the GPU copy cannot be made current.
     std::shared_ptr<GPUTexture2D> GetCloneOfGPUTexture(const std::shared_ptr<GPUContext>& context);
 
+    // ---- Drawing the GPU copy into the bound render target ----
+    // Each takes the image mutex, needs the GPU copy current (a blank image gets a
+    // cleared one) and returns false, drawing nothing, when it is not; the context
+    // is the caller's (the immediate one when null).
+    using TargetSize = std::array<double, 2>;
+    bool DrawWholeToRect(const DoubleRect& destination, const TargetSize& targetSize,
+                         const std::shared_ptr<GPUContext>& context, bool dimmed, bool filter) override;
+    bool DrawToRect(const DoubleRect& source, const DoubleRect& destination, const TargetSize& targetSize,
+                    const std::shared_ptr<GPUContext>& context, bool dimmed, bool filter) override;
+    bool DrawPerspective(const DoublePoint& sourceTopLeft, const DoublePoint& sourceBottomRight,
+                         const DoubleQuad& destination, const TargetSize& targetSize,
+                         const std::shared_ptr<GPUContext>& context, bool filter) override;
+    bool DrawWholeToRectBlended(const DoubleRect& destination, const TargetSize& targetSize,
+                                const std::shared_ptr<GPUContext>& context, bool dimmed,
+                                bool filter) override;
+    bool DrawToRectBlended(const DoubleRect& source, const DoubleRect& destination,
+                           const TargetSize& targetSize, const std::shared_ptr<GPUContext>& context,
+                           bool dimmed, bool filter) override;
+    bool DrawPerspectiveBlended(const DoublePoint& sourceTopLeft, const DoublePoint& sourceBottomRight,
+                                const DoubleQuad& destination, const TargetSize& targetSize,
+                                const std::shared_ptr<GPUContext>& context, bool dimmed,
+                                bool filter) override;
+    // Over a colour or checkerboard: whole or part of the image, into a rectangle or
+    // quadrilateral, with the shape constants and/or the x-ray texture.
+    bool DrawWholeOverBackground(const MatteDrawInputs& inputs, const DoubleRect& destination,
+                                 const TargetSize& targetSize, const std::shared_ptr<GPUContext>& context);
+    bool DrawOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source,
+                            const DoubleRect& destination, const TargetSize& targetSize,
+                            const std::shared_ptr<GPUContext>& context);
+    bool DrawQuadOverBackground(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                const DoubleQuad& destination, const TargetSize& targetSize,
+                                const std::shared_ptr<GPUContext>& context);
+    // The source rectangle through four points, with perspective.
+    bool DrawRectToPoints(const DoubleRect& source, const DoubleQuad& destination,
+                          const TargetSize& targetSize, const std::shared_ptr<GPUContext>& context,
+                          const MatteBackground& background);
+    bool DrawWholeOverBackgroundWithConstants(const MatteDrawInputs& inputs, const DoubleRect& destination,
+                                              const TargetSize& targetSize,
+                                              const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+                                              const std::shared_ptr<GPUContext>& context);
+    bool DrawQuadOverBackgroundWithConstants(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                             const DoubleQuad& destination, const TargetSize& targetSize,
+                                             const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+                                             const std::shared_ptr<GPUContext>& context);
+    bool DrawOverBackgroundWithTexture(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                       const DoubleRect& destination, const TargetSize& targetSize,
+                                       const MatteXRay& xray,
+                                       const std::shared_ptr<GPUTexture2D>& xrayTexture,
+                                       const std::shared_ptr<GPUContext>& context);
+    bool DrawQuadOverBackgroundWithTexture(const MatteDrawInputs& inputs, const DoubleRect& source,
+                                           const DoubleQuad& destination, const TargetSize& targetSize,
+                                           const MatteXRay& xray,
+                                           const std::shared_ptr<GPUTexture2D>& xrayTexture,
+                                           const std::shared_ptr<GPUContext>& context);
+    bool DrawOverBackgroundWithConstantsAndTexture(
+        const MatteDrawInputs& inputs, const DoubleRect& source, const DoubleRect& destination,
+        const TargetSize& targetSize, const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+        const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture,
+        const std::shared_ptr<GPUContext>& context);
+    bool DrawQuadOverBackgroundWithConstantsAndTexture(
+        const MatteDrawInputs& inputs, const DoubleRect& source, const DoubleQuad& destination,
+        const TargetSize& targetSize, const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants,
+        const MatteXRay& xray, const std::shared_ptr<GPUTexture2D>& xrayTexture,
+        const std::shared_ptr<GPUContext>& context);
+
+    // ---- Row export, CPU moves, GPU compositing and clones ----
+    // Writes the CPU copy's rows (RowBytes() x height bytes) to the writer, loading
+    // them first; with zerosWhenNoCPUCopy an image whose copy cannot be made writes
+    // that many zero bytes. False, with nothing written, when the image stayed busy
+    // or had no rows to write: a stream reader relies on the full count.
+    bool WriteRGBAPixels(DataWriter& writer, const std::shared_ptr<GPUContext>& context,
+                         bool zerosWhenNoCPUCopy);
+    // Copies the block of this image at point into target's rect (a blank image
+    // fills it with the fill colour). With useCPUCopyAsIs the CPU copy is read as it
+    // stands, never loaded. False when refused (busy) or nothing could be read.
+    bool MemMovePixelsTo(TContiguousWriteableImage& target, LongPoint point, const LongRect& targetRect,
+                         const std::shared_ptr<GPUContext>& context, bool useCPUCopyAsIs);
+    // The same, turned a quarter clockwise (90) or anticlockwise (270): target's rect
+    // receives the rect.Height() x rect.Width() block at point.
+    bool MemMovePixels90To(TContiguousWriteableImage& target, LongPoint point, const LongRect& targetRect,
+                           const std::shared_ptr<GPUContext>& context);
+    bool MemMovePixels270To(TContiguousWriteableImage& target, LongPoint point, const LongRect& targetRect,
+                            const std::shared_ptr<GPUContext>& context);
+    // Reads a GPU-only image back so that both copies are current. Nothing when a
+    // CPU copy or the file is current, the image is blank, or it stays busy.
+    void EnsureCPUCopyFromGPUMaster(const std::shared_ptr<GPUContext>& context);
+    // Draws the whole source premultiplied-over into the destination of the GPU copy.
+    bool CompositeImage(const std::shared_ptr<GPUTexture2D>& source,
+                        const std::shared_ptr<GPUContext>& context, const DoubleRect& destination);
+    // Draws the source rectangle through the four corners into the GPU copy.
+    bool CopyAffineImage(const std::shared_ptr<GPUTexture2D>& source, const DoubleRect& sourceRect,
+                         const DoubleQuad& corners, const std::shared_ptr<GPUContext>& context,
+                         bool flipHorizontally, bool flipVertically, std::int32_t filterCode,
+                         bool removePremultiplication);
+    // The premultiplied source through the corners over the straight pixels of below.
+    bool CompositeAffineImage(const std::shared_ptr<GPUTexture2D>& source,
+                              const std::shared_ptr<GPUTexture2D>& below, const DoubleRect& sourceRect,
+                              const DoubleQuad& corners, const std::shared_ptr<GPUContext>& context,
+                              bool flipHorizontally, bool flipVertically, std::int32_t filterCode);
+    // Private textures of rect (straight, masked by the mask image's GPU copy when
+    // one is given; maskInverted keeps the outside), premultiplied, or both. Null
+    // when the GPU copy cannot be made current.
+    std::shared_ptr<GPUTexture2D> GetMaskedCloneOfGPUTexture(const std::shared_ptr<VirtualCPUGPUImage>& mask,
+                                                             bool maskInverted, const LongRect& rect,
+                                                             const std::shared_ptr<GPUContext>& context);
+    std::shared_ptr<GPUTexture2D> GetPremultipliedCloneOfGPUTexture(
+        bool mipMapped, bool allow16BitTexels, const LongRect& rect, const RGBColorSpace& colorSpace,
+        const std::shared_ptr<GPUContext>& context);
+    std::shared_ptr<GPUTexture2D> GetMaskedPremultipliedCloneOfGPUTexture(
+        const std::shared_ptr<VirtualCPUGPUImage>& mask, bool maskInverted, bool mipMapped,
+        bool allow16BitTexels, const RGBColorSpace& colorSpace, const LongRect& rect,
+        const std::shared_ptr<GPUContext>& context);
+
     // ---- Backing file and saves ----
     bool NeedsBackingstoreSave(bool fresh);
     void ScheduleBackingstoreSave(ContextList& contexts, ImageList& deferred,
@@ -224,9 +343,24 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // Writes the file and records the outcome against the count the save began with.
     void WriteAndFinish(bool inPlace, const std::uint8_t* data, std::int64_t count);
     void SaveTail(std::int64_t count, std::exception_ptr failure);
-    // Runs work under the image mutex unless the image stays busy for 0.4 s.
+    // Runs work under the image mutex unless the image stays busy for 0.4 s. The
+    // diagnostics name the operation (the entry text entryName when given).
     template <typename Work>
-    bool Guarded(const char* name, Work&& work);
+    bool Guarded(const char* name, Work&& work, const char* entryName = nullptr);
+    // Waits for the image to become idle without holding its mutex, then returns
+    // holding it with the GPU copy current; null lock when it could not be made so.
+    std::unique_lock<std::recursive_mutex> LockForClone(const std::shared_ptr<GPUContext>& context);
+    // A new texture of rect's size cleared to the premultiplied fill colour.
+    std::shared_ptr<GPUTexture2D> MakeClearedCloneOfRect(const LongRect& rect, GPUPixelFormat format,
+                                                         bool mipMapped, const RGBColorSpace& colorSpace,
+                                                         const std::shared_ptr<GPUContext>& context);
+    // Binds the GPU copy as the only render target for draw and puts the caller's
+    // target back after.
+    template <typename Draw>
+    void DrawIntoGPUCopy(const std::shared_ptr<GPUContext>& context, Draw&& draw);
+    // Runs draw on the GPU copy when the drawing gate lets it.
+    template <typename Draw>
+    bool DrawGated(const std::shared_ptr<GPUContext>& context, Draw&& draw);
     bool BlankFillMatches(const TRGBColor& color, float alpha) const;
 
     const std::int32_t m_width;
@@ -252,6 +386,23 @@ class VirtualCPUGPUImage final : public VirtualImage {
 
 // Makes the CPU image class of a pixel format code (the colour and one-channel
 // formats the images use), of width x height; null for other codes.
+template <typename Work>
+bool VirtualCPUGPUImage::Guarded(const char* name, Work&& work, const char* entryName) {
+    std::unique_lock lock(m_mutex);
+    if (m_verbose) {
+        Print(("VirtualCPUGPUImage::" + std::string(entryName ? entryName : name) + " \n").c_str());
+    }
+    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    if (IsBusy()) {
+        if (m_verbose) {
+            Print(("VirtualCPUGPUImage::" + std::string(name) + " did not execute due to IsBusy == true\n")
+                      .c_str());
+        }
+        return false;
+    }
+    return work();
+}
+
 std::unique_ptr<TContiguousWriteableImage> CreateImageForFormat(GPUPixelFormat format, std::int32_t width,
                                                                 std::int32_t height);
 

@@ -2,8 +2,12 @@
 // compositor hold a page raster surface, whatever copy currently has its pixels.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
+
+#include "core/geometry/DoublePoint.h"
+#include "core/geometry/DoubleRect.h"
 
 namespace tamborelle {
 
@@ -17,6 +21,28 @@ class GLTexture;
 class VirtualImage : public std::enable_shared_from_this<VirtualImage> {
   public:
     virtual ~VirtualImage() = default;
+    // Draws of the current pixels into the bound render target; false, with
+    // nothing drawn, when they are not on the GPU.
+    virtual bool DrawWholeToRect(const DoubleRect& destination, const std::array<double, 2>& targetSize,
+                                 const std::shared_ptr<GPUContext>& context, bool dimmed, bool filter) = 0;
+    virtual bool DrawToRect(const DoubleRect& source, const DoubleRect& destination,
+                            const std::array<double, 2>& targetSize,
+                            const std::shared_ptr<GPUContext>& context, bool dimmed, bool filter) = 0;
+    virtual bool DrawPerspective(const DoublePoint& sourceTopLeft, const DoublePoint& sourceBottomRight,
+                                 const DoubleQuad& destination, const std::array<double, 2>& targetSize,
+                                 const std::shared_ptr<GPUContext>& context, bool filter) = 0;
+    virtual bool DrawWholeToRectBlended(const DoubleRect& destination,
+                                        const std::array<double, 2>& targetSize,
+                                        const std::shared_ptr<GPUContext>& context, bool dimmed,
+                                        bool filter) = 0;
+    virtual bool DrawToRectBlended(const DoubleRect& source, const DoubleRect& destination,
+                                   const std::array<double, 2>& targetSize,
+                                   const std::shared_ptr<GPUContext>& context, bool dimmed, bool filter) = 0;
+    virtual bool DrawPerspectiveBlended(const DoublePoint& sourceTopLeft,
+                                        const DoublePoint& sourceBottomRight, const DoubleQuad& destination,
+                                        const std::array<double, 2>& targetSize,
+                                        const std::shared_ptr<GPUContext>& context, bool dimmed,
+                                        bool filter) = 0;
     virtual bool IsResidentOnGPU() const = 0;
     virtual bool IsResidentOnCPU() const = 0;
     virtual void MakeResidentOnGPUAsync(const std::shared_ptr<GPUContext>& context) = 0;

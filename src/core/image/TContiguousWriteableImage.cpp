@@ -151,6 +151,41 @@ void TContiguousWriteableImage::CopyHalfTurnFrom(const TContiguousImage& source,
     }
 }
 
+void TContiguousWriteableImage::CopyRotatedFrom(const TContiguousImage& source, LongPoint sourceOrigin,
+                                                const LongRect& rect, bool clockwise) {
+    // rect is W x H here; the source block is H x W.
+    const int64_t w = rect.Width();
+    const int64_t h = rect.Height();
+    if (&source == this || source.BitsPerPixel() != bitsPerPixel_ || buffer_.Data() == nullptr ||
+        source.Buffer().Data() == nullptr || !BlockInside(bounds_, rect.left, rect.top, w, h) ||
+        !BlockInside(source.Bounds(), sourceOrigin.x, sourceOrigin.y, h, w)) {
+        return;
+    }
+    const size_t bytes = BytesPerPixel();
+    for (int64_t v = 0; v < h; ++v) {
+        uint8_t* to = MutablePixelAddress(rect.left, static_cast<int32_t>(rect.top + v));
+        for (int64_t u = 0; u < w; ++u) {
+            // Clockwise, the source's top row becomes the rightmost column.
+            const int64_t sx = clockwise ? v : h - 1 - v;
+            const int64_t sy = clockwise ? w - 1 - u : u;
+            std::memcpy(to + u * static_cast<int64_t>(bytes),
+                        source.PixelAddress(static_cast<int32_t>(sourceOrigin.x + sx),
+                                            static_cast<int32_t>(sourceOrigin.y + sy)),
+                        bytes);
+        }
+    }
+}
+
+void TContiguousWriteableImage::CopyRotated90From(const TContiguousImage& source, LongPoint sourceOrigin,
+                                                  const LongRect& rect) {
+    CopyRotatedFrom(source, sourceOrigin, rect, true);
+}
+
+void TContiguousWriteableImage::CopyRotated270From(const TContiguousImage& source, LongPoint sourceOrigin,
+                                                   const LongRect& rect) {
+    CopyRotatedFrom(source, sourceOrigin, rect, false);
+}
+
 void TContiguousWriteableImage::WriteSamples(int32_t x, int32_t y, int32_t byteOffset, int32_t count,
                                              int32_t rows, int32_t step, int32_t rowSkip,
                                              const uint8_t* source) {

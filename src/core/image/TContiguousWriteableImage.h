@@ -35,6 +35,12 @@ class TContiguousWriteableImage : public TContiguousImage {
     // The same block turned half around: (j, i) receives (W - 1 - j, H - 1 - i).
     void CopyHalfTurnFrom(const TContiguousImage& source, const LongRect& size);
 
+    // Copies the rect.Height() x rect.Width() block of source at sourceOrigin into rect,
+    // turned a quarter clockwise (90) or anticlockwise (270). Nothing is copied unless
+    // both blocks lie inside their images and the pixel sizes agree.
+    void CopyRotated90From(const TContiguousImage& source, LongPoint sourceOrigin, const LongRect& rect);
+    void CopyRotated270From(const TContiguousImage& source, LongPoint sourceOrigin, const LongRect& rect);
+
     // The mirror image of ReadSamples.
     void WriteSamples(int32_t x, int32_t y, int32_t byteOffset, int32_t count, int32_t rows, int32_t step,
                       int32_t rowSkip, const uint8_t* source);
@@ -56,6 +62,8 @@ class TContiguousWriteableImage : public TContiguousImage {
   protected:
     using TContiguousImage::TContiguousImage;
 
+    void CopyRotatedFrom(const TContiguousImage& source, LongPoint sourceOrigin, const LongRect& rect,
+                         bool clockwise);
     // Writes the BytesPerPixel() bytes of pixel into every pixel of rect clipped to the bounds.
     void FillRectWithPixel(const LongRect& rect, const uint8_t* pixel);
     // Complements every 32-bit word of the whole buffer, row padding included.
