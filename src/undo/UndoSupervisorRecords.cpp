@@ -2,7 +2,9 @@
 // list changes and merges, and the capture of changed tiles from an image's GPU
 // copy into the pool through one packed staging copy.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
@@ -111,10 +113,13 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         list.clear();
         return false;
     }
-    // Without a CPU copy the picture before the edit is gone; keep nothing rather than fill colour.
-    const bool hadCPUCopy = image->CPUImage() != nullptr || image->m_IsBlank;
+    // The CPU copy is the picture before the edit: it is moved only while nothing else works on the image.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kImageWaitSeconds);
+    while (image->IsBusy() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const std::shared_ptr<GPUTexture2D> texture = image->GPUTexture();
-    if (!texture || !hadCPUCopy) {
+    if (!texture || image->IsBusy()) {
         list.clear();
         return false;
     }
