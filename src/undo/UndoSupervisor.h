@@ -23,13 +23,10 @@
 namespace tamborelle {
 
 class CoroutineContextBase;
-class DataReader;
-class DataWriter;
 class GPUContext;
 class GPUResources;
 class GPUTexture2D;
 class VirtualCPUGPUImage;
-struct UndoStoreContents;
 
 enum class UndoStoreState : std::int32_t { Idle = 0, Loading = 1, Saving = 2, SaveScheduled = 4 };
 
@@ -108,20 +105,6 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     bool Redo(const std::shared_ptr<GPUContext>& context);
     bool UndoIfNewest(const std::shared_ptr<GPUContext>& context, std::uint64_t sequence);
 
-    // ---- Undo store ----
-    void WriteStore(DataWriter& writer);
-    // Rebuilds the history from a whole store held by the reader; throws when it is refused.
-    void ReadStore(DataReader& reader, bool skipTilePixels);
-    void AppendSaveFileActions(ContextList& actions, ReadBackList& readBacks,
-                               const std::shared_ptr<GPUContext>& context, bool optionA, bool optionB);
-    void AppendSaveFileActionsIfStale(ContextList& actions, bool wait,
-                                      const std::shared_ptr<GPUContext>& context);
-    platform::Task<void> SaveUndoStoreAsync();
-    platform::Task<void> RunStoreSaveActionsAsync(ContextList actions);
-    platform::Task<void> LoadUndoStoreAsync();
-    platform::Task<void> ReadUndoStoreAsync(bool skipTilePixels);
-    platform::Task<void> DeleteUndoStoreAsync();
-
     // ---- Queries ----
     std::uint64_t RecordCount() const;
     std::uint64_t UndoneCount() const { return undoneCount.load(); }
@@ -194,9 +177,7 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     void SaveImagesAfterReplay(UndoRecord& record, bool postSide, const std::shared_ptr<GPUContext>& context);
     void CollectImages(const UndoRecord& record, bool postSide, std::vector<LayerRef>& layers,
                        std::vector<MaskRef>& masks) const;
-    void RebuildFromStore(const UndoStoreContents& contents);
     void StartSaves(ContextList actions);
-    void EndLoad();
 };
 
 }  // namespace tamborelle
