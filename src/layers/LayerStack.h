@@ -255,6 +255,32 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // cacheDirtyRect and the two cache flags above are its state between calls.
     LayerCompositor compositor;
 
+    // =====================================================================
+    // Undo: layer operations that record one undo step each (defined in
+    // src/undo/LayerStackUndoOperations.cpp); without a supervisor they do nothing.
+    // =====================================================================
+    void AddBlankLayer(const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
+                       std::uint64_t& newLayerId, std::uint64_t& positionFromTop, std::u16string name);
+    void Duplicate(const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context,
+                   std::uint64_t time, std::uint64_t& newLayerId, std::uint64_t& positionFromTop);
+    void DeleteLayer(std::uint64_t layerId, std::uint64_t& positionFromTop,
+                     const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context,
+                     std::uint64_t time);
+    // ids bottom first; at most one move per call.
+    bool Reorder(const std::vector<std::uint64_t>& ids, const std::shared_ptr<UndoSupervisor>& undo,
+                 std::uint64_t time);
+    // The caller holds the mutex.
+    void MoveLayerAbove(std::uint64_t layerId, std::uint64_t referenceId,
+                        const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+    void MoveLayerBelow(std::uint64_t layerId, std::uint64_t referenceId,
+                        const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+    void SetVisible_CaptureUndo(std::uint64_t layerId, bool visible,
+                                const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+    void SetOpacity_CaptureUndo(std::uint64_t layerId, float before, float opacity,
+                                const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+    void SetBlendMode_CaptureUndo(std::uint64_t layerId, std::uint32_t blendMode,
+                                  const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+
   private:
     LongRect WholePage() const { return LongRect{0, 0, width, height}; }
     void MakeCompositeFromFile(const TARGBColor& fill);

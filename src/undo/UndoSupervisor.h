@@ -1,0 +1,183 @@
+// The undo history of one page: records newest first, the tile pool that keeps
+// the pixels an edit replaced, the builders that record each kind of step, undo
+// and redo, and the moves of the history to and from the page's undo store.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/color/RGBColorSpace.h"
+#include "core/image/GPUPixelFormat.h"
+#include "platform/storage/StorageItem.h"
+#include "platform/threading/Task.h"
+#include "undo/DirtyTileBitmap.h"
+#include "undo/UndoRecord.h"
+#include "undo/UndoTilePool.h"
+
+namespace tamborelle {
+
+class CoroutineContextBase;
+class GPUContext;
+class GPUResources;
+class GPUTexture2D;
+class VirtualCPUGPUImage;
+
+enum class UndoStoreState : std::int32_t { Idle = 0, Loading = 1, Saving = 2, SaveScheduled = 4 };
+
+class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
+    struct Passkey {};
+
+  public:
+    using ContextList = std::vector<std::shared_ptr<CoroutineContextBase>>;
+    using ReadBackList = std::vector<std::function<void()>>;
+    using LayerRef = UndoRecord::LayerRef;
+    using MaskRef = UndoRecord::MaskRef;
+
+    static constexpr std::int32_t kInitialDepth = 12;
+    // How long undo, redo and captures wait for a busy image before they refuse.
+    static constexpr double kImageWaitSeconds = 0.4;
+
+    static std::shared_ptr<UndoSupervisor> Create(std::int32_t pageId, std::int32_t width,
+                                                  std::int32_t height, GPUPixelFormat layerFormat,
+                                                  GPUPixelFormat maskFormat, const RGBColorSpace& colorSpace,
+                                                  bool existingStore, std::shared_ptr<LayerStack> layerStack,
+                                                  platform::StorageFolder folder,
+                                                  std::shared_ptr<GPUResources> gpuResources,
+                                                  std::u16string storeFileName);
+    UndoSupervisor(Passkey, std::int32_t pageId, std::int32_t width, std::int32_t height,
+                   GPUPixelFormat layerFormat, GPUPixelFormat maskFormat, const RGBColorSpace& colorSpace,
+                   platform::StorageFolder folder, std::shared_ptr<GPUResources> gpuResources);
+    ~UndoSupervisor();
+    UndoSupervisor(const UndoSupervisor&) = delete;
+    UndoSupervisor& operator=(const UndoSupervisor&) = delete;
+
+    // ---- History and pool ----
+    void Reset();
+    void UnloadHistory();
+    void EnsureTilePools();
+    void BeginNewRecord();
+    std::uint64_t DiscardOldest();
+    std::uint64_t DiscardRedo();
+    void FreeRecordTiles(const UndoRecord& record);
+    void CheckTileAccounting();
+    bool CanScheduleStoreSave();
+    std::uint64_t NextSequence() { return static_cast<std::uint64_t>(sequenceCounter.fetch_add(1) + 1); }
+    void InsertRecord(const UndoRecord& record);
+
+    // ---- Record builders ----
+    void RecordLayerPixelChange(const LayerRef& layer, const MaskRef& mask, std::uint64_t currentIndex,
+                                const std::shared_ptr<GPUContext>& context, const LongRect& changed,
+                                std::uint64_t timeStamp, std::int32_t editKind, std::int32_t kind);
+    void RecordLayerAdded(const LayerRef& previous, const LayerRef& added, const MaskRef& mask,
+                          std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
+    void RecordLayerDeleted(const LayerRef& deleted, const LayerRef& currentAfter, const LayerRef& toSave,
+                            const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
+                            std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
+    bool RecordMergeDown(const LayerRef& mergedAway, const LayerRef& survivor, const MaskRef& mask,
+                         const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
+                         std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
+    bool RecordMergeUp(const LayerRef& mergedAway, const LayerRef& survivor, const MaskRef& mask,
+                       const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
+                       std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
+    bool RecordMergeVisible(const LayerRef& mergedAway, const LayerRef& survivor, const MaskRef& mask,
+                            const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
+                            const std::vector<std::uint64_t>& removedIds,
+                            const std::vector<LayerRef>& removed, const std::vector<LayerRef>& before,
+                            std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
+    void RecordLayerMove(const LayerRef& layer, const MaskRef& mask, std::uint64_t oldPosition,
+                         std::uint64_t newPosition, std::uint64_t timeStamp);
+    // Captures the listed tiles of a layer's image into the pool; false when nothing was kept.
+    bool CaptureLayerTiles(UndoRecord& record, const LayerRef& layer,
+                           const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
+                           std::vector<TileRect>& list, std::uint64_t timeStamp);
+    bool CaptureMaskTiles(UndoRecord& record, const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
+                          const DirtyTileBitmap& tiles, std::uint64_t timeStamp);
+
+    // ---- Undo and redo ----
+    // Each either applies its whole step or, when an image it needs stays busy, nothing.
+    bool Undo(const std::shared_ptr<GPUContext>& context);
+    bool Redo(const std::shared_ptr<GPUContext>& context);
+    bool UndoIfNewest(const std::shared_ptr<GPUContext>& context, std::uint64_t sequence);
+
+    // ---- Queries ----
+    std::uint64_t RecordCount() const;
+    std::uint64_t UndoneCount() const { return undoneCount.load(); }
+    bool CanUndo() const { return UndoneCount() < RecordCount(); }
+    bool CanRedo() const { return UndoneCount() > 0; }
+    UndoStoreState StoreState() const { return static_cast<UndoStoreState>(storeState.load()); }
+    bool StoreBusy() const {
+        const UndoStoreState s = StoreState();
+        return s == UndoStoreState::Loading || s == UndoStoreState::Saving;
+    }
+    std::recursive_mutex& Mutex() { return mutex; }
+    const UndoTilePool& Pool() const { return pool; }
+    std::uint64_t Depth() const { return depth; }
+
+    // ---- Data ----
+    mutable std::recursive_mutex mutex;
+    std::atomic<std::int64_t> sequenceCounter{0};
+    std::int32_t storeVersion = 0;
+    std::recursive_mutex stateMutex;
+    std::atomic<std::int32_t> storeState{0};
+    std::atomic<std::int32_t> loadErrorCode{0};
+    std::atomic<std::int32_t> saveErrorCode{0};
+    std::atomic<std::int64_t> storeGeneration{0};
+    std::atomic<std::int32_t> loadStatus{0};
+    std::atomic<bool> imageSavesPending{false};
+    std::shared_ptr<LayerStack> layerStack;
+    std::shared_ptr<GPUTexture2D> layerStaging;
+    std::shared_ptr<GPUTexture2D> maskStaging;
+    const std::int32_t width;
+    const std::int32_t height;
+    const std::int32_t pageId;
+    std::uint64_t depth = kInitialDepth;
+    platform::StorageFolder storeFolder;
+    std::u16string storeFileName;
+    std::atomic<bool> hasStoreFile{false};
+    std::atomic<bool> historyInMemory{true};
+    std::atomic<bool> storeIsCurrent{false};
+    std::atomic<bool> preCaptureOpen{false};
+    std::shared_ptr<GPUResources> gpuResources;
+    UndoTilePool pool;
+    std::list<UndoRecord> records;
+    std::atomic<std::uint64_t> undoneCount{0};
+    std::atomic<std::uint32_t> usedTileCount{0};
+    std::atomic<std::uint32_t> storedRecordCount{0};
+    bool discarded = false;
+    bool debugMessages = false;
+    GPUPixelFormat layerFormat;
+    GPUPixelFormat maskFormat;
+    RGBColorSpace colorSpace;
+
+  private:
+    void Init(std::shared_ptr<LayerStack> stack, std::u16string fileName, bool existingStore);
+    void ClearStoreCurrent();
+    void Debug(const char* text) const;
+    void RecomputeDepth();
+    UndoRecord& RecordAt(std::uint64_t position);
+    // The common capture of layer and mask tiles.
+    bool CaptureTiles(UndoRecord& record, const std::shared_ptr<VirtualCPUGPUImage>& image,
+                      const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
+                      std::vector<TileRect>& list, std::uint64_t ownerId, std::int32_t kind, bool mask,
+                      std::uint64_t timeStamp);
+    // Swaps a record's tiles of one image with the pool; false (nothing changed) when the image stayed busy.
+    bool SwapTilesIntoImage(const UndoRecord& record, const std::vector<TileRect>& tiles,
+                            const std::shared_ptr<VirtualCPUGPUImage>& image,
+                            TContiguousWriteableImage* poolImage, const std::shared_ptr<GPUContext>& context,
+                            std::int32_t kind, std::uint64_t ownerId);
+    bool Step(const std::shared_ptr<GPUContext>& context, bool undo);
+    void ReplayUndo(UndoRecord& record, bool maskRestored, const std::shared_ptr<GPUContext>& context);
+    void ReplayRedo(UndoRecord& record, bool maskRestored, const std::shared_ptr<GPUContext>& context);
+    void SaveImagesAfterReplay(UndoRecord& record, bool postSide, const std::shared_ptr<GPUContext>& context);
+    void CollectImages(const UndoRecord& record, bool postSide, std::vector<LayerRef>& layers,
+                       std::vector<MaskRef>& masks) const;
+    void StartSaves(ContextList actions);
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,378 @@
+// Building undo records: the common frame of the builders, the records of layer
+// list changes and merges, and the capture of changed tiles from an image's GPU
+// copy into the pool through one packed staging copy.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "gpu/GPUContext.h"
+#include "gpu/GPUTexture2D.h"
+#include "layers/CoroutineContextBase.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/threading/FireAndForget.h"
+#include "platform/threading/Resume.h"
+#include "undo/UndoSupervisor.h"
+
+namespace tamborelle {
+
+namespace {
+
+LongRect ClipToPage(const TileRect& tile, std::int32_t width, std::int32_t height) {
+    const LongRect clipped{std::max(tile.left, 0), std::max(tile.top, 0), std::min(tile.right, width),
+                           std::min(tile.bottom, height)};
+    if (clipped.left >= clipped.right || clipped.top >= clipped.bottom) {
+        return LongRect{0, 0, 0, 0};
+    }
+    return clipped;
+}
+
+// Runs save actions one after another on the pool; a failing action is dropped.
+platform::Task<void> RunSaveActions(std::vector<std::shared_ptr<CoroutineContextBase>> actions) {
+    co_await platform::ResumeOnPool();
+    for (const auto& action : actions) {
+        try {
+            co_await action->Run();
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
+void UndoRecord::Set(UndoRecord& record, const std::shared_ptr<LayerStack>& stack, const LayerRef& preTarget,
+                     const LayerRef& postTarget, const LayerRef& target, const MaskRef& preMask,
+                     const MaskRef& postMask, const MaskRef& targetMask, std::uint64_t prePos,
+                     std::uint64_t postPos, std::uint64_t timeStamp, std::uint64_t sequence,
+                     std::int32_t kind) {
+    record.layerStack = stack;
+    record.timeStamp = timeStamp;
+    record.sequence = sequence;
+    if (preTarget) {
+        record.preTargetLayerId = static_cast<std::int64_t>(preTarget->LayerId);
+    }
+    if (postTarget) {
+        record.postTargetLayerId = static_cast<std::int64_t>(postTarget->LayerId);
+    }
+    if (target) {
+        record.targetLayerId = static_cast<std::int64_t>(target->LayerId);
+        std::lock_guard lock(target->Mutex());
+        record.opacity = target->Opacity;
+        record.blendMode = static_cast<std::int32_t>(target->BlendMode);
+        record.visible = target->IsVisible;
+    }
+    record.preTargetPos = prePos;
+    record.postTargetPos = postPos;
+    record.preTargetLayer = preTarget;
+    record.postTargetLayer = postTarget;
+    record.targetLayer = target;
+    record.preMask = preMask;
+    record.postMask = postMask;
+    record.targetMask = targetMask;
+    record.preMaskId = preMask ? static_cast<std::int64_t>(preMask->maskId) : kNoId;
+    record.targetMaskId = record.preMaskId;
+    if (postMask) {
+        record.postMaskId = static_cast<std::int64_t>(postMask->maskId);
+        record.targetMaskId = record.postMaskId;
+    }
+    if (targetMask) {
+        record.targetMaskId = static_cast<std::int64_t>(targetMask->maskId);
+    }
+    record.kind = kind;
+}
+
+void UndoSupervisor::StartSaves(ContextList actions) {
+    if (!actions.empty()) {
+        platform::FireForget(RunSaveActions(std::move(actions)), "UndoSupervisor::RunSaveActionsAsync");
+    }
+}
+
+bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<VirtualCPUGPUImage>& image,
+                                  const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
+                                  std::vector<TileRect>& list, std::uint64_t ownerId, std::int32_t kind,
+                                  bool mask, std::uint64_t timeStamp) {
+    const std::shared_ptr<GPUTexture2D>& staging = mask ? maskStaging : layerStaging;
+    TContiguousWriteableImage* poolImage = mask ? pool.MaskPool() : pool.LayerPool();
+    TContiguousWriteableImage* scratch = mask ? pool.MaskScratch() : pool.LayerScratch();
+    if (!staging || !image || !poolImage || !scratch || !context) {
+        return false;
+    }
+    const std::int32_t stagingWidth = mask ? pool.MaskRoundedWidth() : pool.RoundedWidth();
+    const std::int32_t tileHeight = UndoTilePool::kTileHeight;
+    std::vector<TileRect> positions;
+    tiles.ListTiles(list, positions, stagingWidth);
+    if (list.empty()) {
+        return false;
+    }
+    // Pixels that are only in a file or on the CPU go to the GPU first, so that the
+    // read-back below sees the image's present state.
+    if (!image->IsResidentOnGPU() && !image->BlockingWillWriteOnGPU(context)) {
+        list.clear();
+        return false;
+    }
+    // The CPU copy is the picture before the edit: it is moved only while nothing else works on the image.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kImageWaitSeconds);
+    while (image->IsBusy() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::shared_ptr<GPUTexture2D> texture = image->GPUTexture();
+    if (!texture || image->IsBusy()) {
+        list.clear();
+        return false;
+    }
+    std::int32_t stagingRows = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const LongRect clipped = ClipToPage(list[i], width, height);
+        if (clipped.right > clipped.left) {
+            staging->CopyRegionFrom(texture, LongPoint{positions[i].left, positions[i].top}, clipped,
+                                    *context);
+        }
+        stagingRows = std::max(stagingRows, positions[i].bottom);
+    }
+    {
+        auto& device = context->GetDeviceContext();
+        const platform::GLMappedSubresource mapped =
+            device.Map(staging->GetTexture(), platform::GLMapMode::Read);
+        const std::uint64_t rowBytes = std::min<std::uint64_t>(mapped.rowPitch, scratch->RowBytes());
+        const auto* source = static_cast<const std::uint8_t*>(mapped.data);
+        // Only the rows the packed tiles occupy.
+        for (std::int32_t row = 0; row < std::min(stagingRows, pool.RoundedHeight()); ++row) {
+            std::memcpy(scratch->MutablePixelAddress(0, row),
+                        source + mapped.rowPitch * static_cast<std::uint64_t>(row),
+                        static_cast<std::size_t>(rowBytes));
+        }
+        device.Unmap(staging->GetTexture());
+    }
+    while (pool.FreeSlots().size() < list.size() && undoneCount < records.size()) {
+        DiscardOldest();
+    }
+    if (pool.FreeSlots().size() < list.size()) {
+        list.clear();
+        return false;
+    }
+    const bool wasResident = image->m_isResidentOnCPU;
+    std::vector<TileRect> kept;
+    kept.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const LongRect c = ClipToPage(list[i], width, height);
+        const std::uint64_t slot = *pool.TakeSlot();
+        const auto top = static_cast<std::int32_t>(slot * static_cast<std::uint64_t>(tileHeight));
+        const LongRect into{0, top, c.right - c.left, top + c.bottom - c.top};
+        const bool moved = image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context, true);
+        const bool refreshed = moved && image->CopyPixelsToCPUAndMarkCPUResident(
+                                            *scratch, LongPoint{positions[i].left, positions[i].top}, c);
+        if (!moved || !refreshed) {
+            // A busy image refused: the slot would hold somebody else's pixels, so the tile is not kept.
+            pool.ReturnSlot(slot);
+            continue;
+        }
+        pool.Map().emplace(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, list[i]), slot);
+        kept.push_back(list[i]);
+    }
+    list = std::move(kept);
+    {
+        std::lock_guard lock(image->Mutex());
+        // The CPU copy now matches the GPU copy wherever the edit wrote, and elsewhere
+        // it kept the state of the last capture.
+        image->m_isResidentOnCPU = wasResident || !list.empty();
+    }
+    return !list.empty();
+}
+
+bool UndoSupervisor::CaptureLayerTiles(UndoRecord& record, const LayerRef& layer,
+                                       const std::shared_ptr<GPUContext>& context,
+                                       const DirtyTileBitmap& tiles, std::vector<TileRect>& list,
+                                       std::uint64_t timeStamp) {
+    if (tiles.Empty() || !layer) {
+        return false;
+    }
+    std::shared_ptr<VirtualCPUGPUImage> image;
+    {
+        std::lock_guard lock(layer->Mutex());
+        image = layer->Image;
+    }
+    return CaptureTiles(record, image, context, tiles, list, layer->LayerId, kUndoTileLayer, false,
+                        timeStamp);
+}
+
+bool UndoSupervisor::CaptureMaskTiles(UndoRecord& record, const MaskRef& mask,
+                                      const std::shared_ptr<GPUContext>& context,
+                                      const DirtyTileBitmap& tiles, std::uint64_t timeStamp) {
+    if (tiles.Empty() || !mask) {
+        return false;
+    }
+    std::shared_ptr<VirtualCPUGPUImage> image;
+    {
+        std::lock_guard lock(mask->Mutex());
+        image = mask->maskImage;
+    }
+    return CaptureTiles(record, image, context, tiles, record.maskTiles, mask->maskId, kUndoTileMask, true,
+                        timeStamp);
+}
+
+void UndoSupervisor::RecordLayerPixelChange(const LayerRef& layer, const MaskRef& mask,
+                                            std::uint64_t currentIndex,
+                                            const std::shared_ptr<GPUContext>& context,
+                                            const LongRect& changed, std::uint64_t timeStamp,
+                                            std::int32_t editKind, std::int32_t kind) {
+    std::lock_guard lock(mutex);
+    if (layer) {
+        std::lock_guard layerLock(layer->Mutex());
+        layer->Statistics.Increment(static_cast<std::uint32_t>(editKind));
+    }
+    BeginNewRecord();
+    UndoRecord record;
+    UndoRecord::Set(record, layerStack, layer, layer, layer, mask, mask, mask, currentIndex, currentIndex,
+                    timeStamp, NextSequence(), kind);
+    record.editKind = editKind;
+    DirtyTileBitmap tiles;
+    tiles.Init(width, height, UndoTilePool::kTileWidth, UndoTilePool::kTileHeight);
+    tiles.MarkRect(changed.left, changed.top, changed.right, changed.bottom);
+    if (CaptureLayerTiles(record, layer, context, tiles, record.preTargetTiles, timeStamp)) {
+        records.push_front(record);
+    }
+}
+
+void UndoSupervisor::RecordLayerAdded(const LayerRef& previous, const LayerRef& added, const MaskRef& mask,
+                                      std::uint64_t oldIndex, std::uint64_t newIndex,
+                                      std::uint64_t timeStamp) {
+    std::lock_guard lock(mutex);
+    BeginNewRecord();
+    UndoRecord record;
+    UndoRecord::Set(record, layerStack, previous, added, added, mask, mask, mask, oldIndex, newIndex,
+                    timeStamp, NextSequence(), UndoRecordKind::kLayerAdded);
+    records.push_front(record);
+}
+
+void UndoSupervisor::RecordLayerDeleted(const LayerRef& deleted, const LayerRef& currentAfter,
+                                        const LayerRef& toSave, const MaskRef& mask,
+                                        const std::shared_ptr<GPUContext>& context, std::uint64_t oldIndex,
+                                        std::uint64_t newIndex, std::uint64_t timeStamp) {
+    ContextList saves;
+    {
+        std::lock_guard lock(mutex);
+        BeginNewRecord();
+        UndoRecord record;
+        UndoRecord::Set(record, layerStack, deleted, currentAfter, deleted, mask, mask, mask, oldIndex,
+                        newIndex, timeStamp, NextSequence(), UndoRecordKind::kLayerDeleted);
+        records.push_front(record);
+        if (toSave) {
+            toSave->SaveImageIfNeeded(saves, false, false, context);
+        }
+    }
+    StartSaves(std::move(saves));
+}
+
+namespace {
+
+// The survivor's tiles are kept first; the merged-away layer's only when it is another layer.
+bool CaptureMerge(UndoSupervisor& undo, UndoRecord& record, const UndoRecord::LayerRef& mergedAway,
+                  const UndoRecord::LayerRef& survivor, const std::shared_ptr<GPUContext>& context,
+                  const DirtyTileBitmap& tiles, std::uint64_t timeStamp) {
+    if (!undo.CaptureLayerTiles(record, survivor, context, tiles, record.postTargetTiles, timeStamp)) {
+        return false;
+    }
+    if (mergedAway == survivor) {
+        return true;
+    }
+    return undo.CaptureLayerTiles(record, mergedAway, context, tiles, record.preTargetTiles, timeStamp);
+}
+
+}  // namespace
+
+bool UndoSupervisor::RecordMergeDown(const LayerRef& mergedAway, const LayerRef& survivor,
+                                     const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
+                                     const DirtyTileBitmap& tiles, std::uint64_t oldIndex,
+                                     std::uint64_t newIndex, std::uint64_t timeStamp) {
+    ContextList saves;
+    bool inserted = false;
+    {
+        std::lock_guard lock(mutex);
+        BeginNewRecord();
+        UndoRecord record;
+        UndoRecord::Set(record, layerStack, mergedAway, survivor, mergedAway, mask, mask, mask, oldIndex,
+                        newIndex, timeStamp, NextSequence(), UndoRecordKind::kMergeDown);
+        if (CaptureMerge(*this, record, mergedAway, survivor, context, tiles, timeStamp)) {
+            records.push_front(record);
+            inserted = true;
+            mergedAway->SaveImageIfNeeded(saves, false, false, context);
+        } else {
+            FreeRecordTiles(record);
+        }
+    }
+    StartSaves(std::move(saves));
+    return inserted;
+}
+
+bool UndoSupervisor::RecordMergeUp(const LayerRef& mergedAway, const LayerRef& survivor, const MaskRef& mask,
+                                   const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
+                                   std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp) {
+    ContextList saves;
+    bool inserted = false;
+    {
+        std::lock_guard lock(mutex);
+        BeginNewRecord();
+        UndoRecord record;
+        UndoRecord::Set(record, layerStack, mergedAway, survivor, mergedAway, mask, mask, mask, oldIndex,
+                        newIndex - 1, timeStamp, NextSequence(), UndoRecordKind::kMergeUp);
+        if (CaptureMerge(*this, record, mergedAway, survivor, context, tiles, timeStamp)) {
+            records.push_front(record);
+            inserted = true;
+            mergedAway->SaveImageIfNeeded(saves, false, false, context);
+        } else {
+            FreeRecordTiles(record);
+        }
+    }
+    StartSaves(std::move(saves));
+    return inserted;
+}
+
+bool UndoSupervisor::RecordMergeVisible(const LayerRef& mergedAway, const LayerRef& survivor,
+                                        const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
+                                        const DirtyTileBitmap& tiles,
+                                        const std::vector<std::uint64_t>& removedIds,
+                                        const std::vector<LayerRef>& removed,
+                                        const std::vector<LayerRef>& before, std::uint64_t oldIndex,
+                                        std::uint64_t newIndex, std::uint64_t timeStamp) {
+    ContextList saves;
+    bool inserted = false;
+    {
+        std::lock_guard lock(mutex);
+        BeginNewRecord();
+        UndoRecord record;
+        UndoRecord::Set(record, layerStack, mergedAway, survivor, mergedAway, mask, mask, mask, oldIndex,
+                        newIndex, timeStamp, NextSequence(), UndoRecordKind::kMergeVisible);
+        record.otherLayerList = before;
+        for (const LayerRef& layer : before) {
+            record.otherLayerListIds.push_back(layer->LayerId);
+        }
+        record.removedLayerIds = removedIds;
+        record.removedLayers = removed;
+        if (CaptureMerge(*this, record, mergedAway, survivor, context, tiles, timeStamp)) {
+            records.push_front(record);
+            inserted = true;
+            for (const LayerRef& layer : removed) {
+                layer->SaveImageIfNeeded(saves, false, false, context);
+            }
+        } else {
+            FreeRecordTiles(record);
+        }
+    }
+    StartSaves(std::move(saves));
+    return inserted;
+}
+
+void UndoSupervisor::RecordLayerMove(const LayerRef& layer, const MaskRef& mask, std::uint64_t oldPosition,
+                                     std::uint64_t newPosition, std::uint64_t timeStamp) {
+    std::lock_guard lock(mutex);
+    BeginNewRecord();
+    UndoRecord record;
+    UndoRecord::Set(record, layerStack, layer, layer, layer, mask, mask, mask, oldPosition, newPosition,
+                    timeStamp, NextSequence(), UndoRecordKind::kLayerMoved);
+    records.push_front(record);
+}
+
+}  // namespace tamborelle
