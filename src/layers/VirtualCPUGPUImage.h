@@ -293,6 +293,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::int32_t Width() const { return m_width; }
     std::int32_t Height() const { return m_height; }
     GPUPixelFormat Format() const { return m_format; }
+    const RGBColorSpace& ColorSpace() const { return m_colorSpace; }
     std::int64_t ModificationCount() const { return m_modificationCount; }
     std::int64_t SavedModificationCount() const { return m_savedModificationCount; }
 

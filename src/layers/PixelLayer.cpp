@@ -1,0 +1,430 @@
+// Pixel layers: creation, records, attributes, residency, saves, the backing
+// file's copy-in and deletion, thumbnails and the lost-pixels check.
+#include "layers/PixelLayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "core/color/TARGB32Color.h"
+#include "core/files/StorageOperations.h"
+#include "core/files/UTF16Text.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/MatteDrawInputs.h"
+#include "layers/CoroutineContextBase.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/threading/FireAndForget.h"
+#include "platform/threading/Resume.h"
+
+namespace tamborelle {
+namespace {
+
+using Image = VirtualCPUGPUImage;
+
+std::int64_t NowInSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool HasFileWorkOrTransfer(const Image& image) {
+    return image.m_ioState != Image::kIOIdle || image.m_transferState != Image::kTransferNone;
+}
+
+bool LoadingSavingOrUploading(const Image& image) {
+    const std::int32_t io = image.m_ioState;
+    return io == Image::kIOLoading || io == Image::kIOSaving ||
+           image.m_transferState == Image::kTransferMakingGPUResident;
+}
+
+RGBColorSpace SRGBColorSpace() {
+    RGBColorSpace space;
+    space.kind = RGBColorSpace::kSRGB;
+    space.SetTransferCurvePreset();
+    return space;
+}
+
+}  // namespace
+
+// ---- Creation ----
+
+PixelLayer::PixelLayer(Passkey, std::int32_t pageId, std::int32_t width, std::int32_t height,
+                       GPUPixelFormat format, const LayerRecord& record, platform::StorageFolder folder,
+                       std::shared_ptr<GPUResources> gpuResources)
+    : CreatedTime(record.CreatedTime),
+      ModifiedTime(record.ModifiedTime),
+      Width(width),
+      Height(height),
+      PageId(pageId),
+      LayerId(record.LayerId),
+      BlendMode(record.BlendMode),
+      Opacity(record.Opacity),
+      LabelColor(record.LabelColor),
+      FillColor(record.FillColor),
+      FillAlpha(record.FillAlpha),
+      Bounds(record.Bounds),
+      Name(record.Name),
+      IsVisible(record.IsVisible),
+      PixelFormat(format),
+      Folder(std::move(folder)),
+      GPUResourcesRef(std::move(gpuResources)) {
+    Statistics.Clear();
+}
+
+PixelLayer::~PixelLayer() = default;
+
+std::shared_ptr<PixelLayer> PixelLayer::Create(std::int32_t pageId, std::int32_t width, std::int32_t height,
+                                               GPUPixelFormat format, const RGBColorSpace& colorSpace,
+                                               const LayerRecord& record, platform::StorageFolder folder,
+                                               std::shared_ptr<GPUResources> gpuResources) {
+    auto layer = std::make_shared<PixelLayer>(Passkey{}, pageId, width, height, format, record,
+                                              std::move(folder), std::move(gpuResources));
+    std::lock_guard lock(layer->LayerMutex);
+    layer->MakeImage(true, colorSpace, record.IsOpaque);
+    return layer;
+}
+
+std::shared_ptr<PixelLayer> PixelLayer::CreateFromRecord(std::int32_t pageId, std::int32_t width,
+                                                         std::int32_t height, GPUPixelFormat format,
+                                                         const RGBColorSpace& colorSpace,
+                                                         const LayerRecord& record,
+                                                         platform::StorageFolder folder,
+                                                         std::shared_ptr<GPUResources> gpuResources) {
+    auto layer = std::make_shared<PixelLayer>(Passkey{}, pageId, width, height, format, record,
+                                              std::move(folder), std::move(gpuResources));
+    std::lock_guard lock(layer->LayerMutex);
+    layer->MakeImage(record.IsBlank, colorSpace, record.IsOpaque);
+    return layer;
+}
+
+std::shared_ptr<PixelLayer> PixelLayer::CreateFromFileCopy(
+    std::int32_t pageId, std::int32_t width, std::int32_t height, GPUPixelFormat format,
+    const RGBColorSpace& colorSpace, const LayerRecord& record, platform::StorageFolder folder,
+    std::shared_ptr<GPUResources> gpuResources, std::u16string sourceFileName) {
+    auto layer = std::make_shared<PixelLayer>(Passkey{}, pageId, width, height, format, record,
+                                              std::move(folder), std::move(gpuResources));
+    // Not ready from here until the copy has ended, on whichever thread it ends.
+    layer->IsReady = false;
+    platform::FireForget(
+        layer->CopyBackingFileFromAsync(std::move(sourceFileName), colorSpace, record.IsOpaque),
+        "PixelLayer::CopyBackingFileFromAsync");
+    return layer;
+}
+
+std::shared_ptr<PixelLayer> PixelLayer::CreateDuplicate(std::int32_t pageId, std::uint64_t newLayerId,
+                                                        std::int64_t time,
+                                                        const std::shared_ptr<PixelLayer>& source,
+                                                        platform::StorageFolder folder,
+                                                        const std::shared_ptr<GPUContext>& context,
+                                                        std::shared_ptr<GPUResources> gpuResources) {
+    LayerRecord record(newLayerId, time);
+    source->GetLayerRecord(record);
+    record.LayerId = newLayerId;
+    record.CreatedTime = time;
+    record.ModifiedTime = time;
+    auto layer =
+        std::make_shared<PixelLayer>(Passkey{}, pageId, source->Width, source->Height, source->PixelFormat,
+                                     record, std::move(folder), std::move(gpuResources));
+    std::lock_guard lock(layer->LayerMutex);
+    layer->CopyImageFrom(source, context);
+    return layer;
+}
+
+std::u16string PixelLayer::MakeLayerFileName(std::int32_t pageId, std::uint64_t layerId) {
+    return UTF8ToUTF16(std::to_string(static_cast<std::uint32_t>(pageId)) + "_" + std::to_string(layerId) +
+                       ".raw");
+}
+
+TARGBColor PixelLayer::MakeLayerFillColor(const TRGBColor& fillColor, float fillAlpha) {
+    TARGB32Color bytes(fillColor);
+    const auto alphaByte = static_cast<std::int32_t>(fillAlpha * 255.0f + 0.5f);
+    return TARGBColor(static_cast<float>(alphaByte) / 255.0f, static_cast<float>(bytes.red) / 255.0f,
+                      static_cast<float>(bytes.green) / 255.0f, static_cast<float>(bytes.blue) / 255.0f);
+}
+
+void PixelLayer::MakeImage(bool startBlank, const RGBColorSpace& colorSpace, bool isOpaque) {
+    Image = VirtualCPUGPUImage::Create(Width, Height, startBlank, false, false, PixelFormat, colorSpace,
+                                       MakeLayerFillColor(FillColor, FillAlpha), Folder,
+                                       MakeLayerFileName(PageId, LayerId), GPUResourcesRef);
+    Image->m_isOpaque = isOpaque;
+}
+
+void PixelLayer::CopyImageFrom(const std::shared_ptr<PixelLayer>& source,
+                               const std::shared_ptr<GPUContext>& context) {
+    std::shared_ptr<VirtualCPUGPUImage> sourceImage;
+    RGBColorSpace colorSpace;
+    {
+        std::lock_guard sourceLock(source->LayerMutex);
+        sourceImage = source->Image;
+        Thumbnail = source->Thumbnail;
+    }
+    if (sourceImage) {
+        colorSpace = sourceImage->ColorSpace();
+    }
+    MakeImage(true, colorSpace, false);
+    if (sourceImage) {
+        Image->CopyPixelsFrom(sourceImage, context);
+    }
+}
+
+platform::Task<void> PixelLayer::CopyBackingFileFromAsync(std::u16string sourceFileName,
+                                                          RGBColorSpace colorSpace, bool isOpaque) {
+    std::shared_ptr<PixelLayer> self = shared_from_this();
+    try {
+        std::filesystem::path source;
+        std::filesystem::path target;
+        {
+            std::lock_guard lock(LayerMutex);
+            MakeImage(false, colorSpace, isOpaque);
+            if (!Folder.empty()) {
+                source = Folder / UTF16ToUTF8(sourceFileName);
+                target = Folder / UTF16ToUTF8(MakeLayerFileName(PageId, LayerId));
+            }
+        }
+        if (!source.empty()) {
+            co_await platform::ResumeOnPool();
+            // Fails when the target exists, as a copy that must not replace a file.
+            std::error_code error;
+            std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, error);
+            std::lock_guard lock(LayerMutex);
+            if (Image) {
+                Image->BlockingResolveBackingFile();
+            }
+        }
+    } catch (...) {
+        // A failed copy shows later as the image's failed load or as lost pixels.
+    }
+    self->IsReady = true;
+}
+
+// ---- Attributes and state ----
+
+void PixelLayer::GetLayerRecord(LayerRecord& out) {
+    std::lock_guard lock(LayerMutex);
+    out.Bounds = Bounds;
+    out.LayerId = LayerId;
+    out.CreatedTime = CreatedTime;
+    out.ModifiedTime = ModifiedTime;
+    out.BlendMode = BlendMode;
+    out.Opacity = Opacity;
+    out.FillAlpha = FillAlpha;
+    out.FillColor = FillColor;
+    out.LabelColor = LabelColor;
+    out.Name = Name;
+    out.IsVisible = IsVisible;
+    out.IsBlank = Image && Image->m_IsBlank;
+    out.IsSaved = Image && (Image->IsBackingFileCurrent() || !Image->NeedsBackingstoreSave(true));
+    out.IsOpaque = Image && Image->m_isOpaque;
+}
+
+void PixelLayer::TouchModifiedTime() {
+    ModifiedTime.exchange(NowInSeconds());
+    Thumbnail.reset();
+}
+
+void PixelLayer::SetName(std::u16string name) {
+    std::lock_guard lock(LayerMutex);
+    Name = std::move(name);
+    TouchModifiedTime();
+}
+
+void PixelLayer::SwapOpacityAndBlendMode(float& opacity, std::uint32_t& blendMode) {
+    std::lock_guard lock(LayerMutex);
+    // A NaN opacity never compares equal, so it always counts as a change.
+    const bool changed = !(opacity == Opacity) || blendMode != BlendMode;
+    std::swap(opacity, Opacity);
+    std::swap(blendMode, BlendMode);
+    if (changed) {
+        TouchModifiedTime();
+    }
+}
+
+void PixelLayer::SetEditStatistics(const EditStatistics& statistics) {
+    std::lock_guard lock(LayerMutex);
+    Statistics = statistics;
+    TouchModifiedTime();
+}
+
+void PixelLayer::InvalidateThumbnail() {
+    std::lock_guard lock(LayerMutex);
+    Thumbnail.reset();
+}
+
+bool PixelLayer::IsImageBlank() {
+    std::lock_guard lock(LayerMutex);
+    return Image && Image->m_IsBlank;
+}
+
+bool PixelLayer::IsGPUResident() {
+    std::lock_guard lock(LayerMutex);
+    return IsReady && Image && !LoadingSavingOrUploading(*Image) && Image->IsResidentOnGPU();
+}
+
+bool PixelLayer::IsReadyForCompositing() {
+    std::lock_guard lock(LayerMutex);
+    if (!Image || Image->m_transferState == VirtualCPUGPUImage::kTransferMakingGPUResident) {
+        return false;
+    }
+    return Image->m_IsBlank || Image->IsResidentOnGPU();
+}
+
+bool PixelLayer::ImageBusyWithFileOrUpload() const {
+    return !Image || !IsReady || LoadingSavingOrUploading(*Image);
+}
+
+void PixelLayer::CalculateVisibleBounds(LongRect& out, const std::shared_ptr<GPUContext>& context) {
+    std::lock_guard lock(LayerMutex);
+    if (!ImageBusyWithFileOrUpload()) {
+        Image->CalculateVisibleBounds(out, context);
+    }
+}
+
+// ---- Residency and saving ----
+
+void PixelLayer::AdviseWillWriteOnGPUAsync() {
+    std::lock_guard lock(LayerMutex);
+    if (Image && !Image->IsResidentOnGPU()) {
+        Image->AdviseWillWriteOnGPUAsync();
+    }
+}
+
+void PixelLayer::AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUContext>& context) {
+    std::lock_guard lock(LayerMutex);
+    if (Image && !Image->IsResidentOnGPU()) {
+        Image->AdviseWillWriteOnGPUAsync(context);
+    }
+}
+
+void PixelLayer::SaveImageIfNeeded(ContextList& actions, bool writeInPlace, bool wait,
+                                   const std::shared_ptr<GPUContext>& context) {
+    std::lock_guard lock(LayerMutex);
+    if (!Image) {
+        return;
+    }
+    if (!wait && (!IsReady || HasFileWorkOrTransfer(*Image))) {
+        return;
+    }
+    if (!Image->NeedsBackingstoreSave(true)) {
+        return;
+    }
+    if (wait) {
+        // The loads and saves awaited here finish without the layer mutex.
+        while (!IsReady || HasFileWorkOrTransfer(*Image)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::vector<std::function<void()>> readBacks;
+    Image->AppendNecessaryGPUReadBacksForSaves(readBacks, context, false);
+    for (const auto& readBack : readBacks) {
+        readBack();
+    }
+    std::lock_guard imageLock(Image->Mutex());
+    Image->AppendWriteRawImageContext(actions, writeInPlace);
+}
+
+void PixelLayer::ScheduleImageSave(ContextList& actions, ImageList& deferred,
+                                   const std::shared_ptr<GPUContext>& context, bool inPlace) {
+    std::lock_guard lock(LayerMutex);
+    if (Image) {
+        Image->ScheduleBackingstoreSave(actions, deferred, context, true, inPlace);
+    }
+}
+
+// ---- Files and thumbnail ----
+
+platform::Task<void> PixelLayer::DeleteBackingFileAsync() {
+    platform::StorageFolder folder;
+    std::u16string name;
+    {
+        std::lock_guard lock(LayerMutex);
+        Image.reset();
+        if (Folder.empty()) {
+            co_return;
+        }
+        folder = Folder;
+        name = MakeLayerFileName(PageId, LayerId);
+    }
+    std::shared_ptr<PixelLayer> self = shared_from_this();
+    co_await TamborelleIO::DeleteFileInFolderAsync(folder, name);
+    std::lock_guard lock(LayerMutex);
+    Folder.clear();
+}
+
+void PixelLayer::DeleteBackingFile() {
+    platform::FireForget(DeleteBackingFileAsync(), "PixelLayer::DeleteBackingFile");
+}
+
+std::shared_ptr<const LayerThumbnail> PixelLayer::GetThumbnail(double boxWidth, double boxHeight,
+                                                               const TARGBColor& background,
+                                                               const std::shared_ptr<GPUContext>& context) {
+    (void)background;  // carried for the layers page; the checkerboard shows instead
+    std::lock_guard lock(LayerMutex);
+    if (!Image || Thumbnail || !context || !GPUResourcesRef) {
+        return Thumbnail;
+    }
+    std::shared_ptr<GPUTexture2D> clone = Image->GetCloneOfGPUTexture(context);
+    if (!clone) {
+        return Thumbnail;
+    }
+    const RGBColorSpace sRGB = SRGBColorSpace();
+    const double w = clone->Width();
+    const double h = clone->Height();
+    const double scale = std::min({boxHeight / h, boxWidth / w, 1.0});
+    const double targetWidth = std::ceil(scale * w);
+    const double targetHeight = std::ceil(scale * h);
+    if (!(targetWidth >= 1.0 && targetHeight >= 1.0)) {
+        return Thumbnail;
+    }
+    GPUContext& gpu = *context;
+    std::shared_ptr<GPUTexture2D> premultiplied =
+        clone->MakePremultipliedCopyOfRegion(false, false, sRGB, LongRect{0, 0, Width, Height}, gpu);
+    if (!premultiplied) {
+        return Thumbnail;
+    }
+    const auto pixelsWide = static_cast<std::uint32_t>(targetWidth);
+    const auto pixelsHigh = static_cast<std::uint32_t>(targetHeight);
+    std::shared_ptr<GPUTexture2D> target =
+        GPUTexture2D::MakeRenderable(pixelsWide, pixelsHigh, kFormatRGBA8, 1, sRGB, GPUResourcesRef);
+    {
+        RenderTargetStateSaver saver(gpu);
+        gpu.SetRenderTarget(target->GetTexture(), static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh));
+        if (GPUResourcesRef->IdentityMatrixConstants) {
+            gpu.GetDeviceContext().SetVertexShaderConstantBuffer(
+                0, GPUResourcesRef->IdentityMatrixConstants->GetBuffer());
+        }
+        MatteDrawInputs inputs;
+        inputs.background.checkerboard = true;
+        inputs.magnification = 5;
+        premultiplied->DrawOverBackground(inputs, DoubleRect{0.0, 0.0, w, h},
+                                          DoubleRect{0.0, 0.0, scale * w, scale * h}, target->GetSize(), gpu);
+    }
+    auto thumbnail = std::make_shared<LayerThumbnail>();
+    thumbnail->png = target->EncodeToPNG(*GPUResourcesRef->ImmediateContext, 96.0, 96.0);
+    thumbnail->width = pixelsWide;
+    thumbnail->height = pixelsHigh;
+    Thumbnail = std::move(thumbnail);
+    return Thumbnail;
+}
+
+bool PixelLayer::CheckForLostPixels() {
+    std::lock_guard lock(LayerMutex);
+    if (!Image) {
+        return false;
+    }
+    std::lock_guard imageLock(Image->Mutex());
+    if (Image->m_loadError == 0) {
+        return true;
+    }
+    if (Image->m_IsBlank) {
+        Image->ResetToBlankAfterLoadFailure();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tamborelle
