@@ -3,8 +3,12 @@
 // the dirty-rectangle protocol, state queries, budgets and memory release.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/color/TRGBColor.h"
@@ -14,6 +18,7 @@
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFolders.h"
+#include "platform/threading/Task.h"
 
 namespace tamborelle::test {
 namespace {
@@ -71,6 +76,385 @@ TEST_F(LayerStackTest, NewPageHasOneBlankCurrentLayerAndABlankComposite) {
     EXPECT_EQ(records[0].CreatedTime, 1000);
     EXPECT_TRUE(records[0].IsBlank);
     EXPECT_TRUE(records[0].IsVisible);
+}
+
+// Ids bottom first.
+std::vector<std::int64_t> Ids(LayerStack& stack) {
+    std::vector<std::int64_t> ids;
+    for (std::uint64_t i = 0; i < stack.LayerCount(); ++i) {
+        ids.push_back(stack.GetLayerIdAt(i));
+    }
+    return ids;
+}
+
+TEST_F(LayerStackTest, PageWithoutPixelsIsRefused) {
+    for (const auto& [w, h] : {std::pair{0, 10}, {10, 0}, {-1, 5}}) {
+        EXPECT_THROW(LayerStack::Create(0, 0, kPage, w, h, kFormatRGBA8, 10, nullptr, TRGBColor(1, 1, 1),
+                                        folder_, HubReference()),
+                     std::invalid_argument);
+    }
+}
+
+TEST_F(LayerStackTest, BlankLayersGoAboveTheCurrentOneWithIdsFromTheStoredCounter) {
+    std::shared_ptr<LayerStack> stack = MakeStack(5);
+    EXPECT_EQ(stack->GetLayerIdAt(0), -1);
+    std::lock_guard lock(stack->Mutex());
+    EXPECT_EQ(stack->CurrentPositionFromTopLocked(), 0u);
+    stack->AddBlankLayerWithoutUndo(1);
+    stack->AddBlankLayerWithoutUndo(1);
+    EXPECT_EQ(Ids(*stack), (std::vector<std::int64_t>{6, 7}));
+    EXPECT_EQ(stack->currentLayerIndex, 1u);
+    EXPECT_EQ(stack->CurrentPositionFromTopLocked(), 0u);
+    stack->SetCurrentLayerIndex(0);
+    stack->AddBlankLayerWithoutUndo(1);
+    EXPECT_EQ(Ids(*stack), (std::vector<std::int64_t>{6, 8, 7}));
+    EXPECT_EQ(stack->currentLayerIndex, 1u);
+    EXPECT_EQ(stack->CurrentPositionFromTopLocked(), 1u);
+    EXPECT_EQ(stack->GetLayerIdAt(3), -1);
+}
+
+TEST_F(LayerStackTest, CurrentLayerChangesOnlyForANewValidIndexAndThenInvalidatesThePage) {
+    std::shared_ptr<LayerStack> stack = NewPage();
+    std::lock_guard lock(stack->Mutex());
+    stack->AddBlankLayerWithoutUndo(1);
+    const LongRect page{0, 0, kWidth, kHeight};
+    const auto reset = [&] {
+        stack->dirtyRect = LongRect{};
+        stack->cacheDirtyRect = LongRect{};
+        stack->belowCacheValid = stack->aboveCacheValid = true;
+    };
+    for (std::uint64_t unchanged : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{99}}) {
+        reset();
+        stack->SetCurrentLayerIndex(unchanged);
+        EXPECT_EQ(stack->currentLayerIndex, 1u);
+        EXPECT_TRUE(stack->dirtyRect.IsEmpty());
+        EXPECT_TRUE(stack->belowCacheValid && stack->aboveCacheValid);
+    }
+    reset();
+    stack->SetCurrentLayerIndex(0);
+    EXPECT_EQ(stack->currentLayerIndex, 0u);
+    EXPECT_EQ(stack->dirtyRect, page);
+    EXPECT_EQ(stack->cacheDirtyRect, page);
+    EXPECT_FALSE(stack->belowCacheValid || stack->aboveCacheValid);
+
+    reset();
+    stack->SetCurrentLayerByIdLocked(-1);
+    stack->SetCurrentLayerByIdLocked(77);
+    stack->SetCurrentLayerByIdLocked(1);  // already current
+    EXPECT_TRUE(stack->dirtyRect.IsEmpty());
+    stack->SetCurrentLayerByIdLocked(2);
+    EXPECT_EQ(stack->currentLayerIndex, 1u);
+    EXPECT_EQ(stack->dirtyRect, page);
+}
+
+TEST_F(LayerStackTest, ReplayRemovalAndMoveKeepTheSameLayerCurrent) {
+    std::shared_ptr<LayerStack> stack = NewPage();
+    std::lock_guard lock(stack->Mutex());
+    for (int i = 0; i < 4; ++i) {
+        stack->AddBlankLayerWithoutUndo(1);
+    }
+    stack->SetCurrentLayerIndex(2);
+    stack->RemoveLayerById(1);
+    EXPECT_EQ(Ids(*stack), (std::vector<std::int64_t>{2, 3, 4, 5}));
+    EXPECT_EQ(stack->currentLayerIndex, 1u);
+    EXPECT_EQ(stack->GetLayerIdAt(stack->currentLayerIndex), 3);
+    stack->RemoveLayerById(42);
+    EXPECT_EQ(stack->LayerCount(), 4u);
+
+    std::shared_ptr<PixelLayer> top = stack->LayerAtLocked(3);
+    stack->MoveLayerToPosition(top, 3, 0);
+    EXPECT_EQ(Ids(*stack), (std::vector<std::int64_t>{5, 2, 3, 4}));
+    EXPECT_EQ(stack->GetLayerIdAt(stack->currentLayerIndex), 3);
+}
+
+TEST_F(LayerStackTest, AttributeChangesClampAndInvalidateTheCacheOnTheLayersSide) {
+    std::shared_ptr<LayerStack> stack = NewPage();
+    std::lock_guard lock(stack->Mutex());
+    stack->AddBlankLayerWithoutUndo(1);
+    stack->AddBlankLayerWithoutUndo(1);
+    stack->SetCurrentLayerIndex(1);
+    struct Case {
+        std::uint64_t layerId;
+        float opacity;
+        float stored;
+        bool belowValid, aboveValid;
+    };
+    const Case cases[] = {
+        {1, -0.5f, 0.0f, false, true},
+        {3, 1.5f, 1.0f, true, false},
+        {2, 0.25f, 0.25f, true, true},
+    };
+    for (const Case& c : cases) {
+        stack->dirtyRect = LongRect{};
+        stack->belowCacheValid = stack->aboveCacheValid = true;
+        stack->SetOpacity(c.layerId, c.opacity);
+        std::shared_ptr<PixelLayer> layer = stack->FindLayerLocked(c.layerId);
+        EXPECT_EQ(layer->Opacity, c.stored);
+        EXPECT_EQ(stack->dirtyRect, (LongRect{0, 0, kWidth, kHeight}));
+        EXPECT_EQ(stack->belowCacheValid, c.belowValid) << "layer " << c.layerId;
+        EXPECT_EQ(stack->aboveCacheValid, c.aboveValid) << "layer " << c.layerId;
+    }
+    stack->SetBlendMode(3, 6);
+    stack->SetLayerNameAndColor(3, TRGBColor(0.5f, 0.25f, 0.0f), u"Ink");
+    std::vector<LayerRecord> records;
+    stack->GetLayerRecords(records);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].BlendMode, 6u);
+    EXPECT_EQ(records[2].Name, u"Ink");
+    EXPECT_EQ(records[2].LabelColor.green, 0.25f);
+    // A missing id changes nothing.
+    stack->dirtyRect = LongRect{};
+    stack->SetOpacity(99, 0.0f);
+    EXPECT_TRUE(stack->dirtyRect.IsEmpty());
+}
+
+TEST_F(LayerStackTest, ReplayInvalidationsFollowTheChangedLayersSide) {
+    std::shared_ptr<LayerStack> stack = NewPage();
+    std::lock_guard lock(stack->Mutex());
+    stack->AddBlankLayerWithoutUndo(1);
+    stack->AddBlankLayerWithoutUndo(1);
+    stack->SetCurrentLayerIndex(1);
+    const auto reset = [&] {
+        stack->dirtyRect = LongRect{};
+        stack->belowCacheValid = stack->aboveCacheValid = true;
+    };
+    reset();
+    stack->InvalidateAfterLayerChange(3);  // above the current layer
+    EXPECT_FALSE(stack->belowCacheValid || stack->aboveCacheValid);
+    reset();
+    stack->InvalidateAfterLayerChange(1);
+    EXPECT_FALSE(stack->belowCacheValid);
+    EXPECT_TRUE(stack->aboveCacheValid);
+    reset();
+    stack->InvalidateAboveAfterLayerChange(3);
+    EXPECT_TRUE(stack->dirtyRect.IsEmpty());
+    EXPECT_TRUE(stack->belowCacheValid);
+    EXPECT_FALSE(stack->aboveCacheValid);
+    reset();
+    stack->InvalidateAboveAfterLayerChange(1);
+    EXPECT_FALSE(stack->dirtyRect.IsEmpty());
+    EXPECT_FALSE(stack->belowCacheValid || stack->aboveCacheValid);
+}
+
+TEST_F(LayerStackTest, BusyAndLoadingOrSavingFollowTheImagesAndTheMask) {
+    std::shared_ptr<LayerStack> stack = NewPage();
+    EXPECT_FALSE(stack->IsBusy());
+    std::shared_ptr<PixelLayer> layer;
+    {
+        std::lock_guard lock(stack->Mutex());
+        layer = stack->CurrentLayerLocked();
+    }
+    struct Case {
+        std::int32_t io, transfer;
+        bool busy, loadingOrSaving;
+    };
+    const Case cases[] = {
+        {VirtualCPUGPUImage::kIOSaveScheduled, 0, true, false},
+        {VirtualCPUGPUImage::kIOSavingFromSnapshot, 0, true, false},
+        {0, VirtualCPUGPUImage::kTransferReadBack, true, false},
+        {VirtualCPUGPUImage::kIOLoading, 0, true, true},
+        {VirtualCPUGPUImage::kIOSaving, 0, true, true},
+        {0, VirtualCPUGPUImage::kTransferMakingGPUResident, true, true},
+    };
+    for (const auto& image : {stack->composite, layer->Image}) {
+        for (const Case& c : cases) {
+            image->m_ioState = c.io;
+            image->m_transferState = c.transfer;
+            EXPECT_EQ(stack->IsBusy(), c.busy);
+            EXPECT_EQ(stack->IsLoadingOrSaving(), c.loadingOrSaving);
+        }
+        image->m_ioState = 0;
+        image->m_transferState = 0;
+    }
+    // A layer without an image is idle; one that is not ready is busy.
+    std::shared_ptr<VirtualCPUGPUImage> kept = layer->Image;
+    layer->Image.reset();
+    EXPECT_FALSE(stack->IsBusy());
+    layer->Image = kept;
+    layer->IsReady = false;
+    EXPECT_TRUE(stack->IsBusy());
+    EXPECT_TRUE(stack->IsLoadingOrSaving());
+    layer->IsReady = true;
+
+    SelectionMaskRecord record;
+    record.maskId = 1;
+    stack->SetSelectionMaskFromRecord(record);
+    ASSERT_NE(stack->selectionMask, nullptr);
+    EXPECT_FALSE(stack->IsBusy());
+    stack->selectionMask->active = false;
+    EXPECT_TRUE(stack->IsBusy());
+    EXPECT_TRUE(stack->IsLoadingOrSaving());
+    // A busy stack keeps its memory.
+    std::lock_guard lock(stack->Mutex());
+    stack->belowCacheValid = true;
+    stack->FreeResources(false);
+    EXPECT_TRUE(stack->belowCacheValid);
+}
+
+TEST_F(LayerStackTest, GPUBudgetCountsLayersAgainstTheLimitsOfThePage) {
+    std::int32_t excess = -7;
+    std::shared_ptr<LayerStack> noGPU = LayerStack::Create(0, 0, kPage, kWidth, kHeight, kFormatRGBA8, 10,
+                                                           nullptr, TRGBColor(1, 1, 1), folder_, nullptr);
+    EXPECT_FALSE(noGPU->FitsGPUBudget(excess));
+    EXPECT_EQ(excess, -7);
+
+    // A small machine allows 8 layers of 8-bit pixels.
+    Hub().SystemMemory = 1'000'000'000;
+    std::shared_ptr<LayerStack> stack = NewPage();
+    for (int i = 1; i < 8; ++i) {
+        stack->AddBlankLayerWithoutUndo(1);
+    }
+    EXPECT_TRUE(stack->FitsGPUBudget(excess));
+    EXPECT_EQ(excess, -7);
+    stack->AddBlankLayerWithoutUndo(1);
+    EXPECT_FALSE(stack->FitsGPUBudget(excess));
+    EXPECT_EQ(excess, 1);
+}
+
+TEST_F(LayerStackTest, StoredPageAttachesSavedLayersToTheirFilesAndOthersStartBlank) {
+    const std::uint32_t rowBytes = 30 * 4 + 8;  // rows padded to 8 bytes
+    {
+        std::ofstream file(folder_ / "7_4.raw", std::ios::binary);
+        std::vector<char> rows(std::uint64_t{rowBytes} * kHeight, 9);
+        file.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+        std::ofstream composite(folder_ / "7.raw", std::ios::binary);
+        composite.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+    }
+    LayerRecord saved(4, 100);
+    saved.IsBlank = false;
+    saved.IsSaved = true;
+    saved.Name = u"paint";
+    LayerRecord fresh(5, 100);
+    fresh.Opacity = 0.5f;
+    EditStatistics counted;
+    counted.Increment(1);
+    SelectionMaskRecord mask;
+    mask.maskId = 3;
+    std::shared_ptr<LayerStack> stack = LayerStack::CreateFromRecords(
+        5, 3, kPage, kWidth, kHeight, kFormatRGBA8, 10, nullptr, TRGBColor(1, 1, 1), folder_, HubReference(),
+        {saved, fresh}, {counted, EditStatistics{}}, 1, mask);
+    ASSERT_EQ(Ids(*stack), (std::vector<std::int64_t>{4, 5}));
+    EXPECT_EQ(stack->currentLayerIndex, 1u);
+    std::lock_guard lock(stack->Mutex());
+    std::shared_ptr<PixelLayer> bottom = stack->LayerAtLocked(0);
+    EXPECT_FALSE(bottom->Image->m_IsBlank);
+    EXPECT_TRUE(bottom->Image->HasResolvedBackingFile());
+    EXPECT_EQ(bottom->Statistics.counters[1], 1u);
+    EXPECT_TRUE(stack->LayerAtLocked(1)->Image->m_IsBlank);
+    EXPECT_EQ(stack->LayerAtLocked(1)->Opacity, 0.5f);
+    EXPECT_TRUE(stack->composite->HasResolvedBackingFile());
+    ASSERT_NE(stack->selectionMask, nullptr);
+    EXPECT_EQ(stack->selectionMask->maskId, 3u);
+    EXPECT_TRUE(stack->selectionMask->maskImage->m_IsBlank);
+    EXPECT_TRUE(stack->HasNoFileErrors());
+    EXPECT_EQ(stack->TakeNextLayerId(), 6u);
+}
+
+TEST_F(LayerStackTest, SingleImagePageCopiesTheCompositeFileIntoItsLayer) {
+    {
+        std::ofstream composite(folder_ / "7.raw", std::ios::binary);
+        std::vector<char> rows(std::uint64_t{30 * 4 + 8} * kHeight, 3);
+        composite.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+    }
+    std::shared_ptr<LayerStack> stack = MakeStack();
+    stack->CreateFromSingleImageFile();
+    stack->SetCurrentLayerIndex(0);
+    std::shared_ptr<PixelLayer> layer;
+    {
+        std::lock_guard lock(stack->Mutex());
+        ASSERT_EQ(stack->LayerCount(), 1u);
+        layer = stack->LayerAtLocked(0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!layer->IsReady && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(layer->IsReady);
+    EXPECT_TRUE(fs::exists(folder_ / "7_0.raw"));
+    std::lock_guard layerLock(layer->Mutex());
+    EXPECT_TRUE(layer->Image->HasResolvedBackingFile());
+    EXPECT_TRUE(layer->Image->m_isOpaque);
+    EXPECT_TRUE(stack->HasNoFileErrors());
+}
+
+TEST(LayerStackRulesTest, FileNamesAreUnsignedAndUnpadded) {
+    EXPECT_EQ(LayerStack::MakeCompositeFileName(0), u"0.raw");
+    EXPECT_EQ(LayerStack::MakeCompositeFileName(7), u"7.raw");
+    EXPECT_EQ(LayerStack::MakeCompositeFileName(-1), u"4294967295.raw");
+    EXPECT_EQ(PixelLayer::MakeLayerFileName(7, 0), u"7_0.raw");
+    EXPECT_EQ(PixelLayer::MakeLayerFileName(7, 4294967296u), u"7_4294967296.raw");
+}
+
+TEST(LayerStackRulesTest, MovesDeletesAndReordersLandWhereTheListExpects) {
+    EXPECT_EQ(LayerStack::MovedLayerPosition(true, 4, 1), 2u);
+    EXPECT_EQ(LayerStack::MovedLayerPosition(true, 0, 3), 3u);
+    EXPECT_EQ(LayerStack::MovedLayerPosition(false, 4, 1), 1u);
+    EXPECT_EQ(LayerStack::MovedLayerPosition(false, 0, 3), 2u);
+    // Deleting the current bottom layer keeps index 0; position 3 makes 2 current;
+    // a layer below the current one leaves the index where it was.
+    EXPECT_EQ(LayerStack::CurrentIndexAfterDelete(0, 0, 4), 0u);
+    EXPECT_EQ(LayerStack::CurrentIndexAfterDelete(3, 3, 4), 2u);
+    EXPECT_EQ(LayerStack::CurrentIndexAfterDelete(2, 0, 4), 2u);
+    EXPECT_EQ(LayerStack::CurrentIndexAfterDelete(4, 4, 4), 3u);
+
+    struct Case {
+        std::vector<std::uint64_t> wanted;
+        LayerStack::ReorderMove move;
+    };
+    const std::vector<std::uint64_t> present{1, 2, 3, 4};
+    const Case cases[] = {
+        {{1, 2, 3, 4}, {false, true, 0, 0}},
+        {{1, 3, 2, 4}, {true, true, 2, 3}},
+        {{4, 1, 2, 3}, {true, false, 4, 1}},
+        {{2, 3, 4, 1}, {true, true, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        const LayerStack::ReorderMove move = LayerStack::PlanReorder(present, c.wanted);
+        EXPECT_EQ(move.move, c.move.move);
+        if (c.move.move) {
+            EXPECT_EQ(move.above, c.move.above);
+            EXPECT_EQ(move.layerId, c.move.layerId);
+            EXPECT_EQ(move.referenceId, c.move.referenceId);
+        }
+    }
+    const LayerStack::ReorderMove two = LayerStack::PlanReorder({1, 2}, {2, 1});
+    EXPECT_TRUE(two.move && two.above);
+    EXPECT_EQ(two.layerId, 1u);
+    EXPECT_EQ(two.referenceId, 2u);
+}
+
+TEST(LayerStackRulesTest, ViewPlacementTurnsTheCentreAndReducesTheAngle) {
+    struct Case {
+        float orientation, rotation;
+        double alpha;
+        DoublePoint centre;
+    };
+    const std::array<double, 2> extent{200.0, 100.0};
+    const ViewPlacementInput base{DoubleRect{10.0, 20.0, 50.0, 40.0}, 2.0f, 0.0f, 0.0f};
+    const Case cases[] = {
+        {180.0f, -210.0f, 330.0, {170.0, 70.0}},
+        {90.0f, 270.0f, 0.0, {70.0, 30.0}},
+        {0.0f, 30.0f, 30.0, {30.0, 30.0}},
+        {270.0f, 0.0f, 270.0, {30.0, 170.0}},
+    };
+    for (const Case& c : cases) {
+        ViewPlacementInput view = base;
+        view.orientation = c.orientation;
+        view.rotation = c.rotation;
+        DoubleRect grown;
+        DoubleQuad corners;
+        std::array<DoublePoint, 3> placement;
+        LayerStack::ComputeViewPlacement(DoubleRect{0, 0, 30, 20}, extent, view, grown, corners, placement);
+        EXPECT_NEAR(placement[0].x, c.centre.x, 1e-9) << c.orientation;
+        EXPECT_NEAR(placement[0].y, c.centre.y, 1e-9) << c.orientation;
+        const double radians = c.alpha * 0.017453292;
+        EXPECT_NEAR(placement[1].x, std::sin(radians), 1e-6) << c.orientation;
+        EXPECT_NEAR(placement[1].y, std::cos(radians), 1e-6) << c.orientation;
+        EXPECT_EQ(placement[2].x, 20.0);
+        EXPECT_EQ(placement[2].y, 10.0);
+        EXPECT_EQ(grown.left, -2.0);
+        EXPECT_EQ(grown.bottom, 22.0);
+    }
 }
 
 }  // namespace
