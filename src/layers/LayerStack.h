@@ -33,6 +33,8 @@
 namespace tamborelle {
 
 class ColorProfile;
+class CoroutineContextBase;
+class DataWriter;
 class GPUContext;
 class GPUTexture2D;
 class GPUResources;
@@ -40,6 +42,7 @@ class PixelLayer;
 class SelectionMask;
 class UndoSupervisor;
 class VirtualCPUGPUImage;
+struct LayerThumbnail;
 
 // What ComputeViewPlacement reads of a view: its visible rectangle, its scale
 // (view pixels per page pixel), its rotation and its display orientation (degrees).
@@ -280,6 +283,66 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
                                 const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
     void SetBlendMode_CaptureUndo(std::uint64_t layerId, std::uint32_t blendMode,
                                   const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+
+    // =====================================================================
+    // Files: lost pixels, archive pixels, saves and deletion of the page's
+    // files (LayerStackFiles.cpp); list snapshots, selection notices and
+    // thumbnails (LayerStackSnapshots.cpp)
+    // =====================================================================
+
+    // False when a layer or the mask lost its pixels to a failed load (every
+    // layer and the mask are checked; blank ones with a failed load are reset).
+    bool CheckForLostPixels();
+    // Every image that failed to load becomes blank, a mask that failed to load
+    // is dropped, and the whole page is marked dirty.
+    void RepairLostPixels();
+    // Appends the rows of the layer at index (RowBytes x height bytes, loading
+    // them first and freeing them again when they were only in the file).
+    // Nothing for an index at or past the count. Throws TamborelleIOException
+    // when the layer cannot be written whole: no image, still busy after
+    // exportWaitSeconds, or its pixels lost to a failed load.
+    void WriteLayerRGBAPixels(std::uint32_t index, DataWriter& writer,
+                              const std::shared_ptr<GPUContext>& gpuContext);
+    // Replaces the pixels of the layer at index by byteCount bytes of rows
+    // (their stride is byteCount / height). False, with nothing changed, for an
+    // index at or past the count, a layer without image, a busy image, or a
+    // block that does not hold whole rows of this layer.
+    bool CopyPixelsToLayer(std::uint32_t index, const std::uint8_t* buffer, std::int32_t byteCount,
+                           bool isOpaque);
+    // Every image of the page plans its save (fresh, with the caller's inPlace).
+    void ScheduleBackingstoreSave(std::vector<std::shared_ptr<CoroutineContextBase>>& saveActions,
+                                  std::vector<std::shared_ptr<VirtualCPUGPUImage>>& deferredReadBacks,
+                                  const std::shared_ptr<GPUContext>& gpuContext, bool inPlace);
+    // Appends one save action holding the saves of the images that need one and
+    // can be written now; nothing when none does or the stack is busy. The stack
+    // must be owned by a shared_ptr (std::bad_weak_ptr otherwise).
+    void AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions, bool inPlace,
+                               const std::shared_ptr<GPUContext>& gpuContext);
+    // Waits until every image is idle, writes each to its file and frees it.
+    void SaveToFilesAndFree();
+    // Hands the layers, the mask and the composite (or the composite's file
+    // path) to one delete action and empties the stack: no folder, no
+    // composite, no layers. A stack without folder deletes nothing.
+    void AppendDeleteFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions);
+
+    // The layer list, bottom first, into list (emptied first).
+    void CopyLayerList(std::vector<std::shared_ptr<PixelLayer>>& list);
+    // The list becomes list; the current index and the caches are left alone.
+    void ReplaceLayerList(const std::vector<std::shared_ptr<PixelLayer>>& list);
+    // Drops the selection; takes no lock (the caller holds the mutex).
+    void ClearSelectionMask();
+    // Tells the observer, if any, whether there is a selection and its bounds.
+    void NotifySelectionChanged();
+    // One record and one thumbnail per layer, top layer first. False while the
+    // stack loads or saves (the vectors untouched), or when a thumbnail cannot
+    // be made or anything throws (both vectors emptied).
+    bool RequestLayerThumbnails(std::vector<LayerRecord>& records,
+                                std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
+                                const std::shared_ptr<GPUContext>& gpuContext, std::int32_t boxWidth,
+                                std::int32_t boxHeight, const TRGB24Color& background);
+
+    // How long an archive export waits for a layer that is loading or saving.
+    double exportWaitSeconds = 10.0;
 
   private:
     LongRect WholePage() const { return LongRect{0, 0, width, height}; }
