@@ -179,12 +179,30 @@ void UndoSupervisor::SaveImagesAfterReplay(UndoRecord& record, bool postSide,
 }
 
 bool UndoSupervisor::Step(const std::shared_ptr<GPUContext>& context, bool undo) {
+    // The stack's mutex comes before the supervisor's (the page's lock order), so
+    // look up the step's stack first and take both in that order.
+    std::shared_ptr<LayerStack> stack;
+    {
+        std::lock_guard peek(mutex);
+        const std::uint64_t undone = undoneCount;
+        if (undo ? undone >= records.size() : undone == 0) {
+            return false;
+        }
+        stack = RecordAt(undo ? undone : undone - 1).layerStack;
+    }
+    std::unique_lock<std::recursive_mutex> stackLock;
+    if (stack) {
+        stackLock = std::unique_lock(stack->Mutex());
+    }
     std::lock_guard lock(mutex);
     const std::uint64_t undone = undoneCount;
     if (undo ? undone >= records.size() : undone == 0) {
         return false;
     }
     UndoRecord& record = RecordAt(undo ? undone : undone - 1);
+    if (record.layerStack != stack) {
+        return false;  // the history changed while the stack was being locked
+    }
     struct Restore {
         const std::vector<TileRect>* tiles;
         std::shared_ptr<VirtualCPUGPUImage> image;
