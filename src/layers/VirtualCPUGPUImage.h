@@ -348,6 +348,10 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // diagnostics name the operation (the entry text entryName when given).
     template <typename Work>
     bool Guarded(const char* name, Work&& work, const char* entryName = nullptr);
+    // The rotated block moves: the CPU copy made current, then copy(source) into target.
+    template <typename Copy>
+    bool MemMoveRotated(const char* name, TContiguousWriteableImage& target, const LongRect& targetRect,
+                        const std::shared_ptr<GPUContext>& context, Copy&& copy);
     // Waits for the image to become idle without holding its mutex, then returns
     // holding it with the GPU copy current; null lock when it could not be made so.
     std::unique_lock<std::recursive_mutex> LockForClone(const std::shared_ptr<GPUContext>& context);

@@ -56,11 +56,12 @@ bool VirtualCPUGPUImage::MemMovePixelsTo(TContiguousWriteableImage& target, Long
     });
 }
 
-bool VirtualCPUGPUImage::MemMovePixels90To(TContiguousWriteableImage& target, LongPoint point,
-                                           const LongRect& targetRect,
-                                           const std::shared_ptr<GPUContext>& context) {
+template <typename Copy>
+bool VirtualCPUGPUImage::MemMoveRotated(const char* name, TContiguousWriteableImage& target,
+                                        const LongRect& targetRect,
+                                        const std::shared_ptr<GPUContext>& context, Copy&& copy) {
     return Guarded(
-        "MemMovePixels90To",
+        name,
         [&] {
             if (m_IsBlank) {
                 target.FillRect(m_fillColor, m_fillColor.alpha, targetRect);
@@ -70,30 +71,26 @@ bool VirtualCPUGPUImage::MemMovePixels90To(TContiguousWriteableImage& target, Lo
             if (!IsResidentOnCPU()) {
                 return false;
             }
-            target.CopyRotated90From(*m_cpuTexture, point, targetRect);
+            copy(*m_cpuTexture);
             return true;
         },
         "MemMovePixelsTo");
 }
 
+bool VirtualCPUGPUImage::MemMovePixels90To(TContiguousWriteableImage& target, LongPoint point,
+                                           const LongRect& targetRect,
+                                           const std::shared_ptr<GPUContext>& context) {
+    return MemMoveRotated(
+        "MemMovePixels90To", target, targetRect, context,
+        [&](const TContiguousImage& source) { target.CopyRotated90From(source, point, targetRect); });
+}
+
 bool VirtualCPUGPUImage::MemMovePixels270To(TContiguousWriteableImage& target, LongPoint point,
                                             const LongRect& targetRect,
                                             const std::shared_ptr<GPUContext>& context) {
-    return Guarded(
-        "MemMovePixels270To",
-        [&] {
-            if (m_IsBlank) {
-                target.FillRect(m_fillColor, m_fillColor.alpha, targetRect);
-                return true;
-            }
-            InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
-            if (!IsResidentOnCPU()) {
-                return false;
-            }
-            target.CopyRotated270From(*m_cpuTexture, point, targetRect);
-            return true;
-        },
-        "MemMovePixelsTo");
+    return MemMoveRotated(
+        "MemMovePixels270To", target, targetRect, context,
+        [&](const TContiguousImage& source) { target.CopyRotated270From(source, point, targetRect); });
 }
 
 void VirtualCPUGPUImage::EnsureCPUCopyFromGPUMaster(const std::shared_ptr<GPUContext>& context) {
