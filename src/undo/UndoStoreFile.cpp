@@ -54,6 +54,24 @@ float StoredOpacity(float value) {
     return std::isnan(value) ? 1.0f : std::clamp(value, 0.0f, 1.0f);
 }
 
+// The position word and the one that follows it: the changed attribute for the
+// attribute kinds, the position after the step for the others. Only the newer
+// layout stores the opacity of a step on another layer in that word.
+void ReadPositionAndAttribute(DataReader& reader, StoredRecord& record, bool otherOpacityIsStored) {
+    record.preTargetPos = record.postTargetPos = reader.ReadUInt32();
+    const bool opacity = record.kind == UndoRecordKind::kOpacity ||
+                         (otherOpacityIsStored && record.kind == UndoRecordKind::kOpacityOther);
+    if (opacity) {
+        record.opacity = StoredOpacity(reader.ReadSingle());
+    } else if (record.kind == UndoRecordKind::kVisibility) {
+        record.visible = reader.ReadUInt32() == 1;
+    } else if (record.kind == UndoRecordKind::kBlendMode) {
+        record.blendMode = static_cast<std::int32_t>(reader.ReadUInt32());
+    } else {
+        record.postTargetPos = reader.ReadUInt32();
+    }
+}
+
 void WriteCounters(DataWriter& writer, const StoredEditCounters& counters) {
     for (std::uint64_t value : counters) {
         writer.WriteUInt64(value);
@@ -170,22 +188,7 @@ void ReadCurrentRecord(DataReader& reader, TileChecker& tiles, const UndoStoreEx
     for (std::uint64_t& id : record.spareIds) {
         id = reader.ReadUInt64();
     }
-    record.preTargetPos = record.postTargetPos = reader.ReadUInt32();
-    switch (record.kind) {
-        case UndoRecordKind::kOpacity:
-        case UndoRecordKind::kOpacityOther:
-            record.opacity = StoredOpacity(reader.ReadSingle());
-            break;
-        case UndoRecordKind::kVisibility:
-            record.visible = reader.ReadUInt32() == 1;
-            break;
-        case UndoRecordKind::kBlendMode:
-            record.blendMode = static_cast<std::int32_t>(reader.ReadUInt32());
-            break;
-        default:
-            record.postTargetPos = reader.ReadUInt32();
-            break;
-    }
+    ReadPositionAndAttribute(reader, record, true);
     const auto tw = static_cast<std::int32_t>(page.tileWidth);
     tiles.ReadList(reader, countA, kTileEntryBytes, tw, 0, record.preTargetTiles);
     tiles.ReadList(reader, countB, kTileEntryBytes, tw, 0, record.postTargetTiles);
@@ -215,21 +218,7 @@ void ReadLegacyRecord(DataReader& reader, TileChecker& tiles, const UndoStoreExp
         record.preTargetLayerId = reader.ReadUInt64();
         record.postTargetLayerId = reader.ReadUInt64();
         record.targetLayerId = reader.ReadUInt64();
-        record.preTargetPos = record.postTargetPos = reader.ReadUInt32();
-        switch (record.kind) {
-            case UndoRecordKind::kOpacity:
-                record.opacity = StoredOpacity(reader.ReadSingle());
-                break;
-            case UndoRecordKind::kVisibility:
-                record.visible = reader.ReadUInt32() == 1;
-                break;
-            case UndoRecordKind::kBlendMode:
-                record.blendMode = static_cast<std::int32_t>(reader.ReadUInt32());
-                break;
-            default:
-                record.postTargetPos = reader.ReadUInt32();
-                break;
-        }
+        ReadPositionAndAttribute(reader, record, false);
     }
     const bool merge = record.kind == UndoRecordKind::kMergeDown || record.kind == UndoRecordKind::kMergeUp ||
                        record.kind == UndoRecordKind::kMergeVisible;
