@@ -156,6 +156,11 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     RGBColorSpace colorSpace;
 
   private:
+    // Merge Down and Merge Up: one record of kind, the survivor at postIndex after the step.
+    bool RecordPairMerge(std::int32_t kind, const LayerRef& mergedAway, const LayerRef& survivor,
+                         const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
+                         const DirtyTileBitmap& tiles, std::uint64_t oldIndex, std::uint64_t postIndex,
+                         std::uint64_t timeStamp);
     void Init(std::shared_ptr<LayerStack> stack, std::u16string fileName, bool existingStore);
     void ClearStoreCurrent();
     void Debug(const char* text) const;

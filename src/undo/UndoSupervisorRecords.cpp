@@ -287,29 +287,22 @@ bool UndoSupervisor::RecordMergeDown(const LayerRef& mergedAway, const LayerRef&
                                      const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
                                      const DirtyTileBitmap& tiles, std::uint64_t oldIndex,
                                      std::uint64_t newIndex, std::uint64_t timeStamp) {
-    ContextList saves;
-    bool inserted = false;
-    {
-        std::lock_guard lock(mutex);
-        BeginNewRecord();
-        UndoRecord record;
-        UndoRecord::Set(record, layerStack, mergedAway, survivor, mergedAway, mask, mask, mask, oldIndex,
-                        newIndex, timeStamp, NextSequence(), UndoRecordKind::kMergeDown);
-        if (CaptureMerge(*this, record, mergedAway, survivor, context, tiles, timeStamp)) {
-            records.push_front(record);
-            inserted = true;
-            mergedAway->SaveImageIfNeeded(saves, false, false, context);
-        } else {
-            FreeRecordTiles(record);
-        }
-    }
-    StartSaves(std::move(saves));
-    return inserted;
+    return RecordPairMerge(UndoRecordKind::kMergeDown, mergedAway, survivor, mask, context, tiles, oldIndex,
+                           newIndex, timeStamp);
 }
 
 bool UndoSupervisor::RecordMergeUp(const LayerRef& mergedAway, const LayerRef& survivor, const MaskRef& mask,
                                    const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
                                    std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp) {
+    // The survivor stands one lower once the layer above it is gone.
+    return RecordPairMerge(UndoRecordKind::kMergeUp, mergedAway, survivor, mask, context, tiles, oldIndex,
+                           newIndex - 1, timeStamp);
+}
+
+bool UndoSupervisor::RecordPairMerge(std::int32_t kind, const LayerRef& mergedAway, const LayerRef& survivor,
+                                     const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
+                                     const DirtyTileBitmap& tiles, std::uint64_t oldIndex,
+                                     std::uint64_t postIndex, std::uint64_t timeStamp) {
     ContextList saves;
     bool inserted = false;
     {
@@ -317,7 +310,7 @@ bool UndoSupervisor::RecordMergeUp(const LayerRef& mergedAway, const LayerRef& s
         BeginNewRecord();
         UndoRecord record;
         UndoRecord::Set(record, layerStack, mergedAway, survivor, mergedAway, mask, mask, mask, oldIndex,
-                        newIndex - 1, timeStamp, NextSequence(), UndoRecordKind::kMergeUp);
+                        postIndex, timeStamp, NextSequence(), kind);
         if (CaptureMerge(*this, record, mergedAway, survivor, context, tiles, timeStamp)) {
             records.push_front(record);
             inserted = true;
