@@ -45,7 +45,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
 fi
 
 step "build and test (normal)"
-if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"; then
   run_ctest "$root/build/release" "${label_args[@]}" || failed+=("tests")
 else
   failed+=("build")
@@ -86,7 +86,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
 
   if [ ${#only_labels[@]} -eq 0 ] && grep -q '^tamborelle_add_fuzz' "$root/fuzz/targets.cmake"; then
     step "fuzz targets (clang, ${TAMBORELLE_FUZZ_SECONDS:-20} s each)"
-    if CC=clang CXX=clang++ bash "$root/tools/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF; then
+    if CC=clang CXX=clang++ bash "$root/tools/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF; then
       bash "$root/tools/fuzz.sh" "$root/build/fuzz" || failed+=("fuzz")
     else
       failed+=("fuzz build")
