@@ -213,6 +213,12 @@ ShapeMaskBlock MakeShapeMaskBlock(std::int32_t kind, const DoublePoint& centre, 
     return b;
 }
 
+SMAAMetricsBlock MakeSMAAMetricsBlock(std::uint32_t width, std::uint32_t height) {
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    return SMAAMetricsBlock{{1.0f / w, 1.0f / h, w, h}};
+}
+
 StripeBlock MakeStripeBlock(float logicalDpi, double nowSeconds) {
     StripeBlock b;
     const float colors[4][4] = {{1, 1, 1, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}, {0.3f, 0.3f, 0.3f, 1}};

@@ -117,6 +117,12 @@ static_assert(sizeof(ShapeMaskBlock) == 128 && offsetof(ShapeMaskBlock, origin) 
 static_assert(sizeof(StripeBlock) == 128 && offsetof(StripeBlock, phase) == 64 &&
               offsetof(StripeBlock, period) == 68);
 
+// The edge-smoothing passes: the target's texel size and its size in pixels.
+struct SMAAMetricsBlock {
+    float metrics[4] = {};  // 1 / width, 1 / height, width, height
+};
+static_assert(sizeof(SMAAMetricsBlock) == 16 && offsetof(SMAAMetricsBlock, metrics) == 0);
+
 // The matte draws' display inputs: pixel grids and magnification.
 struct MatteDisplayRecord {
     DoublePoint gridStep1{1000000.0, 1000000.0};  // image pixels
@@ -189,6 +195,7 @@ ShapeMaskBlock MakeShapeMaskBlock(std::int32_t kind, const DoublePoint& centre, 
 // The marching-stripe colours, with a period of 16 device-independent pixels rounded up
 // to whole pixels and a phase that advances ten pixels a second.
 StripeBlock MakeStripeBlock(float logicalDpi, double nowSeconds);
+SMAAMetricsBlock MakeSMAAMetricsBlock(std::uint32_t width, std::uint32_t height);
 
 // The blocks of the interface-shape and canvas-backdrop shaders (constant slot 0 unless
 // said). Positions and sizes are in target pixels; colours marked premultiplied carry

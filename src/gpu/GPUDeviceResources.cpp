@@ -2,6 +2,7 @@
 // tables and constant buffers, in the order drawing code relies on.
 #include "gpu/GPUDeviceResources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -199,6 +200,16 @@ platform::GLBlendDesc PremultipliedOverBlendDesc() {
 }
 
 void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
+    // A release clears the format records but may keep the device. Without them every
+    // texture made from here on would lack its render-target view, and every draw into
+    // it would be dropped: read them again for the device that is still there.
+    if (hub.D3DDevice && std::ranges::all_of(hub.FormatSupport, [](const GPUFormatSupport& support) {
+            return support.texture2D == 0;
+        })) {
+        for (GPUPixelFormat format = 0; format < kGPUPixelFormatCount; ++format) {
+            hub.FormatSupport[static_cast<std::size_t>(format)] = hub.ReadFormatSupport(format);
+        }
+    }
     auto r = std::make_shared<GPUDeviceResources>();
     r->TranslucentGreyBrush.SetOpacity(0.8f);
     r->InterfaceColorBrush = platform::Canvas2DBrush::Solid(

@@ -186,10 +186,9 @@ TEST_F(TextureDrawAfterReleaseTest, ReleaseDropsTheDeviceObjectsAndWhatWasRememb
                 Hub().QuadVertexBufferRing.Buffers[29]);
 }
 
-// Known fault, not yet mended: after a release and a re-creation on the same GL device
-// every draw leaves the target untouched, although shaders, buffers and bound state
-// are all the new ones.
-TEST_F(TextureDrawAfterReleaseTest, DISABLED_DrawingWorksAgainAfterARecreation) {
+// The release clears the format records while the device stays; a re-creation on the
+// same device must read them again, or no texture made afterwards can be drawn into.
+TEST_F(TextureDrawAfterReleaseTest, DrawingWorksAgainAfterARecreation) {
     Hub().ReleaseDeviceResources();
     Hub().CreateDeviceDependentResources(true);
     ExpectNear(Drawn(*Solid(4, 4, {10, 20, 30, 255})), {10, 20, 30, 255});

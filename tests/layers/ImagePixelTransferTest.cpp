@@ -478,6 +478,11 @@ TEST_F(ImagePixelTransferTest, BusyImagesRefuseAfterTheWaitAndChangeNothing) {
          [&] {
              return image->CopyAffineImage(source, {0, 0, 4, 4}, quad, Ctx(), false, false, 0, false);
          }},
+        {"CompositeAffineImage",
+         [&] {
+             return image->CompositeAffineImage(source, Target(4, 4), {0, 0, 4, 4}, quad, Ctx(), false, false,
+                                                0);
+         }},
     };
     image->m_ioState = Image::kIOLoading;
     for (const auto& [name, op] : ops) {
