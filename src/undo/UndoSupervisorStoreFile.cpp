@@ -219,6 +219,11 @@ UndoSupervisor::MaskRef UndoSupervisor::ReadStoredMask(const StoredMask& stored,
 }
 
 void UndoSupervisor::ReadRecords(const UndoStoreContents& contents) {
+    // The references are looked up in the stack, whose mutex comes before the supervisor's.
+    std::unique_lock<std::recursive_mutex> stackLock;
+    if (layerStack) {
+        stackLock = std::unique_lock(layerStack->Mutex());
+    }
     std::lock_guard lock(mutex);
     const UndoStoreHeader& header = contents.header;
     const std::uint64_t count = contents.records.size();
