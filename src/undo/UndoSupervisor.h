@@ -156,6 +156,8 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     LayerRef FindLayerForRecord(std::int64_t id, const std::vector<LayerRef>& layers);
     MaskRef FindMaskForRecord(std::int64_t id, const std::vector<MaskRef>& masks);
     void DiscardBrokenRecords();
+    // The layers and masks whose pixels only the history keeps, over every record.
+    void CollectHistoryImages(std::vector<LayerRef>& layers, std::vector<MaskRef>& masks) const;
     // The store file's path.
     std::filesystem::path StorePath() const { return storeFolder / std::filesystem::path(storeFileName); }
 

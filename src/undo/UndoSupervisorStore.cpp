@@ -155,6 +155,14 @@ void LoadStore(UndoSupervisor& s, bool skipTilePixels) {
 
 // ---- Save actions ----
 
+void UndoSupervisor::CollectHistoryImages(std::vector<LayerRef>& layers, std::vector<MaskRef>& masks) const {
+    // The redo side keeps what its steps put in, the undo side what they took out.
+    std::uint64_t position = 0;
+    for (const UndoRecord& record : records) {
+        CollectImages(record, position++ < undoneCount, layers, masks);
+    }
+}
+
 void UndoSupervisor::AppendSaveFileActions(ContextList& actions, ImageList& deferred,
                                            const std::shared_ptr<GPUContext>& context, bool inPlace,
                                            bool option) {
@@ -172,10 +180,7 @@ void UndoSupervisor::AppendSaveFileActions(ContextList& actions, ImageList& defe
             if (!records.empty()) {
                 std::vector<LayerRef> layers;
                 std::vector<MaskRef> masks;
-                std::uint64_t position = 0;
-                for (const UndoRecord& record : records) {
-                    CollectImages(record, position++ < undoneCount, layers, masks);
-                }
+                CollectHistoryImages(layers, masks);
                 for (const LayerRef& layer : layers) {
                     layer->ScheduleImageSave(saves->saveActions, deferred, context, inPlace);
                 }
@@ -214,10 +219,7 @@ void UndoSupervisor::AppendSaveFileActionsIfStale(ContextList& actions, bool wai
                 const std::size_t before = saves->saveActions.size();
                 std::vector<LayerRef> layers;
                 std::vector<MaskRef> masks;
-                std::uint64_t position = 0;
-                for (const UndoRecord& record : records) {
-                    CollectImages(record, position++ < undoneCount, layers, masks);
-                }
+                CollectHistoryImages(layers, masks);
                 for (const LayerRef& layer : layers) {
                     layer->SaveImageIfNeeded(saves->saveActions, false, wait, context);
                 }
@@ -244,10 +246,7 @@ void UndoSupervisor::AppendNecessaryGPUReadBacksForSaves(ReadBackList& readBacks
     }
     std::vector<LayerRef> layers;
     std::vector<MaskRef> masks;
-    std::uint64_t position = 0;
-    for (const UndoRecord& record : records) {
-        CollectImages(record, position++ < undoneCount, layers, masks);
-    }
+    CollectHistoryImages(layers, masks);
     for (const LayerRef& layer : layers) {
         std::lock_guard layerLock(layer->Mutex());
         if (layer->Image) {
