@@ -103,9 +103,23 @@ class UndoStoreTest : public TextureHubTest {
         if (image.m_IsBlank) {
             return bytes;
         }
-        if (!image.IsResidentOnGPU() && !image.CPUImage()) {
-            EXPECT_TRUE(image.BlockingWillWriteOnGPU(Ctx()));
+        // A layer brought back from its file may still be loading in the background.
+        const auto waitIdle = [&image] {
+            for (int i = 0; i < 5000 && image.IsBusy(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        waitIdle();
+        bool load = false;
+        {
+            std::lock_guard lock(image.Mutex());
+            load = !image.IsResidentOnGPU() && !image.CPUImage();
         }
+        if (load) {
+            EXPECT_TRUE(image.BlockingWillWriteOnGPU(Ctx()));
+            waitIdle();
+        }
+        std::lock_guard lock(image.Mutex());
         if (image.IsResidentOnGPU()) {
             image.GPUTexture()->ReadPixels(*Ctx(), bytes.data(), image.RowBytes());
         } else {
@@ -298,6 +312,26 @@ TEST_F(UndoStoreTest, FailedSaveKeepsTheOldStoreAndLeavesTheStateIdle) {
     undo_->LoadUndoStoreAsync().Get();
     EXPECT_EQ(undo_->loadErrorCode, 0);
     EXPECT_EQ(undo_->RecordCount(), 1u);
+}
+
+TEST_F(UndoStoreTest, AnEditBeforeTheWriteStartsIsPartOfTheCurrentStore) {
+    Stroke({0, 0, 50, 50}, 0x10, 1);
+    SavePage(*undo_);
+    Stroke({0, 0, 50, 50}, 0x20, 2);
+    UndoSupervisor::ContextList actions;
+    UndoSupervisor::ImageList deferred;
+    undo_->AppendSaveFileActions(actions, deferred, Ctx(), false, false);
+    ASSERT_FALSE(actions.empty());
+    Stroke({60, 60, 120, 120}, 0x30, 3);  // the save is planned, not yet writing
+    for (const auto& action : actions) {
+        action->Run().Get();
+    }
+    EXPECT_EQ(undo_->saveErrorCode, 0);
+    EXPECT_TRUE(undo_->storeIsCurrent);
+    undo_.reset();
+    undo_ = NewSupervisor(true);
+    undo_->LoadUndoStoreAsync().Get();
+    EXPECT_EQ(undo_->RecordCount(), 3u);
 }
 
 class ThrowingAction final : public CoroutineContextBase {
