@@ -2,6 +2,7 @@
 // read-back included) and undoing that stroke, each against a memcpy of the same
 // bytes in the same run.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <filesystem>
@@ -121,11 +122,19 @@ void BM_MemcpyIntoFreshMemory(benchmark::State& state) {
     Fixture& f = Shared();
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<std::uint8_t[]> fresh(new std::uint8_t[kStrokeBytes]);
+        // Straight from the kernel: the allocator would hand back the pages of the last round.
+        void* fresh = mmap(nullptr, kStrokeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (fresh == MAP_FAILED) {
+            state.SkipWithError("no memory");
+            return;
+        }
         state.ResumeTiming();
-        std::memcpy(fresh.get(), f.source.data(), kStrokeBytes);
-        benchmark::DoNotOptimize(fresh.get());
+        std::memcpy(fresh, f.source.data(), kStrokeBytes);
+        benchmark::DoNotOptimize(fresh);
         benchmark::ClobberMemory();
+        state.PauseTiming();
+        munmap(fresh, kStrokeBytes);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kStrokeBytes));
 }
