@@ -7,6 +7,9 @@
 //   BELOW_TARGET        the location of that target (1 or 2)
 //   NORMAL_ONLY         1: every input blends as Normal whatever its mode
 //   SINGLE_MODE         a mode number: one input (slot 0) over the blend so far (slot 1)
+//   FIXED_BLEND_STEPS   optional, set by the compositor: BLEND_STEP(slot, mode) for each
+//                       input in order, so that every mode is a constant and the program
+//                       carries only the blend arithmetic those modes use
 // Pixels are straight alpha everywhere: inputs, intermediates and results.
 #ifndef TAMBORELLE_LAYER_COMPOSITING_GLSL
 #define TAMBORELLE_LAYER_COMPOSITING_GLSL
@@ -64,6 +67,33 @@ layout(location = 1) out vec4 ThroughCurrent;
 layout(location = BELOW_TARGET) out vec4 BelowCurrent;
 #endif
 
+#if WRITE_THROUGH
+#define BLEND_THROUGH(i) \
+    if (i <= CurrentSlot) ThroughCurrent = blend;
+#else
+#define BLEND_THROUGH(i)
+#endif
+#if WRITE_BELOW
+#define BLEND_BELOW(i) \
+    if (i <= LastBelowSlot) BelowCurrent = blend;
+#else
+#define BLEND_BELOW(i)
+#endif
+#if NORMAL_ONLY
+#define BLEND_STEP_MODE(mode) 0
+#else
+#define BLEND_STEP_MODE(mode) mode
+#endif
+// One input over the blend so far, its mode a constant.
+#define BLEND_STEP(i, mode)                                                                 \
+    {                                                                                       \
+        vec4 layer = texelFetch(Inputs[i], p, 0);                                           \
+        blend = BlendStraightFromPremultiplied(                                             \
+            BlendModeComposite(BLEND_STEP_MODE(mode), blend, layer, InputOpacity(i)));       \
+        BLEND_THROUGH(i)                                                                    \
+        BLEND_BELOW(i)                                                                      \
+    }
+
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     vec4 blend = vec4(0.0);
@@ -73,6 +103,9 @@ void main() {
 #if WRITE_BELOW
     BelowCurrent = vec4(0.0);
 #endif
+#ifdef FIXED_BLEND_STEPS
+    FIXED_BLEND_STEPS
+#else
     int count = min(InputCount, LAYER_INPUTS);
     for (int i = 0; i < count; ++i) {
 #if NORMAL_ONLY
@@ -89,6 +122,7 @@ void main() {
         if (i <= LastBelowSlot) BelowCurrent = blend;
 #endif
     }
+#endif
     Color = blend;
 }
 

@@ -1,7 +1,8 @@
 // Compositing a 4096 x 4096 page of 20 RGBA8 layers: a 256 x 256 stroke
 // recomposited through the cached route, a full recomposite, and the same full
 // composite by the CPU blend reference on one thread, in the same run. Set
-// LP_NUM_THREADS to fix llvmpipe's rendering threads.
+// LP_NUM_THREADS to fix llvmpipe's rendering threads, and TAMBORELLE_PACKAGE_DIR
+// to the assets folder so that the shaders load.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -14,6 +15,7 @@
 
 #include "gpu/DirectXBase.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
@@ -40,11 +42,11 @@ struct Fixture {
         base->Initialize({0, 0, 64, 64}, 96.0f);
         GPUResources& hub = *base->Resources;
         lock = std::unique_lock(hub.GPUMutex);
-        hub.AffineQuadVertexShader = GPUVertexShader::Make();
-        hub.AffineQuadVertexShader->Load(hub, "QuadVertexShader.cso", "DX10 Affine Vertex", true);
-        for (auto& buffer : hub.QuadVertexBufferRing.Buffers) {
-            buffer = GPUVertexBuffer::MakeUnitQuad(hub, false);
-        }
+        // The device's samplers, quad buffers, vertex shaders and constant blocks, as in a real run.
+        hub.CapabilitiesRead = true;
+        hub.ShaderModel = 5;
+        InstallDeviceResourceHooks(hub);
+        hub.CreateDeviceDependentResources(false);
         hub.Hooks.FindPixelShader = [this](const GPUResources& h, std::string_view file) {
             auto& slot = shaders[std::string(file)];
             if (!slot) {
@@ -130,6 +132,7 @@ void BM_FullRecompositeGPU(benchmark::State& state) {
                                      f.context);
         f.Finish();
     }
+    state.counters["passes"] = f.compositor.lastComposite.passes;
 }
 BENCHMARK(BM_FullRecompositeGPU)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 

@@ -2,6 +2,7 @@
 // read-back included) and undoing that stroke, each against a memcpy of the same
 // bytes in the same run.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <filesystem>
@@ -45,6 +46,14 @@ struct Fixture {
         auto texture = layer->Image->GetGPUTextureForWriting(context);
         layer->Image->DidWriteOnGPU(false);
         undo->RecordLayerPixelChange(layer, nullptr, 0, context, LongRect{0, 0, kSide, kSide}, 1, 0, 1);
+        // The pool is one large allocation whose pages the kernel hands out on first
+        // write; a long session has written them all. Touch them here so that the
+        // capture figures are the steady state (BM_MemcpyIntoFreshMemory shows what a
+        // first write costs on this machine).
+        {
+            const PixelBuffer& rows = undo->pool.LayerPool()->Buffer();
+            std::memset(rows.Data(), 1, rows.ByteSize());
+        }
         source.assign(kStrokeBytes, 7);
         target.assign(kStrokeBytes, 0);
     }
@@ -107,5 +116,28 @@ void BM_MemcpyStrokeBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kStrokeBytes));
 }
 BENCHMARK(BM_MemcpyStrokeBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same copy into memory never written before (the first capture into a slot).
+void BM_MemcpyIntoFreshMemory(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Straight from the kernel: the allocator would hand back the pages of the last round.
+        void* fresh = mmap(nullptr, kStrokeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (fresh == MAP_FAILED) {
+            state.SkipWithError("no memory");
+            return;
+        }
+        state.ResumeTiming();
+        std::memcpy(fresh, f.source.data(), kStrokeBytes);
+        benchmark::DoNotOptimize(fresh);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        munmap(fresh, kStrokeBytes);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kStrokeBytes));
+}
+BENCHMARK(BM_MemcpyIntoFreshMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "layers/LayerCompositor.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/geometry/DoubleRect.h"
 #include "gpu/GPUCapabilities.h"
@@ -12,6 +13,7 @@
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUShaderSource.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/GPUTextureSampler.h"
 #include "gpu/ShaderCatalogue.h"
@@ -19,6 +21,7 @@
 #include "layers/BlendMode.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/gl/GLDevice.h"
+#include "platform/gl/GLShader.h"
 
 namespace tamborelle {
 
@@ -42,7 +45,16 @@ enum Role : std::size_t {
     kLongMerge = 8,
 };
 
-std::shared_ptr<GPUPixelShader> Program(GPUResources& hub, std::size_t role) {
+constexpr std::size_t kNoRole = ~std::size_t{0};
+
+// A program to draw with and, for the multi-input ones, its catalogue role (which
+// names the file its fixed-mode forms are built from).
+struct ProgramChoice {
+    std::shared_ptr<GPUPixelShader> shader;
+    std::size_t role = kNoRole;
+};
+
+std::shared_ptr<GPUPixelShader> CatalogueProgram(GPUResources& hub, std::size_t role) {
     if (hub.Shaders) {
         std::shared_ptr<GPUPixelShader> shader = hub.Shaders->Compositing(role);
         if (shader && shader->IsLoaded()) {
@@ -51,6 +63,15 @@ std::shared_ptr<GPUPixelShader> Program(GPUResources& hub, std::size_t role) {
     }
     const CompositingShaderEntry& entry = kCompositingShaders[role];
     return hub.BasicPixelShader(hub.ShaderModel >= 5 ? entry.fileModel5 : entry.fileModel4);
+}
+
+ProgramChoice Program(GPUResources& hub, std::size_t role) {
+    return {CatalogueProgram(hub, role), role};
+}
+
+// Sampler slots of a catalogue program.
+std::uint32_t ProgramInputs(std::size_t role) {
+    return role >= kLongStack ? kLongProgramInputs : kShortProgramInputs;
 }
 
 // The one-layer program of a mode: through the hub's lookup, else the catalogue's
@@ -149,6 +170,7 @@ struct LayerCompositor::Pass {
     GPUResources& hub;
     GPUContext& context;
     LayerCompositor::Statistics& statistics;
+    LayerCompositor& owner;
 
     platform::GLDeviceContext& Device() { return context.GetDeviceContext(); }
 
@@ -177,15 +199,19 @@ struct LayerCompositor::Pass {
         Device().SetPixelShaderResources(0,
                                          std::span(none.data(), std::min<std::size_t>(count, none.size())));
     }
-    void Draw(const std::shared_ptr<GPUPixelShader>& program, GPUShaderConstantBuffer& buffer,
-              const CompositeConstants& block, LongRect rect, std::uint32_t width, std::uint32_t height,
+    void Draw(const ProgramChoice& program, GPUShaderConstantBuffer& buffer, const CompositeConstants& block,
+              LongRect rect, std::uint32_t width, std::uint32_t height,
               std::shared_ptr<GPUVertexBuffer>* vertices) {
-        if (!program) {
+        if (!program.shader) {
             return;
+        }
+        std::shared_ptr<platform::GLShader> shader;
+        if (program.role != kNoRole) {
+            shader = owner.FixedModeShader(hub, program.role, block);
         }
         buffer.WriteContents(&block, sizeof(block), context);
         Device().SetPixelShaderConstantBuffer(0, buffer.GetBuffer());
-        Device().SetPixelShader(program->GetShader());
+        Device().SetPixelShader(shader ? shader : program.shader->GetShader());
         const DoubleRect r{static_cast<double>(rect.left), static_cast<double>(rect.top),
                            static_cast<double>(rect.right), static_cast<double>(rect.bottom)};
         const std::array<double, 2> size{static_cast<double>(width), static_cast<double>(height)};
@@ -257,6 +283,7 @@ void LayerCompositor::ReleaseResources() {
     quadVertexBuffer.reset();
     chunkVertexBuffer.reset();
     aboveCacheVertexBuffer.reset();
+    fixedModePrograms.clear();
     InvalidateCaches();
 }
 
@@ -347,6 +374,51 @@ std::shared_ptr<GPUShaderConstantBuffer>& LayerCompositor::EnsureBuffer(
         buffer = GPUShaderConstantBuffer::Create(sizeof(CompositeConstants), *page.gpuResources);
     }
     return buffer;
+}
+
+std::shared_ptr<platform::GLShader> LayerCompositor::FixedModeShader(GPUResources& hub, std::size_t role,
+                                                                     const CompositeConstants& block) {
+    if (role >= kCompositingShaders.size() || !hub.D3DDevice) {
+        return nullptr;
+    }
+    const CompositingShaderEntry& entry = kCompositingShaders[role];
+    const std::string file(hub.ShaderModel >= 5 ? entry.fileModel5 : entry.fileModel4);
+    const auto count = static_cast<std::uint32_t>(
+        std::clamp<std::int32_t>(block.inputCount, 0, static_cast<std::int32_t>(ProgramInputs(role))));
+    std::string steps;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        steps += " BLEND_STEP(" + std::to_string(i) + ", " + std::to_string(block.modes[i]) + ")";
+    }
+    const std::string key = file + ":" + steps;
+    const auto found = std::find_if(fixedModePrograms.begin(), fixedModePrograms.end(),
+                                    [&](const FixedModeProgram& cached) { return cached.key == key; });
+    if (found != fixedModePrograms.end()) {
+        std::rotate(fixedModePrograms.begin(), found, found + 1);
+        return fixedModePrograms.front().shader;
+    }
+    std::shared_ptr<platform::GLShader> shader;
+    try {
+        std::string source = ReadShaderSource(hub.ShaderFileLoader, file, platform::GLShaderStage::Pixel);
+        // The definition goes right after the #version line, which must stay first.
+        const std::size_t line = source.find('\n');
+        source.insert(line == std::string::npos ? source.size() : line + 1,
+                      "#define FIXED_BLEND_STEPS" + steps + "\n");
+        platform::GLShaderCompileResult result =
+            hub.D3DDevice->CompileShader(platform::GLShaderStage::Pixel, source);
+        if (result) {
+            shader = std::move(result.shader);
+        }
+    } catch (...) {
+        // Reading the file failed: the general program draws instead.
+    }
+    if (fixedModePrograms.size() >= kFixedModeProgramLimit) {
+        fixedModePrograms.pop_back();
+    }
+    FixedModeProgram& added = fixedModePrograms.emplace_back();
+    added.key = key;
+    added.shader = shader;
+    std::rotate(fixedModePrograms.begin(), fixedModePrograms.end() - 1, fixedModePrograms.end());
+    return shader;
 }
 
 void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const CompositeLayerInput> layers,
@@ -516,7 +588,7 @@ void LayerCompositor::DirectRoute(const CompositePage& page, std::uint32_t count
                                   const std::shared_ptr<GPUTexture2D>& target, GPUContext& context,
                                   bool chunkBlock, LongRect rect) {
     GPUResources& hub = *page.gpuResources;
-    Pass pass{hub, context, lastComposite};
+    Pass pass{hub, context, lastComposite, *this};
     pass.Begin();
     EnsurePingPong(page, context, true, true);
     CompositeConstants local = chunkBlock ? *chunkConstants : *compositeConstants;
@@ -542,7 +614,7 @@ void LayerCompositor::DirectRoute(const CompositePage& page, std::uint32_t count
         local.opacities[0] = 0.0f;
         local.finalOutput = chunkBlock ? 0 : 1;
         local.finalOutputValue = static_cast<float>(local.finalOutput);
-        pass.Draw(ModeProgram(hub, 0), *buffer, local, rect, target->Width(), target->Height(), vertices);
+        pass.Draw({ModeProgram(hub, 0)}, *buffer, local, rect, target->Width(), target->Height(), vertices);
         pass.End(2);
         return;
     }
@@ -569,7 +641,7 @@ void LayerCompositor::DirectRoute(const CompositePage& page, std::uint32_t count
         local.finalOutputValue = static_cast<float>(local.finalOutput);
         local.reserved376 = {};
         local.reserved488 = {};
-        pass.Draw(ModeProgram(hub, inputs.modes[j]), *buffer, local, rect, out->Width(), out->Height(),
+        pass.Draw({ModeProgram(hub, inputs.modes[j])}, *buffer, local, rect, out->Width(), out->Height(),
                   vertices);
         pass.UnbindInputs(2);
         p = 1 - p;
@@ -644,9 +716,9 @@ void LayerCompositor::MergeInputsInChunks(const CompositePage& page, std::uint32
                                           bool normalOnly, CompositeConstants& finalBlock,
                                           std::shared_ptr<GPUShaderConstantBuffer>& finalBuffer) {
     GPUResources& hub = *page.gpuResources;
-    Pass pass{hub, context, lastComposite};
+    Pass pass{hub, context, lastComposite, *this};
     pass.Begin();
-    const std::shared_ptr<GPUPixelShader> program = Program(hub, normalOnly ? kNormalOnly : kShortMerge);
+    const ProgramChoice program = Program(hub, normalOnly ? kNormalOnly : kShortMerge);
     // A pass of one input would never finish the merge.
     const std::uint32_t k = std::max<std::uint32_t>(LayersPerPass(page), 2);
     Textures work = textures;
@@ -705,12 +777,12 @@ void LayerCompositor::CompositeInputsInChunks(const CompositePage& page, bool wa
                                               const std::shared_ptr<GPUTexture2D>& target,
                                               GPUContext& context) {
     GPUResources& hub = *page.gpuResources;
-    Pass pass{hub, context, lastComposite};
+    Pass pass{hub, context, lastComposite, *this};
     pass.Begin();
     const std::uint32_t k = std::max<std::uint32_t>(LayersPerPass(page), 2);
     std::uint32_t n = static_cast<std::uint32_t>(block.inputCount);
     auto& buffer = *EnsureBuffer(page, compositeConstantBuffer);
-    std::shared_ptr<GPUPixelShader> program = Program(hub, wantThroughCurrent ? kShortStack : kShortMerge);
+    ProgramChoice program = Program(hub, wantThroughCurrent ? kShortStack : kShortMerge);
     const std::int32_t finalOnEntry = block.finalOutput;
     bool chunked = false;
     std::size_t p = 0;
@@ -794,7 +866,7 @@ void LayerCompositor::CompositeInOnePass(const CompositePage& page, bool rebuild
                                          CompositeConstants& block, const Textures& textures,
                                          const std::shared_ptr<GPUTexture2D>& target, GPUContext& context) {
     GPUResources& hub = *page.gpuResources;
-    Pass pass{hub, context, lastComposite};
+    Pass pass{hub, context, lastComposite, *this};
     pass.Begin();
     const auto n = static_cast<std::uint32_t>(block.inputCount);
     const bool fitsShort = n <= std::min(kShortProgramInputs, InputLimit(hub));
@@ -851,7 +923,7 @@ void LayerCompositor::CompositeLayersInto(const CompositePage& page,
             MergeInputsInChunks(page, count, block, 0, textures, target, *context, false,
                                 *finalMergeConstants, finalMergeConstantBuffer);
         } else {
-            Pass pass{hub, *context, lastComposite};
+            Pass pass{hub, *context, lastComposite, *this};
             pass.Begin();
             block.width = page.width;
             block.height = page.height;

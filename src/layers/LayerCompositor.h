@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/color/RGBColorSpace.h"
@@ -18,6 +19,10 @@
 #include "layers/CompositeConstants.h"
 
 namespace tamborelle {
+
+namespace platform {
+class GLShader;
+}
 
 class GPUContext;
 class GPUPixelShader;
@@ -113,6 +118,21 @@ class LayerCompositor {
 
     // The input list of one composite: textures by slot (null slots stay unbound).
     using Textures = std::array<std::shared_ptr<GPUTexture2D>, kCompositeBlockInputs + 1>;
+
+    // Multi-input programs compiled with their inputs' modes as constants, most
+    // recently used first: a program that switches on each input's mode at run time
+    // pays for every mode's arithmetic on a software rasteriser. A failed compile is
+    // kept (null shader) so that it is not retried; the draw then uses the general program.
+    struct FixedModeProgram {
+        std::string key;
+        std::shared_ptr<platform::GLShader> shader;
+    };
+    static constexpr std::size_t kFixedModeProgramLimit = 48;
+    std::vector<FixedModeProgram> fixedModePrograms;
+    // The fixed-mode form of a catalogue program for the block's inputs; null when it
+    // cannot be built.
+    std::shared_ptr<platform::GLShader> FixedModeShader(GPUResources& hub, std::size_t role,
+                                                        const CompositeConstants& block);
 
   private:
     struct Pass;

@@ -7,12 +7,15 @@
 #include <thread>
 
 #include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "layers/CoroutineContextBase.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/gl/GLFailure.h"
+#include "platform/gl/GLImmediateContext.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 #include "undo/UndoSupervisor.h"
@@ -39,6 +42,45 @@ platform::Task<void> RunSaveActions(std::vector<std::shared_ptr<CoroutineContext
         } catch (...) {
         }
     }
+}
+
+// Whether the edited tiles can go from the GPU copy straight into the CPU copy,
+// one read per tile, instead of through the packed staging texture and the
+// scratch image: two copies of the bytes fewer. A blank image has no CPU rows to
+// read into, and the read needs rows of whole pixels.
+bool CanReadTilesDirectly(const VirtualCPUGPUImage& image, const GPUContext& context, const GPUResources* hub,
+                          GPUPixelFormat format) {
+    const std::uint64_t pixelBytes = GPUPixelFormatBitsPerPixel(format) / 8;
+    return !image.m_IsBlank.load() && !context.IsDeferred() && hub && hub->D3DContext && pixelBytes > 0 &&
+           image.RowBytes() % pixelBytes == 0;
+}
+
+// Reads one tile of the GPU copy into the same place of the CPU copy; false when
+// there is no CPU copy to read into or the read failed.
+bool ReadTileIntoCPUCopy(platform::GLImmediateContext& device, VirtualCPUGPUImage& image,
+                         const GPUTexture2D& texture, const LongRect& tile) {
+    std::lock_guard lock(image.Mutex());
+    TContiguousWriteableImage* cpu = image.CPUImage();
+    if (cpu == nullptr || image.m_IsBlank.load()) {
+        return false;
+    }
+    const LongRect extent = cpu->BufferExtent();
+    if (tile.left < extent.left || tile.top < extent.top || tile.right > extent.right ||
+        tile.bottom > extent.bottom) {
+        return false;
+    }
+    const platform::GLBox box{
+        static_cast<std::uint32_t>(tile.left),  static_cast<std::uint32_t>(tile.top),    0,
+        static_cast<std::uint32_t>(tile.right), static_cast<std::uint32_t>(tile.bottom), 1};
+    std::uint8_t* first = cpu->MutablePixelAddress(tile.left, tile.top);
+    const std::uint64_t room =
+        cpu->Buffer().ByteSize() - static_cast<std::uint64_t>(first - cpu->Buffer().Data());
+    try {
+        device.ReadTexture(texture.GetTexture(), 0, first, cpu->RowBytes(), room, &box);
+    } catch (const platform::GLFailure&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -123,8 +165,10 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         list.clear();
         return false;
     }
+    const bool direct =
+        CanReadTilesDirectly(*image, *context, gpuResources.get(), mask ? maskFormat : layerFormat);
     std::int32_t stagingRows = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = 0; i < list.size() && !direct; ++i) {
         const LongRect clipped = ClipToPage(list[i], width, height);
         if (clipped.right > clipped.left) {
             staging->CopyRegionFrom(texture, LongPoint{positions[i].left, positions[i].top}, clipped,
@@ -132,7 +176,7 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         }
         stagingRows = std::max(stagingRows, positions[i].bottom);
     }
-    {
+    if (!direct) {
         auto& device = context->GetDeviceContext();
         const platform::GLMappedSubresource mapped =
             device.Map(staging->GetTexture(), platform::GLMapMode::Read);
@@ -162,8 +206,10 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         const auto top = static_cast<std::int32_t>(slot * static_cast<std::uint64_t>(tileHeight));
         const LongRect into{0, top, c.right - c.left, top + c.bottom - c.top};
         const bool moved = image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context, true);
-        const bool refreshed = moved && image->CopyPixelsToCPUAndMarkCPUResident(
-                                            *scratch, LongPoint{positions[i].left, positions[i].top}, c);
+        const bool refreshed =
+            moved && (direct ? ReadTileIntoCPUCopy(*gpuResources->D3DContext, *image, *texture, c)
+                             : image->CopyPixelsToCPUAndMarkCPUResident(
+                                   *scratch, LongPoint{positions[i].left, positions[i].top}, c));
         if (!moved || !refreshed) {
             // A busy image refused: the slot would hold somebody else's pixels, so the tile is not kept.
             pool.ReturnSlot(slot);

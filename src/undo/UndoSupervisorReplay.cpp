@@ -81,6 +81,25 @@ platform::Task<void> RunReplaySaves(std::vector<std::shared_ptr<CoroutineContext
 
 }  // namespace
 
+namespace {
+
+// Writes one rectangle of the CPU copy into the GPU copy; false when either is missing.
+bool UploadTile(VirtualCPUGPUImage& image, const LongRect& r, GPUContext& context) {
+    const std::shared_ptr<GPUTexture2D> texture = image.GPUTexture();
+    std::lock_guard lock(image.Mutex());
+    const TContiguousWriteableImage* cpu = image.CPUImage();
+    if (!texture || cpu == nullptr) {
+        return false;
+    }
+    const platform::GLBox box{static_cast<std::uint32_t>(r.left),  static_cast<std::uint32_t>(r.top),    0,
+                              static_cast<std::uint32_t>(r.right), static_cast<std::uint32_t>(r.bottom), 1};
+    context.GetDeviceContext().UpdateSubresource(texture->GetTexture(), 0, &box,
+                                                 cpu->PixelAddress(r.left, r.top), cpu->RowBytes(), 0);
+    return true;
+}
+
+}  // namespace
+
 bool UndoSupervisor::SwapTilesIntoImage(const UndoRecord& record, const std::vector<TileRect>& tiles,
                                         const std::shared_ptr<VirtualCPUGPUImage>& image,
                                         TContiguousWriteableImage* poolImage,
@@ -89,8 +108,9 @@ bool UndoSupervisor::SwapTilesIntoImage(const UndoRecord& record, const std::vec
     if (!image || !poolImage) {
         return true;
     }
-    const bool onGPU = image->IsResidentOnGPU();
-    std::vector<LongRect> swapped;
+    // Each tile goes to the GPU copy right after its swap, while its rows are still
+    // in the cache; the GPU copy gets only the swapped tiles when it held the rest already.
+    bool upload = image->IsResidentOnGPU() && context && !context->IsDeferred();
     for (const TileRect& tile : tiles) {
         const auto found = pool.Map().find(UndoTilePool::Key(0, record.sequence, ownerId, kind, tile));
         if (found == pool.Map().end()) {
@@ -105,21 +125,11 @@ bool UndoSupervisor::SwapTilesIntoImage(const UndoRecord& record, const std::vec
         if (!image->SwapPixelsFrom(*poolImage, LongPoint{0, slotTop}, destination, context)) {
             return false;
         }
-        swapped.push_back(destination);
-    }
-    // The GPU copy gets only the swapped tiles when it held the rest already.
-    const std::shared_ptr<GPUTexture2D> texture = image->GPUTexture();
-    TContiguousWriteableImage* cpu = image->CPUImage();
-    if (onGPU && texture && cpu && context && !context->IsDeferred()) {
-        std::lock_guard lock(image->Mutex());
-        auto& device = context->GetDeviceContext();
-        for (const LongRect& r : swapped) {
-            const platform::GLBox box{
-                static_cast<std::uint32_t>(r.left),  static_cast<std::uint32_t>(r.top),    0,
-                static_cast<std::uint32_t>(r.right), static_cast<std::uint32_t>(r.bottom), 1};
-            device.UpdateSubresource(texture->GetTexture(), 0, &box, cpu->PixelAddress(r.left, r.top),
-                                     cpu->RowBytes(), 0);
+        if (upload) {
+            upload = UploadTile(*image, destination, *context);
         }
+    }
+    if (upload) {
         image->DidWriteOnCPUAndGPU(false);
     } else {
         image->BlockingWillWriteOnGPU(context);

@@ -13,6 +13,7 @@
 
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
+#include "gpu/ShaderCatalogueTable.h"
 #include "gpu/TextureTestHub.h"
 #include "layers/CPULayerCompositing.h"
 #include "layers/LayerCompositor.h"
@@ -221,6 +222,24 @@ TEST_F(LayerCompositingTest, EveryRouteAgreesWithTheCPUReference) {
             EXPECT_LE(Difference(got, Reference(s)), tolerance);
         }
     }
+}
+
+// The routes above draw with the fixed-mode forms of the programs; a form that did
+// not compile would fall back to the general program unnoticed, so each one is built here.
+TEST_F(LayerCompositingTest, EveryMultiInputProgramBuildsWithItsModesFixed) {
+    LayerCompositor compositor;
+    CompositeConstants block;
+    block.inputCount = 32;
+    for (std::size_t i = 0; i < block.modes.size(); ++i) {
+        block.modes[i] = static_cast<std::int32_t>(kModes[i % std::size(kModes)]);
+    }
+    for (std::size_t role = 0; role < kCompositingShaderCount; ++role) {
+        EXPECT_NE(compositor.FixedModeShader(Hub(), role, block), nullptr) << "role " << role;
+    }
+    // Asked again, the same forms come from the cache.
+    const std::size_t built = compositor.fixedModePrograms.size();
+    EXPECT_NE(compositor.FixedModeShader(Hub(), 0, block), nullptr);
+    EXPECT_EQ(compositor.fixedModePrograms.size(), built);
 }
 
 TEST_F(LayerCompositingTest, TransparentLayersClearTheDirtyAreaOnEveryRoute) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/files/DataReader.h"
@@ -57,16 +58,23 @@ void TContiguousWriteableImage::CopyRectFrom(const TContiguousImage& source, Lon
 
 namespace {
 
+// Swaps in register-sized blocks: fixed-size copies compile to plain vector loads
+// and stores, where a bounce buffer costs three library copies per block.
 void SwapBytes(uint8_t* a, uint8_t* b, size_t count) {
-    uint8_t scratch[512];
-    while (count > 0) {
-        const size_t n = std::min(count, sizeof scratch);
-        std::memcpy(scratch, a, n);
-        std::memcpy(a, b, n);
-        std::memcpy(b, scratch, n);
-        a += n;
-        b += n;
-        count -= n;
+    constexpr size_t kBlock = 64;
+    while (count >= kBlock) {
+        uint8_t x[kBlock];
+        uint8_t y[kBlock];
+        std::memcpy(x, a, kBlock);
+        std::memcpy(y, b, kBlock);
+        std::memcpy(a, y, kBlock);
+        std::memcpy(b, x, kBlock);
+        a += kBlock;
+        b += kBlock;
+        count -= kBlock;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        std::swap(a[i], b[i]);
     }
 }
 

@@ -738,7 +738,8 @@ void GLImmediateContext::Unmap(const std::shared_ptr<GLTexture>& staging) {
 }
 
 void GLImmediateContext::ReadTexture(const std::shared_ptr<GLTexture>& texture, std::uint32_t level,
-                                     void* destination, std::uint64_t rowPitch, std::uint64_t size) {
+                                     void* destination, std::uint64_t rowPitch, std::uint64_t size,
+                                     const GLBox* box) {
     AssertHeld();
     if (texture == nullptr || texture->IsStaging() || destination == nullptr ||
         level >= static_cast<std::uint32_t>(texture->MipLevels())) {
@@ -753,8 +754,21 @@ void GLImmediateContext::ReadTexture(const std::shared_ptr<GLTexture>& texture, 
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(rowPitch / info.bytesPerPixel));
-    glGetTextureImage(texture->GLName(), static_cast<GLint>(level), info.pixelFormat, info.pixelType,
-                      static_cast<GLsizei>(std::min<std::uint64_t>(size, 0x7FFFFFFFu)), destination);
+    const auto bound = static_cast<GLsizei>(std::min<std::uint64_t>(size, 0x7FFFFFFFu));
+    if (box == nullptr) {
+        glGetTextureImage(texture->GLName(), static_cast<GLint>(level), info.pixelFormat, info.pixelType,
+                          bound, destination);
+    } else {
+        const std::uint32_t levelHeight = LevelSize(texture->Height(), level);
+        const std::uint32_t right = std::min<std::uint32_t>(box->right, static_cast<std::uint32_t>(width));
+        const std::uint32_t bottom = std::min(box->bottom, levelHeight);
+        if (box->left < right && box->top < bottom) {
+            glGetTextureSubImage(texture->GLName(), static_cast<GLint>(level), static_cast<GLint>(box->left),
+                                 static_cast<GLint>(box->top), 0, static_cast<GLsizei>(right - box->left),
+                                 static_cast<GLsizei>(bottom - box->top), 1, info.pixelFormat, info.pixelType,
+                                 bound, destination);
+        }
+    }
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 }
 

@@ -76,9 +76,10 @@ class GLImmediateContext final : public GLDeviceContext {
     // Reads a level of a (non-staging) texture straight into caller memory, rows
     // rowPitch bytes apart, waiting for the GPU: one copy, where a staging copy and
     // its map take two. rowPitch is at least the packed row and a multiple of the
-    // pixel size; size bounds the write.
+    // pixel size; size bounds the write. With a box, only that region of the level
+    // is read (clipped to it), its first pixel going to destination.
     void ReadTexture(const std::shared_ptr<GLTexture>& texture, std::uint32_t level, void* destination,
-                     std::uint64_t rowPitch, std::uint64_t size);
+                     std::uint64_t rowPitch, std::uint64_t size, const GLBox* box = nullptr);
     void GenerateMips(const std::shared_ptr<GLTexture>& texture) override;
     void ClearState() override;
     std::shared_ptr<GLCommandList> FinishCommandList(bool restoreState) override;
