@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "core/files/ShaderIncludes.h"
 #include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUResultCodes.h"
@@ -33,9 +34,16 @@ void GPUPixelShader::Load(const GPUResources& hub, const std::string& fileName,
         if (!hub.D3DDevice) {
             throw TamborelleException(kResultInvalidCall, "no GPU device");
         }
-        platform::GLShaderCompileResult result = hub.D3DDevice->CompileShader(
-            platform::GLShaderStage::Pixel,
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        // Shared libraries (#include "Name.glsl") lie beside the shaders; drivers cannot include.
+        const std::string source =
+            ExpandShaderIncludes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                 [&hub](std::string_view name) {
+                                     const std::vector<std::uint8_t> text =
+                                         hub.ShaderFileLoader.ReadShaderFile("shaders/" + std::string(name));
+                                     return std::string(text.begin(), text.end());
+                                 });
+        platform::GLShaderCompileResult result =
+            hub.D3DDevice->CompileShader(platform::GLShaderStage::Pixel, source);
         if (!result) {
             throw TamborelleException(kResultInvalidArgument, result.log);
         }

@@ -10,26 +10,10 @@
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "layers/VirtualCPUGPUImageGuarded.h"
 #include "platform/threading/TwoLock.h"
 
 namespace tamborelle {
-
-template <typename Work>
-bool VirtualCPUGPUImage::Guarded(const char* name, Work&& work) {
-    std::unique_lock lock(m_mutex);
-    if (m_verbose) {
-        Print(("VirtualCPUGPUImage::" + std::string(name) + " \n").c_str());
-    }
-    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
-    if (IsBusy()) {
-        if (m_verbose) {
-            Print(("VirtualCPUGPUImage::" + std::string(name) + " did not execute due to IsBusy == true\n")
-                      .c_str());
-        }
-        return false;
-    }
-    return work();
-}
 
 bool VirtualCPUGPUImage::GetColorAt(double x, double y, TARGBColor& out,
                                     const std::shared_ptr<GPUContext>& context) {
