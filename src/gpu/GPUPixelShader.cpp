@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "core/files/ShaderIncludes.h"
 #include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUResultCodes.h"

@@ -33,6 +33,7 @@ class DataWriter;
 class GPUResources;
 class GPUShaderConstantBuffer;
 class GPUTexture2D;
+class TAlpha8Image;
 
 class VirtualCPUGPUImage final : public VirtualImage {
     struct Passkey {};
@@ -258,6 +259,52 @@ class VirtualCPUGPUImage final : public VirtualImage {
         bool allow16BitTexels, const RGBColorSpace& colorSpace, const LongRect& rect,
         const std::shared_ptr<GPUContext>& context);
 
+    // ---- Seed fill and mask operations ----
+    // One-channel formats 10, 11, 13, 14 and 15; the mask writers below refuse any other
+    // image with their "did not execute due ! IsAMatte() == true" text and false.
+    static bool IsAMatteFormat(GPUPixelFormat format);
+    bool IsAMatte() const { return IsAMatteFormat(m_format); }
+    // Replaces mask with a cleared mask of the image's size and sets 255 in the region
+    // connected to seed (inside limit) whose pixels resemble the seed's; true when the
+    // region is not empty.
+    bool CreateMaskFromSeedFill(std::unique_ptr<TAlpha8Image>& mask, LongPoint seed, const LongRect& limit,
+                                LongRect& bounds, bool& seedWasTransparent, float colorTolerance,
+                                float alphaTolerance, bool refuseTransparentSeed,
+                                const std::shared_ptr<GPUContext>& context);
+    // Paints the fill colour through the mask (behind existing paint when the seed was
+    // transparent, atop it, or erasing it); bounds grow by the anti-alias margin and spread.
+    bool CompositeSeedFillMask(const TAlpha8Image& mask, const TARGBColor& fillColor, LongRect& bounds,
+                               float weight, std::int32_t spread, bool antiAlias, bool paintAtop,
+                               bool seedWasTransparent, bool erase,
+                               const std::shared_ptr<GPUContext>& context);
+    // Merges a mask of the image's size into this matte by the mode (0 replace, 1 combine,
+    // 2 intersect, 3 subtract, 4 outside, 5 exclusive or, others replace). Flag B: the
+    // matte is stored inverted; flag C: the result is stored inverted.
+    bool MergeCPUMask(const TAlpha8Image& mask, float value, bool flagB, bool flagC, std::int32_t mode,
+                      const std::shared_ptr<GPUContext>& context);
+    bool MergeGPUMask(const std::shared_ptr<GPUTexture2D>& mask, float value, bool flagB, bool flagC,
+                      std::int32_t mode, const std::shared_ptr<GPUContext>& context);
+    // Shapes: 0 rectangle, 1 square, 2 ellipse, 3 circle. The render forms replace the
+    // matte's pixels; the merge forms combine the shape with previousMask by the mode and
+    // write the shape's own coverage into secondTarget (flag A inverts that coverage).
+    bool RenderShapeToGPUMask(std::int32_t shapeKind, const LongRect& shapeRect, float value, float edgeValue,
+                              bool flagC, bool rectangleFlag, const std::shared_ptr<GPUContext>& context);
+    bool MergeShapeToGPUMask(const std::shared_ptr<GPUTexture2D>& previousMask,
+                             const std::shared_ptr<GPUTexture2D>& secondTarget, std::int32_t shapeKind,
+                             const LongRect& shapeRect, float value, float edgeValue, bool flagA, bool flagB,
+                             bool flagC, bool rectangleFlag, std::int32_t mode,
+                             const std::shared_ptr<GPUContext>& context);
+    // Lasso paths: curve kind 4 joins the points with straight lines, every other kind
+    // with a smooth closed curve; filled by the non-zero rule. rect receives the pixels
+    // the fill touched.
+    bool RenderShapeToGPUMask(std::int32_t curveKind, const std::vector<DoublePoint>& points, LongRect& rect,
+                              float value, bool flagC, const std::shared_ptr<GPUContext>& context);
+    bool MergeShapeToGPUMask(const std::shared_ptr<GPUTexture2D>& previousMask,
+                             const std::shared_ptr<GPUTexture2D>& secondTarget, std::int32_t curveKind,
+                             const std::vector<DoublePoint>& points, LongRect& rect, float value, bool flagA,
+                             bool flagB, bool flagC, std::int32_t mode,
+                             const std::shared_ptr<GPUContext>& context);
+
     // ---- Backing file and saves ----
     bool NeedsBackingstoreSave(bool fresh);
     void ScheduleBackingstoreSave(ContextList& contexts, ImageList& deferred,
@@ -367,6 +414,22 @@ class VirtualCPUGPUImage final : public VirtualImage {
     template <typename Draw>
     bool DrawGated(const std::shared_ptr<GPUContext>& context, Draw&& draw);
     bool BlankFillMatches(const TRGBColor& color, float alpha) const;
+    // Seed fill and mask operations: the matte test's refusal text, and the shared tail of
+    // the shape and path forms.
+    bool RefuseUnlessMatte(const char* name) const;
+    bool DrawMaskShape(const std::shared_ptr<GPUTexture2D>& previousMask,
+                       const std::shared_ptr<GPUTexture2D>& secondTarget, std::int32_t shapeKind,
+                       const LongRect& shapeRect, float value, float edgeValue, bool flagA, bool flagB,
+                       bool flagC, bool rectangleFlag, std::int32_t mode, bool merge,
+                       const std::shared_ptr<GPUContext>& context);
+    bool DrawMaskPath(const std::shared_ptr<GPUTexture2D>& previousMask,
+                      const std::shared_ptr<GPUTexture2D>& secondTarget, std::int32_t curveKind,
+                      const std::vector<DoublePoint>& points, LongRect& rect, float value, bool flagA,
+                      bool flagB, bool flagC, std::int32_t mode, bool merge,
+                      const std::shared_ptr<GPUContext>& context);
+    std::shared_ptr<GPUTexture2D> SmoothColorMask(const std::shared_ptr<GPUTexture2D>& alphaMask,
+                                                  const std::shared_ptr<GPUTexture2D>& colorMask,
+                                                  GPUContext& context);
 
     const std::int32_t m_width;
     const std::int32_t m_height;

@@ -1,0 +1,523 @@
+// Region and selection work of a page image: the CPU seed fill that finds a region, its
+// composite into a layer on the GPU, and the merges of masks, marquee shapes and lasso
+// paths into a matte (the selection mask's image).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/image/TAlpha8Image.h"
+#include "gpu/ConstantBlocks.h"
+#include "gpu/GPUConstantPreparation.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUPolyCurve.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/GPUTextureSampler.h"
+#include "gpu/TextureDrawState.h"
+#include "layers/MaskOperationBlocks.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "layers/VirtualCPUGPUImageGuarded.h"
+#include "platform/canvas2d/Canvas2DTypes.h"
+
+namespace tamborelle {
+
+namespace {
+
+DoubleRect WholeRect(double width, double height) {
+    return DoubleRect{0.0, 0.0, width, height};
+}
+
+LongRect Grown(const LongRect& rect, std::int32_t by) {
+    return LongRect{rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
+}
+
+void BindTexture(GPUContext& context, std::uint32_t slot, const std::shared_ptr<GPUTexture2D>& texture) {
+    context.GetDeviceContext().SetPixelShaderResource(slot, texture ? texture->GetTexture() : nullptr);
+}
+
+void BindConstants(GPUContext& context, std::uint32_t slot,
+                   const std::shared_ptr<GPUShaderConstantBuffer>& constants) {
+    context.GetDeviceContext().SetPixelShaderConstantBuffer(slot,
+                                                            constants ? constants->GetBuffer() : nullptr);
+}
+
+// The coverage of a filled path as an 8-bit mask of the image's size, scaled by value.
+std::unique_ptr<TAlpha8Image> FillPathCoverage(std::int32_t curveKind, const std::vector<DoublePoint>& points,
+                                               float value, std::int32_t width, std::int32_t height,
+                                               LongRect& covered) {
+    const std::shared_ptr<GPUPolyCurve> curve = curveKind == 4 ? GPUPolyCurve::MakeFromPolyline(points, true)
+                                                               : GPUPolyCurve::MakeSmoothClosed(points);
+    platform::Canvas2DPixelBuffer pixels =
+        platform::Canvas2DPixelBuffer::Make(width, height, platform::Canvas2DPixelFormat::A8);
+    curve->FillIntoTexture(pixels, covered);
+    auto coverage = std::make_unique<TAlpha8Image>(LongRect{0, 0, width, height});
+    const float scale = std::clamp(value, 0.0f, 1.0f);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* from = pixels.Row(y);
+        std::uint8_t* to = coverage->MutablePixelAddress(0, y);
+        for (std::int32_t x = 0; x < width; ++x) {
+            to[x] = static_cast<std::uint8_t>(std::lround(static_cast<float>(from[x]) * scale));
+        }
+    }
+    return coverage;
+}
+
+}  // namespace
+
+bool VirtualCPUGPUImage::IsAMatteFormat(GPUPixelFormat format) {
+    return format == 10 || format == 11 || format == 13 || format == 14 || format == 15;
+}
+
+bool VirtualCPUGPUImage::RefuseUnlessMatte(const char* name) const {
+    if (IsAMatte()) {
+        return false;
+    }
+    if (m_verbose) {
+        Print(("VirtualCPUGPUImage::" + std::string(name) + " did not execute due ! IsAMatte() == true\n")
+                  .c_str());
+    }
+    return true;
+}
+
+// ---- Seed fill ----
+
+bool VirtualCPUGPUImage::CreateMaskFromSeedFill(std::unique_ptr<TAlpha8Image>& mask, LongPoint seed,
+                                                const LongRect& limit, LongRect& bounds,
+                                                bool& seedWasTransparent, float colorTolerance,
+                                                float alphaTolerance, bool refuseTransparentSeed,
+                                                const std::shared_ptr<GPUContext>& context) {
+    Print("VirtualCPUGPUImage::SeedFill \n");
+    // The CPU copy may have to be read back from the GPU, so the GPU mutex is held with the
+    // image mutex while it is made resident. The wait for a busy image holds neither: the
+    // read-back or load it waits for needs both.
+    std::unique_lock<GPUDeviceMutex> gpu;
+    if (m_gpuResources) {
+        gpu = std::unique_lock(m_gpuResources->GPUMutex, std::defer_lock);
+    }
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (gpu.mutex() != nullptr) {
+            std::lock(gpu, lock);
+        } else {
+            lock.lock();
+        }
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        if (!IsBusy() || waited.count() >= kBusyWaitSeconds) {
+            break;
+        }
+        lock.unlock();
+        if (gpu.owns_lock()) {
+            gpu.unlock();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (IsBusy()) {
+        Print("VirtualCPUGPUImage::CreateMaskFromSeedFill did not execute due to IsBusy == true\n");
+        return false;
+    }
+    mask = std::make_unique<TAlpha8Image>(LongRect{0, 0, m_width, m_height});
+    std::memset(mask->Buffer().Data(), 0, mask->Buffer().ByteSize());
+    InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
+    if (gpu.owns_lock()) {
+        gpu.unlock();
+    }
+    bounds = LongRect{};
+    seedWasTransparent = false;
+    if (!m_cpuTexture) {
+        return false;
+    }
+    m_cpuTexture->SeedFillMask(*mask, seed, limit, bounds, seedWasTransparent, colorTolerance, alphaTolerance,
+                               refuseTransparentSeed, m_uploadFlag);
+    return !bounds.IsEmpty();
+}
+
+bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const TARGBColor& fillColor,
+                                               LongRect& bounds, float weight, std::int32_t spread,
+                                               bool antiAlias, bool paintAtop, bool seedWasTransparent,
+                                               bool erase, const std::shared_ptr<GPUContext>& context) {
+    Print("VirtualCPUGPUImage::SeedFill \n");
+    std::unique_lock lock(m_mutex);
+    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    if (IsBusy()) {
+        Print("VirtualCPUGPUImage::CompositeSeedFillMask did not execute due to IsBusy == true\n");
+        return false;
+    }
+    GPUResources& hub = *m_gpuResources;
+    GPUContext& ctx = ContextOrImmediate(context);
+    const bool matte = IsAMatte();
+    const char* shaderFile = "BlendColorOverDX10.cso";
+    if (!seedWasTransparent || erase) {
+        shaderFile = paintAtop ? "BlendSrcAtopDX10.cso"
+                     : erase   ? "EraseAlphaDX10.cso"
+                               : "BlendColorOverDX10.cso";
+    }
+    const std::shared_ptr<GPUPixelShader> shader =
+        matte ? hub.MaskFromMatteShader(1) : hub.BasicPixelShader(shaderFile);
+    // Without its shader nothing can be drawn: refuse rather than report a fill that did not happen.
+    if (!shader) {
+        Print("VirtualCPUGPUImage::CompositeSeedFillMask shader not loaded\n");
+        return false;
+    }
+    const double width = m_width;
+    const double height = m_height;
+    const DoubleRect whole = WholeRect(width, height);
+
+    // The mask shaders read coverage from the red channel, the colour draw from alpha.
+    const std::shared_ptr<GPUTexture2D> coverage =
+        matte ? GPUTexture2D::MakeGrayFromImage(mask, false, m_colorSpace, ctx, m_gpuResources)
+              : GPUTexture2D::MakeAlphaFromImage(mask, m_colorSpace, ctx, m_gpuResources);
+
+    std::shared_ptr<GPUTexture2D> colorMask;
+    if (!matte) {
+        colorMask = GPUTexture2D::MakeRenderable(static_cast<std::uint32_t>(m_width),
+                                                 static_cast<std::uint32_t>(m_height), m_format, 1,
+                                                 m_colorSpace, m_gpuResources);
+        colorMask->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, ctx);
+        ctx.SetRenderTarget(colorMask->GetTexture(), m_width, m_height);
+        BindVertexIdentity(hub, ctx);
+        const DoubleRect maskRect = WholeRect(coverage->Width(), coverage->Height());
+        coverage->DrawWithSubstitutedColor(maskRect, maskRect, {width, height},
+                                           TRGBColor(fillColor.red, fillColor.green, fillColor.blue), ctx,
+                                           false);
+        ctx.UnbindRenderTargets();
+        ResetBlending(ctx);
+    }
+    if (antiAlias) {
+        bounds = Grown(bounds, 2);
+        if (colorMask) {
+            if (std::shared_ptr<GPUTexture2D> smoothed = SmoothColorMask(coverage, colorMask, ctx)) {
+                colorMask = std::move(smoothed);
+            }
+        }
+    }
+    if (spread >= 1) {
+        bounds = Grown(bounds, spread);
+    }
+
+    InternalBlockingMakeResidentOnGPU(context);
+    if (!IsResidentOnGPU()) {
+        return false;
+    }
+    ResetBlending(ctx);
+    ctx.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
+    BindVertexIdentity(hub, ctx);
+    const std::shared_ptr<GPUTexture2D> clone = GPUTexture2D::MakeRenderableCopy(m_gpuTexture, ctx, 0);
+    platform::GLDeviceContext& dc = ctx.GetDeviceContext();
+    std::shared_ptr<GPUShaderConstantBuffer> constants;
+    if (matte) {
+        constants = PrepareMaskConstants(hub, weight, {0.0, 0.0}, {0.0, 0.0}, false, false, false, ctx);
+        BindTexture(ctx, 0, coverage);
+        BindTexture(ctx, 1, clone);
+    } else {
+        const bool behind = seedWasTransparent && !erase;
+        const SeedFillCompositeBlock block =
+            MakeSeedFillCompositeBlock(m_width, m_height, behind ? 1.0f : weight, behind ? weight : 1.0f,
+                                       static_cast<float>(std::rand()) / 32767.0f);
+        constants = GPUShaderConstantBuffer::CreateImmutable(sizeof block, &block, hub);
+        // Behind: the existing paint (source) lies over the new colour (backdrop).
+        BindTexture(ctx, 0, behind ? colorMask : clone);
+        BindTexture(ctx, 1, behind ? clone : colorMask);
+    }
+    BindSampler(ctx, 0, hub.PointClampSampler);
+    BindSampler(ctx, 1, hub.PointClampSampler);
+    BindConstants(ctx, 0, constants);
+    dc.SetPixelShader(shader->GetShader());
+    hub.DrawQuad(whole, whole, {width, height}, {width, height}, ctx, &coverage->QuadVertexBuffer());
+    UnbindPixelStage(ctx, 4, 1);
+    ctx.ClearPixelShaderSamplers(4);
+    ctx.UnbindRenderTargets();
+    ResetBlending(ctx);
+    DidWriteOnGPU(false);
+    return true;
+}
+
+// SMAA over the colour mask: edges of the coverage, blending weights along them, then
+// the colour mask blended with its neighbours by those weights. Null when the passes'
+// shaders are not loaded (the fill then stays hard-edged).
+std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::SmoothColorMask(
+    const std::shared_ptr<GPUTexture2D>& alphaMask, const std::shared_ptr<GPUTexture2D>& colorMask,
+    GPUContext& ctx) {
+    GPUResources& hub = *m_gpuResources;
+    const auto edgeShader = hub.BasicPixelShader("SMAAMatteEdgeDetectionDX10PS.cso");
+    const auto weightShader = hub.BasicPixelShader("SMAABlendingWeightCalculationDX10PS.cso");
+    const auto blendShader = hub.BasicPixelShader("SMAANeighborBlendingDX10PS.cso");
+    if (!edgeShader || !weightShader || !blendShader) {
+        return nullptr;
+    }
+    const auto w = static_cast<std::uint32_t>(m_width);
+    const auto h = static_cast<std::uint32_t>(m_height);
+    const RGBColorSpace linear{};
+    const std::shared_ptr<GPUTexture2D> edges =
+        GPUTexture2D::MakeRenderable(w, h, m_format, 1, linear, m_gpuResources);
+    const std::shared_ptr<GPUTexture2D> weights =
+        GPUTexture2D::MakeRenderable(w, h, m_format, 1, linear, m_gpuResources);
+    edges->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 1.0f, ctx);
+    weights->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 1.0f, ctx);
+    const SMAAMetricsBlock metrics = MakeSMAAMetricsBlock(m_width, m_height);
+    const std::shared_ptr<GPUShaderConstantBuffer> constants =
+        GPUShaderConstantBuffer::CreateImmutable(sizeof metrics, &metrics, hub);
+    BindConstants(ctx, 0, constants);
+    BindSampler(ctx, 0, hub.PointClampSampler);
+    BindSampler(ctx, 1, hub.LinearClampSampler);
+    BindSampler(ctx, 2, hub.PointClampSampler);
+    BindVertexIdentity(hub, ctx);
+    const DoubleRect whole = WholeRect(m_width, m_height);
+    const GPUTexture2D::Size size{double(m_width), double(m_height)};
+    platform::GLDeviceContext& dc = ctx.GetDeviceContext();
+    auto pass = [&](const std::shared_ptr<GPUTexture2D>& target, const GPUPixelShader& shader,
+                    const std::shared_ptr<GPUTexture2D>& first, const std::shared_ptr<GPUTexture2D>& second) {
+        ctx.SetRenderTarget(target->GetTexture(), m_width, m_height);
+        dc.SetPixelShader(shader.GetShader());
+        BindTexture(ctx, 0, first);
+        BindTexture(ctx, 1, second);
+        hub.DrawQuad(whole, whole, size, size, ctx, nullptr);
+        BindTexture(ctx, 0, nullptr);
+        BindTexture(ctx, 1, nullptr);
+    };
+    pass(edges, *edgeShader, alphaMask, nullptr);
+    pass(weights, *weightShader, edges, nullptr);
+    const std::shared_ptr<GPUTexture2D> blended =
+        GPUTexture2D::MakeForImage(w, h, m_format, false, m_colorSpace, m_gpuResources);
+    pass(blended, *blendShader, colorMask, weights);
+    UnbindPixelStage(ctx, 4, 1);
+    ctx.UnbindRenderTargets();
+    return blended;
+}
+
+// ---- Mask merges ----
+
+bool VirtualCPUGPUImage::MergeCPUMask(const TAlpha8Image& mask, float value, bool flagB, bool flagC,
+                                      std::int32_t mode, const std::shared_ptr<GPUContext>& context) {
+    if (RefuseUnlessMatte("MergeCPUMask")) {
+        return false;
+    }
+    return Guarded("MergeCPUMask", [&] {
+        const std::shared_ptr<GPUTexture2D> texture = GPUTexture2D::MakeGrayFromImage(
+            mask, false, m_colorSpace, ContextOrImmediate(context), m_gpuResources);
+        return MergeGPUMask(texture, value, flagB, flagC, mode, context);
+    });
+}
+
+bool VirtualCPUGPUImage::MergeGPUMask(const std::shared_ptr<GPUTexture2D>& mask, float value, bool flagB,
+                                      bool flagC, std::int32_t mode,
+                                      const std::shared_ptr<GPUContext>& context) {
+    if (RefuseUnlessMatte("MergeGPUMask")) {
+        return false;
+    }
+    return Guarded("MergeGPUMask", [&] {
+        GPUResources& hub = *m_gpuResources;
+        const std::shared_ptr<GPUPixelShader> shader = hub.MaskFromMatteShader(mode);
+        if (!shader || !mask) {
+            return false;
+        }
+        GPUContext& ctx = ContextOrImmediate(context);
+        InternalBlockingMakeResidentOnGPU(context);
+        if (!IsResidentOnGPU()) {
+            return false;
+        }
+        {
+            RenderTargetStateSaver saved(ctx);
+            ResetBlending(ctx);
+            ctx.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
+            BindConstants(ctx, 0,
+                          PrepareMaskConstants(hub, value, {0.0, 0.0}, {0.0, 0.0}, false, flagB, flagC, ctx));
+            ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
+            BindTexture(ctx, 0, mask);
+            BindSampler(ctx, 0, hub.PointClampSampler);
+            BindVertexIdentity(hub, ctx);
+            // Every mode but replace reads the mask as it was.
+            std::shared_ptr<GPUTexture2D> clone;
+            if (mode != 0) {
+                clone = GPUTexture2D::MakeRenderableCopy(m_gpuTexture, ctx, 0);
+                BindTexture(ctx, 1, clone);
+                BindSampler(ctx, 1, hub.PointClampSampler);
+            }
+            const DoubleRect whole = WholeRect(m_width, m_height);
+            hub.DrawQuad(whole, whole, mask->GetSize(), {double(m_width), double(m_height)}, ctx,
+                         &mask->QuadVertexBuffer());
+            UnbindPixelStage(ctx, 2, 1);
+            ctx.ClearPixelShaderSamplers(4);
+            ctx.UnbindRenderTargets();
+        }
+        DidWriteOnGPU(false);
+        return true;
+    });
+}
+
+// ---- Marquee shapes ----
+
+bool VirtualCPUGPUImage::RenderShapeToGPUMask(std::int32_t shapeKind, const LongRect& shapeRect, float value,
+                                              float edgeValue, bool flagC, bool rectangleFlag,
+                                              const std::shared_ptr<GPUContext>& context) {
+    if (RefuseUnlessMatte("RenderShapeToGPUMask")) {
+        return false;
+    }
+    return Guarded("RenderShapeToGPUMask", [&] {
+        return DrawMaskShape(nullptr, nullptr, shapeKind, shapeRect, value, edgeValue, false, false, flagC,
+                             rectangleFlag, 0, false, context);
+    });
+}
+
+bool VirtualCPUGPUImage::MergeShapeToGPUMask(const std::shared_ptr<GPUTexture2D>& previousMask,
+                                             const std::shared_ptr<GPUTexture2D>& secondTarget,
+                                             std::int32_t shapeKind, const LongRect& shapeRect, float value,
+                                             float edgeValue, bool flagA, bool flagB, bool flagC,
+                                             bool rectangleFlag, std::int32_t mode,
+                                             const std::shared_ptr<GPUContext>& context) {
+    if (RefuseUnlessMatte("MergeShapeToGPUMask")) {
+        return false;
+    }
+    return Guarded("MergeShapeToGPUMask", [&] {
+        return DrawMaskShape(previousMask, secondTarget, shapeKind, shapeRect, value, edgeValue, flagA, flagB,
+                             flagC, rectangleFlag, mode, true, context);
+    });
+}
+
+bool VirtualCPUGPUImage::DrawMaskShape(const std::shared_ptr<GPUTexture2D>& previousMask,
+                                       const std::shared_ptr<GPUTexture2D>& secondTarget,
+                                       std::int32_t shapeKind, const LongRect& shapeRect, float value,
+                                       float edgeValue, bool flagA, bool flagB, bool flagC,
+                                       bool rectangleFlag, std::int32_t mode, bool merge,
+                                       const std::shared_ptr<GPUContext>& context) {
+    GPUResources& hub = *m_gpuResources;
+    const std::shared_ptr<GPUPixelShader> shader = hub.ShapeIntoMaskShader(merge ? mode : 0);
+    if (!shader || (merge && !previousMask)) {
+        return false;
+    }
+    GPUContext& ctx = ContextOrImmediate(context);
+    if (merge && secondTarget && secondTarget->HasRenderTargetView()) {
+        secondTarget->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, ctx);
+    }
+    InternalBlockingMakeResidentOnGPU(context);
+    if (!IsResidentOnGPU()) {
+        return false;
+    }
+    {
+        RenderTargetStateSaver saved(ctx);
+        ResetBlending(ctx);
+        const bool twoTargets = merge && secondTarget && secondTarget->HasRenderTargetView();
+        if (twoTargets) {
+            ctx.SetTwoRenderTargets(m_gpuTexture->GetTexture(), secondTarget->GetTexture());
+        } else {
+            ctx.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
+        }
+        BindConstants(ctx, 0,
+                      PrepareMaskConstants(hub, value, {0.0, 0.0}, {0.0, 0.0}, merge && flagA, merge && flagB,
+                                           flagC, ctx));
+        const DoublePoint centre{(shapeRect.left + shapeRect.right) / 2.0,
+                                 (shapeRect.top + shapeRect.bottom) / 2.0};
+        BindConstants(
+            ctx, 1,
+            PrepareShapeMaskConstants(hub, shapeKind, centre, {double(shapeRect.left), double(shapeRect.top)},
+                                      {double(shapeRect.right), double(shapeRect.bottom)},
+                                      {double(m_width), double(m_height)}, {0.0, 0.0}, 1.0f, edgeValue, 0.0f,
+                                      rectangleFlag, ctx));
+        ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
+        if (merge) {
+            BindTexture(ctx, 0, previousMask);
+            BindSampler(ctx, 0, hub.PointClampSampler);
+        }
+        BindVertexIdentity(hub, ctx);
+        const DoubleRect whole = WholeRect(m_width, m_height);
+        const GPUTexture2D::Size size{double(m_width), double(m_height)};
+        hub.DrawQuad(whole, whole, size, size, ctx, merge ? &previousMask->QuadVertexBuffer() : nullptr);
+        UnbindPixelStage(ctx, merge ? 1 : 0, 2);
+        if (merge) {
+            ctx.ClearPixelShaderSamplers(4);
+        }
+        ctx.UnbindRenderTargets();
+    }
+    DidWriteOnGPU(false);
+    return true;
+}
+
+// ---- Lasso paths ----
+
+bool VirtualCPUGPUImage::RenderShapeToGPUMask(std::int32_t curveKind, const std::vector<DoublePoint>& points,
+                                              LongRect& rect, float value, bool flagC,
+                                              const std::shared_ptr<GPUContext>& context) {
+    if (RefuseUnlessMatte("RenderShapeToGPUMask")) {
+        return false;
+    }
+    return Guarded("RenderShapeToGPUMask", [&] {
+        return DrawMaskPath(nullptr, nullptr, curveKind, points, rect, value, false, false, flagC, 0, false,
+                            context);
+    });
+}
+
+bool VirtualCPUGPUImage::MergeShapeToGPUMask(const std::shared_ptr<GPUTexture2D>& previousMask,
+                                             const std::shared_ptr<GPUTexture2D>& secondTarget,
+                                             std::int32_t curveKind, const std::vector<DoublePoint>& points,
+                                             LongRect& rect, float value, bool flagA, bool flagB, bool flagC,
+                                             std::int32_t mode, const std::shared_ptr<GPUContext>& context) {
+    if (RefuseUnlessMatte("MergeShapeToGPUMask")) {
+        return false;
+    }
+    return Guarded("MergeShapeToGPUMask", [&] {
+        return DrawMaskPath(previousMask, secondTarget, curveKind, points, rect, value, flagA, flagB, flagC,
+                            mode, true, context);
+    });
+}
+
+bool VirtualCPUGPUImage::DrawMaskPath(const std::shared_ptr<GPUTexture2D>& previousMask,
+                                      const std::shared_ptr<GPUTexture2D>& secondTarget,
+                                      std::int32_t curveKind, const std::vector<DoublePoint>& points,
+                                      LongRect& rect, float value, bool flagA, bool flagB, bool flagC,
+                                      std::int32_t mode, bool merge,
+                                      const std::shared_ptr<GPUContext>& context) {
+    GPUResources& hub = *m_gpuResources;
+    const std::shared_ptr<GPUPixelShader> shader = hub.MaskFromAlphaShader(merge ? mode : 0);
+    if (!shader || (merge && !previousMask)) {
+        return false;
+    }
+    GPUContext& ctx = ContextOrImmediate(context);
+    InternalBlockingMakeResidentOnGPU(context);
+    if (!IsResidentOnGPU()) {
+        return false;
+    }
+    // The path is filled on the CPU (antialiased, non-zero rule) and read by the shader
+    // from the alpha of an A8 texture.
+    const std::unique_ptr<TAlpha8Image> coverage =
+        FillPathCoverage(curveKind, points, value, m_width, m_height, rect);
+    const std::shared_ptr<GPUTexture2D> shape =
+        GPUTexture2D::MakeAlphaFromImage(*coverage, RGBColorSpace{}, ctx, m_gpuResources);
+    {
+        RenderTargetStateSaver saved(ctx);
+        BindConstants(ctx, 0,
+                      PrepareMaskConstants(hub, value, {0.0, 0.0}, {0.0, 0.0}, merge && flagA, merge && flagB,
+                                           flagC, ctx));
+        ResetBlending(ctx);
+        if (merge && secondTarget && secondTarget->HasRenderTargetView()) {
+            ctx.SetTwoRenderTargets(m_gpuTexture->GetTexture(), secondTarget->GetTexture());
+        } else {
+            ctx.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
+        }
+        BindTexture(ctx, 0, shape);
+        BindSampler(ctx, 0, hub.PointClampSampler);
+        if (merge) {
+            BindTexture(ctx, 1, previousMask);
+            BindSampler(ctx, 1, hub.PointClampSampler);
+        }
+        ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
+        BindVertexIdentity(hub, ctx);
+        const DoubleRect whole = WholeRect(m_width, m_height);
+        hub.DrawQuad(whole, whole, shape->GetSize(), {double(m_width), double(m_height)}, ctx,
+                     &shape->QuadVertexBuffer());
+        UnbindPixelStage(ctx, 2, 1);
+        ctx.ClearPixelShaderSamplers(4);
+        ctx.UnbindRenderTargets();
+        ResetBlending(ctx);
+    }
+    DidWriteOnGPU(false);
+    return true;
+}
+
+}  // namespace tamborelle
