@@ -15,10 +15,4 @@ SeedFillCompositeBlock MakeSeedFillCompositeBlock(std::int32_t width, std::int32
     return b;
 }
 
-SMAAMetricsBlock MakeSMAAMetricsBlock(std::int32_t width, std::int32_t height) {
-    const auto w = static_cast<float>(width);
-    const auto h = static_cast<float>(height);
-    return SMAAMetricsBlock{{1.0f / w, 1.0f / h, w, h}};
-}
-
 }  // namespace tamborelle

@@ -1,5 +1,4 @@
-// Constant blocks of the region fill composite and its antialiasing passes, laid out as
-// the paint and SMAA shaders read them.
+// The constant block of the region fill composite, laid out as the paint shaders read it.
 #pragma once
 
 #include <cstddef>
@@ -21,19 +20,13 @@ struct SeedFillCompositeBlock {
     float unused3[12] = {};
 };
 
-// 16 bytes: 1 / width, 1 / height, width, height.
-struct SMAAMetricsBlock {
-    float metrics[4] = {};
-};
 
 static_assert(sizeof(SeedFillCompositeBlock) == 128 && offsetof(SeedFillCompositeBlock, firstWeight) == 28 &&
               offsetof(SeedFillCompositeBlock, secondWeight) == 64 &&
               offsetof(SeedFillCompositeBlock, dither) == 72 &&
               offsetof(SeedFillCompositeBlock, valueRange) == 76);
-static_assert(sizeof(SMAAMetricsBlock) == 16);
 
 SeedFillCompositeBlock MakeSeedFillCompositeBlock(std::int32_t width, std::int32_t height, float firstWeight,
                                                   float secondWeight, float dither);
-SMAAMetricsBlock MakeSMAAMetricsBlock(std::int32_t width, std::int32_t height);
 
 }  // namespace tamborelle

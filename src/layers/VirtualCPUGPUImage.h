@@ -427,9 +427,6 @@ class VirtualCPUGPUImage final : public VirtualImage {
                       const std::vector<DoublePoint>& points, LongRect& rect, float value, bool flagA,
                       bool flagB, bool flagC, std::int32_t mode, bool merge,
                       const std::shared_ptr<GPUContext>& context);
-    std::shared_ptr<GPUTexture2D> SmoothColorMask(const std::shared_ptr<GPUTexture2D>& alphaMask,
-                                                  const std::shared_ptr<GPUTexture2D>& colorMask,
-                                                  GPUContext& context);
 
     const std::int32_t m_width;
     const std::int32_t m_height;

@@ -12,6 +12,7 @@
 
 #include "core/image/TAlpha8Image.h"
 #include "gpu/ConstantBlocks.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUConstantPreparation.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUPixelShader.h"
@@ -22,13 +23,17 @@
 #include "gpu/GPUTextureSampler.h"
 #include "gpu/TextureDrawState.h"
 #include "layers/MaskOperationBlocks.h"
+#include "layers/SmoothColorMask.h"
 #include "layers/VirtualCPUGPUImage.h"
-#include "layers/VirtualCPUGPUImageGuarded.h"
 #include "platform/canvas2d/Canvas2DTypes.h"
 
 namespace tamborelle {
 
 namespace {
+
+std::shared_ptr<GPUTextureSampler> PointSampler(const GPUResources& hub) {
+    return hub.DeviceObjects ? hub.DeviceObjects->PointClampSampler : nullptr;
+}
 
 DoubleRect WholeRect(double width, double height) {
     return DoubleRect{0.0, 0.0, width, height};
@@ -193,7 +198,7 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
     if (antiAlias) {
         bounds = Grown(bounds, 2);
         if (colorMask) {
-            if (std::shared_ptr<GPUTexture2D> smoothed = SmoothColorMask(coverage, colorMask, ctx)) {
+            if (std::shared_ptr<GPUTexture2D> smoothed = tamborelle::SmoothColorMask(*coverage, colorMask, ctx, m_gpuResources)) {
                 colorMask = std::move(smoothed);
             }
         }
@@ -226,8 +231,8 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
         BindTexture(ctx, 0, behind ? colorMask : clone);
         BindTexture(ctx, 1, behind ? clone : colorMask);
     }
-    BindSampler(ctx, 0, hub.PointClampSampler);
-    BindSampler(ctx, 1, hub.PointClampSampler);
+    BindSampler(ctx, 0, PointSampler(hub));
+    BindSampler(ctx, 1, PointSampler(hub));
     BindConstants(ctx, 0, constants);
     dc.SetPixelShader(shader->GetShader());
     hub.DrawQuad(whole, whole, {width, height}, {width, height}, ctx, &coverage->QuadVertexBuffer());
@@ -237,59 +242,6 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
     ResetBlending(ctx);
     DidWriteOnGPU(false);
     return true;
-}
-
-// SMAA over the colour mask: edges of the coverage, blending weights along them, then
-// the colour mask blended with its neighbours by those weights. Null when the passes'
-// shaders are not loaded (the fill then stays hard-edged).
-std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::SmoothColorMask(
-    const std::shared_ptr<GPUTexture2D>& alphaMask, const std::shared_ptr<GPUTexture2D>& colorMask,
-    GPUContext& ctx) {
-    GPUResources& hub = *m_gpuResources;
-    const auto edgeShader = hub.BasicPixelShader("SMAAMatteEdgeDetectionDX10PS.cso");
-    const auto weightShader = hub.BasicPixelShader("SMAABlendingWeightCalculationDX10PS.cso");
-    const auto blendShader = hub.BasicPixelShader("SMAANeighborBlendingDX10PS.cso");
-    if (!edgeShader || !weightShader || !blendShader) {
-        return nullptr;
-    }
-    const auto w = static_cast<std::uint32_t>(m_width);
-    const auto h = static_cast<std::uint32_t>(m_height);
-    const RGBColorSpace linear{};
-    const std::shared_ptr<GPUTexture2D> edges =
-        GPUTexture2D::MakeRenderable(w, h, m_format, 1, linear, m_gpuResources);
-    const std::shared_ptr<GPUTexture2D> weights =
-        GPUTexture2D::MakeRenderable(w, h, m_format, 1, linear, m_gpuResources);
-    edges->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 1.0f, ctx);
-    weights->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 1.0f, ctx);
-    const SMAAMetricsBlock metrics = MakeSMAAMetricsBlock(m_width, m_height);
-    const std::shared_ptr<GPUShaderConstantBuffer> constants =
-        GPUShaderConstantBuffer::CreateImmutable(sizeof metrics, &metrics, hub);
-    BindConstants(ctx, 0, constants);
-    BindSampler(ctx, 0, hub.PointClampSampler);
-    BindSampler(ctx, 1, hub.LinearClampSampler);
-    BindSampler(ctx, 2, hub.PointClampSampler);
-    BindVertexIdentity(hub, ctx);
-    const DoubleRect whole = WholeRect(m_width, m_height);
-    const GPUTexture2D::Size size{double(m_width), double(m_height)};
-    platform::GLDeviceContext& dc = ctx.GetDeviceContext();
-    auto pass = [&](const std::shared_ptr<GPUTexture2D>& target, const GPUPixelShader& shader,
-                    const std::shared_ptr<GPUTexture2D>& first, const std::shared_ptr<GPUTexture2D>& second) {
-        ctx.SetRenderTarget(target->GetTexture(), m_width, m_height);
-        dc.SetPixelShader(shader.GetShader());
-        BindTexture(ctx, 0, first);
-        BindTexture(ctx, 1, second);
-        hub.DrawQuad(whole, whole, size, size, ctx, nullptr);
-        BindTexture(ctx, 0, nullptr);
-        BindTexture(ctx, 1, nullptr);
-    };
-    pass(edges, *edgeShader, alphaMask, nullptr);
-    pass(weights, *weightShader, edges, nullptr);
-    const std::shared_ptr<GPUTexture2D> blended =
-        GPUTexture2D::MakeForImage(w, h, m_format, false, m_colorSpace, m_gpuResources);
-    pass(blended, *blendShader, colorMask, weights);
-    UnbindPixelStage(ctx, 4, 1);
-    ctx.UnbindRenderTargets();
-    return blended;
 }
 
 // ---- Mask merges ----
@@ -331,14 +283,14 @@ bool VirtualCPUGPUImage::MergeGPUMask(const std::shared_ptr<GPUTexture2D>& mask,
                           PrepareMaskConstants(hub, value, {0.0, 0.0}, {0.0, 0.0}, false, flagB, flagC, ctx));
             ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
             BindTexture(ctx, 0, mask);
-            BindSampler(ctx, 0, hub.PointClampSampler);
+            BindSampler(ctx, 0, PointSampler(hub));
             BindVertexIdentity(hub, ctx);
             // Every mode but replace reads the mask as it was.
             std::shared_ptr<GPUTexture2D> clone;
             if (mode != 0) {
                 clone = GPUTexture2D::MakeRenderableCopy(m_gpuTexture, ctx, 0);
                 BindTexture(ctx, 1, clone);
-                BindSampler(ctx, 1, hub.PointClampSampler);
+                BindSampler(ctx, 1, PointSampler(hub));
             }
             const DoubleRect whole = WholeRect(m_width, m_height);
             hub.DrawQuad(whole, whole, mask->GetSize(), {double(m_width), double(m_height)}, ctx,
@@ -423,7 +375,7 @@ bool VirtualCPUGPUImage::DrawMaskShape(const std::shared_ptr<GPUTexture2D>& prev
         ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
         if (merge) {
             BindTexture(ctx, 0, previousMask);
-            BindSampler(ctx, 0, hub.PointClampSampler);
+            BindSampler(ctx, 0, PointSampler(hub));
         }
         BindVertexIdentity(hub, ctx);
         const DoubleRect whole = WholeRect(m_width, m_height);
@@ -501,10 +453,10 @@ bool VirtualCPUGPUImage::DrawMaskPath(const std::shared_ptr<GPUTexture2D>& previ
             ctx.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
         }
         BindTexture(ctx, 0, shape);
-        BindSampler(ctx, 0, hub.PointClampSampler);
+        BindSampler(ctx, 0, PointSampler(hub));
         if (merge) {
             BindTexture(ctx, 1, previousMask);
-            BindSampler(ctx, 1, hub.PointClampSampler);
+            BindSampler(ctx, 1, PointSampler(hub));
         }
         ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
         BindVertexIdentity(hub, ctx);

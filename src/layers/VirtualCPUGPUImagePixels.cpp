@@ -10,7 +10,6 @@
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
 #include "layers/VirtualCPUGPUImage.h"
-#include "layers/VirtualCPUGPUImageGuarded.h"
 #include "platform/threading/TwoLock.h"
 
 namespace tamborelle {
