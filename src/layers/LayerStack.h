@@ -285,6 +285,16 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
                                   const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
 
     // =====================================================================
+    // Selection edits: the queued marquee, lasso and command edits applied by
+    // the render loop, and the selection changes that record one undo step each
+    // (defined in src/undo/LayerStackSelectionEdits.cpp).
+    // =====================================================================
+    // Applies every queued selection edit on the context's thread; true when
+    // the mask or its display changed (the views redraw).
+    bool ApplyStateModifications(const std::shared_ptr<GPUContext>& context,
+                                 const std::shared_ptr<UndoSupervisor>& undo);
+
+    // =====================================================================
     // Files: lost pixels, archive pixels, saves and deletion of the page's
     // files (LayerStackFiles.cpp); list snapshots, selection notices and
     // thumbnails (LayerStackSnapshots.cpp)
