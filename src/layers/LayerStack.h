@@ -38,11 +38,14 @@ class DataWriter;
 class GPUContext;
 class GPUTexture2D;
 class GPUResources;
+class GPUShaderConstantBuffer;
 class PixelLayer;
 class SelectionMask;
 class UndoSupervisor;
 class VirtualCPUGPUImage;
 struct LayerThumbnail;
+struct PageViewDrawParameters;
+struct PageViewDrawVariant;
 
 // What ComputeViewPlacement reads of a view: its visible rectangle, its scale
 // (view pixels per page pixel), its rotation and its display orientation (degrees).
@@ -257,6 +260,62 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // The textures, caches and constant blocks of compositing; dirtyRect,
     // cacheDirtyRect and the two cache flags above are its state between calls.
     LayerCompositor compositor;
+
+    // =====================================================================
+    // Views: drawing the page into the canvas and navigator views, and the
+    // page images handed to the page document and the viewer. Each takes the
+    // stack mutex. The draws that apply the queued selection edits are defined
+    // in src/undo/LayerStackViewDraws.cpp, the rest in LayerStackViews.cpp.
+    // =====================================================================
+
+    // Applies the queued selection edits, brings the composite up to date and
+    // draws it over the page background with the selection shown. True when the
+    // page was drawn and no selection edit is left in the queue; drawAgain tells
+    // the view to draw again next frame (a failed draw, or a selection shown).
+    bool DrawIntoView(const PageViewDrawParameters& view, const std::shared_ptr<UndoSupervisor>& undo,
+                      bool& drawAgain);
+    // The same with the view's shape constants for the matte draw.
+    bool DrawIntoViewWithConstants(const PageViewDrawParameters& view,
+                                   const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain,
+                                   const std::shared_ptr<GPUShaderConstantBuffer>& constants);
+    // While a visible layer lies above the current one, the composite through the
+    // current layer goes along so that the view can show the layers above apart.
+    bool DrawIntoViewWithThroughCurrent(const PageViewDrawParameters& view,
+                                        const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain);
+    bool DrawIntoViewWithThroughCurrentAndConstants(
+        const PageViewDrawParameters& view, const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain,
+        const std::shared_ptr<GPUShaderConstantBuffer>& constants);
+    // Only the source rectangle of the page (page pixels).
+    bool DrawRegionIntoView(const DoubleRect& source, const PageViewDrawParameters& view,
+                            const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain);
+    // What those five do once the selection edits are applied: bring the composite
+    // up to date and draw it (the caller holds the mutex).
+    bool DrawIntoViewLocked(const PageViewDrawParameters& view, const PageViewDrawVariant& variant,
+                            bool& drawAgain);
+    // The source rectangle of the composite through four points over the page
+    // background; no selection shown and no queued edit applied.
+    bool DrawRegionToQuad(const DoubleRect& source, const DoubleQuad& destination,
+                          const std::shared_ptr<GPUContext>& context);
+    // A private copy of the composite, masked by the selection (over the
+    // selection's bounds) when asked and there is one; null without composite.
+    std::shared_ptr<GPUTexture2D> GetCompositeTextureClone(bool masked,
+                                                           const std::shared_ptr<GPUContext>& context);
+    // A premultiplied copy of the whole layer with mips; null for an unknown layer
+    // or one without image.
+    std::shared_ptr<GPUTexture2D> GetLayerTextureClone(std::uint64_t layerId, const RGBColorSpace& colorSpace,
+                                                       const std::shared_ptr<GPUContext>& context);
+    // A premultiplied copy of the current layer: through the selection over its
+    // bounds when there is one, else over the layer's visible bounds. Null when
+    // there is nothing to copy.
+    std::shared_ptr<GPUTexture2D> GetCurrentLayerTextureClone(const RGBColorSpace& colorSpace,
+                                                              const std::shared_ptr<GPUContext>& context);
+    // The composite brought up to date, for tools that sample the page; with
+    // needCPUCopy a GPU-only composite is read back first.
+    std::shared_ptr<VirtualCPUGPUImage> GetSamplingImage(const std::shared_ptr<GPUContext>& context,
+                                                         bool needCPUCopy);
+    // Whether the composite can be drawn now: not being uploaded, blank or on the
+    // GPU, and either clean or recompositable (shaders ready, no lost pixels).
+    bool CompositeReadyToDrawLocked();
 
     // =====================================================================
     // Undo: layer operations that record one undo step each (defined in
