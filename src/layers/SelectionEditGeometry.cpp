@@ -48,10 +48,8 @@ SelectionEditRects MarqueeRects(std::int32_t x0, std::int32_t y0, std::int32_t x
 
 SelectionEditRects LassoRects(std::span<const DoublePoint> points, std::int32_t pageWidth,
                               std::int32_t pageHeight) {
-    DoubleRect box = DoubleRect::BoundsOfPoints(points);
-    box.right += 1.0;
-    box.bottom += 1.0;
-    const LongRect drawing = box.ToLongRect();
+    // The bounds already hold the pixels the points lie in.
+    const LongRect drawing = DoubleRect::BoundsOfPoints(points).ToLongRect();
     return {drawing, ClipToPage(Grown(drawing), pageWidth, pageHeight)};
 }
 
