@@ -18,6 +18,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/canvas2d/Canvas2DTypes.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/MaskReference.h"
 
 namespace tamborelle::test {
 namespace {
@@ -27,45 +28,6 @@ namespace fs = std::filesystem;
 constexpr std::int32_t kW = 64;
 constexpr std::int32_t kH = 40;
 constexpr GPUPixelFormat kMaskFormat = 10;
-
-// Coverage of a pixel centre by a marquee shape, in the shader's single precision.
-float ShapeAt(std::int32_t kind, const LongRect& r, int x, int y) {
-    const float hw = static_cast<float>(r.right - r.left) * 0.5f;
-    const float hh = static_cast<float>(r.bottom - r.top) * 0.5f;
-    if (hw <= 0.0f || hh <= 0.0f) {
-        return 0.0f;
-    }
-    const float dx = static_cast<float>(x) + 0.5f - static_cast<float>(r.left + r.right) * 0.5f;
-    const float dy = static_cast<float>(y) + 0.5f - static_cast<float>(r.top + r.bottom) * 0.5f;
-    if (kind == 0 || kind == 1) {
-        return std::fabs(dx) < hw && std::fabs(dy) < hh ? 1.0f : 0.0f;
-    }
-    const float qx = dx / hw;
-    const float qy = dy / hh;
-    return qx * qx + qy * qy <= 1.0f ? 1.0f : 0.0f;
-}
-
-// The merge of an old and a new coverage by operation code.
-float Merge(std::int32_t code, float o, float s) {
-    switch (code) {
-        case 1:
-            return std::max(o, s);
-        case 2:
-            return std::min(o, s);
-        case 3:
-            return o * (1.0f - s);
-        case 4:
-            return s * (1.0f - o);
-        case 5:
-            return o + s - 2.0f * o * s;
-        default:
-            return s;
-    }
-}
-
-std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 
 std::vector<std::uint8_t> Previous() {
     std::vector<std::uint8_t> bytes(std::size_t{kW} * kH);
@@ -135,8 +97,8 @@ TEST_F(MaskShapeOpsTest, RenderReplacesEveryPixelWithTheShapeStoredAsTheSelectio
             Compare(
                 Read(mask->GPUTexture()),
                 [&](int x, int y) {
-                    const float s = ShapeAt(kind, rect, x, y);
-                    return Byte(inverted ? 1.0f - s : s);
+                    const float s = MarqueeCoverageAt(kind, rect, x, y);
+                    return CoverageByte(inverted ? 1.0f - s : s);
                 },
                 kind >= 2 ? 2 : 0, "kind " + std::to_string(kind) + (inverted ? " inverted" : ""));
         }
@@ -156,8 +118,8 @@ TEST_F(MaskShapeOpsTest, MergeCombinesThePreviousMaskByEachModeIntoTheMaskAndThe
             const auto want = [&](int x, int y) {
                 float o = before[std::size_t(y) * kW + x] / 255.0f;
                 o = inverted ? 1.0f - o : o;
-                const float r = Merge(code, o, ShapeAt(2, rect, x, y));
-                return Byte(inverted ? 1.0f - r : r);
+                const float r = MergeCoverage(code, o, MarqueeCoverageAt(2, rect, x, y));
+                return CoverageByte(inverted ? 1.0f - r : r);
             };
             const std::string what = "mode " + std::to_string(code) + (inverted ? " inverted" : "");
             Compare(Read(mask->GPUTexture()), want, 2, what);
@@ -179,7 +141,7 @@ TEST_F(MaskShapeOpsTest, LassoFillsTheClosedPolygonAndMergesIt) {
     ASSERT_TRUE(mask->RenderShapeToGPUMask(4, points, rect, 1.0f, false, Ctx()));
     EXPECT_EQ(rect, expectedRect);
     Compare(
-        Read(mask->GPUTexture()), [&](int x, int y) { return Byte(shape(x, y)); }, 0, "render");
+        Read(mask->GPUTexture()), [&](int x, int y) { return CoverageByte(shape(x, y)); }, 0, "render");
 
     const std::vector<std::uint8_t> before = Previous();
     auto merged = Mask();
@@ -187,7 +149,9 @@ TEST_F(MaskShapeOpsTest, LassoFillsTheClosedPolygonAndMergesIt) {
                                             false, 3, Ctx()));
     Compare(
         Read(merged->GPUTexture()),
-        [&](int x, int y) { return Byte(Merge(3, before[std::size_t(y) * kW + x] / 255.0f, shape(x, y))); },
+        [&](int x, int y) {
+            return CoverageByte(MergeCoverage(3, before[std::size_t(y) * kW + x] / 255.0f, shape(x, y)));
+        },
         0, "subtract");
 }
 
