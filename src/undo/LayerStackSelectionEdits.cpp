@@ -24,9 +24,11 @@ using MaskRef = std::shared_ptr<SelectionMask>;
 // CPU copy that the undo capture keeps as the picture before the edit).
 LongRect KeptBounds(SelectionMask& mask) {
     std::lock_guard lock(mask.Mutex());
-    LongRect bounds = mask.boundsState == SelectionMask::kBoundsUnknown
-                          ? LongRect{0, 0, mask.width, mask.height}
-                          : mask.visibleBounds;
+    // Bounds waiting to be measured again (after an undo swapped pixels in) no
+    // longer hold every selected pixel.
+    LongRect bounds = mask.boundsState == SelectionMask::kBoundsKnown
+                          ? mask.visibleBounds
+                          : LongRect{0, 0, mask.width, mask.height};
     if (mask.inverted && !bounds.IsEmpty()) {
         bounds = LongRect{0, 0, mask.width, mask.height};
     }
