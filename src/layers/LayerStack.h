@@ -348,10 +348,50 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // the render loop, and the selection changes that record one undo step each
     // (defined in src/undo/LayerStackSelectionEdits.cpp).
     // =====================================================================
-    // Applies every queued selection edit on the context's thread; true when
-    // the mask or its display changed (the views redraw).
+    // Applies every queued selection edit on the context's thread, in order;
+    // true when at least one entry was taken from the queue.
     bool ApplyStateModifications(const std::shared_ptr<GPUContext>& context,
                                  const std::shared_ptr<UndoSupervisor>& undo);
+    // One entry each (the caller holds the mutex). The effective mode is written
+    // back into the marquee and lasso records.
+    void ApplyMarqueeSelection(StateModificationRecord& record, const std::shared_ptr<GPUContext>& context,
+                               const std::shared_ptr<UndoSupervisor>& undo);
+    void ApplyLassoSelection(StateModificationRecord& record, const std::vector<DoublePoint>& points,
+                             const std::shared_ptr<GPUContext>& context,
+                             const std::shared_ptr<UndoSupervisor>& undo);
+    // Code 0 inverts the selection, 15 removes it; others do nothing.
+    void ApplySelectionCommand(const StateModificationRecord& record,
+                               const std::shared_ptr<GPUContext>& context,
+                               const std::shared_ptr<UndoSupervisor>& undo);
+    // Without a supervisor, a selection or a current layer these do nothing.
+    void InvertSelection_CaptureUndo(const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+    void RemoveSelectionMask_CaptureUndo(const std::shared_ptr<GPUContext>& context,
+                                         const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+    // newMask becomes the selection and the change over changedRect one step of
+    // kind (14 selection set, others changed in place); the step's sequence
+    // number, or -1 (nothing changed) without a supervisor or a current layer.
+    std::int64_t SetSelectionMaskCaptureUndo(std::shared_ptr<SelectionMask> maskBefore,
+                                             std::shared_ptr<SelectionMask> newMask,
+                                             const std::shared_ptr<GPUContext>& context, LongRect changedRect,
+                                             const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
+                                             std::int32_t statisticIndex, std::int32_t kind);
+
+    // The open marquee or lasso edit, from its begin to its commit or cancel.
+    struct SelectionEditState {
+        // The selection when the edit began (null when there was none).
+        std::shared_ptr<SelectionMask> startMask;
+        // Its pixels then: what a cancel restores and the combining modes read.
+        std::shared_ptr<GPUTexture2D> startMaskTexture;
+        // The combining modes' preview; the views draw it while it exists.
+        std::shared_ptr<GPUTexture2D> scratchMaskTexture;
+        std::int64_t commitSequence = -1;
+        // The start mask's kept bounds, put back with its pixels by a cancel.
+        LongRect startVisibleBounds;
+        std::int32_t startBoundsState = 0;
+        // Its selected area for the result bounds of the edit.
+        LongRect startBounds;
+    };
+    SelectionEditState selectionEdit;
 
     // =====================================================================
     // Files: lost pixels, archive pixels, saves and deletion of the page's

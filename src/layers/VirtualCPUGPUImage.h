@@ -31,6 +31,7 @@ namespace tamborelle {
 
 class DataWriter;
 class GPUResources;
+class GPUPixelShader;
 class GPUShaderConstantBuffer;
 class GPUTexture2D;
 
@@ -144,6 +145,36 @@ class VirtualCPUGPUImage final : public VirtualImage {
     void CalculateVisibleBounds(LongRect& out, const std::shared_ptr<GPUContext>& context);
     // A private copy of the pixels on the GPU; null when the GPU copy cannot be made current.
     std::shared_ptr<GPUTexture2D> GetCloneOfGPUTexture(const std::shared_ptr<GPUContext>& context);
+
+    // ---- Selection mask edits (one-channel images only; false, nothing drawn, for
+    // other formats, a busy image or a shader that is not loaded) ----
+    // Every pixel of the GPU copy becomes the shape's coverage times value (kind 0
+    // rectangle, 1 square, 2 ellipse, 3 circle inside rect), stored inverted with
+    // storeInverted.
+    bool RenderShapeToGPUMask(std::int32_t shapeKind, const LongRect& rect, float value, float edgeValue,
+                              bool storeInverted, bool rectangleFlag,
+                              const std::shared_ptr<GPUContext>& context);
+    // The GPU copy becomes previous merged with the shape by mode (0 replace,
+    // 1 combine, 2 intersect, 3 subtract, 4 outside, 5 exclusive or, others
+    // replace); previousInverted and storeInverted say how the old and the new
+    // pixels are stored. The result is also written into preview (image size,
+    // cleared first). shapeFlag is kept for the shaders' use.
+    bool MergeShapeToGPUMask(const std::shared_ptr<GPUTexture2D>& previous,
+                             const std::shared_ptr<GPUTexture2D>& preview, std::int32_t shapeKind,
+                             const LongRect& rect, float value, float edgeValue, bool shapeFlag,
+                             bool previousInverted, bool storeInverted, bool rectangleFlag, std::int32_t mode,
+                             const std::shared_ptr<GPUContext>& context);
+    // The lasso forms: the closed curve through points (curve kind 4 straight
+    // edges, others smoothed) filled with antialiasing; rect receives the pixels
+    // it touched.
+    bool RenderShapeToGPUMask(std::int32_t curveKind, const std::vector<DoublePoint>& points, LongRect& rect,
+                              float value, bool storeInverted, const std::shared_ptr<GPUContext>& context);
+    bool MergeShapeToGPUMask(const std::shared_ptr<GPUTexture2D>& previous,
+                             const std::shared_ptr<GPUTexture2D>& preview, std::int32_t curveKind,
+                             const std::vector<DoublePoint>& points, LongRect& rect, float value,
+                             bool shapeFlag, bool previousInverted, bool storeInverted, std::int32_t mode,
+                             const std::shared_ptr<GPUContext>& context);
+    static bool IsAMatteFormat(GPUPixelFormat format);
 
     // ---- Drawing the GPU copy into the bound render target ----
     // Each takes the image mutex, needs the GPU copy current (a blank image gets a
@@ -367,6 +398,14 @@ class VirtualCPUGPUImage final : public VirtualImage {
     template <typename Draw>
     bool DrawGated(const std::shared_ptr<GPUContext>& context, Draw&& draw);
     bool BlankFillMatches(const TRGBColor& color, float alpha) const;
+    // The one draw of every mask edit: shader over the whole GPU copy (and preview).
+    bool DrawMaskEdit(const char* name, const std::shared_ptr<GPUPixelShader>& shader,
+                      const std::shared_ptr<GPUTexture2D>& source,
+                      const std::shared_ptr<GPUTexture2D>& previous,
+                      const std::shared_ptr<GPUTexture2D>& preview,
+                      const std::shared_ptr<GPUShaderConstantBuffer>& shapeConstants, float value,
+                      bool shapeFlag, bool previousInverted, bool storeInverted,
+                      const std::shared_ptr<GPUContext>& context);
 
     const std::int32_t m_width;
     const std::int32_t m_height;
