@@ -78,6 +78,8 @@ SelectionDisplay PrepareSelection(LayerStack& stack, const PageViewDrawParameter
     if (display.mask) {
         display.mask->RefreshMips(*view.context);
     }
+    // A combining marquee or lasso edit in progress shows its preview as well.
+    display.scratch = stack.selectionEdit.scratchMaskTexture;
     display.flags[PageViewDrawParameters::kInverted] = mask->inverted ? 1 : 0;
     display.flags[PageViewDrawParameters::kSoftEdges] = mask->softEdges ? 1 : 0;
     display.shown = view.selectionFlags[PageViewDrawParameters::kShowSelection] != 0;
