@@ -1,7 +1,7 @@
 #version 450
 // A copy of the source (slot 0) with all four channels multiplied by the selection mask
-// (slot 4, coverage in red, at the source's pixel). Mode block at slot 4: y = 1 keeps what
-// the mask covers, y = 0 what it leaves clear.
+// (slot 4, coverage in red, at the source's pixel). Mode block at slot 4: y = 0 keeps what
+// the mask covers (a selection that is not inverted), y = 1 what it leaves clear.
 layout(location = 0) in vec2 TexCoord;
 layout(location = 0) out vec4 Color;
 layout(binding = 0) uniform sampler2D Source;
@@ -15,7 +15,7 @@ void main() {
     vec4 s = texture(Source, TexCoord);
     ivec2 p = ivec2(TexCoord * vec2(textureSize(Source, 0)));
     float m = texelFetch(Mask, p, 0).r;
-    if (MaskMode.y == 0) {
+    if (MaskMode.y != 0) {
         m = 1.0 - m;
     }
     Color = s * m;

@@ -1,5 +1,5 @@
 #version 450
-// The image (slot 0, premultiplied) over a checkerboard, inside the shape of constant slot 2.
+// The image (slot 0, premultiplied unless SourceStraight says otherwise) over a checkerboard, inside the shape of constant slot 2.
 // Mask outlines (textures 2 and 3) march in the stripe colours of slot 4.
 #define OVER_CHECK 1
 #define WITH_SHAPE 1
@@ -50,6 +50,7 @@ layout(std140, binding = 0) uniform MatteBlock {
     uint OutlineFlag2;           // 256
     uint OutlineFlag3;           // 260
     uint OutlineFlag4;           // 264
+    uint SourceStraight;         // 268: colour not yet multiplied by alpha
 };
 
 layout(std140, binding = 2) uniform ShapeMaskBlock {
@@ -145,15 +146,15 @@ vec4 ConvertPremultiplied(vec4 c) {
 layout(binding = 2) uniform sampler2D OutlineMaskA;
 layout(binding = 3) uniform sampler2D OutlineMaskB;
 
-// A mask's edge: the mask is at least half on one side of the pixel and below half on
+// A mask's edge (masks are one-channel: coverage in red): the mask is at least half on one side of the pixel and below half on
 // another (in texels of the mask around the image position).
 bool OnMaskEdge(sampler2D mask, vec2 uv) {
     vec2 texel = 1.0 / vec2(textureSize(mask, 0));
-    bool c = texture(mask, uv).a >= 0.5;
-    bool l = texture(mask, uv - vec2(texel.x, 0.0)).a >= 0.5;
-    bool r = texture(mask, uv + vec2(texel.x, 0.0)).a >= 0.5;
-    bool u = texture(mask, uv - vec2(0.0, texel.y)).a >= 0.5;
-    bool d = texture(mask, uv + vec2(0.0, texel.y)).a >= 0.5;
+    bool c = texture(mask, uv).r >= 0.5;
+    bool l = texture(mask, uv - vec2(texel.x, 0.0)).r >= 0.5;
+    bool r = texture(mask, uv + vec2(texel.x, 0.0)).r >= 0.5;
+    bool u = texture(mask, uv - vec2(0.0, texel.y)).r >= 0.5;
+    bool d = texture(mask, uv + vec2(0.0, texel.y)).r >= 0.5;
     return c && !(l && r && u && d);
 }
 
@@ -190,6 +191,9 @@ vec4 ImageAt(vec2 uv) {
         c = texture(XRaySource, uv);
     }
 #endif
+    if (SourceStraight != 0u) {
+        c.rgb *= c.a;
+    }
     return ConvertPremultiplied(c);
 }
 

@@ -71,6 +71,7 @@ MatteBlock CommonMatteBlock(const MatteInputs& in) {
     for (std::size_t i = 0; i < 5; ++i) {
         b.outlineFlags[i] = in.outline.flags[i] != 0 ? 1u : 0u;
     }
+    b.sourceStraight = in.sourceStraight ? 1u : 0u;
     return b;
 }
 

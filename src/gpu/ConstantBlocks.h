@@ -61,7 +61,9 @@ struct MatteBlock {
     float destinationB = 0, destinationD = 0, destinationA = 0, destinationGamma = 0;
     std::uint32_t sourceCurveMode = 0, destinationCurveMode = 0, magnificationMode = 0;
     std::uint32_t outlineFlags[5] = {};
-    std::uint32_t unused[13] = {};
+    // 1 when the image's colour is straight (not multiplied by its alpha).
+    std::uint32_t sourceStraight = 0;
+    std::uint32_t unused[12] = {};
 };
 
 struct ShapeMaskBlock {
@@ -106,7 +108,7 @@ static_assert(sizeof(MatteBlock) == 320 && offsetof(MatteBlock, gridColor2) == 1
               offsetof(MatteBlock, destinationGamma) == 232 && offsetof(MatteBlock, sourceCurveMode) == 236 &&
               offsetof(MatteBlock, destinationCurveMode) == 240 &&
               offsetof(MatteBlock, magnificationMode) == 244 && offsetof(MatteBlock, outlineFlags) == 248 &&
-              offsetof(MatteBlock, unused) == 268);
+              offsetof(MatteBlock, sourceStraight) == 268 && offsetof(MatteBlock, unused) == 272);
 static_assert(sizeof(ShapeMaskBlock) == 128 && offsetof(ShapeMaskBlock, origin) == 8 &&
               offsetof(ShapeMaskBlock, centre) == 16 && offsetof(ShapeMaskBlock, radius) == 32 &&
               offsetof(ShapeMaskBlock, angle) == 36 && offsetof(ShapeMaskBlock, cosAngle) == 40 &&
@@ -163,6 +165,9 @@ struct MatteInputs {
     std::uint32_t destinationCurveMode = 0;
     std::uint32_t magnificationMode = 0;
     float randomValue = 0.0f;  // 0 .. 1, drawn anew for every block
+    // The image holds straight colour (the page composite and layers) rather than
+    // premultiplied colour (their premultiplied clones).
+    bool sourceStraight = false;
 };
 
 TextureCopyBlock MakeTextureCopyBlock(const RGBColorSpace& source, std::uint32_t sourceCurveMode,

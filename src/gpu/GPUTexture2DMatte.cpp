@@ -38,8 +38,9 @@ std::string MatteShaderFile(bool checkerboard, bool shape, bool xray, bool magni
 MatteInputs Inputs(const MatteDrawInputs& inputs, const MatteOutline& outline,
                    const std::array<double, 2>& textureSize, const std::array<double, 2>& targetSize,
                    const std::array<DoublePoint, 4>& pairs, std::uint32_t valueRange,
-                   const RGBColorSpace& colorSpace, const MatteXRay& xray) {
+                   const RGBColorSpace& colorSpace, const MatteXRay& xray, bool premultiplied) {
     MatteInputs in;
+    in.sourceStraight = !premultiplied;
     in.textureSize = {textureSize[0], textureSize[1]};
     in.targetSize = {targetSize[0], targetSize[1]};
     in.g1 = pairs[0];
@@ -123,7 +124,7 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
     const MatteXRay none;
     const MatteInputs block =
         Inputs(inputs, outline, GetSize(), targetSize, pairs, GPUPixelFormatValueRange(format_), colorSpace_,
-               xray != nullptr ? *xray : none);
+               xray != nullptr ? *xray : none, premultiplied_);
     dc.SetPixelShaderConstantBuffer(0, PrepareMatte(*hub_, inputs.background, block, context)->GetBuffer());
 
     const bool shape = shapeConstants != nullptr;
@@ -249,8 +250,9 @@ void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const
     // the other matte shaders do.
     MatteDrawInputs inputs;
     inputs.background = background;
-    const MatteInputs block = Inputs(inputs, MatteOutline{}, GetSize(), targetSize, destination,
-                                     GPUPixelFormatValueRange(format_), colorSpace_, MatteXRay{});
+    const MatteInputs block =
+        Inputs(inputs, MatteOutline{}, GetSize(), targetSize, destination, GPUPixelFormatValueRange(format_),
+               colorSpace_, MatteXRay{}, premultiplied_);
     dc.SetPixelShaderConstantBuffer(0, PrepareMatte(*hub_, background, block, context)->GetBuffer());
     if (!background.checkerboard) {
         if (hub_->PerspectiveDrawTextureSize[0] != w || hub_->PerspectiveDrawTextureSize[1] != h) {

@@ -657,7 +657,10 @@ void LayerStack::FreeResources(bool keepComposite) {
     if (!keepComposite && composite) {
         composite->FreeFileBackedGPUCPUResources();
     }
-    // The compositing area releases its textures, constant blocks and buffers here too.
+    // The ping-pong, through-current and cache textures, constant buffers and
+    // vertex buffers of compositing are page-size GPU memory; the next composite
+    // makes them again (the whole page counts as changed for the caches).
+    compositor.ReleaseResources();
     InvalidateCompositeCaches();
     cacheDirtyRect = WholePage();
     for (const std::shared_ptr<PixelLayer>& layer : layers) {

@@ -38,11 +38,14 @@ class DataWriter;
 class GPUContext;
 class GPUTexture2D;
 class GPUResources;
+class GPUShaderConstantBuffer;
 class PixelLayer;
 class SelectionMask;
 class UndoSupervisor;
 class VirtualCPUGPUImage;
 struct LayerThumbnail;
+struct PageViewDrawParameters;
+struct PageViewDrawVariant;
 
 // What ComputeViewPlacement reads of a view: its visible rectangle, its scale
 // (view pixels per page pixel), its rotation and its display orientation (degrees).
@@ -259,6 +262,62 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     LayerCompositor compositor;
 
     // =====================================================================
+    // Views: drawing the page into the canvas and navigator views, and the
+    // page images handed to the page document and the viewer. Each takes the
+    // stack mutex. The draws that apply the queued selection edits are defined
+    // in src/undo/LayerStackViewDraws.cpp, the rest in LayerStackViews.cpp.
+    // =====================================================================
+
+    // Applies the queued selection edits, brings the composite up to date and
+    // draws it over the page background with the selection shown. True when the
+    // page was drawn and no selection edit is left in the queue; drawAgain tells
+    // the view to draw again next frame (a failed draw, or a selection shown).
+    bool DrawIntoView(const PageViewDrawParameters& view, const std::shared_ptr<UndoSupervisor>& undo,
+                      bool& drawAgain);
+    // The same with the view's shape constants for the matte draw.
+    bool DrawIntoViewWithConstants(const PageViewDrawParameters& view,
+                                   const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain,
+                                   const std::shared_ptr<GPUShaderConstantBuffer>& constants);
+    // While a visible layer lies above the current one, the composite through the
+    // current layer goes along so that the view can show the layers above apart.
+    bool DrawIntoViewWithThroughCurrent(const PageViewDrawParameters& view,
+                                        const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain);
+    bool DrawIntoViewWithThroughCurrentAndConstants(
+        const PageViewDrawParameters& view, const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain,
+        const std::shared_ptr<GPUShaderConstantBuffer>& constants);
+    // Only the source rectangle of the page (page pixels).
+    bool DrawRegionIntoView(const DoubleRect& source, const PageViewDrawParameters& view,
+                            const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain);
+    // What those five do once the selection edits are applied: bring the composite
+    // up to date and draw it (the caller holds the mutex).
+    bool DrawIntoViewLocked(const PageViewDrawParameters& view, const PageViewDrawVariant& variant,
+                            bool& drawAgain);
+    // The source rectangle of the composite through four points over the page
+    // background; no selection shown and no queued edit applied.
+    bool DrawRegionToQuad(const DoubleRect& source, const DoubleQuad& destination,
+                          const std::shared_ptr<GPUContext>& context);
+    // A private copy of the composite, masked by the selection (over the
+    // selection's bounds) when asked and there is one; null without composite.
+    std::shared_ptr<GPUTexture2D> GetCompositeTextureClone(bool masked,
+                                                           const std::shared_ptr<GPUContext>& context);
+    // A premultiplied copy of the whole layer with mips; null for an unknown layer
+    // or one without image.
+    std::shared_ptr<GPUTexture2D> GetLayerTextureClone(std::uint64_t layerId, const RGBColorSpace& colorSpace,
+                                                       const std::shared_ptr<GPUContext>& context);
+    // A premultiplied copy of the current layer: through the selection over its
+    // bounds when there is one, else over the layer's visible bounds. Null when
+    // there is nothing to copy.
+    std::shared_ptr<GPUTexture2D> GetCurrentLayerTextureClone(const RGBColorSpace& colorSpace,
+                                                              const std::shared_ptr<GPUContext>& context);
+    // The composite brought up to date, for tools that sample the page; with
+    // needCPUCopy a GPU-only composite is read back first.
+    std::shared_ptr<VirtualCPUGPUImage> GetSamplingImage(const std::shared_ptr<GPUContext>& context,
+                                                         bool needCPUCopy);
+    // Whether the composite can be drawn now: not being uploaded, blank or on the
+    // GPU, and either clean or recompositable (shaders ready, no lost pixels).
+    bool CompositeReadyToDrawLocked();
+
+    // =====================================================================
     // Undo: layer operations that record one undo step each (defined in
     // src/undo/LayerStackUndoOperations.cpp); without a supervisor they do nothing.
     // =====================================================================
@@ -283,6 +342,57 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
                                 const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
     void SetBlendMode_CaptureUndo(std::uint64_t layerId, std::uint32_t blendMode,
                                   const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+
+    // =====================================================================
+    // Selection edits: the queued marquee, lasso and command edits applied by
+    // the render loop, and the selection changes that record one undo step each
+    // (defined in src/undo/LayerStackSelectionEdits.cpp).
+    // =====================================================================
+    // Applies every queued selection edit on the context's thread, in order;
+    // true when at least one entry was taken from the queue.
+    bool ApplyStateModifications(const std::shared_ptr<GPUContext>& context,
+                                 const std::shared_ptr<UndoSupervisor>& undo);
+    // One entry each (the caller holds the mutex). The effective mode is written
+    // back into the marquee and lasso records.
+    void ApplyMarqueeSelection(StateModificationRecord& record, const std::shared_ptr<GPUContext>& context,
+                               const std::shared_ptr<UndoSupervisor>& undo);
+    void ApplyLassoSelection(StateModificationRecord& record, const std::vector<DoublePoint>& points,
+                             const std::shared_ptr<GPUContext>& context,
+                             const std::shared_ptr<UndoSupervisor>& undo);
+    // Code 0 inverts the selection, 15 removes it; others do nothing.
+    void ApplySelectionCommand(const StateModificationRecord& record,
+                               const std::shared_ptr<GPUContext>& context,
+                               const std::shared_ptr<UndoSupervisor>& undo);
+    // Without a supervisor, a selection or a current layer these do nothing.
+    void InvertSelection_CaptureUndo(const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+    void RemoveSelectionMask_CaptureUndo(const std::shared_ptr<GPUContext>& context,
+                                         const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+    // newMask becomes the selection and the change over changedRect one step of
+    // kind (14 selection set, others changed in place); the step's sequence
+    // number, or -1 (nothing changed) without a supervisor or a current layer.
+    std::int64_t SetSelectionMaskCaptureUndo(std::shared_ptr<SelectionMask> maskBefore,
+                                             std::shared_ptr<SelectionMask> newMask,
+                                             const std::shared_ptr<GPUContext>& context, LongRect changedRect,
+                                             const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
+                                             std::int32_t statisticIndex, std::int32_t kind);
+
+    // The open marquee or lasso edit, from its begin to its commit or cancel.
+    struct SelectionEditState {
+        // The selection when the edit began (null when there was none).
+        std::shared_ptr<SelectionMask> startMask;
+        // Its pixels then: what a cancel restores and the combining modes read.
+        std::shared_ptr<GPUTexture2D> startMaskTexture;
+        // The combining modes' shape alone (the merges' second target); the views
+        // outline it while it exists.
+        std::shared_ptr<GPUTexture2D> scratchMaskTexture;
+        std::int64_t commitSequence = -1;
+        // The start mask's kept bounds, put back with its pixels by a cancel.
+        LongRect startVisibleBounds;
+        std::int32_t startBoundsState = 0;
+        // Its selected area for the result bounds of the edit.
+        LongRect startBounds;
+    };
+    SelectionEditState selectionEdit;
 
     // =====================================================================
     // Files: lost pixels, archive pixels, saves and deletion of the page's

@@ -31,6 +31,7 @@ namespace tamborelle {
 
 class DataWriter;
 class GPUResources;
+class GPUPixelShader;
 class GPUShaderConstantBuffer;
 class GPUTexture2D;
 class TAlpha8Image;
@@ -145,6 +146,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     void CalculateVisibleBounds(LongRect& out, const std::shared_ptr<GPUContext>& context);
     // A private copy of the pixels on the GPU; null when the GPU copy cannot be made current.
     std::shared_ptr<GPUTexture2D> GetCloneOfGPUTexture(const std::shared_ptr<GPUContext>& context);
+
 
     // ---- Drawing the GPU copy into the bound render target ----
     // Each takes the image mutex, needs the GPU copy current (a blank image gets a

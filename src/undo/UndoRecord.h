@@ -61,6 +61,8 @@ struct UndoRecord {
     static bool IsPixelKind(std::int32_t kind);
     // Kinds that put a layer into the page.
     static bool IsAddKind(std::int32_t kind);
+    // Selections changed in place: 15 to 19, 21, 22 and 24.
+    static bool IsSelectionChangeKind(std::int32_t kind);
     std::uint64_t TileCount() const {
         return preTargetTiles.size() + postTargetTiles.size() + maskTiles.size() + spareTiles.size();
     }

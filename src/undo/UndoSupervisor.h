@@ -98,6 +98,25 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
                             std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
     void RecordLayerMove(const LayerRef& layer, const MaskRef& mask, std::uint64_t oldPosition,
                          std::uint64_t newPosition, std::uint64_t timeStamp);
+    // ---- Selection records (UndoSupervisorSelectionRecords.cpp) ----
+    // Kind 14 with the changed mask tiles (none for an empty bitmap). A change
+    // that leaves the new mask empty drops the page's selection and is kept as a
+    // removal (kind 23) instead. Each returns the sequence number of the record
+    // it inserted, or of the one it built when a capture failed.
+    std::int64_t RecordSelectionSet(const LayerRef& layer, const MaskRef& oldMask, const MaskRef& newMask,
+                                    const MaskRef& targetMask, const std::shared_ptr<GPUContext>& context,
+                                    const DirtyTileBitmap& tiles, std::uint64_t currentIndex,
+                                    std::uint64_t timeStamp);
+    // Any other selection kind: the mask tiles are always captured.
+    std::int64_t RecordSelectionChange(const LayerRef& layer, const MaskRef& oldMask, const MaskRef& newMask,
+                                       const MaskRef& targetMask, std::uint64_t currentIndex,
+                                       const std::shared_ptr<GPUContext>& context,
+                                       const DirtyTileBitmap& tiles, std::uint64_t timeStamp,
+                                       std::int32_t editKind, std::int32_t kind);
+    // Kind 23: the selection removed.
+    std::int64_t RecordSelectionReplaced(const LayerRef& layer, const MaskRef& oldMask,
+                                         const std::shared_ptr<GPUContext>& context,
+                                         std::uint64_t currentIndex, std::uint64_t timeStamp);
     // Captures the listed tiles of a layer's image into the pool; false when nothing was kept.
     bool CaptureLayerTiles(UndoRecord& record, const LayerRef& layer,
                            const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
@@ -215,6 +234,11 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     RGBColorSpace colorSpace;
 
   private:
+    // The common body of the two selection-change builders.
+    std::int64_t RecordSelectionStep(const LayerRef& layer, const MaskRef& oldMask, const MaskRef& newMask,
+                                     const MaskRef& targetMask, const std::shared_ptr<GPUContext>& context,
+                                     const DirtyTileBitmap& tiles, std::uint64_t currentIndex,
+                                     std::uint64_t timeStamp, std::int32_t editKind, std::int32_t kind);
     // Merge Down and Merge Up: one record of kind, the survivor at postIndex after the step.
     bool RecordPairMerge(std::int32_t kind, const LayerRef& mergedAway, const LayerRef& survivor,
                          const MaskRef& mask, const std::shared_ptr<GPUContext>& context,

@@ -333,6 +333,14 @@ void SwapLayerLists(UndoRecord& record, LayerStack& stack, const std::shared_ptr
     }
 }
 
+// After its pixels were swapped, a mask's kept bounds are measured again when next needed.
+void MarkBoundsStale(const UndoRecord::MaskRef& mask) {
+    if (mask) {
+        std::lock_guard maskLock(mask->Mutex());
+        mask->boundsState = SelectionMask::kBoundsStale;
+    }
+}
+
 }  // namespace
 
 void UndoSupervisor::ReplayUndo(UndoRecord& record, bool maskRestored,
@@ -395,10 +403,16 @@ void UndoSupervisor::ReplayUndo(UndoRecord& record, bool maskRestored,
                 stack.InvalidateWholePage();
             }
         } else if (kind == UndoRecordKind::kSelectionSet || kind == UndoRecordKind::kSelectionRemoved) {
+            if (maskRestored) {
+                MarkBoundsStale(record.preMask);
+            }
             stack.selectionMask = record.preMask;
             if (record.preMask) {
                 record.preMask->AdviseWillWriteOnGPU(context);
             }
+            stack.NotifySelectionChanged();
+        } else if (UndoRecord::IsSelectionChangeKind(kind)) {
+            MarkBoundsStale(record.preMask);
         } else if (kind == UndoRecordKind::kSelectionInverted) {
             if (record.preMask) {
                 std::lock_guard maskLock(record.preMask->Mutex());
@@ -475,12 +489,19 @@ void UndoSupervisor::ReplayRedo(UndoRecord& record, bool maskRestored,
                 stack.InvalidateWholePage();
             }
         } else if (kind == UndoRecordKind::kSelectionSet) {
+            if (maskRestored) {
+                MarkBoundsStale(record.postMask);
+            }
             stack.selectionMask = record.postMask;
             if (record.postMask) {
                 record.postMask->AdviseWillWriteOnGPU(context);
             }
+            stack.NotifySelectionChanged();
         } else if (kind == UndoRecordKind::kSelectionRemoved) {
-            stack.selectionMask.reset();
+            stack.ClearSelectionMask();
+            stack.NotifySelectionChanged();
+        } else if (UndoRecord::IsSelectionChangeKind(kind)) {
+            MarkBoundsStale(record.preMask);
         } else if (kind == UndoRecordKind::kSelectionInverted) {
             if (record.preMask) {
                 std::lock_guard maskLock(record.preMask->Mutex());

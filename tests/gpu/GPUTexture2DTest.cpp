@@ -410,10 +410,13 @@ TEST_F(GPUTexture2DTest, MaskCopiesEraseOrKeepTheMaskedPixels) {
         double keptRight;
     };
     const double m = 64.0 / 255.0;
-    const Case cases[] = {{false, false, 0.0, 1.0 - m},
-                          {false, true, 1.0, m},
-                          {true, true, 1.0, m},
-                          {true, false, 0.0, 1.0 - m}};
+    // The erasing copy with the switch off keeps the selection (a clone of what is
+    // selected) and with it on makes the hole; the multiplying copy is the other way
+    // round, so that one switch value gives both halves of a lifted selection.
+    const Case cases[] = {{false, false, 1.0, m},
+                          {false, true, 0.0, 1.0 - m},
+                          {true, false, 1.0, m},
+                          {true, true, 0.0, 1.0 - m}};
     for (const Case& c : cases) {
         const auto target = Target(8, 4);
         target->Clear(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, Context());

@@ -460,5 +460,57 @@ TEST(LayerStackRulesTest, ViewPlacementTurnsTheCentreAndReducesTheAngle) {
     }
 }
 
+TEST_F(LayerStackTest, FreeResourcesReleasesTheCompositorsTexturesAndTheNextCompositeMakesThemAgain) {
+    GPUResources& hub = Hub();
+    hub.BasicShadersReady.exchange(true);
+    hub.CompositingShadersReady.exchange(true);
+    hub.MultiLayerCompositingEnabled = true;
+    hub.SystemMemory = 16'000'000'000;
+    hub.UsableVideoMemory = 8'000'000'000;
+    std::shared_ptr<LayerStack> stack = NewPage();
+    stack->AddBlankLayerWithoutUndo(1);
+    stack->AddBlankLayerWithoutUndo(1);
+    const std::array<std::array<std::uint8_t, 4>, 3> colours{
+        {{255, 0, 0, 255}, {0, 255, 0, 64}, {0, 0, 255, 128}}};
+    std::lock_guard lock(stack->Mutex());
+    for (std::uint64_t i = 0; i < 3; ++i) {
+        std::vector<std::uint8_t> rows(std::size_t{4} * kWidth * kHeight);
+        for (std::size_t p = 0; p < rows.size(); p += 4) {
+            std::copy(colours[i].begin(), colours[i].end(), rows.begin() + static_cast<std::ptrdiff_t>(p));
+        }
+        VirtualCPUGPUImage& image = *stack->LayerAtLocked(i)->Image;
+        ASSERT_TRUE(image.CopyPixels(rows.data(), 4 * kWidth, false));
+        ASSERT_TRUE(image.BlockingWillWriteOnGPU(Hub().ImmediateContext));
+    }
+    // The top layer current: a cache of the two below, and the through-current output.
+    stack->SetCurrentLayerIndex(2);
+    const auto composite = [&] {
+        stack->MarkWholePageDirty();
+        stack->UpdateComposite(false, true, Hub().ImmediateContext);
+        ASSERT_TRUE(stack->dirtyRect.IsEmpty());
+        std::vector<std::uint8_t> rows(std::size_t{4} * kWidth * kHeight);
+        stack->composite->GPUTexture()->ReadPixels(Context(), rows.data(), 4 * kWidth);
+        // Blue at half over green at a quarter over red.
+        const std::array<int, 4> got = PixelAt(rows, kWidth, 7, 5);
+        const std::array<int, 4> want{96, 31, 128, 255};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(got[c], want[c], 3) << c;
+        }
+    };
+    composite();
+    LayerCompositor& c = stack->compositor;
+    ASSERT_TRUE(c.belowCacheTexture && c.throughCurrentTexture && c.compositeConstantBuffer);
+    stack->FreeResources(true);
+    EXPECT_FALSE(c.belowCacheTexture || c.aboveCacheTexture || c.throughCurrentTexture ||
+                 c.pingPongTextures[0] || c.pingPongTextures[1] || c.compositeConstantBuffer ||
+                 c.chunkConstantBuffer || c.finalMergeConstantBuffer || c.aboveCacheConstantBuffer ||
+                 c.quadVertexBuffer || c.chunkVertexBuffer || c.aboveCacheVertexBuffer);
+    EXPECT_FALSE(stack->belowCacheValid);
+    EXPECT_EQ(stack->cacheDirtyRect, (LongRect{0, 0, kWidth, kHeight}));
+    ASSERT_TRUE(stack->composite->IsResidentOnGPU());
+    composite();
+    EXPECT_TRUE(c.belowCacheTexture && c.throughCurrentTexture);
+}
+
 }  // namespace
 }  // namespace tamborelle::test

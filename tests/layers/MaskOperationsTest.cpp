@@ -19,6 +19,7 @@
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureTestHub.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "support/MaskReference.h"
 
 namespace tamborelle::test {
 namespace {
@@ -172,26 +173,6 @@ TEST_F(MaskOperationsTest, MaskWritersRefuseImagesThatAreNotMattes) {
 
 // ---- Marquee shapes ----
 
-// The shape coverage the shaders compute, at a pixel centre.
-float ShapeReference(std::int32_t kind, const LongRect& r, float edge, bool hard, double px, double py) {
-    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
-    double hw = (r.right - r.left) / 2.0, hh = (r.bottom - r.top) / 2.0;
-    const double qx = px - cx, qy = py - cy;
-    double d;
-    if (kind == 3 || (kind == 2 && std::fabs(hw - hh) < 1e-12)) {
-        d = std::max(hw, hh) - std::hypot(qx, qy);
-    } else if (kind == 2) {
-        const double k = std::hypot(qx / hw, qy / hh);
-        const double g = std::hypot(qx / (hw * hw), qy / (hh * hh));
-        d = g > 0.0 ? -k * (k - 1.0) / g : std::min(hw, hh);
-    } else {
-        d = std::min(hw - std::fabs(qx), hh - std::fabs(qy));
-    }
-    const double e = static_cast<double>(edge);
-    const double ramp = hard ? e : e + 1.0;
-    return ramp > 0.0 ? static_cast<float>(std::clamp(d / ramp + 0.5, 0.0, 1.0)) : (d > 0.0 ? 1.0f : 0.0f);
-}
-
 TEST_F(MaskOperationsTest, RenderShapeDrawsEachKindIntoTheMatte) {
     constexpr std::int32_t w = 23, h = 17;
     struct Case {
@@ -215,7 +196,7 @@ TEST_F(MaskOperationsTest, RenderShapeDrawsEachKindIntoTheMatte) {
         Bytes expected(w * h);
         for (std::int32_t y = 0; y < h; ++y) {
             for (std::int32_t x = 0; x < w; ++x) {
-                float v = ShapeReference(c.kind, c.rect, c.edge, c.hard, x + 0.5, y + 0.5);
+                float v = ShapeCoverageAt(c.kind, c.rect, c.edge, c.hard, x + 0.5, y + 0.5);
                 v = c.inverted ? 1.0f - v : v;
                 expected[std::size_t(y) * w + x] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
             }

@@ -89,9 +89,17 @@ void TContiguousWriteableImage::SwapRectWith(TContiguousWriteableImage& other, L
         return;
     }
     // Whole 8-byte units, rounded down, on both sides.
-    const int64_t units = rect.Width() * bitsPerPixel_ / 64;
+    int64_t units = rect.Width() * bitsPerPixel_ / 64;
     const int64_t thisUnit = int64_t{rect.left} * bitsPerPixel_ / 64;
     const int64_t otherUnit = int64_t{otherOrigin.x} * bitsPerPixel_ / 64;
+    // A block that ends at the right edge takes the edge's part unit along: what
+    // lies beyond it is row padding, and the last pixels of a row are not left out.
+    const int64_t unitsUp = (rect.Width() * bitsPerPixel_ + 63) / 64;
+    if (rect.right == bounds_.right && unitsUp > units &&
+        (thisUnit + unitsUp) * 8 <= static_cast<int64_t>(buffer_.RowBytes()) &&
+        (otherUnit + unitsUp) * 8 <= static_cast<int64_t>(other.buffer_.RowBytes())) {
+        units = unitsUp;
+    }
     if (units <= 0) {
         return;
     }

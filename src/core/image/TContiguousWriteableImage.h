@@ -24,7 +24,8 @@ class TContiguousWriteableImage : public TContiguousImage {
     // Copies the block of rect's size at sourceOrigin of source (of the same pixel size) into rect.
     void CopyRectFrom(const TContiguousImage& source, LongPoint sourceOrigin, const LongRect& rect);
     // Exchanges rect with the same-size block of other at otherOrigin, in 8-byte units: the left
-    // edge and the width are rounded down to whole units.
+    // edge and the width are rounded down to whole units, except that a block ending at the
+    // right edge keeps its last pixels (the row padding beyond them goes along).
     void SwapRectWith(TContiguousWriteableImage& other, LongPoint otherOrigin, const LongRect& rect);
     // Exchanges rect with the bytes at the start of packed's buffer, read as rows of exactly the
     // rect's width with no gaps.

@@ -203,6 +203,29 @@ TEST(ImageSwapTest, SwapTwiceRestoresBothImages) {
     }
 }
 
+TEST(ImageSwapTest, BlocksEndingAtTheRightEdgeKeepTheirLastPixels) {
+    // 12 one-byte pixels a row: one whole unit and half of the next.
+    TGray8Image a(LongRect{0, 0, 12, 2});
+    TGray8Image b(LongRect{0, 0, 16, 2});
+    FillPattern(a, 1);
+    FillPattern(b, 2);
+    const std::vector<uint8_t> beforeA = BufferBytes(a);
+    const std::vector<uint8_t> beforeB = BufferBytes(b);
+    a.SwapRectWith(b, LongPoint{0, 0}, LongRect{0, 0, 12, 2});
+    for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 0; x < 12; ++x) {
+            EXPECT_EQ(*a.PixelAddress(x, y), beforeB[static_cast<size_t>(y) * b.RowBytes() + x])
+                << x << "," << y;
+        }
+    }
+    a.SwapRectWith(b, LongPoint{0, 0}, LongRect{0, 0, 12, 2});
+    EXPECT_EQ(BufferBytes(a), beforeA);
+    EXPECT_EQ(BufferBytes(b), beforeB);
+    // Inside the row the width still rounds down: the pixels right of the block stay.
+    a.SwapRectWith(b, LongPoint{0, 0}, LongRect{0, 0, 11, 2});
+    EXPECT_EQ(*a.PixelAddress(8, 0), beforeA[8]);
+}
+
 TEST(ImageTurnTest, QuarterAndHalfTurns) {
     // The 2 x 2 block (a b / c d) turns clockwise into (c a / d b); the half turn of (a, b) is (b, a).
     TGray8Image source(LongRect{0, 0, 2, 2});

@@ -1,0 +1,322 @@
+// Selection edits of a layer stack: the queued marquee, lasso and command edits
+// applied by the render loop, and the selection changes that record one undo
+// step each.
+#include <functional>
+
+#include "gpu/GPUContext.h"
+#include "gpu/GPUTexture2D.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/SelectionEditGeometry.h"
+#include "layers/SelectionMask.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "undo/DirtyTileBitmap.h"
+#include "undo/UndoSupervisor.h"
+#include "undo/UndoTilePool.h"
+
+namespace tamborelle {
+
+namespace {
+
+using MaskRef = std::shared_ptr<SelectionMask>;
+
+// The kept selected area (never measured here: a read-back would overwrite the
+// CPU copy that the undo capture keeps as the picture before the edit).
+LongRect KeptBounds(SelectionMask& mask) {
+    std::lock_guard lock(mask.Mutex());
+    // Bounds waiting to be measured again (after an undo swapped pixels in) no
+    // longer hold every selected pixel.
+    LongRect bounds = mask.boundsState == SelectionMask::kBoundsKnown
+                          ? mask.visibleBounds
+                          : LongRect{0, 0, mask.width, mask.height};
+    if (mask.inverted && !bounds.IsEmpty()) {
+        bounds = LongRect{0, 0, mask.width, mask.height};
+    }
+    return bounds;
+}
+
+std::shared_ptr<VirtualCPUGPUImage> ImageOf(SelectionMask& mask) {
+    std::lock_guard lock(mask.Mutex());
+    return mask.maskImage;
+}
+
+// How one marquee or lasso entry draws: the replacing render and the merge with
+// the start pixels, the shape alone going to the preview texture.
+struct ShapeDrawing {
+    SelectionEditRects rects;
+    bool rectangle = false;
+    std::function<bool(VirtualCPUGPUImage&, bool inverted)> render;
+    std::function<bool(VirtualCPUGPUImage&, const std::shared_ptr<GPUTexture2D>& previous,
+                       const std::shared_ptr<GPUTexture2D>& preview, bool inverted, std::int32_t code)>
+        merge;
+};
+
+}  // namespace
+
+bool LayerStack::ApplyStateModifications(const std::shared_ptr<GPUContext>& context,
+                                         const std::shared_ptr<UndoSupervisor>& undo) {
+    std::lock_guard lock(mutex);
+    bool applied = false;
+    StateModification entry;
+    while (stateModifications.Pop(entry)) {
+        applied = true;
+        switch (entry.kind) {
+            case StateModification::kMarquee:
+                ApplyMarqueeSelection(entry.record, context, undo);
+                break;
+            case StateModification::kLasso:
+                ApplyLassoSelection(entry.record, entry.points, context, undo);
+                break;
+            case StateModification::kSelectionCommand:
+                ApplySelectionCommand(entry.record, context, undo);
+                break;
+            default:
+                break;
+        }
+    }
+    entry.Clear();
+    return applied;
+}
+
+namespace {
+
+// The body shared by marquee and lasso entries.
+void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const ShapeDrawing& drawing,
+                    const std::shared_ptr<GPUContext>& context, const std::shared_ptr<UndoSupervisor>& undo) {
+    LayerStack::SelectionEditState& edit = stack.selectionEdit;
+    const MaskRef current = stack.selectionMask;
+    const std::uint8_t flags = record.flags;
+    const bool begin = (flags & StateModificationRecord::kBegin) != 0;
+
+    if ((flags & StateModificationRecord::kCancel) != 0) {
+        // A begin merged with its cancel never showed: the selection stays as it is.
+        if (!begin) {
+            if (current && current == edit.startMask && edit.startMaskTexture) {
+                const auto image = ImageOf(*current);
+                if (const auto texture = image ? image->GetGPUTextureForWriting(context) : nullptr) {
+                    texture->CopyRegionFrom(edit.startMaskTexture, {0, 0},
+                                            LongRect{0, 0, stack.width, stack.height}, *context);
+                    image->DidWriteOnGPU(false);
+                }
+                std::lock_guard maskLock(current->Mutex());
+                current->visibleBounds = edit.startVisibleBounds;
+                current->boundsState = edit.startBoundsState;
+            }
+            stack.selectionMask = edit.startMask;
+        }
+        edit = LayerStack::SelectionEditState{};
+        return;
+    }
+    if (begin) {
+        edit.startMaskTexture.reset();
+        edit.commitSequence = -1;
+        edit.startMask = current;
+        if (current) {
+            std::lock_guard maskLock(current->Mutex());
+            edit.startVisibleBounds = current->visibleBounds;
+            edit.startBoundsState = current->boundsState;
+        }
+        edit.startBounds = current ? KeptBounds(*current) : LongRect{};
+    }
+
+    const LongRect& shapeRect = drawing.rects.bounds;
+    MaskRef mask = current;
+    std::int32_t mode = 0;
+    LongRect resultBounds;
+    if (mask) {
+        mode = edit.startMask ? record.mode : 0;
+        const LongRect maskBounds = begin || edit.startMask ? edit.startBounds : KeptBounds(*mask);
+        resultBounds = SelectionResultRect(mode, shapeRect, maskBounds);
+        if (SelectionModeRuleOf(mode).mergeCode != 0 && !edit.startMaskTexture) {
+            const auto image = ImageOf(*mask);
+            for (int attempt = 0; attempt < 2 && image && !edit.startMaskTexture; ++attempt) {
+                edit.startMaskTexture = image->GetCloneOfGPUTexture(context);
+            }
+        } else if (begin) {
+            if (const auto image = ImageOf(*mask)) {
+                edit.startMaskTexture = image->GetCloneOfGPUTexture(context);
+            }
+        }
+    } else {
+        SelectionMaskRecord maskRecord;
+        maskRecord.maskId = static_cast<std::uint64_t>(stack.nextMaskId.fetch_add(1) + 1);
+        maskRecord.creationTime = static_cast<std::int64_t>(record.editStamp);
+        maskRecord.modificationTime = maskRecord.creationTime;
+        maskRecord.visibleBounds = LongRect{0, 0, stack.width, stack.height};
+        mask = SelectionMask::Create(static_cast<std::uint32_t>(stack.pageValue), stack.width, stack.height,
+                                     stack.maskPixelFormat, maskRecord, stack.folder, stack.gpuResources);
+        resultBounds = shapeRect;
+    }
+    record.mode = mode;
+    const SelectionModeRule& rule = SelectionModeRuleOf(mode);
+    bool inverted = false;
+    {
+        std::lock_guard maskLock(mask->Mutex());
+        inverted = mask->inverted;
+    }
+    // Stored inverted, the pixels outside the shape change as well.
+    if (inverted) {
+        resultBounds = LongRect{0, 0, stack.width, stack.height};
+    }
+    const auto image = ImageOf(*mask);
+    if (image && rule.mergeCode != 0) {
+        if (!edit.scratchMaskTexture) {
+            edit.scratchMaskTexture = GPUTexture2D::MakeForImage(
+                static_cast<std::uint32_t>(stack.width), static_cast<std::uint32_t>(stack.height),
+                stack.maskPixelFormat, false, RGBColorSpace{}, stack.gpuResources);
+        }
+        if (edit.startMaskTexture) {
+            drawing.merge(*image, edit.startMaskTexture, edit.scratchMaskTexture, inverted, rule.mergeCode);
+        }
+    } else if (image) {
+        edit.scratchMaskTexture.reset();
+        // The render replaces every pixel; the image is not made blank first, so
+        // that its CPU copy keeps the picture the undo capture saves.
+        if (drawing.render(*image, inverted)) {
+            std::lock_guard maskLock(mask->Mutex());
+            mask->softEdges = false;
+            mask->visibleBounds = shapeRect;
+            mask->boundsState = inverted ? SelectionMask::kBoundsUnknown : SelectionMask::kBoundsKnown;
+        }
+    }
+    if (begin) {
+        stack.selectionMask = mask;
+    }
+    if ((flags & StateModificationRecord::kCommit) != 0) {
+        edit.commitSequence =
+            stack.SetSelectionMaskCaptureUndo(edit.startMask, mask, context, resultBounds, undo,
+                                              record.editStamp, record.editKind, rule.undoKind);
+        edit = LayerStack::SelectionEditState{};
+    }
+}
+
+}  // namespace
+
+void LayerStack::ApplyMarqueeSelection(StateModificationRecord& record,
+                                       const std::shared_ptr<GPUContext>& context,
+                                       const std::shared_ptr<UndoSupervisor>& undo) {
+    ShapeDrawing drawing;
+    drawing.rects = MarqueeRects(record.x0, record.y0, record.x1, record.y1, record.shape, width, height);
+    const std::int32_t shape = record.shape;
+    const float edge = record.edgeValue;
+    const LongRect rect = drawing.rects.drawing;
+    const bool rectangle = shape == 0;
+    drawing.render = [&](VirtualCPUGPUImage& image, bool inverted) {
+        return image.RenderShapeToGPUMask(shape, rect, 1.0f, edge, inverted, rectangle, context);
+    };
+    drawing.merge = [&](VirtualCPUGPUImage& image, const std::shared_ptr<GPUTexture2D>& previous,
+                        const std::shared_ptr<GPUTexture2D>& preview, bool inverted, std::int32_t code) {
+        return image.MergeShapeToGPUMask(previous, preview, shape, rect, 1.0f, edge, inverted, inverted,
+                                         inverted, rectangle, code, context);
+    };
+    ApplyShapeEdit(*this, record, drawing, context, undo);
+}
+
+void LayerStack::ApplyLassoSelection(StateModificationRecord& record, const std::vector<DoublePoint>& points,
+                                     const std::shared_ptr<GPUContext>& context,
+                                     const std::shared_ptr<UndoSupervisor>& undo) {
+    ShapeDrawing drawing;
+    drawing.rects = LassoRects(points, width, height);
+    const std::int32_t curve = record.curveKind;
+    drawing.render = [&](VirtualCPUGPUImage& image, bool inverted) {
+        LongRect rect = drawing.rects.drawing;
+        return image.RenderShapeToGPUMask(curve, points, rect, 1.0f, inverted, context);
+    };
+    drawing.merge = [&](VirtualCPUGPUImage& image, const std::shared_ptr<GPUTexture2D>& previous,
+                        const std::shared_ptr<GPUTexture2D>& preview, bool inverted, std::int32_t code) {
+        LongRect rect = drawing.rects.drawing;
+        return image.MergeShapeToGPUMask(previous, preview, curve, points, rect, 1.0f, inverted, inverted,
+                                         inverted, code, context);
+    };
+    ApplyShapeEdit(*this, record, drawing, context, undo);
+}
+
+void LayerStack::ApplySelectionCommand(const StateModificationRecord& record,
+                                       const std::shared_ptr<GPUContext>& context,
+                                       const std::shared_ptr<UndoSupervisor>& undo) {
+    MaskRef mask;
+    {
+        std::lock_guard lock(mutex);
+        mask = selectionMask;
+    }
+    if (!mask) {
+        return;
+    }
+    if (record.commandCode == 0) {
+        InvertSelection_CaptureUndo(undo, record.editStamp);
+    } else if (record.commandCode == 15) {
+        RemoveSelectionMask_CaptureUndo(context, undo, record.editStamp);
+    }
+}
+
+void LayerStack::InvertSelection_CaptureUndo(const std::shared_ptr<UndoSupervisor>& undo,
+                                             std::uint64_t time) {
+    std::lock_guard lock(mutex);
+    const std::shared_ptr<PixelLayer> layer = CurrentLayerLocked();
+    if (!undo || !selectionMask || !layer) {
+        return;
+    }
+    {
+        std::lock_guard undoLock(undo->Mutex());
+        undo->BeginNewRecord();
+        UndoRecord record;
+        UndoRecord::Set(record, shared_from_this(), layer, layer, layer, selectionMask, selectionMask,
+                        selectionMask, currentLayerIndex, currentLayerIndex, time, undo->NextSequence(),
+                        UndoRecordKind::kSelectionInverted);
+        record.targetLayer.reset();
+        record.targetMask = selectionMask;
+        record.targetMaskId = static_cast<std::int64_t>(selectionMask->maskId);
+        record.editKind = 12;
+        undo->InsertRecord(record);
+    }
+    std::lock_guard maskLock(selectionMask->Mutex());
+    selectionMask->inverted = !selectionMask->inverted;
+}
+
+void LayerStack::RemoveSelectionMask_CaptureUndo(const std::shared_ptr<GPUContext>& context,
+                                                 const std::shared_ptr<UndoSupervisor>& undo,
+                                                 std::uint64_t time) {
+    std::lock_guard lock(mutex);
+    const std::shared_ptr<PixelLayer> layer = CurrentLayerLocked();
+    if (!undo || !selectionMask || !layer) {
+        return;
+    }
+    const MaskRef removed = std::move(selectionMask);
+    selectionMask.reset();
+    undo->RecordSelectionReplaced(layer, removed, context, currentLayerIndex, time);
+    layer->InvalidateThumbnail();
+    if (selectionObserver != nullptr) {
+        selectionObserver->SelectionChanged(false, false, LongRect{0, 0, 0, 0});
+    }
+}
+
+std::int64_t LayerStack::SetSelectionMaskCaptureUndo(std::shared_ptr<SelectionMask> maskBefore,
+                                                     std::shared_ptr<SelectionMask> newMask,
+                                                     const std::shared_ptr<GPUContext>& context,
+                                                     LongRect changedRect,
+                                                     const std::shared_ptr<UndoSupervisor>& undo,
+                                                     std::uint64_t time, std::int32_t statisticIndex,
+                                                     std::int32_t kind) {
+    std::lock_guard lock(mutex);
+    const std::shared_ptr<PixelLayer> layer = CurrentLayerLocked();
+    if (!undo || !layer) {
+        return -1;
+    }
+    selectionMask = newMask;
+    DirtyTileBitmap tiles;
+    tiles.Init(width, height, UndoTilePool::kMaskTileWidth, UndoTilePool::kMaskTileHeight);
+    tiles.MarkRect(changedRect.left, changedRect.top, changedRect.right, changedRect.bottom);
+    std::int64_t result = -1;
+    if (kind == UndoRecordKind::kSelectionSet) {
+        result = undo->RecordSelectionSet(layer, maskBefore, selectionMask, newMask, context, tiles,
+                                          currentLayerIndex, time);
+    } else {
+        result = undo->RecordSelectionChange(layer, maskBefore, selectionMask, newMask, currentLayerIndex,
+                                             context, tiles, time, statisticIndex, kind);
+    }
+    NotifySelectionChanged();
+    layer->InvalidateThumbnail();
+    return result;
+}
+
+}  // namespace tamborelle
