@@ -229,6 +229,13 @@ bool UndoSupervisor::Step(const std::shared_ptr<GPUContext>& context, bool undo)
             return false;
         }
     }
+    // An edit still open on one of them is given up: its CPU copy, the picture
+    // before the edit, is what the swaps and the upload after them work on.
+    for (const Restore& restore : restores) {
+        if (restore.image) {
+            restore.image->AbandonEdit();
+        }
+    }
     preCaptureOpen = false;
     EnsureTilePools();
     ClearStoreCurrent();
