@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+
+#include "gpu/JournalViewerLink.h"
 
 namespace tamborelle {
 
@@ -24,6 +27,8 @@ class GPURendererLink {
     virtual void Present() {}
     // Whether the render loop runs and drains the deferred work itself.
     virtual bool RenderLoopStarted() const { return false; }
+    // The journal viewer the renderer draws for, when there is one.
+    virtual std::shared_ptr<JournalViewerLink> JournalViewer() const { return nullptr; }
 };
 
 }  // namespace tamborelle

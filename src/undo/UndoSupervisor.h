@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,14 @@
 namespace tamborelle {
 
 class CoroutineContextBase;
+class DataWriter;
 class GPUContext;
 class GPUResources;
 class GPUTexture2D;
 class VirtualCPUGPUImage;
+struct StoredLayer;
+struct StoredMask;
+struct UndoStoreContents;
 
 enum class UndoStoreState : std::int32_t { Idle = 0, Loading = 1, Saving = 2, SaveScheduled = 4 };
 
@@ -105,6 +111,56 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     bool Redo(const std::shared_ptr<GPUContext>& context);
     bool UndoIfNewest(const std::shared_ptr<GPUContext>& context, std::uint64_t sequence);
 
+    // ---- Store ----
+    // Saving, loading and deleting the page's undo store file. The store work runs on the
+    // thread pool; while storeState is Loading or Saving the page is busy, so nothing else
+    // walks or changes the history.
+    using ImageList = std::vector<std::shared_ptr<VirtualCPUGPUImage>>;
+    // Page save: the store write (when the store is stale) and the saves of the images that
+    // only the history keeps alive, as one action appended to actions.
+    void AppendSaveFileActions(ContextList& actions, ImageList& deferred,
+                               const std::shared_ptr<GPUContext>& context, bool inPlace, bool option);
+    // Page close: the same, only when a store save can be scheduled.
+    void AppendSaveFileActionsIfStale(ContextList& actions, bool wait,
+                                      const std::shared_ptr<GPUContext>& context);
+    void AppendNecessaryGPUReadBacksForSaves(ReadBackList& readBacks,
+                                             const std::shared_ptr<GPUContext>& context);
+    // Runs the actions in order; the first failure ends the run and reaches the awaiter.
+    // Whatever the outcome, the store state is idle afterwards and image saves may be
+    // handed out again.
+    static platform::Task<void> RunStoreSaveActionsAsync(std::shared_ptr<UndoSupervisor> self,
+                                                         ContextList actions);
+    // Writes the store when a save is scheduled; failures end in saveErrorCode.
+    static platform::Task<void> SaveUndoStoreAsync(std::shared_ptr<UndoSupervisor> self);
+    // Loads the history when it is not in memory and the store is current.
+    platform::Task<void> LoadUndoStoreAsync();
+    static platform::Task<void> ReadUndoStoreAsync(std::shared_ptr<UndoSupervisor> self, bool skipTilePixels);
+    static platform::Task<void> LoadUndoStoreWithoutTilesAsync(std::shared_ptr<UndoSupervisor> self,
+                                                               bool skipTilePixels);
+    // Deletes the store and the files of what only the history kept alive.
+    platform::Task<void> DeleteUndoStoreAsync();
+    static platform::Task<void> DiscardHistoryAndDeleteStoreAsync(std::shared_ptr<UndoSupervisor> self,
+                                                                  platform::StorageFolder folder,
+                                                                  std::u16string name);
+    // Compacts the pool and writes the header and every record; answers the pixels of the
+    // used slots, which follow the records in the file.
+    std::span<const std::uint8_t> WriteStore(DataWriter& writer);
+    void CompactTilePool();
+    // Rebuilds the history from a read store whose tile pixels are already in the pool.
+    void ReadRecords(const UndoStoreContents& contents);
+    LayerRef ReadStoredLayer(const StoredLayer& stored, std::uint32_t storeVersion, bool& usable);
+    MaskRef ReadStoredMask(const StoredMask& stored, std::uint32_t storeVersion, bool& usable);
+    // Sets every record's references from its ids; true when a record is broken.
+    bool ResolveLoadedRecords(const std::vector<LayerRef>& layers, const std::vector<MaskRef>& masks,
+                              const std::vector<const void*>& unusable);
+    LayerRef FindLayerForRecord(std::int64_t id, const std::vector<LayerRef>& layers);
+    MaskRef FindMaskForRecord(std::int64_t id, const std::vector<MaskRef>& masks);
+    void DiscardBrokenRecords();
+    // The layers and masks whose pixels only the history keeps, over every record.
+    void CollectHistoryImages(std::vector<LayerRef>& layers, std::vector<MaskRef>& masks) const;
+    // The store file's path.
+    std::filesystem::path StorePath() const { return storeFolder / std::filesystem::path(storeFileName); }
+
     // ---- Queries ----
     std::uint64_t RecordCount() const;
     std::uint64_t UndoneCount() const { return undoneCount.load(); }
@@ -149,7 +205,10 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     std::atomic<std::uint64_t> undoneCount{0};
     std::atomic<std::uint32_t> usedTileCount{0};
     std::atomic<std::uint32_t> storedRecordCount{0};
-    bool discarded = false;
+    std::atomic<bool> discarded{false};
+    // The store file found by a load or a delete; emptied at the end of every save.
+    platform::StorageFile storeFile;
+    std::uint64_t storeFileSize = 0;
     bool debugMessages = false;
     GPUPixelFormat layerFormat;
     GPUPixelFormat maskFormat;

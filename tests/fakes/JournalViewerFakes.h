@@ -1,0 +1,33 @@
+// A journal viewer that counts the refreshes asked of it, and a renderer that
+// holds one, as the GPU hub's renderer link hands it out.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "gpu/GPURendererLink.h"
+#include "gpu/JournalViewerLink.h"
+
+namespace tamborelle::test {
+
+class FakeJournalViewer final : public JournalViewerLink {
+  public:
+    void ThreadSafeUndoStateDidChange() override { ++undoStateChanges; }
+    std::atomic<int> undoStateChanges{0};
+};
+
+class FakeViewerRenderer final : public GPURendererLink {
+  public:
+    std::atomic<std::uint8_t>& NeedsRedraw() noexcept override { return needsRedraw; }
+    std::atomic<std::uint8_t>& DeferredWorkPending() noexcept override { return deferredPending; }
+    std::recursive_mutex& RendererLock() noexcept override { return lock; }
+    std::shared_ptr<JournalViewerLink> JournalViewer() const override { return viewer; }
+
+    std::atomic<std::uint8_t> needsRedraw{0};
+    std::atomic<std::uint8_t> deferredPending{0};
+    std::recursive_mutex lock;
+    std::shared_ptr<FakeJournalViewer> viewer = std::make_shared<FakeJournalViewer>();
+};
+
+}  // namespace tamborelle::test
