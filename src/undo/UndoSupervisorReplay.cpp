@@ -339,7 +339,7 @@ void UndoSupervisor::ReplayUndo(UndoRecord& record, bool maskRestored,
         std::lock_guard stackLock(stack.Mutex());
         const std::int32_t kind = record.kind;
         if (UndoRecord::IsPixelKind(kind)) {
-            if (record.postTargetLayer) {
+            if (record.postTargetLayer && record.pixelAttributesKept) {
                 auto mode = static_cast<std::uint32_t>(record.blendMode);
                 record.postTargetLayer->SwapOpacityAndBlendMode(record.opacity, mode);
                 record.blendMode = static_cast<std::int32_t>(mode);
@@ -418,7 +418,7 @@ void UndoSupervisor::ReplayRedo(UndoRecord& record, bool maskRestored,
         std::lock_guard stackLock(stack.Mutex());
         const std::int32_t kind = record.kind;
         if (UndoRecord::IsPixelKind(kind)) {
-            if (record.postTargetLayer) {
+            if (record.postTargetLayer && record.pixelAttributesKept) {
                 auto mode = static_cast<std::uint32_t>(record.blendMode);
                 record.postTargetLayer->SwapOpacityAndBlendMode(record.opacity, mode);
                 record.blendMode = static_cast<std::int32_t>(mode);

@@ -108,8 +108,15 @@ class UndoPageTest : public TextureHubTest {
     // The image's present pixels, from whichever copy is current (rows of RowBytes).
     std::vector<std::uint8_t> Pixels(VirtualCPUGPUImage& image) {
         std::vector<std::uint8_t> bytes(std::size_t{image.RowBytes()} * std::size_t(height_), 0);
+        // A layer that came back from its file may still be loading.
+        for (int i = 0; i < 5000 && image.IsBusy(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (image.m_IsBlank) {
             return bytes;  // transparent fill
+        }
+        if (!image.IsResidentOnGPU() && !image.IsResidentOnCPU()) {
+            EXPECT_TRUE(image.BlockingWillWriteOnGPU(Ctx()));
         }
         if (image.IsResidentOnGPU()) {
             image.GPUTexture()->ReadPixels(*Ctx(), bytes.data(), image.RowBytes());

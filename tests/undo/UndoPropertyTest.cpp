@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <random>
 
+#include "fakes/JournalViewerFakes.h"
 #include "layers/CoroutineContextBase.h"
 #include "undo/UndoPageTest.h"
 
@@ -31,6 +32,19 @@ struct PageState {
 
 class UndoPropertyTest : public UndoPageTest {
   protected:
+    // A store load tells the journal viewer; this one only counts.
+    void SetUp() override {
+        UndoPageTest::SetUp();
+        savedRenderer_ = Hub().Renderer;
+        Hub().Renderer = renderer_;
+    }
+    void TearDown() override {
+        undo_.reset();
+        stack_.reset();
+        Hub().Renderer = savedRenderer_;
+        UndoPageTest::TearDown();
+    }
+
     static constexpr std::int32_t kWidth = 300;
     static constexpr std::int32_t kHeight = 200;
 
@@ -74,6 +88,72 @@ class UndoPropertyTest : public UndoPageTest {
         for (const auto& layer : layers) {
             layer->SaveImageIfNeeded(actions, false, false, Ctx());
         }
+        for (const auto& action : actions) {
+            action->Run().Get();
+        }
+    }
+
+    // Undoes every kept step, each giving back the page before it, then redoes them all.
+    void WalkTheHistory(const std::vector<PageState>& states, const std::string& run) {
+        const std::uint64_t kept = undo_->RecordCount();
+        ASSERT_GT(kept, 0u) << run;
+        ASSERT_LE(kept, states.size() - 1) << run;
+        ASSERT_EQ(undo_->UndoneCount(), 0u) << run;
+        const std::size_t last = states.size() - 1;
+        for (std::uint64_t i = 1; i <= kept; ++i) {
+            const std::int32_t kind = std::next(undo_->records.begin(), static_cast<long>(i - 1))->kind;
+            ASSERT_TRUE(undo_->Undo(Ctx())) << run;
+            const PageState now = Snapshot();
+            ASSERT_TRUE(now == states[last - i]) << run << " after undo " << i << " of kind " << kind << ":"
+                                                 << Difference(now, states[last - i]);
+        }
+        EXPECT_FALSE(undo_->Undo(Ctx())) << "nothing is left to undo";
+        for (std::uint64_t i = kept; i >= 1; --i) {
+            ASSERT_TRUE(undo_->Redo(Ctx())) << run;
+            const PageState now = Snapshot();
+            ASSERT_TRUE(now == states[last - i + 1])
+                << run << " after redo " << kept - i + 1 << ":" << Difference(now, states[last - i + 1]);
+        }
+        EXPECT_FALSE(undo_->Redo(Ctx()));
+    }
+    static std::string Difference(const PageState& now, const PageState& want) {
+        if (now.layers.size() != want.layers.size()) {
+            return " layer count";
+        }
+        if (now.current != want.current) {
+            return " current";
+        }
+        std::string why;
+        for (std::size_t l = 0; l < now.layers.size(); ++l) {
+            const LayerState& a = now.layers[l];
+            const LayerState& b = want.layers[l];
+            if (a.id != b.id) {
+                why += " id" + std::to_string(l);
+            }
+            if (a.pixels != b.pixels) {
+                const auto differs = std::count_if(
+                    a.pixels.begin(), a.pixels.end(),
+                    [&, i = std::size_t{0}](std::uint8_t v) mutable { return v != b.pixels[i++]; });
+                why += " pixels" + std::to_string(l) + " (" + std::to_string(differs) + " bytes)";
+            }
+            if (a.opacity != b.opacity || a.blendMode != b.blendMode || a.visible != b.visible) {
+                why += " attributes" + std::to_string(l);
+            }
+        }
+        return why;
+    }
+    // The journal's page save: the history's read-backs, then the stack's and the
+    // history's save actions in order.
+    void SavePage() {
+        UndoSupervisor::ReadBackList readBacks;
+        undo_->AppendNecessaryGPUReadBacksForSaves(readBacks, Ctx());
+        for (const auto& readBack : readBacks) {
+            readBack();
+        }
+        UndoSupervisor::ContextList actions;
+        UndoSupervisor::ImageList deferred;
+        stack_->AppendSaveFileActions(actions, false, Ctx());
+        undo_->AppendSaveFileActions(actions, deferred, Ctx(), false, false);
         for (const auto& action : actions) {
             action->Run().Get();
         }
@@ -142,6 +222,9 @@ class UndoPropertyTest : public UndoPageTest {
                 break;
         }
     }
+
+    std::shared_ptr<FakeViewerRenderer> renderer_ = std::make_shared<FakeViewerRenderer>();
+    std::shared_ptr<GPURendererLink> savedRenderer_;
 };
 
 TEST_F(UndoPropertyTest, EveryUndoAndRedoGivesBackTheNeighbouringPage) {
@@ -161,57 +244,20 @@ TEST_F(UndoPropertyTest, EveryUndoAndRedoGivesBackTheNeighbouringPage) {
                 states.back() = Snapshot();
             }
         }
+        const std::string run = "seed " + std::to_string(seed);
+        WalkTheHistory(states, run);
+
+        // The page is saved and opened again: the history from the store walks the same way.
+        SavePage();
+        ASSERT_EQ(undo_->saveErrorCode, 0) << run;
         const std::uint64_t kept = undo_->RecordCount();
-        ASSERT_GT(kept, 0u);
-        ASSERT_LE(kept, states.size() - 1);
-        const std::size_t last = states.size() - 1;
-        for (std::uint64_t i = 1; i <= kept; ++i) {
-            const std::int32_t kind = std::next(undo_->records.begin(), static_cast<long>(i - 1))->kind;
-            ASSERT_TRUE(undo_->Undo(Ctx()));
-            const PageState now = Snapshot();
-            const PageState& want = states[last - i];
-            std::string why;
-            if (now.layers.size() != want.layers.size()) {
-                why = "layer count";
-            } else if (now.current != want.current) {
-                why = "current";
-            } else {
-                for (std::size_t l = 0; l < now.layers.size(); ++l) {
-                    if (now.layers[l].id != want.layers[l].id)
-                        why += " id" + std::to_string(l);
-                    if (now.layers[l].pixels != want.layers[l].pixels) {
-                        why += " pixels" + std::to_string(l);
-                        std::size_t first = 0, n = 0, lastd = 0;
-                        for (std::size_t b = 0; b < now.layers[l].pixels.size(); ++b) {
-                            if (now.layers[l].pixels[b] != want.layers[l].pixels[b]) {
-                                if (!n)
-                                    first = b;
-                                lastd = b;
-                                ++n;
-                            }
-                        }
-                        why += " n=" + std::to_string(n) + " first=(" + std::to_string(first % 1200 / 4) +
-                               "," + std::to_string(first / 1200) + ") last=(" +
-                               std::to_string(lastd % 1200 / 4) + "," + std::to_string(lastd / 1200) + ")";
-                    }
-                    if (now.layers[l].opacity != want.layers[l].opacity)
-                        why += " opacity" + std::to_string(l);
-                    if (now.layers[l].blendMode != want.layers[l].blendMode)
-                        why += " blend" + std::to_string(l);
-                    if (now.layers[l].visible != want.layers[l].visible)
-                        why += " visible" + std::to_string(l);
-                }
-            }
-            ASSERT_TRUE(now == want) << "seed " << seed << " after undo " << i << " of kind " << kind << ":"
-                                     << why;
-        }
-        EXPECT_FALSE(undo_->Undo(Ctx())) << "nothing is left to undo";
-        for (std::uint64_t i = kept; i >= 1; --i) {
-            ASSERT_TRUE(undo_->Redo(Ctx()));
-            ASSERT_TRUE(Snapshot() == states[last - i + 1])
-                << "seed " << seed << " after redo " << kept - i + 1;
-        }
-        EXPECT_FALSE(undo_->Redo(Ctx()));
+        undo_.reset();
+        undo_ = UndoSupervisor::Create(3, kWidth, kHeight, kFormatRGBA8, 10, stack_->MakeImageColorSpace(),
+                                       true, stack_, page_, HubReference(), u"3.udo");
+        undo_->LoadUndoStoreAsync().Get();
+        ASSERT_EQ(undo_->loadErrorCode, 0) << run;
+        ASSERT_EQ(undo_->RecordCount(), kept) << run;
+        WalkTheHistory(states, run + " after the store was reloaded");
     }
 }
 
