@@ -279,8 +279,9 @@ class MergeCapture {
 // it keeps its opacity attribute, which would otherwise apply twice to its own
 // pixels (a 50 % layer would show at 25 %). Its blend mode stays, which matters
 // where it lies above merged layers.
-bool CompositeMergeIntoSurvivor(LayerStack& stack, const std::vector<std::shared_ptr<PixelLayer>>& inputs,
+void CompositeMergeIntoSurvivor(LayerStack& stack, const std::vector<std::shared_ptr<PixelLayer>>& inputs,
                                 const std::shared_ptr<PixelLayer>& survivor,
+                                const std::shared_ptr<GPUTexture2D>& target,
                                 const std::shared_ptr<GPUContext>& context) {
     std::vector<CompositeLayerInput> blended = stack.CompositingInputs(inputs);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -289,16 +290,16 @@ bool CompositeMergeIntoSurvivor(LayerStack& stack, const std::vector<std::shared
             blended[i].opacity = 1.0f;
         }
     }
-    const std::shared_ptr<GPUTexture2D> target = stack.composite->GetGPUTextureForWriting(context);
-    if (!target) {
-        return false;
-    }
     target->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *context);
     stack.CompositeInputsInto(blended, target, context, LongRect{0, 0, stack.width, stack.height});
     stack.composite->DidWriteOnGPU(false);
     survivor->InvalidateThumbnail();
     ImageOf(survivor)->CopyPixelsFrom(stack.composite, context);
-    return true;
+}
+
+// The composite image is the merge's scratch target; null (and no merge) when it cannot be drawn into.
+std::shared_ptr<GPUTexture2D> MergeTarget(LayerStack& stack, const std::shared_ptr<GPUContext>& context) {
+    return stack.composite ? stack.composite->GetGPUTextureForWriting(context) : nullptr;
 }
 
 // MergeUp (up) and MergeDown: the current layer into its nearest visible neighbour.
@@ -330,6 +331,10 @@ bool MergeNeighbour(LayerStack& stack, bool up, const std::shared_ptr<UndoSuperv
     }
     const std::shared_ptr<PixelLayer> merged = stack.LayerAtLocked(current);
     const std::shared_ptr<PixelLayer> survivor = stack.LayerAtLocked(target);
+    const std::shared_ptr<GPUTexture2D> scratch = MergeTarget(stack, context);
+    if (!scratch) {
+        return false;
+    }
     {
         const MergeCapture capture({survivor, merged}, context);
         if (!capture.Ready()) {
@@ -347,7 +352,7 @@ bool MergeNeighbour(LayerStack& stack, bool up, const std::shared_ptr<UndoSuperv
     const std::vector<std::shared_ptr<PixelLayer>> inputs =
         up ? std::vector{merged, survivor} : std::vector{survivor, merged};
     stack.RemoveLayerAtLocked(current);
-    CompositeMergeIntoSurvivor(stack, inputs, survivor, context);
+    CompositeMergeIntoSurvivor(stack, inputs, survivor, scratch, context);
     survivorId = survivor->LayerId;
     stack.SetCurrentLayerByIdLocked(static_cast<std::int64_t>(survivor->LayerId));
     if (stack.debugChecks) {
@@ -407,6 +412,10 @@ bool LayerStack::MergeVisible(const std::shared_ptr<UndoSupervisor>& undo,
             removedIds.push_back(before[p]->LayerId);
         }
     }
+    const std::shared_ptr<GPUTexture2D> scratch = MergeTarget(*this, context);
+    if (!scratch) {
+        return false;
+    }
     std::vector<std::shared_ptr<PixelLayer>> captured{survivor};
     if (current != survivor) {
         captured.push_back(current);
@@ -425,7 +434,7 @@ bool LayerStack::MergeVisible(const std::shared_ptr<UndoSupervisor>& undo,
             RemoveLayerAtLocked(position);
         }
     }
-    CompositeMergeIntoSurvivor(*this, inputs, survivor, context);
+    CompositeMergeIntoSurvivor(*this, inputs, survivor, scratch, context);
     // Hidden layers below the survivor stay where they were, so its position is unchanged.
     currentLayerIndex = target;
     survivorId = survivor->LayerId;
