@@ -253,6 +253,10 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     void CompositeLayersInto(const std::vector<std::shared_ptr<PixelLayer>>& inputs,
                              const std::shared_ptr<GPUTexture2D>& target,
                              const std::shared_ptr<GPUContext>& context, LongRect rect);
+    // The same with the attributes given per input (the merges change the survivor's).
+    void CompositeInputsInto(const std::vector<CompositeLayerInput>& inputs,
+                             const std::shared_ptr<GPUTexture2D>& target,
+                             const std::shared_ptr<GPUContext>& context, LongRect rect);
     // The page and its layers as the compositor takes them.
     CompositePage CompositingPage() const;
     std::vector<CompositeLayerInput> CompositingInputs(
@@ -342,6 +346,21 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
                                 const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
     void SetBlendMode_CaptureUndo(std::uint64_t layerId, std::uint32_t blendMode,
                                   const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+
+    // ---- Merges (one undo step each; the survivor becomes current) ----
+    // The current layer goes into the nearest visible layer above (MergeUp) or
+    // below (MergeDown); every visible layer goes into the lowest visible one
+    // (MergeVisible). The survivor keeps its attributes; its pixels become what
+    // the merged layers showed over it, so the page looks as before wherever one
+    // layer can show that. False, with nothing changed, without a supervisor,
+    // with fewer than two layers, without a survivor, or when the step could not
+    // be recorded.
+    bool MergeUp(const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context,
+                 std::uint64_t time, std::uint64_t& survivorId, std::uint64_t& positionFromTop);
+    bool MergeDown(const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context,
+                   std::uint64_t time, std::uint64_t& survivorId, std::uint64_t& positionFromTop);
+    bool MergeVisible(const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context,
+                      std::uint64_t time, std::uint64_t& survivorId, std::uint64_t& positionFromTop);
 
     // =====================================================================
     // Selection edits: the queued marquee, lasso and command edits applied by

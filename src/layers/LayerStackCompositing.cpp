@@ -73,7 +73,12 @@ void LayerStack::UpdateComposite(bool direct, bool wantThroughCurrent,
 void LayerStack::CompositeLayersInto(const std::vector<std::shared_ptr<PixelLayer>>& from,
                                      const std::shared_ptr<GPUTexture2D>& target,
                                      const std::shared_ptr<GPUContext>& context, LongRect rect) {
-    const std::vector<CompositeLayerInput> inputs = CompositingInputs(from);
+    CompositeInputsInto(CompositingInputs(from), target, context, rect);
+}
+
+void LayerStack::CompositeInputsInto(const std::vector<CompositeLayerInput>& inputs,
+                                     const std::shared_ptr<GPUTexture2D>& target,
+                                     const std::shared_ptr<GPUContext>& context, LongRect rect) {
     CompositorStateSync sync(*this);
     compositor.CompositeLayersInto(CompositingPage(), inputs, target, context, rect);
 }

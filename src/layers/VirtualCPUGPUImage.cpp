@@ -454,6 +454,13 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithNoContextRefAndCri
 void VirtualCPUGPUImage::BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUContext>& context,
                                                       std::int32_t status) {
     std::lock_guard lock(m_mutex);
+    if (m_editOpen) {
+        // The CPU copy is the picture before the open edit, which its capture
+        // still needs: it stays as it is and is not current.
+        m_transferState = kTransferNone;
+        m_status = status;
+        return;
+    }
     Print("VirtualCPUGPUImage::BlockingReadBackFromGPUToCPU m_GPUHasMaster read back from GPU to CPU\n");
     try {
         if (!m_cpuTexture) {
@@ -539,9 +546,47 @@ bool VirtualCPUGPUImage::BlockingMakeCPUResidentFromGPUResidency(const std::shar
     return IsResidentOnCPU();
 }
 
+// ---- Undoable edits ----
+
+bool VirtualCPUGPUImage::OpenEdit(const std::shared_ptr<GPUContext>& context) {
+    std::unique_lock lock(m_mutex);
+    if (m_editOpen) {
+        return true;
+    }
+    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    if (IsBusy()) {
+        return false;
+    }
+    InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
+    if (!IsResidentOnCPU()) {
+        return false;
+    }
+    m_editOpen = true;
+    return true;
+}
+
+void VirtualCPUGPUImage::CloseEdit(bool cpuMatchesGPU) {
+    std::lock_guard lock(m_mutex);
+    m_editOpen = false;
+    m_isResidentOnCPU = cpuMatchesGPU && m_cpuTexture != nullptr;
+}
+
+void VirtualCPUGPUImage::AbandonEdit() {
+    std::lock_guard lock(m_mutex);
+    if (!m_editOpen.exchange(false) || !m_cpuTexture) {
+        return;
+    }
+    m_isResidentOnCPU = true;
+    m_GPUHasMaster = false;
+}
+
 // ---- Write marks ----
 
 void VirtualCPUGPUImage::MarkWrite(bool cpuCurrent, bool gpuCurrent, bool isBlank) {
+    if (cpuCurrent) {
+        // A write into the CPU copy makes it the picture that counts.
+        m_editOpen = false;
+    }
     {
         std::lock_guard counter(m_counterMutex);
         m_backingFileIsCurrent = false;

@@ -104,6 +104,23 @@ class VirtualCPUGPUImage final : public VirtualImage {
     bool BlockingMakeCPUResidentFromGPUResidency(const std::shared_ptr<GPUContext>& context);
     void BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUContext>& context, std::int32_t status);
 
+    // ---- Undoable edits: the CPU copy is the picture before the edit ----
+    // A stroke opens an edit before its first GPU write; the undo capture at its
+    // end closes it. While an edit is open nothing reads the GPU back into the CPU
+    // copy (saves and pixel reads find it not current and try again later), so the
+    // tiles a capture keeps never hold part of the edit. Opening first makes the
+    // CPU copy current (read-back, file or blank fill) when no edit is open; false,
+    // with nothing opened, when it cannot be made so (busy for 0.4 s, no pixels).
+    bool OpenEdit(const std::shared_ptr<GPUContext>& context);
+    bool EditIsOpen() const { return m_editOpen; }
+    // The capture's end: the edit is closed, and the CPU copy counts as current
+    // only when the edit began from a current copy and every tile it changed was
+    // refreshed (cpuMatchesGPU) or the copy was current anyway.
+    void CloseEdit(bool cpuMatchesGPU);
+    // An open edit given up before its capture (an undo that replaces the tiles):
+    // the CPU copy, still the picture before the edit, becomes the master again.
+    void AbandonEdit();
+
     // ---- Write marks: every change of the pixels ends with one ----
     void DidWriteOnGPU(bool isBlank);
     void DidWriteOnCPU(bool isBlank);
@@ -357,6 +374,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::atomic<std::int32_t> m_transferState{kTransferNone};
     std::atomic<std::int32_t> m_status{kStatusNone};
     std::atomic<bool> m_gpuClearPending{false};
+    // An undoable edit is open (see OpenEdit).
+    std::atomic<bool> m_editOpen{false};
     std::atomic<bool> m_IsBlank{false};
     std::atomic<bool> m_isOpaque{false};
     bool m_verbose = false;

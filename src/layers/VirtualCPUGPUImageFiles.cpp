@@ -181,6 +181,9 @@ const std::uint8_t* VirtualCPUGPUImage::PrepareSaveSource(bool inPlace, std::int
     // The count is taken while the CPU copy is known to hold the current pixels, so
     // an edit that lands on the GPU after planning can never be marked as saved.
     if (!IsResidentOnCPU()) {
+        // Nothing is written (for instance while an edit is open): the plan's count
+        // must not make the image look saved, or the next pass would skip it.
+        m_savedModificationCount = 0;
         return nullptr;
     }
     count = m_modificationCount;

@@ -97,6 +97,9 @@ struct UndoRecord {
     std::int32_t blendMode = 0;
     float opacity = 1.0f;
     bool visible = true;
+    // False for a pixel step read from the undo store, which keeps no attributes
+    // for it: its undo and redo then leave the layer's opacity and blend mode alone.
+    bool pixelAttributesKept = true;
     // Shared so that a save running after a replay can clear it after the record is gone.
     std::shared_ptr<std::atomic<bool>> replaySaveRunning = std::make_shared<std::atomic<bool>>(false);
     bool broken = false;

@@ -139,7 +139,20 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
     const std::shared_ptr<GPUTexture2D>& staging = mask ? maskStaging : layerStaging;
     TContiguousWriteableImage* poolImage = mask ? pool.MaskPool() : pool.LayerPool();
     TContiguousWriteableImage* scratch = mask ? pool.MaskScratch() : pool.LayerScratch();
-    if (!staging || !image || !poolImage || !scratch || !context) {
+    if (!image) {
+        return false;
+    }
+    // However the capture ends, the edit it captures is over. The CPU copy counts
+    // as current only when it really is: the edit began from a current copy and
+    // every changed tile was refreshed, or no edit was open and it was current.
+    struct EditEnd {
+        VirtualCPUGPUImage& image;
+        const bool wasOpen = image.EditIsOpen();
+        const bool wasResident = image.m_isResidentOnCPU;
+        bool allRefreshed = false;
+        ~EditEnd() { image.CloseEdit(wasOpen ? allRefreshed : wasResident); }
+    } editEnd{*image};
+    if (!staging || !poolImage || !scratch || !context) {
         return false;
     }
     const std::int32_t stagingWidth = mask ? pool.MaskRoundedWidth() : pool.RoundedWidth();
@@ -197,7 +210,6 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         list.clear();
         return false;
     }
-    const bool wasResident = image->m_isResidentOnCPU;
     std::vector<TileRect> kept;
     kept.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -218,13 +230,8 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         pool.Map().emplace(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, list[i]), slot);
         kept.push_back(list[i]);
     }
+    editEnd.allRefreshed = kept.size() == list.size();
     list = std::move(kept);
-    {
-        std::lock_guard lock(image->Mutex());
-        // The CPU copy now matches the GPU copy wherever the edit wrote, and elsewhere
-        // it kept the state of the last capture.
-        image->m_isResidentOnCPU = wasResident || !list.empty();
-    }
     return !list.empty();
 }
 

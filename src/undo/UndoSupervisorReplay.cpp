@@ -239,6 +239,13 @@ bool UndoSupervisor::Step(const std::shared_ptr<GPUContext>& context, bool undo)
             return false;
         }
     }
+    // An edit still open on one of them is given up: its CPU copy, the picture
+    // before the edit, is what the swaps and the upload after them work on.
+    for (const Restore& restore : restores) {
+        if (restore.image) {
+            restore.image->AbandonEdit();
+        }
+    }
     preCaptureOpen = false;
     EnsureTilePools();
     ClearStoreCurrent();
@@ -350,7 +357,7 @@ void UndoSupervisor::ReplayUndo(UndoRecord& record, bool maskRestored,
         std::lock_guard stackLock(stack.Mutex());
         const std::int32_t kind = record.kind;
         if (UndoRecord::IsPixelKind(kind)) {
-            if (record.postTargetLayer) {
+            if (record.postTargetLayer && record.pixelAttributesKept) {
                 auto mode = static_cast<std::uint32_t>(record.blendMode);
                 record.postTargetLayer->SwapOpacityAndBlendMode(record.opacity, mode);
                 record.blendMode = static_cast<std::int32_t>(mode);
@@ -435,7 +442,7 @@ void UndoSupervisor::ReplayRedo(UndoRecord& record, bool maskRestored,
         std::lock_guard stackLock(stack.Mutex());
         const std::int32_t kind = record.kind;
         if (UndoRecord::IsPixelKind(kind)) {
-            if (record.postTargetLayer) {
+            if (record.postTargetLayer && record.pixelAttributesKept) {
                 auto mode = static_cast<std::uint32_t>(record.blendMode);
                 record.postTargetLayer->SwapOpacityAndBlendMode(record.opacity, mode);
                 record.blendMode = static_cast<std::int32_t>(mode);

@@ -257,6 +257,7 @@ void UndoSupervisor::ReadRecords(const UndoStoreContents& contents) {
         record.opacity = in.opacity;
         record.visible = in.visible;
         record.blendMode = in.blendMode;
+        record.pixelAttributesKept = !UndoRecord::IsPixelKind(record.kind);
         const auto tiles = [&](const std::vector<StoredTile>& list, std::int32_t kind, std::uint64_t owner,
                                std::vector<TileRect>& into) {
             for (const StoredTile& tile : list) {

@@ -84,6 +84,8 @@ class UndoStoreTest : public TextureHubTest {
     }
     void Stroke(const LongRect& rect, std::uint8_t value, std::uint64_t time) {
         auto layer = Current();
+        // A stroke opens an edit first, so its capture leaves the CPU copy current.
+        ASSERT_TRUE(layer->Image->OpenEdit(Ctx()));
         auto texture = layer->Image->GetGPUTextureForWriting(Ctx());
         ASSERT_NE(texture, nullptr);
         std::vector<std::uint8_t> bytes(std::size_t(rect.right - rect.left) * (rect.bottom - rect.top) * 4);
