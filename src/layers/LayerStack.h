@@ -319,7 +319,7 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // or the composite could not be read.
     bool GetColorAt(const DoublePoint& point, TRGBColor& result,
                     const std::shared_ptr<GPUContext>& gpuContext);
-    // A premultiplied composite sample over the opaque page colour.
+    // A premultiplied sample of the composite over the opaque page colour.
     static TRGBColor SampleOverPageColor(const TARGBColor& sample, const TRGB24Color& page);
     // How long a fill waits for the current layer's image to become idle.
     double fillWaitSeconds = 2.0;

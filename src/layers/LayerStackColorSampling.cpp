@@ -38,7 +38,10 @@ bool LayerStack::GetColorAt(const DoublePoint& point, TRGBColor& result,
     if (!composite->GetColorAt(point.x, point.y, sample, gpuContext)) {
         return false;
     }
-    result = SampleOverPageColor(sample, backgroundColor);
+    // The composite keeps straight colour; the page shows it premultiplied over the page colour.
+    const TARGBColor premultiplied(sample.alpha, sample.red * sample.alpha, sample.green * sample.alpha,
+                                   sample.blue * sample.alpha);
+    result = SampleOverPageColor(premultiplied, backgroundColor);
     return true;
 }
 
