@@ -35,6 +35,10 @@ namespace tamborelle {
 class ColorProfile;
 class CoroutineContextBase;
 class DataWriter;
+class DirtyTileBitmap;
+struct FrisketParams;
+struct StencilParams;
+struct TARGBColor;
 class GPUContext;
 class GPUTexture2D;
 class GPUResources;
@@ -412,6 +416,42 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
         LongRect startBounds;
     };
     SelectionEditState selectionEdit;
+
+    // =====================================================================
+    // Current-layer edits: choosing the current layer, recording a paint edit
+    // and filling the current layer, each as one undo step (defined in
+    // src/undo/LayerStackCurrentLayerEdits.cpp), and the page colour under a
+    // point (LayerStackColorSampling.cpp).
+    // =====================================================================
+    // Nothing for the present current layer, an id no layer has, or no supervisor.
+    void SetCurrentLayer_CaptureUndo(std::int64_t layerId, const std::shared_ptr<UndoSupervisor>& undo,
+                                     std::uint64_t time);
+    // After a paint operation changed the current layer's GPU copy in the given
+    // tiles: counts the edit and records the old pixels of those tiles. The edit
+    // stays counted when the capture fails; then no step is recorded.
+    void CaptureCurrentLayerEdit(const std::shared_ptr<GPUContext>& gpuContext,
+                                 const DirtyTileBitmap& changedTiles,
+                                 const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
+                                 std::int32_t editKind, std::int32_t kind);
+    // Fills the current layer inside the selection and the mask shape (alpha 0
+    // clears), recorded as one step when a supervisor is given (without one it
+    // fills unrecorded). False, with nothing changed, when there is no current
+    // layer, its image stays busy for fillWaitSeconds, or the step could not be
+    // recorded.
+    bool FillCurrentLayer_CaptureUndo(const TRGBColor& color, float alpha, bool useShape,
+                                      bool preserveTransparency, const FrisketParams& frisketParams,
+                                      const StencilParams& stencilParams,
+                                      const std::shared_ptr<UndoSupervisor>& undo,
+                                      const std::shared_ptr<GPUContext>& gpuContext, std::uint64_t time);
+    // The page colour under point as the user sees it (the composite over the page
+    // colour). False, result untouched, when there is no sample: the stack is busy
+    // or the composite could not be read.
+    bool GetColorAt(const DoublePoint& point, TRGBColor& result,
+                    const std::shared_ptr<GPUContext>& gpuContext);
+    // A premultiplied sample of the composite over the opaque page colour.
+    static TRGBColor SampleOverPageColor(const TARGBColor& sample, const TRGB24Color& page);
+    // How long a fill waits for the current layer's image to become idle.
+    double fillWaitSeconds = 2.0;
 
     // =====================================================================
     // Files: lost pixels, archive pixels, saves and deletion of the page's

@@ -619,16 +619,25 @@ bool VirtualCPUGPUImage::BlankFillMatches(const TRGBColor& color, float alpha) c
 void VirtualCPUGPUImage::InternalFillWithColor(const TRGBColor& color, float alpha,
                                                const std::shared_ptr<GPUContext>& context) {
     const bool hasGPU = m_gpuTexture != nullptr;
-    if (hasGPU) {
-        m_gpuTexture->Clear(color, alpha, ContextOrImmediate(context));
-    }
-    m_gpuClearPending = false;
     if (!m_cpuTexture) {
         CreateCPUTexture();
     }
+    TRGBColor gpuColor = color;
+    float gpuAlpha = alpha;
     if (m_cpuTexture) {
         m_cpuTexture->FillRect(color, alpha, LongRect{0, 0, m_width, m_height});
+        if (m_format == kFormatRGBA8) {
+            // The GPU rounds a colour exactly half-way between two steps its own way;
+            // clearing it to the CPU's bytes keeps the two copies equal.
+            const std::uint8_t* p = m_cpuTexture->PixelAddress(0, 0);
+            gpuColor = TRGBColor(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+            gpuAlpha = p[3] / 255.0f;
+        }
     }
+    if (hasGPU) {
+        m_gpuTexture->Clear(gpuColor, gpuAlpha, ContextOrImmediate(context));
+    }
+    m_gpuClearPending = false;
     m_isOpaque = alpha == 1.0f;
     const bool blank = m_IsBlank && BlankFillMatches(color, alpha);
     if (hasGPU) {

@@ -31,9 +31,11 @@ namespace tamborelle {
 
 class DataWriter;
 class GPUResources;
-class GPUPixelShader;
 class GPUShaderConstantBuffer;
 class GPUTexture2D;
+class SelectionMask;
+struct FrisketParams;
+struct StencilParams;
 class TAlpha8Image;
 
 class VirtualCPUGPUImage final : public VirtualImage {
@@ -131,6 +133,16 @@ class VirtualCPUGPUImage final : public VirtualImage {
                                const std::shared_ptr<GPUContext>& context);
     void FillWithColor(const TRGBColor& color, float alpha, const std::shared_ptr<GPUContext>& context);
     void FillGPUWithColor(const TRGBColor& color, float alpha, const std::shared_ptr<GPUContext>& context);
+    // Fills with the colour and alpha inside the selection and the mask shape (when
+    // useShape) on the GPU copy; alpha 0 erases there. preserveTransparency paints
+    // on the pixels' own alpha (nothing when the GPU copy is not current). With
+    // neither a selection nor a shape, or without a current GPU copy, the whole
+    // image is filled. The caller holds the image mutex and has waited for it to be
+    // idle. (VirtualCPUGPUImageFill.cpp)
+    void FillWithColorMasked(const TRGBColor& color, float alpha, bool useShape, bool preserveTransparency,
+                             const std::shared_ptr<SelectionMask>& selectionMask,
+                             const FrisketParams& frisketParams, const StencilParams& stencilParams,
+                             const std::shared_ptr<GPUContext>& context);
     void MakeBlank();
     void FreeFileBackedGPUCPUResources();
     void FreeStagingTexture() { m_stagingTexture.reset(); }

@@ -124,6 +124,16 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     bool CaptureMaskTiles(UndoRecord& record, const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
                           const DirtyTileBitmap& tiles, std::uint64_t timeStamp);
 
+    // ---- Pre-capture (UndoSupervisorPreCapture.cpp) ----
+    // Before a whole-layer change: keeps the listed tiles of the layer's present
+    // pixels (read back from its GPU copy first) as one pixel step, which the caller
+    // then makes. While that step is the newest and for the same layer, further
+    // calls add nothing (a series of fills is one step) and return true. False,
+    // with nothing recorded, when no tile is listed or kept whole.
+    bool PreCaptureLayerTiles(const LayerRef& layer, const MaskRef& mask,
+                              const std::shared_ptr<GPUContext>& context, std::uint64_t currentIndex,
+                              const DirtyTileBitmap& tiles, std::uint64_t timeStamp);
+
     // ---- Undo and redo ----
     // Each either applies its whole step or, when an image it needs stays busy, nothing.
     bool Undo(const std::shared_ptr<GPUContext>& context);

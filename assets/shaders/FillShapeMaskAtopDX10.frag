@@ -1,0 +1,10 @@
+#version 450
+// The mask shape's colour painted on the layer's own alpha, inside the shape and the selection.
+#extension GL_GOOGLE_include_directive : require
+#include "ColorFill.glsl"
+#include "FrisketShape.glsl"
+
+void main() {
+    float m = ShapeCoverage(gl_FragCoord.xy) * SelectionCoverage();
+    Color = FillAtop(LayerPixel(), ShapeColor, m);
+}

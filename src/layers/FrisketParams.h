@@ -1,0 +1,51 @@
+// The page's mask shape (frisket): a shape lying on the page that limits fills
+// and paint to its inside or outside while it is active.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/color/TARGBColor.h"
+#include "layers/FrisketShapeGeometry.h"
+#include "layers/StencilParams.h"
+
+namespace tamborelle {
+
+struct FrisketParams {
+    // Shape kinds, shared with the stencil record.
+    static constexpr std::int32_t kInfiniteLine = 0;
+    static constexpr std::int32_t kLine = 1;
+    static constexpr std::int32_t kCurve = 2;
+    static constexpr std::int32_t kSquare = 3;
+    static constexpr std::int32_t kTriangle = 4;
+    static constexpr std::int32_t kCircle = 5;
+    static constexpr std::int32_t kEllipse = 6;
+    static constexpr std::int32_t kRectangle = 7;
+
+    float angle = 0.0f;  // degrees
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+    // Radius, half-length or circumradius by kind; height is the second half-extent.
+    float width = 100.0f;
+    float height = 66.6f;
+    double points[3][2] = {{0.0, 0.0}, {0.2, 0.0}, {1.0, 0.0}};
+    std::int32_t kind = kLine;
+    // 0 limits to the inside of the shape, 1 to its outside.
+    std::int32_t clipMode = 0;
+    bool applySymmetry = false;
+    // The shape is shown and limits edits.
+    bool visible = false;
+
+    void SetDefaults() { *this = FrisketParams{}; }
+
+    // False, leaving out untouched, when the shape is not active. Otherwise fills
+    // out for a target of targetSize (width, height) pixels and the premultiplied
+    // colour, sets changed when out differs from previous (it is never cleared
+    // here) and returns true. The stencil does not shape the mask; it is taken so
+    // that every caller passes the page's pair of records.
+    bool BuildShapeConstants(const StencilParams& stencil, FrisketShapeGeometry& out,
+                             const FrisketShapeGeometry& previous, const std::array<double, 2>& targetSize,
+                             const TARGBColor& premultipliedColor, bool& changed) const;
+};
+
+}  // namespace tamborelle
