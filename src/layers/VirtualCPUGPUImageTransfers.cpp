@@ -304,4 +304,29 @@ std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetMaskedPremultipliedCloneOfG
     return clone;
 }
 
+// ---- The CPU copy as the picture before an edit ----
+
+bool VirtualCPUGPUImage::RestoreCPUCopyFrom(const std::shared_ptr<GPUTexture2D>& texture,
+                                            const std::shared_ptr<GPUContext>& context) {
+    if (!texture || texture->Width() != static_cast<std::uint32_t>(m_width) ||
+        texture->Height() != static_cast<std::uint32_t>(m_height) || texture->Format() != m_format) {
+        return false;
+    }
+    return Guarded("RestoreCPUCopyFrom", [&] {
+        if (!IsResidentOnGPU()) {
+            return false;  // the CPU copy is the only one: it must stay the picture
+        }
+        if (!m_cpuTexture) {
+            CreateCPUTexture();
+        }
+        if (!m_cpuTexture) {
+            return false;
+        }
+        texture->ReadPixels(ContextOrImmediate(context), m_cpuTexture->MutablePixelAddress(0, 0),
+                            m_cpuTexture->RowBytes());
+        m_isResidentOnCPU = false;
+        return true;
+    });
+}
+
 }  // namespace tamborelle

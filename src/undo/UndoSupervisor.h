@@ -99,6 +99,19 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     bool CaptureMaskTiles(UndoRecord& record, const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
                           const DirtyTileBitmap& tiles, std::uint64_t timeStamp);
 
+    // ---- Transform: the live transform's commit and placed images ----
+    // The whole changed rectangle of a layer and of the selection mask that moved
+    // with its pixels, as one step (kind 1, edit kind 12); inserted only when both
+    // captures kept tiles.
+    void RecordLayerAndSelectionPixelChange(const LayerRef& layer, const MaskRef& mask,
+                                            std::uint64_t currentIndex,
+                                            const std::shared_ptr<GPUContext>& context,
+                                            const LongRect& changed, std::uint64_t timeStamp);
+    // A layer made from an image inserted at newIndex (kind 12); returns the step's sequence number.
+    std::uint64_t RecordLayerFromTexture(const LayerRef& previous, const LayerRef& added, const MaskRef& mask,
+                                         std::uint64_t oldIndex, std::uint64_t newIndex,
+                                         std::uint64_t timeStamp);
+
     // ---- Undo and redo ----
     // Each either applies its whole step or, when an image it needs stays busy, nothing.
     bool Undo(const std::shared_ptr<GPUContext>& context);
