@@ -48,6 +48,10 @@ class LayerTransformPreview {
                           const TransformParameters& placement, std::uint64_t timeStamp,
                           std::int32_t filterCode, std::uint64_t insertionSequence);
 
+    // Whether a masked transform removes the moved pixels from where they were
+    // (the default) or leaves a copy behind; set before the first render.
+    void SetCutOut(bool value) { cutOut = value; }
+
     // A new placement; area receives the layer rectangle to redraw (the whole
     // layer with wholeLayer).
     void SetTransform(const TransformParameters& parameters, std::int32_t filterCode, DoubleRect& area,

@@ -295,11 +295,18 @@ std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetMaskedPremultipliedCloneOfG
     if (!lock.owns_lock() || !MaskTexture(mask, context, maskTexture)) {
         return nullptr;
     }
+    // The mask multiplies all four channels as they stand, so the straight pixels
+    // are premultiplied first (the whole image, so that the mask lines up).
+    GPUContext& gc = ContextOrImmediate(context);
+    const std::shared_ptr<GPUTexture2D> premultiplied = m_gpuTexture->MakePremultipliedCopyOfRegion(
+        false, false, colorSpace, LongRect{0, 0, m_width, m_height}, gc);
+    if (!premultiplied) {
+        return nullptr;
+    }
     auto clone = GPUTexture2D::MakeForImage(static_cast<std::uint32_t>(rect.Width()),
                                             static_cast<std::uint32_t>(rect.Height()), m_gpuTexture->Format(),
                                             mipMapped, colorSpace, m_gpuResources);
-    clone->CopyRegionMultiplyingMask(m_gpuTexture, maskTexture, maskInverted, LongPoint{0, 0}, rect,
-                                     ContextOrImmediate(context));
+    clone->CopyRegionMultiplyingMask(premultiplied, maskTexture, maskInverted, LongPoint{0, 0}, rect, gc);
     clone->SetPixelsPremultiplied(true);
     return clone;
 }
