@@ -38,10 +38,22 @@ std::shared_ptr<VirtualCPUGPUImage> ImageOf(const std::shared_ptr<PixelLayer>& l
 
 // ---- Beginning ----
 
-void LayerTransformPreview::BeginCommon(const std::shared_ptr<PixelLayer>& target, std::int32_t filter) {
+void LayerTransformPreview::BeginCommon(const std::shared_ptr<PixelLayer>& target, std::int32_t filter,
+                                        bool existingLayer, const std::shared_ptr<UndoSupervisor>& undo,
+                                        std::uint64_t index) {
     filterCode = filter;
     active = true;
     layer = target;
+    masked = false;
+    cutOut = false;
+    maskInverted = false;
+    captured = false;
+    // A placed image is drawn at once; an existing layer waits for its first placement.
+    editsExistingLayer = existingLayer;
+    updatePending = !existingLayer;
+    mask.reset();
+    undoSupervisor = undo;
+    layerIndex = index;
     ReleaseCopies();
     const std::shared_ptr<VirtualCPUGPUImage> image = layer ? ImageOf(layer) : nullptr;
     bounds = image
@@ -68,12 +80,9 @@ void LayerTransformPreview::BeginMasked(const std::shared_ptr<PixelLayer>& targe
                                         const std::shared_ptr<GPUContext>& context, std::uint64_t index,
                                         const std::shared_ptr<UndoSupervisor>& undo,
                                         TransformGeometryHead& head, std::int32_t filter) {
-    BeginCommon(target, filter);
+    BeginCommon(target, filter, true, undo, index);
     masked = true;
     cutOut = true;
-    captured = false;
-    editsExistingLayer = true;
-    updatePending = false;
     mask = selection;
     LongRect rect{};
     if (mask) {
@@ -83,8 +92,6 @@ void LayerTransformPreview::BeginMasked(const std::shared_ptr<PixelLayer>& targe
         }
         mask->GetBounds(rect, context);
     }
-    undoSupervisor = undo;
-    layerIndex = index;
     ResetGeometryForBegin(ToDouble(rect), head);
     EndBegin();
 }
@@ -92,15 +99,7 @@ void LayerTransformPreview::BeginMasked(const std::shared_ptr<PixelLayer>& targe
 void LayerTransformPreview::Begin(const std::shared_ptr<PixelLayer>& target, std::uint64_t index,
                                   const std::shared_ptr<UndoSupervisor>& undo, const LongRect& rect,
                                   TransformGeometryHead& head, std::int32_t filter) {
-    BeginCommon(target, filter);
-    masked = false;
-    cutOut = false;
-    captured = false;
-    editsExistingLayer = true;
-    updatePending = false;
-    mask.reset();
-    undoSupervisor = undo;
-    layerIndex = index;
+    BeginCommon(target, filter, true, undo, index);
     ResetGeometryForBegin(ToDouble(rect), head);
     EndBegin();
 }
@@ -110,19 +109,11 @@ void LayerTransformPreview::BeginPlacedImage(const std::shared_ptr<PixelLayer>& 
                                              const LongRect& imageBounds,
                                              const TransformParameters& placement, std::uint64_t time,
                                              std::int32_t filter, std::uint64_t sequence) {
-    BeginCommon(target, filter);
-    masked = false;
-    cutOut = false;
-    captured = false;
-    editsExistingLayer = false;
-    updatePending = true;
-    mask.reset();
-    undoSupervisor.reset();
+    BeginCommon(target, filter, false, nullptr, index);
     source = placedImage;
     currentGeometry = TransformGeometry();
     currentGeometry.rect = ToDouble(imageBounds);
     currentGeometry.SetParameters(placement);
-    layerIndex = index;
     timeStamp = time;
     insertionSequence = sequence;
     EndBegin();

@@ -78,7 +78,8 @@ class LayerTransformPreview {
     const DoubleRect& Bounds() const { return bounds; }
 
   private:
-    void BeginCommon(const std::shared_ptr<PixelLayer>& layer, std::int32_t filterCode);
+    void BeginCommon(const std::shared_ptr<PixelLayer>& layer, std::int32_t filterCode, bool existingLayer,
+                     const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t index);
     void ResetGeometryForBegin(const DoubleRect& rect, TransformGeometryHead& head);
     void EndBegin();
     // Takes the saved copies; false (nothing kept) when a copy could not be made.

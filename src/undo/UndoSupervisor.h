@@ -169,6 +169,10 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     RGBColorSpace colorSpace;
 
   private:
+    // The start of a pixel step of one layer and mask: the edit counted in the
+    // layer's statistics, a new record begun and filled (caller holds the mutex).
+    UndoRecord BeginPixelRecord(const LayerRef& layer, const MaskRef& mask, std::uint64_t currentIndex,
+                                std::uint64_t timeStamp, std::int32_t editKind, std::int32_t kind);
     // Merge Down and Merge Up: one record of kind, the survivor at postIndex after the step.
     bool RecordPairMerge(std::int32_t kind, const LayerRef& mergedAway, const LayerRef& survivor,
                          const MaskRef& mask, const std::shared_ptr<GPUContext>& context,

@@ -16,15 +16,8 @@ void UndoSupervisor::RecordLayerAndSelectionPixelChange(const LayerRef& layer, c
                                                         const std::shared_ptr<GPUContext>& context,
                                                         const LongRect& changed, std::uint64_t timeStamp) {
     std::lock_guard lock(mutex);
-    if (layer) {
-        std::lock_guard layerLock(layer->Mutex());
-        layer->Statistics.Increment(static_cast<std::uint32_t>(kTransformEditKind));
-    }
-    BeginNewRecord();
-    UndoRecord record;
-    UndoRecord::Set(record, layerStack, layer, layer, layer, mask, mask, mask, currentIndex, currentIndex,
-                    timeStamp, NextSequence(), UndoRecordKind::kLayerPixels);
-    record.editKind = kTransformEditKind;
+    UndoRecord record = BeginPixelRecord(layer, mask, currentIndex, timeStamp, kTransformEditKind,
+                                         UndoRecordKind::kLayerPixels);
     DirtyTileBitmap layerTiles;
     layerTiles.Init(width, height, UndoTilePool::kTileWidth, UndoTilePool::kTileHeight);
     layerTiles.MarkRect(changed.left, changed.top, changed.right, changed.bottom);
