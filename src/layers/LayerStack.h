@@ -26,6 +26,7 @@
 #include "layers/LayerCompositor.h"
 #include "layers/LayerRecord.h"
 #include "layers/LayerStackSelectionObserver.h"
+#include "layers/LayerTransformPreview.h"
 #include "layers/SelectionMaskRecord.h"
 #include "layers/StateModificationQueue.h"
 #include "platform/storage/StorageItem.h"
@@ -33,6 +34,7 @@
 namespace tamborelle {
 
 class ColorProfile;
+class GPUCPUTexture2D;
 class CoroutineContextBase;
 class DataWriter;
 class DirtyTileBitmap;
@@ -512,6 +514,37 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
 
     // How long an archive export waits for a layer that is loading or saving.
     double exportWaitSeconds = 10.0;
+
+    // =====================================================================
+    // Transform: the live transform of the current layer and images placed
+    // into the page (LayerStackTransform.cpp; the placed image's undo step in
+    // src/undo/LayerStackTransformUndo.cpp)
+    // =====================================================================
+
+    // With a running transform: its geometry, hasContent set, true. Otherwise
+    // opacity 1 and blend mode 0 (the layer's own without a selection),
+    // hasContent when the current layer shows any pixel, false.
+    bool GetTransformState(TransformGeometryHead& head, float& opacity, std::int32_t& blendMode,
+                           bool& hasContent, const std::shared_ptr<GPUContext>& context);
+    // Starts a transform of the current layer: inside the selection when there is
+    // one, else over the layer's visible pixels (false when it has none).
+    bool BeginTransform(TransformGeometryHead& head, std::int32_t filterCode,
+                        const std::shared_ptr<GPUContext>& context, float& opacity, std::int32_t& blendMode,
+                        const std::shared_ptr<UndoSupervisor>& undo);
+    // A new layer above the current one (made current, one undo step) with the
+    // image placed into it through the transform preview, scaled to targetRect's width.
+    void AddLayerFromTexture_CaptureUndo(const std::shared_ptr<GPUCPUTexture2D>& source,
+                                         const std::shared_ptr<GPUContext>& context,
+                                         const DoubleRect& targetRect,
+                                         const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
+                                         std::int32_t filterCode);
+    // Draws the image over placement into the current layer; no undo step.
+    void CompositeTextureIntoCurrentLayer(const std::shared_ptr<GPUCPUTexture2D>& source,
+                                          const std::shared_ptr<GPUContext>& context,
+                                          const DoubleRect& placement);
+
+    // At most one live transform per page; the callers of its members hold the mutex.
+    LayerTransformPreview transformPreview;
 
   private:
     LongRect WholePage() const { return LongRect{0, 0, width, height}; }

@@ -63,6 +63,8 @@ std::vector<CompositeLayerInput> LayerStack::CompositingInputs(
 
 void LayerStack::UpdateComposite(bool direct, bool wantThroughCurrent,
                                  const std::shared_ptr<GPUContext>& context) {
+    // A pending placement of the live transform is drawn into its layer first.
+    transformPreview.Render(gpuResources, context);
     const std::vector<std::shared_ptr<PixelLayer>> list(layers.begin(), layers.end());
     const std::vector<CompositeLayerInput> inputs = CompositingInputs(list);
     CompositorStateSync sync(*this);

@@ -173,6 +173,13 @@ class VirtualCPUGPUImage final : public VirtualImage {
                                            const LongRect& destination);
     // Leaves out unchanged when busy; {0, 0, 0, 0} when nothing is visible.
     void CalculateVisibleBounds(LongRect& out, const std::shared_ptr<GPUContext>& context);
+    // Writes a texture of this image's size and format into the CPU copy, leaving
+    // the GPU copy as it is and the CPU copy marked stale: an edit shown only on
+    // the GPU keeps its picture from before in the CPU copy (the base of its undo
+    // step) even when a read-back replaced it meanwhile. False when busy or when
+    // the texture does not match.
+    bool RestoreCPUCopyFrom(const std::shared_ptr<GPUTexture2D>& texture,
+                            const std::shared_ptr<GPUContext>& context);
     // A private copy of the pixels on the GPU; null when the GPU copy cannot be made current.
     std::shared_ptr<GPUTexture2D> GetCloneOfGPUTexture(const std::shared_ptr<GPUContext>& context);
 

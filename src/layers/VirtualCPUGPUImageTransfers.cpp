@@ -295,13 +295,45 @@ std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetMaskedPremultipliedCloneOfG
     if (!lock.owns_lock() || !MaskTexture(mask, context, maskTexture)) {
         return nullptr;
     }
+    // The mask multiplies all four channels as they stand, so the straight pixels
+    // are premultiplied first (the whole image, so that the mask lines up).
+    GPUContext& gc = ContextOrImmediate(context);
+    const std::shared_ptr<GPUTexture2D> premultiplied = m_gpuTexture->MakePremultipliedCopyOfRegion(
+        false, false, colorSpace, LongRect{0, 0, m_width, m_height}, gc);
+    if (!premultiplied) {
+        return nullptr;
+    }
     auto clone = GPUTexture2D::MakeForImage(static_cast<std::uint32_t>(rect.Width()),
                                             static_cast<std::uint32_t>(rect.Height()), m_gpuTexture->Format(),
                                             mipMapped, colorSpace, m_gpuResources);
-    clone->CopyRegionMultiplyingMask(m_gpuTexture, maskTexture, maskInverted, LongPoint{0, 0}, rect,
-                                     ContextOrImmediate(context));
+    clone->CopyRegionMultiplyingMask(premultiplied, maskTexture, maskInverted, LongPoint{0, 0}, rect, gc);
     clone->SetPixelsPremultiplied(true);
     return clone;
+}
+
+// ---- The CPU copy as the picture before an edit ----
+
+bool VirtualCPUGPUImage::RestoreCPUCopyFrom(const std::shared_ptr<GPUTexture2D>& texture,
+                                            const std::shared_ptr<GPUContext>& context) {
+    if (!texture || texture->Width() != static_cast<std::uint32_t>(m_width) ||
+        texture->Height() != static_cast<std::uint32_t>(m_height) || texture->Format() != m_format) {
+        return false;
+    }
+    return Guarded("RestoreCPUCopyFrom", [&] {
+        if (!IsResidentOnGPU()) {
+            return false;  // the CPU copy is the only one: it must stay the picture
+        }
+        if (!m_cpuTexture) {
+            CreateCPUTexture();
+        }
+        if (!m_cpuTexture) {
+            return false;
+        }
+        texture->ReadPixels(ContextOrImmediate(context), m_cpuTexture->MutablePixelAddress(0, 0),
+                            m_cpuTexture->RowBytes());
+        m_isResidentOnCPU = false;
+        return true;
+    });
 }
 
 }  // namespace tamborelle

@@ -133,6 +133,18 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     bool PreCaptureLayerTiles(const LayerRef& layer, const MaskRef& mask,
                               const std::shared_ptr<GPUContext>& context, std::uint64_t currentIndex,
                               const DirtyTileBitmap& tiles, std::uint64_t timeStamp);
+    // ---- Transform: the live transform's commit and placed images ----
+    // The whole changed rectangle of a layer and of the selection mask that moved
+    // with its pixels, as one step (kind 1, edit kind 12); inserted only when both
+    // captures kept tiles.
+    void RecordLayerAndSelectionPixelChange(const LayerRef& layer, const MaskRef& mask,
+                                            std::uint64_t currentIndex,
+                                            const std::shared_ptr<GPUContext>& context,
+                                            const LongRect& changed, std::uint64_t timeStamp);
+    // A layer made from an image inserted at newIndex (kind 12); returns the step's sequence number.
+    std::uint64_t RecordLayerFromTexture(const LayerRef& previous, const LayerRef& added, const MaskRef& mask,
+                                         std::uint64_t oldIndex, std::uint64_t newIndex,
+                                         std::uint64_t timeStamp);
 
     // ---- Undo and redo ----
     // Each either applies its whole step or, when an image it needs stays busy, nothing.
@@ -249,6 +261,10 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
                                      const MaskRef& targetMask, const std::shared_ptr<GPUContext>& context,
                                      const DirtyTileBitmap& tiles, std::uint64_t currentIndex,
                                      std::uint64_t timeStamp, std::int32_t editKind, std::int32_t kind);
+    // The start of a pixel step of one layer and mask: the edit counted in the
+    // layer's statistics, a new record begun and filled (caller holds the mutex).
+    UndoRecord BeginPixelRecord(const LayerRef& layer, const MaskRef& mask, std::uint64_t currentIndex,
+                                std::uint64_t timeStamp, std::int32_t editKind, std::int32_t kind);
     // Merge Down and Merge Up: one record of kind, the survivor at postIndex after the step.
     bool RecordPairMerge(std::int32_t kind, const LayerRef& mergedAway, const LayerRef& survivor,
                          const MaskRef& mask, const std::shared_ptr<GPUContext>& context,

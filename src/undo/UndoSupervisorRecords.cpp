@@ -266,12 +266,9 @@ bool UndoSupervisor::CaptureMaskTiles(UndoRecord& record, const MaskRef& mask,
                         timeStamp);
 }
 
-void UndoSupervisor::RecordLayerPixelChange(const LayerRef& layer, const MaskRef& mask,
-                                            std::uint64_t currentIndex,
-                                            const std::shared_ptr<GPUContext>& context,
-                                            const LongRect& changed, std::uint64_t timeStamp,
+UndoRecord UndoSupervisor::BeginPixelRecord(const LayerRef& layer, const MaskRef& mask,
+                                            std::uint64_t currentIndex, std::uint64_t timeStamp,
                                             std::int32_t editKind, std::int32_t kind) {
-    std::lock_guard lock(mutex);
     if (layer) {
         std::lock_guard layerLock(layer->Mutex());
         layer->Statistics.Increment(static_cast<std::uint32_t>(editKind));
@@ -281,6 +278,16 @@ void UndoSupervisor::RecordLayerPixelChange(const LayerRef& layer, const MaskRef
     UndoRecord::Set(record, layerStack, layer, layer, layer, mask, mask, mask, currentIndex, currentIndex,
                     timeStamp, NextSequence(), kind);
     record.editKind = editKind;
+    return record;
+}
+
+void UndoSupervisor::RecordLayerPixelChange(const LayerRef& layer, const MaskRef& mask,
+                                            std::uint64_t currentIndex,
+                                            const std::shared_ptr<GPUContext>& context,
+                                            const LongRect& changed, std::uint64_t timeStamp,
+                                            std::int32_t editKind, std::int32_t kind) {
+    std::lock_guard lock(mutex);
+    UndoRecord record = BeginPixelRecord(layer, mask, currentIndex, timeStamp, editKind, kind);
     DirtyTileBitmap tiles;
     tiles.Init(width, height, UndoTilePool::kTileWidth, UndoTilePool::kTileHeight);
     tiles.MarkRect(changed.left, changed.top, changed.right, changed.bottom);

@@ -1,0 +1,226 @@
+// Ending the live transform with the page's undo history on headless GL: a commit
+// is one step that undo and redo give back exactly, a cancel puts the layer and
+// selection back exactly, a layer that is being saved is waited for, and a placed
+// image's cancel takes back only its own insertion.
+#include <chrono>
+#include <thread>
+
+#include "gpu/GPUCPUTexture2D.h"
+#include "layers/TransformFixture.h"
+#include "undo/UndoSupervisor.h"
+
+namespace tamborelle::test {
+namespace {
+
+class LayerTransformUndoTest : public TransformFixture {
+  protected:
+    static std::uint8_t Level(bool on) { return on ? 255 : 0; }
+    void SetUp() override {
+        TransformFixture::SetUp();
+        undo_ = UndoSupervisor::Create(5, kWidth, kHeight, kFormatRGBA8, 10, stack_->MakeImageColorSpace(),
+                                       false, stack_, folder_, HubReference(), u"5.udo");
+    }
+    void TearDown() override {
+        stack_->transformPreview.Reset();
+        undo_.reset();
+        TransformFixture::TearDown();
+    }
+    // Starts a transform of the current layer and draws one placement.
+    void Transform(double dx, double dy, double angle, bool first) {
+        TransformGeometryHead head;
+        float opacity = 0;
+        std::int32_t blend = 0;
+        ASSERT_TRUE(stack_->BeginTransform(head, 0, Ctx(), opacity, blend, undo_));
+        TransformParameters p = head.placement;
+        p.centreX += dx;
+        p.centreY += dy;
+        p.angle = angle;
+        p.mirrorFirst = first ? 1 : 0;
+        DoubleRect area;
+        stack_->transformPreview.SetTransform(p, 0, area, false);
+        stack_->transformPreview.Render(HubReference(), Ctx());
+        ASSERT_TRUE(stack_->transformPreview.IsCaptured());
+    }
+    // Marks the image busy with a save for the given time, from another thread.
+    std::thread BusyFor(VirtualCPUGPUImage& image, std::chrono::milliseconds time) {
+        image.m_ioState = VirtualCPUGPUImage::kIOSaving;
+        return std::thread([&image, time] {
+            std::this_thread::sleep_for(time);
+            image.m_ioState = VirtualCPUGPUImage::kIOIdle;
+        });
+    }
+
+    std::shared_ptr<UndoSupervisor> undo_;
+};
+
+TEST_F(LayerTransformUndoTest, ACommitIsOneStepThatUndoAndRedoGiveBackExactly) {
+    const auto selection = [](int x, int y) { return x >= 18 && x < 34 && y >= 14 && y < 28; };
+    for (const bool masked : {false, true}) {
+        SCOPED_TRACE(masked ? "masked" : "whole layer");
+        const auto layer = Layer();
+        PaintLayer(*layer);
+        std::shared_ptr<SelectionMask> mask = masked ? Select(selection) : nullptr;
+        const Pixels before = Read(*layer->Image);
+        const Pixels maskBefore = mask ? Read(*mask->maskImage) : Pixels{};
+        const std::uint64_t records = undo_->RecordCount();
+        Transform(5, 3, 30, true);
+        ASSERT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
+        EXPECT_FALSE(stack_->transformPreview.IsActive());
+        ASSERT_EQ(undo_->RecordCount(), records + 1);
+        const Pixels after = Read(*layer->Image);
+        ASSERT_NE(after, before);
+        if (mask) {
+            // The moved selection's bounds are measured again on the next query.
+            EXPECT_EQ(mask->boundsState, SelectionMask::kBoundsUnknown);
+            EXPECT_EQ(mask->visibleBounds, (LongRect{0, 0, kWidth, kHeight}));
+        }
+        const Pixels maskAfter = mask ? Read(*mask->maskImage) : Pixels{};
+        ASSERT_TRUE(undo_->Undo(Ctx()));
+        EXPECT_EQ(Read(*layer->Image), before);
+        if (mask) {
+            EXPECT_EQ(Read(*mask->maskImage), maskBefore);
+        }
+        ASSERT_TRUE(undo_->Redo(Ctx()));
+        EXPECT_EQ(Read(*layer->Image), after);
+        if (mask) {
+            EXPECT_EQ(Read(*mask->maskImage), maskAfter);
+        }
+        stack_->ClearSelectionMask();
+    }
+}
+
+TEST_F(LayerTransformUndoTest, ACancelPutsTheLayerAndSelectionBackExactly) {
+    const auto layer = Layer();
+    PaintLayer(*layer);
+    const auto mask = Select([](int x, int y) { return x >= 20 && x < 30 && y >= 14 && y < 26; });
+    const Pixels before = Read(*layer->Image);
+    const Pixels maskBefore = Read(*mask->maskImage);
+
+    // Before any render nothing was drawn, and nothing changes.
+    TransformGeometryHead head;
+    float opacity = 0;
+    std::int32_t blend = 0;
+    ASSERT_TRUE(stack_->BeginTransform(head, 0, Ctx(), opacity, blend, undo_));
+    const std::int64_t count = layer->Image->ModificationCount();
+    ASSERT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    EXPECT_EQ(layer->Image->ModificationCount(), count);
+    EXPECT_FALSE(stack_->transformPreview.IsActive());
+
+    Transform(-4, 6, 45, false);
+    ASSERT_NE(Read(*layer->Image), before);
+    ASSERT_NE(Read(*mask->maskImage), maskBefore);
+    ASSERT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    EXPECT_EQ(Read(*layer->Image), before);
+    EXPECT_EQ(Read(*mask->maskImage), maskBefore);
+    EXPECT_EQ(undo_->RecordCount(), 0u);
+    // Written with a write mark: a backing file saved from the preview is stale.
+    EXPECT_FALSE(layer->Image->IsBackingFileCurrent());
+}
+
+TEST_F(LayerTransformUndoTest, ALayerBeingSavedIsWaitedForThenRestoredOrRecorded) {
+    const auto layer = Layer();
+    PaintLayer(*layer);
+    const Pixels before = Read(*layer->Image);
+
+    // Cancel: a short save is waited for; a long one leaves the preview running.
+    Transform(6, 0, 0, false);
+    std::thread shortSave = BusyFor(*layer->Image, std::chrono::milliseconds(100));
+    EXPECT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    shortSave.join();
+    EXPECT_EQ(Read(*layer->Image), before);
+
+    Transform(6, 0, 0, false);
+    layer->Image->m_ioState = VirtualCPUGPUImage::kIOSaving;
+    EXPECT_FALSE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    EXPECT_TRUE(stack_->transformPreview.IsActive());
+    layer->Image->m_ioState = VirtualCPUGPUImage::kIOIdle;
+    EXPECT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    EXPECT_EQ(Read(*layer->Image), before);
+
+    // Commit after a save read the preview back into the CPU copy: the step still
+    // takes the layer back to the picture before the transform.
+    Transform(0, 5, 90, true);
+    ASSERT_TRUE(layer->Image->BlockingMakeCPUResidentFromGPUResidency(Ctx()));
+    ASSERT_NE(ReadCPU(*layer->Image), before);
+    layer->Image->m_ioState = VirtualCPUGPUImage::kIOSaving;
+    EXPECT_FALSE(stack_->transformPreview.Commit(HubReference(), Ctx()));
+    EXPECT_EQ(undo_->RecordCount(), 0u);
+    std::thread save = BusyFor(*layer->Image, std::chrono::milliseconds(100));
+    EXPECT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
+    save.join();
+    ASSERT_EQ(undo_->RecordCount(), 1u);
+    const Pixels after = Read(*layer->Image);
+    ASSERT_TRUE(undo_->Undo(Ctx()));
+    EXPECT_EQ(Read(*layer->Image), before);
+    ASSERT_TRUE(undo_->Redo(Ctx()));
+    EXPECT_EQ(Read(*layer->Image), after);
+}
+
+TEST_F(LayerTransformUndoTest, APlacedImageIsDrawnAndItsCancelTakesBackOnlyItsInsertion) {
+    PaintLayer(*Layer());
+    // An opaque 10 x 8 image, placed at its own size in the page's centre on whole
+    // pixels, sampled bilinearly (texel centres only, transparent beyond its edges);
+    // its channels are 0 or 1, which every transfer curve keeps.
+    auto image = RGBAImage(10, 8, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{Level(x % 2 == 0), Level(y % 2 == 0), Level((x + y) % 3 == 0),
+                                           255};
+    });
+    std::unique_ptr<TContiguousImage> owned = std::move(image);
+    const auto placed = GPUCPUTexture2D::MakeColor(std::move(owned), nullptr);
+    ASSERT_NE(placed, nullptr);
+    const auto add = [&] {
+        stack_->AddLayerFromTexture_CaptureUndo(placed, Ctx(), DoubleRect{0, 0, 10, 8}, undo_, 2000, 1);
+    };
+    add();
+    ASSERT_EQ(stack_->LayerCount(), 2u);
+    EXPECT_EQ(stack_->currentLayerIndex, 1u);
+    ASSERT_EQ(undo_->RecordCount(), 1u);
+    EXPECT_TRUE(stack_->transformPreview.IsUpdatePending());
+    {
+        std::lock_guard lock(stack_->Mutex());
+        stack_->AddDirtyRect(LongRect{0, 0, kWidth, kHeight});
+        stack_->UpdateComposite(false, false, Ctx());
+    }
+    const Pixels drawn = Read(*Layer(1)->Image);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inside = x >= 27 && x < 37 && y >= 20 && y < 28;
+            const std::size_t i = (std::size_t(y) * kWidth + std::size_t(x)) * 4;
+            const int u = x - 27, v = y - 20;
+            const std::array<int, 4> want = inside ? std::array<int, 4>{Level(u % 2 == 0), Level(v % 2 == 0),
+                                                                        Level((u + v) % 3 == 0), 255}
+                                                   : std::array<int, 4>{0, 0, 0, 0};
+            for (int c = inside ? 0 : 3; c < 4; ++c) {
+                ASSERT_NEAR(drawn[i + std::size_t(c)], want[std::size_t(c)], 1) << x << "," << y << " " << c;
+            }
+        }
+    }
+    ASSERT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    EXPECT_EQ(stack_->LayerCount(), 1u);
+    EXPECT_EQ(undo_->UndoneCount(), 1u);
+
+    // A newer step than the insertion is never taken back by the cancel.
+    ASSERT_TRUE(undo_->Redo(Ctx()));
+    add();
+    const std::uint64_t added = static_cast<std::uint64_t>(stack_->GetLayerIdAt(stack_->currentLayerIndex));
+    stack_->SetVisible_CaptureUndo(added, false, undo_, 2001);
+    const std::uint64_t count = stack_->LayerCount();
+    ASSERT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    EXPECT_EQ(stack_->LayerCount(), count);
+    EXPECT_EQ(undo_->UndoneCount(), 0u);
+    EXPECT_FALSE(stack_->transformPreview.IsActive());
+
+    // A commit keeps the placed pixels and makes them the CPU copy's.
+    add();
+    {
+        std::lock_guard lock(stack_->Mutex());
+        stack_->UpdateComposite(false, false, Ctx());
+    }
+    const auto layer = Layer(stack_->currentLayerIndex);
+    ASSERT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
+    EXPECT_TRUE(layer->Image->IsResidentOnCPU());
+    EXPECT_EQ(ReadCPU(*layer->Image), Read(*layer->Image));
+}
+
+}  // namespace
+}  // namespace tamborelle::test
