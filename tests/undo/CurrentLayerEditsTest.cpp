@@ -9,10 +9,10 @@
 namespace tamborelle::test {
 namespace {
 
-class CurrentLayerEditsTest : public UndoPageTest {
+class CurrentLayerEditsTest : public CurrentLayerPageTest {
   protected:
     void SetUp() override {
-        UndoPageTest::SetUp();
+        CurrentLayerPageTest::SetUp();
         NewPage();
     }
     bool Fill(const TRGBColor& color, float alpha, bool useShape, bool preserve,

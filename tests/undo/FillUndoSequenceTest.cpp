@@ -7,7 +7,7 @@
 namespace tamborelle::test {
 namespace {
 
-class FillUndoSequenceTest : public UndoPageTest {
+class FillUndoSequenceTest : public CurrentLayerPageTest {
   protected:
     void RandomFill(std::mt19937& random, std::uint64_t time) {
         FrisketParams shape;

@@ -38,7 +38,7 @@ struct PagePixels {
     friend bool operator==(const PagePixels&, const PagePixels&) = default;
 };
 
-class UndoPageTest : public TextureHubTest {
+class CurrentLayerPageTest : public TextureHubTest {
   protected:
     // Wider than one tile and not a whole number of tiles, so edge tiles are clipped.
     static constexpr std::int32_t kWidth = 300;
