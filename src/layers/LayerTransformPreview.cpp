@@ -186,13 +186,13 @@ bool LayerTransformPreview::Capture(const std::shared_ptr<VirtualCPUGPUImage>& i
             maskImage = selection;
             const LongRect whole{0, 0, maskImage->Width(), maskImage->Height()};
             std::lock_guard lock(layer->Mutex());
-            // Both masked clones keep the pixels the mask covers when their flag is
-            // set and the rest when it is clear: the selection (the inside, unless it
-            // is inverted) is lifted, and the layer outside it stays behind.
-            lifted = image->GetMaskedPremultipliedCloneOfGPUTexture(maskImage, !maskInverted, true, true,
+            // Either masked clone keeps the selection (the inside, unless it is inverted)
+            // when given the selection's inverted flag: that is what is lifted, and the
+            // layer with the selection erased (the other flag) stays behind.
+            lifted = image->GetMaskedPremultipliedCloneOfGPUTexture(maskImage, maskInverted, true, true,
                                                                     linear, whole, context);
             if (lifted && cutOut) {
-                layerWithHole = image->GetMaskedCloneOfGPUTexture(maskImage, maskInverted, whole, context);
+                layerWithHole = image->GetMaskedCloneOfGPUTexture(maskImage, !maskInverted, whole, context);
             }
             if (!lifted || !layerWithHole) {
                 return false;

@@ -118,14 +118,10 @@ void VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
         dc.SetPixelShaderConstantBuffer(
             3, PrepareTextureCopyConstants(*m_gpuResources, m_colorSpace, curve, m_colorSpace, curve, gc)
                    ->GetBuffer());
-        // Block at slot 4: {has selection, inverted}. The selection-only erase
-        // shader reads its second word the other way round (1 erases where the
-        // mask is set), so it gets the complement.
-        const bool eraseBySelection = way == FillWay::Erase && column == 1;
-        const bool second = eraseBySelection ? !maskInverted : maskInverted;
-        dc.SetPixelShaderConstantBuffer(4, (!maskTexture ? objects.PairConstants00
-                                            : second     ? objects.PairConstants11
-                                                         : objects.PairConstants10)
+        // Block at slot 4: {has selection, inverted}.
+        dc.SetPixelShaderConstantBuffer(4, (!maskTexture   ? objects.PairConstants00
+                                            : maskInverted ? objects.PairConstants11
+                                                           : objects.PairConstants10)
                                                ->GetBuffer());
         if (maskTexture) {
             dc.SetPixelShaderResource(4, maskTexture->GetTexture());
