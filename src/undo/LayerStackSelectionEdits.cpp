@@ -97,6 +97,8 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
                     texture->CopyRegionFrom(edit.startMaskTexture, {0, 0},
                                             LongRect{0, 0, stack.width, stack.height}, *context);
                     image->DidWriteOnGPU(false);
+                    // Both copies hold the picture before the edit again.
+                    image->AbandonEdit();
                 }
                 std::lock_guard maskLock(current->Mutex());
                 current->visibleBounds = edit.startVisibleBounds;
@@ -159,6 +161,10 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
         resultBounds = LongRect{0, 0, stack.width, stack.height};
     }
     const auto image = ImageOf(*mask);
+    // The CPU copy stays the picture before the edit until its capture at the commit.
+    if (image && !image->OpenEdit(context)) {
+        return;
+    }
     if (image && rule.mergeCode != 0) {
         if (!edit.scratchMaskTexture) {
             edit.scratchMaskTexture = GPUTexture2D::MakeForImage(

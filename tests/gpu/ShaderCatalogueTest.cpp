@@ -168,6 +168,8 @@ TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     // Of the deferred catalogue only two files exist here, one of them broken.
     Write("LayerStackNormalDX10.cso", kTrivialPixelShader);
     Write("QuadOverlayDX10.cso", "#version 450\nbroken(\n");
+    // A deferred shader whose file is missing.
+    fs::remove(Path("EraseShapeMaskDX10.cso"));
     // The package's compositing shaders, broken here so that the report lists them.
     Write("LayerStackScreenDX10.cso", "#version 450\nbroken(\n");
     Write("ShortLayerStackCompositingDX11.cso", "#version 450\nbroken(\n");
