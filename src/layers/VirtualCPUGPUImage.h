@@ -183,7 +183,6 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // A private copy of the pixels on the GPU; null when the GPU copy cannot be made current.
     std::shared_ptr<GPUTexture2D> GetCloneOfGPUTexture(const std::shared_ptr<GPUContext>& context);
 
-
     // ---- Drawing the GPU copy into the bound render target ----
     // Each takes the image mutex, needs the GPU copy current (a blank image gets a
     // cleared one) and returns false, drawing nothing, when it is not; the context
@@ -427,7 +426,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     void MarkWrite(bool cpuCurrent, bool gpuCurrent, bool isBlank);
     // Fixes what a save writes from: the CPU copy, or a snapshot of it. Caller holds
     // the image mutex. Null when no current CPU copy exists.
-    const std::uint8_t* PrepareSaveSource(bool inPlace, std::int64_t& count);
+    const std::uint8_t* PrepareSaveSource(bool inPlace, std::int64_t& count, PixelBuffer& snapshot);
     // Writes the file and records the outcome against the count the save began with.
     void WriteAndFinish(bool inPlace, const std::uint8_t* data, std::int64_t count);
     void SaveTail(std::int64_t count, std::exception_ptr failure);
@@ -475,7 +474,6 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::shared_ptr<GPUTexture2D> m_stagingTexture;
     std::shared_ptr<GPUResources> m_gpuResources;
     std::unique_ptr<TContiguousWriteableImage> m_cpuTexture;
-    PixelBuffer m_saveSnapshot;
     platform::StorageFile m_backingStorageFile;
     platform::StorageFolder m_folder;
     std::u16string m_fileName;

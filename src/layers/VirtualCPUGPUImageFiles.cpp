@@ -177,7 +177,8 @@ void VirtualCPUGPUImage::AbandonPlannedSave() {
 
 // ---- Running ----
 
-const std::uint8_t* VirtualCPUGPUImage::PrepareSaveSource(bool inPlace, std::int64_t& count) {
+const std::uint8_t* VirtualCPUGPUImage::PrepareSaveSource(bool inPlace, std::int64_t& count,
+                                                          PixelBuffer& snapshot) {
     // The count is taken while the CPU copy is known to hold the current pixels, so
     // an edit that lands on the GPU after planning can never be marked as saved.
     if (!IsResidentOnCPU()) {
@@ -188,21 +189,23 @@ const std::uint8_t* VirtualCPUGPUImage::PrepareSaveSource(bool inPlace, std::int
     }
     count = m_modificationCount;
     m_savedModificationCount = count;
-    m_saveSnapshot = PixelBuffer();
+    snapshot = PixelBuffer();
     if (inPlace) {
         return m_cpuTexture->Buffer().Data();
     }
-    m_saveSnapshot = m_cpuTexture->ClonePixelBuffer();
+    snapshot = m_cpuTexture->ClonePixelBuffer();
     m_ioState = kIOSavingFromSnapshot;
     m_status = kStatusNone;
-    return m_saveSnapshot.Data();
+    return snapshot.Data();
 }
 
 platform::Task<void> VirtualCPUGPUImage::InnerSaveToFileAsync(std::shared_ptr<GPUContext> context,
                                                               bool cpuReady, bool blankFillOnly,
                                                               bool inPlace) {
     auto self = Self();
-    SaveEnd end(*this, m_saveSnapshot);
+    // Each save writes from a snapshot of its own: two saves of one image may overlap.
+    PixelBuffer snapshot;
+    SaveEnd end(*this, snapshot);
     std::int64_t count = 0;
     const std::uint8_t* data = nullptr;
     if (IsBackingFileCurrent()) {
@@ -218,7 +221,7 @@ platform::Task<void> VirtualCPUGPUImage::InnerSaveToFileAsync(std::shared_ptr<GP
             m_isResidentOnCPU = true;
         }
         m_status = kStatusCPUBeingRead;
-        data = PrepareSaveSource(inPlace, count);
+        data = PrepareSaveSource(inPlace, count, snapshot);
     }
     if (data == nullptr) {
         co_return;
@@ -229,7 +232,9 @@ platform::Task<void> VirtualCPUGPUImage::InnerSaveToFileAsync(std::shared_ptr<GP
 
 platform::Task<void> VirtualCPUGPUImage::WriteRawImageAsync(std::int64_t, bool inPlace) {
     auto self = Self();
-    SaveEnd end(*this, m_saveSnapshot);
+    // Each save writes from a snapshot of its own: two saves of one image may overlap.
+    PixelBuffer snapshot;
+    SaveEnd end(*this, snapshot);
     std::int64_t count = 0;
     const std::uint8_t* data = nullptr;
     {
@@ -240,7 +245,7 @@ platform::Task<void> VirtualCPUGPUImage::WriteRawImageAsync(std::int64_t, bool i
         if (!IsResidentOnCPU() && m_IsBlank) {
             InternalMakeCPUBlank(kStatusCPUBeingRead);
         }
-        data = PrepareSaveSource(inPlace, count);
+        data = PrepareSaveSource(inPlace, count, snapshot);
     }
     if (data == nullptr) {
         co_return;
@@ -264,7 +269,6 @@ void VirtualCPUGPUImage::SaveToFileWithoutGPUReadback() {
         return;
     }
     m_status = kStatusCPUBeingRead;
-    m_saveSnapshot = PixelBuffer();
     const std::int64_t count = m_modificationCount;
     m_savedModificationCount = count;
     const std::uint8_t* data = m_cpuTexture->Buffer().Data();

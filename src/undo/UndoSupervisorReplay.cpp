@@ -284,8 +284,22 @@ bool UndoSupervisor::Redo(const std::shared_ptr<GPUContext>& context) {
 }
 
 bool UndoSupervisor::UndoIfNewest(const std::shared_ptr<GPUContext>& context, std::uint64_t sequence) {
+    // The record's stack is locked before the supervisor, in the order the step takes them.
+    std::shared_ptr<LayerStack> stack;
+    {
+        std::lock_guard peek(mutex);
+        if (undoneCount >= records.size() || RecordAt(undoneCount).sequence != sequence) {
+            return false;
+        }
+        stack = RecordAt(undoneCount).layerStack;
+    }
+    std::unique_lock<std::recursive_mutex> stackLock;
+    if (stack) {
+        stackLock = std::unique_lock(stack->Mutex());
+    }
     std::lock_guard lock(mutex);
-    if (undoneCount >= records.size() || RecordAt(undoneCount).sequence != sequence) {
+    if (undoneCount >= records.size() || RecordAt(undoneCount).sequence != sequence ||
+        RecordAt(undoneCount).layerStack != stack) {
         return false;
     }
     return Undo(context);
