@@ -27,7 +27,8 @@ namespace tamborelle::test {
 class SelectionPageTest : public TextureHubTest {
   protected:
     static constexpr std::int32_t kWidth = 300;
-    static constexpr std::int32_t kHeight = 200;
+    // Taller than one mask tile of the undo pool (1024 x 256).
+    static constexpr std::int32_t kHeight = 300;
     static constexpr GPUPixelFormat kMaskFormat = 10;
     using Pixels = std::vector<std::uint8_t>;
 
