@@ -174,6 +174,9 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
     const auto image = ImageOf(*mask);
     // The CPU copy stays the picture before the edit until its capture at the commit.
     if (image && !image->OpenEdit(context)) {
+        if (begin) {
+            edit = LayerStack::SelectionEditState{};  // an edit that never began leaves nothing behind
+        }
         return;
     }
     if (image && rule.mergeCode != 0) {

@@ -18,7 +18,7 @@ class UndoBusyImageTest : public UndoPageTest {
         UndoPageTest::SetUp();
         NewPage(kW, kH);
     }
-    // What the pages's history looks like from outside.
+    // What the page's history looks like from outside.
     struct HistoryState {
         std::uint64_t records, undone, usedSlots;
         bool operator==(const HistoryState&) const = default;
