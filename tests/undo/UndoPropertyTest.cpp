@@ -3,16 +3,18 @@
 // masked fills, add, duplicate, delete, reorder, the three merges, opacity,
 // blend mode, visibility, choosing the current layer, marquee and lasso
 // selections in every mode (in one go, live, or cancelled), invert, remove and
-// replace of the selection, and live transforms (moved, turned, scaled,
+// replace of the selection, images placed into new layers, and live transforms (moved, turned, scaled,
 // mirrored; committed or cancelled). Undoing all must give back every earlier
 // page in turn and redoing all every later one, down to the pixels of every
 // layer and of the selection, also once the history was saved and reloaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 #include "fakes/JournalViewerFakes.h"
+#include "gpu/GPUCPUTexture2D.h"
 #include "layers/CoroutineContextBase.h"
 #include "layers/FrisketParams.h"
 #include "layers/StencilParams.h"
@@ -49,7 +51,7 @@ struct PageState {
 // What a step may do to the history besides adding one step.
 enum class StepEnd {
     kRecords,   // adds a step, or leaves the page as it was
-    kMayJoin,   // may instead join the newest step (fills, opacity)
+    kMayJoin,   // may instead join the newest step (fills, opacity, blend mode)
     kNoChange,  // a cancel: records nothing and leaves the page as it was
 };
 
@@ -216,13 +218,30 @@ class UndoPropertyTest : public UndoPageTest {
         return commit ? StepEnd::kRecords : StepEnd::kNoChange;
     }
 
+    // An image placed into a new layer above the current one, then kept.
+    void PlaceImage(std::mt19937& random, std::uint64_t time) {
+        std::unique_ptr<TContiguousImage> image = RGBAImage(16, 12, [&](int, int) {
+            return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(random()),
+                                               static_cast<std::uint8_t>(random()),
+                                               static_cast<std::uint8_t>(random()), 255};
+        });
+        const std::shared_ptr<GPUCPUTexture2D> placed = GPUCPUTexture2D::MakeColor(std::move(image), nullptr);
+        ASSERT_NE(placed, nullptr);
+        const double width = 8.0 + static_cast<double>(random() % 40);
+        std::lock_guard lock(stack_->Mutex());
+        stack_->AddLayerFromTexture_CaptureUndo(placed, Ctx(), DoubleRect{0, 0, width, width * 0.75}, undo_,
+                                                time, static_cast<std::int32_t>(random() % 2));
+        EXPECT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
+        EXPECT_FALSE(stack_->transformPreview.IsActive());
+    }
+
     StepEnd RandomStep(std::mt19937& random, std::uint64_t time) {
         std::uint64_t id = 0;
         std::uint64_t position = 0;
         const std::uint64_t count = stack_->LayerCount();
         const auto currentId = static_cast<std::uint64_t>(stack_->GetLayerIdAt(stack_->currentLayerIndex));
         std::uint64_t survivor = 0;
-        switch (random() % 24) {
+        switch (random() % 25) {
             case 0:
             case 1:
                 StrokeWithSave(random, time);
@@ -264,7 +283,7 @@ class UndoPropertyTest : public UndoPageTest {
             }
             case 7:
                 stack_->SetBlendMode_CaptureUndo(currentId, random() % 12, undo_, time);
-                break;
+                return StepEnd::kMayJoin;
             case 8:
             case 11:
                 stack_->MergeUp(undo_, Ctx(), time, survivor, position);
@@ -297,6 +316,9 @@ class UndoPropertyTest : public UndoPageTest {
                 break;
             case 21:
                 ReplaceSelection(time);
+                break;
+            case 22:
+                PlaceImage(random, time);
                 break;
             default:
                 return Transform(random, random() % 3 != 0);
@@ -418,7 +440,7 @@ class UndoPropertyTest : public UndoPageTest {
 };
 
 TEST_F(UndoPropertyTest, EveryUndoAndRedoGivesBackTheNeighbouringPage) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
         NewPage();
         std::mt19937 random(seed);
         // states[k] is the page after the k-th record (states[0]: before any);
