@@ -20,7 +20,6 @@ struct SeedFillCompositeBlock {
     float unused3[12] = {};
 };
 
-
 static_assert(sizeof(SeedFillCompositeBlock) == 128 && offsetof(SeedFillCompositeBlock, firstWeight) == 28 &&
               offsetof(SeedFillCompositeBlock, secondWeight) == 64 &&
               offsetof(SeedFillCompositeBlock, dither) == 72 &&

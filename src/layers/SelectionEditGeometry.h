@@ -39,5 +39,10 @@ const SelectionModeRule& SelectionModeRuleOf(std::int32_t mode);
 // The result's bounds: an empty shape rectangle gives the mask's, empty mask
 // bounds give the shape's in the union rule.
 LongRect SelectionResultRect(std::int32_t mode, const LongRect& shape, const LongRect& maskBounds);
+// The pixels an edit of the mask may change, which its undo step must keep: the
+// result's bounds, and for a replacing edit of an existing selection also the old
+// selection's bounds, since the replace redraws every pixel.
+LongRect SelectionChangedRect(std::int32_t mode, bool replacesExisting, const LongRect& shape,
+                              const LongRect& maskBounds);
 
 }  // namespace tamborelle

@@ -138,8 +138,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // on the pixels' own alpha (nothing when the GPU copy is not current). With
     // neither a selection nor a shape, or without a current GPU copy, the whole
     // image is filled. The caller holds the image mutex and has waited for it to be
-    // idle. (VirtualCPUGPUImageFill.cpp)
-    void FillWithColorMasked(const TRGBColor& color, float alpha, bool useShape, bool preserveTransparency,
+    // idle. False when nothing was filled. (VirtualCPUGPUImageFill.cpp)
+    bool FillWithColorMasked(const TRGBColor& color, float alpha, bool useShape, bool preserveTransparency,
                              const std::shared_ptr<SelectionMask>& selectionMask,
                              const FrisketParams& frisketParams, const StencilParams& stencilParams,
                              const std::shared_ptr<GPUContext>& context);

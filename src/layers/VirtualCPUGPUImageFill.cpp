@@ -39,7 +39,7 @@ struct FillSlotsCleared {
 
 }  // namespace
 
-void VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha, bool useShape,
+bool VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha, bool useShape,
                                              bool preserveTransparency,
                                              const std::shared_ptr<SelectionMask>& selectionMask,
                                              const FrisketParams& frisketParams,
@@ -48,18 +48,18 @@ void VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
     const bool gpuCurrent = m_gpuTexture != nullptr && m_GPUHasMaster;
     const bool atop = preserveTransparency && !m_isOpaque;
     if (atop && !gpuCurrent) {
-        return;  // the alpha to keep is not where the draw could read it
+        return false;  // the alpha to keep is not where the draw could read it
     }
     if (!atop && !(gpuCurrent && (useShape || selectionMask))) {
         InternalFillWithColor(color, alpha, context);
-        return;
+        return true;
     }
     const FillWay way = atop ? FillWay::Atop : alpha != 0.0f ? FillWay::Over : FillWay::Erase;
     const int column = useShape ? 0 : selectionMask ? 1 : 2;
     const std::shared_ptr<GPUPixelShader> shader =
         m_gpuResources->BasicPixelShader(kFillShaders[static_cast<int>(way)][column]);
     if (!shader) {
-        return;  // shaders still loading: the caller's fill has no effect
+        return false;  // shaders still loading: the caller's fill has no effect
     }
     GPUContext& gc = ContextOrImmediate(context);
     const TARGBColor premultiplied(alpha, color.red * alpha, color.green * alpha, color.blue * alpha);
@@ -76,7 +76,7 @@ void VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
                                                premultiplied, changed)) {
             // No active shape to limit the fill: filling the whole layer instead would
             // paint where the user did not ask, so nothing is filled.
-            return;
+            return false;
         }
         shapeConstants = GPUShaderConstantBuffer::CreateImmutable(FrisketShapeGeometry::kBytes, &blocks[0],
                                                                   *m_gpuResources);
@@ -95,7 +95,7 @@ void VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
             maskTexture = maskImage->GPUTexture();
         }
         if (!maskTexture) {
-            return;  // an unbound mask would read as no selection and fill everywhere
+            return false;  // an unbound mask would read as no selection and fill everywhere
         }
     }
 
@@ -141,6 +141,7 @@ void VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
         m_isOpaque = false;  // an opaque layer has holes now
     }
     DidWriteOnGPU(false);
+    return true;
 }
 
 }  // namespace tamborelle

@@ -12,9 +12,9 @@
 
 #include "core/image/TAlpha8Image.h"
 #include "gpu/ConstantBlocks.h"
-#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUConstantPreparation.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUPolyCurve.h"
 #include "gpu/GPUResources.h"
@@ -198,7 +198,8 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
     if (antiAlias) {
         bounds = Grown(bounds, 2);
         if (colorMask) {
-            if (std::shared_ptr<GPUTexture2D> smoothed = tamborelle::SmoothColorMask(*coverage, colorMask, ctx, m_gpuResources)) {
+            if (std::shared_ptr<GPUTexture2D> smoothed =
+                    tamborelle::SmoothColorMask(*coverage, colorMask, ctx, m_gpuResources)) {
                 colorMask = std::move(smoothed);
             }
         }

@@ -112,8 +112,10 @@ bool LayerStack::FillCurrentLayer_CaptureUndo(const TRGBColor& color, float alph
         if (!waitedIdle(imageLock)) {
             return false;
         }
-        image->FillWithColorMasked(color, alpha, useShape, preserveTransparency, selectionMask, frisketParams,
-                                   stencilParams, gpuContext);
+        if (!image->FillWithColorMasked(color, alpha, useShape, preserveTransparency, selectionMask,
+                                        frisketParams, stencilParams, gpuContext)) {
+            return false;  // the step kept holds the unchanged pixels
+        }
     }
     if (undo) {
         // The CPU copy is the picture the next capture keeps as "before": a fill

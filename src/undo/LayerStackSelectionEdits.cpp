@@ -80,6 +80,15 @@ bool LayerStack::ApplyStateModifications(const std::shared_ptr<GPUContext>& cont
 
 namespace {
 
+// Ends an edit still open on the mask's image without a capture. The CPU copy
+// stays current only if nothing was drawn on the GPU meanwhile (a draw marks it
+// stale), so whichever copy holds the picture stays the master.
+void CloseOpenEdit(const MaskRef& mask) {
+    if (const auto image = mask ? ImageOf(*mask) : nullptr; image && image->EditIsOpen()) {
+        image->CloseEdit(image->IsResidentOnCPU());
+    }
+}
+
 // The body shared by marquee and lasso entries.
 void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const ShapeDrawing& drawing,
                     const std::shared_ptr<GPUContext>& context, const std::shared_ptr<UndoSupervisor>& undo) {
@@ -106,6 +115,8 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
             }
             stack.selectionMask = edit.startMask;
         }
+        // A cancel that could not put the pixels back leaves what was drawn.
+        CloseOpenEdit(current);
         edit = LayerStack::SelectionEditState{};
         return;
     }
@@ -128,7 +139,7 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
     if (mask) {
         mode = edit.startMask ? record.mode : 0;
         const LongRect maskBounds = begin || edit.startMask ? edit.startBounds : KeptBounds(*mask);
-        resultBounds = SelectionResultRect(mode, shapeRect, maskBounds);
+        resultBounds = SelectionChangedRect(mode, edit.startMask != nullptr, shapeRect, maskBounds);
         if (SelectionModeRuleOf(mode).mergeCode != 0 && !edit.startMaskTexture) {
             const auto image = ImageOf(*mask);
             for (int attempt = 0; attempt < 2 && image && !edit.startMaskTexture; ++attempt) {
@@ -192,6 +203,8 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
         edit.commitSequence =
             stack.SetSelectionMaskCaptureUndo(edit.startMask, mask, context, resultBounds, undo,
                                               record.editStamp, record.editKind, rule.undoKind);
+        // A commit that recorded nothing (no history, nothing kept) still ends the edit.
+        CloseOpenEdit(mask);
         edit = LayerStack::SelectionEditState{};
     }
 }

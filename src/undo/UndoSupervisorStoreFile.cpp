@@ -4,6 +4,7 @@
 // whose objects cannot be had any more are dropped with everything beyond them.
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <list>
 #include <unordered_map>
 #include <unordered_set>
@@ -89,6 +90,29 @@ StoredMask StoreMask(const UndoSupervisor::MaskRef& mask) {
     return stored;
 }
 
+// The fields a record and its stored form share, one way or the other; ids are
+// converted between their memory and stored forms by id.
+template <typename From, typename To, typename IdConversion>
+void CopyRecordFields(const From& from, To& to, IdConversion id) {
+    to.timeStamp = from.timeStamp;
+    to.kind = from.kind;
+    to.editKind = from.editKind;
+    to.preTargetLayerId = id(from.preTargetLayerId);
+    to.postTargetLayerId = id(from.postTargetLayerId);
+    to.targetLayerId = id(from.targetLayerId);
+    to.preMaskId = id(from.preMaskId);
+    to.postMaskId = id(from.postMaskId);
+    to.targetMaskId = id(from.targetMaskId);
+    for (std::size_t s = 0; s < std::size(to.spareIds); ++s) {
+        to.spareIds[s] = id(from.spareIds[s]);
+    }
+    to.preTargetPos = from.preTargetPos;
+    to.postTargetPos = from.postTargetPos;
+    to.opacity = from.opacity;
+    to.visible = from.visible;
+    to.blendMode = from.blendMode;
+}
+
 // Whether a referenced object's pixels can still be had: from a file it is attached
 // to, or because it never held any (a blank image needs no file).
 bool ImageUsable(const std::shared_ptr<VirtualCPUGPUImage>& image) {
@@ -113,23 +137,7 @@ std::span<const std::uint8_t> UndoSupervisor::WriteStore(DataWriter& writer) {
     std::uint64_t position = 0;
     for (const UndoRecord& record : records) {
         StoredRecord& out = stored.emplace_back();
-        out.timeStamp = record.timeStamp;
-        out.kind = record.kind;
-        out.editKind = record.editKind;
-        out.preTargetLayerId = StoredId(record.preTargetLayerId);
-        out.postTargetLayerId = StoredId(record.postTargetLayerId);
-        out.targetLayerId = StoredId(record.targetLayerId);
-        out.preMaskId = StoredId(record.preMaskId);
-        out.postMaskId = StoredId(record.postMaskId);
-        out.targetMaskId = StoredId(record.targetMaskId);
-        for (std::size_t s = 0; s < out.spareIds.size(); ++s) {
-            out.spareIds[s] = StoredId(record.spareIds[s]);
-        }
-        out.preTargetPos = record.preTargetPos;
-        out.postTargetPos = record.postTargetPos;
-        out.opacity = record.opacity;
-        out.visible = record.visible;
-        out.blendMode = record.blendMode;
+        CopyRecordFields(record, out, StoredId);
         // A tile without a pool entry holds no pixels; it is left out of the stored list,
         // so the store's sizes and slots stay consistent.
         const auto tiles = [&](const std::vector<TileRect>& list, std::int32_t kind, std::int64_t owner,
@@ -269,25 +277,9 @@ void UndoSupervisor::ReadRecords(const UndoStoreContents& contents) {
     for (std::uint64_t i = 0; i < count; ++i) {
         const StoredRecord& in = contents.records[i];
         UndoRecord& record = records.emplace_back();
-        record.timeStamp = in.timeStamp;
+        CopyRecordFields(in, record, MemoryId);
         record.sequence = count - 1 - i;
         record.layerStack = layerStack;
-        record.kind = in.kind;
-        record.editKind = in.editKind;
-        record.preTargetLayerId = MemoryId(in.preTargetLayerId);
-        record.postTargetLayerId = MemoryId(in.postTargetLayerId);
-        record.targetLayerId = MemoryId(in.targetLayerId);
-        record.preMaskId = MemoryId(in.preMaskId);
-        record.postMaskId = MemoryId(in.postMaskId);
-        record.targetMaskId = MemoryId(in.targetMaskId);
-        for (std::size_t s = 0; s < in.spareIds.size(); ++s) {
-            record.spareIds[s] = MemoryId(in.spareIds[s]);
-        }
-        record.preTargetPos = in.preTargetPos;
-        record.postTargetPos = in.postTargetPos;
-        record.opacity = in.opacity;
-        record.visible = in.visible;
-        record.blendMode = in.blendMode;
         record.pixelAttributesKept = !UndoRecord::IsPixelKind(record.kind);
         const auto tiles = [&](const std::vector<StoredTile>& list, std::int32_t kind, std::uint64_t owner,
                                std::vector<TileRect>& into) {

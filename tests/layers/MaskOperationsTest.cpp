@@ -27,31 +27,13 @@ namespace {
 using Image = VirtualCPUGPUImage;
 using Bytes = std::vector<std::uint8_t>;
 
-// The merge of a new selection amount n into the previous amount o, as the modes define it.
-float MergeReference(std::int32_t mode, float o, float n) {
-    switch (mode) {
-        case 1:
-            return std::max(o, n);
-        case 2:
-            return std::min(o, n);
-        case 3:
-            return o * (1.0f - n);
-        case 4:
-            return n * (1.0f - o);
-        case 5:
-            return o + n - 2.0f * o * n;
-        default:
-            return n;
-    }
-}
-
 // What a merge stores: flag B reads the previous value inverted, flag C stores the result inverted.
 std::uint8_t StoredReference(std::int32_t mode, std::uint8_t stored, float added, bool flagB, bool flagC) {
     float o = stored / 255.0f;
     if (flagB) {
         o = 1.0f - o;
     }
-    float r = std::clamp(MergeReference(mode, o, std::clamp(added, 0.0f, 1.0f)), 0.0f, 1.0f);
+    float r = std::clamp(MergeCoverage(mode, o, std::clamp(added, 0.0f, 1.0f)), 0.0f, 1.0f);
     if (flagC) {
         r = 1.0f - r;
     }

@@ -221,8 +221,8 @@ TEST_F(MaskedFillTest, WithoutACurrentGPUCopy) {
                                            cpuOnly->CPUImage()->Buffer().Data() + cpuOnly->RowBytes() * kH);
     {
         std::lock_guard lock(cpuOnly->Mutex());
-        cpuOnly->FillWithColorMasked(kColor, 1.0f, false, true, Mask(false), FrisketParams{}, StencilParams{},
-                                     Ctx());
+        EXPECT_FALSE(cpuOnly->FillWithColorMasked(kColor, 1.0f, false, true, Mask(false), FrisketParams{},
+                                                  StencilParams{}, Ctx()));
     }
     EXPECT_EQ(cpuOnly->ModificationCount(), count);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), cpuOnly->CPUImage()->Buffer().Data()));
@@ -231,8 +231,8 @@ TEST_F(MaskedFillTest, WithoutACurrentGPUCopy) {
     auto plain = Layer(false, false);
     {
         std::lock_guard lock(plain->Mutex());
-        plain->FillWithColorMasked(kColor, 1.0f, true, false, Mask(false), Rectangle(), StencilParams{},
-                                   Ctx());
+        EXPECT_TRUE(plain->FillWithColorMasked(kColor, 1.0f, true, false, Mask(false), Rectangle(),
+                                               StencilParams{}, Ctx()));
     }
     const std::uint8_t* p = plain->CPUImage()->PixelAddress(0, 0);
     EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{204, 102, 51, 255}));
@@ -261,7 +261,8 @@ TEST_F(MaskedFillTest, AnInactiveShapeFillsNothing) {
     hidden.visible = false;
     {
         std::lock_guard lock(image->Mutex());
-        image->FillWithColorMasked(kColor, 1.0f, true, false, nullptr, hidden, StencilParams{}, Ctx());
+        EXPECT_FALSE(
+            image->FillWithColorMasked(kColor, 1.0f, true, false, nullptr, hidden, StencilParams{}, Ctx()));
     }
     EXPECT_EQ(GPUBytes(*image), before);
 }

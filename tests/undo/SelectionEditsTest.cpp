@@ -234,5 +234,29 @@ TEST_F(SelectionEditsTest, AnEditThatEmptiesTheSelectionIsARemovalWhoseSequenceI
     EXPECT_EQ(stack_->selectionMask, mask);
 }
 
+TEST_F(SelectionEditsTest, AReplacingEditKeepsTheOldSelectionForItsUndoWhereverItLies) {
+    struct Case {
+        const char* what;
+        std::int32_t x0, y0, x1, y1;
+    };
+    // The old selection lies in the second row of mask tiles; the new shape in the first
+    // row, or wholly off the page (which leaves no selection).
+    const Case cases[] = {{"another tile row", 150, 10, 250, 60}, {"off the page", -60, -60, -10, -10}};
+    for (const Case& c : cases) {
+        NewPage();
+        Apply(Marquee(20, 262, 120, 295, 0, 0, kWhole));
+        const Pixels before = Selected();
+        Apply(Marquee(c.x0, c.y0, c.x1, c.y1, 0, 0, kWhole));
+        const Pixels after = Selected();
+        ASSERT_NE(after, before) << c.what;
+        ASSERT_TRUE(undo_->Undo(Ctx())) << c.what;
+        EXPECT_EQ(Selected(), before) << c.what;
+        ASSERT_TRUE(undo_->Redo(Ctx())) << c.what;
+        EXPECT_EQ(Selected(), after) << c.what;
+        ASSERT_TRUE(undo_->Undo(Ctx())) << c.what;
+        EXPECT_EQ(Selected(), before) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tamborelle::test

@@ -47,9 +47,10 @@ struct PagePixels {
 
 class UndoPageTest : public TextureHubTest {
   protected:
-    // Wider than one tile and not a whole number of tiles, so edge tiles are clipped.
+    // Wider than one layer tile (256 x 256), taller than one mask tile (1024 x 256),
+    // and not a whole number of tiles either way, so edge tiles are clipped.
     static constexpr std::int32_t kWidth = 300;
-    static constexpr std::int32_t kHeight = 200;
+    static constexpr std::int32_t kHeight = 300;
     static constexpr GPUPixelFormat kMaskFormat = kFormatR8;
 
     void SetUp() override {
