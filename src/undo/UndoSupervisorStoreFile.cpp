@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <list>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/files/DataReader.h"
@@ -29,6 +31,35 @@ std::uint64_t StoredId(std::int64_t id) {
 
 std::int64_t MemoryId(std::uint64_t id) {
     return static_cast<std::int64_t>(id);
+}
+
+// A mask's stored record has no inverted flag, so a mask read back from the store
+// takes it from the history: masks begin not inverted and only the invert steps
+// toggle the flag, so it is set when an odd number of the applied ones (the undo
+// side, from undone on) inverted that mask. The page's live selection keeps its own.
+void RestoreInvertedFlags(const std::list<UndoRecord>& records, std::uint64_t undone,
+                          const std::vector<UndoSupervisor::MaskRef>& loaded,
+                          const UndoSupervisor::MaskRef& live) {
+    std::unordered_map<const SelectionMask*, bool> inverted;
+    for (const UndoSupervisor::MaskRef& mask : loaded) {
+        if (mask != live) {
+            inverted.emplace(mask.get(), false);
+        }
+    }
+    std::uint64_t position = 0;
+    for (const UndoRecord& record : records) {
+        if (position++ >= undone && record.kind == UndoRecordKind::kSelectionInverted && record.preMask) {
+            if (const auto it = inverted.find(record.preMask.get()); it != inverted.end()) {
+                it->second = !it->second;
+            }
+        }
+    }
+    for (const UndoSupervisor::MaskRef& mask : loaded) {
+        if (const auto it = inverted.find(mask.get()); it != inverted.end()) {
+            std::lock_guard lock(mask->Mutex());
+            mask->inverted = it->second;
+        }
+    }
 }
 
 StoredLayer StoreLayer(const UndoSupervisor::LayerRef& layer) {
@@ -288,6 +319,7 @@ void UndoSupervisor::ReadRecords(const UndoStoreContents& contents) {
     if (ResolveLoadedRecords(layers, masks, unusable)) {
         DiscardBrokenRecords();
     }
+    RestoreInvertedFlags(records, undoneCount, masks, layerStack ? layerStack->selectionMask : nullptr);
 }
 
 UndoSupervisor::LayerRef UndoSupervisor::FindLayerForRecord(std::int64_t id,

@@ -4,15 +4,15 @@
 #include <atomic>
 
 #include "layers/FrisketParams.h"
-#include "undo/UndoPageFixture.h"
+#include "undo/UndoPageTest.h"
 
 namespace tamborelle::test {
 namespace {
 
-class CurrentLayerEditsTest : public CurrentLayerPageTest {
+class CurrentLayerEditsTest : public UndoPageTest {
   protected:
     void SetUp() override {
-        CurrentLayerPageTest::SetUp();
+        UndoPageTest::SetUp();
         NewPage();
     }
     bool Fill(const TRGBColor& color, float alpha, bool useShape, bool preserve,

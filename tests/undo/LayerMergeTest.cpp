@@ -71,7 +71,7 @@ class LayerMergeTest : public UndoPageTest {
     std::vector<std::vector<std::uint8_t>> AllLayerPixels() {
         std::vector<std::vector<std::uint8_t>> all;
         for (std::uint64_t i = 0; i < stack_->LayerCount(); ++i) {
-            all.push_back(Pixels(*LayerAt(i)->Image));
+            all.push_back(ImagePixels(*LayerAt(i)->Image));
         }
         return all;
     }

@@ -15,12 +15,9 @@ namespace {
 
 class OpenEditTest : public UndoPageTest {
   protected:
-    static constexpr std::int32_t kWidth = 300;
-    static constexpr std::int32_t kHeight = 200;
-
     // A layer painted all over and captured, so its CPU copy is the undo base.
     std::shared_ptr<PixelLayer> PaintedLayer(std::mt19937& random) {
-        NewPage(kWidth, kHeight);
+        NewPage();
         std::shared_ptr<PixelLayer> layer = Current();
         Stroke(*layer, random, LongRect{0, 0, kWidth, kHeight}, 1500);
         return layer;
@@ -66,7 +63,7 @@ TEST_F(OpenEditTest, ReadBacksDuringAnEditLeaveTheBeforePictureAlone) {
         SCOPED_TRACE(name);
         std::mt19937 random(seed++);
         const std::shared_ptr<PixelLayer> layer = PaintedLayer(random);
-        const std::vector<std::uint8_t> before = Pixels(*layer->Image);
+        const std::vector<std::uint8_t> before = ImagePixels(*layer->Image);
 
         // Half a stroke, the read-back, the rest of the stroke, then its capture.
         ASSERT_TRUE(layer->Image->OpenEdit(Ctx()));
@@ -80,12 +77,12 @@ TEST_F(OpenEditTest, ReadBacksDuringAnEditLeaveTheBeforePictureAlone) {
         EXPECT_FALSE(layer->Image->EditIsOpen());
         ASSERT_TRUE(layer->Image->IsResidentOnCPU()) << "every changed tile was refreshed";
         EXPECT_EQ(CPUCopy(*layer->Image), GPUCopy(*layer->Image));
-        const std::vector<std::uint8_t> after = Pixels(*layer->Image);
+        const std::vector<std::uint8_t> after = ImagePixels(*layer->Image);
 
         ASSERT_TRUE(undo_->Undo(Ctx()));
-        EXPECT_EQ(Pixels(*layer->Image), before) << "no part of the stroke is left";
+        EXPECT_EQ(ImagePixels(*layer->Image), before) << "no part of the stroke is left";
         ASSERT_TRUE(undo_->Redo(Ctx()));
-        EXPECT_EQ(Pixels(*layer->Image), after);
+        EXPECT_EQ(ImagePixels(*layer->Image), after);
     }
 }
 
@@ -121,7 +118,7 @@ TEST_F(OpenEditTest, TheCopyCountsAsCurrentOnlyWhenItIs) {
     const std::shared_ptr<PixelLayer> layer = PaintedLayer(random);
     // A change of the GPU copy that needs no capture (its undo step was kept before it).
     WriteOnGPU(*layer, LongRect{0, 0, kWidth, kHeight}, RandomBytes(random, {0, 0, kWidth, kHeight}));
-    const std::vector<std::uint8_t> changed = Pixels(*layer->Image);
+    const std::vector<std::uint8_t> changed = ImagePixels(*layer->Image);
 
     // A capture of a small stroke without an open edit refreshes only its tile: the
     // rest of the CPU copy still lags behind, so it must not count as current.
@@ -132,25 +129,25 @@ TEST_F(OpenEditTest, TheCopyCountsAsCurrentOnlyWhenItIs) {
 
     // Opening an edit brings the copy up to date first, so the next stroke's undo
     // gives back the page as it was just before it.
-    const std::vector<std::uint8_t> beforeStroke = Pixels(*layer->Image);
+    const std::vector<std::uint8_t> beforeStroke = ImagePixels(*layer->Image);
     Stroke(*layer, random, LongRect{200, 100, 290, 190}, 1700);
     EXPECT_TRUE(layer->Image->IsResidentOnCPU());
     EXPECT_EQ(CPUCopy(*layer->Image), GPUCopy(*layer->Image));
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    EXPECT_EQ(Pixels(*layer->Image), beforeStroke);
+    EXPECT_EQ(ImagePixels(*layer->Image), beforeStroke);
     EXPECT_NE(beforeStroke, changed);
 }
 
 TEST_F(OpenEditTest, AnUndoGivesUpAnOpenEdit) {
     std::mt19937 random(11);
     const std::shared_ptr<PixelLayer> layer = PaintedLayer(random);
-    const std::vector<std::uint8_t> before = Pixels(*layer->Image);
+    const std::vector<std::uint8_t> before = ImagePixels(*layer->Image);
     Stroke(*layer, random, LongRect{0, 0, 40, 40}, 1600);
     ASSERT_TRUE(layer->Image->OpenEdit(Ctx()));
     WriteOnGPU(*layer, LongRect{250, 150, 300, 200}, RandomBytes(random, {250, 150, 300, 200}));
     ASSERT_TRUE(undo_->Undo(Ctx()));
     EXPECT_FALSE(layer->Image->EditIsOpen());
-    EXPECT_EQ(Pixels(*layer->Image), before) << "the uncaptured stroke goes with the undo";
+    EXPECT_EQ(ImagePixels(*layer->Image), before) << "the uncaptured stroke goes with the undo";
     EXPECT_EQ(CPUCopy(*layer->Image), GPUCopy(*layer->Image));
 }
 

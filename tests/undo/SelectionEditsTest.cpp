@@ -10,7 +10,7 @@
 #include "layers/SelectionEditGeometry.h"
 #include "platform/canvas2d/Canvas2DTypes.h"
 #include "support/MaskReference.h"
-#include "undo/SelectionTestPage.h"
+#include "undo/UndoPageTest.h"
 
 namespace tamborelle::test {
 namespace {
@@ -30,8 +30,12 @@ struct RecordingObserver : LayerStackSelectionObserver {
     std::vector<std::pair<bool, LongRect>> calls;
 };
 
-class SelectionEditsTest : public SelectionPageTest {
+class SelectionEditsTest : public UndoPageTest {
   protected:
+    void SetUp() override {
+        UndoPageTest::SetUp();
+        NewPage();
+    }
     // The selection after merging the shape into before by the entry's mode.
     static Pixels Expected(const Pixels& before, std::int32_t mode, const Coverage& shape) {
         Pixels out(std::size_t{kWidth} * kHeight);
