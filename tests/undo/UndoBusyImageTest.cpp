@@ -46,7 +46,7 @@ TEST_F(UndoBusyImageTest, ACaptureOfABusyImageKeepsNoTileAndRecordsNothing) {
     EXPECT_FALSE(layer->Image->EditIsOpen());
     // The step that was recorded still undoes to the blank layer's pixels there.
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    const std::vector<std::uint8_t> pixels = Pixels(*layer->Image);
+    const std::vector<std::uint8_t> pixels = ImagePixels(*layer->Image);
     for (std::int32_t y = 10; y < 40; ++y) {
         for (std::int32_t x = 10; x < 60; ++x) {
             ASSERT_EQ(pixels[(std::size_t(y) * kW + x) * 4 + 3], 0) << x << "," << y;
@@ -57,9 +57,9 @@ TEST_F(UndoBusyImageTest, ACaptureOfABusyImageKeepsNoTileAndRecordsNothing) {
 TEST_F(UndoBusyImageTest, UndoAndRedoOfABusyImageChangeNothingUntilItIsIdle) {
     std::mt19937 random(11);
     const std::shared_ptr<PixelLayer> layer = Current();
-    const std::vector<std::uint8_t> first = Pixels(*layer->Image);
+    const std::vector<std::uint8_t> first = ImagePixels(*layer->Image);
     Stroke(*layer, random, LongRect{20, 20, 280, 180}, 1);
-    const std::vector<std::uint8_t> last = Pixels(*layer->Image);
+    const std::vector<std::uint8_t> last = ImagePixels(*layer->Image);
 
     struct Case {
         const char* what;
@@ -74,10 +74,10 @@ TEST_F(UndoBusyImageTest, UndoAndRedoOfABusyImageChangeNothingUntilItIsIdle) {
         EXPECT_FALSE(c.undo ? undo_->Undo(Ctx()) : undo_->Redo(Ctx())) << c.what;
         layer->Image->m_ioState = VirtualCPUGPUImage::kIOIdle;
         EXPECT_EQ(History(), before) << c.what;
-        EXPECT_EQ(Pixels(*layer->Image), c.during) << c.what;
+        EXPECT_EQ(ImagePixels(*layer->Image), c.during) << c.what;
 
         ASSERT_TRUE(c.undo ? undo_->Undo(Ctx()) : undo_->Redo(Ctx())) << c.what;
-        EXPECT_EQ(Pixels(*layer->Image), c.after) << c.what;
+        EXPECT_EQ(ImagePixels(*layer->Image), c.after) << c.what;
     }
 }
 
