@@ -117,17 +117,6 @@ LongRect Clip(LongRect r, std::int32_t width, std::int32_t height) {
     return r.IsEmpty() ? LongRect{} : r;
 }
 
-LongRect Union(LongRect a, LongRect b) {
-    if (a.IsEmpty()) {
-        return b;
-    }
-    if (b.IsEmpty()) {
-        return a;
-    }
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 LongRect WholePage(const CompositePage& page) {
     return {0, 0, page.width, page.height};
 }
@@ -255,7 +244,7 @@ void LayerCompositor::AddDirtyRect(LongRect r, std::int32_t width, std::int32_t 
         if (rect->IsEmpty()) {
             *rect = r;
         } else if (!r.IsEmpty()) {
-            *rect = Union(*rect, r);
+            *rect = UnionOfRects(*rect, r);
         }
         *rect = rect->IsEmpty() ? LongRect{} : Clip(*rect, width, height);
     }
@@ -431,7 +420,7 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
     GPUResources& hub = *page.gpuResources;
     const bool writeFlag = !dirtyRect.IsEmpty();
     if (wantThroughCurrent) {
-        dirtyRect = Union(dirtyRect, cacheDirtyRect);
+        dirtyRect = UnionOfRects(dirtyRect, cacheDirtyRect);
     }
     if (!direct && !throughCurrentTexture) {
         throughCurrentTexture = MakePageTexture(page);

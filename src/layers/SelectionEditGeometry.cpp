@@ -59,22 +59,6 @@ const SelectionModeRule& SelectionModeRuleOf(std::int32_t mode) {
                : kModeRules[0];
 }
 
-namespace {
-
-// The smallest rectangle holding both; an empty one adds nothing.
-LongRect UnionOf(const LongRect& a, const LongRect& b) {
-    if (a.IsEmpty()) {
-        return b;
-    }
-    if (b.IsEmpty()) {
-        return a;
-    }
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
-}  // namespace
-
 LongRect SelectionResultRect(std::int32_t mode, const LongRect& shape, const LongRect& maskBounds) {
     switch (SelectionModeRuleOf(mode).resultBounds) {
         case SelectionResultBounds::Shape:
@@ -84,13 +68,13 @@ LongRect SelectionResultRect(std::int32_t mode, const LongRect& shape, const Lon
         case SelectionResultBounds::Union:
             break;
     }
-    return UnionOf(shape, maskBounds);
+    return UnionOfRects(shape, maskBounds);
 }
 
 LongRect SelectionChangedRect(std::int32_t mode, bool replacesExisting, const LongRect& shape,
                               const LongRect& maskBounds) {
     const LongRect result = SelectionResultRect(mode, shape, maskBounds);
-    return replacesExisting && SelectionModeRuleOf(mode).mergeCode == 0 ? UnionOf(result, maskBounds)
+    return replacesExisting && SelectionModeRuleOf(mode).mergeCode == 0 ? UnionOfRects(result, maskBounds)
                                                                         : result;
 }
 

@@ -2,6 +2,7 @@
 // are exclusive, so a non-empty rect covers columns left..right-1, rows top..bottom-1.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tamborelle {
@@ -21,5 +22,17 @@ struct LongRect {
     }
     friend constexpr bool operator==(const LongRect&, const LongRect&) = default;
 };
+
+// The smallest rectangle holding both; an empty one adds nothing.
+constexpr LongRect UnionOfRects(const LongRect& a, const LongRect& b) {
+    if (a.IsEmpty()) {
+        return b;
+    }
+    if (b.IsEmpty()) {
+        return a;
+    }
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
 
 }  // namespace tamborelle
