@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -285,7 +286,9 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
                             const std::shared_ptr<VirtualCPUGPUImage>& image,
                             TContiguousWriteableImage* poolImage, const std::shared_ptr<GPUContext>& context,
                             std::int32_t kind, std::uint64_t ownerId);
-    bool Step(const std::shared_ptr<GPUContext>& context, bool undo);
+    // Undoes (or redoes) the next step; with onlySequence, only when that step has it.
+    bool Step(const std::shared_ptr<GPUContext>& context, bool undo,
+              std::optional<std::uint64_t> onlySequence = std::nullopt);
     void ReplayUndo(UndoRecord& record, bool maskRestored, const std::shared_ptr<GPUContext>& context);
     void ReplayRedo(UndoRecord& record, bool maskRestored, const std::shared_ptr<GPUContext>& context);
     void SaveImagesAfterReplay(UndoRecord& record, bool postSide, const std::shared_ptr<GPUContext>& context);

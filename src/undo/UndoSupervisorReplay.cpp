@@ -188,31 +188,38 @@ void UndoSupervisor::SaveImagesAfterReplay(UndoRecord& record, bool postSide,
     }
 }
 
-bool UndoSupervisor::Step(const std::shared_ptr<GPUContext>& context, bool undo) {
+bool UndoSupervisor::Step(const std::shared_ptr<GPUContext>& context, bool undo,
+                          std::optional<std::uint64_t> onlySequence) {
+    // The step's record, when there is one (and it is the one asked for).
+    const auto stepRecord = [&]() -> UndoRecord* {
+        const std::uint64_t undone = undoneCount;
+        if (undo ? undone >= records.size() : undone == 0) {
+            return nullptr;
+        }
+        UndoRecord& record = RecordAt(undo ? undone : undone - 1);
+        return onlySequence && record.sequence != *onlySequence ? nullptr : &record;
+    };
     // The stack's mutex comes before the supervisor's (the page's lock order), so
     // look up the step's stack first and take both in that order.
     std::shared_ptr<LayerStack> stack;
     {
         std::lock_guard peek(mutex);
-        const std::uint64_t undone = undoneCount;
-        if (undo ? undone >= records.size() : undone == 0) {
+        const UndoRecord* peeked = stepRecord();
+        if (!peeked) {
             return false;
         }
-        stack = RecordAt(undo ? undone : undone - 1).layerStack;
+        stack = peeked->layerStack;
     }
     std::unique_lock<std::recursive_mutex> stackLock;
     if (stack) {
         stackLock = std::unique_lock(stack->Mutex());
     }
     std::lock_guard lock(mutex);
-    const std::uint64_t undone = undoneCount;
-    if (undo ? undone >= records.size() : undone == 0) {
-        return false;
-    }
-    UndoRecord& record = RecordAt(undo ? undone : undone - 1);
-    if (record.layerStack != stack) {
+    UndoRecord* const found = stepRecord();
+    if (!found || found->layerStack != stack) {
         return false;  // the history changed while the stack was being locked
     }
+    UndoRecord& record = *found;
     struct Restore {
         const std::vector<TileRect>* tiles;
         std::shared_ptr<VirtualCPUGPUImage> image;
@@ -284,25 +291,7 @@ bool UndoSupervisor::Redo(const std::shared_ptr<GPUContext>& context) {
 }
 
 bool UndoSupervisor::UndoIfNewest(const std::shared_ptr<GPUContext>& context, std::uint64_t sequence) {
-    // The record's stack is locked before the supervisor, in the order the step takes them.
-    std::shared_ptr<LayerStack> stack;
-    {
-        std::lock_guard peek(mutex);
-        if (undoneCount >= records.size() || RecordAt(undoneCount).sequence != sequence) {
-            return false;
-        }
-        stack = RecordAt(undoneCount).layerStack;
-    }
-    std::unique_lock<std::recursive_mutex> stackLock;
-    if (stack) {
-        stackLock = std::unique_lock(stack->Mutex());
-    }
-    std::lock_guard lock(mutex);
-    if (undoneCount >= records.size() || RecordAt(undoneCount).sequence != sequence ||
-        RecordAt(undoneCount).layerStack != stack) {
-        return false;
-    }
-    return Undo(context);
+    return Step(context, true, sequence);
 }
 
 namespace {
