@@ -50,11 +50,19 @@ void WriteToMemory(png_structp png, png_bytep data, size_t count) {
 
 void FlushNothing(png_structp) {}
 
+// Ancillary chunks we never read. libpng allocates a text chunk's whole stated length
+// before reading it, so a damaged length could ask for gigabytes; skipped, they are
+// read past in small pieces.
+constexpr png_byte kIgnoredPngChunks[] = {'t', 'E', 'X', 't', 0,   'z', 'T', 'X', 't', 0,   'i', 'T', 'X',
+                                          't', 0,   's', 'P', 'L', 'T', 0,   'e', 'X', 'I', 'f', 0};
+
 bool ReadHeader(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);  // our own limits apply after the header
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredPngChunks,
+                                static_cast<int>(sizeof kIgnoredPngChunks / 5));
     png_read_info(png, info);
     return true;
 }
