@@ -63,7 +63,7 @@ function(tamborelle_add_tests folder)
   include(GoogleTest)
   gtest_discover_tests(${exe}
     PROPERTIES LABELS "${folder};${ARG_LABELS}"
-               ENVIRONMENT "TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_ASSETS_DIR};TAMBORELLE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+               ENVIRONMENT "TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_ASSETS_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

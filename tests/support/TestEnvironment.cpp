@@ -46,7 +46,7 @@ std::filesystem::path TestDataDir() {
     if (const char* dir = std::getenv("TAMBORELLE_TEST_DATA")) {
         return dir;
     }
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    return TAMBORELLE_TEST_DATA_DIR;
 }
 
 ScopedTempDir::ScopedTempDir() {
