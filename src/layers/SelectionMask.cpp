@@ -123,8 +123,8 @@ LongRect SelectionMask::CalculateVisibleBounds() {
     if (ImageBusyForBounds()) {
         return LongRect{};
     }
-    std::unique_lock imageLock(maskImage->Mutex());
-    maskImage->InternalSpinTilNotBusy(VirtualCPUGPUImage::kBusyWaitSeconds, imageLock);
+    std::lock_guard imageLock(maskImage->Mutex());
+    maskImage->InternalSpinTilNotBusy(VirtualCPUGPUImage::kBusyWaitSeconds);
     if (maskImage->IsBusy() || !maskImage->IsResidentOnCPU()) {
         return LongRect{};
     }
