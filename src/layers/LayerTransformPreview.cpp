@@ -3,8 +3,6 @@
 #include "layers/LayerTransformPreview.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "core/color/RGBColorSpace.h"
 #include "core/color/TRGBColor.h"
@@ -266,14 +264,9 @@ void LayerTransformPreview::Render(const std::shared_ptr<GPUResources>&,
 // ---- Ending ----
 
 bool LayerTransformPreview::WaitForLayer() const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kBusyWaitSeconds);
-    while (!layer->IsGPUResident()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    // An idle layer whose pixels are not on the GPU stays so: no point waiting longer.
+    return layer->IsGPUResident() ||
+           (layer->WaitUntilIdle(VirtualCPUGPUImage::BusyWaitDeadline()) && layer->IsGPUResident());
 }
 
 void LayerTransformPreview::ReleaseCopies() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -358,6 +359,7 @@ TEST_F(ImageResidencyTest, CPUCopyReadsRefuseAStaleCopyDuringAnOpenEdit) {
     const LongRect whole{0, 0, kSide, kSide};
     TAlpha8Image other(whole);
     TAlpha8Image target(whole);
+    std::memset(target.Buffer().Data(), 200, target.Buffer().ByteSize());  // erased only by a current mask
     std::vector<std::uint8_t> channel(std::size_t{kSide} * kSide, 7);
     TARGBColor probed(0.5f, 0.5f, 0.5f, 0.5f);
     EXPECT_FALSE(image->GetColorAt(1, 1, probed, Ctx()));
