@@ -53,6 +53,20 @@ bool ReplaceThrough(const std::filesystem::path& temporaryPath, const std::files
 
 }  // namespace
 
+bool BrushPresetStore::MoveAside(const std::filesystem::path& store) const {
+    // An older damaged file stays; the new one takes the next free name.
+    std::filesystem::path aside = services_.localFolder / kDamagedFileName;
+    std::error_code ec;
+    for (int k = 2; std::filesystem::exists(aside, ec) && k < 1000; ++k) {
+        aside = services_.localFolder / ("Brushes.damaged-" + std::to_string(k) + ".azb");
+    }
+    if (std::filesystem::exists(aside, ec) || platform::RenameFile(store, aside) != 0) {
+        return false;
+    }
+    platform::SyncFolder(services_.localFolder);
+    return true;
+}
+
 namespace PendingBrushPresetImports {
 
 void Append(std::shared_ptr<PaintSpecPresets> presets) {
@@ -190,7 +204,7 @@ void BrushPresetStore::LoadBrushPresetSettingsFromPrefsAsync(bool skip) {
         } else {
             // Keep the damaged file for the user and give every tool a list:
             // what could be read, and the factory list where nothing was.
-            platform::RenameFile(store, services_.localFolder / kDamagedFileName);
+            const bool keptAside = MoveAside(store);
             auto merged = read.Presets ? read.Presets : std::make_shared<PaintSpecPresets>();
             merged->Append = false;
             auto defaults = BrushPresetArchive::ReadFile(DefaultsPath(), false, false, services_.sections);
@@ -208,7 +222,11 @@ void BrushPresetStore::LoadBrushPresetSettingsFromPrefsAsync(bool skip) {
                 if (services_.installer) {
                     services_.installer->ThreadSafeSetToolsFromPresets(merged, false);
                 }
-                SaveBrushPresetSettingsToPrefsAsync(merged);
+                // Saving over a damaged file that could not be kept would lose
+                // the presets it still holds beyond the damage.
+                if (keptAside) {
+                    SaveBrushPresetSettingsToPrefsAsync(merged);
+                }
             }
         }
     } catch (const std::exception&) {

@@ -90,8 +90,10 @@ class BrushPresetStore {
     bool WaitForSaves();
 
     // The start-up load. A damaged or cut-short "Brushes.azb" is moved aside
-    // to "Brushes.damaged.azb"; the tools get the complete lists it held and
-    // the factory lists for the tools that got none, and that set is saved.
+    // to "Brushes.damaged.azb" (or "Brushes.damaged-<n>.azb" when that name is
+    // taken); the tools get the complete lists it held and the factory lists
+    // for the tools that got none, and only then is that set saved. When the
+    // file cannot be moved aside, nothing is saved over it.
     void LoadBrushPresetSettingsFromPrefsAsync(bool skip);
     void InstallDefaultBrushPresetsAsync(bool leaveTouchAndEraser);
     // Reads the archive and installs it; false when nothing was installed.
@@ -112,6 +114,8 @@ class BrushPresetStore {
 
   private:
     bool WriteStore(const PaintSpecPresets& presets);
+    // Renames a damaged store to the first free damaged-file name.
+    bool MoveAside(const std::filesystem::path& store) const;
     void RunSaves();
     void Toast(const std::u16string& first, const std::u16string& second);
 
