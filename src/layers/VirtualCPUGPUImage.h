@@ -439,7 +439,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
     void InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(
         const std::shared_ptr<GPUContext>& context, std::int32_t status);
     void InternalBlockingMakeResidentOnCPUFromFile();
-    // Waits, with the image mutex let go, until no file work is in flight.
+    // Waits, with the image mutex let go, until no file work is in flight or the
+    // image has no folder any more.
     void WaitForNoFileWork();
     // Reads the backing file into the CPU copy; a failure is left in m_loadError.
     void LoadBackingFile();

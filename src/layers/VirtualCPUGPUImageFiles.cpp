@@ -464,7 +464,8 @@ platform::Task<void> VirtualCPUGPUImage::DeleteBackingFileAsync() {
 
 void VirtualCPUGPUImage::WaitForNoFileWork() {
     std::lock_guard lock(m_mutex);
-    m_mutex.WaitUntil(kNoDeadline, [this] { return m_ioState == kIOIdle; });
+    // A detached image has nothing left to delete: no need to wait for it.
+    m_mutex.WaitUntil(kNoDeadline, [this] { return m_folder.empty() || m_ioState == kIOIdle; });
 }
 
 }  // namespace tamborelle
