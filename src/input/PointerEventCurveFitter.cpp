@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/geometry/PointGeometry.h"
 
@@ -240,6 +241,12 @@ void PointerEventCurveFitter::EmitSegment(PointerEventConsumerRef& sink, Pointer
     const PointerSample& p2 = window_[2];
     const PointerSample& p3 = window_[3];
     const State entry = state_;
+    // Emits the press that begins the stroke with this sample.
+    auto startStroke = [&](PointerSample& out) {
+        state_ = State::Drawing;
+        SetContact(out, true);
+        Pressed(sink, next, out);
+    };
     const double m = std::sqrt(LengthSquared(p2.Data.Position - p1.Data.Position));
 
     if (m < 0.001) {
@@ -265,10 +272,8 @@ void PointerEventCurveFitter::EmitSegment(PointerEventConsumerRef& sink, Pointer
                 break;
             case State::Idle:
             case State::Armed: {
-                state_ = State::Drawing;
                 PointerSample out = OutputFrom(p2);
-                SetContact(out, true);
-                Pressed(sink, next, out);
+                startStroke(out);
                 break;
             }
             default:
@@ -338,7 +343,7 @@ void PointerEventCurveFitter::EmitSegment(PointerEventConsumerRef& sink, Pointer
             d.Twist = twist;
             if (state_ == State::Drawing) {
                 SetContact(out, true);
-                output_.push_back(out);
+                output_.push_back(std::move(out));
             } else if (state_ == State::Lifting) {
                 if (HasPressure(p2) && p2.Data.Pressure == 0.0f) {
                     if (!output_.empty()) {
@@ -353,11 +358,9 @@ void PointerEventCurveFitter::EmitSegment(PointerEventConsumerRef& sink, Pointer
                     break;
                 }
                 SetContact(out, true);
-                output_.push_back(out);
+                output_.push_back(std::move(out));
             } else if (state_ == State::Idle || state_ == State::Armed) {
-                state_ = State::Drawing;
-                SetContact(out, true);
-                Pressed(sink, next, out);
+                startStroke(out);
                 if (!sink) {
                     break;
                 }
@@ -366,9 +369,7 @@ void PointerEventCurveFitter::EmitSegment(PointerEventConsumerRef& sink, Pointer
             d.TiltX = 0.0f;
             d.TiltY = 0.0f;
             if (!HasPressure(p0) && pressure > 0.0 && state_ == State::Armed) {
-                state_ = State::Drawing;
-                SetContact(out, true);
-                Pressed(sink, next, out);
+                startStroke(out);
                 if (!sink) {
                     break;
                 }
