@@ -54,9 +54,10 @@ class QtPointerAdapterTest : public testing::Test {
                 QInputDevice::Capability::Position, 1, 3) {}
 
     void Tablet(QEvent::Type type, const QPointingDevice& device, QPointF at, qreal pressure,
-                Qt::MouseButtons buttons, quint64 ms, qreal rotation = 0) {
+                Qt::MouseButtons buttons, quint64 ms, qreal rotation = 0,
+                Qt::MouseButton button = Qt::LeftButton) {
         QTabletEvent e(type, &device, at, at, pressure, 30.0f, -10.0f, 0.0f, rotation, 0.0f,
-                       Qt::ShiftModifier, Qt::LeftButton, buttons);
+                       Qt::ShiftModifier, button, buttons);
         e.setTimestamp(ms);
         QObject* target = (type == QEvent::TabletEnterProximity || type == QEvent::TabletLeaveProximity)
                               ? static_cast<QObject*>(QCoreApplication::instance())
@@ -171,6 +172,23 @@ TEST_F(QtPointerAdapterTest, EraserEndIsItsOwnPointer) {
     EXPECT_FALSE(sink.events[0].point.isEraser);
     EXPECT_TRUE(sink.events[1].point.isEraser);
     EXPECT_NE(sink.events[0].point.pointerId, sink.events[1].point.pointerId);
+}
+
+TEST_F(QtPointerAdapterTest, BarrelButtonsWhileTheTipIsDownAreMoves) {
+    QtPointerAdapter adapter(window, sink);
+    Tablet(QEvent::TabletPress, pen, {1, 1}, 0.5, Qt::LeftButton, 1);
+    Tablet(QEvent::TabletPress, pen, {1, 1}, 0.5, Qt::LeftButton | Qt::RightButton, 2, 0, Qt::RightButton);
+    Tablet(QEvent::TabletRelease, pen, {1, 1}, 0.5, Qt::LeftButton, 3, 0, Qt::RightButton);
+    Tablet(QEvent::TabletRelease, pen, {1, 1}, 0.0, Qt::NoButton, 4);
+    const auto& ev = sink.events;
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].type, T::Pressed);
+    EXPECT_EQ(ev[1].type, T::Moved);
+    ASSERT_EQ(ev[1].intermediatePoints->size(), 2u);
+    EXPECT_TRUE((*ev[1].intermediatePoints)[0].isRightButtonPressed);
+    EXPECT_TRUE((*ev[1].intermediatePoints)[1].isInContact);
+    EXPECT_EQ(ev[2].type, T::Released);
+    EXPECT_FALSE(ev[2].point.isInContact);
 }
 
 TEST_F(QtPointerAdapterTest, TouchContactsGetIdsRectanglesAndLeaveAfterTheirRelease) {

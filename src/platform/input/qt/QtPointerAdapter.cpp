@@ -184,6 +184,7 @@ void QtPointerAdapter::LoseCapture() {
         point.isLeftButtonPressed = point.isMiddleButtonPressed = point.isRightButtonPressed = false;
         sink_.OnPointerEvent(PlatformPointerEvent{PlatformPointerEventType::CaptureLost, point, nullptr});
         std::erase_if(touchIds_, [id = id](const auto& entry) { return entry.second == id; });
+        penButtonsDown_.erase(id);
     }
 }
 
@@ -218,8 +219,8 @@ bool QtPointerAdapter::HandleTablet(QTabletEvent& event) {
     point.contactRect = {point.x, point.y, 1.0, 1.0};
     ReadButtons(event.buttons(), point);
     ReadModifiers(event, point);
-    point.isInContact =
-        point.isLeftButtonPressed && type != QEvent::TabletRelease && type != QEvent::TabletLeaveProximity;
+    // The tip is the left button; barrel buttons alone hover.
+    point.isInContact = point.isLeftButtonPressed && type != QEvent::TabletLeaveProximity;
     point.device = DeviceRecord(device);
 
     switch (type) {
@@ -227,15 +228,26 @@ bool QtPointerAdapter::HandleTablet(QTabletEvent& event) {
             Deliver(PlatformPointerEventType::Entered, point);
             break;
         case QEvent::TabletPress:
-            Deliver(PlatformPointerEventType::Pressed, point);
+            // Only the first button down presses; more buttons are moves.
+            if (penButtonsDown_.insert(point.pointerId).second) {
+                Deliver(PlatformPointerEventType::Pressed, point);
+            } else {
+                QueueMove(point);
+            }
             break;
         case QEvent::TabletMove:
             QueueMove(point);
             break;
         case QEvent::TabletRelease:
-            Deliver(PlatformPointerEventType::Released, point);
+            if (event.buttons() == Qt::NoButton) {
+                penButtonsDown_.erase(point.pointerId);
+                Deliver(PlatformPointerEventType::Released, point);
+            } else {
+                QueueMove(point);
+            }
             break;
         case QEvent::TabletLeaveProximity:
+            penButtonsDown_.erase(point.pointerId);
             Deliver(PlatformPointerEventType::Exited, point);
             penIds_.erase(idIt);
             break;

@@ -73,6 +73,8 @@ class QtPointerAdapter final : public QObject {
     // Pointers in contact, with their last point: capture loss ends them.
     std::map<std::uint32_t, PlatformPointerPoint> inContact_;
     std::map<std::uint32_t, PendingMoves> pending_;
+    // Pens with a button (tip or barrel) down.
+    std::set<std::uint32_t> penButtonsDown_;
     bool flushQueued_ = false;
     bool mouseInside_ = false;
 };
