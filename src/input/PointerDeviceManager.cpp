@@ -2,6 +2,9 @@
 #include "input/PointerDeviceManager.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "platform/diagnostics/DebugOutput.h"
 
 namespace tamborelle {
 
@@ -142,7 +145,13 @@ bool PointerDeviceManager::UpdateSampleFromPointerPoint(const platform::Platform
                     cancel.Data.EventKind = PointerEventKind::Canceled;
                     cancel.Data.IsInContact = false;
                     PointerEventConsumerRef next = bound;
-                    bound->OnCanceled(cancel, next);
+                    try {
+                        bound->OnCanceled(cancel, next);
+                    } catch (const std::exception& e) {
+                        // The old pointer is forgotten all the same.
+                        platform::DebugOutput::Printf(
+                            "PointerDeviceManager: cancel of pointer %u failed: %s\n", oldId, e.what());
+                    }
                 }
                 SetConsumerForPointer(oldId, {});
                 DropCurveFitter(oldId);
