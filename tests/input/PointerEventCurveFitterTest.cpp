@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "input/InputTestSupport.h"
 
@@ -25,6 +26,7 @@ struct Step {
     float pressure;
     bool contact;
     bool finish = false;  // instead of a sample, Finish the stroke
+    float tiltX = 0.0f;
 };
 
 struct Scenario {
@@ -33,7 +35,25 @@ struct Scenario {
     std::vector<Step> steps;
     const char* events;  // letters of RecordingConsumer, all steps together
     State finalState;
+    StrokeFilterContext context = {};
+    // Further checks of what the consumer received.
+    std::function<void(const RecordingConsumer&)> check = nullptr;
 };
+
+// Mirrored, with the view scaled by 2 and moved by 5 to the right on the page.
+StrokeFilterContext Mirrored(double pageWidth) {
+    StrokeFilterContext c;
+    c.previousViewToPage = c.currentViewToPage = {2.0, 0.0, 0.0, 2.0, 5.0, 0.0};
+    c.mirrored = true;
+    c.pageWidth = pageWidth;
+    return c;
+}
+
+StrokeFilterContext Rotated(double degrees) {
+    StrokeFilterContext c;
+    c.previousRotation = c.currentRotation = degrees;
+    return c;
+}
 
 class Fitting {
   public:
@@ -106,10 +126,44 @@ TEST(PointerEventCurveFitter, StateMachineOverWholeStrokes) {
           {K::ContactMove, 40, 1.0f, true}},
          "PBR",
          State::Ended},
+        // Every emitted x is the page width minus the mapped x.
+        {"mirror",
+         kPen,
+         {{K::Pressed, 0, 0.5f, true}, {K::ContactMove, 10, 0.5f, true}, {K::ContactMove, 20, 0.5f, true}},
+         "PB",
+         State::Drawing,
+         Mirrored(400.0),
+         [](const RecordingConsumer& c) {
+             EXPECT_EQ(c.singles[0].Data.Position.x, 400.0 - 5.0);
+             // The span from the press (page x 5) to the first move (25), mirrored.
+             const PointerSamples& batch = c.batches[0];
+             EXPECT_NEAR(batch.front().Data.Position.x, 400.0 - (5.0 * 5 / 6 + 25.0 / 6), 1e-9);
+             for (const PointerSample& s : batch) {
+                 EXPECT_GE(s.Data.Position.x, 400.0 - 25.0 - 1e-9);
+                 EXPECT_LE(s.Data.Position.x, batch.front().Data.Position.x);
+             }
+         }},
+        // 45 degrees along x on a view turned by 90 degrees points along -y.
+        {"tilt on a rotated view",
+         kPen,
+         {{K::Pressed, 0, 0.5f, true, false, 0.5f},
+          {K::ContactMove, 10, 0.5f, true, false, 0.5f},
+          {K::ContactMove, 20, 0.5f, true, false, 0.5f}},
+         "PB",
+         State::Drawing,
+         Rotated(90.0),
+         [](const RecordingConsumer& c) {
+             EXPECT_NEAR(c.singles[0].Data.TiltX, 0.0f, 1e-6f);
+             EXPECT_NEAR(c.singles[0].Data.TiltY, -0.5f, 1e-6f);
+             for (const PointerSample& s : c.batches[0]) {
+                 EXPECT_NEAR(s.Data.TiltY, -0.5f, 1e-6f);
+             }
+         }},
     };
     for (const Scenario& sc : scenarios) {
         SCOPED_TRACE(sc.name);
         Fitting f;
+        f.context = sc.context;
         std::uint64_t time = 0;
         for (const Step& step : sc.steps) {
             if (step.finish) {
@@ -117,10 +171,16 @@ TEST(PointerEventCurveFitter, StateMachineOverWholeStrokes) {
                 EXPECT_EQ(f.next, nullptr);
                 continue;
             }
-            f.Feed(Sample(step.kind, step.x, 5.0, step.pressure, step.contact, sc.caps, time += 4000));
+            time += 4000;
+            PointerSample sample = Sample(step.kind, step.x, 5.0, step.pressure, step.contact, sc.caps, time);
+            sample.Data.TiltX = step.tiltX;
+            f.Feed(sample);
         }
         EXPECT_EQ(f.consumer->events, sc.events);
         EXPECT_EQ(f.fitter.GetState(), sc.finalState);
+        if (sc.check && f.consumer->events == sc.events) {
+            sc.check(*f.consumer);
+        }
     }
 }
 
@@ -236,25 +296,6 @@ TEST(PointerEventCurveFitter, OutputFollowsTheUniformCubicBSplineThroughTheInput
         }
     }
     EXPECT_GT(checked, 400u);
-}
-
-TEST(PointerEventCurveFitter, MirroredViewFlipsEveryEmittedX) {
-    Fitting f;
-    f.context.currentViewToPage = f.context.previousViewToPage = {2.0, 0.0, 0.0, 2.0, 5.0, 0.0};
-    f.context.mirrored = true;
-    f.context.pageWidth = 400.0;
-    f.Feed(Sample(K::Pressed, 10, 0, 0.5f, true, kPen));
-    f.Feed(Sample(K::ContactMove, 20, 0, 0.5f, true, kPen));
-    f.Feed(Sample(K::ContactMove, 30, 0, 0.5f, true, kPen));
-    ASSERT_EQ(f.consumer->events, "PB");
-    EXPECT_DOUBLE_EQ(f.consumer->singles[0].Data.Position.x, 400.0 - 25.0);
-    const PointerSamples& batch = f.consumer->batches[0];
-    // Page x runs from the press (25) to the first move (45), mirrored.
-    EXPECT_NEAR(batch.front().Data.Position.x, 400.0 - (25.0 * 5 / 6 + 45.0 / 6), 1e-9);
-    for (const PointerSample& s : batch) {
-        EXPECT_LE(s.Data.Position.x, 375.0 + 1e-9);
-        EXPECT_GE(s.Data.Position.x, 355.0 - 1e-9);
-    }
 }
 
 TEST(PointerEventCurveFitter, TiltIsReExpressedOnARotatedView) {
