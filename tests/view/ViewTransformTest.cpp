@@ -291,9 +291,14 @@ TEST(ViewTransformTest, RotatedClampPullsThePageBackToTheInsetView) {
     // A quarter turn shows the page 300 wide and 400 high about its centre (200, 150)
     // + pan. Far off to the left on the view's middle line, it comes back until its
     // right edge lies on the inset view's left edge: centre x = 20 - 150.
-    ViewTransform quarter = Placed(placement, 1, 90, {-3000, 150});
-    quarter.ClampPan();
-    ExpectNear(quarter.Pan(), {-330, 150}, 1e-6, "quarter turn");
+    // Pan is measured from the view's corner, so where the view lies changes nothing.
+    for (const DoubleRect viewRect : {DoubleRect{0, 0, 800, 600}, DoubleRect{100, 50, 900, 650}}) {
+        ViewPlacement offset = placement;
+        offset.viewRect = viewRect;
+        ViewTransform quarter = Placed(offset, 1, 90, {-3000, 150});
+        quarter.ClampPan();
+        ExpectNear(quarter.Pan(), {-330, 150}, 1e-6, "quarter turn");
+    }
 
     for (const DoublePoint far :
          {DoublePoint{-3000, 200}, DoublePoint{2500, 2500}, DoublePoint{100, -4000}}) {
