@@ -3,10 +3,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "core/files/TamborelleExceptions.h"
-#include "gpu/AppLaunchState.h"
+#include "core/system/AppLaunchState.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUResultCodes.h"
@@ -84,6 +83,14 @@ TamborelleException AsResultError(const GLFailure& failure) {
     return TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
 }
 
+// A failure the device code carries on after: one line of debug output.
+void ReportFailure(const char* step, const std::exception& failure) {
+    DebugOutput::Printf("%s failed: %s\n", step, failure.what());
+}
+
+// How long start-up waits for a device that was not ready after its first creation.
+constexpr std::chrono::milliseconds kDeviceReadyWait{2};
+
 }  // namespace
 
 DirectXBase::DirectXBase(DeviceFactory deviceFactory, SwapChainFactory swapChainFactory)
@@ -107,8 +114,8 @@ DirectXBase::~DirectXBase() {
     try {
         std::lock_guard lock(RendererMutex);
         ReleaseDeviceResources(false);
-    } catch (...) {
-        // Nothing sensible to do at the end of the device's life.
+    } catch (const std::exception& failure) {
+        ReportFailure("Releasing the device at its end", failure);
     }
 }
 
@@ -128,16 +135,15 @@ void DirectXBase::Initialize(const DoubleRect& windowBounds, float dpi) {
     CreateDeviceIndependentResources();
     CreateDeviceResources(false);
     OnDeviceResourcesCreated();
-    if (!hub.DeviceReady.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!WaitForDeviceReady(kDeviceReadyWait)) {
         CreateDeviceResources(false);
     }
     SetDpi(dpi);
 }
 
 void DirectXBase::CreateDeviceIndependentResources() {
-    // The 2D drawing, text and imaging layers need no factories here; the built-in
-    // colour profiles are loaded by their own owner.
+    // The 2D drawing, text and imaging layers need no factories here.
+    Resources->LoadBuiltInColorProfiles();
     SetDisplayInformation();
 }
 
@@ -169,11 +175,12 @@ void DirectXBase::CreateDeviceResources(bool reloading) {
     hub.DeriveDeviceLimits();
     try {
         hub.CreateDeviceDependentResources(reloading);
-    } catch (...) {
+    } catch (const std::exception& failure) {
         // A device without its pipeline states still presents; the readiness flags
         // tell the rest of the engine what it may draw.
+        ReportFailure("Creating the device's shared objects", failure);
     }
-    hub.DeviceReady.exchange(true);
+    SetDeviceReady();
 }
 
 void DirectXBase::SetDpi(float dpi) {
@@ -189,8 +196,9 @@ void DirectXBase::SetDpi(float dpi) {
         if (hub.DeviceReady.load()) {
             CreateWindowSizeDependentResources();
         }
-    } catch (...) {
+    } catch (const std::exception& failure) {
         // A DPI change that cannot be applied keeps the previous back buffer.
+        ReportFailure("Applying a DPI change", failure);
     }
 }
 
@@ -348,6 +356,7 @@ void DirectXBase::HandleDeviceLost() {
     // The release forgets the window's size; the rebuilt swap chain needs it again.
     hub.WindowBounds = bounds;
     CreateDeviceResources(true);
+    hub.NotifyDeviceRestored();
     CreateDeferredDeviceResources(true);
     if (dpiApplied) {
         SetDpi(dpi);
@@ -371,8 +380,9 @@ void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
     if (hub.D3DContext) {
         try {
             hub.D3DContext->Flush();
-        } catch (...) {
+        } catch (const GLFailure& failure) {
             // A lost device may refuse the flush; it is being dropped anyway.
+            ReportFailure("Flushing a device being released", failure);
         }
     }
     hub.Output.reset();
@@ -393,7 +403,23 @@ void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
     }
     hub.LogicalDpi = 96.0f;
     hub.DpiApplied = false;
-    hub.DeviceReady.exchange(false);
+    {
+        std::lock_guard readyLock(deviceReadyMutex_);
+        hub.DeviceReady.exchange(false);
+    }
+}
+
+void DirectXBase::SetDeviceReady() {
+    {
+        std::lock_guard lock(deviceReadyMutex_);
+        Resources->DeviceReady.exchange(true);
+    }
+    deviceReadyChanged_.notify_all();
+}
+
+bool DirectXBase::WaitForDeviceReady(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(deviceReadyMutex_);
+    return deviceReadyChanged_.wait_for(lock, timeout, [this] { return Resources->DeviceReady.load(); });
 }
 
 void DirectXBase::ValidateDevice() {
@@ -407,8 +433,9 @@ void DirectXBase::ValidateDevice() {
         if (lost) {
             HandleDeviceLost();
         }
-    } catch (...) {
-        // The check ends silently; the next pass of the render loop tries again.
+    } catch (const std::exception& failure) {
+        // The next pass of the render loop tries again.
+        ReportFailure("Validating the device", failure);
     }
 }
 

@@ -4,16 +4,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
+#include "core/files/TamborelleExceptions.h"
+#include "core/image/ImageDecoding.h"
+#include "core/image/TContiguousImage.h"
+#include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUMachineFigures.h"
 #include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResultCodes.h"
 #include "gpu/GPUVertexBuffer.h"
 #include "gpu/GPUVertexShader.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLImmediateContext.h"
 #include "platform/gl/GLSwapChain.h"
+#include "platform/storage/StorageFolders.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "platform/threading/TwoLock.h"
 
@@ -172,18 +180,16 @@ void GPUResources::LimitFrameLatency() {
     MaxFrameLatency = 1;
 }
 
-std::shared_ptr<GPUCachedTexture> GPUResources::GetImageTexture(const std::string& fileName,
-                                                                bool loadIfMissing, bool makeGPUResident) {
-    std::shared_ptr<GPUCachedTexture> texture;
+std::shared_ptr<GPUCPUTexture2D> GPUResources::GetImageTexture(const std::string& fileName,
+                                                               bool loadIfMissing, bool makeGPUResident) {
     {
         platform::TwoLock locks(TextureCacheMutex, GPUMutex);
         const auto found = TextureCache.find(fileName);
         if (found != TextureCache.end()) {
-            texture = found->second;
             if (makeGPUResident && ImmediateContext) {
-                texture->CreateGPUTextureOn(*ImmediateContext, *this);
+                found->second->CreateGPUTextureOn(*ImmediateContext, shared_from_this());
             }
-            return texture;
+            return found->second;
         }
         if (!loadIfMissing) {
             return nullptr;
@@ -195,13 +201,28 @@ std::shared_ptr<GPUCachedTexture> GPUResources::GetImageTexture(const std::strin
 
 void GPUResources::LoadImageTexture(const std::string& fileName) {
     platform::TwoLock locks(TextureCacheMutex, GPUMutex);
-    if (TextureCache.contains(fileName) || !Hooks.LoadImageFile) {
+    if (TextureCache.contains(fileName)) {
         return;
     }
-    std::shared_ptr<GPUCachedTexture> texture = Hooks.LoadImageFile(*this, fileName);
-    if (texture) {
-        TextureCache.emplace(fileName, std::move(texture));
+    const std::filesystem::path path = std::filesystem::path(fileName).is_absolute()
+                                           ? std::filesystem::path(fileName)
+                                           : platform::PathIn(platform::PackageFolder(), fileName);
+    std::unique_ptr<DecodedImageBuffer> decoded =
+        DecodeImageFile(path, {2, 4, 2}, {2, 4, 2}, colorProfiles_.SRGBProfile);
+    auto* contiguous = decoded ? dynamic_cast<TContiguousImage*>(decoded->image.get()) : nullptr;
+    if (contiguous == nullptr) {
+        throw TamborelleException(kResultGPUFail, "no image in " + fileName);
     }
+    GPUCPUTexture2D::Image image(contiguous);
+    decoded->image.release();
+    std::shared_ptr<GPUCPUTexture2D> texture =
+        ImmediateContext ? GPUCPUTexture2D::MakeFromImageWithGPUTexture(image, decoded->profile,
+                                                                        *ImmediateContext, shared_from_this())
+                         : GPUCPUTexture2D::MakeFromImage(image, decoded->profile);
+    if (!texture) {
+        throw TamborelleException(kResultGPUFail, "unsupported image format in " + fileName);
+    }
+    TextureCache.emplace(fileName, std::move(texture));
 }
 
 void GPUResources::ReleaseCachedTextureGPUCopies() {
@@ -216,8 +237,9 @@ void GPUResources::RestoreCachedTextureGPUCopies() {
     if (!ImmediateContext) {
         return;
     }
+    const std::shared_ptr<GPUResources> self = shared_from_this();
     for (auto& [name, texture] : TextureCache) {
-        texture->CreateGPUTextureOn(*ImmediateContext, *this);
+        texture->CreateGPUTextureOn(*ImmediateContext, self);
     }
 }
 
@@ -229,46 +251,49 @@ void GPUResources::ReleaseDeviceResources() {
     }
     StaticQuadVertexBuffer.reset();
     PerspectiveQuadVertexBuffer.reset();
-    AffineQuadVertexShader.reset();
-    PerspectiveQuadVertexShader.reset();
     PremultipliedOverBlendState.reset();
     NoColorWriteBlendState.reset();
     DefaultRasterizerState.reset();
     ScissorRasterizerState.reset();
-    if (Hooks.ReleaseCatalogue) {
-        Hooks.ReleaseCatalogue(*this);
-    }
-    // The samplers and constant buffers of the device go with it, and so does what
-    // was remembered of their contents.
-    DeviceObjects.reset();
-    PerspectiveDrawTextureSize = {-1.0, -1.0};
+    // What was remembered of the constant buffers' contents goes with the buffers, as
+    // do the samplers, lookup tables, both quad vertex shaders and every catalogue shader.
     InvalidateConstantCaches();
+    ReleaseDeviceDependentResources(*this);
+    PerspectiveDrawTextureSize = {-1.0, -1.0};
     ReleaseCachedTextureGPUCopies();
-    if (Hooks.ReleaseTipRegistryGPUTextures) {
-        Hooks.ReleaseTipRegistryGPUTextures();
-    }
-    if (Hooks.ReleasePaperRegistryGPUTextures) {
-        Hooks.ReleasePaperRegistryGPUTextures();
-    }
     ResetFormatSupport();
-    if (PaintBrushRenderCache) {
-        PaintBrushRenderCache->ReleaseGPUObjects();
-    }
-    if (PreviewBrushRenderCache) {
-        PreviewBrushRenderCache->ReleaseGPUObjects();
-    }
+    deviceListeners_.NotifyDeviceLost();
+}
+
+void GPUResources::NotifyDeviceRestored() {
+    deviceListeners_.NotifyDeviceRestored();
 }
 
 void GPUResources::InvalidateConstantCaches() {
-    if (Hooks.InvalidateConstantCaches) {
-        Hooks.InvalidateConstantCaches(*this);
+    if (DeviceObjects) {
+        DeviceObjects->Caches.Invalidate();
     }
 }
 
 void GPUResources::CreateDeviceDependentResources(bool reloading) {
-    if (Hooks.CreateDeviceDependentResources) {
-        Hooks.CreateDeviceDependentResources(*this, reloading);
+    ::tamborelle::CreateDeviceDependentResources(*this, reloading);
+}
+
+void GPUResources::LoadBuiltInColorProfiles() {
+    colorProfiles_.LoadBuiltInColorProfiles();
+}
+
+void GPUResources::ApplyInterfaceColor() {
+    if (InterfaceColor.red == LastInterfaceColor.red && InterfaceColor.green == LastInterfaceColor.green &&
+        InterfaceColor.blue == LastInterfaceColor.blue) {
+        return;
     }
+    if (DeviceObjects) {
+        DeviceObjects->InterfaceColorBrush.SetColor(
+            {InterfaceColor.red, InterfaceColor.green, InterfaceColor.blue, 1.0f});
+        DeviceObjects->InterfaceColorBrush.SetOpacity(1.0f);
+    }
+    LastInterfaceColor = InterfaceColor;
 }
 
 bool GPUCapable(const GPUResources& hub) {

@@ -14,13 +14,7 @@ class GPUConstantPreparationTest : public test::GPUHubTest {
   protected:
     void SetUp() override {
         GPUHubTest::SetUp();
-        GPUResources& hub = Hub();
-        hub.CapabilitiesRead = true;
-        hub.ShaderModel = 5;
-        hub.VideoMemory = 1'000'000'000;
-        InstallDeviceResourceHooks(hub);
-        hub.CreateDeviceDependentResources(false);
-        ASSERT_TRUE(hub.DeviceObjects);
+        ASSERT_TRUE(Hub().DeviceObjects);
     }
     GPUDeviceResources& Objects() { return *Hub().DeviceObjects; }
 };

@@ -11,6 +11,9 @@
 
 #include "gpu/DeferredGPUWorkItem.h"
 #include "gpu/DeferredStartScope.h"
+#include "gpu/GPUCPUTexture2D.h"
+#include "gpu/GPUTestHub.h"
+#include "support/TestEnvironment.h"
 
 namespace tamborelle {
 namespace {
@@ -210,58 +213,100 @@ TEST(GPUResourcesTest, DeferredStartScopeClearsItsFlagOnEveryExit) {
     EXPECT_FALSE(DeferredStartScope::TryBegin(hub));
 }
 
-class FakeTexture final : public GPUCachedTexture {
-  public:
-    void ReleaseGPUTexture() override { ++releases; }
-    void CreateGPUTextureOn(GPUContext&, GPUResources&) override { ++creations; }
-    int releases = 0;
-    int creations = 0;
-};
+class GPUResourcesDeviceTest : public test::GPUHubTest {};
 
-class FakeCache final : public GPUDeviceBoundCache {
-  public:
-    void ReleaseGPUObjects() override { ++releases; }
-    int releases = 0;
-};
+TEST_F(GPUResourcesDeviceTest, ImageTextureCacheDecodesOnceOnDemandWithTheSRGBDefault) {
+    GPUResources& hub = Hub();
+    const std::string file = (test::TestDataDir() / "imaging" / "png-palette.png").string();
+    EXPECT_EQ(hub.GetImageTexture(file, false, false), nullptr);
+    EXPECT_TRUE(hub.TextureCache.empty());
 
-TEST(GPUResourcesTest, ImageTextureCacheLoadsOnceOnDemand) {
-    GPUResources hub;
-    int loads = 0;
-    hub.Hooks.LoadImageFile = [&loads](GPUResources&, const std::string&) {
-        ++loads;
-        return std::make_shared<FakeTexture>();
-    };
-    EXPECT_EQ(hub.GetImageTexture("Boot.png", false, false), nullptr);
-    EXPECT_EQ(loads, 0);
-    const std::shared_ptr<GPUCachedTexture> first = hub.GetImageTexture("Boot.png", true, false);
+    const std::shared_ptr<GPUCPUTexture2D> first = hub.GetImageTexture(file, true, true);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(hub.GetImageTexture("Boot.png", true, false), first);
-    EXPECT_EQ(loads, 1);
+    EXPECT_GT(first->Width(), 0);
+    EXPECT_TRUE(first->GetGPUTexture());
+    // A file without a profile of its own takes the hub's sRGB one.
+    ASSERT_TRUE(hub.ColorProfiles().SRGBProfile);
+    EXPECT_EQ(first->Profile(), hub.ColorProfiles().SRGBProfile);
+    EXPECT_EQ(hub.GetImageTexture(file, true, false), first);
+    EXPECT_EQ(hub.TextureCache.size(), 1u);
+
     hub.ReleaseCachedTextureGPUCopies();
-    EXPECT_EQ(static_cast<FakeTexture&>(*first).releases, 1);
+    EXPECT_FALSE(first->GetGPUTexture());
+    EXPECT_EQ(hub.GetImageTexture(file, false, true), first);
+    EXPECT_TRUE(first->GetGPUTexture());
+
+    EXPECT_THROW(hub.LoadImageTexture((test::TestDataDir() / "imaging" / "no-such-file.png").string()),
+                 std::exception);
+    EXPECT_EQ(hub.TextureCache.size(), 1u);
 }
 
-TEST(GPUResourcesTest, ReleaseDeviceResourcesReachesEveryNeighbour) {
-    GPUResources hub;
-    auto texture = std::make_shared<FakeTexture>();
-    hub.TextureCache["a"] = texture;
-    auto paint = std::make_shared<FakeCache>();
-    auto preview = std::make_shared<FakeCache>();
-    hub.PaintBrushRenderCache = paint;
-    hub.PreviewBrushRenderCache = preview;
+class CountingListener final : public GPUDeviceListener {
+  public:
+    explicit CountingListener(std::vector<std::string>& calls, std::string name)
+        : calls_(calls), name_(std::move(name)) {}
+    void OnDeviceLost() override { calls_.push_back(name_ + " lost"); }
+    void OnDeviceRestored() override { calls_.push_back(name_ + " restored"); }
+
+  private:
+    std::vector<std::string>& calls_;
+    std::string name_;
+};
+
+TEST_F(GPUResourcesDeviceTest, ReleaseDropsDeviceObjectsKeepsCPUCopiesAndTellsListeners) {
+    GPUResources& hub = Hub();
+    const std::string file = (test::TestDataDir() / "imaging" / "png-palette.png").string();
+    const std::shared_ptr<GPUCPUTexture2D> texture = hub.GetImageTexture(file, true, true);
+    ASSERT_TRUE(texture && texture->GetGPUTexture());
+
     std::vector<std::string> calls;
-    hub.Hooks.ReleaseCatalogue = [&](GPUResources&) { calls.push_back("catalogue"); };
-    hub.Hooks.InvalidateConstantCaches = [&](GPUResources&) { calls.push_back("constants"); };
-    hub.Hooks.ReleaseTipRegistryGPUTextures = [&] { calls.push_back("tips"); };
-    hub.Hooks.ReleasePaperRegistryGPUTextures = [&] { calls.push_back("papers"); };
-    hub.FormatSupport[2].renderable = 1;
-    hub.ReleaseDeviceResources();
-    EXPECT_EQ(calls, (std::vector<std::string>{"catalogue", "constants", "tips", "papers"}));
-    EXPECT_EQ(texture->releases, 1);
-    EXPECT_EQ(paint->releases, 1);
-    EXPECT_EQ(preview->releases, 1);
+    CountingListener a(calls, "a"), b(calls, "b"), c(calls, "c");
+    GPUDeviceListenerRegistration ra = hub.DeviceListeners().Register(a);
+    GPUDeviceListenerRegistration rb = hub.DeviceListeners().Register(b);
+    { GPUDeviceListenerRegistration rc = hub.DeviceListeners().Register(c); }  // c leaves before the loss
+    EXPECT_EQ(hub.DeviceListeners().Count(), 2u);
+
+    {
+        std::lock_guard lock(hub.GPUMutex);
+        hub.ReleaseDeviceResources();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"a lost", "b lost"}));
+    EXPECT_FALSE(hub.DeviceObjects);
+    EXPECT_FALSE(hub.AffineQuadVertexShader);
+    EXPECT_FALSE(hub.BasicPixelShader("SimpleCopyPS.cso"));
+    EXPECT_FALSE(texture->GetGPUTexture());
+    EXPECT_NE(texture->GetImage(), nullptr);
+    EXPECT_EQ(hub.TextureCache.size(), 1u);
     EXPECT_EQ(hub.FormatSupport[2], GPUFormatSupport{});
-    EXPECT_EQ(hub.TextureCache.size(), 1u);  // the CPU copies stay
+
+    rb = GPUDeviceListenerRegistration{};
+    hub.NotifyDeviceRestored();
+    EXPECT_EQ(calls.back(), "a restored");
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST(GPUDeviceListenerTest, AListenerMayUnregisterAnotherDuringNotification) {
+    GPUDeviceListenerList list;
+    std::vector<std::string> calls;
+    CountingListener second(calls, "second");
+    GPUDeviceListenerRegistration secondRegistration;
+    struct Dropper final : GPUDeviceListener {
+        GPUDeviceListenerRegistration* victim = nullptr;
+        void OnDeviceLost() override { victim->Reset(); }
+    } dropper;
+    dropper.victim = &secondRegistration;
+    GPUDeviceListenerRegistration first = list.Register(dropper);
+    secondRegistration = list.Register(second);
+    list.NotifyDeviceLost();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(list.Count(), 1u);
+
+    // A handle that outlives its list unregisters quietly.
+    auto shortLived = std::make_unique<GPUDeviceListenerList>();
+    GPUDeviceListenerRegistration orphan = shortLived->Register(second);
+    shortLived.reset();
+    orphan.Reset();
+    EXPECT_FALSE(orphan.Registered());
 }
 
 }  // namespace
