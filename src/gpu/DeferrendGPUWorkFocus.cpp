@@ -87,7 +87,8 @@ void DeferrendGPUWorkFocus::SubmitCommandBuffer(const DoubleRect& dirty) {
         }
     };
     // The item raises the pending count now and lowers it once it has run (or was dropped).
-    hub_->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(applicator_->PendingGPUWork(), std::move(work)));
+    hub_->Clock().DeferredGPUWork().Push(
+        DeferredGPUWorkItem::Make(applicator_->PendingGPUWork(), std::move(work)));
     if (!renderer || !renderer->RenderLoopStarted()) {
         hub_->RunAllDeferredGPUWork();
     }

@@ -106,8 +106,8 @@ DirectXBase::DirectXBase(DeviceFactory deviceFactory, SwapChainFactory swapChain
             return std::make_shared<platform::GLOffscreenSwapChain>(device, width, height, format);
         };
     }
-    Resources->LogicalDpi = 96.0f;
-    Resources->DpiApplied = false;
+    Resources->Display().SetLogicalDpi(96.0f);
+    Resources->Display().SetDpiApplied(false);
 }
 
 DirectXBase::~DirectXBase() {
@@ -125,12 +125,13 @@ void DirectXBase::Initialize(const DoubleRect& windowBounds, float dpi) {
     hub.IsFullLaunch = AppLaunchState::Instance().ColdShareLaunch.load() == 0;
     hub.StartFrameTimer();
     hub.ReadProcessorFigures();
-    hub.WindowBounds = windowBounds;
+    hub.Display().SetWindowBounds(windowBounds);
     if (const std::optional<GPUDisplayInformation> display = DisplayInformation()) {
-        hub.RawPixelsPerViewPixel = display->RawPixelsPerViewPixel;
-        hub.PhysicalDpi = {static_cast<double>(display->RawDpiX), static_cast<double>(display->RawDpiY)};
+        hub.Display().SetRawPixelsPerViewPixel(display->RawPixelsPerViewPixel);
+        hub.Display().SetPhysicalDpiValues(
+            {static_cast<double>(display->RawDpiX), static_cast<double>(display->RawDpiY)});
     } else {
-        hub.PhysicalDpi = {96.0, 96.0};
+        hub.Display().SetPhysicalDpiValues({96.0, 96.0});
     }
     CreateDeviceIndependentResources();
     CreateDeviceResources(false);
@@ -185,13 +186,13 @@ void DirectXBase::CreateDeviceResources(bool reloading) {
 
 void DirectXBase::SetDpi(float dpi) {
     GPUResources& hub = *Resources;
-    if (dpi == hub.LogicalDpi && hub.DpiApplied) {
+    if (dpi == hub.Display().LogicalDpi() && hub.Display().DpiApplied()) {
         return;
     }
     try {
         std::lock_guard lock(RendererMutex);
-        hub.LogicalDpi = dpi;
-        hub.DpiApplied = true;
+        hub.Display().SetLogicalDpi(dpi);
+        hub.Display().SetDpiApplied(true);
         hub.BackBufferTargetView.reset();
         if (hub.DeviceReady.load()) {
             CreateWindowSizeDependentResources();
@@ -208,19 +209,20 @@ void DirectXBase::UpdateForWindowSizeChange(const DoubleRect& windowBounds) {
         const double physical = std::max(static_cast<double>(display->LogicalDpi),
                                          static_cast<double>(std::min(display->RawDpiX, display->RawDpiY)));
         hub.SetPhysicalDpi(physical, physical);
-        if (display->LogicalDpi != hub.LogicalDpi || !hub.DpiApplied) {
-            hub.LogicalDpi = display->LogicalDpi;
-            hub.DpiApplied = true;
+        if (display->LogicalDpi != hub.Display().LogicalDpi() || !hub.Display().DpiApplied()) {
+            hub.Display().SetLogicalDpi(display->LogicalDpi);
+            hub.Display().SetDpiApplied(true);
         }
     } else {
         hub.SetPhysicalDpi(96.0, 96.0);
-        hub.RawPixelsPerViewPixel = 1.0f;
+        hub.Display().SetRawPixelsPerViewPixel(1.0f);
     }
-    if (windowBounds.Width() == hub.WindowBounds.Width() &&
-        windowBounds.Height() == hub.WindowBounds.Height() && PanelCompositionScale == hub.CompositionScale) {
+    if (windowBounds.Width() == hub.Display().WindowBounds().Width() &&
+        windowBounds.Height() == hub.Display().WindowBounds().Height() &&
+        PanelCompositionScale == hub.Display().CompositionScale()) {
         return;
     }
-    hub.WindowBounds = windowBounds;
+    hub.Display().SetWindowBounds(windowBounds);
     PauseRendering();
     try {
         if (hub.D3DContext) {
@@ -246,24 +248,26 @@ void DirectXBase::CreateWindowSizeDependentResources() {
         return;
     }
     std::lock_guard gpuLock(hub.GPUMutex);
-    hub.OutputSize = {static_cast<float>(hub.ConvertDipsToPixels(hub.WindowBounds.Width())),
-                      static_cast<float>(hub.ConvertDipsToPixels(hub.WindowBounds.Height()))};
+    hub.Display().SetOutputSize(
+        {static_cast<float>(hub.ConvertDipsToPixels(hub.Display().WindowBounds().Width())),
+         static_cast<float>(hub.ConvertDipsToPixels(hub.Display().WindowBounds().Height()))});
     DisplayOrientation native = DisplayOrientation::Landscape;
     DisplayOrientation current = DisplayOrientation::Landscape;
     if (const std::optional<GPUDisplayInformation> display = DisplayInformation()) {
         native = display->NativeOrientation;
         current = display->CurrentOrientation;
-        hub.CurrentOrientation = static_cast<std::uint32_t>(current);
+        hub.Display().SetCurrentOrientation(static_cast<std::uint32_t>(current));
     }
-    hub.CompositionScale = PanelCompositionScale;
+    hub.Display().SetCompositionScale(PanelCompositionScale);
     const ModeRotation rotation = DisplayRotationFor(native, current);
-    hub.DisplayRotation = static_cast<std::uint32_t>(rotation);
-    hub.RenderTargetSize = hub.OutputSize;
+    hub.Display().SetDisplayRotation(static_cast<std::uint32_t>(rotation));
+    std::array<float, 2> targetSize = hub.Display().OutputSize();
     if (rotation == ModeRotation::Rotate90 || rotation == ModeRotation::Rotate270) {
-        std::swap(hub.RenderTargetSize[0], hub.RenderTargetSize[1]);
+        std::swap(targetSize[0], targetSize[1]);
     }
-    const auto width = static_cast<std::int32_t>(hub.RenderTargetSize[0]);
-    const auto height = static_cast<std::int32_t>(hub.RenderTargetSize[1]);
+    hub.Display().SetRenderTargetSize(targetSize);
+    const auto width = static_cast<std::int32_t>(hub.Display().RenderTargetSize()[0]);
+    const auto height = static_cast<std::int32_t>(hub.Display().RenderTargetSize()[1]);
 
     if (hub.SwapChain) {
         DebugOutput::Write("Before resizeBuffers\n");
@@ -299,19 +303,15 @@ void DirectXBase::CreateWindowSizeDependentResources() {
     hub.LimitFrameLatency();
 
     const std::optional<OrientationTransforms> transforms =
-        TransformsFor(rotation, hub.WindowBounds.Width(), hub.WindowBounds.Height());
+        TransformsFor(rotation, hub.Display().WindowBounds().Width(), hub.Display().WindowBounds().Height());
     if (!transforms) {
         throw TamborelleException(kResultGPUFail, "unspecified display rotation");
     }
-    hub.OrientationTransform2DPrecise = transforms->twoD;
-    for (std::size_t i = 0; i < 6; ++i) {
-        hub.OrientationTransform2D[i] = static_cast<float>(transforms->twoD[i]);
-    }
-    hub.OrientationTransform3D = transforms->threeD;
+    hub.Display().SetOrientationTransforms(transforms->twoD, transforms->threeD);
 
     hub.BackBufferTargetView = hub.SwapChain->BackBuffer();
-    hub.ScreenViewport =
-        platform::GLViewport{0.0f, 0.0f, hub.RenderTargetSize[0], hub.RenderTargetSize[1], 0.0f, 1.0f};
+    hub.ScreenViewport = platform::GLViewport{
+        0.0f, 0.0f, hub.Display().RenderTargetSize()[0], hub.Display().RenderTargetSize()[1], 0.0f, 1.0f};
     hub.D3DContext->SetViewport(hub.ScreenViewport);
     OnSwapChainResized(true);
 }
@@ -347,14 +347,14 @@ void DirectXBase::HandleDeviceLost() {
     if (hub.DeferredStartInProgress.load()) {
         return;
     }
-    const float dpi = hub.LogicalDpi;
-    const bool dpiApplied = hub.DpiApplied;
-    const DoubleRect bounds = hub.WindowBounds;
-    hub.LogicalDpi = 96.0f;
-    hub.DpiApplied = false;
+    const float dpi = hub.Display().LogicalDpi();
+    const bool dpiApplied = hub.Display().DpiApplied();
+    const DoubleRect bounds = hub.Display().WindowBounds();
+    hub.Display().SetLogicalDpi(96.0f);
+    hub.Display().SetDpiApplied(false);
     ReleaseDeviceResources(true);
     // The release forgets the window's size; the rebuilt swap chain needs it again.
-    hub.WindowBounds = bounds;
+    hub.Display().SetWindowBounds(bounds);
     CreateDeviceResources(true);
     hub.NotifyDeviceRestored();
     CreateDeferredDeviceResources(true);
@@ -372,7 +372,7 @@ void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
     GPUResources& hub = *Resources;
     std::lock_guard gpuLock(hub.GPUMutex);
     hub.ReleaseDeviceResources();
-    hub.WindowBounds = {};
+    hub.Display().SetWindowBounds(DoubleRect{});
     if (hub.ImmediateContext) {
         hub.ImmediateContext->UnbindRenderTargets();
     }
@@ -401,8 +401,8 @@ void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
           &hub.DeferredReportDone}) {
         flag->exchange(false);
     }
-    hub.LogicalDpi = 96.0f;
-    hub.DpiApplied = false;
+    hub.Display().SetLogicalDpi(96.0f);
+    hub.Display().SetDpiApplied(false);
     {
         std::lock_guard readyLock(deviceReadyMutex_);
         hub.DeviceReady.exchange(false);

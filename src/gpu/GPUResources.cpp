@@ -28,8 +28,6 @@
 namespace tamborelle {
 
 GPUResources::GPUResources() : ResourceLoader(&platform::LocalizedStrings::Default()) {
-    FrameTimer.Reset();
-    lastVBlankCount_.store(FrameTimer.lastVerticalBlankCount);
     ResetFormatSupport();
     ReadProcessorFigures();
     SystemMemory = ReadSystemMemoryBytes();
@@ -38,53 +36,6 @@ GPUResources::GPUResources() : ResourceLoader(&platform::LocalizedStrings::Defau
 }
 
 GPUResources::~GPUResources() = default;
-
-double GPUResources::ConvertDipsToPixels(double dips) const {
-    return std::floor(static_cast<double>(LogicalDpi) * dips / 96.0 + 0.5);
-}
-
-float GPUResources::ConvertDipsToPixels(float dips) const {
-    return std::floor(dips * LogicalDpi / 96.0f + 0.5f);
-}
-
-DoublePoint GPUResources::ConvertDipsToMillimetres(DoublePoint dips) const {
-    const double mmPerInch = static_cast<double>(25.4f);
-    const auto dpi = static_cast<double>(LogicalDpi);
-    return {ConvertDipsToPixels(dips.x) / dpi * mmPerInch, ConvertDipsToPixels(dips.y) / dpi * mmPerInch};
-}
-
-DoubleRect GPUResources::ClipRectToOutput(const DoubleRect& rect) const {
-    const auto width = static_cast<double>(OutputSize[0]);
-    const auto height = static_cast<double>(OutputSize[1]);
-    if (width <= 0.0 || height <= 0.0) {
-        return {0.0, 0.0, width, height};
-    }
-    if (rect.IsEmpty()) {
-        return {};
-    }
-    const DoubleRect clipped{std::max(rect.left, 0.0), std::max(rect.top, 0.0), std::min(rect.right, width),
-                             std::min(rect.bottom, height)};
-    return clipped.IsEmpty() ? DoubleRect{} : clipped;
-}
-
-// The fixed point of window positions is the window's top-left corner.
-DoublePoint GPUResources::OffsetPointByWindowBounds(DoublePoint point) const {
-    return {point.x + WindowBounds.left, point.y + WindowBounds.top};
-}
-
-DoublePoint GPUResources::RemoveWindowBoundsOffset(DoublePoint point) const {
-    return {point.x - WindowBounds.left, point.y - WindowBounds.top};
-}
-
-void GPUResources::SetPhysicalDpi(double x, double y) {
-    double dpi = std::min(x, y);
-    if (!(dpi > 0.0)) {
-        dpi = 96.0;
-    }
-    PhysicalDpi = {dpi, dpi};
-    const DoublePoint size = ConvertDipsToMillimetres({WindowBounds.Width(), WindowBounds.Height()});
-    WindowSizeMillimetres = {size.x, size.y};
-}
 
 void GPUResources::RequestRedraw() {
     if (Renderer) {
@@ -96,30 +47,7 @@ void GPUResources::WaitForVBlankAndTick() {
     if (Output) {
         Output->WaitForVerticalBlank();
     }
-    if (FrameTimer.running) {
-        const std::int64_t now = ::tamborelle::FrameTimer::ReadCounter();
-        FrameTimer.lastVerticalBlankCount = now;
-        FrameTimer.lastTickCount = now;
-        lastVBlankCount_.store(now);
-    }
-}
-
-void GPUResources::StartFrameTimer() {
-    FrameTimer.Reset();
-    FrameTimer.running = true;
-    lastVBlankCount_.store(FrameTimer.lastVerticalBlankCount);
-}
-
-std::int64_t GPUResources::MicrosecondsSinceVBlank() const {
-    const std::int64_t elapsed = ::tamborelle::FrameTimer::ReadCounter() - lastVBlankCount_.load();
-    return elapsed <= 0 ? 0
-                        : ::tamborelle::FrameTimer::CountsToMicroseconds(elapsed, FrameTimer.ticksPerSecond);
-}
-
-void GPUResources::SetRefreshRate(double hz) {
-    RefreshRate = static_cast<float>(std::clamp(hz, 60.0, 120.0));
-    FramePeriodMicroseconds = static_cast<std::int64_t>(1'000'000.0f / RefreshRate);
-    DeferredWorkBudgetMicroseconds = FramePeriodMicroseconds - 5000;
+    clock_.Tick();
 }
 
 void GPUResources::RunDeferredItem(platform::CallableQueue::Callable& item) {
@@ -137,12 +65,12 @@ void GPUResources::DrainDeferredGPUWork(std::int64_t budgetMicroseconds) {
     // Queued work runs even when the flag was cleared meanwhile (another painter may
     // clear it while this one's items wait); the flag alone keeps the loop polling.
     auto flagSet = [&renderer] { return renderer->DeferredWorkPending().load() != 0; };
-    auto workLeft = [&] { return flagSet() || !DeferredGPUWork.Empty(); };
+    auto workLeft = [&] { return flagSet() || !clock_.DeferredGPUWork().Empty(); };
     while (workLeft()) {
         if (MicrosecondsSinceVBlank() >= budgetMicroseconds) {
             return;
         }
-        std::optional<platform::CallableQueue::Callable> item = DeferredGPUWork.TryPop();
+        std::optional<platform::CallableQueue::Callable> item = clock_.DeferredGPUWork().TryPop();
         if (!item) {
             std::this_thread::yield();
             continue;
@@ -155,14 +83,14 @@ void GPUResources::DrainDeferredGPUWork(std::int64_t budgetMicroseconds) {
             if (!goOn) {
                 return;
             }
-            item = DeferredGPUWork.TryPop();
+            item = clock_.DeferredGPUWork().TryPop();
         }
     }
 }
 
 void GPUResources::RunAllDeferredGPUWork() {
     bool ran = false;
-    while (std::optional<platform::CallableQueue::Callable> item = DeferredGPUWork.TryPop()) {
+    while (std::optional<platform::CallableQueue::Callable> item = clock_.DeferredGPUWork().TryPop()) {
         std::lock_guard lock(GPUMutex);
         RunDeferredItem(*item);
         ran = true;
@@ -177,7 +105,7 @@ void GPUResources::RunAllDeferredGPUWork() {
 
 void GPUResources::LimitFrameLatency() {
     // The swap chains present with one frame in flight at most; nothing to ask of GL.
-    MaxFrameLatency = 1;
+    clock_.SetMaxFrameLatency(1);
 }
 
 std::shared_ptr<GPUCPUTexture2D> GPUResources::GetImageTexture(const std::string& fileName,

@@ -28,6 +28,8 @@
 #include "gpu/GPUCapabilities.h"
 #include "gpu/GPUDeviceListeners.h"
 #include "gpu/GPUDeviceMutex.h"
+#include "gpu/GPUDisplayMetrics.h"
+#include "gpu/GPUFrameClock.h"
 #include "gpu/GPUInformationTexts.h"
 #include "gpu/GPURendererLink.h"
 #include "platform/gl/GLDescriptors.h"
@@ -64,15 +66,27 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     GPUResources(const GPUResources&) = delete;
     GPUResources& operator=(const GPUResources&) = delete;
 
-    // floor(LogicalDpi x dips / 96 + 0.5).
-    virtual double ConvertDipsToPixels(double dips) const;
-    virtual float ConvertDipsToPixels(float dips) const;
-    virtual DoublePoint ConvertDipsToMillimetres(DoublePoint dips) const;
+    // The owned parts.
+    GPUDisplayMetrics& Display() { return display_; }
+    const GPUDisplayMetrics& Display() const { return display_; }
+    GPUFrameClock& Clock() { return clock_; }
+    const GPUFrameClock& Clock() const { return clock_; }
 
-    DoubleRect ClipRectToOutput(const DoubleRect& rect) const;
-    DoublePoint OffsetPointByWindowBounds(DoublePoint point) const;
-    DoublePoint RemoveWindowBoundsOffset(DoublePoint point) const;
-    void SetPhysicalDpi(double x, double y);
+    // floor(LogicalDpi x dips / 96 + 0.5).
+    virtual double ConvertDipsToPixels(double dips) const { return display_.ConvertDipsToPixels(dips); }
+    virtual float ConvertDipsToPixels(float dips) const { return display_.ConvertDipsToPixels(dips); }
+    virtual DoublePoint ConvertDipsToMillimetres(DoublePoint dips) const {
+        return display_.ConvertDipsToMillimetres(dips);
+    }
+
+    DoubleRect ClipRectToOutput(const DoubleRect& rect) const { return display_.ClipRectToOutput(rect); }
+    DoublePoint OffsetPointByWindowBounds(DoublePoint point) const {
+        return display_.OffsetPointByWindowBounds(point);
+    }
+    DoublePoint RemoveWindowBoundsOffset(DoublePoint point) const {
+        return display_.RemoveWindowBoundsOffset(point);
+    }
+    void SetPhysicalDpi(double x, double y) { display_.SetPhysicalDpi(x, y); }
 
     // Frame timing and the deferred work of painting.
     void RequestRedraw();
@@ -85,10 +99,10 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     void RunAllDeferredGPUWork();
     void LimitFrameLatency();
     // Microseconds since the last vertical blank (0 if the clock went back).
-    std::int64_t MicrosecondsSinceVBlank() const;
+    std::int64_t MicrosecondsSinceVBlank() const { return clock_.MicrosecondsSinceVBlank(); }
     // Resets the frame timer and starts it.
-    void StartFrameTimer();
-    void SetRefreshRate(double hz);
+    void StartFrameTimer() { clock_.Start(); }
+    void SetRefreshRate(double hz) { clock_.SetRefreshRate(hz); }
 
     // The image-texture cache.
     std::shared_ptr<GPUCPUTexture2D> GetImageTexture(const std::string& fileName, bool loadIfMissing,
@@ -198,31 +212,10 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::shared_ptr<GPUContext> DeferredContext;
     // What vertical-blank waits go to: the swap chain while one exists.
     std::shared_ptr<platform::GLSwapChain> Output;
-    std::uint32_t MaxFrameLatency = 1;
 
-    // ---- Display figures ----
     bool CapabilitiesRead = false;
     GPUFeatureLevel FeatureLevel = GPUFeatureLevel::Level10_0;
-    std::array<float, 2> RenderTargetSize{0.0f, 0.0f};
-    std::array<float, 2> OutputSize{0.0f, 0.0f};
-    DoubleRect WindowBounds;
-    float RawPixelsPerViewPixel = 96.0f;
-    float LogicalDpi = 96.0f;
-    std::array<double, 2> PhysicalDpi{96.0, 96.0};
-    std::array<double, 2> WindowSizeMillimetres{0.0, 0.0};
-    std::uint32_t CurrentOrientation = 1;
-    std::uint32_t DisplayRotation = 1;
-    std::array<float, 2> CompositionScale{1.0f, 1.0f};
     ::tamborelle::ShaderFileLoader ShaderFileLoader;
-    // Written by the hub's frame timing only; read across threads through
-    // MicrosecondsSinceVBlank.
-    ::tamborelle::FrameTimer FrameTimer;
-    float RefreshRate = 60.0f;
-    std::int64_t FramePeriodMicroseconds = 16666;
-    std::int64_t DeferredWorkBudgetMicroseconds = 11666;
-    std::array<float, 6> OrientationTransform2D{1, 0, 0, 1, 0, 0};
-    std::array<float, 16> OrientationTransform3D{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::array<double, 6> OrientationTransform2DPrecise{1, 0, 0, 1, 0, 0};
 
     // Around every use of the immediate context and the hub's shared GPU objects.
     GPUDeviceMutex GPUMutex;
@@ -266,8 +259,6 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
 
     std::shared_ptr<platform::GLRasterizerState> DefaultRasterizerState;
     std::shared_ptr<platform::GLRasterizerState> ScissorRasterizerState;
-    std::uint32_t ScreenWidthInRawPixels = 1980;
-    std::uint32_t ScreenHeightInRawPixels = 1024;
     // Back-buffer formats (engine pixel-format codes): 8-bit BGRA, then 16-bit float.
     std::array<GPUPixelFormat, 2> SwapChainFormats{0, 7};
     int SwapChainFormatIndex = 0;
@@ -288,9 +279,7 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::atomic<bool> DeferredShadersReady{false};
     std::atomic<bool> DeferredReportDone{false};
 
-    bool DpiApplied = false;
     std::thread::id InterfaceThreadId;
-    bool HasScreenSizeInRawPixels = false;
     std::array<GPUFormatSupport, kGPUPixelFormatCount> FormatSupport{};
 
     struct VertexBufferRing {
@@ -302,7 +291,6 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::shared_ptr<GPUVertexBuffer> StaticQuadVertexBuffer;
     std::shared_ptr<GPUVertexBuffer> PerspectiveQuadVertexBuffer;
     std::shared_ptr<GPUVertexShader> PerspectiveQuadVertexShader;
-    platform::CallableQueue DeferredGPUWork;
 
     // The texture size the perspective matte draws last wrote into the device
     // objects' ConstantBuffer64D (forgotten with the device).
@@ -316,10 +304,10 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     void RunDeferredItem(platform::CallableQueue::Callable& item);
     void ApplyShaderReport(std::span<const ShaderReportEntry> group, std::atomic<bool>& flag);
 
+    GPUDisplayMetrics display_;
+    GPUFrameClock clock_;
     GPUDeviceListenerList deviceListeners_;
     BuiltInColorProfiles colorProfiles_;
-    // The timer's last vertical-blank count, for readers on other threads.
-    std::atomic<std::int64_t> lastVBlankCount_{0};
 };
 
 // The capability gate of shader drawing: capabilities read, shader model 4 or more and

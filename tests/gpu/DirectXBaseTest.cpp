@@ -61,18 +61,18 @@ TEST_F(DirectXBaseTest, StartUpFillsTheHub) {
     EXPECT_FALSE(hub.ImmediateContext->IsDeferred());
     EXPECT_TRUE(hub.DeferredContext->IsDeferred());
 
-    EXPECT_EQ(hub.LogicalDpi, 144.0f);
-    EXPECT_TRUE(hub.DpiApplied);
-    EXPECT_EQ(hub.OutputSize[0], 480.0f);
-    EXPECT_EQ(hub.OutputSize[1], 300.0f);
+    EXPECT_EQ(hub.Display().LogicalDpi(), 144.0f);
+    EXPECT_TRUE(hub.Display().DpiApplied());
+    EXPECT_EQ(hub.Display().OutputSize()[0], 480.0f);
+    EXPECT_EQ(hub.Display().OutputSize()[1], 300.0f);
     ASSERT_TRUE(hub.SwapChain);
     EXPECT_EQ(hub.SwapChain->Width(), 480);
     EXPECT_EQ(hub.SwapChain->Height(), 300);
     EXPECT_EQ(hub.BackBufferTargetView, hub.SwapChain->BackBuffer());
     EXPECT_EQ(hub.ScreenViewport.width, 480.0f);
-    EXPECT_EQ(hub.RefreshRate, 60.0f);
-    EXPECT_EQ(hub.DeferredWorkBudgetMicroseconds, 11666);
-    EXPECT_EQ(hub.DisplayRotation, static_cast<std::uint32_t>(ModeRotation::Identity));
+    EXPECT_EQ(hub.Clock().RefreshRate(), 60.0f);
+    EXPECT_EQ(hub.Clock().DeferredWorkBudgetMicroseconds(), 11666);
+    EXPECT_EQ(hub.Display().DisplayRotation(), static_cast<std::uint32_t>(ModeRotation::Identity));
 
     EXPECT_EQ(hub.FormatSupport[2].texture2D, 1);
     EXPECT_EQ(hub.FormatSupport[2].renderable, 1);
@@ -243,7 +243,7 @@ TEST_F(DirectXBaseTest, DpiAndWindowChangesRebuildTheBackBuffer) {
     base.UpdateForWindowSizeChange({0, 0, 50, 30});
     EXPECT_EQ(hub.SwapChain->Width(), 100);
     EXPECT_EQ(hub.SwapChain->Height(), 60);
-    EXPECT_EQ(hub.WindowBounds.right, 50.0);
+    EXPECT_EQ(hub.Display().WindowBounds().right, 50.0);
 }
 
 TEST_F(DirectXBaseTest, MachineFigureOverridesForceTheBudgets) {
@@ -290,7 +290,7 @@ TEST_F(DirectXBaseTest, LossFoundByPresentIsRebuiltByTheRecovery) {
     EXPECT_NE(hub.D3DDevice, first);
     EXPECT_FALSE(hub.D3DDevice->IsLost());
     EXPECT_TRUE(hub.DeviceReady && hub.CapabilitiesRead);
-    EXPECT_EQ(hub.LogicalDpi, 120.0f);
+    EXPECT_EQ(hub.Display().LogicalDpi(), 120.0f);
     ASSERT_TRUE(hub.SwapChain);
     EXPECT_EQ(hub.SwapChain->Width(), 150);
     EXPECT_EQ(base.restored, 1);

@@ -184,7 +184,7 @@ TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
 
     auto pending = std::make_shared<std::atomic<std::int32_t>>(0);
     std::shared_ptr<GPUResources> hub = HubReference();
-    hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(
+    hub->Clock().DeferredGPUWork().Push(DeferredGPUWorkItem::Make(
         pending, [hub, list] { hub->D3DContext->ExecuteCommandList(*list, false); }));
     EXPECT_EQ(pending->load(), 1);
     ExpectFilled(ReadPixels(target), {0, 0, 0, 0});  // nothing ran yet

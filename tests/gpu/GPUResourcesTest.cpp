@@ -40,13 +40,13 @@ struct HubWithRenderer {
 
 TEST(GPUResourcesTest, DipsClipAndPhysicalDpi) {
     GPUResources hub;
-    hub.LogicalDpi = 144.0f;
+    hub.Display().SetLogicalDpi(144.0f);
     EXPECT_EQ(hub.ConvertDipsToPixels(10.5), 16.0);
     EXPECT_EQ(hub.ConvertDipsToPixels(10.5f), 16.0f);
-    hub.LogicalDpi = 96.0f;
+    hub.Display().SetLogicalDpi(96.0f);
     EXPECT_EQ(hub.ConvertDipsToPixels(10.5), 11.0);
 
-    hub.OutputSize = {40.0f, 30.0f};
+    hub.Display().SetOutputSize({40.0f, 30.0f});
     const struct {
         DoubleRect in, out;
     } clips[] = {{{-10, -10, 50, 50}, {0, 0, 40, 30}},
@@ -59,16 +59,16 @@ TEST(GPUResourcesTest, DipsClipAndPhysicalDpi) {
                     r.bottom == c.out.bottom)
             << c.in.left << "," << c.in.top;
     }
-    hub.OutputSize = {0.0f, 30.0f};
+    hub.Display().SetOutputSize({0.0f, 30.0f});
     EXPECT_EQ(hub.ClipRectToOutput({1, 2, 3, 4}).bottom, 30.0);
 
     hub.SetPhysicalDpi(0.0, 120.0);
-    EXPECT_EQ(hub.PhysicalDpi[0], 96.0);
-    EXPECT_EQ(hub.PhysicalDpi[1], 96.0);
-    hub.WindowBounds = {10, 20, 106, 212};
+    EXPECT_EQ(hub.Display().PhysicalDpi()[0], 96.0);
+    EXPECT_EQ(hub.Display().PhysicalDpi()[1], 96.0);
+    hub.Display().SetWindowBounds({10, 20, 106, 212});
     hub.SetPhysicalDpi(150.0, 120.0);
-    EXPECT_EQ(hub.PhysicalDpi[1], 120.0);
-    EXPECT_NEAR(hub.WindowSizeMillimetres[0], 25.4, 1e-5);
+    EXPECT_EQ(hub.Display().PhysicalDpi()[1], 120.0);
+    EXPECT_NEAR(hub.Display().WindowSizeMillimetres()[0], 25.4, 1e-5);
 
     const DoublePoint p{3.0, 4.0};
     EXPECT_EQ(hub.RemoveWindowBoundsOffset(hub.OffsetPointByWindowBounds(p)), p);
@@ -76,7 +76,7 @@ TEST(GPUResourcesTest, DipsClipAndPhysicalDpi) {
 
 TEST(GPUResourcesTest, RefreshRateBudgets) {
     GPUResources hub;
-    EXPECT_EQ(hub.DeferredWorkBudgetMicroseconds, 11666);
+    EXPECT_EQ(hub.Clock().DeferredWorkBudgetMicroseconds(), 11666);
     const struct {
         double hz;
         float stored;
@@ -84,18 +84,18 @@ TEST(GPUResourcesTest, RefreshRateBudgets) {
     } rates[] = {{144.0, 120.0f, 8333 - 5000}, {50.0, 60.0f, 11666}, {90.0, 90.0f, 11111 - 5000}};
     for (const auto& r : rates) {
         hub.SetRefreshRate(r.hz);
-        EXPECT_EQ(hub.RefreshRate, r.stored);
-        EXPECT_EQ(hub.DeferredWorkBudgetMicroseconds, r.budget) << r.hz;
+        EXPECT_EQ(hub.Clock().RefreshRate(), r.stored);
+        EXPECT_EQ(hub.Clock().DeferredWorkBudgetMicroseconds(), r.budget) << r.hz;
     }
 }
 
 TEST(GPUResourcesTest, DrainRunsQueuedWorkEvenWithTheFlagCleared) {
     HubWithRenderer h;
     int runs = 0;
-    h.hub->DeferredGPUWork.Push([&runs] { ++runs; });
+    h.hub->Clock().DeferredGPUWork().Push([&runs] { ++runs; });
     h.hub->DrainDeferredGPUWork(1'000'000);
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(h.hub->DeferredGPUWork.Empty());
+    EXPECT_TRUE(h.hub->Clock().DeferredGPUWork().Empty());
 }
 
 TEST(GPUResourcesTest, DrainRunsEachItemUnderBothLocksUntilTheFlagClears) {
@@ -104,7 +104,7 @@ TEST(GPUResourcesTest, DrainRunsEachItemUnderBothLocksUntilTheFlagClears) {
     std::vector<bool> heldGPU;
     std::vector<bool> heldRenderer;
     for (int i = 0; i < 3; ++i) {
-        h.hub->DeferredGPUWork.Push([&, i] {
+        h.hub->Clock().DeferredGPUWork().Push([&, i] {
             heldGPU.push_back(h.hub->GPUMutex.IsHeldByCurrentThread());
             // Another thread cannot take the renderer lock while the item runs.
             const bool free = std::async(std::launch::async, [&] {
@@ -132,7 +132,7 @@ TEST(GPUResourcesTest, WorkPushedWhileTheDrainPollsRunsInTheSamePass) {
     std::atomic<bool> ran{false};
     std::thread producer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        h.hub->DeferredGPUWork.Push([&] {
+        h.hub->Clock().DeferredGPUWork().Push([&] {
             ran = true;
             h.renderer->pending = 0;
         });
@@ -147,7 +147,7 @@ TEST(GPUResourcesTest, DrainStopsAtTheBudget) {
     h.renderer->pending = 1;
     int runs = 0;
     for (int i = 0; i < 3; ++i) {
-        h.hub->DeferredGPUWork.Push([&runs] {
+        h.hub->Clock().DeferredGPUWork().Push([&runs] {
             ++runs;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         });
@@ -157,26 +157,28 @@ TEST(GPUResourcesTest, DrainStopsAtTheBudget) {
     EXPECT_EQ(runs, 1);
     h.hub->DrainDeferredGPUWork(0);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(h.hub->DeferredGPUWork.Size(), 2u);
+    EXPECT_EQ(h.hub->Clock().DeferredGPUWork().Size(), 2u);
 }
 
 TEST(GPUResourcesTest, RunAllTakesTheGPUMutexForEveryItem) {
     GPUResources hub;
     int underLock = 0;
     for (int i = 0; i < 4; ++i) {
-        hub.DeferredGPUWork.Push([&] { underLock += hub.GPUMutex.IsHeldByCurrentThread() ? 1 : 0; });
+        hub.Clock().DeferredGPUWork().Push(
+            [&] { underLock += hub.GPUMutex.IsHeldByCurrentThread() ? 1 : 0; });
     }
     hub.RunAllDeferredGPUWork();
     EXPECT_EQ(underLock, 4);
-    EXPECT_TRUE(hub.DeferredGPUWork.Empty());
+    EXPECT_TRUE(hub.Clock().DeferredGPUWork().Empty());
 }
 
 TEST(GPUResourcesTest, PendingCountDropsWhenWorkThrowsOrIsDropped) {
     HubWithRenderer h;
     auto pending = std::make_shared<std::atomic<std::int32_t>>(0);
-    h.hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(pending, [] { throw std::runtime_error("lost"); }));
-    h.hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(pending, [] {}));
-    h.hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(pending, [] {}));
+    h.hub->Clock().DeferredGPUWork().Push(
+        DeferredGPUWorkItem::Make(pending, [] { throw std::runtime_error("lost"); }));
+    h.hub->Clock().DeferredGPUWork().Push(DeferredGPUWorkItem::Make(pending, [] {}));
+    h.hub->Clock().DeferredGPUWork().Push(DeferredGPUWorkItem::Make(pending, [] {}));
     EXPECT_EQ(pending->load(), 3);
     h.renderer->pending = 1;
     EXPECT_THROW(h.hub->DrainDeferredGPUWork(10'000'000), std::runtime_error);
