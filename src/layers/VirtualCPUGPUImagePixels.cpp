@@ -16,6 +16,8 @@ bool VirtualCPUGPUImage::GetColorAt(double x, double y, TARGBColor& out,
                                     const std::shared_ptr<GPUContext>& context) {
     return Guarded("GetColorAt", [&] {
         InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
+        // While an open edit keeps the CPU copy as the picture before it, that copy
+        // is not what the image shows: no colour rather than a stale one.
         if (!IsResidentOnCPU()) {
             return false;
         }
