@@ -217,15 +217,12 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
         const UndoStoreState s = StoreState();
         return s == UndoStoreState::Loading || s == UndoStoreState::Saving;
     }
-    std::recursive_mutex& Mutex() { return mutex; }
     const UndoTilePool& Pool() const { return pool; }
     std::uint64_t Depth() const { return depth; }
 
     // ---- Data ----
-    mutable std::recursive_mutex mutex;
     std::atomic<std::int64_t> sequenceCounter{0};
     std::int32_t storeVersion = 0;
-    std::recursive_mutex stateMutex;
     std::atomic<std::int32_t> storeState{0};
     std::atomic<std::int32_t> loadErrorCode{0};
     std::atomic<std::int32_t> saveErrorCode{0};
@@ -261,6 +258,13 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
     RGBColorSpace colorSpace;
 
   private:
+    // Guards every field of the history unless another guard is named.
+    mutable std::recursive_mutex mutex;
+    // Guards storeIsCurrent and the store generation; taken inside mutex, or alone by the store save.
+    std::recursive_mutex stateMutex;
+
+    // Reads the store file into the history (tile pixels straight into the pool unless skipped).
+    void LoadStore(bool skipTilePixels);
     // The common body of the two selection-change builders.
     std::int64_t RecordSelectionStep(const LayerRef& layer, const MaskRef& oldMask, const MaskRef& newMask,
                                      const MaskRef& targetMask, const std::shared_ptr<GPUContext>& context,
