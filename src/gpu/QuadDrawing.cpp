@@ -239,9 +239,7 @@ std::shared_ptr<GPUPixelShader> GPUResources::ShapeIntoMaskShader(std::int32_t o
 
 std::shared_ptr<GPUPixelShader> GPUResources::BasicPixelShader(std::string_view fileName) const {
     std::shared_ptr<GPUPixelShader> shader;
-    if (Hooks.FindPixelShader) {
-        shader = Hooks.FindPixelShader(*this, fileName);
-    } else if (Shaders) {
+    if (Shaders) {
         shader = Shaders->ByFile(fileName);
     }
     return shader && shader->IsLoaded() ? shader : nullptr;

@@ -77,7 +77,7 @@ class LayerStackViewsTest : public TextureHubTest {
         GPUResources& hub = Hub();
         hub.BasicShadersReady.exchange(true);
         hub.CompositingShadersReady.exchange(true);
-        hub.RenderTargetSize = {static_cast<float>(kTarget), static_cast<float>(kTarget)};
+        hub.Display().SetRenderTargetSize({static_cast<float>(kTarget), static_cast<float>(kTarget)});
         folder_ = platform::TemporaryFolder() /
                   ("views-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
