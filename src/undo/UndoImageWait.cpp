@@ -1,6 +1,6 @@
 #include "undo/UndoImageWait.h"
 
-#include <thread>
+#include <chrono>
 
 #include "layers/VirtualCPUGPUImage.h"
 
@@ -10,16 +10,9 @@ bool WaitForImageIdle(const std::shared_ptr<VirtualCPUGPUImage>& image, double s
     if (!image) {
         return true;
     }
-    // The image's state changes come from its own loads, saves and transfers,
-    // none of which signals; a short sleep between looks is the wait until it does.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (image->IsBusy()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    const auto deadline = ImageMutex::Clock::now() + std::chrono::duration_cast<ImageMutex::Clock::duration>(
+                                                         std::chrono::duration<double>(seconds));
+    return image->WaitUntilIdle(deadline);
 }
 
 }  // namespace tamborelle
