@@ -20,6 +20,11 @@ elseif(TAMBORELLE_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
 endif()
 
+# Every target sees the same mutex types, so the definition is global.
+if(TAMBORELLE_LOCK_CHECKS)
+  add_compile_definitions(TAMBORELLE_LOCK_CHECKS=1)
+endif()
+
 # Warnings as errors for our own targets only (not for third-party headers,
 # which are included as system headers).
 function(tamborelle_warnings target)
