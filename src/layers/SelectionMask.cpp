@@ -71,6 +71,7 @@ void SelectionMask::MakeImage(bool startBlank, bool isFull) {
     maskImage = VirtualCPUGPUImage::Create(width, height, startBlank, true, false, pixelFormat,
                                            RGBColorSpace{}, TARGBColor(fillOpacity, 0.0f, 0.0f, 0.0f),
                                            maskFolder, MakeFileName(pageId, maskId), gpuResources);
+    platform::SetLockLevel(maskImage->Mutex(), platform::LockLevel::MaskImage);
     std::lock_guard imageLock(maskImage->Mutex());
     maskImage->m_isOpaque = isFull;
 }

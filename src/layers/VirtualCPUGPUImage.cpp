@@ -108,8 +108,7 @@ std::shared_ptr<platform::GLTexture> VirtualCPUGPUImage::GetShaderResourceView()
 
 // ---- Waiting ----
 
-void VirtualCPUGPUImage::InternalSpinTilNotBusy(double seconds,
-                                                std::unique_lock<std::recursive_mutex>& lock) {
+void VirtualCPUGPUImage::InternalSpinTilNotBusy(double seconds, std::unique_lock<ImageMutex>& lock) {
     const auto start = std::chrono::steady_clock::now();
     while (IsBusy()) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -124,7 +123,7 @@ void VirtualCPUGPUImage::InternalSpinTilNotBusy(double seconds,
     }
 }
 
-std::unique_lock<std::recursive_mutex> VirtualCPUGPUImage::LockWhenIdle() {
+std::unique_lock<VirtualCPUGPUImage::ImageMutex> VirtualCPUGPUImage::LockWhenIdle() {
     for (;;) {
         std::unique_lock lock(m_mutex);
         if (!IsBusy()) {

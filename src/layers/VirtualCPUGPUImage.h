@@ -25,6 +25,7 @@
 #include "gpu/MatteDrawInputs.h"
 #include "layers/VirtualImage.h"
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle {
@@ -42,6 +43,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
     struct Passkey {};
 
   public:
+    using ImageMutex = platform::LeveledRecursiveMutex<platform::LockLevel::Image>;
+
     // m_ioState values.
     static constexpr std::int32_t kIOIdle = 0;
     static constexpr std::int32_t kIOLoading = 1;
@@ -151,7 +154,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // Waits (in 1 ms steps, at most seconds) for the image to become idle. The
     // caller's single hold of the image mutex (lock) is released while it sleeps,
     // so the awaited work can finish.
-    void InternalSpinTilNotBusy(double seconds, std::unique_lock<std::recursive_mutex>& lock);
+    void InternalSpinTilNotBusy(double seconds, std::unique_lock<ImageMutex>& lock);
 
     // ---- Pixel operations (wait at most 0.4 s for a busy image, then do nothing) ----
     bool GetColorAt(double x, double y, TARGBColor& out, const std::shared_ptr<GPUContext>& context);
@@ -373,7 +376,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::filesystem::path BackingFilePath() const;
     TContiguousWriteableImage* CPUImage() const { return m_cpuTexture.get(); }
     std::shared_ptr<GPUTexture2D> GPUTexture() const { return m_gpuTexture; }
-    std::recursive_mutex& Mutex() { return m_mutex; }
+    ImageMutex& Mutex() { return m_mutex; }
     std::int32_t Width() const { return m_width; }
     std::int32_t Height() const { return m_height; }
     GPUPixelFormat Format() const { return m_format; }
@@ -404,7 +407,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::shared_ptr<VirtualCPUGPUImage> Self();
     void Print(const char* text) const;
     // Waits without holding the image mutex until the image is idle, then returns holding it.
-    std::unique_lock<std::recursive_mutex> LockWhenIdle();
+    std::unique_lock<ImageMutex> LockWhenIdle();
     void CreateCPUTexture();
     void FillCPUCopy();
     void MakeBlankGPUCopy();
@@ -440,7 +443,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
                         const std::shared_ptr<GPUContext>& context, Copy&& copy);
     // Waits for the image to become idle without holding its mutex, then returns
     // holding it with the GPU copy current; null lock when it could not be made so.
-    std::unique_lock<std::recursive_mutex> LockForClone(const std::shared_ptr<GPUContext>& context);
+    std::unique_lock<ImageMutex> LockForClone(const std::shared_ptr<GPUContext>& context);
     // A new texture of rect's size cleared to the premultiplied fill colour.
     std::shared_ptr<GPUTexture2D> MakeClearedCloneOfRect(const LongRect& rect, GPUPixelFormat format,
                                                          bool mipMapped, const RGBColorSpace& colorSpace,
@@ -469,7 +472,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
 
     const std::int32_t m_width;
     const std::int32_t m_height;
-    mutable std::recursive_mutex m_mutex;
+    mutable ImageMutex m_mutex;
     std::shared_ptr<GPUTexture2D> m_gpuTexture;
     std::shared_ptr<GPUTexture2D> m_stagingTexture;
     std::shared_ptr<GPUResources> m_gpuResources;
@@ -484,7 +487,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     TARGBColor m_fillColor;
     const GPUPixelFormat m_format;
     RGBColorSpace m_colorSpace;
-    mutable std::recursive_mutex m_counterMutex;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::ImageCounter> m_counterMutex;
 };
 
 // Makes the CPU image class of a pixel format code (the colour and one-channel

@@ -185,7 +185,7 @@ bool VirtualCPUGPUImage::CompositeAffineImage(const std::shared_ptr<GPUTexture2D
 
 // ---- Clones ----
 
-std::unique_lock<std::recursive_mutex> VirtualCPUGPUImage::LockForClone(
+std::unique_lock<VirtualCPUGPUImage::ImageMutex> VirtualCPUGPUImage::LockForClone(
     const std::shared_ptr<GPUContext>& context) {
     std::unique_lock lock = LockWhenIdle();
     if (!BlockingWillWriteOnGPU(context) || !IsResidentOnGPU()) {

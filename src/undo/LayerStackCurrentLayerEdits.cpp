@@ -87,7 +87,7 @@ bool LayerStack::FillCurrentLayer_CaptureUndo(const TRGBColor& color, float alph
     // A load or read-back in flight needs the image mutex to finish, so the wait
     // lets go of it while it sleeps, and it ends: a page that stays busy is not
     // filled (the caller asks again later) rather than holding the stack for good.
-    const auto waitedIdle = [&](std::unique_lock<std::recursive_mutex>& imageLock) {
+    const auto waitedIdle = [&](std::unique_lock<VirtualCPUGPUImage::ImageMutex>& imageLock) {
         image->InternalSpinTilNotBusy(fillWaitSeconds, imageLock);
         return !image->IsBusy();
     };

@@ -18,6 +18,7 @@
 #include "core/color/RGBColorSpace.h"
 #include "core/image/GPUPixelFormat.h"
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 #include "undo/DirtyTileBitmap.h"
 #include "undo/UndoRecord.h"
@@ -213,15 +214,15 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
         const UndoStoreState s = StoreState();
         return s == UndoStoreState::Loading || s == UndoStoreState::Saving;
     }
-    std::recursive_mutex& Mutex() { return mutex; }
+    platform::LeveledRecursiveMutex<platform::LockLevel::UndoSupervisor>& Mutex() { return mutex; }
     const UndoTilePool& Pool() const { return pool; }
     std::uint64_t Depth() const { return depth; }
 
     // ---- Data ----
-    mutable std::recursive_mutex mutex;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::UndoSupervisor> mutex;
     std::atomic<std::int64_t> sequenceCounter{0};
     std::int32_t storeVersion = 0;
-    std::recursive_mutex stateMutex;
+    platform::LeveledRecursiveMutex<platform::LockLevel::UndoState> stateMutex;
     std::atomic<std::int32_t> storeState{0};
     std::atomic<std::int32_t> loadErrorCode{0};
     std::atomic<std::int32_t> saveErrorCode{0};

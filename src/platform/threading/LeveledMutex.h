@@ -57,8 +57,9 @@ class LockStep {
     LockStep& operator=(const LockStep&) = delete;
 };
 
-// A lockable `M` (std::mutex, std::recursive_mutex, ...) checked at `Level`.
-// Same size as `M`: the thread's held list identifies it by address.
+// A lockable `M` (std::mutex, std::recursive_mutex, ...) checked at `Level`,
+// or at the level SetLockLevel gives one instance (a mask's image sits above the
+// layer images, though both are images).
 template <LockLevel Level, typename M>
 class Leveled {
   public:
@@ -71,25 +72,30 @@ class Leveled {
     Leveled& operator=(const Leveled&) = delete;
 
     void lock() {
-        lockcheck::BeforeAcquire(this, Level, kRecursive, Acquire::Blocking);
+        lockcheck::BeforeAcquire(this, level_, kRecursive, Acquire::Blocking);
         mutex_.lock();
-        lockcheck::Acquired(this, Level);
+        lockcheck::Acquired(this, level_);
     }
     bool try_lock() {
-        lockcheck::BeforeAcquire(this, Level, kRecursive, Acquire::Try);
+        lockcheck::BeforeAcquire(this, level_, kRecursive, Acquire::Try);
         if (!mutex_.try_lock()) {
             return false;
         }
-        lockcheck::Acquired(this, Level);
+        lockcheck::Acquired(this, level_);
         return true;
     }
     void unlock() {
-        lockcheck::Released(this, Level);
+        lockcheck::Released(this, level_);
         mutex_.unlock();
     }
 
+    LockLevel Level() const noexcept { return level_; }
+    // Before the mutex is first used.
+    friend void SetLockLevel(Leveled& mutex, LockLevel level) noexcept { mutex.level_ = level; }
+
   private:
     M mutex_;
+    LockLevel level_ = Level;
 };
 
 #else
@@ -107,13 +113,17 @@ using Leveled = M;
 
 #endif
 
+// Gives one mutex instance its own level (no-op for unleveled mutexes and
+// without the checks).
+template <typename M>
+void SetLockLevel(M&, LockLevel) noexcept {}
+
 template <LockLevel Level>
 using LeveledMutex = Leveled<Level, std::mutex>;
 template <LockLevel Level>
 using LeveledRecursiveMutex = Leveled<Level, std::recursive_mutex>;
 
-static_assert(sizeof(LeveledMutex<LockLevel::Image>) == sizeof(std::mutex));
-static_assert(sizeof(LeveledRecursiveMutex<LockLevel::Image>) == sizeof(std::recursive_mutex));
+static_assert(kLockChecks || std::is_same_v<LeveledMutex<LockLevel::Image>, std::mutex>);
 static_assert(kLockChecks || std::is_same_v<LeveledRecursiveMutex<LockLevel::Image>, std::recursive_mutex>);
 
 // The level of a lockable type, when it has one (Leveled, or a class that declares

@@ -36,6 +36,8 @@ std::string_view LockLevelName(LockLevel level) noexcept {
             return "selection mask lock";
         case LockLevel::Image:
             return "image lock";
+        case LockLevel::MaskImage:
+            return "mask image lock";
         case LockLevel::ImageCounter:
             return "image counter lock";
         case LockLevel::CPUTexture:
@@ -48,14 +50,19 @@ std::string_view LockLevelName(LockLevel level) noexcept {
 
 namespace {
 
-constexpr std::array<std::pair<LockLevel, LockLevel>, 7> kTakenTogether{{
+constexpr std::array<std::pair<LockLevel, LockLevel>, 12> kTakenTogether{{
     {LockLevel::Renderer, LockLevel::GPUDevice},
     {LockLevel::GPUDevice, LockLevel::TextureCache},
     {LockLevel::GPUDevice, LockLevel::Journal},
     {LockLevel::GPUDevice, LockLevel::Image},
+    {LockLevel::GPUDevice, LockLevel::MaskImage},
+    {LockLevel::Layer, LockLevel::Layer},
     {LockLevel::UndoSupervisor, LockLevel::UndoState},
     {LockLevel::Image, LockLevel::Image},
+    {LockLevel::Image, LockLevel::MaskImage},
+    {LockLevel::MaskImage, LockLevel::MaskImage},
     {LockLevel::Image, LockLevel::ImageCounter},
+    {LockLevel::MaskImage, LockLevel::ImageCounter},
 }};
 
 }  // namespace

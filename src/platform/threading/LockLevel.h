@@ -20,10 +20,11 @@ enum class LockLevel : std::uint16_t {
     LayerStack = 700,      // LayerStack::mutex
     UndoSupervisor = 720,  // UndoSupervisor::mutex (the records of one page)
     UndoState = 730,       // UndoSupervisor::stateMutex (save state); taken together with the records
-    Layer = 800,           // PixelLayer::LayerMutex
-    SelectionMask = 820,   // SelectionMask::mutex
-    Image = 900,           // VirtualCPUGPUImage::m_mutex; two images may be taken together
-    ImageCounter = 910,    // VirtualCPUGPUImage::m_counterMutex; taken together with its image
+    Layer = 800,           // PixelLayer::LayerMutex; two layers may be taken together
+    Image = 900,           // VirtualCPUGPUImage::m_mutex of layers and composites; two may be taken together
+    SelectionMask = 920,   // SelectionMask::mutex
+    MaskImage = 930,       // the m_mutex of a selection mask's image
+    ImageCounter = 940,    // VirtualCPUGPUImage::m_counterMutex; taken together with its image
     CPUTexture = 950,      // GPUCPUTexture1D/2D CPU copies
     QuadVertexRing = 960,  // the hub's ring of quad vertex buffers
 };

@@ -15,7 +15,7 @@ class TwoLock {
   public:
     TwoLock(A& a, B& b) : a_(a, std::defer_lock), b_(b, std::defer_lock) {
         if constexpr (HasLockLevel<A> && HasLockLevel<B>) {
-            LockStep step(A::kLockLevel, B::kLockLevel);
+            LockStep step(LevelOf(a), LevelOf(b));
             std::lock(a_, b_);
         } else {
             std::lock(a_, b_);
@@ -33,6 +33,15 @@ class TwoLock {
     }
 
   private:
+    template <typename M>
+    static LockLevel LevelOf(const M& mutex) {
+        if constexpr (requires { mutex.Level(); }) {
+            return mutex.Level();
+        } else {
+            return M::kLockLevel;
+        }
+    }
+
     std::unique_lock<A> a_;
     std::unique_lock<B> b_;
 };

@@ -109,6 +109,13 @@ TEST_F(LockLevelDeathTest, OutOfOrderAcquisitionsAbortNamingBothLocks) {
              }
          },
          "taking the image lock .* while holding the quad vertex ring lock"},
+        {"an instance's own level counts",
+         [](Locks& l) {
+             SetLockLevel(l.otherImage, LockLevel::MaskImage);
+             std::lock_guard mask(l.otherImage);
+             std::lock_guard image(l.image);
+         },
+         "taking the image lock \\(level 900\\) while holding the mask image lock \\(level 930\\)"},
         {"releasing a lock not held", [](Locks& l) { l.ring.unlock(); },
          "releasing the quad vertex ring lock .* that this thread does not hold"},
     };
@@ -148,6 +155,9 @@ TEST(LockLevelTest, InOrderAcquisitionsThroughTheStandardLockTypes) {
     // Once released, a lower lock may be taken again.
     std::lock_guard layer(l.layer);
     std::lock_guard image(l.image);
+    // An image given the mask image level comes after a layer image of the same type.
+    SetLockLevel(l.otherImage, LockLevel::MaskImage);
+    std::lock_guard mask(l.otherImage);
 }
 
 TEST(LockLevelTest, RecursiveReentryUnderHigherLocksIsAllowed) {
