@@ -57,13 +57,13 @@ class LockStep {
     LockStep& operator=(const LockStep&) = delete;
 };
 
-// A lockable `M` (std::mutex, std::recursive_mutex, ...) checked at `Level`,
+// A lockable `M` (std::mutex, std::recursive_mutex, ...) checked at `DefaultLevel`,
 // or at the level SetLockLevel gives one instance (a mask's image sits above the
 // layer images, though both are images).
-template <LockLevel Level, typename M>
+template <LockLevel DefaultLevel, typename M>
 class Leveled {
   public:
-    static constexpr LockLevel kLockLevel = Level;
+    static constexpr LockLevel kLockLevel = DefaultLevel;
     static constexpr bool kRecursive =
         std::is_same_v<M, std::recursive_mutex> || std::is_same_v<M, std::recursive_timed_mutex>;
 
@@ -95,7 +95,7 @@ class Leveled {
 
   private:
     M mutex_;
-    LockLevel level_ = Level;
+    LockLevel level_ = DefaultLevel;
 };
 
 #else

@@ -85,7 +85,7 @@ TEST_F(LockLevelDeathTest, OutOfOrderAcquisitionsAbortNamingBothLocks) {
                  l.counter.unlock();
              }
          },
-         "taking the image counter lock \\(level 910\\) again while holding it"},
+         "taking the image counter lock \\(level 940\\) again while holding it"},
         {"pair not declared as taken together", [](Locks& l) { TwoLock both(l.stack, l.layer); },
          "taking the layer-stack lock .* and the layer lock .* together, but they are not declared"},
         {"declared pair under a higher lock",
