@@ -1,0 +1,89 @@
+// Turns the canvas window's Qt tablet, touch and mouse events into plain
+// pointer events: positions in DIP, microsecond timestamps, pressure, tilt,
+// twist, barrel pressure, hover, eraser end, contact rectangle, buttons and
+// modifiers, with devices described by kind, integration, size and
+// capabilities. Event compression is off, and the moves of one event-loop turn
+// are delivered per pointer as one batch of intermediate points.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/input/PlatformPointer.h"
+
+class QInputDevice;
+class QMouseEvent;
+class QTabletEvent;
+class QTouchEvent;
+
+namespace tamborelle::platform {
+
+class QtPointerAdapter final : public QObject {
+  public:
+    // The adapter watches window (through an application event filter, since
+    // tablet proximity goes to the application) and delivers to sink, which
+    // must outlive it.
+    QtPointerAdapter(QWindow& window, PlatformPointerSink& sink);
+    ~QtPointerAdapter() override;
+    QtPointerAdapter(const QtPointerAdapter&) = delete;
+    QtPointerAdapter& operator=(const QtPointerAdapter&) = delete;
+
+    // Delivers the buffered moves now (otherwise done once per event-loop turn).
+    void FlushMoves();
+
+    // The device record of a Qt input device.
+    static PlatformPointerDevice DescribeDevice(const QInputDevice& device);
+
+    static constexpr std::uint32_t kMousePointerId = 1;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct PendingMoves {
+        PlatformPointerPoints points;
+    };
+
+    bool HandleTablet(QTabletEvent& event);
+    bool HandleTouch(QTouchEvent& event);
+    bool HandleMouse(QMouseEvent& event);
+    void LoseCapture();
+
+    std::shared_ptr<const PlatformPointerDevice> DeviceRecord(const QInputDevice* device);
+    std::uint32_t NewPointerId();
+    void Deliver(PlatformPointerEventType type, const PlatformPointerPoint& point);
+    void QueueMove(const PlatformPointerPoint& point);
+    void FlushMovesOf(std::uint32_t pointerId);
+
+    QPointer<QWindow> window_;
+    PlatformPointerSink& sink_;
+    std::uint32_t nextPointerId_ = kMousePointerId + 1;
+    // Pen tools in range: (device, eraser end) to pointer id.
+    std::map<std::pair<const QInputDevice*, bool>, std::uint32_t> penIds_;
+    // Touch contacts: (device, Qt point id) to pointer id.
+    std::map<std::pair<const QInputDevice*, int>, std::uint32_t> touchIds_;
+    std::map<const QInputDevice*, std::shared_ptr<const PlatformPointerDevice>> devices_;
+    // Pointers in contact, with their last point: capture loss ends them.
+    std::map<std::uint32_t, PlatformPointerPoint> inContact_;
+    std::map<std::uint32_t, PendingMoves> pending_;
+    // Pens with a button (tip or barrel) down.
+    std::set<std::uint32_t> penButtonsDown_;
+    bool flushQueued_ = false;
+    bool mouseInside_ = false;
+};
+
+// The attached devices, from Qt's device list.
+class QtPointerDeviceSource final : public PlatformPointerDeviceSource {
+  public:
+    std::vector<PlatformPointerDevice> GetPointerDevices() const override;
+    bool KeyboardPresent() const override;
+};
+
+}  // namespace tamborelle::platform

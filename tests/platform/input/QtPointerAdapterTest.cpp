@@ -1,0 +1,294 @@
+// The Qt pointer adapter, fed hand-made tablet, touch, mouse and focus events
+// on the offscreen platform.
+#include "platform/input/qt/QtPointerAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/private/qeventpoint_p.h>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTabletEvent>
+#include <QTouchEvent>
+#include <QWindow>
+#include <cstdlib>
+
+namespace tamborelle::platform {
+namespace {
+
+QGuiApplication& App() {
+    static int argc = 1;
+    static char name[] = "platform_input_tests";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+class Recorder final : public PlatformPointerSink {
+  public:
+    void OnPointerEvent(const PlatformPointerEvent& e) override { events.push_back(e); }
+    std::vector<PlatformPointerEvent> events;
+};
+
+using T = PlatformPointerEventType;
+
+class QtPointerAdapterTest : public testing::Test {
+  protected:
+    QtPointerAdapterTest()
+        : app(App()),
+          pen("pen", 101, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+              QInputDevice::Capability::Position | QInputDevice::Capability::Pressure |
+                  QInputDevice::Capability::XTilt | QInputDevice::Capability::YTilt |
+                  QInputDevice::Capability::Rotation | QInputDevice::Capability::Hover,
+              1, 3),
+          eraser("eraser", 101, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser,
+                 QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3),
+          touch("touch", 102, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                QInputDevice::Capability::Position | QInputDevice::Capability::Area, 10, 0),
+          mouse("mouse", 103, QInputDevice::DeviceType::Mouse, QPointingDevice::PointerType::Generic,
+                QInputDevice::Capability::Position, 1, 3) {}
+
+    void Tablet(QEvent::Type type, const QPointingDevice& device, QPointF at, qreal pressure,
+                Qt::MouseButtons buttons, quint64 ms, qreal rotation = 0,
+                Qt::MouseButton button = Qt::LeftButton) {
+        QTabletEvent e(type, &device, at, at, pressure, 30.0f, -10.0f, 0.0f, rotation, 0.0f,
+                       Qt::ShiftModifier, button, buttons);
+        e.setTimestamp(ms);
+        QObject* target = (type == QEvent::TabletEnterProximity || type == QEvent::TabletLeaveProximity)
+                              ? static_cast<QObject*>(QCoreApplication::instance())
+                              : static_cast<QObject*>(&window);
+        QCoreApplication::sendEvent(target, &e);
+    }
+
+    void Touch(QEvent::Type type, const std::vector<std::tuple<int, QEventPoint::State, QPointF>>& contacts,
+               quint64 ms) {
+        QList<QEventPoint> points;
+        for (const auto& [id, state, at] : contacts) {
+            QEventPoint p = QMutableEventPoint::withTimeStamp(ms, id, state, at, at, at);
+            QMutableEventPoint::setEllipseDiameters(p, QSizeF(8, 6));
+            QMutableEventPoint::setPressure(p, 0.7);
+            points.push_back(p);
+        }
+        QTouchEvent e(type, &touch, Qt::NoModifier, points);
+        e.setTimestamp(ms);
+        QCoreApplication::sendEvent(&window, &e);
+    }
+
+    void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons, quint64 ms,
+               const QPointingDevice* device = nullptr) {
+        QMouseEvent e(type, at, at, at, button, buttons, Qt::ControlModifier, device ? device : &mouse);
+        e.setTimestamp(ms);
+        QCoreApplication::sendEvent(&window, &e);
+    }
+
+    QGuiApplication& app;  // before every Qt object of the fixture
+    QPointingDevice pen;
+    QPointingDevice eraser;
+    QPointingDevice touch;
+    QPointingDevice mouse;
+    QWindow window;
+    Recorder sink;
+};
+
+TEST_F(QtPointerAdapterTest, TurnsOffCompressionAndSynthesizedMouseEvents) {
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, true);
+    QtPointerAdapter adapter(window, sink);
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressTabletEvents));
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_SynthesizeMouseForUnhandledTabletEvents));
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents));
+}
+
+TEST_F(QtPointerAdapterTest, PenStrokeFromProximityToProximity) {
+    QtPointerAdapter adapter(window, sink);
+    Tablet(QEvent::TabletEnterProximity, pen, {0, 0}, 0, Qt::NoButton, 1);
+    Tablet(QEvent::TabletMove, pen, {5, 5}, 0, Qt::NoButton, 2);  // hover
+    Tablet(QEvent::TabletPress, pen, {10, 20}, 0.5, Qt::LeftButton, 3, -90);
+    Tablet(QEvent::TabletMove, pen, {11, 20}, 0.6, Qt::LeftButton, 4);
+    Tablet(QEvent::TabletMove, pen, {12, 21}, 0.7, Qt::LeftButton, 5);
+    Tablet(QEvent::TabletMove, pen, {13, 22}, 0.8, Qt::LeftButton, 6);
+    EXPECT_EQ(sink.events.size(), 3u);  // the moves wait for the event loop
+    QCoreApplication::processEvents();
+    Tablet(QEvent::TabletRelease, pen, {13, 22}, 0.0, Qt::NoButton, 7);
+    Tablet(QEvent::TabletLeaveProximity, pen, {13, 22}, 0.0, Qt::NoButton, 8);
+
+    const auto& ev = sink.events;
+    ASSERT_EQ(ev.size(), 6u);
+    const T kinds[] = {T::Entered, T::Moved, T::Pressed, T::Moved, T::Released, T::Exited};
+    for (std::size_t i = 0; i < ev.size(); ++i) {
+        EXPECT_EQ(ev[i].type, kinds[i]) << i;
+        EXPECT_EQ(ev[i].point.pointerId, ev[0].point.pointerId);
+    }
+    EXPECT_NE(ev[0].point.pointerId, QtPointerAdapter::kMousePointerId);
+    EXPECT_TRUE(ev[0].point.isInRange);
+    EXPECT_FALSE(ev[1].point.isInContact);  // the hover before the press
+
+    const PlatformPointerPoint& press = ev[2].point;
+    EXPECT_EQ(press.x, 10.0);
+    EXPECT_EQ(press.y, 20.0);
+    EXPECT_EQ(press.timestamp, 3000u);
+    EXPECT_FLOAT_EQ(press.pressure, 0.5f);
+    EXPECT_FLOAT_EQ(press.xTilt, 30.0f);
+    EXPECT_FLOAT_EQ(press.yTilt, -10.0f);
+    EXPECT_FLOAT_EQ(press.twist, 270.0f);
+    EXPECT_TRUE(press.isInContact);
+    EXPECT_TRUE(press.isLeftButtonPressed);
+    EXPECT_TRUE(press.shift);
+    EXPECT_FALSE(press.isEraser);
+    ASSERT_NE(press.device, nullptr);
+    EXPECT_EQ(press.device->type, PointerDeviceType::Pen);
+    EXPECT_TRUE(press.device->hasPressure && press.device->hasXTilt && press.device->hasYTilt);
+    EXPECT_TRUE(press.device->hasTwist);
+
+    // Three moves, one batch, oldest first, the newest as the event's point.
+    ASSERT_NE(ev[3].intermediatePoints, nullptr);
+    const auto& batch = *ev[3].intermediatePoints;
+    ASSERT_EQ(batch.size(), 3u);
+    EXPECT_EQ(batch[0].x, 11.0);
+    EXPECT_EQ(batch[2].x, 13.0);
+    EXPECT_EQ(ev[3].point.x, 13.0);
+    EXPECT_FLOAT_EQ(ev[3].point.pressure, 0.8f);
+    EXPECT_TRUE(ev[3].point.isInContact);
+
+    EXPECT_FALSE(ev[4].point.isInContact);
+    EXPECT_FALSE(ev[5].point.isInRange);
+
+    // Back in range: a new pointer id.
+    Tablet(QEvent::TabletEnterProximity, pen, {0, 0}, 0, Qt::NoButton, 9);
+    EXPECT_NE(sink.events.back().point.pointerId, ev[0].point.pointerId);
+}
+
+TEST_F(QtPointerAdapterTest, EraserEndIsItsOwnPointer) {
+    QtPointerAdapter adapter(window, sink);
+    Tablet(QEvent::TabletPress, pen, {1, 1}, 0.5, Qt::LeftButton, 1);
+    Tablet(QEvent::TabletPress, eraser, {2, 2}, 0.5, Qt::LeftButton, 2);
+    ASSERT_EQ(sink.events.size(), 2u);
+    EXPECT_FALSE(sink.events[0].point.isEraser);
+    EXPECT_TRUE(sink.events[1].point.isEraser);
+    EXPECT_NE(sink.events[0].point.pointerId, sink.events[1].point.pointerId);
+}
+
+TEST_F(QtPointerAdapterTest, BarrelButtonsWhileTheTipIsDownAreMoves) {
+    QtPointerAdapter adapter(window, sink);
+    Tablet(QEvent::TabletPress, pen, {1, 1}, 0.5, Qt::LeftButton, 1);
+    Tablet(QEvent::TabletPress, pen, {1, 1}, 0.5, Qt::LeftButton | Qt::RightButton, 2, 0, Qt::RightButton);
+    Tablet(QEvent::TabletRelease, pen, {1, 1}, 0.5, Qt::LeftButton, 3, 0, Qt::RightButton);
+    Tablet(QEvent::TabletRelease, pen, {1, 1}, 0.0, Qt::NoButton, 4);
+    const auto& ev = sink.events;
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].type, T::Pressed);
+    EXPECT_EQ(ev[1].type, T::Moved);
+    ASSERT_EQ(ev[1].intermediatePoints->size(), 2u);
+    EXPECT_TRUE((*ev[1].intermediatePoints)[0].isRightButtonPressed);
+    EXPECT_TRUE((*ev[1].intermediatePoints)[1].isInContact);
+    EXPECT_EQ(ev[2].type, T::Released);
+    EXPECT_FALSE(ev[2].point.isInContact);
+}
+
+TEST_F(QtPointerAdapterTest, TouchContactsGetIdsRectanglesAndLeaveAfterTheirRelease) {
+    QtPointerAdapter adapter(window, sink);
+    Touch(QEvent::TouchBegin, {{0, QEventPoint::State::Pressed, {50, 60}}}, 10);
+    Touch(QEvent::TouchUpdate,
+          {{0, QEventPoint::State::Updated, {52, 60}}, {1, QEventPoint::State::Pressed, {200, 10}}}, 11);
+    Touch(QEvent::TouchUpdate,
+          {{0, QEventPoint::State::Updated, {54, 60}}, {1, QEventPoint::State::Stationary, {200, 10}}}, 12);
+    QCoreApplication::processEvents();
+    Touch(QEvent::TouchEnd,
+          {{0, QEventPoint::State::Released, {54, 60}}, {1, QEventPoint::State::Released, {200, 10}}}, 13);
+
+    const auto& ev = sink.events;
+    ASSERT_EQ(ev.size(), 7u);
+    const std::uint32_t first = ev[0].point.pointerId;
+    EXPECT_EQ(ev[0].type, T::Pressed);
+    EXPECT_EQ(ev[0].point.device->type, PointerDeviceType::Touch);
+    EXPECT_TRUE(ev[0].point.device->isIntegrated);
+    EXPECT_EQ(ev[0].point.device->maxContacts, 10u);
+    EXPECT_DOUBLE_EQ(ev[0].point.contactRect.x, 46.0);
+    EXPECT_DOUBLE_EQ(ev[0].point.contactRect.y, 57.0);
+    EXPECT_DOUBLE_EQ(ev[0].point.contactRect.width, 8.0);
+    EXPECT_FLOAT_EQ(ev[0].point.pressure, 0.7f);
+    EXPECT_EQ(ev[1].type, T::Pressed);
+    const std::uint32_t second = ev[1].point.pointerId;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(ev[2].type, T::Moved);
+    EXPECT_EQ(ev[2].point.pointerId, first);
+    ASSERT_EQ(ev[2].intermediatePoints->size(), 2u);
+    EXPECT_EQ(ev[2].point.x, 54.0);
+    EXPECT_EQ(ev[3].type, T::Released);
+    EXPECT_EQ(ev[4].type, T::Exited);
+    EXPECT_EQ(ev[4].point.pointerId, first);
+    EXPECT_EQ(ev[5].type, T::Released);
+    EXPECT_EQ(ev[6].type, T::Exited);
+    EXPECT_EQ(ev[6].point.pointerId, second);
+
+    // The same Qt contact id later is a new pointer; a cancel ends every contact.
+    Touch(QEvent::TouchBegin, {{0, QEventPoint::State::Pressed, {5, 5}}}, 20);
+    EXPECT_NE(sink.events.back().point.pointerId, first);
+    Touch(QEvent::TouchCancel, {}, 21);
+    EXPECT_EQ(sink.events.back().type, T::Canceled);
+    EXPECT_FALSE(sink.events.back().point.isInContact);
+}
+
+TEST_F(QtPointerAdapterTest, MouseButtonsPressOnceAndReleaseAtTheLast) {
+    QtPointerAdapter adapter(window, sink);
+    Mouse(QEvent::MouseButtonPress, {3, 4}, Qt::LeftButton, Qt::LeftButton, 1);
+    Mouse(QEvent::MouseButtonPress, {3, 4}, Qt::RightButton, Qt::LeftButton | Qt::RightButton, 2);
+    Mouse(QEvent::MouseMove, {6, 4}, Qt::NoButton, Qt::LeftButton | Qt::RightButton, 3);
+    Mouse(QEvent::MouseButtonRelease, {6, 4}, Qt::RightButton, Qt::LeftButton, 4);
+    Mouse(QEvent::MouseButtonRelease, {6, 4}, Qt::LeftButton, Qt::NoButton, 5);
+    // A mouse event made from a touch is not the mouse.
+    Mouse(QEvent::MouseButtonPress, {9, 9}, Qt::LeftButton, Qt::LeftButton, 6, &touch);
+
+    const auto& ev = sink.events;
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].type, T::Pressed);
+    EXPECT_EQ(ev[0].point.pointerId, QtPointerAdapter::kMousePointerId);
+    EXPECT_TRUE(ev[0].point.control);
+    EXPECT_EQ(ev[1].type, T::Moved);
+    ASSERT_EQ(ev[1].intermediatePoints->size(), 3u);
+    EXPECT_TRUE((*ev[1].intermediatePoints)[0].isRightButtonPressed);
+    EXPECT_FALSE((*ev[1].intermediatePoints)[2].isRightButtonPressed);
+    EXPECT_EQ(ev[2].type, T::Released);
+    EXPECT_FALSE(ev[2].point.isInContact);
+    EXPECT_EQ(ev[2].point.device->type, PointerDeviceType::Mouse);
+}
+
+TEST_F(QtPointerAdapterTest, FocusLossEndsEveryPointerInContact) {
+    QtPointerAdapter adapter(window, sink);
+    Tablet(QEvent::TabletPress, pen, {1, 1}, 0.5, Qt::LeftButton, 1);
+    Tablet(QEvent::TabletMove, pen, {2, 1}, 0.5, Qt::LeftButton, 2);
+    Mouse(QEvent::MouseMove, {7, 7}, Qt::NoButton, Qt::NoButton, 3);  // hovering: keeps going
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(&window, &focusOut);
+
+    const auto& ev = sink.events;
+    ASSERT_EQ(ev.size(), 4u);
+    EXPECT_EQ(ev[0].type, T::Pressed);
+    EXPECT_EQ(ev[1].type, T::Moved);  // the buffered moves first
+    EXPECT_EQ(ev[3].type, T::CaptureLost);
+    EXPECT_EQ(ev[3].point.pointerId, ev[0].point.pointerId);
+    EXPECT_FALSE(ev[3].point.isInContact);
+    EXPECT_EQ(ev[3].point.x, 2.0);
+
+    // Nothing is left to lose.
+    QCoreApplication::sendEvent(&window, &focusOut);
+    EXPECT_EQ(sink.events.size(), 4u);
+}
+
+TEST_F(QtPointerAdapterTest, EventsOfOtherObjectsAreLeftAlone) {
+    QtPointerAdapter adapter(window, sink);
+    QWindow other;
+    QMouseEvent e(QEvent::MouseButtonPress, {1, 1}, {1, 1}, {1, 1}, Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier, &mouse);
+    QCoreApplication::sendEvent(&other, &e);
+    EXPECT_TRUE(sink.events.empty());
+}
+
+}  // namespace
+}  // namespace tamborelle::platform
