@@ -110,7 +110,7 @@ open(sys.argv[2], 'wb').write(data)
 PY
 
 for f in *.png *.jpg *.tif *.gif *.bmp; do
-  case $f in bomb* | *-short.tif) continue ;; esac
+  case $f in bomb* | *-short.tif | gif-screen.gif) continue ;; esac
   im "$f[0]" -auto-orient -depth 16 rgba:"${f%.*}.rgba16"
 done
 # Compressed strips that end early in files whose sizes and offsets all agree:
@@ -153,6 +153,10 @@ open('bomb.bmp', 'wb').write(bmp + b'\0' * 64)
 gif = b'GIF89a' + struct.pack('<HHBBB', 65535, 65535, 0x80, 0, 0) + b'\0\0\0\xff\xff\xff'
 gif += b',' + struct.pack('<HHHHB', 0, 0, 65535, 65535, 0) + b'\x02\x02\x44\x01\x00;'
 open('bomb.gif', 'wb').write(gif)
+# A 4096 x 4096 screen with one black pixel drawn at its corner, the rest transparent.
+gif = b'GIF89a' + struct.pack('<HHBBB', 4096, 4096, 0x80, 0, 0) + b'\0\0\0\xff\xff\xff'
+gif += b',' + struct.pack('<HHHHB', 0, 0, 1, 1, 0) + b'\x02\x02\x44\x01\x00;'
+open('gif-screen.gif', 'wb').write(gif)
 entries = [(256, 4, 1, 60000), (257, 4, 1, 60000), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1),
            (273, 4, 1, 8), (277, 3, 1, 1), (278, 4, 1, 60000), (279, 4, 1, 16)]
 ifd = struct.pack('<H', len(entries)) + b''.join(struct.pack('<HHII', t, k, n, v) for t, k, n, v in entries) + b'\0\0\0\0'
