@@ -1,0 +1,21 @@
+// The presets every brush tool starts with: 35 presets in nine families, one
+// family a brush tool type, built fresh on each call.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "brushes/PaintSpec.h"
+#include "tools/ToolType.h"
+
+namespace tamborelle {
+
+// The family's presets in order; empty for a type that is not a brush tool.
+std::vector<std::shared_ptr<PaintSpec>> BuildBuiltInPresets(ToolType family);
+
+// The brush tool types in tool-list order.
+inline constexpr ToolType kBrushFamilies[] = {ToolType::Eraser, ToolType::Brush,  ToolType::Airbrush,
+                                              ToolType::Pencil, ToolType::Marker, ToolType::Pen,
+                                              ToolType::Nib,    ToolType::Chalk,  ToolType::Blender};
+
+}  // namespace tamborelle
