@@ -1,5 +1,7 @@
 #include "tools/BuiltInBrushPresets.h"
 
+#include "brushes/BrushToolTypes.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -495,6 +497,24 @@ std::vector<std::shared_ptr<PaintSpec>> BuildBuiltInPresets(ToolType family) {
         }
     }
     return presets;
+}
+
+std::shared_ptr<PaintSpecPresets> BuildBuiltInPresetSet() {
+    auto set = std::make_shared<PaintSpecPresets>();
+    set->Append = false;
+    for (ToolType family : kBrushFamilies) {
+        ToolPresetList list;
+        list.Presets = BuildBuiltInPresets(family);
+        list.ToolType = ToIndex(family);
+        set->Lists.push_back(std::move(list));
+    }
+    for (std::uint32_t type : {BrushToolType::kTouch, BrushToolType::kEraserButton}) {
+        ToolPresetList list;
+        list.Presets.push_back(BuildBuiltInPresets(ToolType::Eraser).front()->Clone(false));
+        list.ToolType = type;
+        set->Lists.push_back(std::move(list));
+    }
+    return set;
 }
 
 }  // namespace tamborelle

@@ -88,6 +88,8 @@ class ToolStateBroker {
     // Applies the oldest queued import; toasts reports a failure.
     bool ImportPendingPresets(BrushPresetToasts* toasts);
     void InstallPresets(const PaintSpecPresets& presets, bool skipTouchAndEraser);
+    // Installs the packaged default presets through the store's installer.
+    void RestoreDefaultPresets(BrushPresetStore& store);
 
     // Fields of the state, read by the viewer and the canvas views.
     std::uint32_t CurrentPosition() const { return currentTool_; }

@@ -301,4 +301,9 @@ void ToolStateBroker::InstallPresets(const PaintSpecPresets& presets, bool skipT
     }
 }
 
+void ToolStateBroker::RestoreDefaultPresets(BrushPresetStore& store) {
+    // A failed load is reported by the store; the tools keep what they had.
+    store.InstallDefaultBrushPresetsAsync(false);
+}
+
 }  // namespace tamborelle

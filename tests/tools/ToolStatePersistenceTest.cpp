@@ -8,6 +8,7 @@
 
 #include "ToolFakes.h"
 #include "platform/storage/StorageFaults.h"
+#include "tools/BuiltInBrushPresets.h"
 #include "tools/PreferencesXml.h"
 #include "tools/ToolPresetInstaller.h"
 #include "tools/ToolStateBroker.h"
@@ -324,6 +325,34 @@ TEST_F(PersistenceTest, InstallingThroughTheStoresInstaller) {
     installer.ThreadSafeSetToolsFromPresets(set, true);
     posted[1]();
     EXPECT_EQ(broker->FingerUsePaintSpec()->Name, u"finger");
+}
+
+TEST_F(PersistenceTest, RestoringTheFactoryArchiveGivesTheBuiltInPresets) {
+    const auto bytes = BrushPresetArchive::WriteToBytes(*BuildBuiltInPresetSet(), BrushArchivePurpose::Save);
+    std::filesystem::create_directories(folder / "package" / "cannedpresets");
+    std::ofstream(folder / "package" / "cannedpresets" / "defaultpresets.azb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    auto broker = MakeBroker();
+    // Presets the user changed since the start.
+    for (std::uint32_t position : {0u, 1u, 13u}) {
+        broker->ToolAt(position)->SetPresets({std::make_shared<PaintSpec>()});
+    }
+    ToolPresetInstaller installer(*broker, viewer);
+    BrushPresetStore store({folder, folder / "package", &installer, nullptr, nullptr, nullptr});
+    broker->RestoreDefaultPresets(store);
+
+    auto fresh = MakeBroker();
+    for (ToolType family : kBrushFamilies) {
+        const auto& restored = broker->ToolAt(ToIndex(family));
+        const auto& expected = fresh->ToolAt(ToIndex(family));
+        ASSERT_EQ(restored->GetPresetCount(), expected->GetPresetCount()) << ToIndex(family);
+        for (std::size_t i = 0; i < expected->GetPresetCount(); ++i) {
+            EXPECT_EQ(restored->GetPreset(i)->Name, expected->GetPreset(i)->Name);
+            EXPECT_FLOAT_EQ(restored->GetPreset(i)->Shape->Diameter, expected->GetPreset(i)->Shape->Diameter);
+        }
+    }
+    EXPECT_EQ(broker->FingerUsePaintSpec()->Name, u"Hard Tapering Eraser");
 }
 
 }  // namespace
