@@ -367,12 +367,19 @@ bool VirtualCPUGPUImage::DrawMaskShape(const std::shared_ptr<GPUTexture2D>& prev
                                            flagC, ctx));
         const DoublePoint centre{(shapeRect.left + shapeRect.right) / 2.0,
                                  (shapeRect.top + shapeRect.bottom) / 2.0};
-        BindConstants(
-            ctx, 1,
-            PrepareShapeMaskConstants(hub, shapeKind, centre, {double(shapeRect.left), double(shapeRect.top)},
-                                      {double(shapeRect.right), double(shapeRect.bottom)},
-                                      {double(m_width), double(m_height)}, {0.0, 0.0}, 1.0f, edgeValue, 0.0f,
-                                      rectangleFlag, ctx));
+        BindConstants(ctx, 1,
+                      PrepareShapeMaskConstants(hub,
+                                                {shapeKind,
+                                                 centre,
+                                                 {double(shapeRect.left), double(shapeRect.top)},
+                                                 {double(shapeRect.right), double(shapeRect.bottom)},
+                                                 {double(m_width), double(m_height)},
+                                                 {0.0, 0.0},
+                                                 1.0f,
+                                                 edgeValue,
+                                                 0.0f,
+                                                 rectangleFlag},
+                                                ctx));
         ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
         if (merge) {
             BindTexture(ctx, 0, previousMask);

@@ -18,7 +18,9 @@ bool VirtualCPUGPUImage::GetColorAt(double x, double y, TARGBColor& out,
                                     const std::shared_ptr<GPUContext>& context) {
     return Guarded("GetColorAt", [&] {
         InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
-        if (!m_cpuTexture) {
+        // While an open edit keeps the CPU copy as the picture before it, that copy
+        // is not what the image shows: no colour rather than a stale one.
+        if (!IsResidentOnCPU()) {
             return false;
         }
         const auto px = static_cast<std::int32_t>(std::clamp(std::trunc(x), 0.0, double(m_width - 1)));
