@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/ImageTool.h"
+#include "tools/PublishedPointer.h"
 
 namespace tamborelle {
 
@@ -101,7 +102,7 @@ class BaseBrushTool : public ImageTool {
 
     mutable std::recursive_mutex presetMutex_;
     // Swapped on the interface thread, read by the render loop's cursor circle.
-    std::atomic<std::shared_ptr<PaintSpec>> paint_;
+    PublishedPointer<PaintSpec> paint_;
     std::u16string lowIconPath_;
     std::u16string highIconPath_;
     std::vector<std::shared_ptr<PaintSpec>> presets_;

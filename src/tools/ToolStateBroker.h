@@ -5,8 +5,8 @@
 // brush tools.
 //
 // Everything runs on the interface thread except the render loop's reads of
-// the current and the temporary tool, which go through atomically published
-// references (RenderTools, GetCursorCircle).
+// the current and the temporary tool, which go through published references
+// (RenderTools, GetCursorCircle).
 #pragma once
 
 #include <atomic>
@@ -20,6 +20,7 @@
 
 #include "brushes/BrushPresetStore.h"
 #include "tools/BaseBrushTool.h"
+#include "tools/PublishedPointer.h"
 
 namespace tamborelle {
 
@@ -142,8 +143,8 @@ class ToolStateBroker {
     std::uint32_t fingerUseToolFunction2_ = 13;
 
     // What the render loop reads; written only on the interface thread.
-    std::atomic<std::shared_ptr<ImageTool>> renderCurrent_;
-    std::atomic<std::shared_ptr<ImageTool>> renderTemporary_;
+    PublishedPointer<ImageTool> renderCurrent_;
+    PublishedPointer<ImageTool> renderTemporary_;
 };
 
 }  // namespace tamborelle
