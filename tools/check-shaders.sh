@@ -36,19 +36,31 @@ expand() {
   done <"$file"
 }
 
-status=0; n=0
-for f in "$shaders"/*.vert "$shaders"/*.frag; do
-  [ -f "$f" ] || continue
-  n=$((n+1))
-  stage=${f##*.}
-  if ! source=$(expand "$f" 0); then
-    status=1
-    continue
-  fi
+# check <file>: expands and compiles one shader; prints its errors.
+check() {
+  local f=$1 stage=${1##*.} source out
+  source=$(expand "$f" 0) || return 1
   # -l links the stage, so that unresolved functions are errors too.
   if ! out=$(glslangValidator -l --stdin -S "$stage" <<<"$source" 2>&1); then
-    echo "${f#"$root"/}:"; echo "$out"; status=1
+    echo "${f#"$root"/}:"; echo "$out"
+    return 1
   fi
+}
+
+if [ "${1:-}" = --one ]; then
+  check "$2"
+  exit
+fi
+
+# Every file is checked on its own, the files side by side.
+files=()
+for f in "$shaders"/*.vert "$shaders"/*.frag; do
+  [ -f "$f" ] && files+=("$f")
 done
-echo "shader check: $n files, $([ $status -eq 0 ] && echo ok || echo FAILED)"
+status=0
+if [ ${#files[@]} -gt 0 ]; then
+  printf '%s\0' "${files[@]}" |
+    xargs -0 -n1 -P "${TAMBORELLE_JOBS:-$(nproc)}" bash "$0" --one || status=1
+fi
+echo "shader check: ${#files[@]} files, $([ $status -eq 0 ] && echo ok || echo FAILED)"
 exit $status
