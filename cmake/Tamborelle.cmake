@@ -81,9 +81,6 @@ function(tamborelle_add_tests folder)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} tamborelle_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   tamborelle_warnings(${exe})
   tamborelle_pch(${exe} ${TAMBORELLE_PCH_HEADERS} <random> <gtest/gtest.h> <gmock/gmock.h>)
-  # The test code itself needs no -O2 (the libraries under test keep it); -O1
-  # compiles the large test files about a quarter faster.
-  target_compile_options(${exe} PRIVATE $<$<CONFIG:Release>:-O1>)
   include(GoogleTest)
   gtest_discover_tests(${exe}
     PROPERTIES LABELS "${folder};${ARG_LABELS}"
