@@ -95,7 +95,5 @@ std::shared_ptr<PointerEventFilterProcessor> MakeStrokeFilterChain(
     const StrokeSmoothingPreferences& preferences, float dpi, float reportRate,
     std::shared_ptr<PointerEventFilterProcessor> curveFitter);
 
-// Millimetres to view pixels at 96 per inch.
-inline constexpr double kViewPixelsPerMillimetre = 0.03937008 * 96.0;
 
 }  // namespace tamborelle

@@ -10,6 +10,9 @@
 
 namespace tamborelle {
 
+// Millimetres to view pixels at 96 per inch.
+inline constexpr double kViewPixelsPerMillimetre = 0.03937008 * 96.0;
+
 struct SmoothingSettings {
     std::uint8_t SmoothPosition = 1;
     std::uint8_t SmoothPressure = 0;
