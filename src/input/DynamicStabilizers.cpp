@@ -224,6 +224,16 @@ bool PointerEventDoubleExpStabilizer::FilterStep(const PointerSample& sample, Po
 
 namespace {
 
+// The result of one sample through per-axis filters (and a pressure filter).
+template <typename Filter>
+void StepAxes(Filter& x, Filter& y, Filter* pressure, const PointerSample& sample, PointerSample& result) {
+    result = sample;
+    result.Data.Position = {x.Step(sample.Data.Position.x), y.Step(sample.Data.Position.y)};
+    if (pressure) {
+        result.Data.Pressure = static_cast<float>(pressure->Step(double{sample.Data.Pressure}));
+    }
+}
+
 template <typename Filter>
 void Configure(Filter& f, double frequency, double minCutoff, double beta, double derivativeCutoff) {
     f.frequency = frequency;
@@ -259,11 +269,7 @@ bool PointerEventOneEuroStabilizer::FilterStep(const PointerSample& sample, Poin
             }
         }
     }
-    result_ = sample;
-    result_.Data.Position = {x_.Step(sample.Data.Position.x), y_.Step(sample.Data.Position.y)};
-    if (pressure) {
-        result_.Data.Pressure = static_cast<float>(pressure_.Step(double{sample.Data.Pressure}));
-    }
+    StepAxes(x_, y_, pressure ? &pressure_ : nullptr, sample, result_);
     output.push_back(result_);
     return true;
 }
@@ -289,11 +295,7 @@ bool PointerEventTwoEuroStabilizer::FilterStep(const PointerSample& sample, Poin
             }
         }
     }
-    result_ = sample;
-    result_.Data.Position = {x_.Step(sample.Data.Position.x), y_.Step(sample.Data.Position.y)};
-    if (pressure) {
-        result_.Data.Pressure = static_cast<float>(pressure_.Step(double{sample.Data.Pressure}));
-    }
+    StepAxes(x_, y_, pressure ? &pressure_ : nullptr, sample, result_);
     output.push_back(result_);
     return true;
 }

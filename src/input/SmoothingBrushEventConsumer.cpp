@@ -305,8 +305,7 @@ bool SmoothingBrushEventConsumer::OnHoverMoved(const PointerSample& sample, Poin
 bool SmoothingBrushEventConsumer::OnReleased(const PointerSample& sample, PointerEventConsumerRef& next) {
     std::lock_guard guard(lock_);
     if (!chain_) {
-        Abort(next);
-        return true;
+        return Abort(next);
     }
     const View view = ReadView();
     FeedHeldPress(sample);
