@@ -20,6 +20,20 @@ elseif(TAMBORELLE_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
 endif()
 
+# Precompiled headers: the standard library (and GoogleTest for the test
+# executables) dominate every translation unit's compile time. Off with
+# -DTAMBORELLE_PCH=OFF, e.g. to check that each file includes what it uses.
+option(TAMBORELLE_PCH "Precompile the standard and test headers" ON)
+set(TAMBORELLE_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring>
+    <filesystem> <functional> <map> <memory> <mutex> <optional> <span> <string> <string_view>
+    <thread> <unordered_map> <utility> <variant> <vector>)
+function(tamborelle_pch target)
+  if(TAMBORELLE_PCH)
+    # Every target built with this is C++ only (sources are *.cpp).
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # Warnings as errors for our own targets only (not for third-party headers,
 # which are included as system headers).
 function(tamborelle_warnings target)
@@ -39,6 +53,7 @@ function(tamborelle_add_library name)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     tamborelle_warnings(${target})
+    tamborelle_pch(${target} ${TAMBORELLE_PCH_HEADERS})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
@@ -60,6 +75,10 @@ function(tamborelle_add_tests folder)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} tamborelle_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   tamborelle_warnings(${exe})
+  tamborelle_pch(${exe} ${TAMBORELLE_PCH_HEADERS} <random> <gtest/gtest.h> <gmock/gmock.h>)
+  # The test code itself needs no -O2 (the libraries under test keep it); -O1
+  # compiles the large test files about a quarter faster.
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:Release>:-O1>)
   include(GoogleTest)
   gtest_discover_tests(${exe}
     PROPERTIES LABELS "${folder};${ARG_LABELS}"

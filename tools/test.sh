@@ -14,7 +14,15 @@ bash "$root/tools/setup.sh" || exit 1
 jobs=${TAMBORELLE_JOBS:-$(nproc)}
 export TAMBORELLE_JOBS=$jobs
 failed=()
-step() { echo; echo "=== $*"; }
+# Each step's wall time is printed when the next begins and in the summary.
+timings=()
+step_name=""
+step_start=$SECONDS
+end_step() {
+  [ -n "$step_name" ] && timings+=("$(printf '%5d s  %s' $((SECONDS - step_start)) "$step_name")")
+  step_name=""
+}
+step() { end_step; step_name=$*; step_start=$SECONDS; echo; echo "=== $*"; }
 read -r -a only_labels <<<"${TAMBORELLE_LABELS:-}"
 label_args=()
 only_targets=""
@@ -86,7 +94,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
 
   if [ ${#only_labels[@]} -eq 0 ] && grep -q '^tamborelle_add_fuzz' "$root/fuzz/targets.cmake"; then
     step "fuzz targets (clang, ${TAMBORELLE_FUZZ_SECONDS:-20} s each)"
-    if CC=clang CXX=clang++ bash "$root/tools/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF; then
+    if CC=clang CXX=clang++ TAMBORELLE_TARGETS=fuzz_all bash "$root/tools/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF; then
       bash "$root/tools/fuzz.sh" "$root/build/fuzz" || failed+=("fuzz")
     else
       failed+=("fuzz build")
@@ -94,7 +102,11 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   fi
 fi
 
+end_step
 echo
+echo "step times (wall, $jobs jobs):"
+printf '  %s\n' "${timings[@]}"
+printf '  %5d s  total\n' "$SECONDS"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1

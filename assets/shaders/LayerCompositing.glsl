@@ -1,7 +1,8 @@
 // The body of every layer-stack compositing program: the constant block all of
 // them read, and a loop that blends the bound inputs bottom first through the
 // blend library. A program file sets the variant before including it:
-//   LAYER_INPUTS        sampler slots the program has (16 short, 32 long)
+//   LAYER_INPUTS        sampler slots the program has (17 short, 32 long; fewer when the
+//                       device samples fewer textures in one fragment program)
 //   WRITE_THROUGH       1: target 1 also gets the blend up to the current-layer slot
 //   WRITE_BELOW         1: the last target gets the blend up to the last-below slot
 //   BELOW_TARGET        the location of that target (1 or 2)
@@ -10,7 +11,14 @@
 //   FIXED_BLEND_STEPS   optional, set by the compositor: BLEND_STEP(slot, mode) for each
 //                       input in order, so that every mode is a constant and the program
 //                       carries only the blend arithmetic those modes use
-// Pixels are straight alpha everywhere: inputs, intermediates and results.
+// Alpha form: inputs are straight. Target 0 is the finished page composite, written
+// premultiplied, when the block's FinalOutput is set, and an intermediate result
+// (ping-pong texture, cache, merge), written straight so that a later pass reads it
+// as an input, when it is not. The below-cache target is always straight. The
+// through-current target is drawn by the views beside the composite and is written
+// premultiplied like it, except in the one-pass rebuild without a through-current
+// output, where the stack program's second target is the below cache: the compositor
+// marks that pass by FinalOutput set and FinalOutputValue (offset 484) cleared.
 #ifndef TAMBORELLE_LAYER_COMPOSITING_GLSL
 #define TAMBORELLE_LAYER_COMPOSITING_GLSL
 
@@ -41,6 +49,13 @@ layout(std140, binding = 0) uniform CompositeBlock {
 int InputMode(int i) { return Modes[i >> 2][i & 3]; }
 float InputOpacity(int i) { return Opacities[i >> 2][i & 3]; }
 
+vec4 PremultipliedFromStraight(vec4 c) { return vec4(c.rgb * c.a, c.a); }
+
+// Target 0 in the form its pass writes (see the alpha form above).
+vec4 OutputColor(vec4 straight) {
+    return FinalOutput != 0 ? PremultipliedFromStraight(straight) : straight;
+}
+
 layout(location = 0) in vec2 TexCoord;
 
 #ifdef SINGLE_MODE
@@ -52,13 +67,16 @@ layout(location = 0) out vec4 Color;
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     vec4 below = texelFetch(BlendSoFar, p, 0);
-    Color = BlendStraightFromPremultiplied(
-        BlendModeComposite(SINGLE_MODE, below, texelFetch(Layer, p, 0), InputOpacity(0)));
+    Color = OutputColor(BlendStraightFromPremultiplied(
+        BlendModeComposite(SINGLE_MODE, below, texelFetch(Layer, p, 0), InputOpacity(0))));
 }
 
 #else
 
-layout(binding = 0) uniform sampler2D Inputs[LAYER_INPUTS];
+// A device that samples fewer textures than the program's slots gets a program of
+// its own width (the compositor never hands it more inputs than that).
+const int kInputSlots = min(LAYER_INPUTS, gl_MaxTextureImageUnits);
+layout(binding = 0) uniform sampler2D Inputs[kInputSlots];
 layout(location = 0) out vec4 Color;
 #if WRITE_THROUGH
 layout(location = 1) out vec4 ThroughCurrent;
@@ -106,7 +124,7 @@ void main() {
 #ifdef FIXED_BLEND_STEPS
     FIXED_BLEND_STEPS
 #else
-    int count = min(InputCount, LAYER_INPUTS);
+    int count = min(InputCount, kInputSlots);
     for (int i = 0; i < count; ++i) {
 #if NORMAL_ONLY
         int mode = 0;
@@ -123,7 +141,12 @@ void main() {
 #endif
     }
 #endif
-    Color = blend;
+    Color = OutputColor(blend);
+#if WRITE_THROUGH
+    if (FinalOutput == 0 || FinalOutputValue != 0.0) {
+        ThroughCurrent = PremultipliedFromStraight(ThroughCurrent);
+    }
+#endif
 }
 
 #endif

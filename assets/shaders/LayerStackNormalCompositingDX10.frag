@@ -1,6 +1,6 @@
 #version 450
-// Up to 16 layers, all blended as Normal with their opacities.
-#define LAYER_INPUTS 16
+// Up to 17 layers, all blended as Normal with their opacities.
+#define LAYER_INPUTS 17
 #define WRITE_THROUGH 0
 #define WRITE_BELOW 0
 #define BELOW_TARGET 1

@@ -1,6 +1,6 @@
 #version 450
-// Up to 16 layers merged into one target.
-#define LAYER_INPUTS 16
+// Up to 17 layers merged into one target.
+#define LAYER_INPUTS 17
 #define WRITE_THROUGH 0
 #define WRITE_BELOW 0
 #define BELOW_TARGET 1

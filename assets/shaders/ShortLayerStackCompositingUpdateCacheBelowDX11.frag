@@ -1,6 +1,6 @@
 #version 450
-// Up to 16 layers; target 1 through the current layer, target 2 through the last layer below it.
-#define LAYER_INPUTS 16
+// Up to 17 layers; target 1 through the current layer, target 2 through the last layer below it.
+#define LAYER_INPUTS 17
 #define WRITE_THROUGH 1
 #define WRITE_BELOW 1
 #define BELOW_TARGET 2

@@ -1,6 +1,6 @@
 #version 450
-// Up to 16 layers over a below cache in slot 0; target 1 gets the blend through the current layer.
-#define LAYER_INPUTS 16
+// Up to 17 layers over a below cache in slot 0; target 1 gets the blend through the current layer.
+#define LAYER_INPUTS 17
 #define WRITE_THROUGH 1
 #define WRITE_BELOW 0
 #define BELOW_TARGET 1

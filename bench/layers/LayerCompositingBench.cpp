@@ -26,6 +26,7 @@
 #include "layers/LayerCompositor.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/gl/GLDevice.h"
+#include "platform/threading/Task.h"
 
 namespace {
 
@@ -41,22 +42,9 @@ struct Fixture {
         base = std::make_unique<DirectXBase>([this] { return device; });
         base->Initialize({0, 0, 64, 64}, 96.0f);
         GPUResources& hub = *base->Resources;
+        // Every shader of the package, the background ones as the renderer has them loaded.
+        platform::SyncWait(hub.LoadDeferredShadersAsync());
         lock = std::unique_lock(hub.GPUMutex);
-        // The device's samplers, quad buffers, vertex shaders and constant blocks, as in a real run.
-        hub.CapabilitiesRead = true;
-        hub.ShaderModel = 5;
-        InstallDeviceResourceHooks(hub);
-        hub.CreateDeviceDependentResources(false);
-        hub.Hooks.FindPixelShader = [this](const GPUResources& h, std::string_view file) {
-            auto& slot = shaders[std::string(file)];
-            if (!slot) {
-                slot = GPUPixelShader::MakeFromFile(h, std::string(file), std::string(file));
-            }
-            return slot;
-        };
-        hub.ShaderModel = 5;
-        hub.BasicShadersReady.exchange(true);
-        hub.CompositingShadersReady.exchange(true);
         hub.MultiLayerCompositingEnabled = true;
         hub.FullStackCompositingLoaded = true;
         hub.LayersPerCompositingPass = 32;
@@ -97,7 +85,6 @@ struct Fixture {
     std::shared_ptr<platform::GLDevice> device;
     std::unique_ptr<DirectXBase> base;
     std::unique_lock<GPUDeviceMutex> lock;
-    std::map<std::string, std::shared_ptr<GPUPixelShader>> shaders;
     std::shared_ptr<GPUContext> context;
     CompositePage page;
     std::vector<CompositeLayerInput> inputs;

@@ -45,7 +45,8 @@ struct Fixture {
         // The layer starts painted and GPU-resident with a CPU copy, as after its first capture.
         auto texture = layer->Image->GetGPUTextureForWriting(context);
         layer->Image->DidWriteOnGPU(false);
-        undo->RecordLayerPixelChange(layer, nullptr, 0, context, LongRect{0, 0, kSide, kSide}, 1, 0, 1);
+        undo->RecordLayerPixelChange(layer, nullptr, 0, context, LongRect{0, 0, kSide, kSide}, 1, 0,
+                                     UndoRecordKind::kLayerPixels);
         // The pool is one large allocation whose pages the kernel hands out on first
         // write; a long session has written them all. Touch them here so that the
         // capture figures are the steady state (BM_MemcpyIntoFreshMemory shows what a
@@ -82,7 +83,8 @@ void BM_CaptureStroke64Tiles(benchmark::State& state) {
     std::lock_guard gpu(f.base->Resources->GPUMutex);
     for (auto _ : state) {
         f.Stroke();
-        f.undo->RecordLayerPixelChange(f.layer, nullptr, 0, f.context, kStroke, 2, 0, 1);
+        f.undo->RecordLayerPixelChange(f.layer, nullptr, 0, f.context, kStroke, 2, 0,
+                                       UndoRecordKind::kLayerPixels);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kStrokeBytes));
 }
@@ -92,7 +94,8 @@ void BM_UndoStroke64Tiles(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard gpu(f.base->Resources->GPUMutex);
     f.Stroke();
-    f.undo->RecordLayerPixelChange(f.layer, nullptr, 0, f.context, kStroke, 2, 0, 1);
+    f.undo->RecordLayerPixelChange(f.layer, nullptr, 0, f.context, kStroke, 2, 0,
+                                   UndoRecordKind::kLayerPixels);
     for (auto _ : state) {
         if (!f.undo->Undo(f.context)) {
             state.SkipWithError("undo refused");

@@ -116,10 +116,8 @@ MaskBlock MakeMaskBlock(float value, const DoublePoint& a, const DoublePoint& b,
     return m;
 }
 
-RoundRectBlock MakeRoundRectBlock(const TRGBColor& color, float opacity, const DoublePoint& centre,
-                                  const DoublePoint& corner1, const DoublePoint& corner2,
-                                  const DoublePoint& targetSize, const DoublePoint& origin,
-                                  std::uint32_t value) {
+RoundRectBlock MakeRoundRectBlock(const RoundRectInputs& inputs) {
+    const auto& [color, opacity, centre, corner1, corner2, targetSize, origin, value] = inputs;
     RoundRectBlock b;
     b.color[0] = color.red * opacity;
     b.color[1] = color.green * opacity;
@@ -178,10 +176,8 @@ MatteBlock MakeMatteOverCheckBlock(const DoublePoint& checkerCell, const TARGBCo
     return b;
 }
 
-ShapeMaskBlock MakeShapeMaskBlock(std::int32_t kind, const DoublePoint& centre, const DoublePoint& corner1,
-                                  const DoublePoint& corner2, const DoublePoint& targetSize,
-                                  const DoublePoint& origin, float value1, float value2, float angle,
-                                  bool flag) {
+ShapeMaskBlock MakeShapeMaskBlock(const ShapeMaskInputs& inputs) {
+    const auto& [kind, centre, corner1, corner2, targetSize, origin, value1, value2, angle, flag] = inputs;
     ShapeMaskBlock b;
     const float w = static_cast<float>(corner2.x - corner1.x);
     const float h = static_cast<float>(corner2.y - corner1.y);

@@ -149,6 +149,34 @@ struct MatteOutlineRecord {
     std::array<std::uint8_t, 5> flags{};
 };
 
+// A rounded rectangle: its colour (scaled by the opacity), centre, corners, the target's
+// size and the origin, all in target pixels.
+struct RoundRectInputs {
+    TRGBColor color;
+    float opacity = 1.0f;
+    DoublePoint centre;
+    DoublePoint corner1;
+    DoublePoint corner2;
+    DoublePoint targetSize;
+    DoublePoint origin;
+    std::uint32_t value = 0;
+};
+
+// A shape drawn into a mask: kind 2 is an ellipse (a circle when its sides are equal),
+// kind 3 a circle, any other kind a rectangle; the angle is in degrees.
+struct ShapeMaskInputs {
+    std::int32_t kind = 0;
+    DoublePoint centre;
+    DoublePoint corner1;
+    DoublePoint corner2;
+    DoublePoint targetSize;
+    DoublePoint origin;
+    float value1 = 1.0f;
+    float value2 = 0.0f;
+    float angle = 0.0f;
+    bool flag = false;
+};
+
 // What the two matte blocks share beyond their background.
 struct MatteInputs {
     DoublePoint textureSize;
@@ -174,10 +202,7 @@ TextureCopyBlock MakeTextureCopyBlock(const RGBColorSpace& source, std::uint32_t
                                       const RGBColorSpace& destination, std::uint32_t destinationCurveMode);
 MaskBlock MakeMaskBlock(float value, const DoublePoint& a, const DoublePoint& b, bool flag1, bool flag2,
                         bool flag3);
-RoundRectBlock MakeRoundRectBlock(const TRGBColor& color, float opacity, const DoublePoint& centre,
-                                  const DoublePoint& corner1, const DoublePoint& corner2,
-                                  const DoublePoint& targetSize, const DoublePoint& origin,
-                                  std::uint32_t value);
+RoundRectBlock MakeRoundRectBlock(const RoundRectInputs& inputs);
 ColorBlock MakeColorBlock(const TARGBColor& color);
 // The transpose of a row-major 4x4 matrix.
 ViewMatrixBlock MakeViewMatrixBlock(const std::array<float, 16>& matrix);
@@ -191,12 +216,7 @@ MatteBlock MakeMatteOverColorBlock(const TARGBColor& background, const MatteInpu
 MatteBlock MakeMatteOverCheckBlock(const DoublePoint& checkerCell, const TARGBColor& checkerA,
                                    const TARGBColor& checkerB, const MatteInputs& inputs);
 
-// kind 2 is an ellipse (a circle when its sides are equal), kind 3 a circle, any other
-// kind a rectangle; the angle is in degrees.
-ShapeMaskBlock MakeShapeMaskBlock(std::int32_t kind, const DoublePoint& centre, const DoublePoint& corner1,
-                                  const DoublePoint& corner2, const DoublePoint& targetSize,
-                                  const DoublePoint& origin, float value1, float value2, float angle,
-                                  bool flag);
+ShapeMaskBlock MakeShapeMaskBlock(const ShapeMaskInputs& inputs);
 // The marching-stripe colours, with a period of 16 device-independent pixels rounded up
 // to whole pixels and a phase that advances ten pixels a second.
 StripeBlock MakeStripeBlock(float logicalDpi, double nowSeconds);

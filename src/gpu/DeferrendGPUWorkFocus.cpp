@@ -11,7 +11,9 @@
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTexture2D.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/gl/GLCommandList.h"
+#include "platform/gl/GLFailure.h"
 #include "platform/gl/GLImmediateContext.h"
 
 namespace tamborelle {
@@ -56,7 +58,9 @@ void DeferrendGPUWorkFocus::SubmitCommandBuffer(const DoubleRect& dirty) {
     std::shared_ptr<platform::GLCommandList> list;
     try {
         list = deferredContext_->GetDeviceContext().FinishCommandList(true);
-    } catch (...) {
+    } catch (const platform::GLFailure& failure) {
+        // The recorded work is dropped; the painted rectangle is drawn again later.
+        platform::DebugOutput::Printf("Finishing a command list failed: %s\n", failure.what());
         list.reset();
     }
     state_.recordingBegun = false;
@@ -83,7 +87,8 @@ void DeferrendGPUWorkFocus::SubmitCommandBuffer(const DoubleRect& dirty) {
         }
     };
     // The item raises the pending count now and lowers it once it has run (or was dropped).
-    hub_->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(applicator_->PendingGPUWork(), std::move(work)));
+    hub_->Clock().DeferredGPUWork().Push(
+        DeferredGPUWorkItem::Make(applicator_->PendingGPUWork(), std::move(work)));
     if (!renderer || !renderer->RenderLoopStarted()) {
         hub_->RunAllDeferredGPUWork();
     }

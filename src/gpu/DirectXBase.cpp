@@ -3,10 +3,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "core/files/TamborelleExceptions.h"
-#include "gpu/AppLaunchState.h"
+#include "core/system/AppLaunchState.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUResultCodes.h"
@@ -84,6 +83,14 @@ TamborelleException AsResultError(const GLFailure& failure) {
     return TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
 }
 
+// A failure the device code carries on after: one line of debug output.
+void ReportFailure(const char* step, const std::exception& failure) {
+    DebugOutput::Printf("%s failed: %s\n", step, failure.what());
+}
+
+// How long start-up waits for a device that was not ready after its first creation.
+constexpr std::chrono::milliseconds kDeviceReadyWait{2};
+
 }  // namespace
 
 DirectXBase::DirectXBase(DeviceFactory deviceFactory, SwapChainFactory swapChainFactory)
@@ -99,16 +106,16 @@ DirectXBase::DirectXBase(DeviceFactory deviceFactory, SwapChainFactory swapChain
             return std::make_shared<platform::GLOffscreenSwapChain>(device, width, height, format);
         };
     }
-    Resources->LogicalDpi = 96.0f;
-    Resources->DpiApplied = false;
+    Resources->Display().SetLogicalDpi(96.0f);
+    Resources->Display().SetDpiApplied(false);
 }
 
 DirectXBase::~DirectXBase() {
     try {
         std::lock_guard lock(RendererMutex);
         ReleaseDeviceResources(false);
-    } catch (...) {
-        // Nothing sensible to do at the end of the device's life.
+    } catch (const std::exception& failure) {
+        ReportFailure("Releasing the device at its end", failure);
     }
 }
 
@@ -118,26 +125,26 @@ void DirectXBase::Initialize(const DoubleRect& windowBounds, float dpi) {
     hub.IsFullLaunch = AppLaunchState::Instance().ColdShareLaunch.load() == 0;
     hub.StartFrameTimer();
     hub.ReadProcessorFigures();
-    hub.WindowBounds = windowBounds;
+    hub.Display().SetWindowBounds(windowBounds);
     if (const std::optional<GPUDisplayInformation> display = DisplayInformation()) {
-        hub.RawPixelsPerViewPixel = display->RawPixelsPerViewPixel;
-        hub.PhysicalDpi = {static_cast<double>(display->RawDpiX), static_cast<double>(display->RawDpiY)};
+        hub.Display().SetRawPixelsPerViewPixel(display->RawPixelsPerViewPixel);
+        hub.Display().SetPhysicalDpiValues(
+            {static_cast<double>(display->RawDpiX), static_cast<double>(display->RawDpiY)});
     } else {
-        hub.PhysicalDpi = {96.0, 96.0};
+        hub.Display().SetPhysicalDpiValues({96.0, 96.0});
     }
     CreateDeviceIndependentResources();
     CreateDeviceResources(false);
     OnDeviceResourcesCreated();
-    if (!hub.DeviceReady.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!WaitForDeviceReady(kDeviceReadyWait)) {
         CreateDeviceResources(false);
     }
     SetDpi(dpi);
 }
 
 void DirectXBase::CreateDeviceIndependentResources() {
-    // The 2D drawing, text and imaging layers need no factories here; the built-in
-    // colour profiles are loaded by their own owner.
+    // The 2D drawing, text and imaging layers need no factories here.
+    Resources->LoadBuiltInColorProfiles();
     SetDisplayInformation();
 }
 
@@ -169,28 +176,30 @@ void DirectXBase::CreateDeviceResources(bool reloading) {
     hub.DeriveDeviceLimits();
     try {
         hub.CreateDeviceDependentResources(reloading);
-    } catch (...) {
+    } catch (const std::exception& failure) {
         // A device without its pipeline states still presents; the readiness flags
         // tell the rest of the engine what it may draw.
+        ReportFailure("Creating the device's shared objects", failure);
     }
-    hub.DeviceReady.exchange(true);
+    SetDeviceReady();
 }
 
 void DirectXBase::SetDpi(float dpi) {
     GPUResources& hub = *Resources;
-    if (dpi == hub.LogicalDpi && hub.DpiApplied) {
+    if (dpi == hub.Display().LogicalDpi() && hub.Display().DpiApplied()) {
         return;
     }
     try {
         std::lock_guard lock(RendererMutex);
-        hub.LogicalDpi = dpi;
-        hub.DpiApplied = true;
+        hub.Display().SetLogicalDpi(dpi);
+        hub.Display().SetDpiApplied(true);
         hub.BackBufferTargetView.reset();
         if (hub.DeviceReady.load()) {
             CreateWindowSizeDependentResources();
         }
-    } catch (...) {
+    } catch (const std::exception& failure) {
         // A DPI change that cannot be applied keeps the previous back buffer.
+        ReportFailure("Applying a DPI change", failure);
     }
 }
 
@@ -200,19 +209,20 @@ void DirectXBase::UpdateForWindowSizeChange(const DoubleRect& windowBounds) {
         const double physical = std::max(static_cast<double>(display->LogicalDpi),
                                          static_cast<double>(std::min(display->RawDpiX, display->RawDpiY)));
         hub.SetPhysicalDpi(physical, physical);
-        if (display->LogicalDpi != hub.LogicalDpi || !hub.DpiApplied) {
-            hub.LogicalDpi = display->LogicalDpi;
-            hub.DpiApplied = true;
+        if (display->LogicalDpi != hub.Display().LogicalDpi() || !hub.Display().DpiApplied()) {
+            hub.Display().SetLogicalDpi(display->LogicalDpi);
+            hub.Display().SetDpiApplied(true);
         }
     } else {
         hub.SetPhysicalDpi(96.0, 96.0);
-        hub.RawPixelsPerViewPixel = 1.0f;
+        hub.Display().SetRawPixelsPerViewPixel(1.0f);
     }
-    if (windowBounds.Width() == hub.WindowBounds.Width() &&
-        windowBounds.Height() == hub.WindowBounds.Height() && PanelCompositionScale == hub.CompositionScale) {
+    if (windowBounds.Width() == hub.Display().WindowBounds().Width() &&
+        windowBounds.Height() == hub.Display().WindowBounds().Height() &&
+        PanelCompositionScale == hub.Display().CompositionScale()) {
         return;
     }
-    hub.WindowBounds = windowBounds;
+    hub.Display().SetWindowBounds(windowBounds);
     PauseRendering();
     try {
         if (hub.D3DContext) {
@@ -238,24 +248,26 @@ void DirectXBase::CreateWindowSizeDependentResources() {
         return;
     }
     std::lock_guard gpuLock(hub.GPUMutex);
-    hub.OutputSize = {static_cast<float>(hub.ConvertDipsToPixels(hub.WindowBounds.Width())),
-                      static_cast<float>(hub.ConvertDipsToPixels(hub.WindowBounds.Height()))};
+    hub.Display().SetOutputSize(
+        {static_cast<float>(hub.ConvertDipsToPixels(hub.Display().WindowBounds().Width())),
+         static_cast<float>(hub.ConvertDipsToPixels(hub.Display().WindowBounds().Height()))});
     DisplayOrientation native = DisplayOrientation::Landscape;
     DisplayOrientation current = DisplayOrientation::Landscape;
     if (const std::optional<GPUDisplayInformation> display = DisplayInformation()) {
         native = display->NativeOrientation;
         current = display->CurrentOrientation;
-        hub.CurrentOrientation = static_cast<std::uint32_t>(current);
+        hub.Display().SetCurrentOrientation(static_cast<std::uint32_t>(current));
     }
-    hub.CompositionScale = PanelCompositionScale;
+    hub.Display().SetCompositionScale(PanelCompositionScale);
     const ModeRotation rotation = DisplayRotationFor(native, current);
-    hub.DisplayRotation = static_cast<std::uint32_t>(rotation);
-    hub.RenderTargetSize = hub.OutputSize;
+    hub.Display().SetDisplayRotation(static_cast<std::uint32_t>(rotation));
+    std::array<float, 2> targetSize = hub.Display().OutputSize();
     if (rotation == ModeRotation::Rotate90 || rotation == ModeRotation::Rotate270) {
-        std::swap(hub.RenderTargetSize[0], hub.RenderTargetSize[1]);
+        std::swap(targetSize[0], targetSize[1]);
     }
-    const auto width = static_cast<std::int32_t>(hub.RenderTargetSize[0]);
-    const auto height = static_cast<std::int32_t>(hub.RenderTargetSize[1]);
+    hub.Display().SetRenderTargetSize(targetSize);
+    const auto width = static_cast<std::int32_t>(hub.Display().RenderTargetSize()[0]);
+    const auto height = static_cast<std::int32_t>(hub.Display().RenderTargetSize()[1]);
 
     if (hub.SwapChain) {
         DebugOutput::Write("Before resizeBuffers\n");
@@ -291,19 +303,15 @@ void DirectXBase::CreateWindowSizeDependentResources() {
     hub.LimitFrameLatency();
 
     const std::optional<OrientationTransforms> transforms =
-        TransformsFor(rotation, hub.WindowBounds.Width(), hub.WindowBounds.Height());
+        TransformsFor(rotation, hub.Display().WindowBounds().Width(), hub.Display().WindowBounds().Height());
     if (!transforms) {
         throw TamborelleException(kResultGPUFail, "unspecified display rotation");
     }
-    hub.OrientationTransform2DPrecise = transforms->twoD;
-    for (std::size_t i = 0; i < 6; ++i) {
-        hub.OrientationTransform2D[i] = static_cast<float>(transforms->twoD[i]);
-    }
-    hub.OrientationTransform3D = transforms->threeD;
+    hub.Display().SetOrientationTransforms(transforms->twoD, transforms->threeD);
 
     hub.BackBufferTargetView = hub.SwapChain->BackBuffer();
-    hub.ScreenViewport =
-        platform::GLViewport{0.0f, 0.0f, hub.RenderTargetSize[0], hub.RenderTargetSize[1], 0.0f, 1.0f};
+    hub.ScreenViewport = platform::GLViewport{
+        0.0f, 0.0f, hub.Display().RenderTargetSize()[0], hub.Display().RenderTargetSize()[1], 0.0f, 1.0f};
     hub.D3DContext->SetViewport(hub.ScreenViewport);
     OnSwapChainResized(true);
 }
@@ -339,15 +347,16 @@ void DirectXBase::HandleDeviceLost() {
     if (hub.DeferredStartInProgress.load()) {
         return;
     }
-    const float dpi = hub.LogicalDpi;
-    const bool dpiApplied = hub.DpiApplied;
-    const DoubleRect bounds = hub.WindowBounds;
-    hub.LogicalDpi = 96.0f;
-    hub.DpiApplied = false;
+    const float dpi = hub.Display().LogicalDpi();
+    const bool dpiApplied = hub.Display().DpiApplied();
+    const DoubleRect bounds = hub.Display().WindowBounds();
+    hub.Display().SetLogicalDpi(96.0f);
+    hub.Display().SetDpiApplied(false);
     ReleaseDeviceResources(true);
     // The release forgets the window's size; the rebuilt swap chain needs it again.
-    hub.WindowBounds = bounds;
+    hub.Display().SetWindowBounds(bounds);
     CreateDeviceResources(true);
+    hub.NotifyDeviceRestored();
     CreateDeferredDeviceResources(true);
     if (dpiApplied) {
         SetDpi(dpi);
@@ -363,7 +372,7 @@ void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
     GPUResources& hub = *Resources;
     std::lock_guard gpuLock(hub.GPUMutex);
     hub.ReleaseDeviceResources();
-    hub.WindowBounds = {};
+    hub.Display().SetWindowBounds(DoubleRect{});
     if (hub.ImmediateContext) {
         hub.ImmediateContext->UnbindRenderTargets();
     }
@@ -371,8 +380,9 @@ void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
     if (hub.D3DContext) {
         try {
             hub.D3DContext->Flush();
-        } catch (...) {
+        } catch (const GLFailure& failure) {
             // A lost device may refuse the flush; it is being dropped anyway.
+            ReportFailure("Flushing a device being released", failure);
         }
     }
     hub.Output.reset();
@@ -391,9 +401,25 @@ void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
           &hub.DeferredReportDone}) {
         flag->exchange(false);
     }
-    hub.LogicalDpi = 96.0f;
-    hub.DpiApplied = false;
-    hub.DeviceReady.exchange(false);
+    hub.Display().SetLogicalDpi(96.0f);
+    hub.Display().SetDpiApplied(false);
+    {
+        std::lock_guard readyLock(deviceReadyMutex_);
+        hub.DeviceReady.exchange(false);
+    }
+}
+
+void DirectXBase::SetDeviceReady() {
+    {
+        std::lock_guard lock(deviceReadyMutex_);
+        Resources->DeviceReady.exchange(true);
+    }
+    deviceReadyChanged_.notify_all();
+}
+
+bool DirectXBase::WaitForDeviceReady(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(deviceReadyMutex_);
+    return deviceReadyChanged_.wait_for(lock, timeout, [this] { return Resources->DeviceReady.load(); });
 }
 
 void DirectXBase::ValidateDevice() {
@@ -407,8 +433,9 @@ void DirectXBase::ValidateDevice() {
         if (lost) {
             HandleDeviceLost();
         }
-    } catch (...) {
-        // The check ends silently; the next pass of the render loop tries again.
+    } catch (const std::exception& failure) {
+        // The next pass of the render loop tries again.
+        ReportFailure("Validating the device", failure);
     }
 }
 

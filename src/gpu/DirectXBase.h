@@ -2,11 +2,13 @@
 // rebuilds the size-dependent part on window and DPI changes, presents frames, and
 // tears everything down and builds it again when the device is lost. Every object
 // it makes goes into the GPUResources hub; the renderer derives from it and fills
-// the hooks.
+// the empty steps.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,7 +108,15 @@ class DirectXBase {
     // The panel's composition scale (1 without one).
     std::array<float, 2> PanelCompositionScale{1.0f, 1.0f};
 
+    // Whether the hub's DeviceReady is set within the timeout (set by CreateDeviceResources
+    // on any thread).
+    bool WaitForDeviceReady(std::chrono::milliseconds timeout);
+
   private:
+    void SetDeviceReady();
+
+    std::mutex deviceReadyMutex_;
+    std::condition_variable deviceReadyChanged_;
     DeviceFactory deviceFactory_;
     SwapChainFactory swapChainFactory_;
 };

@@ -14,6 +14,7 @@
 #include "core/image/TRGBA32Image.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
+#include "platform/diagnostics/DebugOutput.h"
 
 namespace tamborelle {
 namespace {
@@ -128,7 +129,8 @@ std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::LoadFromImageFile(
         Image image(contiguous);
         decoded->image.release();
         return MakeFromImageWithGPUTexture(image, decoded->profile, context, hub);
-    } catch (...) {
+    } catch (const std::exception& failure) {
+        platform::DebugOutput::Printf("Loading image %s failed: %s\n", path.string().c_str(), failure.what());
         return nullptr;
     }
 }

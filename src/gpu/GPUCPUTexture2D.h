@@ -83,6 +83,7 @@ class GPUCPUTexture2D : public std::enable_shared_from_this<GPUCPUTexture2D> {
     void ReleaseGPUTexture();
 
     std::shared_ptr<GPUTexture2D> GetGPUTexture() const;
+    const std::shared_ptr<ColorProfile>& Profile() const noexcept { return profile_; }
     LongRect GetImageBounds() const;
     const TContiguousImage* GetImage() const noexcept { return image_.get(); }
     std::int32_t Width() const noexcept { return width_; }

@@ -77,13 +77,10 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareMaskConstants(GPUResources& hub,
     return Write(Objects(hub).MaskConstants, MakeMaskBlock(value, a, b, flag1, flag2, flag3), context);
 }
 
-std::shared_ptr<GPUShaderConstantBuffer> PrepareRoundRectConstants(
-    GPUResources& hub, const TRGBColor& color, float opacity, const DoublePoint& centre,
-    const DoublePoint& corner1, const DoublePoint& corner2, const DoublePoint& targetSize,
-    const DoublePoint& origin, std::uint32_t value, GPUContext& context) {
-    return Write(Objects(hub).RoundRectConstants,
-                 MakeRoundRectBlock(color, opacity, centre, corner1, corner2, targetSize, origin, value),
-                 context);
+std::shared_ptr<GPUShaderConstantBuffer> PrepareRoundRectConstants(GPUResources& hub,
+                                                                   const RoundRectInputs& inputs,
+                                                                   GPUContext& context) {
+    return Write(Objects(hub).RoundRectConstants, MakeRoundRectBlock(inputs), context);
 }
 
 std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(GPUResources& hub, const TARGBColor& color,
@@ -136,20 +133,18 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUResou
         r.Caches.LastMatteOverCheckBlock, context);
 }
 
-std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(
-    GPUResources& hub, std::int32_t kind, const DoublePoint& centre, const DoublePoint& corner1,
-    const DoublePoint& corner2, const DoublePoint& targetSize, const DoublePoint& origin, float value1,
-    float value2, float angle, bool flag, GPUContext& context) {
+std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(GPUResources& hub,
+                                                                   const ShapeMaskInputs& inputs,
+                                                                   GPUContext& context) {
     GPUDeviceResources& r = Objects(hub);
-    return WriteCached(
-        r.ShapeMaskConstants,
-        MakeShapeMaskBlock(kind, centre, corner1, corner2, targetSize, origin, value1, value2, angle, flag),
-        r.Caches.LastShapeMaskBlock, context);
+    return WriteCached(r.ShapeMaskConstants, MakeShapeMaskBlock(inputs), r.Caches.LastShapeMaskBlock,
+                       context);
 }
 
 std::shared_ptr<GPUShaderConstantBuffer> PrepareStripeConstants(GPUResources& hub, GPUContext& context) {
     GPUDeviceResources& r = Objects(hub);
-    return WriteCached(r.StripeConstants, MakeStripeBlock(hub.LogicalDpi, hub.FrameTimer.NowSeconds()),
+    return WriteCached(r.StripeConstants,
+                       MakeStripeBlock(hub.Display().LogicalDpi(), hub.Clock().NowSeconds()),
                        r.Caches.LastStripeBlock, context);
 }
 
@@ -163,7 +158,8 @@ void UpdateViewMatrixConstants(GPUResources& hub) {
     if (!r.ViewMatrixConstants) {
         r.ViewMatrixConstants = GPUShaderConstantBuffer::Create(64, hub);
     }
-    Write(r.ViewMatrixConstants, MakeViewMatrixBlock(hub.OrientationTransform3D), *hub.ImmediateContext);
+    Write(r.ViewMatrixConstants, MakeViewMatrixBlock(hub.Display().OrientationTransform3D()),
+          *hub.ImmediateContext);
 }
 
 }  // namespace tamborelle

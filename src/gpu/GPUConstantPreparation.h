@@ -40,10 +40,9 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareMaskConstants(GPUResources& hub,
                                                               const DoublePoint& a, const DoublePoint& b,
                                                               bool flag1, bool flag2, bool flag3,
                                                               GPUContext& context);
-std::shared_ptr<GPUShaderConstantBuffer> PrepareRoundRectConstants(
-    GPUResources& hub, const TRGBColor& color, float opacity, const DoublePoint& centre,
-    const DoublePoint& corner1, const DoublePoint& corner2, const DoublePoint& targetSize,
-    const DoublePoint& origin, std::uint32_t value, GPUContext& context);
+std::shared_ptr<GPUShaderConstantBuffer> PrepareRoundRectConstants(GPUResources& hub,
+                                                                   const RoundRectInputs& inputs,
+                                                                   GPUContext& context);
 // Opaque white, black, green and blue come from their prebuilt buffers without a write.
 std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(GPUResources& hub, const TARGBColor& color,
                                                                 GPUContext& context);
@@ -55,10 +54,9 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUResou
                                                                         const DoublePoint& checkerCell,
                                                                         MatteInputs inputs,
                                                                         GPUContext& context);
-std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(
-    GPUResources& hub, std::int32_t kind, const DoublePoint& centre, const DoublePoint& corner1,
-    const DoublePoint& corner2, const DoublePoint& targetSize, const DoublePoint& origin, float value1,
-    float value2, float angle, bool flag, GPUContext& context);
+std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(GPUResources& hub,
+                                                                   const ShapeMaskInputs& inputs,
+                                                                   GPUContext& context);
 std::shared_ptr<GPUShaderConstantBuffer> PrepareStripeConstants(GPUResources& hub, GPUContext& context);
 // The transposed display-orientation matrix into the view-matrix buffer (made when
 // missing), once the basic shaders are ready on a capable device.

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "gpu/AppLaunchState.h"
+#include "core/system/AppLaunchState.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUVertexBuffer.h"
@@ -288,13 +288,6 @@ void ReleaseDeviceDependentResources(GPUResources& hub) {
     hub.DeviceObjects.reset();
     hub.AffineQuadVertexShader.reset();
     hub.PerspectiveQuadVertexShader.reset();
-}
-
-void InstallDeviceResourceHooks(GPUResources& hub) {
-    hub.Hooks.CreateDeviceDependentResources = [](GPUResources& h, bool reloading) {
-        CreateDeviceDependentResources(h, reloading);
-    };
-    hub.Hooks.ReleaseCatalogue = [](GPUResources& h) { ReleaseDeviceDependentResources(h); };
 }
 
 }  // namespace tamborelle

@@ -66,7 +66,5 @@ platform::GLBlendDesc PremultipliedOverBlendDesc();
 void CreateDeviceDependentResources(GPUResources& hub, bool reloading);
 // Drops the objects above and every loaded shader.
 void ReleaseDeviceDependentResources(GPUResources& hub);
-// Makes the hub use the two above for its device creation and release.
-void InstallDeviceResourceHooks(GPUResources& hub);
 
 }  // namespace tamborelle

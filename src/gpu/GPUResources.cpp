@@ -4,24 +4,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
+#include "core/files/TamborelleExceptions.h"
+#include "core/image/ImageDecoding.h"
+#include "core/image/TContiguousImage.h"
+#include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUMachineFigures.h"
 #include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResultCodes.h"
 #include "gpu/GPUVertexBuffer.h"
 #include "gpu/GPUVertexShader.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLImmediateContext.h"
 #include "platform/gl/GLSwapChain.h"
+#include "platform/storage/StorageFolders.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "platform/threading/TwoLock.h"
 
 namespace tamborelle {
 
 GPUResources::GPUResources() : ResourceLoader(&platform::LocalizedStrings::Default()) {
-    FrameTimer.Reset();
-    lastVBlankCount_.store(FrameTimer.lastVerticalBlankCount);
     ResetFormatSupport();
     ReadProcessorFigures();
     SystemMemory = ReadSystemMemoryBytes();
@@ -30,53 +36,6 @@ GPUResources::GPUResources() : ResourceLoader(&platform::LocalizedStrings::Defau
 }
 
 GPUResources::~GPUResources() = default;
-
-double GPUResources::ConvertDipsToPixels(double dips) const {
-    return std::floor(static_cast<double>(LogicalDpi) * dips / 96.0 + 0.5);
-}
-
-float GPUResources::ConvertDipsToPixels(float dips) const {
-    return std::floor(dips * LogicalDpi / 96.0f + 0.5f);
-}
-
-DoublePoint GPUResources::ConvertDipsToMillimetres(DoublePoint dips) const {
-    const double mmPerInch = static_cast<double>(25.4f);
-    const auto dpi = static_cast<double>(LogicalDpi);
-    return {ConvertDipsToPixels(dips.x) / dpi * mmPerInch, ConvertDipsToPixels(dips.y) / dpi * mmPerInch};
-}
-
-DoubleRect GPUResources::ClipRectToOutput(const DoubleRect& rect) const {
-    const auto width = static_cast<double>(OutputSize[0]);
-    const auto height = static_cast<double>(OutputSize[1]);
-    if (width <= 0.0 || height <= 0.0) {
-        return {0.0, 0.0, width, height};
-    }
-    if (rect.IsEmpty()) {
-        return {};
-    }
-    const DoubleRect clipped{std::max(rect.left, 0.0), std::max(rect.top, 0.0), std::min(rect.right, width),
-                             std::min(rect.bottom, height)};
-    return clipped.IsEmpty() ? DoubleRect{} : clipped;
-}
-
-// The fixed point of window positions is the window's top-left corner.
-DoublePoint GPUResources::OffsetPointByWindowBounds(DoublePoint point) const {
-    return {point.x + WindowBounds.left, point.y + WindowBounds.top};
-}
-
-DoublePoint GPUResources::RemoveWindowBoundsOffset(DoublePoint point) const {
-    return {point.x - WindowBounds.left, point.y - WindowBounds.top};
-}
-
-void GPUResources::SetPhysicalDpi(double x, double y) {
-    double dpi = std::min(x, y);
-    if (!(dpi > 0.0)) {
-        dpi = 96.0;
-    }
-    PhysicalDpi = {dpi, dpi};
-    const DoublePoint size = ConvertDipsToMillimetres({WindowBounds.Width(), WindowBounds.Height()});
-    WindowSizeMillimetres = {size.x, size.y};
-}
 
 void GPUResources::RequestRedraw() {
     if (Renderer) {
@@ -88,30 +47,7 @@ void GPUResources::WaitForVBlankAndTick() {
     if (Output) {
         Output->WaitForVerticalBlank();
     }
-    if (FrameTimer.running) {
-        const std::int64_t now = ::tamborelle::FrameTimer::ReadCounter();
-        FrameTimer.lastVerticalBlankCount = now;
-        FrameTimer.lastTickCount = now;
-        lastVBlankCount_.store(now);
-    }
-}
-
-void GPUResources::StartFrameTimer() {
-    FrameTimer.Reset();
-    FrameTimer.running = true;
-    lastVBlankCount_.store(FrameTimer.lastVerticalBlankCount);
-}
-
-std::int64_t GPUResources::MicrosecondsSinceVBlank() const {
-    const std::int64_t elapsed = ::tamborelle::FrameTimer::ReadCounter() - lastVBlankCount_.load();
-    return elapsed <= 0 ? 0
-                        : ::tamborelle::FrameTimer::CountsToMicroseconds(elapsed, FrameTimer.ticksPerSecond);
-}
-
-void GPUResources::SetRefreshRate(double hz) {
-    RefreshRate = static_cast<float>(std::clamp(hz, 60.0, 120.0));
-    FramePeriodMicroseconds = static_cast<std::int64_t>(1'000'000.0f / RefreshRate);
-    DeferredWorkBudgetMicroseconds = FramePeriodMicroseconds - 5000;
+    clock_.Tick();
 }
 
 void GPUResources::RunDeferredItem(platform::CallableQueue::Callable& item) {
@@ -129,12 +65,12 @@ void GPUResources::DrainDeferredGPUWork(std::int64_t budgetMicroseconds) {
     // Queued work runs even when the flag was cleared meanwhile (another painter may
     // clear it while this one's items wait); the flag alone keeps the loop polling.
     auto flagSet = [&renderer] { return renderer->DeferredWorkPending().load() != 0; };
-    auto workLeft = [&] { return flagSet() || !DeferredGPUWork.Empty(); };
+    auto workLeft = [&] { return flagSet() || !clock_.DeferredGPUWork().Empty(); };
     while (workLeft()) {
         if (MicrosecondsSinceVBlank() >= budgetMicroseconds) {
             return;
         }
-        std::optional<platform::CallableQueue::Callable> item = DeferredGPUWork.TryPop();
+        std::optional<platform::CallableQueue::Callable> item = clock_.DeferredGPUWork().TryPop();
         if (!item) {
             std::this_thread::yield();
             continue;
@@ -147,14 +83,14 @@ void GPUResources::DrainDeferredGPUWork(std::int64_t budgetMicroseconds) {
             if (!goOn) {
                 return;
             }
-            item = DeferredGPUWork.TryPop();
+            item = clock_.DeferredGPUWork().TryPop();
         }
     }
 }
 
 void GPUResources::RunAllDeferredGPUWork() {
     bool ran = false;
-    while (std::optional<platform::CallableQueue::Callable> item = DeferredGPUWork.TryPop()) {
+    while (std::optional<platform::CallableQueue::Callable> item = clock_.DeferredGPUWork().TryPop()) {
         std::lock_guard lock(GPUMutex);
         RunDeferredItem(*item);
         ran = true;
@@ -169,21 +105,19 @@ void GPUResources::RunAllDeferredGPUWork() {
 
 void GPUResources::LimitFrameLatency() {
     // The swap chains present with one frame in flight at most; nothing to ask of GL.
-    MaxFrameLatency = 1;
+    clock_.SetMaxFrameLatency(1);
 }
 
-std::shared_ptr<GPUCachedTexture> GPUResources::GetImageTexture(const std::string& fileName,
-                                                                bool loadIfMissing, bool makeGPUResident) {
-    std::shared_ptr<GPUCachedTexture> texture;
+std::shared_ptr<GPUCPUTexture2D> GPUResources::GetImageTexture(const std::string& fileName,
+                                                               bool loadIfMissing, bool makeGPUResident) {
     {
         platform::TwoLock locks(TextureCacheMutex, GPUMutex);
         const auto found = TextureCache.find(fileName);
         if (found != TextureCache.end()) {
-            texture = found->second;
             if (makeGPUResident && ImmediateContext) {
-                texture->CreateGPUTextureOn(*ImmediateContext, *this);
+                found->second->CreateGPUTextureOn(*ImmediateContext, shared_from_this());
             }
-            return texture;
+            return found->second;
         }
         if (!loadIfMissing) {
             return nullptr;
@@ -195,13 +129,28 @@ std::shared_ptr<GPUCachedTexture> GPUResources::GetImageTexture(const std::strin
 
 void GPUResources::LoadImageTexture(const std::string& fileName) {
     platform::TwoLock locks(TextureCacheMutex, GPUMutex);
-    if (TextureCache.contains(fileName) || !Hooks.LoadImageFile) {
+    if (TextureCache.contains(fileName)) {
         return;
     }
-    std::shared_ptr<GPUCachedTexture> texture = Hooks.LoadImageFile(*this, fileName);
-    if (texture) {
-        TextureCache.emplace(fileName, std::move(texture));
+    const std::filesystem::path path = std::filesystem::path(fileName).is_absolute()
+                                           ? std::filesystem::path(fileName)
+                                           : platform::PathIn(platform::PackageFolder(), fileName);
+    std::unique_ptr<DecodedImageBuffer> decoded =
+        DecodeImageFile(path, {2, 4, 2}, {2, 4, 2}, colorProfiles_.SRGBProfile);
+    auto* contiguous = decoded ? dynamic_cast<TContiguousImage*>(decoded->image.get()) : nullptr;
+    if (contiguous == nullptr) {
+        throw TamborelleException(kResultGPUFail, "no image in " + fileName);
     }
+    GPUCPUTexture2D::Image image(contiguous);
+    decoded->image.release();
+    std::shared_ptr<GPUCPUTexture2D> texture =
+        ImmediateContext ? GPUCPUTexture2D::MakeFromImageWithGPUTexture(image, decoded->profile,
+                                                                        *ImmediateContext, shared_from_this())
+                         : GPUCPUTexture2D::MakeFromImage(image, decoded->profile);
+    if (!texture) {
+        throw TamborelleException(kResultGPUFail, "unsupported image format in " + fileName);
+    }
+    TextureCache.emplace(fileName, std::move(texture));
 }
 
 void GPUResources::ReleaseCachedTextureGPUCopies() {
@@ -216,8 +165,9 @@ void GPUResources::RestoreCachedTextureGPUCopies() {
     if (!ImmediateContext) {
         return;
     }
+    const std::shared_ptr<GPUResources> self = shared_from_this();
     for (auto& [name, texture] : TextureCache) {
-        texture->CreateGPUTextureOn(*ImmediateContext, *this);
+        texture->CreateGPUTextureOn(*ImmediateContext, self);
     }
 }
 
@@ -229,46 +179,49 @@ void GPUResources::ReleaseDeviceResources() {
     }
     StaticQuadVertexBuffer.reset();
     PerspectiveQuadVertexBuffer.reset();
-    AffineQuadVertexShader.reset();
-    PerspectiveQuadVertexShader.reset();
     PremultipliedOverBlendState.reset();
     NoColorWriteBlendState.reset();
     DefaultRasterizerState.reset();
     ScissorRasterizerState.reset();
-    if (Hooks.ReleaseCatalogue) {
-        Hooks.ReleaseCatalogue(*this);
-    }
-    // The samplers and constant buffers of the device go with it, and so does what
-    // was remembered of their contents.
-    DeviceObjects.reset();
-    PerspectiveDrawTextureSize = {-1.0, -1.0};
+    // What was remembered of the constant buffers' contents goes with the buffers, as
+    // do the samplers, lookup tables, both quad vertex shaders and every catalogue shader.
     InvalidateConstantCaches();
+    ReleaseDeviceDependentResources(*this);
+    PerspectiveDrawTextureSize = {-1.0, -1.0};
     ReleaseCachedTextureGPUCopies();
-    if (Hooks.ReleaseTipRegistryGPUTextures) {
-        Hooks.ReleaseTipRegistryGPUTextures();
-    }
-    if (Hooks.ReleasePaperRegistryGPUTextures) {
-        Hooks.ReleasePaperRegistryGPUTextures();
-    }
     ResetFormatSupport();
-    if (PaintBrushRenderCache) {
-        PaintBrushRenderCache->ReleaseGPUObjects();
-    }
-    if (PreviewBrushRenderCache) {
-        PreviewBrushRenderCache->ReleaseGPUObjects();
-    }
+    deviceListeners_.NotifyDeviceLost();
+}
+
+void GPUResources::NotifyDeviceRestored() {
+    deviceListeners_.NotifyDeviceRestored();
 }
 
 void GPUResources::InvalidateConstantCaches() {
-    if (Hooks.InvalidateConstantCaches) {
-        Hooks.InvalidateConstantCaches(*this);
+    if (DeviceObjects) {
+        DeviceObjects->Caches.Invalidate();
     }
 }
 
 void GPUResources::CreateDeviceDependentResources(bool reloading) {
-    if (Hooks.CreateDeviceDependentResources) {
-        Hooks.CreateDeviceDependentResources(*this, reloading);
+    ::tamborelle::CreateDeviceDependentResources(*this, reloading);
+}
+
+void GPUResources::LoadBuiltInColorProfiles() {
+    colorProfiles_.LoadBuiltInColorProfiles();
+}
+
+void GPUResources::ApplyInterfaceColor() {
+    if (InterfaceColor.red == LastInterfaceColor.red && InterfaceColor.green == LastInterfaceColor.green &&
+        InterfaceColor.blue == LastInterfaceColor.blue) {
+        return;
     }
+    if (DeviceObjects) {
+        DeviceObjects->InterfaceColorBrush.SetColor(
+            {InterfaceColor.red, InterfaceColor.green, InterfaceColor.blue, 1.0f});
+        DeviceObjects->InterfaceColorBrush.SetOpacity(1.0f);
+    }
+    LastInterfaceColor = InterfaceColor;
 }
 
 bool GPUCapable(const GPUResources& hub) {

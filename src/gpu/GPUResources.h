@@ -16,6 +16,7 @@
 #include <string_view>
 #include <thread>
 
+#include "core/color/BuiltInColorProfiles.h"
 #include "core/color/TARGBColor.h"
 #include "core/color/THSLColor.h"
 #include "core/color/TRGBColor.h"
@@ -24,10 +25,11 @@
 #include "core/geometry/DoubleRect.h"
 #include "core/image/GPUPixelFormat.h"
 #include "core/system/FrameTimer.h"
-#include "gpu/GPUCachedTexture.h"
 #include "gpu/GPUCapabilities.h"
-#include "gpu/GPUDeviceBoundCache.h"
+#include "gpu/GPUDeviceListeners.h"
 #include "gpu/GPUDeviceMutex.h"
+#include "gpu/GPUDisplayMetrics.h"
+#include "gpu/GPUFrameClock.h"
 #include "gpu/GPUInformationTexts.h"
 #include "gpu/GPURendererLink.h"
 #include "platform/gl/GLDescriptors.h"
@@ -47,6 +49,7 @@ class LocalizedStrings;
 namespace tamborelle {
 
 class GPUContext;
+class GPUCPUTexture2D;
 struct GPUDeviceResources;
 class GPUPixelShader;
 class GPUShaderConstantBuffer;
@@ -54,24 +57,6 @@ class GPUTextureSampler;
 class GPUVertexBuffer;
 class ShaderCatalogue;
 class GPUVertexShader;
-
-// Work that other subsystems plug into the hub: what the shader catalogue, the
-// constant caches, the brush registries and image decoding do on the hub's behalf.
-struct GPUResourceHooks {
-    // Pipeline states, samplers, quad buffers and basic shaders of a new device.
-    std::function<void(GPUResources&, bool reloading)> CreateDeviceDependentResources;
-    // Empties every catalogue shader, state, sampler and constant buffer.
-    std::function<void(GPUResources&)> ReleaseCatalogue;
-    std::function<void(GPUResources&)> InvalidateConstantCaches;
-    std::function<void()> ReleaseTipRegistryGPUTextures;
-    std::function<void()> ReleasePaperRegistryGPUTextures;
-    // Decodes an image file and makes its CPU-backed texture (may throw).
-    std::function<std::shared_ptr<GPUCachedTexture>(GPUResources&, const std::string& fileName)>
-        LoadImageFile;
-    // The loaded pixel shader of a compiled-file name ("SimpleCopyPS.cso"), or null.
-    std::function<std::shared_ptr<GPUPixelShader>(const GPUResources&, std::string_view fileName)>
-        FindPixelShader;
-};
 
 class GPUResources : public std::enable_shared_from_this<GPUResources> {
   public:
@@ -81,15 +66,27 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     GPUResources(const GPUResources&) = delete;
     GPUResources& operator=(const GPUResources&) = delete;
 
-    // floor(LogicalDpi x dips / 96 + 0.5).
-    virtual double ConvertDipsToPixels(double dips) const;
-    virtual float ConvertDipsToPixels(float dips) const;
-    virtual DoublePoint ConvertDipsToMillimetres(DoublePoint dips) const;
+    // The owned parts.
+    GPUDisplayMetrics& Display() { return display_; }
+    const GPUDisplayMetrics& Display() const { return display_; }
+    GPUFrameClock& Clock() { return clock_; }
+    const GPUFrameClock& Clock() const { return clock_; }
 
-    DoubleRect ClipRectToOutput(const DoubleRect& rect) const;
-    DoublePoint OffsetPointByWindowBounds(DoublePoint point) const;
-    DoublePoint RemoveWindowBoundsOffset(DoublePoint point) const;
-    void SetPhysicalDpi(double x, double y);
+    // floor(LogicalDpi x dips / 96 + 0.5).
+    virtual double ConvertDipsToPixels(double dips) const { return display_.ConvertDipsToPixels(dips); }
+    virtual float ConvertDipsToPixels(float dips) const { return display_.ConvertDipsToPixels(dips); }
+    virtual DoublePoint ConvertDipsToMillimetres(DoublePoint dips) const {
+        return display_.ConvertDipsToMillimetres(dips);
+    }
+
+    DoubleRect ClipRectToOutput(const DoubleRect& rect) const { return display_.ClipRectToOutput(rect); }
+    DoublePoint OffsetPointByWindowBounds(DoublePoint point) const {
+        return display_.OffsetPointByWindowBounds(point);
+    }
+    DoublePoint RemoveWindowBoundsOffset(DoublePoint point) const {
+        return display_.RemoveWindowBoundsOffset(point);
+    }
+    void SetPhysicalDpi(double x, double y) { display_.SetPhysicalDpi(x, y); }
 
     // Frame timing and the deferred work of painting.
     void RequestRedraw();
@@ -102,22 +99,40 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     void RunAllDeferredGPUWork();
     void LimitFrameLatency();
     // Microseconds since the last vertical blank (0 if the clock went back).
-    std::int64_t MicrosecondsSinceVBlank() const;
+    std::int64_t MicrosecondsSinceVBlank() const { return clock_.MicrosecondsSinceVBlank(); }
     // Resets the frame timer and starts it.
-    void StartFrameTimer();
-    void SetRefreshRate(double hz);
+    void StartFrameTimer() { clock_.Start(); }
+    void SetRefreshRate(double hz) { clock_.SetRefreshRate(hz); }
 
     // The image-texture cache.
-    std::shared_ptr<GPUCachedTexture> GetImageTexture(const std::string& fileName, bool loadIfMissing,
-                                                      bool makeGPUResident);
+    std::shared_ptr<GPUCPUTexture2D> GetImageTexture(const std::string& fileName, bool loadIfMissing,
+                                                     bool makeGPUResident);
+    // Decodes the file (relative to the package folder when not absolute) with the
+    // sRGB profile for images that carry none; decoding failures raise.
     void LoadImageTexture(const std::string& fileName);
     void ReleaseCachedTextureGPUCopies();
     void RestoreCachedTextureGPUCopies();
 
-    // Device loss: drops every device-bound object the hub and its neighbours keep.
+    // Device loss: drops every device-bound object the hub keeps and tells the device
+    // listeners, which drop theirs.
     void ReleaseDeviceResources();
+    // Tells the device listeners that a new device and its shared objects exist.
+    void NotifyDeviceRestored();
+    GPUDeviceListenerList& DeviceListeners() { return deviceListeners_; }
     void InvalidateConstantCaches();
+    // Pipeline states, quad buffers, basic shaders, samplers, lookup tables and constant
+    // buffers of the current device.
     void CreateDeviceDependentResources(bool reloading);
+    // The four shipped profiles, the display one a second reference to the sRGB one.
+    void LoadBuiltInColorProfiles();
+    const BuiltInColorProfiles& ColorProfiles() const { return colorProfiles_; }
+    // The renderer replaces the display profile with the display's own.
+    void SetDisplayColorProfile(std::shared_ptr<ColorProfile> profile) {
+        colorProfiles_.DisplayColorProfile = std::move(profile);
+    }
+    // Brings the canvas interface brush to InterfaceColor when that changed since the
+    // last call: opaque from then on.
+    void ApplyInterfaceColor();
 
     // Capabilities, memory figures and budgets.
     void ReadProcessorFigures();
@@ -172,12 +187,11 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     void DrawPolygonFan(std::span<const DoublePoint> points, const std::array<double, 2>& targetSize,
                         GPUContext& context);
     std::shared_ptr<GPUVertexBuffer> NextQuadVertexBuffer();
-    std::shared_ptr<GPUPixelShader> CompositingShaderForBlendMode(std::int32_t blendMode) const;
     std::shared_ptr<GPUPixelShader> MaskFromMatteShader(std::int32_t operation) const;
     std::shared_ptr<GPUPixelShader> MaskFromAlphaShader(std::int32_t operation) const;
     std::shared_ptr<GPUPixelShader> ShapeIntoMaskShader(std::int32_t operation) const;
-    // Through Hooks.FindPixelShader when set, else the shader catalogue (basic and
-    // deferred shaders); null when there is no such loaded shader.
+    // The shader catalogue's basic or deferred shader of that file; null when there is
+    // no such loaded shader.
     std::shared_ptr<GPUPixelShader> BasicPixelShader(std::string_view fileName) const;
     // The device objects' colour constant block for the colour (GetColorConstantBuffer
     // of the constant preparation).
@@ -197,42 +211,23 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::shared_ptr<GPUContext> DeferredContext;
     // What vertical-blank waits go to: the swap chain while one exists.
     std::shared_ptr<platform::GLSwapChain> Output;
-    std::uint32_t MaxFrameLatency = 1;
 
-    // ---- Display figures ----
     bool CapabilitiesRead = false;
     GPUFeatureLevel FeatureLevel = GPUFeatureLevel::Level10_0;
-    std::array<float, 2> RenderTargetSize{0.0f, 0.0f};
-    std::array<float, 2> OutputSize{0.0f, 0.0f};
-    DoubleRect WindowBounds;
-    float RawPixelsPerViewPixel = 96.0f;
-    float LogicalDpi = 96.0f;
-    std::array<double, 2> PhysicalDpi{96.0, 96.0};
-    std::array<double, 2> WindowSizeMillimetres{0.0, 0.0};
-    std::uint32_t CurrentOrientation = 1;
-    std::uint32_t DisplayRotation = 1;
-    std::array<float, 2> CompositionScale{1.0f, 1.0f};
     ::tamborelle::ShaderFileLoader ShaderFileLoader;
-    // Written by the hub's frame timing only; read across threads through
-    // MicrosecondsSinceVBlank.
-    ::tamborelle::FrameTimer FrameTimer;
-    float RefreshRate = 60.0f;
-    std::int64_t FramePeriodMicroseconds = 16666;
-    std::int64_t DeferredWorkBudgetMicroseconds = 11666;
-    std::array<float, 6> OrientationTransform2D{1, 0, 0, 1, 0, 0};
-    std::array<float, 16> OrientationTransform3D{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::array<double, 6> OrientationTransform2DPrecise{1, 0, 0, 1, 0, 0};
 
     // Around every use of the immediate context and the hub's shared GPU objects.
     GPUDeviceMutex GPUMutex;
     std::shared_ptr<platform::GLBlendState> PremultipliedOverBlendState;
     std::shared_ptr<platform::GLBlendState> NoColorWriteBlendState;
     std::recursive_mutex TextureCacheMutex;
-    std::map<std::string, std::shared_ptr<GPUCachedTexture>> TextureCache;
+    std::map<std::string, std::shared_ptr<GPUCPUTexture2D>> TextureCache;
     std::array<TRGBColor, 3> InterfaceColors{TRGBColor(1.0f, 1.0f, 1.0f), TRGBColor(0.0f, 0.478f, 1.0f),
                                              TRGBColor(0.7f, 0.7f, 0.7f)};
     THSLColor InterfaceHSLColor{0.57f, 0.76f, 0.69f};
     TRGBColor InterfaceColor{0.09f, 0.09f, 0.09f};
+    // The InterfaceColor the canvas interface brush was last brought to.
+    TRGBColor LastInterfaceColor{1.0f, 1.0f, 1.0f};
     std::shared_ptr<GPURendererLink> Renderer;
     // The localised texts; the process's default tables unless a test sets its own.
     const platform::LocalizedStrings* ResourceLoader = nullptr;
@@ -263,8 +258,6 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
 
     std::shared_ptr<platform::GLRasterizerState> DefaultRasterizerState;
     std::shared_ptr<platform::GLRasterizerState> ScissorRasterizerState;
-    std::uint32_t ScreenWidthInRawPixels = 1980;
-    std::uint32_t ScreenHeightInRawPixels = 1024;
     // Back-buffer formats (engine pixel-format codes): 8-bit BGRA, then 16-bit float.
     std::array<GPUPixelFormat, 2> SwapChainFormats{0, 7};
     int SwapChainFormatIndex = 0;
@@ -285,9 +278,7 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::atomic<bool> DeferredShadersReady{false};
     std::atomic<bool> DeferredReportDone{false};
 
-    bool DpiApplied = false;
     std::thread::id InterfaceThreadId;
-    bool HasScreenSizeInRawPixels = false;
     std::array<GPUFormatSupport, kGPUPixelFormatCount> FormatSupport{};
 
     struct VertexBufferRing {
@@ -299,17 +290,11 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::shared_ptr<GPUVertexBuffer> StaticQuadVertexBuffer;
     std::shared_ptr<GPUVertexBuffer> PerspectiveQuadVertexBuffer;
     std::shared_ptr<GPUVertexShader> PerspectiveQuadVertexShader;
-    platform::CallableQueue DeferredGPUWork;
 
     // The texture size the perspective matte draws last wrote into the device
     // objects' ConstantBuffer64D (forgotten with the device).
     std::array<double, 2> PerspectiveDrawTextureSize{-1.0, -1.0};
 
-    // Caches other subsystems keep here (the paint applicators' and the stroke
-    // preview's brush render caches).
-    std::shared_ptr<GPUDeviceBoundCache> PaintBrushRenderCache;
-    std::shared_ptr<GPUDeviceBoundCache> PreviewBrushRenderCache;
-    GPUResourceHooks Hooks;
     // The loaded shaders and the shared samplers, lookup tables and constant buffers.
     std::shared_ptr<ShaderCatalogue> Shaders;
     std::shared_ptr<GPUDeviceResources> DeviceObjects;
@@ -318,8 +303,10 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     void RunDeferredItem(platform::CallableQueue::Callable& item);
     void ApplyShaderReport(std::span<const ShaderReportEntry> group, std::atomic<bool>& flag);
 
-    // The timer's last vertical-blank count, for readers on other threads.
-    std::atomic<std::int64_t> lastVBlankCount_{0};
+    GPUDisplayMetrics display_;
+    GPUFrameClock clock_;
+    GPUDeviceListenerList deviceListeners_;
+    BuiltInColorProfiles colorProfiles_;
 };
 
 // The capability gate of shader drawing: capabilities read, shader model 4 or more and

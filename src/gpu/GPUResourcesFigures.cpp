@@ -2,8 +2,8 @@
 // the GPU and the shader failure reports that set the readiness flags.
 #include <algorithm>
 
-#include "gpu/AppLaunchState.h"
-#include "gpu/DialogRequestQueue.h"
+#include "core/system/AppLaunchState.h"
+#include "core/system/DialogRequestQueue.h"
 #include "gpu/GPUMachineFigures.h"
 #include "gpu/GPUResources.h"
 #include "platform/gl/GLDevice.h"
@@ -52,8 +52,8 @@ GPUFormatSupport GPUResources::ReadFormatSupport(GPUPixelFormat format) const {
     auto flag = [](bool value) { return static_cast<std::uint8_t>(value ? 1 : 0); };
     support.texture1D = flag(caps.texture1D);
     support.texture2D = flag(caps.texture2D);
-    support.texture3D = flag(caps.texture2D);
-    support.shaderLoad = flag(caps.texture2D);
+    support.texture3D = flag(caps.texture3D);
+    support.shaderLoad = flag(caps.fragmentTexture);
     support.shaderSample = flag(caps.filter);
     support.blendable = flag(caps.blendable);
     support.display = flag(caps.renderTarget && std::find(SwapChainFormats.begin(), SwapChainFormats.end(),

@@ -3,6 +3,7 @@
 #include "gpu/DeferredStartScope.h"
 #include "gpu/GPUResources.h"
 #include "gpu/ShaderCatalogue.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 
@@ -22,8 +23,9 @@ platform::FireAndForget RunDeferredStart(std::shared_ptr<GPUResources> hub, Defe
             hub->ReportDeferredShaderFailures(CatalogueOf(*hub).DeferredReport());
             hub->DeferredReportDone.exchange(true);
         }
-    } catch (...) {
+    } catch (const std::exception& failure) {
         // A failed load ends the start here; the scope still clears the in-progress flag.
+        platform::DebugOutput::Printf("Background shader load failed: %s\n", failure.what());
     }
 }
 

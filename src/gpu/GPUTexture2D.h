@@ -208,6 +208,9 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     const RGBColorSpace& ColorSpace() const noexcept { return colorSpace_; }
     bool HasMips() const noexcept { return hasMips_ != 0; }
     bool MipsStale() const noexcept { return mipsStale_ != 0; }
+    // After a write that did not regenerate the chain (a draw into the texture,
+    // or the pixels changing elsewhere): the next RefreshMips regenerates it.
+    void MarkMipsStale() noexcept { mipsStale_ = hasMips_; }
     bool HasRenderTargetView() const noexcept { return renderView_; }
     // Whether the colour channels hold colour times alpha; recorded by every upload.
     bool PixelsPremultiplied() const noexcept { return premultiplied_; }

@@ -60,48 +60,6 @@ void DrawVertices(GPUResources& hub, const std::array<QuadVertex, 4>& vertices, 
     context.DrawStrip(*hub.AffineQuadVertexShader, *buffer, 4);
 }
 
-// Display names of the compositing shaders by blend-mode code; empty entries fall
-// back to "Blend Normal".
-constexpr std::array<const char*, 39> kBlendModeShaders{"LayerStackNormalDX10",
-                                                        "LayerStackMultiplyDX10",
-                                                        "LayerStackScreenDX10",
-                                                        "LayerStackDarkenDX10",
-                                                        "LayerStackLightenDX10",
-                                                        "LayerStackOverlayDX10",
-                                                        "LayerStackDifferenceDX10",
-                                                        "LayerStackHardLightDX10",
-                                                        "LayerStackSoftLightDX10",
-                                                        "LayerStackColorDodgeDX10",
-                                                        "LayerStackColorBurnDX10",
-                                                        "LayerStackExclusionDX10",
-                                                        nullptr,
-                                                        "LayerStackLinearBurnDX10",
-                                                        "LayerStackLinearDodgeDX10",
-                                                        "LayerStackVividLightDX10",
-                                                        "LayerStackLinearLightDX10",
-                                                        "LayerStackPinLightDX10",
-                                                        "LayerStackHardMixDX10",
-                                                        "LayerStackHueDX10",
-                                                        "LayerStackSaturationDX10",
-                                                        "LayerStackColorDX10",
-                                                        "LayerStackLuminosityDX10",
-                                                        "LayerStackLighterColorDX10",
-                                                        "LayerStackDarkerColorDX10",
-                                                        "LayerStackDivideDX10",
-                                                        "LayerStackSubtractDX10",
-                                                        "LayerStackGlowDX10",
-                                                        "LayerStackReflectDX10",
-                                                        "LayerStackDensityDarkenDX10",
-                                                        "LayerStackDensityLightenDX10",
-                                                        "LayerStackDensityNormalDX10",
-                                                        "LayerStackMultiplyNormalDX10",
-                                                        nullptr,
-                                                        nullptr,
-                                                        "LayerStackMaximumDX10",
-                                                        "LayerStackMinimumDX10",
-                                                        "LayerStackDensityBlendDX10",
-                                                        "LayerStackRYBDX10"};
-
 // Mask shaders by combine operation 0 to 5: from a matte, from an alpha channel,
 // shape into mask.
 constexpr std::array<std::array<const char*, 6>, 3> kMaskShaders{{
@@ -220,13 +178,6 @@ std::shared_ptr<GPUVertexBuffer> GPUResources::NextQuadVertexBuffer() {
     return buffer;
 }
 
-std::shared_ptr<GPUPixelShader> GPUResources::CompositingShaderForBlendMode(std::int32_t blendMode) const {
-    const char* name = blendMode >= 0 && blendMode < static_cast<std::int32_t>(kBlendModeShaders.size())
-                           ? kBlendModeShaders[static_cast<std::size_t>(blendMode)]
-                           : nullptr;
-    return BasicPixelShader(std::string(name != nullptr ? name : kBlendModeShaders[0]) + ".cso");
-}
-
 std::shared_ptr<GPUPixelShader> GPUResources::MaskFromMatteShader(std::int32_t operation) const {
     return MaskShader(*this, 0, operation);
 }
@@ -239,9 +190,7 @@ std::shared_ptr<GPUPixelShader> GPUResources::ShapeIntoMaskShader(std::int32_t o
 
 std::shared_ptr<GPUPixelShader> GPUResources::BasicPixelShader(std::string_view fileName) const {
     std::shared_ptr<GPUPixelShader> shader;
-    if (Hooks.FindPixelShader) {
-        shader = Hooks.FindPixelShader(*this, fileName);
-    } else if (Shaders) {
+    if (Shaders) {
         shader = Shaders->ByFile(fileName);
     }
     return shader && shader->IsLoaded() ? shader : nullptr;

@@ -6,6 +6,7 @@
 
 #include "gpu/GPUResources.h"
 #include "gpu/GPUVertexShader.h"
+#include "platform/diagnostics/DebugOutput.h"
 
 namespace tamborelle {
 
@@ -129,8 +130,9 @@ void ShaderCatalogue::LoadDeferredShaders(GPUResources& hub) {
             const std::vector<ShaderReportEntry> report = CompositingReport(hub);
             hub.ReportCompositingShaderFailures(report);
             hub.CompositingReportDone.exchange(true);
-        } catch (...) {
+        } catch (const std::exception& failure) {
             // The starter runs the report again.
+            platform::DebugOutput::Printf("Compositing shader report failed: %s\n", failure.what());
         }
         hub.CompositingStageDone.exchange(true);
         // Groups C to E: antialiasing, overlays, masks and painting.
@@ -144,8 +146,9 @@ void ShaderCatalogue::LoadDeferredShaders(GPUResources& hub) {
         const std::vector<ShaderReportEntry> report = DeferredReport();
         hub.ReportDeferredShaderFailures(report);
         hub.DeferredReportDone.exchange(true);
-    } catch (...) {
+    } catch (const std::exception& failure) {
         // The starter runs the report again.
+        platform::DebugOutput::Printf("Deferred shader report failed: %s\n", failure.what());
     }
 }
 

@@ -5,15 +5,36 @@
 
 #include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUResultCodes.h"
 #include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
 #include "gpu/GPUTextureSampler.h"
 
 namespace tamborelle {
 
 void BindSampler(GPUContext& context, std::uint32_t slot, const std::shared_ptr<GPUTextureSampler>& sampler) {
     context.GetDeviceContext().SetPixelShaderSampler(slot, sampler ? sampler->GetSampler() : nullptr);
+}
+
+void BindPixelTexture(GPUContext& context, std::uint32_t slot,
+                      const std::shared_ptr<platform::GLTexture>& texture) {
+    context.GetDeviceContext().SetPixelShaderResource(slot, texture);
+}
+
+void BindPixelTexture(GPUContext& context, std::uint32_t slot, const GPUTexture2D& texture) {
+    context.GetDeviceContext().SetPixelShaderResource(slot, texture.GetTexture());
+}
+
+void BindPixelConstants(GPUContext& context, std::uint32_t slot,
+                        const std::shared_ptr<GPUShaderConstantBuffer>& constants) {
+    context.GetDeviceContext().SetPixelShaderConstantBuffer(slot,
+                                                            constants ? constants->GetBuffer() : nullptr);
+}
+
+void BindPixelShader(GPUContext& context, const GPUPixelShader& shader) {
+    context.GetDeviceContext().SetPixelShader(shader.GetShader());
 }
 
 GPUDeviceResources& DrawObjects(const GPUResources& hub) {

@@ -11,8 +11,10 @@
 
 namespace tamborelle {
 
+class GPUPixelShader;
 class GPUResources;
 class GPUShaderConstantBuffer;
+class GPUTexture2D;
 class GPUTextureSampler;
 struct GPUDeviceResources;
 
@@ -21,6 +23,13 @@ struct GPUDeviceResources;
 GPUDeviceResources& DrawObjects(const GPUResources& hub);
 
 void BindSampler(GPUContext& context, std::uint32_t slot, const std::shared_ptr<GPUTextureSampler>& sampler);
+// Pixel-shader bindings for draw code outside gpu/; a null argument empties the slot.
+void BindPixelTexture(GPUContext& context, std::uint32_t slot,
+                      const std::shared_ptr<platform::GLTexture>& texture);
+void BindPixelTexture(GPUContext& context, std::uint32_t slot, const GPUTexture2D& texture);
+void BindPixelConstants(GPUContext& context, std::uint32_t slot,
+                        const std::shared_ptr<GPUShaderConstantBuffer>& constants);
+void BindPixelShader(GPUContext& context, const GPUPixelShader& shader);
 // The device objects' identity matrix; null when they are not made.
 std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstantsOf(const GPUResources& hub);
 // The device objects' identity matrix at vertex-shader constant slot 0.

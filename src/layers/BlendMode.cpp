@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResources.h"
+
 namespace tamborelle {
 
 namespace {
@@ -104,6 +107,10 @@ BlendFormula FormulaOfBlendMode(std::uint32_t number) {
 std::string_view BlendModeShaderFile(std::uint32_t number) {
     const BlendModeInfo* info = FindBlendMode(number);
     return info == nullptr || info->shaderFile.empty() ? kModes[0].shaderFile : info->shaderFile;
+}
+
+std::shared_ptr<GPUPixelShader> GetBlendModeShader(const GPUResources& hub, std::uint32_t number) {
+    return hub.BasicPixelShader(BlendModeShaderFile(number));
 }
 
 std::string_view BlendModeExportKey(std::uint32_t number) {

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 
 namespace tamborelle {
+
+class GPUPixelShader;
+class GPUResources;
 
 enum class BlendMode : std::uint32_t {
     Normal = 0,
@@ -111,6 +115,8 @@ BlendFormula FormulaOfBlendMode(std::uint32_t number);
 // The per-layer shader file the compositor binds: the Normal shader for every
 // number without a shader of its own.
 std::string_view BlendModeShaderFile(std::uint32_t number);
+// That shader as the hub has it loaded; null while it is not.
+std::shared_ptr<GPUPixelShader> GetBlendModeShader(const GPUResources& hub, std::uint32_t number);
 
 // The export key: the row's key; "colr" for 33 and 34, "norm" for any other number.
 std::string_view BlendModeExportKey(std::uint32_t number);

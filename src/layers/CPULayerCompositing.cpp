@@ -18,7 +18,8 @@ std::uint8_t ToByte(float value) {
 }  // namespace
 
 void CompositeLayersOnCPU(std::span<const CPUCompositeLayer> layers, std::int32_t width, std::int32_t height,
-                          LongRect rect, std::uint8_t* out, std::uint64_t outRowBytes) {
+                          LongRect rect, std::uint8_t* out, std::uint64_t outRowBytes,
+                          CPUCompositeOutput form) {
     const std::int32_t left = std::max(rect.left, 0);
     const std::int32_t top = std::max(rect.top, 0);
     const std::int32_t right = std::min(rect.right, width);
@@ -39,11 +40,12 @@ void CompositeLayersOnCPU(std::span<const CPUCompositeLayer> layers, std::int32_
                 blend =
                     StraightFromPremultiplied(CompositeBlendMode(layer->mode, blend, source, layer->opacity));
             }
+            const float k = form == CPUCompositeOutput::Premultiplied ? blend.a : 1.0f;
             std::uint8_t* o =
                 out + outRowBytes * static_cast<std::uint64_t>(y) + 4u * static_cast<std::uint64_t>(x);
-            o[0] = ToByte(blend.r);
-            o[1] = ToByte(blend.g);
-            o[2] = ToByte(blend.b);
+            o[0] = ToByte(blend.r * k);
+            o[1] = ToByte(blend.g * k);
+            o[2] = ToByte(blend.b * k);
             o[3] = ToByte(blend.a);
         }
     }

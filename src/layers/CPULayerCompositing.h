@@ -19,10 +19,15 @@ struct CPUCompositeLayer {
     bool visible = true;
 };
 
+// The alpha form of a result: the finished page composite is premultiplied, merges
+// and caches (which later passes read as layers) are straight.
+enum class CPUCompositeOutput { Straight, Premultiplied };
+
 // Blends the visible layers with non-zero opacity, bottom first, over transparent
-// black inside rect (clipped to the page) and writes straight RGBA8 into out;
-// pixels of out outside rect are left alone.
+// black inside rect (clipped to the page) and writes RGBA8 of the given form into
+// out; pixels of out outside rect are left alone.
 void CompositeLayersOnCPU(std::span<const CPUCompositeLayer> layers, std::int32_t width, std::int32_t height,
-                          LongRect rect, std::uint8_t* out, std::uint64_t outRowBytes);
+                          LongRect rect, std::uint8_t* out, std::uint64_t outRowBytes,
+                          CPUCompositeOutput form = CPUCompositeOutput::Premultiplied);
 
 }  // namespace tamborelle

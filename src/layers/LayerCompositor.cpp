@@ -4,6 +4,7 @@
 #include "layers/LayerCompositor.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "core/geometry/DoubleRect.h"
@@ -20,6 +21,7 @@
 #include "gpu/ShaderCatalogueTable.h"
 #include "layers/BlendMode.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLShader.h"
 
@@ -31,8 +33,13 @@ using GLTextureRef = std::shared_ptr<platform::GLTexture>;
 
 constexpr std::uint64_t kSmallMachineMemory = 2'500'000'000;
 // Sampler slots of the short and long programs (LAYER_INPUTS in their files).
-constexpr std::uint32_t kShortProgramInputs = 16;
+constexpr std::uint32_t kShortProgramInputs = 17;
 constexpr std::uint32_t kLongProgramInputs = 32;
+// A short pass that also rebuilds the below cache, and a merge into a given target,
+// take at most this many inputs; more go to the long programs.
+constexpr std::uint32_t kShortRebuildInputs = 16;
+// A device samples at least this many textures in one fragment program (GL 4.5).
+constexpr std::int32_t kMinimumTextureUnits = 16;
 
 // Roles of the compositing programs in the shader catalogue.
 enum Role : std::size_t {
@@ -47,12 +54,18 @@ enum Role : std::size_t {
 
 constexpr std::size_t kNoRole = ~std::size_t{0};
 
-// A program to draw with and, for the multi-input ones, its catalogue role (which
-// names the file its fixed-mode forms are built from).
+// A program to draw with, the file it comes from and, for the multi-input ones, its
+// catalogue role (which names the file its fixed-mode forms are built from).
 struct ProgramChoice {
     std::shared_ptr<GPUPixelShader> shader;
+    std::string_view file;
     std::size_t role = kNoRole;
 };
+
+std::string_view CatalogueFile(const GPUResources& hub, std::size_t role) {
+    const CompositingShaderEntry& entry = kCompositingShaders[role];
+    return hub.ShaderModel >= 5 ? entry.fileModel5 : entry.fileModel4;
+}
 
 std::shared_ptr<GPUPixelShader> CatalogueProgram(GPUResources& hub, std::size_t role) {
     if (hub.Shaders) {
@@ -61,36 +74,22 @@ std::shared_ptr<GPUPixelShader> CatalogueProgram(GPUResources& hub, std::size_t 
             return shader;
         }
     }
-    const CompositingShaderEntry& entry = kCompositingShaders[role];
-    return hub.BasicPixelShader(hub.ShaderModel >= 5 ? entry.fileModel5 : entry.fileModel4);
+    return hub.BasicPixelShader(CatalogueFile(hub, role));
 }
 
 ProgramChoice Program(GPUResources& hub, std::size_t role) {
-    return {CatalogueProgram(hub, role), role};
+    return {CatalogueProgram(hub, role), CatalogueFile(hub, role), role};
+}
+
+// The one-layer program of a mode.
+ProgramChoice ModeProgram(const GPUResources& hub, std::int32_t mode) {
+    const auto number = static_cast<std::uint32_t>(mode);
+    return {GetBlendModeShader(hub, number), BlendModeShaderFile(number)};
 }
 
 // Sampler slots of a catalogue program.
 std::uint32_t ProgramInputs(std::size_t role) {
     return role >= kLongStack ? kLongProgramInputs : kShortProgramInputs;
-}
-
-// The one-layer program of a mode: through the hub's lookup, else the catalogue's
-// blend-mode group.
-std::shared_ptr<GPUPixelShader> ModeProgram(GPUResources& hub, std::int32_t mode) {
-    if (std::shared_ptr<GPUPixelShader> shader = hub.CompositingShaderForBlendMode(mode)) {
-        return shader;
-    }
-    if (!hub.Shaders) {
-        return nullptr;
-    }
-    const std::string_view file = BlendModeShaderFile(static_cast<std::uint32_t>(mode));
-    for (std::size_t i = 0; i < kBlendModeShaderCount; ++i) {
-        if (kDeferredShaders[i].file == file) {
-            std::shared_ptr<GPUPixelShader> shader = hub.Shaders->Deferred(kDeferredShaders[i].number);
-            return shader && shader->IsLoaded() ? shader : nullptr;
-        }
-    }
-    return nullptr;
 }
 
 std::uint64_t LayerBytes(const CompositePage& page) {
@@ -206,6 +205,7 @@ struct LayerCompositor::Pass {
         const std::array<double, 2> size{static_cast<double>(width), static_cast<double>(height)};
         hub.DrawQuad(r, r, size, size, context, vertices);
         ++statistics.passes;
+        statistics.programs.emplace_back(program.file);
     }
     void Begin() {
         if (!hub.DeviceObjects) {
@@ -281,9 +281,8 @@ std::uint32_t LayerCompositor::InputLimit(const GPUResources& hub) {
     if (hub.D3DDevice) {
         units = hub.D3DDevice->Figures().maxPixelShaderTextureUnits;
     }
-    // Every GL 4.5 device samples at least 16 textures in one fragment program.
     if (units <= 0) {
-        units = 16;
+        units = kMinimumTextureUnits;
     }
     // Nor more than the texture slots the device context binds.
     units = std::min(units, static_cast<std::int32_t>(platform::kGLShaderResourceSlots));
@@ -370,8 +369,7 @@ std::shared_ptr<platform::GLShader> LayerCompositor::FixedModeShader(GPUResource
     if (role >= kCompositingShaders.size() || !hub.D3DDevice) {
         return nullptr;
     }
-    const CompositingShaderEntry& entry = kCompositingShaders[role];
-    const std::string file(hub.ShaderModel >= 5 ? entry.fileModel5 : entry.fileModel4);
+    const std::string file(CatalogueFile(hub, role));
     const auto count = static_cast<std::uint32_t>(
         std::clamp<std::int32_t>(block.inputCount, 0, static_cast<std::int32_t>(ProgramInputs(role))));
     std::string steps;
@@ -397,8 +395,11 @@ std::shared_ptr<platform::GLShader> LayerCompositor::FixedModeShader(GPUResource
         if (result) {
             shader = std::move(result.shader);
         }
-    } catch (...) {
-        // Reading the file failed: the general program draws instead.
+    } catch (const std::exception& error) {
+        // The general program draws instead; the null entry below keeps this form from
+        // being tried again on every pass.
+        platform::DebugOutput::Write("LayerCompositor: no fixed-mode form of " + file + ": " + error.what() +
+                                     "\n");
     }
     if (fixedModePrograms.size() >= kFixedModeProgramLimit) {
         fixedModePrograms.pop_back();
@@ -425,6 +426,8 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
     if (!direct && !throughCurrentTexture) {
         throughCurrentTexture = MakePageTexture(page);
         throughCurrentTexture->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *context);
+        // Drawn by the views beside the composite, it is written in the same form.
+        throughCurrentTexture->SetPixelsPremultiplied(true);
     }
 
     bool anyVisible = false;
@@ -493,6 +496,9 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
     if (!target) {
         return;
     }
+    // The finished composite is premultiplied (the passes that write it have the
+    // final-output flag set); the views and the page's samplers read it so.
+    target->SetPixelsPremultiplied(true);
     lastComposite = {};
     Textures textures{};
     cachedCurrentIndex = currentLayerIndex;
@@ -603,7 +609,7 @@ void LayerCompositor::DirectRoute(const CompositePage& page, std::uint32_t count
         local.opacities[0] = 0.0f;
         local.finalOutput = chunkBlock ? 0 : 1;
         local.finalOutputValue = static_cast<float>(local.finalOutput);
-        pass.Draw({ModeProgram(hub, 0)}, *buffer, local, rect, target->Width(), target->Height(), vertices);
+        pass.Draw(ModeProgram(hub, 0), *buffer, local, rect, target->Width(), target->Height(), vertices);
         pass.End(2);
         return;
     }
@@ -630,7 +636,7 @@ void LayerCompositor::DirectRoute(const CompositePage& page, std::uint32_t count
         local.finalOutputValue = static_cast<float>(local.finalOutput);
         local.reserved376 = {};
         local.reserved488 = {};
-        pass.Draw({ModeProgram(hub, inputs.modes[j])}, *buffer, local, rect, out->Width(), out->Height(),
+        pass.Draw(ModeProgram(hub, inputs.modes[j]), *buffer, local, rect, out->Width(), out->Height(),
                   vertices);
         pass.UnbindInputs(2);
         p = 1 - p;
@@ -858,7 +864,9 @@ void LayerCompositor::CompositeInOnePass(const CompositePage& page, bool rebuild
     Pass pass{hub, context, lastComposite, *this};
     pass.Begin();
     const auto n = static_cast<std::uint32_t>(block.inputCount);
-    const bool fitsShort = n <= std::min(kShortProgramInputs, InputLimit(hub));
+    // A pass that rebuilds the below cache takes one input fewer on the short programs.
+    const std::uint32_t shortLimit = rebuild ? kShortRebuildInputs : kShortProgramInputs;
+    const bool fitsShort = n <= std::min(shortLimit, InputLimit(hub));
     std::size_t role = 0;
     if (!rebuild && !wantThroughCurrent) {
         pass.Targets({target.get()});
@@ -926,7 +934,7 @@ void LayerCompositor::CompositeLayersInto(const CompositePage& page,
             block.reserved488 = {};
             pass.Targets({target.get()});
             pass.Inputs(textures, 0, count);
-            pass.Draw(Program(hub, count <= kShortProgramInputs ? kShortMerge : kLongMerge),
+            pass.Draw(Program(hub, count <= kShortRebuildInputs ? kShortMerge : kLongMerge),
                       *EnsureBuffer(page, chunkConstantBuffer), block, rect, target->Width(),
                       target->Height(), nullptr);
             pass.End(count);
@@ -936,6 +944,8 @@ void LayerCompositor::CompositeLayersInto(const CompositePage& page,
         *compositeConstants = block;
         DirectRoute(page, count, textures, target, *context, true, rect);
     }
+    // Merges leave straight pixels (final-output flag 0): the layer they go into keeps them so.
+    target->SetPixelsPremultiplied(false);
 }
 
 }  // namespace tamborelle

@@ -79,7 +79,8 @@ class LayerCompositor {
     std::uint32_t LayersPerPass(const CompositePage& page) const;
     // Whether inputs are blended by short (chunked) passes rather than one long pass.
     bool UseShortPasses(const CompositePage& page, std::uint32_t inputs, std::uint32_t reserved) const;
-    // Textures one pass can sample: the GL limit of the device, at most 32.
+    // Textures one pass can sample: the device's limit for one fragment program (16
+    // where it reports none), at most 32.
     static std::uint32_t InputLimit(const GPUResources& hub);
 
     // ---- State kept between composites ----
@@ -107,12 +108,14 @@ class LayerCompositor {
     // The draw of the per-pass random value (0..32767, scaled to 0..1).
     std::minstd_rand randomValues{1};
 
-    // Counters of what the last UpdateComposite did, for tests and statistics.
+    // What the last UpdateComposite or CompositeLayersInto did, for tests and statistics.
     struct Statistics {
         bool cachedRoute = false;
         bool belowCacheRebuilt = false;
         std::uint32_t passes = 0;
         std::uint32_t maxInputsInOnePass = 0;
+        // The shader file of every pass's program, in drawing order.
+        std::vector<std::string> programs;
     };
     Statistics lastComposite;
 

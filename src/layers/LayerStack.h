@@ -29,6 +29,7 @@
 #include "layers/LayerTransformPreview.h"
 #include "layers/SelectionMaskRecord.h"
 #include "layers/StateModificationQueue.h"
+#include "layers/UndoRecorder.h"
 #include "platform/storage/StorageItem.h"
 
 namespace tamborelle {
@@ -47,7 +48,7 @@ class GPUResources;
 class GPUShaderConstantBuffer;
 class PixelLayer;
 class SelectionMask;
-class UndoSupervisor;
+class UndoRecorder;
 class VirtualCPUGPUImage;
 struct LayerThumbnail;
 struct PageViewDrawParameters;
@@ -275,29 +276,29 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // Views: drawing the page into the canvas and navigator views, and the
     // page images handed to the page document and the viewer. Each takes the
     // stack mutex. The draws that apply the queued selection edits are defined
-    // in src/undo/LayerStackViewDraws.cpp, the rest in LayerStackViews.cpp.
+    // in LayerStackViewDraws.cpp, the rest in LayerStackViews.cpp.
     // =====================================================================
 
     // Applies the queued selection edits, brings the composite up to date and
     // draws it over the page background with the selection shown. True when the
     // page was drawn and no selection edit is left in the queue; drawAgain tells
     // the view to draw again next frame (a failed draw, or a selection shown).
-    bool DrawIntoView(const PageViewDrawParameters& view, const std::shared_ptr<UndoSupervisor>& undo,
+    bool DrawIntoView(const PageViewDrawParameters& view, const std::shared_ptr<UndoRecorder>& undo,
                       bool& drawAgain);
     // The same with the view's shape constants for the matte draw.
     bool DrawIntoViewWithConstants(const PageViewDrawParameters& view,
-                                   const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain,
+                                   const std::shared_ptr<UndoRecorder>& undo, bool& drawAgain,
                                    const std::shared_ptr<GPUShaderConstantBuffer>& constants);
     // While a visible layer lies above the current one, the composite through the
     // current layer goes along so that the view can show the layers above apart.
     bool DrawIntoViewWithThroughCurrent(const PageViewDrawParameters& view,
-                                        const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain);
+                                        const std::shared_ptr<UndoRecorder>& undo, bool& drawAgain);
     bool DrawIntoViewWithThroughCurrentAndConstants(
-        const PageViewDrawParameters& view, const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain,
+        const PageViewDrawParameters& view, const std::shared_ptr<UndoRecorder>& undo, bool& drawAgain,
         const std::shared_ptr<GPUShaderConstantBuffer>& constants);
     // Only the source rectangle of the page (page pixels).
     bool DrawRegionIntoView(const DoubleRect& source, const PageViewDrawParameters& view,
-                            const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain);
+                            const std::shared_ptr<UndoRecorder>& undo, bool& drawAgain);
     // What those five do once the selection edits are applied: bring the composite
     // up to date and draw it (the caller holds the mutex).
     bool DrawIntoViewLocked(const PageViewDrawParameters& view, const PageViewDrawVariant& variant,
@@ -329,29 +330,29 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
 
     // =====================================================================
     // Undo: layer operations that record one undo step each (defined in
-    // src/undo/LayerStackUndoOperations.cpp); without a supervisor they do nothing.
+    // LayerStackUndoOperations.cpp); without a recorder they do nothing.
     // =====================================================================
-    void AddBlankLayer(const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
+    void AddBlankLayer(const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time,
                        std::uint64_t& newLayerId, std::uint64_t& positionFromTop, std::u16string name);
-    void Duplicate(const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context,
+    void Duplicate(const std::shared_ptr<UndoRecorder>& undo, const std::shared_ptr<GPUContext>& context,
                    std::uint64_t time, std::uint64_t& newLayerId, std::uint64_t& positionFromTop);
     void DeleteLayer(std::uint64_t layerId, std::uint64_t& positionFromTop,
-                     const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context,
+                     const std::shared_ptr<UndoRecorder>& undo, const std::shared_ptr<GPUContext>& context,
                      std::uint64_t time);
     // ids bottom first; at most one move per call.
-    bool Reorder(const std::vector<std::uint64_t>& ids, const std::shared_ptr<UndoSupervisor>& undo,
+    bool Reorder(const std::vector<std::uint64_t>& ids, const std::shared_ptr<UndoRecorder>& undo,
                  std::uint64_t time);
     // The caller holds the mutex.
     void MoveLayerAbove(std::uint64_t layerId, std::uint64_t referenceId,
-                        const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+                        const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time);
     void MoveLayerBelow(std::uint64_t layerId, std::uint64_t referenceId,
-                        const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+                        const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time);
     void SetVisible_CaptureUndo(std::uint64_t layerId, bool visible,
-                                const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+                                const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time);
     void SetOpacity_CaptureUndo(std::uint64_t layerId, float before, float opacity,
-                                const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+                                const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time);
     void SetBlendMode_CaptureUndo(std::uint64_t layerId, std::uint32_t blendMode,
-                                  const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+                                  const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time);
 
     // ---- Merges (one undo step each; the survivor becomes current) ----
     // The current layer goes into the nearest visible layer above (MergeUp) or
@@ -361,45 +362,45 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // layer can show that. False, with nothing changed, without a supervisor,
     // with fewer than two layers, without a survivor, or when the step could not
     // be recorded.
-    bool MergeUp(const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context,
+    bool MergeUp(const std::shared_ptr<UndoRecorder>& undo, const std::shared_ptr<GPUContext>& context,
                  std::uint64_t time, std::uint64_t& survivorId, std::uint64_t& positionFromTop);
-    bool MergeDown(const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context,
+    bool MergeDown(const std::shared_ptr<UndoRecorder>& undo, const std::shared_ptr<GPUContext>& context,
                    std::uint64_t time, std::uint64_t& survivorId, std::uint64_t& positionFromTop);
-    bool MergeVisible(const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context,
+    bool MergeVisible(const std::shared_ptr<UndoRecorder>& undo, const std::shared_ptr<GPUContext>& context,
                       std::uint64_t time, std::uint64_t& survivorId, std::uint64_t& positionFromTop);
 
     // =====================================================================
     // Selection edits: the queued marquee, lasso and command edits applied by
     // the render loop, and the selection changes that record one undo step each
-    // (defined in src/undo/LayerStackSelectionEdits.cpp).
+    // (defined in LayerStackSelectionEdits.cpp).
     // =====================================================================
     // Applies every queued selection edit on the context's thread, in order;
     // true when at least one entry was taken from the queue.
     bool ApplyStateModifications(const std::shared_ptr<GPUContext>& context,
-                                 const std::shared_ptr<UndoSupervisor>& undo);
+                                 const std::shared_ptr<UndoRecorder>& undo);
     // One entry each (the caller holds the mutex). The effective mode is written
     // back into the marquee and lasso records.
     void ApplyMarqueeSelection(StateModificationRecord& record, const std::shared_ptr<GPUContext>& context,
-                               const std::shared_ptr<UndoSupervisor>& undo);
+                               const std::shared_ptr<UndoRecorder>& undo);
     void ApplyLassoSelection(StateModificationRecord& record, const std::vector<DoublePoint>& points,
                              const std::shared_ptr<GPUContext>& context,
-                             const std::shared_ptr<UndoSupervisor>& undo);
+                             const std::shared_ptr<UndoRecorder>& undo);
     // Code 0 inverts the selection, 15 removes it; others do nothing.
     void ApplySelectionCommand(const StateModificationRecord& record,
                                const std::shared_ptr<GPUContext>& context,
-                               const std::shared_ptr<UndoSupervisor>& undo);
+                               const std::shared_ptr<UndoRecorder>& undo);
     // Without a supervisor, a selection or a current layer these do nothing.
-    void InvertSelection_CaptureUndo(const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+    void InvertSelection_CaptureUndo(const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time);
     void RemoveSelectionMask_CaptureUndo(const std::shared_ptr<GPUContext>& context,
-                                         const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time);
+                                         const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time);
     // newMask becomes the selection and the change over changedRect one step of
     // kind (14 selection set, others changed in place); the step's sequence
     // number, or -1 (nothing changed) without a supervisor or a current layer.
     std::int64_t SetSelectionMaskCaptureUndo(std::shared_ptr<SelectionMask> maskBefore,
                                              std::shared_ptr<SelectionMask> newMask,
                                              const std::shared_ptr<GPUContext>& context, LongRect changedRect,
-                                             const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
-                                             std::int32_t statisticIndex, std::int32_t kind);
+                                             const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time,
+                                             std::int32_t statisticIndex, UndoRecordKind kind);
 
     // The open marquee or lasso edit, from its begin to its commit or cancel.
     struct SelectionEditState {
@@ -422,19 +423,19 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // =====================================================================
     // Current-layer edits: choosing the current layer, recording a paint edit
     // and filling the current layer, each as one undo step (defined in
-    // src/undo/LayerStackCurrentLayerEdits.cpp), and the page colour under a
+    // LayerStackCurrentLayerEdits.cpp), and the page colour under a
     // point (LayerStackColorSampling.cpp).
     // =====================================================================
     // Nothing for the present current layer, an id no layer has, or no supervisor.
-    void SetCurrentLayer_CaptureUndo(std::int64_t layerId, const std::shared_ptr<UndoSupervisor>& undo,
+    void SetCurrentLayer_CaptureUndo(std::int64_t layerId, const std::shared_ptr<UndoRecorder>& undo,
                                      std::uint64_t time);
     // After a paint operation changed the current layer's GPU copy in the given
     // tiles: counts the edit and records the old pixels of those tiles. The edit
     // stays counted when the capture fails; then no step is recorded.
     void CaptureCurrentLayerEdit(const std::shared_ptr<GPUContext>& gpuContext,
                                  const DirtyTileBitmap& changedTiles,
-                                 const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
-                                 std::int32_t editKind, std::int32_t kind);
+                                 const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time,
+                                 std::int32_t editKind, UndoRecordKind kind);
     // Fills the current layer inside the selection and the mask shape (alpha 0
     // clears), recorded as one step when a supervisor is given (without one it
     // fills unrecorded). False, with nothing changed, when there is no current
@@ -443,7 +444,7 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     bool FillCurrentLayer_CaptureUndo(const TRGBColor& color, float alpha, bool useShape,
                                       bool preserveTransparency, const FrisketParams& frisketParams,
                                       const StencilParams& stencilParams,
-                                      const std::shared_ptr<UndoSupervisor>& undo,
+                                      const std::shared_ptr<UndoRecorder>& undo,
                                       const std::shared_ptr<GPUContext>& gpuContext, std::uint64_t time);
     // The page colour under point as the user sees it (the composite over the page
     // colour). False, result untouched, when there is no sample: the stack is busy
@@ -518,7 +519,7 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // =====================================================================
     // Transform: the live transform of the current layer and images placed
     // into the page (LayerStackTransform.cpp; the placed image's undo step in
-    // src/undo/LayerStackTransformUndo.cpp)
+    // LayerStackTransformUndo.cpp)
     // =====================================================================
 
     // With a running transform: its geometry, hasContent set, true. Otherwise
@@ -530,13 +531,13 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // one, else over the layer's visible pixels (false when it has none).
     bool BeginTransform(TransformGeometryHead& head, std::int32_t filterCode,
                         const std::shared_ptr<GPUContext>& context, float& opacity, std::int32_t& blendMode,
-                        const std::shared_ptr<UndoSupervisor>& undo);
+                        const std::shared_ptr<UndoRecorder>& undo);
     // A new layer above the current one (made current, one undo step) with the
     // image placed into it through the transform preview, scaled to targetRect's width.
     void AddLayerFromTexture_CaptureUndo(const std::shared_ptr<GPUCPUTexture2D>& source,
                                          const std::shared_ptr<GPUContext>& context,
                                          const DoubleRect& targetRect,
-                                         const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
+                                         const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time,
                                          std::int32_t filterCode);
     // Draws the image over placement into the current layer; no undo step.
     void CompositeTextureIntoCurrentLayer(const std::shared_ptr<GPUCPUTexture2D>& source,

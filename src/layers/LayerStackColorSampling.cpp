@@ -38,10 +38,8 @@ bool LayerStack::GetColorAt(const DoublePoint& point, TRGBColor& result,
     if (!composite->GetColorAt(point.x, point.y, sample, gpuContext)) {
         return false;
     }
-    // The composite keeps straight colour; the page shows it premultiplied over the page colour.
-    const TARGBColor premultiplied(sample.alpha, sample.red * sample.alpha, sample.green * sample.alpha,
-                                   sample.blue * sample.alpha);
-    result = SampleOverPageColor(premultiplied, backgroundColor);
+    // The composite is premultiplied: the page shows it over the page colour.
+    result = SampleOverPageColor(sample, backgroundColor);
     return true;
 }
 

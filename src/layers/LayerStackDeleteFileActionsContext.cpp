@@ -5,6 +5,7 @@
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 
 namespace tamborelle {
@@ -12,13 +13,15 @@ namespace tamborelle {
 namespace {
 
 // Awaits deleteOne for every item in turn. A file that is missing or locked
-// must not keep the page's other files, so each failure is dropped.
+// must not keep the page's other files, so each failure is reported and passed over.
 template <typename Item, typename Delete>
 platform::Task<void> DeleteEach(std::vector<Item> items, Delete deleteOne) {
     for (const Item& item : items) {
         try {
             co_await deleteOne(item);
         } catch (...) {
+            platform::ReportUnhandledException("LayerStackDeleteFileActionsContext",
+                                               std::current_exception());
         }
     }
 }

@@ -3,7 +3,6 @@
 // collection of every image's save into one action, the write-everything of
 // an archive import, and the delete action of a deleted page.
 #include <chrono>
-#include <thread>
 
 #include "core/files/DataWriter.h"
 #include "core/files/ErrorCodes.h"
@@ -20,33 +19,16 @@ namespace tamborelle {
 
 namespace {
 
-// Sleeps in 1 ms steps until done() holds, at most seconds long (forever when
-// seconds is negative); true when done() held.
-template <typename Done>
-bool WaitUntil(Done done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (seconds >= 0 && std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Waits, holding the mask's mutex only to take its image, until that image is idle.
+void WaitForMaskImage(SelectionMask& mask) {
+    std::shared_ptr<VirtualCPUGPUImage> image;
+    {
+        std::lock_guard lock(mask.Mutex());
+        image = mask.maskImage;
     }
-    return true;
-}
-
-constexpr double kForever = -1;
-
-// Whether the layer is ready and its image absent or idle. Asked under the
-// layer mutex, which is let go again before any wait: the copy-in that makes
-// the layer ready takes it.
-bool LayerIdle(PixelLayer& layer) {
-    std::lock_guard lock(layer.Mutex());
-    return layer.IsReady && (!layer.Image || !layer.Image->IsBusy());
-}
-
-bool MaskIdle(SelectionMask& mask) {
-    std::lock_guard lock(mask.Mutex());
-    return mask.active && (!mask.maskImage || !mask.maskImage->IsBusy());
+    if (image) {
+        image->WaitUntilIdle(VirtualCPUGPUImage::kNoDeadline);
+    }
 }
 
 void SaveNowAndFree(VirtualCPUGPUImage& image) {
@@ -122,7 +104,10 @@ void LayerStack::WriteLayerRGBAPixels(std::uint32_t index, DataWriter& writer,
     if (!image) {
         throw TamborelleIOException(StorageError::kFileNotPresent);
     }
-    if (!WaitUntil([&] { return LayerIdle(*layer); }, exportWaitSeconds)) {
+    const auto exportDeadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(exportWaitSeconds));
+    if (!layer->WaitUntilIdle(exportDeadline)) {
         throw TamborelleIOException(StorageError::kFileInUse);
     }
     const bool wasResident = image->IsResidentOnCPU();
@@ -222,16 +207,26 @@ void LayerStack::SaveToFilesAndFree() {
     std::lock_guard lock(mutex);
     // The images' background work needs neither the stack's nor a layer's
     // mutex, so it finishes while this waits.
-    WaitUntil([this] { return !IsBusyLocked(); }, kForever);
+    while (IsBusyLocked()) {
+        if (composite) {
+            composite->WaitUntilIdle(VirtualCPUGPUImage::kNoDeadline);
+        }
+        for (const auto& layer : layers) {
+            layer->WaitUntilIdle(VirtualCPUGPUImage::kNoDeadline);
+        }
+        if (selectionMask) {
+            WaitForMaskImage(*selectionMask);
+        }
+    }
     for (const auto& layer : layers) {
-        WaitUntil([&] { return LayerIdle(*layer); }, kForever);
+        layer->WaitUntilIdle(VirtualCPUGPUImage::kNoDeadline);
         std::lock_guard layerLock(layer->Mutex());
         if (layer->Image) {
             SaveNowAndFree(*layer->Image);
         }
     }
     if (selectionMask) {
-        WaitUntil([this] { return MaskIdle(*selectionMask); }, kForever);
+        WaitForMaskImage(*selectionMask);
         std::lock_guard maskLock(selectionMask->Mutex());
         if (selectionMask->maskImage) {
             SaveNowAndFree(*selectionMask->maskImage);

@@ -1,6 +1,7 @@
 // Runs a page's collected image saves in order on the thread pool.
 #include "layers/LayerStackSaveFileActionsContext.h"
 
+#include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 
 namespace tamborelle {
@@ -21,6 +22,7 @@ platform::Task<void> LayerStackSaveFileActionsContext::Run() {
         } catch (...) {
             // One file that cannot be written must not stop the others; the image
             // has recorded the failure as its save error.
+            platform::ReportUnhandledException("LayerStackSaveFileActionsContext", std::current_exception());
         }
     }
 }

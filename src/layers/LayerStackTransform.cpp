@@ -55,7 +55,7 @@ bool LayerStack::GetTransformState(TransformGeometryHead& head, float& opacity, 
 
 bool LayerStack::BeginTransform(TransformGeometryHead& head, std::int32_t filterCode,
                                 const std::shared_ptr<GPUContext>& context, float& opacity,
-                                std::int32_t& blendMode, const std::shared_ptr<UndoSupervisor>& undo) {
+                                std::int32_t& blendMode, const std::shared_ptr<UndoRecorder>& undo) {
     std::lock_guard lock(mutex);
     const std::shared_ptr<PixelLayer> layer = CurrentLayerLocked();
     if (!layer) {

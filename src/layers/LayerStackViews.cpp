@@ -31,7 +31,8 @@ TargetSize RenderTargetSize(const GPUResources* hub) {
     if (hub == nullptr) {
         return {0.0, 0.0};
     }
-    return {static_cast<double>(hub->RenderTargetSize[0]), static_cast<double>(hub->RenderTargetSize[1])};
+    return {static_cast<double>(hub->Display().RenderTargetSize()[0]),
+            static_cast<double>(hub->Display().RenderTargetSize()[1])};
 }
 
 MatteBackground PageBackground(const LayerStack& stack) {

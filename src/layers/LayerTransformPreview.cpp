@@ -3,8 +3,6 @@
 #include "layers/LayerTransformPreview.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "core/color/RGBColorSpace.h"
 #include "core/color/TRGBColor.h"
@@ -39,7 +37,7 @@ std::shared_ptr<VirtualCPUGPUImage> ImageOf(const std::shared_ptr<PixelLayer>& l
 // ---- Beginning ----
 
 void LayerTransformPreview::BeginCommon(const std::shared_ptr<PixelLayer>& target, std::int32_t filter,
-                                        bool existingLayer, const std::shared_ptr<UndoSupervisor>& undo,
+                                        bool existingLayer, const std::shared_ptr<UndoRecorder>& undo,
                                         std::uint64_t index) {
     filterCode = filter;
     active = true;
@@ -78,7 +76,7 @@ void LayerTransformPreview::EndBegin() {
 void LayerTransformPreview::BeginMasked(const std::shared_ptr<PixelLayer>& target,
                                         const std::shared_ptr<SelectionMask>& selection,
                                         const std::shared_ptr<GPUContext>& context, std::uint64_t index,
-                                        const std::shared_ptr<UndoSupervisor>& undo,
+                                        const std::shared_ptr<UndoRecorder>& undo,
                                         TransformGeometryHead& head, std::int32_t filter) {
     BeginCommon(target, filter, true, undo, index);
     masked = true;
@@ -97,7 +95,7 @@ void LayerTransformPreview::BeginMasked(const std::shared_ptr<PixelLayer>& targe
 }
 
 void LayerTransformPreview::Begin(const std::shared_ptr<PixelLayer>& target, std::uint64_t index,
-                                  const std::shared_ptr<UndoSupervisor>& undo, const LongRect& rect,
+                                  const std::shared_ptr<UndoRecorder>& undo, const LongRect& rect,
                                   TransformGeometryHead& head, std::int32_t filter) {
     BeginCommon(target, filter, true, undo, index);
     ResetGeometryForBegin(ToDouble(rect), head);
@@ -266,14 +264,9 @@ void LayerTransformPreview::Render(const std::shared_ptr<GPUResources>&,
 // ---- Ending ----
 
 bool LayerTransformPreview::WaitForLayer() const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kBusyWaitSeconds);
-    while (!layer->IsGPUResident()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    // An idle layer whose pixels are not on the GPU stays so: no point waiting longer.
+    return layer->IsGPUResident() ||
+           (layer->WaitUntilIdle(VirtualCPUGPUImage::BusyWaitDeadline()) && layer->IsGPUResident());
 }
 
 void LayerTransformPreview::ReleaseCopies() {

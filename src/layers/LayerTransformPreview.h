@@ -19,7 +19,7 @@ class GPUResources;
 class GPUTexture2D;
 class PixelLayer;
 class SelectionMask;
-class UndoSupervisor;
+class UndoRecorder;
 class VirtualCPUGPUImage;
 
 class LayerTransformPreview {
@@ -35,11 +35,11 @@ class LayerTransformPreview {
     // The pixels of layer inside mask; head receives the starting geometry.
     void BeginMasked(const std::shared_ptr<PixelLayer>& layer, const std::shared_ptr<SelectionMask>& mask,
                      const std::shared_ptr<GPUContext>& context, std::uint64_t layerIndex,
-                     const std::shared_ptr<UndoSupervisor>& undo, TransformGeometryHead& head,
+                     const std::shared_ptr<UndoRecorder>& undo, TransformGeometryHead& head,
                      std::int32_t filterCode);
     // The pixels of layer inside rect.
     void Begin(const std::shared_ptr<PixelLayer>& layer, std::uint64_t layerIndex,
-               const std::shared_ptr<UndoSupervisor>& undo, const LongRect& rect, TransformGeometryHead& head,
+               const std::shared_ptr<UndoRecorder>& undo, const LongRect& rect, TransformGeometryHead& head,
                std::int32_t filterCode);
     // A placed image drawn into its new layer; insertionSequence is the sequence
     // number of the undo step that added the layer (a cancel takes back that step only).
@@ -64,7 +64,7 @@ class LayerTransformPreview {
     // Puts the layer (and mask) back as they were, or takes back the insertion of
     // a placed image when that step is still the newest, and ends the preview.
     // False, with the preview still running, when the layer stayed busy.
-    bool Cancel(const std::shared_ptr<UndoSupervisor>& undo, const std::shared_ptr<GPUContext>& context);
+    bool Cancel(const std::shared_ptr<UndoRecorder>& undo, const std::shared_ptr<GPUContext>& context);
 
     // area becomes the union of the previous and the new bounds of the placed margin rectangle.
     void UpdateBounds(DoubleRect& area);
@@ -79,7 +79,7 @@ class LayerTransformPreview {
 
   private:
     void BeginCommon(const std::shared_ptr<PixelLayer>& layer, std::int32_t filterCode, bool existingLayer,
-                     const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t index);
+                     const std::shared_ptr<UndoRecorder>& undo, std::uint64_t index);
     void ResetGeometryForBegin(const DoubleRect& rect, TransformGeometryHead& head);
     void EndBegin();
     // Takes the saved copies; false (nothing kept) when a copy could not be made.
@@ -98,7 +98,7 @@ class LayerTransformPreview {
     std::shared_ptr<VirtualCPUGPUImage> maskImage;
     std::shared_ptr<GPUTexture2D> savedLayer;
     std::shared_ptr<GPUTexture2D> layerWithHole;
-    std::shared_ptr<UndoSupervisor> undoSupervisor;
+    std::shared_ptr<UndoRecorder> undoSupervisor;
     std::uint64_t timeStamp = 0;
     std::uint64_t layerIndex = 0;
     std::uint64_t insertionSequence = 0;

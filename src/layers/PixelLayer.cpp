@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 
 #include "core/color/TARGB32Color.h"
 #include "core/files/StorageOperations.h"
@@ -261,6 +260,26 @@ bool PixelLayer::IsImageBlank() {
     return Image && Image->m_IsBlank;
 }
 
+bool PixelLayer::WaitUntilIdle(WaitableFlag::Clock::time_point deadline) {
+    for (;;) {
+        if (!IsReady.WaitUntilSet(deadline)) {
+            return false;
+        }
+        std::shared_ptr<VirtualCPUGPUImage> image;
+        {
+            std::lock_guard lock(LayerMutex);
+            image = Image;
+        }
+        if (image && !image->WaitUntilIdle(deadline)) {
+            return false;
+        }
+        std::lock_guard lock(LayerMutex);
+        if (IsReady && (!Image || !HasFileWorkOrTransfer(*Image))) {
+            return true;
+        }
+    }
+}
+
 bool PixelLayer::IsGPUResident() {
     std::lock_guard lock(LayerMutex);
     return IsReady && Image && !LoadingSavingOrUploading(*Image) && Image->IsResidentOnGPU();
@@ -303,7 +322,7 @@ void PixelLayer::AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUContext>& co
 
 void PixelLayer::SaveImageIfNeeded(ContextList& actions, bool writeInPlace, bool wait,
                                    const std::shared_ptr<GPUContext>& context) {
-    std::lock_guard lock(LayerMutex);
+    std::unique_lock lock(LayerMutex);
     if (!Image) {
         return;
     }
@@ -314,9 +333,15 @@ void PixelLayer::SaveImageIfNeeded(ContextList& actions, bool writeInPlace, bool
         return;
     }
     if (wait) {
-        // The loads and saves awaited here finish without the layer mutex.
+        // The copy-in awaited here takes the layer mutex, the load or save the
+        // image's: the wait keeps neither.
         while (!IsReady || HasFileWorkOrTransfer(*Image)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lock.unlock();
+            WaitUntilIdle(WaitableFlag::Clock::time_point::max());
+            lock.lock();
+            if (!Image) {
+                return;
+            }
         }
     }
     std::vector<std::function<void()>> readBacks;

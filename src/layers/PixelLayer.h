@@ -19,6 +19,7 @@
 #include "layers/EditStatistics.h"
 #include "layers/LayerRecord.h"
 #include "layers/LayerThumbnail.h"
+#include "layers/WaitableFlag.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Task.h"
 
@@ -87,6 +88,10 @@ class PixelLayer : public std::enable_shared_from_this<PixelLayer> {
     void InvalidateThumbnail();
     bool IsImageBlank();
     bool IsGPUResident();
+    // Waits until the layer is ready and its image idle, or until the deadline;
+    // true when it is. The caller must not hold the layer mutex: the copy-in that
+    // makes the layer ready takes it.
+    bool WaitUntilIdle(WaitableFlag::Clock::time_point deadline);
     bool IsReadyForCompositing();
     // Leaves out untouched when the layer or its image is not available.
     void CalculateVisibleBounds(LongRect& out, const std::shared_ptr<GPUContext>& context);
@@ -136,7 +141,7 @@ class PixelLayer : public std::enable_shared_from_this<PixelLayer> {
     std::u16string Name;
     EditStatistics Statistics;
     bool IsVisible;
-    std::atomic<bool> IsReady{true};
+    WaitableFlag IsReady{true};
     const GPUPixelFormat PixelFormat;
     platform::StorageFolder Folder;
     std::shared_ptr<GPUResources> GPUResourcesRef;

@@ -2,9 +2,6 @@
 // and the lost-pixels check.
 #include "layers/SelectionMask.h"
 
-#include <chrono>
-#include <thread>
-
 #include "core/color/TARGBColor.h"
 #include "core/files/StorageOperations.h"
 #include "core/files/UTF16Text.h"
@@ -123,8 +120,8 @@ LongRect SelectionMask::CalculateVisibleBounds() {
     if (ImageBusyForBounds()) {
         return LongRect{};
     }
-    std::unique_lock imageLock(maskImage->Mutex());
-    maskImage->InternalSpinTilNotBusy(VirtualCPUGPUImage::kBusyWaitSeconds, imageLock);
+    std::lock_guard imageLock(maskImage->Mutex());
+    maskImage->InternalSpinTilNotBusy(VirtualCPUGPUImage::kBusyWaitSeconds);
     if (maskImage->IsBusy() || !maskImage->IsResidentOnCPU()) {
         return LongRect{};
     }
@@ -166,9 +163,8 @@ void SelectionMask::AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineC
         return;
     }
     if (force && wait) {
-        while (maskImage->IsBusy()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        // The awaited load or save needs the image mutex only, which the wait lets go.
+        maskImage->WaitUntilIdle(VirtualCPUGPUImage::kNoDeadline);
     }
     std::vector<std::function<void()>> readBacks;
     maskImage->AppendNecessaryGPUReadBacksForSaves(readBacks, context, false);

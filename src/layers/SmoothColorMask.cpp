@@ -14,7 +14,6 @@
 #include "gpu/GPUTexture2D.h"
 #include "gpu/GPUVertexBuffer.h"
 #include "gpu/TextureDrawState.h"
-#include "platform/gl/GLDeviceContext.h"
 
 namespace tamborelle {
 
@@ -60,35 +59,34 @@ std::shared_ptr<GPUTexture2D> SmoothColorMask(const GPUTexture2D& alphaMask,
     const auto metricsBuffer = GPUShaderConstantBuffer::Create(sizeof metrics, *hub);
     metricsBuffer->WriteContents(&metrics, sizeof metrics, context);
 
-    platform::GLDeviceContext& dc = context.GetDeviceContext();
     RenderTargetStateSaver savedTargets(context);
     BlendStateScope noBlending(context);
     BindVertexIdentity(*hub, context);
-    dc.SetPixelShaderConstantBuffer(0, metricsBuffer->GetBuffer());
+    BindPixelConstants(context, 0, metricsBuffer);
     std::shared_ptr<GPUVertexBuffer> vertices;
     const auto pass = [&](const GPUTexture2D& target, const GPUPixelShader& shader) {
         context.SetRenderTarget(target.GetTexture(), static_cast<int>(width), static_cast<int>(height));
-        dc.SetPixelShader(shader.GetShader());
+        BindPixelShader(context, shader);
         hub->DrawQuad(whole, whole, size, size, context, &vertices);
     };
 
     // Each slot is sampled through the sampler of the same number, so the slots that the
     // passes read between texels get the linear sampler.
-    dc.SetPixelShaderResource(0, alphaMask.GetTexture());
+    BindPixelTexture(context, 0, alphaMask);
     BindSampler(context, 0, objects.PointClampSampler);
     pass(*edges, *edgeShader);
 
-    dc.SetPixelShaderResource(0, edges->GetTexture());
-    dc.SetPixelShaderResource(1, objects.SMAASearchTexture);
-    dc.SetPixelShaderResource(2, objects.SMAAAreaTexture);
+    BindPixelTexture(context, 0, *edges);
+    BindPixelTexture(context, 1, objects.SMAASearchTexture);
+    BindPixelTexture(context, 2, objects.SMAAAreaTexture);
     for (std::uint32_t slot = 0; slot < 3; ++slot) {
         BindSampler(context, slot, objects.LinearClampSampler);
     }
     pass(*weights, *weightShader);
 
-    dc.SetPixelShaderResource(2, nullptr);
-    dc.SetPixelShaderResource(0, colorMask->GetTexture());
-    dc.SetPixelShaderResource(1, weights->GetTexture());
+    BindPixelTexture(context, 2, nullptr);
+    BindPixelTexture(context, 0, *colorMask);
+    BindPixelTexture(context, 1, *weights);
     BindSampler(context, 1, objects.PointClampSampler);
     pass(*smoothed, *blendShader);
 

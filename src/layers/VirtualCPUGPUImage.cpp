@@ -3,8 +3,11 @@
 #include "layers/VirtualCPUGPUImage.h"
 
 #include <chrono>
-#include <thread>
+#include <exception>
+#include <new>
 
+#include "core/files/ErrorCodes.h"
+#include "core/files/PlatformError.h"
 #include "core/image/TAlpha8Image.h"
 #include "core/image/TGray16Image.h"
 #include "core/image/TRGBA32Image.h"
@@ -14,6 +17,7 @@
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "platform/diagnostics/DebugOutput.h"
+#include "platform/storage/SystemErrors.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 #include "platform/threading/TwoLock.h"
@@ -108,31 +112,27 @@ std::shared_ptr<platform::GLTexture> VirtualCPUGPUImage::GetShaderResourceView()
 
 // ---- Waiting ----
 
-void VirtualCPUGPUImage::InternalSpinTilNotBusy(double seconds,
-                                                std::unique_lock<std::recursive_mutex>& lock) {
-    const auto start = std::chrono::steady_clock::now();
-    while (IsBusy()) {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (elapsed.count() >= seconds) {
-            Print("VirtualCPUGPUImage::InternalSpinTilNotBusy timed out\n");
-            return;
-        }
-        // Let the awaited load or transfer take the mutex it needs to finish.
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        lock.lock();
+void VirtualCPUGPUImage::InternalSpinTilNotBusy(double seconds) {
+    const auto deadline = ImageMutex::Clock::now() + std::chrono::duration_cast<ImageMutex::Clock::duration>(
+                                                         std::chrono::duration<double>(seconds));
+    if (!m_mutex.WaitUntil(deadline, [this] { return !IsBusy(); })) {
+        Print("VirtualCPUGPUImage::InternalSpinTilNotBusy timed out\n");
     }
 }
 
-std::unique_lock<std::recursive_mutex> VirtualCPUGPUImage::LockWhenIdle() {
-    for (;;) {
-        std::unique_lock lock(m_mutex);
-        if (!IsBusy()) {
-            return lock;
-        }
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+bool VirtualCPUGPUImage::WaitUntilIdle(ImageMutex::Clock::time_point deadline) {
+    std::lock_guard lock(m_mutex);
+    return m_mutex.WaitUntil(deadline, [this] { return !IsBusy(); });
+}
+
+std::unique_lock<ImageMutex> VirtualCPUGPUImage::LockWhenIdle() {
+    std::unique_lock lock(m_mutex);
+    m_mutex.WaitUntil(kNoDeadline, [this] { return !IsBusy(); });
+    return lock;
+}
+
+void VirtualCPUGPUImage::ReportFailure(const char* where, const std::exception& failure) const {
+    platform::DebugOutput::Printf("VirtualCPUGPUImage::%s failed: %s\n", where, failure.what());
 }
 
 // ---- Copies ----
@@ -198,9 +198,9 @@ bool VirtualCPUGPUImage::EnsureGPUReadable(const std::shared_ptr<GPUContext>& co
 }
 
 bool VirtualCPUGPUImage::BlockingWillWriteOnGPU(const std::shared_ptr<GPUContext>& context) {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     Print("VirtualCPUGPUImage::BlockingWillWriteOnGPU \n");
-    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    InternalSpinTilNotBusy(kBusyWaitSeconds);
     if (IsBusy()) {
         Print("VirtualCPUGPUImage::BlockingWillWriteOnGPU did not execute due to IsBusy == true\n");
         return false;
@@ -213,7 +213,8 @@ bool VirtualCPUGPUImage::BlockingWillWriteOnGPU(const std::shared_ptr<GPUContext
                 ClearGPUCopy(ContextOrImmediate(context));
                 m_gpuClearPending = false;
                 m_GPUHasMaster = true;
-            } catch (...) {
+            } catch (const std::exception& failure) {
+                ReportFailure("BlockingWillWriteOnGPU", failure);
             }
             m_transferState = kTransferNone;
         } else {
@@ -230,7 +231,7 @@ bool VirtualCPUGPUImage::BlockingWillWriteOnGPU(const std::shared_ptr<GPUContext
 
 std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetGPUTextureForWriting(
     const std::shared_ptr<GPUContext>& context) {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     // A refused write hands out nothing: a texture that is stale or not yet
     // current must not be drawn into.
     if (!BlockingWillWriteOnGPU(context) || !IsResidentOnGPU()) {
@@ -288,8 +289,9 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU(const std::shared_ptr
             ClearGPUCopy(ContextOrImmediate(context));
             m_gpuClearPending = false;
         }
-    } catch (...) {
+    } catch (const std::exception& failure) {
         // A failed upload leaves the GPU copy not current; the request is refused.
+        ReportFailure("InternalBlockingMakeResidentOnGPU", failure);
     }
 }
 
@@ -311,7 +313,8 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPUWithoutContext() {
             Upload(nullptr);
             m_GPUHasMaster = true;
         }
-    } catch (...) {
+    } catch (const std::exception& failure) {
+        ReportFailure("InternalBlockingMakeResidentOnGPU", failure);
     }
 }
 
@@ -348,7 +351,8 @@ void VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUCont
             ClearGPUCopy(ContextOrImmediate(context));
             m_gpuClearPending = false;
             m_GPUHasMaster = true;
-        } catch (...) {
+        } catch (const std::exception& failure) {
+            ReportFailure("AdviseWillWriteOnGPUAsync", failure);
         }
     } else if (IsResidentOnCPU()) {
         m_transferState = kTransferMakingGPUResident;
@@ -396,15 +400,22 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPU() {
         Print(
             "VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPU m_hasBackingFile readback from File to "
             "CPU\n");
-        try {
-            ReadRawImageFromBackingFile();
-        } catch (...) {
-            Print(
-                "VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPU m_hasBackingFile file load failed\n");
-        }
+        LoadBackingFile();
     }
     m_status = kStatusNone;
     m_ioState = kIOIdle;
+}
+
+void VirtualCPUGPUImage::LoadBackingFile() {
+    try {
+        ReadRawImageFromBackingFile();
+    } catch (const PlatformError&) {
+        // The reader has recorded the failure in m_loadError; the image stays unloaded.
+        Print("VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPU m_hasBackingFile file load failed\n");
+    } catch (const std::bad_alloc& failure) {
+        m_loadError = IOErrorCodeFromHRESULT(platform::SystemError::kNotEnoughMemory);
+        ReportFailure("ReadRawImageFromBackingFile", failure);
+    }
 }
 
 void VirtualCPUGPUImage::InternalMakeCPUBlank(std::int32_t status) {
@@ -429,10 +440,7 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithStatusSetting(
     } else if (!m_IsBlank && m_hasBackingFile) {
         const std::int32_t io = m_ioState;
         m_ioState = kIOLoading;
-        try {
-            ReadRawImageFromBackingFile();
-        } catch (...) {
-        }
+        LoadBackingFile();
         m_ioState = io == kIOLoading ? io : kIOIdle;
     } else if (m_IsBlank) {
         FillCPUCopy();
@@ -470,8 +478,9 @@ void VirtualCPUGPUImage::BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUC
             m_gpuTexture->ReadPixels(ContextOrImmediate(context), m_cpuTexture->MutablePixelAddress(0, 0),
                                      m_cpuTexture->RowBytes());
         }
-    } catch (...) {
+    } catch (const std::exception& failure) {
         // The CPU copy keeps what it held.
+        ReportFailure("BlockingReadBackFromGPUToCPU", failure);
     }
     m_transferState = kTransferNone;
     m_status = status;
@@ -521,19 +530,16 @@ void VirtualCPUGPUImage::AdviseWillReadOnCPUAsync(const std::shared_ptr<GPUConte
 void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUFromFile() {
     std::lock_guard lock(m_mutex);
     if (!IsResidentOnCPU() && m_hasBackingFile) {
-        try {
-            ReadRawImageFromBackingFile();
-        } catch (...) {
-        }
+        LoadBackingFile();
     }
     m_ioState = kIOIdle;
     m_status = kStatusNone;
 }
 
 bool VirtualCPUGPUImage::BlockingMakeCPUResidentFromGPUResidency(const std::shared_ptr<GPUContext>& context) {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     if (!IsResidentOnCPU()) {
-        InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+        InternalSpinTilNotBusy(kBusyWaitSeconds);
         if (!IsBusy()) {
             InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
         } else {
@@ -549,11 +555,11 @@ bool VirtualCPUGPUImage::BlockingMakeCPUResidentFromGPUResidency(const std::shar
 // ---- Undoable edits ----
 
 bool VirtualCPUGPUImage::OpenEdit(const std::shared_ptr<GPUContext>& context) {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     if (m_editOpen) {
         return true;
     }
-    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    InternalSpinTilNotBusy(kBusyWaitSeconds);
     if (IsBusy()) {
         return false;
     }
@@ -595,6 +601,13 @@ void VirtualCPUGPUImage::MarkWrite(bool cpuCurrent, bool gpuCurrent, bool isBlan
     m_isResidentOnCPU = cpuCurrent;
     m_GPUHasMaster = gpuCurrent;
     m_IsBlank = isBlank;
+    // The smaller levels still show the pixels from before the write, whichever
+    // copy it went to: the next draw that samples them regenerates the chain.
+    if (m_useMipmaps) {
+        if (auto texture = m_gpuTexture) {
+            texture->MarkMipsStale();
+        }
+    }
 }
 
 void VirtualCPUGPUImage::DidWriteOnGPU(bool isBlank) {
@@ -685,9 +698,9 @@ void VirtualCPUGPUImage::MakeBlank() {
 }
 
 void VirtualCPUGPUImage::FreeFileBackedGPUCPUResources() {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     Print("VirtualCPUGPUImage::FreeFileBackedGPUCPUResources \n");
-    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    InternalSpinTilNotBusy(kBusyWaitSeconds);
     if (IsBusy()) {
         Print("VirtualCPUGPUImage::FreeFileBackedGPUCPUResources did not execute due to IsBusy == true\n");
         return;

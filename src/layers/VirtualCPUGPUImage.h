@@ -5,7 +5,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,7 @@
 #include "core/image/PixelBuffer.h"
 #include "core/image/TContiguousWriteableImage.h"
 #include "gpu/MatteDrawInputs.h"
+#include "layers/ImageMutex.h"
 #include "layers/VirtualImage.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Task.h"
@@ -40,6 +43,8 @@ class TAlpha8Image;
 
 class VirtualCPUGPUImage final : public VirtualImage {
     struct Passkey {};
+    // First, so that the state fields below can wake its waiters.
+    mutable ImageMutex m_mutex;
 
   public:
     // m_ioState values.
@@ -148,10 +153,20 @@ class VirtualCPUGPUImage final : public VirtualImage {
     void FreeStagingTexture() { m_stagingTexture.reset(); }
     void ResetToBlankAfterLoadFailure();
     bool HandleGPUDeviceLost() override;
-    // Waits (in 1 ms steps, at most seconds) for the image to become idle. The
-    // caller's single hold of the image mutex (lock) is released while it sleeps,
-    // so the awaited work can finish.
-    void InternalSpinTilNotBusy(double seconds, std::unique_lock<std::recursive_mutex>& lock);
+    // Waits at most seconds for the image to become idle; the caller holds the
+    // image mutex. See WaitUntilIdle.
+    void InternalSpinTilNotBusy(double seconds);
+    // Waits until the image is idle or the deadline has passed; true when idle.
+    // Every hold the calling thread has on the image mutex is let go while it
+    // sleeps (the awaited load or save needs the mutex to finish), and it wakes
+    // on every change of state. The caller must not hold another lock that the
+    // awaited work takes (a layer's, the stack's).
+    bool WaitUntilIdle(ImageMutex::Clock::time_point deadline);
+    static ImageMutex::Clock::time_point BusyWaitDeadline() {
+        return ImageMutex::Clock::now() + std::chrono::duration_cast<ImageMutex::Clock::duration>(
+                                              std::chrono::duration<double>(kBusyWaitSeconds));
+    }
+    static constexpr ImageMutex::Clock::time_point kNoDeadline = ImageMutex::Clock::time_point::max();
 
     // ---- Pixel operations (wait at most 0.4 s for a busy image, then do nothing) ----
     bool GetColorAt(double x, double y, TARGBColor& out, const std::shared_ptr<GPUContext>& context);
@@ -171,7 +186,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
                        const std::shared_ptr<GPUContext>& context);
     bool CopyPixelsToCPUAndMarkCPUResident(const TContiguousImage& source, LongPoint sourcePoint,
                                            const LongRect& destination);
-    // Leaves out unchanged when busy; {0, 0, 0, 0} when nothing is visible.
+    // Leaves out unchanged when busy or when the CPU copy is not current (an open
+    // edit); {0, 0, 0, 0} when nothing is visible.
     void CalculateVisibleBounds(LongRect& out, const std::shared_ptr<GPUContext>& context);
     // Writes a texture of this image's size and format into the CPU copy, leaving
     // the GPU copy as it is and the CPU copy marked stale: an edit shown only on
@@ -373,7 +389,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::filesystem::path BackingFilePath() const;
     TContiguousWriteableImage* CPUImage() const { return m_cpuTexture.get(); }
     std::shared_ptr<GPUTexture2D> GPUTexture() const { return m_gpuTexture; }
-    std::recursive_mutex& Mutex() { return m_mutex; }
+    ImageMutex& Mutex() { return m_mutex; }
     std::int32_t Width() const { return m_width; }
     std::int32_t Height() const { return m_height; }
     GPUPixelFormat Format() const { return m_format; }
@@ -386,11 +402,11 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::atomic<bool> m_GPUHasMaster{false};
     std::atomic<bool> m_isResidentOnCPU{false};
     std::atomic<bool> m_backingFileIsCurrent{true};
-    std::atomic<std::int32_t> m_ioState{kIOIdle};
+    ImageStateField<std::int32_t> m_ioState{m_mutex, kIOIdle};
     std::atomic<std::int32_t> m_loadError{0};
     std::atomic<std::int32_t> m_saveError{0};
-    std::atomic<std::int32_t> m_transferState{kTransferNone};
-    std::atomic<std::int32_t> m_status{kStatusNone};
+    ImageStateField<std::int32_t> m_transferState{m_mutex, kTransferNone};
+    ImageStateField<std::int32_t> m_status{m_mutex, kStatusNone};
     std::atomic<bool> m_gpuClearPending{false};
     // An undoable edit is open (see OpenEdit).
     std::atomic<bool> m_editOpen{false};
@@ -404,7 +420,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::shared_ptr<VirtualCPUGPUImage> Self();
     void Print(const char* text) const;
     // Waits without holding the image mutex until the image is idle, then returns holding it.
-    std::unique_lock<std::recursive_mutex> LockWhenIdle();
+    std::unique_lock<ImageMutex> LockWhenIdle();
     void CreateCPUTexture();
     void FillCPUCopy();
     void MakeBlankGPUCopy();
@@ -423,6 +439,13 @@ class VirtualCPUGPUImage final : public VirtualImage {
     void InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(
         const std::shared_ptr<GPUContext>& context, std::int32_t status);
     void InternalBlockingMakeResidentOnCPUFromFile();
+    // Waits, with the image mutex let go, until no file work is in flight or the
+    // image has no folder any more.
+    void WaitForNoFileWork();
+    // Reads the backing file into the CPU copy; a failure is left in m_loadError.
+    void LoadBackingFile();
+    // Writes a caught failure to the debugger output.
+    void ReportFailure(const char* where, const std::exception& failure) const;
     void MarkWrite(bool cpuCurrent, bool gpuCurrent, bool isBlank);
     // Fixes what a save writes from: the CPU copy, or a snapshot of it. Caller holds
     // the image mutex. Null when no current CPU copy exists.
@@ -440,7 +463,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
                         const std::shared_ptr<GPUContext>& context, Copy&& copy);
     // Waits for the image to become idle without holding its mutex, then returns
     // holding it with the GPU copy current; null lock when it could not be made so.
-    std::unique_lock<std::recursive_mutex> LockForClone(const std::shared_ptr<GPUContext>& context);
+    std::unique_lock<ImageMutex> LockForClone(const std::shared_ptr<GPUContext>& context);
     // A new texture of rect's size cleared to the premultiplied fill colour.
     std::shared_ptr<GPUTexture2D> MakeClearedCloneOfRect(const LongRect& rect, GPUPixelFormat format,
                                                          bool mipMapped, const RGBColorSpace& colorSpace,
@@ -469,7 +492,6 @@ class VirtualCPUGPUImage final : public VirtualImage {
 
     const std::int32_t m_width;
     const std::int32_t m_height;
-    mutable std::recursive_mutex m_mutex;
     std::shared_ptr<GPUTexture2D> m_gpuTexture;
     std::shared_ptr<GPUTexture2D> m_stagingTexture;
     std::shared_ptr<GPUResources> m_gpuResources;
@@ -495,7 +517,7 @@ bool VirtualCPUGPUImage::Guarded(const char* name, Work&& work, const char* entr
     if (m_verbose) {
         Print(("VirtualCPUGPUImage::" + std::string(entryName ? entryName : name) + " \n").c_str());
     }
-    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    InternalSpinTilNotBusy(kBusyWaitSeconds);
     if (IsBusy()) {
         if (m_verbose) {
             Print(("VirtualCPUGPUImage::" + std::string(name) + " did not execute due to IsBusy == true\n")

@@ -1,8 +1,7 @@
 // The raw backing file of a page raster surface (rows of the CPU copy's stride,
 // no header), its safe replacement, the reader's fallback to an interrupted
 // save, and the planning and running of background saves.
-#include <chrono>
-#include <thread>
+#include <new>
 
 #include "core/files/ErrorCodes.h"
 #include "core/files/FileWriter.h"
@@ -63,6 +62,19 @@ struct PlannedReadBack {
         }
     }
 };
+
+// The temporary file of a save that was cut short after its last write but
+// before its rename may stand in for the backing file: only when the backing
+// file itself is absent and the temporary file holds every row. Anything else
+// of that name (a partial write, a file left beside a newer backing file) is
+// not this image's picture.
+bool InterruptedSaveCanStandIn(const std::filesystem::path& path, std::uint64_t total) {
+    if (platform::FileSizeAt(path).error != platform::SystemError::kFileNotFound) {
+        return false;
+    }
+    const platform::SizeResult temporary = platform::FileSizeAt(platform::TemporaryPathFor(path));
+    return temporary.error == 0 && temporary.size == total;
+}
 
 }  // namespace
 
@@ -137,7 +149,7 @@ void VirtualCPUGPUImage::AppendWriteRawImageContext(ContextList& contexts, bool 
 void VirtualCPUGPUImage::AppendNecessaryGPUReadBacksForSaves(std::vector<std::function<void()>>& actions,
                                                              const std::shared_ptr<GPUContext>& context,
                                                              bool wait) {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     Print("VirtualCPUGPUImage::AddNecessaryGPUReadBacksForSaves \n");
     if (!NeedsBackingstoreSave(true)) {
         return;
@@ -146,8 +158,7 @@ void VirtualCPUGPUImage::AppendNecessaryGPUReadBacksForSaves(std::vector<std::fu
         if (!wait) {
             return;
         }
-        lock.unlock();
-        lock = LockWhenIdle();
+        m_mutex.WaitUntil(kNoDeadline, [this] { return !IsBusy(); });
     }
     if (NeedsBackingstoreSave(true) && !IsResidentOnCPU() && !m_IsBlank && IsResidentOnGPU()) {
         m_transferState = kTransferReadBack;
@@ -157,10 +168,8 @@ void VirtualCPUGPUImage::AppendNecessaryGPUReadBacksForSaves(std::vector<std::fu
         planned->context = context;
         actions.emplace_back([planned] {
             planned->ran = true;
-            try {
-                planned->image->BlockingReadBackFromGPUToCPU(planned->context, kStatusNone);
-            } catch (...) {
-            }
+            // The read-back reports its own failures and leaves the states as after a success.
+            planned->image->BlockingReadBackFromGPUToCPU(planned->context, kStatusNone);
         });
     }
 }
@@ -282,7 +291,7 @@ void VirtualCPUGPUImage::WriteAndFinish(bool inPlace, const std::uint8_t* data, 
     std::exception_ptr failure;
     try {
         WriteRawImageToBackingFile(Self(), inPlace, data);
-    } catch (...) {
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
     SaveTail(count, failure);
@@ -302,11 +311,20 @@ void VirtualCPUGPUImage::SaveTail(std::int64_t count, std::exception_ptr failure
     }
     // Counts start at 1, so the next save pass sees the pixels as unsaved.
     m_savedModificationCount = 0;
+    // Each failure keeps the storage code it carries: the open reports a storage
+    // code of its own, the writes, the close and the rename a result code.
     try {
         std::rethrow_exception(failure);
     } catch (const PlatformError& error) {
         m_saveError = IOErrorCodeFromHRESULT(static_cast<std::uint32_t>(error.GetResultCode()));
-    } catch (...) {
+    } catch (const TamborelleIOException& error) {
+        m_saveError = error.Code();
+    } catch (const TamborelleException& error) {
+        m_saveError = IOErrorCodeFromHRESULT(static_cast<std::uint32_t>(error.GetResultCode()));
+    } catch (const std::bad_alloc&) {
+        m_saveError = IOErrorCodeFromHRESULT(platform::SystemError::kNotEnoughMemory);
+    } catch (const std::exception& error) {
+        ReportFailure("SaveTail", error);
         m_saveError = StorageError::kUnknown;
     }
 }
@@ -351,8 +369,13 @@ void VirtualCPUGPUImage::ReadRawImageFromBackingFile() {
     if (!m_cpuTexture || m_cpuTexture->RowBytes() != RowBytes()) {
         fail(platform::SystemError::kInvalidParameter);
     }
+    const std::uint64_t rowBytes = RowBytes();
+    const std::uint64_t total = rowBytes * static_cast<std::uint64_t>(m_height);
     platform::OpenResult opened = platform::OpenFileForReading(path);
     if (opened.error != 0) {
+        if (!InterruptedSaveCanStandIn(path, total)) {
+            fail(opened.error);
+        }
         platform::OpenResult temporary = platform::OpenFileForReading(platform::TemporaryPathFor(path));
         if (temporary.error != 0) {
             fail(opened.error);
@@ -362,8 +385,6 @@ void VirtualCPUGPUImage::ReadRawImageFromBackingFile() {
         m_hasBackingFile = false;
         opened = std::move(temporary);
     }
-    const std::uint64_t rowBytes = RowBytes();
-    const std::uint64_t total = rowBytes * static_cast<std::uint64_t>(m_height);
     const std::uint64_t chunk = ChunkBytes(rowBytes, total);
     std::uint8_t* buffer = m_cpuTexture->MutablePixelAddress(0, 0);
     std::uint64_t done = 0;
@@ -390,14 +411,16 @@ void VirtualCPUGPUImage::BlockingResolveBackingFile() {
     if (path.empty()) {
         return;
     }
-    for (const auto& candidate : {path, platform::TemporaryPathFor(path)}) {
-        const platform::SizeResult found = platform::FileSizeAt(candidate);
-        if (found.error == 0) {
-            m_backingStorageFile = candidate;
-            return;
-        }
-        m_loadError = IOErrorCodeFromHRESULT(found.error);
+    const platform::SizeResult found = platform::FileSizeAt(path);
+    if (found.error == 0) {
+        m_backingStorageFile = path;
+        return;
     }
+    if (InterruptedSaveCanStandIn(path, std::uint64_t{RowBytes()} * static_cast<std::uint64_t>(m_height))) {
+        m_backingStorageFile = platform::TemporaryPathFor(path);
+        return;
+    }
+    m_loadError = IOErrorCodeFromHRESULT(found.error);
 }
 
 bool VirtualCPUGPUImage::HasResolvedBackingFile() const {
@@ -408,14 +431,13 @@ platform::Task<void> VirtualCPUGPUImage::DeleteBackingFileAsync() {
     platform::StorageFolder folder;
     std::u16string name;
     for (;;) {
+        // Neither mutex is kept across the wait: the awaited load or save needs both to finish.
+        WaitForNoFileWork();
         platform::TwoLock both(m_mutex, m_counterMutex);
         if (m_folder.empty()) {
             co_return;
         }
         if (m_ioState != kIOIdle) {
-            // The awaited load or save needs both mutexes to finish.
-            both.Unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
         m_ioState = kIOSaving;
@@ -428,11 +450,22 @@ platform::Task<void> VirtualCPUGPUImage::DeleteBackingFileAsync() {
         m_ioState = kIOIdle;
         break;
     }
-    try {
-        co_await TamborelleIO::DeleteFileInFolderAsync(folder, name);
-    } catch (...) {
-        // A file that is already gone, or cannot be removed, leaves nothing to do.
+    // The temporary file of a save cut short goes too: left behind, a later
+    // image of the same name would take it for its pixels.
+    for (const std::u16string& item : {name, u"temp" + name}) {
+        try {
+            co_await TamborelleIO::DeleteFileInFolderAsync(folder, item);
+        } catch (const PlatformError& error) {
+            // The image is detached in any case; a file that cannot be removed stays.
+            ReportFailure("DeleteBackingFileAsync", error);
+        }
     }
+}
+
+void VirtualCPUGPUImage::WaitForNoFileWork() {
+    std::lock_guard lock(m_mutex);
+    // A detached image has nothing left to delete: no need to wait for it.
+    m_mutex.WaitUntil(kNoDeadline, [this] { return m_folder.empty() || m_ioState == kIOIdle; });
 }
 
 }  // namespace tamborelle

@@ -107,26 +107,28 @@ bool VirtualCPUGPUImage::CreateMaskFromSeedFill(std::unique_ptr<TAlpha8Image>& m
         gpu = std::unique_lock(m_gpuResources->GPUMutex, std::defer_lock);
     }
     std::unique_lock lock(m_mutex, std::defer_lock);
-    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = BusyWaitDeadline();
     for (;;) {
+        {
+            std::lock_guard waiting(m_mutex);
+            if (!m_mutex.WaitUntil(deadline, [this] { return !IsBusy(); })) {
+                Print("VirtualCPUGPUImage::CreateMaskFromSeedFill did not execute due to IsBusy == true\n");
+                return false;
+            }
+        }
         if (gpu.mutex() != nullptr) {
             std::lock(gpu, lock);
         } else {
             lock.lock();
         }
-        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
-        if (!IsBusy() || waited.count() >= kBusyWaitSeconds) {
+        if (!IsBusy()) {
             break;
         }
+        // Busy again between the wait and the locks: wait once more.
         lock.unlock();
         if (gpu.owns_lock()) {
             gpu.unlock();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (IsBusy()) {
-        Print("VirtualCPUGPUImage::CreateMaskFromSeedFill did not execute due to IsBusy == true\n");
-        return false;
     }
     mask = std::make_unique<TAlpha8Image>(LongRect{0, 0, m_width, m_height});
     std::memset(mask->Buffer().Data(), 0, mask->Buffer().ByteSize());
@@ -136,7 +138,8 @@ bool VirtualCPUGPUImage::CreateMaskFromSeedFill(std::unique_ptr<TAlpha8Image>& m
     }
     bounds = LongRect{};
     seedWasTransparent = false;
-    if (!m_cpuTexture) {
+    // An open edit keeps the picture from before it in the CPU copy: no fill from that.
+    if (!IsResidentOnCPU()) {
         return false;
     }
     m_cpuTexture->SeedFillMask(*mask, seed, limit, bounds, seedWasTransparent, colorTolerance, alphaTolerance,
@@ -149,8 +152,8 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
                                                bool antiAlias, bool paintAtop, bool seedWasTransparent,
                                                bool erase, const std::shared_ptr<GPUContext>& context) {
     Print("VirtualCPUGPUImage::SeedFill \n");
-    std::unique_lock lock(m_mutex);
-    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    std::lock_guard lock(m_mutex);
+    InternalSpinTilNotBusy(kBusyWaitSeconds);
     if (IsBusy()) {
         Print("VirtualCPUGPUImage::CompositeSeedFillMask did not execute due to IsBusy == true\n");
         return false;
@@ -367,12 +370,19 @@ bool VirtualCPUGPUImage::DrawMaskShape(const std::shared_ptr<GPUTexture2D>& prev
                                            flagC, ctx));
         const DoublePoint centre{(shapeRect.left + shapeRect.right) / 2.0,
                                  (shapeRect.top + shapeRect.bottom) / 2.0};
-        BindConstants(
-            ctx, 1,
-            PrepareShapeMaskConstants(hub, shapeKind, centre, {double(shapeRect.left), double(shapeRect.top)},
-                                      {double(shapeRect.right), double(shapeRect.bottom)},
-                                      {double(m_width), double(m_height)}, {0.0, 0.0}, 1.0f, edgeValue, 0.0f,
-                                      rectangleFlag, ctx));
+        BindConstants(ctx, 1,
+                      PrepareShapeMaskConstants(hub,
+                                                {shapeKind,
+                                                 centre,
+                                                 {double(shapeRect.left), double(shapeRect.top)},
+                                                 {double(shapeRect.right), double(shapeRect.bottom)},
+                                                 {double(m_width), double(m_height)},
+                                                 {0.0, 0.0},
+                                                 1.0f,
+                                                 edgeValue,
+                                                 0.0f,
+                                                 rectangleFlag},
+                                                ctx));
         ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
         if (merge) {
             BindTexture(ctx, 0, previousMask);

@@ -1,11 +1,9 @@
 // Direct pixel work on a page image: probes, copies, swaps, mask erasing and
 // bounds on the CPU copy, replacement and clones on the GPU copy.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
@@ -18,7 +16,9 @@ bool VirtualCPUGPUImage::GetColorAt(double x, double y, TARGBColor& out,
                                     const std::shared_ptr<GPUContext>& context) {
     return Guarded("GetColorAt", [&] {
         InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
-        if (!m_cpuTexture) {
+        // While an open edit keeps the CPU copy as the picture before it, that copy
+        // is not what the image shows: no colour rather than a stale one.
+        if (!IsResidentOnCPU()) {
             return false;
         }
         const auto px = static_cast<std::int32_t>(std::clamp(std::trunc(x), 0.0, double(m_width - 1)));
@@ -49,12 +49,12 @@ void VirtualCPUGPUImage::CopyPixelsFrom(const std::shared_ptr<VirtualCPUGPUImage
     if (!source || source.get() == this) {
         return;
     }
-    // Both idle, waiting without either mutex so that their background work can end.
+    // Both idle: each wait lets go of its image's mutex, so that background work can end.
     for (;;) {
+        WaitUntilIdle(kNoDeadline);
+        source->WaitUntilIdle(kNoDeadline);
         platform::TwoLock both(m_mutex, source->m_mutex);
         if (IsBusy() || source->IsBusy()) {
-            both.Unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
         if (source->m_IsBlank) {
@@ -131,7 +131,7 @@ bool VirtualCPUGPUImage::CopyChannel(std::int32_t channel, std::uint8_t* out,
                                      const std::shared_ptr<GPUContext>& context) {
     return Guarded("CopyChannel", [&] {
         InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
-        if (!m_cpuTexture) {
+        if (!IsResidentOnCPU()) {
             return false;
         }
         m_cpuTexture->ExtractChannel(channel, out);
@@ -143,7 +143,7 @@ bool VirtualCPUGPUImage::SwapPixelsFrom(TContiguousWriteableImage& other, LongPo
                                         const LongRect& rect, const std::shared_ptr<GPUContext>& context) {
     return Guarded("SwapPixelsFrom", [&] {
         InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
-        if (!m_cpuTexture) {
+        if (!IsResidentOnCPU()) {
             return false;
         }
         m_cpuTexture->SwapRectWith(other, point, rect);
@@ -158,7 +158,7 @@ bool VirtualCPUGPUImage::ErasePixelsTo(TContiguousWriteableImage& target, LongPo
                                        const std::shared_ptr<GPUContext>& context) {
     return Guarded("ErasePixelsTo", [&] {
         InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
-        if (!m_cpuTexture) {
+        if (!IsResidentOnCPU()) {
             return false;
         }
         return erase ? target.SubtractMask(*m_cpuTexture, point, rect)
@@ -190,7 +190,11 @@ bool VirtualCPUGPUImage::CopyPixelsToCPUAndMarkCPUResident(const TContiguousImag
 void VirtualCPUGPUImage::CalculateVisibleBounds(LongRect& out, const std::shared_ptr<GPUContext>& context) {
     Guarded("CalculateVisibleBounds", [&] {
         InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
-        if (!m_cpuTexture || !m_cpuTexture->ContentBounds(out)) {
+        // A stale CPU copy (an open edit) gives no bounds: out stays as it was.
+        if (!IsResidentOnCPU()) {
+            return false;
+        }
+        if (!m_cpuTexture->ContentBounds(out)) {
             out = LongRect{0, 0, 0, 0};
         }
         return true;

@@ -94,9 +94,9 @@ bool VirtualCPUGPUImage::MemMovePixels270To(TContiguousWriteableImage& target, L
 }
 
 void VirtualCPUGPUImage::EnsureCPUCopyFromGPUMaster(const std::shared_ptr<GPUContext>& context) {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     // The wait lets go of the mutex while it sleeps, so the awaited work can end.
-    InternalSpinTilNotBusy(kBusyWaitSeconds, lock);
+    InternalSpinTilNotBusy(kBusyWaitSeconds);
     // A transfer or save still in flight owns the CPU copy and the states: reading
     // back over it now would clobber both.
     if (IsBusy() || IsResidentOnCPU() || IsBackingFileCurrent() || !IsResidentOnGPU() || m_IsBlank) {
@@ -185,8 +185,7 @@ bool VirtualCPUGPUImage::CompositeAffineImage(const std::shared_ptr<GPUTexture2D
 
 // ---- Clones ----
 
-std::unique_lock<std::recursive_mutex> VirtualCPUGPUImage::LockForClone(
-    const std::shared_ptr<GPUContext>& context) {
+std::unique_lock<ImageMutex> VirtualCPUGPUImage::LockForClone(const std::shared_ptr<GPUContext>& context) {
     std::unique_lock lock = LockWhenIdle();
     if (!BlockingWillWriteOnGPU(context) || !IsResidentOnGPU()) {
         return {};

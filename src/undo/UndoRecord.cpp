@@ -3,16 +3,17 @@
 
 namespace tamborelle {
 
-bool UndoRecord::IsPixelKind(std::int32_t kind) {
+bool UndoRecord::IsPixelKind(UndoRecordKind kind) {
     return kind == UndoRecordKind::kLayerPixels || kind == UndoRecordKind::kAreaEraser ||
-           kind == UndoRecordKind::kBucketFill || (kind >= 31 && kind <= 40);
+           kind == UndoRecordKind::kBucketFill || (KindValue(kind) >= 31 && KindValue(kind) <= 40);
 }
 
-bool UndoRecord::IsSelectionChangeKind(std::int32_t kind) {
-    return (kind >= 15 && kind <= 19) || kind == 21 || kind == 22 || kind == 24;
+bool UndoRecord::IsSelectionChangeKind(UndoRecordKind kind) {
+    const std::int32_t value = KindValue(kind);
+    return (value >= 15 && value <= 19) || value == 21 || value == 22 || value == 24;
 }
 
-bool UndoRecord::IsAddKind(std::int32_t kind) {
+bool UndoRecord::IsAddKind(UndoRecordKind kind) {
     return kind == UndoRecordKind::kLayerAdded || kind == UndoRecordKind::kLayerAddedOther ||
            kind == UndoRecordKind::kLayerFromTexture;
 }

@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "undo/TileRect.h"
+#include "layers/TileRect.h"
+#include "layers/UndoRecorder.h"
 
 namespace tamborelle {
 
@@ -16,35 +17,10 @@ class LayerStack;
 class PixelLayer;
 class SelectionMask;
 
-// Record kinds.
-namespace UndoRecordKind {
-inline constexpr std::int32_t kNone = 0;
-inline constexpr std::int32_t kLayerPixels = 1;
-inline constexpr std::int32_t kLayerAdded = 2;
-inline constexpr std::int32_t kLayerAddedOther = 3;
-inline constexpr std::int32_t kLayerDeleted = 4;
-inline constexpr std::int32_t kMergeDown = 5;
-inline constexpr std::int32_t kMergeUp = 6;
-inline constexpr std::int32_t kMergeVisible = 7;
-inline constexpr std::int32_t kCurrentLayer = 8;
-inline constexpr std::int32_t kOpacity = 9;
-inline constexpr std::int32_t kVisibility = 10;
-inline constexpr std::int32_t kBlendMode = 11;
-inline constexpr std::int32_t kLayerFromTexture = 12;
-inline constexpr std::int32_t kLayerMoved = 13;
-inline constexpr std::int32_t kSelectionSet = 14;
-inline constexpr std::int32_t kSelectionInverted = 20;
-inline constexpr std::int32_t kSelectionRemoved = 23;
-inline constexpr std::int32_t kOpacityOther = 27;
-inline constexpr std::int32_t kAreaEraser = 28;
-inline constexpr std::int32_t kBucketFill = 29;
-inline constexpr std::int32_t kStackFlag = 43;
-// The highest kind a record may carry.
-inline constexpr std::int32_t kLast = 43;
-}  // namespace UndoRecordKind
-
 // "No edit counted" in editKind.
 inline constexpr std::int32_t kNoEditKind = 88;
+// The edit kind of the selection steps and of the live transform's commit.
+inline constexpr std::int32_t kSelectionEditKind = 12;
 inline constexpr std::int64_t kNoId = -1;
 
 struct UndoRecord {
@@ -55,14 +31,14 @@ struct UndoRecord {
                     const LayerRef& postTarget, const LayerRef& target, const MaskRef& preMask,
                     const MaskRef& postMask, const MaskRef& targetMask, std::uint64_t prePos,
                     std::uint64_t postPos, std::uint64_t timeStamp, std::uint64_t sequence,
-                    std::int32_t kind);
+                    UndoRecordKind kind);
 
     // Kinds whose undo and redo treat the record as a pixel change of the current layer.
-    static bool IsPixelKind(std::int32_t kind);
+    static bool IsPixelKind(UndoRecordKind kind);
     // Kinds that put a layer into the page.
-    static bool IsAddKind(std::int32_t kind);
+    static bool IsAddKind(UndoRecordKind kind);
     // Selections changed in place: 15 to 19, 21, 22 and 24.
-    static bool IsSelectionChangeKind(std::int32_t kind);
+    static bool IsSelectionChangeKind(UndoRecordKind kind);
     std::uint64_t TileCount() const {
         return preTargetTiles.size() + postTargetTiles.size() + maskTiles.size() + spareTiles.size();
     }
@@ -103,7 +79,7 @@ struct UndoRecord {
     // Shared so that a save running after a replay can clear it after the record is gone.
     std::shared_ptr<std::atomic<bool>> replaySaveRunning = std::make_shared<std::atomic<bool>>(false);
     bool broken = false;
-    std::int32_t kind = UndoRecordKind::kNone;
+    UndoRecordKind kind = UndoRecordKind::kNone;
     std::int32_t editKind = kNoEditKind;
 };
 

@@ -175,9 +175,9 @@ void ReadCurrentRecord(DataReader& reader, TileChecker& tiles, const UndoStoreEx
     const std::uint32_t countC = reader.ReadUInt32();
     const std::uint32_t countD = reader.ReadUInt32();
     const std::uint32_t countE = reader.ReadUInt32();
-    record.kind = static_cast<std::int32_t>(reader.ReadUInt32());
+    record.kind = KindFromValue(static_cast<std::int32_t>(reader.ReadUInt32()));
     record.editKind = static_cast<std::int32_t>(reader.ReadUInt32());
-    Require(record.kind >= 1 && record.kind <= UndoRecordKind::kLast);
+    Require(KindValue(record.kind) >= 1 && KindValue(record.kind) <= KindValue(UndoRecordKind::kLast));
     record.preTargetLayerId = reader.ReadUInt64();
     record.postTargetLayerId = reader.ReadUInt64();
     record.targetLayerId = reader.ReadUInt64();
@@ -212,9 +212,9 @@ void ReadLegacyRecord(DataReader& reader, TileChecker& tiles, const UndoStoreExp
     } else {
         countD = reader.ReadUInt32();
         countE = reader.ReadUInt32();
-        record.kind = static_cast<std::int32_t>(reader.ReadUInt32());
+        record.kind = KindFromValue(static_cast<std::int32_t>(reader.ReadUInt32()));
         record.editKind = static_cast<std::int32_t>(reader.ReadUInt32());
-        Require(record.kind >= 1 && record.kind <= UndoRecordKind::kLast);
+        Require(KindValue(record.kind) >= 1 && KindValue(record.kind) <= KindValue(UndoRecordKind::kLast));
         record.preTargetLayerId = reader.ReadUInt64();
         record.postTargetLayerId = reader.ReadUInt64();
         record.targetLayerId = reader.ReadUInt64();
@@ -268,7 +268,7 @@ StoredMask StoredMask::Absent() {
 
 std::uint64_t StoredLayerCount(const StoredRecord& record, std::uint64_t position,
                                std::uint64_t undoneCount) {
-    const std::int32_t kind = record.kind;
+    const UndoRecordKind kind = record.kind;
     if (position < undoneCount) {
         return UndoRecord::IsAddKind(kind) ? 1 : 0;
     }

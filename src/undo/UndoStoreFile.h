@@ -15,7 +15,8 @@
 #include "core/files/DataWriter.h"
 #include "core/image/GPUPixelFormat.h"
 #include "layers/LayerRecord.h"
-#include "undo/TileRect.h"
+#include "layers/TileRect.h"
+#include "layers/UndoRecorder.h"
 
 namespace tamborelle {
 
@@ -66,7 +67,7 @@ struct StoredMask {
 
 struct StoredRecord {
     std::uint64_t timeStamp = 0;
-    std::int32_t kind = 0;
+    UndoRecordKind kind = UndoRecordKind::kNone;
     std::int32_t editKind = 0;
     std::uint64_t preTargetLayerId = ~std::uint64_t{0};
     std::uint64_t postTargetLayerId = ~std::uint64_t{0};

@@ -177,7 +177,7 @@ std::uint64_t UndoSupervisor::DiscardOldest() {
         record.preMask->DeleteBackingFiles();
         record.preMask.reset();
     }
-    const std::int32_t kind = record.kind;
+    const UndoRecordKind kind = record.kind;
     if ((kind == UndoRecordKind::kLayerDeleted || kind == UndoRecordKind::kMergeDown ||
          kind == UndoRecordKind::kMergeUp) &&
         record.targetLayer) {

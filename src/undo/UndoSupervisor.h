@@ -17,9 +17,9 @@
 
 #include "core/color/RGBColorSpace.h"
 #include "core/image/GPUPixelFormat.h"
+#include "layers/DirtyTileBitmap.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Task.h"
-#include "undo/DirtyTileBitmap.h"
 #include "undo/UndoRecord.h"
 #include "undo/UndoTilePool.h"
 
@@ -37,7 +37,7 @@ struct UndoStoreContents;
 
 enum class UndoStoreState : std::int32_t { Idle = 0, Loading = 1, Saving = 2, SaveScheduled = 4 };
 
-class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
+class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from_this<UndoSupervisor> {
     struct Passkey {};
 
   public:
@@ -78,27 +78,31 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     void InsertRecord(const UndoRecord& record);
 
     // ---- Record builders ----
+    void RecordLayerStep(const LayerStep& step) override;
+    bool RecordLayerTiles(const LayerRef& layer, const MaskRef& mask, std::uint64_t currentIndex,
+                          const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
+                          std::uint64_t timeStamp, std::int32_t editKind, UndoRecordKind kind) override;
     void RecordLayerPixelChange(const LayerRef& layer, const MaskRef& mask, std::uint64_t currentIndex,
                                 const std::shared_ptr<GPUContext>& context, const LongRect& changed,
-                                std::uint64_t timeStamp, std::int32_t editKind, std::int32_t kind);
+                                std::uint64_t timeStamp, std::int32_t editKind, UndoRecordKind kind) override;
     void RecordLayerAdded(const LayerRef& previous, const LayerRef& added, const MaskRef& mask,
-                          std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
+                          std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp) override;
     void RecordLayerDeleted(const LayerRef& deleted, const LayerRef& currentAfter, const LayerRef& toSave,
                             const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
-                            std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
+                            std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp) override;
     bool RecordMergeDown(const LayerRef& mergedAway, const LayerRef& survivor, const MaskRef& mask,
                          const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
-                         std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
+                         std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp) override;
     bool RecordMergeUp(const LayerRef& mergedAway, const LayerRef& survivor, const MaskRef& mask,
                        const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
-                       std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
+                       std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp) override;
     bool RecordMergeVisible(const LayerRef& mergedAway, const LayerRef& survivor, const MaskRef& mask,
                             const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
                             const std::vector<std::uint64_t>& removedIds,
                             const std::vector<LayerRef>& removed, const std::vector<LayerRef>& before,
-                            std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp);
+                            std::uint64_t oldIndex, std::uint64_t newIndex, std::uint64_t timeStamp) override;
     void RecordLayerMove(const LayerRef& layer, const MaskRef& mask, std::uint64_t oldPosition,
-                         std::uint64_t newPosition, std::uint64_t timeStamp);
+                         std::uint64_t newPosition, std::uint64_t timeStamp) override;
     // ---- Selection records (UndoSupervisorSelectionRecords.cpp) ----
     // Kind 14 with the changed mask tiles (none for an empty bitmap). A change
     // that leaves the new mask empty drops the page's selection and is kept as a
@@ -107,17 +111,17 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     std::int64_t RecordSelectionSet(const LayerRef& layer, const MaskRef& oldMask, const MaskRef& newMask,
                                     const MaskRef& targetMask, const std::shared_ptr<GPUContext>& context,
                                     const DirtyTileBitmap& tiles, std::uint64_t currentIndex,
-                                    std::uint64_t timeStamp);
+                                    std::uint64_t timeStamp) override;
     // Any other selection kind: the mask tiles are always captured.
     std::int64_t RecordSelectionChange(const LayerRef& layer, const MaskRef& oldMask, const MaskRef& newMask,
                                        const MaskRef& targetMask, std::uint64_t currentIndex,
                                        const std::shared_ptr<GPUContext>& context,
                                        const DirtyTileBitmap& tiles, std::uint64_t timeStamp,
-                                       std::int32_t editKind, std::int32_t kind);
+                                       std::int32_t editKind, UndoRecordKind kind) override;
     // Kind 23: the selection removed.
     std::int64_t RecordSelectionReplaced(const LayerRef& layer, const MaskRef& oldMask,
                                          const std::shared_ptr<GPUContext>& context,
-                                         std::uint64_t currentIndex, std::uint64_t timeStamp);
+                                         std::uint64_t currentIndex, std::uint64_t timeStamp) override;
     // Captures the listed tiles of a layer's image into the pool; false when nothing was kept.
     bool CaptureLayerTiles(UndoRecord& record, const LayerRef& layer,
                            const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
@@ -133,7 +137,7 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     // with nothing recorded, when no tile is listed or kept whole.
     bool PreCaptureLayerTiles(const LayerRef& layer, const MaskRef& mask,
                               const std::shared_ptr<GPUContext>& context, std::uint64_t currentIndex,
-                              const DirtyTileBitmap& tiles, std::uint64_t timeStamp);
+                              const DirtyTileBitmap& tiles, std::uint64_t timeStamp) override;
     // ---- Transform: the live transform's commit and placed images ----
     // The whole changed rectangle of a layer and of the selection mask that moved
     // with its pixels, as one step (kind 1, edit kind 12); inserted only when both
@@ -141,17 +145,17 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     void RecordLayerAndSelectionPixelChange(const LayerRef& layer, const MaskRef& mask,
                                             std::uint64_t currentIndex,
                                             const std::shared_ptr<GPUContext>& context,
-                                            const LongRect& changed, std::uint64_t timeStamp);
+                                            const LongRect& changed, std::uint64_t timeStamp) override;
     // A layer made from an image inserted at newIndex (kind 12); returns the step's sequence number.
     std::uint64_t RecordLayerFromTexture(const LayerRef& previous, const LayerRef& added, const MaskRef& mask,
                                          std::uint64_t oldIndex, std::uint64_t newIndex,
-                                         std::uint64_t timeStamp);
+                                         std::uint64_t timeStamp) override;
 
     // ---- Undo and redo ----
     // Each either applies its whole step or, when an image it needs stays busy, nothing.
     bool Undo(const std::shared_ptr<GPUContext>& context);
     bool Redo(const std::shared_ptr<GPUContext>& context);
-    bool UndoIfNewest(const std::shared_ptr<GPUContext>& context, std::uint64_t sequence);
+    bool UndoIfNewest(const std::shared_ptr<GPUContext>& context, std::uint64_t sequence) override;
 
     // ---- Store ----
     // Saving, loading and deleting the page's undo store file. The store work runs on the
@@ -213,15 +217,12 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
         const UndoStoreState s = StoreState();
         return s == UndoStoreState::Loading || s == UndoStoreState::Saving;
     }
-    std::recursive_mutex& Mutex() { return mutex; }
     const UndoTilePool& Pool() const { return pool; }
     std::uint64_t Depth() const { return depth; }
 
     // ---- Data ----
-    mutable std::recursive_mutex mutex;
     std::atomic<std::int64_t> sequenceCounter{0};
     std::int32_t storeVersion = 0;
-    std::recursive_mutex stateMutex;
     std::atomic<std::int32_t> storeState{0};
     std::atomic<std::int32_t> loadErrorCode{0};
     std::atomic<std::int32_t> saveErrorCode{0};
@@ -257,17 +258,24 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     RGBColorSpace colorSpace;
 
   private:
+    // Guards every field of the history unless another guard is named.
+    mutable std::recursive_mutex mutex;
+    // Guards storeIsCurrent and the store generation; taken inside mutex, or alone by the store save.
+    std::recursive_mutex stateMutex;
+
+    // Reads the store file into the history (tile pixels straight into the pool unless skipped).
+    void LoadStore(bool skipTilePixels);
     // The common body of the two selection-change builders.
     std::int64_t RecordSelectionStep(const LayerRef& layer, const MaskRef& oldMask, const MaskRef& newMask,
                                      const MaskRef& targetMask, const std::shared_ptr<GPUContext>& context,
                                      const DirtyTileBitmap& tiles, std::uint64_t currentIndex,
-                                     std::uint64_t timeStamp, std::int32_t editKind, std::int32_t kind);
+                                     std::uint64_t timeStamp, std::int32_t editKind, UndoRecordKind kind);
     // The start of a pixel step of one layer and mask: the edit counted in the
     // layer's statistics, a new record begun and filled (caller holds the mutex).
     UndoRecord BeginPixelRecord(const LayerRef& layer, const MaskRef& mask, std::uint64_t currentIndex,
-                                std::uint64_t timeStamp, std::int32_t editKind, std::int32_t kind);
+                                std::uint64_t timeStamp, std::int32_t editKind, UndoRecordKind kind);
     // Merge Down and Merge Up: one record of kind, the survivor at postIndex after the step.
-    bool RecordPairMerge(std::int32_t kind, const LayerRef& mergedAway, const LayerRef& survivor,
+    bool RecordPairMerge(UndoRecordKind kind, const LayerRef& mergedAway, const LayerRef& survivor,
                          const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
                          const DirtyTileBitmap& tiles, std::uint64_t oldIndex, std::uint64_t postIndex,
                          std::uint64_t timeStamp);
@@ -289,8 +297,11 @@ class UndoSupervisor : public std::enable_shared_from_this<UndoSupervisor> {
     // Undoes (or redoes) the next step; with onlySequence, only when that step has it.
     bool Step(const std::shared_ptr<GPUContext>& context, bool undo,
               std::optional<std::uint64_t> onlySequence = std::nullopt);
-    void ReplayUndo(UndoRecord& record, bool maskRestored, const std::shared_ptr<GPUContext>& context);
-    void ReplayRedo(UndoRecord& record, bool maskRestored, const std::shared_ptr<GPUContext>& context);
+    // The record's step on the layer stack, backwards for undo and forwards for redo.
+    void Replay(UndoRecord& record, bool undo, bool maskRestored, const std::shared_ptr<GPUContext>& context);
+    // With debugMessages: whether the current layer and the list agree with the
+    // record's pre or post target; writes what does not.
+    void CheckTarget(bool post, const UndoRecord& record) const;
     void SaveImagesAfterReplay(UndoRecord& record, bool postSide, const std::shared_ptr<GPUContext>& context);
     void CollectImages(const UndoRecord& record, bool postSide, std::vector<LayerRef>& layers,
                        std::vector<MaskRef>& masks) const;

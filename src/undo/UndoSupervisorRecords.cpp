@@ -18,6 +18,8 @@
 #include "platform/gl/GLImmediateContext.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
+#include "undo/UndoImageWait.h"
+#include "undo/UndoSaveActions.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
@@ -31,17 +33,6 @@ LongRect ClipToPage(const TileRect& tile, std::int32_t width, std::int32_t heigh
         return LongRect{0, 0, 0, 0};
     }
     return clipped;
-}
-
-// Runs save actions one after another on the pool; a failing action is dropped.
-platform::Task<void> RunSaveActions(std::vector<std::shared_ptr<CoroutineContextBase>> actions) {
-    co_await platform::ResumeOnPool();
-    for (const auto& action : actions) {
-        try {
-            co_await action->Run();
-        } catch (...) {
-        }
-    }
 }
 
 // Whether the edited tiles can go from the GPU copy straight into the CPU copy,
@@ -89,7 +80,7 @@ void UndoRecord::Set(UndoRecord& record, const std::shared_ptr<LayerStack>& stac
                      const LayerRef& postTarget, const LayerRef& target, const MaskRef& preMask,
                      const MaskRef& postMask, const MaskRef& targetMask, std::uint64_t prePos,
                      std::uint64_t postPos, std::uint64_t timeStamp, std::uint64_t sequence,
-                     std::int32_t kind) {
+                     UndoRecordKind kind) {
     record.layerStack = stack;
     record.timeStamp = timeStamp;
     record.sequence = sequence;
@@ -127,9 +118,7 @@ void UndoRecord::Set(UndoRecord& record, const std::shared_ptr<LayerStack>& stac
 }
 
 void UndoSupervisor::StartSaves(ContextList actions) {
-    if (!actions.empty()) {
-        platform::FireForget(RunSaveActions(std::move(actions)), "UndoSupervisor::RunSaveActionsAsync");
-    }
+    StartSaveActions(std::move(actions), "UndoSupervisor::RunSaveActionsAsync");
 }
 
 bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<VirtualCPUGPUImage>& image,
@@ -169,12 +158,9 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         return false;
     }
     // The CPU copy is the picture before the edit: it is moved only while nothing else works on the image.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kImageWaitSeconds);
-    while (image->IsBusy() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool idle = WaitForImageIdle(image, kImageWaitSeconds);
     const std::shared_ptr<GPUTexture2D> texture = image->GPUTexture();
-    if (!texture || image->IsBusy()) {
+    if (!texture || !idle) {
         list.clear();
         return false;
     }
@@ -268,7 +254,7 @@ bool UndoSupervisor::CaptureMaskTiles(UndoRecord& record, const MaskRef& mask,
 
 UndoRecord UndoSupervisor::BeginPixelRecord(const LayerRef& layer, const MaskRef& mask,
                                             std::uint64_t currentIndex, std::uint64_t timeStamp,
-                                            std::int32_t editKind, std::int32_t kind) {
+                                            std::int32_t editKind, UndoRecordKind kind) {
     if (layer) {
         std::lock_guard layerLock(layer->Mutex());
         layer->Statistics.Increment(static_cast<std::uint32_t>(editKind));
@@ -285,15 +271,54 @@ void UndoSupervisor::RecordLayerPixelChange(const LayerRef& layer, const MaskRef
                                             std::uint64_t currentIndex,
                                             const std::shared_ptr<GPUContext>& context,
                                             const LongRect& changed, std::uint64_t timeStamp,
-                                            std::int32_t editKind, std::int32_t kind) {
-    std::lock_guard lock(mutex);
-    UndoRecord record = BeginPixelRecord(layer, mask, currentIndex, timeStamp, editKind, kind);
+                                            std::int32_t editKind, UndoRecordKind kind) {
     DirtyTileBitmap tiles;
     tiles.Init(width, height, UndoTilePool::kTileWidth, UndoTilePool::kTileHeight);
     tiles.MarkRect(changed.left, changed.top, changed.right, changed.bottom);
-    if (CaptureLayerTiles(record, layer, context, tiles, record.preTargetTiles, timeStamp)) {
-        records.push_front(record);
+    RecordLayerTiles(layer, mask, currentIndex, context, tiles, timeStamp, editKind, kind);
+}
+
+bool UndoSupervisor::RecordLayerTiles(const LayerRef& layer, const MaskRef& mask, std::uint64_t currentIndex,
+                                      const std::shared_ptr<GPUContext>& context,
+                                      const DirtyTileBitmap& tiles, std::uint64_t timeStamp,
+                                      std::int32_t editKind, UndoRecordKind kind) {
+    std::lock_guard lock(mutex);
+    UndoRecord record = BeginPixelRecord(layer, mask, currentIndex, timeStamp, editKind, kind);
+    if (!CaptureLayerTiles(record, layer, context, tiles, record.preTargetTiles, timeStamp)) {
+        return false;
     }
+    records.push_front(record);
+    return true;
+}
+
+void UndoSupervisor::RecordLayerStep(const LayerStep& step) {
+    std::lock_guard lock(mutex);
+    const bool attribute = step.kind == UndoRecordKind::kOpacity ||
+                           step.kind == UndoRecordKind::kVisibility ||
+                           step.kind == UndoRecordKind::kBlendMode;
+    if (attribute && step.coalesce && step.after && undoneCount == 0 && !records.empty()) {
+        // A slider drag: the newest step of the same attribute of the same layer
+        // already holds the value before the series.
+        const UndoRecord& newest = records.front();
+        const auto id = static_cast<std::int64_t>(step.after->LayerId);
+        if (newest.kind == step.kind && newest.preTargetLayerId == id && newest.targetLayerId == id &&
+            newest.editKind == kNoEditKind) {
+            return;
+        }
+    }
+    BeginNewRecord();
+    UndoRecord record;
+    // The current-layer step names the layer it leaves as its target.
+    const LayerRef& target = step.kind == UndoRecordKind::kCurrentLayer ? step.before : step.after;
+    UndoRecord::Set(record, layerStack, step.before, step.after, target, step.mask, step.mask, step.mask,
+                    step.beforePosition, step.afterPosition, step.time, NextSequence(), step.kind);
+    if (step.kind == UndoRecordKind::kOpacity) {
+        record.opacity = step.opacityBefore;
+    } else if (step.kind == UndoRecordKind::kSelectionInverted) {
+        record.targetLayer.reset();
+        record.editKind = kSelectionEditKind;
+    }
+    records.push_front(record);
 }
 
 void UndoSupervisor::RecordLayerAdded(const LayerRef& previous, const LayerRef& added, const MaskRef& mask,
@@ -359,10 +384,11 @@ bool UndoSupervisor::RecordMergeUp(const LayerRef& mergedAway, const LayerRef& s
                            newIndex - 1, timeStamp);
 }
 
-bool UndoSupervisor::RecordPairMerge(std::int32_t kind, const LayerRef& mergedAway, const LayerRef& survivor,
-                                     const MaskRef& mask, const std::shared_ptr<GPUContext>& context,
-                                     const DirtyTileBitmap& tiles, std::uint64_t oldIndex,
-                                     std::uint64_t postIndex, std::uint64_t timeStamp) {
+bool UndoSupervisor::RecordPairMerge(UndoRecordKind kind, const LayerRef& mergedAway,
+                                     const LayerRef& survivor, const MaskRef& mask,
+                                     const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
+                                     std::uint64_t oldIndex, std::uint64_t postIndex,
+                                     std::uint64_t timeStamp) {
     ContextList saves;
     bool inserted = false;
     {

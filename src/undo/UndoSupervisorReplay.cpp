@@ -1,9 +1,6 @@
 // Undo and redo: the record's tiles change places with the pool, then the step
 // is replayed on the layer stack by kind. A step either happens as a whole or,
 // when an image it needs stays busy, not at all.
-#include <chrono>
-#include <thread>
-
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
 #include "layers/CoroutineContextBase.h"
@@ -13,6 +10,8 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
+#include "undo/UndoImageWait.h"
+#include "undo/UndoSaveActions.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
@@ -38,45 +37,20 @@ std::shared_ptr<VirtualCPUGPUImage> ImageOf(const MaskRef& mask) {
     return mask->maskImage;
 }
 
-// Waits without any image lock for the image to become idle.
-bool WaitIdle(const std::shared_ptr<VirtualCPUGPUImage>& image, double seconds) {
-    if (!image) {
-        return true;
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (image->IsBusy()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 void PageDirtyBelowDropped(LayerStack& stack) {
     stack.MarkWholePageDirty();
     stack.belowCacheValid = false;
 }
 
+constexpr std::uint64_t kAbsent = ~std::uint64_t{0};
+
+// The list position of the layer with the id; kAbsent when no layer has it.
 std::uint64_t PositionOf(LayerStack& stack, std::int64_t id) {
     std::uint64_t position = 0;
     if (id < 0 || !stack.FindLayerLocked(static_cast<std::uint64_t>(id), &position)) {
-        return ~std::uint64_t{0};
+        return kAbsent;
     }
     return position;
-}
-
-platform::Task<void> RunReplaySaves(std::vector<std::shared_ptr<CoroutineContextBase>> actions,
-                                    std::shared_ptr<std::atomic<bool>> running) {
-    co_await platform::ResumeOnPool();
-    for (const auto& action : actions) {
-        try {
-            co_await action->Run();
-        } catch (...) {
-            // The images keep their need for a save; a later page save writes them.
-        }
-    }
-    *running = false;
 }
 
 }  // namespace
@@ -151,7 +125,7 @@ void UndoSupervisor::CollectImages(const UndoRecord& record, bool postSide, std:
     if (record.preMask && record.preMask != record.postMask) {
         masks.push_back(record.preMask);
     }
-    const std::int32_t kind = record.kind;
+    const UndoRecordKind kind = record.kind;
     if ((kind == UndoRecordKind::kLayerDeleted || kind == UndoRecordKind::kMergeDown ||
          kind == UndoRecordKind::kMergeUp) &&
         record.targetLayer) {
@@ -176,15 +150,15 @@ void UndoSupervisor::SaveImagesAfterReplay(UndoRecord& record, bool postSide,
     CollectImages(record, postSide, layers, masks);
     ContextList actions;
     for (const LayerRef& layer : layers) {
-        layer->SaveImageIfNeeded(actions, false, false, context);
+        layer->SaveImageIfNeeded(actions, false, true, context);
     }
     for (const MaskRef& mask : masks) {
-        mask->AppendSaveFileActions(actions, false, false, context);
+        mask->AppendSaveFileActions(actions, true, false, context);
     }
     if (!actions.empty()) {
         *record.replaySaveRunning = true;
-        platform::FireForget(RunReplaySaves(std::move(actions), record.replaySaveRunning),
-                             "UndoRecord::SaveImagesAfterReplayAsync");
+        StartSaveActions(std::move(actions), "UndoRecord::SaveImagesAfterReplayAsync",
+                         record.replaySaveRunning);
     }
 }
 
@@ -242,7 +216,7 @@ bool UndoSupervisor::Step(const std::shared_ptr<GPUContext>& context, bool undo,
     // Every image of the step must be idle, or the step waits for a later call; a
     // half-swapped step would put the pool and the images out of step for good.
     for (const Restore& restore : restores) {
-        if (!WaitIdle(restore.image, kImageWaitSeconds)) {
+        if (!WaitForImageIdle(restore.image, kImageWaitSeconds)) {
             return false;
         }
     }
@@ -272,11 +246,17 @@ bool UndoSupervisor::Step(const std::shared_ptr<GPUContext>& context, bool undo,
     if (maskRestored) {
         record.targetMask->ResetCachedObject();
     }
+    // Undo starts from the record's post side and ends on its pre side; redo the other way.
+    if (debugMessages) {
+        CheckTarget(undo, record);
+    }
+    Replay(record, undo, maskRestored, context);
+    if (debugMessages) {
+        CheckTarget(!undo, record);
+    }
     if (undo) {
-        ReplayUndo(record, maskRestored, context);
         ++undoneCount;
     } else {
-        ReplayRedo(record, maskRestored, context);
         --undoneCount;
     }
     return true;
@@ -353,72 +333,140 @@ void MarkBoundsStale(const UndoRecord::MaskRef& mask) {
 
 }  // namespace
 
-void UndoSupervisor::ReplayUndo(UndoRecord& record, bool maskRestored,
-                                const std::shared_ptr<GPUContext>& context) {
+void UndoSupervisor::CheckTarget(bool post, const UndoRecord& record) const {
+    if (!record.layerStack) {
+        return;
+    }
+    LayerStack& stack = *record.layerStack;
+    std::lock_guard stackLock(stack.Mutex());
+    const std::int64_t id = post ? record.postTargetLayerId : record.preTargetLayerId;
+    const std::uint64_t expected = post ? record.postTargetPos : record.preTargetPos;
+    const std::int64_t current = stack.layers.empty() ? -1 : stack.GetLayerIdAt(stack.currentLayerIndex);
+    if (current != id) {
+        Debug(post ? "Post target layer ID selection inconsistent\n"
+                   : "Pre target layer ID selection inconsistent\n");
+    }
+    const std::uint64_t position = PositionOf(stack, id);
+    if (position == kAbsent) {
+        Debug(post ? "Post target layer id not present\n" : "Pre target layer id not present\n");
+    } else if (record.kind != UndoRecordKind::kLayerMoved && position != expected) {
+        Debug(post ? "Post target pos not correct\n" : "Pre target pos not correct\n");
+    }
+}
+
+// Undo takes the page from the record's post side to its pre side, redo from
+// pre to post. Most kinds do the same in both directions with the sides
+// exchanged; the list changes insert on one side and remove on the other.
+void UndoSupervisor::Replay(UndoRecord& record, bool undo, bool maskRestored,
+                            const std::shared_ptr<GPUContext>& context) {
     if (record.layerStack) {
         LayerStack& stack = *record.layerStack;
         std::lock_guard stackLock(stack.Mutex());
-        const std::int32_t kind = record.kind;
+        const UndoRecordKind kind = record.kind;
+        // The side the step goes to.
+        const std::int64_t toId = undo ? record.preTargetLayerId : record.postTargetLayerId;
+        const std::uint64_t toPos = undo ? record.preTargetPos : record.postTargetPos;
+        const std::uint64_t fromPos = undo ? record.postTargetPos : record.preTargetPos;
+        const MaskRef& toMask = undo ? record.preMask : record.postMask;
+
+        // Takes the layer with the id out of the list, the to side's layer current before and after.
+        const auto removeLayer = [&](std::int64_t id) {
+            if (PositionOf(stack, id) == kAbsent) {
+                Debug("deleting layer that is not present\n");
+            }
+            stack.SetCurrentLayerByIdLocked(toId);
+            stack.RemoveLayerById(static_cast<std::uint64_t>(id));
+            stack.SetCurrentLayerByIdLocked(toId);
+            stack.InvalidateWholePage();
+        };
+        // Puts the layer back at position, asks for its pixels on the GPU and makes it current.
+        const auto insertLayer = [&](const LayerRef& layer, std::int64_t id, std::uint64_t position,
+                                     const char* presentText) {
+            if (PositionOf(stack, id) != kAbsent) {
+                Debug(presentText);
+            }
+            stack.InsertLayerLocked(layer, position);
+            layer->AdviseWillWriteOnGPUAsync(context);
+        };
+
         if (UndoRecord::IsPixelKind(kind)) {
             if (record.postTargetLayer && record.pixelAttributesKept) {
                 auto mode = static_cast<std::uint32_t>(record.blendMode);
                 record.postTargetLayer->SwapOpacityAndBlendMode(record.opacity, mode);
                 record.blendMode = static_cast<std::int32_t>(mode);
             }
-            if (maskRestored && record.preMask) {
-                std::lock_guard maskLock(record.preMask->Mutex());
-                record.preMask->boundsState = SelectionMask::kBoundsStale;
+            if (maskRestored) {
+                MarkBoundsStale(toMask);
             }
-            stack.selectionMask = record.preMask;
-            if (record.preMask) {
-                record.preMask->AdviseWillWriteOnGPU(context);
+            stack.selectionMask = toMask;
+            // Undo hands the old mask back to the GPU whatever its tiles; redo only
+            // when its pixels were swapped.
+            if (toMask && (undo || maskRestored)) {
+                toMask->AdviseWillWriteOnGPU(context);
             }
             PageDirtyBelowDropped(stack);
+            if (record.postMaskId != record.preMaskId) {
+                stack.NotifySelectionChanged();
+            }
         } else if (UndoRecord::IsAddKind(kind)) {
-            if (record.preTargetLayer && record.postTargetLayer) {
-                stack.SetCurrentLayerByIdLocked(record.preTargetLayerId);
-                stack.RemoveLayerById(static_cast<std::uint64_t>(record.postTargetLayerId));
-                stack.SetCurrentLayerByIdLocked(record.preTargetLayerId);
-                stack.InvalidateWholePage();
+            if (undo && record.preTargetLayer && record.postTargetLayer) {
+                removeLayer(record.postTargetLayerId);
+            } else if (!undo && record.postTargetLayer) {
+                // Directly above the layer that was current before, or above the
+                // bottom layer when that one is gone.
+                const std::uint64_t after = PositionOf(stack, record.preTargetLayerId);
+                const std::uint64_t at = stack.layers.empty() ? 0 : after == kAbsent ? 1 : after + 1;
+                insertLayer(record.postTargetLayer, record.postTargetLayerId, at,
+                            "Preexisting layer about to be reinserted\n");
+                stack.SetCurrentLayerByIdLocked(record.postTargetLayerId);
+                PageDirtyBelowDropped(stack);
             }
         } else if (kind == UndoRecordKind::kLayerDeleted) {
-            if (record.targetLayer) {
-                stack.InsertLayerLocked(record.targetLayer, record.preTargetPos);
-                record.targetLayer->AdviseWillWriteOnGPUAsync(context);
+            if (undo && record.targetLayer) {
+                insertLayer(record.targetLayer, record.preTargetLayerId, record.preTargetPos,
+                            "inserting layer that is already present\n");
+                if (PositionOf(stack, record.preTargetLayerId) != record.preTargetPos) {
+                    Debug("inserting layer at the wrong position\n");
+                }
                 stack.SetCurrentLayerByIdLocked(record.targetLayerId);
                 stack.InvalidateWholePage();
+            } else if (!undo) {
+                removeLayer(record.targetLayerId);
             }
         } else if (kind == UndoRecordKind::kMergeDown || kind == UndoRecordKind::kMergeUp) {
-            if (record.preTargetLayer && record.postTargetLayer) {
-                stack.InsertLayerLocked(record.preTargetLayer, record.preTargetPos);
-                record.preTargetLayer->AdviseWillWriteOnGPUAsync(context);
+            if (undo && record.preTargetLayer && record.postTargetLayer) {
+                insertLayer(record.preTargetLayer, record.preTargetLayerId, record.preTargetPos,
+                            "inserting layer that is already present\n");
                 stack.SetCurrentLayerByIdLocked(record.preTargetLayerId);
                 stack.InvalidateWholePage();
+            } else if (!undo && record.postTargetLayer) {
+                removeLayer(record.preTargetLayerId);
             }
         } else if (kind == UndoRecordKind::kMergeVisible) {
-            if (record.preTargetLayer && record.postTargetLayer) {
-                SwapLayerLists(record, stack, context, true);
-                stack.SetCurrentLayerByIdLocked(record.preTargetLayerId);
+            if (record.postTargetLayer && (!undo || record.preTargetLayer)) {
+                SwapLayerLists(record, stack, context, undo);
+                stack.SetCurrentLayerByIdLocked(toId);
                 stack.InvalidateWholePage();
             }
         } else if (kind == UndoRecordKind::kCurrentLayer) {
-            stack.SetCurrentLayerByIdLocked(record.preTargetLayerId);
+            stack.SetCurrentLayerByIdLocked(toId);
         } else if (kind == UndoRecordKind::kOpacity || kind == UndoRecordKind::kVisibility ||
                    kind == UndoRecordKind::kBlendMode) {
             ExchangeAttribute(record, stack);
         } else if (kind == UndoRecordKind::kLayerMoved) {
-            if (record.targetLayer && PositionOf(stack, record.targetLayerId) == record.postTargetPos) {
+            if (record.targetLayer && PositionOf(stack, record.targetLayerId) == fromPos) {
                 // The move keeps whichever layer was current; the moved one need not be it.
-                stack.MoveLayerToPosition(record.targetLayer, record.postTargetPos, record.preTargetPos);
+                stack.MoveLayerToPosition(record.targetLayer, fromPos, toPos);
                 stack.InvalidateWholePage();
             }
         } else if (kind == UndoRecordKind::kSelectionSet || kind == UndoRecordKind::kSelectionRemoved) {
+            // Redo of a removal has no mask to go to: the page's selection is dropped.
             if (maskRestored) {
-                MarkBoundsStale(record.preMask);
+                MarkBoundsStale(toMask);
             }
-            stack.selectionMask = record.preMask;
-            if (record.preMask) {
-                record.preMask->AdviseWillWriteOnGPU(context);
+            stack.selectionMask = toMask;
+            if (toMask) {
+                toMask->AdviseWillWriteOnGPU(context);
             }
             stack.NotifySelectionChanged();
         } else if (UndoRecord::IsSelectionChangeKind(kind)) {
@@ -431,104 +479,20 @@ void UndoSupervisor::ReplayUndo(UndoRecord& record, bool maskRestored,
         } else if (kind == UndoRecordKind::kStackFlag) {
             stack.undoToggledFlag = !stack.undoToggledFlag;
             stack.InvalidateWholePage();
-        } else if (kind == 25 || kind == 26) {
-            PageDirtyBelowDropped(stack);
-        }
-    }
-    SaveImagesAfterReplay(record, true, context);
-}
-
-void UndoSupervisor::ReplayRedo(UndoRecord& record, bool maskRestored,
-                                const std::shared_ptr<GPUContext>& context) {
-    if (record.layerStack) {
-        LayerStack& stack = *record.layerStack;
-        std::lock_guard stackLock(stack.Mutex());
-        const std::int32_t kind = record.kind;
-        if (UndoRecord::IsPixelKind(kind)) {
-            if (record.postTargetLayer && record.pixelAttributesKept) {
-                auto mode = static_cast<std::uint32_t>(record.blendMode);
-                record.postTargetLayer->SwapOpacityAndBlendMode(record.opacity, mode);
-                record.blendMode = static_cast<std::int32_t>(mode);
-            }
-            stack.selectionMask = record.postMask;
-            if (maskRestored && record.postMask) {
-                {
-                    std::lock_guard maskLock(record.postMask->Mutex());
-                    record.postMask->boundsState = SelectionMask::kBoundsStale;
-                }
-                record.postMask->AdviseWillWriteOnGPU(context);
-            }
-            PageDirtyBelowDropped(stack);
-        } else if (UndoRecord::IsAddKind(kind)) {
-            if (record.postTargetLayer) {
-                const std::uint64_t after = PositionOf(stack, record.preTargetLayerId);
-                const std::uint64_t at = stack.layers.empty()         ? 0
-                                         : after == ~std::uint64_t{0} ? 1
-                                                                      : after + 1;
-                stack.InsertLayerLocked(record.postTargetLayer, at);
-                record.postTargetLayer->AdviseWillWriteOnGPUAsync(context);
-                stack.SetCurrentLayerByIdLocked(record.postTargetLayerId);
+        } else if (kind == UndoRecordKind::kRefreshOnUndo) {
+            if (record.postTargetLayer && (!undo || record.preTargetLayer)) {
                 PageDirtyBelowDropped(stack);
             }
-        } else if (kind == UndoRecordKind::kLayerDeleted) {
-            stack.SetCurrentLayerByIdLocked(record.postTargetLayerId);
-            stack.RemoveLayerById(static_cast<std::uint64_t>(record.targetLayerId));
-            stack.SetCurrentLayerByIdLocked(record.postTargetLayerId);
-            stack.InvalidateWholePage();
-        } else if (kind == UndoRecordKind::kMergeDown || kind == UndoRecordKind::kMergeUp) {
-            if (record.postTargetLayer) {
-                stack.SetCurrentLayerByIdLocked(record.postTargetLayerId);
-                stack.RemoveLayerById(static_cast<std::uint64_t>(record.preTargetLayerId));
-                stack.SetCurrentLayerByIdLocked(record.postTargetLayerId);
-                stack.InvalidateWholePage();
-            }
-        } else if (kind == UndoRecordKind::kMergeVisible) {
-            if (record.postTargetLayer) {
-                SwapLayerLists(record, stack, context, false);
-                stack.InvalidateWholePage();
-                stack.SetCurrentLayerByIdLocked(record.postTargetLayerId);
-            }
-        } else if (kind == UndoRecordKind::kCurrentLayer) {
-            stack.SetCurrentLayerByIdLocked(record.postTargetLayerId);
-        } else if (kind == UndoRecordKind::kOpacity || kind == UndoRecordKind::kVisibility ||
-                   kind == UndoRecordKind::kBlendMode) {
-            ExchangeAttribute(record, stack);
-        } else if (kind == UndoRecordKind::kLayerMoved) {
-            if (record.targetLayer && PositionOf(stack, record.targetLayerId) == record.preTargetPos) {
-                stack.MoveLayerToPosition(record.targetLayer, record.preTargetPos, record.postTargetPos);
-                stack.InvalidateWholePage();
-            }
-        } else if (kind == UndoRecordKind::kSelectionSet) {
-            if (maskRestored) {
-                MarkBoundsStale(record.postMask);
-            }
-            stack.selectionMask = record.postMask;
-            if (record.postMask) {
-                record.postMask->AdviseWillWriteOnGPU(context);
-            }
-            stack.NotifySelectionChanged();
-        } else if (kind == UndoRecordKind::kSelectionRemoved) {
-            stack.ClearSelectionMask();
-            stack.NotifySelectionChanged();
-        } else if (UndoRecord::IsSelectionChangeKind(kind)) {
-            MarkBoundsStale(record.preMask);
-        } else if (kind == UndoRecordKind::kSelectionInverted) {
-            if (record.preMask) {
-                std::lock_guard maskLock(record.preMask->Mutex());
-                record.preMask->inverted = !record.preMask->inverted;
-            }
-        } else if (kind == UndoRecordKind::kStackFlag) {
-            stack.undoToggledFlag = !stack.undoToggledFlag;
-            stack.InvalidateWholePage();
-        } else if (kind == 25) {
-            if (record.postTargetLayer) {
+        } else if (kind == UndoRecordKind::kRefreshOnRedo) {
+            if (undo) {
                 PageDirtyBelowDropped(stack);
+            } else {
+                stack.InvalidateAfterLayerChange(static_cast<std::uint64_t>(record.targetLayerId));
             }
-        } else if (kind == 26) {
-            stack.InvalidateAfterLayerChange(static_cast<std::uint64_t>(record.targetLayerId));
         }
     }
-    SaveImagesAfterReplay(record, false, context);
+    // Undo takes the post side's objects out of the page, redo the pre side's.
+    SaveImagesAfterReplay(record, undo, context);
 }
 
 }  // namespace tamborelle

@@ -10,7 +10,6 @@ namespace tamborelle {
 namespace {
 
 // The edit counted by the selection steps that do not bring their own.
-constexpr std::int32_t kSelectionEditKind = 12;
 
 void CountEdit(const UndoRecord::LayerRef& layer, std::int32_t editKind) {
     if (layer) {
@@ -47,7 +46,7 @@ std::int64_t UndoSupervisor::RecordSelectionStep(const LayerRef& layer, const Ma
                                                  const std::shared_ptr<GPUContext>& context,
                                                  const DirtyTileBitmap& tiles, std::uint64_t currentIndex,
                                                  std::uint64_t timeStamp, std::int32_t editKind,
-                                                 std::int32_t kind) {
+                                                 UndoRecordKind kind) {
     ContextList saves;
     std::int64_t sequence = 0;
     {
@@ -100,7 +99,7 @@ std::int64_t UndoSupervisor::RecordSelectionChange(const LayerRef& layer, const 
                                                    std::uint64_t currentIndex,
                                                    const std::shared_ptr<GPUContext>& context,
                                                    const DirtyTileBitmap& tiles, std::uint64_t timeStamp,
-                                                   std::int32_t editKind, std::int32_t kind) {
+                                                   std::int32_t editKind, UndoRecordKind kind) {
     return RecordSelectionStep(layer, oldMask, newMask, targetMask, context, tiles, currentIndex, timeStamp,
                                editKind, kind);
 }

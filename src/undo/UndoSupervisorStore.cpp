@@ -17,6 +17,7 @@
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
 #include "platform/storage/SystemErrors.h"
+#include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 #include "undo/UndoStoreFile.h"
 #include "undo/UndoSupInnerCoreSaveContext.h"
@@ -51,20 +52,23 @@ std::uint32_t HeaderField(const std::vector<std::uint8_t>& head, std::size_t off
 
 // Reads the store into the history. The records are loaded into memory; the tile
 // pixels go from the file straight into the pool.
-void LoadStore(UndoSupervisor& s, bool skipTilePixels) {
+
+}  // namespace
+
+void UndoSupervisor::LoadStore(bool skipTilePixels) {
     std::filesystem::path path;
     {
-        std::lock_guard lock(s.mutex);
-        if (s.storeFile.empty()) {
-            s.storeFile = s.StorePath();
+        std::lock_guard lock(mutex);
+        if (storeFile.empty()) {
+            storeFile = StorePath();
         }
-        path = s.storeFile;
+        path = storeFile;
     }
     platform::OpenResult opened = platform::OpenFileForReading(path);
     ThrowIfFailed(opened.error);
     const platform::SizeResult size = platform::FileSizeOf(opened.file);
     ThrowIfFailed(size.error);
-    s.storeFileSize = size.size;
+    storeFileSize = size.size;
 
     // The header, and the first bytes of a legacy store's first record.
     std::vector<std::uint8_t> bytes(
@@ -76,7 +80,7 @@ void LoadStore(UndoSupervisor& s, bool skipTilePixels) {
     }
     const std::uint32_t version = HeaderField(bytes, 4);
     const std::uint64_t usedTiles = HeaderField(bytes, 32);
-    const std::uint64_t pixelBytes = usedTiles * s.pool.SlotByteSize();
+    const std::uint64_t pixelBytes = usedTiles * pool.SlotByteSize();
 
     // Where the records end: before the pixels, or (skipping them) where the header says.
     std::uint64_t recordsEnd = size.size;
@@ -85,7 +89,7 @@ void LoadStore(UndoSupervisor& s, bool skipTilePixels) {
             if (version == UndoStoreHeader::kCurrentVersion) {
                 recordsEnd = std::min(size.size, UndoStoreHeader::kBytes + HeaderField(bytes, 40));
             }
-        } else if (usedTiles > s.pool.PoolSize()) {
+        } else if (usedTiles > pool.PoolSize()) {
             recordsEnd = bytes.size();
         } else if (pixelBytes <= size.size) {
             recordsEnd = size.size - pixelBytes;
@@ -103,17 +107,14 @@ void LoadStore(UndoSupervisor& s, bool skipTilePixels) {
     }
 
     DataReader reader(std::move(bytes));
-    const UndoStoreExpectation page{static_cast<std::uint32_t>(s.width),
-                                    static_cast<std::uint32_t>(s.height),
-                                    s.layerFormat,
-                                    UndoTilePool::kTileWidth,
-                                    UndoTilePool::kTileHeight,
-                                    s.pool.PoolSize()};
+    const UndoStoreExpectation page{
+        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), layerFormat,
+        UndoTilePool::kTileWidth,          UndoTilePool::kTileHeight,          pool.PoolSize()};
     UndoStoreContents contents;
     if (UndoStoreFile::Read(reader, page, true, {}, contents) == UndoStoreFile::ReadResult::TooManyTiles) {
         // Written where the pool was larger: the history cannot be held here.
-        s.usedTileCount = 0;
-        s.Reset();
+        usedTileCount = 0;
+        Reset();
         return;
     }
     if (!skipTilePixels) {
@@ -122,36 +123,34 @@ void LoadStore(UndoSupervisor& s, bool skipTilePixels) {
             Reject();
         }
         if (pixelBytes > 0) {
-            std::span<std::uint8_t> pool;
+            std::span<std::uint8_t> slots;
             {
-                std::lock_guard lock(s.mutex);
-                s.pool.EnsureImages();
-                pool = s.pool.SlotBytes(usedTiles);
+                std::lock_guard lock(mutex);
+                pool.EnsureImages();
+                slots = pool.SlotBytes(usedTiles);
             }
-            if (pool.size() != pixelBytes) {
+            if (slots.size() != pixelBytes) {
                 Reject();
             }
-            read = platform::ReadFully(opened.file, pool.data(), pool.size());
+            read = platform::ReadFully(opened.file, slots.data(), slots.size());
             ThrowIfFailed(read.error);
-            if (read.bytes != pool.size()) {
+            if (read.bytes != slots.size()) {
                 ThrowIfFailed(platform::SystemError::kHandleEof);
             }
         }
     }
     platform::CloseFile(opened.file);
-    s.storeVersion = static_cast<std::int32_t>(version);
-    s.ReadRecords(contents);
-    s.historyInMemory = true;
-    s.loadErrorCode = 0;
-    s.loadStatus = 0;
-    if (s.gpuResources && s.gpuResources->Renderer) {
-        if (const auto viewer = s.gpuResources->Renderer->JournalViewer()) {
+    storeVersion = static_cast<std::int32_t>(version);
+    ReadRecords(contents);
+    historyInMemory = true;
+    loadErrorCode = 0;
+    loadStatus = 0;
+    if (gpuResources && gpuResources->Renderer) {
+        if (const auto viewer = gpuResources->Renderer->JournalViewer()) {
             viewer->ThreadSafeUndoStateDidChange();
         }
     }
 }
-
-}  // namespace
 
 // ---- Save actions ----
 
@@ -317,7 +316,9 @@ platform::Task<void> UndoSupervisor::SaveUndoStoreAsync(std::shared_ptr<UndoSupe
     } catch (const PlatformError& error) {
         self->saveErrorCode = IOErrorCodeFromHRESULT(static_cast<std::uint32_t>(error.GetResultCode()));
     } catch (...) {
+        // Not a storage failure: the code says unknown, the debug output what it was.
         self->saveErrorCode = StorageError::kUnknown;
+        platform::ReportUnhandledException("UndoSupervisor::SaveUndoStoreAsync", std::current_exception());
     }
     {
         std::lock_guard lock(self->mutex);
@@ -349,7 +350,7 @@ platform::Task<void> UndoSupervisor::ReadUndoStoreAsync(std::shared_ptr<UndoSupe
                                                         bool skipTilePixels) {
     co_await platform::ResumeOnPool();
     try {
-        LoadStore(*self, skipTilePixels);
+        self->LoadStore(skipTilePixels);
     } catch (const TamborelleImportException&) {
         self->loadStatus = 2;
         self->loadErrorCode = StorageError::kUnknown;
@@ -359,6 +360,7 @@ platform::Task<void> UndoSupervisor::ReadUndoStoreAsync(std::shared_ptr<UndoSupe
         self->Reset();
     } catch (...) {
         self->loadErrorCode = StorageError::kUnknown;
+        platform::ReportUnhandledException("UndoSupervisor::ReadUndoStoreAsync", std::current_exception());
         self->Reset();
     }
     self->storeState = kIdle;

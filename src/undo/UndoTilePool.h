@@ -12,17 +12,18 @@
 
 #include "core/image/GPUPixelFormat.h"
 #include "core/image/TContiguousWriteableImage.h"
-#include "undo/TileRect.h"
+#include "layers/TileRect.h"
+#include "layers/UndoRecorder.h"
 #include "undo/UndoTileMap.h"
 
 namespace tamborelle {
 
 class UndoTilePool {
   public:
-    static constexpr std::int32_t kTileWidth = 256;
-    static constexpr std::int32_t kTileHeight = 256;
-    static constexpr std::int32_t kMaskTileWidth = 4 * kTileWidth;
-    static constexpr std::int32_t kMaskTileHeight = kTileHeight;
+    static constexpr std::int32_t kTileWidth = kUndoTileWidth;
+    static constexpr std::int32_t kTileHeight = kUndoTileHeight;
+    static constexpr std::int32_t kMaskTileWidth = kUndoMaskTileWidth;
+    static constexpr std::int32_t kMaskTileHeight = kUndoMaskTileHeight;
 
     // Sets the geometry for a page and the number of layers' worth of slots; empties the
     // map and rebuilds the free list. The pool images are kept when their size still fits.

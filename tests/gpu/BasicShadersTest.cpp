@@ -265,7 +265,7 @@ TEST_F(BasicShadersTest, ConvertingCopies) {
 
 TEST_F(BasicShadersTest, RoundRect) {
     const RoundRectBlock block =
-        MakeRoundRectBlock(TRGBColor(1.0f, 0.5f, 0.0f), 1.0f, {4, 4}, {0, 0}, {8, 8}, {8, 8}, {0, 0}, 0);
+        MakeRoundRectBlock({TRGBColor(1.0f, 0.5f, 0.0f), 1.0f, {4, 4}, {0, 0}, {8, 8}, {8, 8}, {0, 0}, 0});
     const auto got = Run("RoundRectDX10.frag", {}, {{0, Constants(block)}});
     // Radius 4 (half the side): the centre is filled, the corner pixel lies outside.
     Expect(got, [&](int x, int y) {
@@ -315,7 +315,7 @@ TEST_F(BasicShadersTest, EveryMatteShowsTheImageOverItsBackground) {
     const auto overCheck = Constants(MakeMatteOverCheckBlock({2, 2}, grey, white, PlainMatte()));
     // A rectangle shape larger than the target keeps every pixel.
     const auto shape =
-        Constants(MakeShapeMaskBlock(0, {4, 4}, {-10, -10}, {20, 20}, {8, 8}, {0, 0}, 1, 0, 0, false));
+        Constants(MakeShapeMaskBlock({0, {4, 4}, {-10, -10}, {20, 20}, {8, 8}, {0, 0}, 1, 0, 0, false}));
     const auto stripes = Constants(MakeStripeBlock(96.0f, 0.0));
     for (const std::string name : kMattes) {
         const bool check = name.find("Check") != std::string::npos;
@@ -363,7 +363,7 @@ TEST_F(BasicShadersTest, MatteFeatures) {
 
     // A circle of radius 3 about the centre: pixels well outside show only the background.
     const auto circle =
-        Constants(MakeShapeMaskBlock(3, {4, 4}, {1, 1}, {7, 7}, {8, 8}, {0, 0}, 1, 0, 0, false));
+        Constants(MakeShapeMaskBlock({3, {4, 4}, {1, 1}, {7, 7}, {8, 8}, {0, 0}, 1, 0, 0, false}));
     const auto shaped =
         Run("SrcAgainstColorWithShapePS.frag", {source}, {{0, overBlack}, {2, circle}, {4, stripes}});
     Expect(shaped, [&](int x, int y) {

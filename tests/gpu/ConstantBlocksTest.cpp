@@ -39,8 +39,8 @@ TEST(ConstantBlocksTest, ShapeCodes) {
     };
     for (const Case c : {Case{2, 10, 20, 1, 5, 10}, Case{2, 10, 10, 0, 5, 5}, Case{3, 10, 20, 0, 5, 10},
                          Case{0, 10, 20, 2, 5, 10}, Case{1, 10, 20, 2, 5, 10}, Case{4, 10, 20, 2, 5, 10}}) {
-        const ShapeMaskBlock b = MakeShapeMaskBlock(c.kind, {5, 5}, {0, 0}, {c.w, c.h}, {100, 50}, {1, 2},
-                                                    1.0f, 0.5f, 90.0f, true);
+        const ShapeMaskBlock b = MakeShapeMaskBlock(
+            {c.kind, {5, 5}, {0, 0}, {c.w, c.h}, {100, 50}, {1, 2}, 1.0f, 0.5f, 90.0f, true});
         EXPECT_EQ(b.shapeCode, c.code) << c.kind;
         EXPECT_EQ(b.halfWidth, c.halfWidth) << c.kind;
         EXPECT_EQ(b.halfHeight, c.halfHeight) << c.kind;

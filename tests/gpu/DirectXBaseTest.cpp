@@ -2,12 +2,21 @@
 // changes, and device loss with its rebuild through the GL layer's loss hook.
 #include "gpu/DirectXBase.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "core/color/BuiltInColorProfiles.h"
+#include "core/system/AppLaunchState.h"
 #include "gpu/DeferredStartScope.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUVertexShader.h"
+#include "gpu/ShaderCatalogueTable.h"
 #include "platform/gl/GLDevice.h"
+#include "platform/gl/GLFormatTable.h"
+#include "platform/gl/GLImmediateContext.h"
 #include "platform/gl/GLSwapChain.h"
 #include "support/gl/HeadlessGL.h"
 
@@ -52,18 +61,18 @@ TEST_F(DirectXBaseTest, StartUpFillsTheHub) {
     EXPECT_FALSE(hub.ImmediateContext->IsDeferred());
     EXPECT_TRUE(hub.DeferredContext->IsDeferred());
 
-    EXPECT_EQ(hub.LogicalDpi, 144.0f);
-    EXPECT_TRUE(hub.DpiApplied);
-    EXPECT_EQ(hub.OutputSize[0], 480.0f);
-    EXPECT_EQ(hub.OutputSize[1], 300.0f);
+    EXPECT_EQ(hub.Display().LogicalDpi(), 144.0f);
+    EXPECT_TRUE(hub.Display().DpiApplied());
+    EXPECT_EQ(hub.Display().OutputSize()[0], 480.0f);
+    EXPECT_EQ(hub.Display().OutputSize()[1], 300.0f);
     ASSERT_TRUE(hub.SwapChain);
     EXPECT_EQ(hub.SwapChain->Width(), 480);
     EXPECT_EQ(hub.SwapChain->Height(), 300);
     EXPECT_EQ(hub.BackBufferTargetView, hub.SwapChain->BackBuffer());
     EXPECT_EQ(hub.ScreenViewport.width, 480.0f);
-    EXPECT_EQ(hub.RefreshRate, 60.0f);
-    EXPECT_EQ(hub.DeferredWorkBudgetMicroseconds, 11666);
-    EXPECT_EQ(hub.DisplayRotation, static_cast<std::uint32_t>(ModeRotation::Identity));
+    EXPECT_EQ(hub.Clock().RefreshRate(), 60.0f);
+    EXPECT_EQ(hub.Clock().DeferredWorkBudgetMicroseconds(), 11666);
+    EXPECT_EQ(hub.Display().DisplayRotation(), static_cast<std::uint32_t>(ModeRotation::Identity));
 
     EXPECT_EQ(hub.FormatSupport[2].texture2D, 1);
     EXPECT_EQ(hub.FormatSupport[2].renderable, 1);
@@ -73,6 +82,147 @@ TEST_F(DirectXBaseTest, StartUpFillsTheHub) {
         EXPECT_LE(support.automaticMipGeneration, support.mipLevels);
     }
     EXPECT_TRUE(base.Present());
+}
+
+// The program's own start-up, nothing added: every shared object of the device, the
+// basic shaders and the built-in colour profiles exist afterwards.
+TEST_F(DirectXBaseTest, StartUpMakesEveryDeviceObjectShaderAndProfile) {
+    DirectXBase base;
+    base.Initialize({0, 0, 64, 48}, 96.0f);
+    const GPUResources& hub = *base.Resources;
+    ASSERT_TRUE(GPUCapable(hub));
+
+    EXPECT_TRUE(hub.PremultipliedOverBlendState && hub.NoColorWriteBlendState);
+    EXPECT_TRUE(hub.DefaultRasterizerState && hub.ScissorRasterizerState);
+    EXPECT_EQ(hub.D3DContext->GetRasterizerState(), hub.DefaultRasterizerState);
+    for (const auto& buffer : hub.QuadVertexBufferRing.Buffers) {
+        EXPECT_TRUE(buffer);
+    }
+    EXPECT_TRUE(hub.StaticQuadVertexBuffer && hub.PerspectiveQuadVertexBuffer);
+    ASSERT_TRUE(hub.AffineQuadVertexShader && hub.PerspectiveQuadVertexShader);
+    EXPECT_TRUE(hub.AffineQuadVertexShader->IsLoaded());
+    EXPECT_TRUE(hub.PerspectiveQuadVertexShader->IsLoaded());
+    for (const BasicShaderEntry& entry : kBasicPixelShaders) {
+        EXPECT_TRUE(hub.BasicPixelShader(entry.file)) << entry.file;
+    }
+    EXPECT_TRUE(hub.BasicShadersReady.load());
+    EXPECT_EQ(AppLaunchState::Instance().GPUReady.load(), 1);
+
+    ASSERT_TRUE(hub.DeviceObjects);
+    const GPUDeviceResources& objects = *hub.DeviceObjects;
+    for (const auto* sampler : {&objects.PointClampSampler, &objects.LinearClampSampler,
+                                &objects.LinearWrapSampler, &objects.LinearBorderSampler,
+                                &objects.LinearMipPointClampSampler, &objects.SecondLinearClampSampler}) {
+        EXPECT_TRUE(*sampler);
+    }
+    for (const auto* table : {&objects.ProfileTextureA, &objects.ProfileTextureB, &objects.ProfileTextureC,
+                              &objects.ProfileTextureD, &objects.ProfileTextureE, &objects.SMAAAreaTexture,
+                              &objects.SMAASearchTexture}) {
+        EXPECT_TRUE(*table);
+    }
+    const std::shared_ptr<GPUShaderConstantBuffer> GPUDeviceResources::*buffers[] = {
+        &GPUDeviceResources::IdentityMatrixConstants, &GPUDeviceResources::ViewMatrixConstants,
+        &GPUDeviceResources::ConstantBuffer64A,       &GPUDeviceResources::RoundRectConstants,
+        &GPUDeviceResources::ConstantBuffer64B,       &GPUDeviceResources::MatteOverCheckConstants,
+        &GPUDeviceResources::MatteOverColorConstants, &GPUDeviceResources::TextureCopyConstants,
+        &GPUDeviceResources::MaskConstants,           &GPUDeviceResources::ConstantBuffer192,
+        &GPUDeviceResources::ConstantBuffer64C,       &GPUDeviceResources::GreenColorConstants,
+        &GPUDeviceResources::BlueColorConstants,      &GPUDeviceResources::WhiteColorConstants,
+        &GPUDeviceResources::BlackColorConstants,     &GPUDeviceResources::ColorConstants,
+        &GPUDeviceResources::SelectorConstants0,      &GPUDeviceResources::SelectorConstants1,
+        &GPUDeviceResources::SelectorConstants2,      &GPUDeviceResources::SelectorConstants7,
+        &GPUDeviceResources::SelectorConstants9,      &GPUDeviceResources::SelectorConstants5,
+        &GPUDeviceResources::PairConstants00,         &GPUDeviceResources::PairConstants10,
+        &GPUDeviceResources::PairConstants11,         &GPUDeviceResources::ConstantBuffer64D,
+        &GPUDeviceResources::StripeConstants,         &GPUDeviceResources::ShapeMaskConstants};
+    for (const auto member : buffers) {
+        EXPECT_TRUE(objects.*member);
+    }
+
+    const BuiltInColorProfiles& profiles = hub.ColorProfiles();
+    for (const auto* profile : {&profiles.AdobeRGBProfile, &profiles.AppleRGBProfile, &profiles.SRGBProfile,
+                                &profiles.ROMMRGBProfile}) {
+        ASSERT_TRUE(*profile);
+        EXPECT_TRUE((*profile)->IsValid());
+    }
+    EXPECT_EQ(profiles.DisplayColorProfile, profiles.SRGBProfile);
+}
+
+TEST_F(DirectXBaseTest, ConstantCacheInvalidationMakesTheNextColourWrite) {
+    DirectXBase base([] { return test::HeadlessGLDevice(); });
+    base.Initialize({0, 0, 64, 64}, 96.0f);
+    GPUResources& hub = *base.Resources;
+    std::lock_guard lock(hub.GPUMutex);
+    const TARGBColor red(0.5f, 1.0f, 0.0f, 0.0f);
+    hub.GetColorConstantBuffer(red, *hub.ImmediateContext);
+    EXPECT_EQ(hub.DeviceObjects->Caches.LastColor.red, 1.0f);
+    hub.InvalidateConstantCaches();
+    EXPECT_EQ(hub.DeviceObjects->Caches.LastColor.red, -10000.0f);
+    EXPECT_EQ(hub.DeviceObjects->Caches.LastShapeMaskBlock.targetSize[0], -10000.0f);
+    hub.GetColorConstantBuffer(red, *hub.ImmediateContext);
+    EXPECT_EQ(hub.DeviceObjects->Caches.LastColor.red, 1.0f);
+}
+
+TEST_F(DirectXBaseTest, InterfaceColourReachesTheBrushOnlyWhenItChanged) {
+    DirectXBase base([] { return test::HeadlessGLDevice(); });
+    base.Initialize({0, 0, 64, 64}, 96.0f);
+    GPUResources& hub = *base.Resources;
+    platform::Canvas2DBrush& brush = hub.DeviceObjects->InterfaceColorBrush;
+    brush.SetOpacity(0.8f);  // as the journal viewer makes it
+    hub.LastInterfaceColor = hub.InterfaceColor;
+    hub.ApplyInterfaceColor();
+    EXPECT_EQ(brush.Opacity(), 0.8f);
+
+    hub.InterfaceColor = TRGBColor(0.2f, 0.4f, 0.6f);
+    hub.ApplyInterfaceColor();
+    EXPECT_EQ(brush.Opacity(), 1.0f);
+    EXPECT_EQ(brush.Color().r, 0.2f);
+    EXPECT_EQ(brush.Color().g, 0.4f);
+    EXPECT_EQ(brush.Color().b, 0.6f);
+    EXPECT_EQ(brush.Color().a, 1.0f);
+    EXPECT_EQ(hub.LastInterfaceColor.blue, 0.6f);
+}
+
+TEST_F(DirectXBaseTest, ThreeDimensionalAndShaderLoadSupportAreAskedOfTheDriver) {
+    // A format that the driver samples in 2D only, and one it reads in 3D as well.
+    platform::GLFormatCapabilities flat = test::HeadlessGLDevice()->FormatCapabilities(7);
+    flat.texture3D = false;
+    flat.fragmentTexture = false;
+    platform::GLFormatCapabilities deep = flat;
+    deep.texture3D = true;
+    deep.fragmentTexture = true;
+    CountingBase base([&] {
+        std::shared_ptr<platform::GLDevice> device = test::HeadlessGLDevice();
+        platform::GLFigureOverrides overrides;
+        overrides.formatCapabilities = {{7, flat}, {14, deep}};
+        device->SetFigureOverrides(overrides);
+        return device;
+    });
+    base.Initialize({0, 0, 64, 64}, 96.0f);
+    const GPUResources& hub = *base.Resources;
+    const GPUFormatSupport seven = hub.FormatSupport[7];
+    const GPUFormatSupport fourteen = hub.FormatSupport[14];
+    test::HeadlessGLDevice()->SetFigureOverrides({});
+    EXPECT_EQ(seven.texture2D, 1);
+    EXPECT_EQ(seven.texture3D, 0);
+    EXPECT_EQ(seven.shaderLoad, 0);
+    EXPECT_EQ(fourteen.texture3D, 1);
+    EXPECT_EQ(fourteen.shaderLoad, 1);
+}
+
+TEST(GLFormatQueryTest, ThreeDimensionalAndFragmentSupportComeFromTheirOwnQueries) {
+    const std::shared_ptr<platform::GLDevice> device = test::HeadlessGLDevice();
+    std::lock_guard lock(device->ContextMutex());
+    for (std::int32_t format = 0; format < kGPUPixelFormatCount; ++format) {
+        const GLenum internal = platform::GLFormatTable::Info(format).internalFormat;
+        GLint threeD = GL_FALSE;
+        glGetInternalformativ(GL_TEXTURE_3D, internal, GL_INTERNALFORMAT_SUPPORTED, 1, &threeD);
+        GLint fragment = GL_NONE;
+        glGetInternalformativ(GL_TEXTURE_2D, internal, GL_FRAGMENT_TEXTURE, 1, &fragment);
+        const platform::GLFormatCapabilities caps = platform::GLFormatTable::Query(format);
+        EXPECT_EQ(caps.texture3D, threeD == GL_TRUE) << format;
+        EXPECT_EQ(caps.fragmentTexture, fragment != GL_NONE) << format;
+    }
 }
 
 TEST_F(DirectXBaseTest, DpiAndWindowChangesRebuildTheBackBuffer) {
@@ -93,7 +243,7 @@ TEST_F(DirectXBaseTest, DpiAndWindowChangesRebuildTheBackBuffer) {
     base.UpdateForWindowSizeChange({0, 0, 50, 30});
     EXPECT_EQ(hub.SwapChain->Width(), 100);
     EXPECT_EQ(hub.SwapChain->Height(), 60);
-    EXPECT_EQ(hub.WindowBounds.right, 50.0);
+    EXPECT_EQ(hub.Display().WindowBounds().right, 50.0);
 }
 
 TEST_F(DirectXBaseTest, MachineFigureOverridesForceTheBudgets) {
@@ -140,7 +290,7 @@ TEST_F(DirectXBaseTest, LossFoundByPresentIsRebuiltByTheRecovery) {
     EXPECT_NE(hub.D3DDevice, first);
     EXPECT_FALSE(hub.D3DDevice->IsLost());
     EXPECT_TRUE(hub.DeviceReady && hub.CapabilitiesRead);
-    EXPECT_EQ(hub.LogicalDpi, 120.0f);
+    EXPECT_EQ(hub.Display().LogicalDpi(), 120.0f);
     ASSERT_TRUE(hub.SwapChain);
     EXPECT_EQ(hub.SwapChain->Width(), 150);
     EXPECT_EQ(base.restored, 1);

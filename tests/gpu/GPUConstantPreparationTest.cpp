@@ -14,13 +14,7 @@ class GPUConstantPreparationTest : public test::GPUHubTest {
   protected:
     void SetUp() override {
         GPUHubTest::SetUp();
-        GPUResources& hub = Hub();
-        hub.CapabilitiesRead = true;
-        hub.ShaderModel = 5;
-        hub.VideoMemory = 1'000'000'000;
-        InstallDeviceResourceHooks(hub);
-        hub.CreateDeviceDependentResources(false);
-        ASSERT_TRUE(hub.DeviceObjects);
+        ASSERT_TRUE(Hub().DeviceObjects);
     }
     GPUDeviceResources& Objects() { return *Hub().DeviceObjects; }
 };
@@ -55,7 +49,7 @@ TEST_F(GPUConstantPreparationTest, BlockCachesFollowTheLastWrite) {
     std::lock_guard lock(hub.GPUMutex);
     GPUContext& ctx = *hub.ImmediateContext;
     EXPECT_EQ(
-        PrepareShapeMaskConstants(hub, 2, {5, 5}, {0, 0}, {10, 20}, {64, 64}, {0, 0}, 1, 0, 0, false, ctx),
+        PrepareShapeMaskConstants(hub, {2, {5, 5}, {0, 0}, {10, 20}, {64, 64}, {0, 0}, 1, 0, 0, false}, ctx),
         Objects().ShapeMaskConstants);
     EXPECT_EQ(Objects().Caches.LastShapeMaskBlock.shapeCode, 1u);
     EXPECT_EQ(Objects().Caches.LastShapeMaskBlock.targetSize[0], 64.0f);
@@ -72,7 +66,7 @@ TEST_F(GPUConstantPreparationTest, BlockCachesFollowTheLastWrite) {
     PrepareMatteOverCheckConstants(hub, {8, 8}, in, ctx);
     EXPECT_EQ(Objects().Caches.LastMatteOverCheckBlock.background1[0], 0.75f);
 
-    hub.LogicalDpi = 144.0f;
+    hub.Display().SetLogicalDpi(144.0f);
     PrepareStripeConstants(hub, ctx);
     EXPECT_EQ(Objects().Caches.LastStripeBlock.period, 24.0f);
 

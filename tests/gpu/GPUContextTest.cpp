@@ -124,16 +124,20 @@ TEST_F(GPUContextTest, ScopeGuardsRestoreWhatWasBound) {
     GPUContext& context = *Hub().ImmediateContext;
     std::lock_guard lock(Hub().GPUMutex);
     platform::GLDeviceContext& state = context.GetDeviceContext();
+    // Whatever start-up or an earlier test left bound, the guard's outside state is set here.
     context.UnbindRenderTargets();
     state.SetViewports({});
+    const auto outside = GPUShaderConstantBuffer::Create(64, Hub());
+    state.SetVertexShaderConstantBuffer(0, outside->GetBuffer());
     {
         RenderTargetStateSaver saver(context);
         context.SetTwoRenderTargets(MakeTarget(4, 4), MakeTarget(4, 4));
         EXPECT_EQ(state.GetViewport(0).width, 4.0f);
         state.SetVertexShaderConstantBuffer(0, GPUShaderConstantBuffer::Create(64, Hub())->GetBuffer());
+        EXPECT_NE(state.GetVertexShaderConstantBuffer(0), outside->GetBuffer());
     }
     EXPECT_EQ(state.GetRenderTarget(0), nullptr);
-    EXPECT_EQ(state.GetVertexShaderConstantBuffer(0), nullptr);
+    EXPECT_EQ(state.GetVertexShaderConstantBuffer(0), outside->GetBuffer());
     EXPECT_EQ(state.GetViewportCount(), 0u);
 
     context.UseScissorRasterizerState();
@@ -180,7 +184,7 @@ TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
 
     auto pending = std::make_shared<std::atomic<std::int32_t>>(0);
     std::shared_ptr<GPUResources> hub = HubReference();
-    hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(
+    hub->Clock().DeferredGPUWork().Push(DeferredGPUWorkItem::Make(
         pending, [hub, list] { hub->D3DContext->ExecuteCommandList(*list, false); }));
     EXPECT_EQ(pending->load(), 1);
     ExpectFilled(ReadPixels(target), {0, 0, 0, 0});  // nothing ran yet

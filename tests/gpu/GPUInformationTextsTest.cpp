@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "gpu/AppLaunchState.h"
-#include "gpu/DialogRequestQueue.h"
+#include "core/system/AppLaunchState.h"
+#include "core/system/DialogRequestQueue.h"
 #include "gpu/GPUMachineFigures.h"
 #include "gpu/GPUResources.h"
 #include "platform/strings/LocalizedStrings.h"

@@ -11,6 +11,9 @@
 
 #include "gpu/DeferredGPUWorkItem.h"
 #include "gpu/DeferredStartScope.h"
+#include "gpu/GPUCPUTexture2D.h"
+#include "gpu/GPUTestHub.h"
+#include "support/TestEnvironment.h"
 
 namespace tamborelle {
 namespace {
@@ -37,13 +40,13 @@ struct HubWithRenderer {
 
 TEST(GPUResourcesTest, DipsClipAndPhysicalDpi) {
     GPUResources hub;
-    hub.LogicalDpi = 144.0f;
+    hub.Display().SetLogicalDpi(144.0f);
     EXPECT_EQ(hub.ConvertDipsToPixels(10.5), 16.0);
     EXPECT_EQ(hub.ConvertDipsToPixels(10.5f), 16.0f);
-    hub.LogicalDpi = 96.0f;
+    hub.Display().SetLogicalDpi(96.0f);
     EXPECT_EQ(hub.ConvertDipsToPixels(10.5), 11.0);
 
-    hub.OutputSize = {40.0f, 30.0f};
+    hub.Display().SetOutputSize({40.0f, 30.0f});
     const struct {
         DoubleRect in, out;
     } clips[] = {{{-10, -10, 50, 50}, {0, 0, 40, 30}},
@@ -56,16 +59,16 @@ TEST(GPUResourcesTest, DipsClipAndPhysicalDpi) {
                     r.bottom == c.out.bottom)
             << c.in.left << "," << c.in.top;
     }
-    hub.OutputSize = {0.0f, 30.0f};
+    hub.Display().SetOutputSize({0.0f, 30.0f});
     EXPECT_EQ(hub.ClipRectToOutput({1, 2, 3, 4}).bottom, 30.0);
 
     hub.SetPhysicalDpi(0.0, 120.0);
-    EXPECT_EQ(hub.PhysicalDpi[0], 96.0);
-    EXPECT_EQ(hub.PhysicalDpi[1], 96.0);
-    hub.WindowBounds = {10, 20, 106, 212};
+    EXPECT_EQ(hub.Display().PhysicalDpi()[0], 96.0);
+    EXPECT_EQ(hub.Display().PhysicalDpi()[1], 96.0);
+    hub.Display().SetWindowBounds({10, 20, 106, 212});
     hub.SetPhysicalDpi(150.0, 120.0);
-    EXPECT_EQ(hub.PhysicalDpi[1], 120.0);
-    EXPECT_NEAR(hub.WindowSizeMillimetres[0], 25.4, 1e-5);
+    EXPECT_EQ(hub.Display().PhysicalDpi()[1], 120.0);
+    EXPECT_NEAR(hub.Display().WindowSizeMillimetres()[0], 25.4, 1e-5);
 
     const DoublePoint p{3.0, 4.0};
     EXPECT_EQ(hub.RemoveWindowBoundsOffset(hub.OffsetPointByWindowBounds(p)), p);
@@ -73,7 +76,7 @@ TEST(GPUResourcesTest, DipsClipAndPhysicalDpi) {
 
 TEST(GPUResourcesTest, RefreshRateBudgets) {
     GPUResources hub;
-    EXPECT_EQ(hub.DeferredWorkBudgetMicroseconds, 11666);
+    EXPECT_EQ(hub.Clock().DeferredWorkBudgetMicroseconds(), 11666);
     const struct {
         double hz;
         float stored;
@@ -81,18 +84,18 @@ TEST(GPUResourcesTest, RefreshRateBudgets) {
     } rates[] = {{144.0, 120.0f, 8333 - 5000}, {50.0, 60.0f, 11666}, {90.0, 90.0f, 11111 - 5000}};
     for (const auto& r : rates) {
         hub.SetRefreshRate(r.hz);
-        EXPECT_EQ(hub.RefreshRate, r.stored);
-        EXPECT_EQ(hub.DeferredWorkBudgetMicroseconds, r.budget) << r.hz;
+        EXPECT_EQ(hub.Clock().RefreshRate(), r.stored);
+        EXPECT_EQ(hub.Clock().DeferredWorkBudgetMicroseconds(), r.budget) << r.hz;
     }
 }
 
 TEST(GPUResourcesTest, DrainRunsQueuedWorkEvenWithTheFlagCleared) {
     HubWithRenderer h;
     int runs = 0;
-    h.hub->DeferredGPUWork.Push([&runs] { ++runs; });
+    h.hub->Clock().DeferredGPUWork().Push([&runs] { ++runs; });
     h.hub->DrainDeferredGPUWork(1'000'000);
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(h.hub->DeferredGPUWork.Empty());
+    EXPECT_TRUE(h.hub->Clock().DeferredGPUWork().Empty());
 }
 
 TEST(GPUResourcesTest, DrainRunsEachItemUnderBothLocksUntilTheFlagClears) {
@@ -101,7 +104,7 @@ TEST(GPUResourcesTest, DrainRunsEachItemUnderBothLocksUntilTheFlagClears) {
     std::vector<bool> heldGPU;
     std::vector<bool> heldRenderer;
     for (int i = 0; i < 3; ++i) {
-        h.hub->DeferredGPUWork.Push([&, i] {
+        h.hub->Clock().DeferredGPUWork().Push([&, i] {
             heldGPU.push_back(h.hub->GPUMutex.IsHeldByCurrentThread());
             // Another thread cannot take the renderer lock while the item runs.
             const bool free = std::async(std::launch::async, [&] {
@@ -129,7 +132,7 @@ TEST(GPUResourcesTest, WorkPushedWhileTheDrainPollsRunsInTheSamePass) {
     std::atomic<bool> ran{false};
     std::thread producer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        h.hub->DeferredGPUWork.Push([&] {
+        h.hub->Clock().DeferredGPUWork().Push([&] {
             ran = true;
             h.renderer->pending = 0;
         });
@@ -144,7 +147,7 @@ TEST(GPUResourcesTest, DrainStopsAtTheBudget) {
     h.renderer->pending = 1;
     int runs = 0;
     for (int i = 0; i < 3; ++i) {
-        h.hub->DeferredGPUWork.Push([&runs] {
+        h.hub->Clock().DeferredGPUWork().Push([&runs] {
             ++runs;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         });
@@ -154,26 +157,28 @@ TEST(GPUResourcesTest, DrainStopsAtTheBudget) {
     EXPECT_EQ(runs, 1);
     h.hub->DrainDeferredGPUWork(0);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(h.hub->DeferredGPUWork.Size(), 2u);
+    EXPECT_EQ(h.hub->Clock().DeferredGPUWork().Size(), 2u);
 }
 
 TEST(GPUResourcesTest, RunAllTakesTheGPUMutexForEveryItem) {
     GPUResources hub;
     int underLock = 0;
     for (int i = 0; i < 4; ++i) {
-        hub.DeferredGPUWork.Push([&] { underLock += hub.GPUMutex.IsHeldByCurrentThread() ? 1 : 0; });
+        hub.Clock().DeferredGPUWork().Push(
+            [&] { underLock += hub.GPUMutex.IsHeldByCurrentThread() ? 1 : 0; });
     }
     hub.RunAllDeferredGPUWork();
     EXPECT_EQ(underLock, 4);
-    EXPECT_TRUE(hub.DeferredGPUWork.Empty());
+    EXPECT_TRUE(hub.Clock().DeferredGPUWork().Empty());
 }
 
 TEST(GPUResourcesTest, PendingCountDropsWhenWorkThrowsOrIsDropped) {
     HubWithRenderer h;
     auto pending = std::make_shared<std::atomic<std::int32_t>>(0);
-    h.hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(pending, [] { throw std::runtime_error("lost"); }));
-    h.hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(pending, [] {}));
-    h.hub->DeferredGPUWork.Push(DeferredGPUWorkItem::Make(pending, [] {}));
+    h.hub->Clock().DeferredGPUWork().Push(
+        DeferredGPUWorkItem::Make(pending, [] { throw std::runtime_error("lost"); }));
+    h.hub->Clock().DeferredGPUWork().Push(DeferredGPUWorkItem::Make(pending, [] {}));
+    h.hub->Clock().DeferredGPUWork().Push(DeferredGPUWorkItem::Make(pending, [] {}));
     EXPECT_EQ(pending->load(), 3);
     h.renderer->pending = 1;
     EXPECT_THROW(h.hub->DrainDeferredGPUWork(10'000'000), std::runtime_error);
@@ -210,58 +215,100 @@ TEST(GPUResourcesTest, DeferredStartScopeClearsItsFlagOnEveryExit) {
     EXPECT_FALSE(DeferredStartScope::TryBegin(hub));
 }
 
-class FakeTexture final : public GPUCachedTexture {
-  public:
-    void ReleaseGPUTexture() override { ++releases; }
-    void CreateGPUTextureOn(GPUContext&, GPUResources&) override { ++creations; }
-    int releases = 0;
-    int creations = 0;
-};
+class GPUResourcesDeviceTest : public test::GPUHubTest {};
 
-class FakeCache final : public GPUDeviceBoundCache {
-  public:
-    void ReleaseGPUObjects() override { ++releases; }
-    int releases = 0;
-};
+TEST_F(GPUResourcesDeviceTest, ImageTextureCacheDecodesOnceOnDemandWithTheSRGBDefault) {
+    GPUResources& hub = Hub();
+    const std::string file = (test::TestDataDir() / "imaging" / "png-palette.png").string();
+    EXPECT_EQ(hub.GetImageTexture(file, false, false), nullptr);
+    EXPECT_TRUE(hub.TextureCache.empty());
 
-TEST(GPUResourcesTest, ImageTextureCacheLoadsOnceOnDemand) {
-    GPUResources hub;
-    int loads = 0;
-    hub.Hooks.LoadImageFile = [&loads](GPUResources&, const std::string&) {
-        ++loads;
-        return std::make_shared<FakeTexture>();
-    };
-    EXPECT_EQ(hub.GetImageTexture("Boot.png", false, false), nullptr);
-    EXPECT_EQ(loads, 0);
-    const std::shared_ptr<GPUCachedTexture> first = hub.GetImageTexture("Boot.png", true, false);
+    const std::shared_ptr<GPUCPUTexture2D> first = hub.GetImageTexture(file, true, true);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(hub.GetImageTexture("Boot.png", true, false), first);
-    EXPECT_EQ(loads, 1);
+    EXPECT_GT(first->Width(), 0);
+    EXPECT_TRUE(first->GetGPUTexture());
+    // A file without a profile of its own takes the hub's sRGB one.
+    ASSERT_TRUE(hub.ColorProfiles().SRGBProfile);
+    EXPECT_EQ(first->Profile(), hub.ColorProfiles().SRGBProfile);
+    EXPECT_EQ(hub.GetImageTexture(file, true, false), first);
+    EXPECT_EQ(hub.TextureCache.size(), 1u);
+
     hub.ReleaseCachedTextureGPUCopies();
-    EXPECT_EQ(static_cast<FakeTexture&>(*first).releases, 1);
+    EXPECT_FALSE(first->GetGPUTexture());
+    EXPECT_EQ(hub.GetImageTexture(file, false, true), first);
+    EXPECT_TRUE(first->GetGPUTexture());
+
+    EXPECT_THROW(hub.LoadImageTexture((test::TestDataDir() / "imaging" / "no-such-file.png").string()),
+                 std::exception);
+    EXPECT_EQ(hub.TextureCache.size(), 1u);
 }
 
-TEST(GPUResourcesTest, ReleaseDeviceResourcesReachesEveryNeighbour) {
-    GPUResources hub;
-    auto texture = std::make_shared<FakeTexture>();
-    hub.TextureCache["a"] = texture;
-    auto paint = std::make_shared<FakeCache>();
-    auto preview = std::make_shared<FakeCache>();
-    hub.PaintBrushRenderCache = paint;
-    hub.PreviewBrushRenderCache = preview;
+class CountingListener final : public GPUDeviceListener {
+  public:
+    explicit CountingListener(std::vector<std::string>& calls, std::string name)
+        : calls_(calls), name_(std::move(name)) {}
+    void OnDeviceLost() override { calls_.push_back(name_ + " lost"); }
+    void OnDeviceRestored() override { calls_.push_back(name_ + " restored"); }
+
+  private:
+    std::vector<std::string>& calls_;
+    std::string name_;
+};
+
+TEST_F(GPUResourcesDeviceTest, ReleaseDropsDeviceObjectsKeepsCPUCopiesAndTellsListeners) {
+    GPUResources& hub = Hub();
+    const std::string file = (test::TestDataDir() / "imaging" / "png-palette.png").string();
+    const std::shared_ptr<GPUCPUTexture2D> texture = hub.GetImageTexture(file, true, true);
+    ASSERT_TRUE(texture && texture->GetGPUTexture());
+
     std::vector<std::string> calls;
-    hub.Hooks.ReleaseCatalogue = [&](GPUResources&) { calls.push_back("catalogue"); };
-    hub.Hooks.InvalidateConstantCaches = [&](GPUResources&) { calls.push_back("constants"); };
-    hub.Hooks.ReleaseTipRegistryGPUTextures = [&] { calls.push_back("tips"); };
-    hub.Hooks.ReleasePaperRegistryGPUTextures = [&] { calls.push_back("papers"); };
-    hub.FormatSupport[2].renderable = 1;
-    hub.ReleaseDeviceResources();
-    EXPECT_EQ(calls, (std::vector<std::string>{"catalogue", "constants", "tips", "papers"}));
-    EXPECT_EQ(texture->releases, 1);
-    EXPECT_EQ(paint->releases, 1);
-    EXPECT_EQ(preview->releases, 1);
+    CountingListener a(calls, "a"), b(calls, "b"), c(calls, "c");
+    GPUDeviceListenerRegistration ra = hub.DeviceListeners().Register(a);
+    GPUDeviceListenerRegistration rb = hub.DeviceListeners().Register(b);
+    { GPUDeviceListenerRegistration rc = hub.DeviceListeners().Register(c); }  // c leaves before the loss
+    EXPECT_EQ(hub.DeviceListeners().Count(), 2u);
+
+    {
+        std::lock_guard lock(hub.GPUMutex);
+        hub.ReleaseDeviceResources();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"a lost", "b lost"}));
+    EXPECT_FALSE(hub.DeviceObjects);
+    EXPECT_FALSE(hub.AffineQuadVertexShader);
+    EXPECT_FALSE(hub.BasicPixelShader("SimpleCopyPS.cso"));
+    EXPECT_FALSE(texture->GetGPUTexture());
+    EXPECT_NE(texture->GetImage(), nullptr);
+    EXPECT_EQ(hub.TextureCache.size(), 1u);
     EXPECT_EQ(hub.FormatSupport[2], GPUFormatSupport{});
-    EXPECT_EQ(hub.TextureCache.size(), 1u);  // the CPU copies stay
+
+    rb = GPUDeviceListenerRegistration{};
+    hub.NotifyDeviceRestored();
+    EXPECT_EQ(calls.back(), "a restored");
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST(GPUDeviceListenerTest, AListenerMayUnregisterAnotherDuringNotification) {
+    GPUDeviceListenerList list;
+    std::vector<std::string> calls;
+    CountingListener second(calls, "second");
+    GPUDeviceListenerRegistration secondRegistration;
+    struct Dropper final : GPUDeviceListener {
+        GPUDeviceListenerRegistration* victim = nullptr;
+        void OnDeviceLost() override { victim->Reset(); }
+    } dropper;
+    dropper.victim = &secondRegistration;
+    GPUDeviceListenerRegistration first = list.Register(dropper);
+    secondRegistration = list.Register(second);
+    list.NotifyDeviceLost();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(list.Count(), 1u);
+
+    // A handle that outlives its list unregisters quietly.
+    auto shortLived = std::make_unique<GPUDeviceListenerList>();
+    GPUDeviceListenerRegistration orphan = shortLived->Register(second);
+    shortLived.reset();
+    orphan.Reset();
+    EXPECT_FALSE(orphan.Registered());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A started device for GPU tests: the hub made by a DirectXBase on the process's
-// headless GL device, with the two blend and rasterizer states drawing code expects.
+// A started device for GPU tests: the hub made and started by a DirectXBase on the
+// process's headless GL device, exactly as the program starts it.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,6 @@
 
 #include "gpu/DirectXBase.h"
 #include "gpu/GPUContext.h"
-#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUResources.h"
 #include "platform/gl/GLDevice.h"
 #include "support/gl/HeadlessGL.h"
@@ -25,14 +24,6 @@ class GPUHubTest : public GLTest {
         GLTest::SetUp();
         base_ = std::make_unique<DirectXBase>([] { return HeadlessGLDevice(); });
         base_->Initialize({0, 0, 64, 64}, 96.0f);
-        GPUResources& hub = Hub();
-        hub.PremultipliedOverBlendState = hub.D3DDevice->CreateBlendState(PremultipliedOverBlendDesc());
-        platform::GLRasterizerDesc raster;
-        raster.cullMode = platform::GLCullMode::None;
-        raster.depthClipEnable = false;
-        hub.DefaultRasterizerState = hub.D3DDevice->CreateRasterizerState(raster);
-        raster.scissorEnable = true;
-        hub.ScissorRasterizerState = hub.D3DDevice->CreateRasterizerState(raster);
     }
     void TearDown() override {
         base_.reset();

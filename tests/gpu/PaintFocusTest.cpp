@@ -132,7 +132,7 @@ TEST_F(PaintFocusTest, EmptyPublishesDependOnTheForceFlagAndTheKind) {
         DeferrendGPUWorkFocus focus(target, HubReference(), Hub().DeferredContext, page, applicator, state);
         focus.Flush({});
         EXPECT_TRUE(state.forcePublish);
-        EXPECT_TRUE(Hub().DeferredGPUWork.Empty());
+        EXPECT_TRUE(Hub().Clock().DeferredGPUWork().Empty());
     }
     Hub().Renderer.reset();
 }

@@ -145,21 +145,18 @@ TEST(PolygonFillTest, TooFewOrBrokenPointsGiveNothing) {
 }
 
 TEST_F(QuadDrawingTest, ShaderChoiceFallsBackForUnknownCodes) {
-    std::vector<std::string> asked;
-    Hub().Hooks.FindPixelShader = [&](const GPUResources&, std::string_view file) {
-        asked.emplace_back(file);
-        return std::shared_ptr<GPUPixelShader>();
-    };
-    for (const int code : {12, 33, -1, 99, 38}) {
-        Hub().CompositingShaderForBlendMode(code);
+    GPUResources& hub = Hub();
+    std::vector<std::shared_ptr<GPUPixelShader>> chosen;
+    chosen.push_back(hub.MaskFromMatteShader(2));
+    chosen.push_back(hub.MaskFromAlphaShader(7));
+    chosen.push_back(hub.ShapeIntoMaskShader(5));
+    const std::vector<std::string> expected{"IntesectMasks.cso", "ReplaceMaskFromAlphaChannel.cso",
+                                            "XorShapeWithMask.cso"};
+    ASSERT_EQ(chosen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(chosen[i]) << expected[i];
+        EXPECT_EQ(chosen[i], hub.BasicPixelShader(expected[i])) << expected[i];
     }
-    Hub().MaskFromMatteShader(2);
-    Hub().MaskFromAlphaShader(7);
-    Hub().ShapeIntoMaskShader(5);
-    EXPECT_EQ(asked, (std::vector<std::string>{"LayerStackNormalDX10.cso", "LayerStackNormalDX10.cso",
-                                               "LayerStackNormalDX10.cso", "LayerStackNormalDX10.cso",
-                                               "LayerStackRYBDX10.cso", "IntesectMasks.cso",
-                                               "ReplaceMaskFromAlphaChannel.cso", "XorShapeWithMask.cso"}));
 }
 
 }  // namespace

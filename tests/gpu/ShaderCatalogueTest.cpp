@@ -12,8 +12,8 @@
 #include <map>
 #include <thread>
 
-#include "gpu/AppLaunchState.h"
-#include "gpu/DialogRequestQueue.h"
+#include "core/system/AppLaunchState.h"
+#include "core/system/DialogRequestQueue.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUTestHub.h"
 #include "gpu/GPUVertexShader.h"
@@ -54,10 +54,6 @@ class ShaderCatalogueTest : public test::GPUHubTest {
         }
         GPUResources& hub = Hub();
         hub.ShaderFileLoader = ShaderFileLoader(package_);
-        hub.CapabilitiesRead = true;
-        hub.ShaderModel = 5;
-        hub.VideoMemory = 1'000'000'000;
-        InstallDeviceResourceHooks(hub);
     }
     static fs::path PackageRoot() {
         const char* root = std::getenv("TAMBORELLE_PACKAGE_DIR");

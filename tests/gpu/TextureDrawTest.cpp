@@ -157,11 +157,7 @@ TEST_F(TextureDrawTest, PerspectiveMatteWithAnUnusableMapDrawsNothing) {
 
 class TextureDrawAfterReleaseTest : public TextureDrawTest {
   protected:
-    void SetUp() override {
-        TextureDrawTest::SetUp();
-        // Shaders from the device's catalogue, as in the program.
-        Hub().Hooks.FindPixelShader = nullptr;
-    }
+    void SetUp() override { TextureDrawTest::SetUp(); }
     Pixel Drawn(const GPUTexture2D& texture) {
         const auto target = Target(8, 8);
         Bind(*target);

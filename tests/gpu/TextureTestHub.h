@@ -1,12 +1,12 @@
 // A started hub with its device objects (samplers, constant buffers, the two quad
-// vertex shaders and their buffers) and every pixel shader of the package, plus CPU
-// images and read-back helpers.
+// vertex shaders and their buffers) and every pixel shader of the package, the
+// background ones loaded as the renderer has them loaded, plus CPU images and
+// read-back helpers.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +23,7 @@
 #include "gpu/GPUTextureSampler.h"
 #include "gpu/GPUVertexBuffer.h"
 #include "gpu/GPUVertexShader.h"
+#include "platform/threading/Task.h"
 
 namespace tamborelle::test {
 
@@ -31,32 +32,15 @@ class TextureHubTest : public GPUHubTest {
     void SetUp() override {
         GPUHubTest::SetUp();
         GPUResources& hub = Hub();
+        ASSERT_TRUE(hub.DeviceObjects);
+        ASSERT_TRUE(hub.BasicShadersReady.load());
+        // What the renderer starts once the first frames are drawn: every other shader
+        // of the package, loaded in the background.
+        platform::SyncWait(hub.LoadDeferredShadersAsync());
         // The test thread draws on the immediate context throughout.
         gpuLock_ = std::unique_lock(hub.GPUMutex);
-        // The device's own samplers, quad buffers, vertex shaders and constant buffers.
-        hub.CapabilitiesRead = true;
-        hub.ShaderModel = 5;
-        hub.VideoMemory = 1'000'000'000;
-        InstallDeviceResourceHooks(hub);
-        hub.CreateDeviceDependentResources(false);
-        ASSERT_TRUE(hub.DeviceObjects);
-        ASSERT_TRUE(hub.AffineQuadVertexShader && hub.AffineQuadVertexShader->IsLoaded());
-        ASSERT_TRUE(hub.PerspectiveQuadVertexShader && hub.PerspectiveQuadVertexShader->IsLoaded());
-        // Any shader file of the package, deferred ones included, loaded on first use.
-        hub.Hooks.FindPixelShader = [this](const GPUResources& h, std::string_view file) {
-            auto found = shaders_.find(std::string(file));
-            if (found == shaders_.end()) {
-                found = shaders_
-                            .emplace(std::string(file),
-                                     GPUPixelShader::MakeFromFile(h, std::string(file), std::string(file)))
-                            .first;
-            }
-            return found->second;
-        };
-        hub.D3DContext->SetRasterizerState(hub.DefaultRasterizerState);
     }
     void TearDown() override {
-        shaders_.clear();
         // The device outlives the test: leave its immediate context as found.
         if (Hub().D3DContext) {
             Hub().D3DContext->ClearState();
@@ -107,7 +91,6 @@ class TextureHubTest : public GPUHubTest {
     }
 
   private:
-    std::map<std::string, std::shared_ptr<GPUPixelShader>> shaders_;
     std::unique_lock<GPUDeviceMutex> gpuLock_;
 };
 

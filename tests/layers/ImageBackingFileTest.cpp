@@ -82,6 +82,21 @@ class ImageBackingFileTest : public ::testing::Test {
         contexts.clear();
     }
     fs::path File(const char* name = "1_2.raw") const { return folder_ / name; }
+    // Writes the image's rows to the temporary file in a child that dies before
+    // closing it, as a save killed between its last write and its rename would.
+    void KillSaveBeforeRename(const Image& image, std::uint64_t bytes) const {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TamborelleIO::FileWriter writer(File());
+            writer.Open();
+            writer.Write(bytes, 0, image.CPUImage()->Buffer().Data());
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(fs::exists(platform::TemporaryPathFor(File())));
+    }
 
     fs::path folder_;
 };
@@ -206,18 +221,7 @@ TEST_F(ImageBackingFileTest, WriterKilledBeforeRenameLeavesOldFileAndTemporaryFa
     auto old = MakeEdited(kFormatRGBA8, 7, 5, 3);
     old->SaveToFileWithoutGPUReadback();
     auto next = MakeEdited(kFormatRGBA8, 7, 5, 4);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Writes the new rows and dies before closing, as a killed save would.
-        TamborelleIO::FileWriter writer(File());
-        writer.Open();
-        writer.Write(std::uint64_t{next->RowBytes()} * 5, 0, next->CPUImage()->Buffer().Data());
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(fs::exists(platform::TemporaryPathFor(File())));
+    KillSaveBeforeRename(*next, std::uint64_t{next->RowBytes()} * 5);
     {
         auto loaded = Load();
         EXPECT_EQ(Bytes(*loaded), Bytes(*old));
@@ -274,6 +278,79 @@ TEST_F(ImageBackingFileTest, DeletionDetachesTheFolderAndRemovesTheFile) {
     auto blank = Make(true);
     EXPECT_FALSE(blank->NeedsBackingstoreSave(true));
     blank->DeleteBackingFileAsync().Get();
+}
+
+TEST_F(ImageBackingFileTest, TemporaryFileStandsInOnlyForACompleteSaveCutShortBeforeItsRename) {
+    auto next = MakeEdited(kFormatRGBA8, 7, 5, 4);
+    const std::uint64_t total = std::uint64_t{next->RowBytes()} * 5;
+    // Rows missing: not the image's picture, whatever the reader finds of it.
+    KillSaveBeforeRename(*next, total - next->RowBytes());
+    {
+        auto loaded = Load();
+        EXPECT_FALSE(loaded->IsResidentOnCPU());
+        EXPECT_EQ(loaded->m_loadError, StorageError::kFileNotPresent);
+        auto resolved = Make(false);
+        resolved->BlockingResolveBackingFile();
+        EXPECT_FALSE(resolved->HasResolvedBackingFile());
+    }
+    KillSaveBeforeRename(*next, total);
+    auto resolved = Make(false);
+    resolved->BlockingResolveBackingFile();
+    EXPECT_TRUE(resolved->HasResolvedBackingFile());
+    auto loaded = Load();
+    ASSERT_TRUE(loaded->IsResidentOnCPU());
+    EXPECT_EQ(Bytes(*loaded), Bytes(*next));
+}
+
+TEST_F(ImageBackingFileTest, DeletionRemovesTheTemporaryFileOfASaveCutShort) {
+    auto old = MakeEdited(kFormatRGBA8, 7, 5, 3);
+    old->SaveToFileWithoutGPUReadback();
+    auto next = MakeEdited(kFormatRGBA8, 7, 5, 4);
+    KillSaveBeforeRename(*next, std::uint64_t{next->RowBytes()} * 5);
+    auto deleted = Make(false);
+    deleted->DeleteBackingFileAsync().Get();
+    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_FALSE(fs::exists(platform::TemporaryPathFor(File())));
+    // A later image of the same name finds no pixels instead of the deleted layer's.
+    auto reused = Load();
+    EXPECT_FALSE(reused->IsResidentOnCPU());
+    EXPECT_EQ(reused->m_loadError, StorageError::kFileNotPresent);
+}
+
+TEST_F(ImageBackingFileTest, FailedSavesReportTheStorageCodeOfTheirCause) {
+    struct Case {
+        const char* cause;
+        platform::StorageFaults faults;
+        bool folderOnTemporaryName;
+        int code;
+    };
+    const Case cases[] = {
+        {"read-only file system", {.openErrno = EROFS, .openFailures = 6}, false, 7},
+        {"no inodes left", {.openErrno = ENOSPC, .openFailures = 6}, false, 21},
+        {"folder on the temporary name", {}, true, 3},
+        {"disk full while writing", {.writeErrno = ENOSPC, .writeLimitBytes = 16}, false, 21},
+        {"device fault at the sync", {.syncErrno = EIO}, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        if (c.folderOnTemporaryName) {
+            fs::create_directory(platform::TemporaryPathFor(File()));
+        }
+        auto image = MakeEdited();
+        Image::ContextList contexts;
+        Image::ImageList deferred;
+        image->ScheduleBackingstoreSave(contexts, deferred, nullptr, true, false);
+        {
+            platform::ScopedStorageFaults faults(c.faults);
+            RunAll(contexts);
+            WaitIdle(*image);
+        }
+        EXPECT_EQ(image->m_saveError, c.code);
+        EXPECT_FALSE(image->IsBackingFileCurrent());
+        EXPECT_FALSE(fs::exists(File()));
+    }
 }
 
 }  // namespace

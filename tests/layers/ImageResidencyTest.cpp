@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -295,6 +296,88 @@ TEST_F(ImageResidencyTest, PixelOperationsReadAndMarkTheRightCopies) {
     mask->CalculateVisibleBounds(bounds, Ctx());
     EXPECT_EQ(bounds, (LongRect{9, 9, 9, 9}));
     mask->m_ioState = Image::kIOIdle;
+}
+
+TEST_F(ImageResidencyTest, TextureForWritingWaitsOutABackgroundLoad) {
+    // The load on the pool needs the image mutex that the request holds while it
+    // waits: every request must get the loaded pixels, none a refusal.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SCOPED_TRACE(attempt);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        auto image = StartIn(Start::FileOnly);
+        image->AdviseWillWriteOnGPUAsync(Ctx());
+        const auto texture = image->GetGPUTextureForWriting(Ctx());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(image->IsResidentOnGPU());
+        EXPECT_EQ(GPUBytes(*image), Bytes(*image));
+    }
+}
+
+TEST_F(ImageResidencyTest, WriteMarksMakeTheMipChainStale) {
+    struct Case {
+        const char* mark;
+        void (Image::*write)(bool);
+        bool mipmapped;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"GPU", &Image::DidWriteOnGPU, true, true},
+        {"CPU", &Image::DidWriteOnCPU, true, true},  // the texture is stale, its chain too
+        {"CPU and GPU", &Image::DidWriteOnCPUAndGPU, true, true},
+        {"GPU, no chain", &Image::DidWriteOnGPU, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark);
+        auto image = Image::Create(64, 64, true, c.mipmapped, false, kFormatAlpha8, RGBColorSpace(),
+                                   TARGBColor(0, 0, 0, 0), folder_, u"m.msk", HubReference());
+        const auto texture = image->GetGPUTextureForWriting(Ctx());
+        ASSERT_NE(texture, nullptr);
+        texture->RefreshMips(Context());
+        ASSERT_FALSE(texture->MipsStale());
+        // A clear writes level 0 only, as a stroke or shape render does.
+        texture->Clear(TRGBColor(1, 1, 1), 1.0f, Context());
+        ((*image).*c.write)(false);
+        EXPECT_EQ(texture->MipsStale(), c.stale);
+    }
+}
+
+TEST_F(ImageResidencyTest, CPUCopyReadsRefuseAStaleCopyDuringAnOpenEdit) {
+    constexpr std::int32_t kSide = 4;
+    auto image = Image::Create(kSide, kSide, true, false, false, kFormatAlpha8, RGBColorSpace(),
+                               TARGBColor(0, 0, 0, 0), folder_, u"m.msk", HubReference());
+    const std::vector<std::uint8_t> before(std::size_t{image->RowBytes()} * kSide, 0);
+    ASSERT_TRUE(image->CopyPixels(before.data(), image->RowBytes(), false));
+    ASSERT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
+    // An edit drawn on the GPU only: the CPU copy still shows the picture before it.
+    ASSERT_TRUE(image->OpenEdit(Ctx()));
+    const auto texture = image->GetGPUTextureForWriting(Ctx());
+    ASSERT_NE(texture, nullptr);
+    texture->Clear(TRGBColor(1, 1, 1), 1.0f, Context());
+    image->DidWriteOnGPU(false);
+
+    const LongRect whole{0, 0, kSide, kSide};
+    TAlpha8Image other(whole);
+    TAlpha8Image target(whole);
+    std::memset(target.Buffer().Data(), 200, target.Buffer().ByteSize());  // erased only by a current mask
+    std::vector<std::uint8_t> channel(std::size_t{kSide} * kSide, 7);
+    TARGBColor probed(0.5f, 0.5f, 0.5f, 0.5f);
+    EXPECT_FALSE(image->GetColorAt(1, 1, probed, Ctx()));
+    EXPECT_FALSE(image->CopyChannel(0, channel.data(), Ctx()));
+    EXPECT_FALSE(image->SwapPixelsFrom(other, LongPoint{0, 0}, whole, Ctx()));
+    EXPECT_FALSE(image->ErasePixelsTo(target, LongPoint{0, 0}, whole, true, Ctx()));
+    LongRect bounds{9, 9, 9, 9};
+    image->CalculateVisibleBounds(bounds, Ctx());
+    EXPECT_EQ(bounds, (LongRect{9, 9, 9, 9}));
+    EXPECT_FALSE(image->IsResidentOnCPU());
+    EXPECT_TRUE(image->IsResidentOnGPU()) << "the refusals leave the edit where it is";
+
+    // Once the edit is closed the reads fetch the GPU picture.
+    image->CloseEdit(false);
+    ASSERT_TRUE(image->GetColorAt(1, 1, probed, Ctx()));
+    EXPECT_EQ(probed.red, 1.0f);  // a matte reads as grey
+    image->CalculateVisibleBounds(bounds, Ctx());
+    EXPECT_EQ(bounds, whole);
 }
 
 }  // namespace

@@ -1,23 +1,27 @@
 // Layer compositing on headless GL: random stacks (modes, opacities, hidden
 // layers, sizes off any tile grid) through every route the compositor has, each
-// read back and compared with the CPU reference; plus the dirty-rectangle rules
-// and the two faults the compositor guards against (a stack of fully transparent
-// layers left stale, passes wider than the device samples).
+// read back and compared with the CPU reference; the programs each route draws
+// with, pass by pass, and the alpha form of every texture it writes; plus the
+// dirty-rectangle rules and the two faults the compositor guards against (a stack
+// of fully transparent layers left stale, passes wider than the device samples).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/ShaderCatalogueTable.h"
 #include "gpu/TextureTestHub.h"
+#include "layers/BlendMode.h"
 #include "layers/CPULayerCompositing.h"
 #include "layers/LayerCompositor.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/diagnostics/DebugOutputCapture.h"
 #include "platform/storage/StorageFolders.h"
 
 namespace tamborelle::test {
@@ -133,24 +137,31 @@ class LayerCompositingTest : public TextureHubTest {
         return s;
     }
 
-    std::vector<std::uint8_t> Reference(const Stack& s) {
+    // The layers below `end` blended on the CPU, in the given alpha form.
+    std::vector<std::uint8_t> Reference(const Stack& s,
+                                        CPUCompositeOutput form = CPUCompositeOutput::Premultiplied,
+                                        std::size_t end = ~std::size_t{0}) {
         std::vector<CPUCompositeLayer> layers;
-        for (std::size_t i = 0; i < s.inputs.size(); ++i) {
+        for (std::size_t i = 0; i < s.inputs.size() && i < end; ++i) {
             layers.push_back({s.pixels[i].data(), 4u * static_cast<std::uint64_t>(s.width), s.inputs[i].mode,
                               s.inputs[i].opacity, s.inputs[i].visible});
         }
         std::vector<std::uint8_t> out(std::size_t{4u} * s.width * s.height);
-        CompositeLayersOnCPU(layers, s.width, s.height, {0, 0, s.width, s.height}, out.data(), 4u * s.width);
+        CompositeLayersOnCPU(layers, s.width, s.height, {0, 0, s.width, s.height}, out.data(), 4u * s.width,
+                             form);
         return out;
     }
 
-    // Largest difference of premultiplied channels and alpha, in 8-bit steps.
-    static int Difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    // Largest difference of premultiplied channels and alpha, in 8-bit steps, of two
+    // images of the given form.
+    static int Difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                          CPUCompositeOutput form = CPUCompositeOutput::Premultiplied) {
+        const bool straight = form == CPUCompositeOutput::Straight;
         int worst = 0;
         for (std::size_t i = 0; i < a.size(); i += 4) {
             for (int c = 0; c < 4; ++c) {
-                const double pa = c == 3 ? a[i + 3] : a[i + c] * a[i + 3] / 255.0;
-                const double pb = c == 3 ? b[i + 3] : b[i + c] * b[i + 3] / 255.0;
+                const double pa = c == 3 || !straight ? a[i + c] : a[i + c] * a[i + 3] / 255.0;
+                const double pb = c == 3 || !straight ? b[i + c] : b[i + c] * b[i + 3] / 255.0;
                 worst = std::max(worst, static_cast<int>(std::abs(pa - pb) + 0.5));
             }
         }
@@ -200,6 +211,10 @@ TEST_F(LayerCompositingTest, EveryRouteAgreesWithTheCPUReference) {
                 compositor.UpdateComposite(page, s.inputs, s.current, composite, direct, true, Ctx());
                 EXPECT_TRUE(compositor.dirtyRect.IsEmpty());
                 EXPECT_EQ(compositor.lastComposite.cachedRoute, !direct);
+                if (rc.route == Route::LongPass) {
+                    EXPECT_EQ(compositor.lastComposite.programs,
+                              std::vector<std::string>{"LayerStackCompositingDX11.cso"});
+                }
                 if (!direct) {
                     // A stroke on the current layer: recomposited from the caches.
                     const LongRect stroke{s.width / 3, 1, s.width - 2, s.height / 2 + 1};
@@ -219,9 +234,135 @@ TEST_F(LayerCompositingTest, EveryRouteAgreesWithTheCPUReference) {
             // each chunk or cache.
             const bool perStage = rc.route == Route::Direct || rc.route == Route::Chunked;
             const int tolerance = perStage ? 3 + static_cast<int>(count) / 2 : 3;
-            EXPECT_LE(Difference(got, Reference(s)), tolerance);
+            // Merges stay straight for the layer they go into; the page composite is premultiplied.
+            const CPUCompositeOutput form = rc.route == Route::MergeInto ? CPUCompositeOutput::Straight
+                                                                         : CPUCompositeOutput::Premultiplied;
+            EXPECT_EQ(texture->PixelsPremultiplied(), form == CPUCompositeOutput::Premultiplied);
+            EXPECT_LE(Difference(got, Reference(s, form), form), tolerance);
         }
     }
+}
+
+// Each route draws with its own programs, pass by pass, and writes each texture in
+// its alpha form: the page composite and the through-current composite
+// premultiplied, the below cache and merges straight.
+TEST_F(LayerCompositingTest, EachRouteRunsItsProgramsPassByPass) {
+    // The headless device samples 32 textures a pass, so the long programs can run.
+    ASSERT_GE(Hub().D3DDevice->Figures().maxPixelShaderTextureUnits, 32);
+    ASSERT_EQ(LayerCompositor::InputLimit(Hub()), 32u);
+    const std::string merge = "MergeShortStackLayersShaderDX11.cso";
+    // How a case composites: direct route, through-current output wanted, a merge into a
+    // texture, Normal layers above the current one (an above cache), three inputs a pass
+    // without the long programs.
+    enum : unsigned { kDirect = 1, kThrough = 2, kIntoTexture = 4, kNormalAbove = 8, kThreePerPass = 16 };
+    struct Case {
+        const char* name;
+        std::uint32_t layers;
+        std::uint64_t current;
+        unsigned how;
+        std::vector<std::string> programs;
+        std::uint32_t widest;
+    };
+    const std::string stack = "ShortLayerStackCompositingDX11.cso";
+    const std::string longStack = "LayerStackCompositingDX11.cso";
+    const std::string longMerge = "MergeLayersShaderDX11.cso";
+    const std::string updateBelow = "LayerStackCompositingUpdateCacheBelowDX11.cso";
+    const std::string normalOnly = "LayerStackNormalCompositingDX11.cso";
+    const std::vector<std::string> perLayer{"LayerStackNormalDX10.cso", "LayerStackMultiplyDX10.cso",
+                                            "LayerStackScreenDX10.cso"};
+    const Case cases[] = {
+        {"direct: one pass per layer", 3, 0, kDirect, perLayer, 2},
+        {"17 inputs: short merge in one pass", 17, 0, 0, {merge}, 17},
+        {"17 inputs and the through-current: short stack", 17, 0, kThrough, {stack}, 17},
+        {"17 inputs rebuilding the below cache: long stack", 17, 5, 0, {longStack}, 17},
+        {"rebuild and through-current: long update-below", 17, 5, kThrough, {updateBelow}, 17},
+        {"20 inputs: long merge", 20, 0, 0, {longMerge}, 20},
+        {"10 inputs: below cache, then the rest", 10, 5, 0, {merge, merge}, 6},
+        {"three a pass", 7, 0, kThreePerPass, {merge, merge, merge}, 3},
+        {"three a pass with the through-current", 7, 0, kThreePerPass | kThrough, {stack, merge, merge}, 3},
+        {"Normal layers above: above cache first", 6, 2, kNormalAbove, {normalOnly, merge, merge}, 3},
+        {"merge of 17 into a texture: long merge", 17, 0, kIntoTexture, {longMerge}, 17},
+        {"merge of 5 into a texture: short merge", 5, 0, kIntoTexture, {merge}, 5},
+    };
+    constexpr std::uint32_t kCaseModes[] = {0, 1, 2, 5, 3, 0, 8, 14};
+    std::mt19937 random(17);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool direct = (c.how & kDirect) != 0;
+        const bool through = (c.how & kThrough) != 0;
+        const bool into = (c.how & kIntoTexture) != 0;
+        Ample();
+        Stack s;
+        s.width = 19;
+        s.height = 13;
+        s.current = c.current;
+        for (std::uint32_t i = 0; i < c.layers; ++i) {
+            std::vector<std::uint8_t> p(std::size_t{4u} * s.width * s.height);
+            for (std::uint8_t& byte : p) {
+                byte = static_cast<std::uint8_t>(random());
+            }
+            const bool normal = (c.how & kNormalAbove) != 0 && i > c.current;
+            const std::uint32_t mode = normal ? 0 : kCaseModes[i % std::size(kCaseModes)];
+            s.inputs.push_back({true, i % 3 == 1 ? 0.6f : 1.0f, mode, MakeImage(s.width, s.height, &p)});
+            s.pixels.push_back(std::move(p));
+        }
+        if ((c.how & kThreePerPass) != 0) {
+            Hub().FullStackCompositingLoaded = false;
+            Hub().UsableVideoMemory = 7ull * 4 * s.width * s.height;
+        }
+        LayerCompositor compositor;
+        std::shared_ptr<GPUTexture2D> texture;
+        if (into) {
+            texture = Target(static_cast<std::uint32_t>(s.width), static_cast<std::uint32_t>(s.height));
+            compositor.CompositeLayersInto(Page(s), s.inputs, texture, Ctx(), {0, 0, s.width, s.height});
+        } else {
+            auto composite = MakeImage(s.width, s.height, nullptr);
+            compositor.MarkWholePageDirty(s.width, s.height);
+            compositor.UpdateComposite(Page(s), s.inputs, s.current, composite, direct, through, Ctx());
+            texture = composite->GPUTexture();
+        }
+        EXPECT_EQ(compositor.lastComposite.programs, c.programs);
+        EXPECT_EQ(compositor.lastComposite.passes, c.programs.size());
+        EXPECT_EQ(compositor.lastComposite.maxInputsInOnePass, c.widest);
+
+        const auto straight = CPUCompositeOutput::Straight;
+        const auto premultiplied = CPUCompositeOutput::Premultiplied;
+        const CPUCompositeOutput form = into ? straight : premultiplied;
+        EXPECT_EQ(texture->PixelsPremultiplied(), !into);
+        EXPECT_LE(Difference(Read(*texture), Reference(s, form), form), 3);
+        if (through) {
+            ASSERT_NE(compositor.throughCurrentTexture, nullptr);
+            EXPECT_TRUE(compositor.throughCurrentTexture->PixelsPremultiplied());
+            EXPECT_LE(Difference(Read(*compositor.throughCurrentTexture),
+                                 Reference(s, premultiplied, s.current + 1)),
+                      3)
+                << "through-current";
+        }
+        if (compositor.lastComposite.belowCacheRebuilt) {
+            ASSERT_NE(compositor.belowCacheTexture, nullptr);
+            EXPECT_LE(
+                Difference(Read(*compositor.belowCacheTexture), Reference(s, straight, s.current), straight),
+                3)
+                << "below cache";
+        }
+        EXPECT_EQ(compositor.lastComposite.belowCacheRebuilt, !direct && !into && c.current >= 2);
+    }
+}
+
+// The per-layer program of a number is the blend-mode table's file, through the
+// hub's shader look-up; numbers without a shader of their own get the Normal one.
+TEST_F(LayerCompositingTest, TheBlendModeTableNamesThePerLayerShaders) {
+    const std::vector<std::pair<std::uint32_t, std::string>> cases{
+        {1u, "LayerStackMultiplyDX10.cso"}, {12u, "LayerStackNormalDX10.cso"},
+        {33u, "LayerStackNormalDX10.cso"},  {38u, "LayerStackRYBDX10.cso"},
+        {39u, "LayerStackNormalDX10.cso"},  {65u, "LayerStackNormalDX10.cso"},
+        {99u, "LayerStackNormalDX10.cso"},  {0xFFFFFFFFu, "LayerStackNormalDX10.cso"}};
+    for (const auto& [number, file] : cases) {
+        const auto shader = GetBlendModeShader(Hub(), number);
+        ASSERT_NE(shader, nullptr) << number;
+        EXPECT_EQ(shader, Hub().BasicPixelShader(file)) << number;
+    }
+    EXPECT_NE(GetBlendModeShader(Hub(), 1u), GetBlendModeShader(Hub(), 0u));
 }
 
 // The routes above draw with the fixed-mode forms of the programs; a form that did
@@ -240,6 +381,42 @@ TEST_F(LayerCompositingTest, EveryMultiInputProgramBuildsWithItsModesFixed) {
     const std::size_t built = compositor.fixedModePrograms.size();
     EXPECT_NE(compositor.FixedModeShader(Hub(), 0, block), nullptr);
     EXPECT_EQ(compositor.fixedModePrograms.size(), built);
+}
+
+// A fixed-mode form that cannot be built is reported once and not tried again; the
+// composite is then drawn by the general program.
+TEST_F(LayerCompositingTest, AFixedModeFormThatCannotBeBuiltIsReportedOnce) {
+    Stack s;
+    s.width = 9;
+    s.height = 7;
+    std::vector<std::uint8_t> p(std::size_t{4u} * s.width * s.height, 100);
+    for (std::uint32_t mode : {0u, 1u}) {
+        s.pixels.push_back(p);
+        s.inputs.push_back({true, 1.0f, mode, MakeImage(s.width, s.height, &p)});
+    }
+    // The general programs are loaded; the source files are not there any more.
+    for (std::size_t role = 0; role < kCompositingShaderCount; ++role) {
+        ASSERT_NE(Hub().BasicPixelShader(kCompositingShaders[role].fileModel5), nullptr);
+    }
+    const ShaderFileLoader installed = Hub().ShaderFileLoader;
+    Hub().ShaderFileLoader = ShaderFileLoader(folder_);
+    platform::DebugOutputCapture output;
+    LayerCompositor compositor;
+    for (int stroke = 0; stroke < 2; ++stroke) {
+        auto composite = MakeImage(s.width, s.height, nullptr);
+        compositor.MarkWholePageDirty(s.width, s.height);
+        compositor.UpdateComposite(Page(s), s.inputs, 0, composite, false, false, Ctx());
+        EXPECT_EQ(compositor.lastComposite.programs,
+                  std::vector<std::string>{"MergeShortStackLayersShaderDX11.cso"});
+        EXPECT_LE(Difference(Read(*composite->GPUTexture()), Reference(s)), 3);
+    }
+    Hub().ShaderFileLoader = installed;
+    const std::vector<std::string> lines = output.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("MergeShortStackLayersShaderDX11.cso") != std::string::npos;
+                            }),
+              1);
 }
 
 TEST_F(LayerCompositingTest, TransparentLayersClearTheDirtyAreaOnEveryRoute) {
@@ -318,16 +495,35 @@ TEST_F(LayerCompositingTest, PassBudgetsFollowMemoryAndTheDeviceLimit) {
         Hub().D3DDevice->SetFigureOverrides(limit);
         EXPECT_EQ(compositor.LayersPerPass(page), c.expected) << c.cpu << " " << c.gpu << " " << c.units;
     }
-    // One long pass only for 17 or more inputs that fit, and only where the device
-    // samples all 32 slots of the long programs.
+    // One long pass only for 17 or more inputs that fit the budget, and only where the
+    // device samples all 32 slots of the long programs.
     Ample();
-    Hub().D3DDevice->SetFigureOverrides({});
-    EXPECT_TRUE(compositor.UseShortPasses(page, 16, 4));
-    EXPECT_EQ(compositor.UseShortPasses(page, 17, 4), LayerCompositor::InputLimit(Hub()) < 32);
-    platform::GLFigureOverrides limit;
-    limit.maxPixelShaderTextureUnits = 16;
-    Hub().D3DDevice->SetFigureOverrides(limit);
-    EXPECT_TRUE(compositor.UseShortPasses(page, 17, 4));
+    struct ShortCase {
+        std::int32_t units;
+        std::uint32_t inputs, reserved;
+        std::uint64_t gpu;
+        bool shortPasses;
+    };
+    const ShortCase shortCases[] = {
+        {32, 16, 4, 8'000'000'000, true},  {32, 17, 4, 8'000'000'000, false},
+        {32, 32, 3, 8'000'000'000, false}, {32, 17, 4, 20 * l, true},
+        {31, 17, 4, 8'000'000'000, true},  {16, 17, 4, 8'000'000'000, true},
+    };
+    for (const ShortCase& c : shortCases) {
+        platform::GLFigureOverrides limit;
+        limit.maxPixelShaderTextureUnits = c.units;
+        Hub().D3DDevice->SetFigureOverrides(limit);
+        Hub().UsableVideoMemory = c.gpu;
+        EXPECT_EQ(compositor.UseShortPasses(page, c.inputs, c.reserved), c.shortPasses)
+            << c.units << " units, " << c.inputs << " inputs, " << c.gpu << " bytes";
+    }
+    // The limit is the device's, up to the 32 inputs of one block.
+    for (const auto& [units, expected] : {std::pair{8, 8u}, {17, 17u}, {32, 32u}, {80, 32u}}) {
+        platform::GLFigureOverrides limit;
+        limit.maxPixelShaderTextureUnits = units;
+        Hub().D3DDevice->SetFigureOverrides(limit);
+        EXPECT_EQ(LayerCompositor::InputLimit(Hub()), expected) << units;
+    }
 }
 
 TEST_F(LayerCompositingTest, NotReadyKeepsTheDirtyRectangle) {
@@ -350,7 +546,8 @@ TEST_F(LayerCompositingTest, NotReadyKeepsTheDirtyRectangle) {
     Hub().CompositingShadersReady.exchange(true);
     compositor.UpdateComposite(Page(s), s.inputs, 0, composite, true, false, Ctx());
     EXPECT_TRUE(compositor.dirtyRect.IsEmpty());
-    EXPECT_EQ(PixelAt(Read(*composite->GPUTexture()), 8, 4, 4), (std::array<int, 4>{9, 9, 9, 9}));
+    // Straight (9, 9, 9) at alpha 9, premultiplied in the composite.
+    EXPECT_EQ(PixelAt(Read(*composite->GPUTexture()), 8, 4, 4), (std::array<int, 4>{0, 0, 0, 9}));
 }
 
 }  // namespace

@@ -57,17 +57,7 @@ void ExpectNear(const Bytes& actual, const Bytes& expected, int tolerance, const
 
 class MaskOperationsTest : public TextureHubTest {
   protected:
-    void SetUp() override {
-        TextureHubTest::SetUp();
-        // The shared mask and shape constant buffers.
-        GPUResources& hub = Hub();
-        hub.CapabilitiesRead = true;
-        hub.ShaderModel = 5;
-        hub.VideoMemory = 1'000'000'000;
-        InstallDeviceResourceHooks(hub);
-        hub.CreateDeviceDependentResources(false);
-        ASSERT_TRUE(hub.DeviceObjects);
-    }
+    void SetUp() override { TextureHubTest::SetUp(); }
     std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
 
     // An image without a backing folder whose CPU copy holds bytes (packed rows).

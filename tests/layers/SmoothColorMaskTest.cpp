@@ -13,6 +13,7 @@
 #include "core/image/TAlpha8Image.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/SMAALookupTables.h"
+#include "gpu/ShaderCatalogue.h"
 #include "gpu/TextureTestHub.h"
 #include "layers/SmoothColorMask.h"
 
@@ -287,9 +288,8 @@ TEST_F(SmoothColorMaskTest, StairEdgesGetIntermediateCoverageAndFlatAreasStayExa
 }
 
 TEST_F(SmoothColorMaskTest, MissingPassShaderGivesNoTexture) {
-    Hub().Hooks.FindPixelShader = [](const GPUResources&, std::string_view) {
-        return std::shared_ptr<GPUPixelShader>();
-    };
+    // The shaders are gone with the device.
+    CatalogueOf(Hub()).Release();
     TAlpha8Image alpha(LongRect{0, 0, 4, 4});
     const auto alphaMask =
         GPUTexture2D::MakeAlphaFromImage(alpha, RGBColorSpace{}, Context(), HubReference());

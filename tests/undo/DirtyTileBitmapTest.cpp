@@ -1,7 +1,7 @@
 // Marking and listing changed tiles: clipping, tile edges and packed staging places.
 #include <gtest/gtest.h>
 
-#include "undo/DirtyTileBitmap.h"
+#include "layers/DirtyTileBitmap.h"
 
 namespace tamborelle::test {
 namespace {

@@ -75,15 +75,11 @@ class LayerMergeTest : public UndoPageTest {
         }
         return all;
     }
-    // Over premultiplied values (in 1/255): the colour of a transparent pixel shows nowhere.
+    // Page composites are premultiplied, so the colour of a transparent pixel shows nowhere.
     static int LargestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
         int largest = 0;
-        for (std::size_t p = 0; p + 3 < a.size(); p += 4) {
-            for (std::size_t c = 0; c < 4; ++c) {
-                const int va = c == 3 ? a[p + 3] : (a[p + c] * a[p + 3] + 127) / 255;
-                const int vb = c == 3 ? b[p + 3] : (b[p + c] * b[p + 3] + 127) / 255;
-                largest = std::max(largest, std::abs(va - vb));
-            }
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            largest = std::max(largest, std::abs(int{a[i]} - int{b[i]}));
         }
         return largest;
     }

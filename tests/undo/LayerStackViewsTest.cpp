@@ -77,7 +77,7 @@ class LayerStackViewsTest : public TextureHubTest {
         GPUResources& hub = Hub();
         hub.BasicShadersReady.exchange(true);
         hub.CompositingShadersReady.exchange(true);
-        hub.RenderTargetSize = {static_cast<float>(kTarget), static_cast<float>(kTarget)};
+        hub.Display().SetRenderTargetSize({static_cast<float>(kTarget), static_cast<float>(kTarget)});
         folder_ = platform::TemporaryFolder() /
                   ("views-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
@@ -403,7 +403,9 @@ TEST_F(LayerStackViewsTest, ClonesOfThePageAndItsLayers) {
     ASSERT_TRUE(plain && masked);
     EXPECT_EQ(masked->Width(), static_cast<std::uint32_t>(kWidth));
     EXPECT_EQ(Read(*masked), Read(*plain));
-    ExpectNear(PixelAt(Read(*plain), kWidth, 35, 25), {250, 250, 250, 128}, 1, "straight composite");
+    // The page composite is premultiplied, and its clone says so.
+    EXPECT_TRUE(plain->PixelsPremultiplied());
+    ExpectNear(PixelAt(Read(*plain), kWidth, 35, 25), {125, 125, 125, 128}, 1, "premultiplied composite");
 
     // A layer clone is premultiplied; an unknown layer gives none.
     const std::uint64_t id = static_cast<std::uint64_t>(stack_->GetLayerIdAt(0));
@@ -445,7 +447,8 @@ TEST_F(LayerStackViewsTest, SamplingImageReadsBackOnlyWhenACPUCopyIsAsked) {
     image = stack_->GetSamplingImage(Ctx(), true);
     ASSERT_TRUE(image->IsResidentOnCPU());
     const std::uint8_t* p = image->CPUImage()->PixelAddress(35, 25);
-    ExpectNear({p[0], p[1], p[2], p[3]}, {250, 250, 250, 128}, 1, "read back");
+    // The straight (250, 250, 250) at alpha 128 of the layer, premultiplied in the composite.
+    ExpectNear({p[0], p[1], p[2], p[3]}, {125, 125, 125, 128}, 1, "read back");
 }
 
 }  // namespace

@@ -54,8 +54,12 @@ TEST_F(OpenEditTest, ReadBacksDuringAnEditLeaveTheBeforePictureAlone) {
          }},
         {"colour probe",
          [](PixelLayer& layer, const std::shared_ptr<GPUContext>& ctx) {
-             TARGBColor colour;
-             layer.Image->GetColorAt(5, 5, colour, ctx);
+             // Inside the half stroke the CPU copy still shows the picture before it:
+             // the probe gives no colour rather than that one.
+             TARGBColor colour(0.5f, 0.5f, 0.5f, 0.5f);
+             EXPECT_FALSE(layer.Image->GetColorAt(20, 20, colour, ctx));
+             EXPECT_EQ(colour.alpha, 0.5f);
+             EXPECT_EQ(colour.red, 0.5f);
          }},
     };
     unsigned seed = 1;

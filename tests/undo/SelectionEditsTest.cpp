@@ -105,7 +105,7 @@ TEST_F(SelectionEditsTest, EveryModeMergesWithTheSelectionAtItsBeginAndUndoesExa
         Apply(Marquee(100, 60, 280, 190, 2, mode, kCommit));
         ExpectNear(Selected(), want, "commit, mode " + std::to_string(mode));
         ASSERT_EQ(undo_->RecordCount(), 2u) << mode;
-        EXPECT_EQ(Newest().kind, 14 + mode);
+        EXPECT_EQ(KindValue(Newest().kind), 14 + mode);
         EXPECT_EQ(stack_->selectionEdit.startMask, nullptr);
         EXPECT_EQ(stack_->selectionEdit.scratchMaskTexture, nullptr);
         const Pixels committed = Selected();
@@ -128,7 +128,7 @@ TEST_F(SelectionEditsTest, LassoInEveryModeMatchesTheFilledPolygonAndUndoesExact
         const Pixels start = Start();
         Apply(Lasso(points, mode, kWhole));
         ExpectNear(Selected(), Expected(start, mode, lasso), "lasso, mode " + std::to_string(mode));
-        EXPECT_EQ(Newest().kind, 14 + mode);
+        EXPECT_EQ(KindValue(Newest().kind), 14 + mode);
         ASSERT_TRUE(undo_->Undo(Ctx()));
         EXPECT_EQ(Selected(), start) << "undo, mode " << mode;
     }
@@ -215,7 +215,7 @@ TEST_F(SelectionEditsTest, AnEditThatEmptiesTheSelectionIsARemovalWhoseSequenceI
     Apply(Marquee(0, 0, kWidth, kHeight, 0, 2, kBegin));
     ASSERT_EQ(Selected(), Pixels(std::size_t{kWidth} * kHeight, 0));
     const std::int64_t sequence = stack_->SetSelectionMaskCaptureUndo(
-        mask, mask, Ctx(), LongRect{0, 0, kWidth, kHeight}, undo_, 2001, 20, 16);
+        mask, mask, Ctx(), LongRect{0, 0, kWidth, kHeight}, undo_, 2001, 20, KindFromValue(16));
     EXPECT_FALSE(stack_->selectionMask);
     ASSERT_EQ(undo_->RecordCount(), 2u);
     EXPECT_EQ(Newest().kind, UndoRecordKind::kSelectionRemoved);
@@ -229,7 +229,8 @@ TEST_F(SelectionEditsTest, AnEditThatEmptiesTheSelectionIsARemovalWhoseSequenceI
     EXPECT_EQ(Selected(), start);
 
     // Without a supervisor nothing changes.
-    EXPECT_EQ(stack_->SetSelectionMaskCaptureUndo(mask, nullptr, Ctx(), LongRect{}, nullptr, 2002, 20, 14),
+    EXPECT_EQ(stack_->SetSelectionMaskCaptureUndo(mask, nullptr, Ctx(), LongRect{}, nullptr, 2002, 20,
+                                                  UndoRecordKind::kSelectionSet),
               -1);
     EXPECT_EQ(stack_->selectionMask, mask);
 }

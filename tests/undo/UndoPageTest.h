@@ -19,6 +19,7 @@
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureTestHub.h"
+#include "layers/DirtyTileBitmap.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
@@ -26,7 +27,6 @@
 #include "layers/StateModification.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFolders.h"
-#include "undo/DirtyTileBitmap.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle::test {

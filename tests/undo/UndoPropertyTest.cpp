@@ -455,7 +455,7 @@ TEST_F(UndoPropertyTest, EveryUndoAndRedoGivesBackTheNeighbouringPage) {
             const PageState now = State();
             if (front != newest) {
                 ASSERT_NE(end, StepEnd::kNoChange) << run << " step " << step << ": a cancel recorded a step";
-                kinds.push_back(undo_->records.front().kind);
+                kinds.push_back(KindValue(undo_->records.front().kind));
                 states.push_back(now);
                 newest = front;
             } else if (end == StepEnd::kMayJoin) {

@@ -106,7 +106,8 @@ TEST_F(UndoSupervisorTest, StrokesAreUndoneAndRedoneExactly) {
     EXPECT_EQ(undo_->Pool().UsedCount(), 2u);
     // A changed rectangle outside the page records nothing.
     Stroke({0, 0, 1, 1}, 0x11);
-    undo_->RecordLayerPixelChange(Current(), nullptr, 0, Ctx(), {2000, 2000, 2100, 2100}, 5, 0, 1);
+    undo_->RecordLayerPixelChange(Current(), nullptr, 0, Ctx(), {2000, 2000, 2100, 2100}, 5, 0,
+                                  UndoRecordKind::kLayerPixels);
     EXPECT_EQ(undo_->RecordCount(), 3u);
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/canvas2d/Canvas2DTextCairo.h"
+
 namespace tamborelle::platform {
 
 namespace {
@@ -266,6 +268,19 @@ void Canvas2DContext::StrokePath(const Canvas2DPath& path, const Canvas2DBrush& 
     cairo_set_miter_limit(cr, std::max(1.0, static_cast<double>(style.miterLimit) * 0.5));
     cairo_set_source(cr, pattern.get());
     cairo_stroke(cr);
+    Flush();
+}
+
+void Canvas2DContext::DrawText(const Canvas2DTextLayout& layout, Canvas2DPoint origin,
+                               const Canvas2DBrush& brush) {
+    if (!IsValid()) {
+        return;
+    }
+    cairo_t* cr = state_->cr.get();
+    PatternPtr pattern = MakePattern(brush);
+    cairo_new_path(cr);
+    cairo_set_source(cr, pattern.get());
+    ShowTextLayout(cr, layout, origin.x, origin.y);
     Flush();
 }
 

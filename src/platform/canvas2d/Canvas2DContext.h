@@ -1,11 +1,12 @@
-// A 2D drawing context over a CPU pixel buffer: fills and strokes paths with brushes
-// under a transform, with a stack of saved states (transform and antialiasing).
+// A 2D drawing context over a CPU pixel buffer: fills and strokes paths and draws
+// text layouts with brushes under a transform, with a stack of saved states (transform and antialiasing).
 #pragma once
 
 #include <memory>
 
 #include "platform/canvas2d/Canvas2DBrush.h"
 #include "platform/canvas2d/Canvas2DPath.h"
+#include "platform/canvas2d/Canvas2DTextLayout.h"
 #include "platform/canvas2d/Canvas2DTypes.h"
 
 namespace tamborelle::platform {
@@ -34,6 +35,8 @@ class Canvas2DContext {
 
     void FillPath(const Canvas2DPath& path, const Canvas2DBrush& brush);
     void StrokePath(const Canvas2DPath& path, const Canvas2DBrush& brush, const Canvas2DStrokeStyle& style);
+    // The layout's box with its top-left at origin, in the brush, under the transform.
+    void DrawText(const Canvas2DTextLayout& layout, Canvas2DPoint origin, const Canvas2DBrush& brush);
 
     // Writes pending drawing into the buffer; done after every fill and stroke.
     void Flush();

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/gl/GLContextProvider.h"
 
 namespace tamborelle::platform {
@@ -80,8 +81,9 @@ void GLContextMutex::Releasing() noexcept {
     if (hook_) {
         try {
             hook_();
-        } catch (...) {
+        } catch (const std::exception& failure) {
             // Deleting objects must not keep the context from being released.
+            DebugOutput::Printf("Deleting GL objects before a context release failed: %s\n", failure.what());
         }
     }
     // Makes this thread's commands reach the GPU before another thread, which

@@ -206,7 +206,7 @@ struct GLMappedSubresource {
 };
 
 // Slot counts of the device context.
-inline constexpr std::uint32_t kGLShaderResourceSlots = 16;  // texture units 0..15
+inline constexpr std::uint32_t kGLShaderResourceSlots = 32;  // texture units 0..31
 inline constexpr std::uint32_t kGLSamplerSlots = 16;         // sampler units 0..15
 inline constexpr std::uint32_t kGLConstantBufferSlots = 8;   // per stage
 inline constexpr std::uint32_t kGLVertexBufferSlots = 4;

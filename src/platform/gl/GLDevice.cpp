@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/diagnostics/DebugOutput.h"
@@ -36,7 +37,8 @@ void GLAPIENTRY OnDebugMessage(GLenum source, GLenum type, GLuint id, GLenum sev
     try {
         received.text =
             length >= 0 ? std::string(message, static_cast<std::size_t>(length)) : std::string(message);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
+        DebugOutput::Write("A GL debug message was dropped: no memory for its text\n");
         return;
     }
     // The callback target is the device that registered it.
@@ -164,7 +166,8 @@ GLDevice::~GLDevice() {
         if (measured_.debugOutput) {
             glDebugMessageCallback(nullptr, nullptr);
         }
-    } catch (...) {
+    } catch (const std::exception& failure) {
+        DebugOutput::Printf("Releasing the device's GL objects failed: %s\n", failure.what());
         reaper_->Close();
     }
 }
@@ -223,8 +226,17 @@ void GLDevice::SetFigureOverrides(const GLFigureOverrides& overrides) {
 }
 
 GLFormatCapabilities GLDevice::FormatCapabilities(std::int32_t format) const noexcept {
-    return GLFormatTable::IsValid(format) ? formats_[static_cast<std::size_t>(format)]
-                                          : GLFormatCapabilities{};
+    if (!GLFormatTable::IsValid(format)) {
+        return GLFormatCapabilities{};
+    }
+    {
+        std::lock_guard lock(figuresMutex_);
+        const auto overridden = overrides_.formatCapabilities.find(format);
+        if (overridden != overrides_.formatCapabilities.end()) {
+            return overridden->second;
+        }
+    }
+    return formats_[static_cast<std::size_t>(format)];
 }
 
 std::shared_ptr<GLDeferredContext> GLDevice::CreateDeferredContext() {
@@ -466,8 +478,9 @@ void GLDevice::ReceiveDebugMessage(GLDebugMessage message) noexcept {
             }
             recentErrors_.push_back(std::move(message));
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         // Reporting must never fail the GL call that caused the message.
+        DebugOutput::Write("A GL debug message could not be kept\n");
     }
 }
 

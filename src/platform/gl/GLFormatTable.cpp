@@ -74,6 +74,10 @@ GLFormatCapabilities GLFormatTable::Query(std::int32_t format) {
     glGetInternalformativ(GL_TEXTURE_1D, internal, GL_INTERNALFORMAT_SUPPORTED, 1, &oneDimensional);
     caps.texture1D = oneDimensional == GL_TRUE;
     caps.texture2D = true;
+    GLint threeDimensional = GL_FALSE;
+    glGetInternalformativ(GL_TEXTURE_3D, internal, GL_INTERNALFORMAT_SUPPORTED, 1, &threeDimensional);
+    caps.texture3D = threeDimensional == GL_TRUE;
+    caps.fragmentTexture = Supported(GL_TEXTURE_2D, internal, GL_FRAGMENT_TEXTURE);
     caps.renderTarget = Supported(GL_TEXTURE_2D, internal, GL_FRAMEBUFFER_RENDERABLE);
     caps.blendable = Supported(GL_TEXTURE_2D, internal, GL_FRAMEBUFFER_BLEND);
     caps.filter = Supported(GL_TEXTURE_2D, internal, GL_FILTER);

@@ -22,7 +22,9 @@ struct GLFormatCapabilities {
     bool supported = false;  // the internal format exists
     bool texture1D = false;
     bool texture2D = false;
-    bool renderTarget = false;  // framebuffer renderable
+    bool texture3D = false;
+    bool fragmentTexture = false;  // fragment shaders may read it
+    bool renderTarget = false;     // framebuffer renderable
     bool blendable = false;
     bool filter = false;  // linear filtering
     bool mipmap = false;

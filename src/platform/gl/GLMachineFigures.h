@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+
+#include "platform/gl/GLFormatTable.h"
 
 namespace tamborelle::platform {
 
@@ -56,6 +59,8 @@ struct GLFigureOverrides {
     std::optional<std::string> renderer;
     std::optional<std::string> vendor;
     std::optional<std::uint32_t> vendorId;
+    // Replaces what the driver answered for these pixel formats.
+    std::map<std::int32_t, GLFormatCapabilities> formatCapabilities;
 };
 
 GLMachineFigures ApplyFigureOverrides(GLMachineFigures figures, const GLFigureOverrides& overrides);

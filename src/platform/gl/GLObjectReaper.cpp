@@ -4,7 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <new>
 #include <utility>
+
+#include "platform/diagnostics/DebugOutput.h"
 
 namespace tamborelle::platform {
 
@@ -18,8 +21,9 @@ void GLObjectReaper::Queue(GLObjectKind kind, unsigned int name, std::uint64_t r
     }
     try {
         pending_.push_back({kind, name, resourceId});
-    } catch (...) {
-        // Out of memory: the object stays until the context is destroyed.
+    } catch (const std::bad_alloc&) {
+        // The object stays until the context is destroyed.
+        DebugOutput::Write("A GL object deletion was dropped: out of memory\n");
     }
 }
 

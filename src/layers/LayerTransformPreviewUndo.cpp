@@ -5,8 +5,8 @@
 #include "layers/LayerTransformPreview.h"
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
+#include "layers/UndoRecorder.h"
 #include "layers/VirtualCPUGPUImage.h"
-#include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
 
@@ -76,7 +76,7 @@ bool LayerTransformPreview::Commit(const std::shared_ptr<GPUResources>& gpu,
     return true;
 }
 
-bool LayerTransformPreview::Cancel(const std::shared_ptr<UndoSupervisor>& undo,
+bool LayerTransformPreview::Cancel(const std::shared_ptr<UndoRecorder>& undo,
                                    const std::shared_ptr<GPUContext>& context) {
     if (!active) {
         return true;

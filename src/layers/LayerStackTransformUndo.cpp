@@ -5,14 +5,14 @@
 #include "gpu/GPUCPUTexture2D.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
-#include "undo/UndoSupervisor.h"
+#include "layers/UndoRecorder.h"
 
 namespace tamborelle {
 
 void LayerStack::AddLayerFromTexture_CaptureUndo(const std::shared_ptr<GPUCPUTexture2D>& source,
                                                  const std::shared_ptr<GPUContext>& context,
                                                  const DoubleRect& targetRect,
-                                                 const std::shared_ptr<UndoSupervisor>& undo,
+                                                 const std::shared_ptr<UndoRecorder>& undo,
                                                  std::uint64_t time, std::int32_t filterCode) {
     std::lock_guard lock(mutex);
     const std::uint64_t count = layers.size();

@@ -1,5 +1,5 @@
 // Marking and listing the changed tiles of an image.
-#include "undo/DirtyTileBitmap.h"
+#include "layers/DirtyTileBitmap.h"
 
 #include <algorithm>
 

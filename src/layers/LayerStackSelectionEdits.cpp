@@ -5,14 +5,13 @@
 
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
+#include "layers/DirtyTileBitmap.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
 #include "layers/SelectionEditGeometry.h"
 #include "layers/SelectionMask.h"
+#include "layers/UndoRecorder.h"
 #include "layers/VirtualCPUGPUImage.h"
-#include "undo/DirtyTileBitmap.h"
-#include "undo/UndoSupervisor.h"
-#include "undo/UndoTilePool.h"
 
 namespace tamborelle {
 
@@ -54,7 +53,7 @@ struct ShapeDrawing {
 }  // namespace
 
 bool LayerStack::ApplyStateModifications(const std::shared_ptr<GPUContext>& context,
-                                         const std::shared_ptr<UndoSupervisor>& undo) {
+                                         const std::shared_ptr<UndoRecorder>& undo) {
     std::lock_guard lock(mutex);
     bool applied = false;
     StateModification entry;
@@ -91,7 +90,7 @@ void CloseOpenEdit(const MaskRef& mask) {
 
 // The body shared by marquee and lasso entries.
 void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const ShapeDrawing& drawing,
-                    const std::shared_ptr<GPUContext>& context, const std::shared_ptr<UndoSupervisor>& undo) {
+                    const std::shared_ptr<GPUContext>& context, const std::shared_ptr<UndoRecorder>& undo) {
     LayerStack::SelectionEditState& edit = stack.selectionEdit;
     const MaskRef current = stack.selectionMask;
     const std::uint8_t flags = record.flags;
@@ -203,9 +202,9 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
         stack.selectionMask = mask;
     }
     if ((flags & StateModificationRecord::kCommit) != 0) {
-        edit.commitSequence =
-            stack.SetSelectionMaskCaptureUndo(edit.startMask, mask, context, resultBounds, undo,
-                                              record.editStamp, record.editKind, rule.undoKind);
+        edit.commitSequence = stack.SetSelectionMaskCaptureUndo(edit.startMask, mask, context, resultBounds,
+                                                                undo, record.editStamp, record.editKind,
+                                                                KindFromValue(rule.undoKind));
         // A commit that recorded nothing (no history, nothing kept) still ends the edit.
         CloseOpenEdit(mask);
         edit = LayerStack::SelectionEditState{};
@@ -216,7 +215,7 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
 
 void LayerStack::ApplyMarqueeSelection(StateModificationRecord& record,
                                        const std::shared_ptr<GPUContext>& context,
-                                       const std::shared_ptr<UndoSupervisor>& undo) {
+                                       const std::shared_ptr<UndoRecorder>& undo) {
     ShapeDrawing drawing;
     drawing.rects = MarqueeRects(record.x0, record.y0, record.x1, record.y1, record.shape, width, height);
     const std::int32_t shape = record.shape;
@@ -236,7 +235,7 @@ void LayerStack::ApplyMarqueeSelection(StateModificationRecord& record,
 
 void LayerStack::ApplyLassoSelection(StateModificationRecord& record, const std::vector<DoublePoint>& points,
                                      const std::shared_ptr<GPUContext>& context,
-                                     const std::shared_ptr<UndoSupervisor>& undo) {
+                                     const std::shared_ptr<UndoRecorder>& undo) {
     ShapeDrawing drawing;
     drawing.rects = LassoRects(points, width, height);
     const std::int32_t curve = record.curveKind;
@@ -255,7 +254,7 @@ void LayerStack::ApplyLassoSelection(StateModificationRecord& record, const std:
 
 void LayerStack::ApplySelectionCommand(const StateModificationRecord& record,
                                        const std::shared_ptr<GPUContext>& context,
-                                       const std::shared_ptr<UndoSupervisor>& undo) {
+                                       const std::shared_ptr<UndoRecorder>& undo) {
     MaskRef mask;
     {
         std::lock_guard lock(mutex);
@@ -271,32 +270,25 @@ void LayerStack::ApplySelectionCommand(const StateModificationRecord& record,
     }
 }
 
-void LayerStack::InvertSelection_CaptureUndo(const std::shared_ptr<UndoSupervisor>& undo,
-                                             std::uint64_t time) {
+void LayerStack::InvertSelection_CaptureUndo(const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time) {
     std::lock_guard lock(mutex);
     const std::shared_ptr<PixelLayer> layer = CurrentLayerLocked();
     if (!undo || !selectionMask || !layer) {
         return;
     }
-    {
-        std::lock_guard undoLock(undo->Mutex());
-        undo->BeginNewRecord();
-        UndoRecord record;
-        UndoRecord::Set(record, shared_from_this(), layer, layer, layer, selectionMask, selectionMask,
-                        selectionMask, currentLayerIndex, currentLayerIndex, time, undo->NextSequence(),
-                        UndoRecordKind::kSelectionInverted);
-        record.targetLayer.reset();
-        record.targetMask = selectionMask;
-        record.targetMaskId = static_cast<std::int64_t>(selectionMask->maskId);
-        record.editKind = 12;
-        undo->InsertRecord(record);
-    }
+    undo->RecordLayerStep({.kind = UndoRecordKind::kSelectionInverted,
+                           .before = layer,
+                           .after = layer,
+                           .mask = selectionMask,
+                           .beforePosition = currentLayerIndex,
+                           .afterPosition = currentLayerIndex,
+                           .time = time});
     std::lock_guard maskLock(selectionMask->Mutex());
     selectionMask->inverted = !selectionMask->inverted;
 }
 
 void LayerStack::RemoveSelectionMask_CaptureUndo(const std::shared_ptr<GPUContext>& context,
-                                                 const std::shared_ptr<UndoSupervisor>& undo,
+                                                 const std::shared_ptr<UndoRecorder>& undo,
                                                  std::uint64_t time) {
     std::lock_guard lock(mutex);
     const std::shared_ptr<PixelLayer> layer = CurrentLayerLocked();
@@ -316,9 +308,9 @@ std::int64_t LayerStack::SetSelectionMaskCaptureUndo(std::shared_ptr<SelectionMa
                                                      std::shared_ptr<SelectionMask> newMask,
                                                      const std::shared_ptr<GPUContext>& context,
                                                      LongRect changedRect,
-                                                     const std::shared_ptr<UndoSupervisor>& undo,
+                                                     const std::shared_ptr<UndoRecorder>& undo,
                                                      std::uint64_t time, std::int32_t statisticIndex,
-                                                     std::int32_t kind) {
+                                                     UndoRecordKind kind) {
     std::lock_guard lock(mutex);
     const std::shared_ptr<PixelLayer> layer = CurrentLayerLocked();
     if (!undo || !layer) {
@@ -326,7 +318,7 @@ std::int64_t LayerStack::SetSelectionMaskCaptureUndo(std::shared_ptr<SelectionMa
     }
     selectionMask = newMask;
     DirtyTileBitmap tiles;
-    tiles.Init(width, height, UndoTilePool::kMaskTileWidth, UndoTilePool::kMaskTileHeight);
+    tiles.Init(width, height, kUndoMaskTileWidth, kUndoMaskTileHeight);
     tiles.MarkRect(changedRect.left, changedRect.top, changedRect.right, changedRect.bottom);
     std::int64_t result = -1;
     if (kind == UndoRecordKind::kSelectionSet) {

@@ -1,17 +1,16 @@
 // The layer stack's edits of the current layer that record one undo step each:
 // choosing the current layer, recording a paint edit and filling the layer.
+#include "layers/DirtyTileBitmap.h"
 #include "layers/FrisketParams.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
+#include "layers/UndoRecorder.h"
 #include "layers/VirtualCPUGPUImage.h"
-#include "undo/DirtyTileBitmap.h"
-#include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
 
-void LayerStack::SetCurrentLayer_CaptureUndo(std::int64_t layerId,
-                                             const std::shared_ptr<UndoSupervisor>& undo,
+void LayerStack::SetCurrentLayer_CaptureUndo(std::int64_t layerId, const std::shared_ptr<UndoRecorder>& undo,
                                              std::uint64_t time) {
     std::lock_guard lock(mutex);
     const std::int64_t currentId = layers.empty() ? -1 : GetLayerIdAt(currentLayerIndex);
@@ -24,51 +23,35 @@ void LayerStack::SetCurrentLayer_CaptureUndo(std::int64_t layerId,
         return;
     }
     const std::shared_ptr<PixelLayer> old = CurrentLayerLocked();
-    {
-        std::lock_guard undoLock(undo->Mutex());
-        undo->BeginNewRecord();
-        UndoRecord step;
-        UndoRecord::Set(step, undo->layerStack, old, found, old, selectionMask, selectionMask, selectionMask,
-                        currentLayerIndex, position, time, undo->NextSequence(),
-                        UndoRecordKind::kCurrentLayer);
-        undo->records.push_front(step);
-    }
+    undo->RecordLayerStep({.kind = UndoRecordKind::kCurrentLayer,
+                           .before = old,
+                           .after = found,
+                           .mask = selectionMask,
+                           .beforePosition = currentLayerIndex,
+                           .afterPosition = position,
+                           .time = time});
     currentLayerIndex = position;
     InvalidateWholePage();
 }
 
 void LayerStack::CaptureCurrentLayerEdit(const std::shared_ptr<GPUContext>& gpuContext,
                                          const DirtyTileBitmap& changedTiles,
-                                         const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
-                                         std::int32_t editKind, std::int32_t kind) {
+                                         const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time,
+                                         std::int32_t editKind, UndoRecordKind kind) {
     std::lock_guard lock(mutex);
     const std::shared_ptr<PixelLayer> layer = CurrentLayerLocked();
     if (!undo || !layer) {
         return;
     }
-    {
-        std::lock_guard undoLock(undo->Mutex());
-        {
-            std::lock_guard layerLock(layer->Mutex());
-            layer->Statistics.Increment(static_cast<std::uint32_t>(editKind));
-        }
-        undo->BeginNewRecord();
-        UndoRecord step;
-        UndoRecord::Set(step, undo->layerStack, layer, layer, layer, selectionMask, selectionMask,
-                        selectionMask, currentLayerIndex, currentLayerIndex, time, undo->NextSequence(),
-                        kind);
-        step.editKind = editKind;
-        if (undo->CaptureLayerTiles(step, layer, gpuContext, changedTiles, step.preTargetTiles, time)) {
-            undo->records.push_front(step);
-        }
-    }
+    undo->RecordLayerTiles(layer, selectionMask, currentLayerIndex, gpuContext, changedTiles, time, editKind,
+                           kind);
     layer->InvalidateThumbnail();
 }
 
 bool LayerStack::FillCurrentLayer_CaptureUndo(const TRGBColor& color, float alpha, bool useShape,
                                               bool preserveTransparency, const FrisketParams& frisketParams,
                                               const StencilParams& stencilParams,
-                                              const std::shared_ptr<UndoSupervisor>& undo,
+                                              const std::shared_ptr<UndoRecorder>& undo,
                                               const std::shared_ptr<GPUContext>& gpuContext,
                                               std::uint64_t time) {
     std::lock_guard lock(mutex);
@@ -87,8 +70,8 @@ bool LayerStack::FillCurrentLayer_CaptureUndo(const TRGBColor& color, float alph
     // A load or read-back in flight needs the image mutex to finish, so the wait
     // lets go of it while it sleeps, and it ends: a page that stays busy is not
     // filled (the caller asks again later) rather than holding the stack for good.
-    const auto waitedIdle = [&](std::unique_lock<std::recursive_mutex>& imageLock) {
-        image->InternalSpinTilNotBusy(fillWaitSeconds, imageLock);
+    const auto waitedIdle = [&](std::unique_lock<ImageMutex>&) {
+        image->InternalSpinTilNotBusy(fillWaitSeconds);
         return !image->IsBusy();
     };
     {
@@ -99,7 +82,7 @@ bool LayerStack::FillCurrentLayer_CaptureUndo(const TRGBColor& color, float alph
     }
     if (undo) {
         DirtyTileBitmap tiles;
-        tiles.Init(width, height, UndoTilePool::kTileWidth, UndoTilePool::kTileHeight);
+        tiles.Init(width, height, kUndoTileWidth, kUndoTileHeight);
         tiles.MarkAll();
         // No fill without its undo step.
         if (!undo->PreCaptureLayerTiles(layer, selectionMask, gpuContext, currentLayerIndex, tiles, time)) {

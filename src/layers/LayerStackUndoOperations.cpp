@@ -4,17 +4,17 @@
 
 #include "core/color/TRGBColor.h"
 #include "gpu/GPUTexture2D.h"
+#include "layers/DirtyTileBitmap.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
+#include "layers/UndoRecorder.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/diagnostics/DebugOutput.h"
-#include "undo/UndoSupervisor.h"
-#include "undo/UndoTilePool.h"
 
 namespace tamborelle {
 
-void LayerStack::AddBlankLayer(const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time,
+void LayerStack::AddBlankLayer(const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time,
                                std::uint64_t& newLayerId, std::uint64_t& positionFromTop,
                                std::u16string name) {
     std::lock_guard lock(mutex);
@@ -37,7 +37,7 @@ void LayerStack::AddBlankLayer(const std::shared_ptr<UndoSupervisor>& undo, std:
     InvalidateWholePage();
 }
 
-void LayerStack::Duplicate(const std::shared_ptr<UndoSupervisor>& undo,
+void LayerStack::Duplicate(const std::shared_ptr<UndoRecorder>& undo,
                            const std::shared_ptr<GPUContext>& context, std::uint64_t time,
                            std::uint64_t& newLayerId, std::uint64_t& positionFromTop) {
     std::lock_guard lock(mutex);
@@ -63,7 +63,7 @@ void LayerStack::Duplicate(const std::shared_ptr<UndoSupervisor>& undo,
 }
 
 void LayerStack::DeleteLayer(std::uint64_t layerId, std::uint64_t& positionFromTop,
-                             const std::shared_ptr<UndoSupervisor>& undo,
+                             const std::shared_ptr<UndoRecorder>& undo,
                              const std::shared_ptr<GPUContext>& context, std::uint64_t time) {
     std::lock_guard lock(mutex);
     std::uint64_t position = 0;
@@ -84,7 +84,7 @@ void LayerStack::DeleteLayer(std::uint64_t layerId, std::uint64_t& positionFromT
     InvalidateWholePage();
 }
 
-bool LayerStack::Reorder(const std::vector<std::uint64_t>& ids, const std::shared_ptr<UndoSupervisor>& undo,
+bool LayerStack::Reorder(const std::vector<std::uint64_t>& ids, const std::shared_ptr<UndoRecorder>& undo,
                          std::uint64_t time) {
     std::lock_guard lock(mutex);
     if (layers.size() < 2 || ids.size() != layers.size()) {
@@ -109,7 +109,7 @@ bool LayerStack::Reorder(const std::vector<std::uint64_t>& ids, const std::share
 namespace {
 
 void MoveLayer(LayerStack& stack, bool above, std::uint64_t layerId, std::uint64_t referenceId,
-               const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time) {
+               const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time) {
     std::lock_guard lock(stack.Mutex());
     std::uint64_t from = 0;
     std::uint64_t reference = 0;
@@ -128,8 +128,9 @@ void MoveLayer(LayerStack& stack, bool above, std::uint64_t layerId, std::uint64
 
 // Attribute steps are built here; a slider drag's series coalesces into one step.
 template <typename Change>
-void SetAttribute(LayerStack& stack, std::uint64_t layerId, const std::shared_ptr<UndoSupervisor>& undo,
-                  std::uint64_t time, std::int32_t kind, bool coalesce, bool record, Change&& change) {
+void SetAttribute(LayerStack& stack, std::uint64_t layerId, const std::shared_ptr<UndoRecorder>& undo,
+                  std::uint64_t time, UndoRecordKind kind, bool coalesce, bool record, float opacityBefore,
+                  Change&& change) {
     std::lock_guard lock(stack.Mutex());
     std::uint64_t position = 0;
     const std::shared_ptr<PixelLayer> layer = stack.FindLayerLocked(layerId, &position);
@@ -137,26 +138,19 @@ void SetAttribute(LayerStack& stack, std::uint64_t layerId, const std::shared_pt
         return;
     }
     if (record) {
-        std::lock_guard undoLock(undo->Mutex());
-        const auto id = static_cast<std::int64_t>(layerId);
-        const bool merge =
-            coalesce && undo->UndoneCount() == 0 && !undo->records.empty() &&
-            undo->records.front().kind == kind && undo->records.front().preTargetLayerId == id &&
-            undo->records.front().targetLayerId == id && undo->records.front().editKind == kNoEditKind;
-        if (!merge) {
-            undo->BeginNewRecord();
-            UndoRecord step;
-            UndoRecord::Set(step, undo->layerStack, layer, layer, layer, stack.selectionMask,
-                            stack.selectionMask, stack.selectionMask, position, position, time,
-                            undo->NextSequence(), kind);
-            change(step, true);
-            undo->records.push_front(step);
-        }
+        undo->RecordLayerStep({.kind = kind,
+                               .before = layer,
+                               .after = layer,
+                               .mask = stack.selectionMask,
+                               .beforePosition = position,
+                               .afterPosition = position,
+                               .time = time,
+                               .opacityBefore = opacityBefore,
+                               .coalesce = coalesce});
     }
-    UndoRecord ignored;
     {
         std::lock_guard layerLock(layer->Mutex());
-        change(ignored, false);
+        change(*layer);
         layer->TouchModifiedTime();
     }
     stack.InvalidateAfterAttributeChangeLocked(position);
@@ -165,65 +159,36 @@ void SetAttribute(LayerStack& stack, std::uint64_t layerId, const std::shared_pt
 }  // namespace
 
 void LayerStack::MoveLayerAbove(std::uint64_t layerId, std::uint64_t referenceId,
-                                const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time) {
+                                const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time) {
     MoveLayer(*this, true, layerId, referenceId, undo, time);
 }
 
 void LayerStack::MoveLayerBelow(std::uint64_t layerId, std::uint64_t referenceId,
-                                const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time) {
+                                const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time) {
     MoveLayer(*this, false, layerId, referenceId, undo, time);
 }
 
 void LayerStack::SetVisible_CaptureUndo(std::uint64_t layerId, bool visible,
-                                        const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time) {
-    std::shared_ptr<PixelLayer> layer;
-    {
-        std::lock_guard lock(mutex);
-        layer = FindLayerLocked(layerId);
-    }
-    SetAttribute(*this, layerId, undo, time, UndoRecordKind::kVisibility, false, true,
-                 [&](UndoRecord&, bool building) {
-                     if (!building) {
-                         layer->IsVisible = visible;
-                     }
-                 });
+                                        const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time) {
+    SetAttribute(*this, layerId, undo, time, UndoRecordKind::kVisibility, false, true, 1.0f,
+                 [&](PixelLayer& layer) { layer.IsVisible = visible; });
 }
 
 void LayerStack::SetOpacity_CaptureUndo(std::uint64_t layerId, float before, float opacity,
-                                        const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time) {
+                                        const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time) {
     if (debugChecks && (before > 1.0f || opacity > 1.0f)) {
         platform::DebugOutput::Write("Bad opacity in SetOpacity_CaptureUndo\n");
     }
     const float old = std::clamp(before, 0.0f, 1.0f);
     const float now = std::clamp(opacity, 0.0f, 1.0f);
-    std::shared_ptr<PixelLayer> layer;
-    {
-        std::lock_guard lock(mutex);
-        layer = FindLayerLocked(layerId);
-    }
-    SetAttribute(*this, layerId, undo, time, UndoRecordKind::kOpacity, true, old != now,
-                 [&](UndoRecord& step, bool building) {
-                     if (building) {
-                         step.opacity = old;
-                     } else {
-                         layer->Opacity = now;
-                     }
-                 });
+    SetAttribute(*this, layerId, undo, time, UndoRecordKind::kOpacity, true, old != now, old,
+                 [&](PixelLayer& layer) { layer.Opacity = now; });
 }
 
 void LayerStack::SetBlendMode_CaptureUndo(std::uint64_t layerId, std::uint32_t blendMode,
-                                          const std::shared_ptr<UndoSupervisor>& undo, std::uint64_t time) {
-    std::shared_ptr<PixelLayer> layer;
-    {
-        std::lock_guard lock(mutex);
-        layer = FindLayerLocked(layerId);
-    }
-    SetAttribute(*this, layerId, undo, time, UndoRecordKind::kBlendMode, true, true,
-                 [&](UndoRecord&, bool building) {
-                     if (!building) {
-                         layer->BlendMode = blendMode;
-                     }
-                 });
+                                          const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time) {
+    SetAttribute(*this, layerId, undo, time, UndoRecordKind::kBlendMode, true, true, 1.0f,
+                 [&](PixelLayer& layer) { layer.BlendMode = blendMode; });
 }
 
 namespace {
@@ -236,7 +201,7 @@ std::shared_ptr<VirtualCPUGPUImage> ImageOf(const std::shared_ptr<PixelLayer>& l
 // Every tile of the page: a merge may change any pixel of the survivor.
 DirtyTileBitmap WholePageTiles(std::int32_t width, std::int32_t height) {
     DirtyTileBitmap tiles;
-    tiles.Init(width, height, UndoTilePool::kTileWidth, UndoTilePool::kTileHeight);
+    tiles.Init(width, height, kUndoTileWidth, kUndoTileHeight);
     tiles.MarkAll();
     return tiles;
 }
@@ -303,7 +268,7 @@ std::shared_ptr<GPUTexture2D> MergeTarget(LayerStack& stack, const std::shared_p
 }
 
 // MergeUp (up) and MergeDown: the current layer into its nearest visible neighbour.
-bool MergeNeighbour(LayerStack& stack, bool up, const std::shared_ptr<UndoSupervisor>& undo,
+bool MergeNeighbour(LayerStack& stack, bool up, const std::shared_ptr<UndoRecorder>& undo,
                     const std::shared_ptr<GPUContext>& context, std::uint64_t time, std::uint64_t& survivorId,
                     std::uint64_t& positionFromTop) {
     std::lock_guard lock(stack.Mutex());
@@ -370,19 +335,19 @@ bool MergeNeighbour(LayerStack& stack, bool up, const std::shared_ptr<UndoSuperv
 
 }  // namespace
 
-bool LayerStack::MergeUp(const std::shared_ptr<UndoSupervisor>& undo,
+bool LayerStack::MergeUp(const std::shared_ptr<UndoRecorder>& undo,
                          const std::shared_ptr<GPUContext>& context, std::uint64_t time,
                          std::uint64_t& survivorId, std::uint64_t& positionFromTop) {
     return MergeNeighbour(*this, true, undo, context, time, survivorId, positionFromTop);
 }
 
-bool LayerStack::MergeDown(const std::shared_ptr<UndoSupervisor>& undo,
+bool LayerStack::MergeDown(const std::shared_ptr<UndoRecorder>& undo,
                            const std::shared_ptr<GPUContext>& context, std::uint64_t time,
                            std::uint64_t& survivorId, std::uint64_t& positionFromTop) {
     return MergeNeighbour(*this, false, undo, context, time, survivorId, positionFromTop);
 }
 
-bool LayerStack::MergeVisible(const std::shared_ptr<UndoSupervisor>& undo,
+bool LayerStack::MergeVisible(const std::shared_ptr<UndoRecorder>& undo,
                               const std::shared_ptr<GPUContext>& context, std::uint64_t time,
                               std::uint64_t& survivorId, std::uint64_t& positionFromTop) {
     std::lock_guard lock(mutex);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "undo/TileRect.h"
+#include "layers/TileRect.h"
 
 namespace tamborelle {
 

@@ -1,5 +1,5 @@
 // The dialog-request queue: a mutex and a deque.
-#include "gpu/DialogRequestQueue.h"
+#include "core/system/DialogRequestQueue.h"
 
 #include <deque>
 #include <mutex>

@@ -9,7 +9,7 @@ namespace tamborelle {
 namespace {
 
 bool ApplyEditsAndDraw(LayerStack& stack, const PageViewDrawParameters& view,
-                       const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain,
+                       const std::shared_ptr<UndoRecorder>& undo, bool& drawAgain,
                        const PageViewDrawVariant& variant) {
     std::lock_guard lock(stack.Mutex());
     drawAgain = true;
@@ -26,31 +26,30 @@ bool ApplyEditsAndDraw(LayerStack& stack, const PageViewDrawParameters& view,
 
 }  // namespace
 
-bool LayerStack::DrawIntoView(const PageViewDrawParameters& view, const std::shared_ptr<UndoSupervisor>& undo,
+bool LayerStack::DrawIntoView(const PageViewDrawParameters& view, const std::shared_ptr<UndoRecorder>& undo,
                               bool& drawAgain) {
     return ApplyEditsAndDraw(*this, view, undo, drawAgain, {});
 }
 
 bool LayerStack::DrawIntoViewWithConstants(const PageViewDrawParameters& view,
-                                           const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain,
+                                           const std::shared_ptr<UndoRecorder>& undo, bool& drawAgain,
                                            const std::shared_ptr<GPUShaderConstantBuffer>& constants) {
     return ApplyEditsAndDraw(*this, view, undo, drawAgain, {false, constants, std::nullopt});
 }
 
 bool LayerStack::DrawIntoViewWithThroughCurrent(const PageViewDrawParameters& view,
-                                                const std::shared_ptr<UndoSupervisor>& undo,
-                                                bool& drawAgain) {
+                                                const std::shared_ptr<UndoRecorder>& undo, bool& drawAgain) {
     return ApplyEditsAndDraw(*this, view, undo, drawAgain, {true, nullptr, std::nullopt});
 }
 
 bool LayerStack::DrawIntoViewWithThroughCurrentAndConstants(
-    const PageViewDrawParameters& view, const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain,
+    const PageViewDrawParameters& view, const std::shared_ptr<UndoRecorder>& undo, bool& drawAgain,
     const std::shared_ptr<GPUShaderConstantBuffer>& constants) {
     return ApplyEditsAndDraw(*this, view, undo, drawAgain, {true, constants, std::nullopt});
 }
 
 bool LayerStack::DrawRegionIntoView(const DoubleRect& source, const PageViewDrawParameters& view,
-                                    const std::shared_ptr<UndoSupervisor>& undo, bool& drawAgain) {
+                                    const std::shared_ptr<UndoRecorder>& undo, bool& drawAgain) {
     return ApplyEditsAndDraw(*this, view, undo, drawAgain, {false, nullptr, source});
 }
 

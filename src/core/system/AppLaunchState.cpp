@@ -1,5 +1,5 @@
 // The one launch-state record of the process.
-#include "gpu/AppLaunchState.h"
+#include "core/system/AppLaunchState.h"
 
 namespace tamborelle {
 

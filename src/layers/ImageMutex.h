@@ -1,0 +1,133 @@
+// The mutex of a page image: recursive, and able to wait for a change of the
+// image's state while letting go of every hold the waiting thread has on it, so
+// that a background load or save that needs the mutex can finish meanwhile.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace tamborelle {
+
+class ImageMutex {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    ImageMutex() = default;
+    ImageMutex(const ImageMutex&) = delete;
+    ImageMutex& operator=(const ImageMutex&) = delete;
+
+    void lock() {
+        const auto me = std::this_thread::get_id();
+        std::unique_lock guard(inner_);
+        if (owner_ == me) {
+            ++depth_;
+            return;
+        }
+        free_.wait(guard, [this] { return depth_ == 0; });
+        owner_ = me;
+        depth_ = 1;
+    }
+
+    bool try_lock() {
+        const auto me = std::this_thread::get_id();
+        std::lock_guard guard(inner_);
+        if (owner_ == me) {
+            ++depth_;
+            return true;
+        }
+        if (depth_ != 0) {
+            return false;
+        }
+        owner_ = me;
+        depth_ = 1;
+        return true;
+    }
+
+    // Every release counts as a possible change of state: waiters look again.
+    void unlock() {
+        std::lock_guard guard(inner_);
+        if (--depth_ == 0) {
+            owner_ = std::thread::id();
+            ++changes_;
+            free_.notify_all();
+        }
+    }
+
+    // For a change of state made without holding the mutex.
+    void NotifyStateChange() {
+        std::lock_guard guard(inner_);
+        ++changes_;
+        free_.notify_all();
+    }
+
+    // The caller holds the mutex (at any depth). Tests done() under it; while
+    // done() is false and the deadline has not passed, lets go of every hold
+    // and sleeps until the next change of state, then takes them all again.
+    // Returns done() as last tested.
+    template <typename Done>
+    bool WaitUntil(Clock::time_point deadline, Done&& done) {
+        const auto me = std::this_thread::get_id();
+        for (;;) {
+            std::uint64_t seen = 0;
+            {
+                std::lock_guard guard(inner_);
+                seen = changes_;
+            }
+            if (done()) {
+                return true;
+            }
+            if (Clock::now() >= deadline) {
+                return false;
+            }
+            std::unique_lock guard(inner_);
+            const int held = depth_;
+            owner_ = std::thread::id();
+            depth_ = 0;
+            free_.notify_all();
+            const auto changed = [&] { return changes_ != seen; };
+            if (deadline == Clock::time_point::max()) {
+                free_.wait(guard, changed);
+            } else {
+                free_.wait_until(guard, deadline, changed);
+            }
+            free_.wait(guard, [this] { return depth_ == 0; });
+            owner_ = me;
+            depth_ = held;
+        }
+    }
+
+  private:
+    std::mutex inner_;
+    std::condition_variable free_;
+    std::thread::id owner_;
+    int depth_ = 0;
+    std::uint64_t changes_ = 0;
+};
+
+// A field of an image's state that wakes the waiters of its image mutex when it
+// is set, whether or not the setter holds the mutex. Read without locking.
+template <typename T>
+class ImageStateField {
+  public:
+    ImageStateField(ImageMutex& mutex, T initial) : mutex_(mutex), value_(initial) {}
+    ImageStateField(const ImageStateField&) = delete;
+
+    ImageStateField& operator=(const ImageStateField&) = delete;
+    ImageStateField& operator=(T value) {
+        value_.store(value);
+        mutex_.NotifyStateChange();
+        return *this;
+    }
+    operator T() const { return value_.load(); }  // NOLINT: reads like the plain field
+    T load() const { return value_.load(); }
+
+  private:
+    ImageMutex& mutex_;
+    std::atomic<T> value_;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,176 @@
+// What undo and redo tell the page besides the pixels: the selection observer
+// after a pixel step that changed the selection, the consistency messages of
+// the diagnostic mode, and the save of a layer the step took out of the page.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "platform/diagnostics/DebugOutputCapture.h"
+#include "undo/UndoPageTest.h"
+
+namespace tamborelle::test {
+namespace {
+
+struct CountingObserver : LayerStackSelectionObserver {
+    void SelectionChanged(bool hasSelection, bool, const LongRect&) override {
+        selections.push_back(hasSelection);
+    }
+    std::vector<bool> selections;
+};
+
+class UndoReplayTest : public UndoPageTest {
+  protected:
+    void SetUp() override {
+        UndoPageTest::SetUp();
+        NewPage();
+    }
+    void TearDown() override {
+        if (stack_) {
+            stack_->selectionObserver = nullptr;
+        }
+        UndoPageTest::TearDown();
+    }
+    // A second layer above the first, added as one step and made current.
+    std::shared_ptr<PixelLayer> AddLayer() {
+        std::uint64_t id = 0;
+        std::uint64_t fromTop = 0;
+        stack_->AddBlankLayer(undo_, 2000, id, fromTop, u"second");
+        std::lock_guard lock(stack_->Mutex());
+        return stack_->FindLayerLocked(id);
+    }
+};
+
+TEST_F(UndoReplayTest, APixelStepTellsTheObserverOnlyWhenItChangedTheSelection) {
+    const std::shared_ptr<SelectionMask> a = LeftHalfSelection(false);
+    const std::shared_ptr<SelectionMask> b = LeftHalfSelection(true);
+    struct Case {
+        const char* what;
+        std::shared_ptr<SelectionMask> before, after;
+        // What the observer hears on undo, then on redo (nothing when empty).
+        std::vector<bool> heard;
+    };
+    const Case cases[] = {
+        {"selection made", nullptr, a, {false, true}}, {"selection dropped", a, nullptr, {true, false}},
+        {"selection replaced", a, b, {true, true}},    {"same selection", a, a, {}},
+        {"no selection", nullptr, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        NewPage();
+        CountingObserver observer;
+        stack_->selectionObserver = &observer;
+        stack_->selectionMask = c.after;
+        const std::shared_ptr<PixelLayer> layer = Current();
+        UndoRecord step;
+        UndoRecord::Set(step, stack_, layer, layer, layer, c.before, c.after, c.after, 0, 0, 5,
+                        undo_->NextSequence(), UndoRecordKind::kBucketFill);
+        undo_->InsertRecord(step);
+
+        ASSERT_TRUE(undo_->Undo(Ctx())) << c.what;
+        EXPECT_EQ(stack_->selectionMask, c.before) << c.what;
+        ASSERT_TRUE(undo_->Redo(Ctx())) << c.what;
+        EXPECT_EQ(stack_->selectionMask, c.after) << c.what;
+        EXPECT_EQ(observer.selections, c.heard) << c.what;
+        stack_->selectionObserver = nullptr;
+    }
+}
+
+TEST_F(UndoReplayTest, DiagnosticModeReportsAStackThatDisagreesWithTheStep) {
+    struct Case {
+        const char* what;
+        // Leaves the history with the step to replay newest (undone for a redo).
+        std::function<void()> arrange;
+        bool undo;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"consistent undo of an added layer", [this] { AddLayer(); }, true, {}},
+        {"added layer no longer current",
+         [this] {
+             AddLayer();
+             stack_->SetCurrentLayerIndex(0);
+         },
+         true,
+         {"Post target layer ID selection inconsistent\n"}},
+        {"added layer removed meanwhile",
+         [this] {
+             const std::shared_ptr<PixelLayer> added = AddLayer();
+             std::lock_guard lock(stack_->Mutex());
+             stack_->RemoveLayerById(added->LayerId);
+             stack_->SetCurrentLayerIndex(0);
+         },
+         true,
+         {"Post target layer ID selection inconsistent\n", "Post target layer id not present\n",
+          "deleting layer that is not present\n"}},
+        {"redo of an added layer that is back already",
+         [this] {
+             const std::shared_ptr<PixelLayer> added = AddLayer();
+             ASSERT_TRUE(undo_->Undo(Ctx()));
+             std::lock_guard lock(stack_->Mutex());
+             stack_->InsertLayerLocked(added, 1);
+         },
+         false,
+         {"Preexisting layer about to be reinserted\n"}},
+        {"undo of a deletion whose layer is back already",
+         [this] {
+             const std::shared_ptr<PixelLayer> added = AddLayer();
+             std::uint64_t fromTop = 0;
+             stack_->DeleteLayer(added->LayerId, fromTop, undo_, Ctx(), 3000);
+             std::lock_guard lock(stack_->Mutex());
+             stack_->InsertLayerLocked(added, 0);
+         },
+         true,
+         {"Post target layer ID selection inconsistent\n", "Post target pos not correct\n",
+          "inserting layer that is already present\n", "inserting layer at the wrong position\n",
+          "Pre target pos not correct\n"}},
+    };
+    for (const Case& c : cases) {
+        NewPage();
+        c.arrange();
+        undo_->debugMessages = true;
+        platform::DebugOutputCapture capture;
+        ASSERT_TRUE(c.undo ? undo_->Undo(Ctx()) : undo_->Redo(Ctx())) << c.what;
+        EXPECT_EQ(capture.Lines(), c.messages) << c.what;
+    }
+}
+
+TEST_F(UndoReplayTest, DiagnosticsStaySilentWhenSwitchedOff) {
+    AddLayer();
+    stack_->SetCurrentLayerIndex(0);
+    platform::DebugOutputCapture capture;
+    ASSERT_TRUE(undo_->Undo(Ctx()));
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST_F(UndoReplayTest, TheSaveAfterUndoWaitsForABusyLayerInsteadOfSkippingIt) {
+    std::mt19937 random(3);
+    const std::shared_ptr<PixelLayer> added = AddLayer();
+    // Pixels of the added layer that no file holds yet.
+    WriteOnGPU(*added, LongRect{0, 0, 40, 40}, RandomBytes(random, LongRect{0, 0, 40, 40}));
+    ASSERT_TRUE(added->Image->NeedsBackingstoreSave(true));
+
+    // A read-back in flight when the undo takes the layer out of the page; it ends a little later.
+    added->Image->m_transferState = VirtualCPUGPUImage::kTransferReadBack;
+    std::thread transfer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        added->Image->m_transferState = VirtualCPUGPUImage::kTransferNone;
+    });
+    const bool undone = undo_->Undo(Ctx());
+    transfer.join();
+    ASSERT_TRUE(undone);
+    {
+        std::lock_guard lock(stack_->Mutex());
+        ASSERT_EQ(stack_->FindLayerLocked(added->LayerId), nullptr);
+    }
+    // Only the history keeps the layer now: its pixels must reach its file.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (added->Image->NeedsBackingstoreSave(true) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(added->Image->NeedsBackingstoreSave(true));
+    EXPECT_FALSE(added->Image->NeedsBackingstoreSave(false));
+}
+
+}  // namespace
+}  // namespace tamborelle::test
