@@ -95,5 +95,4 @@ std::shared_ptr<PointerEventFilterProcessor> MakeStrokeFilterChain(
     const StrokeSmoothingPreferences& preferences, float dpi, float reportRate,
     std::shared_ptr<PointerEventFilterProcessor> curveFitter);
 
-
 }  // namespace tamborelle
