@@ -109,14 +109,15 @@ struct Kind {
 // - the Euro kinds filter x and y each with its own speed-driven cutoff, so
 //   while their derivative filters settle a diagonal line bends by a
 //   fraction of a pixel (at most 0.31 and 0.08 here); every other kind
-//   keeps the line exactly;
+//   keeps the line exactly, up to the single-precision rounding of the
+//   double-exponential kind's output (1e-4 at these coordinates);
 // - Holt's level lags by at most v (1 - alpha) / alpha = 9.2 before its
 //   trend takes over (alpha 0.178), twice that with the trend's overshoot.
 const Kind kKinds[] = {
-    {"dampening", 0, 0, 3.6},       {"mean count", 1, 0, 18.0}, {"mean time", 1, 1, 6.0},
-    {"mean distance", 2, 2, 18.9},  {"tent count", 3, 0, 18.0}, {"dynadraw", 4, 0, 86.0},
-    {"one euro", 5, 0, 30.4, 0.35}, {"taubin", 6, 0, 100.0},    {"two euro", 7, 0, 30.4, 0.1},
-    {"double exp", 8, 0, 18.4},
+    {"dampening", 0, 0, 3.6},         {"mean count", 1, 0, 18.0}, {"mean time", 1, 1, 6.0},
+    {"mean distance", 2, 2, 18.9},    {"tent count", 3, 0, 18.0}, {"dynadraw", 4, 0, 86.0},
+    {"one euro", 5, 0, 30.4, 0.35},   {"taubin", 6, 0, 100.0},    {"two euro", 7, 0, 30.4, 0.1},
+    {"double exp", 8, 0, 18.4, 1e-4},
 };
 
 TEST(StabilizerKinds, StraightLineAtConstantSpeedStaysOnTheLineWithinTheLag) {
