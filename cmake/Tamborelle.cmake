@@ -34,6 +34,11 @@ function(tamborelle_pch target)
   endif()
 endfunction()
 
+# Every target sees the same mutex types, so the definition is global.
+if(TAMBORELLE_LOCK_CHECKS)
+  add_compile_definitions(TAMBORELLE_LOCK_CHECKS=1)
+endif()
+
 # Warnings as errors for our own targets only (not for third-party headers,
 # which are included as system headers).
 function(tamborelle_warnings target)

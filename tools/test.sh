@@ -53,7 +53,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
 fi
 
 step "build and test (normal)"
-if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"; then
+if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_LOCK_CHECKS=ON; then
   run_ctest "$root/build/release" "${label_args[@]}" || failed+=("tests")
 else
   failed+=("build")
@@ -67,7 +67,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
   # the world at exit, which crashes its tracer; render on the calling thread here.
   export LP_NUM_THREADS=0
-  if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF; then
+  if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON; then
     run_ctest "$root/build/asan" "${label_args[@]}" || failed+=("asan tests")
   else
     failed+=("asan build")
@@ -85,7 +85,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
     regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")
     targets=()
     for l in "${tsan_labels[@]}"; do targets+=("${l//\//_}_tests"); done
-    if TAMBORELLE_TARGETS="${targets[*]}" bash "$root/tools/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF; then
+    if TAMBORELLE_TARGETS="${targets[*]}" bash "$root/tools/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON; then
       run_ctest "$root/build/tsan" -L "$regex" || failed+=("tsan tests")
     else
       failed+=("tsan build")

@@ -17,6 +17,7 @@
 
 #include "core/geometry/DoubleRect.h"
 #include "core/image/GPUPixelFormat.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle::platform {
 class GLDevice;
@@ -103,7 +104,7 @@ class DirectXBase {
 
     // True while the device is lost or being rebuilt.
     std::atomic<bool> DeviceLost{false};
-    std::recursive_mutex RendererMutex;
+    platform::LeveledRecursiveMutex<platform::LockLevel::Renderer> RendererMutex;
     std::shared_ptr<GPUResources> Resources;
     // The panel's composition scale (1 without one).
     std::array<float, 2> PanelCompositionScale{1.0f, 1.0f};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/system/Uuid.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -46,7 +47,7 @@ class GPUCPUTexture1D : public std::enable_shared_from_this<GPUCPUTexture1D> {
     std::shared_ptr<GPUTexture1D> texture_;
     std::shared_ptr<ColorProfile> profile_;
     std::int32_t width_;
-    mutable std::recursive_mutex mutex_;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::CPUTexture> mutex_;
 };
 
 }  // namespace tamborelle

@@ -15,6 +15,7 @@
 #include "core/geometry/LongRect.h"
 #include "core/system/Uuid.h"
 #include "gpu/GPUTexture2D.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -112,7 +113,7 @@ class GPUCPUTexture2D : public std::enable_shared_from_this<GPUCPUTexture2D> {
     std::shared_ptr<ColorProfile> profile_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    mutable std::recursive_mutex mutex_;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::CPUTexture> mutex_;
     std::atomic<std::int32_t> useCount_{0};
     bool oneChannel_ = false;
     bool mipFlag_ = true;

@@ -22,6 +22,9 @@ void GPUDeviceMutex::lock() {
 }
 
 bool GPUDeviceMutex::try_lock() {
+    // The context mutex taken inside is part of this acquisition: in a two-lock
+    // step it may come after the other half, as this mutex itself may.
+    platform::LockStep step(kLockLevel, platform::Acquire::Try);
     if (!mutex_.try_lock()) {
         return false;
     }

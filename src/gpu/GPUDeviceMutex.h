@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/threading/LeveledMutex.h"
+
 namespace tamborelle::platform {
 class GLDevice;
 }
@@ -18,6 +20,8 @@ namespace tamborelle {
 
 class GPUDeviceMutex {
   public:
+    static constexpr platform::LockLevel kLockLevel = platform::LockLevel::GPUDevice;
+
     GPUDeviceMutex() = default;
     GPUDeviceMutex(const GPUDeviceMutex&) = delete;
     GPUDeviceMutex& operator=(const GPUDeviceMutex&) = delete;
@@ -39,7 +43,7 @@ class GPUDeviceMutex {
     void TakeContext();
     void ReleaseContext() noexcept;
 
-    mutable std::recursive_mutex mutex_;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::GPUDevice> mutex_;
     std::atomic<std::thread::id> owner_{};
     std::uint32_t depth_ = 0;                          // written only by the holder
     std::shared_ptr<platform::GLDevice> device_;       // changed only by the holder

@@ -34,6 +34,7 @@
 #include "gpu/GPURendererLink.h"
 #include "platform/gl/GLDescriptors.h"
 #include "platform/threading/CallableQueue.h"
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle::platform {
@@ -220,7 +221,7 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     GPUDeviceMutex GPUMutex;
     std::shared_ptr<platform::GLBlendState> PremultipliedOverBlendState;
     std::shared_ptr<platform::GLBlendState> NoColorWriteBlendState;
-    std::recursive_mutex TextureCacheMutex;
+    platform::LeveledRecursiveMutex<platform::LockLevel::TextureCache> TextureCacheMutex;
     std::map<std::string, std::shared_ptr<GPUCPUTexture2D>> TextureCache;
     std::array<TRGBColor, 3> InterfaceColors{TRGBColor(1.0f, 1.0f, 1.0f), TRGBColor(0.0f, 0.478f, 1.0f),
                                              TRGBColor(0.7f, 0.7f, 0.7f)};
@@ -283,7 +284,7 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
 
     struct VertexBufferRing {
         std::array<std::shared_ptr<GPUVertexBuffer>, 30> Buffers{};
-        std::mutex Mutex;
+        platform::LeveledMutex<platform::LockLevel::QuadVertexRing> Mutex;
         int Index = 0;
     };
     VertexBufferRing QuadVertexBufferRing;

@@ -10,45 +10,39 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/threading/LeveledMutex.h"
+
 namespace tamborelle {
 
+// Checked at the image level of the lock hierarchy (a mask's image is given its
+// own level through SetLockLevel) in lock-checked builds.
 class ImageMutex {
   public:
     using Clock = std::chrono::steady_clock;
+    static constexpr platform::LockLevel kLockLevel = platform::LockLevel::Image;
 
     ImageMutex() = default;
     ImageMutex(const ImageMutex&) = delete;
     ImageMutex& operator=(const ImageMutex&) = delete;
 
     void lock() {
-        const auto me = std::this_thread::get_id();
-        std::unique_lock guard(inner_);
-        if (owner_ == me) {
-            ++depth_;
-            return;
-        }
-        free_.wait(guard, [this] { return depth_ == 0; });
-        owner_ = me;
-        depth_ = 1;
+        BeforeAcquire(platform::Acquire::Blocking);
+        LockInner();
+        Acquired();
     }
 
     bool try_lock() {
-        const auto me = std::this_thread::get_id();
-        std::lock_guard guard(inner_);
-        if (owner_ == me) {
-            ++depth_;
-            return true;
-        }
-        if (depth_ != 0) {
+        BeforeAcquire(platform::Acquire::Try);
+        if (!TryLockInner()) {
             return false;
         }
-        owner_ = me;
-        depth_ = 1;
+        Acquired();
         return true;
     }
 
     // Every release counts as a possible change of state: waiters look again.
     void unlock() {
+        Released();
         std::lock_guard guard(inner_);
         if (--depth_ == 0) {
             owner_ = std::thread::id();
@@ -100,7 +94,53 @@ class ImageMutex {
         }
     }
 
+    platform::LockLevel Level() const noexcept { return level_; }
+    // Before the mutex is first used.
+    friend void SetLockLevel(ImageMutex& mutex, platform::LockLevel level) noexcept { mutex.level_ = level; }
+
   private:
+    void LockInner() {
+        const auto me = std::this_thread::get_id();
+        std::unique_lock guard(inner_);
+        if (owner_ == me) {
+            ++depth_;
+            return;
+        }
+        free_.wait(guard, [this] { return depth_ == 0; });
+        owner_ = me;
+        depth_ = 1;
+    }
+    bool TryLockInner() {
+        const auto me = std::this_thread::get_id();
+        std::lock_guard guard(inner_);
+        if (owner_ == me) {
+            ++depth_;
+            return true;
+        }
+        if (depth_ != 0) {
+            return false;
+        }
+        owner_ = me;
+        depth_ = 1;
+        return true;
+    }
+#if defined(TAMBORELLE_LOCK_CHECKS)
+    void BeforeAcquire(platform::Acquire how) const {
+        platform::lockcheck::BeforeAcquire(this, level_, true, how);
+    }
+    void Acquired() const {
+        platform::lockcheck::Acquired(this, level_);
+    }
+    void Released() const {
+        platform::lockcheck::Released(this, level_);
+    }
+#else
+    void BeforeAcquire(platform::Acquire) const {}
+    void Acquired() const {}
+    void Released() const {}
+#endif
+
+    platform::LockLevel level_ = kLockLevel;
     std::mutex inner_;
     std::condition_variable free_;
     std::thread::id owner_;

@@ -519,7 +519,7 @@ bool AnyImageCounts(LayerStack& stack, ImageCounts counts, bool lockMembers) {
         return true;
     }
     for (const std::shared_ptr<PixelLayer>& layer : stack.layers) {
-        std::unique_lock<std::recursive_mutex> layerLock;
+        std::unique_lock<platform::LeveledRecursiveMutex<platform::LockLevel::Layer>> layerLock;
         if (lockMembers) {
             layerLock = std::unique_lock(layer->LayerMutex);
         }
@@ -528,7 +528,7 @@ bool AnyImageCounts(LayerStack& stack, ImageCounts counts, bool lockMembers) {
         }
     }
     if (const std::shared_ptr<SelectionMask>& mask = stack.selectionMask) {
-        std::unique_lock<std::recursive_mutex> maskLock;
+        std::unique_lock<platform::LeveledRecursiveMutex<platform::LockLevel::SelectionMask>> maskLock;
         if (lockMembers) {
             maskLock = std::unique_lock(mask->mutex);
         }

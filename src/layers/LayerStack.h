@@ -31,6 +31,7 @@
 #include "layers/StateModificationQueue.h"
 #include "layers/UndoRecorder.h"
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -215,7 +216,7 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
                                      const ViewPlacementInput& view, DoubleRect& grownRect,
                                      DoubleQuad& corners, std::array<DoublePoint, 3>& placement);
 
-    std::recursive_mutex& Mutex() { return mutex; }
+    platform::LeveledRecursiveMutex<platform::LockLevel::LayerStack>& Mutex() { return mutex; }
 
     // ---- Data ----
     StateModificationQueue stateModifications;
@@ -236,7 +237,7 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     TRGB24Color backgroundColor;
     platform::StorageFolder folder;
     std::shared_ptr<GPUResources> gpuResources;
-    mutable std::recursive_mutex mutex;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::LayerStack> mutex;
     // Not owned; set by the journal for all its pages.
     LayerStackSelectionObserver* selectionObserver = nullptr;
     bool debugChecks = false;

@@ -20,6 +20,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
+#include "platform/threading/TwoLock.h"
 
 namespace tamborelle {
 namespace {
@@ -130,7 +131,9 @@ std::shared_ptr<PixelLayer> PixelLayer::CreateDuplicate(std::int32_t pageId, std
     auto layer =
         std::make_shared<PixelLayer>(Passkey{}, pageId, source->Width, source->Height, source->PixelFormat,
                                      record, std::move(folder), std::move(gpuResources));
-    std::lock_guard lock(layer->LayerMutex);
+    // The new layer is nobody else's yet; the pair declaration lets it be held while
+    // the source is read.
+    platform::TwoLock both(layer->LayerMutex, source->LayerMutex);
     layer->CopyImageFrom(source, context);
     return layer;
 }

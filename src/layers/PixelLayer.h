@@ -21,6 +21,7 @@
 #include "layers/LayerThumbnail.h"
 #include "layers/WaitableFlag.h"
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle {
@@ -120,7 +121,7 @@ class PixelLayer : public std::enable_shared_from_this<PixelLayer> {
     // True when the pixels are intact or a blank image could be reset.
     bool CheckForLostPixels();
 
-    std::recursive_mutex& Mutex() { return LayerMutex; }
+    platform::LeveledRecursiveMutex<platform::LockLevel::Layer>& Mutex() { return LayerMutex; }
     std::int64_t GetModifiedTime() const { return ModifiedTime.load(); }
 
     // ---- Fields (guarded by LayerMutex; the stack reads and writes them directly) ----
@@ -145,7 +146,7 @@ class PixelLayer : public std::enable_shared_from_this<PixelLayer> {
     const GPUPixelFormat PixelFormat;
     platform::StorageFolder Folder;
     std::shared_ptr<GPUResources> GPUResourcesRef;
-    mutable std::recursive_mutex LayerMutex;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::Layer> LayerMutex;
 
   private:
     void MakeImage(bool startBlank, const RGBColorSpace& colorSpace, bool isOpaque);

@@ -64,10 +64,14 @@ std::shared_ptr<SelectionMask> SelectionMask::CreateOrLoad(std::uint32_t pageId,
 }
 
 void SelectionMask::MakeImage(bool startBlank, bool isFull) {
+    // The image gets the mask image level (above this mask's lock) before anyone
+    // locks it, so it is made before this mask's lock is taken.
+    auto image = VirtualCPUGPUImage::Create(width, height, startBlank, true, false, pixelFormat,
+                                            RGBColorSpace{}, TARGBColor(fillOpacity, 0.0f, 0.0f, 0.0f),
+                                            maskFolder, MakeFileName(pageId, maskId), gpuResources);
+    SetLockLevel(image->Mutex(), platform::LockLevel::MaskImage);  // found through the mutex type
     std::lock_guard lock(mutex);
-    maskImage = VirtualCPUGPUImage::Create(width, height, startBlank, true, false, pixelFormat,
-                                           RGBColorSpace{}, TARGBColor(fillOpacity, 0.0f, 0.0f, 0.0f),
-                                           maskFolder, MakeFileName(pageId, maskId), gpuResources);
+    maskImage = std::move(image);
     std::lock_guard imageLock(maskImage->Mutex());
     maskImage->m_isOpaque = isFull;
 }

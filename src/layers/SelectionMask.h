@@ -15,6 +15,7 @@
 #include "layers/EditStatistics.h"
 #include "layers/SelectionMaskRecord.h"
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle {
@@ -77,7 +78,7 @@ class SelectionMask : public std::enable_shared_from_this<SelectionMask> {
     void ResetCachedObject();
     void GetRecord(SelectionMaskRecord& out);
 
-    std::recursive_mutex& Mutex() { return mutex; }
+    platform::LeveledRecursiveMutex<platform::LockLevel::SelectionMask>& Mutex() { return mutex; }
 
     // Guarded by mutex.
     std::int64_t creationTime = 0;
@@ -93,7 +94,7 @@ class SelectionMask : public std::enable_shared_from_this<SelectionMask> {
     LongRect visibleBounds;
     platform::StorageFolder maskFolder;
     std::shared_ptr<GPUResources> gpuResources;
-    mutable std::recursive_mutex mutex;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::SelectionMask> mutex;
     EditStatistics editStatistics;
     bool active = true;
     bool inverted = false;

@@ -28,6 +28,7 @@
 #include "layers/ImageMutex.h"
 #include "layers/VirtualImage.h"
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle {
@@ -506,7 +507,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     TARGBColor m_fillColor;
     const GPUPixelFormat m_format;
     RGBColorSpace m_colorSpace;
-    mutable std::recursive_mutex m_counterMutex;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::ImageCounter> m_counterMutex;
 };
 
 // Makes the CPU image class of a pixel format code (the colour and one-channel

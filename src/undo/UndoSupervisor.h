@@ -19,6 +19,7 @@
 #include "core/image/GPUPixelFormat.h"
 #include "layers/DirtyTileBitmap.h"
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 #include "undo/UndoRecord.h"
 #include "undo/UndoTilePool.h"
@@ -259,9 +260,9 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
 
   private:
     // Guards every field of the history unless another guard is named.
-    mutable std::recursive_mutex mutex;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::UndoSupervisor> mutex;
     // Guards storeIsCurrent and the store generation; taken inside mutex, or alone by the store save.
-    std::recursive_mutex stateMutex;
+    platform::LeveledRecursiveMutex<platform::LockLevel::UndoState> stateMutex;
 
     // Reads the store file into the history (tile pixels straight into the pool unless skipped).
     void LoadStore(bool skipTilePixels);

@@ -184,7 +184,7 @@ bool UndoSupervisor::Step(const std::shared_ptr<GPUContext>& context, bool undo,
         }
         stack = peeked->layerStack;
     }
-    std::unique_lock<std::recursive_mutex> stackLock;
+    std::unique_lock<platform::LeveledRecursiveMutex<platform::LockLevel::LayerStack>> stackLock;
     if (stack) {
         stackLock = std::unique_lock(stack->Mutex());
     }

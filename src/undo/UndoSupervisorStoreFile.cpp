@@ -259,7 +259,7 @@ UndoSupervisor::MaskRef UndoSupervisor::ReadStoredMask(const StoredMask& stored,
 
 void UndoSupervisor::ReadRecords(const UndoStoreContents& contents) {
     // The references are looked up in the stack, whose mutex comes before the supervisor's.
-    std::unique_lock<std::recursive_mutex> stackLock;
+    std::unique_lock<platform::LeveledRecursiveMutex<platform::LockLevel::LayerStack>> stackLock;
     if (layerStack) {
         stackLock = std::unique_lock(layerStack->Mutex());
     }

@@ -21,12 +21,12 @@ class FakeViewerRenderer final : public GPURendererLink {
   public:
     std::atomic<std::uint8_t>& NeedsRedraw() noexcept override { return needsRedraw; }
     std::atomic<std::uint8_t>& DeferredWorkPending() noexcept override { return deferredPending; }
-    std::recursive_mutex& RendererLock() noexcept override { return lock; }
+    RendererLockType& RendererLock() noexcept override { return lock; }
     std::shared_ptr<JournalViewerLink> JournalViewer() const override { return viewer; }
 
     std::atomic<std::uint8_t> needsRedraw{0};
     std::atomic<std::uint8_t> deferredPending{0};
-    std::recursive_mutex lock;
+    RendererLockType lock;
     std::shared_ptr<FakeJournalViewer> viewer = std::make_shared<FakeJournalViewer>();
 };
 

@@ -29,7 +29,7 @@ class FakeFrameRenderer final : public GPURendererLink {
   public:
     std::atomic<std::uint8_t>& NeedsRedraw() noexcept override { return needsRedraw; }
     std::atomic<std::uint8_t>& DeferredWorkPending() noexcept override { return deferredPending; }
-    std::recursive_mutex& RendererLock() noexcept override { return lock; }
+    RendererLockType& RendererLock() noexcept override { return lock; }
     bool RenderIfDirty() override {
         ++renders;
         return true;
@@ -39,7 +39,7 @@ class FakeFrameRenderer final : public GPURendererLink {
 
     std::atomic<std::uint8_t> needsRedraw{0};
     std::atomic<std::uint8_t> deferredPending{0};
-    std::recursive_mutex lock;
+    RendererLockType lock;
     int renders = 0;
     int presents = 0;
     bool loopStarted = false;

@@ -22,11 +22,11 @@ class FakeRenderer final : public GPURendererLink {
   public:
     std::atomic<std::uint8_t>& NeedsRedraw() noexcept override { return needsRedraw; }
     std::atomic<std::uint8_t>& DeferredWorkPending() noexcept override { return pending; }
-    std::recursive_mutex& RendererLock() noexcept override { return lock; }
+    RendererLockType& RendererLock() noexcept override { return lock; }
 
     std::atomic<std::uint8_t> needsRedraw{0};
     std::atomic<std::uint8_t> pending{0};
-    std::recursive_mutex lock;
+    RendererLockType lock;
 };
 
 struct HubWithRenderer {

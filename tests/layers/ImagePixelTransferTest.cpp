@@ -511,6 +511,7 @@ TEST_F(ImagePixelTransferTest, BusyImagesRefuseAfterTheWaitAndChangeNothing) {
     // A mask that cannot be made current gives no clone rather than unmasked
     // pixels, also for an untouched opaque layer.
     auto mask = Make(4, 4, true, kFormatR8);
+    SetLockLevel(mask->Mutex(), platform::LockLevel::MaskImage);  // as a selection mask's image
     mask->m_ioState = Image::kIOLoading;
     auto white = Make(4, 4, true, kFormatRGBA8, TARGBColor(1, 1, 1, 1));
     for (const auto& layer : {image, white}) {
@@ -635,6 +636,7 @@ TEST_F(ImagePixelTransferTest, MaskedClonesKeepComplementaryParts) {
     }
     // Mask: left half selected.
     auto mask = Make(4, 2, true, kFormatR8);
+    SetLockLevel(mask->Mutex(), platform::LockLevel::MaskImage);  // as a selection mask's image
     const std::uint8_t maskBytes[16] = {255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0};
     ASSERT_TRUE(mask->CopyPixels(maskBytes, 8, false));
     const LongRect rect{0, 0, 4, 2};

@@ -9,12 +9,16 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/threading/LeveledMutex.h"
+
 namespace tamborelle::platform {
 
 class GLContextProvider;
 
 class GLContextMutex {
   public:
+    static constexpr LockLevel kLockLevel = LockLevel::GLContext;
+
     explicit GLContextMutex(GLContextProvider& provider);
     ~GLContextMutex();
     GLContextMutex(const GLContextMutex&) = delete;
@@ -39,7 +43,7 @@ class GLContextMutex {
     void Releasing() noexcept;
 
     GLContextProvider& provider_;
-    std::recursive_mutex mutex_;
+    LeveledRecursiveMutex<LockLevel::GLContext> mutex_;
     std::atomic<std::thread::id> owner_{};
     std::uint32_t depth_ = 0;  // written only by the holding thread
     std::function<void()> hook_;

@@ -1,0 +1,463 @@
+#include "tools/ToolStateBroker.h"
+
+#include <algorithm>
+
+#include "input/PointerEventCurveFitter.h"
+#include "tools/BuiltInBrushPresets.h"
+#include "tools/StandInTool.h"
+
+namespace tamborelle {
+
+namespace {
+
+const TRGBColor kWhite{1.0f, 1.0f, 1.0f};
+
+bool IsTouch(const PointerSample& sample) {
+    return sample.Data.DeviceKind == PointerDeviceKind::TouchScreen ||
+           sample.Data.DeviceKind == PointerDeviceKind::OtherTouch;
+}
+
+std::u16string IconPath(const char16_t* file) {
+    return std::u16string(u"imageassets/NewFlatIcons/") + file;
+}
+
+const char16_t* IconFile(ToolType type) {
+    switch (type) {
+        case ToolType::Eraser:
+            return u"ZDEraserFlat.png";
+        case ToolType::Brush:
+            return u"ZDBrushFlat.png";
+        case ToolType::Airbrush:
+            return u"ZDAirbrushFlat.png";
+        case ToolType::Pencil:
+            return u"ZDPencilFlat.png";
+        case ToolType::Marker:
+            return u"ZDBroadMarkerFlat.png";
+        case ToolType::Pen:
+            return u"ZDPenFlat.png";
+        case ToolType::Nib:
+            return u"ZDQuillFlat.png";
+        case ToolType::Chalk:
+            return u"ZDChalkFlat.png";
+        default:
+            return u"ZDBlenderFlat.png";
+    }
+}
+
+}  // namespace
+
+void ToolStateBroker::Initialize() {
+    tools_.clear();
+    temporaryTool_.reset();
+    toolsByType_.clear();
+    fingerTool_.reset();
+    stylusEraserTool_.reset();
+    stylusEraserPaintSpec_.reset();
+    fingerUsePaintSpec_.reset();
+    viewer_.reset();
+    currentTool_ = lastPaintTool_ = lastNonEraserPaintTool_ = 1;
+    lastSelectionTool_ = 17;
+    EraserFunction = 0;
+    stylusEraserColor_ = kWhite;
+    eraserToolFunction2_ = 0;
+    FingerUseFunction = 0;
+    fingerUseColor_ = kWhite;
+    fingerUseToolFunction2_ = 13;
+    RightClickEyeDropper = true;
+    StylusCanPaint = true;
+    TouchCanPaint = true;
+    UseIndependentTouchTool = false;
+    PresetImportInProgress = false;
+    PalmRejection = false;
+    SingleFingerPanning = true;
+    PublishRenderTools();
+}
+
+bool ToolStateBroker::CreateDefaultTools(std::shared_ptr<ToolViewerLink> viewer,
+                                         std::shared_ptr<ToolGraphicsLink> graphics,
+                                         std::shared_ptr<BrushStrokeBuilder> builder) {
+    viewer_ = viewer;
+    tools_.clear();
+    toolsByType_.clear();
+    auto brush = [&](ToolType type) {
+        auto tool = BaseBrushTool::Make(viewer, graphics, BuildBuiltInPresets(type), type,
+                                        type == ToolType::Eraser, builder);
+        tool->SetIconPaths(IconPath(IconFile(type)), IconPath(IconFile(type)));
+        return tool;
+    };
+    auto standIn = [&](ToolType type) { return std::make_shared<StandInTool>(viewer, graphics, type); };
+
+    auto eraser = brush(ToolType::Eraser);
+    stylusEraserTool_ = eraser;
+    fingerTool_ = eraser;
+    fingerUseToolFunction2_ = ToIndex(eraser->GetToolType());
+    if (auto paint = eraser->GetPaintSpec()) {
+        stylusEraserPaintSpec_ = paint->Clone(true);
+        fingerUsePaintSpec_ = paint->Clone(true);
+    }
+    tools_.push_back(eraser);
+    for (ToolType type : {ToolType::Brush, ToolType::Airbrush, ToolType::Pencil, ToolType::Marker,
+                          ToolType::Pen, ToolType::Nib, ToolType::Chalk}) {
+        tools_.push_back(brush(type));
+    }
+    tools_.push_back(standIn(ToolType::Pan));
+    tools_.push_back(standIn(ToolType::Zoom));
+    auto dropper = standIn(ToolType::Dropper);
+    tools_.push_back(dropper);
+    tools_.push_back(dropper);
+    tools_.push_back(standIn(ToolType::Transform));
+    tools_.push_back(brush(ToolType::Blender));
+    for (ToolType type :
+         {ToolType::Bucket, ToolType::CanvasRotate, ToolType::MagicEraser, ToolType::Lasso,
+          ToolType::PolyLasso, ToolType::MagicWand, ToolType::Marquee, ToolType::EllipticalMarquee}) {
+        tools_.push_back(standIn(type));
+    }
+    for (const auto& tool : tools_) {
+        toolsByType_.emplace(tool->GetToolType(), tool);
+    }
+    tools_[ToolPosition::kBrush]->MakeActiveTool();
+    PublishRenderTools();
+    return true;
+}
+
+void ToolStateBroker::PublishRenderTools() {
+    renderCurrent_.store(GetCurrentTool());
+    renderTemporary_.store(temporaryTool_);
+}
+
+std::shared_ptr<ImageTool> ToolStateBroker::ToolAt(std::uint32_t position) const {
+    if (tools_.empty()) {
+        return {};
+    }
+    return tools_[std::min<std::size_t>(position, tools_.size() - 1)];
+}
+
+ToolType ToolStateBroker::GetCurrentToolType() const {
+    const auto tool = GetCurrentTool();
+    return tool ? tool->GetToolType() : ToolType::None;
+}
+
+std::shared_ptr<ImageTool> ToolStateBroker::GetCurrentPaintTool() const {
+    const auto tool = GetCurrentTool();
+    if (tool && tool->IsPaintTool()) {
+        return tool;
+    }
+    return ToolAt(lastPaintTool_);
+}
+
+std::shared_ptr<PaperTexture> ToolStateBroker::GetCurrentToolPaperTexture() const {
+    const auto tool = GetCurrentTool();
+    const auto paint = tool ? tool->GetPaintSpec() : nullptr;
+    if (paint && paint->Paper) {
+        return paint->Paper;
+    }
+    return PaperTexture::Create();
+}
+
+std::shared_ptr<ImageTool> ToolStateBroker::GetToolOfType(ToolType type) const {
+    const auto found = toolsByType_.find(type);
+    return found == toolsByType_.end() ? nullptr : found->second;
+}
+
+void ToolStateBroker::SetTemporaryTool(std::shared_ptr<ImageTool> tool) {
+    temporaryTool_ = std::move(tool);
+    PublishRenderTools();
+    if (viewer_) {
+        viewer_->RefreshToolIcons();
+    }
+}
+
+void ToolStateBroker::ClearTemporaryTool() {
+    const bool had = temporaryTool_ != nullptr;
+    temporaryTool_.reset();
+    PublishRenderTools();
+    if (had && viewer_) {
+        viewer_->RefreshToolIcons();
+    }
+}
+
+void ToolStateBroker::SetCurrentTool(std::uint32_t position, bool force, bool notify) {
+    if (tools_.empty()) {
+        return;
+    }
+    if (!force) {
+        const auto current = GetCurrentTool();
+        if (current && !current->CanDeactivate()) {
+            return;
+        }
+    }
+    ClearTemporaryTool();
+    std::uint32_t v = position;
+    // Each round either ends or falls back to the last paint tool; the second
+    // fall-back ends the loop whatever the tools answer.
+    for (int round = 0; round < 3; ++round) {
+        if (v > 23) {
+            v = ToolPosition::kEraser;
+        } else if (v == 8) {
+            v = ToolPosition::kDropperAgain;
+        } else if (v == 18) {
+            v = ToolPosition::kLasso;
+        } else if (v == 23) {
+            v = ToolPosition::kTransform;
+        } else if (v == 22) {
+            v = lastPaintTool_;  // names no tool
+        }
+        if (v == ToolPosition::kTransform && currentTool_ == ToolPosition::kTransform) {
+            const auto transform = ToolAt(ToolPosition::kTransform);
+            if (!notify || transform->HasPendingWork() || !transform->IsAvailable()) {
+                v = lastPaintTool_;
+            }
+        }
+        if (!ToolAt(v)->IsAvailable()) {
+            v = lastPaintTool_;
+        }
+        if (v == currentTool_) {
+            return;
+        }
+        const auto previous = GetCurrentTool();
+        if (notify) {
+            previous->Deactivate(true);
+        } else {
+            previous->Abandon();
+        }
+        currentTool_ = v;
+        const auto next = ToolAt(v);
+        if (next->IsPaintTool()) {
+            lastPaintTool_ = v;
+            if (v != ToolPosition::kEraser) {
+                lastNonEraserPaintTool_ = v;
+            }
+        }
+        if (next->IsSelectionTool()) {
+            lastSelectionTool_ = v;
+        }
+        PublishRenderTools();
+        previous->Deselected();
+        if (next->Activate()) {
+            if (viewer_) {
+                viewer_->CurrentToolDidChange();
+            }
+            return;
+        }
+        v = lastPaintTool_;
+    }
+}
+
+bool ToolStateBroker::CancelCurrentTool() {
+    if (const auto tool = GetCurrentTool()) {
+        tool->Cancel(true);
+    }
+    if (currentTool_ == ToolPosition::kTransform) {
+        SetCurrentTool(lastPaintTool_, true, true);
+    }
+    return true;
+}
+
+bool ToolStateBroker::IsBrushToolInUse() const {
+    if (tools_.size() < 14) {
+        return false;
+    }
+    for (std::uint32_t position : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 13u}) {
+        if (tools_[position]->IsInteracting()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ToolStateBroker::IsEditingToolInUse() const {
+    if (tools_.size() < ToolPosition::kCount) {
+        return false;
+    }
+    if (IsBrushToolInUse()) {
+        return true;
+    }
+    for (std::uint32_t position : {17u, 18u, 19u, 20u, 21u, 12u, 14u, 16u}) {
+        if (tools_[position]->IsInteracting()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ToolStateBroker::IsNavigationToolInUse() const {
+    for (ToolType type : {ToolType::Zoom, ToolType::Pan, ToolType::CanvasRotate}) {
+        const auto tool = GetToolOfType(type);
+        if (tool && tool->IsInteracting()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ToolStateBroker::AnyGestureInProgress() const {
+    const auto dropper = GetToolOfType(ToolType::Dropper);
+    return IsNavigationToolInUse() || IsEditingToolInUse() || (dropper && dropper->IsInteracting());
+}
+
+bool ToolStateBroker::InteractionInProgress() const {
+    return AnyGestureInProgress() || PresetImportInProgress;
+}
+
+std::shared_ptr<ImageTool> ToolStateBroker::SelectToolForContact(const PointerSample& sample,
+                                                                 bool penAndTouchDevice,
+                                                                 bool penDigitizerPresent) const {
+    const bool touch = IsTouch(sample);
+    if (touch && InteractionInProgress()) {
+        return {};
+    }
+    if (sample.Data.IsRightButtonPressed && RightClickEyeDropper) {
+        return GetToolOfType(ToolType::Dropper);
+    }
+    std::shared_ptr<ImageTool> candidate = temporaryTool_;
+    if (touch && penAndTouchDevice && PalmRejection) {
+        return candidate;
+    }
+    if (!candidate) {
+        candidate = GetCurrentTool();
+    }
+    if (!TouchCanPaint && penDigitizerPresent && touch && candidate && candidate->IsPaintTool()) {
+        candidate = GetToolOfType(ToolType::Pan);
+    }
+    if (!InteractionInProgress() && viewer_ && viewer_->IsSpaceKeyDown()) {
+        const bool zoom = sample.Control != sample.Alt;
+        return GetToolOfType(zoom ? ToolType::Zoom : ToolType::Pan);
+    }
+    return candidate;
+}
+
+bool ToolStateBroker::AskTool(const std::shared_ptr<ImageTool>& tool, std::int32_t function,
+                              const std::shared_ptr<PaintSpec>& captured, const TRGBColor& color,
+                              const ToolContact& contact, PointerEventConsumerRef& out) const {
+    if (function == 2 && captured) {
+        ToolContact withPaint = contact;
+        withPaint.paint = captured;
+        return tool->CreatePointerEventConsumerWithColor(withPaint, color, out);
+    }
+    ToolContact plain = contact;
+    plain.paint = function == 1 ? captured : nullptr;
+    return tool->CreatePointerEventConsumer(plain, out);
+}
+
+bool ToolStateBroker::CreateConsumerForTouchContact(const ToolContact& contact, PointerEventConsumerRef& out,
+                                                    bool penDigitizerPresent) {
+    std::shared_ptr<ImageTool> candidate = temporaryTool_;
+    bool temporary = true;
+    if (!candidate) {
+        candidate = InteractionInProgress() ? nullptr : GetCurrentTool();
+        temporary = false;
+    }
+    if (candidate) {
+        if (penDigitizerPresent && !TouchCanPaint && candidate->IsPaintTool()) {
+            if (InteractionInProgress()) {
+                candidate = nullptr;
+            } else {
+                candidate = SingleFingerPanning ? GetToolOfType(ToolType::Pan) : nullptr;
+            }
+        }
+        temporary = false;
+    }
+    if (!penDigitizerPresent || !UseIndependentTouchTool || temporary || !fingerTool_) {
+        if (candidate) {
+            ToolContact fitted = contact;
+            fitted.stabilizer = std::make_shared<PointerEventCurveFitter>();
+            fitted.paint = nullptr;
+            return candidate->CreatePointerEventConsumer(fitted, out);
+        }
+    } else if (!InteractionInProgress()) {
+        return AskTool(fingerTool_, FingerUseFunction, fingerUsePaintSpec_, fingerUseColor_, contact, out);
+    }
+    out.reset();
+    return true;
+}
+
+void ToolStateBroker::SetStylusEraserButtonTool(const IFWColor& color, bool useTemporaryTool) {
+    stylusEraserTool_ = useTemporaryTool ? temporaryTool_ : GetCurrentTool();
+    if (stylusEraserTool_) {
+        eraserToolFunction2_ = ToIndex(stylusEraserTool_->GetToolType());
+    }
+    if (useTemporaryTool) {
+        stylusEraserPaintSpec_.reset();
+        return;
+    }
+    stylusEraserPaintSpec_ = stylusEraserTool_ ? stylusEraserTool_->GetPaintSpec() : nullptr;
+    if (stylusEraserPaintSpec_) {
+        stylusEraserPaintSpec_ = stylusEraserPaintSpec_->Clone(false);
+    }
+    color.ToRGB(stylusEraserColor_);
+    if (eraserToolFunction2_ == ToIndex(ToolType::Eraser)) {
+        stylusEraserColor_ = kWhite;
+    }
+    if (stylusEraserPaintSpec_) {
+        stylusEraserPaintSpec_->Red = stylusEraserColor_.red;
+        stylusEraserPaintSpec_->Green = stylusEraserColor_.green;
+        stylusEraserPaintSpec_->Blue = stylusEraserColor_.blue;
+    }
+}
+
+void ToolStateBroker::SetFingerTool(const IFWColor& color, bool useTemporaryTool) {
+    fingerTool_ = useTemporaryTool ? temporaryTool_ : GetCurrentTool();
+    if (fingerTool_) {
+        fingerUseToolFunction2_ = ToIndex(fingerTool_->GetToolType());
+    }
+    if (useTemporaryTool) {
+        fingerUsePaintSpec_.reset();
+    } else {
+        fingerUsePaintSpec_ = fingerTool_ ? fingerTool_->GetPaintSpec() : nullptr;
+        if (fingerUsePaintSpec_) {
+            fingerUsePaintSpec_ = fingerUsePaintSpec_->Clone(false);
+        }
+        color.ToRGB(fingerUseColor_);
+        if (fingerUseToolFunction2_ == ToIndex(ToolType::Eraser)) {
+            fingerUseColor_ = kWhite;
+        }
+        if (fingerUsePaintSpec_) {
+            fingerUsePaintSpec_->Red = fingerUseColor_.red;
+            fingerUsePaintSpec_->Green = fingerUseColor_.green;
+            fingerUsePaintSpec_->Blue = fingerUseColor_.blue;
+        }
+    }
+    if (viewer_) {
+        viewer_->CurrentToolDidChange();
+    }
+}
+
+namespace {
+
+std::shared_ptr<PaintSpec> ColoredCopy(const std::shared_ptr<PaintSpec>& spec, const TRGBColor& color) {
+    auto copy = spec->Clone(false);
+    copy->Red = color.red;
+    copy->Green = color.green;
+    copy->Blue = color.blue;
+    return copy;
+}
+
+}  // namespace
+
+void ToolStateBroker::SetStylusEraserPresetFrom(const std::shared_ptr<PaintSpec>& spec) {
+    if (stylusEraserPaintSpec_ && spec) {
+        stylusEraserPaintSpec_ = ColoredCopy(spec, stylusEraserColor_);
+    }
+}
+
+void ToolStateBroker::SetFingerPresetFrom(const std::shared_ptr<PaintSpec>& spec) {
+    if (fingerUsePaintSpec_ && spec) {
+        fingerUsePaintSpec_ = ColoredCopy(spec, fingerUseColor_);
+    }
+}
+
+void ToolStateBroker::GetCursorCircle(const DoublePoint& point, DoublePoint& centre, float& radius,
+                                      float scale) const {
+    auto tool = renderTemporary_.load();
+    if (!tool) {
+        tool = renderCurrent_.load();
+    }
+    if (tool) {
+        tool->GetCursorCircle(point, centre, radius, scale);
+    } else {
+        centre = DoublePoint{-10000.0, -10000.0};
+        radius = 0.0f;
+    }
+}
+
+}  // namespace tamborelle
