@@ -169,10 +169,13 @@ TEST(PaintSpecRecord, HeaderAcceptsTheKnownMagicsAndVersions) {
 TEST(PaintSpecRecord, ALongNameIsCutAtACodePoint) {
     PaintSpec spec;
     // 2047 units, then a pair that would end past the field: the pair is dropped whole.
-    spec.Name = std::u16string(2047, u'a') + u"\U0001F58C" + u"tail";
+    // Built in place: GCC 12 warns falsely (array-bounds) on moves of long temporaries.
+    spec.Name.assign(2047, u'a');
+    spec.Name.append(u"\U0001F58C");
+    spec.Name.append(u"tail");
     auto back = ReadOf(RecordOf(spec));
     EXPECT_EQ(back->Name, std::u16string(2047, u'a'));
-    spec.Name = std::u16string(3000, u'b');
+    spec.Name.assign(3000, u'b');
     EXPECT_EQ(ReadOf(RecordOf(spec))->Name, std::u16string(2048, u'b'));
 }
 

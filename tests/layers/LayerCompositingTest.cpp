@@ -15,6 +15,7 @@
 
 #include "gpu/GPUContext.h"
 #include "gpu/GPUTexture2D.h"
+#include "gpu/ShaderCatalogue.h"
 #include "gpu/ShaderCatalogueTable.h"
 #include "gpu/TextureTestHub.h"
 #include "layers/BlendMode.h"
@@ -394,10 +395,10 @@ TEST_F(LayerCompositingTest, AFixedModeFormThatCannotBeBuiltIsReportedOnce) {
         s.pixels.push_back(p);
         s.inputs.push_back({true, 1.0f, mode, MakeImage(s.width, s.height, &p)});
     }
-    // The general programs are loaded; the source files are not there any more.
-    for (std::size_t role = 0; role < kCompositingShaderCount; ++role) {
-        ASSERT_NE(Hub().BasicPixelShader(kCompositingShaders[role].fileModel5), nullptr);
-    }
+    // The general programs are loaded (again, for the ample machine this fixture
+    // pretends to be); the source files are not there any more, so only the fixed
+    // forms built on demand fail.
+    Hub().Shaders->LoadDeferredShaders(Hub());
     const ShaderFileLoader installed = Hub().ShaderFileLoader;
     Hub().ShaderFileLoader = ShaderFileLoader(folder_);
     platform::DebugOutputCapture output;
