@@ -34,8 +34,19 @@ fi
 run_ctest() { # <build-dir> [ctest args...]
   local dir=$1; shift
   (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@") 2>&1 |
-    grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)' 
-  return "${PIPESTATUS[0]}"
+    grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
+  local rc=${PIPESTATUS[0]}
+  # A test that passed but whose leak check crashed in the sanitizer's own
+  # tracer is run once more; every other failure stands.
+  if [ "$rc" != 0 ] && python3 "$root/tools/sanitizer-tool-crash.py" "$dir" >/tmp/tamborelle-tool-crash.$$; then
+    echo "the leak checker crashed after these tests passed; running them once more:"
+    cat /tmp/tamborelle-tool-crash.$$
+    (cd "$dir" && ctest --output-on-failure --timeout 600 --rerun-failed) 2>&1 |
+      grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
+    rc=${PIPESTATUS[0]}
+  fi
+  rm -f /tmp/tamborelle-tool-crash.$$
+  return "$rc"
 }
 
 if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
