@@ -13,16 +13,7 @@ namespace tamborelle {
 namespace {
 
 using test::SnapSample;
-
-class Tool final : public StrokeToolLink {
-  public:
-    void RetainStroke() override { ++strokes; }
-    void ReleaseStroke() override { --strokes; }
-    void SetInteracting(int s) override { interacting = s; }
-    int Interacting() const override { return interacting; }
-    int strokes = 0;
-    int interacting = -1;
-};
+using Tool = test::FakeStrokeTool;
 
 // Writes b (begin), c (continue) and e (end) with every position it paints.
 class Applicator final : public StrokeApplicatorLink {
