@@ -188,14 +188,15 @@ std::vector<Row> Rows() {
                     [](auto& q, auto& p, auto&) {
                         const auto original = Regular(kC, 100, 20, 4);
                         const double h = DistanceToPath(p, original, true);
-                        return DistanceToPath(q, Regular(kC, 100 + h, 20, 4), true);
+                        // The grown circumradius is kept in single precision, as the snapper keeps it.
+                        return DistanceToPath(q, Regular(kC, static_cast<float>(100 + h), 20, 4), true);
                     }});
     rows.push_back({"parallel triangle", [] { return ParallelTriangleSnapper::Create(kC, 100, 0, nullptr); },
                     Loop(kC, 40),
                     [](auto& q, auto& p, auto&) {
                         // The loop starts inside, so the triangle shrinks.
                         const double h = DistanceToPath(p, Regular(kC, 100, 0, 3), true);
-                        return DistanceToPath(q, Regular(kC, 100 - h, 0, 3), true);
+                        return DistanceToPath(q, Regular(kC, static_cast<float>(100 - h), 0, 3), true);
                     }});
     rows.push_back({"parallel rectangle",
                     [] { return ParallelRectSnapper::Create(kC, 60, 100, 15, nullptr); }, Loop(kC, 50),
