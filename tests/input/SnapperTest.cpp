@@ -185,27 +185,30 @@ std::vector<Row> Rows() {
                     }});
     rows.push_back({"parallel square", [] { return ParallelSquareSnapper::Create(kC, 100, 20, nullptr); },
                     Loop(kC, 110),
-                    [](auto& q, auto& p, auto&) {
+                    [=](auto& q, auto& p, auto& s) {
                         const auto original = Regular(kC, 100, 20, 4);
                         const double h = DistanceToPath(p, original, true);
-                        // The grown circumradius is kept in single precision, as the snapper keeps it.
-                        return DistanceToPath(q, Regular(kC, static_cast<float>(100 + h), 20, 4), true);
+                        // On the snapper's outline within 1e-6; that outline is the grown square
+                        // up to the single-precision step of its circumradius (7.6e-6 at 100).
+                        return std::max(DistanceToPath(q, onPolygon(s), true),
+                                        DistanceToPath(q, Regular(kC, 100 + h, 20, 4), true) - 8e-6);
                     }});
     rows.push_back({"parallel triangle", [] { return ParallelTriangleSnapper::Create(kC, 100, 0, nullptr); },
                     Loop(kC, 40),
-                    [](auto& q, auto& p, auto&) {
+                    [=](auto& q, auto& p, auto& s) {
                         // The loop starts inside, so the triangle shrinks.
                         const double h = DistanceToPath(p, Regular(kC, 100, 0, 3), true);
-                        return DistanceToPath(q, Regular(kC, static_cast<float>(100 - h), 0, 3), true);
+                        return std::max(DistanceToPath(q, onPolygon(s), true),
+                                        DistanceToPath(q, Regular(kC, 100 - h, 0, 3), true) - 8e-6);
                     }});
     rows.push_back({"parallel rectangle",
                     [] { return ParallelRectSnapper::Create(kC, 60, 100, 15, nullptr); }, Loop(kC, 50),
-                    [](auto& q, auto& p, auto&) {
+                    [=](auto& q, auto& p, auto& s) {
                         const double h = DistanceToPath(p, Rect(kC, 60, 100, 15), true);
-                        // Pen-down beside an edge, inside: both half extents shrink by h
-                        // (kept in single precision, as the snapper keeps them).
-                        const float hf = static_cast<float>(h);
-                        return DistanceToPath(q, Rect(kC, 60.0f - hf, 100.0f - hf, 15), true);
+                        // Pen-down beside an edge, inside: both half extents shrink by h (kept
+                        // in single precision, so up to a step of 7.6e-6 off the reference).
+                        return std::max(DistanceToPath(q, onPolygon(s), true),
+                                        DistanceToPath(q, Rect(kC, 60 - h, 100 - h, 15), true) - 8e-6);
                     }});
     rows.push_back(
         {"parallel ellipse", [] { return ParallelEllipseSnapper::Create(kC, 60, 130, 30, 1.0, nullptr); },
