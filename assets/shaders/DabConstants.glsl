@@ -26,9 +26,9 @@ layout(std140, binding = 0) uniform DabBlock {
     vec4 TipInfo;      // pixel width, pixel height, scale x, scale y
     vec2 TipAspect;
     float Bleed;
-    float BleedTilt;
+    float BleedOrShadedResaturation;
     float Resaturation;
-    float ResaturationTilt;
+    float ResaturationOrShadedBleed;
     float StrokeRandom;
     int DabCount;
 };

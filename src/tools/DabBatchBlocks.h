@@ -40,9 +40,10 @@ struct DabConstants {
     float tipAspectX;                 // 576
     float tipAspectY;
     float bleed;
-    float bleedTilt;         // bleed, or the tilt-shaded resaturation when resaturation varies with tilt
-    float resaturation;      // 592
-    float resaturationTilt;  // resaturation, or the tilt-shaded bleed when bleed varies with tilt
+    float bleedOrShadedResaturation;  // bleed, or the tilt-shaded resaturation when resaturation varies with
+                                      // tilt
+    float resaturation;               // 592
+    float resaturationOrShadedBleed;  // resaturation, or the tilt-shaded bleed when bleed varies with tilt
     float strokeRandom;
     std::int32_t dabCount;          // 1 to 4
     std::array<float, 8> reserved;  // 608-639, zero
