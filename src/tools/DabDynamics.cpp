@@ -147,4 +147,66 @@ DabSize ComputeDabSize(const DabSizeInputs& in, const DabDynamicsState& state, J
     return out;
 }
 
+float ComputeDabParameter(DabParameter parameter, const DabParameterInputs& in, const DabDynamicsState& state,
+                          JitterChannel* jitter) {
+    const std::size_t i = Index(parameter);
+    if (!state.active[i]) {
+        return in.value;
+    }
+    const float base = in.value;
+    const float o = in.speedFraction;
+    const bool slowness = state.slowness[i];
+    const float strength = state.speedStrength;
+    const float pressure = state.pressure[i] ? in.pressure : (state.barrel[i] ? in.barrelPressure : -1.0f);
+    float v = base;
+    float low, high;
+    if (parameter == DabParameter::Feather || parameter == DabParameter::Roundness) {
+        const float target = parameter == DabParameter::Roundness ? std::max(in.bound, 0.01f) : in.bound;
+        if (in.pressureStrength > 0.0f && pressure >= 0.0f) {
+            v += (target - v) * in.pressureStrength * pressure;
+        }
+        if (state.speed[i]) {
+            v += (target - v) * (slowness ? 1.0f - o : o) * strength;
+        }
+        if (parameter == DabParameter::Feather && state.tilt[i]) {
+            v += in.tiltMix * (target - v);
+        }
+        low = std::min(target, base);
+        high = std::max(target, base);
+    } else {
+        const float min = base * in.bound;
+        if (in.pressureStrength > 0.0f && pressure >= 0.0f) {
+            v = min + (base - min) * in.pressureStrength * pressure;
+        }
+        if (state.speed[i]) {
+            switch (parameter) {
+                case DabParameter::TipOpacity:
+                    v += (min - v) * strength * (slowness ? 1.0f - o * o : o * o);
+                    break;
+                case DabParameter::Bleed:
+                    if (strength > 0.0f) {
+                        v -= strength * o * (v - min);
+                    }
+                    break;
+                case DabParameter::Resaturation:
+                    v += (min - v) * strength * o;
+                    break;
+                default:
+                    v += (min - v) * strength * (slowness ? 1.0f - o : o);
+                    break;
+            }
+        }
+        if (state.tilt[i]) {
+            v += in.tiltMix * (min - v);
+        }
+        low = std::min(min, base);
+        high = std::max(min, base);
+    }
+    v = std::clamp(v, low, high);
+    if (in.jitter > 0.0f && jitter != nullptr) {
+        v = jitter->Jitter(v, in.jitter, low, high);
+    }
+    return v;
+}
+
 }  // namespace tamborelle

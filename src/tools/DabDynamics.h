@@ -137,4 +137,25 @@ struct DabSize {
 // channel is given). Never below 0.1.
 DabSize ComputeDabSize(const DabSizeInputs& in, const DabDynamicsState& state, JitterChannel* sizeJitter);
 
+struct DabParameterInputs {
+    float value = 1.0f;  // the per-stroke base (feather, roundness, tip opacity, ...)
+    // Feather: the feather target; roundness: the minimum roundness (at least
+    // 0.01); every other parameter: its minimum fraction of the base.
+    float bound = 0.0f;
+    float pressureStrength = 1.0f;
+    float pressure = 1.0f;
+    float barrelPressure = 1.0f;
+    float speedFraction = 0.0f;  // SpeedFraction of the sample
+    float tiltMix = 0.0f;        // the tilt factor, 0 when the angle follows the tilt
+    float jitter = 0.0f;         // the parameter's jitter amount
+};
+
+// The dynamics of one parameter other than size: pressure (or barrel), speed
+// and tilt, the clamp to its range and the jitter inside that range. Feather
+// and roundness move toward their bound; the others rise from their minimum
+// with pressure and fall toward it with speed and tilt. An inactive parameter
+// keeps its base.
+float ComputeDabParameter(DabParameter parameter, const DabParameterInputs& in, const DabDynamicsState& state,
+                          JitterChannel* jitter);
+
 }  // namespace tamborelle

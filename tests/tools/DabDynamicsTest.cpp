@@ -231,5 +231,87 @@ TEST(DabDynamicsTest, SizeFollowsPressureSpeedAndTilt) {
     }
 }
 
+TEST(DabDynamicsTest, ParametersFollowPressureSpeedAndTiltWithinTheirRanges) {
+    using P = DabParameter;
+    struct Case {
+        const char* name;
+        P parameter;
+        bool pressure, speed, slowness, tilt;
+        float value, bound, pen, speedFraction, tiltMix;
+        float expected;
+    };
+    // Speed strength 0.5 throughout.
+    const Case cases[] = {
+        {"feather at full pressure reaches its target", P::Feather, true, false, false, false, 0.2f, 0.8f,
+         1.0f, 0, 0, 0.8f},
+        {"feather half pressure, then tilt", P::Feather, true, false, false, true, 0.2f, 0.8f, 0.5f, 0, 0.5f,
+         0.65f},
+        {"feather toward a lower target by speed", P::Feather, false, true, false, false, 0.8f, 0.2f, 1.0f,
+         1.0f, 0, 0.5f},
+        {"roundness has no tilt term", P::Roundness, false, false, false, true, 1.0f, 0.4f, 1.0f, 0, 1.0f,
+         1.0f},
+        {"roundness by slowness", P::Roundness, false, true, true, false, 1.0f, 0.4f, 1.0f, 0.0f, 0, 0.7f},
+        {"tip opacity from its minimum with pressure", P::TipOpacity, true, false, false, false, 0.8f, 0.25f,
+         0.5f, 0, 0, 0.5f},
+        {"tip opacity falls with the square of speed", P::TipOpacity, false, true, false, false, 0.8f, 0.25f,
+         1.0f, 0.5f, 0, 0.725f},
+        {"tip opacity with slowness", P::TipOpacity, false, true, true, false, 0.8f, 0.25f, 1.0f, 0.5f, 0,
+         0.575f},
+        {"penetration tilts toward its minimum", P::Penetration, false, false, false, true, 1.0f, 0.5f, 1.0f,
+         0, 0.5f, 0.75f},
+        {"accumulation at no pressure", P::Accumulation, true, false, false, false, 0.6f, 0.5f, 0.0f, 0, 0,
+         0.3f},
+        {"bleed falls with speed", P::Bleed, false, true, false, false, 0.8f, 0.5f, 1.0f, 1.0f, 0, 0.6f},
+        {"bleed ignores the slowness choice", P::Bleed, false, true, true, false, 0.8f, 0.5f, 1.0f, 1.0f, 0,
+         0.6f},
+        {"resaturation falls with speed", P::Resaturation, false, true, false, false, 1.0f, 0.2f, 1.0f, 0.5f,
+         0, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DabDynamicsSettings settings;
+        DabVariesFlags& f = settings.varies[static_cast<std::size_t>(c.parameter)];
+        f.pressure = c.pressure;
+        f.stylusSpeed = c.speed && !c.slowness;
+        f.stylusSlowness = c.slowness;
+        f.tilt = c.tilt;
+        settings.stylusVelocityStrength = 0.5f;
+        const DabDynamicsState pen = ConfigureDynamics(settings, true, false, true, PointerDeviceKind::Pen);
+        DabParameterInputs in;
+        in.value = c.value;
+        in.bound = c.bound;
+        in.pressure = c.pen;
+        in.speedFraction = c.speedFraction;
+        in.tiltMix = c.tiltMix;
+        EXPECT_NEAR(ComputeDabParameter(c.parameter, in, pen, nullptr), c.expected, 1e-5f);
+    }
+}
+
+TEST(DabDynamicsTest, InactiveParametersKeepTheirBaseAndJitterStaysInRange) {
+    DabDynamicsSettings still;
+    const DabDynamicsState none = ConfigureDynamics(still, true, true, true, PointerDeviceKind::Pen);
+    DabParameterInputs in;
+    in.value = 0.7f;
+    in.bound = 0.1f;
+    in.pressure = 0.0f;
+    EXPECT_EQ(ComputeDabParameter(DabParameter::TipOpacity, in, none, nullptr), 0.7f);
+
+    DabDynamicsSettings jittery;
+    jittery.jitter[static_cast<std::size_t>(DabParameter::Accumulation)] = 1.0f;
+    const DabDynamicsState pen = ConfigureDynamics(jittery, true, true, true, PointerDeviceKind::Pen);
+    auto provider = JitterProvider::Make();
+    JitterChannel channel(&provider->Generator(18));
+    channel.Configure(0, 0, 0.0f);
+    in.jitter = 1.0f;
+    bool moved = false;
+    for (int i = 0; i < 200; ++i) {
+        const float v = ComputeDabParameter(DabParameter::Accumulation, in, pen, &channel);
+        ASSERT_GE(v, 0.07f - 1e-6f);
+        ASSERT_LE(v, 0.7f + 1e-6f);
+        moved = moved || v != 0.7f;
+    }
+    EXPECT_TRUE(moved);
+}
+
 }  // namespace
 }  // namespace tamborelle
