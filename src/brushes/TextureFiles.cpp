@@ -2,8 +2,14 @@
 // start-up load.
 #include "brushes/TextureFiles.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "core/files/PlatformError.h"
 #include "core/files/ReadWholeFile.h"
@@ -133,19 +139,37 @@ bool WriteTextureFile(TextureKind kind, const RegisteredTexture& entry, std::uin
     return true;
 }
 
-bool ReadTextureFile(TextureKind kind, const fs::path& path, bool builtIn) {
-    const platform::SizeResult size = platform::FileSizeAt(path);
+namespace {
+
+// The registry entry of a record file; nothing for a short file or a refused head.
+std::optional<RegisteredTexture> BuildFromFile(TextureKind kind, const fs::path& path, bool builtIn) {
+    platform::OpenResult opened = platform::OpenFileForReading(path);
+    if (opened.error != 0) {
+        RaiseSystemError(opened.error);
+    }
+    const platform::SizeResult size = platform::FileSizeOf(opened.file);
     if (size.error != 0) {
         RaiseSystemError(size.error);
     }
     if (size.size <= TextureRecord::kHeadBytes) {
-        return false;
+        return std::nullopt;
     }
-    DataReader reader(ReadWholeFile(path));
+    if (size.size >> 32 != 0) {
+        throw PlatformError(kResultOutOfMemory);
+    }
+    // Read whole into memory that is not cleared first: every byte is read over.
+    const auto length = static_cast<std::size_t>(size.size);
+    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[length]);
+    const platform::TransferResult got = platform::ReadFully(opened.file, bytes.get(), length);
+    platform::CloseFile(opened.file);
+    if (got.error != 0 || got.bytes != length) {
+        RaiseSystemError(got.error);
+    }
+    DataReader reader(std::span<const std::uint8_t>(bytes.get(), length));
     TextureRecord::HeadFault fault = TextureRecord::HeadFault::None;
     std::shared_ptr<GPUCPUTexture2D> texture = TextureRecord::Read(reader, fault);
     if (!texture) {
-        return false;
+        return std::nullopt;
     }
     RegisteredTexture entry = kind == TextureKind::Paper ? WithPaperCopies(std::move(texture))
                                                          : RegisteredTexture::Of(std::move(texture));
@@ -159,8 +183,29 @@ bool ReadTextureFile(TextureKind kind, const fs::path& path, bool builtIn) {
     if (!builtIn) {
         entry.Path = path;
     }
+    return entry;
+}
+
+bool Register(TextureKind kind, RegisteredTexture entry) {
     const Uuid id = entry.Texture->Identifier;
     return RegistryOf(kind).Insert(id, std::move(entry));
+}
+
+// The processors this thread may run on.
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+bool ReadTextureFile(TextureKind kind, const fs::path& path, bool builtIn) {
+    std::optional<RegisteredTexture> entry = BuildFromFile(kind, path, builtIn);
+    return entry && Register(kind, std::move(*entry));
 }
 
 std::size_t LoadFolder(TextureKind kind, const fs::path& folder, bool builtIn) {
@@ -173,12 +218,32 @@ std::size_t LoadFolder(TextureKind kind, const fs::path& folder, bool builtIn) {
     }
     // The first file of an identifier wins, so the order is made definite.
     std::sort(files.begin(), files.end());
+    // Files are read and built on several threads, then registered in name
+    // order, so which file wins does not depend on the threads.
+    std::vector<std::optional<RegisteredTexture>> built(files.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < files.size(); i = next.fetch_add(1)) {
+            try {
+                built[i] = BuildFromFile(kind, files[i], builtIn);
+            } catch (...) {
+                // One damaged or vanished file does not stop the others.
+            }
+        }
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>({UsableProcessors(), files.size(), 8}) - (files.empty() ? 0 : 1);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < helpers; ++t) {
+            threads.emplace_back(work);
+        }
+        work();
+    }
     std::size_t registered = 0;
-    for (const fs::path& file : files) {
-        try {
-            registered += ReadTextureFile(kind, file, builtIn) ? 1 : 0;
-        } catch (...) {
-            // One damaged or vanished file does not stop the others.
+    for (std::optional<RegisteredTexture>& entry : built) {
+        if (entry && Register(kind, std::move(*entry))) {
+            ++registered;
         }
     }
     return registered;

@@ -94,7 +94,9 @@ Payload ReadPayload(DataReader& reader, const Head& head) {
     if (head.LevelDataLength != 0) {
         payload.LevelData = reader.ReadBytes(head.LevelDataLength);
     }
-    payload.Pixels = reader.ReadBytes(static_cast<std::size_t>(std::uint64_t{head.RowStride} * head.Height));
+    // The rows go straight into the image's buffer.
+    payload.Rows = PixelBuffer::Allocate(head.RowStride, head.Height);
+    reader.ReadBytes(std::span<std::uint8_t>(payload.Rows.Data(), std::size_t{head.RowStride} * head.Height));
     return payload;
 }
 
@@ -103,11 +105,9 @@ void SkipPayload(DataReader& reader, const Head& head) {
 }
 
 std::shared_ptr<GPUCPUTexture2D> MakeTexture(const Head& head, Payload payload) {
-    PixelBuffer buffer = PixelBuffer::Allocate(head.RowStride, head.Height);
-    std::memcpy(buffer.Data(), payload.Pixels.data(), payload.Pixels.size());
     const LongRect bounds{0, 0, static_cast<std::int32_t>(head.Width),
                           static_cast<std::int32_t>(head.Height)};
-    auto image = std::make_unique<TGray8Image>(bounds, std::move(buffer));
+    auto image = std::make_unique<TGray8Image>(bounds, std::move(payload.Rows));
     std::vector<MipLevelSize> levels(head.LevelCount);
     for (std::uint32_t level = 0; level < head.LevelCount; ++level) {
         levels[level] = {static_cast<std::int32_t>(head.Levels[2 * level]),

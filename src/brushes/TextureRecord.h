@@ -12,6 +12,7 @@
 
 #include "core/files/DataReader.h"
 #include "core/files/DataWriter.h"
+#include "core/image/PixelBuffer.h"
 #include "core/system/Uuid.h"
 
 namespace tamborelle {
@@ -67,7 +68,7 @@ struct Payload {
     std::u16string Name;
     std::vector<std::uint8_t> Preview;
     std::vector<std::uint8_t> LevelData;
-    std::vector<std::uint8_t> Pixels;  // RowStride x Height bytes
+    PixelBuffer Rows;  // RowStride x Height bytes
 };
 
 // The rest of a record whose head passed the check. A name that is not

@@ -328,6 +328,25 @@ TEST_F(TextureFilesTest, AShapeOrPaperNeverKeepsAnImageItsIdentifierDoesNotName)
     EXPECT_FALSE(paper->GetLookup());
 }
 
+TEST_F(TextureFilesTest, AnOddWidthPaperKeepsItsColumnsInTheEqualizedCopy) {
+    // Each column holds one value, so every row of the copy must match row 0.
+    constexpr std::int32_t w = 37;
+    constexpr std::int32_t h = 21;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>((i % w) * 7);
+    }
+    const RegisteredTexture entry =
+        TextureFiles::WithPaperCopies(TextureBuilder::MakePaper(pixels, w, h, u"odd", IdOf(3)));
+    const PixelBuffer& copy = entry.Equalized->GetImage()->Buffer();
+    for (std::int32_t y = 1; y < h; ++y) {
+        for (std::int32_t x = 0; x < w; ++x) {
+            ASSERT_EQ(copy.Data()[static_cast<std::size_t>(y) * copy.RowBytes() + x], copy.Data()[x])
+                << x << "," << y;
+        }
+    }
+}
+
 TEST_F(TextureFilesTest, ShaderConstantsFollowTheParameters) {
     auto paper = PaperTexture::Create();
     PaperShaderConstants constants{};
