@@ -138,6 +138,46 @@ bool BaseBrushShape::IsBuiltInTip(const Uuid& id) {
     return tip && tip->BuiltIn;
 }
 
+namespace {
+
+// The procedural tip's preview: a black disc of radius 45 with a soft edge
+// about 3 pixels wide, centred on white.
+std::vector<std::uint8_t> CircleTipBitmap() {
+    constexpr int side = TextureChoiceList::kSide;
+    std::vector<std::uint8_t> bitmap(std::size_t{4} * side * side, 255);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const double d = std::hypot(x + 0.5 - side / 2.0, y + 0.5 - side / 2.0);
+            const double t = std::clamp((d - 43.5) / 3.0, 0.0, 1.0);
+            const auto g = static_cast<std::uint8_t>(std::lround(255.0 * t));
+            std::uint8_t* p =
+                bitmap.data() + 4 * (static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x));
+            p[0] = p[1] = p[2] = g;
+        }
+    }
+    return bitmap;
+}
+
+}  // namespace
+
+void BaseBrushShape::GetTipChoices(TextureChoiceList& choices, const Uuid& selectedId) {
+    choices = {};
+    choices.Bitmaps.push_back(CircleTipBitmap());
+    choices.Names.emplace_back(u"Circle Tip");
+    choices.Ids.push_back(kNilUuid);
+    if (IsNilUuid(selectedId)) {
+        choices.SelectedIndex = 0;
+    }
+    for (const auto& [id, entry] : TipRegistry().Entries()) {
+        if (id == selectedId) {
+            choices.SelectedIndex = static_cast<std::int32_t>(choices.Ids.size());
+        }
+        choices.Ids.push_back(id);
+        choices.Names.push_back(TextureFiles::ChoiceName(*entry.Texture));
+        choices.Bitmaps.push_back(TextureFiles::InvertedPreviewBitmap(*entry.Texture));
+    }
+}
+
 void BaseBrushShape::ReleaseAllTipGPUTextures() {
     // Released outside the registry mutex: a release may take the GPU mutex.
     for (const auto& tip : TipRegistry().Textures()) {

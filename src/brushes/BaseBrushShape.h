@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "brushes/TextureRegistry.h"
 #include "core/files/DataReader.h"
 #include "core/files/DataWriter.h"
 #include "core/system/Uuid.h"
@@ -104,6 +105,9 @@ class BaseBrushShape : public std::enable_shared_from_this<BaseBrushShape> {
 
     // Whether the identifier names a registered tip read from the package.
     static bool IsBuiltInTip(const Uuid& id);
+    // The procedural "Circle Tip" first, then every registered tip in
+    // identifier order, its preview inverted so covered parts show dark.
+    static void GetTipChoices(TextureChoiceList& choices, const Uuid& selectedId);
     static void ReleaseAllTipGPUTextures();
 
     // Tip files, runs and archives (TextureFiles.h on the tip registry).

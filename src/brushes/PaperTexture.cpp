@@ -204,6 +204,23 @@ void PaperTexture::FillBuiltInPaperList() {
     }
 }
 
+void PaperTexture::GetPaperChoices(TextureChoiceList& choices, const Uuid& selectedId) {
+    choices = {};
+    Uuid fallback;
+    GetBuiltInPaperId(15, fallback);
+    for (const auto& [id, entry] : PaperRegistry().Entries()) {
+        if (!entry.Texture || entry.Texture->GetImage() == nullptr) {
+            continue;
+        }
+        if (id == selectedId || (IsNilUuid(selectedId) && id == fallback)) {
+            choices.SelectedIndex = static_cast<std::int32_t>(choices.Ids.size());
+        }
+        choices.Ids.push_back(id);
+        choices.Names.push_back(TextureFiles::ChoiceName(*entry.Texture));
+        choices.Bitmaps.push_back(TextureFiles::InvertedPreviewBitmap(*entry.Texture));
+    }
+}
+
 void PaperTexture::DeletePaper(const Uuid& id) {
     // The file is deleted after the registry mutex is released.
     const RegisteredTexture removed = PaperRegistry().Remove(id);

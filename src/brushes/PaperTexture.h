@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "brushes/PaperParams.h"
+#include "brushes/TextureRegistry.h"
 #include "core/system/Uuid.h"
 #include "platform/threading/Task.h"
 
@@ -69,6 +70,9 @@ class PaperTexture : public std::enable_shared_from_this<PaperTexture> {
     // Fills the built-in list with the forty identifiers when it is empty.
     static void FillBuiltInPaperList();
 
+    // Every registered paper in identifier order with its inverted preview; a
+    // null selectedId selects built-in paper 15.
+    static void GetPaperChoices(TextureChoiceList& choices, const Uuid& selectedId);
     // Removes a user paper from the registry and deletes its file.
     static void DeletePaper(const Uuid& id);
     static void ReleaseAllPaperGPUTextures();

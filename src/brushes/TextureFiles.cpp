@@ -91,6 +91,23 @@ RegisteredTexture WithPaperCopies(std::shared_ptr<GPUCPUTexture2D> texture) {
     return entry;
 }
 
+std::u16string ChoiceName(const GPUCPUTexture2D& texture) {
+    const auto number = [](std::int32_t v) { return UTF8ToUTF16(std::to_string(v)); };
+    return texture.Name + u" - " + number(texture.Width()) + u" px x " + number(texture.Height()) + u" px";
+}
+
+std::vector<std::uint8_t> InvertedPreviewBitmap(const GPUCPUTexture2D& texture) {
+    const std::vector<std::uint8_t>& preview = texture.ExtraBlock();
+    std::vector<std::uint8_t> bitmap(std::size_t{4} * TextureRecord::kPreviewBytes, 255);
+    if (preview.size() == TextureRecord::kPreviewBytes) {
+        for (std::size_t i = 0; i < preview.size(); ++i) {
+            const auto v = static_cast<std::uint8_t>(255 - preview[i]);
+            bitmap[4 * i] = bitmap[4 * i + 1] = bitmap[4 * i + 2] = v;
+        }
+    }
+    return bitmap;
+}
+
 std::uint64_t UserFolderFreeSpace(TextureKind kind) {
     const fs::path folder = RegistryOf(kind).UserFolder();
     if (folder.empty()) {

@@ -84,6 +84,12 @@ bool ReadArchiveFile(TextureKind kind, const std::filesystem::path& path, bool d
 // Writes the archive to path (replacing it); 0 or a system error number.
 std::uint32_t ExportArchiveFile(TextureKind kind, const std::filesystem::path& path);
 
+// A choice-list entry's name: "<name> - <w> px x <h> px" of the content size.
+std::u16string ChoiceName(const GPUCPUTexture2D& texture);
+// A 128 x 128 BGRA bitmap of a preview with every value inverted; white
+// without a preview.
+std::vector<std::uint8_t> InvertedPreviewBitmap(const GPUCPUTexture2D& texture);
+
 // The free bytes of the kind's user folder's volume (0 when it is not open).
 std::uint64_t UserFolderFreeSpace(TextureKind kind);
 

@@ -57,6 +57,11 @@ std::vector<std::shared_ptr<GPUCPUTexture2D>> TextureRegistry::Textures() const 
     return textures;
 }
 
+std::vector<std::pair<Uuid, RegisteredTexture>> TextureRegistry::Entries() const {
+    std::lock_guard lock(mutex_);
+    return {entries_.begin(), entries_.end()};
+}
+
 std::size_t TextureRegistry::Size() const {
     std::lock_guard lock(mutex_);
     return entries_.size();

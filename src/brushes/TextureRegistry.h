@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/system/Uuid.h"
@@ -51,6 +53,8 @@ class TextureRegistry {
     // Identifiers in map order.
     std::vector<Uuid> Identifiers() const;
     std::vector<std::shared_ptr<GPUCPUTexture2D>> Textures() const;
+    // Identifier and entry pairs in map order, taken under one lock.
+    std::vector<std::pair<Uuid, RegisteredTexture>> Entries() const;
     std::size_t Size() const;
 
     bool Loaded() const { return loaded_.load() != 0; }
@@ -73,6 +77,17 @@ class TextureRegistry {
     std::filesystem::path builtInFolder_;
     std::filesystem::path userFolder_;
     std::atomic<std::uint8_t>& loaded_;
+};
+
+// The tip or paper list of the brush pages: 128 x 128 BGRA previews, names
+// and identifiers in parallel, and the position of the selected entry (-1 when
+// none is).
+struct TextureChoiceList {
+    static constexpr int kSide = 128;
+    std::vector<std::vector<std::uint8_t>> Bitmaps;
+    std::vector<std::u16string> Names;
+    std::vector<Uuid> Ids;
+    std::int32_t SelectedIndex = -1;
 };
 
 TextureRegistry& TipRegistry();

@@ -347,6 +347,43 @@ TEST_F(TextureFilesTest, AnOddWidthPaperKeepsItsColumnsInTheEqualizedCopy) {
     }
 }
 
+TEST_F(TextureFilesTest, ChoiceListsNameTheSizesAndInvertThePreviews) {
+    OpenUserFolders();
+    ASSERT_TRUE(BaseBrushShape::WriteTipImageFile(Tip(9)));
+    ASSERT_TRUE(BaseBrushShape::WriteTipImageFile(Tip(4)));
+    TextureChoiceList tips;
+    BaseBrushShape::GetTipChoices(tips, IdOf(9));
+    ASSERT_EQ(tips.Ids.size(), 3u);
+    EXPECT_EQ(tips.Names[0], u"Circle Tip");
+    EXPECT_EQ(tips.Ids[1], IdOf(4));  // identifier order
+    EXPECT_EQ(tips.Names[2], u"Tip - 12 px x 5 px");
+    EXPECT_EQ(tips.SelectedIndex, 2);
+    // The circle is dark in the middle and white in the corners.
+    EXPECT_EQ(tips.Bitmaps[0][4 * (64 * 128 + 64)], 0);
+    EXPECT_EQ(tips.Bitmaps[0][0], 255);
+    EXPECT_EQ(tips.Bitmaps[0][3], 255);
+    // The tip's preview inverted: its zero background shows white.
+    EXPECT_EQ(tips.Bitmaps[1][0], 255);
+    const auto& preview = TipRegistry().FindTexture(IdOf(4))->ExtraBlock();
+    const std::size_t centre = 64 * 128 + 64;
+    EXPECT_EQ(tips.Bitmaps[1][4 * centre], 255 - preview[centre]);
+    BaseBrushShape::GetTipChoices(tips, kNilUuid);
+    EXPECT_EQ(tips.SelectedIndex, 0);
+
+    TextureChoiceList papers;
+    PaperTexture::GetPaperChoices(papers, kNilUuid);
+    EXPECT_EQ(papers.SelectedIndex, -1) << "built-in 15 is not registered";
+    Uuid fifteen;
+    PaperTexture::GetBuiltInPaperId(15, fifteen);
+    auto builtIn = Paper(1);
+    builtIn->Identifier = fifteen;
+    ASSERT_TRUE(PaperTexture::WritePaperImageFile(builtIn, 1u << 30));
+    ASSERT_TRUE(PaperTexture::WritePaperImageFile(Paper(2), 1u << 30));
+    PaperTexture::GetPaperChoices(papers, kNilUuid);
+    ASSERT_EQ(papers.Ids.size(), 2u);
+    EXPECT_EQ(papers.Ids[papers.SelectedIndex], fifteen);
+}
+
 TEST_F(TextureFilesTest, ShaderConstantsFollowTheParameters) {
     auto paper = PaperTexture::Create();
     PaperShaderConstants constants{};
