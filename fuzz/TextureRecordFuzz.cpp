@@ -49,9 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             if (auto texture = TextureRecord::Read(reader, fault)) {
                 CheckTexture(*texture);
-                // What was read writes back to the same bytes.
+                // What was read writes back to the same bytes, but for the
+                // unused level slots, which the writer zeroes.
                 const auto again = TextureRecord::WriteToBytes(*texture);
-                if (again.size() > size || !std::equal(again.begin(), again.end(), data)) {
+                const std::size_t usedSlots = 44 + 8 * texture->LevelTable().size();
+                if (again.size() > size || !std::equal(again.begin(), again.begin() + usedSlots, data) ||
+                    !std::equal(again.begin() + 132, again.end(), data + 132)) {
                     std::abort();
                 }
             }
