@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 export TAMBORELLE_DATA_DIR=$work/data TAMBORELLE_BENCH_DIR=$work
 
 ours_ms() {
-  taskset -c "$1" "$bench" --benchmark_filter='^StartupLoad$' --benchmark_repetitions=3 \
+  taskset -c "$1" "$bench" --benchmark_filter='^StartupLoad/' --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, '/_median"/ { print $3 }'
 }
