@@ -9,11 +9,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "brushes/PaintSpecPresets.h"
 #include "brushes/TextureFiles.h"
+#include "brushes/TextureImport.h"
+#include "platform/imaging/ImageDecoder.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/StorageFolders.h"
 #include "tools/BuiltInBrushPresets.h"
@@ -104,5 +108,51 @@ void ReadSameFilesWhole(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(ReadSameFilesWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// An import's grey conversion and box reduction of the picture at
+// $TAMBORELLE_BENCH_IMAGE (RGBA PNG), to 1024 on its longer side, as the
+// paper import does; the result goes to $TAMBORELLE_BENCH_OUT (binary PGM)
+// when that is set. bench/compare/import-reduce.sh holds it against
+// ImageMagick.
+void ImportGreyAndReduce(benchmark::State& state) {
+    const char* input = std::getenv("TAMBORELLE_BENCH_IMAGE");
+    if (input == nullptr) {
+        state.SkipWithError("TAMBORELLE_BENCH_IMAGE is not set");
+        return;
+    }
+    const platform::DecodedImage decoded =
+        platform::ImageDecoder::OpenFile(input).Decode(platform::ImagePixelFormat::Rgba8);
+    const auto w = static_cast<std::int32_t>(decoded.width);
+    const auto h = static_cast<std::int32_t>(decoded.height);
+    const std::int64_t longer = std::max(w, h);
+    const auto nw = static_cast<std::int32_t>(std::int64_t{w} * 1024 / longer);
+    const auto nh = static_cast<std::int32_t>(std::int64_t{h} * 1024 / longer);
+    std::vector<std::uint8_t> reduced;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> grey(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::uint8_t* row = decoded.pixels.data() + static_cast<std::size_t>(y) * decoded.stride;
+            std::uint8_t* out = grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            for (std::int32_t x = 0; x < w; ++x) {
+                out[x] = TextureImport::Rec601Luma(row[4 * x], row[4 * x + 1], row[4 * x + 2]);
+            }
+        }
+        reduced = TextureImport::BoxReduce(grey, w, h, nw, nh);
+        benchmark::DoNotOptimize(reduced.data());
+    }
+    if (const char* output = std::getenv("TAMBORELLE_BENCH_OUT")) {
+        std::FILE* file = std::fopen(output, "wb");
+        if (file != nullptr) {
+            std::fprintf(file, "P5 %d %d 255\n", nw, nh);
+            std::fwrite(reduced.data(), 1, reduced.size(), file);
+            std::fclose(file);
+        }
+    }
+}
+BENCHMARK(ImportGreyAndReduce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -81,18 +81,20 @@ std::vector<std::uint8_t> BoxReduce(const std::vector<std::uint8_t>& pixels, std
         std::int32_t first;
         std::vector<double> weights;
     };
+    // A box as wide as one target pixel, centred on it: every source pixel
+    // whose centre falls inside counts once, with equal weight.
     const auto spans = [](std::int32_t from, std::int32_t to) {
         std::vector<Span> out(static_cast<std::size_t>(to));
         const double step = static_cast<double>(from) / to;
+        const double support = std::max(0.5, 0.5 * step);
         for (std::int32_t t = 0; t < to; ++t) {
-            const double a = t * step;
-            const double b = std::min<double>(from, (t + 1) * step);
+            const double centre = (t + 0.5) * step;
+            const auto first = static_cast<std::int32_t>(std::max(centre - support + 0.5, 0.0));
+            const auto stop = std::max(
+                first + 1, static_cast<std::int32_t>(std::min<double>(centre + support + 0.5, from)));
             Span& span = out[static_cast<std::size_t>(t)];
-            span.first = static_cast<std::int32_t>(std::floor(a));
-            for (std::int32_t i = span.first; i < b; ++i) {
-                const double overlap = std::min<double>(i + 1, b) - std::max<double>(i, a);
-                span.weights.push_back(overlap / (b - a));
-            }
+            span.first = first;
+            span.weights.assign(static_cast<std::size_t>(stop - first), 1.0 / (stop - first));
         }
         return out;
     };

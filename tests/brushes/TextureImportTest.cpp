@@ -159,10 +159,11 @@ TEST_F(TextureImportTest, APictureThatDoesNotDecodeShowsAFailureAndLeavesNoCopy)
     EXPECT_TRUE(toasts_.shown.empty());
 }
 
-TEST_F(TextureImportTest, BoxReductionAveragesTheCoveredArea) {
-    // 4 x 1 to 2 x 1 and 3 x 1 to 2 x 1 (a pixel split in half).
+TEST_F(TextureImportTest, BoxReductionAveragesThePixelsItCovers) {
+    // 4 x 1 to 2 x 1, and 3 x 1 to 2 x 1, where the middle pixel's centre lies
+    // in the first target pixel only.
     EXPECT_EQ(TextureImport::BoxReduce({0, 100, 200, 255}, 4, 1, 2, 1), (std::vector<std::uint8_t>{50, 228}));
-    EXPECT_EQ(TextureImport::BoxReduce({0, 90, 180}, 3, 1, 2, 1), (std::vector<std::uint8_t>{30, 150}));
+    EXPECT_EQ(TextureImport::BoxReduce({0, 90, 180}, 3, 1, 2, 1), (std::vector<std::uint8_t>{45, 180}));
     EXPECT_EQ(TextureImport::Rec601Luma(255, 255, 255), 255);
     EXPECT_EQ(TextureImport::Rec601Luma(255, 0, 0), 76);
 }
