@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace tamborelle::platform {
 
@@ -29,8 +30,14 @@ class SharedMemory {
 class ContainedProcess {
   public:
     // True when body returned true in the child; false when it returned false,
-    // crashed, or ran past the timeout (the child is then killed).
-    static bool Run(const std::function<bool()>& body, std::chrono::milliseconds timeout);
+    // crashed, or ran past the timeout (the child is then killed). What the
+    // child writes to standard error never reaches the program's own: its
+    // first kMaxDiagnostics bytes go to diagnostics when given, the rest is
+    // dropped. Standard output goes nowhere.
+    static bool Run(const std::function<bool()>& body, std::chrono::milliseconds timeout,
+                    std::string* diagnostics = nullptr);
+
+    static constexpr size_t kMaxDiagnostics = 1024;
 };
 
 }  // namespace tamborelle::platform

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/imaging/ImagingTypes.h"
 
@@ -17,6 +18,34 @@ struct PixelTarget {
 
     uint8_t* Row(uint32_t y) const { return pixels + stride * y; }
 };
+
+// Writes the stored rows of a file that asks to be shown turned or mirrored
+// (the orientation values 1 to 8 of EXIF and TIFF) into the target as shown.
+// Mirrored rows are flipped in place; turned ones go through one scratch row
+// and land as a column, so no second image is ever held.
+class OrientedRows {
+  public:
+    // width and height are the stored ones; values outside 1..8 count as 1.
+    OrientedRows(const PixelTarget& target, uint32_t width, uint32_t height, uint16_t orientation);
+
+    // Where stored row y goes: width pixels of the target format.
+    uint8_t* Row(uint32_t y);
+    // Called once stored row y is written.
+    void Done(uint32_t y);
+
+  private:
+    PixelTarget target_;
+    uint32_t width_;
+    uint32_t height_;
+    uint16_t orientation_;
+    uint32_t pixelBytes_;
+    std::vector<uint8_t> scratch_;
+};
+
+// Width and height as shown: swapped by the orientations that turn a quarter.
+inline bool OrientationSwapsSides(uint16_t orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
 
 class FrameReader {
   public:

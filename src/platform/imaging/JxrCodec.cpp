@@ -84,6 +84,12 @@ uint32_t ChannelBitsOf(BITDEPTH_BITS depth) {
     }
 }
 
+// The first line jxrlib wrote on standard error, to end a message with.
+std::string FirstLine(const std::string& diagnostics) {
+    const std::string line = diagnostics.substr(0, diagnostics.find('\n'));
+    return line.empty() ? std::string() : " (" + line + ")";
+}
+
 constexpr size_t kMaxProfileBytes = size_t{1} << 20;
 constexpr std::chrono::milliseconds kHeaderTimeout{20000};
 constexpr std::chrono::milliseconds kDecodeTimeout{120000};
@@ -125,6 +131,7 @@ class JxrReader final : public FrameReader {
     JxrReader(std::span<const uint8_t> bytes, const ImageLimits& limits) : bytes_(bytes) {
         SharedMemory shared(sizeof(JxrHeader));
         auto* header = reinterpret_cast<JxrHeader*>(shared.Data());
+        std::string diagnostics;
         const bool read = ContainedProcess::Run(
             [&] {
                 PKImageDecode* decoder = OpenDecoder(bytes);
@@ -148,9 +155,9 @@ class JxrReader final : public FrameReader {
                 }
                 return true;
             },
-            kHeaderTimeout);
+            kHeaderTimeout, &diagnostics);
         if (!read || header->width <= 0 || header->height <= 0) {
-            Fail(ImagingErrorKind::Damaged, "damaged JPEG XR header");
+            Fail(ImagingErrorKind::Damaged, "damaged JPEG XR header" + FirstLine(diagnostics));
         }
         // jxrlib decodes short image data without complaint, so the coded image
         // must lie within the bytes we have. (Writers are known to store a wrong
@@ -192,6 +199,7 @@ class JxrReader final : public FrameReader {
         // jxrlib writes in whole macroblock rows, so its buffer is padded to 16 rows.
         const uint64_t paddedRows = (uint64_t{info_.height} + 15) / 16 * 16;
         SharedMemory frame(static_cast<size_t>(stride * paddedRows + 64));
+        std::string diagnostics;
         const bool decoded = ContainedProcess::Run(
             [&] {
                 PKImageDecode* decoder = OpenDecoder(bytes_);
@@ -199,9 +207,9 @@ class JxrReader final : public FrameReader {
                 return decoder != nullptr &&
                        !Failed(decoder->Copy(decoder, &rect, frame.Data(), static_cast<U32>(stride)));
             },
-            kDecodeTimeout);
+            kDecodeTimeout, &diagnostics);
         if (!decoded) {
-            Fail(ImagingErrorKind::Damaged, "damaged JPEG XR data");
+            Fail(ImagingErrorKind::Damaged, "damaged JPEG XR data" + FirstLine(diagnostics));
         }
         PixelRowConverter converter({format_->order, format_->sample, format_->alpha}, target.format);
         std::vector<uint8_t> widened;

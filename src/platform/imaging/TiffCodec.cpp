@@ -1,5 +1,5 @@
 // TIFF through libtiff over memory. Frame 0 is the first directory. Strips and
-// tiles, contiguous and planar, of 1- to 16-bit integers and 16/32-bit floats
+// tiles, contiguous and planar, of 1- to 16-bit integers and 16/32/64-bit floats
 // are read band by band and converted row by row; other photometric kinds go
 // through libtiff's RGBA reader.
 #include "platform/imaging/TiffCodec.h"
@@ -25,6 +25,7 @@ struct TiffMemory {
     std::vector<uint8_t>* output = nullptr;  // when writing
     char message[200] = {};
     bool failed = false;
+    bool decoding = false;  // pixel data is being decoded: a warning then means damage
 };
 
 int OnError(TIFF*, void* user, const char* module, const char* format, va_list args) {
@@ -38,7 +39,22 @@ int OnError(TIFF*, void* user, const char* module, const char* format, va_list a
     return 1;
 }
 
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
+// While pixels are decoded, libtiff only warns when compressed data end early
+// or break (JPEG's "premature end", the fax decoders' "Premature EOF" and bad
+// line lengths) and fills the rest, so any warning then fails the decode. Stray
+// bytes between JPEG markers are common in good files and are let through.
+int OnWarning(TIFF*, void* user, const char* module, const char* format, va_list args) {
+    auto* memory = static_cast<TiffMemory*>(user);
+    if (!memory->decoding || memory->failed) {
+        return 1;
+    }
+    char text[160];
+    std::vsnprintf(text, sizeof text, format, args);
+    if (std::strstr(text, "extraneous bytes") != nullptr) {
+        return 1;
+    }
+    std::snprintf(memory->message, sizeof memory->message, "%s: %s", module ? module : "tiff", text);
+    memory->failed = true;
     return 1;
 }
 
@@ -158,8 +174,12 @@ class TiffReader final : public FrameReader {
             TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
             photometric_ = PHOTOMETRIC_RGB;
         }
-        if (samples_ == 0 || bits_ == 0 || bits_ > 32) {
+        if (samples_ == 0 || bits_ == 0) {
             Fail(ImagingErrorKind::Damaged, "damaged TIFF: bad sample layout");
+        }
+        if (bits_ > 32 && !(bits_ == 64 && sampleFormat_ == SAMPLEFORMAT_IEEEFP)) {
+            Fail(ImagingErrorKind::Unsupported,
+                 "unsupported TIFF: " + std::to_string(bits_) + "-bit samples");
         }
         if (uint32_t{samples_} * bits_ > 512) {  // keeps band buffers within 64 bytes a pixel
             Fail(ImagingErrorKind::Unsupported, "TIFF with too many samples a pixel");
@@ -209,11 +229,14 @@ class TiffReader final : public FrameReader {
             const auto* p = static_cast<const uint8_t*>(profile);
             info_.iccProfile.assign(p, p + profileSize);
         }
+        const uint16_t orientation = Field<uint16_t>(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        info_.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
         info_.frameCount = std::max<uint32_t>(1, TIFFNumberOfDirectories(tif));
         memory_.failed = false;  // a broken later page does not spoil frame 0
     }
 
     void ReadPixels(const PixelTarget& target) override {
+        memory_.decoding = true;
         if (native_) {
             ReadNative(target);
         } else {
@@ -224,7 +247,8 @@ class TiffReader final : public FrameReader {
   private:
     bool NativeLayoutSupported() const {
         const bool integer = sampleFormat_ == SAMPLEFORMAT_UINT;
-        const bool floating = sampleFormat_ == SAMPLEFORMAT_IEEEFP && (bits_ == 16 || bits_ == 32);
+        const bool floating =
+            sampleFormat_ == SAMPLEFORMAT_IEEEFP && (bits_ == 16 || bits_ == 32 || bits_ == 64);
         if (!integer && !floating) {
             return false;
         }
@@ -318,9 +342,11 @@ class TiffReader final : public FrameReader {
         const uint32_t keep =
             (photometric_ == PHOTOMETRIC_SEPARATED ? 3u : colourSamples_) + (hasAlpha_ ? 1u : 0u);
         std::vector<uint8_t> contig(separate ? size_t{info_.width} * samples_ * bytesPerSample : 0);
+        std::vector<uint8_t> narrowed(bits_ == 64 ? size_t{info_.width} * samples_ * 4 : 0);
         std::vector<uint8_t> canonical(size_t{info_.width} * 4 * std::max<uint32_t>(bytesPerSample, 2));
         RowLayout layout = CanonicalLayout();
         PixelRowConverter converter(layout, target.format);
+        OrientedRows out(target, info_.width, info_.height, info_.orientation);
         std::vector<uint16_t> map[3];
         if (photometric_ == PHOTOMETRIC_PALETTE) {
             LoadPalette(map);
@@ -345,8 +371,18 @@ class TiffReader final : public FrameReader {
                     }
                     row = contig.data();
                 }
-                ToCanonical(row, canonical.data(), keep, bytesPerSample, map);
-                converter.Convert(canonical.data(), target.Row(y0 + r), info_.width);
+                if (bits_ == 64) {  // doubles are narrowed to floats, which every float target holds
+                    for (size_t i = 0; i < size_t{info_.width} * samples_; ++i) {
+                        double wide;
+                        std::memcpy(&wide, row + i * 8, 8);
+                        const float narrow = static_cast<float>(wide);
+                        std::memcpy(&narrowed[i * 4], &narrow, 4);
+                    }
+                    row = narrowed.data();
+                }
+                ToCanonical(row, canonical.data(), keep, bits_ == 64 ? 4u : bytesPerSample, map);
+                converter.Convert(canonical.data(), out.Row(y0 + r), info_.width);
+                out.Done(y0 + r);
             }
         }
     }
@@ -455,7 +491,7 @@ class TiffReader final : public FrameReader {
         if (photometric_ == PHOTOMETRIC_MINISWHITE) {
             for (uint32_t x = 0; x < width; ++x) {
                 uint8_t* p = out + keepBytes * x;  // the gray sample only
-                if (isFloat && bits_ == 32) {
+                if (isFloat && bits_ >= 32) {
                     float v;
                     std::memcpy(&v, p, 4);
                     v = 1.0f - v;
@@ -474,27 +510,41 @@ class TiffReader final : public FrameReader {
         }
     }
 
+    // Band by band (a strip or a row of tiles at a time), in stored order: the
+    // orientation is applied on the way out, as for the native layouts.
     void ReadThroughRgba(const PixelTarget& target) {
+        TIFF* tif = tif_.get();
         TIFFRGBAImage image{};
         char message[1024] = {};
-        if (!TIFFRGBAImageBegin(&image, tif_.get(), 1, message)) {
+        if (!TIFFRGBAImageBegin(&image, tif, 1, message)) {
             Fail(ImagingErrorKind::Damaged, std::string("damaged TIFF: ") + message);
         }
-        image.req_orientation = ORIENTATION_TOPLEFT;
+        image.req_orientation = image.orientation;
         const bool alpha = image.alpha != 0;
-        std::vector<uint32_t> raster(size_t{info_.width} * info_.height);
-        const int ok = TIFFRGBAImageGet(&image, raster.data(), info_.width, info_.height);
-        TIFFRGBAImageEnd(&image);
-        if (!ok || memory_.failed) {
-            FailRead();
-        }
+        uint32_t bandRows = TIFFIsTiled(tif) ? Field<uint32_t>(tif, TIFFTAG_TILELENGTH, 0)
+                                             : Field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, info_.height);
+        bandRows = std::clamp<uint32_t>(bandRows, 1, info_.height);
+        std::vector<uint32_t> raster(size_t{info_.width} * bandRows);
         // Packed ABGR words are R, G, B, A bytes in little-endian memory; alpha comes premultiplied.
         PixelRowConverter converter({ChannelOrder::Rgba, SampleType::U8,
                                      alpha ? AlphaConvention::Premultiplied : AlphaConvention::Straight},
                                     target.format);
-        for (uint32_t y = 0; y < info_.height; ++y) {
-            converter.Convert(reinterpret_cast<const uint8_t*>(raster.data() + size_t{info_.width} * y),
-                              target.Row(y), info_.width);
+        OrientedRows out(target, info_.width, info_.height, info_.orientation);
+        bool ok = true;
+        for (uint32_t y0 = 0; ok && y0 < info_.height; y0 += bandRows) {
+            const uint32_t rows = std::min(bandRows, info_.height - y0);
+            image.row_offset = static_cast<int>(y0);
+            image.col_offset = 0;
+            ok = TIFFRGBAImageGet(&image, raster.data(), info_.width, rows) != 0 && !memory_.failed;
+            for (uint32_t r = 0; ok && r < rows; ++r) {
+                converter.Convert(reinterpret_cast<const uint8_t*>(raster.data() + size_t{info_.width} * r),
+                                  out.Row(y0 + r), info_.width);
+                out.Done(y0 + r);
+            }
+        }
+        TIFFRGBAImageEnd(&image);
+        if (!ok) {
+            FailRead();
         }
     }
 

@@ -83,30 +83,21 @@ class CorpusTest : public ::testing::TestWithParam<CorpusCase> {};
 
 // Colour is compared straight where the reference is at least half opaque and
 // premultiplied everywhere, so a missed or doubled premultiplication shows.
-TEST_P(CorpusTest, MatchesTheIndependentDecoder) {
-    const CorpusCase& c = GetParam();
-    const std::vector<uint8_t> bytes = ReadFixture(c.file);
-    ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
-    EXPECT_EQ(decoder.Source().width, 23u);
-    EXPECT_EQ(decoder.Source().height, 17u);
-    EXPECT_EQ(decoder.Source().channelCount, c.channelCount);
-    EXPECT_EQ(decoder.Source().channelBits, c.channelBits);
-    EXPECT_EQ(decoder.Source().hasAlpha, c.hasAlpha);
-    const DecodedImage image = decoder.Decode(c.format);
-    EXPECT_EQ(image.alpha, AlphaConvention::Straight);
+void ExpectMatchesReference(const DecodedImage& image, const std::string& file, float steps) {
     const std::vector<float> ours = ToFloats(image);
-    const std::vector<float> reference = ReferenceFloats(c.file);
+    const std::vector<float> reference = ReferenceFloats(file);
     ASSERT_EQ(ours.size(), reference.size());
-    const bool gray = BytesPerPixel(c.format) <= 4 && c.format != ImagePixelFormat::Rgba8 &&
-                      c.format != ImagePixelFormat::Bgra8;
-    const float tolerance = c.steps * StepOf(c.format) + 1e-6f;
+    const ImagePixelFormat format = image.format;
+    const bool gray =
+        BytesPerPixel(format) <= 4 && format != ImagePixelFormat::Rgba8 && format != ImagePixelFormat::Bgra8;
+    const float tolerance = steps * StepOf(format) + 1e-6f;
     int failures = 0;
     for (size_t i = 0; i < ours.size() && failures < 5; i += 4) {
         const float* o = &ours[i];
         const float* r = &reference[i];
         const size_t pixel = i / 4;
-        const std::string where = std::string(c.file) + " pixel (" + std::to_string(pixel % 23) + ", " +
-                                  std::to_string(pixel / 23) + ")";
+        const std::string where = file + " pixel (" + std::to_string(pixel % image.width) + ", " +
+                                  std::to_string(pixel / image.width) + ")";
         const int channels = gray ? 1 : 3;
         if (!gray) {
             if (std::fabs(o[3] - r[3]) > tolerance) {
@@ -126,6 +117,20 @@ TEST_P(CorpusTest, MatchesTheIndependentDecoder) {
             }
         }
     }
+}
+
+TEST_P(CorpusTest, MatchesTheIndependentDecoder) {
+    const CorpusCase& c = GetParam();
+    const std::vector<uint8_t> bytes = ReadFixture(c.file);
+    ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
+    EXPECT_EQ(decoder.Source().width, 23u);
+    EXPECT_EQ(decoder.Source().height, 17u);
+    EXPECT_EQ(decoder.Source().channelCount, c.channelCount);
+    EXPECT_EQ(decoder.Source().channelBits, c.channelBits);
+    EXPECT_EQ(decoder.Source().hasAlpha, c.hasAlpha);
+    const DecodedImage image = decoder.Decode(c.format);
+    EXPECT_EQ(image.alpha, AlphaConvention::Straight);
+    ExpectMatchesReference(image, c.file, c.steps);
 }
 
 using F = ImagePixelFormat;
@@ -150,6 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, CorpusTest,
                                            CorpusCase{"tiff-tiled.tif", F::Rgba8, 4, 8, true, 1},
                                            CorpusCase{"tiff-cmyk.tif", F::Rgba8, 3, 8, false, 1},
                                            CorpusCase{"tiff-float.tif", F::RgbaFloat, 4, 32, true, 1},
+                                           CorpusCase{"tiff-double.tif", F::RgbaFloat, 4, 64, true, 1},
+                                           CorpusCase{"tiff-double.tif", F::Rgba16, 4, 64, true, 1},
+                                           CorpusCase{"tiff-g4.tif", F::Gray8, 1, 1, false, 1},
                                            CorpusCase{"tiff-palette.tif", F::Rgba8, 3, 8, false, 1},
                                            CorpusCase{"tiff-bilevel.tif", F::Gray8, 1, 1, false, 1},
                                            CorpusCase{"tiff-jpeg.tif", F::Rgba8, 3, 8, false, 1},
@@ -247,6 +255,17 @@ TEST(ImageDecoderDamageTest, ScrambledFilesFailCleanly) {
     }
 }
 
+// The strips' compressed data end halfway, in files whose sizes and offsets
+// agree: libtiff only warns and fills the rest, which must not pass as a picture.
+TEST(ImageDecoderDamageTest, CompressedStripsEndingEarlyAreDamaged) {
+    for (const char* name : {"tiff-jpeg-short.tif", "tiff-g4-short.tif"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        EXPECT_EQ(KindOfDecode(bytes, {}, ImagePixelFormat::Rgba8), ImagingErrorKind::Damaged);
+        EXPECT_EQ(KindOfDecode(bytes, {}, ImagePixelFormat::Gray8), ImagingErrorKind::Damaged);
+    }
+}
+
 TEST(ImageDecoderDamageTest, UnknownBytesAndMissingFiles) {
     const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
     EXPECT_EQ(KindOfDecode(text), ImagingErrorKind::Damaged);
@@ -255,6 +274,58 @@ TEST(ImageDecoderDamageTest, UnknownBytesAndMissingFiles) {
         ADD_FAILURE() << "opened a missing file";
     } catch (const ImagingException& e) {
         EXPECT_EQ(e.Kind(), ImagingErrorKind::Unreadable);
+    }
+    // A folder opens like a file and claims an absurd size.
+    try {
+        ImageDecoder::OpenFile(test::TestDataDir() / "imaging");
+        ADD_FAILURE() << "opened a folder";
+    } catch (const ImagingException& e) {
+        EXPECT_EQ(e.Kind(), ImagingErrorKind::Unreadable);
+        EXPECT_NE(std::string(e.what()).find("not a file"), std::string::npos) << e.what();
+    }
+}
+
+// jxrlib complains about each entry of this file's damaged tag directory, some
+// 32000 lines; none may reach the program's standard error, and the first is
+// kept for the message.
+TEST(ImageDecoderDamageTest, JpegXrComplaintsStayOutOfStandardError) {
+    const std::vector<uint8_t> bytes = ReadFixture("jxr-noisy.jxr");
+    ::testing::internal::CaptureStderr();
+    std::string message;
+    ImagingErrorKind kind = ImagingErrorKind::BadArgument;
+    try {
+        ImageDecoder::OpenMemory(bytes).Decode(ImagePixelFormat::Rgba8);
+    } catch (const ImagingException& e) {
+        kind = e.Kind();
+        message = e.what();
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(kind, ImagingErrorKind::Damaged);
+    EXPECT_NE(message.find("Unrecognized WMPTag"), std::string::npos) << message;
+}
+
+// Each orientation value in JPEG (EXIF) and TIFF (tag 274) against the
+// independent decoder's auto-oriented pixels; 5 to 8 swap the sides.
+TEST(ImageDecoderTest, AppliesTheFilesOrientation) {
+    for (const char* kind : {"jpeg", "tiff"}) {
+        for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+            const std::string file = std::string(kind) + "-orient-" + std::to_string(orientation) +
+                                     (kind[0] == 'j' ? ".jpg" : ".tif");
+            SCOPED_TRACE(file);
+            const std::vector<uint8_t> bytes = ReadFixture(file);
+            ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
+            const bool turned = orientation >= 5;
+            EXPECT_EQ(decoder.Source().orientation, orientation);
+            EXPECT_EQ(decoder.Source().width, turned ? 17u : 23u);
+            EXPECT_EQ(decoder.Source().height, turned ? 23u : 17u);
+            // Wider pixels take the other path through the readers' row conversion.
+            const ImagePixelFormat format =
+                orientation % 2 ? ImagePixelFormat::Rgba8 : ImagePixelFormat::Rgba16;
+            const DecodedImage image = decoder.Decode(format);
+            ASSERT_EQ(image.width, decoder.Source().width);
+            ExpectMatchesReference(image, file, format == ImagePixelFormat::Rgba8 ? 1.0f : 257.0f);
+        }
     }
 }
 

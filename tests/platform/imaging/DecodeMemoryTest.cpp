@@ -1,0 +1,39 @@
+// What a decode allocates beside the caller's target, by the peak of live heap
+// bytes (HeapPeak.cpp counts them).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "HeapPeak.h"
+#include "platform/imaging/ImageDecoder.h"
+#include "support/TestEnvironment.h"
+
+namespace tamborelle::platform {
+namespace {
+
+// A 35-byte GIF whose logical screen is 4096 x 4096 with one black pixel drawn
+// at its corner: the rest of the 64 MiB target is transparent. A reader that
+// paints on a canvas of its own first doubles the decode's memory.
+TEST(DecodeMemoryTest, GifWritesStraightIntoTheTarget) {
+    std::ifstream in(test::TestDataDir() / "imaging" / "gif-screen.gif", std::ios::binary);
+    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
+    ASSERT_EQ(decoder.Source().width, 4096u);
+    ASSERT_EQ(decoder.Source().height, 4096u);
+    const size_t stride = 4096 * 4;
+    std::vector<uint8_t> target(stride * 4096, 0xAB);
+    const int64_t before = test::LiveHeapBytes();
+    test::ResetHeapPeak();
+    decoder.DecodeInto(ImagePixelFormat::Rgba8, target.data(), stride);
+    const int64_t extra = test::HeapPeak() - before;
+    EXPECT_LT(extra, int64_t{1} << 20) << "bytes allocated beside the target";
+    EXPECT_EQ(target[0], 0);
+    EXPECT_EQ(target[3], 255);  // the drawn pixel, opaque black
+    EXPECT_EQ(target[7], 0);    // the rest transparent
+    EXPECT_EQ(target[stride * 4095 + stride - 1], 0);
+}
+
+}  // namespace
+}  // namespace tamborelle::platform
