@@ -11,10 +11,14 @@
 
 namespace tamborelle::platform {
 
+// Caller memory for one frame: height rows of stride bytes, each holding
+// width pixels of the format (width and height as the reader's Info() gives).
 struct PixelTarget {
     ImagePixelFormat format = ImagePixelFormat::Rgba8;
     uint8_t* pixels = nullptr;
     size_t stride = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
 
     uint8_t* Row(uint32_t y) const { return pixels + stride * y; }
 };
@@ -26,6 +30,7 @@ struct PixelTarget {
 class OrientedRows {
   public:
     // width and height are the stored ones; values outside 1..8 count as 1.
+    // Throws BadArgument unless the target has the shown size.
     OrientedRows(const PixelTarget& target, uint32_t width, uint32_t height, uint16_t orientation);
 
     // Where stored row y goes: width pixels of the target format.
@@ -54,17 +59,27 @@ class FrameReader {
     FrameReader(const FrameReader&) = delete;
     FrameReader& operator=(const FrameReader&) = delete;
 
+    // The header's facts; width and height are as shown, after the orientation.
     const ImageSourceInfo& Info() const { return info_; }
 
-    // Writes width x height pixels of frame 0; throws ImagingException.
-    virtual void ReadPixels(const PixelTarget& target) = 0;
+    // Writes frame 0 into a target of exactly Info()'s width and height (else
+    // BadArgument); throws ImagingException.
+    void ReadPixels(const PixelTarget& target);
 
   protected:
+    virtual void ReadFrame(const PixelTarget& target) = 0;
+
+    // For readers of files that carry an orientation: keeps the stored size
+    // for the reading and reports the shown one in info_.
+    void ShowOriented();
+
     [[noreturn]] static void Fail(ImagingErrorKind kind, const std::string& message) {
         throw ImagingException(kind, message);
     }
 
     ImageSourceInfo info_;
+    uint32_t storedWidth_ = 0;  // set by ShowOriented
+    uint32_t storedHeight_ = 0;
 };
 
 }  // namespace tamborelle::platform

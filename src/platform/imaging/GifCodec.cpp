@@ -108,7 +108,7 @@ class GifReader final : public FrameReader {
     // transparent, the others as they come out of giflib (interlaced frames in
     // pass order). RGBA8 targets get the colours directly; other formats go
     // through one converted row, so no canvas beside the target is kept.
-    void ReadPixels(const PixelTarget& target) override {
+    void ReadFrame(const PixelTarget& target) override {
         GifFileType* gif = gif_.get();
         const GifImageDesc& frame = gif->Image;
         const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;

@@ -133,10 +133,6 @@ ImageDecoder::ImageDecoder(std::vector<uint8_t> owned, std::span<const uint8_t> 
             break;
     }
     CheckImageLimits(reader_->Info().width, reader_->Info().height, limits);
-    shown_ = reader_->Info();
-    if (OrientationSwapsSides(shown_.orientation)) {
-        std::swap(shown_.width, shown_.height);
-    }
 }
 
 ImageDecoder::ImageDecoder(ImageDecoder&&) noexcept = default;
@@ -144,11 +140,11 @@ ImageDecoder& ImageDecoder::operator=(ImageDecoder&&) noexcept = default;
 ImageDecoder::~ImageDecoder() = default;
 
 const ImageSourceInfo& ImageDecoder::Source() const {
-    return shown_;
+    return reader_->Info();
 }
 
 void ImageDecoder::DecodeInto(ImagePixelFormat format, uint8_t* pixels, size_t stride) {
-    const ImageSourceInfo& info = shown_;
+    const ImageSourceInfo& info = reader_->Info();
     const uint64_t rowBytes = uint64_t{info.width} * BytesPerPixel(format);
     if (pixels == nullptr || stride < rowBytes) {
         throw ImagingException(ImagingErrorKind::BadArgument, "target rows are too small");
@@ -157,11 +153,11 @@ void ImageDecoder::DecodeInto(ImagePixelFormat format, uint8_t* pixels, size_t s
         throw ImagingException(ImagingErrorKind::BadArgument, "frame already decoded");
     }
     decoded_ = true;
-    reader_->ReadPixels(PixelTarget{format, pixels, stride});
+    reader_->ReadPixels(PixelTarget{format, pixels, stride, info.width, info.height});
 }
 
 void ImageDecoder::CheckTargetFits(ImagePixelFormat format) const {
-    const ImageSourceInfo& info = shown_;
+    const ImageSourceInfo& info = reader_->Info();
     if (uint64_t{info.width} * BytesPerPixel(format) * info.height > limits_.maxBytes) {
         throw ImagingException(ImagingErrorKind::TooLarge, "decoded image is beyond the byte limit");
     }
@@ -169,7 +165,7 @@ void ImageDecoder::CheckTargetFits(ImagePixelFormat format) const {
 
 DecodedImage ImageDecoder::Decode(ImagePixelFormat format) {
     CheckTargetFits(format);
-    const ImageSourceInfo& info = shown_;
+    const ImageSourceInfo& info = reader_->Info();
     const uint64_t stride = uint64_t{info.width} * BytesPerPixel(format);
     DecodedImage image;
     image.format = format;

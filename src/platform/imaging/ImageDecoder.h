@@ -44,7 +44,6 @@ class ImageDecoder {
 
     std::vector<uint8_t> owned_;
     std::unique_ptr<FrameReader> reader_;
-    ImageSourceInfo shown_;  // the reader's facts with the sides as shown
     ImageLimits limits_;
     bool decoded_ = false;
 };

@@ -187,9 +187,10 @@ class JpegReader final : public FrameReader {
         std::free(profile);
         info_.orientation = ExifOrientation(jpeg_);
         CheckImageLimits(info_.width, info_.height, limits);
+        ShowOriented();
     }
 
-    void ReadPixels(const PixelTarget& target) override {
+    void ReadFrame(const PixelTarget& target) override {
         CmykRows cmyk;
         RowLayout layout{ChannelOrder::Rgb, SampleType::U8, AlphaConvention::Straight};
         if (jpeg_.jpeg_color_space == JCS_CMYK || jpeg_.jpeg_color_space == JCS_YCCK) {
@@ -209,11 +210,11 @@ class JpegReader final : public FrameReader {
             jpeg_.out_color_space = JCS_RGB;
         }
         PixelRowConverter converter(layout, target.format);
-        const size_t scratchBytes = size_t{info_.width} * 4;
+        const size_t scratchBytes = size_t{storedWidth_} * 4;
         std::vector<uint8_t> scratch(scratchBytes);
-        std::vector<uint8_t> rgb(cmyk.active ? size_t{info_.width} * 3 : 0);
+        std::vector<uint8_t> rgb(cmyk.active ? size_t{storedWidth_} * 3 : 0);
         cmyk.rgb = rgb.data();
-        OrientedRows rows(target, info_.width, info_.height, info_.orientation);
+        OrientedRows rows(target, storedWidth_, storedHeight_, info_.orientation);
         if (!ReadRows(&jpeg_, &error_, &rows, &converter, scratch.data(), &cmyk)) {
             Fail(ImagingErrorKind::Damaged, std::string("damaged JPEG: ") + error_.message);
         }

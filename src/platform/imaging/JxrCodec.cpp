@@ -194,7 +194,7 @@ class JxrReader final : public FrameReader {
         info_.iccProfile.assign(header->profile, header->profile + header->profileSize);
     }
 
-    void ReadPixels(const PixelTarget& target) override {
+    void ReadFrame(const PixelTarget& target) override {
         const uint64_t stride = (uint64_t{info_.width} * frameBits_ + 7) / 8;
         // jxrlib writes in whole macroblock rows, so its buffer is padded to 16 rows.
         const uint64_t paddedRows = (uint64_t{info_.height} + 15) / 16 * 16;

@@ -1,10 +1,28 @@
-// Stored rows into the target as the file asks them to be shown.
+// Stored rows into the target as the file asks them to be shown, and the
+// target checks every reader shares.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/imaging/FrameReader.h"
 
 namespace tamborelle::platform {
+
+void FrameReader::ReadPixels(const PixelTarget& target) {
+    if (target.pixels == nullptr || target.width != info_.width || target.height != info_.height ||
+        target.stride < uint64_t{target.width} * BytesPerPixel(target.format)) {
+        Fail(ImagingErrorKind::BadArgument, "target does not have the image's size");
+    }
+    ReadFrame(target);
+}
+
+void FrameReader::ShowOriented() {
+    storedWidth_ = info_.width;
+    storedHeight_ = info_.height;
+    if (OrientationSwapsSides(info_.orientation)) {
+        std::swap(info_.width, info_.height);
+    }
+}
 
 OrientedRows::OrientedRows(const PixelTarget& target, uint32_t width, uint32_t height, uint16_t orientation)
     : target_(target),
@@ -12,7 +30,12 @@ OrientedRows::OrientedRows(const PixelTarget& target, uint32_t width, uint32_t h
       height_(height),
       orientation_(orientation >= 1 && orientation <= 8 ? orientation : 1),
       pixelBytes_(BytesPerPixel(target.format)) {
-    if (OrientationSwapsSides(orientation_)) {
+    const bool turned = OrientationSwapsSides(orientation_);
+    if (target.pixels == nullptr || target.width != (turned ? height : width) ||
+        target.height != (turned ? width : height) || target.stride < uint64_t{target.width} * pixelBytes_) {
+        throw ImagingException(ImagingErrorKind::BadArgument, "target does not have the shown size");
+    }
+    if (turned) {
         scratch_.resize(size_t{width} * pixelBytes_);
     }
 }

@@ -232,10 +232,11 @@ class TiffReader final : public FrameReader {
         const uint16_t orientation = Field<uint16_t>(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
         info_.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
         info_.frameCount = std::max<uint32_t>(1, TIFFNumberOfDirectories(tif));
+        ShowOriented();
         memory_.failed = false;  // a broken later page does not spoil frame 0
     }
 
-    void ReadPixels(const PixelTarget& target) override {
+    void ReadFrame(const PixelTarget& target) override {
         memory_.decoding = true;
         if (native_) {
             ReadNative(target);
@@ -297,13 +298,13 @@ class TiffReader final : public FrameReader {
         const uint32_t tileLength = Field<uint32_t>(tif, TIFFTAG_TILELENGTH, 0);
         const uint64_t pixelBytes = (planar_ == PLANARCONFIG_SEPARATE ? 1u : samples_) * uint64_t{bits_} / 8;
         const uint64_t tileRowBytes = pixelBytes * tileWidth;
-        for (uint32_t x0 = 0; x0 < info_.width; x0 += tileWidth) {
+        for (uint32_t x0 = 0; x0 < storedWidth_; x0 += tileWidth) {
             if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, x0, y0, 0, plane), tile.data(),
                                     static_cast<tmsize_t>(tile.size())) < 0 ||
                 memory_.failed) {
                 FailRead();
             }
-            const uint64_t columns = std::min<uint64_t>(tileWidth, info_.width - x0);
+            const uint64_t columns = std::min<uint64_t>(tileWidth, storedWidth_ - x0);
             for (uint32_t r = 0; r < rows && r < tileLength; ++r) {
                 std::memcpy(band + planeRowBytes * r + pixelBytes * x0, tile.data() + tileRowBytes * r,
                             pixelBytes * columns);
@@ -315,7 +316,7 @@ class TiffReader final : public FrameReader {
         TIFF* tif = tif_.get();
         const bool separate = planar_ == PLANARCONFIG_SEPARATE && samples_ > 1;
         const uint16_t planes = separate ? samples_ : 1;
-        const uint64_t planeRowBytes = Ceil8(uint64_t{info_.width} * (separate ? 1u : samples_) * bits_);
+        const uint64_t planeRowBytes = Ceil8(uint64_t{storedWidth_} * (separate ? 1u : samples_) * bits_);
         uint32_t bandRows;
         std::vector<uint8_t> tile;
         if (TIFFIsTiled(tif)) {
@@ -323,36 +324,36 @@ class TiffReader final : public FrameReader {
             const uint32_t tileLength = Field<uint32_t>(tif, TIFFTAG_TILELENGTH, 0);
             const uint64_t tileArea = uint64_t{tileWidth} * tileLength;
             if (tileWidth == 0 || tileLength == 0 ||
-                tileArea > 4 * uint64_t{info_.width} * info_.height + (uint64_t{1} << 20)) {
+                tileArea > 4 * uint64_t{storedWidth_} * storedHeight_ + (uint64_t{1} << 20)) {
                 Fail(ImagingErrorKind::Damaged, "damaged TIFF: bad tile size");
             }
             tile.resize(static_cast<size_t>(TIFFTileSize64(tif)));
-            bandRows = std::min(tileLength, info_.height);
+            bandRows = std::min(tileLength, storedHeight_);
             if (tile.size() < tileArea * (separate ? 1u : samples_) * bits_ / 8) {
                 Fail(ImagingErrorKind::Damaged, "damaged TIFF: bad tile size");
             }
         } else {
-            bandRows = std::min(Field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, info_.height), info_.height);
+            bandRows = std::min(Field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, storedHeight_), storedHeight_);
             if (bandRows == 0) {
-                bandRows = info_.height;
+                bandRows = storedHeight_;
             }
         }
         std::vector<uint8_t> band(static_cast<size_t>(planeRowBytes * bandRows * planes));
         const uint32_t bytesPerSample = bits_ >= 8 ? bits_ / 8u : 1u;
         const uint32_t keep =
             (photometric_ == PHOTOMETRIC_SEPARATED ? 3u : colourSamples_) + (hasAlpha_ ? 1u : 0u);
-        std::vector<uint8_t> contig(separate ? size_t{info_.width} * samples_ * bytesPerSample : 0);
-        std::vector<uint8_t> narrowed(bits_ == 64 ? size_t{info_.width} * samples_ * 4 : 0);
-        std::vector<uint8_t> canonical(size_t{info_.width} * 4 * std::max<uint32_t>(bytesPerSample, 2));
+        std::vector<uint8_t> contig(separate ? size_t{storedWidth_} * samples_ * bytesPerSample : 0);
+        std::vector<uint8_t> narrowed(bits_ == 64 ? size_t{storedWidth_} * samples_ * 4 : 0);
+        std::vector<uint8_t> canonical(size_t{storedWidth_} * 4 * std::max<uint32_t>(bytesPerSample, 2));
         RowLayout layout = CanonicalLayout();
         PixelRowConverter converter(layout, target.format);
-        OrientedRows out(target, info_.width, info_.height, info_.orientation);
+        OrientedRows out(target, storedWidth_, storedHeight_, info_.orientation);
         std::vector<uint16_t> map[3];
         if (photometric_ == PHOTOMETRIC_PALETTE) {
             LoadPalette(map);
         }
-        for (uint32_t y0 = 0; y0 < info_.height; y0 += bandRows) {
-            const uint32_t rows = std::min(bandRows, info_.height - y0);
+        for (uint32_t y0 = 0; y0 < storedHeight_; y0 += bandRows) {
+            const uint32_t rows = std::min(bandRows, storedHeight_ - y0);
             std::fill(band.begin(), band.end(), 0);
             for (uint16_t plane = 0; plane < planes; ++plane) {
                 ReadBand(y0, rows, plane, band.data() + planeRowBytes * bandRows * plane, planeRowBytes,
@@ -361,7 +362,7 @@ class TiffReader final : public FrameReader {
             for (uint32_t r = 0; r < rows; ++r) {
                 const uint8_t* row = band.data() + planeRowBytes * r;
                 if (separate) {
-                    for (uint32_t x = 0; x < info_.width; ++x) {
+                    for (uint32_t x = 0; x < storedWidth_; ++x) {
                         for (uint32_t s = 0; s < samples_; ++s) {
                             std::memcpy(
                                 &contig[(size_t{x} * samples_ + s) * bytesPerSample],
@@ -372,7 +373,7 @@ class TiffReader final : public FrameReader {
                     row = contig.data();
                 }
                 if (bits_ == 64) {  // doubles are narrowed to floats, which every float target holds
-                    for (size_t i = 0; i < size_t{info_.width} * samples_; ++i) {
+                    for (size_t i = 0; i < size_t{storedWidth_} * samples_; ++i) {
                         double wide;
                         std::memcpy(&wide, row + i * 8, 8);
                         const float narrow = static_cast<float>(wide);
@@ -381,7 +382,7 @@ class TiffReader final : public FrameReader {
                     row = narrowed.data();
                 }
                 ToCanonical(row, canonical.data(), keep, bits_ == 64 ? 4u : bytesPerSample, map);
-                converter.Convert(canonical.data(), out.Row(y0 + r), info_.width);
+                converter.Convert(canonical.data(), out.Row(y0 + r), storedWidth_);
                 out.Done(y0 + r);
             }
         }
@@ -430,7 +431,7 @@ class TiffReader final : public FrameReader {
     // sub-byte gray resolved.
     void ToCanonical(const uint8_t* row, uint8_t* out, uint32_t keep, uint32_t bytesPerSample,
                      const std::vector<uint16_t> (&map)[3]) const {
-        const uint32_t width = info_.width;
+        const uint32_t width = storedWidth_;
         if (bits_ < 8) {
             const uint32_t maxValue = (1u << bits_) - 1u;
             for (uint32_t x = 0; x < width; ++x) {
@@ -522,23 +523,23 @@ class TiffReader final : public FrameReader {
         image.req_orientation = image.orientation;
         const bool alpha = image.alpha != 0;
         uint32_t bandRows = TIFFIsTiled(tif) ? Field<uint32_t>(tif, TIFFTAG_TILELENGTH, 0)
-                                             : Field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, info_.height);
-        bandRows = std::clamp<uint32_t>(bandRows, 1, info_.height);
-        std::vector<uint32_t> raster(size_t{info_.width} * bandRows);
+                                             : Field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, storedHeight_);
+        bandRows = std::clamp<uint32_t>(bandRows, 1, storedHeight_);
+        std::vector<uint32_t> raster(size_t{storedWidth_} * bandRows);
         // Packed ABGR words are R, G, B, A bytes in little-endian memory; alpha comes premultiplied.
         PixelRowConverter converter({ChannelOrder::Rgba, SampleType::U8,
                                      alpha ? AlphaConvention::Premultiplied : AlphaConvention::Straight},
                                     target.format);
-        OrientedRows out(target, info_.width, info_.height, info_.orientation);
+        OrientedRows out(target, storedWidth_, storedHeight_, info_.orientation);
         bool ok = true;
-        for (uint32_t y0 = 0; ok && y0 < info_.height; y0 += bandRows) {
-            const uint32_t rows = std::min(bandRows, info_.height - y0);
+        for (uint32_t y0 = 0; ok && y0 < storedHeight_; y0 += bandRows) {
+            const uint32_t rows = std::min(bandRows, storedHeight_ - y0);
             image.row_offset = static_cast<int>(y0);
             image.col_offset = 0;
-            ok = TIFFRGBAImageGet(&image, raster.data(), info_.width, rows) != 0 && !memory_.failed;
+            ok = TIFFRGBAImageGet(&image, raster.data(), storedWidth_, rows) != 0 && !memory_.failed;
             for (uint32_t r = 0; ok && r < rows; ++r) {
-                converter.Convert(reinterpret_cast<const uint8_t*>(raster.data() + size_t{info_.width} * r),
-                                  out.Row(y0 + r), info_.width);
+                converter.Convert(reinterpret_cast<const uint8_t*>(raster.data() + size_t{storedWidth_} * r),
+                                  out.Row(y0 + r), storedWidth_);
                 out.Done(y0 + r);
             }
         }

@@ -109,6 +109,8 @@ for at, bits in ((33, 128), (144, 32), (257, 128), (392, 2), (703, 1), (2798, 64
 open(sys.argv[2], 'wb').write(data)
 PY
 
+# tiff-turned-odd.tif is kept as fuzzing found it (31 x 17 gray, orientation 5,
+# damaged colour tags); only its reference is made here.
 for f in *.png *.jpg *.tif *.gif *.bmp; do
   case $f in bomb* | *-short.tif | gif-screen.gif) continue ;; esac
   im "$f[0]" -auto-orient -depth 16 rgba:"${f%.*}.rgba16"

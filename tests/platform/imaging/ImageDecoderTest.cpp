@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/imaging/FrameReader.h"
+#include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PixelRowConverter.h"
+#include "platform/imaging/TiffCodec.h"
 #include "support/TestEnvironment.h"
 
 namespace tamborelle::platform {
@@ -326,6 +332,83 @@ TEST(ImageDecoderTest, AppliesTheFilesOrientation) {
             ASSERT_EQ(image.width, decoder.Source().width);
             ExpectMatchesReference(image, file, format == ImagePixelFormat::Rgba8 ? 1.0f : 257.0f);
         }
+    }
+}
+
+std::unique_ptr<FrameReader> OpenCodecReader(const std::string& file, std::span<const uint8_t> bytes) {
+    return file.ends_with(".jpg") ? JpegCodec::OpenReader(bytes, ImageLimits{})
+                                  : TiffCodec::OpenReader(bytes, ImageLimits{});
+}
+
+// A reader used on its own (as the fuzz targets do) reports the shown size, and
+// a target of exactly that size is filled as shown with nothing written past
+// it, in formats of 1 to 16 bytes a pixel (the direct and the converted row
+// paths). tiff-turned-odd.tif is a fuzzing find: 31 x 17 gray, orientation 5,
+// with damaged colour tags.
+TEST(ImageDecoderTest, ReadersFillTargetsOfTheShownSize) {
+    std::vector<std::string> files;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        files.push_back("jpeg-orient-" + std::to_string(orientation) + ".jpg");
+        files.push_back("tiff-orient-" + std::to_string(orientation) + ".tif");
+    }
+    files.push_back("tiff-turned-odd.tif");
+    constexpr size_t kGuard = 64;
+    for (const std::string& file : files) {
+        const std::vector<uint8_t> bytes = ReadFixture(file);
+        const uint32_t shownWidth = ImageDecoder::OpenMemory(bytes).Source().width;
+        for (const ImagePixelFormat format : {ImagePixelFormat::Rgba8, ImagePixelFormat::Gray8,
+                                              ImagePixelFormat::Rgba16, ImagePixelFormat::RgbaFloat}) {
+            SCOPED_TRACE(file + " in " + std::to_string(BytesPerPixel(format)) + "-byte pixels");
+            const std::unique_ptr<FrameReader> reader = OpenCodecReader(file, bytes);
+            const ImageSourceInfo& info = reader->Info();
+            ASSERT_EQ(info.width, shownWidth);
+            DecodedImage image;
+            image.format = format;
+            image.width = info.width;
+            image.height = info.height;
+            image.stride = size_t{info.width} * BytesPerPixel(format);
+            image.pixels.assign(image.stride * info.height + kGuard, 0xAB);
+            reader->ReadPixels(
+                PixelTarget{format, image.pixels.data(), image.stride, info.width, info.height});
+            EXPECT_EQ(std::count(image.pixels.end() - kGuard, image.pixels.end(), 0xAB), kGuard)
+                << "written past the target";
+            image.pixels.resize(image.stride * info.height);
+            if (format != ImagePixelFormat::Gray8 || info.channelCount == 1) {
+                ExpectMatchesReference(image, file, StepOf(ImagePixelFormat::Rgba8) / StepOf(format));
+            }
+        }
+    }
+}
+
+// A target of any other size is refused before a byte is written: above all
+// the stored size of a turned image, whose rows are the shown columns.
+TEST(ImageDecoderTest, ReadersRefuseTargetsOfAnotherSize) {
+    const std::vector<uint8_t> bytes = ReadFixture("tiff-orient-6.tif");
+    std::vector<uint8_t> pixels(24 * 24 * 4, 0xAB);
+    struct Case {
+        const char* what;
+        uint32_t width;
+        uint32_t height;
+        size_t stride;
+        uint8_t* pixels;
+    };
+    for (const Case& c : {Case{"stored size", 23, 17, 23 * 4, pixels.data()},
+                          Case{"one row more", 17, 24, 17 * 4, pixels.data()},
+                          Case{"one column less", 16, 23, 17 * 4, pixels.data()},
+                          Case{"short stride", 17, 23, 17 * 4 - 1, pixels.data()},
+                          Case{"no memory", 17, 23, 17 * 4, nullptr}}) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<FrameReader> reader = TiffCodec::OpenReader(bytes, ImageLimits{});
+        ASSERT_EQ(reader->Info().width, 17u);
+        ImagingErrorKind kind = ImagingErrorKind::Damaged;
+        try {
+            reader->ReadPixels(PixelTarget{ImagePixelFormat::Rgba8, c.pixels, c.stride, c.width, c.height});
+            ADD_FAILURE() << "accepted";
+        } catch (const ImagingException& e) {
+            kind = e.Kind();
+        }
+        EXPECT_EQ(kind, ImagingErrorKind::BadArgument);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xAB), static_cast<ptrdiff_t>(pixels.size()));
     }
 }
 
