@@ -37,6 +37,15 @@ class ContainedProcess {
     static bool Run(const std::function<bool()>& body, std::chrono::milliseconds timeout,
                     std::string* diagnostics = nullptr);
 
+    // As Run, for results handed over part by part through one small shared
+    // buffer: each call of handOver() in the child runs take() in the parent
+    // and returns once take() has returned (false when the parent is gone).
+    // The timeout covers the whole run; an exception from take() ends the
+    // child and is rethrown.
+    static bool RunInParts(const std::function<bool(const std::function<bool()>& handOver)>& body,
+                           const std::function<void()>& take, std::chrono::milliseconds timeout,
+                           std::string* diagnostics = nullptr);
+
     static constexpr size_t kMaxDiagnostics = 1024;
 };
 

@@ -99,6 +99,9 @@ JxrEncApp -i "$tmp/card32.bmp" -o jxr-bgra32.jxr -c 22 -q 1 >/dev/null
 im "$card" -depth 16 -define quantum:format=floating-point -compress zip "$tmp/half-zip.tif"
 tiffcp -c none "$tmp/half-zip.tif" "$tmp/half.tif"
 JxrEncApp -i "$tmp/half.tif" -o jxr-rgbahalf.jxr -c 25 -q 1 >/dev/null 2>&1
+# A large flat 24-bit image (4096 x 2048, a few KB coded) for the decode's memory.
+im -size 4096x2048 xc:'#3366cc' -alpha off BMP3:"$tmp/flat.bmp"
+JxrEncApp -i "$tmp/flat.bmp" -o jxr-large-flat.jxr -c 0 -q 40 >/dev/null 2>&1
 # Six flipped bits that make jxrlib print one complaint per entry of a damaged
 # tag directory: some 32000 lines on standard error before it gives up.
 python3 - jxr-bgr24.jxr jxr-noisy.jxr <<'PY'

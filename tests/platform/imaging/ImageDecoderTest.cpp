@@ -412,6 +412,79 @@ TEST(ImageDecoderTest, ReadersRefuseTargetsOfAnotherSize) {
     }
 }
 
+// Straight RGBA floats with their size, turned and flipped by definition.
+struct Grid {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<float> pixels;
+
+    const float* At(uint32_t x, uint32_t y) const { return &pixels[(size_t{y} * width + x) * 4]; }
+    template <typename Source>
+    static Grid Make(uint32_t width, uint32_t height, Source source) {
+        Grid out{width, height, {}};
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const float* p = source(x, y);
+                out.pixels.insert(out.pixels.end(), p, p + 4);
+            }
+        }
+        return out;
+    }
+};
+
+// The top row becomes the right column.
+Grid TurnClockwise(const Grid& g) {
+    return Grid::Make(g.height, g.width, [&](uint32_t x, uint32_t y) { return g.At(y, g.height - 1 - x); });
+}
+Grid FlipUpsideDown(const Grid& g) {
+    return Grid::Make(g.width, g.height, [&](uint32_t x, uint32_t y) { return g.At(x, g.height - 1 - y); });
+}
+Grid FlipSideways(const Grid& g) {
+    return Grid::Make(g.width, g.height, [&](uint32_t x, uint32_t y) { return g.At(g.width - 1 - x, y); });
+}
+
+// The JPEG XR container's transformation tag (0xBC02): bit 2 turns clockwise
+// first, then bit 1 flips sideways and bit 0 upside down. Every value against
+// the stored image turned by hand; a value past 7 is damage.
+TEST(ImageDecoderTest, AppliesTheJpegXrContainersOrientation) {
+    std::vector<uint8_t> bytes = ReadFixture("jxr-bgr24.jxr");
+    const auto u16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8)); };
+    const size_t directory = u16(4) | (u16(6) << 16);
+    size_t valueAt = 0;
+    for (uint32_t i = 0; i < u16(directory); ++i) {
+        const size_t entry = directory + 2 + 12 * size_t{i};
+        if (u16(entry) == 0xBC02) {
+            valueAt = entry + 8;
+        }
+    }
+    ASSERT_NE(valueAt, 0u) << "no transformation tag";
+    const auto decodeWith = [&](uint8_t value) {
+        bytes[valueAt] = value;
+        ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
+        const DecodedImage image = decoder.Decode(ImagePixelFormat::Rgba16);
+        return Grid{image.width, image.height, ToFloats(image)};
+    };
+    const Grid stored = decodeWith(0);
+    ASSERT_EQ(stored.width, 23u);
+    for (uint8_t value = 1; value < 8; ++value) {
+        SCOPED_TRACE("transformation " + std::to_string(value));
+        Grid expected = value & 4 ? TurnClockwise(stored) : stored;
+        expected = value & 2 ? FlipSideways(expected) : expected;
+        expected = value & 1 ? FlipUpsideDown(expected) : expected;
+        const Grid shown = decodeWith(value);
+        EXPECT_EQ(shown.width, expected.width);
+        EXPECT_EQ(shown.height, expected.height);
+        EXPECT_TRUE(shown.pixels == expected.pixels);
+    }
+    bytes[valueAt] = 8;
+    try {
+        ImageDecoder::OpenMemory(bytes).Decode(ImagePixelFormat::Rgba16);
+        ADD_FAILURE() << "transformation 8 accepted";
+    } catch (const ImagingException& e) {
+        EXPECT_EQ(e.Kind(), ImagingErrorKind::Damaged);
+    }
+}
+
 TEST(ImageDecoderTest, ReadsResolutionAndFrames) {
     struct Case {
         const char* file;
