@@ -9,6 +9,7 @@
 #include "brushes/BrushToolTypes.h"
 #include "core/files/ErrorCodes.h"
 #include "core/files/TamborelleExceptions.h"
+#include "core/system/AppLaunchState.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
 #include "platform/strings/LocalizedStrings.h"
@@ -20,7 +21,10 @@ namespace {
 
 std::mutex pendingMutex;
 std::deque<std::shared_ptr<PaintSpecPresets>> pending;
-std::atomic<bool> presetsLoaded{false};
+// The start-up readiness check reads the launch state's flag, so the store keeps no flag of its own.
+std::atomic<std::uint8_t>& PresetsLoadedFlag() {
+    return AppLaunchState::Instance().PresetsLoaded;
+}
 
 bool HasLists(const std::shared_ptr<PaintSpecPresets>& presets) {
     return presets && !presets->Lists.empty();
@@ -92,7 +96,7 @@ std::size_t Count() {
 }  // namespace PendingBrushPresetImports
 
 bool BrushPresetsLoaded() {
-    return presetsLoaded.load();
+    return PresetsLoadedFlag().load() != 0;
 }
 
 BrushPresetStore::BrushPresetStore(Services services)
@@ -176,19 +180,19 @@ bool BrushPresetStore::LoadBrushPresetsIntoToolsAsync(const std::filesystem::pat
 }
 
 void BrushPresetStore::InstallDefaultBrushPresetsAsync(bool leaveTouchAndEraser) {
-    presetsLoaded.store(false);
+    PresetsLoadedFlag().store(0);
     try {
         LoadBrushPresetsIntoToolsAsync(DefaultsPath(), leaveTouchAndEraser);
     } catch (const std::exception&) {
     }
-    presetsLoaded.store(true);
+    PresetsLoadedFlag().store(1);
 }
 
 void BrushPresetStore::LoadBrushPresetSettingsFromPrefsAsync(bool skip) {
     if (skip) {
         return;
     }
-    presetsLoaded.store(false);
+    PresetsLoadedFlag().store(0);
     try {
         std::error_code ec;
         const auto store = StorePath();
@@ -231,7 +235,7 @@ void BrushPresetStore::LoadBrushPresetSettingsFromPrefsAsync(bool skip) {
         }
     } catch (const std::exception&) {
     }
-    presetsLoaded.store(true);
+    PresetsLoadedFlag().store(1);
 }
 
 void BrushPresetStore::ImportBrushPresetsFromFileAsync(const std::filesystem::path& file, bool append,

@@ -7,6 +7,7 @@
 
 #include "brushes/BrushPresetStore.h"
 #include "brushes/BrushToolTypes.h"
+#include "core/system/AppLaunchState.h"
 #include "platform/storage/StorageFaults.h"
 #include "support/TestEnvironment.h"
 
@@ -110,6 +111,8 @@ TEST_F(BrushPresetStoreTest, FirstRunInstallsTheFactoryPresetsWithTouchAndEraser
 
     store.LoadBrushPresetSettingsFromPrefsAsync(false);
     EXPECT_TRUE(BrushPresetsLoaded());
+    EXPECT_EQ(AppLaunchState::Instance().PresetsLoaded.load(), 1)
+        << "the start-up readiness check reads this flag";
     ASSERT_EQ(viewer_.installs.size(), 1u);
     EXPECT_FALSE(viewer_.installs[0].second);
     EXPECT_EQ(Summary(viewer_.installs[0].first).size(), 4u);
