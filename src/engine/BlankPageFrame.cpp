@@ -11,7 +11,9 @@
 #include "core/color/TARGBColor.h"
 #include "core/image/GPUPixelFormat.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
 #include "layers/LayerStack.h"
 #include "layers/PageViewDrawParameters.h"
 #include "platform/storage/StorageFolders.h"
@@ -33,6 +35,9 @@ BlankPageFrame::BlankPageFrame(std::shared_ptr<GPUResources> hub, const BlankPag
     : hub_(std::move(hub)), settings_(settings) {
     const std::filesystem::path folder = PageFolder();
     std::filesystem::create_directories(folder);
+    // Layers and composites make their textures under their own locks, which
+    // come after the GPU mutex.
+    std::lock_guard gpu(hub_->GPUMutex);
     page_ = LayerStack::Create(0, 0, 1, settings_.width, settings_.height, kFormatRGBA8, kFormatR8, nullptr,
                                settings_.paper, folder, hub_);
     for (std::int32_t i = 0; i < std::max(settings_.layers, 1); ++i) {
@@ -43,7 +48,10 @@ BlankPageFrame::BlankPageFrame(std::shared_ptr<GPUResources> hub, const BlankPag
 }
 
 BlankPageFrame::~BlankPageFrame() {
-    page_.reset();
+    {
+        std::lock_guard gpu(hub_->GPUMutex);
+        page_.reset();
+    }
     std::error_code ignored;
     std::filesystem::remove_all(PageFolder(), ignored);
 }
@@ -82,7 +90,14 @@ bool BlankPageFrame::Render() {
             target, width, height, TARGBColor(1.0f, kLoadingColor[0], kLoadingColor[1], kLoadingColor[2]));
         return true;
     }
+    // Frame set-up: the device state may have been cleared since the last frame
+    // (a resize does), so the back buffer, its viewport and the default vertex
+    // constants at slot 0 are bound anew.
     context->SetRenderTargetAndClear(target, width, height, Opaque(settings_.background));
+    if (hub.DeviceObjects) {
+        context->GetDeviceContext().SetVertexShaderConstantBuffer(
+            0, hub.DeviceObjects->IdentityMatrixConstants->GetBuffer());
+    }
 
     const DoubleRect bounds = hub.Display().WindowBounds();
     const float scale = hub.Display().LogicalDpi() / 96.0f;

@@ -202,23 +202,25 @@ struct Probe {
 };
 
 std::vector<Probe> ProbesFor(const Geometry& g, const DoubleRect& page) {
-    const int cx = static_cast<int>((page.left + page.right) / 2);
-    const int cy = static_cast<int>((page.top + page.bottom) / 2);
+    // Near the page's corners: a dialog the program may show sits in the middle.
+    const int left = static_cast<int>(std::ceil(page.left));
+    const int right = static_cast<int>(std::floor(page.right)) - 1;
+    const int top = static_cast<int>(std::ceil(page.top));
+    const int bottom = static_cast<int>(std::floor(page.bottom)) - 1;
     std::vector<Probe> probes = {
-        {cx, cy, kPaper, "page centre"},
-        {static_cast<int>(std::ceil(page.left)) + 3, cy, kPaper, "inside the left edge"},
-        {static_cast<int>(std::floor(page.right)) - 4, cy, kPaper, "inside the right edge"},
-        {cx, static_cast<int>(std::ceil(page.top)) + 3, kPaper, "inside the top edge"},
-        {cx, static_cast<int>(std::floor(page.bottom)) - 4, kPaper, "inside the bottom edge"},
+        {left + 3, top + 3, kPaper, "inside the top left corner"},
+        {right - 3, top + 3, kPaper, "inside the top right corner"},
+        {left + 3, bottom - 3, kPaper, "inside the bottom left corner"},
+        {right - 3, bottom - 3, kPaper, "inside the bottom right corner"},
     };
     const auto inWindow = [&](int x, int y) {
         return x >= g.x && y >= g.y && x < g.x + g.width && y < g.y + g.height;
     };
     const std::vector<Probe> outside = {
-        {static_cast<int>(std::floor(page.left)) - 4, cy, kBackground, "left of the page"},
-        {static_cast<int>(std::ceil(page.right)) + 3, cy, kBackground, "right of the page"},
-        {cx, static_cast<int>(std::floor(page.top)) - 4, kBackground, "above the page"},
-        {cx, static_cast<int>(std::ceil(page.bottom)) + 3, kBackground, "below the page"},
+        {left - 4, top + 3, kBackground, "left of the page"},
+        {right + 4, bottom - 3, kBackground, "right of the page"},
+        {left + 3, top - 4, kBackground, "above the page"},
+        {right - 3, bottom + 4, kBackground, "below the page"},
     };
     for (const Probe& p : outside) {
         if (inWindow(p.x, p.y)) {

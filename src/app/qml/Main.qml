@@ -68,7 +68,9 @@ Window {
     Dialog {
         objectName: "requestDialog"
         anchors.centerIn: parent
-        modal: true
+        // Informs; the canvas behind it stays as it is (no dimming).
+        modal: false
+        closePolicy: Popup.NoAutoClose
         visible: shell.dialogVisible
         title: shell.dialogTitle
         standardButtons: Dialog.Ok
