@@ -16,11 +16,19 @@
 namespace tamborelle {
 namespace {
 
+// One device for the whole run, as the program has; it is never destroyed (the
+// driver tears itself down at exit).
+std::shared_ptr<platform::GLDevice> BenchDevice() {
+    static const std::shared_ptr<platform::GLDevice>* device =
+        new std::shared_ptr<platform::GLDevice>(platform::GLDevice::CreateHeadless());
+    return *device;
+}
+
 void BM_PageFrame(benchmark::State& state) {
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
     const auto layers = static_cast<std::int32_t>(state.range(2));
-    std::shared_ptr<TamborelleRenderer> renderer = TamborelleRenderer::Create();
+    std::shared_ptr<TamborelleRenderer> renderer = TamborelleRenderer::Create([] { return BenchDevice(); });
     renderer->Initialize({0, 0, 1920, 1080}, 96.0f);
     GPUResources& hub = *renderer->Resources;
     platform::SyncWait(hub.LoadDeferredShadersAsync());
@@ -37,6 +45,7 @@ void BM_PageFrame(benchmark::State& state) {
     desc.format = hub.BackBufferTargetView->Format();
     desc.usage = platform::GLUsage::Staging;
     desc.cpuRead = true;
+    desc.bind = {false, false};
     const std::shared_ptr<platform::GLTexture> staging = hub.D3DDevice->CreateTexture(desc);
     const platform::GLBox box{0, 0, 0, 1, 1, 1};
     for (auto _ : state) {

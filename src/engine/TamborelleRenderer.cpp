@@ -247,12 +247,18 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
             hub.Clock().Tick();
             continue;
         }
-        platform::TwoLock locks(RendererMutex, hub.GPUMutex);
-        if (RenderIfDirty()) {
-            Present();
-            framesDrawn_.fetch_add(1);
+        if (redraw_.load() != 0) {
+            platform::TwoLock locks(RendererMutex, hub.GPUMutex);
+            if (RenderIfDirty()) {
+                Present();
+                framesDrawn_.fetch_add(1);
+            }
+        } else {
+            // Stepping animations only reads published state: an idle pass leaves the
+            // GPU mutex (and with it the GL context) alone.
+            std::lock_guard renderer(RendererMutex);
+            StepAnimations();
         }
-        locks.Unlock();
         // The vertical-blank wait keeps device changes (the renderer's mutex) out,
         // but lets other threads use the GPU, and holds no frame lock: pause,
         // resume and stop never wait for a vertical blank.
@@ -267,6 +273,15 @@ bool TamborelleRenderer::RenderIfDirty() {
         if (redraw_.load() != 0) {
             return RenderFrame();
         }
+    } catch (const std::exception& failure) {
+        platform::DebugOutput::Printf("Drawing a frame failed: %s\n", failure.what());
+        return true;
+    }
+    return StepAnimations();
+}
+
+bool TamborelleRenderer::StepAnimations() {
+    try {
         if (Resources) {
             if (const std::shared_ptr<FrameComposer> composer = Composer()) {
                 composer->StepAnimations();
@@ -274,7 +289,7 @@ bool TamborelleRenderer::RenderIfDirty() {
         }
         return false;
     } catch (const std::exception& failure) {
-        platform::DebugOutput::Printf("Drawing a frame failed: %s\n", failure.what());
+        platform::DebugOutput::Printf("Stepping animations failed: %s\n", failure.what());
         return true;
     }
 }

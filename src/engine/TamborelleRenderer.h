@@ -103,6 +103,8 @@ class TamborelleRenderer : public DirectXBase, public std::enable_shared_from_th
     void RenderLoop(const std::shared_ptr<LoopAction>& action);
     void RunPasses(const LoopAction& action);
     void JoinEndedLoops();
+    // The composer's animation step; true when it failed (the frame is shown as it is).
+    bool StepAnimations();
 
     std::shared_ptr<Link> link_;
     std::shared_ptr<platform::Dispatcher> dispatcher_;
