@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/TamborelleRenderer.h"
@@ -36,6 +38,12 @@ class BlankPageFrameTest : public test::GLTest {
         renderer_->SetComposer(page_);
     }
     void TearDown() override {
+        // A frame starts the background shader load; it must not outlive the device.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (renderer_->Resources->DeferredStartInProgress.load() &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         renderer_->SetComposer(nullptr);
         page_.reset();
         renderer_->Close();
