@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "brushes/TextureFiles.h"
 #include "engine/BlankPageFrame.h"
 #include "engine/SplashScreenDismissal.h"
 #include "engine/TamborelleRenderer.h"
@@ -238,6 +239,9 @@ int RunApplication(int argc, char** argv) {
         qputenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BUILD_ASSETS);
     }
 #endif
+    // The built-in and the user's papers and tips.
+    TextureFiles::LoadAtStartup(TextureKind::Paper, platform::PackageFolder(), platform::LocalFolder());
+    TextureFiles::LoadAtStartup(TextureKind::Tip, platform::PackageFolder(), platform::LocalFolder());
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tamborelle"));
