@@ -20,16 +20,21 @@ GLOffscreenSwapChain::GLOffscreenSwapChain(std::shared_ptr<GLDevice> device, std
     MakeBackBuffer();
 }
 
-void GLOffscreenSwapChain::MakeBackBuffer() {
-    if (device_->IsLost()) {
+std::shared_ptr<GLTexture> MakeBackBufferTexture(GLDevice& device, std::int32_t width, std::int32_t height,
+                                                 std::int32_t format) {
+    if (device.IsLost()) {
         throw GLFailure(GLFailureCode::DeviceLost, "the device is lost");
     }
     GLTextureDesc desc;
-    desc.width = width_;
-    desc.height = height_;
-    desc.format = format_;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
     desc.bind = {true, true};
-    backBuffer_ = device_->CreateTexture(desc);
+    return device.CreateTexture(desc);
+}
+
+void GLOffscreenSwapChain::MakeBackBuffer() {
+    backBuffer_ = MakeBackBufferTexture(*device_, width_, height_, format_);
 }
 
 void GLOffscreenSwapChain::Resize(std::int32_t width, std::int32_t height) {

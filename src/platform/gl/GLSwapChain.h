@@ -10,6 +10,13 @@
 
 namespace tamborelle::platform {
 
+class GLDevice;
+
+// A back buffer of a swap chain: a render target that shaders may also read.
+// Throws GLFailure(DeviceLost) while the device is lost.
+std::shared_ptr<GLTexture> MakeBackBufferTexture(GLDevice& device, std::int32_t width, std::int32_t height,
+                                                 std::int32_t format);
+
 enum class GLPresentResult : std::uint8_t { Ok, DeviceLost };
 
 class GLSwapChain {

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The program in its window under Xvfb (1920x1080, Qt on EGL, llvmpipe):
+#   - start-up to the first mapped window, median of 5 runs (xdotool search --sync);
+#   - idle CPU of the whole process over 10 s once the page is up (utime + stime
+#     from /proc/<pid>/stat), as a percentage of one core.
+# Usage: bench/compare/window.sh [build-dir]   (default build/release)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build/release}
+program=$build/src/tamborelle
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+fi
+export QT_XCB_GL_INTEGRATION=xcb_egl
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+export TAMBORELLE_DATA_DIR=$data
+
+starts=()
+for run in 1 2 3 4 5; do
+  t0=$(date +%s%N)
+  "$program" >/dev/null 2>&1 &
+  pid=$!
+  xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+  t1=$(date +%s%N)
+  starts+=($(((t1 - t0) / 1000000)))
+  if [ "$run" -lt 5 ]; then
+    kill -TERM "$pid"; wait "$pid" || true
+  fi
+done
+median=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p)
+echo "start-up to the first window: median ${median} ms (runs: ${starts[*]})"
+
+# Let the shaders load and the first frames settle, then measure idling.
+sleep 20
+ticks=$(getconf CLK_TCK)
+read_cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+c0=$(read_cpu); t0=$(date +%s%N)
+sleep 10
+c1=$(read_cpu); t1=$(date +%s%N)
+awk -v c="$((c1 - c0))" -v hz="$ticks" -v ns="$((t1 - t0))" \
+  'BEGIN { printf "idle CPU: %.2f %% of one core over %.1f s\n", 100 * c / hz / (ns / 1e9), ns / 1e9 }'
+kill -TERM "$pid"; wait "$pid" || true

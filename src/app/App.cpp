@@ -1,0 +1,262 @@
+// Start-up, the engine behind the canvas, and the save-all.
+#include "app/App.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSessionManager>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "brushes/TextureFiles.h"
+#include "engine/BlankPageFrame.h"
+#include "engine/SplashScreenDismissal.h"
+#include "engine/TamborelleRenderer.h"
+#include "gpu/GPUResources.h"
+#include "platform/gl/EGLContextProvider.h"
+#include "platform/gl/GLDevice.h"
+#include "platform/gl/GLTextureRingSwapChain.h"
+#include "platform/quick/QtCanvasItem.h"
+#include "platform/quick/QtDispatcher.h"
+#include "platform/quick/ShutdownSignals.h"
+#include "platform/storage/StorageFolders.h"
+
+namespace tamborelle {
+namespace {
+
+// The time between housekeeping passes of the interface thread (dialog requests).
+constexpr int kHousekeepingMilliseconds = 500;
+
+// The paper of the page shown until journals exist, and the canvas around it.
+BlankPageSettings PageSettings() {
+    BlankPageSettings settings;
+    settings.paper = TRGBColor(0.96f, 0.94f, 0.89f);
+    return settings;
+}
+
+}  // namespace
+
+App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
+    platform::Dispatcher::SetInterface(dispatcher_);
+    signals_ = std::make_unique<platform::ShutdownSignals>();
+    connect(signals_.get(), &platform::ShutdownSignals::shutdownRequested, this,
+            [this](int) { SaveAllAndQuit(0); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        // The session is ending or saving: save, and keep running until told to quit.
+        SaveAll();
+        if (renderer_ && !quitting_) {
+            renderer_->StartRenderLoop();
+        }
+    });
+    housekeeping_.setInterval(kHousekeepingMilliseconds);
+    connect(&housekeeping_, &QTimer::timeout, this, [this] { shell_.DrainDialogRequests(); });
+    splash_ = std::make_shared<SplashScreenDismissal>([this] { return shell_.DismissSplash(); });
+}
+
+App::~App() {
+    housekeeping_.stop();
+    if (renderer_) {
+        renderer_->Close();
+        renderer_->SetComposer(nullptr);
+    }
+    // The page's GPU objects go before the device; the device before the window's context.
+    if (canvas_ != nullptr) {
+        canvas_->SetSource(nullptr);
+    }
+    page_.reset();
+    renderer_.reset();
+    qml_.reset();
+    platform::Dispatcher::SetInterface(nullptr);
+}
+
+bool App::Start() {
+    qmlRegisterType<platform::QtCanvasItem>("Tamborelle", 1, 0, "CanvasPanel");
+    qml_ = std::make_unique<QQmlApplicationEngine>();
+    qml_->rootContext()->setContextProperty(QStringLiteral("shell"), &shell_);
+    qml_->load(QUrl(QStringLiteral("qrc:/tamborelle/Main.qml")));
+    if (qml_->rootObjects().isEmpty()) {
+        return false;
+    }
+    window_ = qobject_cast<QQuickWindow*>(qml_->rootObjects().first());
+    canvas_ =
+        window_ != nullptr ? window_->findChild<platform::QtCanvasItem*>(QStringLiteral("canvas")) : nullptr;
+    if (canvas_ == nullptr) {
+        return false;
+    }
+    connect(canvas_, &platform::QtCanvasItem::shareContextReady, this, &App::StartEngine,
+            Qt::QueuedConnection);
+    connect(canvas_, &QQuickItem::widthChanged, this, &App::OnCanvasSizeChanged);
+    connect(canvas_, &QQuickItem::heightChanged, this, &App::OnCanvasSizeChanged);
+    window_->installEventFilter(this);
+    connect(window_, &QWindow::visibleChanged, this, [this](bool visible) {
+        // The loop runs while the window is visible; a save-all stopped it.
+        if (visible && renderer_ && !quitting_ && !shell_.InsufficientHardware()) {
+            renderer_->StartRenderLoop();
+        }
+    });
+
+    if (const std::optional<WindowPlacement> placement = LoadWindowPlacement(WindowPlacementPath())) {
+        window_->setGeometry(placement->x, placement->y, placement->width, placement->height);
+        if (placement->fullScreen) {
+            window_->showFullScreen();
+        }
+    }
+    window_->show();
+    housekeeping_.start();
+    return true;
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Close) {
+        // Closing the window ends the program: everything is saved first.
+        SaveAllAndQuit(0);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+DoubleRect App::CanvasBounds() const {
+    return {0.0, 0.0, canvas_->width(), canvas_->height()};
+}
+
+void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
+    if (renderer_ || quitting_) {
+        return;
+    }
+    if (eglDisplay == 0 || eglContext == 0) {
+        shell_.ShowInsufficientHardware(
+            QStringLiteral("The window system offers no EGL OpenGL context to draw the canvas with."),
+            QStringLiteral("unknown"), QStringLiteral("unknown"));
+        return;
+    }
+    const double refreshRate = window_->screen() != nullptr ? window_->screen()->refreshRate() : 60.0;
+    platform::QtCanvasItem* canvas = canvas_;
+    auto deviceFactory = [eglDisplay, eglContext] {
+        platform::EGLContextOptions options;
+        options.shareDisplay = reinterpret_cast<void*>(eglDisplay);
+        options.shareContext = reinterpret_cast<void*>(eglContext);
+        return platform::GLDevice::Create(platform::EGLContextProvider::CreateSurfaceless(options));
+    };
+    auto swapChainFactory = [canvas, refreshRate](const std::shared_ptr<platform::GLDevice>& device,
+                                                  std::int32_t width, std::int32_t height,
+                                                  GPUPixelFormat format) {
+        auto ring =
+            std::make_shared<platform::GLTextureRingSwapChain>(device, width, height, format, refreshRate);
+        canvas->SetSource(ring);
+        return ring;
+    };
+    renderer_ = TamborelleRenderer::Create(deviceFactory, swapChainFactory);
+    GPUResources& hub = *renderer_->Resources;
+    QString failure;
+    try {
+        renderer_->Initialize(CanvasBounds(),
+                              static_cast<float>(96.0 * window_->effectiveDevicePixelRatio()));
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    shell_.DrainDialogRequests();
+    if (!failure.isEmpty() || !hub.DeviceReady.load() || !GPUCapable(hub)) {
+        shell_.ShowInsufficientHardware(
+            failure.isEmpty() ? QStringLiteral("The graphics device is not capable enough.") : failure,
+            QString::fromStdString(hub.FeatureLevelText()), QString::fromStdString(hub.GPUMemoryText()));
+        return;
+    }
+    try {
+        page_ = std::make_shared<BlankPageFrame>(renderer_->Resources, PageSettings());
+    } catch (const std::exception& error) {
+        shell_.ShowInsufficientHardware(QString::fromUtf8(error.what()),
+                                        QString::fromStdString(hub.FeatureLevelText()),
+                                        QString::fromStdString(hub.GPUMemoryText()));
+        return;
+    }
+    std::weak_ptr<SplashScreenDismissal> splash = splash_;
+    std::weak_ptr<platform::Dispatcher> dispatcher = dispatcher_;
+    page_->SetFirstFrameCallback([splash, dispatcher] {
+        if (const auto s = splash.lock()) {
+            s->ThreadSafeDismiss(dispatcher.lock());
+        }
+    });
+    renderer_->SetComposer(page_);
+    if (window_->isVisible()) {
+        renderer_->StartRenderLoop();
+    }
+}
+
+void App::OnCanvasSizeChanged() {
+    if (!renderer_ || shell_.InsufficientHardware() || canvas_->width() < 1 || canvas_->height() < 1) {
+        return;
+    }
+    try {
+        renderer_->UpdateForWindowSizeChange(CanvasBounds());
+        renderer_->RequestRedraw();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tamborelle: resizing the canvas failed: %s\n", error.what());
+    }
+}
+
+bool App::SaveAll() {
+    if (renderer_) {
+        renderer_->StopRenderLoop();
+    }
+    bool ok = true;
+    if (window_ != nullptr) {
+        WindowPlacement placement;
+        const QRect geometry = window_->geometry();
+        placement.x = geometry.x();
+        placement.y = geometry.y();
+        placement.width = geometry.width();
+        placement.height = geometry.height();
+        placement.fullScreen = window_->visibility() == QWindow::FullScreen;
+        if (const std::uint32_t error = SaveWindowPlacement(placement, WindowPlacementPath()); error != 0) {
+            std::fprintf(stderr, "tamborelle: saving the window placement failed (error %u)\n", error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void App::SaveAllAndQuit(int exitCode) {
+    if (quitting_) {
+        return;
+    }
+    quitting_ = true;
+    const bool saved = SaveAll();
+    QCoreApplication::exit(saved ? exitCode : 1);
+}
+
+int RunApplication(int argc, char** argv) {
+    // The engine's context shares with the scene graph's, which must be EGL on X11 too.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+    }
+#ifdef TAMBORELLE_BUILD_ASSETS
+    // Run from the build tree: the package is the source tree's assets.
+    if (qEnvironmentVariableIsEmpty("TAMBORELLE_PACKAGE_DIR") &&
+        !std::filesystem::is_directory(platform::PackageFolder())) {
+        qputenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BUILD_ASSETS);
+    }
+#endif
+    // The built-in and the user's papers and tips.
+    TextureFiles::LoadAtStartup(TextureKind::Paper, platform::PackageFolder(), platform::LocalFolder());
+    TextureFiles::LoadAtStartup(TextureKind::Tip, platform::PackageFolder(), platform::LocalFolder());
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tamborelle"));
+    // The save-all runs before the last window closes the application.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    int code = 1;
+    {
+        App app;
+        if (!app.Start()) {
+            std::fprintf(stderr, "tamborelle: the main window could not be loaded\n");
+            return 1;
+        }
+        code = QGuiApplication::exec();
+    }
+    return code;
+}
+
+}  // namespace tamborelle

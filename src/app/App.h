@@ -1,0 +1,77 @@
+// The application: process start-up, the main window, the engine behind its
+// canvas, and the save-all that runs before the render loop stops and the
+// program quits (window closed, SIGTERM, SIGHUP, the session's save request).
+//
+// Start-up order: the Qt application with the interface dispatcher installed;
+// the main window from its markup, placed as it was at the last save and
+// shown; on the scene graph's first pass the canvas reports its EGL context;
+// then, on the interface thread, the renderer makes its device (an EGL context
+// sharing objects with the scene graph's), the hub and the window-size
+// resources, and the GPU gate decides: it fails to the insufficient-hardware
+// message, or it passes and the page frame is made and the render loop starts.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+#include "app/ShellState.h"
+#include "app/WindowPlacement.h"
+#include "core/geometry/DoubleRect.h"
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace tamborelle {
+
+class BlankPageFrame;
+class SplashScreenDismissal;
+class TamborelleRenderer;
+
+namespace platform {
+class QtCanvasItem;
+class QtDispatcher;
+class ShutdownSignals;
+}  // namespace platform
+
+class App final : public QObject {
+    Q_OBJECT
+
+  public:
+    App();
+    ~App() override;
+
+    // Loads the main window and shows it; false when the markup did not load.
+    bool Start();
+    // Saves everything that has state: stops the render loop first. Answers
+    // whether every save succeeded.
+    bool SaveAll();
+
+    std::shared_ptr<TamborelleRenderer> Renderer() const { return renderer_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void StartEngine(quintptr eglDisplay, quintptr eglContext);
+    void OnCanvasSizeChanged();
+    void SaveAllAndQuit(int exitCode);
+    DoubleRect CanvasBounds() const;
+
+    std::shared_ptr<platform::QtDispatcher> dispatcher_;
+    std::unique_ptr<platform::ShutdownSignals> signals_;
+    ShellState shell_;
+    std::unique_ptr<QQmlApplicationEngine> qml_;
+    QQuickWindow* window_ = nullptr;
+    platform::QtCanvasItem* canvas_ = nullptr;
+    std::shared_ptr<TamborelleRenderer> renderer_;
+    std::shared_ptr<BlankPageFrame> page_;
+    std::shared_ptr<SplashScreenDismissal> splash_;
+    QTimer housekeeping_;
+    bool quitting_ = false;
+};
+
+// The process entry: runs the application; the exit code.
+int RunApplication(int argc, char** argv);
+
+}  // namespace tamborelle

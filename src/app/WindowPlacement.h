@@ -1,0 +1,26 @@
+// The main window's placement, kept across runs in "WindowPlacement.xml" in the
+// local folder: written whole by the save-all, read at start-up.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace tamborelle {
+
+struct WindowPlacement {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 1280;
+    std::int32_t height = 800;
+    bool fullScreen = false;
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+std::filesystem::path WindowPlacementPath();
+// Nothing when the file is missing, unreadable or holds no usable size.
+std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& path);
+// A system error number, 0 on success; a failed save leaves the previous file.
+std::uint32_t SaveWindowPlacement(const WindowPlacement& placement, const std::filesystem::path& path);
+
+}  // namespace tamborelle

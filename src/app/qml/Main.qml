@@ -1,0 +1,84 @@
+// The main window: the canvas under everything, the start-up screen until the
+// first frame with the page is drawn, the insufficient-hardware message in place
+// of the canvas when the GPU cannot run the engine, and the dialog that shows
+// the engine's dialog requests one at a time.
+import QtQuick
+import QtQuick.Window
+import QtQuick.Controls
+import Tamborelle
+
+Window {
+    id: root
+    objectName: "mainWindow"
+    width: 1280
+    height: 800
+    visible: false
+    title: "Tamborelle"
+    color: "#454545"
+
+    CanvasPanel {
+        objectName: "canvas"
+        anchors.fill: parent
+        visible: !shell.insufficientHardware
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: shell.splashVisible && !shell.insufficientHardware
+        color: "#8a1212"
+        Text {
+            anchors.centerIn: parent
+            text: "Tamborelle"
+            color: "white"
+            font.pixelSize: 48
+        }
+    }
+
+    Rectangle {
+        objectName: "insufficientHardware"
+        anchors.fill: parent
+        visible: shell.insufficientHardware
+        color: "#202020"
+        Column {
+            anchors.centerIn: parent
+            spacing: 12
+            Text {
+                text: shell.insufficientHardwareTitle
+                color: "white"
+                font.pixelSize: 28
+            }
+            Text {
+                text: shell.insufficientHardwareReason
+                color: "#dddddd"
+                font.pixelSize: 16
+            }
+            Text {
+                text: "Feature level: " + shell.featureLevelText
+                color: "#dddddd"
+                font.pixelSize: 16
+            }
+            Text {
+                text: "Video memory: " + shell.videoMemoryText
+                color: "#dddddd"
+                font.pixelSize: 16
+            }
+        }
+    }
+
+    Dialog {
+        objectName: "requestDialog"
+        anchors.centerIn: parent
+        // Informs; the canvas behind it stays as it is (no dimming).
+        modal: false
+        closePolicy: Popup.NoAutoClose
+        visible: shell.dialogVisible
+        title: shell.dialogTitle
+        standardButtons: Dialog.Ok
+        onClosed: shell.dismissDialog()
+        Column {
+            spacing: 8
+            Label { text: shell.dialogMessage }
+            Label { text: shell.dialogDetail; wrapMode: Text.Wrap; width: 480 }
+        }
+    }
+}

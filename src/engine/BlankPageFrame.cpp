@@ -1,0 +1,120 @@
+// The blank page frame: readiness colours, the page's placement and its draw.
+#include "engine/BlankPageFrame.h"
+
+#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/color/TARGBColor.h"
+#include "core/image/GPUPixelFormat.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "layers/LayerStack.h"
+#include "layers/PageViewDrawParameters.h"
+#include "platform/storage/StorageFolders.h"
+
+namespace tamborelle {
+namespace {
+
+std::filesystem::path PageFolder() {
+    return platform::TemporaryFolder() / ("blank-page-" + std::to_string(::getpid()));
+}
+
+TARGBColor Opaque(const TRGBColor& c) {
+    return TARGBColor(1.0f, c.red, c.green, c.blue);
+}
+
+}  // namespace
+
+BlankPageFrame::BlankPageFrame(std::shared_ptr<GPUResources> hub, const BlankPageSettings& settings)
+    : hub_(std::move(hub)), settings_(settings) {
+    const std::filesystem::path folder = PageFolder();
+    std::filesystem::create_directories(folder);
+    // Layers and composites make their textures under their own locks, which
+    // come after the GPU mutex.
+    std::lock_guard gpu(hub_->GPUMutex);
+    page_ = LayerStack::Create(0, 0, 1, settings_.width, settings_.height, kFormatRGBA8, kFormatR8, nullptr,
+                               settings_.paper, folder, hub_);
+    for (std::int32_t i = 0; i < std::max(settings_.layers, 1); ++i) {
+        page_->AddBlankLayerWithoutUndo(1);
+    }
+    page_->SetCurrentLayerIndex(0);
+    page_->CreateBlankComposite();
+}
+
+BlankPageFrame::~BlankPageFrame() {
+    {
+        std::lock_guard gpu(hub_->GPUMutex);
+        page_.reset();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(PageFolder(), ignored);
+}
+
+ViewTransform BlankPageFrame::PlacementFor(double windowWidthDips, double windowHeightDips, float dpiScale,
+                                           std::int32_t pageWidth, std::int32_t pageHeight) {
+    ViewPlacement placement;
+    placement.pageSize = {static_cast<double>(pageWidth), static_cast<double>(pageHeight)};
+    placement.viewRect = {0.0, 0.0, windowWidthDips, windowHeightDips};
+    const double widthPixels = std::floor(windowWidthDips * static_cast<double>(dpiScale) + 0.5);
+    const double heightPixels = std::floor(windowHeightDips * static_cast<double>(dpiScale) + 0.5);
+    placement.viewRectPixels = {0.0, 0.0, widthPixels, heightPixels};
+    placement.viewSizePixels = {widthPixels, heightPixels};
+    placement.scale = dpiScale;
+    ViewTransform view;
+    view.Setup(SavedViewPlacement{}, placement);
+    return view;
+}
+
+bool BlankPageFrame::Render() {
+    GPUResources& hub = *hub_;
+    const std::shared_ptr<GPUContext> context = hub.ImmediateContext;
+    const std::shared_ptr<platform::GLTexture> target = hub.BackBufferTargetView;
+    if (!context || !target) {
+        return false;
+    }
+    const int width = target->Width();
+    const int height = target->Height();
+    if (!hub.BasicShadersReady.load()) {
+        context->SetRenderTargetAndClear(target, width, height, TARGBColor(1.0f, 1.0f, 1.0f, 1.0f));
+        return false;
+    }
+    hub.LoadDeferredShadersFireForget();
+    if (!GPUCapable(hub) || !hub.CompositingShadersReady.load()) {
+        context->SetRenderTargetAndClear(
+            target, width, height, TARGBColor(1.0f, kLoadingColor[0], kLoadingColor[1], kLoadingColor[2]));
+        return true;
+    }
+    // Frame set-up: the device state may have been cleared since the last frame
+    // (a resize does), so the back buffer, its viewport and the default vertex
+    // constants at slot 0 are bound anew.
+    context->SetRenderTargetAndClear(target, width, height, Opaque(settings_.background));
+    if (hub.DeviceObjects) {
+        context->GetDeviceContext().SetVertexShaderConstantBuffer(
+            0, hub.DeviceObjects->IdentityMatrixConstants->GetBuffer());
+    }
+
+    const DoubleRect bounds = hub.Display().WindowBounds();
+    const float scale = hub.Display().LogicalDpi() / 96.0f;
+    const ViewTransform view =
+        PlacementFor(bounds.Width(), bounds.Height(), scale, settings_.width, settings_.height);
+    PageViewDrawParameters draw;
+    draw.context = context;
+    draw.destination = {0.0, 0.0, static_cast<double>(settings_.width),
+                        static_cast<double>(settings_.height)};
+    view.PageToDevice().TransformRectBounds(draw.destination);
+    draw.zoom = static_cast<float>(draw.destination.Width() / settings_.width);
+    bool drawAgain = false;
+    const bool drawn = page_->DrawIntoView(draw, nullptr, drawAgain);
+    if (drawn && !firstFrameDrawn_.exchange(true) && firstFrame_) {
+        firstFrame_();
+    }
+    return drawAgain || !drawn;
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,20 @@
+// What the render loop draws with: one frame into the hub's back buffer, and the
+// animation step of a pass that has nothing to draw. Both run on the render
+// thread with the renderer's mutex and the GPU mutex held. The journal viewer
+// will be the program's composer; until then BlankPageFrame draws the page.
+#pragma once
+
+namespace tamborelle {
+
+class FrameComposer {
+  public:
+    virtual ~FrameComposer() = default;
+
+    // Draws the whole frame; true when another frame is wanted right away.
+    virtual bool Render() = 0;
+    // A pass without a redraw: lets animations advance (they raise the redraw
+    // flag when something changed on screen).
+    virtual void StepAnimations() {}
+};
+
+}  // namespace tamborelle

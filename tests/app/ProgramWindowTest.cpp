@@ -1,0 +1,347 @@
+// The built program in a real X window (this test runs under its own Xvfb):
+// the page's pixels are where the canvas view's placement puts them, seen
+// through an X screenshot of the screen; SIGTERM and SIGHUP save and exit 0;
+// the next start restores the saved window placement and lays the page out for it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/BlankPageFrame.h"
+#include "view/ViewTransform.h"
+
+namespace tamborelle {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// What the program draws: its page, paper and canvas colours.
+constexpr std::int32_t kPageWidth = 2048;
+constexpr std::int32_t kPageHeight = 1536;
+constexpr std::array<int, 3> kPaper = {245, 240, 227};    // 0.96, 0.94, 0.89
+constexpr std::array<int, 3> kBackground = {69, 69, 69};  // 0.27 grey
+constexpr int kTolerance = 3;
+// Start-up compiles the shaders on a software GPU: generous, but bounded.
+constexpr auto kStartupLimit = 240s;
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer{};
+        std::size_t n = 0;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+            out.append(buffer.data(), n);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+struct Screen {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    std::array<int, 3> At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+// The whole X screen as the X server has it, kept as a PNG for people too.
+Screen Screenshot(const fs::path& png) {
+    Shell("import -window root " + png.string() + " 2>/dev/null");
+    const fs::path raw = png.string() + ".rgb";
+    const std::string size = Shell("identify -format '%w %h' " + png.string() + " 2>/dev/null");
+    Shell("convert " + png.string() + " -depth 8 rgb:" + raw.string() + " 2>/dev/null");
+    Screen screen;
+    std::istringstream(size) >> screen.width >> screen.height;
+    std::error_code error;
+    const auto bytes = fs::file_size(raw, error);
+    if (!error) {
+        screen.rgb.resize(bytes);
+        std::ifstream in(raw, std::ios::binary);
+        in.read(reinterpret_cast<char*>(screen.rgb.data()), static_cast<std::streamsize>(bytes));
+    }
+    if (screen.rgb.size() != static_cast<std::size_t>(screen.width) * screen.height * 3) {
+        screen.width = screen.height = 0;
+    }
+    return screen;
+}
+
+bool Near(const std::array<int, 3>& got, const std::array<int, 3>& want) {
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(got[c] - want[c]) > kTolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class Program {
+  public:
+    explicit Program(const fs::path& dataDir) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setenv("TAMBORELLE_DATA_DIR", dataDir.c_str(), 1);
+            const int null = ::open("/dev/null", O_RDONLY);
+            ::dup2(null, 0);
+            ::execl(TAMBORELLE_PROGRAM, TAMBORELLE_PROGRAM, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Program() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The program's X window, once it is mapped.
+    std::optional<std::string> Window() {
+        const auto until = std::chrono::steady_clock::now() + kStartupLimit;
+        while (std::chrono::steady_clock::now() < until && Running()) {
+            std::istringstream ids(
+                Shell("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null"));
+            std::string id;
+            if (ids >> id) {
+                return id;
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+        return std::nullopt;
+    }
+    bool Running() {
+        if (exited_) {
+            return false;
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            exited_ = true;
+            status_ = status;
+        }
+        return !exited_;
+    }
+    // The exit status after the signal, or nothing when it did not exit in time.
+    std::optional<int> SignalAndWait(int number) {
+        ::kill(pid_, number);
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (Running() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(50ms);
+        }
+        if (!exited_ || !WIFEXITED(status_)) {
+            return std::nullopt;
+        }
+        return WEXITSTATUS(status_);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+};
+
+Geometry WindowGeometry(const std::string& window) {
+    Geometry g;
+    std::istringstream in(Shell("xdotool getwindowgeometry --shell " + window));
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            continue;
+        }
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        if (key == "Y")
+            g.y = value;
+        if (key == "WIDTH")
+            g.width = value;
+        if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g;
+}
+
+// The page's rectangle on the screen for a window at g, by the canvas view's placement.
+DoubleRect ExpectedPage(const Geometry& g) {
+    const ViewTransform view = BlankPageFrame::PlacementFor(g.width, g.height, 1.0f, kPageWidth, kPageHeight);
+    DoubleRect page{0.0, 0.0, static_cast<double>(kPageWidth), static_cast<double>(kPageHeight)};
+    view.PageToDevice().TransformRectBounds(page);
+    return {page.left + g.x, page.top + g.y, page.right + g.x, page.bottom + g.y};
+}
+
+// Probe points 3 pixels inside and outside each edge of the page, where they lie in the window.
+struct Probe {
+    int x;
+    int y;
+    std::array<int, 3> want;
+    const char* where;
+};
+
+std::vector<Probe> ProbesFor(const Geometry& g, const DoubleRect& page) {
+    // Near the page's corners: a dialog the program may show sits in the middle.
+    const int left = static_cast<int>(std::ceil(page.left));
+    const int right = static_cast<int>(std::floor(page.right)) - 1;
+    const int top = static_cast<int>(std::ceil(page.top));
+    const int bottom = static_cast<int>(std::floor(page.bottom)) - 1;
+    std::vector<Probe> probes = {
+        {left + 3, top + 3, kPaper, "inside the top left corner"},
+        {right - 3, top + 3, kPaper, "inside the top right corner"},
+        {left + 3, bottom - 3, kPaper, "inside the bottom left corner"},
+        {right - 3, bottom - 3, kPaper, "inside the bottom right corner"},
+    };
+    const auto inWindow = [&](int x, int y) {
+        return x >= g.x && y >= g.y && x < g.x + g.width && y < g.y + g.height;
+    };
+    const std::vector<Probe> outside = {
+        {left - 4, top + 3, kBackground, "left of the page"},
+        {right + 4, bottom - 3, kBackground, "right of the page"},
+        {left + 3, top - 4, kBackground, "above the page"},
+        {right - 3, bottom + 4, kBackground, "below the page"},
+    };
+    for (const Probe& p : outside) {
+        if (inWindow(p.x, p.y)) {
+            probes.push_back(p);
+        }
+    }
+    return probes;
+}
+
+// Waits until the screen shows the page as expected (start-up and relayout take
+// a while on a software GPU); the last screenshot's mismatches otherwise.
+std::string WaitForPage(const Geometry& g, const fs::path& png, int& backgroundProbes) {
+    const DoubleRect page = ExpectedPage(g);
+    const std::vector<Probe> probes = ProbesFor(g, page);
+    backgroundProbes = 0;
+    for (const Probe& p : probes) {
+        backgroundProbes += p.want == kBackground ? 1 : 0;
+    }
+    std::string mismatches;
+    const auto until = std::chrono::steady_clock::now() + kStartupLimit;
+    while (std::chrono::steady_clock::now() < until) {
+        const Screen screen = Screenshot(png);
+        mismatches.clear();
+        if (screen.width == 0) {
+            mismatches = "no screenshot";
+        }
+        for (const Probe& p : probes) {
+            if (screen.width == 0) {
+                break;
+            }
+            const std::array<int, 3> got = screen.At(p.x, p.y);
+            if (!Near(got, p.want)) {
+                mismatches += std::string(p.where) + " (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                              ") is " + std::to_string(got[0]) + "," + std::to_string(got[1]) + "," +
+                              std::to_string(got[2]) + "; ";
+            }
+        }
+        if (mismatches.empty()) {
+            return {};
+        }
+        std::this_thread::sleep_for(500ms);
+    }
+    return mismatches;
+}
+
+class ProgramWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("tamborelle-window-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "data");
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            fs::remove_all(folder_);
+        } else {
+            std::printf("screenshots kept in %s\n", folder_.c_str());
+        }
+    }
+    fs::path Data() const { return folder_ / "data"; }
+
+    fs::path folder_;
+};
+
+TEST_F(ProgramWindowTest, ShowsThePageWhereTheViewPutsIt) {
+    Program program(Data());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared";
+    const Geometry g = WindowGeometry(*window);
+    ASSERT_GT(g.width, 0);
+    int backgroundProbes = 0;
+    EXPECT_EQ(WaitForPage(g, folder_ / "first.png", backgroundProbes), "");
+    // The default window is wider than the page's shape: both side edges show.
+    EXPECT_GE(backgroundProbes, 2);
+    EXPECT_TRUE(program.Running());
+}
+
+TEST_F(ProgramWindowTest, ShutdownSignalsSaveAndTheNextStartRestoresThePlacement) {
+    struct Case {
+        int signal;
+        Geometry moved;
+    };
+    // Sizes whose page leaves canvas showing on different sides.
+    const std::vector<Case> cases = {{SIGTERM, {60, 40, 1000, 640}}, {SIGHUP, {130, 90, 700, 900}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        fs::remove_all(Data());
+        fs::create_directories(Data());
+        {
+            Program program(Data());
+            const std::optional<std::string> window = program.Window();
+            ASSERT_TRUE(window.has_value()) << "no window appeared";
+            Shell("xdotool windowsize " + *window + " " + std::to_string(c.moved.width) + " " +
+                  std::to_string(c.moved.height) + " windowmove " + *window + " " +
+                  std::to_string(c.moved.x) + " " + std::to_string(c.moved.y));
+            int backgroundProbes = 0;
+            // The program has taken the new size in once it draws the page for it.
+            ASSERT_EQ(WaitForPage(c.moved, folder_ / "moved.png", backgroundProbes), "");
+            const std::optional<int> code = program.SignalAndWait(c.signal);
+            ASSERT_TRUE(code.has_value()) << "the program did not exit";
+            EXPECT_EQ(*code, 0);
+        }
+        ASSERT_TRUE(fs::exists(Data() / "WindowPlacement.xml"));
+        Program again(Data());
+        const std::optional<std::string> window = again.Window();
+        ASSERT_TRUE(window.has_value()) << "no window appeared after the restart";
+        const Geometry g = WindowGeometry(*window);
+        EXPECT_EQ(g.x, c.moved.x);
+        EXPECT_EQ(g.y, c.moved.y);
+        EXPECT_EQ(g.width, c.moved.width);
+        EXPECT_EQ(g.height, c.moved.height);
+        int backgroundProbes = 0;
+        EXPECT_EQ(WaitForPage(c.moved, folder_ / "restarted.png", backgroundProbes), "");
+        EXPECT_GE(backgroundProbes, 2);
+        const std::optional<int> code = again.SignalAndWait(SIGTERM);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+    }
+}
+
+}  // namespace
+}  // namespace tamborelle

@@ -1,0 +1,72 @@
+// The window placement document: what a save writes, a load gives back, and
+// what a load refuses.
+#include "app/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/storage/StorageFolders.h"
+
+namespace tamborelle {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowPlacementTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            platform::TemporaryFolder() /
+            ("placement-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path File() const { return folder_ / "WindowPlacement.xml"; }
+    void Write(const std::string& text) { std::ofstream(File()) << text; }
+
+    fs::path folder_;
+};
+
+TEST_F(WindowPlacementTest, SavedPlacementLoadsBackUnchanged) {
+    const WindowPlacement saved{-40, 25, 933, 701, true};
+    ASSERT_EQ(SaveWindowPlacement(saved, File()), 0u);
+    const std::optional<WindowPlacement> loaded = LoadWindowPlacement(File());
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(*loaded, saved);
+}
+
+TEST_F(WindowPlacementTest, UnusableDocumentsLoadNothing) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"truncated", R"(<?xml version="1.0"?><WindowPlacement X="1" Y="2" Width="800)"},
+        {"another document", R"(<Preferences X="1" Y="2" Width="800" Height="600"/>)"},
+        {"a missing height", R"(<WindowPlacement X="1" Y="2" Width="800"/>)"},
+        {"a size that is not a number", R"(<WindowPlacement X="1" Y="2" Width="wide" Height="600"/>)"},
+        {"a window too small to use", R"(<WindowPlacement X="1" Y="2" Width="20" Height="600"/>)"},
+        {"a window larger than any screen", R"(<WindowPlacement X="1" Y="2" Width="800" Height="90000"/>)"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        Write(text);
+        EXPECT_FALSE(LoadWindowPlacement(File()).has_value());
+    }
+    EXPECT_FALSE(LoadWindowPlacement(folder_ / "absent.xml").has_value());
+}
+
+TEST_F(WindowPlacementTest, FailedSaveKeepsThePreviousFile) {
+    const WindowPlacement first{10, 20, 800, 600, false};
+    ASSERT_EQ(SaveWindowPlacement(first, File()), 0u);
+    // A folder where the temporary file would go makes the next save fail.
+    fs::create_directories(folder_ / "tempWindowPlacement.xml" / "blocker");
+    EXPECT_NE(SaveWindowPlacement({0, 0, 1024, 768, false}, File()), 0u);
+    fs::remove_all(folder_ / "tempWindowPlacement.xml");
+    const std::optional<WindowPlacement> loaded = LoadWindowPlacement(File());
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(*loaded, first);
+}
+
+}  // namespace
+}  // namespace tamborelle
