@@ -1,6 +1,9 @@
 // The shell's state for the main window's markup.
 #include "app/ShellState.h"
 
+#include <QByteArray>
+#include <QUrl>
+
 namespace tamborelle {
 
 QString ShellState::InsufficientHardwareTitle() const {
@@ -14,7 +17,14 @@ QString ShellState::DialogMessage() const {
     return showing_ ? QString::fromStdString(showing_->message) : QString();
 }
 QString ShellState::DialogDetail() const {
-    return showing_ ? QString::fromStdString(showing_->body) : QString();
+    if (!showing_) {
+        return QString();
+    }
+    // The engine writes a request's body ready for a report's mail link (percent-encoded, CR LF line
+    // breaks); the dialog shows it as text.
+    QString text = QUrl::fromPercentEncoding(QByteArray::fromStdString(showing_->body));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
 }
 
 bool ShellState::DismissSplash() {

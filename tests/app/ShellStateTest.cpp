@@ -35,5 +35,14 @@ TEST(ShellStateTest, DialogRequestsAreShownOneAtATimeInOrder) {
     EXPECT_FALSE(shell.DialogVisible());
 }
 
+TEST(ShellStateTest, ADetailWrittenForAMailLinkIsShownAsText) {
+    ShellState shell;
+    PostDialogRequest("title", "message",
+                      "Shaders failed...%0D%0AQuadOverlay ,%0D%0AGPU%20Vendor%20ID%20=%200");
+    shell.DrainDialogRequests();
+    EXPECT_EQ(shell.DialogDetail().toStdString(), "Shaders failed...\nQuadOverlay ,\nGPU Vendor ID = 0");
+    shell.dismissDialog();
+}
+
 }  // namespace
 }  // namespace tamborelle

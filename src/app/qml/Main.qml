@@ -78,7 +78,12 @@ Window {
         Column {
             spacing: 8
             Label { text: shell.dialogMessage }
-            Label { text: shell.dialogDetail; wrapMode: Text.Wrap; width: 480 }
+            ScrollView {
+                width: 480
+                height: Math.min(detail.implicitHeight, 320)
+                clip: true
+                Label { id: detail; text: shell.dialogDetail; wrapMode: Text.Wrap; width: 480 }
+            }
         }
     }
 }
