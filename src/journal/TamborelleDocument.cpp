@@ -417,11 +417,26 @@ bool TamborelleDocument::SetPaperParams(const std::vector<PaperParams>& papers) 
     return changed;
 }
 
+namespace {
+
+// The wells keep their colours in another colour model: what comes back may
+// differ in the last bits without being another colour.
+bool SameColors(const std::vector<TRGBColor>& a, const std::vector<TRGBColor>& b) {
+    constexpr float kTolerance = 1.0f / 1024.0f;
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const TRGBColor& x, const TRGBColor& y) {
+               return std::fabs(x.red - y.red) <= kTolerance && std::fabs(x.green - y.green) <= kTolerance &&
+                      std::fabs(x.blue - y.blue) <= kTolerance;
+           });
+}
+
+}  // namespace
+
 bool TamborelleDocument::StoreColorsFromPalette(const ColorPalette& palette) {
     std::vector<TRGBColor> colors;
     palette.GetWellColorsRGB(colors);
     std::lock_guard lock(pageLock);
-    if (colors == wellColors) {
+    if (SameColors(colors, wellColors)) {
         return false;
     }
     wellColors = std::move(colors);

@@ -155,6 +155,8 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     // Compares entries n-1 down to 0 and copies the differing ones; false for n
     // of 0, n above 4 or above the page's count.
     bool SetPaperParams(const std::vector<PaperParams>& papers);
+    // True, the colours taken, when the count or a colour differs (by more than
+    // the conversion of the wells' colour model can change it).
     bool StoreColorsFromPalette(const ColorPalette& palette);
     void ApplyColorsToPalette(std::shared_ptr<ColorPalette>& palette);
     // Journal lock.

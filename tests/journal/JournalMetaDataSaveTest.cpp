@@ -24,6 +24,8 @@ class ScriptedWriter final : public JournalMetaDataWriter {
         co_await platform::ResumeOnPool();
         {
             std::unique_lock lock(mutex_);
+            writing_ = true;
+            released_.notify_all();
             released_.wait(lock, [this] { return open_; });
         }
         switch (outcome_) {
@@ -43,6 +45,11 @@ class ScriptedWriter final : public JournalMetaDataWriter {
         std::lock_guard lock(mutex_);
         open_ = false;
     }
+    // Until a write has begun (and taken its snapshot of the journal).
+    void WaitUntilWriting() {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return writing_; });
+    }
     void Release() {
         {
             std::lock_guard lock(mutex_);
@@ -57,6 +64,7 @@ class ScriptedWriter final : public JournalMetaDataWriter {
     std::mutex mutex_;
     std::condition_variable released_;
     bool open_ = true;
+    bool writing_ = false;
 };
 
 class JournalMetaDataSaveTest : public ::testing::Test {
@@ -132,15 +140,20 @@ TEST_F(JournalMetaDataSaveTest, AWaitingSaveQueuesAgainOnceTheRunningOneEnds) {
     ASSERT_EQ(first.size(), 1u);
     platform::Task<void> running = RunContextsAsync(std::move(first));
     // A change after the running save took its snapshot.
+    writer->WaitUntilWriting();
     journal->MarkModified();
 
     std::mutex mutex;
     std::condition_variable waiting;
     bool started = false;
     time_.onSleep = [&](std::int64_t) {
-        std::lock_guard lock(mutex);
-        started = true;
+        {
+            std::lock_guard lock(mutex);
+            started = true;
+        }
         waiting.notify_all();
+        // The wait's limit is seconds of polling: let the running save end meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     CoroutineContextList second;
     std::thread saver([&] { journal->AddMetadataSaveAction(second, true); });
