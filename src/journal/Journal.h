@@ -241,6 +241,21 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
                           const std::shared_ptr<GPUContext>& context);
 
+    // ---- Images ----
+    // Where an image of that size goes on a page: scaled to fit (never
+    // enlarged) and centred.
+    static DoubleRect FitImageIntoPage(double imageWidth, double imageHeight, double pageWidth,
+                                       double pageHeight);
+    // A new layer above the current one holding the image at placement, one undo
+    // step; refused at the GPU layer limit or while the page is not editable.
+    bool AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& placement,
+                           const PagePtr& page, const std::shared_ptr<GPUContext>& context);
+    // A new last page with the image fitted into its layer and the name as its
+    // title; null at the page limit, or deleted or not ready.
+    PagePtr AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const std::u16string& name,
+                             std::shared_ptr<ColorProfile> profile,
+                             const std::shared_ptr<GPUContext>& context);
+
     // ---- Layer operations ----
     std::int64_t GetCurrentLayerId(const PagePtr& page);
     std::uint64_t GetCurrentLayerListIndex(const PagePtr& page);

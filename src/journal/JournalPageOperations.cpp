@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/color/ColorPalette.h"
+#include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/PageParts.h"
@@ -21,7 +22,8 @@ namespace {
 
 // The edit counters a journal operation adds to directly.
 constexpr std::uint32_t kFillCounter = 15;
-constexpr std::uint32_t kSelectionKind = 19;
+// An image placed on a page (counted directly, not through the kind table).
+constexpr std::size_t kImagePlacedCounter = 14;
 
 bool StackIdle(const std::shared_ptr<LayerStack>& stack) {
     return !stack || !stack->IsBusy();
@@ -381,6 +383,73 @@ void Journal::FillCurrentLayer(const TRGBColor& color, float opacity, const Page
     }
     RaiseRedraw(gpuResources);
     MarkModified();
+}
+
+// ---- Images ----
+
+DoubleRect Journal::FitImageIntoPage(double imageWidth, double imageHeight, double pageWidth,
+                                     double pageHeight) {
+    if (!(imageWidth > 0.0) || !(imageHeight > 0.0)) {
+        return DoubleRect{0.0, 0.0, 0.0, 0.0};
+    }
+    const double scale = std::min({pageHeight / imageHeight, pageWidth / imageWidth, 1.0});
+    const double left = (pageWidth - scale * imageWidth) / 2.0;
+    const double top = (pageHeight - scale * imageHeight) / 2.0;
+    return DoubleRect{left, top, left + scale * imageWidth, top + scale * imageHeight};
+}
+
+bool Journal::AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& placement,
+                                const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
+    if (!image || !page || !CanAddLayer(page)) {
+        return false;
+    }
+    EditLock locks(*this);
+    if (!PageEditable(page)) {
+        return false;
+    }
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (!page->layerStack ||
+            (page->undoSupervisor && pageparts::UndoStoreLoadingOrSaving(*page->undoSupervisor)) ||
+            page->layerStack->IsLoadingOrSaving()) {
+            return false;
+        }
+        page->layerStack->AddLayerFromTexture_CaptureUndo(image, context, placement, page->undoSupervisor,
+                                                          static_cast<std::uint64_t>(clock.unixSeconds()), 0);
+        ++page->statistics.counters[kImagePlacedCounter];
+    }
+    RaiseRedraw(gpuResources);
+    MarkModified();
+    return true;
+}
+
+Journal::PagePtr Journal::AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D>& image,
+                                           const std::u16string& pageName,
+                                           std::shared_ptr<ColorProfile> profile,
+                                           const std::shared_ptr<GPUContext>& context) {
+    EditLock locks(*this);
+    // Checked again under the lock: another page may have been added meanwhile.
+    if (pages.size() >= kMaxPages || !IsAlive()) {
+        return nullptr;
+    }
+    PagePtr page = MakePage(std::move(profile));
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (image && page->layerStack && !pageparts::UndoStoreLoadingOrSaving(*page->undoSupervisor) &&
+            !page->layerStack->IsLoadingOrSaving()) {
+            const DoubleRect placement =
+                FitImageIntoPage(image->Width(), image->Height(), double(page->width), double(page->height));
+            page->layerStack->CompositeTextureIntoCurrentLayer(image, context, placement);
+            ++page->statistics.counters[kImagePlacedCounter];
+        }
+        if (!pageName.empty()) {
+            page->title = pageName;
+        }
+    }
+    pages.push_back(page);
+    RebuildPageNumberMap();
+    MarkModified();
+    return page;
 }
 
 // ---- Layer queries ----

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "core/image/TRGBA32Image.h"
+#include "gpu/GPUCPUTexture2D.h"
 #include "journal/JournalFixture.h"
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
@@ -154,6 +156,54 @@ TEST_F(JournalLayerOperationsTest, SelectionMasksTakeTheNextMaskId) {
     EXPECT_FALSE(hasMask);
     EXPECT_FALSE(flag);
     EXPECT_EQ(bounds, (LongRect{0, 0, 0, 0}));
+}
+
+TEST(JournalImagePlacementTest, ImagesAreFittedNeverEnlargedAndCentred) {
+    struct Case {
+        double width, height;
+        DoubleRect placed;
+    };
+    const Case cases[] = {
+        {48, 32, {24, 16, 72, 48}},        // smaller: as it is, in the middle
+        {192, 128, {0, 0, 96, 64}},        // twice the page: halved
+        {96, 128, {24, 0, 72, 64}},        // too tall: fitted to the height
+        {400, 64, {0, 24.32, 96, 39.68}},  // too wide: fitted to the width
+        {0, 10, {0, 0, 0, 0}},             // no pixels
+    };
+    for (const Case& c : cases) {
+        const DoubleRect r = Journal::FitImageIntoPage(c.width, c.height, 96, 64);
+        EXPECT_NEAR(r.left, c.placed.left, 1e-9) << c.width << " x " << c.height;
+        EXPECT_NEAR(r.top, c.placed.top, 1e-9) << c.width << " x " << c.height;
+        EXPECT_NEAR(r.right, c.placed.right, 1e-9) << c.width << " x " << c.height;
+        EXPECT_NEAR(r.bottom, c.placed.bottom, 1e-9) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(JournalLayerOperationsTest, APageFromAnImageIsAppendedWithItsTitleUpToTheLimit) {
+    MakeJournal(1);
+    std::shared_ptr<GPUCPUTexture2D> image;
+    {
+        std::lock_guard gpu(Hub().GPUMutex);
+        auto pixels = std::make_unique<TRGBA32Image>(LongRect{0, 0, 48, 32});
+        for (std::size_t i = 0; i < pixels->Buffer().ByteSize(); ++i) {
+            pixels->Buffer().Data()[i] = (i % 4 == 0 || i % 4 == 3) ? 255 : 0;
+        }
+        image = GPUCPUTexture2D::MakeColorOn(std::move(pixels), Hub().ColorProfiles().SRGBProfile, *Ctx(),
+                                             HubReference());
+    }
+    ASSERT_TRUE(image);
+    const auto page = journal_->AddPageFromImage(image, u"Imported", nullptr, Ctx());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(journal_->PageCount(), 2u);
+    EXPECT_EQ(journal_->GetPageNumber(page->pageId), 2u);
+    EXPECT_EQ(page->title, u"Imported");
+    EXPECT_EQ(page->statistics.counters[14], 1u);
+    EXPECT_FALSE(page->IsBlank());
+
+    while (journal_->AddPage() < Journal::kMaxPages) {
+    }
+    EXPECT_EQ(journal_->AddPageFromImage(image, u"one too many", nullptr, Ctx()), nullptr);
+    EXPECT_EQ(journal_->PageCount(), Journal::kMaxPages);
 }
 
 }  // namespace
