@@ -371,52 +371,47 @@ bool ToolStateBroker::CreateConsumerForTouchContact(const ToolContact& contact, 
     return true;
 }
 
-void ToolStateBroker::SetStylusEraserButtonTool(const IFWColor& color, bool useTemporaryTool) {
-    stylusEraserTool_ = useTemporaryTool ? temporaryTool_ : GetCurrentTool();
-    if (stylusEraserTool_) {
-        eraserToolFunction2_ = ToIndex(stylusEraserTool_->GetToolType());
+namespace {
+
+// The tool a stylus eraser button or a finger uses in place of the current one: its function, and a
+// copy of its paint spec in the given colour (white for the eraser). A temporary tool keeps no spec.
+void CaptureAlternateTool(const std::shared_ptr<ImageTool>& tool, const IFWColor& color,
+                          bool useTemporaryTool, std::uint32_t& function, std::shared_ptr<PaintSpec>& spec,
+                          TRGBColor& rgb) {
+    if (tool) {
+        function = ToIndex(tool->GetToolType());
     }
     if (useTemporaryTool) {
-        stylusEraserPaintSpec_.reset();
+        spec.reset();
         return;
     }
-    stylusEraserPaintSpec_ = stylusEraserTool_ ? stylusEraserTool_->GetPaintSpec() : nullptr;
-    if (stylusEraserPaintSpec_) {
-        stylusEraserPaintSpec_ = stylusEraserPaintSpec_->Clone(false);
+    spec = tool ? tool->GetPaintSpec() : nullptr;
+    if (spec) {
+        spec = spec->Clone(false);
     }
-    color.ToRGB(stylusEraserColor_);
-    if (eraserToolFunction2_ == ToIndex(ToolType::Eraser)) {
-        stylusEraserColor_ = kWhite;
+    color.ToRGB(rgb);
+    if (function == ToIndex(ToolType::Eraser)) {
+        rgb = kWhite;
     }
-    if (stylusEraserPaintSpec_) {
-        stylusEraserPaintSpec_->Red = stylusEraserColor_.red;
-        stylusEraserPaintSpec_->Green = stylusEraserColor_.green;
-        stylusEraserPaintSpec_->Blue = stylusEraserColor_.blue;
+    if (spec) {
+        spec->Red = rgb.red;
+        spec->Green = rgb.green;
+        spec->Blue = rgb.blue;
     }
+}
+
+}  // namespace
+
+void ToolStateBroker::SetStylusEraserButtonTool(const IFWColor& color, bool useTemporaryTool) {
+    stylusEraserTool_ = useTemporaryTool ? temporaryTool_ : GetCurrentTool();
+    CaptureAlternateTool(stylusEraserTool_, color, useTemporaryTool, eraserToolFunction2_,
+                         stylusEraserPaintSpec_, stylusEraserColor_);
 }
 
 void ToolStateBroker::SetFingerTool(const IFWColor& color, bool useTemporaryTool) {
     fingerTool_ = useTemporaryTool ? temporaryTool_ : GetCurrentTool();
-    if (fingerTool_) {
-        fingerUseToolFunction2_ = ToIndex(fingerTool_->GetToolType());
-    }
-    if (useTemporaryTool) {
-        fingerUsePaintSpec_.reset();
-    } else {
-        fingerUsePaintSpec_ = fingerTool_ ? fingerTool_->GetPaintSpec() : nullptr;
-        if (fingerUsePaintSpec_) {
-            fingerUsePaintSpec_ = fingerUsePaintSpec_->Clone(false);
-        }
-        color.ToRGB(fingerUseColor_);
-        if (fingerUseToolFunction2_ == ToIndex(ToolType::Eraser)) {
-            fingerUseColor_ = kWhite;
-        }
-        if (fingerUsePaintSpec_) {
-            fingerUsePaintSpec_->Red = fingerUseColor_.red;
-            fingerUsePaintSpec_->Green = fingerUseColor_.green;
-            fingerUsePaintSpec_->Blue = fingerUseColor_.blue;
-        }
-    }
+    CaptureAlternateTool(fingerTool_, color, useTemporaryTool, fingerUseToolFunction2_, fingerUsePaintSpec_,
+                         fingerUseColor_);
     if (viewer_) {
         viewer_->CurrentToolDidChange();
     }
