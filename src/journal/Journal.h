@@ -272,8 +272,21 @@ class Journal : public std::enable_shared_from_this<Journal> {
     bool DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
                         const std::shared_ptr<GPUContext>& context);
     enum class Merge { Visible, Up, Down };
+    // Each starts from the layer layerIdInOut names and leaves the survivor's id there.
     bool MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layerIdInOut,
                      std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context);
+    bool MergeVisibleLayers(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
+                            const std::shared_ptr<GPUContext>& context) {
+        return MergeLayers(Merge::Visible, page, layerIdInOut, positionOut, context);
+    }
+    bool MergeLayerUp(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
+                      const std::shared_ptr<GPUContext>& context) {
+        return MergeLayers(Merge::Up, page, layerIdInOut, positionOut, context);
+    }
+    bool MergeLayerDown(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
+                        const std::shared_ptr<GPUContext>& context) {
+        return MergeLayers(Merge::Down, page, layerIdInOut, positionOut, context);
+    }
     void SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page);
     void SetLayerOpacity(std::uint64_t layerId, float opacity, const PagePtr& page);
     void SetLayerOpacityCaptureUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,

@@ -123,6 +123,15 @@ TEST_F(JournalLayerOperationsTest, LayerListEditsRecordOneStepEach) {
     EXPECT_TRUE(journal_->DeleteLayer(second, page, position, Ctx()));
     EXPECT_EQ(LayerCount(page), 2u);
     EXPECT_EQ(Records(page), 6u);
+
+    // Two layers left: the top one merged down into the bottom one.
+    MakeEditable(page);
+    std::uint64_t survivor = static_cast<std::uint64_t>(first);
+    EXPECT_TRUE(journal_->MergeLayerDown(page, survivor, position, Ctx()));
+    EXPECT_EQ(LayerCount(page), 1u);
+    EXPECT_EQ(survivor, third);
+    EXPECT_EQ(Records(page), 7u);
+    EXPECT_FALSE(journal_->MergeLayerDown(page, survivor, position, Ctx())) << "nothing below";
     EXPECT_FALSE(journal_->IsSaved());
 }
 
