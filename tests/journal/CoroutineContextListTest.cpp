@@ -129,6 +129,7 @@ TEST(CoroutineContextListTest, FireForgetRunsTheListWithoutTheCaller) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(last.expired());
+    std::lock_guard lock(log->mutex);
     EXPECT_EQ(log->entries, (std::vector<std::string>{"a started", "a ended", "b started", "b ended"}));
 }
 
