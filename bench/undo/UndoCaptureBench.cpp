@@ -52,7 +52,7 @@ struct Fixture {
         // capture figures are the steady state (BM_MemcpyIntoFreshMemory shows what a
         // first write costs on this machine).
         {
-            const PixelBuffer& rows = undo->pool.LayerPool()->Buffer();
+            const PixelBuffer& rows = undo->Pool().LayerPool()->Buffer();
             std::memset(rows.Data(), 1, rows.ByteSize());
         }
         source.assign(kStrokeBytes, 7);

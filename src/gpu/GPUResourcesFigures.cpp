@@ -11,6 +11,9 @@
 
 namespace tamborelle {
 
+// A pixel format code is the device's format number: the two tables list the same formats.
+static_assert(kGPUPixelFormatCount == platform::kGLPixelFormatCount);
+
 void GPUResources::ReadProcessorFigures() {
     if (const std::optional<ProcessorFigures> figures = ReadProcessorFiguresFromSystem()) {
         LogicalProcessorCount = figures->LogicalProcessorCount;

@@ -46,9 +46,14 @@ std::shared_ptr<GPUPixelShader> ShaderCatalogue::ByFile(std::string_view file) c
     if (std::shared_ptr<GPUPixelShader> basic = BasicByFile(file)) {
         return basic;
     }
+    std::lock_guard lock(mutex_);
+    for (std::size_t role = 0; role < kCompositingShaderCount; ++role) {
+        if (compositingFiles_[role] == file) {
+            return compositing_[role];
+        }
+    }
     for (std::size_t i = 0; i < kDeferredShaders.size(); ++i) {
         if (kDeferredShaders[i].file == file) {
-            std::lock_guard lock(mutex_);
             return deferred_[i];
         }
     }
@@ -66,6 +71,13 @@ std::shared_ptr<GPUPixelShader> ShaderCatalogue::Deferred(std::uint16_t number) 
     return index < deferred_.size() ? deferred_[index] : nullptr;
 }
 
+void ShaderCatalogue::StoreCompositing(std::size_t role, std::string_view file,
+                                       std::shared_ptr<GPUPixelShader> shader) {
+    std::lock_guard lock(mutex_);
+    compositing_[role] = std::move(shader);
+    compositingFiles_[role] = file;
+}
+
 void ShaderCatalogue::Store(std::shared_ptr<GPUPixelShader>& slot, std::shared_ptr<GPUPixelShader> shader) {
     std::lock_guard lock(mutex_);
     slot = std::move(shader);
@@ -75,6 +87,7 @@ void ShaderCatalogue::Release() {
     std::lock_guard lock(mutex_);
     basic_.fill(nullptr);
     compositing_.fill(nullptr);
+    compositingFiles_.fill({});
     deferred_.fill(nullptr);
 }
 
@@ -110,13 +123,13 @@ void ShaderCatalogue::LoadDeferredShaders(GPUResources& hub) {
         if (hub.MultiLayerCompositingEnabled) {
             for (std::size_t role : model >= 5 ? kShortOrderModel5 : kShortOrderModel4) {
                 const CompositingShaderEntry& e = kCompositingShaders[role];
-                Store(compositing_[role], LoadPixelShader(hub, file(e), e.displayName));
+                StoreCompositing(role, file(e), LoadPixelShader(hub, file(e), e.displayName));
             }
             hub.ShortStackCompositingLoaded = true;
             if (hub.LayersPerCompositingPass > 16 && hub.IsManyCoreCPU()) {
                 for (std::size_t role = kShortStackRoles; role < kCompositingShaderCount; ++role) {
                     const CompositingShaderEntry& e = kCompositingShaders[role];
-                    Store(compositing_[role], LoadPixelShader(hub, file(e), e.displayName));
+                    StoreCompositing(role, file(e), LoadPixelShader(hub, file(e), e.displayName));
                 }
                 hub.FullStackCompositingLoaded = true;
             }

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "gpu/GPUInformationTexts.h"
@@ -23,7 +24,9 @@ class ShaderCatalogue {
     std::shared_ptr<GPUPixelShader> Basic(std::size_t index) const;
     // The basic shader loaded from a file ("SimpleCopyPS.cso"); empty when none.
     std::shared_ptr<GPUPixelShader> BasicByFile(std::string_view file) const;
-    // The basic or else the deferred shader loaded from a file; empty when none.
+    // The basic, compositing or deferred shader loaded from a file; empty when none
+    // (a compositing program is found under the file of the shader model it was
+    // loaded for).
     std::shared_ptr<GPUPixelShader> ByFile(std::string_view file) const;
     std::shared_ptr<GPUPixelShader> Compositing(std::size_t role) const;
     // By load-site number, 19 .. 184.
@@ -45,10 +48,13 @@ class ShaderCatalogue {
 
   private:
     void Store(std::shared_ptr<GPUPixelShader>& slot, std::shared_ptr<GPUPixelShader> shader);
+    void StoreCompositing(std::size_t role, std::string_view file, std::shared_ptr<GPUPixelShader> shader);
 
     mutable std::mutex mutex_;
     std::array<std::shared_ptr<GPUPixelShader>, kBasicPixelShaderCount> basic_{};
     std::array<std::shared_ptr<GPUPixelShader>, kCompositingShaderCount> compositing_{};
+    // The file each compositing program was loaded from (they differ by shader model).
+    std::array<std::string_view, kCompositingShaderCount> compositingFiles_{};
     std::array<std::shared_ptr<GPUPixelShader>, kDeferredShaderCount> deferred_{};
 };
 

@@ -164,6 +164,14 @@ class ImageStateField {
     }
     operator T() const { return value_.load(); }  // NOLINT: reads like the plain field
     T load() const { return value_.load(); }
+    // Replaces the value by change(value) in one atomic step and wakes the waiters.
+    template <typename Change>
+    void Update(Change&& change) {
+        T seen = value_.load();
+        while (!value_.compare_exchange_weak(seen, change(seen))) {
+        }
+        mutex_.NotifyStateChange();
+    }
 
   private:
     ImageMutex& mutex_;

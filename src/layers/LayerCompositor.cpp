@@ -121,7 +121,7 @@ LongRect WholePage(const CompositePage& page) {
 }
 
 bool ImageReady(const VirtualCPUGPUImage& image) {
-    return image.m_transferState.load() != VirtualCPUGPUImage::kTransferMakingGPUResident &&
+    return image.TransferState() != ImageTransfer::MakingGPUResident &&
            (image.m_IsBlank.load() || image.IsResidentOnGPU());
 }
 

@@ -24,9 +24,7 @@ namespace {
 using Image = VirtualCPUGPUImage;
 
 bool IsLoadingOrSavingImage(const Image& image) {
-    const std::int32_t io = image.m_ioState;
-    return io == Image::kIOLoading || io == Image::kIOSaving ||
-           image.m_transferState == Image::kTransferMakingGPUResident;
+    return image.Work().LoadingSavingOrUploading();
 }
 
 bool HasFileError(const Image& image) {

@@ -25,10 +25,8 @@ void ReportAppearance(PixelLayer& layer, bool hasSelection, float& opacity, std:
 }
 
 bool ImageIdleForDrawing(const VirtualCPUGPUImage& image) {
-    const std::int32_t io = image.m_ioState;
-    return io != VirtualCPUGPUImage::kIOLoading && io != VirtualCPUGPUImage::kIOSaving &&
-           io != VirtualCPUGPUImage::kIOSavingFromSnapshot &&
-           image.m_transferState != VirtualCPUGPUImage::kTransferMakingGPUResident;
+    const ImageWork work = image.Work();
+    return !work.LoadingSavingOrUploading() && work.io != ImageIO::SavingFromSnapshot;
 }
 
 }  // namespace

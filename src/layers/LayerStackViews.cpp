@@ -154,7 +154,7 @@ bool LayerStack::CompositeReadyToDrawLocked() {
     if (!composite) {
         return false;
     }
-    if (composite->m_transferState.load() == VirtualCPUGPUImage::kTransferMakingGPUResident ||
+    if (composite->TransferState() == ImageTransfer::MakingGPUResident ||
         (!composite->m_IsBlank.load() && !composite->IsResidentOnGPU())) {
         return false;
     }

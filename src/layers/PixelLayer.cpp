@@ -34,13 +34,11 @@ std::int64_t NowInSeconds() {
 }
 
 bool HasFileWorkOrTransfer(const Image& image) {
-    return image.m_ioState != Image::kIOIdle || image.m_transferState != Image::kTransferNone;
+    return image.IsBusy();
 }
 
 bool LoadingSavingOrUploading(const Image& image) {
-    const std::int32_t io = image.m_ioState;
-    return io == Image::kIOLoading || io == Image::kIOSaving ||
-           image.m_transferState == Image::kTransferMakingGPUResident;
+    return image.Work().LoadingSavingOrUploading();
 }
 
 RGBColorSpace SRGBColorSpace() {
@@ -200,7 +198,9 @@ platform::Task<void> PixelLayer::CopyBackingFileFromAsync(std::u16string sourceF
             }
         }
     } catch (...) {
-        // A failed copy shows later as the image's failed load or as lost pixels.
+        // A failed copy shows later as the image's failed load or as lost pixels;
+        // what failed goes to the debug output.
+        platform::ReportUnhandledException("PixelLayer copy of the backing file", std::current_exception());
     }
     self->IsReady = true;
 }
@@ -290,7 +290,7 @@ bool PixelLayer::IsGPUResident() {
 
 bool PixelLayer::IsReadyForCompositing() {
     std::lock_guard lock(LayerMutex);
-    if (!Image || Image->m_transferState == VirtualCPUGPUImage::kTransferMakingGPUResident) {
+    if (!Image || Image->TransferState() == ImageTransfer::MakingGPUResident) {
         return false;
     }
     return Image->m_IsBlank || Image->IsResidentOnGPU();

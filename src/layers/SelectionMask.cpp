@@ -15,9 +15,7 @@ namespace {
 using Image = VirtualCPUGPUImage;
 
 bool LoadingSavingOrUploading(const Image& image) {
-    const std::int32_t io = image.m_ioState;
-    return io == Image::kIOLoading || io == Image::kIOSaving ||
-           image.m_transferState == Image::kTransferMakingGPUResident;
+    return image.Work().LoadingSavingOrUploading();
 }
 
 }  // namespace
@@ -197,7 +195,10 @@ void SelectionMask::DeleteBackingFiles() {
             try {
                 co_await mask->DeleteBackingFileAsync();
             } catch (...) {
-                // A file that is gone or cannot be removed leaves nothing to do.
+                // A file that is gone or cannot be removed leaves nothing to do
+                // but saying so on the debug output.
+                platform::ReportUnhandledException("SelectionMask::DeleteBackingFiles",
+                                                   std::current_exception());
             }
         }(shared_from_this()),
         "SelectionMask::DeleteBackingFiles");

@@ -179,7 +179,7 @@ void VirtualCPUGPUImage::Upload(const std::shared_ptr<GPUContext>& context) {
 // ---- GPU residency ----
 
 bool VirtualCPUGPUImage::EnsureGPUReadable(const std::shared_ptr<GPUContext>& context) {
-    if (m_transferState == kTransferMakingGPUResident) {
+    if (TransferState() == ImageTransfer::MakingGPUResident) {
         return false;
     }
     if (IsResidentOnGPU()) {
@@ -207,7 +207,7 @@ bool VirtualCPUGPUImage::BlockingWillWriteOnGPU(const std::shared_ptr<GPUContext
     }
     if (!IsResidentOnGPU()) {
         if (m_IsBlank) {
-            m_transferState = kTransferMakingGPUResident;
+            Transition({.transfer = ImageTransfer::MakingGPUResident});
             try {
                 MakeBlankGPUCopy();
                 ClearGPUCopy(ContextOrImmediate(context));
@@ -216,7 +216,7 @@ bool VirtualCPUGPUImage::BlockingWillWriteOnGPU(const std::shared_ptr<GPUContext
             } catch (const std::exception& failure) {
                 ReportFailure("BlockingWillWriteOnGPU", failure);
             }
-            m_transferState = kTransferNone;
+            Transition({.transfer = ImageTransfer::None});
         } else {
             InternalBlockingMakeResidentOnGPUWithStatusSetting(context);
         }
@@ -245,17 +245,17 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPUWithStatusSetting(
     if (IsResidentOnGPU()) {
         return;
     }
-    m_transferState = kTransferMakingGPUResident;
     if (IsResidentOnCPU()) {
-        m_status = kStatusCPUBeingRead;
+        Transition(imagework::kBeginUploadFromCPU);
     } else if (IsBackingFileCurrent()) {
-        m_ioState = kIOLoading;
-        m_status = kStatusCPUBeingWritten;
+        Transition({.io = ImageIO::Loading,
+                    .transfer = ImageTransfer::MakingGPUResident,
+                    .cpu = CPUCopyUse::BeingWritten});
+    } else {
+        Transition({.transfer = ImageTransfer::MakingGPUResident});
     }
     InternalBlockingMakeResidentOnGPU(context);
-    m_status = kStatusNone;
-    m_ioState = kIOIdle;
-    m_transferState = kTransferNone;
+    Transition(imagework::kIdle);
 }
 
 void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU(const std::shared_ptr<GPUContext>& context) {
@@ -276,12 +276,13 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU(const std::shared_ptr
                 InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
             }
             if (IsResidentOnCPU()) {
-                const std::int32_t transfer = m_transferState;
-                m_status = kStatusCPUBeingRead;
-                m_transferState = kTransferMakingGPUResident;
+                // The upload's own transition; a caller's making of the GPU copy stays.
+                const ImageTransfer transfer = TransferState();
+                Transition(imagework::kBeginUploadFromCPU);
                 Upload(context);
-                m_status = kStatusNone;
-                m_transferState = transfer == kTransferMakingGPUResident ? transfer : kTransferNone;
+                Transition({.transfer =
+                                transfer == ImageTransfer::MakingGPUResident ? transfer : ImageTransfer::None,
+                            .cpu = CPUCopyUse::None});
                 m_GPUHasMaster = true;
                 Print("VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU GPU made resident \n");
             }
@@ -326,14 +327,12 @@ void VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync() {
         return;
     }
     if (m_IsBlank || IsResidentOnCPU()) {
-        m_transferState = kTransferMakingGPUResident;
-        m_status = m_IsBlank ? kStatusNone : kStatusCPUBeingRead;
+        Transition(m_IsBlank ? ImageWorkChange{.transfer = ImageTransfer::MakingGPUResident}
+                             : imagework::kBeginUploadFromCPU);
         InternalBlockingMakeResidentOnGPUWithoutContext();
-        m_status = kStatusNone;
-        m_transferState = kTransferNone;
+        Transition(imagework::kEndTransfer);
     } else if (IsBackingFileCurrent()) {
-        m_ioState = kIOLoading;
-        m_status = kStatusCPUBeingWritten;
+        Transition(imagework::kBeginLoad);
         both.Unlock();
         LoadFromBackingFileInBackground();
     }
@@ -355,14 +354,11 @@ void VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUCont
             ReportFailure("AdviseWillWriteOnGPUAsync", failure);
         }
     } else if (IsResidentOnCPU()) {
-        m_transferState = kTransferMakingGPUResident;
-        m_status = kStatusCPUBeingRead;
+        Transition(imagework::kBeginUploadFromCPU);
         InternalBlockingMakeResidentOnGPU(context);
-        m_status = kStatusNone;
-        m_transferState = kTransferNone;
+        Transition(imagework::kEndTransfer);
     } else if (CanLoadFromBackingFile()) {
-        m_ioState = kIOLoading;
-        m_status = kStatusCPUBeingWritten;
+        Transition(imagework::kBeginLoad);
         lock.unlock();
         LoadFromBackingFileInBackground();
     }
@@ -382,28 +378,26 @@ void VirtualCPUGPUImage::LoadFromBackingFileInBackground() {
     }(std::move(self));
 }
 
-void VirtualCPUGPUImage::MakeCPUBlankInBackground(std::int32_t status) {
+void VirtualCPUGPUImage::MakeCPUBlankInBackground(CPUCopyUse after) {
     auto self = Self();
-    [](std::shared_ptr<VirtualCPUGPUImage> image, std::int32_t s) -> platform::FireAndForget {
+    [](std::shared_ptr<VirtualCPUGPUImage> image, CPUCopyUse use) -> platform::FireAndForget {
         co_await platform::ResumeOnPool();
-        image->InternalMakeCPUBlank(s);
-        // The advice set the CPU copy's status; the fill is its end.
-        image->m_status = kStatusNone;
-    }(std::move(self), status);
+        image->InternalMakeCPUBlank(use);
+        // The advice set the CPU copy's use; the fill is its end.
+        image->Transition({.cpu = CPUCopyUse::None});
+    }(std::move(self), after);
 }
 
 void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPU() {
     std::lock_guard lock(m_mutex);
     if (!IsResidentOnCPU() && IsBackingFileCurrent()) {
-        m_status = kStatusCPUBeingWritten;
-        m_ioState = kIOLoading;
+        Transition(imagework::kBeginLoad);
         Print(
             "VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPU m_hasBackingFile readback from File to "
             "CPU\n");
         LoadBackingFile();
     }
-    m_status = kStatusNone;
-    m_ioState = kIOIdle;
+    Transition(imagework::kEndFileWork);
 }
 
 void VirtualCPUGPUImage::LoadBackingFile() {
@@ -418,12 +412,12 @@ void VirtualCPUGPUImage::LoadBackingFile() {
     }
 }
 
-void VirtualCPUGPUImage::InternalMakeCPUBlank(std::int32_t status) {
+void VirtualCPUGPUImage::InternalMakeCPUBlank(CPUCopyUse after) {
     std::lock_guard lock(m_mutex);
     if (m_IsBlank && !m_isResidentOnCPU) {
         FillCPUCopy();
         m_isResidentOnCPU = true;
-        m_status = status;
+        Transition({.cpu = after});
         Print("VirtualCPUGPUImage::InternalMakeCPUBlank cleared cpu texture!\n");
     }
 }
@@ -433,40 +427,39 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithStatusSetting(
     if (IsResidentOnCPU()) {
         return;
     }
-    m_status = kStatusCPUBeingWritten;
     if (!m_IsBlank && IsResidentOnGPU()) {
-        m_transferState = kTransferReadBack;
-        BlockingReadBackFromGPUToCPU(context, kStatusCPUBeingWritten);
+        Transition(imagework::kBeginReadBack);
+        BlockingReadBackFromGPUToCPU(context, CPUCopyUse::BeingWritten);
     } else if (!m_IsBlank && m_hasBackingFile) {
-        const std::int32_t io = m_ioState;
-        m_ioState = kIOLoading;
+        // The load's own transition; a caller's load stays.
+        const ImageIO io = IOState();
+        Transition(imagework::kBeginLoad);
         LoadBackingFile();
-        m_ioState = io == kIOLoading ? io : kIOIdle;
+        Transition({.io = io == ImageIO::Loading ? io : ImageIO::Idle});
     } else if (m_IsBlank) {
+        Transition({.cpu = CPUCopyUse::BeingWritten});
         FillCPUCopy();
         m_isResidentOnCPU = true;
     }
-    m_status = kStatusNone;
+    Transition({.cpu = CPUCopyUse::None});
 }
 
 void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(
-    const std::shared_ptr<GPUContext>& context, std::int32_t status) {
+    const std::shared_ptr<GPUContext>& context, CPUCopyUse after) {
     platform::TwoLock both(m_gpuResources->GPUMutex, m_mutex);
     if (!m_isResidentOnCPU && IsResidentOnGPU()) {
-        BlockingReadBackFromGPUToCPU(context, status);
+        BlockingReadBackFromGPUToCPU(context, after);
     }
-    m_status = status;
-    m_transferState = kTransferNone;
+    Transition({.transfer = ImageTransfer::None, .cpu = after});
 }
 
 void VirtualCPUGPUImage::BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUContext>& context,
-                                                      std::int32_t status) {
+                                                      CPUCopyUse after) {
     std::lock_guard lock(m_mutex);
     if (m_editOpen) {
         // The CPU copy is the picture before the open edit, which its capture
         // still needs: it stays as it is and is not current.
-        m_transferState = kTransferNone;
-        m_status = status;
+        Transition({.transfer = ImageTransfer::None, .cpu = after});
         return;
     }
     Print("VirtualCPUGPUImage::BlockingReadBackFromGPUToCPU m_GPUHasMaster read back from GPU to CPU\n");
@@ -482,8 +475,7 @@ void VirtualCPUGPUImage::BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUC
         // The CPU copy keeps what it held.
         ReportFailure("BlockingReadBackFromGPUToCPU", failure);
     }
-    m_transferState = kTransferNone;
-    m_status = status;
+    Transition({.transfer = ImageTransfer::None, .cpu = after});
     m_isResidentOnCPU = true;
 }
 
@@ -497,14 +489,14 @@ void VirtualCPUGPUImage::AdviseWillReadOnCPUAsync() {
     if (IsResidentOnCPU()) {
         return;
     }
-    m_status = kStatusCPUBeingWritten;
     if (!m_IsBlank && m_hasBackingFile) {
-        m_ioState = kIOLoading;
+        Transition(imagework::kBeginLoad);
         lock.unlock();
         LoadFromBackingFileInBackground();
     } else {
+        Transition({.cpu = CPUCopyUse::BeingWritten});
         lock.unlock();
-        MakeCPUBlankInBackground(kStatusNone);
+        MakeCPUBlankInBackground(CPUCopyUse::None);
     }
 }
 
@@ -515,13 +507,13 @@ void VirtualCPUGPUImage::AdviseWillReadOnCPUAsync(const std::shared_ptr<GPUConte
     }
     if (m_IsBlank) {
         lock.unlock();
-        InternalMakeCPUBlank(kStatusNone);
+        InternalMakeCPUBlank(CPUCopyUse::None);
     } else if (IsResidentOnGPU()) {
-        m_transferState = kTransferReadBack;
+        Transition({.transfer = ImageTransfer::ReadBack});
         lock.unlock();
-        InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(context, kStatusNone);
+        InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(context, CPUCopyUse::None);
     } else if (m_hasBackingFile) {
-        m_ioState = kIOLoading;
+        Transition({.io = ImageIO::Loading});
         lock.unlock();
         InternalBlockingMakeResidentOnCPUFromFile();
     }
@@ -532,8 +524,7 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUFromFile() {
     if (!IsResidentOnCPU() && m_hasBackingFile) {
         LoadBackingFile();
     }
-    m_ioState = kIOIdle;
-    m_status = kStatusNone;
+    Transition(imagework::kEndFileWork);
 }
 
 bool VirtualCPUGPUImage::BlockingMakeCPUResidentFromGPUResidency(const std::shared_ptr<GPUContext>& context) {

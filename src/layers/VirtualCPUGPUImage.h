@@ -26,6 +26,7 @@
 #include "core/image/TContiguousWriteableImage.h"
 #include "gpu/MatteDrawInputs.h"
 #include "layers/ImageMutex.h"
+#include "layers/ImageWork.h"
 #include "layers/VirtualImage.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/LeveledMutex.h"
@@ -48,20 +49,6 @@ class VirtualCPUGPUImage final : public VirtualImage {
     mutable ImageMutex m_mutex;
 
   public:
-    // m_ioState values.
-    static constexpr std::int32_t kIOIdle = 0;
-    static constexpr std::int32_t kIOLoading = 1;
-    static constexpr std::int32_t kIOSaving = 2;
-    static constexpr std::int32_t kIOSavingFromSnapshot = 3;
-    static constexpr std::int32_t kIOSaveScheduled = 4;
-    // m_transferState values.
-    static constexpr std::int32_t kTransferNone = 0;
-    static constexpr std::int32_t kTransferReadBack = 1;
-    static constexpr std::int32_t kTransferMakingGPUResident = 2;
-    // m_status values.
-    static constexpr std::int32_t kStatusNone = 0;
-    static constexpr std::int32_t kStatusCPUBeingRead = 1;
-    static constexpr std::int32_t kStatusCPUBeingWritten = 2;
     // The wait of the refusing operations.
     static constexpr double kBusyWaitSeconds = 0.4;
     // Reads and writes move whole rows, at most this many bytes at once.
@@ -93,8 +80,21 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // ---- Residency ----
     bool IsResidentOnGPU() const override { return m_GPUHasMaster && m_gpuTexture != nullptr; }
     bool IsResidentOnCPU() const override { return m_isResidentOnCPU && m_cpuTexture != nullptr; }
-    bool IsBusy() const { return m_ioState != kIOIdle || m_transferState != kTransferNone; }
+    bool IsBusy() const { return work_.load().Busy(); }
+    // The work in flight (read without locking) and its parts.
+    ImageWork Work() const { return work_.load(); }
+    ImageIO IOState() const { return work_.load().io; }
+    ImageTransfer TransferState() const { return work_.load().transfer; }
+    CPUCopyUse CPUUse() const { return work_.load().cpu; }
+    // The one place the work state changes: sets the parts the change gives in one
+    // step and wakes every waiter of the image mutex. The image's own operations
+    // make their transitions through it, under the image mutex.
+    void Transition(const ImageWorkChange& change) {
+        work_.Update([&change](ImageWork work) { return change.AppliedTo(work); });
+    }
     bool IsBackingFileCurrent() const { return m_backingFileIsCurrent; }
+    // Every pixel is the fill colour (whatever copies exist).
+    bool IsBlank() const { return m_IsBlank; }
     bool CanLoadFromBackingFile() const {
         return m_backingFileIsCurrent && (m_blankOnLoadFailure || m_loadError == 0);
     }
@@ -110,7 +110,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     void AdviseWillReadOnCPUAsync();
     void AdviseWillReadOnCPUAsync(const std::shared_ptr<GPUContext>& context);
     bool BlockingMakeCPUResidentFromGPUResidency(const std::shared_ptr<GPUContext>& context);
-    void BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUContext>& context, std::int32_t status);
+    void BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUContext>& context, CPUCopyUse after);
 
     // ---- Undoable edits: the CPU copy is the picture before the edit ----
     // A stroke opens an edit before its first GPU write; the undo capture at its
@@ -403,11 +403,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::atomic<bool> m_GPUHasMaster{false};
     std::atomic<bool> m_isResidentOnCPU{false};
     std::atomic<bool> m_backingFileIsCurrent{true};
-    ImageStateField<std::int32_t> m_ioState{m_mutex, kIOIdle};
     std::atomic<std::int32_t> m_loadError{0};
     std::atomic<std::int32_t> m_saveError{0};
-    ImageStateField<std::int32_t> m_transferState{m_mutex, kTransferNone};
-    ImageStateField<std::int32_t> m_status{m_mutex, kStatusNone};
     std::atomic<bool> m_gpuClearPending{false};
     // An undoable edit is open (see OpenEdit).
     std::atomic<bool> m_editOpen{false};
@@ -418,6 +415,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
     bool m_pixelsWereReset = false;
 
   private:
+    ImageStateField<ImageWork> work_{m_mutex, ImageWork{}};
+
     std::shared_ptr<VirtualCPUGPUImage> Self();
     void Print(const char* text) const;
     // Waits without holding the image mutex until the image is idle, then returns holding it.
@@ -433,12 +432,12 @@ class VirtualCPUGPUImage final : public VirtualImage {
     void InternalBlockingMakeResidentOnGPU(const std::shared_ptr<GPUContext>& context);
     void InternalBlockingMakeResidentOnGPUWithoutContext();
     void LoadFromBackingFileInBackground();
-    void MakeCPUBlankInBackground(std::int32_t status);
+    void MakeCPUBlankInBackground(CPUCopyUse after);
     void InternalBlockingMakeResidentOnCPU();
-    void InternalMakeCPUBlank(std::int32_t status);
+    void InternalMakeCPUBlank(CPUCopyUse after);
     void InternalBlockingMakeResidentOnCPUWithStatusSetting(const std::shared_ptr<GPUContext>& context);
     void InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(
-        const std::shared_ptr<GPUContext>& context, std::int32_t status);
+        const std::shared_ptr<GPUContext>& context, CPUCopyUse after);
     void InternalBlockingMakeResidentOnCPUFromFile();
     // Waits, with the image mutex let go, until no file work is in flight or the
     // image has no folder any more.
@@ -456,8 +455,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
     void SaveTail(std::int64_t count, std::exception_ptr failure);
     // Runs work under the image mutex unless the image stays busy for 0.4 s. The
     // diagnostics name the operation (the entry text entryName when given).
-    template <typename Work>
-    bool Guarded(const char* name, Work&& work, const char* entryName = nullptr);
+    template <typename Job>
+    bool Guarded(const char* name, Job&& work, const char* entryName = nullptr);
     // The rotated block moves: the CPU copy made current, then copy(source) into target.
     template <typename Copy>
     bool MemMoveRotated(const char* name, TContiguousWriteableImage& target, const LongRect& targetRect,
@@ -512,8 +511,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
 
 // Makes the CPU image class of a pixel format code (the colour and one-channel
 // formats the images use), of width x height; null for other codes.
-template <typename Work>
-bool VirtualCPUGPUImage::Guarded(const char* name, Work&& work, const char* entryName) {
+template <typename Job>
+bool VirtualCPUGPUImage::Guarded(const char* name, Job&& work, const char* entryName) {
     std::unique_lock lock(m_mutex);
     if (m_verbose) {
         Print(("VirtualCPUGPUImage::" + std::string(entryName ? entryName : name) + " \n").c_str());

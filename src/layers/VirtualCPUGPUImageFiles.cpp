@@ -38,8 +38,7 @@ class SaveEnd {
     ~SaveEnd() {
         std::lock_guard lock(image_.Mutex());
         snapshot_ = PixelBuffer();
-        image_.m_status = VirtualCPUGPUImage::kStatusNone;
-        image_.m_ioState = VirtualCPUGPUImage::kIOIdle;
+        image_.Transition(imagework::kEndFileWork);
     }
     SaveEnd(const SaveEnd&) = delete;
     SaveEnd& operator=(const SaveEnd&) = delete;
@@ -57,8 +56,7 @@ struct PlannedReadBack {
     ~PlannedReadBack() {
         if (!ran) {
             std::lock_guard lock(image->Mutex());
-            image->m_transferState = VirtualCPUGPUImage::kTransferNone;
-            image->m_status = VirtualCPUGPUImage::kStatusNone;
+            image->Transition(imagework::kEndTransfer);
         }
     }
 };
@@ -94,9 +92,9 @@ bool VirtualCPUGPUImage::NeedsBackingstoreSave(bool fresh) {
     }
     const bool changed = m_modificationCount != m_savedModificationCount;
     if (fresh) {
-        return m_ioState != kIOSaveScheduled && m_ioState != kIOSaving && changed;
+        return IOState() != ImageIO::SaveScheduled && IOState() != ImageIO::Saving && changed;
     }
-    return m_ioState == kIOSaveScheduled && changed;
+    return IOState() == ImageIO::SaveScheduled && changed;
 }
 
 void VirtualCPUGPUImage::ScheduleBackingstoreSave(ContextList& contexts, ImageList& deferred,
@@ -105,19 +103,17 @@ void VirtualCPUGPUImage::ScheduleBackingstoreSave(ContextList& contexts, ImageLi
     std::lock_guard lock(m_mutex);
     Print("entering VirtualCPUGPUImage::ScheduleBackingstoreSave \n");
     if (NeedsBackingstoreSave(fresh)) {
-        m_ioState = kIOSaveScheduled;
-        if (m_transferState != kTransferNone && m_status != kStatusNone) {
+        Transition({.io = ImageIO::SaveScheduled});
+        if (TransferState() != ImageTransfer::None && CPUUse() != CPUCopyUse::None) {
             if (auto self = std::static_pointer_cast<VirtualCPUGPUImage>(weak_from_this().lock())) {
                 deferred.push_back(std::move(self));
             }
         } else {
             if (!IsResidentOnCPU() && IsResidentOnGPU()) {
-                m_transferState = kTransferReadBack;
-                m_status = kStatusCPUBeingWritten;
-                BlockingReadBackFromGPUToCPU(context, kStatusNone);
+                Transition(imagework::kBeginReadBack);
+                BlockingReadBackFromGPUToCPU(context, CPUCopyUse::None);
             }
-            m_ioState = kIOSaving;
-            m_status = kStatusCPUBeingRead;
+            Transition(imagework::kBeginSave);
             m_savedModificationCount = m_modificationCount.load();
             contexts.push_back(
                 std::make_shared<InnerSaveToFileAsyncContext>(Self(), context, true, true, inPlace));
@@ -131,8 +127,7 @@ void VirtualCPUGPUImage::SaveToFileAsync(ContextList& contexts, bool inPlace,
     std::unique_lock lock(m_mutex);
     Print("VirtualCPUGPUImage::SaveToFileAsync \n");
     if (NeedsBackingstoreSave(true) && !IsBusy() && m_isResidentOnCPU) {
-        m_ioState = kIOSaving;
-        m_status = kStatusCPUBeingRead;
+        Transition(imagework::kBeginSave);
         m_savedModificationCount = m_modificationCount.load();
         lock.unlock();
         contexts.push_back(
@@ -161,24 +156,22 @@ void VirtualCPUGPUImage::AppendNecessaryGPUReadBacksForSaves(std::vector<std::fu
         m_mutex.WaitUntil(kNoDeadline, [this] { return !IsBusy(); });
     }
     if (NeedsBackingstoreSave(true) && !IsResidentOnCPU() && !m_IsBlank && IsResidentOnGPU()) {
-        m_transferState = kTransferReadBack;
-        m_status = kStatusCPUBeingWritten;
+        Transition(imagework::kBeginReadBack);
         auto planned = std::make_shared<PlannedReadBack>();
         planned->image = Self();
         planned->context = context;
         actions.emplace_back([planned] {
             planned->ran = true;
             // The read-back reports its own failures and leaves the states as after a success.
-            planned->image->BlockingReadBackFromGPUToCPU(planned->context, kStatusNone);
+            planned->image->BlockingReadBackFromGPUToCPU(planned->context, CPUCopyUse::None);
         });
     }
 }
 
 void VirtualCPUGPUImage::AbandonPlannedSave() {
     std::lock_guard lock(m_mutex);
-    if (m_ioState == kIOSaving || m_ioState == kIOSaveScheduled) {
-        m_ioState = kIOIdle;
-        m_status = kStatusNone;
+    if (IOState() == ImageIO::Saving || IOState() == ImageIO::SaveScheduled) {
+        Transition(imagework::kEndFileWork);
         // The plan recorded the count as saved; forget it so the next pass saves.
         m_savedModificationCount = 0;
     }
@@ -203,8 +196,7 @@ const std::uint8_t* VirtualCPUGPUImage::PrepareSaveSource(bool inPlace, std::int
         return m_cpuTexture->Buffer().Data();
     }
     snapshot = m_cpuTexture->ClonePixelBuffer();
-    m_ioState = kIOSavingFromSnapshot;
-    m_status = kStatusNone;
+    Transition({.io = ImageIO::SavingFromSnapshot, .cpu = CPUCopyUse::None});
     return snapshot.Data();
 }
 
@@ -221,7 +213,8 @@ platform::Task<void> VirtualCPUGPUImage::InnerSaveToFileAsync(std::shared_ptr<GP
         co_return;
     }
     if (!cpuReady && !blankFillOnly) {
-        InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(context, kStatusCPUBeingRead);
+        InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(context,
+                                                                                CPUCopyUse::BeingRead);
     }
     {
         std::lock_guard lock(m_mutex);
@@ -229,7 +222,7 @@ platform::Task<void> VirtualCPUGPUImage::InnerSaveToFileAsync(std::shared_ptr<GP
             FillCPUCopy();
             m_isResidentOnCPU = true;
         }
-        m_status = kStatusCPUBeingRead;
+        Transition({.cpu = CPUCopyUse::BeingRead});
         data = PrepareSaveSource(inPlace, count, snapshot);
     }
     if (data == nullptr) {
@@ -252,7 +245,7 @@ platform::Task<void> VirtualCPUGPUImage::WriteRawImageAsync(std::int64_t, bool i
             co_return;
         }
         if (!IsResidentOnCPU() && m_IsBlank) {
-            InternalMakeCPUBlank(kStatusCPUBeingRead);
+            InternalMakeCPUBlank(CPUCopyUse::BeingRead);
         }
         data = PrepareSaveSource(inPlace, count, snapshot);
     }
@@ -272,19 +265,16 @@ void VirtualCPUGPUImage::SaveToFileWithoutGPUReadback() {
     if (!NeedsBackingstoreSave(true)) {
         return;
     }
-    m_ioState = kIOSaving;
     if (!IsResidentOnCPU()) {
-        m_ioState = kIOIdle;
         return;
     }
-    m_status = kStatusCPUBeingRead;
+    Transition(imagework::kBeginSave);
     const std::int64_t count = m_modificationCount;
     m_savedModificationCount = count;
     const std::uint8_t* data = m_cpuTexture->Buffer().Data();
     lock.unlock();
     WriteAndFinish(true, data, count);
-    m_ioState = kIOIdle;
-    m_status = kStatusNone;
+    Transition(imagework::kEndFileWork);
 }
 
 void VirtualCPUGPUImage::WriteAndFinish(bool inPlace, const std::uint8_t* data, std::int64_t count) {
@@ -343,7 +333,7 @@ void VirtualCPUGPUImage::WriteRawImageToBackingFile(const std::shared_ptr<Virtua
     const std::uint64_t total = rowBytes * static_cast<std::uint64_t>(image->m_height);
     writer.Write(total, static_cast<std::uint32_t>(ChunkBytes(rowBytes, total)), data);
     if (!inPlace) {
-        image->m_status = kStatusNone;
+        image->Transition({.cpu = CPUCopyUse::None});
     }
     writer.Close();
     image->m_backingStorageFile = path;
@@ -437,17 +427,17 @@ platform::Task<void> VirtualCPUGPUImage::DeleteBackingFileAsync() {
         if (m_folder.empty()) {
             co_return;
         }
-        if (m_ioState != kIOIdle) {
+        if (IOState() != ImageIO::Idle) {
             continue;
         }
-        m_ioState = kIOSaving;
+        Transition({.io = ImageIO::Saving});
         m_hasBackingFile = false;
         m_backingFileIsCurrent = false;
         ++m_modificationCount;
         folder = std::move(m_folder);
         m_folder.clear();
         name = m_fileName;
-        m_ioState = kIOIdle;
+        Transition({.io = ImageIO::Idle});
         break;
     }
     // The temporary file of a save cut short goes too: left behind, a later
@@ -465,7 +455,7 @@ platform::Task<void> VirtualCPUGPUImage::DeleteBackingFileAsync() {
 void VirtualCPUGPUImage::WaitForNoFileWork() {
     std::lock_guard lock(m_mutex);
     // A detached image has nothing left to delete: no need to wait for it.
-    m_mutex.WaitUntil(kNoDeadline, [this] { return m_folder.empty() || m_ioState == kIOIdle; });
+    m_mutex.WaitUntil(kNoDeadline, [this] { return m_folder.empty() || IOState() == ImageIO::Idle; });
 }
 
 }  // namespace tamborelle

@@ -102,9 +102,8 @@ void VirtualCPUGPUImage::EnsureCPUCopyFromGPUMaster(const std::shared_ptr<GPUCon
     if (IsBusy() || IsResidentOnCPU() || IsBackingFileCurrent() || !IsResidentOnGPU() || m_IsBlank) {
         return;
     }
-    m_status = kStatusCPUBeingWritten;
-    m_transferState = kTransferReadBack;
-    BlockingReadBackFromGPUToCPU(context, kStatusNone);
+    Transition(imagework::kBeginReadBack);
+    BlockingReadBackFromGPUToCPU(context, CPUCopyUse::None);
 }
 
 // ---- Drawing into the GPU copy ----

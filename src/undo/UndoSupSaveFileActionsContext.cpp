@@ -12,14 +12,7 @@ UndoSupSaveFileActionsContext::~UndoSupSaveFileActionsContext() {
     if (ran_ || !supervisor) {
         return;
     }
-    if (scheduledStoreSave) {
-        auto expected = static_cast<std::int32_t>(UndoStoreState::SaveScheduled);
-        supervisor->storeState.compare_exchange_strong(expected,
-                                                       static_cast<std::int32_t>(UndoStoreState::Idle));
-    }
-    if (scheduledImageSaves) {
-        supervisor->imageSavesPending = false;
-    }
+    supervisor->HandBackUnrunSave(scheduledStoreSave, scheduledImageSaves);
 }
 
 platform::Task<void> UndoSupSaveFileActionsContext::Run() {

@@ -220,8 +220,28 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
     }
     const UndoTilePool& Pool() const { return pool; }
     std::uint64_t Depth() const { return depth; }
+    // Newest first. Read it only while nothing records or replays (the stack's mutex held, or no other
+    // thread).
+    const std::list<UndoRecord>& Records() const { return records; }
+    // The sequence number the newest record was given.
+    std::int64_t LastSequence() const { return sequenceCounter.load(); }
+    // The outcome of the last store save and load (0 when it succeeded) and the load's stage.
+    std::int32_t SaveErrorCode() const { return saveErrorCode.load(); }
+    std::int32_t LoadErrorCode() const { return loadErrorCode.load(); }
+    std::int32_t LoadStatus() const { return loadStatus.load(); }
+    bool ImageSavesPending() const { return imageSavesPending.load(); }
+    bool StoreIsCurrent() const { return storeIsCurrent.load(); }
+    bool HasStoreFile() const { return hasStoreFile.load(); }
+    bool HistoryInMemory() const { return historyInMemory.load(); }
+    // The history was thrown away with its store (DiscardHistoryAndDeleteStoreAsync).
+    bool Discarded() const { return discarded.load(); }
+    // Checks the current layer against each replayed record and writes what disagrees.
+    void SetDebugMessages(bool on) { debugMessages = on; }
+    // A planned save whose actions never ran hands back what it had scheduled: the
+    // store save (when still scheduled) and the image saves.
+    void HandBackUnrunSave(bool storeSave, bool imageSaves);
 
-    // ---- Data ----
+  private:
     std::atomic<std::int64_t> sequenceCounter{0};
     std::int32_t storeVersion = 0;
     std::atomic<std::int32_t> storeState{0};
@@ -258,7 +278,6 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
     GPUPixelFormat maskFormat;
     RGBColorSpace colorSpace;
 
-  private:
     // Guards every field of the history unless another guard is named.
     mutable platform::LeveledRecursiveMutex<platform::LockLevel::UndoSupervisor> mutex;
     // Guards storeIsCurrent and the store generation; taken inside mutex, or alone by the store save.

@@ -39,11 +39,14 @@ LongRect ClipToPage(const TileRect& tile, std::int32_t width, std::int32_t heigh
 // one read per tile, instead of through the packed staging texture and the
 // scratch image: two copies of the bytes fewer. A blank image has no CPU rows to
 // read into, and the read needs rows of whole pixels.
-bool CanReadTilesDirectly(const VirtualCPUGPUImage& image, const GPUContext& context, const GPUResources* hub,
-                          GPUPixelFormat format) {
+// The immediate device context the direct reads go through; null for a deferred one.
+platform::GLImmediateContext* DirectReadContext(const VirtualCPUGPUImage& image, const GPUContext& context,
+                                                GPUPixelFormat format) {
     const std::uint64_t pixelBytes = GPUPixelFormatBitsPerPixel(format) / 8;
-    return !image.m_IsBlank.load() && !context.IsDeferred() && hub && hub->D3DContext && pixelBytes > 0 &&
-           image.RowBytes() % pixelBytes == 0;
+    if (image.IsBlank() || context.IsDeferred() || pixelBytes == 0 || image.RowBytes() % pixelBytes != 0) {
+        return nullptr;
+    }
+    return dynamic_cast<platform::GLImmediateContext*>(&context.GetDeviceContext());
 }
 
 // Reads one tile of the GPU copy into the same place of the CPU copy; false when
@@ -52,7 +55,7 @@ bool ReadTileIntoCPUCopy(platform::GLImmediateContext& device, VirtualCPUGPUImag
                          const GPUTexture2D& texture, const LongRect& tile) {
     std::lock_guard lock(image.Mutex());
     TContiguousWriteableImage* cpu = image.CPUImage();
-    if (cpu == nullptr || image.m_IsBlank.load()) {
+    if (cpu == nullptr || image.IsBlank()) {
         return false;
     }
     const LongRect extent = cpu->BufferExtent();
@@ -164,8 +167,9 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         list.clear();
         return false;
     }
-    const bool direct =
-        CanReadTilesDirectly(*image, *context, gpuResources.get(), mask ? maskFormat : layerFormat);
+    platform::GLImmediateContext* const directContext =
+        DirectReadContext(*image, *context, mask ? maskFormat : layerFormat);
+    const bool direct = directContext != nullptr;
     std::int32_t stagingRows = 0;
     for (std::size_t i = 0; i < list.size() && !direct; ++i) {
         const LongRect clipped = ClipToPage(list[i], width, height);
@@ -205,7 +209,7 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         const LongRect into{0, top, c.right - c.left, top + c.bottom - c.top};
         const bool moved = image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context, true);
         const bool refreshed =
-            moved && (direct ? ReadTileIntoCPUCopy(*gpuResources->D3DContext, *image, *texture, c)
+            moved && (direct ? ReadTileIntoCPUCopy(*directContext, *image, *texture, c)
                              : image->CopyPixelsToCPUAndMarkCPUResident(
                                    *scratch, LongPoint{positions[i].left, positions[i].top}, c));
         if (!moved || !refreshed) {

@@ -202,6 +202,16 @@ void UndoSupervisor::AppendSaveFileActions(ContextList& actions, ImageList& defe
     }
 }
 
+void UndoSupervisor::HandBackUnrunSave(bool storeSave, bool imageSaves) {
+    if (storeSave) {
+        auto expected = static_cast<std::int32_t>(UndoStoreState::SaveScheduled);
+        storeState.compare_exchange_strong(expected, static_cast<std::int32_t>(UndoStoreState::Idle));
+    }
+    if (imageSaves) {
+        imageSavesPending = false;
+    }
+}
+
 void UndoSupervisor::AppendSaveFileActionsIfStale(ContextList& actions, bool wait,
                                                   const std::shared_ptr<GPUContext>& context) {
     const std::shared_ptr<UndoSupervisor> self = shared_from_this();

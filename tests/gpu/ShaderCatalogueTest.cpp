@@ -187,6 +187,12 @@ TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     EXPECT_FALSE(hub.FullStackCompositingLoaded);
     EXPECT_TRUE(catalogue.Compositing(4));
     EXPECT_FALSE(catalogue.Compositing(5));
+    // A compositing program is found by the file it was loaded from, and only by that one.
+    const bool model5 = hub.ShaderModel >= 5;
+    const CompositingShaderEntry& merge = kCompositingShaders[4];
+    EXPECT_EQ(catalogue.ByFile(model5 ? merge.fileModel5 : merge.fileModel4), catalogue.Compositing(4));
+    EXPECT_EQ(catalogue.ByFile(model5 ? merge.fileModel4 : merge.fileModel5), nullptr);
+    EXPECT_EQ(catalogue.ByFile(kCompositingShaders[5].fileModel5), nullptr);
     EXPECT_TRUE(catalogue.Deferred(19)->IsLoaded());
     EXPECT_FALSE(catalogue.Deferred(58)->IsLoaded());
     EXPECT_FALSE(catalogue.Deferred(184)->IsLoaded());

@@ -141,7 +141,7 @@ TEST_F(ImageBackingFileTest, ScheduledSnapshotSaveWritesAndLeavesImageIdle) {
     image->ScheduleBackingstoreSave(contexts, deferred, nullptr, true, false);
     ASSERT_EQ(contexts.size(), 1u);
     EXPECT_TRUE(deferred.empty());
-    EXPECT_EQ(image->m_ioState, Image::kIOSaving);
+    EXPECT_EQ(image->IOState(), ImageIO::Saving);
     // Planned once: a second fresh plan adds nothing.
     image->ScheduleBackingstoreSave(contexts, deferred, nullptr, true, false);
     EXPECT_EQ(contexts.size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(ImageBackingFileTest, PlannedSaveThatNeverRunsOrFailsLeavesImageIdle) {
         ASSERT_TRUE(image->IsBusy());
         contexts.clear();
         EXPECT_FALSE(image->IsBusy());
-        EXPECT_EQ(image->m_status, Image::kStatusNone);
+        EXPECT_EQ(image->CPUUse(), CPUCopyUse::None);
         EXPECT_TRUE(image->NeedsBackingstoreSave(true));
     }
     {

@@ -248,7 +248,7 @@ TEST_F(ImagePixelTransferTest, DrawGateRefusesImagesWithoutGPUPixels) {
     auto fileOnly = Make(4, 4, false);
     // A GPU copy being made: refused at once, without the busy wait.
     auto uploading = GPUOnly(4, 4);
-    uploading->m_transferState = Image::kTransferMakingGPUResident;
+    uploading->Transition({.transfer = ImageTransfer::MakingGPUResident});
     const auto target = Target(4, 4);
     Bind(*target);
     for (std::size_t i = 0; i < draws.size(); ++i) {
@@ -259,7 +259,7 @@ TEST_F(ImagePixelTransferTest, DrawGateRefusesImagesWithoutGPUPixels) {
     }
     EXPECT_FALSE(fileOnly->IsResidentOnCPU());
     EXPECT_EQ(PixelAt(Read(*target), 4, 1, 1), (Pixel{0, 0, 0, 0}));
-    uploading->m_transferState = Image::kTransferNone;
+    uploading->Transition({.transfer = ImageTransfer::None});
 
     // A blank image draws its fill colour from a fresh cleared GPU copy and stays blank.
     auto blank = Make(4, 4, true, kFormatRGBA8, TARGBColor(1, 0, 1, 0));
@@ -484,7 +484,7 @@ TEST_F(ImagePixelTransferTest, BusyImagesRefuseAfterTheWaitAndChangeNothing) {
                                                 0);
          }},
     };
-    image->m_ioState = Image::kIOLoading;
+    image->Transition({.io = ImageIO::Loading});
     for (const auto& [name, op] : ops) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(op()) << name;
@@ -495,14 +495,14 @@ TEST_F(ImagePixelTransferTest, BusyImagesRefuseAfterTheWaitAndChangeNothing) {
     EXPECT_EQ(writer.Buffer().size(), 0u);
     EXPECT_EQ(At(target, 1, 1), (Pixel{0, 0, 0, 0}));
     EXPECT_EQ(image->ModificationCount(), count);
-    image->m_ioState = Image::kIOIdle;
+    image->Transition({.io = ImageIO::Idle});
 
     // Clones wait for the image without holding its mutex, however long it takes.
-    image->m_ioState = Image::kIOLoading;
+    image->Transition({.io = ImageIO::Loading});
     std::thread finisher([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         std::lock_guard lock(image->Mutex());  // the awaited work needs the mutex
-        image->m_ioState = Image::kIOIdle;
+        image->Transition({.io = ImageIO::Idle});
     });
     EXPECT_NE(image->GetPremultipliedCloneOfGPUTexture(false, false, {0, 0, 4, 4}, RGBColorSpace(), Ctx()),
               nullptr);
@@ -512,7 +512,7 @@ TEST_F(ImagePixelTransferTest, BusyImagesRefuseAfterTheWaitAndChangeNothing) {
     // pixels, also for an untouched opaque layer.
     auto mask = Make(4, 4, true, kFormatR8);
     SetLockLevel(mask->Mutex(), platform::LockLevel::MaskImage);  // as a selection mask's image
-    mask->m_ioState = Image::kIOLoading;
+    mask->Transition({.io = ImageIO::Loading});
     auto white = Make(4, 4, true, kFormatRGBA8, TARGBColor(1, 1, 1, 1));
     for (const auto& layer : {image, white}) {
         EXPECT_EQ(layer->GetMaskedCloneOfGPUTexture(mask, false, {0, 0, 4, 4}, Ctx()), nullptr);
@@ -520,7 +520,7 @@ TEST_F(ImagePixelTransferTest, BusyImagesRefuseAfterTheWaitAndChangeNothing) {
                                                                  {0, 0, 4, 4}, Ctx()),
                   nullptr);
     }
-    mask->m_ioState = Image::kIOIdle;
+    mask->Transition({.io = ImageIO::Idle});
 }
 
 // ---- Drawing into the GPU copy ----

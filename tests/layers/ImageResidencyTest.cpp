@@ -196,7 +196,7 @@ TEST_F(ImageResidencyTest, StateByEventGivesTheCurrentCopies) {
         Apply(*image, c.event);
         EXPECT_EQ(Of(*image), c.after);
         EXPECT_FALSE(image->IsBusy());
-        EXPECT_EQ(image->m_status, Image::kStatusNone);
+        EXPECT_EQ(image->CPUUse(), CPUCopyUse::None);
     }
 }
 
@@ -223,12 +223,12 @@ TEST_F(ImageResidencyTest, PixelsMoveUnchangedBetweenFileCPUAndGPU) {
 TEST_F(ImageResidencyTest, BusyImageRefusesWritesAndHandsOutNoTexture) {
     auto image = StartIn(Start::CPUAndGPU);
     image->DidWriteOnCPU(false);  // the GPU texture still exists but is stale
-    image->m_ioState = Image::kIOLoading;
+    image->Transition({.io = ImageIO::Loading});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(image->GetGPUTextureForWriting(Ctx()), nullptr);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(390));
     EXPECT_EQ(Of(*image), (Residency{false, true, false, false}));
-    image->m_ioState = Image::kIOIdle;
+    image->Transition({.io = ImageIO::Idle});
     EXPECT_NE(image->GetGPUTextureForWriting(Ctx()), nullptr);
     EXPECT_TRUE(image->IsResidentOnGPU());
 }
@@ -291,11 +291,11 @@ TEST_F(ImageResidencyTest, PixelOperationsReadAndMarkTheRightCopies) {
     EXPECT_EQ(bounds, (LongRect{0, 0, 2, 1}));
 
     // A busy image refuses and leaves the out value alone.
-    mask->m_ioState = Image::kIOLoading;
+    mask->Transition({.io = ImageIO::Loading});
     bounds = LongRect{9, 9, 9, 9};
     mask->CalculateVisibleBounds(bounds, Ctx());
     EXPECT_EQ(bounds, (LongRect{9, 9, 9, 9}));
-    mask->m_ioState = Image::kIOIdle;
+    mask->Transition({.io = ImageIO::Idle});
 }
 
 TEST_F(ImageResidencyTest, TextureForWritingWaitsOutABackgroundLoad) {

@@ -399,6 +399,17 @@ TEST_F(LayerCompositingTest, AFixedModeFormThatCannotBeBuiltIsReportedOnce) {
     // pretends to be); the source files are not there any more, so only the fixed
     // forms built on demand fail.
     Hub().Shaders->LoadDeferredShaders(Hub());
+    // The hub finds each loaded program by its file: the short ones always (many
+    // layers a pass), the long ones when this machine's processors let them load.
+    for (std::size_t role = 0; role < kCompositingShaderCount; ++role) {
+        const std::shared_ptr<GPUPixelShader> loaded = Hub().Shaders->Compositing(role);
+        if (role < kShortStackRoles) {
+            ASSERT_TRUE(loaded && loaded->IsLoaded()) << role;
+        }
+        EXPECT_EQ(Hub().BasicPixelShader(kCompositingShaders[role].fileModel5),
+                  loaded && loaded->IsLoaded() ? loaded : nullptr)
+            << role;
+    }
     const ShaderFileLoader installed = Hub().ShaderFileLoader;
     Hub().ShaderFileLoader = ShaderFileLoader(folder_);
     platform::DebugOutputCapture output;

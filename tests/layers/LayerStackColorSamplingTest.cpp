@@ -96,10 +96,10 @@ TEST_F(LayerStackColorAtTest, ReadsTheCompositeOverThePageAndNothingWhenBusy) {
     ASSERT_TRUE(stack_->GetColorAt(DoublePoint{50.0, 10.0}, color, Ctx()));
     EXPECT_FLOAT_EQ(color.green, 1.0f);
 
-    image->m_ioState = VirtualCPUGPUImage::kIOSaving;
+    image->Transition({.io = ImageIO::Saving});
     TRGBColor untouched(0.25f, 0.5f, 0.75f);
     EXPECT_FALSE(stack_->GetColorAt(DoublePoint{5.5, 10.5}, untouched, Ctx()));
-    image->m_ioState = VirtualCPUGPUImage::kIOIdle;
+    image->Transition({.io = ImageIO::Idle});
     EXPECT_EQ(untouched.red, 0.25f);
     EXPECT_EQ(untouched.blue, 0.75f);
 }

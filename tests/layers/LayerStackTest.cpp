@@ -245,26 +245,25 @@ TEST_F(LayerStackTest, BusyAndLoadingOrSavingFollowTheImagesAndTheMask) {
         layer = stack->CurrentLayerLocked();
     }
     struct Case {
-        std::int32_t io, transfer;
+        ImageIO io;
+        ImageTransfer transfer;
         bool busy, loadingOrSaving;
     };
     const Case cases[] = {
-        {VirtualCPUGPUImage::kIOSaveScheduled, 0, true, false},
-        {VirtualCPUGPUImage::kIOSavingFromSnapshot, 0, true, false},
-        {0, VirtualCPUGPUImage::kTransferReadBack, true, false},
-        {VirtualCPUGPUImage::kIOLoading, 0, true, true},
-        {VirtualCPUGPUImage::kIOSaving, 0, true, true},
-        {0, VirtualCPUGPUImage::kTransferMakingGPUResident, true, true},
+        {ImageIO::SaveScheduled, ImageTransfer::None, true, false},
+        {ImageIO::SavingFromSnapshot, ImageTransfer::None, true, false},
+        {ImageIO::Idle, ImageTransfer::ReadBack, true, false},
+        {ImageIO::Loading, ImageTransfer::None, true, true},
+        {ImageIO::Saving, ImageTransfer::None, true, true},
+        {ImageIO::Idle, ImageTransfer::MakingGPUResident, true, true},
     };
     for (const auto& image : {stack->composite, layer->Image}) {
         for (const Case& c : cases) {
-            image->m_ioState = c.io;
-            image->m_transferState = c.transfer;
+            image->Transition({.io = c.io, .transfer = c.transfer});
             EXPECT_EQ(stack->IsBusy(), c.busy);
             EXPECT_EQ(stack->IsLoadingOrSaving(), c.loadingOrSaving);
         }
-        image->m_ioState = 0;
-        image->m_transferState = 0;
+        image->Transition(imagework::kIdle);
     }
     // A layer without an image is idle; one that is not ready is busy.
     std::shared_ptr<VirtualCPUGPUImage> kept = layer->Image;

@@ -192,19 +192,19 @@ TEST_F(LayerTransformTest, TheCompositeDrawsAPendingPlacementAndASelectionNotRea
     // Not yet resident: nothing is captured and the placement stays due.
     DoubleRect area;
     stack_->transformPreview.SetTransform(Moved(3, 2, 1, 0, false, false), 0, area, false);
-    layer->Image->m_ioState = VirtualCPUGPUImage::kIOSaving;
+    layer->Image->Transition({.io = ImageIO::Saving});
     stack_->transformPreview.Render(HubReference(), Ctx());
     EXPECT_FALSE(stack_->transformPreview.IsCaptured());
     EXPECT_TRUE(stack_->transformPreview.IsUpdatePending());
-    layer->Image->m_ioState = VirtualCPUGPUImage::kIOIdle;
+    layer->Image->Transition({.io = ImageIO::Idle});
 
-    mask->maskImage->m_ioState = VirtualCPUGPUImage::kIOLoading;
+    mask->maskImage->Transition({.io = ImageIO::Loading});
     {
         std::lock_guard lock(stack_->Mutex());
         stack_->AddDirtyRect(LongRect{0, 0, kWidth, kHeight});
         stack_->UpdateComposite(false, false, Ctx());
     }
-    mask->maskImage->m_ioState = VirtualCPUGPUImage::kIOIdle;
+    mask->maskImage->Transition({.io = ImageIO::Idle});
     EXPECT_TRUE(stack_->transformPreview.IsCaptured());
     EXPECT_FALSE(stack_->transformPreview.IsUpdatePending());
     const Expected want = Reference(stack_->transformPreview.CurrentGeometry(), before, {}, false);

@@ -48,7 +48,7 @@ TEST_F(CurrentLayerEditsTest, ChoosingTheCurrentLayerRecordsOnlyRealChanges) {
     stack_->SetCurrentLayer_CaptureUndo(bottomId, undo_, 1200);
     EXPECT_EQ(stack_->currentLayerIndex, 0u);
     ASSERT_EQ(undo_->RecordCount(), records + 1);
-    EXPECT_EQ(undo_->records.front().kind, UndoRecordKind::kCurrentLayer);
+    EXPECT_EQ(undo_->Records().front().kind, UndoRecordKind::kCurrentLayer);
     ASSERT_TRUE(undo_->Undo(Ctx()));
     EXPECT_EQ(stack_->currentLayerIndex, 1u);
     ASSERT_TRUE(undo_->Redo(Ctx()));
@@ -58,19 +58,19 @@ TEST_F(CurrentLayerEditsTest, ChoosingTheCurrentLayerRecordsOnlyRealChanges) {
 TEST_F(CurrentLayerEditsTest, AFailedCaptureKeepsTheEditCountedAndRecordsNothing) {
     const std::shared_ptr<PixelLayer> layer = Current();
     const std::uint64_t before = layer->Statistics.counters[3];
-    const std::int64_t sequence = undo_->sequenceCounter;
+    const std::int64_t sequence = undo_->LastSequence();
     DirtyTileBitmap none;  // no tile changed: nothing can be captured
     none.Init(kWidth, kHeight, UndoTilePool::kTileWidth, UndoTilePool::kTileHeight);
     stack_->CaptureCurrentLayerEdit(Ctx(), none, undo_, 1300, 3, UndoRecordKind::kLayerPixels);
     EXPECT_EQ(layer->Statistics.counters[3], before + 1);
     EXPECT_EQ(undo_->RecordCount(), 0u);
-    EXPECT_EQ(undo_->sequenceCounter, sequence + 1);
+    EXPECT_EQ(undo_->LastSequence(), sequence + 1);
 
     std::mt19937 random(5);
     Paint(random, LongRect{10, 10, 280, 190}, 1400);
     EXPECT_EQ(layer->Statistics.counters[3], before + 2);
     ASSERT_EQ(undo_->RecordCount(), 1u);
-    EXPECT_EQ(undo_->records.front().editKind, 3);
+    EXPECT_EQ(undo_->Records().front().editKind, 3);
 }
 
 TEST_F(CurrentLayerEditsTest, FillsUndoAndRedoExactly) {
@@ -138,12 +138,12 @@ TEST_F(CurrentLayerEditsTest, TheFillWaitLetsBusyWorkFinishAndEnds) {
     ASSERT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
     // Work in flight that needs the image mutex to end, as a load does: the fill's
     // wait must not hold that mutex while it sleeps.
-    image->m_ioState = VirtualCPUGPUImage::kIOLoading;
+    image->Transition({.io = ImageIO::Loading});
     std::atomic<bool> finished{false};
     std::thread load([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         std::lock_guard lock(image->Mutex());
-        image->m_ioState = VirtualCPUGPUImage::kIOIdle;
+        image->Transition({.io = ImageIO::Idle});
         finished = true;
     });
     stack_->fillWaitSeconds = 30.0;
@@ -154,10 +154,10 @@ TEST_F(CurrentLayerEditsTest, TheFillWaitLetsBusyWorkFinishAndEnds) {
 
     // Work that never ends: the fill gives up, changing and recording nothing.
     const PagePixels before = Snapshot();
-    image->m_ioState = VirtualCPUGPUImage::kIOLoading;
+    image->Transition({.io = ImageIO::Loading});
     stack_->fillWaitSeconds = 0.05;
     EXPECT_FALSE(Fill(TRGBColor(0, 0, 0), 1.0f, false, false, undo_));
-    image->m_ioState = VirtualCPUGPUImage::kIOIdle;
+    image->Transition({.io = ImageIO::Idle});
     EXPECT_EQ(undo_->RecordCount(), 1u);
     EXPECT_EQ(Snapshot(), before);
 }

@@ -243,7 +243,7 @@ TEST_F(LayerMergeTest, UndoAndRedoGiveBackBothPagesExactly) {
             EXPECT_EQ(AllLayerPixels(), before);
         }
         std::uint64_t listed = 0;
-        for (const UndoRecord& record : undo_->records) {
+        for (const UndoRecord& record : undo_->Records()) {
             listed += record.TileCount();
         }
         EXPECT_EQ(undo_->Pool().UsedCount(), listed) << "every used slot belongs to a listed tile";

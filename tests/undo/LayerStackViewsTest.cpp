@@ -284,7 +284,7 @@ TEST_F(LayerStackViewsTest, CompositeNotOnTheGPUIsNotDrawnAndItsUploadStarts) {
     for (const bool busy : {true, false}) {
         SCOPED_TRACE(busy ? "being uploaded" : "not on the GPU");
         if (busy) {
-            stack_->composite->m_transferState = VirtualCPUGPUImage::kTransferMakingGPUResident;
+            stack_->composite->Transition({.transfer = ImageTransfer::MakingGPUResident});
         }
         BindTarget();
         drawAgain = false;
@@ -292,7 +292,7 @@ TEST_F(LayerStackViewsTest, CompositeNotOnTheGPUIsNotDrawnAndItsUploadStarts) {
         EXPECT_TRUE(drawAgain);
         ExpectNear(PixelAt(Drawn(), kTarget, 5, 5), {kCleared[0], kCleared[1], kCleared[2], 255}, 0,
                    "untouched");
-        stack_->composite->m_transferState = VirtualCPUGPUImage::kTransferNone;
+        stack_->composite->Transition({.transfer = ImageTransfer::None});
     }
     // The upload was started: a later frame draws the page.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -442,7 +442,7 @@ TEST_F(LayerStackViewsTest, SamplingImageReadsBackOnlyWhenACPUCopyIsAsked) {
     EXPECT_TRUE(stack_->dirtyRect.IsEmpty());
     EXPECT_TRUE(image->IsResidentOnGPU());
     EXPECT_FALSE(image->IsResidentOnCPU());
-    EXPECT_EQ(image->m_transferState.load(), VirtualCPUGPUImage::kTransferNone);
+    EXPECT_EQ(image->TransferState(), ImageTransfer::None);
 
     image = stack_->GetSamplingImage(Ctx(), true);
     ASSERT_TRUE(image->IsResidentOnCPU());

@@ -43,10 +43,10 @@ class LayerTransformUndoTest : public TransformFixture {
     }
     // Marks the image busy with a save for the given time, from another thread.
     std::thread BusyFor(VirtualCPUGPUImage& image, std::chrono::milliseconds time) {
-        image.m_ioState = VirtualCPUGPUImage::kIOSaving;
+        image.Transition({.io = ImageIO::Saving});
         return std::thread([&image, time] {
             std::this_thread::sleep_for(time);
-            image.m_ioState = VirtualCPUGPUImage::kIOIdle;
+            image.Transition({.io = ImageIO::Idle});
         });
     }
 
@@ -130,10 +130,10 @@ TEST_F(LayerTransformUndoTest, ALayerBeingSavedIsWaitedForThenRestoredOrRecorded
     EXPECT_EQ(Read(*layer->Image), before);
 
     Transform(6, 0, 0, false);
-    layer->Image->m_ioState = VirtualCPUGPUImage::kIOSaving;
+    layer->Image->Transition({.io = ImageIO::Saving});
     EXPECT_FALSE(stack_->transformPreview.Cancel(undo_, Ctx()));
     EXPECT_TRUE(stack_->transformPreview.IsActive());
-    layer->Image->m_ioState = VirtualCPUGPUImage::kIOIdle;
+    layer->Image->Transition({.io = ImageIO::Idle});
     EXPECT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
     EXPECT_EQ(Read(*layer->Image), before);
 
@@ -142,7 +142,7 @@ TEST_F(LayerTransformUndoTest, ALayerBeingSavedIsWaitedForThenRestoredOrRecorded
     Transform(0, 5, 90, true);
     ASSERT_TRUE(layer->Image->BlockingMakeCPUResidentFromGPUResidency(Ctx()));
     ASSERT_NE(ReadCPU(*layer->Image), before);
-    layer->Image->m_ioState = VirtualCPUGPUImage::kIOSaving;
+    layer->Image->Transition({.io = ImageIO::Saving});
     EXPECT_FALSE(stack_->transformPreview.Commit(HubReference(), Ctx()));
     EXPECT_EQ(undo_->RecordCount(), 0u);
     std::thread save = BusyFor(*layer->Image, std::chrono::milliseconds(100));

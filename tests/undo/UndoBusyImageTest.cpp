@@ -36,10 +36,10 @@ TEST_F(UndoBusyImageTest, ACaptureOfABusyImageKeepsNoTileAndRecordsNothing) {
 
     ASSERT_TRUE(layer->Image->OpenEdit(Ctx()));
     WriteOnGPU(*layer, LongRect{100, 50, 180, 120}, RandomBytes(random, LongRect{100, 50, 180, 120}));
-    layer->Image->m_ioState = VirtualCPUGPUImage::kIOSaving;
+    layer->Image->Transition({.io = ImageIO::Saving});
     undo_->RecordLayerPixelChange(layer, stack_->selectionMask, 0, Ctx(), LongRect{100, 50, 180, 120}, 2, 0,
                                   UndoRecordKind::kLayerPixels);
-    layer->Image->m_ioState = VirtualCPUGPUImage::kIOIdle;
+    layer->Image->Transition({.io = ImageIO::Idle});
 
     // No step, and no pool slot taken by a tile that holds nobody's pixels.
     EXPECT_EQ(History(), before);
@@ -70,9 +70,9 @@ TEST_F(UndoBusyImageTest, UndoAndRedoOfABusyImageChangeNothingUntilItIsIdle) {
     const Case cases[] = {{"undo", true, last, first}, {"redo", false, first, last}};
     for (const Case& c : cases) {
         const HistoryState before = History();
-        layer->Image->m_ioState = VirtualCPUGPUImage::kIOSaving;
+        layer->Image->Transition({.io = ImageIO::Saving});
         EXPECT_FALSE(c.undo ? undo_->Undo(Ctx()) : undo_->Redo(Ctx())) << c.what;
-        layer->Image->m_ioState = VirtualCPUGPUImage::kIOIdle;
+        layer->Image->Transition({.io = ImageIO::Idle});
         EXPECT_EQ(History(), before) << c.what;
         EXPECT_EQ(ImagePixels(*layer->Image), c.during) << c.what;
 

@@ -252,7 +252,7 @@ class UndoPageTest : public TextureHubTest {
         }
         return bytes;
     }
-    const UndoRecord& Newest() { return undo_->records.front(); }
+    const UndoRecord& Newest() { return undo_->Records().front(); }
 
     // ---- Read-back ----
 

@@ -424,14 +424,14 @@ class UndoPropertyTest : public UndoPageTest {
     // The history saved with the page and read back into a fresh supervisor.
     void ReloadHistory(const std::string& run) {
         SavePage();
-        ASSERT_EQ(undo_->saveErrorCode, 0) << run;
+        ASSERT_EQ(undo_->SaveErrorCode(), 0) << run;
         const std::uint64_t kept = undo_->RecordCount();
         undo_.reset();
         undo_ = UndoSupervisor::Create(3, kWidth, kHeight, kFormatRGBA8, kMaskFormat,
                                        stack_->MakeImageColorSpace(), true, stack_, page_, HubReference(),
                                        u"3.udo");
         undo_->LoadUndoStoreAsync().Get();
-        ASSERT_EQ(undo_->loadErrorCode, 0) << run;
+        ASSERT_EQ(undo_->LoadErrorCode(), 0) << run;
         ASSERT_EQ(undo_->RecordCount(), kept) << run;
     }
 
@@ -451,11 +451,11 @@ TEST_F(UndoPropertyTest, EveryUndoAndRedoGivesBackTheNeighbouringPage) {
         const std::string run = "seed " + std::to_string(seed);
         for (int step = 0; step < 40; ++step) {
             const StepEnd end = RandomStep(random, 2000 + static_cast<std::uint64_t>(step));
-            const std::uint64_t front = undo_->records.empty() ? 0 : undo_->records.front().sequence;
+            const std::uint64_t front = undo_->Records().empty() ? 0 : undo_->Records().front().sequence;
             const PageState now = State();
             if (front != newest) {
                 ASSERT_NE(end, StepEnd::kNoChange) << run << " step " << step << ": a cancel recorded a step";
-                kinds.push_back(KindValue(undo_->records.front().kind));
+                kinds.push_back(KindValue(undo_->Records().front().kind));
                 states.push_back(now);
                 newest = front;
             } else if (end == StepEnd::kMayJoin) {

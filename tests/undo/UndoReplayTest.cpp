@@ -128,7 +128,7 @@ TEST_F(UndoReplayTest, DiagnosticModeReportsAStackThatDisagreesWithTheStep) {
     for (const Case& c : cases) {
         NewPage();
         c.arrange();
-        undo_->debugMessages = true;
+        undo_->SetDebugMessages(true);
         platform::DebugOutputCapture capture;
         ASSERT_TRUE(c.undo ? undo_->Undo(Ctx()) : undo_->Redo(Ctx())) << c.what;
         EXPECT_EQ(capture.Lines(), c.messages) << c.what;
@@ -151,10 +151,10 @@ TEST_F(UndoReplayTest, TheSaveAfterUndoWaitsForABusyLayerInsteadOfSkippingIt) {
     ASSERT_TRUE(added->Image->NeedsBackingstoreSave(true));
 
     // A read-back in flight when the undo takes the layer out of the page; it ends a little later.
-    added->Image->m_transferState = VirtualCPUGPUImage::kTransferReadBack;
+    added->Image->Transition({.transfer = ImageTransfer::ReadBack});
     std::thread transfer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        added->Image->m_transferState = VirtualCPUGPUImage::kTransferNone;
+        added->Image->Transition({.transfer = ImageTransfer::None});
     });
     const bool undone = undo_->Undo(Ctx());
     transfer.join();

@@ -178,9 +178,9 @@ class UndoStoreTest : public TextureHubTest {
     void ExpectIdleAndEmpty(const UndoSupervisor& undo) {
         EXPECT_EQ(undo.StoreState(), UndoStoreState::Idle);
         EXPECT_EQ(undo.RecordCount(), 0u);
-        EXPECT_TRUE(undo.historyInMemory);
-        EXPECT_FALSE(undo.hasStoreFile);
-        EXPECT_FALSE(undo.storeIsCurrent);
+        EXPECT_TRUE(undo.HistoryInMemory());
+        EXPECT_FALSE(undo.HasStoreFile());
+        EXPECT_FALSE(undo.StoreIsCurrent());
     }
 
     fs::path folder_;
@@ -193,28 +193,28 @@ class UndoStoreTest : public TextureHubTest {
 TEST_F(UndoStoreTest, SavedHistoryLoadsIntoAFreshSupervisorAndUndoesToTheFirstPage) {
     const std::vector<PageState> states = MakeHistory();
     SavePage(*undo_);
-    EXPECT_EQ(undo_->saveErrorCode, 0);
+    EXPECT_EQ(undo_->SaveErrorCode(), 0);
     EXPECT_EQ(undo_->StoreState(), UndoStoreState::Idle);
-    EXPECT_TRUE(undo_->storeIsCurrent);
-    EXPECT_TRUE(undo_->hasStoreFile);
-    EXPECT_FALSE(undo_->imageSavesPending);
+    EXPECT_TRUE(undo_->StoreIsCurrent());
+    EXPECT_TRUE(undo_->HasStoreFile());
+    EXPECT_FALSE(undo_->ImageSavesPending());
     ASSERT_TRUE(fs::exists(Store()));
     EXPECT_FALSE(fs::exists(folder_ / "temp3.udo"));
 
     // The page is closed and opened again: its history comes from the store.
     undo_.reset();
     undo_ = NewSupervisor(true);
-    EXPECT_FALSE(undo_->historyInMemory);
+    EXPECT_FALSE(undo_->HistoryInMemory());
     undo_->LoadUndoStoreAsync().Get();
-    EXPECT_EQ(undo_->loadErrorCode, 0);
-    EXPECT_EQ(undo_->loadStatus, 0);
+    EXPECT_EQ(undo_->LoadErrorCode(), 0);
+    EXPECT_EQ(undo_->LoadStatus(), 0);
     EXPECT_EQ(undo_->StoreState(), UndoStoreState::Idle);
-    EXPECT_TRUE(undo_->historyInMemory);
+    EXPECT_TRUE(undo_->HistoryInMemory());
     EXPECT_EQ(renderer_->viewer->undoStateChanges, 1);
     ASSERT_EQ(undo_->RecordCount(), 5u) << "the never-painted layer keeps its step";
     ASSERT_EQ(undo_->UndoneCount(), 1u);
-    EXPECT_EQ(undo_->records.back().sequence, 0u);
-    EXPECT_EQ(undo_->records.front().sequence, 4u);
+    EXPECT_EQ(undo_->Records().back().sequence, 0u);
+    EXPECT_EQ(undo_->Records().front().sequence, 4u);
 
     ASSERT_TRUE(undo_->Redo(Ctx()));
     EXPECT_EQ(Snapshot(), states[5]);
@@ -235,7 +235,7 @@ TEST_F(UndoStoreTest, SavedHistoryLoadsIntoAFreshSupervisorAndUndoesToTheFirstPa
 TEST_F(UndoStoreTest, DeleteRemovesTheStoreAndWhatOnlyTheHistoryKept) {
     MakeHistory();
     // Newest first: the undone add, then the delete.
-    const auto deletedLayer = static_cast<std::uint64_t>(std::next(undo_->records.begin())->targetLayerId);
+    const auto deletedLayer = static_cast<std::uint64_t>(std::next(undo_->Records().begin())->targetLayerId);
     SavePage(*undo_);
     const fs::path layerFile = folder_ / fs::path(PixelLayer::MakeLayerFileName(3, deletedLayer));
     ASSERT_TRUE(fs::exists(layerFile)) << "the history saved the deleted layer's pixels";
@@ -262,13 +262,13 @@ TEST_F(UndoStoreTest, DeleteRemovesTheStoreAndWhatOnlyTheHistoryKept) {
     // A store that was never written is deleted by name; a missing file is no error.
     auto fresh = NewSupervisor(false);
     fresh->DeleteUndoStoreAsync().Get();
-    EXPECT_TRUE(fresh->discarded);
+    EXPECT_TRUE(fresh->Discarded());
 }
 
 TEST_F(UndoStoreTest, FailedSaveKeepsTheOldStoreAndLeavesTheStateIdle) {
     Stroke({0, 0, 100, 100}, 0x10, 1);
     SavePage(*undo_);
-    ASSERT_TRUE(undo_->storeIsCurrent);
+    ASSERT_TRUE(undo_->StoreIsCurrent());
     const std::vector<std::uint8_t> saved = FileBytes(Store());
     Stroke({100, 100, 300, 200}, 0x50, 2);
 
@@ -301,10 +301,10 @@ TEST_F(UndoStoreTest, FailedSaveKeepsTheOldStoreAndLeavesTheStateIdle) {
                 }
             }
         }
-        EXPECT_NE(undo_->saveErrorCode, 0);
+        EXPECT_NE(undo_->SaveErrorCode(), 0);
         EXPECT_EQ(undo_->StoreState(), UndoStoreState::Idle);
-        EXPECT_FALSE(undo_->storeIsCurrent);
-        EXPECT_FALSE(undo_->imageSavesPending);
+        EXPECT_FALSE(undo_->StoreIsCurrent());
+        EXPECT_FALSE(undo_->ImageSavesPending());
         EXPECT_EQ(FileBytes(Store()), saved);
         EXPECT_FALSE(fs::exists(folder_ / "temp3.udo"));
     }
@@ -312,7 +312,7 @@ TEST_F(UndoStoreTest, FailedSaveKeepsTheOldStoreAndLeavesTheStateIdle) {
     undo_.reset();
     undo_ = NewSupervisor(true);
     undo_->LoadUndoStoreAsync().Get();
-    EXPECT_EQ(undo_->loadErrorCode, 0);
+    EXPECT_EQ(undo_->LoadErrorCode(), 0);
     EXPECT_EQ(undo_->RecordCount(), 1u);
 }
 
@@ -328,8 +328,8 @@ TEST_F(UndoStoreTest, AnEditBeforeTheWriteStartsIsPartOfTheCurrentStore) {
     for (const auto& action : actions) {
         action->Run().Get();
     }
-    EXPECT_EQ(undo_->saveErrorCode, 0);
-    EXPECT_TRUE(undo_->storeIsCurrent);
+    EXPECT_EQ(undo_->SaveErrorCode(), 0);
+    EXPECT_TRUE(undo_->StoreIsCurrent());
     undo_.reset();
     undo_ = NewSupervisor(true);
     undo_->LoadUndoStoreAsync().Get();
@@ -352,19 +352,26 @@ TEST_F(UndoStoreTest, SaveStatesAreClearedWhenActionsFailOrAreDropped) {
         UndoSupervisor::ImageList deferred;
         undo_->AppendSaveFileActions(actions, deferred, Ctx(), false, false);
         ASSERT_EQ(undo_->StoreState(), UndoStoreState::SaveScheduled);
-        ASSERT_TRUE(undo_->imageSavesPending);
+        ASSERT_TRUE(undo_->ImageSavesPending());
     }
     EXPECT_EQ(undo_->StoreState(), UndoStoreState::Idle);
-    EXPECT_FALSE(undo_->imageSavesPending);
+    EXPECT_FALSE(undo_->ImageSavesPending());
     EXPECT_TRUE(undo_->CanScheduleStoreSave());
 
-    // An action that throws ends the run with its error; the state is released all the same.
-    undo_->storeState = static_cast<std::int32_t>(UndoStoreState::SaveScheduled);
-    undo_->imageSavesPending = true;
-    EXPECT_THROW(UndoSupervisor::RunStoreSaveActionsAsync(undo_, {std::make_shared<ThrowingAction>()}).Get(),
-                 std::runtime_error);
-    EXPECT_EQ(undo_->StoreState(), UndoStoreState::Idle);
-    EXPECT_FALSE(undo_->imageSavesPending);
+    // An action that throws ends the run with its error; the state is released all the same
+    // (the plan stays alive meanwhile, so it is not its hand-back that releases it).
+    {
+        UndoSupervisor::ContextList planned;
+        UndoSupervisor::ImageList deferred;
+        undo_->AppendSaveFileActions(planned, deferred, Ctx(), false, false);
+        ASSERT_EQ(undo_->StoreState(), UndoStoreState::SaveScheduled);
+        ASSERT_TRUE(undo_->ImageSavesPending());
+        EXPECT_THROW(
+            UndoSupervisor::RunStoreSaveActionsAsync(undo_, {std::make_shared<ThrowingAction>()}).Get(),
+            std::runtime_error);
+        EXPECT_EQ(undo_->StoreState(), UndoStoreState::Idle);
+        EXPECT_FALSE(undo_->ImageSavesPending());
+    }
 
     // A store write that finds no save scheduled writes nothing.
     UndoSupervisor::SaveUndoStoreAsync(undo_).Get();
@@ -398,8 +405,8 @@ TEST_F(UndoStoreTest, DamagedOrUnsuitableStoresAreRefusedWithAnEmptyHistory) {
         }
         auto undo = NewSupervisor(true, c.format);
         undo->LoadUndoStoreAsync().Get();
-        EXPECT_EQ(undo->loadErrorCode, c.errorCode);
-        EXPECT_EQ(undo->loadStatus, c.status);
+        EXPECT_EQ(undo->LoadErrorCode(), c.errorCode);
+        EXPECT_EQ(undo->LoadStatus(), c.status);
         ExpectIdleAndEmpty(*undo);
         if (c.keep > 0) {
             EXPECT_TRUE(fs::exists(Store())) << "a bad store stays until a save replaces it";

@@ -80,12 +80,12 @@ TEST_F(UndoSupervisorTest, StrokesAreUndoneAndRedoneExactly) {
     EXPECT_FALSE(undo_->Redo(Ctx()));
     Stroke({300, 10, 301, 11}, 0x40);  // one tile
     ASSERT_EQ(undo_->RecordCount(), 1u);
-    EXPECT_EQ(undo_->records.front().preTargetTiles, (std::vector<TileRect>{{256, 0, 512, 256}}));
+    EXPECT_EQ(undo_->Records().front().preTargetTiles, (std::vector<TileRect>{{256, 0, 512, 256}}));
     EXPECT_EQ(undo_->Pool().UsedCount(), 1u);
     const auto afterFirst = GPUPixels(*Current()->Image);
     Stroke({700, 500, 1000, 700}, 0x90);  // the page's right and bottom edge tiles
     const auto afterSecond = GPUPixels(*Current()->Image);
-    EXPECT_EQ(undo_->records.front().preTargetTiles.size(), 4u);
+    EXPECT_EQ(undo_->Records().front().preTargetTiles.size(), 4u);
 
     ASSERT_TRUE(undo_->Undo(Ctx()));
     EXPECT_EQ(GPUPixels(*Current()->Image), afterFirst);

@@ -1,0 +1,51 @@
+// The dab passes' constant blocks (std140), byte for byte the C++ blocks of
+// src/tools/DabBatchBlocks.h: every vec4 holds one value for each of the four
+// dabs of a batch.
+
+layout(std140, binding = 0) uniform DabBlock {
+    vec4 OuterRadius;
+    vec4 Radius;
+    vec4 TipMipLevel;
+    vec4 Roundness;
+    vec4 Hardness;  // 1 - feather
+    vec4 CosAngle;  // cos(-angle)
+    vec4 SinAngle;  // sin(-angle)
+    vec4 TipOpacity;
+    vec4 Accumulation;
+    vec4 Penetration;
+    vec4 TipOpacityTilt;
+    vec4 PenetrationTilt;
+    vec4 HardnessTilt;
+    vec4 AccumulationTilt;
+    vec4 TiltShading;
+    vec4 DabColor[4];
+    vec4 DabCenter[4];  // target pixels, + 0.5
+    vec4 PaperMatrix[4];
+    vec4 PaperParams[4];
+    vec4 DabFlips[4];  // scale x, scale y, flipped x, flipped y
+    vec4 TipInfo;      // pixel width, pixel height, scale x, scale y
+    vec2 TipAspect;
+    float Bleed;
+    float BleedOrShadedResaturation;
+    float Resaturation;
+    float ResaturationOrShadedBleed;
+    float StrokeRandom;
+    int DabCount;
+};
+
+layout(std140, binding = 2) uniform DabTargetBlock {
+    vec2 TargetSize;
+    vec2 PickupSize;
+    float MaxChannelValue;
+    float TransferB0;
+    float TransferC0;
+    float TransferA0;
+    float TransferGamma0;
+    float TransferB1;
+    float TransferD1;
+    float TransferA1;
+    float TransferGamma1;
+    int CurveMode0;
+    int CurveMode1;
+    int TargetReserved;
+};

@@ -1,0 +1,317 @@
+// Dab dynamics: the device-kind table, the tilt factor, the speed fraction,
+// the angle sources and the size dynamics.
+#include <gtest/gtest.h>
+
+#include "tools/DabDynamics.h"
+#include "tools/JitterProvider.h"
+
+namespace tamborelle {
+namespace {
+
+constexpr std::size_t kSize = static_cast<std::size_t>(DabParameter::Size);
+constexpr std::size_t kFeather = static_cast<std::size_t>(DabParameter::Feather);
+constexpr std::size_t kAccumulation = static_cast<std::size_t>(DabParameter::Accumulation);
+constexpr std::size_t kRoundness = static_cast<std::size_t>(DabParameter::Roundness);
+
+DabDynamicsSettings EverythingVaries() {
+    DabDynamicsSettings s;
+    for (DabVariesFlags& f : s.varies) {
+        f = {true, true, false, false, true, true, false, true, true};
+    }
+    s.stylusVelocityStrength = 0.25f;
+    s.fingerVelocityStrength = 0.5f;
+    s.mouseVelocityStrength = 0.75f;
+    s.tiltEnlargesDab = true;
+    return s;
+}
+
+TEST(DabDynamicsTest, DeviceKindsChooseTheirSpeedFiguresAndFlags) {
+    struct Case {
+        PointerDeviceKind kind;
+        float divisor, floor, strength;
+        bool pressure, tilt, speed, slowness, tiltEnlarges;
+    };
+    // Flags per kind in EverythingVaries: stylus speed, finger slowness, mouse speed.
+    const Case cases[] = {
+        {PointerDeviceKind::Pen, 3.4f, 0.02f, 0.25f, true, true, true, false, true},
+        {PointerDeviceKind::TouchScreen, 1.3f, 0.04f, 0.5f, false, false, true, true, false},
+        {PointerDeviceKind::Mouse, 4.0f, 0.08f, 0.75f, false, false, true, false, false},
+        {PointerDeviceKind::PenEraser, 4.0f, 0.08f, 0.75f, false, false, true, false, false},
+        {PointerDeviceKind::OtherTouch, 4.0f, 0.08f, 0.75f, false, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        const DabDynamicsState st = ConfigureDynamics(EverythingVaries(), true, true, true, c.kind);
+        EXPECT_FLOAT_EQ(st.speedDivisor, c.divisor);
+        EXPECT_FLOAT_EQ(st.speedFloor, c.floor);
+        EXPECT_FLOAT_EQ(st.speedStrength, c.strength);
+        EXPECT_EQ(st.pressure[kFeather], c.pressure);
+        EXPECT_EQ(st.barrel[kFeather], c.pressure);
+        EXPECT_EQ(st.tilt[kFeather], c.tilt);
+        EXPECT_EQ(st.speed[kFeather], c.speed);
+        EXPECT_EQ(st.slowness[kFeather], c.slowness);
+        EXPECT_EQ(st.tiltEnlarges, c.tiltEnlarges);
+        // Size enlarges with tilt instead of varying with it; roundness has no tilt term.
+        EXPECT_FALSE(st.tilt[kSize]);
+        EXPECT_FALSE(st.tilt[kRoundness]);
+    }
+}
+
+TEST(DabDynamicsTest, SwitchesAndMissingInputsTurnDynamicsOff) {
+    DabDynamicsSettings s = EverythingVaries();
+    s.sizeVariationsOff = true;
+    s.opacityVariationsOff = true;
+    DabDynamicsState st = ConfigureDynamics(s, true, true, true, PointerDeviceKind::Pen);
+    EXPECT_FALSE(st.pressure[kSize]);
+    EXPECT_FALSE(st.speed[kSize]);
+    EXPECT_FALSE(st.pressure[kAccumulation]);
+    EXPECT_FALSE(st.speed[kAccumulation]);
+    EXPECT_TRUE(st.pressure[kFeather]);
+
+    s = EverythingVaries();
+    s.snapping = true;
+    s.tiltMuted = true;
+    st = ConfigureDynamics(s, false, true, true, PointerDeviceKind::Pen);
+    EXPECT_FALSE(st.pressure[kFeather]);  // no pressure reported
+    EXPECT_TRUE(st.barrel[kFeather]);
+    EXPECT_FALSE(st.tilt[kFeather]);
+    EXPECT_FALSE(st.tiltEnlarges);
+    EXPECT_FALSE(st.speed[kFeather]);
+
+    // Nothing varies: only the live parameter is active.
+    DabDynamicsSettings still;
+    still.liveParameter = 5;
+    st = ConfigureDynamics(still, true, true, true, PointerDeviceKind::Pen);
+    for (std::size_t i = 0; i < kDabParameterCount; ++i) {
+        EXPECT_EQ(st.active[i], i == kFeather) << i;
+    }
+    still.tipImage = true;  // an image tip has no feather of its own
+    EXPECT_FALSE(ConfigureDynamics(still, true, true, true, PointerDeviceKind::Pen).active[kFeather]);
+}
+
+TEST(DabDynamicsTest, TiltFactorRisesFromTheStartAngleToFullTilt) {
+    struct Case {
+        float tilt;  // magnitude along x
+        float startAngle, fullFraction;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.0f, 90.0f, 0.5f, 0.0f},          // upright
+        {0.5f, 90.0f, 0.5f, 1.0f},          // 45 degrees: full effect with the defaults
+        {0.25f, 90.0f, 0.5f, 0.5f},         // 67.5 degrees: halfway
+        {1.0f, 90.0f, 0.5f, 1.0f},          // flat counts as 30 degrees
+        {1.0f / 3.0f, 60.0f, 0.5f, 0.0f},   // exactly at the start angle
+        {0.5f, 60.0f, 0.5f, 1.0f},          // a span of 60 − 45 = 15 degrees, all of it leaned
+        {0.2f, 80.0f, 0.5f, 8.0f / 35.0f},  // 72 degrees: 8 of the 35 degrees from 80 to 45
+        {0.5f, 80.0f, 0.1f, 1.0f},          // full tilt at 81 lies above the start: a span of 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tilt << " " << c.startAngle << " " << c.fullFraction);
+        EXPECT_NEAR(TiltFactor(c.tilt, 0.0f, c.startAngle, c.fullFraction), c.expected, 1e-5f);
+    }
+    // Direction does not matter, only the magnitude.
+    EXPECT_NEAR(TiltFactor(0.3f, 0.4f, 90.0f, 0.5f), TiltFactor(0.5f, 0.0f, 90.0f, 0.5f), 1e-6f);
+}
+
+TEST(DabDynamicsTest, SpeedFractionUsesTheKindsFloorAndDivisor) {
+    DabDynamicsState mouse;  // 4.0 and 0.08
+    EXPECT_FLOAT_EQ(SpeedFraction(0.05f, mouse), 0.0f);
+    EXPECT_FLOAT_EQ(SpeedFraction(2.08f, mouse), 0.5f);
+    EXPECT_FLOAT_EQ(SpeedFraction(100.0f, mouse), 1.0f);
+}
+
+TEST(DabDynamicsTest, AngleSourcesInOrderOfPrecedence) {
+    struct Case {
+        const char* name;
+        DabAngleInputs in;
+        float expected;
+        bool followsTilt;
+    };
+    DabAngleInputs base;
+    base.baseAngle = 30.0f;
+    base.tiltAvailable = base.twistAvailable = base.barrelAvailable = true;
+    base.tiltX = 1.0f;  // atan2(1, 0) = 90
+    base.twist = 100.0f;
+    base.barrelPressure = 0.25f;
+    base.currentDirection = 200.0f;
+    base.initialDirection = 45.0f;
+
+    auto with = [&](auto change) {
+        DabAngleInputs in = base;
+        change(in);
+        return in;
+    };
+    const Case cases[] = {
+        {"plain", base, 30.0f, false},
+        {"first direction known", with([](DabAngleInputs& i) {
+             i.useFirstDirection = true;
+             i.firstDirectionKnown = true;
+             i.variesWithTilt = true;
+         }),
+         75.0f, false},
+        {"first direction unknown adds nothing", with([](DabAngleInputs& i) { i.useFirstDirection = true; }),
+         30.0f, false},
+        {"tilt", with([](DabAngleInputs& i) {
+             i.variesWithTilt = true;
+             i.variesWithTwist = true;
+         }),
+         120.0f, true},
+        {"tilt muted falls to twist", with([](DabAngleInputs& i) {
+             i.variesWithTilt = true;
+             i.tiltMuted = true;
+             i.variesWithTwist = true;
+         }),
+         130.0f, false},
+        {"twist on a mirrored canvas", with([](DabAngleInputs& i) {
+             i.variesWithTwist = true;
+             i.canvasMirrored = true;
+         }),
+         290.0f, false},
+        {"barrel", with([](DabAngleInputs& i) { i.variesWithBarrel = true; }), 120.0f, false},
+        {"direction wraps", with([](DabAngleInputs& i) {
+             i.variesWithDirection = true;
+             i.baseAngle = 170.0f;
+         }),
+         10.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DabAngle a = ComputeDabAngle(c.in);
+        EXPECT_NEAR(a.degrees, c.expected, 1e-4f);
+        EXPECT_EQ(a.followsTilt, c.followsTilt);
+    }
+}
+
+TEST(DabDynamicsTest, SizeFollowsPressureSpeedAndTilt) {
+    DabDynamicsSettings settings;
+    settings.varies[kSize].pressure = true;
+    settings.varies[kSize].stylusSlowness = true;
+    settings.stylusVelocityStrength = 1.0f;
+    settings.tiltEnlargesDab = true;
+    const DabDynamicsState pen = ConfigureDynamics(settings, true, false, true, PointerDeviceKind::Pen);
+
+    struct Case {
+        const char* name;
+        float pressure, speedFraction, tiltSize;
+        float expectedSize;
+    };
+    // Size 20, minimum 0.25 × 20 = 5, tilt size factor 4.
+    const Case cases[] = {
+        {"full pressure, fast", 1.0f, 1.0f, 0.0f, 20.0f},
+        {"no pressure", 0.0f, 1.0f, 0.0f, 5.0f},
+        {"half pressure", 0.5f, 1.0f, 0.0f, 12.5f},
+        {"slow pulls to the minimum", 1.0f, 0.0f, 0.0f, 5.0f},
+        {"half slow", 1.0f, 0.5f, 0.0f, 12.5f},
+        {"tilted halfway", 1.0f, 1.0f, 0.5f, 50.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DabSizeInputs in;
+        in.size = 20.0f;
+        in.minimumFraction = 0.25f;
+        in.pressure = c.pressure;
+        in.speedFraction = c.speedFraction;
+        in.tiltSize = c.tiltSize;
+        const DabSize s = ComputeDabSize(in, pen, nullptr);
+        EXPECT_NEAR(s.size, c.expectedSize, 1e-4f);
+        EXPECT_NEAR(s.radius, c.expectedSize / 2.0f, 1e-4f);
+    }
+
+    // Minimum fraction 0 at pressure 0 with jitter: never below 0.1.
+    auto provider = JitterProvider::Make();
+    JitterChannel channel(&provider->Generator(13));
+    channel.Configure(0, 2, 0.0f);
+    DabSizeInputs zero;
+    zero.size = 20.0f;
+    zero.pressure = 0.0f;
+    zero.speedFraction = 1.0f;
+    zero.jitterPercent = 50.0f;
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_GE(ComputeDabSize(zero, pen, &channel).size, 0.1f);
+    }
+}
+
+TEST(DabDynamicsTest, ParametersFollowPressureSpeedAndTiltWithinTheirRanges) {
+    using P = DabParameter;
+    struct Case {
+        const char* name;
+        P parameter;
+        bool pressure, speed, slowness, tilt;
+        float value, bound, pen, speedFraction, tiltMix;
+        float expected;
+    };
+    // Speed strength 0.5 throughout.
+    const Case cases[] = {
+        {"feather at full pressure reaches its target", P::Feather, true, false, false, false, 0.2f, 0.8f,
+         1.0f, 0, 0, 0.8f},
+        {"feather half pressure, then tilt", P::Feather, true, false, false, true, 0.2f, 0.8f, 0.5f, 0, 0.5f,
+         0.65f},
+        {"feather toward a lower target by speed", P::Feather, false, true, false, false, 0.8f, 0.2f, 1.0f,
+         1.0f, 0, 0.5f},
+        {"roundness has no tilt term", P::Roundness, false, false, false, true, 1.0f, 0.4f, 1.0f, 0, 1.0f,
+         1.0f},
+        {"roundness by slowness", P::Roundness, false, true, true, false, 1.0f, 0.4f, 1.0f, 0.0f, 0, 0.7f},
+        {"tip opacity from its minimum with pressure", P::TipOpacity, true, false, false, false, 0.8f, 0.25f,
+         0.5f, 0, 0, 0.5f},
+        {"tip opacity falls with the square of speed", P::TipOpacity, false, true, false, false, 0.8f, 0.25f,
+         1.0f, 0.5f, 0, 0.725f},
+        {"tip opacity with slowness", P::TipOpacity, false, true, true, false, 0.8f, 0.25f, 1.0f, 0.5f, 0,
+         0.575f},
+        {"penetration tilts toward its minimum", P::Penetration, false, false, false, true, 1.0f, 0.5f, 1.0f,
+         0, 0.5f, 0.75f},
+        {"accumulation at no pressure", P::Accumulation, true, false, false, false, 0.6f, 0.5f, 0.0f, 0, 0,
+         0.3f},
+        {"bleed falls with speed", P::Bleed, false, true, false, false, 0.8f, 0.5f, 1.0f, 1.0f, 0, 0.6f},
+        {"bleed ignores the slowness choice", P::Bleed, false, true, true, false, 0.8f, 0.5f, 1.0f, 1.0f, 0,
+         0.6f},
+        {"resaturation falls with speed", P::Resaturation, false, true, false, false, 1.0f, 0.2f, 1.0f, 0.5f,
+         0, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DabDynamicsSettings settings;
+        DabVariesFlags& f = settings.varies[static_cast<std::size_t>(c.parameter)];
+        f.pressure = c.pressure;
+        f.stylusSpeed = c.speed && !c.slowness;
+        f.stylusSlowness = c.slowness;
+        f.tilt = c.tilt;
+        settings.stylusVelocityStrength = 0.5f;
+        const DabDynamicsState pen = ConfigureDynamics(settings, true, false, true, PointerDeviceKind::Pen);
+        DabParameterInputs in;
+        in.value = c.value;
+        in.bound = c.bound;
+        in.pressure = c.pen;
+        in.speedFraction = c.speedFraction;
+        in.tiltMix = c.tiltMix;
+        EXPECT_NEAR(ComputeDabParameter(c.parameter, in, pen, nullptr), c.expected, 1e-5f);
+    }
+}
+
+TEST(DabDynamicsTest, InactiveParametersKeepTheirBaseAndJitterStaysInRange) {
+    DabDynamicsSettings still;
+    const DabDynamicsState none = ConfigureDynamics(still, true, true, true, PointerDeviceKind::Pen);
+    DabParameterInputs in;
+    in.value = 0.7f;
+    in.bound = 0.1f;
+    in.pressure = 0.0f;
+    EXPECT_EQ(ComputeDabParameter(DabParameter::TipOpacity, in, none, nullptr), 0.7f);
+
+    DabDynamicsSettings jittery;
+    jittery.jitter[static_cast<std::size_t>(DabParameter::Accumulation)] = 1.0f;
+    const DabDynamicsState pen = ConfigureDynamics(jittery, true, true, true, PointerDeviceKind::Pen);
+    auto provider = JitterProvider::Make();
+    JitterChannel channel(&provider->Generator(18));
+    channel.Configure(0, 0, 0.0f);
+    in.jitter = 1.0f;
+    bool moved = false;
+    for (int i = 0; i < 200; ++i) {
+        const float v = ComputeDabParameter(DabParameter::Accumulation, in, pen, &channel);
+        ASSERT_GE(v, 0.07f - 1e-6f);
+        ASSERT_LE(v, 0.7f + 1e-6f);
+        moved = moved || v != 0.7f;
+    }
+    EXPECT_TRUE(moved);
+}
+
+}  // namespace
+}  // namespace tamborelle
