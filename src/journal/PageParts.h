@@ -19,11 +19,11 @@ inline bool UndoStoreWorking(const UndoSupervisor& undo) {
 }
 // The history has been read from the store (or never had one to read).
 inline bool UndoHistoryLoaded(const UndoSupervisor& undo) {
-    return undo.historyInMemory.load();
+    return undo.HistoryInMemory();
 }
 // Nothing of the history is waiting to be written.
 inline bool UndoStoreCurrent(const UndoSupervisor& undo) {
-    return undo.storeIsCurrent.load();
+    return undo.StoreIsCurrent();
 }
 
 // No supervisor, or one with no store work running or queued.

@@ -16,6 +16,7 @@
 #include "journal/FakeJournalClock.h"
 #include "journal/Journal.h"
 #include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/Task.h"
 #include "undo/UndoSupervisor.h"
@@ -64,9 +65,11 @@ class JournalTest : public GPUHubTest {
         ASSERT_TRUE(journal_->WaitForPageReady(page, false));
     }
 
-    // The page's undo store reported as loading (busy) or idle.
-    static void SetStoreLoading(const Journal::PagePtr& page, bool loading) {
-        page->undoSupervisor->storeState = loading ? 1 : 0;
+    // The page busy (its bottom layer not ready, as while its pixels are being
+    // copied in) or idle again.
+    static void SetPageBusy(const Journal::PagePtr& page, bool loading) {
+        std::lock_guard lock(page->layerStack->Mutex());
+        page->layerStack->layers.front()->IsReady = !loading;
     }
 
     std::filesystem::path folder_;

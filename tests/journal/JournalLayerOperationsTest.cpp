@@ -135,11 +135,11 @@ TEST_F(JournalLayerOperationsTest, LayerListEditsRecordOneStepEach) {
     EXPECT_FALSE(journal_->IsSaved());
 }
 
-TEST_F(JournalLayerOperationsTest, ChangesRefuseWhileTheHistoryIsBusy) {
+TEST_F(JournalLayerOperationsTest, ChangesRefuseWhileThePageIsBusy) {
     MakeJournal(1);
     const auto page = Page(0);
     MakeEditable(page);
-    SetStoreLoading(page, true);
+    SetPageBusy(page, true);
     std::uint64_t id = 0;
     std::uint64_t position = 0;
     const std::uint64_t changes = journal_->ChangeCount();
@@ -148,7 +148,7 @@ TEST_F(JournalLayerOperationsTest, ChangesRefuseWhileTheHistoryIsBusy) {
     EXPECT_EQ(LayerCount(page), 1u);
     EXPECT_EQ(Records(page), 0u);
     EXPECT_EQ(journal_->ChangeCount(), changes);
-    SetStoreLoading(page, false);
+    SetPageBusy(page, false);
 }
 
 TEST_F(JournalLayerOperationsTest, SelectionMasksTakeTheNextMaskId) {

@@ -166,10 +166,10 @@ TEST_F(JournalPageListTest, WaitWhilePageBusyGivesUpAfterItsTimeLimit) {
     for (const Case& c : cases) {
         time_.sleeps = 0;
         journal_->exportState = c.exportState;
-        SetStoreLoading(page, c.idleAfterMilliseconds != 0);
+        SetPageBusy(page, c.idleAfterMilliseconds != 0);
         time_.onSleep = [&](std::int64_t) {
             if (c.idleAfterMilliseconds > 0 && time_.sleeps.load() >= c.idleAfterMilliseconds) {
-                SetStoreLoading(page, false);
+                SetPageBusy(page, false);
             }
         };
         std::lock_guard lock(journal_->Mutex());
@@ -177,7 +177,7 @@ TEST_F(JournalPageListTest, WaitWhilePageBusyGivesUpAfterItsTimeLimit) {
         EXPECT_EQ(time_.sleeps.load(), c.sleeps) << c.what;
     }
     time_.onSleep = nullptr;
-    SetStoreLoading(page, false);
+    SetPageBusy(page, false);
     journal_->exportState = 0;
 }
 
@@ -186,10 +186,10 @@ TEST_F(JournalPageListTest, WaitForPageReadyPollsForHalfASecond) {
     const auto page = Page(0);
     EXPECT_FALSE(journal_->WaitForPageReady(nullptr, true));
     // Busy throughout: not ready, after 500 polls.
-    SetStoreLoading(page, true);
+    SetPageBusy(page, true);
     EXPECT_FALSE(journal_->WaitForPageReady(page, true));
     EXPECT_EQ(time_.sleeps.load(), 500);
-    SetStoreLoading(page, false);
+    SetPageBusy(page, false);
     // Without waiting nothing polls.
     time_.sleeps = 0;
     journal_->metadataState = 2;

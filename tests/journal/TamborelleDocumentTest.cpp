@@ -75,7 +75,7 @@ TEST_F(TamborelleDocumentTest, ABlankPageStartsWithItsDefaults) {
         EXPECT_TRUE(page->layerStack->composite->m_IsBlank);
     }
     EXPECT_TRUE(page->IsBlank());
-    EXPECT_EQ(page->undoSupervisor->storeFileName, u"7.udo");
+    EXPECT_EQ(page->undoSupervisor->StorePath().filename(), "7.udo");
     EXPECT_EQ(page->undoSupervisor->RecordCount(), 0u);
     EXPECT_GE(page->GetCurrentLayerId(), 0);
 }
@@ -125,13 +125,13 @@ TEST_F(TamborelleDocumentTest, LayerQueriesGiveNeutralValuesWhileThePageIsBusy) 
     const auto page = Blank(1, kWidth, kHeight);
     const auto id = static_cast<std::uint64_t>(page->GetCurrentLayerId());
     EXPECT_EQ(page->GetLayerOpacity(id), 1.0f);
-    test::JournalTest::SetStoreLoading(page, true);
+    test::JournalTest::SetPageBusy(page, true);
     EXPECT_TRUE(page->IsBusy());
     EXPECT_FALSE(page->IsIdle());
     EXPECT_FALSE(page->IsReadyForEditing());
     EXPECT_EQ(page->GetLayerOpacity(id), 0.0f);
     EXPECT_EQ(page->GetLayerOpacity(12345), 0.0f);
-    test::JournalTest::SetStoreLoading(page, false);
+    test::JournalTest::SetPageBusy(page, false);
     EXPECT_FALSE(page->IsBusy());
 }
 
