@@ -23,7 +23,7 @@ int FuzzOneImage(const uint8_t* data, size_t size) {
         const ImageSourceInfo& info = reader->Info();
         const size_t stride = size_t{info.width} * BytesPerPixel(format);
         std::vector<uint8_t> pixels(stride * info.height);
-        reader->ReadPixels(PixelTarget{format, pixels.data(), stride});
+        reader->ReadPixels(PixelTarget{format, pixels.data(), stride, info.width, info.height});
     } catch (const ImagingException&) {
     }
     return 0;

@@ -4,7 +4,10 @@
 # memory-mapped cache format (MPC), so neither side decodes a file in the timed part. ImageMagick
 # is timed as (the command with the operation) minus (the same command without it: for the fills
 # a one-pixel draw, so that the drawing set-up is not counted either), the median of several runs
-# each; ours is Google Benchmark's median.
+# each; ours is Google Benchmark's median. Ratios are ours / peer: below 1 we are faster. Every
+# case runs at 1024², 2048² and 4096². The checkerboard's two colours lie 6/255 apart and both
+# programs fill it whole within their tolerance (ours 5 %, ImageMagick's -fuzz 5 %), so every
+# pixel is compared and none repeats its neighbour.
 # Usage: bench/compare/image_vs_imagemagick.sh [build-dir]   (RUNS=5 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -38,10 +41,13 @@ TAMBORELLE_BENCH_EXPORT=$work "$bench" --benchmark_filter='SeedFill|Resample' \
   --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$work/ours.json" 2>/dev/null
 
-for field in solid maze checker; do
-  convert -size 4096x4096 -depth 8 "rgba:$work/$field.rgba" "$work/$field.mpc"
+sizes="1024 2048 4096"
+for size in $sizes; do
+  for field in solid maze checker; do
+    convert -size "${size}x${size}" -depth 8 "rgba:$work/$field-$size.rgba" "$work/$field-$size.mpc"
+  done
+  convert -size "${size}x${size}" -depth 8 "gray:$work/gray-$size.gray" "$work/gray-$size.mpc"
 done
-convert -size 4096x4096 -depth 8 "gray:$work/gray.gray" "$work/gray.mpc"
 
 # Median wall time in ms of a command, over $runs runs.
 median_ms() {
@@ -58,18 +64,20 @@ median_ms() {
 
 echo "== ImageMagick $(convert -version | head -1 | awk '{print $3}'), MAGICK_THREAD_LIMIT=1"
 : >"$work/peer.txt"
-for field in solid maze checker; do
-  base=$(median_ms convert "$work/$field.mpc" -fill red -draw "point 1,1" null:)
-  full=$(median_ms convert "$work/$field.mpc" -fuzz 0 -fill red -draw "color 1,1 floodfill" null:)
-  case $field in solid) arg=0 ;; maze) arg=1 ;; *) arg=2 ;; esac
-  echo "BM_SeedFill/field:$arg $base $full" >>"$work/peer.txt"
-done
-for percent in 37 270; do
-  base=$(median_ms convert "$work/gray.mpc" null:)
-  box=$(median_ms convert "$work/gray.mpc" -filter box -resize "$percent%" null:)
-  point=$(median_ms convert "$work/gray.mpc" -sample "$percent%" null:)
-  echo "BM_Resample/percent:$percent/box:1 $base $box" >>"$work/peer.txt"
-  echo "BM_Resample/percent:$percent/box:0 $base $point" >>"$work/peer.txt"
+for size in $sizes; do
+  for field in solid maze checker; do
+    case $field in solid) arg=0 fuzz=0 ;; maze) arg=1 fuzz=0 ;; *) arg=2 fuzz=5% ;; esac
+    base=$(median_ms convert "$work/$field-$size.mpc" -fill red -draw "point 1,1" null:)
+    full=$(median_ms convert "$work/$field-$size.mpc" -fuzz "$fuzz" -fill red -draw "color 1,1 floodfill" null:)
+    echo "BM_SeedFill/field:$arg/size:$size $base $full" >>"$work/peer.txt"
+  done
+  for percent in 37 270; do
+    base=$(median_ms convert "$work/gray-$size.mpc" null:)
+    box=$(median_ms convert "$work/gray-$size.mpc" -filter box -resize "$percent%" null:)
+    point=$(median_ms convert "$work/gray-$size.mpc" -sample "$percent%" null:)
+    echo "BM_Resample/percent:$percent/box:1/size:$size $base $box" >>"$work/peer.txt"
+    echo "BM_Resample/percent:$percent/box:0/size:$size $base $point" >>"$work/peer.txt"
+  done
 done
 
 python3 - "$work/ours.json" "$work/peer.txt" <<'PY'
@@ -78,15 +86,16 @@ ours = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") == "median":
         ours[b["run_name"]] = b["real_time"]
-names = {"BM_SeedFill/field:0": "seed fill, solid field", "BM_SeedFill/field:1": "seed fill, maze",
-         "BM_SeedFill/field:2": "seed fill, 1-px checkerboard",
-         "BM_Resample/percent:37/box:1": "box resample to 37 %", "BM_Resample/percent:37/box:0": "point resample to 37 %",
-         "BM_Resample/percent:270/box:1": "box resample to 270 %", "BM_Resample/percent:270/box:0": "point resample to 270 %"}
-print(f"{'case':32} {'ours ms':>10} {'peer ms':>10} {'peer/ours':>10}")
+kinds = {"SeedFill/field:0": "seed fill, solid field", "SeedFill/field:1": "seed fill, maze",
+         "SeedFill/field:2": "seed fill, 1-px checker, 5 %",
+         "Resample/percent:37/box:1": "box resample to 37 %", "Resample/percent:37/box:0": "point resample to 37 %",
+         "Resample/percent:270/box:1": "box resample to 270 %", "Resample/percent:270/box:0": "point resample to 270 %"}
+print(f"{'case':32} {'side':>5} {'ours ms':>10} {'peer ms':>10} {'ours/peer':>10}")
 for line in open(sys.argv[2]):
     name, base, full = line.split()
+    kind, size = name[3:].rsplit("/size:", 1)
     peer = max(float(full) - float(base), 0.0)
     mine = ours.get(name, float("nan"))
-    ratio = peer / mine if mine > 0 else float("inf")
-    print(f"{names[name]:32} {mine:10.2f} {peer:10.1f} {ratio:10.1f}")
+    ratio = mine / peer if peer > 0 else float("inf")
+    print(f"{kinds[kind]:32} {size:>5} {mine:10.2f} {peer:10.1f} {ratio:10.2f}")
 PY

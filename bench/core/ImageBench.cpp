@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -42,24 +43,31 @@ void SetRGBA(TRGBA32Image& image, int32_t x, int32_t y, uint32_t rgba) {
     std::memcpy(image.MutablePixelAddress(x, y), &rgba, 4);
 }
 
-// The three fill fields: one colour; a maze of one-pixel corridors; a one-pixel checkerboard.
-std::unique_ptr<TRGBA32Image> MakeField(int kind) {
-    auto image = std::make_unique<TRGBA32Image>(LongRect{0, 0, kSize, kSize});
+// The three fill fields, size x size: one colour in every channel; a maze of
+// one-pixel corridors; a one-pixel checkerboard of two colours 6/255 apart,
+// which a tolerance of 5 % fills whole while every pixel differs from the last.
+constexpr float kCheckerTolerance = 0.05f;
+
+std::unique_ptr<TRGBA32Image> MakeField(int kind, int32_t size) {
+    auto image = std::make_unique<TRGBA32Image>(LongRect{0, 0, size, size});
     const uint32_t wall = 0xFF000000u, floor = 0xFFFFFFFFu;
     if (kind == 0) {
-        image->FillSamples(0, 0, 0, kSize, kSize, 200);
-        image->FillSamples(0, 0, 3, kSize, kSize, 255);
+        for (int32_t y = 0; y < size; ++y) {
+            for (int32_t x = 0; x < size; ++x) {
+                SetRGBA(*image, x, y, 0xFF5A7DC8u);
+            }
+        }
     } else if (kind == 1) {
         // A perfect maze on the odd cells, carved by the binary-tree rule: from every cell open the
         // wall north or west at random (along the top row west, along the left column north).
-        for (int32_t y = 0; y < kSize; ++y) {
-            for (int32_t x = 0; x < kSize; ++x) {
+        for (int32_t y = 0; y < size; ++y) {
+            for (int32_t x = 0; x < size; ++x) {
                 SetRGBA(*image, x, y, wall);
             }
         }
         std::mt19937 random(7);
-        for (int32_t y = 1; y < kSize; y += 2) {
-            for (int32_t x = 1; x < kSize; x += 2) {
+        for (int32_t y = 1; y < size; y += 2) {
+            for (int32_t x = 1; x < size; x += 2) {
                 SetRGBA(*image, x, y, floor);
                 const bool north = y > 1 && (x == 1 || random() % 2 == 0);
                 if (north) {
@@ -70,28 +78,31 @@ std::unique_ptr<TRGBA32Image> MakeField(int kind) {
             }
         }
     } else {
-        for (int32_t y = 0; y < kSize; ++y) {
-            for (int32_t x = 0; x < kSize; ++x) {
-                SetRGBA(*image, x, y, (x + y) % 2 ? wall : floor);
+        for (int32_t y = 0; y < size; ++y) {
+            for (int32_t x = 0; x < size; ++x) {
+                SetRGBA(*image, x, y, (x + y) % 2 ? 0xFF808080u : 0xFF868686u);
             }
         }
     }
-    static const char* const kNames[] = {"solid.rgba", "maze.rgba", "checker.rgba"};
-    Export(kNames[kind], *image);
+    static const char* const kNames[] = {"solid", "maze", "checker"};
+    Export(std::string(kNames[kind]) + "-" + std::to_string(size) + ".rgba", *image);
     return image;
 }
 
+// range(0): the field; range(1): its side.
 void BM_SeedFill(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
-    const auto image = MakeField(kind);
+    const int32_t size = static_cast<int32_t>(state.range(1));
+    const auto image = MakeField(kind, size);
     TAlpha8Image mask(image->Bounds());
     const LongRect clip = image->Bounds();
-    mask.FillSamples(0, 0, 0, static_cast<int32_t>(mask.RowBytes()), kSize, 0);
+    mask.FillSamples(0, 0, 0, static_cast<int32_t>(mask.RowBytes()), size, 0);
+    const float tolerance = kind == 2 ? kCheckerTolerance : 0.0f;
     uint64_t filled = 0;
     for (auto _ : state) {
         LongRect bounds;
         bool transparent = false;
-        image->SeedFillMask(mask, LongPoint{1, 1}, clip, bounds, transparent, 0.0f, 0.0f, false, false);
+        image->SeedFillMask(mask, LongPoint{1, 1}, clip, bounds, transparent, tolerance, 0.0f, false, false);
         benchmark::DoNotOptimize(bounds);
         filled = static_cast<uint64_t>(bounds.Width() * bounds.Height());
         // Only the filled area needs clearing for the next round; that is not the fill's work.
@@ -102,25 +113,33 @@ void BM_SeedFill(benchmark::State& state) {
     }
     state.counters["bounds_pixels"] = static_cast<double>(filled);
 }
-BENCHMARK(BM_SeedFill)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"field"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeedFill)
+    ->ArgsProduct({{0, 1, 2}, {1024, 2048, 4096}})
+    ->ArgNames({"field", "size"})
+    ->Unit(benchmark::kMillisecond);
 
-std::unique_ptr<TGray8Image> MakeGray() {
-    auto image = std::make_unique<TGray8Image>(LongRect{0, 0, kSize, kSize});
+std::unique_ptr<TGray8Image> MakeGray(int32_t size) {
+    auto image = std::make_unique<TGray8Image>(LongRect{0, 0, size, size});
     std::mt19937 random(3);
-    for (int32_t y = 0; y < kSize; ++y) {
+    for (int32_t y = 0; y < size; ++y) {
         uint8_t* row = image->MutablePixelAddress(0, y);
-        for (int32_t x = 0; x < kSize; ++x) {
+        for (int32_t x = 0; x < size; ++x) {
             row[x] = static_cast<uint8_t>(((x ^ y) & 0xFF) + (random() % 16));
         }
     }
-    Export("gray.gray", *image);
+    Export("gray-" + std::to_string(size) + ".gray", *image);
     return image;
 }
 
-// range(0): percent of the source size; range(1): 1 for the box filter, 0 for the point filter.
+// range(0): percent of the source size; range(1): 1 for the box filter, 0 for
+// the point filter; range(2): the source's side.
 void BM_Resample(benchmark::State& state) {
-    static const auto source = MakeGray();
-    const int32_t size = static_cast<int32_t>(kSize * state.range(0) / 100);
+    static std::map<int64_t, std::unique_ptr<TGray8Image>> sources;
+    std::unique_ptr<TGray8Image>& source = sources[state.range(2)];
+    if (!source) {
+        source = MakeGray(static_cast<int32_t>(state.range(2)));
+    }
+    const int32_t size = static_cast<int32_t>(state.range(2) * state.range(0) / 100);
     TGray8Image destination(LongRect{0, 0, size, size});
     // Touch the destination first: its page faults are not the resampler's work.
     destination.FillSamples(0, 0, 0, static_cast<int32_t>(destination.RowBytes()), size, 0);
@@ -133,11 +152,8 @@ void BM_Resample(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t{size} * size);
 }
 BENCHMARK(BM_Resample)
-    ->Args({37, 1})
-    ->Args({37, 0})
-    ->Args({270, 1})
-    ->Args({270, 0})
-    ->ArgNames({"percent", "box"})
+    ->ArgsProduct({{37, 270}, {1, 0}, {1024, 2048, 4096}})
+    ->ArgNames({"percent", "box", "size"})
     ->Unit(benchmark::kMillisecond);
 
 // Whole-layer copies between two images, and memcpy of the same bytes.

@@ -2,16 +2,27 @@
 // opacity and flow with their variations, and which tip is stamped (the
 // procedural round tip for the all-zero identifier, else an image tip).
 //
-// The tip registry and the tip images belong to the tip loader; here the tip
-// is named by its identifier and kept as data.
+// The tip is named by its identifier and resolved to its image through the
+// process-wide tip registry (TextureRegistry.h) once the start-up load has
+// filled it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "brushes/TextureRegistry.h"
+#include "core/files/DataReader.h"
+#include "core/files/DataWriter.h"
 #include "core/system/Uuid.h"
+#include "platform/threading/Task.h"
 
 namespace tamborelle {
+
+class GPUCPUTexture2D;
+class GPUResources;
 
 // X(type, name, standard value), in declaration order.
 #define TAMBORELLE_BRUSH_SHAPE_FIELDS(X)      \
@@ -77,18 +88,48 @@ class BaseBrushShape : public std::enable_shared_from_this<BaseBrushShape> {
     // Floats compare as numbers (a NaN differs), the rest exactly.
     bool Equals(const BaseBrushShape& other) const;
 
-    void SetTipId(const Uuid& id) { TipId = id; }
+    // Stores the identifier and, once the registry is loaded, the image it
+    // names; an identifier that is not registered leaves no image, so a shape
+    // never stamps a tip other than the one it names.
+    void SetTipId(const Uuid& id);
     const Uuid& GetTipId() const { return TipId; }
+    // Empty for the procedural tip, an unregistered tip or before the
+    // registry is loaded; fills an empty reference from the registry.
+    std::shared_ptr<GPUCPUTexture2D> GetTipTexture();
+    void AcquireTipGPUTexture(const std::shared_ptr<GPUResources>& hub);
+    void ReleaseTipGPUTexture();
+    // The tip image's content size over its longer side, else (Roundness, 1).
+    std::array<double, 2> GetTipAspect();
+    // The widest a dab of this shape gets, in pixels.
+    float GetMaxDabExtent(float diameterFloor, float featherFloor) const;
 
-    // Whether the identifier names a tip of the package. Built-in tips are
-    // registered by the tip loader; until then there are none.
+    // Whether the identifier names a registered tip read from the package.
     static bool IsBuiltInTip(const Uuid& id);
-    static void AddBuiltInTip(const Uuid& id);
+    // The procedural "Circle Tip" first, then every registered tip in
+    // identifier order, its preview inverted so covered parts show dark.
+    static void GetTipChoices(TextureChoiceList& choices, const Uuid& selectedId);
+    static void ReleaseAllTipGPUTextures();
+
+    // Tip files, runs and archives (TextureFiles.h on the tip registry).
+    static bool WriteTipImageFile(const std::shared_ptr<GPUCPUTexture2D>& tip);
+    static bool ReadTipImageFile(const std::filesystem::path& path, bool builtIn);
+    static std::size_t LoadImageTipsFromFolder(const std::filesystem::path& folder, bool builtIn);
+    // The package's built-in tips, then the user's, then the loaded flag.
+    static void LoadImageTipsAtStartup();
+    // The same on a pool thread; the hub is only kept alive while it runs.
+    static platform::AsyncAction LoadImageTipsAtStartupAsync(std::shared_ptr<GPUResources> hub);
+    static void WriteTipRecords(const std::vector<Uuid>& ids, DataWriter& writer);
+    static void ReadTipRecords(std::int32_t count, DataReader& reader);
+    static bool ReadTipArchive(const std::filesystem::path& path, bool deleteAfterReading);
+    static std::uint32_t ExportBrushTipsToArchive(const std::filesystem::path& path);
 
 #define TAMBORELLE_SHAPE_MEMBER(type, name, standard) type name = standard;
     TAMBORELLE_BRUSH_SHAPE_FIELDS(TAMBORELLE_SHAPE_MEMBER)
 #undef TAMBORELLE_SHAPE_MEMBER
     Uuid TipId = kNilUuid;
+
+  private:
+    std::shared_ptr<GPUCPUTexture2D> tipImage_;
 };
 
 }  // namespace tamborelle

@@ -3,8 +3,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <mutex>
+#include <numbers>
 #include <vector>
+
+#include "brushes/BaseBrushShape.h"
+#include "brushes/TextureFiles.h"
+#include "gpu/GPUCPUTexture1D.h"
+#include "gpu/GPUCPUTexture2D.h"
+#include "gpu/GPUResources.h"
+#include "platform/storage/FileCalls.h"
+#include "platform/storage/StorageFolders.h"
+#include "platform/threading/Resume.h"
 
 namespace tamborelle {
 
@@ -71,8 +82,105 @@ std::shared_ptr<PaperTexture> PaperTexture::CreateWithParams(const PaperParams& 
 
 void PaperTexture::CopyFrom(const std::shared_ptr<PaperTexture>& other) {
     if (other && other.get() != this) {
+        const Uuid before = Params.PaperId;
         Params = other->Params;
+        image_ = other->image_;
+        DropReferencesIfChanged(before, false);
     }
+}
+
+void PaperTexture::SetParams(const PaperParams& params) {
+    const Uuid before = Params.PaperId;
+    Params = params;
+    DropReferencesIfChanged(before, true);
+}
+
+void PaperTexture::DropReferencesIfChanged(const Uuid& before, bool image) {
+    if (before != Params.PaperId) {
+        equalized_.reset();
+        lookup_.reset();
+        if (image) {
+            image_.reset();
+        }
+    }
+}
+
+void PaperTexture::SetPaperId(const Uuid& id) {
+    const Uuid before = Params.PaperId;
+    Params.PaperId = id;
+    DropReferencesIfChanged(before, true);
+    const TextureRegistry& registry = PaperRegistry();
+    image_ = registry.Loaded() ? registry.FindTexture(id) : nullptr;
+}
+
+std::shared_ptr<GPUCPUTexture2D> PaperTexture::GetImage() {
+    const TextureRegistry& registry = PaperRegistry();
+    if (registry.Loaded()) {
+        // The image always follows the identifier, also when it is not registered.
+        image_ = registry.FindTexture(Params.PaperId);
+    }
+    return image_;
+}
+
+std::shared_ptr<GPUCPUTexture2D> PaperTexture::GetEqualizedImage() {
+    if (!equalized_ && PaperRegistry().Loaded()) {
+        equalized_ = PaperRegistry().Find(Params.PaperId).Equalized;
+    }
+    return equalized_;
+}
+
+std::shared_ptr<GPUCPUTexture1D> PaperTexture::GetLookup() {
+    if (!lookup_ && PaperRegistry().Loaded()) {
+        lookup_ = PaperRegistry().Find(Params.PaperId).Lookup;
+    }
+    return lookup_;
+}
+
+std::int32_t PaperTexture::GetImageWidth() const {
+    if (!image_ || image_->GetImage() == nullptr) {
+        return 1;
+    }
+    const LongRect bounds = image_->GetImageBounds();
+    return static_cast<std::int32_t>(bounds.right - bounds.left);
+}
+
+std::int32_t PaperTexture::GetImageHeight() const {
+    if (!image_ || image_->GetImage() == nullptr) {
+        return 1;
+    }
+    const LongRect bounds = image_->GetImageBounds();
+    return static_cast<std::int32_t>(bounds.bottom - bounds.top);
+}
+
+void PaperTexture::GetShaderParams(PaperShaderConstants& constants, std::array<double, 6>& rotation,
+                                   float scaleFactor, float firstExtra, std::uint32_t mode, float secondExtra,
+                                   float thirdExtra) {
+    const auto theta = static_cast<float>(static_cast<double>(Params.Rotation) * std::numbers::pi / 180.0);
+    constants[2] = Params.OffsetX;
+    constants[3] = Params.OffsetY;
+    constants[4] = std::sin(theta);
+    constants[5] = std::cos(theta);
+    constants[6] = Params.Invert ? -Params.Intensity : Params.Intensity;
+    constants[7] = Params.Level;
+    constants[8] = firstExtra;
+    constants[9] = Params.Scale * scaleFactor;
+    constants[10] = Params.Extent;
+    const float octave = std::log2(constants[9]);
+    constants[11] = octave > 0.0f ? octave : 0.0f;
+    constants[12] = static_cast<float>(mode);
+    constants[13] = secondExtra;
+    constants[14] = thirdExtra;
+    constants[15] = Params.ConstantFlag != 0 ? 1.0f : 0.0f;
+    double angle = std::fmod(static_cast<double>(theta), 2.0 * std::numbers::pi);
+    if (angle < 0.0) {
+        angle += 2.0 * std::numbers::pi;
+    }
+    rotation = {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0.0, 0.0};
+    if (!image_) {
+        GetImage();
+    }
+    constants[0] = image_ ? static_cast<float>(GetImageWidth()) : 1.0f;
+    constants[1] = image_ ? static_cast<float>(GetImageHeight()) : 1.0f;
 }
 
 void PaperTexture::GetBuiltInPaperId(int number, Uuid& id) {
@@ -94,6 +202,90 @@ void PaperTexture::FillBuiltInPaperList() {
     if (builtInList.empty()) {
         builtInList.assign(kBuiltInPapers.begin(), kBuiltInPapers.end());
     }
+}
+
+void PaperTexture::GetPaperChoices(TextureChoiceList& choices, const Uuid& selectedId) {
+    choices = {};
+    Uuid fallback;
+    GetBuiltInPaperId(15, fallback);
+    for (const auto& [id, entry] : PaperRegistry().Entries()) {
+        if (!entry.Texture || entry.Texture->GetImage() == nullptr) {
+            continue;
+        }
+        if (id == selectedId || (IsNilUuid(selectedId) && id == fallback)) {
+            choices.SelectedIndex = static_cast<std::int32_t>(choices.Ids.size());
+        }
+        choices.Ids.push_back(id);
+        choices.Names.push_back(TextureFiles::ChoiceName(*entry.Texture));
+        choices.Bitmaps.push_back(TextureFiles::InvertedPreviewBitmap(*entry.Texture));
+    }
+}
+
+void PaperTexture::DeletePaper(const Uuid& id) {
+    // The file is deleted after the registry mutex is released.
+    const RegisteredTexture removed = PaperRegistry().Remove(id);
+    if (!removed.Path.empty()) {
+        platform::DeleteFileAt(removed.Path);
+    }
+}
+
+void PaperTexture::ReleaseAllPaperGPUTextures() {
+    for (const auto& paper : PaperRegistry().Textures()) {
+        paper->ReleaseGPUTexture();
+    }
+}
+
+bool PaperTexture::WritePaperImageFile(const std::shared_ptr<GPUCPUTexture2D>& paper,
+                                       std::uint64_t freeBytes) {
+    if (!paper || paper->GetImage() == nullptr) {
+        return false;
+    }
+    return TextureFiles::WriteTextureFile(TextureKind::Paper, TextureFiles::WithPaperCopies(paper),
+                                          freeBytes);
+}
+
+bool PaperTexture::ReadPaperImageFile(const std::filesystem::path& path, bool builtIn) {
+    return TextureFiles::ReadTextureFile(TextureKind::Paper, path, builtIn);
+}
+
+std::size_t PaperTexture::LoadPaperTexturesFromFolder(const std::filesystem::path& folder, bool builtIn) {
+    return TextureFiles::LoadFolder(TextureKind::Paper, folder, builtIn);
+}
+
+void PaperTexture::LoadPaperTexturesAtStartup() {
+    TextureFiles::LoadAtStartup(TextureKind::Paper, platform::PackageFolder(), platform::LocalFolder());
+}
+
+platform::AsyncAction PaperTexture::LoadPaperTexturesAtStartupAsync(std::shared_ptr<GPUResources> hub) {
+    co_await platform::ResumeOnPool();
+    LoadPaperTexturesAtStartup();
+    hub.reset();
+}
+
+void PaperTexture::SetStartupLoads(GPUResources& hub) {
+    hub.StartupLoads.FillBuiltInPaperList = [] { FillBuiltInPaperList(); };
+    hub.StartupLoads.LoadPapers = [](std::shared_ptr<GPUResources> owner) {
+        return LoadPaperTexturesAtStartupAsync(std::move(owner));
+    };
+    hub.StartupLoads.LoadTips = [](std::shared_ptr<GPUResources> owner) {
+        return BaseBrushShape::LoadImageTipsAtStartupAsync(std::move(owner));
+    };
+}
+
+void PaperTexture::WritePaperRecords(const std::vector<Uuid>& ids, DataWriter& writer) {
+    TextureFiles::WriteRecords(TextureKind::Paper, writer, ids);
+}
+
+void PaperTexture::ReadPaperRecords(std::int32_t count, DataReader& reader, std::uint64_t freeBytes) {
+    TextureFiles::ReadRecords(TextureKind::Paper, reader, count, freeBytes);
+}
+
+bool PaperTexture::ReadPaperArchive(const std::filesystem::path& path, bool deleteAfterReading) {
+    return TextureFiles::ReadArchiveFile(TextureKind::Paper, path, deleteAfterReading);
+}
+
+std::uint32_t PaperTexture::ExportPapersToArchive(const std::filesystem::path& path) {
+    return TextureFiles::ExportArchiveFile(TextureKind::Paper, path);
 }
 
 }  // namespace tamborelle

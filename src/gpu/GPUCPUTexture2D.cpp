@@ -152,16 +152,30 @@ std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeHistogramEqualizedCopy(
     const LongRect bounds = source.image_->Bounds();
     Image image = source.image_->FormatId() == kFormatIdAlpha8 ? std::make_unique<TAlpha8Image>(bounds)
                                                                : std::make_unique<TGray8Image>(bounds);
-    // Every byte of every row, padding included, goes through the map.
+    // Every byte of every row, padding included, goes through the map, row by
+    // row: the copy's rows may be longer than the source's (a paper's stride is
+    // its width, the copy's is rounded up).
     const PixelBuffer& from = source.image_->Buffer();
     const PixelBuffer& to = image->Buffer();
-    const std::uint64_t bytes = std::min(from.ByteSize(), to.ByteSize());
-    for (std::uint64_t i = 0; i < bytes; ++i) {
-        to.Data()[i] = forward[from.Data()[i]];
+    const std::uint64_t rowBytes = std::min(from.RowBytes(), to.RowBytes());
+    const std::uint64_t rows =
+        from.RowBytes() == 0 || to.RowBytes() == 0
+            ? 0
+            : std::min(from.ByteSize() / from.RowBytes(), to.ByteSize() / to.RowBytes());
+    for (std::uint64_t y = 0; y < rows; ++y) {
+        // Plain pointers: stores through a byte pointer would otherwise reload
+        // the buffers' fields on every pixel.
+        const std::uint8_t* in = from.Data() + y * from.RowBytes();
+        std::uint8_t* out = to.Data() + y * to.RowBytes();
+        for (std::uint64_t x = 0; x < rowBytes; ++x) {
+            out[x] = forward[in[x]];
+        }
     }
     std::vector<std::uint8_t> levels(source.levelData_.size());
+    const std::uint8_t* levelsIn = source.levelData_.data();
+    std::uint8_t* levelsOut = levels.data();
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        levels[i] = forward[source.levelData_[i]];
+        levelsOut[i] = forward[levelsIn[i]];
     }
     std::shared_ptr<GPUCPUTexture2D> copy =
         MakeWithSourceData(std::move(image), std::move(levels), source.extraBlock_, source.levelTable_,

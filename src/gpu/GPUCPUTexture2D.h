@@ -95,6 +95,7 @@ class GPUCPUTexture2D : public std::enable_shared_from_this<GPUCPUTexture2D> {
     const std::vector<MipLevelSize>& LevelTable() const noexcept { return levelTable_; }
     const std::vector<std::uint8_t>& ExtraBlock() const noexcept { return extraBlock_; }
     std::uint64_t LevelDataSize() const noexcept { return levelData_.size(); }
+    const std::vector<std::uint8_t>& LevelData() const noexcept { return levelData_; }
 
     std::u16string Name;
     Uuid Identifier{};

@@ -162,6 +162,21 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // per device) and the loader it awaits, which continues on a pool thread.
     void LoadDeferredShadersFireForget();
     platform::AsyncAction LoadDeferredShadersAsync();
+    // The start-up content installs, once: on a pool thread, the tip load and then
+    // the preset load (viewer and skipPresets are passed on to it); sets
+    // StartupInstallsDone whether they succeed or not.
+    void InstallStartupContentFireForget(std::shared_ptr<void> viewer, bool skipPresets);
+
+    // The start-up loads of the content that lives above the hub (tips, papers,
+    // presets). The program's start-up sets them; an empty one is skipped.
+    struct StartupContentLoads {
+        std::function<void()> FillBuiltInPaperList;
+        std::function<platform::AsyncAction(std::shared_ptr<GPUResources>)> LoadPapers;
+        std::function<platform::AsyncAction(std::shared_ptr<GPUResources>)> LoadTips;
+        std::function<platform::AsyncAction(std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool)>
+            LoadPresets;
+    };
+    StartupContentLoads StartupLoads;
     // Quad drawing (the caller has bound target, pixel shader and its resources).
     // Sizes are (width, height) in pixels; a slot is the drawn texture's own vertex
     // buffer, and without one the next buffer of the shared ring is used.

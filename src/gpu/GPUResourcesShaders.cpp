@@ -13,7 +13,13 @@ namespace {
 
 platform::FireAndForget RunDeferredStart(std::shared_ptr<GPUResources> hub, DeferredStartScope scope) {
     try {
+        if (hub->StartupLoads.FillBuiltInPaperList) {
+            hub->StartupLoads.FillBuiltInPaperList();
+        }
         co_await hub->LoadDeferredShadersAsync();
+        if (hub->StartupLoads.LoadPapers) {
+            co_await hub->StartupLoads.LoadPapers(hub);
+        }
         scope.Finish();
         if (!hub->CompositingReportDone.load()) {
             hub->ReportCompositingShaderFailures(CatalogueOf(*hub).CompositingReport(*hub));
@@ -29,7 +35,32 @@ platform::FireAndForget RunDeferredStart(std::shared_ptr<GPUResources> hub, Defe
     }
 }
 
+platform::FireAndForget RunStartupInstalls(std::shared_ptr<GPUResources> hub, std::shared_ptr<void> viewer,
+                                           bool skipPresets) {
+    try {
+        co_await platform::ResumeOnPool();
+        if (hub->StartupLoads.LoadTips) {
+            co_await hub->StartupLoads.LoadTips(hub);
+        }
+        if (hub->StartupLoads.LoadPresets) {
+            co_await hub->StartupLoads.LoadPresets(hub, std::move(viewer), skipPresets);
+        }
+    } catch (const std::exception& failure) {
+        platform::DebugOutput::Printf("Start-up content install failed: %s\n", failure.what());
+    } catch (...) {
+        platform::DebugOutput::Printf("Start-up content install failed\n");
+    }
+    hub->StartupInstallsDone.exchange(true);
+}
+
 }  // namespace
+
+void GPUResources::InstallStartupContentFireForget(std::shared_ptr<void> viewer, bool skipPresets) {
+    if (!GPUCapable(*this) || StartupInstallsDone.load()) {
+        return;
+    }
+    RunStartupInstalls(shared_from_this(), std::move(viewer), skipPresets);
+}
 
 void GPUResources::LoadDeferredShadersFireForget() {
     if (!GPUCapable(*this)) {

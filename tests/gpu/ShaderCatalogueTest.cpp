@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/system/AppLaunchState.h"
 #include "core/system/DialogRequestQueue.h"
@@ -222,6 +225,58 @@ TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     EXPECT_FALSE(hub.MultiLayerCompositingEnabled);
     EXPECT_FALSE(catalogue.Compositing(0));
     EXPECT_EQ(DrainDialogs().size(), 2u);
+}
+
+// The order the start-up content loads ran in, as the hooks saw it.
+std::mutex startupLogMutex;
+std::vector<std::string> startupLog;
+
+void LogStartup(std::string what) {
+    std::lock_guard lock(startupLogMutex);
+    startupLog.push_back(std::move(what));
+}
+
+platform::AsyncAction LoggedLoad(std::string what, bool fail) {
+    LogStartup(std::move(what));
+    if (fail) {
+        throw std::runtime_error("the load failed");
+    }
+    co_return;
+}
+
+TEST_F(ShaderCatalogueTest, StartupContentLoadsRunInOrderAndTheInstallsEndEvenAfterAFailure) {
+    GPUResources& hub = Hub();
+    startupLog.clear();
+    hub.StartupLoads.FillBuiltInPaperList = [] { LogStartup("paper list"); };
+    hub.StartupLoads.LoadPapers = [](std::shared_ptr<GPUResources>) { return LoggedLoad("papers", false); };
+    hub.StartupLoads.LoadTips = [](std::shared_ptr<GPUResources>) { return LoggedLoad("tips", false); };
+    hub.StartupLoads.LoadPresets = [](std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool skip) {
+        return LoggedLoad(skip ? "presets skipped" : "presets", true);
+    };
+    hub.CreateDeviceDependentResources(false);
+    RunDeferredLoad();
+    {
+        std::lock_guard lock(startupLogMutex);
+        EXPECT_EQ(startupLog, (std::vector<std::string>{"paper list", "papers"}));
+        startupLog.clear();
+    }
+    hub.InstallStartupContentFireForget(nullptr, true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!hub.StartupInstallsDone.load() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(hub.StartupInstallsDone.load());
+    {
+        std::lock_guard lock(startupLogMutex);
+        EXPECT_EQ(startupLog, (std::vector<std::string>{"tips", "presets skipped"}));
+        startupLog.clear();
+    }
+    // Done once: a second call starts nothing.
+    hub.InstallStartupContentFireForget(nullptr, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::lock_guard lock(startupLogMutex);
+    EXPECT_TRUE(startupLog.empty());
+    hub.StartupLoads = {};
 }
 
 TEST(ProfileTablesTest, TellingRowsAndShapes) {

@@ -18,16 +18,7 @@ namespace {
 
 using test::FakeSmoothingViewer;
 using test::RecordingFilter;
-
-class Tool final : public StrokeToolLink {
-  public:
-    void RetainStroke() override { ++strokes; }
-    void ReleaseStroke() override { --strokes; }
-    void SetInteracting(int s) override { interacting = s; }
-    int Interacting() const override { return interacting; }
-    int strokes = 0;
-    int interacting = -1;
-};
+using Tool = test::FakeStrokeTool;
 
 class Applicator final : public StrokeApplicatorLink {
   public:

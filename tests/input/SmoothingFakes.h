@@ -11,6 +11,17 @@
 
 namespace tamborelle::test {
 
+// Counts the strokes it holds and keeps the interacting state.
+class FakeStrokeTool final : public StrokeToolLink {
+  public:
+    void RetainStroke() override { ++strokes; }
+    void ReleaseStroke() override { --strokes; }
+    void SetInteracting(int s) override { interacting = s; }
+    int Interacting() const override { return interacting; }
+    int strokes = 0;
+    int interacting = -1;
+};
+
 class FakeSmoothingView : public SmoothingCanvasViewLink {
   public:
     int ViewId() const override { return id; }

@@ -146,7 +146,23 @@ void ColorProfile::Parse() {
     icc::ICCTagTable tags;
     reader.Seek(kHeaderSize);
     tags.ReadDirectory(reader);
+    // A profile cut short (say after its tag list) is not read as far as it
+    // goes; bytes past the declared size (padding of a container) are not its.
+    if (header.size < kHeaderSize + 4 + 12 * uint64_t{tags.Count()} || header.size > bytes_.size()) {
+        throw TamborelleImportException("Profile size in the header does not match its data.");
+    }
+    reader = icc::ICCByteReader(std::span<const uint8_t>(bytes_.data(), header.size));
     ValidateICCProfileClass(header, tags);
+    // Only matrix-and-curve colour is understood: an RGB profile needs its
+    // primaries and curves (checked once they are read; one that keeps its
+    // colour only in lookup tables is not read), a gray one its gray curve.
+    if (colorSpace_ == kSpaceGray) {
+        const icc::IccTag* gray = tags.Load(reader, Signature("kTRC"));
+        if (gray == nullptr ||
+            !(gray->IsParametric() || dynamic_cast<const icc::IccTagCurve*>(gray) != nullptr)) {
+            throw TamborelleImportException("No gray curve in ICC profile.");
+        }
+    }
 
     if (tags.Has(Signature("rXYZ"))) {
         const auto* red = dynamic_cast<icc::IccTagXYZ*>(tags.Load(reader, Signature("rXYZ")));
@@ -235,6 +251,10 @@ void ColorProfile::Parse() {
         if (workingColorSpace_.kind == RGBColorSpace::kFromProfile) {
             workingColorSpace_.kind = profileColorSpace_.kind;
         }
+    }
+
+    if (colorSpace_ == kSpaceRGB && !(tags.Has(Signature("rXYZ")) && tags.Has(Signature("rTRC")))) {
+        throw TamborelleImportException("No matrix and curve tags in RGB profile.");
     }
 
     if (tags.Has(Signature("wtpt"))) {

@@ -1,6 +1,7 @@
 // The tag directory of a profile, with the tag objects loaded on demand.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ class ICCTagTable {
 
     bool Has(uint32_t signature) const;
     bool IsEmpty() const { return entries_.empty(); }
+    size_t Count() const { return entries_.size(); }
     // The tag's object, read on first use; null when the tag is absent, lies outside the data, is
     // of an unsupported type or does not read.
     IccTag* Load(ICCByteReader& reader, uint32_t signature);

@@ -13,6 +13,9 @@ struct AppLaunchState {
     // Cleared for a GPU that is not capable; set by the basic-shader report.
     std::atomic<std::uint8_t> GPUReady{0};
 
+    // Set while the tip or paper start-up load runs.
+    std::atomic<std::uint8_t> TipsLoading{0};
+    std::atomic<std::uint8_t> PapersLoading{0};
     // Set by exchange at the end of each start-up load.
     std::atomic<std::uint8_t> TipsLoaded{0};
     std::atomic<std::uint8_t> PapersLoaded{0};

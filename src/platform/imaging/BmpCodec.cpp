@@ -195,7 +195,7 @@ class BmpReader final : public FrameReader {
         info_.channelBits = bpp_ <= 8 ? 8 : masks_[0].width;
     }
 
-    void ReadPixels(const PixelTarget& target) override {
+    void ReadFrame(const PixelTarget& target) override {
         const uint32_t width = info_.width;
         RowLayout layout{ChannelOrder::Rgba, SampleType::U8, AlphaConvention::Straight};
         const bool standard =

@@ -5,6 +5,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,12 +104,49 @@ class GifReader final : public FrameReader {
         CheckImageLimits(info_.width, info_.height, limits);
     }
 
-    void ReadPixels(const PixelTarget& target) override {
+    // Each screen row is written once: rows the frame does not cover as
+    // transparent, the others as they come out of giflib (interlaced frames in
+    // pass order). RGBA8 targets get the colours directly; other formats go
+    // through one converted row, so no canvas beside the target is kept.
+    void ReadFrame(const PixelTarget& target) override {
         GifFileType* gif = gif_.get();
         const GifImageDesc& frame = gif->Image;
         const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
         const uint32_t width = info_.width;
-        std::vector<uint8_t> canvas(size_t{width} * info_.height * 4, 0);
+        const bool direct = target.format == ImagePixelFormat::Rgba8;
+        PixelRowConverter converter({ChannelOrder::Rgba, SampleType::U8, AlphaConvention::Straight},
+                                    target.format);
+        std::vector<uint8_t> scratch(direct ? 0 : size_t{width} * 4);
+        const auto rowOf = [&](uint32_t y) { return direct ? target.Row(y) : scratch.data(); };
+        const auto finish = [&](uint32_t y) {
+            if (!direct) {
+                converter.Convert(scratch.data(), target.Row(y), width);
+            }
+        };
+        const int64_t top = std::max<int64_t>(frame.Top, 0);
+        const int64_t bottom = std::min<int64_t>(int64_t{frame.Top} + frame.Height, info_.height);
+        for (uint32_t y = 0; y < info_.height; ++y) {
+            if (y < top || y >= bottom) {
+                std::memset(rowOf(y), 0, size_t{width} * 4);
+                finish(y);
+            }
+        }
+        // The frame's part of the screen row, and the clear margins either side.
+        const int64_t left = std::clamp<int64_t>(frame.Left, 0, width);
+        const int64_t right = std::clamp<int64_t>(int64_t{frame.Left} + frame.Width, left, width);
+        uint8_t colours[256][4] = {};
+        for (int i = 0; i < map->ColorCount && i < 256; ++i) {
+            colours[i][0] = map->Colors[i].Red;
+            colours[i][1] = map->Colors[i].Green;
+            colours[i][2] = map->Colors[i].Blue;
+            colours[i][3] = 255;
+        }
+        for (int i = map->ColorCount; i < 256; ++i) {
+            colours[i][3] = 255;  // an index past the map is opaque black
+        }
+        if (transparent_ >= 0 && transparent_ < 256) {
+            std::memset(colours[transparent_], 0, 4);
+        }
         std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
         const int passStart[4] = {0, 4, 2, 1};
         const int passStep[4] = {8, 8, 4, 2};
@@ -124,27 +162,15 @@ class GifReader final : public FrameReader {
                 if (y < 0 || y >= info_.height) {
                     continue;
                 }
-                uint8_t* out = canvas.data() + size_t(y) * width * 4;
-                for (int x = 0; x < frame.Width; ++x) {
-                    const int64_t cx = int64_t{frame.Left} + x;
-                    const int index = line[static_cast<size_t>(x)];
-                    if (cx < 0 || cx >= width || index == transparent_) {
-                        continue;
-                    }
-                    uint8_t* p = out + size_t(cx) * 4;
-                    if (index < map->ColorCount) {
-                        p[0] = map->Colors[index].Red;
-                        p[1] = map->Colors[index].Green;
-                        p[2] = map->Colors[index].Blue;
-                    }
-                    p[3] = 255;
+                uint8_t* out = rowOf(static_cast<uint32_t>(y));
+                std::memset(out, 0, static_cast<size_t>(left) * 4);
+                std::memset(out + right * 4, 0, static_cast<size_t>(width - right) * 4);
+                const GifPixelType* source = line.data() + (left - frame.Left);
+                for (int64_t x = left; x < right; ++x) {
+                    std::memcpy(out + x * 4, colours[*source++], 4);
                 }
+                finish(static_cast<uint32_t>(y));
             }
-        }
-        PixelRowConverter converter({ChannelOrder::Rgba, SampleType::U8, AlphaConvention::Straight},
-                                    target.format);
-        for (uint32_t y = 0; y < info_.height; ++y) {
-            converter.Convert(canvas.data() + size_t{y} * width * 4, target.Row(y), width);
         }
     }
 

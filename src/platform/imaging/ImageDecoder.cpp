@@ -2,9 +2,13 @@
 // pixel memory is taken.
 #include "platform/imaging/ImageDecoder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <utility>
 
 #include "platform/imaging/BmpCodec.h"
 #include "platform/imaging/FrameReader.h"
@@ -21,21 +25,40 @@ bool StartsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> p
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
+// Reads a regular file whole. A folder opens like a file on Linux and reports
+// a nonsense size, so the kind of file is checked on the open descriptor.
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         throw ImagingException(ImagingErrorKind::Unreadable,
                                "cannot open " + path.string() + ": " + std::strerror(errno));
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        throw ImagingException(ImagingErrorKind::Unreadable, "cannot size " + path.string());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        throw ImagingException(ImagingErrorKind::Unreadable,
+                               "cannot size " + path.string() + ": " + std::strerror(errno));
     }
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        throw ImagingException(ImagingErrorKind::Unreadable, "cannot read " + path.string());
+    if (!S_ISREG(status.st_mode)) {
+        throw ImagingException(ImagingErrorKind::Unreadable, "cannot read " + path.string() + ": not a file");
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(status.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            throw ImagingException(
+                ImagingErrorKind::Unreadable,
+                "cannot read " + path.string() +
+                    (n < 0 ? std::string(": ") + std::strerror(errno) : std::string(": file shrank")));
+        }
+        done += static_cast<size_t>(n);
     }
     return bytes;
 }
@@ -130,7 +153,7 @@ void ImageDecoder::DecodeInto(ImagePixelFormat format, uint8_t* pixels, size_t s
         throw ImagingException(ImagingErrorKind::BadArgument, "frame already decoded");
     }
     decoded_ = true;
-    reader_->ReadPixels(PixelTarget{format, pixels, stride});
+    reader_->ReadPixels(PixelTarget{format, pixels, stride, info.width, info.height});
 }
 
 void ImageDecoder::CheckTargetFits(ImagePixelFormat format) const {

@@ -37,8 +37,11 @@ enum class ImageFileFormat : uint8_t { Png, Jpeg, Tiff, Gif, Bmp, JpegXr };
 // What a decoder read from the header of frame 0, before any pixel is decoded.
 struct ImageSourceInfo {
     ImageFileFormat fileFormat = ImageFileFormat::Png;
-    uint32_t width = 0;
+    uint32_t width = 0;  // as shown, after the orientation: what a decode produces
     uint32_t height = 0;
+    // The file's EXIF or TIFF orientation (1 to 8; 1 when it has none). The
+    // decode applies it: 2-4 mirror or turn by half, 5-8 also swap the sides.
+    uint16_t orientation = 1;
     uint32_t bitsPerPixel = 0;  // of the stored pixel format
     uint32_t channelCount = 0;  // 1 only for plain gray; palette and gray+alpha count as colour
     uint32_t channelBits = 0;   // bits of the first channel

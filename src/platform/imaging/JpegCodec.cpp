@@ -55,6 +55,7 @@ bool ReadHeader(j_decompress_ptr info, JpegError* error, std::span<const uint8_t
     }
     jpeg_create_decompress(info);
     jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);  // EXIF, for the orientation
     jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(info, TRUE);
     return true;
@@ -65,6 +66,49 @@ bool ReadProfile(j_decompress_ptr info, JpegError* error, JOCTET** profile, unsi
         return false;
     }
     return jpeg_read_icc_profile(info, profile, size) != 0;
+}
+
+// The orientation tag (274) of the first EXIF block's IFD0; 1 when there is
+// none or it is damaged. Every read is bounded by the marker's bytes.
+uint16_t ExifOrientation(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
+        const uint8_t* data = marker->data;
+        const size_t size = marker->data_length;
+        if (marker->marker != JPEG_APP0 + 1 || size < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) {
+            continue;
+        }
+        const uint8_t* tiff = data + 6;
+        const size_t length = size - 6;
+        const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+        if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) {
+            return 1;
+        }
+        const auto u16 = [&](size_t at) {
+            return static_cast<uint32_t>(little ? tiff[at] | (tiff[at + 1] << 8)
+                                                : (tiff[at] << 8) | tiff[at + 1]);
+        };
+        const auto u32 = [&](size_t at) {
+            return little ? u16(at) | (u16(at + 2) << 16) : (u16(at) << 16) | u16(at + 2);
+        };
+        const uint64_t ifd = u32(4);
+        if (ifd + 2 > length) {
+            return 1;
+        }
+        const uint32_t count = u16(static_cast<size_t>(ifd));
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint64_t entry = ifd + 2 + uint64_t{i} * 12;
+            if (entry + 12 > length) {
+                return 1;
+            }
+            const size_t at = static_cast<size_t>(entry);
+            if (u16(at) == 274 && u16(at + 2) == 3 && u32(at + 4) == 1) {
+                const uint32_t value = u16(at + 8);
+                return value >= 1 && value <= 8 ? static_cast<uint16_t>(value) : 1;
+            }
+        }
+        return 1;
+    }
+    return 1;
 }
 
 struct CmykRows {
@@ -83,8 +127,8 @@ void CmykToRgb(const uint8_t* cmyk, uint8_t* rgb, uint32_t width, bool inverted)
     }
 }
 
-bool ReadRows(j_decompress_ptr info, JpegError* error, const PixelTarget* target,
-              PixelRowConverter* converter, uint8_t* scratch, const CmykRows* cmyk) {
+bool ReadRows(j_decompress_ptr info, JpegError* error, OrientedRows* target, PixelRowConverter* converter,
+              uint8_t* scratch, const CmykRows* cmyk) {
     if (setjmp(error->jump)) {
         return false;
     }
@@ -104,6 +148,7 @@ bool ReadRows(j_decompress_ptr info, JpegError* error, const PixelTarget* target
             }
             converter->Convert(source, target->Row(y), info->output_width);
         }
+        target->Done(y);
     }
     return true;
 }
@@ -140,10 +185,12 @@ class JpegReader final : public FrameReader {
             info_.iccProfile.assign(profile, profile + profileSize);
         }
         std::free(profile);
+        info_.orientation = ExifOrientation(jpeg_);
         CheckImageLimits(info_.width, info_.height, limits);
+        ShowOriented();
     }
 
-    void ReadPixels(const PixelTarget& target) override {
+    void ReadFrame(const PixelTarget& target) override {
         CmykRows cmyk;
         RowLayout layout{ChannelOrder::Rgb, SampleType::U8, AlphaConvention::Straight};
         if (jpeg_.jpeg_color_space == JCS_CMYK || jpeg_.jpeg_color_space == JCS_YCCK) {
@@ -163,11 +210,12 @@ class JpegReader final : public FrameReader {
             jpeg_.out_color_space = JCS_RGB;
         }
         PixelRowConverter converter(layout, target.format);
-        const size_t scratchBytes = size_t{info_.width} * 4;
+        const size_t scratchBytes = size_t{storedWidth_} * 4;
         std::vector<uint8_t> scratch(scratchBytes);
-        std::vector<uint8_t> rgb(cmyk.active ? size_t{info_.width} * 3 : 0);
+        std::vector<uint8_t> rgb(cmyk.active ? size_t{storedWidth_} * 3 : 0);
         cmyk.rgb = rgb.data();
-        if (!ReadRows(&jpeg_, &error_, &target, &converter, scratch.data(), &cmyk)) {
+        OrientedRows rows(target, storedWidth_, storedHeight_, info_.orientation);
+        if (!ReadRows(&jpeg_, &error_, &rows, &converter, scratch.data(), &cmyk)) {
             Fail(ImagingErrorKind::Damaged, std::string("damaged JPEG: ") + error_.message);
         }
     }

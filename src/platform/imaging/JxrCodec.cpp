@@ -1,10 +1,14 @@
 // JPEG XR through jxrlib over memory: the decoder copies frame 0 in its own
 // pixel format, which one table maps to a row layout; fixed-point formats are
-// widened to float first. Every jxrlib call runs in a contained child process.
+// widened to float first. Every jxrlib call runs in a contained child process,
+// which decodes one band of rows at a time into a small buffer it shares with
+// us; the container's orientation is applied here, as for JPEG and TIFF.
 #include "platform/imaging/JxrCodec.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +88,12 @@ uint32_t ChannelBitsOf(BITDEPTH_BITS depth) {
     }
 }
 
+// The first line jxrlib wrote on standard error, to end a message with.
+std::string FirstLine(const std::string& diagnostics) {
+    const std::string line = diagnostics.substr(0, diagnostics.find('\n'));
+    return line.empty() ? std::string() : " (" + line + ")";
+}
+
 constexpr size_t kMaxProfileBytes = size_t{1} << 20;
 constexpr std::chrono::milliseconds kHeaderTimeout{20000};
 constexpr std::chrono::milliseconds kDecodeTimeout{120000};
@@ -99,13 +109,37 @@ struct JxrHeader {
     uint32_t imageOffset;
     uint32_t imageByteCount;
     uint32_t alphaOffset;
+    uint32_t orientation;  // the container's, 0 to 7
     uint32_t profileSize;
     uint8_t profile[kMaxProfileBytes];
 };
 
-// Opens a decoder over the bytes; used only inside a child process, which ends
-// without tearing it down.
-PKImageDecode* OpenDecoder(std::span<const uint8_t> bytes) {
+// The container's orientation (rotation first, then the flips) as the
+// orientation values of EXIF and TIFF.
+uint16_t ExifOrientationOf(uint32_t orientation) {
+    static constexpr uint16_t kExif[] = {1, 4, 2, 3, 6, 7, 5, 8};
+    return orientation < 8 ? kExif[orientation] : 0;
+}
+
+// count fixed-point samples of type Int as floats (value x scale) into out.
+template <typename Int>
+const uint8_t* WidenFixed(const uint8_t* samples, size_t count, float scale, uint8_t* out) {
+    for (size_t i = 0; i < count; ++i) {
+        Int v;
+        std::memcpy(&v, samples + i * sizeof(Int), sizeof(Int));
+        const float f = static_cast<float>(v) * scale;
+        std::memcpy(out + i * 4, &f, 4);
+    }
+    return out;
+}
+
+// Rows jxrlib decodes a band at a time: one macroblock row.
+constexpr uint32_t kBandRows = 16;
+
+// Opens a decoder over the bytes that decodes in stored order (the container's
+// orientation goes to orientation when given); used only inside a child
+// process, which ends without tearing it down.
+PKImageDecode* OpenDecoder(std::span<const uint8_t> bytes, uint32_t* orientation = nullptr) {
     WMPStream* stream = nullptr;
     PKImageDecode* decoder = nullptr;
     // jxrlib's memory stream only reads, despite the non-const pointer.
@@ -115,6 +149,11 @@ PKImageDecode* OpenDecoder(std::span<const uint8_t> bytes) {
     }
     // Without this the decoder leaves a separately coded alpha plane undecoded.
     decoder->WMP.wmiSCP.uAlphaMode = decoder->WMP.bHasAlpha ? 2 : 0;
+    if (orientation != nullptr) {
+        *orientation = static_cast<uint32_t>(decoder->WMP.wmiI.oOrientation);
+    }
+    // Banded decoding cannot turn the image; it is turned on the way out instead.
+    decoder->WMP.wmiI.oOrientation = O_NONE;
     return decoder;
 }
 
@@ -125,9 +164,10 @@ class JxrReader final : public FrameReader {
     JxrReader(std::span<const uint8_t> bytes, const ImageLimits& limits) : bytes_(bytes) {
         SharedMemory shared(sizeof(JxrHeader));
         auto* header = reinterpret_cast<JxrHeader*>(shared.Data());
+        std::string diagnostics;
         const bool read = ContainedProcess::Run(
             [&] {
-                PKImageDecode* decoder = OpenDecoder(bytes);
+                PKImageDecode* decoder = OpenDecoder(bytes, &header->orientation);
                 if (decoder == nullptr || Failed(decoder->GetPixelFormat(decoder, &header->guid)) ||
                     Failed(decoder->GetSize(decoder, &header->width, &header->height))) {
                     return false;
@@ -148,9 +188,9 @@ class JxrReader final : public FrameReader {
                 }
                 return true;
             },
-            kHeaderTimeout);
+            kHeaderTimeout, &diagnostics);
         if (!read || header->width <= 0 || header->height <= 0) {
-            Fail(ImagingErrorKind::Damaged, "damaged JPEG XR header");
+            Fail(ImagingErrorKind::Damaged, "damaged JPEG XR header" + FirstLine(diagnostics));
         }
         // jxrlib decodes short image data without complaint, so the coded image
         // must lie within the bytes we have. (Writers are known to store a wrong
@@ -185,52 +225,65 @@ class JxrReader final : public FrameReader {
             info_.dpiY = static_cast<double>(header->dpiY);
         }
         info_.iccProfile.assign(header->profile, header->profile + header->profileSize);
+        info_.orientation = ExifOrientationOf(header->orientation);
+        if (info_.orientation == 0) {
+            Fail(ImagingErrorKind::Damaged, "damaged JPEG XR header: bad orientation");
+        }
+        ShowOriented();
     }
 
-    void ReadPixels(const PixelTarget& target) override {
-        const uint64_t stride = (uint64_t{info_.width} * frameBits_ + 7) / 8;
-        // jxrlib writes in whole macroblock rows, so its buffer is padded to 16 rows.
-        const uint64_t paddedRows = (uint64_t{info_.height} + 15) / 16 * 16;
-        SharedMemory frame(static_cast<size_t>(stride * paddedRows + 64));
-        const bool decoded = ContainedProcess::Run(
-            [&] {
-                PKImageDecode* decoder = OpenDecoder(bytes_);
-                PKRect rect{0, 0, static_cast<I32>(info_.width), static_cast<I32>(info_.height)};
-                return decoder != nullptr &&
-                       !Failed(decoder->Copy(decoder, &rect, frame.Data(), static_cast<U32>(stride)));
-            },
-            kDecodeTimeout);
-        if (!decoded) {
-            Fail(ImagingErrorKind::Damaged, "damaged JPEG XR data");
-        }
+    void ReadFrame(const PixelTarget& target) override {
+        const uint32_t width = storedWidth_;
+        const uint32_t height = storedHeight_;
+        const uint64_t stride = (uint64_t{width} * frameBits_ + 7) / 8;
+        // jxrlib writes whole macroblock rows, and a band that starts inside a
+        // cropped top margin takes two of them.
+        SharedMemory band(static_cast<size_t>(stride * 2 * kBandRows + 64));
         PixelRowConverter converter({format_->order, format_->sample, format_->alpha}, target.format);
+        OrientedRows out(target, width, height, info_.orientation);
         std::vector<uint8_t> widened;
         const uint32_t channels = format_->order == ChannelOrder::Gray  ? 1
                                   : format_->order == ChannelOrder::Rgb ? 3
                                                                         : 4;
         if (format_->fixed != Fixed::None) {
-            widened.resize(size_t{info_.width} * channels * 4);
+            widened.resize(size_t{width} * channels * 4);
         }
-        for (uint32_t y = 0; y < info_.height; ++y) {
-            const uint8_t* row = frame.Data() + stride * y;
-            if (format_->fixed == Fixed::S3_13) {
-                for (size_t i = 0; i < size_t{info_.width} * channels; ++i) {
-                    int16_t v;
-                    std::memcpy(&v, row + i * 2, 2);
-                    const float f = static_cast<float>(v) * (1.0f / 8192.0f);
-                    std::memcpy(&widened[i * 4], &f, 4);
+        uint32_t done = 0;  // rows taken so far
+        const auto take = [&] {
+            const uint32_t rows = std::min(kBandRows, height - done);
+            for (uint32_t r = 0; r < rows; ++r) {
+                const uint8_t* row = band.Data() + stride * r;
+                if (format_->fixed == Fixed::S3_13) {
+                    row = WidenFixed<int16_t>(row, size_t{width} * channels, 1.0f / 8192.0f, widened.data());
+                } else if (format_->fixed == Fixed::S7_24) {
+                    row = WidenFixed<int32_t>(row, size_t{width} * channels, 1.0f / 16777216.0f,
+                                              widened.data());
                 }
-                row = widened.data();
-            } else if (format_->fixed == Fixed::S7_24) {
-                for (size_t i = 0; i < size_t{info_.width} * channels; ++i) {
-                    int32_t v;
-                    std::memcpy(&v, row + i * 4, 4);
-                    const float f = static_cast<float>(v) * (1.0f / 16777216.0f);
-                    std::memcpy(&widened[i * 4], &f, 4);
-                }
-                row = widened.data();
+                converter.Convert(row, out.Row(done + r), width);
+                out.Done(done + r);
             }
-            converter.Convert(row, target.Row(y), info_.width);
+            done += rows;
+        };
+        std::string diagnostics;
+        const bool decoded = ContainedProcess::RunInParts(
+            [&](const std::function<bool()>& handOver) {
+                PKImageDecode* decoder = OpenDecoder(bytes_);
+                if (decoder == nullptr) {
+                    return false;
+                }
+                for (uint32_t y = 0; y < height; y += kBandRows) {
+                    PKRect rect{0, static_cast<I32>(y), static_cast<I32>(width),
+                                static_cast<I32>(std::min(kBandRows, height - y))};
+                    if (Failed(decoder->Copy(decoder, &rect, band.Data(), static_cast<U32>(stride))) ||
+                        !handOver()) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            take, kDecodeTimeout, &diagnostics);
+        if (!decoded || done != height) {
+            Fail(ImagingErrorKind::Damaged, "damaged JPEG XR data" + FirstLine(diagnostics));
         }
     }
 

@@ -151,7 +151,7 @@ class PngReader final : public FrameReader {
         CheckImageLimits(info_.width, info_.height, limits);
     }
 
-    void ReadPixels(const PixelTarget& target) override {
+    void ReadFrame(const PixelTarget& target) override {
         Plan plan = Plan::Expand;
         if (target.format == ImagePixelFormat::Rgba8) {
             plan = Plan::Rgba8;

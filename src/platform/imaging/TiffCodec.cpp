@@ -1,5 +1,5 @@
 // TIFF through libtiff over memory. Frame 0 is the first directory. Strips and
-// tiles, contiguous and planar, of 1- to 16-bit integers and 16/32-bit floats
+// tiles, contiguous and planar, of 1- to 16-bit integers and 16/32/64-bit floats
 // are read band by band and converted row by row; other photometric kinds go
 // through libtiff's RGBA reader.
 #include "platform/imaging/TiffCodec.h"
@@ -25,6 +25,7 @@ struct TiffMemory {
     std::vector<uint8_t>* output = nullptr;  // when writing
     char message[200] = {};
     bool failed = false;
+    bool decoding = false;  // pixel data is being decoded: a warning then means damage
 };
 
 int OnError(TIFF*, void* user, const char* module, const char* format, va_list args) {
@@ -38,7 +39,22 @@ int OnError(TIFF*, void* user, const char* module, const char* format, va_list a
     return 1;
 }
 
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
+// While pixels are decoded, libtiff only warns when compressed data end early
+// or break (JPEG's "premature end", the fax decoders' "Premature EOF" and bad
+// line lengths) and fills the rest, so any warning then fails the decode. Stray
+// bytes between JPEG markers are common in good files and are let through.
+int OnWarning(TIFF*, void* user, const char* module, const char* format, va_list args) {
+    auto* memory = static_cast<TiffMemory*>(user);
+    if (!memory->decoding || memory->failed) {
+        return 1;
+    }
+    char text[160];
+    std::vsnprintf(text, sizeof text, format, args);
+    if (std::strstr(text, "extraneous bytes") != nullptr) {
+        return 1;
+    }
+    std::snprintf(memory->message, sizeof memory->message, "%s: %s", module ? module : "tiff", text);
+    memory->failed = true;
     return 1;
 }
 
@@ -158,8 +174,12 @@ class TiffReader final : public FrameReader {
             TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
             photometric_ = PHOTOMETRIC_RGB;
         }
-        if (samples_ == 0 || bits_ == 0 || bits_ > 32) {
+        if (samples_ == 0 || bits_ == 0) {
             Fail(ImagingErrorKind::Damaged, "damaged TIFF: bad sample layout");
+        }
+        if (bits_ > 32 && !(bits_ == 64 && sampleFormat_ == SAMPLEFORMAT_IEEEFP)) {
+            Fail(ImagingErrorKind::Unsupported,
+                 "unsupported TIFF: " + std::to_string(bits_) + "-bit samples");
         }
         if (uint32_t{samples_} * bits_ > 512) {  // keeps band buffers within 64 bytes a pixel
             Fail(ImagingErrorKind::Unsupported, "TIFF with too many samples a pixel");
@@ -209,11 +229,15 @@ class TiffReader final : public FrameReader {
             const auto* p = static_cast<const uint8_t*>(profile);
             info_.iccProfile.assign(p, p + profileSize);
         }
+        const uint16_t orientation = Field<uint16_t>(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        info_.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
         info_.frameCount = std::max<uint32_t>(1, TIFFNumberOfDirectories(tif));
+        ShowOriented();
         memory_.failed = false;  // a broken later page does not spoil frame 0
     }
 
-    void ReadPixels(const PixelTarget& target) override {
+    void ReadFrame(const PixelTarget& target) override {
+        memory_.decoding = true;
         if (native_) {
             ReadNative(target);
         } else {
@@ -224,7 +248,8 @@ class TiffReader final : public FrameReader {
   private:
     bool NativeLayoutSupported() const {
         const bool integer = sampleFormat_ == SAMPLEFORMAT_UINT;
-        const bool floating = sampleFormat_ == SAMPLEFORMAT_IEEEFP && (bits_ == 16 || bits_ == 32);
+        const bool floating =
+            sampleFormat_ == SAMPLEFORMAT_IEEEFP && (bits_ == 16 || bits_ == 32 || bits_ == 64);
         if (!integer && !floating) {
             return false;
         }
@@ -273,13 +298,13 @@ class TiffReader final : public FrameReader {
         const uint32_t tileLength = Field<uint32_t>(tif, TIFFTAG_TILELENGTH, 0);
         const uint64_t pixelBytes = (planar_ == PLANARCONFIG_SEPARATE ? 1u : samples_) * uint64_t{bits_} / 8;
         const uint64_t tileRowBytes = pixelBytes * tileWidth;
-        for (uint32_t x0 = 0; x0 < info_.width; x0 += tileWidth) {
+        for (uint32_t x0 = 0; x0 < storedWidth_; x0 += tileWidth) {
             if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, x0, y0, 0, plane), tile.data(),
                                     static_cast<tmsize_t>(tile.size())) < 0 ||
                 memory_.failed) {
                 FailRead();
             }
-            const uint64_t columns = std::min<uint64_t>(tileWidth, info_.width - x0);
+            const uint64_t columns = std::min<uint64_t>(tileWidth, storedWidth_ - x0);
             for (uint32_t r = 0; r < rows && r < tileLength; ++r) {
                 std::memcpy(band + planeRowBytes * r + pixelBytes * x0, tile.data() + tileRowBytes * r,
                             pixelBytes * columns);
@@ -291,7 +316,7 @@ class TiffReader final : public FrameReader {
         TIFF* tif = tif_.get();
         const bool separate = planar_ == PLANARCONFIG_SEPARATE && samples_ > 1;
         const uint16_t planes = separate ? samples_ : 1;
-        const uint64_t planeRowBytes = Ceil8(uint64_t{info_.width} * (separate ? 1u : samples_) * bits_);
+        const uint64_t planeRowBytes = Ceil8(uint64_t{storedWidth_} * (separate ? 1u : samples_) * bits_);
         uint32_t bandRows;
         std::vector<uint8_t> tile;
         if (TIFFIsTiled(tif)) {
@@ -299,34 +324,36 @@ class TiffReader final : public FrameReader {
             const uint32_t tileLength = Field<uint32_t>(tif, TIFFTAG_TILELENGTH, 0);
             const uint64_t tileArea = uint64_t{tileWidth} * tileLength;
             if (tileWidth == 0 || tileLength == 0 ||
-                tileArea > 4 * uint64_t{info_.width} * info_.height + (uint64_t{1} << 20)) {
+                tileArea > 4 * uint64_t{storedWidth_} * storedHeight_ + (uint64_t{1} << 20)) {
                 Fail(ImagingErrorKind::Damaged, "damaged TIFF: bad tile size");
             }
             tile.resize(static_cast<size_t>(TIFFTileSize64(tif)));
-            bandRows = std::min(tileLength, info_.height);
+            bandRows = std::min(tileLength, storedHeight_);
             if (tile.size() < tileArea * (separate ? 1u : samples_) * bits_ / 8) {
                 Fail(ImagingErrorKind::Damaged, "damaged TIFF: bad tile size");
             }
         } else {
-            bandRows = std::min(Field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, info_.height), info_.height);
+            bandRows = std::min(Field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, storedHeight_), storedHeight_);
             if (bandRows == 0) {
-                bandRows = info_.height;
+                bandRows = storedHeight_;
             }
         }
         std::vector<uint8_t> band(static_cast<size_t>(planeRowBytes * bandRows * planes));
         const uint32_t bytesPerSample = bits_ >= 8 ? bits_ / 8u : 1u;
         const uint32_t keep =
             (photometric_ == PHOTOMETRIC_SEPARATED ? 3u : colourSamples_) + (hasAlpha_ ? 1u : 0u);
-        std::vector<uint8_t> contig(separate ? size_t{info_.width} * samples_ * bytesPerSample : 0);
-        std::vector<uint8_t> canonical(size_t{info_.width} * 4 * std::max<uint32_t>(bytesPerSample, 2));
+        std::vector<uint8_t> contig(separate ? size_t{storedWidth_} * samples_ * bytesPerSample : 0);
+        std::vector<uint8_t> narrowed(bits_ == 64 ? size_t{storedWidth_} * samples_ * 4 : 0);
+        std::vector<uint8_t> canonical(size_t{storedWidth_} * 4 * std::max<uint32_t>(bytesPerSample, 2));
         RowLayout layout = CanonicalLayout();
         PixelRowConverter converter(layout, target.format);
+        OrientedRows out(target, storedWidth_, storedHeight_, info_.orientation);
         std::vector<uint16_t> map[3];
         if (photometric_ == PHOTOMETRIC_PALETTE) {
             LoadPalette(map);
         }
-        for (uint32_t y0 = 0; y0 < info_.height; y0 += bandRows) {
-            const uint32_t rows = std::min(bandRows, info_.height - y0);
+        for (uint32_t y0 = 0; y0 < storedHeight_; y0 += bandRows) {
+            const uint32_t rows = std::min(bandRows, storedHeight_ - y0);
             std::fill(band.begin(), band.end(), 0);
             for (uint16_t plane = 0; plane < planes; ++plane) {
                 ReadBand(y0, rows, plane, band.data() + planeRowBytes * bandRows * plane, planeRowBytes,
@@ -335,7 +362,7 @@ class TiffReader final : public FrameReader {
             for (uint32_t r = 0; r < rows; ++r) {
                 const uint8_t* row = band.data() + planeRowBytes * r;
                 if (separate) {
-                    for (uint32_t x = 0; x < info_.width; ++x) {
+                    for (uint32_t x = 0; x < storedWidth_; ++x) {
                         for (uint32_t s = 0; s < samples_; ++s) {
                             std::memcpy(
                                 &contig[(size_t{x} * samples_ + s) * bytesPerSample],
@@ -345,8 +372,18 @@ class TiffReader final : public FrameReader {
                     }
                     row = contig.data();
                 }
-                ToCanonical(row, canonical.data(), keep, bytesPerSample, map);
-                converter.Convert(canonical.data(), target.Row(y0 + r), info_.width);
+                if (bits_ == 64) {  // doubles are narrowed to floats, which every float target holds
+                    for (size_t i = 0; i < size_t{storedWidth_} * samples_; ++i) {
+                        double wide;
+                        std::memcpy(&wide, row + i * 8, 8);
+                        const float narrow = static_cast<float>(wide);
+                        std::memcpy(&narrowed[i * 4], &narrow, 4);
+                    }
+                    row = narrowed.data();
+                }
+                ToCanonical(row, canonical.data(), keep, bits_ == 64 ? 4u : bytesPerSample, map);
+                converter.Convert(canonical.data(), out.Row(y0 + r), storedWidth_);
+                out.Done(y0 + r);
             }
         }
     }
@@ -394,7 +431,7 @@ class TiffReader final : public FrameReader {
     // sub-byte gray resolved.
     void ToCanonical(const uint8_t* row, uint8_t* out, uint32_t keep, uint32_t bytesPerSample,
                      const std::vector<uint16_t> (&map)[3]) const {
-        const uint32_t width = info_.width;
+        const uint32_t width = storedWidth_;
         if (bits_ < 8) {
             const uint32_t maxValue = (1u << bits_) - 1u;
             for (uint32_t x = 0; x < width; ++x) {
@@ -455,7 +492,7 @@ class TiffReader final : public FrameReader {
         if (photometric_ == PHOTOMETRIC_MINISWHITE) {
             for (uint32_t x = 0; x < width; ++x) {
                 uint8_t* p = out + keepBytes * x;  // the gray sample only
-                if (isFloat && bits_ == 32) {
+                if (isFloat && bits_ >= 32) {
                     float v;
                     std::memcpy(&v, p, 4);
                     v = 1.0f - v;
@@ -474,27 +511,41 @@ class TiffReader final : public FrameReader {
         }
     }
 
+    // Band by band (a strip or a row of tiles at a time), in stored order: the
+    // orientation is applied on the way out, as for the native layouts.
     void ReadThroughRgba(const PixelTarget& target) {
+        TIFF* tif = tif_.get();
         TIFFRGBAImage image{};
         char message[1024] = {};
-        if (!TIFFRGBAImageBegin(&image, tif_.get(), 1, message)) {
+        if (!TIFFRGBAImageBegin(&image, tif, 1, message)) {
             Fail(ImagingErrorKind::Damaged, std::string("damaged TIFF: ") + message);
         }
-        image.req_orientation = ORIENTATION_TOPLEFT;
+        image.req_orientation = image.orientation;
         const bool alpha = image.alpha != 0;
-        std::vector<uint32_t> raster(size_t{info_.width} * info_.height);
-        const int ok = TIFFRGBAImageGet(&image, raster.data(), info_.width, info_.height);
-        TIFFRGBAImageEnd(&image);
-        if (!ok || memory_.failed) {
-            FailRead();
-        }
+        uint32_t bandRows = TIFFIsTiled(tif) ? Field<uint32_t>(tif, TIFFTAG_TILELENGTH, 0)
+                                             : Field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, storedHeight_);
+        bandRows = std::clamp<uint32_t>(bandRows, 1, storedHeight_);
+        std::vector<uint32_t> raster(size_t{storedWidth_} * bandRows);
         // Packed ABGR words are R, G, B, A bytes in little-endian memory; alpha comes premultiplied.
         PixelRowConverter converter({ChannelOrder::Rgba, SampleType::U8,
                                      alpha ? AlphaConvention::Premultiplied : AlphaConvention::Straight},
                                     target.format);
-        for (uint32_t y = 0; y < info_.height; ++y) {
-            converter.Convert(reinterpret_cast<const uint8_t*>(raster.data() + size_t{info_.width} * y),
-                              target.Row(y), info_.width);
+        OrientedRows out(target, storedWidth_, storedHeight_, info_.orientation);
+        bool ok = true;
+        for (uint32_t y0 = 0; ok && y0 < storedHeight_; y0 += bandRows) {
+            const uint32_t rows = std::min(bandRows, storedHeight_ - y0);
+            image.row_offset = static_cast<int>(y0);
+            image.col_offset = 0;
+            ok = TIFFRGBAImageGet(&image, raster.data(), storedWidth_, rows) != 0 && !memory_.failed;
+            for (uint32_t r = 0; ok && r < rows; ++r) {
+                converter.Convert(reinterpret_cast<const uint8_t*>(raster.data() + size_t{storedWidth_} * r),
+                                  out.Row(y0 + r), storedWidth_);
+                out.Done(y0 + r);
+            }
+        }
+        TIFFRGBAImageEnd(&image);
+        if (!ok) {
+            FailRead();
         }
     }
 

@@ -58,6 +58,10 @@ OpenResult CreateFileForWriting(const std::filesystem::path& path) {
     return Open(path, O_WRONLY | O_CREAT | O_TRUNC, FileAccess::Write);
 }
 
+OpenResult CreateNewFileForWriting(const std::filesystem::path& path) {
+    return Open(path, O_WRONLY | O_CREAT | O_EXCL, FileAccess::Write);
+}
+
 TransferResult ReadFromFile(const FileHandle& file, void* buffer, std::size_t count) {
     std::size_t allowed = count;
     if (const int fault = detail::ReadFault(allowed)) {

@@ -33,6 +33,8 @@ OpenResult OpenFileForReading(const std::filesystem::path& path);
 // Creates the file, or empties it when it exists, for writing (mode 0644
 // before the umask).
 OpenResult CreateFileForWriting(const std::filesystem::path& path);
+// Creates a file that must not exist yet (kFileExists when it does), for writing.
+OpenResult CreateNewFileForWriting(const std::filesystem::path& path);
 
 // One read of up to count bytes; 0 bytes without an error is the end of the file.
 TransferResult ReadFromFile(const FileHandle& file, void* buffer, std::size_t count);

@@ -282,6 +282,23 @@ TEST(IccProfileTest, UnsupportedProfilesAreNotValidWithTheirReason) {
          "All curves in the ICC profile must be of the same length"},
         {"empty curves", ProfileBuilder().Matrix().Curves({}).Build(),
          "Curves with no values in ICC profile."},
+        // The colour in a lookup table only, as many printer-made RGB profiles keep it.
+        {"RGB colour in A2B0 only",
+         ProfileBuilder()
+             .Tag("wtpt", IccProfileWriter::XYZBody(0.9642, 1.0, 0.8249))
+             .Tag("A2B0", {'m', 'f', 't', '2', 0, 0, 0, 0, 3, 3, 2, 0})
+             .Build(),
+         "No matrix and curve tags in RGB profile."},
+        {"RGB curves without primaries", ProfileBuilder().Curves({0x0233}).Build(),
+         "No matrix and curve tags in RGB profile."},
+        {"RGB primaries without curves", ProfileBuilder().Matrix().Build(),
+         "No matrix and curve tags in RGB profile."},
+        {"gray without its curve",
+         ProfileBuilder()
+             .Header(Signature("mntr"), Signature("GRAY"), Signature("XYZ "))
+             .Tag("wtpt", IccProfileWriter::XYZBody(0.9642, 1.0, 0.8249))
+             .Build(),
+         "No gray curve in ICC profile."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,8 +341,15 @@ TEST(IccProfileTest, TruncatedProfilesAreNeverValid) {
         const auto profile = Parse(truncated);
         EXPECT_FALSE(profile->IsValid()) << "size " << size;
     }
-    EXPECT_TRUE(Parse(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end)))
-                    ->IsValid());
+    // Cut to its last tag's end, the profile is still shorter than its header says.
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    EXPECT_EQ(Parse(cut)->GetParseFailure(), "Profile size in the header does not match its data.");
+    PutUInt32(cut, 0, static_cast<uint32_t>(end));
+    EXPECT_TRUE(Parse(cut)->IsValid()) << Parse(cut)->GetParseFailure();
+    // Bytes after the declared size (a container's padding) are not read.
+    std::vector<uint8_t> padded = bytes;
+    padded.resize(bytes.size() + 40, 0xEE);
+    EXPECT_TRUE(Parse(padded)->IsValid());
     EXPECT_EQ(Parse(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 127))->GetParseFailure(),
               "Error parsing profile header.");
     EXPECT_EQ(Parse(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 130))->GetParseFailure(),

@@ -54,6 +54,22 @@ im "$card" -depth 32 -define quantum:format=floating-point -compress zip tiff-fl
 im "$card" -alpha off -type palette -colors 30 tiff-palette.tif
 im "$card" -alpha off -monochrome -depth 1 tiff-bilevel.tif
 im "$card" -alpha off -compress jpeg -quality 95 tiff-jpeg.tif
+im "$card" -alpha off -monochrome -compress group4 tiff-g4.tif
+im "$card" -depth 64 -define quantum:format=floating-point -compress zip tiff-double.tif
+# The card stored as is, with each orientation value (EXIF in the JPEG, tag 274
+# in the TIFF); the references are ImageMagick's auto-oriented pixels.
+im "$card" -alpha off -quality 92 "$tmp/plain.jpg"
+names=(TopLeft TopRight BottomRight BottomLeft LeftTop RightTop RightBottom LeftBottom)
+for n in 1 2 3 4 5 6 7 8; do
+  python3 - "$tmp/plain.jpg" "jpeg-orient-$n.jpg" "$n" <<'PY'
+import sys, struct
+data = open(sys.argv[1], 'rb').read()
+tiff = b'MM\0*' + struct.pack('>IH', 8, 1) + struct.pack('>HHIHH', 274, 3, 1, int(sys.argv[3]), 0) + b'\0\0\0\0'
+app1 = b'Exif\0\0' + tiff
+open(sys.argv[2], 'wb').write(data[:2] + b'\xff\xe1' + struct.pack('>H', len(app1) + 2) + app1 + data[2:])
+PY
+  im "$card" -depth 8 -compress lzw -orient "${names[n - 1]}" "tiff-orient-$n.tif"
+done
 im "$card" "$card2" -depth 8 -delay 10 gif-animated.gif
 im "$card" -alpha off -monochrome BMP3:bmp-1bit.bmp
 im "$card" -alpha off -type palette -colors 30 -compress none BMP3:bmp-8bit.bmp
@@ -83,12 +99,48 @@ JxrEncApp -i "$tmp/card32.bmp" -o jxr-bgra32.jxr -c 22 -q 1 >/dev/null
 im "$card" -depth 16 -define quantum:format=floating-point -compress zip "$tmp/half-zip.tif"
 tiffcp -c none "$tmp/half-zip.tif" "$tmp/half.tif"
 JxrEncApp -i "$tmp/half.tif" -o jxr-rgbahalf.jxr -c 25 -q 1 >/dev/null 2>&1
+# A large flat 24-bit image (4096 x 2048, a few KB coded) for the decode's memory.
+im -size 4096x2048 xc:'#3366cc' -alpha off BMP3:"$tmp/flat.bmp"
+JxrEncApp -i "$tmp/flat.bmp" -o jxr-large-flat.jxr -c 0 -q 40 >/dev/null 2>&1
+# Six flipped bits that make jxrlib print one complaint per entry of a damaged
+# tag directory: some 32000 lines on standard error before it gives up.
+python3 - jxr-bgr24.jxr jxr-noisy.jxr <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+for at, bits in ((33, 128), (144, 32), (257, 128), (392, 2), (703, 1), (2798, 64)):
+    data[at] ^= bits
+open(sys.argv[2], 'wb').write(data)
+PY
 
+# tiff-turned-odd.tif is kept as fuzzing found it (31 x 17 gray, orientation 5,
+# damaged colour tags); only its reference is made here.
 for f in *.png *.jpg *.tif *.gif *.bmp; do
-  case $f in bomb*) continue ;; esac
-  im "$f[0]" -depth 16 rgba:"${f%.*}.rgba16"
+  case $f in bomb* | *-short.tif | gif-screen.gif) continue ;; esac
+  im "$f[0]" -auto-orient -depth 16 rgba:"${f%.*}.rgba16"
+done
+# Compressed strips that end early in files whose sizes and offsets all agree:
+# every strip's byte count is halved.
+for f in tiff-jpeg tiff-g4; do
+  python3 - "$f.tif" "$f-short.tif" <<'PY'
+import sys, struct
+data = bytearray(open(sys.argv[1], 'rb').read())
+order = '<' if data[:2] == b'II' else '>'
+ifd = struct.unpack_from(order + 'I', data, 4)[0]
+for i in range(struct.unpack_from(order + 'H', data, ifd)[0]):
+    entry = ifd + 2 + 12 * i
+    tag, kind, count = struct.unpack_from(order + 'HHI', data, entry)
+    if tag != 279:
+        continue
+    size = 2 if kind == 3 else 4
+    at = entry + 8 if count * size <= 4 else struct.unpack_from(order + 'I', data, entry + 8)[0]
+    code = order + ('H' if kind == 3 else 'I')
+    for k in range(count):
+        struct.pack_into(code, data, at + k * size, struct.unpack_from(code, data, at + k * size)[0] // 2)
+open(sys.argv[2], 'wb').write(data)
+PY
 done
 for f in *.jxr *.wdp; do
+  case $f in jxr-noisy*) continue ;; esac
   JxrDecApp -i "$f" -o "$tmp/${f%.*}.tif" >/dev/null
   im "$tmp/${f%.*}.tif" -depth 16 rgba:"${f%.*}.rgba16"
 done
@@ -106,6 +158,10 @@ open('bomb.bmp', 'wb').write(bmp + b'\0' * 64)
 gif = b'GIF89a' + struct.pack('<HHBBB', 65535, 65535, 0x80, 0, 0) + b'\0\0\0\xff\xff\xff'
 gif += b',' + struct.pack('<HHHHB', 0, 0, 65535, 65535, 0) + b'\x02\x02\x44\x01\x00;'
 open('bomb.gif', 'wb').write(gif)
+# A 4096 x 4096 screen with one black pixel drawn at its corner, the rest transparent.
+gif = b'GIF89a' + struct.pack('<HHBBB', 4096, 4096, 0x80, 0, 0) + b'\0\0\0\xff\xff\xff'
+gif += b',' + struct.pack('<HHHHB', 0, 0, 1, 1, 0) + b'\x02\x02\x44\x01\x00;'
+open('gif-screen.gif', 'wb').write(gif)
 entries = [(256, 4, 1, 60000), (257, 4, 1, 60000), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1),
            (273, 4, 1, 8), (277, 3, 1, 1), (278, 4, 1, 60000), (279, 4, 1, 16)]
 ifd = struct.pack('<H', len(entries)) + b''.join(struct.pack('<HHII', t, k, n, v) for t, k, n, v in entries) + b'\0\0\0\0'

@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/imaging/FrameReader.h"
+#include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PixelRowConverter.h"
+#include "platform/imaging/TiffCodec.h"
 #include "support/TestEnvironment.h"
 
 namespace tamborelle::platform {
@@ -83,30 +89,21 @@ class CorpusTest : public ::testing::TestWithParam<CorpusCase> {};
 
 // Colour is compared straight where the reference is at least half opaque and
 // premultiplied everywhere, so a missed or doubled premultiplication shows.
-TEST_P(CorpusTest, MatchesTheIndependentDecoder) {
-    const CorpusCase& c = GetParam();
-    const std::vector<uint8_t> bytes = ReadFixture(c.file);
-    ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
-    EXPECT_EQ(decoder.Source().width, 23u);
-    EXPECT_EQ(decoder.Source().height, 17u);
-    EXPECT_EQ(decoder.Source().channelCount, c.channelCount);
-    EXPECT_EQ(decoder.Source().channelBits, c.channelBits);
-    EXPECT_EQ(decoder.Source().hasAlpha, c.hasAlpha);
-    const DecodedImage image = decoder.Decode(c.format);
-    EXPECT_EQ(image.alpha, AlphaConvention::Straight);
+void ExpectMatchesReference(const DecodedImage& image, const std::string& file, float steps) {
     const std::vector<float> ours = ToFloats(image);
-    const std::vector<float> reference = ReferenceFloats(c.file);
+    const std::vector<float> reference = ReferenceFloats(file);
     ASSERT_EQ(ours.size(), reference.size());
-    const bool gray = BytesPerPixel(c.format) <= 4 && c.format != ImagePixelFormat::Rgba8 &&
-                      c.format != ImagePixelFormat::Bgra8;
-    const float tolerance = c.steps * StepOf(c.format) + 1e-6f;
+    const ImagePixelFormat format = image.format;
+    const bool gray =
+        BytesPerPixel(format) <= 4 && format != ImagePixelFormat::Rgba8 && format != ImagePixelFormat::Bgra8;
+    const float tolerance = steps * StepOf(format) + 1e-6f;
     int failures = 0;
     for (size_t i = 0; i < ours.size() && failures < 5; i += 4) {
         const float* o = &ours[i];
         const float* r = &reference[i];
         const size_t pixel = i / 4;
-        const std::string where = std::string(c.file) + " pixel (" + std::to_string(pixel % 23) + ", " +
-                                  std::to_string(pixel / 23) + ")";
+        const std::string where = file + " pixel (" + std::to_string(pixel % image.width) + ", " +
+                                  std::to_string(pixel / image.width) + ")";
         const int channels = gray ? 1 : 3;
         if (!gray) {
             if (std::fabs(o[3] - r[3]) > tolerance) {
@@ -126,6 +123,20 @@ TEST_P(CorpusTest, MatchesTheIndependentDecoder) {
             }
         }
     }
+}
+
+TEST_P(CorpusTest, MatchesTheIndependentDecoder) {
+    const CorpusCase& c = GetParam();
+    const std::vector<uint8_t> bytes = ReadFixture(c.file);
+    ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
+    EXPECT_EQ(decoder.Source().width, 23u);
+    EXPECT_EQ(decoder.Source().height, 17u);
+    EXPECT_EQ(decoder.Source().channelCount, c.channelCount);
+    EXPECT_EQ(decoder.Source().channelBits, c.channelBits);
+    EXPECT_EQ(decoder.Source().hasAlpha, c.hasAlpha);
+    const DecodedImage image = decoder.Decode(c.format);
+    EXPECT_EQ(image.alpha, AlphaConvention::Straight);
+    ExpectMatchesReference(image, c.file, c.steps);
 }
 
 using F = ImagePixelFormat;
@@ -150,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, CorpusTest,
                                            CorpusCase{"tiff-tiled.tif", F::Rgba8, 4, 8, true, 1},
                                            CorpusCase{"tiff-cmyk.tif", F::Rgba8, 3, 8, false, 1},
                                            CorpusCase{"tiff-float.tif", F::RgbaFloat, 4, 32, true, 1},
+                                           CorpusCase{"tiff-double.tif", F::RgbaFloat, 4, 64, true, 1},
+                                           CorpusCase{"tiff-double.tif", F::Rgba16, 4, 64, true, 1},
+                                           CorpusCase{"tiff-g4.tif", F::Gray8, 1, 1, false, 1},
                                            CorpusCase{"tiff-palette.tif", F::Rgba8, 3, 8, false, 1},
                                            CorpusCase{"tiff-bilevel.tif", F::Gray8, 1, 1, false, 1},
                                            CorpusCase{"tiff-jpeg.tif", F::Rgba8, 3, 8, false, 1},
@@ -247,6 +261,17 @@ TEST(ImageDecoderDamageTest, ScrambledFilesFailCleanly) {
     }
 }
 
+// The strips' compressed data end halfway, in files whose sizes and offsets
+// agree: libtiff only warns and fills the rest, which must not pass as a picture.
+TEST(ImageDecoderDamageTest, CompressedStripsEndingEarlyAreDamaged) {
+    for (const char* name : {"tiff-jpeg-short.tif", "tiff-g4-short.tif"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        EXPECT_EQ(KindOfDecode(bytes, {}, ImagePixelFormat::Rgba8), ImagingErrorKind::Damaged);
+        EXPECT_EQ(KindOfDecode(bytes, {}, ImagePixelFormat::Gray8), ImagingErrorKind::Damaged);
+    }
+}
+
 TEST(ImageDecoderDamageTest, UnknownBytesAndMissingFiles) {
     const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
     EXPECT_EQ(KindOfDecode(text), ImagingErrorKind::Damaged);
@@ -255,6 +280,208 @@ TEST(ImageDecoderDamageTest, UnknownBytesAndMissingFiles) {
         ADD_FAILURE() << "opened a missing file";
     } catch (const ImagingException& e) {
         EXPECT_EQ(e.Kind(), ImagingErrorKind::Unreadable);
+    }
+    // A folder opens like a file and claims an absurd size.
+    try {
+        ImageDecoder::OpenFile(test::TestDataDir() / "imaging");
+        ADD_FAILURE() << "opened a folder";
+    } catch (const ImagingException& e) {
+        EXPECT_EQ(e.Kind(), ImagingErrorKind::Unreadable);
+        EXPECT_NE(std::string(e.what()).find("not a file"), std::string::npos) << e.what();
+    }
+}
+
+// jxrlib complains about each entry of this file's damaged tag directory, some
+// 32000 lines; none may reach the program's standard error, and the first is
+// kept for the message.
+TEST(ImageDecoderDamageTest, JpegXrComplaintsStayOutOfStandardError) {
+    const std::vector<uint8_t> bytes = ReadFixture("jxr-noisy.jxr");
+    ::testing::internal::CaptureStderr();
+    std::string message;
+    ImagingErrorKind kind = ImagingErrorKind::BadArgument;
+    try {
+        ImageDecoder::OpenMemory(bytes).Decode(ImagePixelFormat::Rgba8);
+    } catch (const ImagingException& e) {
+        kind = e.Kind();
+        message = e.what();
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(kind, ImagingErrorKind::Damaged);
+    EXPECT_NE(message.find("Unrecognized WMPTag"), std::string::npos) << message;
+}
+
+// Each orientation value in JPEG (EXIF) and TIFF (tag 274) against the
+// independent decoder's auto-oriented pixels; 5 to 8 swap the sides.
+TEST(ImageDecoderTest, AppliesTheFilesOrientation) {
+    for (const char* kind : {"jpeg", "tiff"}) {
+        for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+            const std::string file = std::string(kind) + "-orient-" + std::to_string(orientation) +
+                                     (kind[0] == 'j' ? ".jpg" : ".tif");
+            SCOPED_TRACE(file);
+            const std::vector<uint8_t> bytes = ReadFixture(file);
+            ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
+            const bool turned = orientation >= 5;
+            EXPECT_EQ(decoder.Source().orientation, orientation);
+            EXPECT_EQ(decoder.Source().width, turned ? 17u : 23u);
+            EXPECT_EQ(decoder.Source().height, turned ? 23u : 17u);
+            // Wider pixels take the other path through the readers' row conversion.
+            const ImagePixelFormat format =
+                orientation % 2 ? ImagePixelFormat::Rgba8 : ImagePixelFormat::Rgba16;
+            const DecodedImage image = decoder.Decode(format);
+            ASSERT_EQ(image.width, decoder.Source().width);
+            ExpectMatchesReference(image, file, format == ImagePixelFormat::Rgba8 ? 1.0f : 257.0f);
+        }
+    }
+}
+
+std::unique_ptr<FrameReader> OpenCodecReader(const std::string& file, std::span<const uint8_t> bytes) {
+    return file.ends_with(".jpg") ? JpegCodec::OpenReader(bytes, ImageLimits{})
+                                  : TiffCodec::OpenReader(bytes, ImageLimits{});
+}
+
+// A reader used on its own (as the fuzz targets do) reports the shown size, and
+// a target of exactly that size is filled as shown with nothing written past
+// it, in formats of 1 to 16 bytes a pixel (the direct and the converted row
+// paths). tiff-turned-odd.tif is a fuzzing find: 31 x 17 gray, orientation 5,
+// with damaged colour tags.
+TEST(ImageDecoderTest, ReadersFillTargetsOfTheShownSize) {
+    std::vector<std::string> files;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        files.push_back("jpeg-orient-" + std::to_string(orientation) + ".jpg");
+        files.push_back("tiff-orient-" + std::to_string(orientation) + ".tif");
+    }
+    files.push_back("tiff-turned-odd.tif");
+    constexpr size_t kGuard = 64;
+    for (const std::string& file : files) {
+        const std::vector<uint8_t> bytes = ReadFixture(file);
+        const uint32_t shownWidth = ImageDecoder::OpenMemory(bytes).Source().width;
+        for (const ImagePixelFormat format : {ImagePixelFormat::Rgba8, ImagePixelFormat::Gray8,
+                                              ImagePixelFormat::Rgba16, ImagePixelFormat::RgbaFloat}) {
+            SCOPED_TRACE(file + " in " + std::to_string(BytesPerPixel(format)) + "-byte pixels");
+            const std::unique_ptr<FrameReader> reader = OpenCodecReader(file, bytes);
+            const ImageSourceInfo& info = reader->Info();
+            ASSERT_EQ(info.width, shownWidth);
+            DecodedImage image;
+            image.format = format;
+            image.width = info.width;
+            image.height = info.height;
+            image.stride = size_t{info.width} * BytesPerPixel(format);
+            image.pixels.assign(image.stride * info.height + kGuard, 0xAB);
+            reader->ReadPixels(
+                PixelTarget{format, image.pixels.data(), image.stride, info.width, info.height});
+            EXPECT_EQ(std::count(image.pixels.end() - kGuard, image.pixels.end(), 0xAB), kGuard)
+                << "written past the target";
+            image.pixels.resize(image.stride * info.height);
+            if (format != ImagePixelFormat::Gray8 || info.channelCount == 1) {
+                ExpectMatchesReference(image, file, StepOf(ImagePixelFormat::Rgba8) / StepOf(format));
+            }
+        }
+    }
+}
+
+// A target of any other size is refused before a byte is written: above all
+// the stored size of a turned image, whose rows are the shown columns.
+TEST(ImageDecoderTest, ReadersRefuseTargetsOfAnotherSize) {
+    const std::vector<uint8_t> bytes = ReadFixture("tiff-orient-6.tif");
+    std::vector<uint8_t> pixels(24 * 24 * 4, 0xAB);
+    struct Case {
+        const char* what;
+        uint32_t width;
+        uint32_t height;
+        size_t stride;
+        uint8_t* pixels;
+    };
+    for (const Case& c : {Case{"stored size", 23, 17, 23 * 4, pixels.data()},
+                          Case{"one row more", 17, 24, 17 * 4, pixels.data()},
+                          Case{"one column less", 16, 23, 17 * 4, pixels.data()},
+                          Case{"short stride", 17, 23, 17 * 4 - 1, pixels.data()},
+                          Case{"no memory", 17, 23, 17 * 4, nullptr}}) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<FrameReader> reader = TiffCodec::OpenReader(bytes, ImageLimits{});
+        ASSERT_EQ(reader->Info().width, 17u);
+        ImagingErrorKind kind = ImagingErrorKind::Damaged;
+        try {
+            reader->ReadPixels(PixelTarget{ImagePixelFormat::Rgba8, c.pixels, c.stride, c.width, c.height});
+            ADD_FAILURE() << "accepted";
+        } catch (const ImagingException& e) {
+            kind = e.Kind();
+        }
+        EXPECT_EQ(kind, ImagingErrorKind::BadArgument);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xAB), static_cast<ptrdiff_t>(pixels.size()));
+    }
+}
+
+// Straight RGBA floats with their size, turned and flipped by definition.
+struct Grid {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<float> pixels;
+
+    const float* At(uint32_t x, uint32_t y) const { return &pixels[(size_t{y} * width + x) * 4]; }
+    template <typename Source>
+    static Grid Make(uint32_t width, uint32_t height, Source source) {
+        Grid out{width, height, {}};
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const float* p = source(x, y);
+                out.pixels.insert(out.pixels.end(), p, p + 4);
+            }
+        }
+        return out;
+    }
+};
+
+// The top row becomes the right column.
+Grid TurnClockwise(const Grid& g) {
+    return Grid::Make(g.height, g.width, [&](uint32_t x, uint32_t y) { return g.At(y, g.height - 1 - x); });
+}
+Grid FlipUpsideDown(const Grid& g) {
+    return Grid::Make(g.width, g.height, [&](uint32_t x, uint32_t y) { return g.At(x, g.height - 1 - y); });
+}
+Grid FlipSideways(const Grid& g) {
+    return Grid::Make(g.width, g.height, [&](uint32_t x, uint32_t y) { return g.At(g.width - 1 - x, y); });
+}
+
+// The JPEG XR container's transformation tag (0xBC02): bit 2 turns clockwise
+// first, then bit 1 flips sideways and bit 0 upside down. Every value against
+// the stored image turned by hand; a value past 7 is damage.
+TEST(ImageDecoderTest, AppliesTheJpegXrContainersOrientation) {
+    std::vector<uint8_t> bytes = ReadFixture("jxr-bgr24.jxr");
+    const auto u16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8)); };
+    const size_t directory = u16(4) | (u16(6) << 16);
+    size_t valueAt = 0;
+    for (uint32_t i = 0; i < u16(directory); ++i) {
+        const size_t entry = directory + 2 + 12 * size_t{i};
+        if (u16(entry) == 0xBC02) {
+            valueAt = entry + 8;
+        }
+    }
+    ASSERT_NE(valueAt, 0u) << "no transformation tag";
+    const auto decodeWith = [&](uint8_t value) {
+        bytes[valueAt] = value;
+        ImageDecoder decoder = ImageDecoder::OpenMemory(bytes);
+        const DecodedImage image = decoder.Decode(ImagePixelFormat::Rgba16);
+        return Grid{image.width, image.height, ToFloats(image)};
+    };
+    const Grid stored = decodeWith(0);
+    ASSERT_EQ(stored.width, 23u);
+    for (uint8_t value = 1; value < 8; ++value) {
+        SCOPED_TRACE("transformation " + std::to_string(value));
+        Grid expected = value & 4 ? TurnClockwise(stored) : stored;
+        expected = value & 2 ? FlipSideways(expected) : expected;
+        expected = value & 1 ? FlipUpsideDown(expected) : expected;
+        const Grid shown = decodeWith(value);
+        EXPECT_EQ(shown.width, expected.width);
+        EXPECT_EQ(shown.height, expected.height);
+        EXPECT_TRUE(shown.pixels == expected.pixels);
+    }
+    bytes[valueAt] = 8;
+    try {
+        ImageDecoder::OpenMemory(bytes).Decode(ImagePixelFormat::Rgba16);
+        ADD_FAILURE() << "transformation 8 accepted";
+    } catch (const ImagingException& e) {
+        EXPECT_EQ(e.Kind(), ImagingErrorKind::Damaged);
     }
 }
 

@@ -72,5 +72,16 @@ TEST(FileCallsTest, WriteReadSizeRoundTrip) {
     EXPECT_STREQ(back, text);
 }
 
+TEST(FileCallsTest, ANewFileNeverReplacesAnExistingOne) {
+    test::ScopedTempDir dir;
+    const auto path = dir / "kept";
+    auto first = CreateNewFileForWriting(path);
+    ASSERT_EQ(first.error, 0u);
+    EXPECT_EQ(WriteToFile(first.file, "abc", 3).bytes, 3u);
+    EXPECT_EQ(CloseFile(first.file), 0u);
+    EXPECT_EQ(CreateNewFileForWriting(path).error, SystemError::kFileExists);
+    EXPECT_EQ(FileSizeAt(path).size, 3u);
+}
+
 }  // namespace
 }  // namespace tamborelle::platform
