@@ -20,8 +20,12 @@ std::string_view LockLevelName(LockLevel level) noexcept {
             return "GL context mutex";
         case LockLevel::TextureCache:
             return "texture cache mutex";
+        case LockLevel::View:
+            return "view mutex";
         case LockLevel::Journal:
             return "journal lock";
+        case LockLevel::JournalSave:
+            return "journal save mutex";
         case LockLevel::Page:
             return "page lock";
         case LockLevel::LayerStack:

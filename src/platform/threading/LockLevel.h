@@ -15,7 +15,9 @@ enum class LockLevel : std::uint16_t {
     GPUDevice = 400,       // GPUResources::GPUMutex (the immediate context and shared GPU objects)
     GLContext = 410,       // the GL context the GPU mutex carries; taken inside it
     TextureCache = 420,    // the hub's file texture cache; taken together with the GPU mutex
+    View = 450,            // a canvas view's or the navigator's mutex (render thread: before the journal)
     Journal = 500,         // a journal; taken together with the GPU mutex
+    JournalSave = 550,     // a journal's save mutex (saved flag and change counter)
     Page = 600,            // a page of a journal
     LayerStack = 700,      // LayerStack::mutex
     UndoSupervisor = 720,  // UndoSupervisor::mutex (the records of one page)

@@ -1,0 +1,349 @@
+// A journal: one book of pages with its name, page size, cover and default
+// paper, the ordered page documents, its folder, and the states that tell every
+// other part whether it may be touched now (loading, saving, importing,
+// exporting, deleted). It owns the locks every page edit goes through:
+//   edits:  the GPU mutex and the journal lock together (one step, either
+//           order), then the page lock, the layer-stack lock, a layer's or an
+//           image's own lock; the undo supervisor's locks after the page lock;
+//   reads:  the journal lock, then the page lock;
+//   render: the view's mutex, then the journal lock, page lock, stack lock;
+//   saves:  the save mutex only after the journal lock, and never while a
+//           page lock is held; the metadata writer takes the save mutex, page
+//           and stack locks, never the journal lock or the GPU mutex.
+// No lock is held across an await. Journals are always owned by shared_ptr.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brushes/PaperParams.h"
+#include "core/geometry/DoublePoint.h"
+#include "core/geometry/DoubleRect.h"
+#include "core/geometry/LongRect.h"
+#include "gpu/GPUDeviceMutex.h"
+#include "journal/CoroutineContextList.h"
+#include "journal/JournalClock.h"
+#include "journal/TamborelleDocument.h"
+#include "journal/UserGridParams.h"
+#include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
+#include "platform/threading/TwoLock.h"
+
+namespace tamborelle {
+
+class ColorPalette;
+class ColorProfile;
+class DirtyTileBitmap;
+class GPUContext;
+class GPUCPUTexture2D;
+class GPUResources;
+class GPUTexture2D;
+class Journal;
+class LayerStackSelectionObserver;
+class PixelLayer;
+class SelectionMask;
+class VirtualCPUGPUImage;
+struct TRGBColor;
+
+// Writes a journal's metadata file; the metadata save action runs it and
+// resets the journal's metadata state afterwards, whatever happened. A failure
+// is thrown (TamborelleIOException with its storage code, or any exception).
+class JournalMetaDataWriter {
+  public:
+    virtual ~JournalMetaDataWriter() = default;
+    virtual platform::Task<void> WriteAsync(std::shared_ptr<Journal> journal) = 0;
+};
+
+// The queued metadata save of one journal.
+class JournalMetaDataSaveFileContext final : public CoroutineContextBase {
+  public:
+    explicit JournalMetaDataSaveFileContext(std::shared_ptr<Journal> journal)
+        : journal_(std::move(journal)) {}
+    // Writes through the journal's writer; the saved flag becomes true only when
+    // the write succeeded and no change was made meanwhile. The metadata state is
+    // 0 afterwards on every path.
+    platform::Task<void> Run() override;
+
+  private:
+    std::shared_ptr<Journal> journal_;
+};
+
+class Journal : public std::enable_shared_from_this<Journal> {
+    struct Passkey {};
+
+  public:
+    using JournalMutex = platform::LeveledRecursiveMutex<platform::LockLevel::Journal>;
+    using SaveMutex = platform::LeveledRecursiveMutex<platform::LockLevel::JournalSave>;
+    using PagePtr = std::shared_ptr<TamborelleDocument>;
+
+    // The most pages a journal grows to by adding (files may hold more).
+    static constexpr std::size_t kMaxPages = 25;
+    static constexpr double kPageBusyWaitSeconds = 0.3;
+    static constexpr double kPageReadyWaitSeconds = 0.5;
+    // How long a save waits for a metadata save that is already running.
+    static constexpr double kRunningSaveWaitSeconds = 5.0;
+    // How long a page save retries the images that need a GPU read-back first.
+    static constexpr int kReadBackAttempts = 2000;
+    static constexpr std::int64_t kAutoSaveAfterChangeSeconds = 20;
+    static constexpr std::int64_t kAutoSaveAfterCheckSeconds = 10;
+    // Physical memory at or below which a saved page gives back its memory.
+    static constexpr std::uint64_t kLowMemoryBytes = 6'000'000'000ull;
+
+    static std::shared_ptr<Journal> Create(std::u16string name, std::int32_t width, std::int32_t height,
+                                           std::int64_t creationTime, platform::StorageFolder folder,
+                                           std::shared_ptr<GPUResources> gpuResources,
+                                           JournalClock clock = JournalClock::System());
+    // Before its metadata file is read: no name, no size, creation time 0.
+    static std::shared_ptr<Journal> Create(platform::StorageFolder folder,
+                                           std::shared_ptr<GPUResources> gpuResources,
+                                           JournalClock clock = JournalClock::System());
+    Journal(Passkey, std::u16string name, std::int32_t width, std::int32_t height, std::int64_t creationTime,
+            platform::StorageFolder folder, std::shared_ptr<GPUResources> gpuResources, JournalClock clock);
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // The GPU mutex and the journal lock, taken together without deadlock.
+    class EditLock {
+      public:
+        explicit EditLock(Journal& journal);
+        void Unlock() { locks_.Unlock(); }
+
+      private:
+        platform::TwoLock<GPUDeviceMutex, JournalMutex> locks_;
+    };
+    // Both without blocking; false, holding neither, when either is taken.
+    bool TryLockForEdit();
+    void UnlockAfterEdit();
+
+    // ---- Identity and properties ----
+    std::u16string GetFolderName() const;
+    std::string GetFolderNameUtf8() const;
+    // Name when it differs, the cover, and the default paper when given and
+    // different; marks the journal modified when anything changed.
+    void SetProperties(const std::u16string& name, std::int32_t coverIndex, const PaperParams* paper);
+    // 2 to 13 stay, anything else becomes 1; marks changed. The caller holds the lock.
+    void SetCoverIndexLocked(std::int32_t index);
+    void SetDpi(std::int32_t dpi);
+    PaperParams GetDefaultPaperParams() const;
+    DoubleRect PageRect() const;
+    void SetSelectionChangedParticipant(LayerStackSelectionObserver* observer);
+    void SetLoadProblemCode(std::int32_t code) { loadProblemCode.exchange(code); }
+    void AppendLoadProblem(const std::u16string& text);
+    void SetImportState(std::int32_t value) { importState.exchange(value); }
+    void SetMetaDataWriter(std::shared_ptr<JournalMetaDataWriter> writer);
+
+    // ---- Modification tracking ----
+    // Times now (the current page too), then MarkChanged. Never under a page lock.
+    void MarkModified();
+    // Saved flag false, change counter + 1. Never under a page lock.
+    void MarkChanged();
+    bool IsSaved();
+    std::uint64_t ChangeCount() const { return changeCounter.load(); }
+
+    // ---- Page list ----
+    // The page count after the call; adds nothing at 25 pages, deleted or not ready.
+    std::uint32_t AddPage();
+    bool CanAddPage() const;
+    PagePtr InsertNewPageAfter(std::uint32_t pageId, std::shared_ptr<ColorProfile> colorProfile);
+    // The caller holds the lock. An id not in the journal inserts at the end.
+    void InsertPageAfter(const PagePtr& page, std::uint32_t pageId, std::int64_t modificationTime,
+                         bool force);
+    void InsertPageAtFront(const PagePtr& page, std::int64_t modificationTime);
+    // The caller holds the lock.
+    void DeletePage(std::uint32_t pageId);
+    void RemovePageFromList(std::uint32_t pageId);
+    void ReorderPages(const std::vector<std::uint32_t>& pageIds);
+    // The caller holds the lock for these three.
+    PagePtr GetPageById(std::uint32_t id) const;
+    PagePtr GetNextPage(std::uint32_t id) const;
+    PagePtr GetPreviousPage(std::uint32_t id) const;
+    std::uint32_t GetPageNumber(std::uint32_t id);
+    std::uint32_t GetPageIdAtNumber(std::uint32_t number);
+    void RebuildPageNumberMap();
+    std::size_t PageCount();
+    std::vector<PagePtr> PagesSnapshot();
+    PagePtr CurrentPage() const;
+    void SetCurrentPageId(std::uint32_t id) { currentPageId.exchange(id); }
+
+    // ---- Busy tests and waits ----
+    bool IsBusy();
+    bool HasPendingPageWork();
+    bool HasPendingPageWorkLocked();
+    // True when the page is still busy after the wait (the caller gives up). Caller holds the lock.
+    bool WaitWhilePageBusy(const PagePtr& page);
+    // True when the page is ready for editing (waits with the lock held when wait is set).
+    bool WaitForPageReady(const PagePtr& page, bool wait);
+    bool IsCurrentLayerEditable(const PagePtr& page);
+    bool IsReadyForTransfer();
+    bool IsPageReadyForTransfer(const PagePtr& page);
+    bool NeedsMetadataSave();
+    bool IsAlive() const { return !deleted.load() && ready.load(); }
+
+    // ---- Saving support ----
+    // Queues the metadata save when one is needed. With waitForRunningSave a save
+    // already running is first waited for (at most kRunningSaveWaitSeconds); the
+    // caller must not hold the journal lock then.
+    void AddMetadataSaveAction(CoroutineContextList& actions, bool waitForRunningSave);
+    bool IsAutoSaveDue();
+    // Saves the page's images and history, then the metadata, in the background.
+    void SavePage(const PagePtr& page, bool inPlace, bool option, const std::shared_ptr<GPUContext>& context);
+    // True once no metadata save is running (false after the bounded wait). No lock held.
+    bool WaitForRunningMetadataSave();
+
+    // ---- Page parameters ----
+    SymmetryParams GetPageSymmetryParams(const PagePtr& page);
+    void SetPageSymmetryParams(const PagePtr& page, const SymmetryParams& params);
+    FrisketParams GetPageFrisketParams(const PagePtr& page);
+    void SetPageFrisketParams(const PagePtr& page, const FrisketParams& params);
+    StencilParams GetPageStencilParams(const PagePtr& page);
+    void SetPageStencilParams(const PagePtr& page, const StencilParams& params);
+    UserGridParams GetPageUserGridParams(const PagePtr& page);
+    bool SetPageUserGridParams(const PagePtr& page, const UserGridParams& params);
+    bool SetPageViewState(const PagePtr& page, const PageViewState& state);
+
+    // ---- Page operations (refusals are silent) ----
+    void SetPageName(const PagePtr& page, const std::u16string& title);
+    void SetPageTitleIfUntitled(const PagePtr& page, const std::u16string& title);
+    void SetPageOpaque(const PagePtr& page, bool opaque);
+    void InvalidatePageRect(const PagePtr& page, const DoubleRect& rect);
+    void CopyPagePaletteTo(const PagePtr& page, std::shared_ptr<ColorPalette>& palette);
+    void SetPagePalette(const PagePtr& page, const ColorPalette& palette);
+    void GetSelectionBounds(const PagePtr& page, bool& hasMask, bool& flag, LongRect& bounds);
+    std::shared_ptr<SelectionMask> MakeSelectionMask(const PagePtr& page);
+    std::shared_ptr<ColorProfile> GetPageColorProfile(const PagePtr& page);
+    std::shared_ptr<GPUTexture2D> GetPageTextureClone(const PagePtr& page, bool masked,
+                                                      const std::shared_ptr<GPUContext>& context);
+    void GetCurrentLayer(const PagePtr& page, std::shared_ptr<PixelLayer>& layerOut,
+                         std::shared_ptr<SelectionMask>& maskOut);
+    std::shared_ptr<VirtualCPUGPUImage> GetSamplingImage(const PagePtr& page,
+                                                         const std::shared_ptr<GPUContext>& context,
+                                                         bool readBack);
+    void RequestPageGPUResidency(const PagePtr& page, const std::shared_ptr<GPUContext>& context);
+    void PreparePageForEditing(const PagePtr& page, const std::shared_ptr<GPUContext>& context);
+    void PrepareAdjacentPages(const std::shared_ptr<GPUContext>& context);
+    void SampleColorAt(const PagePtr& page, const DoublePoint& point, TRGBColor& color,
+                       const std::shared_ptr<GPUContext>& context);
+    // Nothing for a null page.
+    void GetUserGridGeometry(const PagePtr& page, UserGridGeometry& geometry);
+
+    // ---- Commits of tool work ----
+    // A finished stroke on the current layer: one undo step of undoKind, kind counted.
+    void CommitStroke(const PagePtr& page, const DirtyTileBitmap& tiles, std::int32_t kind,
+                      std::int32_t undoKind, const std::shared_ptr<GPUContext>& context);
+    void CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind, std::int32_t undoKind,
+                    const std::shared_ptr<GPUContext>& context);
+    // Alpha 0 with black clears the layer.
+    void FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
+                          const std::shared_ptr<GPUContext>& context);
+
+    // ---- Images ----
+    // Where an image of that size goes on a page: scaled to fit (never
+    // enlarged) and centred.
+    static DoubleRect FitImageIntoPage(double imageWidth, double imageHeight, double pageWidth,
+                                       double pageHeight);
+    // A new layer above the current one holding the image at placement, one undo
+    // step; refused at the GPU layer limit or while the page is not editable.
+    bool AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& placement,
+                           const PagePtr& page, const std::shared_ptr<GPUContext>& context);
+    // A new last page with the image fitted into its layer and the name as its
+    // title; null at the page limit, or deleted or not ready.
+    PagePtr AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const std::u16string& name,
+                             std::shared_ptr<ColorProfile> profile,
+                             const std::shared_ptr<GPUContext>& context);
+
+    // ---- Layer operations ----
+    std::int64_t GetCurrentLayerId(const PagePtr& page);
+    std::uint64_t GetCurrentLayerListIndex(const PagePtr& page);
+    std::uint64_t GetLayerListIndex(const PagePtr& page, std::uint64_t layerId);
+    float GetLayerOpacity(std::uint64_t layerId, const PagePtr& page);
+    std::uint32_t GetLayerBlendMode(std::uint64_t layerId, const PagePtr& page);
+    bool CanAddLayer(const PagePtr& page);
+    bool CanDeleteLayer(const PagePtr& page);
+    bool GetPageLayerBudget(const PagePtr& page, std::int32_t& excess);
+    bool AddLayer(const PagePtr& page, std::uint64_t& layerIdOut, const std::u16string& name,
+                  std::uint64_t& positionOut);
+    bool DeleteLayer(std::uint64_t layerId, const PagePtr& page, std::uint64_t& positionOut,
+                     const std::shared_ptr<GPUContext>& context);
+    bool DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
+                        const std::shared_ptr<GPUContext>& context);
+    enum class Merge { Visible, Up, Down };
+    // Each starts from the layer layerIdInOut names and leaves the survivor's id there.
+    bool MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layerIdInOut,
+                     std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context);
+    bool MergeVisibleLayers(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
+                            const std::shared_ptr<GPUContext>& context) {
+        return MergeLayers(Merge::Visible, page, layerIdInOut, positionOut, context);
+    }
+    bool MergeLayerUp(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
+                      const std::shared_ptr<GPUContext>& context) {
+        return MergeLayers(Merge::Up, page, layerIdInOut, positionOut, context);
+    }
+    bool MergeLayerDown(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
+                        const std::shared_ptr<GPUContext>& context) {
+        return MergeLayers(Merge::Down, page, layerIdInOut, positionOut, context);
+    }
+    void SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page);
+    void SetLayerOpacity(std::uint64_t layerId, float opacity, const PagePtr& page);
+    void SetLayerOpacityCaptureUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
+                                    const PagePtr& page);
+    void SetLayerBlendMode(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page);
+    void SetLayerBlendModeCaptureUndo(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page);
+    bool ReorderLayers(const std::vector<std::uint64_t>& layerIds, const PagePtr& page);
+
+    JournalMutex& Mutex() { return journalLock; }
+    GPUDeviceMutex& GPUMutex();
+
+    // ---- Fields ----
+    std::atomic<std::int64_t> creationTime;
+    std::atomic<std::int64_t> modificationTime;
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t dpi = 96;
+    std::atomic<std::uint32_t> currentPageId{0};
+    std::atomic<std::int64_t> lastSaveCheck{0};
+    std::atomic<std::int64_t> lastModificationTick{0};
+    std::u16string name;
+    std::int32_t coverIndex = 1;
+    std::vector<PagePtr> pages;
+    std::map<std::uint64_t, std::uint64_t> pageNumbers;
+    std::shared_ptr<GPUResources> gpuResources;
+    std::shared_ptr<GPUCPUTexture2D> ownCoverTexture;
+    std::shared_ptr<ColorProfile> colorProfile;
+    PaperParams defaultPaper;
+    std::atomic<bool> deleted{false};
+    bool saved = false;
+    mutable SaveMutex saveMutex;
+    std::atomic<std::int32_t> importState{0};
+    std::atomic<std::int32_t> exportState{0};
+    // 0 idle, 1 reading, 2 a metadata save queued or running.
+    std::atomic<std::int32_t> metadataState{0};
+    std::atomic<std::int32_t> loadErrorCode{0};
+    std::atomic<std::int32_t> metadataWriteStatus{0};
+    std::atomic<std::uint64_t> changeCounter{0};
+    std::atomic<std::int32_t> loadProblemCode{0};
+    std::atomic<std::int32_t> savingFlag{0};
+    std::atomic<bool> ready{true};
+    std::atomic<std::uint64_t> pageIdCounter{0};
+    platform::StorageFolder folder;
+    mutable JournalMutex journalLock;
+    std::u16string loadProblemText;
+    LayerStackSelectionObserver* selectionObserver = nullptr;
+    JournalClock clock;
+
+  private:
+    friend class JournalMetaDataSaveFileContext;
+
+    PagePtr MakePage(std::shared_ptr<ColorProfile> profile);
+    bool PageIsBusyForWait(const PagePtr& page);
+    bool StatesIdle() const;
+    // alive, then WaitWhilePageBusy false, then the page editable (caller holds J).
+    bool PageEditable(const PagePtr& page);
+    std::shared_ptr<JournalMetaDataWriter> metaDataWriter_;
+};
+
+}  // namespace tamborelle

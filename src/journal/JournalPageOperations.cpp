@@ -1,0 +1,734 @@
+// The journal's page and layer operations: each takes the locks in the
+// journal's order, refuses silently when the journal or page cannot do the
+// work now, forwards to the page, its layer stack or its undo supervisor,
+// counts the edit and marks the journal modified.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "core/color/ColorPalette.h"
+#include "gpu/GPUCPUTexture2D.h"
+#include "gpu/GPUResources.h"
+#include "journal/Journal.h"
+#include "journal/PageParts.h"
+#include "layers/DirtyTileBitmap.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
+#include "layers/VirtualCPUGPUImage.h"
+
+namespace tamborelle {
+namespace {
+
+// The edit counters a journal operation adds to directly.
+constexpr std::uint32_t kFillCounter = 15;
+// An image placed on a page (counted directly, not through the kind table).
+constexpr std::size_t kImagePlacedCounter = 14;
+
+bool StackIdle(const std::shared_ptr<LayerStack>& stack) {
+    return !stack || !stack->IsBusy();
+}
+
+void RaiseRedraw(const std::shared_ptr<GPUResources>& hub) {
+    if (hub) {
+        hub->RequestRedraw();
+    }
+}
+
+}  // namespace
+
+bool Journal::PageEditable(const PagePtr& page) {
+    return page && IsAlive() && !WaitWhilePageBusy(page) && page->IsReadyForEditing();
+}
+
+// ---- Page parameters ----
+
+namespace {
+
+// Page records are copied whole: out of the page without a lock, in under the journal lock.
+template <typename T>
+T CopyOut(const Journal::PagePtr& page, T TamborelleDocument::*field) {
+    return page ? (*page).*field : T{};
+}
+template <typename T>
+void CopyIn(Journal& journal, const Journal::PagePtr& page, T TamborelleDocument::*field, const T& value) {
+    if (page) {
+        std::lock_guard lock(journal.Mutex());
+        (*page).*field = value;
+    }
+}
+
+}  // namespace
+
+SymmetryParams Journal::GetPageSymmetryParams(const PagePtr& page) {
+    return CopyOut(page, &TamborelleDocument::symmetryParams);
+}
+void Journal::SetPageSymmetryParams(const PagePtr& page, const SymmetryParams& params) {
+    CopyIn(*this, page, &TamborelleDocument::symmetryParams, params);
+}
+FrisketParams Journal::GetPageFrisketParams(const PagePtr& page) {
+    return CopyOut(page, &TamborelleDocument::frisketParams);
+}
+void Journal::SetPageFrisketParams(const PagePtr& page, const FrisketParams& params) {
+    CopyIn(*this, page, &TamborelleDocument::frisketParams, params);
+}
+StencilParams Journal::GetPageStencilParams(const PagePtr& page) {
+    return CopyOut(page, &TamborelleDocument::stencilParams);
+}
+void Journal::SetPageStencilParams(const PagePtr& page, const StencilParams& params) {
+    CopyIn(*this, page, &TamborelleDocument::stencilParams, params);
+}
+UserGridParams Journal::GetPageUserGridParams(const PagePtr& page) {
+    return CopyOut(page, &TamborelleDocument::userGridParams);
+}
+bool Journal::SetPageUserGridParams(const PagePtr& page, const UserGridParams& params) {
+    if (!page) {
+        return false;
+    }
+    std::lock_guard lock(journalLock);
+    if (!page->SetUserGridParams(params)) {
+        return false;
+    }
+    MarkModified();
+    return true;
+}
+bool Journal::SetPageViewState(const PagePtr& page, const PageViewState& state) {
+    if (!page) {
+        return false;
+    }
+    std::lock_guard lock(journalLock);
+    return page->SetViewState(state);
+}
+
+// ---- Page operations ----
+
+void Journal::SetPageName(const PagePtr& page, const std::u16string& title) {
+    if (!page) {
+        return;
+    }
+    std::lock_guard lock(journalLock);
+    if (!IsAlive()) {
+        return;
+    }
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (page->title != title) {
+            page->title = title;
+        }
+    }
+    MarkModified();
+}
+
+void Journal::SetPageTitleIfUntitled(const PagePtr& page, const std::u16string& title) {
+    if (!page || !IsAlive()) {
+        return;
+    }
+    std::lock_guard pageLock(page->Mutex());
+    if (page->title.empty() || page->title == u"untitled") {
+        page->title = title;
+    }
+}
+
+void Journal::SetPageOpaque(const PagePtr& page, bool opaque) {
+    if (!page) {
+        return;
+    }
+    std::lock_guard lock(journalLock);
+    page->pageColorOpaque = opaque ? 1 : 0;
+    if (page->layerStack) {
+        std::lock_guard stackLock(page->layerStack->Mutex());
+        page->layerStack->showPageColor = opaque;
+        page->layerStack->InvalidateWholePage();
+    }
+    MarkModified();
+}
+
+void Journal::InvalidatePageRect(const PagePtr& page, const DoubleRect& rect) {
+    if (!page) {
+        return;
+    }
+    std::lock_guard lock(journalLock);
+    if (IsAlive()) {
+        page->InvalidateRect(rect);
+    }
+}
+
+void Journal::CopyPagePaletteTo(const PagePtr& page, std::shared_ptr<ColorPalette>& palette) {
+    if (!page) {
+        return;
+    }
+    std::lock_guard lock(journalLock);
+    if (IsAlive()) {
+        page->ApplyColorsToPalette(palette);
+    }
+}
+
+void Journal::SetPagePalette(const PagePtr& page, const ColorPalette& palette) {
+    if (!page) {
+        return;
+    }
+    std::lock_guard lock(journalLock);
+    if (page->StoreColorsFromPalette(palette)) {
+        MarkModified();
+    }
+}
+
+void Journal::GetSelectionBounds(const PagePtr& page, bool& hasMask, bool& flag, LongRect& bounds) {
+    if (!page) {
+        return;
+    }
+    std::lock_guard lock(journalLock);
+    if (!ready.load()) {
+        return;
+    }
+    std::lock_guard pageLock(page->Mutex());
+    if (!page->layerStack) {
+        return;
+    }
+    std::lock_guard stackLock(page->layerStack->Mutex());
+    const std::shared_ptr<SelectionMask>& mask = page->layerStack->selectionMask;
+    hasMask = mask != nullptr;
+    flag = false;
+    bounds = LongRect{0, 0, 0, 0};
+    if (mask) {
+        std::lock_guard maskLock(mask->mutex);
+        bounds = mask->visibleBounds;
+    }
+}
+
+std::shared_ptr<SelectionMask> Journal::MakeSelectionMask(const PagePtr& page) {
+    if (!page) {
+        return nullptr;
+    }
+    EditLock locks(*this);
+    if (!IsAlive()) {
+        return nullptr;
+    }
+    std::lock_guard pageLock(page->Mutex());
+    SelectionMaskRecord record;
+    record.maskId = page->layerStack ? page->layerStack->TakeNextMaskId() : 0;
+    record.creationTime = clock.unixSeconds();
+    record.modificationTime = record.creationTime;
+    return SelectionMask::Create(page->pageId, static_cast<std::int32_t>(page->width),
+                                 static_cast<std::int32_t>(page->height), page->maskFormat, record,
+                                 page->folder, page->gpuResources);
+}
+
+std::shared_ptr<ColorProfile> Journal::GetPageColorProfile(const PagePtr& page) {
+    if (!page) {
+        return nullptr;
+    }
+    std::lock_guard lock(journalLock);
+    if (!IsAlive() || page->IsBusy()) {
+        return nullptr;
+    }
+    return page->colorProfile;
+}
+
+std::shared_ptr<GPUTexture2D> Journal::GetPageTextureClone(const PagePtr& page, bool masked,
+                                                           const std::shared_ptr<GPUContext>& context) {
+    if (!page) {
+        return nullptr;
+    }
+    std::lock_guard lock(journalLock);
+    if (!IsAlive() || WaitWhilePageBusy(page)) {
+        return nullptr;
+    }
+    std::lock_guard pageLock(page->Mutex());
+    return page->layerStack ? page->layerStack->GetCompositeTextureClone(masked, context) : nullptr;
+}
+
+void Journal::GetCurrentLayer(const PagePtr& page, std::shared_ptr<PixelLayer>& layerOut,
+                              std::shared_ptr<SelectionMask>& maskOut) {
+    if (!page) {
+        return;
+    }
+    std::lock_guard lock(journalLock);
+    if (!IsAlive()) {
+        return;
+    }
+    std::lock_guard pageLock(page->Mutex());
+    if (!page->layerStack) {
+        return;
+    }
+    std::lock_guard stackLock(page->layerStack->Mutex());
+    maskOut = page->layerStack->selectionMask;
+    layerOut = page->layerStack->CurrentLayerLocked();
+}
+
+std::shared_ptr<VirtualCPUGPUImage> Journal::GetSamplingImage(const PagePtr& page,
+                                                              const std::shared_ptr<GPUContext>& context,
+                                                              bool readBack) {
+    if (!page) {
+        return nullptr;
+    }
+    EditLock locks(*this);
+    if (!IsAlive()) {
+        return nullptr;
+    }
+    std::lock_guard pageLock(page->Mutex());
+    return page->layerStack ? page->layerStack->GetSamplingImage(context, readBack) : nullptr;
+}
+
+void Journal::RequestPageGPUResidency(const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
+    if (!page || !IsAlive()) {
+        return;
+    }
+    EditLock locks(*this);
+    page->RequestGPUResidency(context);
+}
+
+void Journal::PreparePageForEditing(const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
+    if (!page || !IsAlive()) {
+        return;
+    }
+    EditLock locks(*this);
+    if (!page->IsReadyForEditing()) {
+        page->PrepareForEditing(context);
+    }
+}
+
+void Journal::PrepareAdjacentPages(const std::shared_ptr<GPUContext>& context) {
+    EditLock locks(*this);
+    if (IsBusy()) {
+        return;
+    }
+    const std::uint32_t current = currentPageId.load();
+    if (const PagePtr next = GetNextPage(current)) {
+        next->RequestGPUResidency(context);
+    }
+    if (const PagePtr previous = GetPreviousPage(current)) {
+        previous->RequestGPUResidency(context);
+    }
+}
+
+void Journal::SampleColorAt(const PagePtr& page, const DoublePoint& point, TRGBColor& color,
+                            const std::shared_ptr<GPUContext>& context) {
+    if (!page) {
+        return;
+    }
+    EditLock locks(*this);
+    if (page->IsBusy() || !IsAlive()) {
+        return;
+    }
+    std::lock_guard pageLock(page->Mutex());
+    if (page->IsBlank() || !pageparts::UndoIdle(page->undoSupervisor) || !page->layerStack ||
+        page->layerStack->IsBusy()) {
+        color = TRGBColor(1.0f, 1.0f, 1.0f);
+        return;
+    }
+    page->layerStack->GetColorAt(point, color, context);
+}
+
+void Journal::GetUserGridGeometry(const PagePtr& page, UserGridGeometry& geometry) {
+    if (page) {
+        geometry = ComputeUserGridGeometry(page->userGridParams, dpi, width);
+    }
+}
+
+// ---- Commits of tool work ----
+
+void Journal::CommitStroke(const PagePtr& page, const DirtyTileBitmap& tiles, std::int32_t kind,
+                           std::int32_t undoKind, const std::shared_ptr<GPUContext>& context) {
+    if (!page) {
+        return;
+    }
+    EditLock locks(*this);
+    if (!IsAlive()) {
+        return;
+    }
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (page->undoSupervisor && page->layerStack) {
+            page->layerStack->CaptureCurrentLayerEdit(context, tiles, page->undoSupervisor,
+                                                      static_cast<std::uint64_t>(clock.unixSeconds()), kind,
+                                                      static_cast<UndoRecordKind>(undoKind));
+        }
+        page->statistics.Increment(static_cast<std::uint32_t>(kind));
+    }
+    MarkModified();
+}
+
+void Journal::CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind,
+                         std::int32_t undoKind, const std::shared_ptr<GPUContext>& context) {
+    if (!page) {
+        return;
+    }
+    EditLock locks(*this);
+    if (!IsAlive()) {
+        return;
+    }
+    page->RecordLayerPixelChange(context, region, static_cast<std::uint64_t>(clock.unixSeconds()), kind,
+                                 undoKind);
+    MarkModified();
+}
+
+void Journal::FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
+                               const std::shared_ptr<GPUContext>& context) {
+    if (!page) {
+        return;
+    }
+    EditLock locks(*this);
+    if (WaitWhilePageBusy(page) || !page->IsReadyForEditing()) {
+        return;
+    }
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (page->layerStack) {
+            page->layerStack->FillCurrentLayer_CaptureUndo(
+                color, opacity, page->frisketParams.visible, false, page->frisketParams, page->stencilParams,
+                page->undoSupervisor, context, static_cast<std::uint64_t>(clock.unixSeconds()));
+        }
+        ++page->statistics.counters[kFillCounter];
+    }
+    RaiseRedraw(gpuResources);
+    MarkModified();
+}
+
+// ---- Images ----
+
+DoubleRect Journal::FitImageIntoPage(double imageWidth, double imageHeight, double pageWidth,
+                                     double pageHeight) {
+    if (!(imageWidth > 0.0) || !(imageHeight > 0.0)) {
+        return DoubleRect{0.0, 0.0, 0.0, 0.0};
+    }
+    const double scale = std::min({pageHeight / imageHeight, pageWidth / imageWidth, 1.0});
+    const double left = (pageWidth - scale * imageWidth) / 2.0;
+    const double top = (pageHeight - scale * imageHeight) / 2.0;
+    return DoubleRect{left, top, left + scale * imageWidth, top + scale * imageHeight};
+}
+
+bool Journal::AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& placement,
+                                const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
+    if (!image || !page || !CanAddLayer(page)) {
+        return false;
+    }
+    EditLock locks(*this);
+    if (!PageEditable(page)) {
+        return false;
+    }
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (!page->layerStack ||
+            (page->undoSupervisor && pageparts::UndoStoreLoadingOrSaving(*page->undoSupervisor)) ||
+            page->layerStack->IsLoadingOrSaving()) {
+            return false;
+        }
+        page->layerStack->AddLayerFromTexture_CaptureUndo(image, context, placement, page->undoSupervisor,
+                                                          static_cast<std::uint64_t>(clock.unixSeconds()), 0);
+        ++page->statistics.counters[kImagePlacedCounter];
+    }
+    RaiseRedraw(gpuResources);
+    MarkModified();
+    return true;
+}
+
+Journal::PagePtr Journal::AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D>& image,
+                                           const std::u16string& pageName,
+                                           std::shared_ptr<ColorProfile> profile,
+                                           const std::shared_ptr<GPUContext>& context) {
+    EditLock locks(*this);
+    // Checked again under the lock: another page may have been added meanwhile.
+    if (pages.size() >= kMaxPages || !IsAlive()) {
+        return nullptr;
+    }
+    PagePtr page = MakePage(std::move(profile));
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (image && page->layerStack && !pageparts::UndoStoreLoadingOrSaving(*page->undoSupervisor) &&
+            !page->layerStack->IsLoadingOrSaving()) {
+            const DoubleRect placement =
+                FitImageIntoPage(image->Width(), image->Height(), double(page->width), double(page->height));
+            page->layerStack->CompositeTextureIntoCurrentLayer(image, context, placement);
+            ++page->statistics.counters[kImagePlacedCounter];
+        }
+        if (!pageName.empty()) {
+            page->title = pageName;
+        }
+    }
+    pages.push_back(page);
+    RebuildPageNumberMap();
+    MarkModified();
+    return page;
+}
+
+// ---- Layer queries ----
+
+std::int64_t Journal::GetCurrentLayerId(const PagePtr& page) {
+    if (!page) {
+        return 0;
+    }
+    std::lock_guard lock(journalLock);
+    if (WaitWhilePageBusy(page)) {
+        return 0;
+    }
+    return page->GetCurrentLayerId();
+}
+
+std::uint64_t Journal::GetCurrentLayerListIndex(const PagePtr& page) {
+    if (!page) {
+        return 0;
+    }
+    std::lock_guard lock(journalLock);
+    if (WaitWhilePageBusy(page) || !page->layerStack) {
+        return 0;
+    }
+    std::lock_guard stackLock(page->layerStack->Mutex());
+    return page->layerStack->CurrentPositionFromTopLocked();
+}
+
+std::uint64_t Journal::GetLayerListIndex(const PagePtr& page, std::uint64_t layerId) {
+    if (!page) {
+        return 0;
+    }
+    std::lock_guard lock(journalLock);
+    if (WaitWhilePageBusy(page) || !page->layerStack) {
+        return 0;
+    }
+    LayerStack& stack = *page->layerStack;
+    std::lock_guard stackLock(stack.Mutex());
+    const std::uint64_t count = stack.layers.size();
+    std::uint64_t position = 0;
+    if (!stack.FindLayerLocked(layerId, &position)) {
+        return count > 0 ? count - 1 : 0;
+    }
+    return count - position - 1;
+}
+
+float Journal::GetLayerOpacity(std::uint64_t layerId, const PagePtr& page) {
+    if (!page) {
+        return 0.0f;
+    }
+    std::lock_guard lock(journalLock);
+    if (!PageEditable(page)) {
+        return 0.0f;
+    }
+    return page->GetLayerOpacity(layerId);
+}
+
+std::uint32_t Journal::GetLayerBlendMode(std::uint64_t layerId, const PagePtr& page) {
+    if (!page) {
+        return 0;
+    }
+    std::lock_guard lock(journalLock);
+    if (!PageEditable(page)) {
+        return 0;
+    }
+    return page->GetLayerBlendMode(layerId);
+}
+
+bool Journal::CanAddLayer(const PagePtr& page) {
+    if (!page || !page->layerStack || !page->gpuResources) {
+        return false;
+    }
+    std::lock_guard lock(journalLock);
+    std::uint32_t residentLimit = 0;
+    const std::uint64_t limit =
+        page->gpuResources->LayerLimitsForImage(page->width, page->height, page->layerFormat, residentLimit);
+    std::lock_guard pageLock(page->Mutex());
+    return page->layerStack->LayerCount() < limit;
+}
+
+bool Journal::CanDeleteLayer(const PagePtr& page) {
+    if (!page) {
+        return false;
+    }
+    std::lock_guard lock(journalLock);
+    if (!PageEditable(page) || !page->layerStack) {
+        return false;
+    }
+    return page->layerStack->LayerCount() > 1;
+}
+
+bool Journal::GetPageLayerBudget(const PagePtr& page, std::int32_t& excess) {
+    if (!page) {
+        return false;
+    }
+    std::lock_guard lock(journalLock);
+    excess = 0;
+    std::lock_guard pageLock(page->Mutex());
+    return page->layerStack && page->layerStack->FitsGPUBudget(excess);
+}
+
+// ---- Layer changes ----
+
+bool Journal::AddLayer(const PagePtr& page, std::uint64_t& layerIdOut, const std::u16string& layerName,
+                       std::uint64_t& positionOut) {
+    if (!page || !CanAddLayer(page)) {
+        return false;
+    }
+    {
+        EditLock locks(*this);
+        if (!PageEditable(page)) {
+            return false;
+        }
+        page->AddBlankLayer(static_cast<std::uint64_t>(clock.unixSeconds()), layerIdOut, positionOut,
+                            layerName);
+        MarkModified();
+    }
+    return true;
+}
+
+bool Journal::DeleteLayer(std::uint64_t layerId, const PagePtr& page, std::uint64_t& positionOut,
+                          const std::shared_ptr<GPUContext>& context) {
+    if (!page) {
+        return false;
+    }
+    EditLock locks(*this);
+    if (!PageEditable(page)) {
+        return false;
+    }
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (!page->layerStack || page->layerStack->LayerCount() < 2) {
+            return false;
+        }
+        if (pageparts::UndoIdle(page->undoSupervisor) && StackIdle(page->layerStack)) {
+            page->layerStack->DeleteLayer(layerId, positionOut, page->undoSupervisor, context,
+                                          static_cast<std::uint64_t>(clock.unixSeconds()));
+            RaiseRedraw(gpuResources);
+        }
+    }
+    MarkModified();
+    return true;
+}
+
+bool Journal::DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
+                             const std::shared_ptr<GPUContext>& context) {
+    if (!page || !CanAddLayer(page)) {
+        return false;
+    }
+    EditLock locks(*this);
+    if (!PageEditable(page)) {
+        return false;
+    }
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (page->layerStack && pageparts::UndoIdle(page->undoSupervisor) && StackIdle(page->layerStack)) {
+            page->layerStack->SetCurrentLayerByIdLocked(static_cast<std::int64_t>(layerIdInOut));
+            page->layerStack->Duplicate(page->undoSupervisor, context,
+                                        static_cast<std::uint64_t>(clock.unixSeconds()), layerIdInOut,
+                                        positionOut);
+            RaiseRedraw(gpuResources);
+        }
+    }
+    MarkModified();
+    return true;
+}
+
+bool Journal::MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layerIdInOut,
+                          std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context) {
+    if (!page) {
+        return false;
+    }
+    EditLock locks(*this);
+    if (!PageEditable(page)) {
+        return false;
+    }
+    bool merged = false;
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (!page->layerStack || !pageparts::UndoIdle(page->undoSupervisor) || !StackIdle(page->layerStack)) {
+            return false;
+        }
+        LayerStack& stack = *page->layerStack;
+        {
+            std::lock_guard stackLock(stack.Mutex());
+            stack.SetCurrentLayerByIdLocked(static_cast<std::int64_t>(layerIdInOut));
+        }
+        const auto time = static_cast<std::uint64_t>(clock.unixSeconds());
+        switch (merge) {
+            case Merge::Visible:
+                merged = stack.MergeVisible(page->undoSupervisor, context, time, layerIdInOut, positionOut);
+                break;
+            case Merge::Up:
+                merged = stack.MergeUp(page->undoSupervisor, context, time, layerIdInOut, positionOut);
+                break;
+            case Merge::Down:
+                merged = stack.MergeDown(page->undoSupervisor, context, time, layerIdInOut, positionOut);
+                break;
+        }
+        if (merged) {
+            RaiseRedraw(gpuResources);
+        }
+    }
+    if (merged) {
+        MarkModified();
+    }
+    return merged;
+}
+
+namespace {
+
+// The common frame of the attribute changes: J, the page checks, P, undo and
+// stack idle, the change, redraw, then modified after P.
+template <typename Change>
+void ChangeLayer(Journal& journal, const Journal::PagePtr& page, bool redraw, bool needsIdle, Change change) {
+    if (!page) {
+        return;
+    }
+    std::lock_guard lock(journal.Mutex());
+    if (!page || !journal.IsAlive() || journal.WaitWhilePageBusy(page) || !page->IsReadyForEditing()) {
+        return;
+    }
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (!page->layerStack ||
+            (needsIdle && (!pageparts::UndoIdle(page->undoSupervisor) || !StackIdle(page->layerStack)))) {
+            return;
+        }
+        change(*page->layerStack, page->undoSupervisor,
+               static_cast<std::uint64_t>(journal.clock.unixSeconds()));
+        if (redraw) {
+            RaiseRedraw(journal.gpuResources);
+        }
+    }
+    journal.MarkModified();
+}
+
+}  // namespace
+
+void Journal::SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page) {
+    ChangeLayer(*this, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+        stack.SetVisible_CaptureUndo(layerId, visible, undo, time);
+    });
+}
+
+void Journal::SetLayerOpacity(std::uint64_t layerId, float opacity, const PagePtr& page) {
+    ChangeLayer(*this, page, false, true, [&](LayerStack& stack, const auto&, std::uint64_t) {
+        stack.SetOpacity(layerId, std::clamp(opacity, 0.0f, 1.0f));
+        std::lock_guard stackLock(stack.Mutex());
+        stack.InvalidateWholePage();
+    });
+}
+
+void Journal::SetLayerOpacityCaptureUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
+                                         const PagePtr& page) {
+    ChangeLayer(*this, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+        stack.SetOpacity_CaptureUndo(layerId, fromOpacity, std::clamp(toOpacity, 0.0f, 1.0f), undo, time);
+    });
+}
+
+void Journal::SetLayerBlendMode(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page) {
+    ChangeLayer(*this, page, true, true,
+                [&](LayerStack& stack, const auto&, std::uint64_t) { stack.SetBlendMode(layerId, mode); });
+}
+
+void Journal::SetLayerBlendModeCaptureUndo(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page) {
+    ChangeLayer(*this, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+        stack.SetBlendMode_CaptureUndo(layerId, mode, undo, time);
+    });
+}
+
+bool Journal::ReorderLayers(const std::vector<std::uint64_t>& layerIds, const PagePtr& page) {
+    bool idle = false;
+    ChangeLayer(*this, page, false, false, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+        idle = pageparts::UndoIdle(undo) && StackIdle(page->layerStack);
+        if (idle && stack.Reorder(layerIds, undo, time)) {
+            RaiseRedraw(gpuResources);
+        }
+    });
+    return idle;
+}
+
+}  // namespace tamborelle

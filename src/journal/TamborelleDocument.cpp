@@ -1,0 +1,477 @@
+// The page document: makers, state queries, residency, edits and settings.
+#include "journal/TamborelleDocument.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "brushes/PaperTexture.h"
+#include "core/color/CPNotifier.h"
+#include "core/color/ColorPalette.h"
+#include "core/color/THSLColor.h"
+#include "journal/PageParts.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "undo/UndoSupervisor.h"
+
+namespace tamborelle {
+
+const TRGBColor TamborelleDocument::kDefaultWellColors[kWellCount] = {
+    {0.0f, 0.0f, 0.0f},   {0.81f, 0.81f, 0.77f},           {0.76f, 0.23f, 0.13f}, {1.0f, 0.41f, 0.38f},
+    {1.0f, 0.7f, 0.28f},  {0.99f, 0.99f, 0.59f},           {0.01f, 0.75f, 0.24f}, {0.47f, 0.86f, 0.47f},
+    {0.47f, 0.62f, 0.8f}, {0.68f, 0.78f, 0.81f},           {0.8f, 0.6f, 0.79f},   {0.87f, 0.64f, 0.63f},
+    {0.5f, 0.0f, 1.0f},   {0.933333f, 0.5098f, 0.933333f}, {0.0f, 1.0f, 1.0f},
+};
+
+TamborelleDocument::TamborelleDocument(Passkey, const Setup& setup)
+    : creationTime(setup.creationTime),
+      modificationTime(setup.creationTime),
+      width(setup.width),
+      height(setup.height),
+      pageId(setup.pageId),
+      folder(setup.folder),
+      gpuResources(setup.gpuResources),
+      colorProfile(setup.colorProfile),
+      layerFormat(setup.layerFormat),
+      maskFormat(setup.maskFormat) {
+    statistics.Clear();
+    const float centreX = static_cast<float>(width) / 2.0f;
+    const float centreY = static_cast<float>(height) / 2.0f;
+    symmetryParams.rotationalCopyCount = 4;
+    symmetryParams.snowflakeCount = 5;
+    symmetryParams.kind = 0;
+    symmetryParams.angle = 0.0f;
+    symmetryParams.centerX = centreX;
+    symmetryParams.centerY = centreY;
+    symmetryParams.limitToSector = 0;
+    symmetryParams.enabled = 0;
+
+    frisketParams.SetDefaults();
+    frisketParams.angle = 0.0f;
+    frisketParams.centreX = centreX;
+    frisketParams.centreY = centreY;
+    frisketParams.width = 100.0f;
+    frisketParams.height = 66.0f;
+    frisketParams.kind = FrisketParams::kCircle;
+
+    stencilParams = StencilParams{};
+    stencilParams.angle = 0.0f;
+    stencilParams.centreX = centreX;
+    stencilParams.centreY = centreY;
+    stencilParams.width = 100.0f;
+    stencilParams.height = 66.0f;
+    stencilParams.kind = FrisketParams::kLine;
+    stencilParams.linkedToMask = false;
+    stencilParams.snapBehavior = 0;
+
+    paperParams.reserve(kPaperCount);
+    for (const int paper : kDefaultPapers) {
+        PaperParams record;
+        PaperTexture::GetBuiltInPaperId(paper, record.PaperId);
+        paperParams.push_back(record);
+    }
+}
+
+TamborelleDocument::~TamborelleDocument() = default;
+
+std::shared_ptr<TamborelleDocument> TamborelleDocument::Make(const Setup& setup, Content content,
+                                                             const RecordContent* record) {
+    auto page = std::make_shared<TamborelleDocument>(Passkey{}, setup);
+    page->SetUpContent(content, record);
+    page->MakeUndoSupervisor(setup.undoStoreExists);
+    return page;
+}
+
+std::shared_ptr<TamborelleDocument> TamborelleDocument::CreateBlank(
+    std::uint32_t pageId, std::uint32_t width, std::uint32_t height, GPUPixelFormat maskFormat,
+    std::int64_t creationTime, bool undoStoreExists, std::shared_ptr<ColorProfile> colorProfile,
+    platform::StorageFolder folder, std::shared_ptr<GPUResources> gpuResources) {
+    Setup setup{pageId,       width,           height,       kFormatRGBA8,      maskFormat,
+                creationTime, undoStoreExists, colorProfile, std::move(folder), std::move(gpuResources)};
+    return Make(setup, Content::Blank, nullptr);
+}
+
+std::shared_ptr<TamborelleDocument> TamborelleDocument::CreateBlank(
+    std::uint32_t pageId, std::uint32_t width, std::uint32_t height, std::int64_t creationTime,
+    std::shared_ptr<ColorProfile> colorProfile, bool undoStoreExists, platform::StorageFolder folder,
+    std::shared_ptr<GPUResources> gpuResources) {
+    return CreateBlank(pageId, width, height, GPUPixelFormatOneChannel(kFormatRGBA8), creationTime,
+                       undoStoreExists, std::move(colorProfile), std::move(folder), std::move(gpuResources));
+}
+
+std::shared_ptr<TamborelleDocument> TamborelleDocument::CreateFromSingleImage(const Setup& setup) {
+    Setup single = setup;
+    single.layerFormat = kFormatRGBA8;
+    single.maskFormat = GPUPixelFormatOneChannel(kFormatRGBA8);
+    return Make(single, Content::SingleImage, nullptr);
+}
+
+std::shared_ptr<TamborelleDocument> TamborelleDocument::CreateFromRecord(const Setup& setup,
+                                                                         const RecordContent& content) {
+    return Make(setup, Content::Records, &content);
+}
+
+std::shared_ptr<TamborelleDocument> TamborelleDocument::CreateFromRecordWithComposite(
+    const Setup& setup, const RecordContent& content) {
+    return Make(setup, Content::RecordsWithComposite, &content);
+}
+
+void TamborelleDocument::SetUpContent(Content content, const RecordContent* record) {
+    std::lock_guard lock(pageLock);
+    wellColors.assign(std::begin(kDefaultWellColors), std::end(kDefaultWellColors));
+    const auto id = static_cast<std::int32_t>(pageId);
+    const auto w = static_cast<std::int32_t>(width);
+    const auto h = static_cast<std::int32_t>(height);
+    if (content == Content::RecordsWithComposite) {
+        layerStack = LayerStack::CreateFromRecords(
+            record->nextLayerId, record->nextMaskId, id, w, h, layerFormat, maskFormat, colorProfile,
+            pageColor, folder, gpuResources, record->layerRecords, record->layerStatistics,
+            record->currentLayerIndex, record->maskRecord);
+        return;
+    }
+    const std::int64_t nextLayer = record ? record->nextLayerId : 0;
+    const std::int64_t nextMask = record ? record->nextMaskId : 0;
+    std::shared_ptr<LayerStack> stack =
+        LayerStack::Create(nextLayer, nextMask, id, w, h, layerFormat, maskFormat, colorProfile, pageColor,
+                           folder, gpuResources);
+    switch (content) {
+        case Content::Blank:
+            stack->AddBlankLayerWithoutUndo(static_cast<std::uint64_t>(creationTime.load()));
+            stack->SetCurrentLayerIndex(0);
+            stack->CreateBlankComposite();
+            break;
+        case Content::SingleImage:
+            stack->CreateFromSingleImageFile();
+            break;
+        case Content::Records:
+            stack->AddLayersFromRecords(record->layerRecords, record->layerStatistics);
+            stack->SetCurrentLayerIndex(record->currentLayerIndex);
+            stack->CreateBlankComposite();
+            stack->SetSelectionMaskFromRecord(record->maskRecord);
+            break;
+        case Content::RecordsWithComposite:
+            break;
+    }
+    layerStack = std::move(stack);
+}
+
+void TamborelleDocument::MakeUndoSupervisor(bool undoStoreExists) {
+    // The stack copies the profile's colour space, parsing the profile first when needed.
+    const RGBColorSpace colorSpace = layerStack->MakeImageColorSpace();
+    undoSupervisor =
+        UndoSupervisor::Create(static_cast<std::int32_t>(pageId), static_cast<std::int32_t>(width),
+                               static_cast<std::int32_t>(height), layerFormat, maskFormat, colorSpace,
+                               undoStoreExists, layerStack, folder, gpuResources, MakeUndoFileName(pageId));
+}
+
+std::u16string TamborelleDocument::MakeUndoFileName(std::uint32_t pageId) {
+    std::u16string name;
+    for (const char c : std::to_string(pageId)) {
+        name.push_back(static_cast<char16_t>(c));
+    }
+    return name + u".udo";
+}
+
+// ---- Queries ----
+
+bool TamborelleDocument::IsBusy() {
+    std::lock_guard lock(pageLock);
+    if (undoSupervisor && pageparts::UndoStoreLoadingOrSaving(*undoSupervisor)) {
+        return true;
+    }
+    return layerStack && layerStack->IsLoadingOrSaving();
+}
+
+bool TamborelleDocument::IsIdle() {
+    std::lock_guard lock(pageLock);
+    if (undoSupervisor && pageparts::UndoStoreWorking(*undoSupervisor)) {
+        return false;
+    }
+    if (!layerStack) {
+        return false;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    if (layerStack->IsLoadingOrSavingLocked()) {
+        return false;
+    }
+    return std::all_of(layerStack->layers.begin(), layerStack->layers.end(),
+                       [](const std::shared_ptr<PixelLayer>& layer) {
+                           std::lock_guard layerLock(layer->Mutex());
+                           return layer->Image != nullptr;
+                       });
+}
+
+bool TamborelleDocument::IsReadyForEditing() {
+    std::lock_guard lock(pageLock);
+    if (undoSupervisor && pageparts::UndoStoreLoadingOrSaving(*undoSupervisor)) {
+        return false;
+    }
+    if (!layerStack || layerStack->IsLoadingOrSaving()) {
+        return false;
+    }
+    if (!undoSupervisor || !pageparts::UndoHistoryLoaded(*undoSupervisor)) {
+        return false;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    if (layerStack->IsLoadingOrSavingLocked() || !layerStack->composite ||
+        !layerStack->composite->IsResidentOnGPU()) {
+        return false;
+    }
+    std::int32_t excess = 0;
+    if (!layerStack->FitsGPUBudget(excess)) {
+        return false;
+    }
+    for (const std::shared_ptr<PixelLayer>& layer : layerStack->layers) {
+        if (!layer->IsGPUResident()) {
+            return false;
+        }
+    }
+    return !layerStack->selectionMask || layerStack->selectionMask->IsReadyOnGPU();
+}
+
+bool TamborelleDocument::IsBlank() {
+    std::lock_guard lock(pageLock);
+    if (!layerStack) {
+        return false;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    if (layerStack->composite && !layerStack->composite->m_IsBlank) {
+        return false;
+    }
+    for (const std::shared_ptr<PixelLayer>& layer : layerStack->layers) {
+        std::lock_guard layerLock(layer->Mutex());
+        if (!layer->Image || !layer->IsImageBlank()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int64_t TamborelleDocument::GetCurrentLayerId() {
+    std::lock_guard lock(pageLock);
+    if (!layerStack) {
+        return -1;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    const std::shared_ptr<PixelLayer> layer = layerStack->CurrentLayerLocked();
+    return layer ? static_cast<std::int64_t>(layer->LayerId) : -1;
+}
+
+std::shared_ptr<VirtualCPUGPUImage> TamborelleDocument::GetCurrentLayerImage() {
+    std::lock_guard lock(pageLock);
+    if (!layerStack) {
+        return nullptr;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    const std::shared_ptr<PixelLayer> layer = layerStack->CurrentLayerLocked();
+    if (!layer) {
+        return nullptr;
+    }
+    std::lock_guard layerLock(layer->Mutex());
+    return layer->Image;
+}
+
+void TamborelleDocument::GetLayerRecordAt(std::uint64_t position, LayerRecord& out) {
+    std::lock_guard lock(pageLock);
+    if (!layerStack) {
+        return;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    if (const std::shared_ptr<PixelLayer> layer = layerStack->LayerAtLocked(position)) {
+        layer->GetLayerRecord(out);
+    }
+}
+
+template <typename T, typename Read>
+T TamborelleDocument::ReadLayer(std::uint64_t layerId, T whenBusy, T whenMissing, Read read) {
+    std::lock_guard lock(pageLock);
+    if (!pageparts::UndoIdle(undoSupervisor) || !layerStack || layerStack->IsBusy()) {
+        return whenBusy;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    const std::shared_ptr<PixelLayer> layer = layerStack->FindLayerLocked(layerId);
+    if (!layer) {
+        return whenMissing;
+    }
+    std::lock_guard layerLock(layer->Mutex());
+    return read(*layer);
+}
+
+float TamborelleDocument::GetLayerOpacity(std::uint64_t layerId) {
+    return ReadLayer(layerId, 0.0f, 1.0f, [](const PixelLayer& layer) { return layer.Opacity; });
+}
+
+std::uint32_t TamborelleDocument::GetLayerBlendMode(std::uint64_t layerId) {
+    return ReadLayer(layerId, 0u, 0u, [](const PixelLayer& layer) { return layer.BlendMode; });
+}
+
+// ---- Residency ----
+
+void TamborelleDocument::RequestGPUResidency(const std::shared_ptr<GPUContext>& context) {
+    std::lock_guard lock(pageLock);
+    if (!layerStack || !pageparts::UndoIdle(undoSupervisor) || layerStack->IsBusy()) {
+        return;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    if (layerStack->composite && !layerStack->IsBusyLocked()) {
+        layerStack->composite->MakeResidentOnGPUAsync(context);
+    }
+}
+
+void TamborelleDocument::PrepareForEditing(const std::shared_ptr<GPUContext>& context) {
+    std::lock_guard lock(pageLock);
+    if (undoSupervisor && !pageparts::UndoHistoryLoaded(*undoSupervisor)) {
+        // Runs on until the history is in; the page is busy meanwhile.
+        (void)undoSupervisor->LoadUndoStoreAsync();
+    }
+    if (layerStack) {
+        layerStack->AdviseWillWriteOnGPUAsync(context);
+    }
+}
+
+// ---- Edits ----
+
+void TamborelleDocument::AddBlankLayer(std::uint64_t time, std::uint64_t& newLayerId,
+                                       std::uint64_t& positionFromTop, std::u16string name) {
+    std::lock_guard lock(pageLock);
+    if (!layerStack || !pageparts::UndoIdle(undoSupervisor) || layerStack->IsBusy()) {
+        return;
+    }
+    layerStack->AddBlankLayer(undoSupervisor, time, newLayerId, positionFromTop, std::move(name));
+}
+
+void TamborelleDocument::RecordLayerPixelChange(const std::shared_ptr<GPUContext>& context,
+                                                const LongRect& changed, std::uint64_t time,
+                                                std::int32_t editKind, std::int32_t undoKind) {
+    std::lock_guard lock(pageLock);
+    if (!undoSupervisor || !layerStack) {
+        return;
+    }
+    {
+        std::lock_guard stackLock(layerStack->Mutex());
+        const std::shared_ptr<PixelLayer> layer = layerStack->CurrentLayerLocked();
+        if (!layer) {
+            return;
+        }
+        undoSupervisor->RecordLayerPixelChange(layer, layerStack->selectionMask,
+                                               layerStack->currentLayerIndex, context, changed, time,
+                                               editKind, static_cast<UndoRecordKind>(undoKind));
+        layer->InvalidateThumbnail();
+    }
+    statistics.Increment(static_cast<std::uint32_t>(editKind));
+}
+
+void TamborelleDocument::InvalidateRect(const DoubleRect& rect) {
+    if (!(rect.left < rect.right && rect.top < rect.bottom)) {
+        return;
+    }
+    std::lock_guard lock(pageLock);
+    if (!layerStack) {
+        return;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    layerStack->AddDirtyRect(LongRect{
+        static_cast<std::int32_t>(std::floor(rect.left)), static_cast<std::int32_t>(std::floor(rect.top)),
+        static_cast<std::int32_t>(std::ceil(rect.right)), static_cast<std::int32_t>(std::ceil(rect.bottom))});
+}
+
+void TamborelleDocument::SetSelectionObserver(LayerStackSelectionObserver* observer) {
+    std::lock_guard lock(pageLock);
+    if (!layerStack) {
+        return;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    layerStack->selectionObserver = observer;
+}
+
+// ---- Settings ----
+
+void TamborelleDocument::SetPageColor(const TRGB24Color& color, bool reset) {
+    pageColor = TRGBColor(static_cast<float>(color.red) / 255.0f, static_cast<float>(color.green) / 255.0f,
+                          static_cast<float>(color.blue) / 255.0f);
+    if (!layerStack) {
+        return;
+    }
+    std::lock_guard stackLock(layerStack->Mutex());
+    layerStack->backgroundColor = color;
+    if (reset) {
+        layerStack->MarkWholePageDirty();
+    }
+}
+
+bool TamborelleDocument::SetPaperParams(const std::vector<PaperParams>& papers) {
+    std::lock_guard lock(pageLock);
+    const std::size_t n = papers.size();
+    if (n == 0 || n > kPaperCount || paperParams.size() < n) {
+        return false;
+    }
+    bool changed = false;
+    for (std::size_t i = n; i-- > 0;) {
+        if (!(paperParams[i] == papers[i])) {
+            paperParams[i] = papers[i];
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+namespace {
+
+// The wells keep their colours in another colour model: what comes back may
+// differ in the last bits without being another colour.
+bool SameColors(const std::vector<TRGBColor>& a, const std::vector<TRGBColor>& b) {
+    constexpr float kTolerance = 1.0f / 1024.0f;
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const TRGBColor& x, const TRGBColor& y) {
+               return std::fabs(x.red - y.red) <= kTolerance && std::fabs(x.green - y.green) <= kTolerance &&
+                      std::fabs(x.blue - y.blue) <= kTolerance;
+           });
+}
+
+}  // namespace
+
+bool TamborelleDocument::StoreColorsFromPalette(const ColorPalette& palette) {
+    std::vector<TRGBColor> colors;
+    palette.GetWellColorsRGB(colors);
+    std::lock_guard lock(pageLock);
+    if (SameColors(colors, wellColors)) {
+        return false;
+    }
+    wellColors = std::move(colors);
+    return true;
+}
+
+void TamborelleDocument::ApplyColorsToPalette(std::shared_ptr<ColorPalette>& palette) {
+    if (!palette) {
+        palette = ColorPalette::Create();
+    }
+    std::lock_guard lock(pageLock);
+    const std::size_t count = std::min(wellColors.size(), palette->GetWellCount());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<ColorWell>& well = palette->GetWell(i);
+        THSLColor color;
+        wellColors[i].ToHSL(color);
+        well->SetColor(color);
+        well->NotifyColorChanged(palette->GetNotifier().get(), 0);
+    }
+}
+
+bool TamborelleDocument::SetViewState(const PageViewState& state) {
+    if (state == viewState) {
+        return false;
+    }
+    viewState = state;
+    return true;
+}
+
+bool TamborelleDocument::SetUserGridParams(const UserGridParams& grid) {
+    if (grid == userGridParams) {
+        return false;
+    }
+    userGridParams = grid;
+    return true;
+}
+
+}  // namespace tamborelle

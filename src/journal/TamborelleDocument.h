@@ -1,0 +1,211 @@
+// One page of a journal: its identity and size, the settings stored with it
+// (papers, well colours, mask shape, stencil, symmetry, user grid, view state,
+// page colour), its edit counters and title, and the two objects that hold its
+// content: the layer stack and the undo supervisor. Every operation takes the
+// page lock, except the three setters whose callers hold the journal lock; an
+// operation that reaches into the layer stack takes the stack's mutex after it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brushes/PaperParams.h"
+#include "core/SymmetryParams.h"
+#include "core/color/TRGB24Color.h"
+#include "core/color/TRGBColor.h"
+#include "core/geometry/DoubleRect.h"
+#include "core/image/GPUPixelFormat.h"
+#include "journal/UserGridParams.h"
+#include "layers/EditStatistics.h"
+#include "layers/FrisketParams.h"
+#include "layers/LayerRecord.h"
+#include "layers/SelectionMaskRecord.h"
+#include "layers/StencilParams.h"
+#include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
+
+namespace tamborelle {
+
+class ColorPalette;
+class ColorProfile;
+class GPUContext;
+class GPUResources;
+class LayerStack;
+class LayerStackSelectionObserver;
+class UndoSupervisor;
+class VirtualCPUGPUImage;
+
+// The canvas view a page remembers.
+struct PageViewState {
+    float zoom = 1.0f;
+    float rotation = 0.0f;  // degrees
+    double panX = 0.0;
+    double panY = 0.0;
+    double viewWidth = 0.0;
+    double viewHeight = 0.0;
+    bool operator==(const PageViewState&) const = default;
+};
+
+class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocument> {
+    struct Passkey {};
+
+  public:
+    using PageMutex = platform::LeveledRecursiveMutex<platform::LockLevel::Page>;
+
+    static constexpr std::size_t kWellCount = 15;
+    static constexpr std::size_t kPaperCount = 4;
+    // Built-in papers of a new page's four paper swatches.
+    static constexpr int kDefaultPapers[kPaperCount] = {10, 30, 21, 39};
+
+    // What every maker takes.
+    struct Setup {
+        std::uint32_t pageId = 0;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        GPUPixelFormat layerFormat = kFormatRGBA8;
+        GPUPixelFormat maskFormat = kFormatR8;
+        std::int64_t creationTime = 0;
+        bool undoStoreExists = false;
+        std::shared_ptr<ColorProfile> colorProfile;
+        platform::StorageFolder folder;
+        std::shared_ptr<GPUResources> gpuResources;
+    };
+    // What a page record adds.
+    struct RecordContent {
+        std::uint64_t currentLayerIndex = 0;
+        std::int64_t nextLayerId = 0;
+        std::int64_t nextMaskId = 0;
+        SelectionMaskRecord maskRecord;
+        std::vector<LayerRecord> layerRecords;
+        std::vector<EditStatistics> layerStatistics;
+    };
+
+    // ---- Makers (the caller holds the GPU mutex: the images are made on the GPU) ----
+    // One blank layer (current) stamped with the creation time and a blank composite.
+    static std::shared_ptr<TamborelleDocument> CreateBlank(std::uint32_t pageId, std::uint32_t width,
+                                                           std::uint32_t height, GPUPixelFormat maskFormat,
+                                                           std::int64_t creationTime, bool undoStoreExists,
+                                                           std::shared_ptr<ColorProfile> colorProfile,
+                                                           platform::StorageFolder folder,
+                                                           std::shared_ptr<GPUResources> gpuResources);
+    // The same with the one-channel mask format 10.
+    static std::shared_ptr<TamborelleDocument> CreateBlank(std::uint32_t pageId, std::uint32_t width,
+                                                           std::uint32_t height, std::int64_t creationTime,
+                                                           std::shared_ptr<ColorProfile> colorProfile,
+                                                           bool undoStoreExists,
+                                                           platform::StorageFolder folder,
+                                                           std::shared_ptr<GPUResources> gpuResources);
+    // The oldest page layout: composite and single layer opened on the page's image file.
+    static std::shared_ptr<TamborelleDocument> CreateFromSingleImage(const Setup& setup);
+    // Layers from their records, a blank composite to be recomposited, the mask from its record.
+    static std::shared_ptr<TamborelleDocument> CreateFromRecord(const Setup& setup,
+                                                                const RecordContent& content);
+    // The same with the composite opened on its backing file.
+    static std::shared_ptr<TamborelleDocument> CreateFromRecordWithComposite(const Setup& setup,
+                                                                             const RecordContent& content);
+
+    TamborelleDocument(Passkey, const Setup& setup);
+    ~TamborelleDocument();
+    TamborelleDocument(const TamborelleDocument&) = delete;
+    TamborelleDocument& operator=(const TamborelleDocument&) = delete;
+
+    // Page 7: "7.udo" (unsigned decimal).
+    static std::u16string MakeUndoFileName(std::uint32_t pageId);
+
+    // ---- Queries ----
+    // The undo store is loading or saving, or the stack is loading, saving or uploading.
+    bool IsBusy();
+    // No store work queued or running and every image of the stack idle with every layer holding an image.
+    bool IsIdle();
+    bool IsReadyForEditing();
+    // The composite (if any) and every layer image blank; false without a stack.
+    bool IsBlank();
+    std::int64_t GetCurrentLayerId();
+    std::shared_ptr<VirtualCPUGPUImage> GetCurrentLayerImage();
+    // Leaves out untouched for a position out of range.
+    void GetLayerRecordAt(std::uint64_t position, LayerRecord& out);
+    // 0.0 while busy; 1.0 for an unknown id.
+    float GetLayerOpacity(std::uint64_t layerId);
+    // 0 while busy or for an unknown id.
+    std::uint32_t GetLayerBlendMode(std::uint64_t layerId);
+
+    // ---- Residency ----
+    void RequestGPUResidency(const std::shared_ptr<GPUContext>& context);
+    void PrepareForEditing(const std::shared_ptr<GPUContext>& context);
+
+    // ---- Edits ----
+    // A blank layer above the current one with one undo step; nothing while busy.
+    void AddBlankLayer(std::uint64_t time, std::uint64_t& newLayerId, std::uint64_t& positionFromTop,
+                       std::u16string name);
+    // The change of the current layer over changed as one undo step, counted as
+    // kind on the page (the supervisor counts it on the layer).
+    void RecordLayerPixelChange(const std::shared_ptr<GPUContext>& context, const LongRect& changed,
+                                std::uint64_t time, std::int32_t editKind, std::int32_t undoKind);
+    // Marks (floor left, floor top, ceil right, ceil bottom) for recompositing; nothing when empty.
+    void InvalidateRect(const DoubleRect& rect);
+    void SetSelectionObserver(LayerStackSelectionObserver* observer);
+
+    // ---- Settings (the three marked "journal lock" take no page lock) ----
+    // Journal lock: colour = bytes / 255; the stack's background too, and with
+    // reset its dirty rectangles become the whole page.
+    void SetPageColor(const TRGB24Color& color, bool reset);
+    // Compares entries n-1 down to 0 and copies the differing ones; false for n
+    // of 0, n above 4 or above the page's count.
+    bool SetPaperParams(const std::vector<PaperParams>& papers);
+    // True, the colours taken, when the count or a colour differs (by more than
+    // the conversion of the wells' colour model can change it).
+    bool StoreColorsFromPalette(const ColorPalette& palette);
+    void ApplyColorsToPalette(std::shared_ptr<ColorPalette>& palette);
+    // Journal lock.
+    bool SetViewState(const PageViewState& state);
+    // Journal lock.
+    bool SetUserGridParams(const UserGridParams& grid);
+
+    PageMutex& Mutex() { return pageLock; }
+
+    // ---- Fields ----
+    std::atomic<std::int64_t> creationTime;
+    std::atomic<std::int64_t> modificationTime;
+    std::vector<PaperParams> paperParams;
+    std::vector<TRGBColor> wellColors;
+    const std::uint32_t width;
+    const std::uint32_t height;
+    const std::uint32_t pageId;
+    // Carried through page records; nothing reads it.
+    std::uint32_t pageValue = 0;
+    SymmetryParams symmetryParams;
+    FrisketParams frisketParams;
+    StencilParams stencilParams;
+    UserGridParams userGridParams;
+    PageViewState viewState;
+    TRGBColor pageColor{1.0f, 1.0f, 1.0f};
+    std::uint8_t pageColorOpaque = 1;
+    EditStatistics statistics;
+    std::u16string title = u"untitled";
+    platform::StorageFolder folder;
+    std::shared_ptr<GPUResources> gpuResources;
+    std::shared_ptr<ColorProfile> colorProfile;
+    std::shared_ptr<UndoSupervisor> undoSupervisor;
+    std::shared_ptr<LayerStack> layerStack;
+    const GPUPixelFormat layerFormat;
+    const GPUPixelFormat maskFormat;
+    mutable PageMutex pageLock;
+
+    // The default well colours, in well order.
+    static const TRGBColor kDefaultWellColors[kWellCount];
+
+  private:
+    enum class Content { Blank, SingleImage, Records, RecordsWithComposite };
+    static std::shared_ptr<TamborelleDocument> Make(const Setup& setup, Content content,
+                                                    const RecordContent* record);
+    void SetUpContent(Content content, const RecordContent* record);
+    void MakeUndoSupervisor(bool undoStoreExists);
+    // A value of the layer with the id under the page, stack and layer locks.
+    template <typename T, typename Read>
+    T ReadLayer(std::uint64_t layerId, T whenBusy, T whenMissing, Read read);
+};
+
+}  // namespace tamborelle

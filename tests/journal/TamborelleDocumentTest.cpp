@@ -1,0 +1,193 @@
+// The page document: its makers and defaults, its settings and queries.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "brushes/PaperTexture.h"
+#include "core/color/ColorPalette.h"
+#include "journal/JournalFixture.h"
+#include "journal/TamborelleDocument.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "undo/UndoSupervisor.h"
+
+namespace tamborelle {
+namespace {
+
+class TamborelleDocumentTest : public test::JournalTest {
+  protected:
+    std::shared_ptr<TamborelleDocument> Blank(std::uint32_t id, std::uint32_t width, std::uint32_t height) {
+        std::lock_guard gpu(Hub().GPUMutex);
+        return TamborelleDocument::CreateBlank(id, width, height, 1234, Hub().ColorProfiles().SRGBProfile,
+                                               false, folder_, HubReference());
+    }
+};
+
+TEST_F(TamborelleDocumentTest, ABlankPageStartsWithItsDefaults) {
+    const std::shared_ptr<TamborelleDocument> page = Blank(7, 1366, 768);
+    EXPECT_EQ(page->symmetryParams.centerX, 683.0f);
+    EXPECT_EQ(page->symmetryParams.centerY, 384.0f);
+    EXPECT_EQ(page->symmetryParams.rotationalCopyCount, 4);
+    EXPECT_EQ(page->symmetryParams.snowflakeCount, 5);
+    EXPECT_EQ(page->frisketParams.centreX, 683.0f);
+    EXPECT_EQ(page->frisketParams.centreY, 384.0f);
+    EXPECT_EQ(page->frisketParams.kind, FrisketParams::kCircle);
+    EXPECT_EQ(page->frisketParams.height, 66.0f);
+    EXPECT_EQ(page->stencilParams.centreX, 683.0f);
+    EXPECT_EQ(page->stencilParams.centreY, 384.0f);
+    EXPECT_EQ(page->stencilParams.kind, FrisketParams::kLine);
+    ASSERT_EQ(page->paperParams.size(), 4u);
+    const int papers[] = {10, 30, 21, 39};
+    for (std::size_t i = 0; i < 4; ++i) {
+        Uuid expected;
+        PaperTexture::GetBuiltInPaperId(papers[i], expected);
+        EXPECT_EQ(page->paperParams[i].PaperId, expected) << i;
+        EXPECT_EQ(page->paperParams[i].Intensity, 1.0f);
+        EXPECT_EQ(page->paperParams[i].Scale, 1.0f);
+        EXPECT_FALSE(page->paperParams[i].Invert);
+        EXPECT_TRUE(page->paperParams[i].OptionA && page->paperParams[i].OptionB);
+    }
+    ASSERT_EQ(page->wellColors.size(), 15u);
+    EXPECT_EQ(page->wellColors[0], TRGBColor(0, 0, 0));
+    EXPECT_EQ(page->wellColors[13], TRGBColor(0.933333f, 0.5098f, 0.933333f));
+    EXPECT_EQ(page->title, u"untitled");
+    EXPECT_EQ(page->viewState, PageViewState{});
+    EXPECT_EQ(page->viewState.zoom, 1.0f);
+    EXPECT_EQ(page->pageColor, TRGBColor(1, 1, 1));
+    EXPECT_EQ(page->pageColorOpaque, 1);
+    EXPECT_EQ(page->statistics, EditStatistics{});
+    EXPECT_EQ(page->creationTime.load(), 1234);
+    EXPECT_EQ(page->modificationTime.load(), 1234);
+    EXPECT_EQ(page->layerFormat, kFormatRGBA8);
+    EXPECT_EQ(page->maskFormat, kFormatR8);
+    EXPECT_EQ(page->userGridParams, UserGridParams{});
+
+    // Its content: one blank current layer stamped with the creation time, a
+    // blank composite, and an empty history in memory.
+    ASSERT_TRUE(page->layerStack && page->undoSupervisor);
+    {
+        std::lock_guard lock(page->layerStack->Mutex());
+        ASSERT_EQ(page->layerStack->layers.size(), 1u);
+        EXPECT_EQ(page->layerStack->currentLayerIndex, 0u);
+        EXPECT_EQ(page->layerStack->CurrentLayerLocked()->CreatedTime, 1234);
+        ASSERT_TRUE(page->layerStack->composite);
+        EXPECT_TRUE(page->layerStack->composite->m_IsBlank);
+    }
+    EXPECT_TRUE(page->IsBlank());
+    EXPECT_EQ(page->undoSupervisor->StorePath().filename(), "7.udo");
+    EXPECT_EQ(page->undoSupervisor->RecordCount(), 0u);
+    EXPECT_GE(page->GetCurrentLayerId(), 0);
+}
+
+TEST_F(TamborelleDocumentTest, UndoStoreNamesAreThePageIdInUnsignedDecimal) {
+    EXPECT_EQ(TamborelleDocument::MakeUndoFileName(0), u"0.udo");
+    EXPECT_EQ(TamborelleDocument::MakeUndoFileName(7), u"7.udo");
+    EXPECT_EQ(TamborelleDocument::MakeUndoFileName(4294967295u), u"4294967295.udo");
+}
+
+TEST_F(TamborelleDocumentTest, RecordMakersBuildTheLayersTheRecordsName) {
+    TamborelleDocument::Setup setup{3,         kWidth,
+                                    kHeight,   kFormatRGBA8,
+                                    kFormatR8, 50,
+                                    false,     Hub().ColorProfiles().SRGBProfile,
+                                    folder_,   HubReference()};
+    TamborelleDocument::RecordContent content;
+    content.nextLayerId = 20;
+    content.currentLayerIndex = 1;
+    for (std::uint64_t id : {11u, 12u, 13u}) {
+        content.layerRecords.push_back(LayerRecord(id, 50));
+        content.layerStatistics.push_back(EditStatistics{});
+    }
+    std::unique_lock gpu(Hub().GPUMutex);
+    const auto page = TamborelleDocument::CreateFromRecord(setup, content);
+    gpu.unlock();
+    EXPECT_EQ(page->GetCurrentLayerId(), 12);
+    LayerRecord top(0, 0);
+    page->GetLayerRecordAt(2, top);
+    EXPECT_EQ(top.LayerId, 13u);
+    LayerRecord untouched(99, 0);
+    page->GetLayerRecordAt(3, untouched);
+    EXPECT_EQ(untouched.LayerId, 99u);
+    EXPECT_EQ(page->GetLayerOpacity(99), 1.0f);
+    EXPECT_EQ(page->GetLayerBlendMode(99), 0u);
+
+    content.layerRecords.clear();
+    content.layerStatistics.clear();
+    content.currentLayerIndex = 0;
+    gpu.lock();
+    const auto empty = TamborelleDocument::CreateFromRecord(setup, content);
+    gpu.unlock();
+    EXPECT_EQ(empty->GetCurrentLayerId(), -1);
+}
+
+TEST_F(TamborelleDocumentTest, LayerQueriesGiveNeutralValuesWhileThePageIsBusy) {
+    const auto page = Blank(1, kWidth, kHeight);
+    const auto id = static_cast<std::uint64_t>(page->GetCurrentLayerId());
+    EXPECT_EQ(page->GetLayerOpacity(id), 1.0f);
+    test::JournalTest::SetPageBusy(page, true);
+    EXPECT_TRUE(page->IsBusy());
+    EXPECT_FALSE(page->IsIdle());
+    EXPECT_FALSE(page->IsReadyForEditing());
+    EXPECT_EQ(page->GetLayerOpacity(id), 0.0f);
+    EXPECT_EQ(page->GetLayerOpacity(12345), 0.0f);
+    test::JournalTest::SetPageBusy(page, false);
+    EXPECT_FALSE(page->IsBusy());
+}
+
+TEST_F(TamborelleDocumentTest, SettersReportWhetherAnythingChanged) {
+    const auto page = Blank(1, kWidth, kHeight);
+    std::vector<PaperParams> papers = page->paperParams;
+    papers.push_back(papers[0]);
+    EXPECT_FALSE(page->SetPaperParams(papers)) << "five entries";
+    EXPECT_FALSE(page->SetPaperParams({})) << "none";
+    std::vector<PaperParams> two(page->paperParams.begin(), page->paperParams.begin() + 2);
+    EXPECT_FALSE(page->SetPaperParams(two)) << "unchanged";
+    two[1].Scale = 2.0f;
+    const PaperParams fourth = page->paperParams[3];
+    EXPECT_TRUE(page->SetPaperParams(two));
+    EXPECT_EQ(page->paperParams[1].Scale, 2.0f);
+    EXPECT_EQ(page->paperParams[3], fourth);
+
+    UserGridParams grid = page->userGridParams;
+    EXPECT_FALSE(page->SetUserGridParams(grid));
+    grid.visible = 1;
+    EXPECT_TRUE(page->SetUserGridParams(grid));
+    EXPECT_EQ(page->userGridParams.visible, 1);
+
+    PageViewState view = page->viewState;
+    EXPECT_FALSE(page->SetViewState(view));
+    view.panY = 3.5;
+    EXPECT_TRUE(page->SetViewState(view));
+}
+
+TEST_F(TamborelleDocumentTest, InvalidateRectRoundsOutwardsAndIgnoresEmptyRectangles) {
+    const auto page = Blank(1, kWidth, kHeight);
+    LayerStack& stack = *page->layerStack;
+    const auto dirty = [&] {
+        std::lock_guard lock(stack.Mutex());
+        return stack.dirtyRect;
+    };
+    {
+        std::lock_guard lock(stack.Mutex());
+        stack.dirtyRect = LongRect{0, 0, 0, 0};
+    }
+    page->InvalidateRect(DoubleRect{10.2, 5.7, 10.2, 8.0});
+    EXPECT_EQ(dirty(), (LongRect{0, 0, 0, 0}));
+    page->InvalidateRect(DoubleRect{10.2, 5.7, 20.1, 8.0});
+    EXPECT_EQ(dirty(), (LongRect{10, 5, 21, 8}));
+}
+
+TEST_F(TamborelleDocumentTest, PaletteColoursGoBothWays) {
+    const auto page = Blank(1, kWidth, kHeight);
+    std::shared_ptr<ColorPalette> palette;
+    page->ApplyColorsToPalette(palette);
+    ASSERT_TRUE(palette);
+    EXPECT_FALSE(page->StoreColorsFromPalette(*palette));
+    page->wellColors[2] = TRGBColor(0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(page->StoreColorsFromPalette(*palette));
+    EXPECT_NEAR(page->wellColors[2].red, 0.76f, 1e-3);
+}
+
+}  // namespace
+}  // namespace tamborelle
