@@ -29,6 +29,9 @@
 #include "journal/JournalClock.h"
 #include "journal/TamborelleDocument.h"
 #include "journal/UserGridParams.h"
+#include "layers/LayerRecord.h"
+#include "layers/LayerThumbnail.h"
+#include "layers/StateModification.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/LeveledMutex.h"
 #include "platform/threading/TwoLock.h"
@@ -215,6 +218,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void SetPagePalette(const PagePtr& page, const ColorPalette& palette);
     void GetSelectionBounds(const PagePtr& page, bool& hasMask, bool& flag, LongRect& bounds);
     std::shared_ptr<SelectionMask> MakeSelectionMask(const PagePtr& page);
+    // Hands a selection edit to the page's render loop. False, with state kept
+    // by the caller, when refused or when the queue is full.
+    bool PushStateModification(StateModification& state, const PagePtr& page);
     std::shared_ptr<ColorProfile> GetPageColorProfile(const PagePtr& page);
     std::shared_ptr<GPUTexture2D> GetPageTextureClone(const PagePtr& page, bool masked,
                                                       const std::shared_ptr<GPUContext>& context);
@@ -237,6 +243,10 @@ class Journal : public std::enable_shared_from_this<Journal> {
                       std::int32_t undoKind, const std::shared_ptr<GPUContext>& context);
     void CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind, std::int32_t undoKind,
                     const std::shared_ptr<GPUContext>& context);
+    // mask becomes the page's selection; the change over region is one undo
+    // step, counted as a magic wand edit.
+    void CommitSelectionChange(const PagePtr& page, std::shared_ptr<SelectionMask> mask,
+                               const LongRect& region, const std::shared_ptr<GPUContext>& context);
     // Alpha 0 with black clears the layer.
     void FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
                           const std::shared_ptr<GPUContext>& context);
@@ -265,27 +275,34 @@ class Journal : public std::enable_shared_from_this<Journal> {
     bool CanAddLayer(const PagePtr& page);
     bool CanDeleteLayer(const PagePtr& page);
     bool GetPageLayerBudget(const PagePtr& page, std::int32_t& excess);
+    // With thumbnailOut, the new layer's thumbnail goes there (made on context).
     bool AddLayer(const PagePtr& page, std::uint64_t& layerIdOut, const std::u16string& name,
-                  std::uint64_t& positionOut);
+                  std::uint64_t& positionOut, std::shared_ptr<const LayerThumbnail>* thumbnailOut = nullptr,
+                  const std::shared_ptr<GPUContext>& context = nullptr);
     bool DeleteLayer(std::uint64_t layerId, const PagePtr& page, std::uint64_t& positionOut,
                      const std::shared_ptr<GPUContext>& context);
     bool DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
                         const std::shared_ptr<GPUContext>& context);
     enum class Merge { Visible, Up, Down };
-    // Each starts from the layer layerIdInOut names and leaves the survivor's id there.
+    // Each starts from the layer layerIdInOut names and leaves the survivor's id
+    // there; with thumbnailOut, a successful merge puts the survivor's thumbnail there.
     bool MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layerIdInOut,
-                     std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context);
+                     std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context,
+                     std::shared_ptr<const LayerThumbnail>* thumbnailOut = nullptr);
     bool MergeVisibleLayers(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
-                            const std::shared_ptr<GPUContext>& context) {
-        return MergeLayers(Merge::Visible, page, layerIdInOut, positionOut, context);
+                            const std::shared_ptr<GPUContext>& context,
+                            std::shared_ptr<const LayerThumbnail>* thumbnailOut = nullptr) {
+        return MergeLayers(Merge::Visible, page, layerIdInOut, positionOut, context, thumbnailOut);
     }
     bool MergeLayerUp(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
-                      const std::shared_ptr<GPUContext>& context) {
-        return MergeLayers(Merge::Up, page, layerIdInOut, positionOut, context);
+                      const std::shared_ptr<GPUContext>& context,
+                      std::shared_ptr<const LayerThumbnail>* thumbnailOut = nullptr) {
+        return MergeLayers(Merge::Up, page, layerIdInOut, positionOut, context, thumbnailOut);
     }
     bool MergeLayerDown(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
-                        const std::shared_ptr<GPUContext>& context) {
-        return MergeLayers(Merge::Down, page, layerIdInOut, positionOut, context);
+                        const std::shared_ptr<GPUContext>& context,
+                        std::shared_ptr<const LayerThumbnail>* thumbnailOut = nullptr) {
+        return MergeLayers(Merge::Down, page, layerIdInOut, positionOut, context, thumbnailOut);
     }
     void SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page);
     void SetLayerOpacity(std::uint64_t layerId, float opacity, const PagePtr& page);
@@ -294,6 +311,26 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void SetLayerBlendMode(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page);
     void SetLayerBlendModeCaptureUndo(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page);
     bool ReorderLayers(const std::vector<std::uint64_t>& layerIds, const PagePtr& page);
+
+    // The box a layer thumbnail fits in.
+    static constexpr double kThumbnailWidth = 120.0;
+    static constexpr double kThumbnailHeight = 110.0;
+    // The layer scaled to fit the thumbnail box (never enlarged) over the page
+    // colour (black once the journal is deleted or not ready). Null without a
+    // layer stack, such a layer or its pixels on the GPU. Takes G+J, P and S.
+    std::shared_ptr<const LayerThumbnail> MakeLayerThumbnail(const PagePtr& page,
+                                                             const std::shared_ptr<GPUContext>& context,
+                                                             std::uint64_t layerId);
+    // One record and one thumbnail per layer, top layer first, and the current
+    // layer's position from the top. False (the vectors empty) when refused or
+    // when the stack cannot list them now.
+    bool GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
+                       std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
+                       std::uint64_t& currentIndexOut, const std::shared_ptr<GPUContext>& context);
+    // With a live transform on the page: its bounds (old and new placement),
+    // rounded outwards to whole pixels, go into bounds and are marked dirty;
+    // true. False, bounds untouched, otherwise.
+    bool InvalidateTransformBounds(const PagePtr& page, LongRect& bounds);
 
     JournalMutex& Mutex() { return journalLock; }
     GPUDeviceMutex& GPUMutex();

@@ -9,6 +9,8 @@
 #include "core/color/ColorPalette.h"
 #include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUResources.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/MatteDrawInputs.h"
 #include "journal/Journal.h"
 #include "journal/PageParts.h"
 #include "layers/DirtyTileBitmap.h"
@@ -24,9 +26,17 @@ namespace {
 constexpr std::uint32_t kFillCounter = 15;
 // An image placed on a page (counted directly, not through the kind table).
 constexpr std::size_t kImagePlacedCounter = 14;
+// The magic wand's edit kind: its selection changes are counted and recorded with it.
+constexpr std::int32_t kMagicWandKind = 19;
 
 bool StackIdle(const std::shared_ptr<LayerStack>& stack) {
     return !stack || !stack->IsBusy();
+}
+
+// The page colour as bytes, each channel rounded to the nearest.
+TRGB24Color ByteColor(const TRGBColor& color) {
+    const auto channel = [](float c) { return static_cast<std::int32_t>(c * 255.0f + 0.5f); };
+    return TRGB24Color(channel(color.red), channel(color.green), channel(color.blue));
 }
 
 void RaiseRedraw(const std::shared_ptr<GPUResources>& hub) {
@@ -214,6 +224,22 @@ std::shared_ptr<SelectionMask> Journal::MakeSelectionMask(const PagePtr& page) {
                                  page->folder, page->gpuResources);
 }
 
+bool Journal::PushStateModification(StateModification& state, const PagePtr& page) {
+    if (!page) {
+        return false;
+    }
+    std::lock_guard lock(journalLock);
+    if (!IsAlive()) {
+        return false;
+    }
+    std::lock_guard pageLock(page->Mutex());
+    if (!page->undoSupervisor || !page->layerStack) {
+        return false;
+    }
+    std::lock_guard stackLock(page->layerStack->Mutex());
+    return page->layerStack->stateModifications.Push(std::move(state));
+}
+
 std::shared_ptr<ColorProfile> Journal::GetPageColorProfile(const PagePtr& page) {
     if (!page) {
         return nullptr;
@@ -328,25 +354,52 @@ void Journal::GetUserGridGeometry(const PagePtr& page, UserGridGeometry& geometr
 
 // ---- Commits of tool work ----
 
-void Journal::CommitStroke(const PagePtr& page, const DirtyTileBitmap& tiles, std::int32_t kind,
-                           std::int32_t undoKind, const std::shared_ptr<GPUContext>& context) {
+namespace {
+
+// The common frame of the tool commits: G+J, alive, P; the work when the page
+// has its undo supervisor and layer stack; the kind counted on the page, and
+// modified after P.
+template <typename Work>
+void CommitToolWork(Journal& journal, const Journal::PagePtr& page, std::int32_t kind, Work work) {
     if (!page) {
         return;
     }
-    EditLock locks(*this);
-    if (!IsAlive()) {
+    Journal::EditLock locks(journal);
+    if (!journal.IsAlive()) {
         return;
     }
     {
         std::lock_guard pageLock(page->Mutex());
         if (page->undoSupervisor && page->layerStack) {
-            page->layerStack->CaptureCurrentLayerEdit(context, tiles, page->undoSupervisor,
-                                                      static_cast<std::uint64_t>(clock.unixSeconds()), kind,
-                                                      static_cast<UndoRecordKind>(undoKind));
+            work(*page->layerStack, page->undoSupervisor,
+                 static_cast<std::uint64_t>(journal.clock.unixSeconds()));
         }
         page->statistics.Increment(static_cast<std::uint32_t>(kind));
     }
-    MarkModified();
+    journal.MarkModified();
+}
+
+}  // namespace
+
+void Journal::CommitStroke(const PagePtr& page, const DirtyTileBitmap& tiles, std::int32_t kind,
+                           std::int32_t undoKind, const std::shared_ptr<GPUContext>& context) {
+    CommitToolWork(*this, page, kind, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+        stack.CaptureCurrentLayerEdit(context, tiles, undo, time, kind,
+                                      static_cast<UndoRecordKind>(undoKind));
+    });
+}
+
+void Journal::CommitSelectionChange(const PagePtr& page, std::shared_ptr<SelectionMask> mask,
+                                    const LongRect& region, const std::shared_ptr<GPUContext>& context) {
+    CommitToolWork(*this, page, kMagicWandKind, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+        std::shared_ptr<SelectionMask> before;
+        {
+            std::lock_guard stackLock(stack.Mutex());
+            before = stack.selectionMask;
+        }
+        stack.SetSelectionMaskCaptureUndo(std::move(before), std::move(mask), context, region, undo, time,
+                                          kMagicWandKind, KindFromValue(kMagicWandKind));
+    });
 }
 
 void Journal::CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind,
@@ -553,18 +606,19 @@ bool Journal::GetPageLayerBudget(const PagePtr& page, std::int32_t& excess) {
 // ---- Layer changes ----
 
 bool Journal::AddLayer(const PagePtr& page, std::uint64_t& layerIdOut, const std::u16string& layerName,
-                       std::uint64_t& positionOut) {
+                       std::uint64_t& positionOut, std::shared_ptr<const LayerThumbnail>* thumbnailOut,
+                       const std::shared_ptr<GPUContext>& context) {
     if (!page || !CanAddLayer(page)) {
         return false;
     }
-    {
-        EditLock locks(*this);
-        if (!PageEditable(page)) {
-            return false;
-        }
-        page->AddBlankLayer(static_cast<std::uint64_t>(clock.unixSeconds()), layerIdOut, positionOut,
-                            layerName);
-        MarkModified();
+    EditLock locks(*this);
+    if (!PageEditable(page)) {
+        return false;
+    }
+    page->AddBlankLayer(static_cast<std::uint64_t>(clock.unixSeconds()), layerIdOut, positionOut, layerName);
+    MarkModified();
+    if (thumbnailOut) {
+        *thumbnailOut = MakeLayerThumbnail(page, context, layerIdOut);
     }
     return true;
 }
@@ -617,7 +671,8 @@ bool Journal::DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut, s
 }
 
 bool Journal::MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layerIdInOut,
-                          std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context) {
+                          std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context,
+                          std::shared_ptr<const LayerThumbnail>* thumbnailOut) {
     if (!page) {
         return false;
     }
@@ -653,9 +708,97 @@ bool Journal::MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layer
         }
     }
     if (merged) {
+        if (thumbnailOut) {
+            *thumbnailOut = MakeLayerThumbnail(page, context, layerIdInOut);
+        }
         MarkModified();
     }
     return merged;
+}
+
+std::shared_ptr<const LayerThumbnail> Journal::MakeLayerThumbnail(const PagePtr& page,
+                                                                  const std::shared_ptr<GPUContext>& context,
+                                                                  std::uint64_t layerId) {
+    if (!page || !context) {
+        return nullptr;
+    }
+    // Recursive: add and merge call this holding both already.
+    EditLock locks(*this);
+    std::shared_ptr<GPUTexture2D> image;
+    MatteBackground background;
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (!page->layerStack) {
+            return nullptr;
+        }
+        if (IsAlive()) {
+            background.color = ByteColor(page->pageColor);
+        }
+        std::lock_guard stackLock(page->layerStack->Mutex());
+        const std::shared_ptr<PixelLayer> layer = page->layerStack->FindLayerLocked(layerId);
+        if (!layer) {
+            return nullptr;
+        }
+        std::lock_guard layerLock(layer->Mutex());
+        if (layer->Image) {
+            image = layer->Image->GetCloneOfGPUTexture(context);
+        }
+    }
+    if (!image) {
+        return nullptr;
+    }
+    return MakeThumbnailOfTexture(*image, kThumbnailWidth, kThumbnailHeight, background, page->gpuResources,
+                                  *context);
+}
+
+bool Journal::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
+                            std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
+                            std::uint64_t& currentIndexOut, const std::shared_ptr<GPUContext>& context) {
+    records.clear();
+    thumbnails.clear();
+    if (!page) {
+        return false;
+    }
+    EditLock locks(*this);
+    if (WaitWhilePageBusy(page)) {
+        return false;
+    }
+    std::lock_guard pageLock(page->Mutex());
+    if (!page->layerStack) {
+        return false;
+    }
+    LayerStack& stack = *page->layerStack;
+    if (!stack.RequestLayerThumbnails(
+            records, thumbnails, context, static_cast<std::int32_t>(kThumbnailWidth),
+            static_cast<std::int32_t>(kThumbnailHeight), ByteColor(page->pageColor))) {
+        return false;
+    }
+    std::lock_guard stackLock(stack.Mutex());
+    currentIndexOut = stack.CurrentPositionFromTopLocked();
+    return true;
+}
+
+bool Journal::InvalidateTransformBounds(const PagePtr& page, LongRect& bounds) {
+    if (!page) {
+        return false;
+    }
+    std::lock_guard lock(journalLock);
+    std::lock_guard pageLock(page->Mutex());
+    if (!page->layerStack) {
+        return false;
+    }
+    LayerStack& stack = *page->layerStack;
+    std::lock_guard stackLock(stack.Mutex());
+    if (!stack.transformPreview.IsActive()) {
+        return false;
+    }
+    DoubleRect area;
+    stack.transformPreview.UpdateBounds(area);
+    bounds = LongRect{
+        static_cast<std::int32_t>(std::floor(area.left)), static_cast<std::int32_t>(std::floor(area.top)),
+        static_cast<std::int32_t>(std::ceil(area.right)), static_cast<std::int32_t>(std::ceil(area.bottom))};
+    stack.AddDirtyRect(bounds);
+    return true;
 }
 
 namespace {

@@ -388,6 +388,52 @@ void PixelLayer::DeleteBackingFile() {
     platform::FireForget(DeleteBackingFileAsync(), "PixelLayer::DeleteBackingFile");
 }
 
+std::shared_ptr<const LayerThumbnail> MakeThumbnailOfTexture(GPUTexture2D& image, double boxWidth,
+                                                             double boxHeight,
+                                                             const MatteBackground& background,
+                                                             const std::shared_ptr<GPUResources>& resources,
+                                                             GPUContext& gpu) {
+    const RGBColorSpace sRGB = SRGBColorSpace();
+    const double w = image.Width();
+    const double h = image.Height();
+    if (!(w >= 1.0 && h >= 1.0) || !resources) {
+        return nullptr;
+    }
+    const double scale = std::min({boxHeight / h, boxWidth / w, 1.0});
+    const double targetWidth = std::ceil(scale * w);
+    const double targetHeight = std::ceil(scale * h);
+    if (!(targetWidth >= 1.0 && targetHeight >= 1.0)) {
+        return nullptr;
+    }
+    std::shared_ptr<GPUTexture2D> premultiplied = image.MakePremultipliedCopyOfRegion(
+        false, false, sRGB, LongRect{0, 0, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)}, gpu);
+    if (!premultiplied) {
+        return nullptr;
+    }
+    const auto pixelsWide = static_cast<std::uint32_t>(targetWidth);
+    const auto pixelsHigh = static_cast<std::uint32_t>(targetHeight);
+    std::shared_ptr<GPUTexture2D> target =
+        GPUTexture2D::MakeRenderable(pixelsWide, pixelsHigh, kFormatRGBA8, 1, sRGB, resources);
+    {
+        RenderTargetStateSaver saver(gpu);
+        gpu.SetRenderTarget(target->GetTexture(), static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh));
+        if (resources->DeviceObjects && resources->DeviceObjects->IdentityMatrixConstants) {
+            gpu.GetDeviceContext().SetVertexShaderConstantBuffer(
+                0, resources->DeviceObjects->IdentityMatrixConstants->GetBuffer());
+        }
+        MatteDrawInputs inputs;
+        inputs.background = background;
+        inputs.magnification = 5;
+        premultiplied->DrawOverBackground(inputs, DoubleRect{0.0, 0.0, w, h},
+                                          DoubleRect{0.0, 0.0, scale * w, scale * h}, target->GetSize(), gpu);
+    }
+    auto thumbnail = std::make_shared<LayerThumbnail>();
+    thumbnail->png = target->EncodeToPNG(*resources->ImmediateContext, 96.0, 96.0);
+    thumbnail->width = pixelsWide;
+    thumbnail->height = pixelsHigh;
+    return thumbnail;
+}
+
 std::shared_ptr<const LayerThumbnail> PixelLayer::GetThumbnail(double boxWidth, double boxHeight,
                                                                const TARGBColor& background,
                                                                const std::shared_ptr<GPUContext>& context) {
@@ -400,43 +446,9 @@ std::shared_ptr<const LayerThumbnail> PixelLayer::GetThumbnail(double boxWidth, 
     if (!clone) {
         return Thumbnail;
     }
-    const RGBColorSpace sRGB = SRGBColorSpace();
-    const double w = clone->Width();
-    const double h = clone->Height();
-    const double scale = std::min({boxHeight / h, boxWidth / w, 1.0});
-    const double targetWidth = std::ceil(scale * w);
-    const double targetHeight = std::ceil(scale * h);
-    if (!(targetWidth >= 1.0 && targetHeight >= 1.0)) {
-        return Thumbnail;
-    }
-    GPUContext& gpu = *context;
-    std::shared_ptr<GPUTexture2D> premultiplied =
-        clone->MakePremultipliedCopyOfRegion(false, false, sRGB, LongRect{0, 0, Width, Height}, gpu);
-    if (!premultiplied) {
-        return Thumbnail;
-    }
-    const auto pixelsWide = static_cast<std::uint32_t>(targetWidth);
-    const auto pixelsHigh = static_cast<std::uint32_t>(targetHeight);
-    std::shared_ptr<GPUTexture2D> target =
-        GPUTexture2D::MakeRenderable(pixelsWide, pixelsHigh, kFormatRGBA8, 1, sRGB, GPUResourcesRef);
-    {
-        RenderTargetStateSaver saver(gpu);
-        gpu.SetRenderTarget(target->GetTexture(), static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh));
-        if (GPUResourcesRef->DeviceObjects && GPUResourcesRef->DeviceObjects->IdentityMatrixConstants) {
-            gpu.GetDeviceContext().SetVertexShaderConstantBuffer(
-                0, GPUResourcesRef->DeviceObjects->IdentityMatrixConstants->GetBuffer());
-        }
-        MatteDrawInputs inputs;
-        inputs.background.checkerboard = true;
-        inputs.magnification = 5;
-        premultiplied->DrawOverBackground(inputs, DoubleRect{0.0, 0.0, w, h},
-                                          DoubleRect{0.0, 0.0, scale * w, scale * h}, target->GetSize(), gpu);
-    }
-    auto thumbnail = std::make_shared<LayerThumbnail>();
-    thumbnail->png = target->EncodeToPNG(*GPUResourcesRef->ImmediateContext, 96.0, 96.0);
-    thumbnail->width = pixelsWide;
-    thumbnail->height = pixelsHigh;
-    Thumbnail = std::move(thumbnail);
+    MatteBackground checkerboard;
+    checkerboard.checkerboard = true;
+    Thumbnail = MakeThumbnailOfTexture(*clone, boxWidth, boxHeight, checkerboard, GPUResourcesRef, *context);
     return Thumbnail;
 }
 

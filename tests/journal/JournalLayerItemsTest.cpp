@@ -1,0 +1,247 @@
+// The layers list through the journal (thumbnails over the page colour, the
+// records in list order), and the selection and transform operations that
+// reach the layer stack through the journal's locks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include "journal/JournalFixture.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
+#include "layers/UndoRecorder.h"
+#include "platform/imaging/ImageDecoder.h"
+
+namespace tamborelle {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class JournalLayerItemsTest : public test::JournalTest {
+  protected:
+    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+
+    // A journal of one editable page of that size.
+    Journal::PagePtr MakePage(std::int32_t width, std::int32_t height) {
+        // A folder of its own for each size: the pages of every journal are numbered from 1.
+        const std::filesystem::path folder = folder_ / (std::to_string(width) + "x" + std::to_string(height));
+        std::filesystem::create_directories(folder);
+        journal_ = Journal::Create(u"thumbnails", width, height, 1'700'000'000, folder, HubReference());
+        journal_->AddPage();
+        const Journal::PagePtr page = Page(0);
+        MakeEditable(page);
+        return page;
+    }
+
+    // Every pixel of the PNG is the colour (within one step of rounding).
+    static void ExpectAllPixels(const LayerThumbnail& thumbnail, Rgb want, const char* what) {
+        platform::ImageDecoder decoder = platform::ImageDecoder::OpenMemory(thumbnail.png);
+        const platform::DecodedImage image = decoder.Decode(platform::ImagePixelFormat::Rgba8);
+        ASSERT_EQ(image.width, thumbnail.width) << what;
+        ASSERT_EQ(image.height, thumbnail.height) << what;
+        int wrong = 0;
+        for (std::uint32_t y = 0; y < image.height; ++y) {
+            const std::uint8_t* row = image.pixels.data() + y * image.stride;
+            for (std::uint32_t x = 0; x < image.width; ++x) {
+                const std::uint8_t* p = row + 4 * x;
+                if (std::abs(p[0] - want.r) > 1 || std::abs(p[1] - want.g) > 1 ||
+                    std::abs(p[2] - want.b) > 1 || p[3] != 255) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << what;
+    }
+};
+
+TEST_F(JournalLayerItemsTest, ThumbnailFitsTheBoxWithoutEnlarging) {
+    struct Case {
+        std::int32_t width, height;
+        std::uint32_t thumbWidth, thumbHeight;
+    };
+    for (const Case c : {Case{1000, 500, 120, 60}, Case{60, 40, 60, 40}, Case{500, 1000, 55, 110}}) {
+        const Journal::PagePtr page = MakePage(c.width, c.height);
+        const auto layerId = static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page));
+        const auto thumbnail = journal_->MakeLayerThumbnail(page, Ctx(), layerId);
+        ASSERT_NE(thumbnail, nullptr) << c.width << "x" << c.height;
+        EXPECT_EQ(thumbnail->width, c.thumbWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(thumbnail->height, c.thumbHeight) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(JournalLayerItemsTest, ThumbnailShowsTheLayerOverThePageColour) {
+    const Journal::PagePtr page = MakePage(kWidth, kHeight);
+    page->pageColor = TRGBColor(1.0f, 0.5f, 0.0f);
+    const auto base = static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page));
+    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
+
+    // A new blank layer shows only the page colour; the painted one its paint.
+    std::uint64_t added = 0;
+    std::uint64_t position = 0;
+    std::shared_ptr<const LayerThumbnail> thumbnail;
+    ASSERT_TRUE(journal_->AddLayer(page, added, u"added", position, &thumbnail, Ctx()));
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->width, static_cast<std::uint32_t>(kWidth));
+    ExpectAllPixels(*thumbnail, Rgb{255, 128, 0}, "blank layer");
+    const auto painted = journal_->MakeLayerThumbnail(page, Ctx(), base);
+    ASSERT_NE(painted, nullptr);
+    ExpectAllPixels(*painted, Rgb{0, 0, 255}, "painted layer");
+    EXPECT_EQ(journal_->MakeLayerThumbnail(page, Ctx(), 987654), nullptr);
+
+    // Merging the blank layer down gives the survivor's thumbnail.
+    std::uint64_t survivor = added;
+    std::shared_ptr<const LayerThumbnail> merged;
+    ASSERT_TRUE(journal_->MergeLayerDown(page, survivor, position, Ctx(), &merged));
+    ASSERT_NE(merged, nullptr);
+    ExpectAllPixels(*merged, Rgb{0, 0, 255}, "merged layer");
+
+    // A deleted journal draws over black.
+    std::uint64_t blank = 0;
+    ASSERT_TRUE(journal_->AddLayer(page, blank, u"blank", position));
+    journal_->deleted = true;
+    const auto overBlack = journal_->MakeLayerThumbnail(page, Ctx(), blank);
+    ASSERT_NE(overBlack, nullptr);
+    ExpectAllPixels(*overBlack, Rgb{0, 0, 0}, "deleted journal");
+}
+
+TEST_F(JournalLayerItemsTest, LayerItemsListTheLayersTopFirst) {
+    MakeJournal(1);
+    const Journal::PagePtr page = Page(0);
+    MakeEditable(page);
+    const auto first = static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page));
+    std::uint64_t second = 0;
+    std::uint64_t third = 0;
+    std::uint64_t position = 0;
+    ASSERT_TRUE(journal_->AddLayer(page, second, u"second", position));
+    ASSERT_TRUE(journal_->AddLayer(page, third, u"third", position));
+    journal_->SetLayerVisibility(second, false, page);
+    journal_->SetLayerOpacity(first, 0.25f, page);
+    {
+        std::lock_guard stackLock(page->layerStack->Mutex());
+        page->layerStack->SetCurrentLayerByIdLocked(static_cast<std::int64_t>(second));
+    }
+
+    std::vector<LayerRecord> records;
+    std::vector<std::shared_ptr<const LayerThumbnail>> thumbnails;
+    std::uint64_t current = 99;
+    // Asked twice with the same lists: the second answer replaces the first.
+    for (int call = 0; call < 2; ++call) {
+        ASSERT_TRUE(journal_->GetLayerItems(page, records, thumbnails, current, Ctx()));
+        ASSERT_EQ(records.size(), 3u);
+        ASSERT_EQ(thumbnails.size(), 3u);
+        EXPECT_EQ(records[0].LayerId, third);
+        EXPECT_EQ(records[0].Name, u"third");
+        EXPECT_EQ(records[1].LayerId, second);
+        EXPECT_FALSE(records[1].IsVisible);
+        EXPECT_TRUE(records[0].IsVisible);
+        EXPECT_EQ(records[2].LayerId, first);
+        EXPECT_EQ(records[2].Opacity, 0.25f);
+        EXPECT_EQ(current, 1u);
+        for (const auto& thumbnail : thumbnails) {
+            ASSERT_NE(thumbnail, nullptr);
+            EXPECT_EQ(thumbnail->width, static_cast<std::uint32_t>(kWidth));
+        }
+    }
+
+    // A busy page is refused and the lists are left empty.
+    SetPageBusy(page, true);
+    EXPECT_FALSE(journal_->GetLayerItems(page, records, thumbnails, current, Ctx()));
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(thumbnails.empty());
+    SetPageBusy(page, false);
+}
+
+StateModification WholeMarquee(std::int32_t right, std::int32_t bottom) {
+    StateModification m;
+    m.kind = StateModification::kMarquee;
+    m.record.editStamp = 2000;
+    m.record.x0 = 4;
+    m.record.y0 = 4;
+    m.record.x1 = right;
+    m.record.y1 = bottom;
+    m.record.editKind = 20;
+    m.record.flags = StateModificationRecord::kBegin | StateModificationRecord::kInProgress |
+                     StateModificationRecord::kCommit;
+    return m;
+}
+
+TEST_F(JournalLayerItemsTest, QueuedSelectionAndMagicWandChangeAreUndoable) {
+    MakeJournal(1);
+    const Journal::PagePtr page = Page(0);
+    MakeEditable(page);
+    LayerStack& stack = *page->layerStack;
+
+    StateModification marquee = WholeMarquee(40, 30);
+    ASSERT_TRUE(journal_->PushStateModification(marquee, page));
+    {
+        // The render loop applies the queue holding the GPU mutex.
+        std::lock_guard gpu(Hub().GPUMutex);
+        ASSERT_TRUE(stack.ApplyStateModifications(Ctx(), page->undoSupervisor));
+    }
+    const std::shared_ptr<SelectionMask> marqueeMask = stack.selectionMask;
+    ASSERT_NE(marqueeMask, nullptr);
+    ASSERT_EQ(page->undoSupervisor->RecordCount(), 1u);
+
+    // A wand result that selects nothing: the step removes the selection.
+    EditStatistics counted = page->statistics;
+    counted.Increment(19);
+    ASSERT_NE(counted, page->statistics);
+    const std::uint64_t changes = journal_->ChangeCount();
+    const std::shared_ptr<SelectionMask> wandMask = journal_->MakeSelectionMask(page);
+    ASSERT_NE(wandMask, nullptr);
+    journal_->CommitSelectionChange(page, wandMask, LongRect{0, 0, kWidth, kHeight}, Ctx());
+    EXPECT_EQ(stack.selectionMask, nullptr);
+    ASSERT_EQ(page->undoSupervisor->RecordCount(), 2u);
+    EXPECT_EQ(page->statistics, counted);
+    EXPECT_GT(journal_->ChangeCount(), changes);
+
+    {
+        std::lock_guard gpu(Hub().GPUMutex);
+        ASSERT_TRUE(page->undoSupervisor->Undo(Ctx()));
+        EXPECT_EQ(stack.selectionMask, marqueeMask);
+        ASSERT_TRUE(page->undoSupervisor->Undo(Ctx()));
+        EXPECT_EQ(stack.selectionMask, nullptr);
+    }
+
+    // A deleted journal takes no selection edit, and the entry stays with the caller.
+    journal_->deleted = true;
+    StateModification refused = WholeMarquee(20, 20);
+    EXPECT_FALSE(journal_->PushStateModification(refused, page));
+    EXPECT_EQ(refused.kind, StateModification::kMarquee);
+    EXPECT_TRUE(stack.stateModifications.IsEmpty());
+}
+
+TEST_F(JournalLayerItemsTest, TransformBoundsAreRoundedOutwardsOnlyWhileATransformRuns) {
+    MakeJournal(1);
+    const Journal::PagePtr page = Page(0);
+    MakeEditable(page);
+    LongRect bounds{7, 7, 7, 7};
+    EXPECT_FALSE(journal_->InvalidateTransformBounds(page, bounds));
+    EXPECT_EQ(bounds, (LongRect{7, 7, 7, 7}));
+
+    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
+    LayerStack& stack = *page->layerStack;
+    TransformGeometryHead head;
+    float opacity = 0;
+    std::int32_t blend = 0;
+    ASSERT_TRUE(stack.BeginTransform(head, 0, Ctx(), opacity, blend, page->undoSupervisor));
+    {
+        // Half a pixel to the right: the placed margin rectangle is no longer whole.
+        std::lock_guard stackLock(stack.Mutex());
+        TransformParameters moved = head.placement;
+        moved.centreX += 0.5;
+        DoubleRect area;
+        stack.transformPreview.SetTransform(moved, 0, area, false);
+        ASSERT_NE(stack.transformPreview.Bounds().left, std::floor(stack.transformPreview.Bounds().left));
+    }
+    // The whole layer with its two-pixel margin, at -1.5 to 98.5 across.
+    ASSERT_TRUE(journal_->InvalidateTransformBounds(page, bounds));
+    EXPECT_EQ(bounds, (LongRect{-2, -2, kWidth + 3, kHeight + 2}));
+}
+
+}  // namespace
+}  // namespace tamborelle
