@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "brushes/TextureFiles.h"
 #include "engine/BlankPageFrame.h"
 #include "engine/SplashScreenDismissal.h"
 #include "engine/TamborelleRenderer.h"
@@ -54,6 +53,13 @@ App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
     });
     housekeeping_.setInterval(kHousekeepingMilliseconds);
     connect(&housekeeping_, &QTimer::timeout, this, [this] { shell_.DrainDialogRequests(); });
+    std::weak_ptr<platform::QtDispatcher> dispatcher = dispatcher_;
+    startup_ = std::make_unique<StartupContent>(
+        platform::PackageFolder(), platform::LocalFolder(), [dispatcher](std::function<void()> job) {
+            if (const auto d = dispatcher.lock()) {
+                d->Post(platform::DispatchPriority::Normal, std::move(job));
+            }
+        });
     splash_ = std::make_shared<SplashScreenDismissal>([this] { return shell_.DismissSplash(); });
 }
 
@@ -150,6 +156,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     };
     renderer_ = TamborelleRenderer::Create(deviceFactory, swapChainFactory);
     GPUResources& hub = *renderer_->Resources;
+    // Papers load with the background shaders, tips and presets once the device is ready.
+    startup_->SetStartupLoads(hub);
     QString failure;
     try {
         renderer_->Initialize(CanvasBounds(),
@@ -180,6 +188,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         }
     });
     renderer_->SetComposer(page_);
+    startup_->InstallWhenDeviceReady(hub);
     if (window_->isVisible()) {
         renderer_->StartRenderLoop();
     }
@@ -239,9 +248,6 @@ int RunApplication(int argc, char** argv) {
         qputenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BUILD_ASSETS);
     }
 #endif
-    // The built-in and the user's papers and tips.
-    TextureFiles::LoadAtStartup(TextureKind::Paper, platform::PackageFolder(), platform::LocalFolder());
-    TextureFiles::LoadAtStartup(TextureKind::Tip, platform::PackageFolder(), platform::LocalFolder());
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tamborelle"));

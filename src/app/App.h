@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/ShellState.h"
+#include "app/StartupContent.h"
 #include "app/WindowPlacement.h"
 #include "core/geometry/DoubleRect.h"
 
@@ -66,6 +67,8 @@ class App final : public QObject {
     platform::QtCanvasItem* canvas_ = nullptr;
     std::shared_ptr<TamborelleRenderer> renderer_;
     std::shared_ptr<BlankPageFrame> page_;
+    // The tools and their presets, installed once the device is ready.
+    std::unique_ptr<StartupContent> startup_;
     std::shared_ptr<SplashScreenDismissal> splash_;
     QTimer housekeeping_;
     bool quitting_ = false;

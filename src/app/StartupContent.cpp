@@ -1,0 +1,62 @@
+#include "app/StartupContent.h"
+
+#include "brushes/PaperTexture.h"
+#include "gpu/GPUResources.h"
+#include "platform/threading/Resume.h"
+#include "platform/threading/Task.h"
+
+namespace tamborelle {
+namespace {
+
+// The store is held (with the tools behind it) until the load has ended.
+platform::AsyncAction LoadPresetsAsync(std::shared_ptr<BrushPresetStore> store, bool skip) {
+    if (!store) {
+        co_return;
+    }
+    co_await platform::ResumeOnPool();
+    store->LoadBrushPresetSettingsFromPrefsAsync(skip);
+}
+
+}  // namespace
+
+StartupContent::StartupContent(std::filesystem::path packageFolder, std::filesystem::path localFolder,
+                               ToolPresetInstaller::Poster post)
+    : state_(std::make_shared<State>()) {
+    state_->tools.CreateDefaultTools(std::make_shared<ToolViewerLink>(),
+                                     std::make_shared<ToolGraphicsLink>());
+    // A posted install runs only while the tools still exist.
+    ToolPresetInstaller::Poster guarded;
+    if (post) {
+        guarded = [post = std::move(post), weak = std::weak_ptr<State>(state_)](std::function<void()> job) {
+            post([weak, job = std::move(job)] {
+                if (const auto alive = weak.lock()) {
+                    job();
+                }
+            });
+        };
+    }
+    state_->installer = std::make_unique<ToolPresetInstaller>(state_->tools, nullptr, std::move(guarded));
+    BrushPresetStore::Services services;
+    services.localFolder = std::move(localFolder);
+    services.packageFolder = std::move(packageFolder);
+    services.installer = state_->installer.get();
+    state_->store = std::make_unique<BrushPresetStore>(std::move(services));
+}
+
+void StartupContent::SetStartupLoads(GPUResources& hub) {
+    PaperTexture::SetStartupLoads(hub);
+    std::weak_ptr<State> weak = state_;
+    hub.StartupLoads.LoadPresets = [weak](std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool skip) {
+        const auto state = weak.lock();
+        return LoadPresetsAsync(
+            state ? std::shared_ptr<BrushPresetStore>(state, state->store.get()) : nullptr, skip);
+    };
+}
+
+void StartupContent::InstallWhenDeviceReady(GPUResources& hub, bool skipPresets) {
+    if (hub.DeviceReady.load()) {
+        hub.InstallStartupContentFireForget(nullptr, skipPresets);
+    }
+}
+
+}  // namespace tamborelle
