@@ -98,7 +98,8 @@ class LayerTransformPreview {
     std::shared_ptr<VirtualCPUGPUImage> maskImage;
     std::shared_ptr<GPUTexture2D> savedLayer;
     std::shared_ptr<GPUTexture2D> layerWithHole;
-    std::shared_ptr<UndoRecorder> undoSupervisor;
+    // Weak: the supervisor owns the layer stack that owns this preview.
+    std::weak_ptr<UndoRecorder> undoSupervisor;
     std::uint64_t timeStamp = 0;
     std::uint64_t layerIndex = 0;
     std::uint64_t insertionSequence = 0;

@@ -52,7 +52,8 @@ bool LayerTransformPreview::Commit(const std::shared_ptr<GPUResources>& gpu,
         const std::shared_ptr<GPUTexture2D> texture = image->GPUTexture();
         const LongRect whole{0, 0, static_cast<std::int32_t>(texture ? texture->Width() : 0),
                              static_cast<std::int32_t>(texture ? texture->Height() : 0)};
-        if (!undoSupervisor) {
+        const std::shared_ptr<UndoRecorder> undo = undoSupervisor.lock();
+        if (!undo) {
             image->BlockingMakeCPUResidentFromGPUResidency(context);
         } else if (mask && savedMask) {
             {
@@ -60,11 +61,10 @@ bool LayerTransformPreview::Commit(const std::shared_ptr<GPUResources>& gpu,
                 mask->visibleBounds = whole;
                 mask->boundsState = SelectionMask::kBoundsUnknown;
             }
-            undoSupervisor->RecordLayerAndSelectionPixelChange(layer, mask, layerIndex, context, whole,
-                                                               timeStamp);
+            undo->RecordLayerAndSelectionPixelChange(layer, mask, layerIndex, context, whole, timeStamp);
         } else {
-            undoSupervisor->RecordLayerPixelChange(layer, mask, layerIndex, context, whole, timeStamp,
-                                                   kTransformEditKind, UndoRecordKind::kLayerPixels);
+            undo->RecordLayerPixelChange(layer, mask, layerIndex, context, whole, timeStamp,
+                                         kTransformEditKind, UndoRecordKind::kLayerPixels);
         }
         layer->InvalidateThumbnail();
     } else if (image) {
