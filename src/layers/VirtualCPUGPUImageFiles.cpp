@@ -336,6 +336,8 @@ void VirtualCPUGPUImage::WriteRawImageToBackingFile(const std::shared_ptr<Virtua
         image->Transition({.cpu = CPUCopyUse::None});
     }
     writer.Close();
+    // Two saves of one image may overlap; the resolved file is shared state.
+    std::lock_guard counter(image->m_counterMutex);
     image->m_backingStorageFile = path;
 }
 
@@ -414,6 +416,7 @@ void VirtualCPUGPUImage::BlockingResolveBackingFile() {
 }
 
 bool VirtualCPUGPUImage::HasResolvedBackingFile() const {
+    std::lock_guard counter(m_counterMutex);
     return !m_IsBlank && !m_backingStorageFile.empty() && m_loadError == 0;
 }
 
