@@ -255,8 +255,9 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     bool UseFloat16PaintTextures = false;
     bool UseUnorm16PaintTextures = false;
     bool MultiLayerCompositingEnabled = false;
-    bool ShortStackCompositingLoaded = false;
-    bool FullStackCompositingLoaded = false;
+    // Set by the background shader load while the render thread composites.
+    std::atomic<bool> ShortStackCompositingLoaded{false};
+    std::atomic<bool> FullStackCompositingLoaded{false};
     bool IntegratedIntelGPU = true;
     std::uint32_t MaxPageDimension = 0;
     std::uint32_t ShaderModel = 0;
