@@ -29,7 +29,7 @@ def main() -> int:
         return 1
     log = (temp / "LastTest.log").read_text(errors="replace")
     outputs = {}
-    for block in re.split(r"\n-{58}\n(?=\d+/\d+ Testing: )", log):
+    for block in re.split(r"\n(?=\d+/\d+ Testing: )", log):
         m = re.match(r"\d+/\d+ Testing: (.+)", block)
         if m:
             outputs[m.group(1).strip()] = block

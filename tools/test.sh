@@ -55,6 +55,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   if [ ${#files[@]} -gt 0 ]; then
     (cd "$root" && clang-format --dry-run -Werror "${files[@]}") || failed+=("format")
   fi
+  python3 "$root/tools/sanitizer-tool-crash-test.py" || failed+=("ci scripts")
   step "shader check"
   if compgen -G "$root/assets/shaders/*.vert" >/dev/null || compgen -G "$root/assets/shaders/*.frag" >/dev/null; then
     bash "$root/tools/check-shaders.sh" || failed+=("shaders")
