@@ -13,10 +13,12 @@ if(TAMBORELLE_FUZZ)
   add_link_options(-fsanitize=address,undefined)
   list(REMOVE_ITEM TAMBORELLE_WARNINGS -Werror)
 elseif(TAMBORELLE_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Line tables only (-g1): the sanitizers' reports need file and line, not
+  # variables, and full debug information doubles these builds' compile and link time.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
   add_link_options(-fsanitize=address,undefined)
 elseif(TAMBORELLE_SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=thread)
 endif()
 
@@ -32,6 +34,33 @@ function(tamborelle_pch target)
     # Every target built with this is C++ only (sources are *.cpp).
     target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
+endfunction()
+
+# Unity builds: each library and test executable compiles its files in
+# batches of TAMBORELLE_UNITY_BATCH, one translation unit per batch. Most of a
+# file's compile time is the fixed cost of its unit (the precompiled headers,
+# the test framework's instantiations, their debug information), so batching
+# cuts the build's CPU time to about a third. Files whose file-local names
+# clash with a sibling's are listed in cmake/unity-alone.txt and compile on
+# their own. Off with -DTAMBORELLE_UNITY=OFF (one unit per file, e.g. for a
+# quick loop on one file, or to check that each file includes what it uses).
+option(TAMBORELLE_UNITY "Compile each target's files in batches" ON)
+set(TAMBORELLE_UNITY_BATCH 8 CACHE STRING "Files per unity translation unit")
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt" TAMBORELLE_UNITY_ALONE REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt")
+function(tamborelle_unity target)
+  if(NOT TAMBORELLE_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMBORELLE_UNITY_BATCH})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(source "${source}" ABSOLUTE)
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
+    if(relative IN_LIST TAMBORELLE_UNITY_ALONE)
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # Every target sees the same mutex types, so the definition is global.
@@ -59,6 +88,7 @@ function(tamborelle_add_library name)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     tamborelle_warnings(${target})
     tamborelle_pch(${target} ${TAMBORELLE_PCH_HEADERS})
+    tamborelle_unity(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
@@ -81,6 +111,7 @@ function(tamborelle_add_tests folder)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} tamborelle_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   tamborelle_warnings(${exe})
   tamborelle_pch(${exe} ${TAMBORELLE_PCH_HEADERS} <random> <gtest/gtest.h> <gmock/gmock.h>)
+  tamborelle_unity(${exe})
   include(GoogleTest)
   gtest_discover_tests(${exe}
     PROPERTIES LABELS "${folder};${ARG_LABELS}"
