@@ -40,11 +40,10 @@ endfunction()
 # batches of TAMBORELLE_UNITY_BATCH, one translation unit per batch. Most of a
 # file's compile time is the fixed cost of its unit (the precompiled headers,
 # the test framework's instantiations, their debug information), so batching
-# cuts the build's CPU time to about a third. Files whose file-local names
+# cuts a build's compile time to about a third. Files whose file-local names
 # clash with a sibling's are listed in cmake/unity-alone.txt and compile on
-# their own. Off with -DTAMBORELLE_UNITY=OFF (one unit per file, e.g. for a
-# quick loop on one file, or to check that each file includes what it uses).
-option(TAMBORELLE_UNITY "Compile each target's files in batches" ON)
+# their own. tools/test.sh turns this on for its AddressSanitizer build.
+option(TAMBORELLE_UNITY "Compile each target's files in batches" OFF)
 set(TAMBORELLE_UNITY_BATCH 8 CACHE STRING "Files per unity translation unit")
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt" TAMBORELLE_UNITY_ALONE REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt")

@@ -8,6 +8,18 @@
 # Exits non-zero when any step fails. TAMBORELLE_QUICK=1 runs step 2 only.
 # TAMBORELLE_LABELS="layers undo" limits the sanitizer builds and every ctest run
 # to those test folders and skips the fuzz step (for working on a few folders).
+#
+# Time budget. CI has 90 minutes and may have only 2 cores; the run must stay
+# under 45 minutes there. Measured on 8 (shared) cores before the unity
+# build: normal 449 s, ASan+UBSan 785 s, TSan 649 s, fuzz 110 s, 2009 s in
+# all (wall). The ASan+UBSan build is a unity build with line tables only and
+# lld: 2,440 CPU seconds from a fresh clone without a compiler cache (about
+# 40 % of what it took before; 20 minutes of its own on 2 cores). Builds are
+# mostly CPU, so a 2-core figure is the CPU seconds of each step over 2.
+# Quick loop while working on a few folders: build/release with
+# `ctest -L <folder>`, or TAMBORELLE_QUICK=1 (normal build and suite only), or
+# TAMBORELLE_LABELS="layers undo" bash tools/test.sh (sanitizers on those
+# folders only, no fuzzing).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh" || exit 1
@@ -79,7 +91,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
   # the world at exit, which crashes its tracer; render on the calling thread here.
   export LP_NUM_THREADS=0
-  if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON; then
+  if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON; then
     run_ctest "$root/build/asan" "${label_args[@]}" || failed+=("asan tests")
   else
     failed+=("asan build")
