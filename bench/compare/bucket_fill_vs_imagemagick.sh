@@ -21,7 +21,7 @@ trap 'rm -rf "$work"' EXIT
 . "$root/bench/compare/magick-peer.sh"
 
 echo "== ours (exports the pages)"
-TAMBORELLE_BENCH_EXPORT=$work "$bench" --benchmark_filter='BucketFillPage' \
+TAMBORELLE_PACKAGE_DIR=$root/assets TAMBORELLE_BENCH_EXPORT=$work "$bench" --benchmark_filter='BucketFillPage' \
   --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$work/ours.json" 2>/dev/null
 

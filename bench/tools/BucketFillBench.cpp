@@ -153,7 +153,9 @@ struct Fixture {
 
 // range(0): 0 solid, 1 rooms.
 void BM_BucketFillPage(benchmark::State& state) {
-    static Fixture fixture;
+    // Made and torn down within the run: the lock checker's per-thread records
+    // are gone by the time static objects are destroyed.
+    Fixture fixture;
     fixture.Load(MakeField(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         if (!fixture.Press()) {
