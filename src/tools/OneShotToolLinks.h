@@ -32,9 +32,6 @@ class OneShotViewerLink {
     virtual std::uint32_t CurrentPageId() const { return 0; }
     // The layer information popup's preserve-transparency switch.
     virtual bool PreserveTransparency() const { return false; }
-    // The layer option of the layer information popup that makes the area
-    // eraser read its backup copy.
-    virtual bool AreaEraserLayerOption() const { return false; }
     virtual void UpdatePaletteIconStates() {}
 
     // ---- The dropper ----

@@ -160,6 +160,25 @@ TEST_F(AreaEraserTest, AnOutlineThatNeverEnclosedAnythingLeavesNoUndoStep) {
     EXPECT_FALSE(layer->Image->EditIsOpen()) << "the layer is free for the next edit";
 }
 
+TEST_F(AreaEraserTest, AGestureEndedWithoutItsCommitPutsTheLayerBack) {
+    const std::shared_ptr<PixelLayer> layer = CurrentLayer();
+    const std::vector<Rgba> before = Picture();
+    WriteLayer(*layer, before);
+    const std::size_t records = page_->undoSupervisor->RecordCount();
+    const auto view = std::make_shared<FakeCanvasView>(1, 6.0);
+    {
+        const std::unique_ptr<AreaEraser> eraser = Make(view);
+        eraser->Start({10.25, 10.25});
+        Add(*eraser, *view, {60.25, 12.25});
+        Add(*eraser, *view, {30.25, 50.25});
+        eraser->RedrawErasedArea();
+        ASSERT_NE(ReadLayer(*layer), before);
+    }
+    ExpectPixelsNear(ReadLayer(*layer), before, 0);
+    EXPECT_FALSE(layer->Image->EditIsOpen());
+    EXPECT_EQ(page_->undoSupervisor->RecordCount(), records);
+}
+
 TEST_F(AreaEraserTest, WithoutALayerNothingIsDrawnOrRecorded) {
     oneShot_->pageId = 999;  // no such page: no layer image, no texture
     const std::size_t records = page_->undoSupervisor->RecordCount();
