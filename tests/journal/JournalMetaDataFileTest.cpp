@@ -1,0 +1,203 @@
+// The metadata file on disk: a journal written and read back, older files
+// read and rewritten at the current version, the fallback name, damaged ids,
+// failed saves and the notice of repeated failures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "core/files/ErrorCodes.h"
+#include "core/files/ReadWholeFile.h"
+#include "journal/JournalFixture.h"
+#include "journal/JournalMetaData.h"
+#include "journal/MetaDataBytes.h"
+#include "platform/storage/StorageFaults.h"
+
+namespace tamborelle {
+namespace {
+
+class RecordingToasts final : public ToastPoster {
+  public:
+    void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string&) override {
+        std::lock_guard lock(mutex);
+        shown.push_back(first);
+    }
+    std::size_t Count() {
+        std::lock_guard lock(mutex);
+        return shown.size();
+    }
+    std::mutex mutex;
+    std::vector<std::u16string> shown;
+};
+
+class JournalMetaDataFileTest : public test::JournalTest {
+  protected:
+    static constexpr std::int32_t kPageWidth = 1024;
+    static constexpr std::int32_t kPageHeight = 700;
+
+    std::shared_ptr<Journal> MakeBook(int pages) {
+        journal_ =
+            Journal::Create(u"Field notes", kPageWidth, kPageHeight, 1'700'000'000, folder_, HubReference());
+        for (int i = 0; i < pages; ++i) {
+            journal_->AddPage();
+        }
+        return journal_;
+    }
+    std::shared_ptr<Journal> Load() {
+        std::shared_ptr<Journal> loaded = Journal::Create(folder_, HubReference());
+        loaded->LoadFromMetaDataAsync().Get();
+        return loaded;
+    }
+    void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(folder_ / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::vector<std::uint8_t> HandMadeFile(std::uint32_t version, std::vector<std::uint32_t> ids,
+                                                  std::uint32_t counter) {
+        test::Bytes b;
+        test::MetaDataSpec spec;
+        spec.version = version;
+        spec.pageCount = static_cast<std::uint32_t>(ids.size());
+        spec.pageIdCounter = counter;
+        test::AppendHeader(b, spec);
+        for (const std::uint32_t id : ids) {
+            test::RecordSpec record;
+            record.pageId = id;
+            record.layerCount = 1;
+            test::AppendRecord(b, version, record);
+        }
+        return b.data;
+    }
+};
+
+TEST_F(JournalMetaDataFileTest, AJournalReadsBackAsItWasWritten) {
+    MakeBook(2);
+    journal_->SetDpi(200);
+    journal_->SetProperties(u"Field notes \U0001F3A8", 14, nullptr);  // cover 14 is stored as 1
+    const auto second = Page(1);
+    journal_->SetPageName(second,
+                          std::u16string(2047, u'a') + u"\U0001F3A8");  // the pair would pass the field
+    std::uint64_t id = 0;
+    std::uint64_t position = 0;
+    MakeEditable(second);
+    ASSERT_TRUE(journal_->AddLayer(second, id, u"Wash", position));
+    journal_->SaveMetaDataAsync().Get();
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    ASSERT_TRUE(journal_->IsSaved());
+
+    const std::shared_ptr<Journal> loaded = Load();
+    ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+    EXPECT_TRUE(loaded->IsSaved());
+    EXPECT_EQ(loaded->name, u"Field notes \U0001F3A8");
+    EXPECT_EQ(loaded->width, kPageWidth);
+    EXPECT_EQ(loaded->dpi, 200);
+    EXPECT_EQ(loaded->coverIndex, 1);
+    const auto pages = loaded->PagesSnapshot();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1]->pageId, second->pageId);
+    EXPECT_EQ(pages[1]->title, std::u16string(2047, u'a')) << "cut before the pair, not dropped";
+    ASSERT_TRUE(pages[1]->layerStack);
+    EXPECT_EQ(pages[1]->layerStack->layers.size(), 2u);
+    EXPECT_EQ(loaded->GetPageNumber(second->pageId), 2u);
+
+    // A second reader, written from the file layout alone, reads the same file.
+    const std::string command = std::string("python3 ") + TAMBORELLE_SOURCE_DIR +
+                                "/tools/read-journal-metadata.py " + (folder_ / kMetaDataFileName).string();
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char chunk[4096];
+    while (const std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) {
+        output.append(chunk, n);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_NE(output.find("\"pageCount\": 2"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"name\": \"Wash\""), std::string::npos) << output;
+    EXPECT_NE(output.find("\"dpi\": 200"), std::string::npos) << output;
+}
+
+TEST_F(JournalMetaDataFileTest, AnOlderFileLoadsAndIsRewrittenAtTheCurrentVersion) {
+    WriteFile(kMetaDataFileName, HandMadeFile(5, {4, 7}, 2));
+    const std::shared_ptr<Journal> loaded = Load();
+    ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+    EXPECT_FALSE(loaded->IsSaved()) << "an older file must be rewritten";
+    EXPECT_EQ(loaded->PageCount(), 2u);
+    EXPECT_GE(loaded->pageIdCounter.load(), 7u) << "a new page would take the id of page 7";
+
+    CoroutineContextList actions;
+    loaded->AddMetadataSaveAction(actions, false);
+    ASSERT_EQ(actions.size(), 1u);
+    RunContextsAsync(std::move(actions)).Get();
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(folder_ / kMetaDataFileName);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[4], 10) << "rewritten at version 10";
+}
+
+TEST_F(JournalMetaDataFileTest, DuplicatePageIdsRefuseTheJournal) {
+    WriteFile(kMetaDataFileName, HandMadeFile(10, {3, 3}, 3));
+    const std::shared_ptr<Journal> loaded = Load();
+    EXPECT_FALSE(loaded->ready.load());
+    EXPECT_EQ(loaded->loadProblemCode.load(), 2);
+    EXPECT_EQ(loaded->loadProblemText, u"Duplicate page id 3");
+    EXPECT_EQ(loaded->metadataState.load(), 0);
+}
+
+TEST_F(JournalMetaDataFileTest, TheOldNameIsReadOnlyWhenTheCurrentFileIsMissing) {
+    WriteFile(kMetaDataFallbackFileName, HandMadeFile(10, {1}, 1));
+    ASSERT_TRUE(Load()->ready.load());
+    EXPECT_TRUE(std::filesystem::exists(folder_ / kMetaDataFileName));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / kMetaDataFallbackFileName));
+
+    // A current file that cannot be read is that file's failure: the old one stays unused.
+    std::filesystem::remove(folder_ / kMetaDataFileName);
+    std::filesystem::create_directory(folder_ / kMetaDataFileName);
+    WriteFile(kMetaDataFallbackFileName, HandMadeFile(10, {1}, 1));
+    const std::shared_ptr<Journal> loaded = Load();
+    EXPECT_FALSE(loaded->ready.load());
+    EXPECT_NE(loaded->loadErrorCode.load(), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / kMetaDataFallbackFileName));
+
+    std::filesystem::remove(folder_ / kMetaDataFileName);
+    std::filesystem::remove(folder_ / kMetaDataFallbackFileName);
+    const std::shared_ptr<Journal> none = Load();
+    EXPECT_FALSE(none->ready.load());
+    EXPECT_EQ(none->loadErrorCode.load(), StorageError::kFileNotPresent);
+}
+
+TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepeats) {
+    auto toasts = std::make_shared<RecordingToasts>();
+    SetJournalToastPoster(toasts);
+    MakeBook(1);
+    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    const std::vector<std::uint8_t> saved = ReadWholeFile(folder_ / kMetaDataFileName);
+
+    auto failingSave = [&] {
+        journal_->SetDpi(journal_->dpi + 1);
+        platform::StorageFaults faults;
+        faults.writeErrno = ENOSPC;
+        faults.writeLimitBytes = 100;
+        platform::ScopedStorageFaults scope(faults);
+        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    };
+    failingSave();
+    EXPECT_NE(journal_->metadataWriteStatus.load(), 0);
+    EXPECT_EQ(journal_->metadataState.load(), 0);
+    EXPECT_FALSE(journal_->IsSaved());
+    EXPECT_EQ(ReadWholeFile(folder_ / kMetaDataFileName), saved);
+    EXPECT_EQ(toasts->Count(), 0u) << "one failure is not yet worth a notice";
+    failingSave();
+    failingSave();
+    EXPECT_EQ(toasts->Count(), 1u) << "repeated failures are shown once";
+
+    journal_->SetDpi(300);
+    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    EXPECT_TRUE(journal_->IsSaved());
+    failingSave();
+    failingSave();
+    EXPECT_EQ(toasts->Count(), 2u) << "after a success, new failures are shown again";
+    SetJournalToastPoster(nullptr);
+}
+
+}  // namespace
+}  // namespace tamborelle
