@@ -55,7 +55,8 @@ TEST_F(JournalMetaDataCrashTest, ASaveKilledAnywhereLeavesTheOldOrTheNewFile) {
     const std::vector<std::uint8_t> large = MetaDataFile("new", 50);  // about 680 kB: a long write
     ASSERT_EQ(ReplaceMetaDataFile(folder_, small), 0);
     std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 60000);
+    int newSeen = 0;
     for (int round = 0; round < 60; ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -71,9 +72,11 @@ TEST_F(JournalMetaDataCrashTest, ASaveKilledAnywhereLeavesTheOldOrTheNewFile) {
         waitpid(child, &status, 0);
         const std::vector<std::uint8_t> now = OnDisk();
         ASSERT_TRUE(now == small || now == large) << "round " << round << ": " << now.size() << " bytes";
+        newSeen += now == large ? 1 : 0;
         DataReader reader{std::span<const std::uint8_t>(now)};
         EXPECT_NO_THROW(ParseMetaDataHeader(reader, 8192)) << "round " << round;
     }
+    EXPECT_GT(newSeen, 0) << "no save ever finished: the kills never met a save in progress";
 }
 
 TEST_F(JournalMetaDataCrashTest, AFullDiskAtAnyByteKeepsTheSavedFile) {
