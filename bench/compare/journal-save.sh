@@ -12,7 +12,7 @@ cmake --build "$build" --target journal_bench -j "${TAMBORELLE_JOBS:-2}" >/dev/n
 # On the disk the journals live on (not a tmpfs): beside the build.
 work=$(mktemp -d "$build/journal-save.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export TAMBORELLE_BENCH_DIR=$work
+export TAMBORELLE_BENCH_DIR=$work TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_PACKAGE_DIR:-$root/assets}
 
 ours=$("$build/bench/journal/journal_bench" --benchmark_filter='^BM_SaveDirtyJournal' \
   --benchmark_format=csv 2>/dev/null | awk -F, '/SaveDirtyJournal/ { print $3 }')

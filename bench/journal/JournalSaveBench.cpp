@@ -49,6 +49,7 @@ struct Fixture {
         }
         for (const Journal::PagePtr& page : journal->PagesSnapshot()) {
             for (int l = 1; l < kLayers; ++l) {
+                std::lock_guard gpu(journal->GPUMutex());  // the layer's image is made on the GPU
                 std::uint64_t id = 0;
                 std::uint64_t position = 0;
                 page->AddBlankLayer(1'700'000'000, id, position, u"layer");
