@@ -3,7 +3,9 @@
 // failed saves and the notice of repeated failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "core/files/ErrorCodes.h"
@@ -11,6 +13,8 @@
 #include "journal/JournalFixture.h"
 #include "journal/JournalMetaData.h"
 #include "journal/MetaDataBytes.h"
+#include "layers/PixelLayer.h"
+#include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFaults.h"
 
 namespace tamborelle {
@@ -197,6 +201,90 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepea
     failingSave();
     EXPECT_EQ(toasts->Count(), 2u) << "after a success, new failures are shown again";
     SetJournalToastPoster(nullptr);
+}
+
+// Every pixel of the page's layers set to value, as a tool's CPU write does.
+void Paint(const Journal::PagePtr& page, std::uint8_t value) {
+    std::vector<std::shared_ptr<PixelLayer>> layers;
+    page->layerStack->CopyLayerList(layers);
+    for (const auto& layer : layers) {
+        layer->Image->AdviseWillReadOnCPUAsync(nullptr);
+        const PixelBuffer& buffer = layer->Image->CPUImage()->Buffer();
+        std::memset(buffer.Data(), value, buffer.ByteSize());
+        layer->Image->DidWriteOnCPU(false);
+    }
+}
+
+TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
+    MakeBook(2);
+    for (const auto& page : journal_->PagesSnapshot()) {
+        Paint(page, 0x11);
+    }
+    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    const auto layerFile = folder_ / "1_1.raw";
+    const std::vector<std::uint8_t> savedMeta = ReadWholeFile(folder_ / kMetaDataFileName);
+    const std::vector<std::uint8_t> savedLayer = ReadWholeFile(layerFile);
+
+    // How much a save of every page writes, to place the full disk across all of it.
+    for (const auto& page : journal_->PagesSnapshot()) {
+        Paint(page, 0x22);
+    }
+    journal_->SetDpi(120);
+    std::uint64_t total = 0;
+    {
+        platform::StorageFaults none;
+        platform::ScopedStorageFaults counting(none);
+        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        total = platform::StorageCalls().bytesWritten;
+    }
+    ASSERT_GT(total, 2 * savedLayer.size());
+    const std::vector<std::uint8_t> newMeta = ReadWholeFile(folder_ / kMetaDataFileName);
+    const std::vector<std::uint8_t> newLayer = ReadWholeFile(layerFile);
+    ASSERT_NE(newLayer, savedLayer);
+
+    std::vector<std::uint8_t> lastMeta = newMeta;
+    std::uint8_t lastValue = 0x22;
+    std::int32_t lastDpi = 120;
+    const std::uint64_t limits[] = {
+        0,        4096, savedLayer.size() - 1, savedLayer.size() + 4096, total / 2, total - newMeta.size(),
+        total - 1};
+    for (const std::uint64_t limit : limits) {
+        SCOPED_TRACE("disk full after " + std::to_string(limit) + " of " + std::to_string(total) + " bytes");
+        const auto value = static_cast<std::uint8_t>(0x40 + (limit % 0x80));
+        for (const auto& page : journal_->PagesSnapshot()) {
+            Paint(page, value);
+        }
+        journal_->SetDpi(lastDpi + 1);
+        {
+            platform::StorageFaults faults;
+            faults.writeErrno = ENOSPC;
+            faults.writeLimitBytes = limit;
+            platform::ScopedStorageFaults scope(faults);
+            journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        }
+        EXPECT_NE(journal_->metadataWriteStatus.load(), 0);
+        // On disk: the last whole save, each file either as it was or whole in its new state.
+        EXPECT_TRUE(ReadWholeFile(folder_ / kMetaDataFileName) == lastMeta);
+        const std::vector<std::uint8_t> layer = ReadWholeFile(layerFile);
+        ASSERT_EQ(layer.size(), savedLayer.size());
+        const std::uint8_t first = layer.front();
+        EXPECT_TRUE(first == lastValue || first == value) << int(first);
+        EXPECT_TRUE(std::all_of(layer.begin(), layer.end(), [first](std::uint8_t b) { return b == first; }))
+            << "a layer file was cut";
+        const std::shared_ptr<Journal> loaded = Load();
+        EXPECT_TRUE(loaded->ready.load());
+        EXPECT_EQ(loaded->PageCount(), 2u);
+        EXPECT_EQ(loaded->dpi, lastDpi);
+
+        // The next save, with room again, writes everything.
+        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+        lastMeta = ReadWholeFile(folder_ / kMetaDataFileName);
+        lastValue = value;
+        lastDpi = journal_->dpi;
+        EXPECT_EQ(ReadWholeFile(layerFile).front(), value);
+    }
 }
 
 }  // namespace
