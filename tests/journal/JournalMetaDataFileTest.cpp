@@ -215,6 +215,31 @@ void Paint(const Journal::PagePtr& page, std::uint8_t value) {
     }
 }
 
+TEST_F(JournalMetaDataFileTest, LayerFilesMissingOrCutShortDoNotStopTheLoad) {
+    MakeBook(2);
+    for (const auto& page : journal_->PagesSnapshot()) {
+        Paint(page, 0x33);
+    }
+    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    std::filesystem::remove(folder_ / "1_1.raw");
+    std::filesystem::resize_file(folder_ / "2_1.raw", 1000);
+
+    const std::shared_ptr<Journal> loaded = Load();
+    ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+    const auto pages = loaded->PagesSnapshot();
+    ASSERT_EQ(pages.size(), 2u);
+    for (const auto& page : pages) {
+        loaded->PreparePageForEditing(page, Hub().ImmediateContext);
+        for (int i = 0; i < 5000 && page->IsBusy(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // The damaged layer is known as lost (not drawn from garbage); the page stays usable.
+        std::lock_guard lock(page->Mutex());
+        EXPECT_FALSE(page->layerStack->CheckForLostPixels()) << "page " << page->pageId;
+    }
+}
+
 TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
     MakeBook(2);
     for (const auto& page : journal_->PagesSnapshot()) {
