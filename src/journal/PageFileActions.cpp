@@ -58,9 +58,12 @@ platform::Task<void> TamborelleDocumentDeleteFileActionsContext::Run() {
 
 bool TamborelleDocument::FilesCurrent() {
     std::lock_guard lock(pageLock);
-    if (undoSupervisor &&
-        (!pageparts::UndoStoreCurrent(*undoSupervisor) || undoSupervisor->SaveErrorCode() != 0)) {
-        return false;
+    if (undoSupervisor) {
+        // A history with no records has nothing the store could lose.
+        const UndoSupervisor& undo = *undoSupervisor;
+        if (undo.SaveErrorCode() != 0 || (!pageparts::UndoStoreCurrent(undo) && undo.RecordCount() != 0)) {
+            return false;
+        }
     }
     return !layerStack || (!layerStack->NeedsSave() && layerStack->HasNoFileErrors());
 }

@@ -240,6 +240,43 @@ TEST_F(JournalMetaDataFileTest, LayerFilesMissingOrCutShortDoNotStopTheLoad) {
     }
 }
 
+TEST_F(JournalMetaDataFileTest, AnAutomaticSaveFreesOnlyPagesWhoseFilesWereWritten) {
+    for (const bool diskFull : {false, true}) {
+        SCOPED_TRACE(diskFull ? "disk full" : "room on disk");
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        MakeBook(3);
+        const auto pages = journal_->PagesSnapshot();
+        journal_->SetCurrentPageId(pages[1]->pageId);
+        for (const auto& page : pages) {
+            Paint(page, 0x44);
+        }
+        {
+            platform::StorageFaults faults;
+            if (diskFull) {
+                faults.writeErrno = ENOSPC;
+                faults.writeLimitBytes = 1;
+            }
+            platform::ScopedStorageFaults scope(faults);
+            journal_->AutoSaveFireForget(true, 0, Hub().ImmediateContext);
+            for (int i = 0; i < 20000 && journal_->savingFlag.load() != 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        ASSERT_EQ(journal_->savingFlag.load(), 0);
+        EXPECT_EQ(journal_->IsSaved(), !diskFull);
+        EXPECT_EQ(std::filesystem::exists(folder_ / kMetaDataFileName), !diskFull);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            std::vector<std::shared_ptr<PixelLayer>> layers;
+            pages[i]->layerStack->CopyLayerList(layers);
+            const bool kept = layers.front()->Image->CPUImage() != nullptr;
+            // The page being edited keeps its pixels; another page frees them
+            // only when they are safe in their file.
+            EXPECT_EQ(kept, i == 1 || diskFull) << "page " << i + 1;
+        }
+    }
+}
+
 TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
     MakeBook(2);
     for (const auto& page : journal_->PagesSnapshot()) {
