@@ -16,6 +16,7 @@
 #include "view/AngleWrap.h"
 #include "view/CanvasViewLinks.h"
 #include "view/JournalAnimator.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 
@@ -141,6 +142,10 @@ void CanvasView::SetViewRect(const DoubleRect& rect) {
     const ViewPlacement p = Placement();
     transform_.SetDeviceTransform(p.deviceTransform, p.scale, p.margin, viewRect_);
     RefitToViewRect();
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+        overlay->DpiChanged(p.scale);
+        overlay->SetOverlayRect(viewRect_);
+    }
     sizeResourcesReady_ = true;
 }
 
@@ -451,6 +456,12 @@ void CanvasView::CanvasDidMove() {
 
 void CanvasView::UpdateFrame() {
     try {
+        if (gpuResources_ && gpuResources_->BasicShadersReady.load()) {
+            std::lock_guard lock(mutex_);
+            for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+                overlay->Update();
+            }
+        }
         bool redraw = false;
         {
             std::lock_guard lock(mutex_);
@@ -671,6 +682,65 @@ void CanvasView::PublishCursorState() {
     cursorPublished_.fetch_add(1);
     if (gpuResources_) {
         gpuResources_->RequestRedraw();
+    }
+}
+
+// ---- Overlays ----
+
+void CanvasView::AddOverlay(std::shared_ptr<ViewOverlay> overlay) {
+    if (!overlay) {
+        return;
+    }
+    overlay->DpiChanged(static_cast<float>(DpiScale()));
+    overlay->SetOverlayRect(viewRect_);
+    overlay->HandleCanvasMoved(transform_);
+    std::lock_guard lock(mutex_);
+    overlays_.push_back(std::move(overlay));
+}
+
+void CanvasView::RemoveOverlay(const std::shared_ptr<ViewOverlay>& overlay) {
+    std::lock_guard lock(mutex_);
+    std::erase(overlays_, overlay);
+}
+
+std::shared_ptr<ViewOverlay> CanvasView::OverlayHitBySample(const PointerSample& sample) const {
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+        if (overlay->Visible() && overlay->HitTestPress(sample)) {
+            return overlay;
+        }
+    }
+    return nullptr;
+}
+
+bool CanvasView::AnyOverlayInteracting() const {
+    return std::any_of(overlays_.begin(), overlays_.end(),
+                       [](const std::shared_ptr<ViewOverlay>& overlay) { return overlay->IsInteracting(); });
+}
+
+void CanvasView::RestoreOverlaysAfterStroke() {
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+        overlay->RestoreAfterStroke();
+    }
+}
+
+void CanvasView::LoadOverlayImages() {
+    if (!GPUQualifies()) {
+        return;
+    }
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+        overlay->LoadImages();
+    }
+}
+
+void CanvasView::NotifyOverlaysCanvasMoved() {
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+        overlay->HandleCanvasMoved(transform_);
+    }
+}
+
+void CanvasView::RefreshOverlayGeometry() {
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+        overlay->Refresh();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
@@ -37,6 +38,8 @@ class GPUVertexBuffer;
 class JournalAnimator;
 class Journal;
 class TamborelleDocument;
+class ViewOverlay;
+struct PointerSample;
 struct PageViewDrawParameters;
 
 // What the viewer's frame hands CanvasView::Draw.
@@ -137,6 +140,16 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     void StopAnimation(bool complete);
     void SetAnimator(std::shared_ptr<JournalAnimator> animator) { animator_ = std::move(animator); }
 
+    // ---- Overlays (interface thread) ----
+    // The overlays drawn over the page and told when it moves, in order.
+    void AddOverlay(std::shared_ptr<ViewOverlay> overlay);
+    void RemoveOverlay(const std::shared_ptr<ViewOverlay>& overlay);
+    // The first overlay that takes the press, null when none does.
+    std::shared_ptr<ViewOverlay> OverlayHitBySample(const PointerSample& sample) const;
+    bool AnyOverlayInteracting() const;
+    void RestoreOverlaysAfterStroke();
+    void LoadOverlayImages();
+
     // ---- Queries ----
     const ViewTransform& Transform() const { return transform_; }
     const DoubleRect& ViewRect() const { return viewRect_; }
@@ -228,13 +241,11 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     static DoubleRect ImageRectCentredOn(const std::shared_ptr<GPUCPUTexture2D>& image,
                                          const DoublePoint& pixels);
 
-    // Overlay seam: the on-canvas overlays (symmetry, stencil, frisket, paper
-    // texture, transform) attach here once their base class exists; until then
-    // the view has none and these do nothing.
-    void RenderOverlays() {}
-    bool OverlaysNeedRedraw() const { return false; }
-    void NotifyOverlaysCanvasMoved() {}
-    void RefreshOverlayGeometry() {}
+    // The overlays, in the order they are asked and drawn.
+    void RenderOverlays(GPUContext& context);
+    bool OverlaysNeedRedraw() const;
+    void NotifyOverlaysCanvasMoved();
+    void RefreshOverlayGeometry();
 
     bool ReadRenderState();
     bool ReadCursorState();
@@ -263,6 +274,8 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     BrushOutlineBlock lastOutlineConstants_;
     std::array<std::shared_ptr<GPUVertexBuffer>, kQuadVertexBufferCount> quadVertexBuffers_{};
     std::shared_ptr<JournalAnimator> animator_;
+    // Changed on the interface thread under the mutex; the render thread reads it under the mutex.
+    std::vector<std::shared_ptr<ViewOverlay>> overlays_;
     float leashLengthMm_ = 100.0f;
     bool compositeNotDrawn_ = true;
     bool compositeWantsRedraw_ = false;

@@ -19,6 +19,7 @@
 #include "layers/LayerStack.h"
 #include "layers/PageViewDrawParameters.h"
 #include "view/CanvasView.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 
@@ -116,11 +117,29 @@ bool CanvasView::ReadCursorState() {
     return true;
 }
 
+void CanvasView::RenderOverlays(GPUContext& context) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+        if (overlay->Visible()) {
+            overlay->Render(context);
+        }
+    }
+}
+
+bool CanvasView::OverlaysNeedRedraw() const {
+    return std::any_of(overlays_.begin(), overlays_.end(),
+                       [](const std::shared_ptr<ViewOverlay>& overlay) { return overlay->NeedsRedraw(); });
+}
+
 void CanvasView::CreateDeviceResources(bool recreate) {
     std::lock_guard lock(mutex_);
-    (void)recreate;
+    if (!recreate && gpuResources_ && gpuResources_->DeviceReady.load()) {
+        LoadOverlayImages();
+    }
     if (!GPUQualifies()) {
         return;
+    }
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+        overlay->CreateDeviceResources();
     }
     pasteboardConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), *gpuResources_);
     outlineConstants_ = GPUShaderConstantBuffer::Create(sizeof(BrushOutlineBlock), *gpuResources_);
@@ -132,6 +151,9 @@ void CanvasView::CreateDeviceResources(bool recreate) {
 
 void CanvasView::ReleaseDeviceResources() {
     std::lock_guard lock(mutex_);
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+        overlay->ReleaseDeviceResources();
+    }
     pasteboardConstants_.reset();
     outlineConstants_.reset();
     loupeConstants_.reset();
@@ -280,7 +302,7 @@ bool CanvasView::Draw(const CanvasDrawInputs& inputs) {
             compositeNotDrawn_ = false;
         }
     }
-    RenderOverlays();
+    RenderOverlays(context);
     const bool needsRedraw = compositeWantsRedraw_ || OverlaysNeedRedraw();
     context.UseDefaultRasterizerState();
     ClearScissor(context);

@@ -9,9 +9,26 @@
 #include <thread>
 
 #include "view/CanvasViewFixture.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 namespace {
+
+// Counts the calls a canvas view makes of its overlays.
+class RecordingOverlay final : public ViewOverlay {
+  public:
+    using ViewOverlay::ViewOverlay;
+    void CreateDeviceResources() override { ++created; }
+    void ReleaseDeviceResources() override { ++released; }
+    void Update() override { ++updates; }
+    bool NeedsRedraw() const override { return wantsFrame; }
+    void Render(GPUContext&) override { ++renders; }
+    bool IsInteracting() const override { return interacting; }
+
+    int created = 0, released = 0, updates = 0, renders = 0;
+    bool wantsFrame = false;
+    bool interacting = false;
+};
 
 class CanvasViewTest : public test::CanvasViewGLTest {
   protected:
@@ -218,6 +235,48 @@ TEST_F(CanvasViewTest, AHiddenViewDrawsNothingAndCountsItsStateAsDrawn) {
     EXPECT_FALSE(view_->RenderStateDue());
     const auto p = PixelAt(pixels, kOutputWidth / 2, kOutputHeight / 2);
     EXPECT_EQ(p.r + p.g + p.b, 0);
+}
+
+TEST_F(CanvasViewTest, OverlaysFollowTheViewAndAreDrawnWhileVisible) {
+    MakePage(256, 192, true);
+    MakeView();
+    auto shown = std::make_shared<RecordingOverlay>(HubReference());
+    auto hidden = std::make_shared<RecordingOverlay>(HubReference());
+    shown->SetVisible(true);
+    view_->AddOverlay(shown);
+    view_->AddOverlay(hidden);
+    EXPECT_EQ(shown->PageToDevice(), view_->Transform().PageToDevice());
+
+    view_->ZoomToAroundPoint(2.0f, {100.0, 100.0});
+    EXPECT_EQ(shown->PageToDevice(), view_->Transform().PageToDevice());
+    view_->SetMirrored(true);
+    EXPECT_TRUE(hidden->Mirrored());
+
+    DrawFrame();
+    EXPECT_GE(shown->renders, 1);
+    EXPECT_EQ(hidden->renders, 0);
+    // An overlay that wants another frame keeps the view drawing.
+    shown->wantsFrame = true;
+    DrawFrame({}, false, false);
+    EXPECT_TRUE(lastDrawResult_);
+
+    view_->UpdateFrame();
+    EXPECT_EQ(shown->updates, 1);
+    EXPECT_FALSE(view_->AnyOverlayInteracting());
+    hidden->interacting = true;
+    EXPECT_TRUE(view_->AnyOverlayInteracting());
+    {
+        std::lock_guard gpu(Hub().GPUMutex);
+        view_->ReleaseDeviceResources();
+        view_->CreateDeviceResources(true);
+    }
+    EXPECT_EQ(shown->released, 1);
+    EXPECT_EQ(shown->created, 1);
+    view_->RemoveOverlay(shown);
+    shown->renders = 0;
+    view_->SetViewRect({0.0, 0.0, static_cast<double>(kOutputWidth), static_cast<double>(kOutputHeight)});
+    DrawFrame();
+    EXPECT_EQ(shown->renders, 0);
 }
 
 }  // namespace
