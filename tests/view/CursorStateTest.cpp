@@ -230,5 +230,22 @@ TEST_F(CursorStateTest, AnEmptyStateIsPublishedOnce) {
     EXPECT_EQ(view_->CursorPublishCount(), shown + 2);
 }
 
+TEST(CanvasValueLabelTest, ValuesAreWrittenWithOneTruncatedDecimal) {
+    struct Case {
+        float value;
+        bool zoom;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {1.2345f, true, u"123.4%"},       {1.5f, true, u"150.0%"},       {0.125f, true, u"12.5%"},
+        {359.99f, false, u"359.9\u00b0"}, {90.0f, false, u"90.0\u00b0"}, {0.0f, false, u"0.0\u00b0"},
+    };
+    for (const Case& k : cases) {
+        const std::u16string text =
+            k.zoom ? CanvasView::ZoomLabelText(k.value) : CanvasView::RotationLabelText(k.value);
+        EXPECT_EQ(text, k.text) << k.value;
+    }
+}
+
 }  // namespace
 }  // namespace tamborelle
