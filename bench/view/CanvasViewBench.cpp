@@ -82,8 +82,6 @@ struct Scene {
         view->SetJournalAndPage(journal, page);
         view->SetViewRect({0.0, 0.0, kOutputWidth, kOutputHeight});
         view->SetVisible(true);
-        view->ZoomToAroundPoint(0.6f, {kOutputWidth / 2.0, kOutputHeight / 2.0});
-        view->RotateToAroundPoint(25.0f, {kOutputWidth / 2.0, kOutputHeight / 2.0});
 
         platform::GLTextureDesc desc;
         desc.width = 1;
@@ -124,8 +122,12 @@ Scene& TheScene() {
     return *scene;
 }
 
+// Zoom 0.6 (the page covers most of the output); turned by the argument in degrees.
 void BM_CanvasViewFrame(benchmark::State& state) {
     Scene& scene = TheScene();
+    const DoublePoint centre{kOutputWidth / 2.0, kOutputHeight / 2.0};
+    scene.view->ZoomToAroundPoint(0.6f, centre);
+    scene.view->RotateToAroundPoint(static_cast<float>(state.range(0)), centre);
     GPUResources& hub = *scene.base->Resources;
     CanvasDrawInputs inputs;
     inputs.context = hub.ImmediateContext;
@@ -139,6 +141,8 @@ void BM_CanvasViewFrame(benchmark::State& state) {
     state.counters["composite_drawn"] = scene.view->LastCompositeDrawn() ? 1.0 : 0.0;
 }
 BENCHMARK(BM_CanvasViewFrame)
+    ->Arg(25)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(100)

@@ -63,7 +63,7 @@ TEST_F(CanvasViewTest, FitFillAndCentreZoomThePageAndCentreIt) {
     }
 }
 
-TEST_F(CanvasViewTest, FitDoesNothingUntilTheJournalsAreReady) {
+TEST_F(CanvasViewTest, FitDoesNothingUntilTheJournalsAreReadyOrWithoutAnOutputSize) {
     MakePage(160, 60, false);
     MakeView();
     const float zoom = view_->Transform().Zoom();
@@ -72,6 +72,13 @@ TEST_F(CanvasViewTest, FitDoesNothingUntilTheJournalsAreReady) {
     EXPECT_EQ(view_->Transform().Zoom(), zoom);
     viewer_->journalsNotReady = false;
     viewer_->anyJournalLoaded = false;
+    view_->FillScreen();
+    EXPECT_EQ(view_->Transform().Zoom(), zoom);
+    // An output without size gives no ratio: the zoom is left alone, never 0 or not a number.
+    viewer_->anyJournalLoaded = true;
+    Hub().Display().SetOutputSize({0.0f, 0.0f});
+    view_->FitToScreen();
+    EXPECT_EQ(view_->Transform().Zoom(), zoom);
     view_->FillScreen();
     EXPECT_EQ(view_->Transform().Zoom(), zoom);
 }
