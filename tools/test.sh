@@ -13,9 +13,10 @@
 # under 45 minutes there. Measured on 8 (shared) cores before the unity
 # build: normal 449 s, ASan+UBSan 785 s, TSan 649 s, fuzz 110 s, 2009 s in
 # all (wall). The ASan+UBSan build is a unity build with line tables only and
-# lld: 2,440 CPU seconds from a fresh clone without a compiler cache (about
-# 40 % of what it took before; 20 minutes of its own on 2 cores). Builds are
-# mostly CPU, so a 2-core figure is the CPU seconds of each step over 2.
+# lld: its build took 2,440 CPU seconds from a fresh clone without a compiler
+# cache (about 40 % of before; 20 minutes on 2 cores), its tests about 2,100
+# CPU seconds more. Builds and tests are mostly CPU, so a 2-core figure is the
+# CPU seconds of each step over 2.
 # Quick loop while working on a few folders: build/release with
 # `ctest -L <folder>`, or TAMBORELLE_QUICK=1 (normal build and suite only), or
 # TAMBORELLE_LABELS="layers undo" bash tools/test.sh (sanitizers on those
