@@ -57,7 +57,7 @@ JournalPageSize DisplayDerivedPageSize(double rawWidth, double rawHeight, float 
             size.width = 1920;
         }
     }
-    const auto limit = static_cast<std::int32_t>(std::min<std::uint32_t>(maxPageDimension, 4962));  // fits
+    const auto limit = static_cast<std::int32_t>(std::min<std::uint32_t>(maxPageDimension, 4962));
     size.width = std::min(size.width, limit);
     size.height = std::min(size.height, limit);
     return size;

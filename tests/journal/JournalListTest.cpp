@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 
-#include "core/files/ReadWholeFile.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalFixture.h"
 #include "journal/JournalList.h"
