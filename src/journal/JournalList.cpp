@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "core/system/Uuid.h"
@@ -91,19 +92,94 @@ platform::StorageFolder JournalList::JournalsFolder() const {
 }
 
 std::vector<std::shared_ptr<Journal>> JournalList::Journals() const {
+    std::vector<std::shared_ptr<Journal>> live;
     if (!ready_.load()) {
-        return {};
+        return live;
     }
     std::lock_guard lock(mutex_);
-    return journals_;
+    std::copy_if(journals_.begin(), journals_.end(), std::back_inserter(live),
+                 [](const std::shared_ptr<Journal>& j) { return j != nullptr; });
+    return live;
 }
 
 std::size_t JournalList::CountJournals() const {
+    return Journals().size();
+}
+
+std::shared_ptr<Journal> JournalList::GetJournalAt(std::size_t n) const {
+    const std::vector<std::shared_ptr<Journal>> live = Journals();
+    return n < live.size() ? live[n] : nullptr;
+}
+
+std::int32_t JournalList::IndexOf(const std::shared_ptr<Journal>& journal) const {
+    const std::vector<std::shared_ptr<Journal>> live = Journals();
+    const auto at = std::find(live.begin(), live.end(), journal);
+    return at == live.end() || !journal ? 0 : static_cast<std::int32_t>(at - live.begin());
+}
+
+std::shared_ptr<Journal> JournalList::FindJournalByFolderName(const std::u16string& name) const {
+    std::lock_guard lock(mutex_);
+    for (const std::shared_ptr<Journal>& journal : journals_) {
+        if (journal && journal->GetFolderName() == name) {
+            return journal;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Journal> JournalList::GetNeighbourJournal(const std::shared_ptr<Journal>& journal) const {
     if (!ready_.load()) {
-        return 0;
+        return nullptr;
     }
     std::lock_guard lock(mutex_);
-    return journals_.size();
+    if (journals_.size() < 2) {
+        return nullptr;
+    }
+    if (!journal || journal->deleted.load()) {
+        for (const std::shared_ptr<Journal>& other : journals_) {
+            if (other && other != journal) {
+                return other;
+            }
+        }
+        return nullptr;
+    }
+    const auto at = std::find(journals_.begin(), journals_.end(), journal);
+    if (at == journals_.end()) {
+        return nullptr;
+    }
+    for (auto before = at; before != journals_.begin();) {
+        --before;
+        if (*before) {
+            return *before;
+        }
+    }
+    for (auto after = at + 1; after != journals_.end(); ++after) {
+        if (*after) {
+            return *after;
+        }
+    }
+    return nullptr;
+}
+
+bool JournalList::RemoveJournal(const std::shared_ptr<Journal>& journal) {
+    if (!journal) {
+        return false;
+    }
+    std::lock_guard listLock(mutex_);
+    const auto at = std::find(journals_.begin(), journals_.end(), journal);
+    if (at == journals_.end()) {
+        return false;
+    }
+    {
+        std::lock_guard lock(journal->Mutex());
+        // A save list still writing into the folder would race its removal.
+        if (journal->HasPendingPageWork() || journal->savingFlag.load() != 0) {
+            return false;
+        }
+        journal->DeleteFilesFireForget();
+    }
+    at->reset();
+    return true;
 }
 
 std::vector<std::shared_ptr<Journal>> JournalList::FailedJournals() const {

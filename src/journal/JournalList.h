@@ -68,9 +68,21 @@ class JournalList {
     // Empty until the start-up load found or made it.
     platform::StorageFolder JournalsFolder() const;
 
-    // The journals in order; empty (and 0) until the list is ready.
+    // The live journals in order; empty (and 0, and null) until the list is ready.
     std::vector<std::shared_ptr<Journal>> Journals() const;
     std::size_t CountJournals() const;
+    std::shared_ptr<Journal> GetJournalAt(std::size_t n) const;
+    // The position among the live journals; 0 also when it is not listed.
+    std::int32_t IndexOf(const std::shared_ptr<Journal>& journal) const;
+    // Whether or not the list is ready; case-sensitive.
+    std::shared_ptr<Journal> FindJournalByFolderName(const std::u16string& name) const;
+    // The journal to show when this one goes away: the nearest live one before
+    // it, else after it; for a deleted or null journal the first live other one.
+    std::shared_ptr<Journal> GetNeighbourJournal(const std::shared_ptr<Journal>& journal) const;
+    // Takes the journal out of the list and deletes its folder. Refused (false)
+    // while it has page work pending or a save list is running, and when it is
+    // not listed; the positions of the other journals do not change.
+    bool RemoveJournal(const std::shared_ptr<Journal>& journal);
     // Journals whose folders could not be read at start-up. Their folders are
     // left exactly as found; the user decides what becomes of them.
     std::vector<std::shared_ptr<Journal>> FailedJournals() const;
@@ -109,6 +121,7 @@ class JournalList {
     FolderRemover removeFolder_;
     mutable std::mutex mutex_;
     platform::StorageFolder journalsFolder_;
+    // Slots in order; a removed journal leaves an empty slot.
     std::vector<std::shared_ptr<Journal>> journals_;
     std::vector<std::shared_ptr<Journal>> failed_;
     std::shared_ptr<JournalErrorsPresenter> presenter_;

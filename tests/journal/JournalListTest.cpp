@@ -287,6 +287,43 @@ TEST_F(JournalListTest, AFailedCreationLeavesNoFolderBehind) {
     EXPECT_EQ(LoadedList()->FailedJournals().size(), 0u);
 }
 
+TEST_F(JournalListTest, RemovingAJournalEmptiesItsSlotAndRefusesWhileASaveRuns) {
+    WriteJournal("a", u"A", 1'700'000'100);
+    WriteJournal("b", u"B", 1'700'000'200);
+    WriteJournal("c", u"C", 1'700'000'300);
+    const std::unique_ptr<JournalList> list = LoadedList();
+    ASSERT_EQ(list->CountJournals(), 3u);
+    const auto a = list->GetJournalAt(0);
+    const auto b = list->GetJournalAt(1);
+    const auto c = list->GetJournalAt(2);
+    EXPECT_EQ(list->GetJournalAt(3), nullptr);
+    EXPECT_EQ(list->FindJournalByFolderName(u"b"), b);
+    EXPECT_EQ(list->FindJournalByFolderName(u"B"), nullptr);
+    EXPECT_EQ(list->GetNeighbourJournal(b), a);
+
+    b->savingFlag.exchange(1);
+    EXPECT_FALSE(list->RemoveJournal(b)) << "a save list is writing into its folder";
+    EXPECT_EQ(list->CountJournals(), 3u);
+    EXPECT_FALSE(b->deleted.load());
+    b->savingFlag.exchange(0);
+
+    ASSERT_TRUE(list->RemoveJournal(a));
+    EXPECT_FALSE(list->RemoveJournal(a)) << "no longer listed";
+    EXPECT_TRUE(a->deleted.load());
+    EXPECT_EQ(list->IndexOf(c), 1);
+    EXPECT_EQ(list->GetJournalAt(1), c);
+    EXPECT_EQ(list->GetNeighbourJournal(b), c) << "nothing live before it";
+    EXPECT_EQ(list->GetNeighbourJournal(a), b) << "a deleted journal: the first live other one";
+    for (int i = 0; i < 2000 && fs::exists(Journals() / "a"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(fs::exists(Journals() / "a"));
+    EXPECT_TRUE(fs::exists(Journals() / "b" / kMetaDataFileName));
+
+    ASSERT_TRUE(list->RemoveJournal(c));
+    EXPECT_EQ(list->GetNeighbourJournal(b), nullptr) << "the only live journal";
+}
+
 TEST(DisplayDerivedPageSizeTest, FollowsTheDisplayWithinThePageLimits) {
     const struct {
         double rawWidth, rawHeight;
