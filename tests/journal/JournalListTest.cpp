@@ -42,8 +42,9 @@ std::map<std::string, std::vector<std::uint8_t>> Contents(const fs::path& folder
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         std::vector<std::uint8_t> bytes;
         if (entry.is_regular_file()) {
+            bytes.resize(static_cast<std::size_t>(entry.file_size()));
             std::ifstream in(entry.path(), std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
+            in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
         files[fs::relative(entry.path(), folder).string()] = bytes;
     }
