@@ -56,6 +56,12 @@ class RenderLoopFlag {
         Raised(value);
     }
     std::uint8_t load() const noexcept { return value_.load(); }
+    // As an atomic byte reads and writes.
+    RenderLoopFlag& operator=(std::uint8_t value) {
+        store(value);
+        return *this;
+    }
+    operator std::uint8_t() const noexcept { return load(); }
 
   private:
     void Raised(std::uint8_t value) {
