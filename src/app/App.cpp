@@ -19,6 +19,7 @@
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLTextureRingSwapChain.h"
+#include "platform/quick/LoginManagerShutdown.h"
 #include "platform/quick/QtCanvasItem.h"
 #include "platform/quick/QtDispatcher.h"
 #include "platform/quick/ShutdownSignals.h"
@@ -44,6 +45,8 @@ App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
     signals_ = std::make_unique<platform::ShutdownSignals>();
     connect(signals_.get(), &platform::ShutdownSignals::shutdownRequested, this,
             [this](int) { SaveAllAndQuit(0); });
+    // The machine shuts down: the same save, while the login manager waits for it.
+    loginManager_ = std::make_unique<platform::LoginManagerShutdown>([this] { SaveAllAndQuit(0); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
         // The session is ending or saving: save, and keep running until told to quit.
         SaveAll();

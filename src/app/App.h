@@ -1,6 +1,7 @@
 // The application: process start-up, the main window, the engine behind its
 // canvas, and the save-all that runs before the render loop stops and the
-// program quits (window closed, SIGTERM, SIGHUP, the session's save request).
+// program quits (window closed, SIGTERM, SIGHUP, the login manager's shutdown
+// notice, the session's save request).
 //
 // Start-up order: the Qt application with the interface dispatcher installed;
 // the main window from its markup, placed as it was at the last save and
@@ -31,6 +32,7 @@ class TamborelleRenderer;
 
 namespace platform {
 class QtCanvasItem;
+class LoginManagerShutdown;
 class QtDispatcher;
 class ShutdownSignals;
 }  // namespace platform
@@ -61,6 +63,7 @@ class App final : public QObject {
 
     std::shared_ptr<platform::QtDispatcher> dispatcher_;
     std::unique_ptr<platform::ShutdownSignals> signals_;
+    std::unique_ptr<platform::LoginManagerShutdown> loginManager_;
     ShellState shell_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     QQuickWindow* window_ = nullptr;

@@ -38,6 +38,8 @@ class BlankPageFrame final : public FrameComposer {
     ~BlankPageFrame() override;
 
     bool Render() override;
+    // Nothing on the blank page moves: the loop may sleep between redraws.
+    bool Animating() const override { return false; }
 
     // Called on the render thread after the first frame that shows the page.
     void SetFirstFrameCallback(std::function<void()> callback) { firstFrame_ = std::move(callback); }

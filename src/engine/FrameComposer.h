@@ -15,6 +15,9 @@ class FrameComposer {
     // A pass without a redraw: lets animations advance (they raise the redraw
     // flag when something changed on screen).
     virtual void StepAnimations() {}
+    // Whether StepAnimations has anything to advance. While it answers false the
+    // render loop sleeps between raised flags instead of stepping every blank.
+    virtual bool Animating() const { return true; }
 };
 
 }  // namespace tamborelle

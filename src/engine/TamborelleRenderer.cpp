@@ -15,8 +15,8 @@ namespace tamborelle {
 class TamborelleRenderer::Link final : public GPURendererLink {
   public:
     explicit Link(TamborelleRenderer& renderer) : renderer_(renderer) {}
-    std::atomic<std::uint8_t>& NeedsRedraw() noexcept override { return renderer_.redraw_; }
-    std::atomic<std::uint8_t>& DeferredWorkPending() noexcept override { return renderer_.deferredWork_; }
+    RenderLoopFlag& NeedsRedraw() noexcept override { return renderer_.redraw_; }
+    RenderLoopFlag& DeferredWorkPending() noexcept override { return renderer_.deferredWork_; }
     RendererLockType& RendererLock() noexcept override { return renderer_.RendererMutex; }
     bool RenderIfDirty() override { return renderer_.RenderIfDirty(); }
     void Present() override { renderer_.Present(); }
@@ -144,6 +144,7 @@ bool TamborelleRenderer::StopRenderLoop() {
         }
     }
     pauseChanged_.notify_all();
+    wake_.Notify();
     {
         // The loop has left (its last drain included) once this lock is free.
         std::lock_guard loop(renderLoopLock_);
@@ -159,8 +160,11 @@ bool TamborelleRenderer::StopRenderLoop() {
 }
 
 void TamborelleRenderer::PauseRendering() {
-    std::lock_guard frame(frameLock_);
-    pauseCount_.fetch_add(1);
+    {
+        std::lock_guard frame(frameLock_);
+        pauseCount_.fetch_add(1);
+    }
+    wake_.Notify();
 }
 
 void TamborelleRenderer::ResumeRendering() {
@@ -178,6 +182,7 @@ void TamborelleRenderer::ResumeRendering() {
         }
     }
     pauseChanged_.notify_all();
+    wake_.Notify();
     JoinEndedLoops();
 }
 
@@ -226,6 +231,8 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
         if (action.status.load() != LoopActionStatus::Started) {
             return;
         }
+        // Read before the flags are: whatever is raised from here on ends the idle sleep below.
+        const std::uint64_t seen = wake_.Count();
         if (deferredWork_.load() != 0) {
             hub.DrainDeferredGPUWork(hub.Clock().DeferredWorkBudgetMicroseconds());
         }
@@ -259,6 +266,16 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
             std::lock_guard renderer(RendererMutex);
             StepAnimations();
         }
+        if (NothingToDo(action)) {
+            // Nothing will change on screen until somebody raises a flag: sleep
+            // until then, holding no lock, rather than waking every blank.
+            frame.unlock();
+            idleSleeps_.fetch_add(1);
+            wake_.WaitPast(seen);
+            // The deferred-work budget runs from the wake-up.
+            hub.Clock().Tick();
+            continue;
+        }
         // The vertical-blank wait keeps device changes (the renderer's mutex) out,
         // but lets other threads use the GPU, and holds no frame lock: pause,
         // resume and stop never wait for a vertical blank.
@@ -266,6 +283,15 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
         frame.unlock();
         hub.WaitForVBlankAndTick();
     }
+}
+
+bool TamborelleRenderer::NothingToDo(const LoopAction& action) const {
+    if (redraw_.load() != 0 || deferredWork_.load() != 0 || pauseCount_.load() != 0 || DeviceLost.load() ||
+        action.status.load() != LoopActionStatus::Started) {
+        return false;
+    }
+    const std::shared_ptr<FrameComposer> composer = Composer();
+    return !composer || !composer->Animating();
 }
 
 bool TamborelleRenderer::RenderIfDirty() {

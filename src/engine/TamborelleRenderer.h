@@ -3,7 +3,10 @@
 // engine's only drawing thread. Each pass drains queued deferred GPU work within
 // the frame budget, draws a frame only when the redraw flag asks for one,
 // presents it and waits for the next vertical blank; a pass with nothing to draw
-// lets the composer step its animations.
+// lets the composer step its animations. A pass that finds nothing at all to do
+// (no frame wanted, no deferred work, no animation running, not paused) sleeps
+// until a flag is raised or the loop's state changes, instead of waking every
+// vertical blank: an idle program costs no processor time.
 //
 // Start, pause, resume and stop are one state machine (RenderLoopState):
 // StartRenderLoop makes the loop wanted and runs it; StopRenderLoop makes it
@@ -24,6 +27,7 @@
 #include "engine/FrameComposer.h"
 #include "gpu/DirectXBase.h"
 #include "gpu/GPURendererLink.h"
+#include "gpu/RenderLoopFlag.h"
 #include "platform/threading/Dispatcher.h"
 #include "platform/threading/LeveledMutex.h"
 
@@ -79,12 +83,14 @@ class TamborelleRenderer : public DirectXBase, public std::enable_shared_from_th
     bool Present() override;
 
     void RequestRedraw() { redraw_.exchange(1); }
-    std::atomic<std::uint8_t>& NeedsRedraw() noexcept { return redraw_; }
-    std::atomic<std::uint8_t>& DeferredWorkPending() noexcept { return deferredWork_; }
+    RenderLoopFlag& NeedsRedraw() noexcept { return redraw_; }
+    RenderLoopFlag& DeferredWorkPending() noexcept { return deferredWork_; }
     // The interface thread's dispatcher (every ThreadSafe operation posts through it).
     std::shared_ptr<platform::Dispatcher> InterfaceDispatcher() const { return dispatcher_; }
     // Frames drawn so far (passes whose RenderIfDirty answered true).
     std::uint64_t FramesDrawn() const { return framesDrawn_.load(); }
+    // Times the loop went to sleep for want of work.
+    std::uint64_t IdleSleeps() const { return idleSleeps_.load(); }
 
     // The sleep of a pass while the device is lost.
     static constexpr int kDeviceLostSleepMilliseconds = 50;
@@ -105,6 +111,8 @@ class TamborelleRenderer : public DirectXBase, public std::enable_shared_from_th
     void JoinEndedLoops();
     // The composer's animation step; true when it failed (the frame is shown as it is).
     bool StepAnimations();
+    // Whether a pass could sleep now: nothing wanted, queued or animating.
+    bool NothingToDo(const LoopAction& action) const;
 
     std::shared_ptr<Link> link_;
     std::shared_ptr<platform::Dispatcher> dispatcher_;
@@ -119,10 +127,13 @@ class TamborelleRenderer : public DirectXBase, public std::enable_shared_from_th
     // Wakes a paused pass when the count changes or the loop is cancelled.
     std::condition_variable_any pauseChanged_;
     std::atomic<std::int32_t> pauseCount_{0};
-    std::atomic<std::uint8_t> redraw_{0};
-    std::atomic<std::uint8_t> deferredWork_{0};
+    // Declared before the flags that notify it.
+    RenderLoopWake wake_;
+    RenderLoopFlag redraw_{&wake_};
+    RenderLoopFlag deferredWork_{&wake_};
     std::atomic<bool> loopStarted_{false};
     std::atomic<std::uint64_t> framesDrawn_{0};
+    std::atomic<std::uint64_t> idleSleeps_{0};
     // Replaced under the frame lock; read from any thread.
     std::atomic<std::shared_ptr<LoopAction>> action_;
     // Loops that ended, joined outside the frame lock.

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "gpu/JournalViewerLink.h"
+#include "gpu/RenderLoopFlag.h"
 #include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
@@ -19,9 +20,9 @@ class GPURendererLink {
     virtual ~GPURendererLink() = default;
 
     // Set to 1 (by exchange) to ask for a frame; the renderer clears it when it draws.
-    virtual std::atomic<std::uint8_t>& NeedsRedraw() noexcept = 0;
+    virtual RenderLoopFlag& NeedsRedraw() noexcept = 0;
     // Set while painting has work queued for the render loop.
-    virtual std::atomic<std::uint8_t>& DeferredWorkPending() noexcept = 0;
+    virtual RenderLoopFlag& DeferredWorkPending() noexcept = 0;
     virtual RendererLockType& RendererLock() noexcept = 0;
 
     // Painting without a render loop draws its own frames: renders one when due (true

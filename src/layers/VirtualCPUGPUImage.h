@@ -275,8 +275,10 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // Copies the block of this image at point into target's rect (a blank image
     // fills it with the fill colour). With useCPUCopyAsIs the CPU copy is read as it
     // stands, never loaded. False when refused (busy) or nothing could be read.
+    // Streamed stores suit a target that is not read again soon (an undo slot).
     bool MemMovePixelsTo(TContiguousWriteableImage& target, LongPoint point, const LongRect& targetRect,
-                         const std::shared_ptr<GPUContext>& context, bool useCPUCopyAsIs);
+                         const std::shared_ptr<GPUContext>& context, bool useCPUCopyAsIs,
+                         BlitStores stores = BlitStores::Cached);
     // The same, turned a quarter clockwise (90) or anticlockwise (270): target's rect
     // receives the rect.Height() x rect.Width() block at point.
     bool MemMovePixels90To(TContiguousWriteableImage& target, LongPoint point, const LongRect& targetRect,

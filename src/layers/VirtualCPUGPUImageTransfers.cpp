@@ -32,7 +32,8 @@ bool VirtualCPUGPUImage::WriteRGBAPixels(DataWriter& writer, const std::shared_p
 
 bool VirtualCPUGPUImage::MemMovePixelsTo(TContiguousWriteableImage& target, LongPoint point,
                                          const LongRect& targetRect,
-                                         const std::shared_ptr<GPUContext>& context, bool useCPUCopyAsIs) {
+                                         const std::shared_ptr<GPUContext>& context, bool useCPUCopyAsIs,
+                                         BlitStores stores) {
     return Guarded("MemMovePixelsTo", [&] {
         if (m_IsBlank) {
             target.FillRect(m_fillColor, m_fillColor.alpha, targetRect);
@@ -51,7 +52,7 @@ bool VirtualCPUGPUImage::MemMovePixelsTo(TContiguousWriteableImage& target, Long
         if (!m_cpuTexture) {
             return false;
         }
-        target.CopyRectFrom(*m_cpuTexture, point, targetRect);
+        target.CopyRectFrom(*m_cpuTexture, point, targetRect, stores);
         return true;
     });
 }

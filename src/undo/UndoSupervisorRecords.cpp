@@ -207,7 +207,10 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         const std::uint64_t slot = *pool.TakeSlot();
         const auto top = static_cast<std::int32_t>(slot * static_cast<std::uint64_t>(tileHeight));
         const LongRect into{0, top, c.right - c.left, top + c.bottom - c.top};
-        const bool moved = image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context, true);
+        // The slot is read only by an undo: its rows go past the caches, which keep
+        // the CPU copy's tile for the refresh that overwrites it next.
+        const bool moved = image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context, true,
+                                                  BlitStores::Streamed);
         const bool refreshed =
             moved && (direct ? ReadTileIntoCPUCopy(*directContext, *image, *texture, c)
                              : image->CopyPixelsToCPUAndMarkCPUResident(

@@ -1,7 +1,8 @@
 // The built program in a real X window (this test runs under its own Xvfb):
 // the page's pixels are where the canvas view's placement puts them, seen
-// through an X screenshot of the screen; SIGTERM and SIGHUP save and exit 0;
-// the next start restores the saved window placement and lays the page out for it.
+// through an X screenshot of the screen; SIGTERM, SIGHUP and the window's close
+// button save and exit 0; the next start restores the saved window placement
+// and lays the page out for it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "XCloseRequest.h"
+#include "app/WindowPlacement.h"
 #include "engine/BlankPageFrame.h"
 #include "view/ViewTransform.h"
 
@@ -146,6 +149,9 @@ class Program {
     // The exit status after the signal, or nothing when it did not exit in time.
     std::optional<int> SignalAndWait(int number) {
         ::kill(pid_, number);
+        return WaitForExit();
+    }
+    std::optional<int> WaitForExit() {
         const auto until = std::chrono::steady_clock::now() + 60s;
         while (Running() && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(50ms);
@@ -341,6 +347,30 @@ TEST_F(ProgramWindowTest, ShutdownSignalsSaveAndTheNextStartRestoresThePlacement
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0);
     }
+}
+
+TEST_F(ProgramWindowTest, TheCloseButtonSavesAndExits) {
+    const Geometry moved{90, 70, 900, 700};
+    Program program(Data());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared";
+    Shell("xdotool windowsize " + *window + " " + std::to_string(moved.width) + " " +
+          std::to_string(moved.height) + " windowmove " + *window + " " + std::to_string(moved.x) + " " +
+          std::to_string(moved.y));
+    int backgroundProbes = 0;
+    ASSERT_EQ(WaitForPage(moved, folder_ / "moved.png", backgroundProbes), "");
+    ASSERT_FALSE(fs::exists(Data() / "WindowPlacement.xml"));
+
+    ASSERT_TRUE(SendCloseRequest(*window));
+    const std::optional<int> code = program.WaitForExit();
+    ASSERT_TRUE(code.has_value()) << "the program did not exit";
+    EXPECT_EQ(*code, 0);
+    const std::optional<WindowPlacement> saved = LoadWindowPlacement(Data() / "WindowPlacement.xml");
+    ASSERT_TRUE(saved.has_value()) << "no window placement was saved";
+    EXPECT_EQ(saved->x, moved.x);
+    EXPECT_EQ(saved->y, moved.y);
+    EXPECT_EQ(saved->width, moved.width);
+    EXPECT_EQ(saved->height, moved.height);
 }
 
 }  // namespace

@@ -111,8 +111,10 @@ class CountingComposer final : public FrameComposer {
         return false;
     }
     void StepAnimations() override { ++steps; }
+    bool Animating() const override { return animating.load(); }
     std::atomic<int> renders{0};
     std::atomic<int> steps{0};
+    std::atomic<bool> animating{true};
 };
 
 class RenderLoopTest : public test::GLTest {
@@ -329,6 +331,56 @@ TEST_F(RenderLoopTest, DrainKeepsTheBudgetAndStopRunsWhatIsLeft) {
     std::lock_guard lock(startsMutex);
     EXPECT_EQ(starts.size(), static_cast<std::size_t>(kItems));
     EXPECT_TRUE(hub.Clock().DeferredGPUWork().Empty());
+}
+
+// Polls until done() holds; false after 10 s.
+template <typename Done>
+bool Eventually(Done done) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(1ms);
+    }
+    return done();
+}
+
+// With nothing animating the loop sleeps between raised flags. The blanks run
+// free here, so a loop that kept passing would wait for thousands of them.
+TEST_F(RenderLoopTest, AnIdleLoopSleepsUntilAFlagIsRaised) {
+    composer_->animating = false;
+    chain_->SetFreeRunning();
+    renderer_->StartRenderLoop();
+    ASSERT_TRUE(Eventually([&] { return composer_->renders.load() == 1 && renderer_->IdleSleeps() == 1; }));
+    const int waits = chain_->Waits();
+    const int steps = composer_->steps.load();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(chain_->Waits(), waits);
+    EXPECT_EQ(composer_->steps.load(), steps);
+    EXPECT_EQ(renderer_->IdleSleeps(), 1u);
+
+    // Raised the way the engine's objects raise it, through the hub's link.
+    GPUResources& hub = *renderer_->Resources;
+    hub.Renderer->NeedsRedraw().exchange(1);
+    EXPECT_TRUE(Eventually([&] { return composer_->renders.load() == 2 && renderer_->IdleSleeps() == 2; }));
+
+    std::atomic<int> ran{0};
+    hub.Clock().DeferredGPUWork().Push([&] { ++ran; });
+    hub.Renderer->DeferredWorkPending().exchange(1);
+    EXPECT_TRUE(Eventually([&] { return ran.load() == 1; }));
+    hub.Renderer->DeferredWorkPending().exchange(0);
+    EXPECT_TRUE(Eventually([&] { return renderer_->IdleSleeps() == 3; }));
+    EXPECT_EQ(composer_->renders.load(), 2);
+
+    // A composer that starts animating is stepped again once anything wakes the loop.
+    composer_->animating = true;
+    renderer_->RequestRedraw();
+    EXPECT_TRUE(Eventually([&] { return composer_->steps.load() > 10; }));
+    EXPECT_EQ(renderer_->IdleSleeps(), 3u);
+
+    // A sleeping loop stops at once.
+    composer_->animating = false;
+    ASSERT_TRUE(Eventually([&] { return renderer_->IdleSleeps() == 4; }));
+    EXPECT_TRUE(renderer_->StopRenderLoop());
+    EXPECT_EQ(renderer_->LoopState(), RenderLoopState::Stopped);
 }
 
 TEST_F(RenderLoopTest, LoopEndedByAnExceptionStillRunsQueuedWork) {

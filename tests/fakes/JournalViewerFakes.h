@@ -19,13 +19,13 @@ class FakeJournalViewer final : public JournalViewerLink {
 
 class FakeViewerRenderer final : public GPURendererLink {
   public:
-    std::atomic<std::uint8_t>& NeedsRedraw() noexcept override { return needsRedraw; }
-    std::atomic<std::uint8_t>& DeferredWorkPending() noexcept override { return deferredPending; }
+    RenderLoopFlag& NeedsRedraw() noexcept override { return needsRedraw; }
+    RenderLoopFlag& DeferredWorkPending() noexcept override { return deferredPending; }
     RendererLockType& RendererLock() noexcept override { return lock; }
     std::shared_ptr<JournalViewerLink> JournalViewer() const override { return viewer; }
 
-    std::atomic<std::uint8_t> needsRedraw{0};
-    std::atomic<std::uint8_t> deferredPending{0};
+    RenderLoopFlag needsRedraw;
+    RenderLoopFlag deferredPending;
     RendererLockType lock;
     std::shared_ptr<FakeJournalViewer> viewer = std::make_shared<FakeJournalViewer>();
 };

@@ -27,8 +27,8 @@ class FakePaintApplicator final : public GPUPaintApplicator {
 
 class FakeFrameRenderer final : public GPURendererLink {
   public:
-    std::atomic<std::uint8_t>& NeedsRedraw() noexcept override { return needsRedraw; }
-    std::atomic<std::uint8_t>& DeferredWorkPending() noexcept override { return deferredPending; }
+    RenderLoopFlag& NeedsRedraw() noexcept override { return needsRedraw; }
+    RenderLoopFlag& DeferredWorkPending() noexcept override { return deferredPending; }
     RendererLockType& RendererLock() noexcept override { return lock; }
     bool RenderIfDirty() override {
         ++renders;
@@ -37,8 +37,8 @@ class FakeFrameRenderer final : public GPURendererLink {
     void Present() override { ++presents; }
     bool RenderLoopStarted() const override { return loopStarted; }
 
-    std::atomic<std::uint8_t> needsRedraw{0};
-    std::atomic<std::uint8_t> deferredPending{0};
+    RenderLoopFlag needsRedraw;
+    RenderLoopFlag deferredPending;
     RendererLockType lock;
     int renders = 0;
     int presents = 0;

@@ -20,12 +20,12 @@ namespace {
 
 class FakeRenderer final : public GPURendererLink {
   public:
-    std::atomic<std::uint8_t>& NeedsRedraw() noexcept override { return needsRedraw; }
-    std::atomic<std::uint8_t>& DeferredWorkPending() noexcept override { return pending; }
+    RenderLoopFlag& NeedsRedraw() noexcept override { return needsRedraw; }
+    RenderLoopFlag& DeferredWorkPending() noexcept override { return pending; }
     RendererLockType& RendererLock() noexcept override { return lock; }
 
-    std::atomic<std::uint8_t> needsRedraw{0};
-    std::atomic<std::uint8_t> pending{0};
+    RenderLoopFlag needsRedraw;
+    RenderLoopFlag pending;
     RendererLockType lock;
 };
 

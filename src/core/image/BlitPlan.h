@@ -6,6 +6,11 @@
 
 namespace tamborelle {
 
+// How a copy writes its rows: through the caches, or streamed past them for a
+// destination that is not read again soon (an undo slot), so that the copy
+// neither reads the destination's lines in first nor pushes other data out.
+enum class BlitStores : uint8_t { Cached, Streamed };
+
 struct BlitPlan {
     uint8_t* destination = nullptr;
     const uint8_t* source = nullptr;
@@ -23,6 +28,9 @@ struct BlitPlan {
 
     // Copies the rows; a block copied within one buffer may overlap itself.
     void Execute() const;
+    // Copies the rows with streamed stores; an overlapping block is copied as Execute does.
+    void ExecuteStreamed() const;
+    void Execute(BlitStores stores) const { stores == BlitStores::Streamed ? ExecuteStreamed() : Execute(); }
 };
 
 }  // namespace tamborelle

@@ -33,7 +33,7 @@ void TContiguousWriteableImage::WriteRect(const uint8_t* source, int32_t sourceR
 }
 
 void TContiguousWriteableImage::CopyRectFrom(const TContiguousImage& source, LongPoint sourceOrigin,
-                                             const LongRect& rect) {
+                                             const LongRect& rect, BlitStores stores) {
     if (source.BitsPerPixel() != bitsPerPixel_ || source.Buffer().Data() == nullptr ||
         buffer_.Data() == nullptr ||
         !BlockInside(bounds_, rect.left, rect.top, rect.Width(), rect.Height()) ||
@@ -52,7 +52,7 @@ void TContiguousWriteableImage::CopyRectFrom(const TContiguousImage& source, Lon
     if (BlitPlan::Make(plan, MutablePixelAddress(rect.left, rect.top), buffer_.RowBytes(),
                        source.PixelAddress(sourceOrigin.x, sourceOrigin.y), source.RowBytes(), bitsPerPixel_,
                        rect.Width(), static_cast<int32_t>(rect.Height()))) {
-        plan.Execute();
+        plan.Execute(stores);
     }
 }
 

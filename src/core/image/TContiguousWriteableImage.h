@@ -2,6 +2,8 @@
 // sample writes and fills, shared by every pixel format.
 #pragma once
 
+#include "core/image/BlitPlan.h"
+
 #include <cstdint>
 
 #include "core/image/TContiguousImage.h"
@@ -21,8 +23,10 @@ class TContiguousWriteableImage : public TContiguousImage {
 
     // Copies a caller's buffer, from its row 0, column 0, into rect.
     void WriteRect(const uint8_t* source, int32_t sourceRowBytes, const LongRect& rect);
-    // Copies the block of rect's size at sourceOrigin of source (of the same pixel size) into rect.
-    void CopyRectFrom(const TContiguousImage& source, LongPoint sourceOrigin, const LongRect& rect);
+    // Copies the block of rect's size at sourceOrigin of source (of the same pixel size) into rect;
+    // streamed stores for a block that is not read again soon.
+    void CopyRectFrom(const TContiguousImage& source, LongPoint sourceOrigin, const LongRect& rect,
+                      BlitStores stores = BlitStores::Cached);
     // Exchanges rect with the same-size block of other at otherOrigin, in 8-byte units: the left
     // edge and the width are rounded down to whole units, except that a block ending at the
     // right edge keeps its last pixels (the row padding beyond them goes along).

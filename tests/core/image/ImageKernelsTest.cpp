@@ -2,10 +2,13 @@
 // against straightforward per-pixel references over every pixel size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "ImageTestSupport.h"
 #include "core/color/TRGBColor.h"
+#include "core/image/BlitPlan.h"
 #include "core/image/HalfFloat.h"
 
 namespace tamborelle {
@@ -66,6 +69,59 @@ TEST(ImageCopyTest, CopyRectFromMovesExactlyTheRect) {
                 return PixelBytes(*source, x - c.rect.left + c.from.x, y - c.rect.top + c.from.y);
             });
         }
+    }
+}
+
+// Streamed stores split each row into an unaligned head, 64- and 16-byte blocks
+// and a tail: rows of every such make-up, at every destination alignment, land
+// exactly where the rows go and nowhere else.
+TEST(ImageCopyTest, StreamedCopyMovesExactlyTheRows) {
+    const int64_t widths[] = {1, 15, 16, 17, 63, 64, 65, 100, 1024, 1031};
+    for (const int64_t width : widths) {
+        for (int64_t shift = 0; shift < 16; ++shift) {
+            SCOPED_TRACE(std::to_string(width) + " bytes a row, destination offset " + std::to_string(shift));
+            constexpr int32_t kRows = 5;
+            const int64_t sourceStride = width + 40;
+            const int64_t destinationStride = width + 24;
+            std::vector<uint8_t> source(static_cast<size_t>(sourceStride * kRows + 16));
+            for (size_t i = 0; i < source.size(); ++i) {
+                source[i] = static_cast<uint8_t>(i * 7 + 3);
+            }
+            alignas(16) static uint8_t destination[8192];
+            std::fill(std::begin(destination), std::end(destination), uint8_t{0xEE});
+            BlitPlan plan;
+            plan.destination = destination + shift;
+            plan.source = source.data() + 3;
+            plan.bytesPerRow = width;
+            plan.rows = kRows;
+            plan.sourceStride = sourceStride;
+            plan.destinationStride = destinationStride;
+            plan.ExecuteStreamed();
+            for (int64_t i = 0; i < static_cast<int64_t>(sizeof(destination)); ++i) {
+                const int64_t at = i - shift;
+                const int64_t row = at >= 0 ? at / destinationStride : -1;
+                const int64_t column = at >= 0 ? at % destinationStride : -1;
+                const uint8_t want = row >= 0 && row < kRows && column < width
+                                         ? source[static_cast<size_t>(3 + row * sourceStride + column)]
+                                         : uint8_t{0xEE};
+                ASSERT_EQ(destination[i], want) << "byte " << i;
+            }
+        }
+    }
+}
+
+TEST(ImageCopyTest, StreamedRectCopyMatchesTheCachedOne) {
+    for (const ImageClass& cls : AllImageClasses()) {
+        SCOPED_TRACE(cls.name);
+        auto source = cls.make(LongRect{0, 0, 300, 9});
+        auto cached = cls.make(LongRect{0, 0, 300, 9});
+        auto streamed = cls.make(LongRect{0, 0, 300, 9});
+        FillPattern(*source, 3);
+        FillPattern(*cached, 100);
+        FillPattern(*streamed, 100);
+        cached->CopyRectFrom(*source, LongPoint{7, 1}, LongRect{5, 2, 290, 8});
+        streamed->CopyRectFrom(*source, LongPoint{7, 1}, LongRect{5, 2, 290, 8}, BlitStores::Streamed);
+        EXPECT_EQ(BufferBytes(*streamed), BufferBytes(*cached));
     }
 }
 
