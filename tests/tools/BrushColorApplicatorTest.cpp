@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -349,6 +350,28 @@ TEST_F(BrushColorApplicatorTest, ACancelledStrokeEndsAndGivesTheLayerBackOrKeeps
         }
         Hub().Renderer.reset();
     }
+}
+
+// A render loop that was started and stopped draining: the end of the stroke
+// gives up after its bound instead of hanging, and leaves the work (and the
+// flag that asks for it) for the loop.
+TEST_F(BrushColorApplicatorTest, TheEndOfAStrokeWaitsABoundedTime) {
+    auto renderer = std::make_shared<FakeFrameRenderer>();
+    renderer->loopStarted = true;
+    Hub().Renderer = renderer;
+    const auto target = Clear(2);
+    const auto applicator =
+        ForTarget(target, Preset(ToolType::Brush, u"Hard Detail Brush"), ToolType::Brush, true);
+    const auto started = std::chrono::steady_clock::now();
+    PaintStroke(*applicator, Wave(20.0, 100.0, 64.0, 10));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, BasePaintApplicator::kEndStrokeWait);
+    EXPECT_GT(applicator->PendingGPUWork()->load(), 0);
+    EXPECT_EQ(renderer->deferredPending.load(), 1);
+    Hub().RunAllDeferredGPUWork();  // the loop's next frame
+    EXPECT_EQ(applicator->PendingGPUWork()->load(), 0);
+    EXPECT_NE(Read(*target), Read(*Clear(2)));
+    Hub().Renderer.reset();
 }
 
 TEST_F(BrushColorApplicatorTest, WithoutALayerNothingPaintsAndNothingIsRecorded) {
