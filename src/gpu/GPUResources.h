@@ -254,8 +254,8 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     bool Unorm16PaintCapable = false;
     bool UseFloat16PaintTextures = false;
     bool UseUnorm16PaintTextures = false;
-    bool MultiLayerCompositingEnabled = false;
     // Set by the background shader load while the render thread composites.
+    std::atomic<bool> MultiLayerCompositingEnabled{false};
     std::atomic<bool> ShortStackCompositingLoaded{false};
     std::atomic<bool> FullStackCompositingLoaded{false};
     bool IntegratedIntelGPU = true;
