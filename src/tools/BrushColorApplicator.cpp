@@ -274,6 +274,7 @@ void BrushColorApplicator::BeginTileTracking() {
     layerTracker_.Start(width, height, kTileSize, kTileSize);
     savedTiles_ = {};
     dabBounds_ = {};
+    strokeDabCount_ = 0;
     if (direct_ || !strokeTexture_) {
         return;
     }
@@ -450,6 +451,7 @@ void BrushColorApplicator::FlushDabBatch() {
         return;
     }
     drawnDabCount_ += batch_.Count();
+    strokeDabCount_ += batch_.Count();
     BackUpTiles(batch_.Bounds());
     DrawDabBatch();
     nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;

@@ -77,6 +77,8 @@ class BrushColorApplicator final : public BasePaintApplicator {
     std::int32_t LiveParameter() const { return liveParameter_; }
     // The integer rectangles of every dab drawn so far (their union holds all paint).
     const LongRect& DabBounds() const { return dabBounds_; }
+    // Dabs drawn since the stroke's tile tracking began, copies included.
+    std::int64_t StrokeDabCount() const { return strokeDabCount_; }
     // The tiles the layer's tracker saved: those of every marked rectangle.
     const TileTracker& LayerTracker() const { return layerTracker_; }
 
@@ -130,6 +132,7 @@ class BrushColorApplicator final : public BasePaintApplicator {
 
     DabBatch batch_;
     LongRect dabBounds_;
+    std::int64_t strokeDabCount_ = 0;
     std::array<float, 4> strokeColor_{0.0f, 0.0f, 0.0f, 1.0f};
     DabDynamicsSettings dynamicsSettings_;
     DabDynamicsState dynamics_;
