@@ -14,27 +14,12 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
 runs=${RUNS:-5}
 
-if ! command -v convert >/dev/null; then
-  apt-get install -y -qq imagemagick >/dev/null
-fi
 cmake --build "$build" --target core_bench >/dev/null
 bench=$build/bench/core/core_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1
-# The distribution's policy caps the pixel cache below a 270 % enlargement of a 4096² image.
-cat >"$work/policy.xml" <<'XML'
-<policymap>
-  <policy domain="resource" name="memory" value="8GiB"/>
-  <policy domain="resource" name="map" value="8GiB"/>
-  <policy domain="resource" name="width" value="64KP"/>
-  <policy domain="resource" name="height" value="64KP"/>
-  <policy domain="resource" name="area" value="4GP"/>
-  <policy domain="resource" name="disk" value="16GiB"/>
-</policymap>
-XML
-export MAGICK_CONFIGURE_PATH=$work
+. "$root/bench/compare/magick-peer.sh"
 
 echo "== ours (exports the inputs)"
 TAMBORELLE_BENCH_EXPORT=$work "$bench" --benchmark_filter='SeedFill|Resample' \
@@ -48,19 +33,6 @@ for size in $sizes; do
   done
   convert -size "${size}x${size}" -depth 8 "gray:$work/gray-$size.gray" "$work/gray-$size.mpc"
 done
-
-# Median wall time in ms of a command, over $runs runs.
-median_ms() {
-  local times=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.1f\n", a[int((NR+1)/2)]/1000}'
-}
 
 echo "== ImageMagick $(convert -version | head -1 | awk '{print $3}'), MAGICK_THREAD_LIMIT=1"
 : >"$work/peer.txt"

@@ -20,41 +20,9 @@ namespace tamborelle {
 // ---- The metadata save action ----
 
 platform::Task<void> JournalMetaDataSaveFileContext::Run() {
-    const std::shared_ptr<Journal> journal = journal_;
-    if (!journal) {
-        co_return;
+    if (journal_) {
+        co_await journal_->SaveMetaDataAsync();
     }
-    std::uint64_t changesAtStart = 0;
-    {
-        std::lock_guard lock(journal->saveMutex);
-        changesAtStart = journal->changeCounter.load();
-    }
-    std::int32_t status = 0;
-    std::shared_ptr<JournalMetaDataWriter> writer;
-    {
-        std::lock_guard lock(journal->saveMutex);
-        writer = journal->metaDataWriter_;
-    }
-    if (!writer) {
-        status = 25;  // nothing can write the file
-    } else {
-        try {
-            co_await writer->WriteAsync(journal);
-        } catch (const TamborelleIOException& e) {
-            status = e.Code() != 0 ? e.Code() : 25;
-        } catch (...) {
-            status = 25;
-        }
-    }
-    journal->metadataWriteStatus.exchange(status);
-    if (status == 0) {
-        std::lock_guard lock(journal->saveMutex);
-        if (journal->changeCounter.load() == changesAtStart) {
-            journal->saved = true;
-        }
-    }
-    // Every path ends the save, so that the next one can be queued.
-    journal->metadataState.exchange(0);
 }
 
 // ---- Construction ----
@@ -294,17 +262,7 @@ void Journal::DeletePage(std::uint32_t pageId) {
         RebuildPageNumberMap();
         modificationTime = clock.unixSeconds();
         // The delete action keeps the page alive until its files are gone.
-        CoroutineContextList actions;
-        {
-            std::lock_guard pageLock(page->Mutex());
-            if (page->layerStack) {
-                page->layerStack->AppendDeleteFileActions(actions);
-            }
-        }
-        if (page->undoSupervisor) {
-            platform::FireForget(page->undoSupervisor->DeleteUndoStoreAsync(), "Journal::DeletePage");
-        }
-        RunContextsFireForget(std::move(actions));
+        page->DeleteFilesFireForget();
     }
     MarkChanged();
 }
@@ -605,6 +563,26 @@ bool Journal::IsAutoSaveDue() {
     return false;
 }
 
+void Journal::RetryReadBacks(CoroutineContextList& actions,
+                             std::vector<std::shared_ptr<VirtualCPUGPUImage>>& waiting,
+                             const std::shared_ptr<GPUContext>& context, bool inPlace) {
+    // Retried with both locks released in between, so that the render loop can
+    // finish its GPU work. The tries are bounded: an image that never becomes
+    // ready is left for the next save instead of hanging this one.
+    for (int attempt = 0; !waiting.empty() && attempt < kReadBackAttempts; ++attempt) {
+        clock.sleepOneMillisecond();
+        if (!TryLockForEdit()) {
+            continue;
+        }
+        std::vector<std::shared_ptr<VirtualCPUGPUImage>> still;
+        for (const std::shared_ptr<VirtualCPUGPUImage>& image : waiting) {
+            image->ScheduleBackingstoreSave(actions, still, context, true, inPlace);
+        }
+        waiting = std::move(still);
+        UnlockAfterEdit();
+    }
+}
+
 void Journal::SavePage(const PagePtr& page, bool inPlace, bool option,
                        const std::shared_ptr<GPUContext>& context) {
     if (!page) {
@@ -625,20 +603,7 @@ void Journal::SavePage(const PagePtr& page, bool inPlace, bool option,
             page->undoSupervisor->AppendSaveFileActions(actions, waiting, context, inPlace, option);
         }
     }
-    // Images whose pixels must first come back from the GPU: retried with both
-    // locks released in between, so that the render loop can finish its GPU work.
-    for (int attempt = 0; !waiting.empty() && attempt < kReadBackAttempts; ++attempt) {
-        clock.sleepOneMillisecond();
-        if (!TryLockForEdit()) {
-            continue;
-        }
-        std::vector<std::shared_ptr<VirtualCPUGPUImage>> still;
-        for (const std::shared_ptr<VirtualCPUGPUImage>& image : waiting) {
-            image->ScheduleBackingstoreSave(actions, still, context, true, inPlace);
-        }
-        waiting = std::move(still);
-        UnlockAfterEdit();
-    }
+    RetryReadBacks(actions, waiting, context, inPlace);
     // The metadata goes last: it describes the files written before it.
     WaitForRunningMetadataSave();
     AddMetadataSaveAction(actions, false);

@@ -24,6 +24,7 @@
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 #include "core/geometry/LongRect.h"
+#include "core/system/Uuid.h"
 #include "gpu/GPUDeviceMutex.h"
 #include "journal/CoroutineContextList.h"
 #include "journal/JournalClock.h"
@@ -45,8 +46,10 @@ class GPUContext;
 class GPUCPUTexture2D;
 class GPUResources;
 class GPUTexture2D;
+class DataWriter;
 class Journal;
 class LayerStackSelectionObserver;
+struct JournalMetaDataHeader;
 class PixelLayer;
 class SelectionMask;
 class VirtualCPUGPUImage;
@@ -61,14 +64,23 @@ class JournalMetaDataWriter {
     virtual platform::Task<void> WriteAsync(std::shared_ptr<Journal> journal) = 0;
 };
 
+// Shows a two-line notice to the user from any thread (the shell's toast).
+class ToastPoster {
+  public:
+    virtual ~ToastPoster() = default;
+    virtual void ThreadSafeDisplayToast(const std::u16string& firstLine,
+                                        const std::u16string& secondLine) = 0;
+};
+
+// The poster every journal reports its save failures through (none: not shown).
+void SetJournalToastPoster(std::shared_ptr<ToastPoster> poster);
+
 // The queued metadata save of one journal.
 class JournalMetaDataSaveFileContext final : public CoroutineContextBase {
   public:
     explicit JournalMetaDataSaveFileContext(std::shared_ptr<Journal> journal)
         : journal_(std::move(journal)) {}
-    // Writes through the journal's writer; the saved flag becomes true only when
-    // the write succeeded and no change was made meanwhile. The metadata state is
-    // 0 afterwards on every path.
+    // The journal's SaveMetaDataAsync; nothing for a null journal.
     platform::Task<void> Run() override;
 
   private:
@@ -197,6 +209,50 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void SavePage(const PagePtr& page, bool inPlace, bool option, const std::shared_ptr<GPUContext>& context);
     // True once no metadata save is running (false after the bounded wait). No lock held.
     bool WaitForRunningMetadataSave();
+
+    // Saves every page that needs it, including images whose pixels must first
+    // come back from the GPU (retried for at most kReadBackAttempts tries), then
+    // the metadata; waits for the writes. Nothing for a deleted or unready
+    // journal or one without folder.
+    platform::Task<void> SaveAsync(bool flag, std::shared_ptr<GPUContext> context);
+    void SaveFireForget(std::shared_ptr<GPUContext> context);
+    // The periodic save: nothing while pages have pending work or a save runs.
+    // The current page (of the current journal) keeps its memory; the others
+    // give theirs back once their files are written (their neighbours keep the
+    // composite in the page-turning view, mode 2).
+    void AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
+                            std::shared_ptr<GPUContext> context);
+    // Saves and unloads every page but the current one, which is prepared for editing.
+    void SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context);
+    // Runs a save list and clears the saving flag afterwards.
+    platform::Task<void> RunSaveContextsAsync(CoroutineContextList actions);
+    // Saves the journals one after another; a failing one does not stop the others.
+    static platform::Task<void> SaveAllJournalsAsync(std::vector<std::shared_ptr<Journal>> journals,
+                                                     std::shared_ptr<GPUContext> context);
+    // Empties the journal, marks it deleted and removes its folder (failures dropped).
+    void DeleteFilesFireForget();
+    // Empties the journal, marks it deleted and removes its folder; a failed removal raises.
+    platform::Task<void> DeleteJournalFolderAsync();
+    // After a save list ran: a save that failed kSaveFailuresBeforeNotice times
+    // in a row is shown once (through the toast poster) until a save succeeds.
+    void NoteSaveOutcome();
+    static constexpr int kSaveFailuresBeforeNotice = 2;
+
+    // ---- The metadata file ----
+    // The header and every page's record into the writer's buffer.
+    void WriteMetaData(DataWriter& writer, std::vector<Uuid>& usedPaperIds, bool skipBlankComposite,
+                       bool archiveMode);
+    // Replaces "JournalMetaData.mta" (temporary file, checked writes, sync,
+    // rename, folder sync). Never fails to its caller: the outcome is in the
+    // metadata write status; the saved flag is set only when the write
+    // succeeded and nothing changed meanwhile; the metadata state is 0 after it.
+    platform::Task<void> SaveMetaDataAsync();
+    // The bytes of the metadata file; "JournalMetaData.mda" is read (and renamed
+    // to the current name) only when the current file does not exist.
+    platform::Task<std::vector<std::uint8_t>> OpenMetaDataFileAsync();
+    // Reads the journal from its metadata file. Never fails to its caller: the
+    // outcome is the ready flag, the load error code and the load problems.
+    platform::Task<void> LoadFromMetaDataAsync();
 
     // ---- Page parameters ----
     SymmetryParams GetPageSymmetryParams(const PagePtr& page);
@@ -366,6 +422,11 @@ class Journal : public std::enable_shared_from_this<Journal> {
     std::atomic<std::int32_t> savingFlag{0};
     std::atomic<bool> ready{true};
     std::atomic<std::uint64_t> pageIdCounter{0};
+    // The version of the metadata file the journal was read from (0 when made new).
+    std::uint32_t metaDataFileVersion = 0;
+    // Save lists that failed one after another, and whether that was shown.
+    std::atomic<std::int32_t> failedSaves{0};
+    std::atomic<bool> saveFailureShown{false};
     platform::StorageFolder folder;
     mutable JournalMutex journalLock;
     std::u16string loadProblemText;
@@ -376,6 +437,16 @@ class Journal : public std::enable_shared_from_this<Journal> {
     friend class JournalMetaDataSaveFileContext;
 
     PagePtr MakePage(std::shared_ptr<ColorProfile> profile);
+    // Plans the saves of images waiting for a GPU read-back, at most
+    // kReadBackAttempts tries; what is still waiting afterwards stays in waiting.
+    void RetryReadBacks(CoroutineContextList& actions,
+                        std::vector<std::shared_ptr<VirtualCPUGPUImage>>& waiting,
+                        const std::shared_ptr<GPUContext>& context, bool inPlace);
+    // Writes the metadata file; 0 or the storage code of the failure.
+    std::int32_t WriteMetaDataFile();
+    void ApplyMetaDataHeader(const JournalMetaDataHeader& header);
+    // Empties the journal and marks it deleted; the folder it had.
+    platform::StorageFolder DetachForDeletion();
     bool PageIsBusyForWait(const PagePtr& page);
     bool StatesIdle() const;
     // alive, then WaitWhilePageBusy false, then the page editable (caller holds J).

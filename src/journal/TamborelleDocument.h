@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 namespace tamborelle {
 
 class ColorPalette;
+class CoroutineContextBase;
 class ColorProfile;
 class GPUContext;
 class GPUResources;
@@ -131,6 +133,28 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     float GetLayerOpacity(std::uint64_t layerId);
     // 0 while busy or for an unknown id.
     std::uint32_t GetLayerBlendMode(std::uint64_t layerId);
+
+    // ---- Files ----
+    // A page that is not being edited: at most one save action (its layer,
+    // mask, composite and history files), which gives the page's memory back
+    // once every file is written. Nothing while the page is busy; with nothing
+    // to save the memory goes at once (the composite kept with keepComposite).
+    void AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions,
+                               bool keepComposite, const std::shared_ptr<GPUContext>& context);
+    // The page being edited: the same, keeping everything in memory.
+    void AppendCurrentPageSaveFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions,
+                                          const std::shared_ptr<GPUContext>& context, bool lowMemory);
+    // The read-backs an export needs before it reads the pixels.
+    void AppendNecessaryGPUReadBacks(std::vector<std::function<void()>>& readBacks,
+                                     const std::shared_ptr<GPUContext>& context);
+    // Gives up the page's folder, stack and history and deletes their files in
+    // the background; a second call does nothing.
+    void DeleteFilesFireForget();
+    // Every file of the page is written and its history is in its store:
+    // nothing would be lost by freeing its memory.
+    bool FilesCurrent();
+    // Frees the history and the image memory the files hold (the page lock held).
+    void ReleaseMemory(bool keepComposite);
 
     // ---- Residency ----
     void RequestGPUResidency(const std::shared_ptr<GPUContext>& context);

@@ -136,6 +136,19 @@ void ViewTransform::RotateAboutViewPoint(float rotation, const DoublePoint& pivo
     FormMatrices();
 }
 
+void ViewTransform::Place(float zoom, float rotation, const DoublePoint& pan) {
+    zoom_ = zoom;
+    rotation_ = rotation;
+    pan_ = pan;
+    FormMatrices();
+}
+
+void ViewTransform::PanBy(const DoublePoint& delta) {
+    pan_ += delta;
+    ClampPan();
+    FormMatrices();
+}
+
 void ViewTransform::ClampPan() {
     const double k = zoom_ * inverseScale_;
     const double margin = margin_;

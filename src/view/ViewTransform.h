@@ -52,6 +52,10 @@ class ViewTransform {
     void SetDeviceTransform(const AffineMatrix& device, float scale, float margin,
                             const DoubleRect& viewRect);
 
+    // Zoom, rotation and pan exactly as given (no clamping), then the matrices.
+    void Place(float zoom, float rotation, const DoublePoint& pan);
+    // pan += delta, clamped, then the matrices.
+    void PanBy(const DoublePoint& delta);
     // Keeps at least margin DIPs of the page inside the view.
     void ClampPan();
     // Zoom and rotation about a view point (its page point stays under it), then the

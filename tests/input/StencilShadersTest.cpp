@@ -12,6 +12,7 @@
 
 #include "core/files/ShaderFileLoader.h"
 #include "core/files/ShaderIncludes.h"
+#include "input/StencilReference.h"
 #include "input/stencil/StencilShaderConstants.h"
 #include "support/gl/HeadlessGL.h"
 
@@ -19,6 +20,8 @@ namespace tamborelle {
 namespace {
 
 using namespace platform;
+using test::Outline;
+using test::StencilCoverage;
 
 constexpr const char* kVertexShader = R"(#version 450
 layout(location = 0) in vec4 position;
@@ -37,76 +40,6 @@ struct QuadVertex {
 
 constexpr int kWidth = 256;
 constexpr int kHeight = 192;
-constexpr double kPi = 3.14159265358979323846;
-
-double SegmentDistance(const DoublePoint& p, const DoublePoint& a, const DoublePoint& b) {
-    const DoublePoint ab = b - a;
-    const double t = std::clamp(Dot(p - a, ab) / LengthSquared(ab), 0.0, 1.0);
-    return std::sqrt(LengthSquared(p - (a + ab * t)));
-}
-
-double PathDistance(const DoublePoint& p, const std::vector<DoublePoint>& v, bool closed) {
-    double best = 1e30;
-    for (std::size_t i = 0; i + (closed ? 0 : 1) < v.size(); ++i) {
-        best = std::min(best, SegmentDistance(p, v[i], v[(i + 1) % v.size()]));
-    }
-    return best;
-}
-
-// The shape's outline in view pixels, from the record and the view alone.
-std::vector<DoublePoint> Outline(const StencilParams& s, const StencilViewState& view, bool& closed) {
-    const double t = static_cast<double>(s.Angle) * kPi / 180;
-    const auto r = [&](double x, double y) {
-        return view.PageToView({s.Centre().x + x * std::cos(t) - y * std::sin(t),
-                                s.Centre().y + x * std::sin(t) + y * std::cos(t)});
-    };
-    const double w = s.Width;
-    const double h = s.Height;
-    std::vector<DoublePoint> v;
-    closed = true;
-    switch (static_cast<StencilKind>(s.Kind)) {
-        case StencilKind::InfiniteLine:
-            closed = false;
-            return {r(0, -1e5), r(0, 1e5)};
-        case StencilKind::Line:
-            closed = false;
-            return {r(0, -w), r(0, w)};
-        case StencilKind::QuadraticCurve:
-            closed = false;
-            for (int i = 0; i <= 4000; ++i) {
-                const double u = i / 4000.0;
-                const auto& c = s.ControlPoints;
-                v.push_back(
-                    view.PageToView(c[0] * ((1 - u) * (1 - u)) + c[1] * (2 * u * (1 - u)) + c[2] * (u * u)));
-            }
-            return v;
-        case StencilKind::Square:
-            for (int k = 0; k < 4; ++k) {
-                const double a = (-45 + 90 * k) * kPi / 180;
-                v.push_back(r(w * std::sin(a), -w * std::cos(a)));
-            }
-            return v;
-        case StencilKind::Triangle:
-            for (int k = 0; k < 3; ++k) {
-                const double a = 120 * k * kPi / 180;
-                v.push_back(r(w * std::sin(a), -w * std::cos(a)));
-            }
-            return v;
-        case StencilKind::Circle:
-        case StencilKind::Ellipse: {
-            const double across = s.Kind == 5 ? w : h;
-            for (int i = 0; i < 4000; ++i) {
-                const double a = 2 * kPi * i / 4000;
-                v.push_back(r(w * std::cos(a), across * std::sin(a)));
-            }
-            return v;
-        }
-        case StencilKind::Rectangle:
-            return {r(-w, -h), r(w, -h), r(w, h), r(-w, h)};
-    }
-    return v;
-}
-
 class StencilShadersTest : public test::GLTest {};
 
 TEST_F(StencilShadersTest, EachKindDrawsItsOutlineAndHandles) {
@@ -174,14 +107,7 @@ TEST_F(StencilShadersTest, EachKindDrawsItsOutlineAndHandles) {
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 const DoublePoint p{x + 0.5, y + 0.5};
-                double c = std::clamp(1.0 - PathDistance(p, outline, closed), 0.0, 1.0);
-                for (std::size_t i = 0; i < shape.handles.size(); ++i) {
-                    if (shape.hasHandle[i]) {
-                        const double d = std::sqrt(LengthSquared(p - shape.handles[i]));
-                        c = std::max(c, std::clamp(shape.handleRadius + 0.5 - d, 0.0, 1.0));
-                    }
-                }
-                const double alpha = c * 0.8;
+                const double alpha = StencilCoverage(p, outline, closed, shape);
                 const std::size_t at =
                     (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
                 const double got = pixels[at + 3] / 255.0;

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/files/ErrorCodes.h"
+#include "core/files/TamborelleExceptions.h"
 #include "journal/JournalFixture.h"
 #include "layers/PixelLayer.h"
 #include "platform/threading/LeveledMutex.h"
@@ -17,8 +19,19 @@ namespace {
 
 class JournalLockOrderTest : public test::JournalTest {};
 
+// A metadata file that can never be written: every save runs to its end and
+// the journal stays unsaved, whatever the order the threads met in.
+class UnwritableMetaData final : public JournalMetaDataWriter {
+  public:
+    platform::Task<void> WriteAsync(std::shared_ptr<Journal>) override {
+        throw TamborelleIOException(StorageError::kUnknown);
+        co_return;
+    }
+};
+
 TEST_F(JournalLockOrderTest, InterfaceSaveAndRenderThreadsShareThePages) {
     MakeJournal(2);
+    journal_->SetMetaDataWriter(std::make_shared<UnwritableMetaData>());
     const auto page = Page(0);
     journal_->SetCurrentPageId(page->pageId);
     MakeEditable(page);

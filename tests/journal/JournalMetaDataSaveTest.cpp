@@ -6,9 +6,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/files/ErrorCodes.h"
 #include "core/files/TamborelleExceptions.h"
 #include "journal/FakeJournalClock.h"
 #include "journal/Journal.h"
+#include "platform/storage/SystemErrors.h"
 #include "platform/threading/Resume.h"
 
 namespace tamborelle {
@@ -88,7 +90,8 @@ TEST_F(JournalMetaDataSaveTest, ASaveIsQueuedOnceAndTheStateEndsOnEveryPath) {
         {"storage error", true, Outcome::IOError, 2, false},
         {"other failure", true, Outcome::OtherError, 25, false},
         {"changed while writing", true, Outcome::ChangeDuringWrite, 0, false},
-        {"no writer", false, Outcome::Succeed, 25, false},
+        {"the file where no folder is", false, Outcome::Succeed,
+         IOErrorCodeFromHRESULT(platform::SystemError::kPathNotFound), false},
     };
     for (const Case& c : cases) {
         std::shared_ptr<Journal> journal = MakeJournal();

@@ -86,11 +86,26 @@ struct PlatformPointerEvent {
     std::shared_ptr<const PlatformPointerPoints> intermediatePoints;
 };
 
+// One step of a mouse wheel or a touchpad scroll. Position in DIP relative to
+// the canvas window; delta in wheel units, 120 for one notch, positive away
+// from the user (or to the right for a horizontal wheel).
+struct PlatformWheelEvent {
+    std::uint64_t timestamp = 0;  // microseconds, monotonic
+    double x = 0.0;
+    double y = 0.0;
+    int delta = 0;
+    bool horizontal = false;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+
 // Where the adapter delivers its events (the renderer's pointer handlers).
 class PlatformPointerSink {
   public:
     virtual ~PlatformPointerSink() = default;
     virtual void OnPointerEvent(const PlatformPointerEvent& event) = 0;
+    virtual void OnWheelEvent(const PlatformWheelEvent&) {}
 };
 
 // The attached devices, asked by the device survey.

@@ -26,6 +26,10 @@ std::filesystem::path PathToRead(const std::filesystem::path& finalPath) {
 AtomicFileReplacement::AtomicFileReplacement(std::filesystem::path finalPath)
     : finalPath_(std::move(finalPath)), temporaryPath_(TemporaryPathFor(finalPath_)) {}
 
+AtomicFileReplacement::AtomicFileReplacement(std::filesystem::path finalPath,
+                                             std::filesystem::path temporaryPath)
+    : finalPath_(std::move(finalPath)), temporaryPath_(std::move(temporaryPath)) {}
+
 AtomicFileReplacement::~AtomicFileReplacement() {
     Abandon();
 }

@@ -23,6 +23,8 @@ std::filesystem::path PathToRead(const std::filesystem::path& finalPath);
 class AtomicFileReplacement {
   public:
     explicit AtomicFileReplacement(std::filesystem::path finalPath);
+    // The same through a temporary file of the caller's choosing (in the same folder).
+    AtomicFileReplacement(std::filesystem::path finalPath, std::filesystem::path temporaryPath);
     ~AtomicFileReplacement();  // abandons an uncommitted replacement
     AtomicFileReplacement(const AtomicFileReplacement&) = delete;
     AtomicFileReplacement& operator=(const AtomicFileReplacement&) = delete;

@@ -12,6 +12,7 @@
 #include <QPointingDevice>
 #include <QTabletEvent>
 #include <QTouchEvent>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdlib>
 
@@ -32,7 +33,9 @@ QGuiApplication& App() {
 class Recorder final : public PlatformPointerSink {
   public:
     void OnPointerEvent(const PlatformPointerEvent& e) override { events.push_back(e); }
+    void OnWheelEvent(const PlatformWheelEvent& w) override { wheels.push_back(w); }
     std::vector<PlatformPointerEvent> events;
+    std::vector<PlatformWheelEvent> wheels;
 };
 
 using T = PlatformPointerEventType;
@@ -279,6 +282,38 @@ TEST_F(QtPointerAdapterTest, FocusLossEndsEveryPointerInContact) {
     // Nothing is left to lose.
     QCoreApplication::sendEvent(&window, &focusOut);
     EXPECT_EQ(sink.events.size(), 4u);
+}
+
+TEST_F(QtPointerAdapterTest, WheelStepsCarryNotchUnitsAxisAndModifiers) {
+    QtPointerAdapter adapter(window, sink);
+    struct Case {
+        QPoint angle;
+        Qt::KeyboardModifiers modifiers;
+        int delta;
+        bool horizontal;
+    };
+    const Case cases[] = {{{0, 120}, Qt::ControlModifier, 120, false},
+                          {{0, -240}, Qt::NoModifier, -240, false},
+                          {{120, 0}, Qt::ShiftModifier, 120, true}};
+    quint64 ms = 10;
+    for (const Case& c : cases) {
+        QWheelEvent e({40.5, 30}, {40.5, 30}, {}, c.angle, Qt::NoButton, c.modifiers, Qt::NoScrollPhase,
+                      false, Qt::MouseEventNotSynthesized, &mouse);
+        e.setTimestamp(ms);
+        QCoreApplication::sendEvent(&window, &e);
+        ms += 10;
+    }
+    ASSERT_EQ(sink.wheels.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sink.wheels[i].delta, cases[i].delta);
+        EXPECT_EQ(sink.wheels[i].horizontal, cases[i].horizontal);
+        EXPECT_EQ(sink.wheels[i].control, cases[i].modifiers.testFlag(Qt::ControlModifier));
+        EXPECT_EQ(sink.wheels[i].shift, cases[i].modifiers.testFlag(Qt::ShiftModifier));
+        EXPECT_DOUBLE_EQ(sink.wheels[i].x, 40.5);
+        EXPECT_EQ(sink.wheels[i].timestamp, 10'000u * (i + 1));
+    }
+    EXPECT_TRUE(sink.events.empty());
 }
 
 TEST_F(QtPointerAdapterTest, EventsOfOtherObjectsAreLeftAlone) {

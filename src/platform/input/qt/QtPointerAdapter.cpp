@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTabletEvent>
 #include <QTouchEvent>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace tamborelle::platform {
@@ -376,6 +377,28 @@ bool QtPointerAdapter::HandleMouse(QMouseEvent& event) {
     return true;
 }
 
+bool QtPointerAdapter::HandleWheel(QWheelEvent& event) {
+    // Touchpads send pixel deltas as well; the angle delta is there for both.
+    const QPoint angle = event.angleDelta();
+    if (angle.isNull()) {
+        event.accept();
+        return true;
+    }
+    PlatformWheelEvent wheel;
+    wheel.timestamp = Microseconds(event);
+    wheel.x = event.position().x();
+    wheel.y = event.position().y();
+    wheel.horizontal = angle.y() == 0;
+    wheel.delta = wheel.horizontal ? angle.x() : angle.y();
+    const Qt::KeyboardModifiers m = event.modifiers();
+    wheel.shift = m.testFlag(Qt::ShiftModifier);
+    wheel.control = m.testFlag(Qt::ControlModifier);
+    wheel.alt = m.testFlag(Qt::AltModifier);
+    sink_.OnWheelEvent(wheel);
+    event.accept();
+    return true;
+}
+
 bool QtPointerAdapter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::TabletEnterProximity || type == QEvent::TabletLeaveProximity) {
@@ -399,6 +422,8 @@ bool QtPointerAdapter::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
             return HandleMouse(*static_cast<QMouseEvent*>(event));
+        case QEvent::Wheel:
+            return HandleWheel(*static_cast<QWheelEvent*>(event));
         case QEvent::Enter: {
             mouseInside_ = true;
             PlatformPointerPoint point;

@@ -1,4 +1,4 @@
-// Turns the canvas window's Qt tablet, touch and mouse events into plain
+// Turns the canvas window's Qt tablet, touch, mouse and wheel events into plain
 // pointer events: positions in DIP, microsecond timestamps, pressure, tilt,
 // twist, barrel pressure, hover, eraser end, contact rectangle, buttons and
 // modifiers, with devices described by kind, integration, size and
@@ -22,6 +22,7 @@ class QInputDevice;
 class QMouseEvent;
 class QTabletEvent;
 class QTouchEvent;
+class QWheelEvent;
 
 namespace tamborelle::platform {
 
@@ -54,6 +55,7 @@ class QtPointerAdapter final : public QObject {
     bool HandleTablet(QTabletEvent& event);
     bool HandleTouch(QTouchEvent& event);
     bool HandleMouse(QMouseEvent& event);
+    bool HandleWheel(QWheelEvent& event);
     void LoseCapture();
 
     std::shared_ptr<const PlatformPointerDevice> DeviceRecord(const QInputDevice* device);

@@ -1,0 +1,173 @@
+// The bucket's whole press on an A4 page at 600 dpi (4962 x 3508): the region
+// scan of the current layer, tolerance 0 and four-connected from (1, 1), the
+// composite on the GPU and the undo capture, on the headless GL device. Set
+// TAMBORELLE_BENCH_EXPORT to a folder to also write each field's raw RGBA
+// pixels there ("page-solid.rgba", "page-rooms.rgba"), so that a peer program
+// can fill the very same pixels (bench/compare/bucket_fill_vs_imagemagick.sh).
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gpu/DirectXBase.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUTexture2D.h"
+#include "journal/Journal.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/gl/GLDevice.h"
+#include "platform/storage/StorageFolders.h"
+#include "platform/threading/Task.h"
+#include "tools/SeedFillTools.h"
+#include "undo/UndoSupervisor.h"
+
+namespace {
+
+using namespace tamborelle;
+
+constexpr std::int32_t kPageWidth = 4962;
+constexpr std::int32_t kPageHeight = 3508;
+
+// Fields whose region from (1, 1) is the same under four- and eight-connectivity:
+// one colour; or rooms of 31 x 31 pixels behind one-pixel walls, every wall with
+// a one-pixel door, so the fill walks through every room.
+std::vector<std::uint32_t> MakeField(int kind) {
+    const std::uint32_t wall = 0xFF000000u, floor = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> pixels(std::size_t(kPageWidth) * kPageHeight, kind == 0 ? 0xFFC87D5Au : floor);
+    if (kind == 1) {
+        for (std::int32_t y = 0; y < kPageHeight; ++y) {
+            for (std::int32_t x = 0; x < kPageWidth; ++x) {
+                const bool wallRow = y % 32 == 31 && x % 32 != 15;
+                const bool wallColumn = x % 32 == 31 && y % 32 != 15;
+                if (wallRow || wallColumn) {
+                    pixels[std::size_t(y) * kPageWidth + x] = wall;
+                }
+            }
+        }
+    }
+    if (const char* folder = std::getenv("TAMBORELLE_BENCH_EXPORT")) {
+        const std::filesystem::path path =
+            std::filesystem::path(folder) / (kind == 0 ? "page-solid.rgba" : "page-rooms.rgba");
+        if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(pixels.data(), 4, pixels.size(), file);
+            std::fclose(file);
+        }
+    }
+    return pixels;
+}
+
+class PageLink final : public OneShotViewerLink {
+  public:
+    std::shared_ptr<Journal> CurrentJournal() const override { return journal; }
+    std::uint32_t CurrentPageId() const override { return pageId; }
+    std::shared_ptr<Journal> journal;
+    std::uint32_t pageId = 0;
+};
+
+class EditableViewer final : public ToolViewerLink {
+  public:
+    bool CanEditCurrentLayer() const override { return true; }
+    std::optional<TRGBColor> PaletteColor() const override { return TRGBColor(1.0f, 0.0f, 0.0f); }
+};
+
+struct Fixture {
+    Fixture() {
+        device = platform::GLDevice::CreateHeadless();
+        base = std::make_unique<DirectXBase>([this] { return device; });
+        base->Initialize({0, 0, 64, 64}, 96.0f);
+        platform::SyncWait(base->Resources->LoadDeferredShadersAsync());
+        base->Resources->SystemMemory = 16'000'000'000;
+        base->Resources->UsableVideoMemory = 8'000'000'000;
+        folder = platform::TemporaryFolder() / "bucket-fill-bench";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        journal = Journal::Create(u"bench", kPageWidth, kPageHeight, 1'700'000'000, folder, base->Resources);
+        journal->AddPage();
+        page = journal->PagesSnapshot().front();
+        journal->PreparePageForEditing(page, base->Resources->ImmediateContext);
+        for (int i = 0; i < 20000 && !journal->WaitForPageReady(page, false); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        link = std::make_shared<PageLink>();
+        link->journal = journal;
+        link->pageId = page->pageId;
+        tool = BucketTool::Make(std::make_shared<EditableViewer>(), nullptr, link, base->Resources);
+        tool->colorTolerance = 0.0f;
+        tool->alphaTolerance = 0.0f;
+        tool->smoothEdges = false;
+    }
+    ~Fixture() {
+        tool.reset();
+        journal.reset();
+        page.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    void Load(const std::vector<std::uint32_t>& pixels) {
+        std::shared_ptr<PixelLayer> layer;
+        {
+            std::lock_guard lock(page->layerStack->Mutex());
+            layer = page->layerStack->CurrentLayerLocked();
+        }
+        std::lock_guard gpu(base->Resources->GPUMutex);
+        const std::shared_ptr<GPUTexture2D> texture =
+            layer->Image->GetGPUTextureForWriting(base->Resources->ImmediateContext);
+        const platform::GLBox box{0, 0, 0, std::uint32_t(kPageWidth), std::uint32_t(kPageHeight), 1};
+        base->Resources->ImmediateContext->GetDeviceContext().UpdateSubresource(
+            texture->GetTexture(), 0, &box, pixels.data(), std::uint64_t(kPageWidth) * 4, 0);
+        layer->Image->DidWriteOnGPU(false);
+    }
+    bool Press() {
+        ToolContact contact;
+        contact.sample.Data.IsLeftButtonPressed = true;
+        contact.sample.Data.Position = DoublePoint{1.5, 1.5};
+        PointerEventConsumerRef out;
+        const bool filled = tool->Press(contact, out) == SeedFillOutcome::Filled;
+        base->Resources->ImmediateContext->GetDeviceContext().Flush();
+        glFinish();
+        return filled;
+    }
+    void Undo() {
+        std::lock_guard gpu(base->Resources->GPUMutex);
+        page->undoSupervisor->Undo(base->Resources->ImmediateContext);
+    }
+
+    std::shared_ptr<platform::GLDevice> device;
+    std::unique_ptr<DirectXBase> base;
+    std::filesystem::path folder;
+    std::shared_ptr<Journal> journal;
+    Journal::PagePtr page;
+    std::shared_ptr<PageLink> link;
+    std::shared_ptr<BucketTool> tool;
+};
+
+// range(0): 0 solid, 1 rooms.
+void BM_BucketFillPage(benchmark::State& state) {
+    // Made and torn down within the run: the lock checker's per-thread records
+    // are gone by the time static objects are destroyed.
+    Fixture fixture;
+    fixture.Load(MakeField(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        if (!fixture.Press()) {
+            state.SkipWithError("the bucket filled nothing");
+            break;
+        }
+        // Each round fills the same picture again.
+        state.PauseTiming();
+        fixture.Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BucketFillPage)->Arg(0)->Arg(1)->ArgName("field")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

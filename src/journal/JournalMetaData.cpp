@@ -1,0 +1,503 @@
+// The metadata file: header parsing, the journal's writer, its crash-safe
+// save, the opening with its fallback name and the load of a journal.
+#include "journal/JournalMetaData.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+#include "core/files/ErrorCodes.h"
+#include "core/files/PaddedText.h"
+#include "core/files/PlatformError.h"
+#include "core/files/ReadWholeFile.h"
+#include "core/files/TamborelleExceptions.h"
+#include "core/files/UTF16Text.h"
+#include "gpu/GPUResources.h"
+#include "journal/FileIOCleanerUpper.h"
+#include "journal/Journal.h"
+#include "journal/PageRecord.h"
+#include "layers/LayerStack.h"
+#include "platform/storage/AtomicFileReplacement.h"
+#include "platform/storage/FileCalls.h"
+#include "platform/storage/FreeSpace.h"
+#include "platform/storage/SystemErrors.h"
+#include "platform/threading/Resume.h"
+
+namespace tamborelle {
+
+namespace {
+
+[[noreturn]] void Refuse(int code, const std::string& text) {
+    throw JournalReadError(code, text);
+}
+
+bool HeaderSizeAccepted(std::uint32_t version, std::uint32_t size) {
+    switch (version) {
+        case 0:
+            return size == 4204;
+        case 1:
+        case 2:
+            return true;
+        case 3:
+        case 4:
+        case 5:
+            return size == 4208;
+        case 6:
+            return size == 4224 || size == 4236;
+        default:
+            return size == 4236;
+    }
+}
+
+void CheckRange(std::uint32_t value, std::uint32_t low, std::uint32_t high, const char* text) {
+    if (value < low || value > high) {
+        Refuse(2, text + std::to_string(value) + " encountered");
+    }
+}
+
+}  // namespace
+
+JournalMetaDataHeader ParseMetaDataHeader(DataReader& reader, std::uint32_t maxPageDimension) {
+    JournalMetaDataHeader header;
+    reader.SetByteOrder(ByteOrder::LittleEndian);
+    reader.SetUnicodeEncoding(UnicodeEncoding::Utf8);
+    if (reader.ReadUInt32() != JournalMetaDataHeader::kSignature) {
+        Refuse(2, "Unexepected signature in file");
+    }
+    header.version = reader.ReadUInt32();
+    if (header.version > JournalMetaDataHeader::kWrittenVersion) {
+        Refuse(2, "Unexepected version in file");
+    }
+    if (header.version >= 3) {
+        reader.SetUnicodeEncoding(UnicodeEncoding::Utf16LE);
+    }
+    if (!HeaderSizeAccepted(header.version, reader.ReadUInt32())) {
+        Refuse(2, "");
+    }
+    const std::uint32_t nameLength = reader.ReadUInt32();
+    if (nameLength > kPaddedTextFieldBytes) {
+        Refuse(2, "Unexepected Journal Name length in file");
+    }
+    if (header.version >= 6) {
+        CheckPaddedTextByteCount(nameLength);
+        header.name = ReadPaddedUTF16String(nameLength, reader);
+    } else {
+        ReadPaddedStoredString(header.version >= 3, header.name, nameLength, reader);
+    }
+    header.width = reader.ReadUInt32();
+    header.height = reader.ReadUInt32();
+    header.dpi = header.version >= 1 ? reader.ReadUInt32() : 96;
+    const std::uint32_t depth = reader.ReadUInt32();
+    header.pageCount = reader.ReadUInt32();
+    CheckRange(header.width, 1024, 4962, "invalid document width of ");
+    CheckRange(header.height, 700, 4962, "invalid document height of ");
+    CheckRange(header.dpi, 72, 1000, "invalid DPI ");
+    CheckRange(depth, 8, 8, "invalid component depth ");
+    CheckRange(header.pageCount, 1, JournalMetaDataHeader::kMaxPageCount, "Invalid journal page count ");
+    if (header.width > maxPageDimension) {
+        Refuse(4, "Width too large for GPU Resoruces " + std::to_string(header.width));
+    }
+    if (header.height > maxPageDimension) {
+        Refuse(4, "Height too large for GPU Resoruces " + std::to_string(header.height));
+    }
+    header.pageIdCounter = reader.ReadUInt32();
+    header.currentPageId = reader.ReadUInt32();
+    header.created = reader.ReadInt64();
+    header.modified = reader.ReadInt64();
+    const std::uint32_t cover = reader.ReadUInt32();
+    header.coverIndex = cover >= 2 && cover <= 13 ? static_cast<std::int32_t>(cover) : 1;
+    header.coverWidth = reader.ReadUInt32();
+    header.coverHeight = reader.ReadUInt32();
+    PaperParams::InitNoPaper(header.defaultPaper);
+    PaperParams::Read(header.defaultPaper, reader, header.version < 5 ? 1 : header.version == 5 ? 2 : 3);
+    reader.ReadUInt32();
+    reader.ReadUInt32();
+    return header;
+}
+
+// ---- Writing ----
+
+void Journal::WriteMetaData(DataWriter& writer, std::vector<Uuid>& usedPaperIds, bool skipBlankComposite,
+                            bool archiveMode) {
+    // The pages at one moment: the list may change while the records are written.
+    const std::vector<PagePtr> pageList = PagesSnapshot();
+    std::u16string journalName;
+    PaperParams paper;
+    std::int32_t journalDpi = 96;
+    std::int32_t cover = 1;
+    {
+        std::lock_guard lock(journalLock);
+        journalName = name;
+        paper = defaultPaper;
+        journalDpi = dpi;
+        cover = coverIndex;
+    }
+    writer.SetByteOrder(ByteOrder::LittleEndian);
+    writer.SetUnicodeEncoding(UnicodeEncoding::Utf16LE);
+    writer.WriteUInt32(JournalMetaDataHeader::kSignature);
+    writer.WriteUInt32(JournalMetaDataHeader::kWrittenVersion);
+    writer.WriteUInt32(JournalMetaDataHeader::kWrittenBytes);
+    WritePaddedUTF16String(journalName, writer);
+    writer.WriteUInt32(static_cast<std::uint32_t>(width));
+    writer.WriteUInt32(static_cast<std::uint32_t>(height));
+    writer.WriteUInt32(static_cast<std::uint32_t>(journalDpi));
+    writer.WriteUInt32(8);
+    writer.WriteUInt32(static_cast<std::uint32_t>(pageList.size()));
+    writer.WriteUInt32(static_cast<std::uint32_t>(pageIdCounter.load()));
+    writer.WriteUInt32(currentPageId.load());
+    writer.WriteInt64(creationTime.load());
+    writer.WriteInt64(modificationTime.load());
+    writer.WriteUInt32(static_cast<std::uint32_t>(cover >= 2 && cover <= 13 ? cover : 1));
+    writer.WriteUInt32(JournalMetaDataHeader::kCoverWidth);
+    writer.WriteUInt32(JournalMetaDataHeader::kCoverHeight);
+    std::vector<Uuid> ignored;  // the default paper leaves the caller's list alone
+    PaperParams::Write(paper, writer, ignored);
+    writer.WriteUInt32(4);
+    writer.WriteUInt32(0);
+    for (const PagePtr& page : pageList) {
+        WritePageRecord(*page, writer, usedPaperIds, skipBlankComposite, archiveMode);
+    }
+}
+
+// ---- Saving ----
+
+platform::Task<void> Journal::SaveMetaDataAsync() {
+    std::shared_ptr<Journal> self = shared_from_this();
+    std::uint64_t changesAtStart = 0;
+    std::shared_ptr<JournalMetaDataWriter> writer;
+    {
+        std::lock_guard lock(saveMutex);
+        changesAtStart = changeCounter.load();
+        writer = metaDataWriter_;
+    }
+    std::int32_t status = 0;
+    try {
+        if (writer) {
+            co_await writer->WriteAsync(self);
+        } else if (folder.empty()) {
+            status = StorageError::kUnknown;  // nowhere to write
+        } else {
+            co_await platform::ResumeOnPool();
+            status = WriteMetaDataFile();
+        }
+    } catch (const TamborelleIOException& e) {
+        status = e.Code() != 0 ? e.Code() : StorageError::kUnknown;
+    } catch (const PlatformError& e) {
+        status = IOErrorCodeFromHRESULT(static_cast<std::uint32_t>(e.GetResultCode()));
+    } catch (...) {
+        status = StorageError::kUnknown;
+    }
+    metadataWriteStatus.exchange(status);
+    if (status == 0) {
+        std::lock_guard lock(saveMutex);
+        if (changeCounter.load() == changesAtStart) {
+            saved = true;
+        }
+    }
+    // Every path ends the save, so that the next one can be queued.
+    metadataState.exchange(0);
+}
+
+std::int32_t ReplaceMetaDataFile(const std::filesystem::path& folder, std::span<const std::uint8_t> bytes) {
+    // Every write, the sync and the close are checked before the rename; the
+    // folder is synced after it. Until the rename the previous file is intact.
+    platform::AtomicFileReplacement replacement(folder / kMetaDataFileName,
+                                                folder / kMetaDataTemporaryFileName);
+    std::uint32_t error = replacement.Open();
+    if (error == 0) {
+        const platform::TransferResult written = replacement.Write(bytes.data(), bytes.size());
+        error = written.error;
+        if (error == 0 && written.bytes != bytes.size()) {
+            error = platform::SystemError::kWriteFault;
+        }
+    }
+    if (error == 0) {
+        error = replacement.Commit();
+    } else {
+        replacement.Abandon();
+    }
+    return error == 0 ? 0 : IOErrorCodeFromHRESULT(error);
+}
+
+std::int32_t Journal::WriteMetaDataFile() {
+    DataWriter writer;
+    std::vector<Uuid> usedPaperIds;
+    WriteMetaData(writer, usedPaperIds, false, false);
+    const std::vector<std::uint8_t> bytes = writer.DetachBuffer();
+    return ReplaceMetaDataFile(folder, bytes);
+}
+
+// ---- Opening ----
+
+platform::Task<std::vector<std::uint8_t>> Journal::OpenMetaDataFileAsync() {
+    std::shared_ptr<Journal> self = shared_from_this();
+    co_await platform::ResumeOnPool();
+    if (folder.empty()) {
+        throw TamborelleIOException(StorageError::kFileNotPresent);
+    }
+    const std::filesystem::path current = folder / kMetaDataFileName;
+    platform::OpenResult opened = platform::OpenFileForReading(current);
+    if (opened.error == platform::SystemError::kFileNotFound) {
+        // Only a missing file falls back to the old name; any other failure
+        // of the current file is that file's failure.
+        const std::filesystem::path fallback = folder / kMetaDataFallbackFileName;
+        opened = platform::OpenFileForReading(fallback);
+        if (opened.error != 0) {
+            throw TamborelleIOException(IOErrorCodeFromHRESULT(opened.error));
+        }
+        platform::CloseFile(opened.file);
+        if (const std::uint32_t error = platform::RenameFile(fallback, current)) {
+            throw TamborelleIOException(IOErrorCodeFromHRESULT(error));
+        }
+        platform::SyncFolder(folder);
+        opened = platform::OpenFileForReading(current);
+    }
+    if (opened.error != 0) {
+        throw TamborelleIOException(IOErrorCodeFromHRESULT(opened.error));
+    }
+    const platform::SizeResult size = platform::FileSizeOf(opened.file);
+    if (size.error != 0) {
+        throw TamborelleIOException(IOErrorCodeFromHRESULT(size.error));
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.size));
+    const platform::TransferResult read = platform::ReadFully(opened.file, bytes.data(), bytes.size());
+    platform::CloseFile(opened.file);
+    if (read.error != 0) {
+        throw TamborelleIOException(IOErrorCodeFromHRESULT(read.error));
+    }
+    bytes.resize(read.bytes);
+    co_return bytes;
+}
+
+// ---- Loading ----
+
+void Journal::ApplyMetaDataHeader(const JournalMetaDataHeader& header) {
+    std::lock_guard lock(journalLock);
+    width = static_cast<std::int32_t>(header.width);
+    height = static_cast<std::int32_t>(header.height);
+    dpi = static_cast<std::int32_t>(header.dpi);
+    pageIdCounter = header.pageIdCounter;
+    currentPageId = header.currentPageId;
+    coverIndex = header.coverIndex;
+    defaultPaper = header.defaultPaper;
+    name = header.name;
+    creationTime = header.created;
+    modificationTime = header.modified;
+}
+
+platform::Task<void> Journal::LoadFromMetaDataAsync() {
+    std::shared_ptr<Journal> self = shared_from_this();
+    metadataState.exchange(1);
+    std::shared_ptr<FileIOCleanerUpper> operation = FileIOCleanerUpper::Create();
+    operation->journal = self;
+    operation->gpuResources = gpuResources;
+    operation->maxPageDimension = gpuResources ? gpuResources->MaxPageDimension : 0;
+    bool loaded = false;
+    try {
+        operation->inputStream =
+            std::make_shared<std::vector<std::uint8_t>>(co_await OpenMetaDataFileAsync());
+        operation->metadataReader =
+            std::make_shared<DataReader>(std::span<const std::uint8_t>(*operation->inputStream));
+        const platform::FreeSpaceResult space = platform::FreeSpaceAt(folder.parent_path());
+        operation->journalsFreeSpace = operation->imageTipsFreeSpace = space.bytes;
+
+        DataReader& reader = *operation->metadataReader;
+        const JournalMetaDataHeader header = ParseMetaDataHeader(reader, operation->maxPageDimension);
+        operation->fileVersion = header.version;
+        operation->oldFormat = header.version <= 3;
+        operation->coverWidth = header.coverWidth;
+        operation->coverHeight = header.coverHeight;
+        ApplyMetaDataHeader(header);
+        operation->pageCount = header.pageCount;
+        operation->pagesRead = 0;
+        const std::uint32_t expected = ExpectedPageRecordBytes(header.version);
+        if (header.version <= 3) {
+            ReadOldPageRecords(operation, expected);
+        } else {
+            ReadPageRecords(operation, expected);
+        }
+        loaded = true;
+    } catch (const JournalReadError& e) {
+        SetLoadProblemCode(e.Code());
+        if (!e.Text().empty()) {
+            AppendLoadProblem(UTF8ToUTF16(e.Text()));
+        }
+        std::int32_t none = 0;
+        loadErrorCode.compare_exchange_strong(none, StorageError::kUnknown);
+    } catch (const TamborelleIOException& e) {
+        std::int32_t none = 0;
+        loadErrorCode.compare_exchange_strong(none, e.Code() != 0 ? e.Code() : StorageError::kUnknown);
+    } catch (const PlatformError& e) {
+        std::int32_t none = 0;
+        loadErrorCode.compare_exchange_strong(
+            none, IOErrorCodeFromHRESULT(static_cast<std::uint32_t>(e.GetResultCode())));
+    } catch (...) {
+        std::int32_t none = 0;
+        loadErrorCode.compare_exchange_strong(none, StorageError::kUnknown);
+    }
+    operation.reset();
+    if (loaded) {
+        loadErrorCode.exchange(0);
+        {
+            std::lock_guard lock(saveMutex);
+            if (metaDataFileVersion == JournalMetaDataHeader::kWrittenVersion) {
+                saved = true;
+            } else {
+                // An older file is rewritten at the current version by the next save.
+                saved = false;
+                changeCounter.fetch_add(1);
+            }
+        }
+        ready.exchange(true);
+    } else {
+        ready.exchange(false);
+    }
+    metadataState.exchange(0);
+}
+
+// ---- Page records into pages ----
+
+namespace {
+
+TamborelleDocument::Setup PageSetup(const Journal& journal, const PageRecord& record) {
+    TamborelleDocument::Setup setup;
+    setup.pageId = record.pageId;
+    setup.width = static_cast<std::uint32_t>(journal.width);
+    setup.height = static_cast<std::uint32_t>(journal.height);
+    setup.layerFormat = kFormatRGBA8;
+    setup.maskFormat = kFormatR8;
+    setup.creationTime = record.created;
+    setup.undoStoreExists = record.undoHistory;
+    setup.colorProfile = record.colorProfile;
+    setup.folder = journal.folder;
+    setup.gpuResources = journal.gpuResources;
+    return setup;
+}
+
+void ApplyRecord(TamborelleDocument& page, const PageRecord& record, bool palette) {
+    std::lock_guard lock(page.Mutex());
+    page.title = record.title;
+    page.creationTime = record.created;
+    page.modificationTime = record.modified;
+    page.SetPaperParams(record.papers);
+    page.statistics = record.statistics;
+    page.pageValue = record.pageValue;
+    if (!(page.viewState == record.viewState)) {
+        page.SetViewState(record.viewState);
+    }
+    page.SetUserGridParams(record.userGrid);
+    page.SetPageColor(TRGB24Color{record.red, record.green, record.blue}, false);
+    page.pageColorOpaque = record.opaque ? 1 : 0;
+    if (palette) {
+        page.wellColors = record.paletteColors;
+    }
+}
+
+// What every record of the file is checked against: the journal's page size
+// and the layers of that size the device can edit.
+PageRecordCheck CheckFor(const FileIOCleanerUpper& operation, std::uint32_t expectedBytes) {
+    const Journal& journal = *operation.journal;
+    PageRecordCheck check;
+    check.fileVersion = operation.fileVersion;
+    check.expectedBytes = expectedBytes;
+    check.journalWidth = static_cast<std::uint32_t>(journal.width);
+    check.journalHeight = static_cast<std::uint32_t>(journal.height);
+    std::uint32_t resident = 0;
+    check.editableLayerLimit = journal.gpuResources
+                                   ? journal.gpuResources->LayerLimitsForImage(
+                                         check.journalWidth, check.journalHeight, kFormatRGBA8, resident)
+                                   : 0;
+    return check;
+}
+
+void AppendLoadedPage(Journal& journal, const Journal::PagePtr& page) {
+    std::lock_guard lock(journal.Mutex());
+    page->SetSelectionObserver(journal.selectionObserver);
+    journal.pages.push_back(page);
+    journal.pageNumbers[page->pageId] = journal.pages.size();
+    if (journal.pageIdCounter.load() < page->pageId) {
+        journal.pageIdCounter = page->pageId;  // a new page must not take an existing id
+    }
+}
+
+}  // namespace
+
+void ReadPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, std::uint32_t expectedBytes) {
+    Journal& journal = *operation->journal;
+    DataReader& reader = *operation->metadataReader;
+    const PageRecordCheck check = CheckFor(*operation, expectedBytes);
+    std::set<std::uint32_t> pageIds;
+    for (std::uint32_t i = 0; i < operation->pageCount; ++i) {
+        PageRecord record;
+        record.ResetLayout(check.journalWidth, check.journalHeight);
+        record.colorProfile = journal.colorProfile;
+        PageRecordLayers layers;
+        ParsePageRecord(reader, check, record, layers);
+        if (!pageIds.insert(record.pageId).second) {
+            throw JournalReadError(2, "Duplicate page id " + std::to_string(record.pageId));
+        }
+        operation->pageRecords.push_back(record);
+        TamborelleDocument::RecordContent content;
+        content.currentLayerIndex = record.currentLayerIndex;
+        content.nextLayerId = static_cast<std::int64_t>(record.nextLayerId);
+        content.nextMaskId = static_cast<std::int64_t>(record.nextMaskId);
+        content.maskRecord = record.maskRecord;
+        content.layerRecords = std::move(layers.records);
+        content.layerStatistics = std::move(layers.statistics);
+        const TamborelleDocument::Setup setup = PageSetup(journal, record);
+        Journal::PagePtr page;
+        {
+            // The page's images are made on the GPU.
+            std::lock_guard gpu(journal.GPUMutex());
+            page = !record.blank && record.compositeFile
+                       ? TamborelleDocument::CreateFromRecordWithComposite(setup, content)
+                       : TamborelleDocument::CreateFromRecord(setup, content);
+        }
+        ApplyRecord(*page, record, operation->fileVersion >= 6);
+        AppendLoadedPage(journal, page);
+        ++operation->pagesRead;
+    }
+    journal.metaDataFileVersion = operation->fileVersion;
+}
+
+void ReadOldPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, std::uint32_t expectedBytes) {
+    Journal& journal = *operation->journal;
+    DataReader& reader = *operation->metadataReader;
+    const PageRecordCheck check = CheckFor(*operation, expectedBytes);
+    std::set<std::uint32_t> pageIds;
+    for (std::uint32_t i = 0; i < operation->pageCount; ++i) {
+        PageRecord record;
+        record.ResetLayout(check.journalWidth, check.journalHeight);
+        record.colorProfile = journal.colorProfile;
+        bool hasImage = false;
+        ParseOldPageRecord(reader, check, record, hasImage);
+        if (!pageIds.insert(record.pageId).second) {
+            throw TamborelleImportException(TamborelleImportException::kCorruptFile);
+        }
+        operation->pageRecords.push_back(record);
+        TamborelleDocument::Setup setup = PageSetup(journal, record);
+        setup.creationTime = journal.clock.unixSeconds();
+        Journal::PagePtr page;
+        {
+            std::lock_guard gpu(journal.GPUMutex());
+            page = !record.blank && hasImage
+                       ? TamborelleDocument::CreateFromSingleImage(setup)
+                       : TamborelleDocument::CreateBlank(
+                             setup.pageId, setup.width, setup.height, kFormatR8, setup.creationTime,
+                             record.undoHistory, setup.colorProfile, setup.folder, setup.gpuResources);
+        }
+        {
+            std::lock_guard lock(page->Mutex());
+            page->title = record.title;
+            page->creationTime = record.created;
+            page->modificationTime = record.modified;
+            page->SetPaperParams(record.papers);
+            page->statistics = record.statistics;
+        }
+        AppendLoadedPage(journal, page);
+        ++operation->pagesRead;
+    }
+    journal.metaDataFileVersion = operation->fileVersion;
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,253 @@
+// Saving a journal: the automatic saves, the complete save, save-all, the
+// save-failure notice, and the removal of a journal's files.
+#include <mutex>
+#include <thread>
+
+#include "core/files/ErrorCodes.h"
+#include "core/files/TamborelleExceptions.h"
+#include "gpu/GPUResources.h"
+#include "journal/Journal.h"
+#include "journal/PageParts.h"
+#include "layers/LayerStack.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/storage/SystemErrors.h"
+#include "platform/threading/FireAndForget.h"
+#include "platform/threading/Resume.h"
+#include "undo/UndoSupervisor.h"
+
+namespace tamborelle {
+
+namespace {
+
+std::mutex& ToastMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<ToastPoster>& ToastSlot() {
+    static std::shared_ptr<ToastPoster> poster;
+    return poster;
+}
+
+std::shared_ptr<ToastPoster> CurrentToastPoster() {
+    std::lock_guard lock(ToastMutex());
+    return ToastSlot();
+}
+
+// The storage code of the first failed file of the page, 0 when none failed.
+std::int32_t PageSaveError(const Journal::PagePtr& page) {
+    std::lock_guard lock(page->Mutex());
+    if (page->undoSupervisor && page->undoSupervisor->SaveErrorCode() != 0) {
+        return page->undoSupervisor->SaveErrorCode();
+    }
+    if (page->layerStack && !page->layerStack->HasNoFileErrors()) {
+        return StorageError::kUnknown;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void SetJournalToastPoster(std::shared_ptr<ToastPoster> poster) {
+    std::lock_guard lock(ToastMutex());
+    ToastSlot() = std::move(poster);
+}
+
+void Journal::NoteSaveOutcome() {
+    std::int32_t code = metadataWriteStatus.load();
+    if (code == 0) {
+        for (const PagePtr& page : PagesSnapshot()) {
+            if ((code = PageSaveError(page)) != 0) {
+                break;
+            }
+        }
+    }
+    if (code == 0) {
+        failedSaves.exchange(0);
+        saveFailureShown.exchange(false);
+        return;
+    }
+    if (failedSaves.fetch_add(1) + 1 < kSaveFailuresBeforeNotice || saveFailureShown.exchange(true)) {
+        return;
+    }
+    if (const std::shared_ptr<ToastPoster> poster = CurrentToastPoster()) {
+        std::u16string journalName;
+        {
+            std::lock_guard lock(journalLock);
+            journalName = name;
+        }
+        poster->ThreadSafeDisplayToast(u"\"" + journalName + u"\" could not be saved", IOErrorText(code));
+    }
+}
+
+platform::Task<void> Journal::RunSaveContextsAsync(CoroutineContextList actions) {
+    std::shared_ptr<Journal> self = shared_from_this();
+    co_await RunContextsAsync(std::move(actions));
+    NoteSaveOutcome();
+    savingFlag.exchange(0);
+}
+
+void Journal::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
+                                 std::shared_ptr<GPUContext> context) {
+    CoroutineContextList actions;
+    {
+        std::lock_guard lock(journalLock);
+        if (HasPendingPageWorkLocked() || savingFlag.load() != 0) {
+            return;
+        }
+        const auto at = pageNumbers.find(currentPageId.load());
+        const std::uint64_t m = at == pageNumbers.end() ? 0 : at->second;
+        const std::uint64_t previous = m == 1 ? 1 : m - 1;
+        const std::int64_t now = clock.monotonicSeconds();
+        lastSaveCheck = now;
+        const bool lowMemory = gpuResources && gpuResources->SystemMemory <= kLowMemoryBytes;
+        for (std::size_t index = 0; index < pages.size(); ++index) {
+            const std::uint64_t i = index + 1;
+            const PagePtr& page = pages[index];
+            if (!isCurrentJournal) {
+                page->AppendSaveFileActions(actions, false, context);
+                lastSaveCheck = now;
+            } else if (i == m) {
+                page->AppendCurrentPageSaveFileActions(actions, context, lowMemory);
+                lastSaveCheck = now;
+            } else {
+                const bool keep = viewerMode == 2 && previous <= i && i <= m + 1;
+                page->AppendSaveFileActions(actions, keep, context);
+            }
+        }
+        // The metadata goes last: it describes the files written before it.
+        AddMetadataSaveAction(actions, false);
+        if (actions.empty()) {
+            return;
+        }
+        savingFlag.exchange(1);
+    }
+    platform::FireForget(RunSaveContextsAsync(std::move(actions)), "Journal::AutoSave");
+}
+
+void Journal::SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context) {
+    CoroutineContextList actions;
+    {
+        std::lock_guard lock(journalLock);
+        if (HasPendingPageWorkLocked() || savingFlag.load() != 0) {
+            return;
+        }
+        const std::uint32_t current = currentPageId.load();
+        for (const PagePtr& page : pages) {
+            if (page->pageId == current) {
+                page->PrepareForEditing(context);
+            } else {
+                page->AppendSaveFileActions(actions, false, context);
+            }
+        }
+        AddMetadataSaveAction(actions, false);
+        if (actions.empty()) {
+            return;
+        }
+        savingFlag.exchange(1);
+    }
+    platform::FireForget(RunSaveContextsAsync(std::move(actions)), "Journal::SaveOtherPages");
+}
+
+platform::Task<void> Journal::SaveAsync(bool flag, std::shared_ptr<GPUContext> context) {
+    std::shared_ptr<Journal> self = shared_from_this();
+    // A running metadata save wrote a snapshot that may miss the latest
+    // changes: wait for it (holding no lock, it takes none of ours) first.
+    WaitForRunningMetadataSave();
+    CoroutineContextList actions;
+    std::vector<std::shared_ptr<VirtualCPUGPUImage>> waiting;
+    {
+        EditLock locks(*this);
+        if (deleted.load() || !ready.load() || folder.empty()) {
+            co_return;
+        }
+        for (const PagePtr& page : pages) {
+            std::lock_guard pageLock(page->Mutex());
+            if (page->layerStack) {
+                page->layerStack->ScheduleBackingstoreSave(actions, waiting, context, flag);
+            }
+            if (page->undoSupervisor) {
+                page->undoSupervisor->AppendSaveFileActions(actions, waiting, context, flag, false);
+            }
+        }
+    }
+    // Images whose pixels must first come back from the GPU.
+    RetryReadBacks(actions, waiting, context, flag);
+    // The metadata goes last: it is the commit point of the files before it.
+    AddMetadataSaveAction(actions, false);
+    if (actions.empty()) {
+        co_return;
+    }
+    co_await RunContextsAsync(std::move(actions));
+    NoteSaveOutcome();
+}
+
+void Journal::SaveFireForget(std::shared_ptr<GPUContext> context) {
+    platform::FireForget(SaveAsync(true, std::move(context)), "Journal::SaveFireForget");
+}
+
+platform::Task<void> Journal::SaveAllJournalsAsync(std::vector<std::shared_ptr<Journal>> journals,
+                                                   std::shared_ptr<GPUContext> context) {
+    std::erase(journals, nullptr);
+    if (journals.empty()) {
+        co_return;
+    }
+    co_await platform::ResumeOnPool();
+    for (const std::shared_ptr<Journal>& journal : journals) {
+        try {
+            co_await journal->SaveAsync(true, context);
+        } catch (...) {
+            platform::ReportUnhandledException("Journal::SaveAllJournalsAsync", std::current_exception());
+        }
+    }
+}
+
+// ---- Removing a journal's files ----
+
+platform::StorageFolder Journal::DetachForDeletion() {
+    std::lock_guard lock(journalLock);
+    ownCoverTexture.reset();
+    pages.clear();
+    pageNumbers.clear();
+    deleted.exchange(true);
+    platform::StorageFolder taken = std::move(folder);
+    folder.clear();
+    return taken;
+}
+
+platform::Task<void> Journal::DeleteJournalFolderAsync() {
+    std::shared_ptr<Journal> self = shared_from_this();
+    const platform::StorageFolder taken = DetachForDeletion();
+    if (taken.empty()) {
+        co_return;
+    }
+    co_await platform::ResumeOnPool();
+    std::error_code error;
+    std::filesystem::remove_all(taken, error);
+    if (error) {
+        throw TamborelleIOException(IOErrorCodeFromHRESULT(
+            platform::SystemErrorFromErrno(error.value(), platform::FileAccess::Write)));
+    }
+}
+
+void Journal::DeleteFilesFireForget() {
+    std::shared_ptr<Journal> self = shared_from_this();
+    const platform::StorageFolder taken = DetachForDeletion();
+    if (taken.empty()) {
+        return;
+    }
+    platform::FireForget(
+        [](std::shared_ptr<Journal> journal, platform::StorageFolder path) -> platform::Task<void> {
+            co_await platform::ResumeOnPool();
+            // A save still writing into the folder would leave part of it behind.
+            for (int i = 0;
+                 i < 5000 && (journal->savingFlag.load() != 0 || journal->metadataState.load() == 2); ++i) {
+                journal->clock.sleepOneMillisecond();
+            }
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }(std::move(self), taken),
+        "Journal::DeleteFiles");
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,405 @@
+// Page records: the version 8 writer and the parsers of every file version.
+#include "journal/PageRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <set>
+
+#include "core/files/PaddedText.h"
+#include "core/files/PlatformError.h"
+#include "core/files/TamborelleExceptions.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "undo/UndoSupervisor.h"
+
+namespace tamborelle {
+
+namespace {
+
+constexpr std::uint32_t kEditStatisticsWritten = 4;
+
+[[noreturn]] void Refuse(int code, const std::string& text) {
+    throw JournalReadError(code, text);
+}
+
+std::uint8_t ColorByte(float component) {
+    const float scaled = std::clamp(component, 0.0f, 1.0f) * 255.0f + 0.5f;
+    return static_cast<std::uint8_t>(scaled);
+}
+
+// Statistics, palette and layer layout follow the file version in the
+// metadata file.
+std::uint32_t StatisticsVersionOfFile(std::uint32_t fileVersion) {
+    return fileVersion < 6 ? 2 : fileVersion < 10 ? 3 : 4;
+}
+
+void WriteGrid(const UserGridParams& grid, DataWriter& writer) {
+    writer.WriteSingle(static_cast<float>(grid.spacingX));
+    writer.WriteSingle(static_cast<float>(grid.spacingY));
+    writer.WriteSingle(grid.majorColor.red);
+    writer.WriteSingle(grid.majorColor.green);
+    writer.WriteSingle(grid.majorColor.blue);
+    writer.WriteSingle(grid.majorLineA);
+    writer.WriteSingle(grid.majorLineB);
+    writer.WriteSingle(static_cast<float>(grid.subdivisionsX));
+    writer.WriteSingle(static_cast<float>(grid.subdivisionsY));
+    writer.WriteSingle(grid.minorColor.red);
+    writer.WriteSingle(grid.minorColor.green);
+    writer.WriteSingle(grid.minorColor.blue);
+    writer.WriteSingle(grid.minorLineA);
+    writer.WriteSingle(grid.minorLineB);
+    writer.WriteUInt32(grid.unit);
+    writer.WriteUInt32(grid.visible ? 1 : 0);
+    writer.WriteUInt32(grid.verticalLines ? 1 : 0);
+    writer.WriteUInt32(grid.horizontalLines ? 1 : 0);
+    writer.WriteUInt32(grid.square ? 1 : 0);
+}
+
+void ReadGrid(UserGridParams& grid, DataReader& reader) {
+    grid.spacingX = reader.ReadSingle();
+    grid.spacingY = reader.ReadSingle();
+    grid.majorColor.red = reader.ReadSingle();
+    grid.majorColor.green = reader.ReadSingle();
+    grid.majorColor.blue = reader.ReadSingle();
+    grid.majorLineA = reader.ReadSingle();
+    grid.majorLineB = reader.ReadSingle();
+    grid.subdivisionsX = reader.ReadSingle();
+    grid.subdivisionsY = reader.ReadSingle();
+    grid.minorColor.red = reader.ReadSingle();
+    grid.minorColor.green = reader.ReadSingle();
+    grid.minorColor.blue = reader.ReadSingle();
+    grid.minorLineA = reader.ReadSingle();
+    grid.minorLineB = reader.ReadSingle();
+    const std::uint32_t unit = reader.ReadUInt32();
+    grid.unit = unit >= 1 && unit <= 3 ? unit : 0;
+    grid.visible = reader.ReadUInt32() != 0 ? 1 : 0;
+    grid.verticalLines = reader.ReadUInt32() != 0 ? 1 : 0;
+    grid.horizontalLines = reader.ReadUInt32() != 0 ? 1 : 0;
+    grid.square = reader.ReadUInt32() != 0 ? 1 : 0;
+}
+
+// The pixel layout a record gives must be the journal's own: format 2 at the
+// journal's size with its row layout, and the matching one-channel mask.
+void CheckLayout(const PageRecord& record, const PageRecordCheck& check) {
+    const std::uint32_t stride = PageRowStride(check.journalWidth, 32);
+    const std::uint32_t maskStride = PageRowStride(check.journalWidth, 8);
+    const bool sound = record.pixelFormat == kFormatRGBA8 && record.width == check.journalWidth &&
+                       record.height == check.journalHeight && record.rowStride == stride &&
+                       std::uint64_t{record.imageSize} == std::uint64_t{stride} * check.journalHeight &&
+                       record.maskPixelFormat == kFormatR8 && record.maskRowStride == maskStride &&
+                       std::uint64_t{record.maskSize} == std::uint64_t{maskStride} * check.journalHeight;
+    if (!sound) {
+        Refuse(2, "Unexpected page layout " + std::to_string(record.width) + "x" +
+                      std::to_string(record.height) + " format " + std::to_string(record.pixelFormat));
+    }
+}
+
+}  // namespace
+
+void PageRecord::ResetLayout(std::uint32_t journalWidth, std::uint32_t journalHeight) {
+    width = journalWidth;
+    height = journalHeight;
+    pixelFormat = kFormatRGBA8;
+    rowStride = PageRowStride(width, 32);
+    imageSize = rowStride * height;
+    nextMaskId = 0;
+    maskPixelFormat = kFormatR8;
+    maskRowStride = PageRowStride(width, 8);
+    maskSize = maskRowStride * height;
+}
+
+std::uint32_t PageRowStride(std::uint32_t width, std::uint32_t bitsPerPixel) {
+    return static_cast<std::uint32_t>(((std::uint64_t{width} * bitsPerPixel + 63) >> 3) & ~std::uint64_t{7});
+}
+
+std::uint32_t ExpectedPageRecordBytes(std::uint32_t fileVersion) {
+    static constexpr std::uint32_t kBytes[] = {60, 60, 4288, 4288, 4472, 4472, 5020, 5044, 5120, 5140, 5288};
+    return fileVersion < std::size(kBytes) ? kBytes[fileVersion] : 0;
+}
+
+// ---- Parsing ----
+
+void ParsePageRecord(DataReader& reader, const PageRecordCheck& check, PageRecord& record,
+                     PageRecordLayers& layers) {
+    const std::uint16_t declared = reader.ReadUInt16();
+    const std::uint16_t pageVersion = reader.ReadUInt16();
+    if (pageVersion <= 1) {
+        Refuse(2, "Unexepected page version " + std::to_string(pageVersion));
+    }
+    const bool olderVersion4 = pageVersion == 4 && check.expectedBytes == 5020 && declared == 4946;
+    if (declared != check.expectedBytes && !olderVersion4) {
+        Refuse(2, "Unexepected page entry size " + std::to_string(declared));
+    }
+    if (declared < 4) {
+        Refuse(2, "Unexepected page entry size " + std::to_string(declared));
+    }
+    // The fixed part is read from its declared bytes only: a shorter layout
+    // leaves bytes that are skipped, a longer one refuses the record instead
+    // of reading into the layer entries.
+    const std::vector<std::uint8_t> fixedBytes = reader.ReadBytes(declared - 4u);
+    DataReader fixed{std::span<const std::uint8_t>(fixedBytes)};
+    fixed.SetUnicodeEncoding(reader.GetUnicodeEncoding());
+    const std::uint32_t fileVersion = check.fileVersion;
+    const std::uint32_t statisticsVersion = StatisticsVersionOfFile(fileVersion);
+    try {
+        record.pageId = fixed.ReadUInt32();
+        record.blank = fixed.ReadByte() != 0;
+        record.compositeFile = fixed.ReadByte() != 0;
+        record.undoHistory = fixed.ReadByte() != 0;
+        fixed.ReadByte();
+        const int paperLayout = pageVersion == 2 ? 1 : pageVersion == 3 ? 2 : 3;
+        const int paperCount = pageVersion < 4 ? 1 : 4;
+        record.papers.clear();
+        for (int i = 0; i < paperCount; ++i) {
+            PaperParams paper;
+            PaperParams::InitNoPaper(paper);
+            PaperParams::Read(paper, fixed, paperLayout);
+            record.papers.push_back(paper);
+        }
+        record.red = fixed.ReadByte();
+        record.green = fixed.ReadByte();
+        record.blue = fixed.ReadByte();
+        record.opaque = fixed.ReadByte() == 255;
+        record.alpha = 255;
+        record.created = fixed.ReadInt64();
+        record.modified = fixed.ReadInt64();
+        record.title = u"untitled";
+        record.titleBytes = fixed.ReadUInt32();
+        if (record.titleBytes > kPaddedTextFieldBytes) {
+            Refuse(2, "Unexepected page name string");
+        }
+        if (fileVersion >= 6) {
+            CheckPaddedTextByteCount(record.titleBytes);
+            std::u16string title = ReadPaddedUTF16String(record.titleBytes, fixed);
+            if (record.titleBytes != 0) {
+                record.title = std::move(title);
+            }
+        } else {
+            ReadPaddedStoredString(true, record.title, record.titleBytes, fixed);
+        }
+        record.statistics.Read(fixed, statisticsVersion);
+        record.pageValue = fixed.ReadUInt32();
+        record.currentLayerIndex = fixed.ReadUInt32();
+        record.layerCount = fixed.ReadUInt32();
+        record.nextLayerId = fixed.ReadUInt64();
+        if (record.layerCount > check.editableLayerLimit) {
+            Refuse(5, "Layer count exceeds GPU resources " + std::to_string(record.layerCount));
+        }
+        if (fileVersion >= 6) {
+            record.paletteColors.clear();
+            for (std::size_t i = 0; i < PageRecord::kPaletteColors; ++i) {
+                TRGBColor color;
+                color.red = fixed.ReadSingle();
+                color.green = fixed.ReadSingle();
+                color.blue = fixed.ReadSingle();
+                record.paletteColors.push_back(color);
+            }
+        }
+        if (pageVersion >= 5) {
+            record.viewState.zoom = fixed.ReadSingle();
+            record.viewState.rotation = fixed.ReadSingle();
+            record.viewState.panX = fixed.ReadSingle();
+            record.viewState.panY = fixed.ReadSingle();
+            record.viewState.viewWidth = fixed.ReadSingle();
+            record.viewState.viewHeight = fixed.ReadSingle();
+        }
+        if (pageVersion >= 6) {
+            ReadGrid(record.userGrid, fixed);
+        }
+        if (pageVersion >= 7) {
+            record.pixelFormat = fixed.ReadUInt32();
+            record.width = fixed.ReadUInt32();
+            record.height = fixed.ReadUInt32();
+            record.rowStride = fixed.ReadUInt32();
+            record.imageSize = fixed.ReadUInt32();
+            record.maskPixelFormat = GPUPixelFormatOneChannel(record.pixelFormat);
+            record.maskRowStride =
+                PageRowStride(record.width, GPUPixelFormatBitsPerPixel(record.maskPixelFormat));
+            record.maskSize = record.maskRowStride * record.height;
+        }
+        if (pageVersion >= 8) {
+            record.nextMaskId = fixed.ReadUInt64();
+            record.maskRecord.Read(fixed);
+            record.secondMaskRecord.Read(fixed);
+            record.maskPixelFormat = fixed.ReadUInt32();
+            record.maskRowStride = fixed.ReadUInt32();
+            record.maskSize = fixed.ReadUInt32();
+        }
+    } catch (const PlatformError&) {
+        // The layout of this version needs more than the record declares.
+        Refuse(2, "Unexepected page entry size " + std::to_string(declared));
+    }
+    CheckLayout(record, check);
+
+    const std::uint32_t layerLayout = fileVersion < 6 ? 2 : 3;
+    layers.records.clear();
+    layers.statistics.clear();
+    record.layerBlank.clear();
+    record.layerFourthFlag.clear();
+    std::set<std::uint64_t> layerIds;
+    for (std::uint32_t i = 0; i < record.layerCount; ++i) {
+        LayerRecord layer(0, 0);
+        layer.Read(reader, layerLayout);
+        EditStatistics statistics;
+        statistics.Read(reader, statisticsVersion);
+        if (!layerIds.insert(layer.LayerId).second) {
+            Refuse(2, "Duplicate layer id " + std::to_string(layer.LayerId));
+        }
+        record.layerBlank.push_back(layer.IsBlank);
+        record.layerFourthFlag.push_back(layer.IsOpaque);
+        layers.records.push_back(std::move(layer));
+        layers.statistics.push_back(statistics);
+    }
+    // A new layer or mask takes the next id: it must not be one in use.
+    for (const std::uint64_t id : layerIds) {
+        record.nextLayerId = std::max(record.nextLayerId, id);
+    }
+    if (record.maskRecord.HasMask()) {
+        record.nextMaskId = std::max(record.nextMaskId, record.maskRecord.maskId);
+    }
+}
+
+void ParseOldPageRecord(DataReader& reader, const PageRecordCheck& check, PageRecord& record,
+                        bool& hasImage) {
+    const std::uint16_t declared = reader.ReadUInt16();
+    const std::uint16_t pageVersion = reader.ReadUInt16();
+    if (declared != check.expectedBytes || pageVersion > 1) {
+        throw TamborelleImportException(TamborelleImportException::kCorruptFile);
+    }
+    const std::vector<std::uint8_t> fixedBytes = reader.ReadBytes(declared - 4u);
+    DataReader fixed{std::span<const std::uint8_t>(fixedBytes)};
+    fixed.SetUnicodeEncoding(reader.GetUnicodeEncoding());
+    try {
+        record.pageId = fixed.ReadUInt32();
+        record.blank = fixed.ReadByte() != 0;
+        hasImage = fixed.ReadByte() == 1;
+        record.undoHistory = fixed.ReadByte() != 0;
+        fixed.ReadByte();
+        PaperParams paper;
+        PaperParams::InitNoPaper(paper);
+        PaperParams::Read(paper, fixed, 1);
+        record.papers.assign(1, paper);
+        record.created = fixed.ReadInt64();
+        record.modified = fixed.ReadInt64();
+        if (pageVersion == 1) {
+            const std::uint32_t length = fixed.ReadUInt32();
+            if (length > kPaddedTextFieldBytes) {
+                throw TamborelleImportException(TamborelleImportException::kCorruptFile);
+            }
+            ReadPaddedStoredString(check.fileVersion == 3, record.title, length, fixed);
+            record.titleBytes = length;
+            record.statistics.Read(fixed, 1);
+        }
+    } catch (const PlatformError&) {
+        throw TamborelleImportException(TamborelleImportException::kCorruptFile);
+    }
+}
+
+// ---- Writing ----
+
+void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<Uuid>& usedPaperIds,
+                     bool skipBlankComposite, bool archiveMode) {
+    writer.WriteUInt16(PageRecord::kWrittenBytes);
+    writer.WriteUInt16(PageRecord::kWrittenVersion);
+    writer.WriteUInt32(page.pageId);
+
+    // One hold of the page lock and the stack's lock: every part of the record
+    // comes from the same moment of the page.
+    std::lock_guard pageLock(page.Mutex());
+    const bool blank = page.IsBlank();
+    LayerStack* stack = page.layerStack.get();
+    std::unique_lock<platform::LeveledRecursiveMutex<platform::LockLevel::LayerStack>> stackLock;
+    if (stack) {
+        stackLock = std::unique_lock(stack->Mutex());
+    }
+    bool compositeFile = false;
+    if (!archiveMode && stack && stack->composite && !(skipBlankComposite && blank)) {
+        compositeFile = stack->composite->m_hasBackingFile.load() && stack->composite->IsBackingFileCurrent();
+    }
+    bool undoHistory = false;
+    if (!archiveMode && page.undoSupervisor) {
+        const UndoSupervisor& undo = *page.undoSupervisor;
+        undoHistory = undo.RecordCount() > 0 || (undo.HasStoreFile() && !undo.HistoryInMemory());
+    }
+    writer.WriteByte(blank ? 1 : 0);
+    writer.WriteByte(compositeFile ? 1 : 0);
+    writer.WriteByte(undoHistory ? 1 : 0);
+    writer.WriteByte(0);
+
+    for (std::size_t i = 0; i < TamborelleDocument::kPaperCount; ++i) {
+        PaperParams paper;
+        PaperParams::InitNoPaper(paper);
+        PaperParams::Write(i < page.paperParams.size() ? page.paperParams[i] : paper, writer, usedPaperIds);
+    }
+    writer.WriteByte(ColorByte(page.pageColor.red));
+    writer.WriteByte(ColorByte(page.pageColor.green));
+    writer.WriteByte(ColorByte(page.pageColor.blue));
+    writer.WriteByte(page.pageColorOpaque ? 255 : 0);
+    writer.WriteInt64(page.creationTime.load());
+    writer.WriteInt64(page.modificationTime.load());
+    WritePaddedUTF16String(page.title, writer);
+    page.statistics.Write(writer);
+    writer.WriteUInt32(page.pageValue);
+
+    std::vector<std::shared_ptr<PixelLayer>> layerList;
+    if (stack) {
+        stack->CopyLayerList(layerList);
+    }
+    writer.WriteUInt32(stack ? static_cast<std::uint32_t>(stack->currentLayerIndex) : 0);
+    writer.WriteUInt32(static_cast<std::uint32_t>(layerList.size()));
+    writer.WriteUInt64(stack ? static_cast<std::uint64_t>(stack->nextLayerId.load()) : 0);
+    for (std::size_t i = 0; i < PageRecord::kPaletteColors; ++i) {
+        const TRGBColor color = i < page.wellColors.size() ? page.wellColors[i] : TRGBColor{0.0f, 0.0f, 0.0f};
+        writer.WriteSingle(color.red);
+        writer.WriteSingle(color.green);
+        writer.WriteSingle(color.blue);
+    }
+    const PageViewState& view = page.viewState;
+    writer.WriteSingle(view.zoom);
+    writer.WriteSingle(view.rotation);
+    writer.WriteSingle(static_cast<float>(view.panX));
+    writer.WriteSingle(static_cast<float>(view.panY));
+    writer.WriteSingle(static_cast<float>(view.viewWidth));
+    writer.WriteSingle(static_cast<float>(view.viewHeight));
+    WriteGrid(page.userGridParams, writer);
+
+    const std::uint32_t format = static_cast<std::uint32_t>(page.layerFormat);
+    const std::uint32_t stride = PageRowStride(page.width, GPUPixelFormatBitsPerPixel(page.layerFormat));
+    writer.WriteUInt32(format);
+    writer.WriteUInt32(page.width);
+    writer.WriteUInt32(page.height);
+    writer.WriteUInt32(stride);
+    writer.WriteUInt32(stride * page.height);
+    writer.WriteInt64(stack ? stack->nextMaskId.load() : 0);
+    SelectionMaskRecord mask;
+    if (!archiveMode && stack && stack->selectionMask) {
+        stack->selectionMask->GetRecord(mask);
+    }
+    mask.Write(writer);
+    SelectionMaskRecord().Write(writer);
+    const GPUPixelFormat maskFormat = GPUPixelFormatOneChannel(page.layerFormat);
+    const std::uint32_t maskStride = PageRowStride(page.width, GPUPixelFormatBitsPerPixel(maskFormat));
+    writer.WriteUInt32(static_cast<std::uint32_t>(maskFormat));
+    writer.WriteUInt32(maskStride);
+    writer.WriteUInt32(maskStride * page.height);
+
+    for (const std::shared_ptr<PixelLayer>& layer : layerList) {
+        LayerRecord record(0, 0);
+        EditStatistics statistics;
+        if (layer) {
+            layer->GetLayerRecord(record);
+            std::lock_guard layerLock(layer->Mutex());
+            statistics = layer->Statistics;
+        }
+        if (archiveMode) {
+            record.IsSaved = false;
+        }
+        record.Write(writer);
+        statistics.Write(writer);
+    }
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,324 @@
+// The stencil overlay: interface-thread layout and edits, render-thread drawing
+// from the newest published snapshot.
+#include "overlays/StencilCanvasOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "gpu/GPUContext.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "platform/gl/GLDeviceContext.h"
+#include "view/ViewTransform.h"
+
+namespace tamborelle {
+namespace {
+
+AffineTransform2D ToTransform(const AffineMatrix& m) {
+    return {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
+}
+
+// The compiled-file name the shader loader expects for a stencil shader file.
+std::string CompiledName(const char* frag) {
+    std::string name(frag);
+    return name.substr(0, name.rfind('.')) + ".cso";
+}
+
+}  // namespace
+
+std::shared_ptr<StencilCanvasOverlay> StencilCanvasOverlay::Make(
+    std::shared_ptr<GPUResources> hub, std::shared_ptr<StencilOverlayController> controller, int viewId) {
+    std::shared_ptr<StencilCanvasOverlay> overlay(
+        new StencilCanvasOverlay(std::move(hub), std::move(controller), viewId));
+    overlay->HandleStencilParamsChanged();
+    return overlay;
+}
+
+StencilCanvasOverlay::StencilCanvasOverlay(std::shared_ptr<GPUResources> hub,
+                                           std::shared_ptr<StencilOverlayController> controller, int viewId)
+    : ViewOverlay(std::move(hub)), controller_(std::move(controller)), viewId_(viewId) {}
+
+bool StencilCanvasOverlay::DrawableOnThisGPU() const {
+    return GPUTier() >= 4;
+}
+
+int StencilCanvasOverlay::GPUTier() const {
+    const auto& hub = Hub();
+    return hub && static_cast<std::uint32_t>(hub->FeatureLevel) >=
+                       static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)
+               ? 4
+               : 3;
+}
+
+bool StencilCanvasOverlay::IsStencilActive() const {
+    return Visible() && DrawableOnThisGPU() && params_.Visible != 0 && !locked_;
+}
+
+bool StencilCanvasOverlay::WantsGesturesWhilePainting() const {
+    return IsStencilActive() && !controller_->TouchCanPaint();
+}
+
+void StencilCanvasOverlay::OnCanvasGeometryChanged(const ViewTransform& view) {
+    view_.pageToView = ToTransform(view.PageToView());
+    view_.viewToPage = ToTransform(view.ViewToPage());
+    view_.rotation = view.Rotation();
+    // View pixels (DIPs) per page pixel, as the page-to-view matrix has it.
+    view_.viewScale = static_cast<double>(view.Zoom()) * static_cast<double>(view.InverseScale());
+    view_.mirrored = view.Mirrored();
+    view_.pageWidth = view.PageSize().width;
+    view_.pageHeight = view.PageSize().height;
+    view_.dpi = 96.0f * view.Scale();
+    targetSize_ = {view.ViewSizePixels().width, view.ViewSizePixels().height};
+    HandleStencilParamsChanged();
+}
+
+void StencilCanvasOverlay::DpiChanged(float scale) {
+    ViewOverlay::DpiChanged(scale);
+    view_.dpi = 96.0f * scale;
+    HandleStencilParamsChanged();
+}
+
+void StencilCanvasOverlay::SetOverlayRect(const DoubleRect& rect) {
+    ViewOverlay::SetOverlayRect(rect);
+    HandleStencilParamsChanged();
+}
+
+void StencilCanvasOverlay::SetVisible(bool visible) {
+    ViewOverlay::SetVisible(visible);
+    HandleStencilParamsChanged();
+}
+
+void StencilCanvasOverlay::SetLocked(bool locked) {
+    if (locked_ != locked) {
+        locked_ = locked;
+        HandleStencilParamsChanged();
+    }
+}
+
+void StencilCanvasOverlay::HandleStencilParamsChanged() {
+    const auto& hub = Hub();
+    if (hub && !hub->IsInterfaceThread()) {
+        return;
+    }
+    params_ = controller_->ReadStencilParams();
+    touchHandles_ = controller_->TouchHandles();
+    if (OverlayRect().IsEmpty()) {
+        layout_ = {};
+    } else {
+        layout_ = ComputeStencilLayout(params_, view_, touchHandles_, locked_);
+    }
+    Publish();
+    BumpChangeCounter();
+    RequestRedraw();
+}
+
+DoubleRect StencilCanvasOverlay::DrawBounds() const {
+    const double s = Scale();
+    const DoubleRect& o = OverlayRect();
+    const DoubleRect whole{o.left * s, o.top * s, o.right * s, o.bottom * s};
+    const auto kind = static_cast<StencilKind>(params_.Kind);
+    if (!controller_->PenInUse() || kind == StencilKind::InfiniteLine ||
+        kind == StencilKind::QuadraticCurve) {
+        return whole;
+    }
+    // Only the box around the shape and its handles needs drawing.
+    DoubleRect box{1e300, 1e300, -1e300, -1e300};
+    const auto add = [&](const DoublePoint& p, double r) {
+        box.left = std::min(box.left, p.x - r);
+        box.top = std::min(box.top, p.y - r);
+        box.right = std::max(box.right, p.x + r);
+        box.bottom = std::max(box.bottom, p.y + r);
+    };
+    for (int i = 0; i < layout_.pointCount; ++i) {
+        add(layout_.points[static_cast<std::size_t>(i)], 0.0);
+    }
+    for (std::size_t i = 0; i < layout_.handles.size(); ++i) {
+        if (layout_.hasHandle[i]) {
+            add(layout_.handles[i], layout_.handleRadius);
+        }
+    }
+    if (kind == StencilKind::Circle && layout_.pointCount >= 2) {
+        // The circle's two points are the ends of one diameter: the box is the disc's.
+        const DoublePoint c = layout_.handles[static_cast<std::size_t>(StencilHandle::Centre)];
+        const DoublePoint d = layout_.points[1] - layout_.points[0];
+        add(c, 0.5 * std::sqrt(LengthSquared(d)));
+    }
+    const double grow = layout_.handleRadius + 2.0 / std::max(s, 1e-9) + 1.0;
+    DoubleRect out{(box.left - grow) * s, (box.top - grow) * s, (box.right + grow) * s,
+                   (box.bottom + grow) * s};
+    out.left = std::max(out.left, whole.left);
+    out.top = std::max(out.top, whole.top);
+    out.right = std::min(out.right, whole.right);
+    out.bottom = std::min(out.bottom, whole.bottom);
+    return out;
+}
+
+void StencilCanvasOverlay::Publish() {
+    const bool shown = Visible() && params_.Visible != 0;
+    std::lock_guard lock(stateMutex_);
+    if (!shown && hiddenPublished_) {
+        return;
+    }
+    RenderState state;
+    state.kind = params_.Kind;
+    state.visible = shown;
+    if (shown && !OverlayRect().IsEmpty()) {
+        const double s = Scale();
+        // The target is the view's; before the view is known, the overlay's extent.
+        const double width = targetSize_[0] > 0.0 ? targetSize_[0] : OverlayRect().right * s;
+        const double height = targetSize_[1] > 0.0 ? targetSize_[1] : OverlayRect().bottom * s;
+        state.constants = BuildStencilShaderConstants(params_, layout_, s, view_.viewScale,
+                                                      controller_->IsToolInteracting(),
+                                                      static_cast<float>(width), static_cast<float>(height));
+        state.bounds = DrawBounds();
+    }
+    published_ = state;
+    publishedDirty_ = true;
+    hiddenPublished_ = !shown;
+}
+
+StencilCanvasOverlay::RenderState StencilCanvasOverlay::PublishedState() const {
+    std::lock_guard lock(stateMutex_);
+    return published_;
+}
+
+void StencilCanvasOverlay::Update() {
+    std::lock_guard lock(stateMutex_);
+    if (publishedDirty_) {
+        drawn_ = published_;
+        publishedDirty_ = false;
+        redrawWanted_ = true;
+    }
+}
+
+bool StencilCanvasOverlay::NeedsRedraw() const {
+    return redrawWanted_;
+}
+
+void StencilCanvasOverlay::CreateDeviceResources() {
+    const auto& hub = Hub();
+    if (!hub || constants_) {
+        return;
+    }
+    for (std::int32_t kind = 0; kind < 8; ++kind) {
+        shaders_[static_cast<std::size_t>(kind)] =
+            GPUPixelShader::MakeFromFile(*hub, CompiledName(StencilShaderFile(kind)), "Stencil");
+    }
+    constants_ =
+        GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(sizeof(StencilShaderConstants)), *hub);
+}
+
+void StencilCanvasOverlay::ReleaseDeviceResources() {
+    shaders_ = {};
+    constants_.reset();
+    std::lock_guard lock(stateMutex_);
+    publishedDirty_ = true;
+    BumpChangeCounter();
+}
+
+void StencilCanvasOverlay::Render(GPUContext& context) {
+    redrawWanted_ = false;
+    if (!Visible() || !DrawableOnThisGPU() || !drawn_.visible || drawn_.bounds.IsEmpty()) {
+        return;
+    }
+    CreateDeviceResources();
+    const auto& shader = shaders_[static_cast<std::size_t>(std::clamp(drawn_.kind, 0, 7))];
+    if (!constants_ || !shader || !shader->IsLoaded()) {
+        return;
+    }
+    constants_->SetContents(&drawn_.constants, sizeof drawn_.constants, context);
+    platform::GLDeviceContext& dc = context.GetDeviceContext();
+    context.SetPremultipliedAlphaBlending();
+    dc.SetPixelShader(shader->GetShader());
+    dc.SetPixelShaderConstantBuffer(2, constants_->GetBuffer());
+    const std::array<double, 2> target{static_cast<double>(drawn_.constants.TargetSize[0]),
+                                       static_cast<double>(drawn_.constants.TargetSize[1])};
+    // Texture coordinates span the whole target, so the shader sees target pixels.
+    Hub()->DrawQuad(drawn_.bounds, drawn_.bounds, target, target, context);
+    dc.SetPixelShaderConstantBuffer(2, nullptr);
+    dc.SetPixelShader(nullptr);
+    dc.SetBlendState(nullptr, {0, 0, 0, 0}, 0xFFFFFFFFu);
+}
+
+bool StencilCanvasOverlay::HitTestPress(const PointerSample& sample) {
+    return IsStencilActive() && !gestureActive_ &&
+           HitStencilHandle(params_, layout_, sample.Data.Position, touchHandles_).has_value();
+}
+
+bool StencilCanvasOverlay::HitTestHover(const PointerSample& sample) {
+    if (!IsStencilActive() || gestureActive_) {
+        return false;
+    }
+    // Hovering shows interest only over the drawn handle discs.
+    for (std::size_t i = 0; i < layout_.handles.size(); ++i) {
+        if (layout_.hasHandle[i] && LengthSquared(sample.Data.Position - layout_.handles[i]) <=
+                                        layout_.handleRadius * layout_.handleRadius) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StencilCanvasOverlay::OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
+    if (!HitTestPress(sample)) {
+        return false;
+    }
+    auto self = std::static_pointer_cast<StencilCanvasOverlay>(shared_from_this());
+    const bool taken =
+        PressOnStencil(self, sample, IsStencilActive() && !gestureActive_, touchHandles_, consumer);
+    if (taken) {
+        handleConsumer_ = consumer;
+    }
+    return taken;
+}
+
+bool StencilCanvasOverlay::IsInteracting() const {
+    const auto consumer = std::dynamic_pointer_cast<StencilCanvasHandleEventConsumer>(handleConsumer_.lock());
+    return gestureActive_ || (consumer && consumer->IsDragging());
+}
+
+void StencilCanvasOverlay::OnManipulationStarted(const platform::ManipulationUpdate&) {
+    params_ = controller_->ReadStencilParams();
+    gestureActive_ = true;
+}
+
+bool StencilCanvasOverlay::OnManipulationUpdated(const platform::ManipulationUpdate& update) {
+    if (!gestureActive_) {
+        return false;
+    }
+    StoreStencilParams(StencilWithManipulation(controller_->ReadStencilParams(), view_, update.delta));
+    return true;
+}
+
+void StencilCanvasOverlay::OnManipulationCompleted(const platform::ManipulationUpdate&) {
+    gestureActive_ = false;
+    HandleStencilParamsChanged();
+}
+
+void StencilCanvasOverlay::StoreStencilParams(const StencilParams& params) {
+    controller_->WriteStencilParams(params);
+    HandleStencilParamsChanged();
+}
+
+PointerEventSnapperRef StencilCanvasOverlay::MakeSnapper(PointerEventSnapper::ViewRef snapView) const {
+    return MakeStencilSnapper(params_, view_, std::move(snapView), GPUTier());
+}
+
+void StencilCanvasOverlay::SetShape(std::int32_t kind) {
+    const StencilParams current = controller_->ReadStencilParams();
+    if (current.Kind != kind) {
+        StoreStencilParams(StencilWithShape(current, kind));
+    }
+}
+
+void StencilCanvasOverlay::SetLineFromEndPoints(const DoublePoint& a, const DoublePoint& b, bool flip) {
+    StoreStencilParams(StencilWithLineEnds(controller_->ReadStencilParams(), view_, a, b, flip));
+}
+
+void StencilCanvasOverlay::SetAngleAndSize(double screenAngle, double size) {
+    StoreStencilParams(StencilWithAngleAndSize(controller_->ReadStencilParams(), view_, screenAngle, size));
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,305 @@
+// CanvasView: the view of the page being edited. It owns the page's placement on
+// the screen (a ViewTransform), performs every zoom, rotation, pan, mirror and
+// fit of the editor, describes the canvas cursors, and hands snapshots of both
+// to the render thread through two single-producer queues, which the render
+// thread draws from (CanvasView::Draw, CanvasView::DrawCursors).
+//
+// Threads: the interface thread calls every operation except the drawing, the
+// reads of the queues and UpdateFrame. PostUserZoom, the user-placed-origin
+// operations, PostCanvasRotation and CanvasDidMove may be called from any
+// thread and post themselves to the interface thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/color/TRGBColor.h"
+#include "core/geometry/DoublePoint.h"
+#include "core/geometry/DoubleRect.h"
+#include "platform/threading/LeveledMutex.h"
+#include "view/AffineMatrix.h"
+#include "view/CanvasGravityWellTarget.h"
+#include "view/CursorState.h"
+#include "view/LockFreeSnapshotQueue.h"
+#include "view/ViewTransform.h"
+
+namespace tamborelle {
+
+class CanvasViewViewerLink;
+class GPUContext;
+class GPUCPUTexture2D;
+class GPUResources;
+class GPUShaderConstantBuffer;
+class GPUVertexBuffer;
+class JournalAnimator;
+class Journal;
+class TamborelleDocument;
+class ViewOverlay;
+struct PointerSample;
+struct PageViewDrawParameters;
+
+// What the viewer's frame hands CanvasView::Draw.
+struct CanvasDrawInputs {
+    std::uint32_t displayRotation = 0;  // 0, 90, 180 or 270
+    AffineMatrix deviceTransform;
+    std::shared_ptr<GPUContext> context;
+    std::shared_ptr<GPUCPUTexture2D> loadingTexture;
+    TRGBColor pasteboardColor{0.27f, 0.27f, 0.27f};
+    bool interpolation = true;
+    bool fatBits = false;
+    bool tonalFilter = false;
+    bool xRay = false;
+    float xRayStrength = 0.5f;
+    DoublePoint xRayCentre;
+    float xRayRadius = 0.0f;
+};
+
+// The page composite request of one frame: what the layer stack is asked to draw.
+struct CanvasCompositeRequest {
+    DoubleRect pageRect;  // unrotated page, target pixels
+    float zoom = 1.0f;
+    float rotation = 0.0f;
+    std::uint32_t displayRotation = 0;
+    bool mirrored = false;
+    bool tonalFilter = false;
+    bool fatBits = false;
+    bool interpolation = true;
+    DoublePoint xRayCentre{1'000'000.0, 1'000'000.0};
+    float xRayRadius = 0.0f;
+    float xRayStrength = 0.0f;
+};
+
+class CanvasView final : public std::enable_shared_from_this<CanvasView>, public CanvasGravityWellTarget {
+    struct Passkey {};
+
+  public:
+    using ViewMutex = platform::LeveledRecursiveMutex<platform::LockLevel::View>;
+    using RenderStateLockFreeQueue = LockFreeSnapshotQueue<ViewTransform>;
+    using CursorLockFreeQueue = LockFreeSnapshotQueue<CursorState>;
+
+    // The fixed sizes of the cursors (target pixels) and the margin that keeps a
+    // page in view (millimetres).
+    static constexpr double kLoupeSize = 220.0;
+    static constexpr double kMarginMillimetres = 7.0;
+    static constexpr int kQuadVertexBufferCount = 15;
+    static constexpr float kPasteboardGrain = 0.1f;
+    // Image names of the tool cursors in the hub's texture cache.
+    static constexpr const char* kZoomCursorImage = "imageassets/ZD_Icons/ZD_ZoomToolCursor.png";
+    static constexpr const char* kRotateCursorImage = "imageassets/ZD_Icons/ZD_RotationToolCursor.png";
+    static constexpr const char* kHandCursorImage = "imageassets/ZD_Icons/ZD_HandToolCursor.png";
+    static constexpr const char* kPolyEraserImage = "imageassets/PolyEraserRightieIcon.png";
+    static constexpr const char* kPolyEraserLeftImage = "imageassets/PolyEraserLeftieIcon.png";
+
+    static std::shared_ptr<CanvasView> Create(std::int32_t id, std::shared_ptr<CanvasViewViewerLink> viewer,
+                                              std::shared_ptr<GPUResources> gpuResources);
+    CanvasView(Passkey, std::int32_t id, std::shared_ptr<CanvasViewViewerLink> viewer,
+               std::shared_ptr<GPUResources> gpuResources);
+    ~CanvasView() override;
+    CanvasView(const CanvasView&) = delete;
+    CanvasView& operator=(const CanvasView&) = delete;
+
+    std::int32_t Id() const { return id_; }
+
+    // ---- Device and layout ----
+    // Under the view mutex.
+    void CreateDeviceResources(bool recreate);
+    void ReleaseDeviceResources();
+    // The viewer lays the view out (DIPs).
+    void SetViewRect(const DoubleRect& rect);
+    void RefitToViewRect();
+
+    // ---- Page ----
+    // With a journal and no page, the journal's first page.
+    void SetJournalAndPage(std::shared_ptr<Journal> journal, std::shared_ptr<TamborelleDocument> page);
+    void ResetViewForPage();
+    void ResetView();
+    const std::shared_ptr<Journal>& CurrentJournal() const { return journal_; }
+    const std::shared_ptr<TamborelleDocument>& CurrentPage() const { return page_; }
+
+    // ---- View operations (interface thread; each publishes) ----
+    void FillScreen();
+    void FitToScreen();
+    void Center();
+    void ZoomToAroundPoint(float zoom, const DoublePoint& pivot) override;
+    void ZoomByAroundPoint(float factor, const DoublePoint& pivot) override;
+    void RotateToAroundPoint(float degrees, const DoublePoint& pivot) override;
+    void PanBy(const DoublePoint& delta);
+    bool TrackPen();
+    void SetViewTransform(const ViewTransform& transform);
+    void SetMirrored(bool mirrored);
+    void SetVisible(bool visible);
+    // Any thread.
+    void PostUserZoom(float zoom);
+    void ScaleAbsCanvasByAndAroundUserPlacedOrigin(float zoom);
+    void RotateCanvasByAndAroundUserPlacedOrigin(float degrees);
+    void PostCanvasRotation(float degrees);
+    void StopAnimation(bool complete);
+    void SetAnimator(std::shared_ptr<JournalAnimator> animator) { animator_ = std::move(animator); }
+
+    // ---- Overlays (interface thread) ----
+    // The overlays drawn over the page and told when it moves, in order.
+    void AddOverlay(std::shared_ptr<ViewOverlay> overlay);
+    void RemoveOverlay(const std::shared_ptr<ViewOverlay>& overlay);
+    // The first overlay that takes the press, null when none does.
+    std::shared_ptr<ViewOverlay> OverlayHitBySample(const PointerSample& sample) const;
+    bool AnyOverlayInteracting() const;
+    void RestoreOverlaysAfterStroke();
+    void LoadOverlayImages();
+
+    // ---- Queries ----
+    const ViewTransform& Transform() const { return transform_; }
+    const DoubleRect& ViewRect() const { return viewRect_; }
+    DoublePoint PageCentreInView() const;
+    DoublePoint PageToView(const DoublePoint& page) const;
+    DoublePoint UserPlacedOriginInView() const;
+    DoublePoint RotationPivot() const;
+    // false outside the view; samples the page only when the page point moved.
+    bool SampleColorAt(const DoublePoint& viewPoint, DoublePoint& last, TRGBColor& colour,
+                       std::int32_t& viewId);
+    // The touch gesture state the gesture router keeps.
+    void SetTouchGestureActive(bool active) { touchGestureActive_ = active; }
+
+    // ---- Gravity-well target ----
+    float CanvasZoom() const override { return transform_.Zoom(); }
+    float CanvasRotation() const override { return transform_.Rotation(); }
+    float CanvasMinimumZoom() const override { return transform_.MinZoom(); }
+    float CanvasMaximumZoom() const override { return transform_.MaxZoom(); }
+    float DisplayDpi() const override;
+    std::uint32_t CurrentPageHeight() const override;
+
+    // ---- Publishing ----
+    // Interface thread only (returns at once elsewhere).
+    void PublishRenderState();
+    void CanvasDidMove();
+    // Render thread, once per frame when no redraw is pending.
+    void UpdateFrame();
+
+    // ---- Cursors (interface thread; points in view DIPs) ----
+    bool ShowZoomCursor(const DoublePoint& point);
+    bool ShowZoomToolCursor(const DoublePoint& point);
+    bool ShowZoomToolAlternateCursor(const DoublePoint& point);
+    bool ShowRotateCursor(const DoublePoint& point);
+    bool ShowHandCursor(const DoublePoint& point);
+    bool ShowDropperLoupe(const DoublePoint& point, const TRGBColor& colour);
+    bool ShowPenOutline(const DoublePoint& viewPoint, const DoublePoint& pagePoint,
+                        const BrushOutlineShape& shape);
+    void SetPenOutlineShape(float diameter, float roundness, float third, float angleDegrees);
+    void ShowCentreOutline(const BrushOutlineShape& shape);
+    void ShowPolyEraserIcon(const DoublePoint& point, bool leftHanded = false);
+    // The stabilizer's leash: its two ends in view DIPs.
+    void ShowLeash(const DoublePoint& penEnd, const DoublePoint& brushEnd);
+    // Clears kind bits (the viewer hides cursors this way) and publishes.
+    void HideCursors(std::uint8_t kinds);
+    void ClearCursorImage();
+    void PublishCursorState();
+    const CursorState& Cursor() const { return cursor_; }
+    // Change counters of the two hand-overs.
+    std::int32_t CursorPublishCount() const { return cursorPublished_.load(); }
+    std::int32_t RenderStatePublishCount() const { return renderStatePublished_.load(); }
+    // A published view state has not been drawn yet.
+    bool RenderStateDue() const { return renderStatePublished_.load() != renderStateDrawn_.load(); }
+
+    // ---- Render thread ----
+    bool Draw(const CanvasDrawInputs& inputs);
+    bool DrawCursors(GPUContext& context);
+    // The last composite request Draw made (render thread).
+    const CanvasCompositeRequest& LastCompositeRequest() const { return lastRequest_; }
+    // Pasteboard quads drawn by the last Draw.
+    int LastPasteboardQuads() const { return lastPasteboardQuads_; }
+    bool PageNotReady() const { return pageNotReady_; }
+    bool LastCompositeDrawn() const { return lastCompositeDrawn_; }
+
+    // Unrotated page rectangle in pixels for a transform (exact without rotation).
+    static DoubleRect PageRectPixels(const ViewTransform& transform, float dpi);
+    // The pasteboard strips around an unrotated page rectangle (none when the
+    // page covers the view), or the whole view when rotated.
+    static int PasteboardQuads(const DoubleRect& page, const DoubleRect& view, float rotation,
+                               std::array<DoubleRect, 4>& quads);
+    // "150.0%" and "90.0°" style value texts.
+    static std::u16string ZoomLabelText(float zoom);
+    static std::u16string RotationLabelText(float degrees);
+
+  private:
+    bool OnInterfaceThread() const;
+    // Runs work now on the interface thread, or posts it there holding a strong
+    // reference; the posted work swallows its exceptions.
+    template <typename F>
+    void RunOnInterfaceThread(F work);
+    bool GPUQualifies() const;
+    double DpiScale() const;
+    float MarginDips() const;
+    ViewPlacement Placement() const;
+    void PublishAfterViewChange();
+    void FitOrFill(bool fill);
+    bool ShowZoomCursorWith(const DoublePoint& point);
+    // The cached image of that name (made resident on the GPU), null when not loaded.
+    std::shared_ptr<GPUCPUTexture2D> CursorImage(const char* name) const;
+    static DoubleRect ImageRectCentredOn(const std::shared_ptr<GPUCPUTexture2D>& image,
+                                         const DoublePoint& pixels);
+
+    // The overlays, in the order they are asked and drawn.
+    void RenderOverlays(GPUContext& context);
+    bool OverlaysNeedRedraw() const;
+    void NotifyOverlaysCanvasMoved();
+    void RefreshOverlayGeometry();
+
+    bool ReadRenderState();
+    bool ReadCursorState();
+    void DrawPasteboard(const DoubleRect& page, const TRGBColor& colour, GPUContext& context);
+    bool DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& pageRect);
+    void DrawLoadingTexture(const CanvasDrawInputs& inputs, const DoubleRect& pageRect);
+    // One quad of a cursor shader with its constant block at slot 0, blended over.
+    void DrawShaderQuad(const char* shaderName, GPUShaderConstantBuffer* constants, const void* block,
+                        std::size_t size, bool uploadWhenChanged, const DoubleRect& rect,
+                        GPUContext& context);
+    void DrawOutline(const BrushOutlineBlock& block, const DoubleRect& rect, GPUContext& context);
+    void DrawLoupe(GPUContext& context);
+    void DrawImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& rect,
+                   GPUContext& context);
+
+    std::shared_ptr<GPUResources> gpuResources_;
+    const std::int32_t id_;
+    std::shared_ptr<CanvasViewViewerLink> viewer_;
+    std::shared_ptr<Journal> journal_;
+    std::shared_ptr<TamborelleDocument> page_;
+    DoubleRect viewRect_;
+    std::shared_ptr<GPUShaderConstantBuffer> pasteboardConstants_;
+    std::array<float, 16> lastPasteboardConstants_{};
+    std::shared_ptr<GPUShaderConstantBuffer> outlineConstants_;
+    std::shared_ptr<GPUShaderConstantBuffer> loupeConstants_;
+    BrushOutlineBlock lastOutlineConstants_;
+    std::array<std::shared_ptr<GPUVertexBuffer>, kQuadVertexBufferCount> quadVertexBuffers_{};
+    std::shared_ptr<JournalAnimator> animator_;
+    // Changed on the interface thread under the mutex; the render thread reads it under the mutex.
+    std::vector<std::shared_ptr<ViewOverlay>> overlays_;
+    float leashLengthMm_ = 100.0f;
+    bool compositeNotDrawn_ = true;
+    bool compositeWantsRedraw_ = false;
+    bool lastCompositeDrawn_ = false;
+    bool pageNotReady_ = true;
+    bool touchGestureActive_ = false;
+    CursorState cursor_;
+    CursorState renderCursor_;
+    CursorLockFreeQueue cursorQueue_;
+    std::atomic<std::int32_t> cursorPublished_{1};
+    std::atomic<std::int32_t> cursorDrawn_{0};
+    std::atomic<std::int32_t> renderStatePublished_{1};
+    std::atomic<std::int32_t> renderStateDrawn_{0};
+    std::atomic<bool> sizeResourcesReady_{false};
+    std::atomic<bool> deviceResourcesReady_{false};
+    bool renderCursorValid_ = false;
+    bool lastCursorEmpty_ = false;
+    bool renderStateValid_ = false;
+    ViewTransform transform_;
+    ViewTransform renderTransform_;
+    RenderStateLockFreeQueue renderStateQueue_;
+    mutable ViewMutex mutex_;
+    CanvasCompositeRequest lastRequest_;
+    int lastPasteboardQuads_ = 0;
+};
+
+}  // namespace tamborelle

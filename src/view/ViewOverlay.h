@@ -1,0 +1,120 @@
+// ViewOverlay: the base of everything a canvas view draws over its page and lets
+// take pointer input first (stencil, masks, symmetry, the origin icon and the
+// like). The view keeps a list of them, asks them in order about presses,
+// hovers, wheel steps, taps and two-finger manipulations, tells them when the
+// page moved under them, and draws them on the render thread after the page.
+// Every operation has the least behaviour: nothing is taken, nothing drawn.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/geometry/DoublePoint.h"
+#include "core/geometry/DoubleRect.h"
+#include "input/PointerEventConsumer.h"
+#include "input/PointerSample.h"
+#include "platform/input/PlatformManipulation.h"
+#include "platform/input/PlatformPointer.h"
+#include "view/AffineMatrix.h"
+
+namespace tamborelle {
+
+class GPUContext;
+class GPUResources;
+class ViewTransform;
+
+class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
+  public:
+    // The overlay's frame grows by this many view pixels on each side for IsNear.
+    static constexpr double kNearMargin = 30.0;
+
+    explicit ViewOverlay(std::shared_ptr<GPUResources> hub);
+    virtual ~ViewOverlay();
+    ViewOverlay(const ViewOverlay&) = delete;
+    ViewOverlay& operator=(const ViewOverlay&) = delete;
+
+    // Device and layout life, interface thread.
+    virtual void LoadImages() {}
+    virtual void CreateDeviceResources() {}
+    virtual void ReleaseDeviceResources() {}
+    // DPI / 96 of the output the view is on.
+    virtual void DpiChanged(float scale) { scale_ = scale; }
+    // The part of the view the overlay may draw into and be hit in (view pixels).
+    virtual void SetOverlayRect(const DoubleRect& rect) { overlayRect_ = rect; }
+    // Rebuilds the layout or cached content: bumps the change counter, asks for a frame.
+    virtual void Refresh();
+
+    // Shows or hides the overlay; a frame is asked for when the flag changes.
+    virtual void SetVisible(bool visible);
+    bool Visible() const { return visible_.load(std::memory_order_acquire); }
+    // Hides the overlay for the length of a stroke unless it is in use itself.
+    void HideForStroke();
+    void RestoreAfterStroke();
+    bool HiddenForStroke() const { return hiddenForStroke_; }
+
+    // The page moved, turned, zoomed or mirrored under the overlay: when the view's
+    // page-to-device matrix or mirror flag differs from the copy the overlay keeps,
+    // the copy is renewed and OnCanvasGeometryChanged runs. True when it changed.
+    bool HandleCanvasMoved(const ViewTransform& view);
+
+    // Pointer input, interface thread. Each answers whether the overlay took it.
+    virtual bool HitTestPress(const PointerSample&) { return false; }
+    virtual bool HitTestHover(const PointerSample&) { return false; }
+    // A press the overlay takes binds the consumer it makes to the pointer.
+    virtual bool OnPointerPressed(const PointerSample&, PointerEventConsumerRef& /*consumer*/) {
+        return false;
+    }
+    virtual bool HandleCanvasHover(const PointerSample&) { return false; }
+    virtual bool HandleWheel(const platform::PlatformWheelEvent&) { return false; }
+    virtual bool GetToolTip(const PointerSample&, std::u16string& /*text*/, DoubleRect& /*hot*/) {
+        return false;
+    }
+    // The overlay is in an interaction of its own (a handle is being dragged).
+    virtual bool IsInteracting() const { return false; }
+    // Visible and the point within the overlay's frame grown by kNearMargin.
+    bool IsNear(const DoublePoint& point) const;
+
+    // Taps and two-finger manipulations the canvas view offers it.
+    virtual bool WantsGestures() const { return false; }
+    // Whether it wants them while a touch contact paints.
+    virtual bool WantsGesturesWhilePainting() const { return false; }
+    virtual bool HitTestTap(const PointerSample&) { return false; }
+    virtual bool OnTapped(const PointerSample&, int /*tapCount*/) { return false; }
+    virtual void OnManipulationStarted(const platform::ManipulationUpdate&) {}
+    virtual bool OnManipulationUpdated(const platform::ManipulationUpdate&) { return false; }
+    virtual void OnManipulationCompleted(const platform::ManipulationUpdate&) {}
+
+    // Per frame on the render thread: Update drains what the interface thread
+    // published, NeedsRedraw asks for another frame, Render draws into the bound target.
+    virtual void Update() {}
+    virtual bool NeedsRedraw() const { return false; }
+    virtual void Render(GPUContext&) {}
+
+    std::uint32_t ChangeCounter() const { return changeCounter_.load(std::memory_order_acquire); }
+    const DoubleRect& OverlayRect() const { return overlayRect_; }
+    float Scale() const { return scale_; }
+    const AffineMatrix& PageToDevice() const { return pageToDevice_; }
+    bool Mirrored() const { return mirrored_; }
+
+  protected:
+    // The geometry follows the view; HandleCanvasMoved has stored the new copy already.
+    virtual void OnCanvasGeometryChanged(const ViewTransform&) {}
+    void BumpChangeCounter() { changeCounter_.fetch_add(1, std::memory_order_acq_rel); }
+    void RequestRedraw() const;
+    const std::shared_ptr<GPUResources>& Hub() const { return hub_; }
+
+  private:
+    std::shared_ptr<GPUResources> hub_;
+    DoubleRect overlayRect_;
+    AffineMatrix pageToDevice_;
+    std::atomic<std::uint32_t> changeCounter_{0};
+    std::atomic<bool> visible_{false};
+    float scale_ = 1.0f;
+    bool mirrored_ = false;
+    bool geometryKnown_ = false;
+    bool hiddenForStroke_ = false;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,353 @@
+// The metadata file on disk: a journal written and read back, older files
+// read and rewritten at the current version, the fallback name, damaged ids,
+// failed saves and the notice of repeated failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "core/files/ErrorCodes.h"
+#include "core/files/ReadWholeFile.h"
+#include "journal/JournalFixture.h"
+#include "journal/JournalMetaData.h"
+#include "journal/MetaDataBytes.h"
+#include "layers/PixelLayer.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/storage/StorageFaults.h"
+
+namespace tamborelle {
+namespace {
+
+class RecordingToasts final : public ToastPoster {
+  public:
+    void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string&) override {
+        std::lock_guard lock(mutex);
+        shown.push_back(first);
+    }
+    std::size_t Count() {
+        std::lock_guard lock(mutex);
+        return shown.size();
+    }
+    std::mutex mutex;
+    std::vector<std::u16string> shown;
+};
+
+class JournalMetaDataFileTest : public test::JournalTest {
+  protected:
+    static constexpr std::int32_t kPageWidth = 1024;
+    static constexpr std::int32_t kPageHeight = 700;
+
+    std::shared_ptr<Journal> MakeBook(int pages) {
+        journal_ =
+            Journal::Create(u"Field notes", kPageWidth, kPageHeight, 1'700'000'000, folder_, HubReference());
+        for (int i = 0; i < pages; ++i) {
+            journal_->AddPage();
+        }
+        return journal_;
+    }
+    std::shared_ptr<Journal> Load() {
+        std::shared_ptr<Journal> loaded = Journal::Create(folder_, HubReference());
+        loaded->LoadFromMetaDataAsync().Get();
+        return loaded;
+    }
+    void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(folder_ / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::vector<std::uint8_t> HandMadeFile(std::uint32_t version, std::vector<std::uint32_t> ids,
+                                                  std::uint32_t counter) {
+        test::Bytes b;
+        test::MetaDataSpec spec;
+        spec.version = version;
+        spec.pageCount = static_cast<std::uint32_t>(ids.size());
+        spec.pageIdCounter = counter;
+        test::AppendHeader(b, spec);
+        for (const std::uint32_t id : ids) {
+            test::RecordSpec record;
+            record.pageId = id;
+            record.layerCount = 1;
+            test::AppendRecord(b, version, record);
+        }
+        return b.data;
+    }
+};
+
+TEST_F(JournalMetaDataFileTest, AJournalReadsBackAsItWasWritten) {
+    MakeBook(2);
+    journal_->SetDpi(200);
+    journal_->SetProperties(u"Field notes \U0001F3A8", 14, nullptr);  // cover 14 is stored as 1
+    const auto second = Page(1);
+    journal_->SetPageName(second,
+                          std::u16string(2047, u'a') + u"\U0001F3A8");  // the pair would pass the field
+    std::uint64_t id = 0;
+    std::uint64_t position = 0;
+    MakeEditable(second);
+    ASSERT_TRUE(journal_->AddLayer(second, id, u"Wash", position));
+    journal_->SaveMetaDataAsync().Get();
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    ASSERT_TRUE(journal_->IsSaved());
+
+    const std::shared_ptr<Journal> loaded = Load();
+    ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+    EXPECT_TRUE(loaded->IsSaved());
+    EXPECT_EQ(loaded->name, u"Field notes \U0001F3A8");
+    EXPECT_EQ(loaded->width, kPageWidth);
+    EXPECT_EQ(loaded->dpi, 200);
+    EXPECT_EQ(loaded->coverIndex, 1);
+    const auto pages = loaded->PagesSnapshot();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1]->pageId, second->pageId);
+    EXPECT_EQ(pages[1]->title, std::u16string(2047, u'a')) << "cut before the pair, not dropped";
+    ASSERT_TRUE(pages[1]->layerStack);
+    EXPECT_EQ(pages[1]->layerStack->layers.size(), 2u);
+    EXPECT_EQ(loaded->GetPageNumber(second->pageId), 2u);
+
+    // A second reader, written from the file layout alone, reads the same file.
+    const std::string command = std::string("python3 ") + TAMBORELLE_SOURCE_DIR +
+                                "/tools/read-journal-metadata.py " + (folder_ / kMetaDataFileName).string();
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char chunk[4096];
+    while (const std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) {
+        output.append(chunk, n);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_NE(output.find("\"pageCount\": 2"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"name\": \"Wash\""), std::string::npos) << output;
+    EXPECT_NE(output.find("\"dpi\": 200"), std::string::npos) << output;
+}
+
+TEST_F(JournalMetaDataFileTest, AnOlderFileLoadsAndIsRewrittenAtTheCurrentVersion) {
+    WriteFile(kMetaDataFileName, HandMadeFile(5, {4, 7}, 2));
+    const std::shared_ptr<Journal> loaded = Load();
+    ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+    EXPECT_FALSE(loaded->IsSaved()) << "an older file must be rewritten";
+    EXPECT_EQ(loaded->PageCount(), 2u);
+    EXPECT_GE(loaded->pageIdCounter.load(), 7u) << "a new page would take the id of page 7";
+
+    CoroutineContextList actions;
+    loaded->AddMetadataSaveAction(actions, false);
+    ASSERT_EQ(actions.size(), 1u);
+    RunContextsAsync(std::move(actions)).Get();
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(folder_ / kMetaDataFileName);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[4], 10) << "rewritten at version 10";
+}
+
+TEST_F(JournalMetaDataFileTest, DuplicatePageIdsRefuseTheJournal) {
+    WriteFile(kMetaDataFileName, HandMadeFile(10, {3, 3}, 3));
+    const std::shared_ptr<Journal> loaded = Load();
+    EXPECT_FALSE(loaded->ready.load());
+    EXPECT_EQ(loaded->loadProblemCode.load(), 2);
+    EXPECT_EQ(loaded->loadProblemText, u"Duplicate page id 3");
+    EXPECT_EQ(loaded->metadataState.load(), 0);
+}
+
+TEST_F(JournalMetaDataFileTest, TheOldNameIsReadOnlyWhenTheCurrentFileIsMissing) {
+    WriteFile(kMetaDataFallbackFileName, HandMadeFile(10, {1}, 1));
+    ASSERT_TRUE(Load()->ready.load());
+    EXPECT_TRUE(std::filesystem::exists(folder_ / kMetaDataFileName));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / kMetaDataFallbackFileName));
+
+    // A current file that cannot be read is that file's failure: the old one stays unused.
+    std::filesystem::remove(folder_ / kMetaDataFileName);
+    std::filesystem::create_directory(folder_ / kMetaDataFileName);
+    WriteFile(kMetaDataFallbackFileName, HandMadeFile(10, {1}, 1));
+    const std::shared_ptr<Journal> loaded = Load();
+    EXPECT_FALSE(loaded->ready.load());
+    EXPECT_NE(loaded->loadErrorCode.load(), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / kMetaDataFallbackFileName));
+
+    std::filesystem::remove(folder_ / kMetaDataFileName);
+    std::filesystem::remove(folder_ / kMetaDataFallbackFileName);
+    const std::shared_ptr<Journal> none = Load();
+    EXPECT_FALSE(none->ready.load());
+    EXPECT_EQ(none->loadErrorCode.load(), StorageError::kFileNotPresent);
+}
+
+TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepeats) {
+    auto toasts = std::make_shared<RecordingToasts>();
+    SetJournalToastPoster(toasts);
+    MakeBook(1);
+    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    const std::vector<std::uint8_t> saved = ReadWholeFile(folder_ / kMetaDataFileName);
+
+    auto failingSave = [&] {
+        journal_->SetDpi(journal_->dpi + 1);
+        platform::StorageFaults faults;
+        faults.writeErrno = ENOSPC;
+        faults.writeLimitBytes = 100;
+        platform::ScopedStorageFaults scope(faults);
+        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    };
+    failingSave();
+    EXPECT_NE(journal_->metadataWriteStatus.load(), 0);
+    EXPECT_EQ(journal_->metadataState.load(), 0);
+    EXPECT_FALSE(journal_->IsSaved());
+    EXPECT_EQ(ReadWholeFile(folder_ / kMetaDataFileName), saved);
+    EXPECT_EQ(toasts->Count(), 0u) << "one failure is not yet worth a notice";
+    failingSave();
+    failingSave();
+    EXPECT_EQ(toasts->Count(), 1u) << "repeated failures are shown once";
+
+    journal_->SetDpi(300);
+    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    EXPECT_TRUE(journal_->IsSaved());
+    failingSave();
+    failingSave();
+    EXPECT_EQ(toasts->Count(), 2u) << "after a success, new failures are shown again";
+    SetJournalToastPoster(nullptr);
+}
+
+// Every pixel of the page's layers set to value, as a tool's CPU write does.
+void Paint(const Journal::PagePtr& page, std::uint8_t value) {
+    std::vector<std::shared_ptr<PixelLayer>> layers;
+    page->layerStack->CopyLayerList(layers);
+    for (const auto& layer : layers) {
+        layer->Image->AdviseWillReadOnCPUAsync(nullptr);
+        const PixelBuffer& buffer = layer->Image->CPUImage()->Buffer();
+        std::memset(buffer.Data(), value, buffer.ByteSize());
+        layer->Image->DidWriteOnCPU(false);
+    }
+}
+
+TEST_F(JournalMetaDataFileTest, LayerFilesMissingOrCutShortDoNotStopTheLoad) {
+    MakeBook(2);
+    for (const auto& page : journal_->PagesSnapshot()) {
+        Paint(page, 0x33);
+    }
+    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    std::filesystem::remove(folder_ / "1_1.raw");
+    std::filesystem::resize_file(folder_ / "2_1.raw", 1000);
+
+    const std::shared_ptr<Journal> loaded = Load();
+    ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+    const auto pages = loaded->PagesSnapshot();
+    ASSERT_EQ(pages.size(), 2u);
+    for (const auto& page : pages) {
+        loaded->PreparePageForEditing(page, Hub().ImmediateContext);
+        for (int i = 0; i < 5000 && page->IsBusy(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // The damaged layer is known as lost (not drawn from garbage); the page stays usable.
+        std::lock_guard lock(page->Mutex());
+        EXPECT_FALSE(page->layerStack->CheckForLostPixels()) << "page " << page->pageId;
+    }
+}
+
+TEST_F(JournalMetaDataFileTest, AnAutomaticSaveFreesOnlyPagesWhoseFilesWereWritten) {
+    for (const bool diskFull : {false, true}) {
+        SCOPED_TRACE(diskFull ? "disk full" : "room on disk");
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        MakeBook(3);
+        const auto pages = journal_->PagesSnapshot();
+        journal_->SetCurrentPageId(pages[1]->pageId);
+        for (const auto& page : pages) {
+            Paint(page, 0x44);
+        }
+        {
+            platform::StorageFaults faults;
+            if (diskFull) {
+                faults.writeErrno = ENOSPC;
+                faults.writeLimitBytes = 1;
+            }
+            platform::ScopedStorageFaults scope(faults);
+            journal_->AutoSaveFireForget(true, 0, Hub().ImmediateContext);
+            for (int i = 0; i < 20000 && journal_->savingFlag.load() != 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        ASSERT_EQ(journal_->savingFlag.load(), 0);
+        EXPECT_EQ(journal_->IsSaved(), !diskFull);
+        EXPECT_EQ(std::filesystem::exists(folder_ / kMetaDataFileName), !diskFull);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            std::vector<std::shared_ptr<PixelLayer>> layers;
+            pages[i]->layerStack->CopyLayerList(layers);
+            const bool kept = layers.front()->Image->CPUImage() != nullptr;
+            // The page being edited keeps its pixels; another page frees them
+            // only when they are safe in their file.
+            EXPECT_EQ(kept, i == 1 || diskFull) << "page " << i + 1;
+        }
+    }
+}
+
+TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
+    MakeBook(2);
+    for (const auto& page : journal_->PagesSnapshot()) {
+        Paint(page, 0x11);
+    }
+    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    const auto layerFile = folder_ / "1_1.raw";
+    const std::vector<std::uint8_t> savedMeta = ReadWholeFile(folder_ / kMetaDataFileName);
+    const std::vector<std::uint8_t> savedLayer = ReadWholeFile(layerFile);
+
+    // How much a save of every page writes, to place the full disk across all of it.
+    for (const auto& page : journal_->PagesSnapshot()) {
+        Paint(page, 0x22);
+    }
+    journal_->SetDpi(120);
+    std::uint64_t total = 0;
+    {
+        platform::StorageFaults none;
+        platform::ScopedStorageFaults counting(none);
+        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        total = platform::StorageCalls().bytesWritten;
+    }
+    ASSERT_GT(total, 2 * savedLayer.size());
+    const std::vector<std::uint8_t> newMeta = ReadWholeFile(folder_ / kMetaDataFileName);
+    const std::vector<std::uint8_t> newLayer = ReadWholeFile(layerFile);
+    ASSERT_NE(newLayer, savedLayer);
+
+    std::vector<std::uint8_t> lastMeta = newMeta;
+    std::uint8_t lastValue = 0x22;
+    std::int32_t lastDpi = 120;
+    const std::uint64_t limits[] = {
+        0,        4096, savedLayer.size() - 1, savedLayer.size() + 4096, total / 2, total - newMeta.size(),
+        total - 1};
+    for (const std::uint64_t limit : limits) {
+        SCOPED_TRACE("disk full after " + std::to_string(limit) + " of " + std::to_string(total) + " bytes");
+        const auto value = static_cast<std::uint8_t>(0x40 + (limit % 0x80));
+        for (const auto& page : journal_->PagesSnapshot()) {
+            Paint(page, value);
+        }
+        journal_->SetDpi(lastDpi + 1);
+        {
+            platform::StorageFaults faults;
+            faults.writeErrno = ENOSPC;
+            faults.writeLimitBytes = limit;
+            platform::ScopedStorageFaults scope(faults);
+            journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        }
+        EXPECT_NE(journal_->metadataWriteStatus.load(), 0);
+        // On disk: the last whole save, each file either as it was or whole in its new state.
+        EXPECT_TRUE(ReadWholeFile(folder_ / kMetaDataFileName) == lastMeta);
+        const std::vector<std::uint8_t> layer = ReadWholeFile(layerFile);
+        ASSERT_EQ(layer.size(), savedLayer.size());
+        const std::uint8_t first = layer.front();
+        EXPECT_TRUE(first == lastValue || first == value) << int(first);
+        EXPECT_TRUE(std::all_of(layer.begin(), layer.end(), [first](std::uint8_t b) { return b == first; }))
+            << "a layer file was cut";
+        const std::shared_ptr<Journal> loaded = Load();
+        EXPECT_TRUE(loaded->ready.load());
+        EXPECT_EQ(loaded->PageCount(), 2u);
+        EXPECT_EQ(loaded->dpi, lastDpi);
+
+        // The next save, with room again, writes everything.
+        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+        lastMeta = ReadWholeFile(folder_ / kMetaDataFileName);
+        lastValue = value;
+        lastDpi = journal_->dpi;
+        EXPECT_EQ(ReadWholeFile(layerFile).front(), value);
+    }
+}
+
+}  // namespace
+}  // namespace tamborelle

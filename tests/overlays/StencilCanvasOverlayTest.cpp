@@ -1,0 +1,298 @@
+// The stencil overlay of a canvas view: which presses it takes and the handle
+// consumer each gets, two-finger gestures on the stencil, what it publishes to
+// the render thread, and its drawing on headless GL against the CPU reference
+// of the stencil shapes (tolerance 3/255 per channel, 0.05 for the ellipse,
+// whose shader measures the distance to its outline to first order).
+#include "overlays/StencilCanvasOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+#include "fakes/PaintFocusFakes.h"
+#include "gpu/TextureTestHub.h"
+#include "input/StencilReference.h"
+#include "view/ViewTransform.h"
+
+namespace tamborelle {
+namespace {
+
+class FakeController final : public StencilOverlayController {
+  public:
+    StencilParams ReadStencilParams() override { return params; }
+    void WriteStencilParams(const StencilParams& p) override {
+        params = p;
+        ++writes;
+    }
+    bool IsToolInteracting() const override { return busy; }
+    bool TouchCanPaint() const override { return touchCanPaint; }
+    bool TouchHandles() const override { return false; }
+    bool PenInUse() const override { return pen; }
+
+    StencilParams params;
+    int writes = 0;
+    bool busy = false;
+    bool touchCanPaint = false;
+    bool pen = false;
+};
+
+StencilParams Stencil(StencilKind kind) {
+    StencilParams p;
+    p.Kind = static_cast<std::int32_t>(kind);
+    p.CentreX = 250;
+    p.CentreY = 190;
+    p.Width = 110;
+    p.Height = 60;
+    p.Angle = 20;
+    p.Visible = 1;
+    p.ControlPoints = {DoublePoint{80, 300}, DoublePoint{250, 20}, DoublePoint{430, 280}};
+    return p;
+}
+
+// A 512 x 384 page fitted into a 256 x 192 view at 96 DPI: half size.
+ViewTransform HalfSizeView() {
+    ViewPlacement placement;
+    placement.pageSize = {512.0, 384.0};
+    placement.viewRect = {0.0, 0.0, 256.0, 192.0};
+    placement.viewRectPixels = placement.viewRect;
+    placement.viewSizePixels = {256.0, 192.0};
+    ViewTransform view;
+    view.Setup({}, placement);
+    return view;
+}
+
+PointerSample PressAt(const DoublePoint& at) {
+    PointerSample s;
+    s.Data.Position = at;
+    s.Data.PointerId = 7;
+    s.Data.DeviceKind = PointerDeviceKind::Pen;
+    s.Data.EventKind = PointerEventKind::Pressed;
+    s.Data.IsInContact = true;
+    s.Data.IsLeftButtonPressed = true;
+    return s;
+}
+
+struct Placed {
+    std::shared_ptr<FakeController> controller = std::make_shared<FakeController>();
+    std::shared_ptr<StencilCanvasOverlay> overlay;
+
+    Placed(std::shared_ptr<GPUResources> hub, const StencilParams& params) {
+        controller->params = params;
+        overlay = StencilCanvasOverlay::Make(std::move(hub), controller, 3);
+        overlay->SetOverlayRect({0, 0, 256, 192});
+        overlay->SetVisible(true);
+        overlay->HandleCanvasMoved(HalfSizeView());
+    }
+    DoublePoint Handle(StencilHandle h) const {
+        return overlay->Layout().handles[static_cast<std::size_t>(h)];
+    }
+};
+
+class StencilOverlayRoutingTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
+};
+
+TEST_F(StencilOverlayRoutingTest, PressesOnHandlesGetTheirConsumers) {
+    using H = StencilHandle;
+    struct Case {
+        StencilKind kind;
+        H handle;
+        const std::type_info& consumer;
+    };
+    const Case cases[] = {
+        {StencilKind::Circle, H::Centre, typeid(RulerCanvasTranslateEventConsumer)},
+        {StencilKind::Circle, H::A, typeid(RulerCanvasRegularPolygonRotateScaleEventConsumer)},
+        {StencilKind::Triangle, H::C, typeid(RulerCanvasRegularPolygonRotateScaleEventConsumer)},
+        {StencilKind::InfiniteLine, H::B, typeid(RulerCanvasRotateEventConsumer)},
+        {StencilKind::Line, H::A, typeid(RulerCanvasLineRotateScaleAboutEndPointEventConsumer)},
+        {StencilKind::QuadraticCurve, H::B, typeid(RulerCanvasControlPointTranslateEventConsumer)},
+        {StencilKind::Ellipse, H::D, typeid(RulerCanvasNonRegularPolygonRotateScaleEventConsumer)},
+        {StencilKind::Rectangle, H::E, typeid(RulerCanvasNonRegularPolygonVertScaleEventConsumer)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind) * 10 + static_cast<int>(c.handle));
+        Placed placed(hub, Stencil(c.kind));
+        const PointerSample press = PressAt(placed.Handle(c.handle));
+        ASSERT_TRUE(placed.overlay->HitTestPress(press));
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(placed.overlay->OnPointerPressed(press, consumer));
+        ASSERT_TRUE(consumer);
+        const PointerEventConsumer& bound = *consumer;
+        EXPECT_EQ(typeid(bound), c.consumer);
+    }
+}
+
+TEST_F(StencilOverlayRoutingTest, PressesItMustNotTake) {
+    struct Case {
+        const char* name;
+        std::function<void(Placed&)> change;
+        bool onHandle;
+    };
+    const Case cases[] = {
+        {"away from every handle", [](Placed&) {}, false},
+        {"locked", [](Placed& p) { p.overlay->SetLocked(true); }, true},
+        {"overlay hidden", [](Placed& p) { p.overlay->SetVisible(false); }, true},
+        {"stencil not visible",
+         [](Placed& p) {
+             p.controller->params.Visible = 0;
+             p.overlay->HandleStencilParamsChanged();
+         },
+         true},
+        {"during a two-finger gesture", [](Placed& p) { p.overlay->OnManipulationStarted({}); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Placed placed(hub, Stencil(StencilKind::Circle));
+        const DoublePoint centre = placed.Handle(StencilHandle::Centre);
+        c.change(placed);
+        const PointerSample press = PressAt(c.onHandle ? centre : DoublePoint{5, 5});
+        PointerEventConsumerRef consumer;
+        EXPECT_FALSE(placed.overlay->HitTestPress(press));
+        EXPECT_FALSE(placed.overlay->OnPointerPressed(press, consumer));
+        EXPECT_FALSE(consumer);
+    }
+}
+
+TEST_F(StencilOverlayRoutingTest, DraggingTheCentreHandleMovesTheStencil) {
+    Placed placed(hub, Stencil(StencilKind::Circle));
+    const DoublePoint centre = placed.Handle(StencilHandle::Centre);
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(placed.overlay->OnPointerPressed(PressAt(centre), consumer));
+    PointerSample move = PressAt(centre + DoublePoint{10, -5});
+    move.Data.EventKind = PointerEventKind::ContactMove;
+    PointerEventConsumerRef next = consumer;
+    consumer->OnMoved(move, next);
+    EXPECT_TRUE(placed.overlay->IsInteracting());
+    // 10 view pixels at half size are 20 page pixels.
+    EXPECT_NEAR(placed.controller->params.CentreX, 270.0f, 1e-3);
+    EXPECT_NEAR(placed.controller->params.CentreY, 180.0f, 1e-3);
+    // The overlay follows the stored record at once.
+    EXPECT_NEAR(placed.Handle(StencilHandle::Centre).x, centre.x + 10, 1e-6);
+}
+
+TEST_F(StencilOverlayRoutingTest, TwoFingerGesturesMoveTurnAndScaleWithinThePage) {
+    Placed placed(hub, Stencil(StencilKind::Circle));
+    EXPECT_TRUE(placed.overlay->WantsGestures());
+    EXPECT_TRUE(placed.overlay->WantsGesturesWhilePainting());
+    placed.controller->touchCanPaint = true;
+    EXPECT_FALSE(placed.overlay->WantsGesturesWhilePainting());
+
+    platform::ManipulationUpdate update;
+    EXPECT_FALSE(placed.overlay->OnManipulationUpdated(update));  // no gesture started
+    placed.overlay->OnManipulationStarted(update);
+    EXPECT_TRUE(placed.overlay->IsInteracting());
+    update.delta = {5.0, 0.0, 1.5, 30.0};
+    EXPECT_TRUE(placed.overlay->OnManipulationUpdated(update));
+    EXPECT_NEAR(placed.controller->params.CentreX, 260.0f, 1e-3);
+    EXPECT_NEAR(placed.controller->params.Width, 165.0f, 1e-3);
+    EXPECT_NEAR(placed.controller->params.Angle, 50.0f, 1e-3);
+    // Far past the page edge stops at the last pixel; a tiny pinch stops at 3.
+    update.delta = {10000.0, -10000.0, 0.001, 0.0};
+    placed.overlay->OnManipulationUpdated(update);
+    EXPECT_NEAR(placed.controller->params.CentreX, 511.0f, 1e-3);
+    EXPECT_NEAR(placed.controller->params.CentreY, 0.0f, 1e-3);
+    EXPECT_NEAR(placed.controller->params.Width, 3.0f, 1e-3);
+    placed.overlay->OnManipulationCompleted(update);
+    EXPECT_FALSE(placed.overlay->IsInteracting());
+}
+
+TEST_F(StencilOverlayRoutingTest, PublishesEveryChangeAndAsksForAFrame) {
+    auto renderer = std::make_shared<test::FakeFrameRenderer>();
+    hub->Renderer = renderer;
+    Placed placed(hub, Stencil(StencilKind::Square));
+    placed.overlay->Update();
+    EXPECT_TRUE(placed.overlay->NeedsRedraw());
+    EXPECT_EQ(renderer->needsRedraw.exchange(0), 1);
+    const auto counter = placed.overlay->ChangeCounter();
+
+    placed.controller->busy = true;  // a tool interaction fades the stencil
+    placed.overlay->HandleStencilParamsChanged();
+    EXPECT_GT(placed.overlay->ChangeCounter(), counter);
+    EXPECT_EQ(renderer->needsRedraw.exchange(0), 1);
+    EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.4f);
+
+    // A change from another thread does nothing.
+    placed.controller->busy = false;
+    std::thread([&] { placed.overlay->HandleStencilParamsChanged(); }).join();
+    EXPECT_FLOAT_EQ(placed.overlay->PublishedState().constants.Emphasis, 0.4f);
+
+    // Without a capable GPU: no snapper, no hits, no gestures.
+    EXPECT_TRUE(placed.overlay->MakeSnapper(nullptr));
+    hub->FeatureLevel = GPUFeatureLevel::Level9_3;
+    EXPECT_FALSE(placed.overlay->MakeSnapper(nullptr));
+    EXPECT_FALSE(placed.overlay->HitTestPress(PressAt(placed.Handle(StencilHandle::Centre))));
+    EXPECT_FALSE(placed.overlay->WantsGestures());
+}
+
+class StencilOverlayDrawTest : public test::TextureHubTest {};
+
+TEST_F(StencilOverlayDrawTest, EachKindDrawsItsOutlineAndHandles) {
+    constexpr int kWidth = 256;
+    constexpr int kHeight = 192;
+    struct Case {
+        StencilKind kind;
+        bool pen;  // with a pen the overlay draws only the box around the shape
+    };
+    std::vector<Case> cases;
+    for (int kind = 0; kind < 8; ++kind) {
+        cases.push_back({static_cast<StencilKind>(kind), false});
+    }
+    cases.push_back({StencilKind::Circle, true});
+    cases.push_back({StencilKind::Rectangle, true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind) * 10 + c.pen);
+        Placed placed(HubReference(), Stencil(c.kind));
+        placed.controller->pen = c.pen;
+        placed.overlay->HandleStencilParamsChanged();
+        placed.overlay->Update();
+        const auto target = Target(kWidth, kHeight);
+        Bind(*target);
+        placed.overlay->Render(Context());
+        const std::vector<std::uint8_t> pixels = Read(*target);
+
+        bool closed = true;
+        const std::vector<DoublePoint> outline =
+            test::Outline(placed.controller->params, placed.overlay->StencilView(), closed);
+        const double tolerance = c.kind == StencilKind::Ellipse ? 0.05 : 3.0 / 255.0;
+        int mismatches = 0;
+        int covered = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const DoublePoint p{x + 0.5, y + 0.5};
+                const double alpha = test::StencilCoverage(p, outline, closed, placed.overlay->Layout());
+                const auto got = test::PixelAt(pixels, kWidth, static_cast<std::uint32_t>(x),
+                                               static_cast<std::uint32_t>(y));
+                covered += alpha > 0.7;
+                if ((std::abs(got[3] / 255.0 - alpha) > tolerance ||
+                     std::abs(got[0] / 255.0 - 0.1 * alpha) > tolerance) &&
+                    ++mismatches <= 3) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): GPU " << got[3] / 255.0 << ", CPU "
+                                  << alpha;
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(covered, 100);
+    }
+}
+
+TEST_F(StencilOverlayDrawTest, HiddenOrUnqualifiedDrawsNothing) {
+    Placed placed(HubReference(), Stencil(StencilKind::Circle));
+    placed.overlay->SetVisible(false);
+    placed.overlay->Update();
+    const auto target = Target(256, 192);
+    Bind(*target);
+    placed.overlay->Render(Context());
+    for (std::uint8_t v : Read(*target)) {
+        ASSERT_EQ(v, 0);
+    }
+}
+
+}  // namespace
+}  // namespace tamborelle
