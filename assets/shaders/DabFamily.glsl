@@ -1,17 +1,41 @@
 // The dab family: up to four dabs of a batch laid, in lane order, over the
 // destination copy (unit 0). Variants choose, before including this file:
-//   the tip      TIP_GAUSS (the profile texture at unit 1) or TIP_CONE;
-//   the operation OP_MASK_ACCUM, OP_SOLID, OP_DARKER, OP_DENSITY_ADD or
-//                 OP_DENSITY_BLEND.
-// The arithmetic is docs/painting.md, sections 1, 2, 4, 5 and 7.
+//   the tip       TIP_GAUSS (the profile texture at unit 1), TIP_CONE or
+//                 TIP_IMAGE (the tip image at unit 4, its mip level per lane);
+//   PAPER         the paper height (unit 2) limits the dab by its penetration;
+//   the operation OP_MASK_ACCUM, OP_NORMAL, OP_SOLID, OP_DARKER, OP_DENSITY_ADD,
+//                 OP_DENSITY_BLEND, OP_RYB_NORMAL, OP_RYB_SOLID, or one of the
+//                 pickup operations OP_WET and OP_BLENDER (one dab; RYB_MIX
+//                 mixes them in red-yellow-blue).
+// The pickup operations draw the dab's rectangle of the canvas (unit 0) into
+// the pickup window: output 0 is the painted canvas, output 1 the new pickup,
+// read from the brush's load (unit 3) at the same place.
+// The arithmetic is docs/painting.md, sections 1 to 7.
 #include "DabConstants.glsl"
+#include "RYBColor.glsl"
+
+#if defined(OP_WET) || defined(OP_BLENDER)
+#define DAB_PICKUP
+#endif
 
 layout(binding = 0) uniform sampler2D Destination;
 #if defined(TIP_GAUSS)
 layout(binding = 1) uniform sampler1D TipProfile;
+#elif defined(TIP_IMAGE)
+layout(binding = 4) uniform sampler2D TipImage;
+#endif
+#if defined(PAPER)
+layout(binding = 2) uniform sampler2D Paper;
 #endif
 
+#if defined(DAB_PICKUP)
+layout(binding = 3) uniform sampler2D Pickup;
+layout(location = 0) in vec2 TexCoord;
 layout(location = 0) out vec4 Color;
+layout(location = 1) out vec4 PickupOut;
+#else
+layout(location = 0) out vec4 Color;
+#endif
 
 // The profile's 256 entries hold the curve at j / 255; read linearly between them.
 float ProfileAt(float u) {
@@ -31,11 +55,32 @@ float DabCoverage(int i, vec2 p, out float shade) {
     float s = length(qr);
     float outer = OuterRadius[i];
     shade = clamp(0.5 + q.y / (2.0 * outer), 0.0, 1.0);
+    float edge = clamp(outer - s + 0.5, 0.0, 1.0);
+#if defined(TIP_IMAGE)
+    vec2 t = (qr * DabFlips[i].xy) / (2.0 * outer) + 0.5;
+    t = (t - 0.5) * TipInfo.zw + 0.5;
+    bool inside = all(greaterThanEqual(t, vec2(0.0))) && all(lessThanEqual(t, vec2(1.0)));
+    return inside ? textureLod(TipImage, t, TipMipLevel[i]).r * edge : 0.0;
+#else
     float hardness = mix(Hardness[i], HardnessTilt[i], shade);
     float core = Radius[i] * hardness;
     float u = clamp((s - core) / max(outer - core, 1e-4), 0.0, 1.0);
-    float edge = clamp(outer - s + 0.5, 0.0, 1.0);
     return ProfileAt(u) * edge;
+#endif
+}
+
+// How far into the paper's grain the dab reaches: 1 without paper.
+float PaperDepth(int i, vec2 p, float shade) {
+#if defined(PAPER)
+    mat2 m = mat2(PaperMatrix[i].x, PaperMatrix[i].y, PaperMatrix[i].z, PaperMatrix[i].w);
+    vec2 size = vec2(textureSize(Paper, 0));
+    vec2 uv = (m * p + PaperParams[i].xy) / (size * max(PaperParams[i].z, 1e-4));
+    float height = textureLod(Paper, uv, PaperParams[i].w).r;
+    float penetration = mix(Penetration[i], PenetrationTilt[i], shade);
+    return clamp(height + 2.0 * penetration - 1.0, 0.0, 1.0);
+#else
+    return 1.0;
+#endif
 }
 
 vec3 Density(vec3 c) {
@@ -46,26 +91,45 @@ vec3 FromDensity(vec3 density) {
     return exp2(-density * 3.32192809488736235);  // 10^-density
 }
 
+// Straight colour c of weight w over dst.
+vec4 NormalOver(vec4 dst, vec3 c, float w) {
+    float a = w + dst.a * (1.0 - w);
+    vec3 rgb = a > 0.0 ? (c * w + dst.rgb * dst.a * (1.0 - w)) / a : dst.rgb;
+    return vec4(rgb, a);
+}
+
+// Colour c raising dst's alpha toward alpha at the accumulation's pace.
+vec4 SolidOver(vec4 dst, vec3 c, float alpha, float accumulation) {
+    float a = dst.a + accumulation * max(alpha - dst.a, 0.0);
+    vec3 rgb = a > 0.0 ? (dst.rgb * dst.a + c * (a - dst.a)) / a : dst.rgb;
+    return vec4(rgb, a);
+}
+
+#if !defined(DAB_PICKUP)
 vec4 LayDab(int i, vec4 dst, vec2 p) {
     float shade;
     float m = DabCoverage(i, p, shade);
     float opacity = mix(TipOpacity[i], TipOpacityTilt[i], shade);
     float accumulation = mix(Accumulation[i], AccumulationTilt[i], shade);
-    float alpha = m * opacity;
+    float alpha = m * opacity * PaperDepth(i, p, shade);
     float w = accumulation * alpha;
     vec3 c = DabColor[i].rgb;
 #if defined(OP_MASK_ACCUM)
     return vec4(dst.rgb, dst.a + accumulation * max(alpha - dst.a, 0.0));
+#elif defined(OP_NORMAL)
+    return NormalOver(dst, c, w);
 #elif defined(OP_SOLID)
-    float a = dst.a + accumulation * max(alpha - dst.a, 0.0);
-    vec3 rgb = a > 0.0 ? (dst.rgb * dst.a + c * (a - dst.a)) / a : dst.rgb;
-    return vec4(rgb, a);
-#elif defined(OP_DARKER) || defined(OP_DENSITY_ADD) || defined(OP_DENSITY_BLEND)
+    return SolidOver(dst, c, alpha, accumulation);
+#elif defined(OP_RYB_NORMAL)
+    vec4 r = NormalOver(vec4(RGBToRYB(dst.rgb), dst.a), RGBToRYB(c), w);
+    return vec4(RYBToRGB(r.rgb), r.a);
+#elif defined(OP_RYB_SOLID)
+    vec4 r = SolidOver(vec4(RGBToRYB(dst.rgb), dst.a), RGBToRYB(c), alpha, accumulation);
+    return vec4(RYBToRGB(r.rgb), r.a);
+#elif defined(OP_DARKER)
+    return NormalOver(dst, dst.a > 0.0 ? min(c, dst.rgb) : c, w);
+#elif defined(OP_DENSITY_ADD) || defined(OP_DENSITY_BLEND)
     float a = w + dst.a * (1.0 - w);
-#if defined(OP_DARKER)
-    vec3 laid = dst.a > 0.0 ? min(c, dst.rgb) : c;
-    vec3 rgb = a > 0.0 ? (laid * w + dst.rgb * dst.a * (1.0 - w)) / a : dst.rgb;
-#else
     vec3 under = dst.a * Density(dst.rgb);
 #if defined(OP_DENSITY_ADD)
     vec3 density = min(under + w * c, vec3(3.0));
@@ -73,7 +137,6 @@ vec4 LayDab(int i, vec4 dst, vec2 p) {
     vec3 density = under + w * (c - under);
 #endif
     vec3 rgb = w > 0.0 || dst.a > 0.0 ? FromDensity(density) : dst.rgb;
-#endif
     return vec4(rgb, a);
 #endif
 }
@@ -86,3 +149,47 @@ void main() {
     }
     Color = clamp(color, 0.0, 1.0);
 }
+#else
+// In red-yellow-blue, or as they are.
+vec3 ToMix(vec3 c) {
+#if defined(RYB_MIX)
+    return RGBToRYB(c);
+#else
+    return c;
+#endif
+}
+
+vec3 FromMix(vec3 c) {
+#if defined(RYB_MIX)
+    return RYBToRGB(c);
+#else
+    return c;
+#endif
+}
+
+void main() {
+    // The fragment is in the pickup window; the quad's coordinates give the canvas pixel.
+    vec2 p = floor(TexCoord * TargetSize) + 0.5;
+    vec4 dst = texelFetch(Destination, ivec2(p), 0);
+    vec4 load = texelFetch(Pickup, ivec2(gl_FragCoord.xy), 0);
+    float shade;
+    float m = DabCoverage(0, p, shade);
+    float opacity = mix(TipOpacity[0], TipOpacityTilt[0], shade);
+    float accumulation = mix(Accumulation[0], AccumulationTilt[0], shade);
+    float alpha = m * opacity * PaperDepth(0, p, shade);
+    float bleed = Bleed;
+    float resaturation = Resaturation;
+    vec3 canvas = ToMix(dst.rgb);
+    vec3 picked = ToMix(load.rgb);
+#if defined(OP_BLENDER)
+    vec3 laid = picked;
+#else
+    vec3 laid = mix(picked, ToMix(DabColor[0].rgb), resaturation);
+#endif
+    float w = accumulation * alpha * DabColor[0].a;
+    vec4 painted = NormalOver(vec4(canvas, dst.a), laid, w);
+    Color = clamp(vec4(FromMix(painted.rgb), painted.a), 0.0, 1.0);
+    vec3 load2 = mix(picked, mix(laid, canvas, bleed), m);
+    PickupOut = clamp(vec4(FromMix(load2), max(load.a, m)), 0.0, 1.0);
+}
+#endif

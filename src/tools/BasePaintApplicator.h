@@ -1,19 +1,49 @@
-// BasePaintApplicator: the receiver of one brush stroke. This part of it is the
-// stroke's geometry: it walks each new segment of the pen path and places dabs
-// at even distances, interpolating the pen's measurements between samples; it
-// takes the spacing from the last dab's tip; it holds back the first dab of a
-// tip that turns with the stroke until the stroke has a direction; and it keeps
-// the symmetry block. What a dab looks like is the subclass's `ComputeDab`.
+// BasePaintApplicator: the receiver of one brush stroke. It walks each new
+// segment of the pen path and places dabs at even distances, interpolating the
+// pen's measurements between samples; it takes the spacing from the last dab's
+// tip; it holds back the first dab of a tip that turns with the stroke until
+// the stroke has a direction; and it keeps the symmetry block. It also owns the
+// stroke's GPU timing: the painting sink of each operation (recorded command
+// lists for the render loop, or drawing at once on the immediate context), the
+// pacing of mid-stroke submissions against the frame, the bounded end-of-stroke
+// wait and the commit of one undo step. What a dab looks like, and how a batch
+// of dabs is drawn, is the subclass's (`ComputeDab`, `FlushDabBatch`).
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/SymmetryParams.h"
+#include "gpu/BrushTipGPUSink.h"
 #include "input/PointerSample.h"
+#include "layers/DirtyTileBitmap.h"
 #include "tools/ApplicatorSymmetry.h"
 #include "tools/DirtyRegion.h"
+#include "tools/ToolType.h"
 
 namespace tamborelle {
+
+class GPUContext;
+class GPUResources;
+class GPUTexture2D;
+
+// The page a stroke paints on: its current layer's texture, the undo step of a
+// finished stroke and the modified mark. The page form of an applicator is made
+// on one; the target form has none.
+class StrokePageLink : public GPUPaintPage {
+  public:
+    // The current layer's GPU texture opened for writing on the context; null
+    // when there is no layer (no page, journal closing or not ready).
+    virtual std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext& context) = 0;
+    // One undo step over the touched tiles, edit kind the tool.
+    virtual void RecordStrokeUndo(const DirtyTileBitmap& touchedTiles, ToolType editKind) = 0;
+    // The layer's GPU copy was written.
+    virtual void MarkLayerWrittenOnGPU() = 0;
+    virtual void MarkModified() = 0;
+};
 
 // The spacing inputs a stroke takes from its brush shape.
 struct DabSpacingSettings {
@@ -24,15 +54,61 @@ struct DabSpacingSettings {
     double nominalDabSize = 1.0;
 };
 
-class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplicator> {
+class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplicator>,
+                            public GPUPaintApplicator {
   public:
+    // How long the end of a stroke waits for its queued GPU work before it gives
+    // up on the render loop (the work stays queued and runs on a later frame).
+    static constexpr std::chrono::milliseconds kEndStrokeWait{2000};
+    // Mid-stroke submissions wait for this many dabs or this many square pixels.
+    static constexpr int kSubmitDabCount = 4;
+    static constexpr double kSubmitArea = 128.0;
     // No dab step is ever shorter than this, whatever the spacing and sizes
     // say: a zero step would place dabs forever at one point.
     static constexpr double kMinimumDabStep = 0.1;
     // Movements shorter than this have no direction.
     static constexpr double kMinimumMovement = 0.0001;
 
-    virtual ~BasePaintApplicator() = default;
+    BasePaintApplicator();
+    ~BasePaintApplicator() override;
+
+    // ---- The stroke (every operation returns false without a stroke target) ----
+    virtual bool BeginStroke(const PointerSample& sample);
+    // Paced: in deferred mode a submission is made between samples when enough
+    // is pending and the frame allows it.
+    virtual bool AddSamplesWithContext(const std::vector<PointerSample>& samples, void* context);
+    virtual bool AddSamples(const std::vector<PointerSample>& samples);
+    virtual bool AddSampleWithContext(const PointerSample& sample, void* context);
+    virtual bool AddSample(const PointerSample& sample);
+    // Draws what is left, waits (bounded) for the queued GPU work, clears the
+    // renderer's deferred-work flag and commits the undo step.
+    virtual bool EndStroke(const PointerSample& sample);
+    // The contact ended without a release (cancel, capture loss, exit): the
+    // stroke ends as EndStroke ends it without a last sample; with keepPaint
+    // false the layer is given back its pixels from before the stroke and no
+    // undo step is recorded. False when no stroke was under way.
+    virtual bool CancelStroke(bool keepPaint);
+    // The stroke preview: the whole stroke at once, always drawn immediately,
+    // never recorded for undo.
+    virtual void RenderWholeStroke(const std::vector<PointerSample>& samples);
+    virtual void PrepareStroke();
+    virtual void Tick() {}
+    virtual bool HasBatchedDabs() const { return false; }
+    virtual bool HasUndrawnDabs() const { return false; }
+    virtual std::int32_t PendingDabCount() const { return 0; }
+    virtual bool FlushDue();
+    virtual void FlushNow() { FlushNowWithContext(nullptr); }
+    virtual void FlushNowWithContext(void* context);
+    virtual void SetStrokeFlag() { strokeFlag_ = true; }
+    virtual void ClearStrokeFlag() { strokeFlag_ = false; }
+
+    std::shared_ptr<std::atomic<std::int32_t>> PendingGPUWork() override { return pendingGPUWork_; }
+    bool IsDeferred() const { return deferred_; }
+    bool StrokeUnderWay() const { return strokeUnderWay_; }
+    bool CapturesUndo() const { return captureUndo_; }
+    const DirtyTileBitmap& TouchedTiles() const { return touchedTiles_; }
+    const DirtyRegion& StrokeRegion() const { return strokeRegion_; }
+    std::int32_t DrawnDabCount() const { return drawnDabCount_; }
 
     // Stroke start: the sector (with limit-to-sector), the first dab unless it
     // waits for a direction, lastSample := sample. Always true.
@@ -65,11 +141,32 @@ class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplica
     const PointerSample& LastSample() const { return lastSample_; }
 
   protected:
+    // The page form: paints on the link's current layer.
+    void AttachPage(ToolType toolType, std::shared_ptr<StrokePageLink> page,
+                    std::shared_ptr<GPUResources> hub, std::shared_ptr<GPUContext> context);
+    // The target form: paints into the given texture; no page and no undo.
+    void AttachTarget(ToolType toolType, std::shared_ptr<GPUTexture2D> target,
+                      std::shared_ptr<GPUResources> hub, std::shared_ptr<GPUContext> context);
+
+    // What the subclass does with the GPU (nothing here).
+    virtual std::shared_ptr<GPUTexture2D> GetStrokeTarget() { return layerTexture_; }
+    virtual void CreateStrokeGPUResources() {}
+    virtual void ReleaseStrokeGPUResources() {}
+    virtual void BeginTileTracking() {}
+    virtual void FlushDabBatch() {}
+    // Blends what was painted since the last composite into the layer; out gets
+    // the pending region.
+    virtual void CompositeStroke(DirtyRegion& out) { out.Clear(); }
+    // Gives the layer back its pixels from before the stroke (a cancelled
+    // stroke); returns the rectangle given back.
+    virtual DoubleRect RestoreLayerFromSnapshot() { return {}; }
+    virtual void CommitStroke();
+
     // One dab at the sample's position; continuing is false for the first dab
     // of a segment. The subclass records the tip it drew (RecordDabTip).
     virtual void ComputeDab(const PointerSample& sample, DirtyRegion& out, bool continuing) = 0;
     // The layer image's GPU copy was written.
-    virtual void MarkLayerWrittenOnGPU() {}
+    virtual void MarkLayerWrittenOnGPU();
     // Frame-timer seconds.
     virtual double NowSeconds() const;
 
@@ -96,9 +193,36 @@ class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplica
     bool orientationFollowsDirection_ = true;
     bool firstDirectionKnown_ = false;
 
+    ToolType toolType_ = ToolType::Brush;
+    std::shared_ptr<StrokePageLink> page_;
+    std::shared_ptr<GPUResources> hub_;
+    std::shared_ptr<GPUContext> context_;
+    std::shared_ptr<GPUTexture2D> layerTexture_;  // the layer opened for writing, or the given target
+    std::shared_ptr<GPUTexture2D> strokeTarget_;
+    DirtyTileBitmap touchedTiles_;
+    std::int32_t drawnDabCount_ = 0;
+    std::int32_t maxDabsPerBatch_ = 1;
+    bool captureUndo_ = false;
+    bool unflushedWork_ = false;
+
   private:
+    class Sink;
+    // The operation's painting sink: deferred or immediate as the context is, or
+    // immediate whatever it is.
+    std::unique_ptr<Sink> MakeSink(bool forceImmediate);
+    bool AddSamplesTo(const PointerSample* samples, std::size_t count, bool paced, void* context);
+    // Draws the batch and composites; the region of the composite is returned.
+    DoubleRect DrawAndComposite();
+    void FinishStroke(const PointerSample* last);
     void Step(const PointerSample& sample, DirtyRegion& out, bool wholeStroke);
     void DrawFirstDab(const PointerSample& at, DirtyRegion& out);
+
+    std::shared_ptr<std::atomic<std::int32_t>> pendingGPUWork_;
+    PaintFocusState focus_;
+    bool deferred_ = false;
+    bool prepared_ = false;
+    bool strokeFlag_ = false;
+    bool strokeUnderWay_ = false;
 };
 
 }  // namespace tamborelle

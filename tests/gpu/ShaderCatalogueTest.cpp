@@ -209,7 +209,7 @@ TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     EXPECT_NE(dialogs[1].body.find("QuadOverlayDX10 ,%0D%0A"), std::string::npos);
     EXPECT_NE(dialogs[1].body.find("CrossedLinesWithContrast%0D%0A"), std::string::npos);
     EXPECT_EQ(dialogs[1].body.find("SMAANeighborBlending"), std::string::npos);  // in the package
-    EXPECT_NE(dialogs[1].body.find("Painting ;70%0D%0A"), std::string::npos);
+    EXPECT_NE(dialogs[1].body.find("Painting 59%0D%0A"), std::string::npos);
 
     // Later frames do not start it again.
     hub.LoadDeferredShadersFireForget();

@@ -1,0 +1,6 @@
+#version 450
+// The stroke buffer faded over the layer by the stroke opacity, inside the mask shape.
+#extension GL_GOOGLE_include_directive : require
+#define COMPOSITE_CROSS_FADE
+#define WITH_SHAPE
+#include "StrokeComposite.glsl"

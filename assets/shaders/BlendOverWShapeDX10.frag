@@ -1,0 +1,6 @@
+#version 450
+// The stroke over the layer through the stroke's blend mode, inside the mask shape.
+#extension GL_GOOGLE_include_directive : require
+#define COMPOSITE_OVER
+#define WITH_SHAPE
+#include "StrokeComposite.glsl"

@@ -1,0 +1,7 @@
+#version 450
+// The cone tip adds its optical density, on paper.
+#extension GL_GOOGLE_include_directive : require
+#define TIP_CONE
+#define PAPER
+#define OP_DENSITY_ADD
+#include "DabFamily.glsl"

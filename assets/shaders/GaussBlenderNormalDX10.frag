@@ -1,0 +1,6 @@
+#version 450
+// The Gaussian tip picks up and drags the paint under it.
+#extension GL_GOOGLE_include_directive : require
+#define TIP_GAUSS
+#define OP_BLENDER
+#include "DabFamily.glsl"

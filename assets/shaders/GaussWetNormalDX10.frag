@@ -1,0 +1,6 @@
+#version 450
+// The Gaussian tip lays wet paint that picks up the canvas.
+#extension GL_GOOGLE_include_directive : require
+#define TIP_GAUSS
+#define OP_WET
+#include "DabFamily.glsl"

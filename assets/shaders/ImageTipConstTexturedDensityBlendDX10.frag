@@ -1,0 +1,7 @@
+#version 450
+// The image tip blends optical densities, on paper.
+#extension GL_GOOGLE_include_directive : require
+#define TIP_IMAGE
+#define PAPER
+#define OP_DENSITY_BLEND
+#include "DabFamily.glsl"

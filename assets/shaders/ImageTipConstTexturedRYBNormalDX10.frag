@@ -1,0 +1,7 @@
+#version 450
+// The image tip lays its colour over the canvas, on paper, in red-yellow-blue.
+#extension GL_GOOGLE_include_directive : require
+#define TIP_IMAGE
+#define PAPER
+#define OP_RYB_NORMAL
+#include "DabFamily.glsl"

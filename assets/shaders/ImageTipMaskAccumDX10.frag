@@ -1,0 +1,6 @@
+#version 450
+// The image tip accumulates its mask toward the tip opacity.
+#extension GL_GOOGLE_include_directive : require
+#define TIP_IMAGE
+#define OP_MASK_ACCUM
+#include "DabFamily.glsl"

@@ -1,0 +1,6 @@
+#version 450
+// The image tip lays solid colour, in red-yellow-blue.
+#extension GL_GOOGLE_include_directive : require
+#define TIP_IMAGE
+#define OP_RYB_SOLID
+#include "DabFamily.glsl"

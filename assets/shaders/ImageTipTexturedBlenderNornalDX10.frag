@@ -1,0 +1,7 @@
+#version 450
+// The image tip picks up and drags the paint under it, on paper.
+#extension GL_GOOGLE_include_directive : require
+#define TIP_IMAGE
+#define PAPER
+#define OP_BLENDER
+#include "DabFamily.glsl"

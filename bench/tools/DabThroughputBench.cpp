@@ -1,0 +1,114 @@
+// Dab throughput and stroke time of the colour brush applicator on the
+// headless GL device: one scripted 1,000-sample stroke across a 2048 x 2048
+// RGBA8 layer with round tips of 10, 50 and 200 pixels, hardness 0.5 and 1,
+// spacing 0.05, drawn at once (immediate context) and waited for. Shader
+// compilation and the stroke's first resources are made before timing.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "brushes/BaseBrushShape.h"
+#include "brushes/PaintSpec.h"
+#include "gpu/DirectXBase.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUTexture2D.h"
+#include "platform/gl/GLDevice.h"
+#include "platform/threading/Task.h"
+#include "tools/BrushColorApplicator.h"
+#include "tools/JitterProvider.h"
+
+namespace {
+
+using namespace tamborelle;
+
+constexpr std::uint32_t kSide = 2048;
+constexpr int kSamples = 1000;
+
+struct Fixture {
+    Fixture() {
+        setenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BENCH_ASSETS, 0);
+        device = platform::GLDevice::CreateHeadless();
+        base = std::make_unique<DirectXBase>([this] { return device; });
+        base->Initialize({0, 0, 64, 64}, 96.0f);
+        platform::SyncWait(base->Resources->LoadDeferredShadersAsync());
+        std::lock_guard lock(base->Resources->GPUMutex);
+        layer = GPUTexture2D::MakeRenderable(kSide, kSide, 2, 1, RGBColorSpace{}, base->Resources);
+    }
+    std::shared_ptr<platform::GLDevice> device;
+    std::unique_ptr<DirectXBase> base;
+    std::shared_ptr<GPUTexture2D> layer;
+};
+
+Fixture& Shared() {
+    static Fixture* fixture = new Fixture();  // the driver tears itself down at exit first
+    return *fixture;
+}
+
+std::vector<PointerSample> Stroke() {
+    std::vector<PointerSample> samples;
+    for (int i = 0; i < kSamples; ++i) {
+        const double t = static_cast<double>(i) / (kSamples - 1);
+        PointerSample s;
+        s.Data.Position = {150.0 + 1750.0 * t, 1024.0 + 700.0 * std::sin(9.0 * t)};
+        s.Data.DeviceKind = PointerDeviceKind::Pen;
+        samples.push_back(s);
+    }
+    return samples;
+}
+
+void BM_DabStroke(benchmark::State& state) {
+    Fixture& f = Shared();
+    GPUResources& hub = *f.base->Resources;
+    auto spec = std::make_shared<PaintSpec>();
+    spec->Shape = BaseBrushShape::CopyOfDefault();
+    spec->Mode = 0;
+    spec->DiamVariesWithPressure = false;
+    spec->FeatherVariesWithPressure = false;
+    spec->PenetrationVariesWithPressure = false;
+    spec->Shape->Diameter = static_cast<float>(state.range(0));
+    spec->Shape->Feather = state.range(1) == 100 ? 0.0f : 0.5f;
+    spec->Shape->Spacing = 0.05f;
+    spec->Shape->MinSpacing = 0.25f;
+    const std::vector<PointerSample> stroke = Stroke();
+    const std::vector<PointerSample> middle(stroke.begin() + 1, stroke.end() - 1);
+    auto applicator =
+        BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources, hub.ImmediateContext,
+                                            JitterProvider::Make(), ToolType::Brush, false, false);
+    std::int64_t dabs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        applicator =
+            BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources, hub.ImmediateContext,
+                                                JitterProvider::Make(), ToolType::Brush, false, false);
+        {
+            std::lock_guard lock(hub.GPUMutex);
+            glFinish();
+        }
+        state.ResumeTiming();
+        applicator->BeginStroke(stroke.front());
+        applicator->AddSamples(middle);
+        applicator->EndStroke(stroke.back());
+        std::lock_guard lock(hub.GPUMutex);
+        glFinish();
+        state.PauseTiming();
+        dabs += applicator->StrokeDabCount();
+        state.ResumeTiming();
+    }
+    state.counters["dabs/s"] = benchmark::Counter(static_cast<double>(dabs), benchmark::Counter::kIsRate);
+    state.counters["dabs/stroke"] = static_cast<double>(dabs) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_DabStroke)
+    ->ArgNames({"diameter", "hardness%"})
+    ->ArgsProduct({{10, 50, 200}, {50, 100}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,563 @@
+#include "tools/BrushColorApplicator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "brushes/BaseBrushShape.h"
+#include "brushes/PaintSpec.h"
+#include "core/geometry/PointGeometry.h"
+#include "core/image/LongPoint.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/TextureDrawState.h"
+#include "layers/CompositeConstants.h"
+#include "tools/JitterProvider.h"
+#include "tools/SymmetricDabCopies.h"
+
+namespace tamborelle {
+
+namespace {
+
+constexpr std::int32_t kLiveStrokeOpacity = 6;
+
+DoubleRect ToDouble(const LongRect& r) {
+    return {static_cast<double>(r.left), static_cast<double>(r.top), static_cast<double>(r.right),
+            static_cast<double>(r.bottom)};
+}
+
+LongRect ClipTo(const LongRect& r, std::int32_t width, std::int32_t height) {
+    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
+}
+
+LongRect ToLong(const DoubleRect& r) {
+    return {static_cast<std::int32_t>(std::floor(r.left)), static_cast<std::int32_t>(std::floor(r.top)),
+            static_cast<std::int32_t>(std::ceil(r.right)), static_cast<std::int32_t>(std::ceil(r.bottom))};
+}
+
+// The stroke buffer's format: the layer's float or 16-bit depth, or 16 bits.
+GPUPixelFormat IntermediateFormat(GPUPixelFormat layer) {
+    if (layer == 7 || layer == 14 || layer == 19) {
+        return 7;
+    }
+    return 4;
+}
+
+float Density(float c) {
+    return std::min(-std::log10(std::max(c, 0.001f)), 3.0f);
+}
+
+// The composites that share their file name with the layer fills are drawn
+// with the family member of the same arithmetic: the stroke buffer carries the
+// stroke's colour, so colour-over is over, and erase without a shape is erase
+// with an inactive shape.
+std::string_view StrokeCompositeFile(std::string_view chosen) {
+    if (chosen == "BlendColorOverDX10.cso") {
+        return "BlendOverDX10.cso";
+    }
+    if (chosen == "BlendSrcAtopDX10.cso") {
+        return "BlendAtopDX10.cso";
+    }
+    if (chosen == "EraseAlphaDX10.cso") {
+        return "EraseAlphaWShapeDX10.cso";
+    }
+    return chosen;
+}
+
+}  // namespace
+
+BrushColorApplicator::BrushColorApplicator() = default;
+
+BrushColorApplicator::~BrushColorApplicator() = default;
+
+std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForPage(
+    std::shared_ptr<StrokePageLink> page, std::shared_ptr<PaintSpec> spec, std::shared_ptr<GPUResources> hub,
+    std::shared_ptr<GPUContext> context, std::shared_ptr<JitterProvider> jitter,
+    const BrushApplicatorOptions& options, ToolType tool) {
+    auto applicator = std::make_shared<BrushColorApplicator>();
+    applicator->spec_ = std::move(spec);
+    applicator->jitter_ = std::move(jitter);
+    applicator->options_ = options;
+    applicator->liveParameter_ = options.liveParameter;
+    applicator->AttachPage(tool, std::move(page), std::move(hub), std::move(context));
+    if (options.symmetry.enabled != 0) {
+        applicator->SetUpSymmetry(options.symmetry);
+    }
+    return applicator;
+}
+
+std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForTarget(
+    std::shared_ptr<GPUTexture2D> target, std::shared_ptr<PaintSpec> spec, std::shared_ptr<GPUResources> hub,
+    std::shared_ptr<GPUContext> context, std::shared_ptr<JitterProvider> jitter, ToolType tool,
+    bool sizeVariationsOff, bool opacityVariationsOff, const SymmetryParams& symmetry) {
+    auto applicator = std::make_shared<BrushColorApplicator>();
+    applicator->spec_ = std::move(spec);
+    applicator->jitter_ = std::move(jitter);
+    applicator->options_.snapping = true;
+    applicator->options_.sizeVariationsOff = sizeVariationsOff;
+    applicator->options_.opacityVariationsOff = opacityVariationsOff;
+    // A preview is never adjusted live: no parameter, so extents and targets
+    // are those of the preset itself.
+    applicator->liveParameter_ = kLiveParameterNone;
+    applicator->AttachTarget(tool, std::move(target), std::move(hub), std::move(context));
+    if (symmetry.enabled != 0) {
+        applicator->SetUpSymmetry(symmetry);
+    }
+    applicator->PrepareStroke();
+    return applicator;
+}
+
+void BrushColorApplicator::Configure() {
+    if (!spec_->Shape) {
+        spec_->Shape = BaseBrushShape::CopyOfDefault();
+    }
+    const PaintSpec& spec = *spec_;
+    const BaseBrushShape& shape = *spec.Shape;
+    const ToolType tool = toolType_;
+    wet_ = false;
+    if (tool == ToolType::Brush || tool == ToolType::Chalk) {
+        wet_ = !(spec.Bleed == 1.0f || spec.Resaturation == 1.0f);
+    } else if (tool == ToolType::Blender) {
+        wet_ = true;
+    }
+    perStroke_ = true;
+    if (wet_) {
+        perStroke_ = false;
+    }
+    if (static_cast<std::int32_t>(tool) > 2 && tool != ToolType::Chalk && spec.ApplyModePerTip) {
+        perStroke_ = false;
+    }
+    strokeColor_ = options_.erase ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
+                                  : std::array<float, 4>{spec.Red, spec.Green, spec.Blue, 1.0f};
+    if (wet_) {
+        strokeColor_[3] = spec.Bleed;
+    }
+    maxDabsPerBatch_ = wet_ ? 1 : 4;
+    SetDabSpacing({shape.Spacing, shape.MinSpacing, shape.Diameter});
+    // The procedural round tips drawn here do not turn with the stroke.
+    SetOrientationFollowsDirection(false);
+    dynamicsConfigured_ = false;
+    ChooseShaders();
+    direct_ = !perStroke_ && spec.StrokeOpacity == 1.0f && liveParameter_ != kLiveStrokeOpacity &&
+              !options_.preserveTransparency && !choice_.erase;
+}
+
+void BrushColorApplicator::ChooseShaders() {
+    const PaintSpec& spec = *spec_;
+    PaintingShaderInputs in;
+    in.mode = spec.Mode;
+    in.paperPerDab = false;
+    in.applyPerStroke = perStroke_;
+    in.tip = DabTipKind::Gaussian;
+    in.wet = wet_;
+    in.tool = toolType_;
+    in.preserveTransparency = options_.preserveTransparency;
+    in.erase = options_.erase;
+    in.texturedBlenderLoaded = hub_->BasicPixelShader("GaussTexturedBlenderNornalDX10.cso") != nullptr;
+    choice_ = ChoosePaintingShaders(in);
+    // The pickup pass is not drawn here yet: a wet stroke lays its colour as a dry one.
+    dabShader_ = choice_.usesPickup ? nullptr : hub_->BasicPixelShader(choice_.dabShader);
+    if (!dabShader_ && wet_) {
+        in.wet = false;
+        choice_ = ChoosePaintingShaders(in);
+        dabShader_ = hub_->BasicPixelShader(choice_.dabShader);
+    }
+    // Erasing takes coverage only; and a stroke whose dab shader is missing
+    // paints its mask, which every device has.
+    if (!dabShader_ || options_.erase) {
+        choice_.dab = DabShaderFamily::MaskAccumulate;
+        choice_.dabShader = DabShaderName(DabShaderFamily::MaskAccumulate, DabTipKind::Gaussian, false);
+        choice_.colorToDensity = false;
+        if (!choice_.erase) {
+            choice_.composite = CompositeShaderFamily::Over;
+            choice_.compositeShader =
+                CompositeShaderName(CompositeShaderFamily::Over, options_.preserveTransparency, false);
+        }
+        dabShader_ = hub_->BasicPixelShader(choice_.dabShader);
+    }
+    // The mask accumulates in a cleared stroke buffer and is composited over.
+    if (choice_.dab == DabShaderFamily::MaskAccumulate) {
+        perStroke_ = true;
+    }
+    compositeShader_ = hub_->BasicPixelShader(StrokeCompositeFile(choice_.compositeShader));
+}
+
+std::shared_ptr<GPUTexture2D> BrushColorApplicator::MakeTexture(std::uint32_t width, std::uint32_t height,
+                                                                std::int32_t format) const {
+    return GPUTexture2D::MakeRenderable(width, height, format, 1, layerTexture_->ColorSpace(), hub_);
+}
+
+void BrushColorApplicator::CreateStrokeGPUResources() {
+    if (!spec_ || !layerTexture_ || !hub_ || !hub_->DeviceObjects) {
+        return;
+    }
+    Configure();
+    GPUContext& immediate = *hub_->ImmediateContext;
+    GPUDeviceResources& objects = *hub_->DeviceObjects;
+    const std::uint32_t width = layerTexture_->Width();
+    const std::uint32_t height = layerTexture_->Height();
+    const GPUPixelFormat format = layerTexture_->Format();
+    intermediateFormat_ = IntermediateFormat(format);
+
+    targetConstants_ = {};
+    targetConstants_.width = static_cast<float>(width);
+    targetConstants_.height = static_cast<float>(height);
+    targetConstants_.maxChannelValue = CompositeValueRange(format);
+    targetBuffer_ = GPUShaderConstantBuffer::Create(sizeof(DabTargetConstants), *hub_);
+    targetBuffer_->WriteContents(&targetConstants_, sizeof targetConstants_, immediate);
+    for (auto& buffer : dabBuffers_) {
+        if (!buffer) {
+            buffer = GPUShaderConstantBuffer::Create(sizeof(DabConstants), *hub_);
+        }
+    }
+    const std::array<std::uint8_t, 128> inactiveShape{};
+    shapeBuffer_ = GPUShaderConstantBuffer::CreateImmutable(128, inactiveShape.data(), *hub_);
+
+    const PaintSpec& spec = *spec_;
+    strokeConstants_ = {};
+    strokeConstants_.width = static_cast<float>(width);
+    strokeConstants_.height = static_cast<float>(height);
+    strokeConstants_.r = strokeColor_[0];
+    strokeConstants_.g = strokeColor_[1];
+    strokeConstants_.b = strokeColor_[2];
+    strokeConstants_.strokeOpacity = spec.StrokeOpacity;
+    strokeConstants_.paper.fill(1.0f);
+    strokeConstants_.one = 1.0f;
+    strokeConstants_.strokeRandom = jitter_ ? static_cast<float>(jitter_->NextUnit()) : 0.0f;
+    strokeConstants_.maxChannelValue = targetConstants_.maxChannelValue;
+    strokeConstants_.blendCode = StrokeBlendCodeForMode(spec.Mode);
+    strokeBuffer_ = GPUShaderConstantBuffer::Create(sizeof(StrokeConstants), *hub_);
+    strokeBuffer_->WriteContents(&strokeConstants_, sizeof strokeConstants_, immediate);
+
+    snapshot_ = MakeTexture(width, height, format);
+    if (direct_) {
+        layerCopy_ = MakeTexture(width, height, format);
+        destinationCopy_ = layerCopy_;
+    } else {
+        if (!strokeTexture_ || strokeTexture_->Width() != width || strokeTexture_->Height() != height) {
+            strokeTexture_ = MakeTexture(width, height, intermediateFormat_);
+            scratch_ = MakeTexture(width, height, intermediateFormat_);
+        }
+        destinationCopy_ = scratch_;
+    }
+    switch (spec.Shape->TipProfile) {
+        case 0:
+            tipProfile_ = objects.ProfileTextureA;
+            break;
+        case 1:
+            tipProfile_ = objects.ProfileTextureB;
+            break;
+        case 3:
+            tipProfile_ = objects.ProfileTextureC;
+            break;
+        case 4:
+            tipProfile_ = objects.ProfileTextureD;
+            break;
+        default:
+            tipProfile_ = objects.ProfileTextureE;
+            break;
+    }
+    batch_.Reset(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), maxDabsPerBatch_);
+    BeginTileTracking();
+}
+
+void BrushColorApplicator::BeginTileTracking() {
+    if (!layerTexture_ || !snapshot_) {
+        return;
+    }
+    const auto width = static_cast<std::int32_t>(layerTexture_->Width());
+    const auto height = static_cast<std::int32_t>(layerTexture_->Height());
+    layerTracker_.Start(width, height, kTileSize, kTileSize);
+    savedTiles_ = {};
+    dabBounds_ = {};
+    strokeDabCount_ = 0;
+    if (direct_ || !strokeTexture_) {
+        return;
+    }
+    if (perStroke_) {
+        // The mask grows in alpha; the colour channels hold the stroke's colour.
+        strokeTexture_->Clear(TRGBColor(strokeColor_[0], strokeColor_[1], strokeColor_[2]), 0.0f,
+                              *hub_->ImmediateContext);
+    } else {
+        strokeTracker_.Start(width, height, kTileSize, kTileSize);
+    }
+}
+
+void BrushColorApplicator::ReleaseStrokeGPUResources() {
+    layerTracker_.Release();
+    strokeTracker_.Release();
+    layerCopyTracker_.Release();
+    targetBuffer_.reset();
+    destinationCopy_.reset();
+    layerCopy_.reset();
+}
+
+std::shared_ptr<GPUTexture2D> BrushColorApplicator::GetStrokeTarget() {
+    return direct_ ? layerTexture_ : strokeTexture_;
+}
+
+void BrushColorApplicator::ConfigureDynamics(const PointerSample& sample) {
+    const PaintSpec& p = *spec_;
+    DabDynamicsSettings& s = dynamicsSettings_;
+    s = {};
+    auto set = [&s](DabParameter parameter, bool pressure, bool stylusSpeed, bool stylusSlowness,
+                    bool fingerSpeed, bool fingerSlowness, bool mouseSpeed, bool mouseSlowness) {
+        DabVariesFlags& f = s.varies[static_cast<std::size_t>(parameter)];
+        f.pressure = pressure;
+        f.stylusSpeed = stylusSpeed;
+        f.stylusSlowness = stylusSlowness;
+        f.fingerSpeed = fingerSpeed;
+        f.fingerSlowness = fingerSlowness;
+        f.mouseSpeed = mouseSpeed;
+        f.mouseSlowness = mouseSlowness;
+    };
+    set(DabParameter::Size, p.DiamVariesWithPressure, p.DiamVariesWithStylusSpeed,
+        p.DiamVariesWithStylusSlowness, p.DiamVariesWithFingerSpeed, p.DiamVariesWithFingerSlowness,
+        p.DiamVariesWithMouseSpeed, p.DiamVariesWithMouseSlowness);
+    set(DabParameter::Feather, p.FeatherVariesWithPressure, p.FeatherVariesWithStylusSpeed,
+        p.FeatherVariesWithStylusSlowness, p.FeatherVariesWithFingerSpeed, p.FeatherVariesWithFingerSlowness,
+        p.FeatherVariesWithMouseSpeed, p.FeatherVariesWithMouseSlowness);
+    set(DabParameter::TipOpacity, p.FlowVariesWithPressure, p.FlowVariesWithStylusSpeed,
+        p.FlowVariesWithStylusSlowness, p.FlowVariesWithFingerSpeed, p.FlowVariesWithFingerSlowness,
+        p.FlowVariesWithMouseSpeed, p.FlowVariesWithMouseSlowness);
+    set(DabParameter::Accumulation, p.AccumVariesWithPressure, p.AccumVariesWithStylusSpeed,
+        p.AccumVariesWithStylusSlowness, p.AccumVariesWithFingerSpeed, p.AccumVariesWithFingerSlowness,
+        p.AccumVariesWithMouseSpeed, p.AccumVariesWithMouseSlowness);
+    set(DabParameter::Penetration, p.PenetrationVariesWithPressure, p.PenetrationVariesWithStylusSpeed,
+        p.PenetrationVariesWithStylusSlowness, p.PenetrationVariesWithFingerSpeed,
+        p.PenetrationVariesWithFingerSlowness, p.PenetrationVariesWithMouseSpeed,
+        p.PenetrationVariesWithMouseSlowness);
+    set(DabParameter::Roundness, p.RoundnessVariesWithPressure, p.RoundnessVariesWithStylusSpeed,
+        p.RoundnessVariesWithStylusSlowness, p.RoundnessVariesWithFingerSpeed,
+        p.RoundnessVariesWithFingerSlowness, false, false);
+    s.stylusVelocityStrength = p.StylusVelocityStrength;
+    s.fingerVelocityStrength = p.FingerVelocityStrength;
+    s.mouseVelocityStrength = p.MouseVelocityStrength;
+    s.tiltMuted = options_.tiltMuted;
+    s.snapping = options_.snapping;
+    s.sizeVariationsOff = options_.sizeVariationsOff;
+    s.opacityVariationsOff = options_.opacityVariationsOff;
+    s.liveParameter = liveParameter_;
+    const PointerDeviceKind kind = sample.Data.DeviceKind;
+    dynamics_ = tamborelle::ConfigureDynamics(s, kind == PointerDeviceKind::Pen, false, false, kind);
+    dynamicsConfigured_ = true;
+}
+
+void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& out, bool /*continuing*/) {
+    if (!spec_ || !spec_->Shape || !GetStrokeTarget()) {
+        return;
+    }
+    if (!dynamicsConfigured_) {
+        ConfigureDynamics(sample);
+    }
+    const PaintSpec& spec = *spec_;
+    const BaseBrushShape& shape = *spec.Shape;
+    const PointerSampleData& d = sample.Data;
+    const float speed = SpeedFraction(d.AverageSpeed, dynamics_);
+
+    DabSizeInputs sizeIn;
+    sizeIn.size = shape.Diameter;
+    sizeIn.minimumFraction = shape.MinDiameterRatio;
+    sizeIn.pressureStrength = spec.StylusPressureStrength;
+    sizeIn.pressure = d.Pressure;
+    sizeIn.barrelPressure = d.BarrelPressure;
+    sizeIn.speedFraction = speed;
+    const DabSize size = ComputeDabSize(sizeIn, dynamics_, nullptr);
+
+    auto parameter = [&](DabParameter which, float value, float bound) {
+        DabParameterInputs in;
+        in.value = value;
+        in.bound = bound;
+        in.pressureStrength = spec.StylusPressureStrength;
+        in.pressure = d.Pressure;
+        in.barrelPressure = d.BarrelPressure;
+        in.speedFraction = speed;
+        return ComputeDabParameter(which, in, dynamics_, nullptr);
+    };
+    DabRecord dab;
+    dab.radius = dab.outerRadius = size.radius;
+    dab.feather = parameter(DabParameter::Feather, shape.Feather, shape.FeatherVariesTo);
+    dab.roundness =
+        parameter(DabParameter::Roundness, shape.Roundness, std::max(shape.RoundnessVariesTo, 0.01f));
+    dab.tipOpacity = parameter(DabParameter::TipOpacity, shape.TipOpacity, shape.MinTipOpacityRatio);
+    dab.accumulation = parameter(DabParameter::Accumulation, shape.Flow, shape.MinFlowRatio);
+    dab.penetration = 1.0f;
+    dab.bleed = spec.Bleed;
+    dab.resaturation = spec.Resaturation;
+    const float angle = shape.Angle;
+    // The spacing follows every dab, drawn or culled.
+    RecordDabTip(size.size, static_cast<float>(static_cast<double>(angle) * kRadiansPerDegree),
+                 dab.roundness);
+
+    const DoublePoint position = d.Position;
+    if (symmetry_.limitToSector && symmetry_.IsOutsideSector(position)) {
+        return;
+    }
+    if (dab.accumulation <= 0.0f) {
+        return;
+    }
+    AddDabToBatch(0, position, dab, angle, out);
+    SymmetricDabCopies copies;
+    const int count = ComputeSymmetricDabCopies(symmetry_, position, angle, copies);
+    for (int i = 0; i < count; ++i) {
+        AddDabToBatch(i + 1, copies[static_cast<std::size_t>(i)].position, dab,
+                      copies[static_cast<std::size_t>(i)].angle, out);
+    }
+}
+
+void BrushColorApplicator::AddDabToBatch(int copyIndex, const DoublePoint& position, const DabRecord& dab,
+                                         float angle, DirtyRegion& out) {
+    if (batch_.IsFull()) {
+        FlushDabBatch();
+    }
+    std::array<float, 4> color = strokeColor_;
+    if (choice_.colorToDensity) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            color[c] = Density(color[c]);
+        }
+    }
+    DabFlipRecord flip;
+    flip.angle = angle;
+    const LongRect rect = batch_.DabRect(position, dab);
+    if (!batch_.Add(copyIndex, position, dab, flip, color, nullptr, DabTiltShadedParameters{}, out,
+                    captureUndo_ ? &touchedTiles_ : nullptr)) {
+        return;
+    }
+    dabBounds_ = UnionOfRects(dabBounds_, rect);
+    if (batch_.Count() >= maxDabsPerBatch_) {
+        FlushDabBatch();
+    }
+}
+
+void BrushColorApplicator::BackUpTiles(const LongRect& rect) {
+    GPUContext& context = *context_;
+    layerTracker_.BackUpRect(rect, savedTiles_, [&](const LongRect& tile) {
+        snapshot_->CopyRegionFrom(layerTexture_, LongPoint{tile.left, tile.top}, tile, context);
+    });
+    if (!direct_ && !perStroke_) {
+        LongRect touched;
+        strokeTracker_.BackUpRect(rect, touched, [&](const LongRect& tile) {
+            strokeTexture_->CopyRegionFrom(layerTexture_, LongPoint{tile.left, tile.top}, tile, context);
+        });
+    }
+}
+
+void BrushColorApplicator::FlushDabBatch() {
+    if (batch_.IsEmpty()) {
+        return;
+    }
+    drawnDabCount_ += batch_.Count();
+    strokeDabCount_ += batch_.Count();
+    BackUpTiles(batch_.Bounds());
+    DrawDabBatch();
+    nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;
+}
+
+void BrushColorApplicator::DrawDabBatch() {
+    const std::shared_ptr<GPUTexture2D> target = GetStrokeTarget();
+    if (!dabShader_ || !target || !destinationCopy_) {
+        batch_.Clear();
+        return;
+    }
+    GPUContext& context = *context_;
+    GPUDeviceResources& objects = DrawObjects(*hub_);
+    for (const LongRect& rect : batch_.Rects()) {
+        if (!rect.IsEmpty()) {
+            destinationCopy_->CopyRegionFrom(target, LongPoint{rect.left, rect.top}, rect, context);
+        }
+    }
+    const std::array<double, 2> size{static_cast<double>(target->Width()),
+                                     static_cast<double>(target->Height())};
+    ResetBlending(context);
+    context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
+                            static_cast<int>(target->Height()));
+    BindVertexIdentity(*hub_, context);
+    BindPixelTexture(context, 0, *destinationCopy_);
+    BindPixelTexture(context, 1, tipProfile_);
+    BindSampler(context, 0, objects.PointClampSampler);
+    BindSampler(context, 1, objects.LinearClampSampler);
+    BindSampler(context, 2, objects.LinearWrapSampler);
+    BindSampler(context, 3, objects.PointClampSampler);
+    BindPixelShader(context, *dabShader_);
+    const std::shared_ptr<GPUShaderConstantBuffer>& buffer =
+        dabBuffers_[static_cast<std::size_t>(nextDabBuffer_)];
+    const DabConstants& block = batch_.Block();
+    buffer->WriteContents(&block, sizeof block, context);
+    BindPixelConstants(context, 0, buffer);
+    BindPixelConstants(context, 1, nullptr);
+    BindPixelConstants(context, 2, targetBuffer_);
+    for (const LongRect& rect : batch_.Rects()) {
+        if (!rect.IsEmpty()) {
+            hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
+        }
+    }
+    UnbindPixelStage(context, 7, 3);
+    batch_.Clear();
+}
+
+void BrushColorApplicator::CompositeStroke(DirtyRegion& out) {
+    out = pendingRegion_;
+    if (pendingRegion_.IsEmpty()) {
+        return;
+    }
+    strokeRegion_.UnionWith(pendingRegion_);
+    if (direct_ || !compositeShader_ || !strokeTexture_) {
+        pendingRegion_.Clear();
+        return;
+    }
+    GPUContext& context = *context_;
+    GPUDeviceResources& objects = DrawObjects(*hub_);
+    for (const DoubleRect& r : pendingRegion_.rects) {
+        if (!r.IsEmpty()) {
+            BackUpTiles(ToLong(r));
+        }
+    }
+    const std::array<double, 2> size{static_cast<double>(layerTexture_->Width()),
+                                     static_cast<double>(layerTexture_->Height())};
+    ResetBlending(context);
+    context.SetRenderTarget(layerTexture_->GetTexture(), static_cast<int>(layerTexture_->Width()),
+                            static_cast<int>(layerTexture_->Height()));
+    BindVertexIdentity(*hub_, context);
+    BindPixelTexture(context, 0, *snapshot_);
+    BindPixelTexture(context, 1, *strokeTexture_);
+    for (std::uint32_t slot = 0; slot < 5; ++slot) {
+        BindSampler(context, slot, objects.PointClampSampler);
+    }
+    BindPixelShader(context, *compositeShader_);
+    BindPixelConstants(context, 0, strokeBuffer_);
+    BindPixelConstants(context, 2, shapeBuffer_);
+    BindPixelConstants(context, 4, objects.SelectorConstants0);  // no selection
+    for (const DoubleRect& r : pendingRegion_.rects) {
+        if (!r.IsEmpty()) {
+            const LongRect clipped =
+                ClipTo(ToLong(r), static_cast<std::int32_t>(size[0]), static_cast<std::int32_t>(size[1]));
+            if (!clipped.IsEmpty()) {
+                hub_->DrawQuad(ToDouble(clipped), ToDouble(clipped), size, size, context);
+            }
+        }
+    }
+    UnbindPixelStage(context, 7, 5);
+    pendingRegion_.Clear();
+}
+
+DoubleRect BrushColorApplicator::RestoreLayerFromSnapshot() {
+    if (!snapshot_ || !layerTexture_ || savedTiles_.IsEmpty()) {
+        return {};
+    }
+    GPUContext& context = *context_;
+    for (std::int32_t row = 0; row < layerTracker_.TilesDown(); ++row) {
+        for (std::int32_t column = 0; column < layerTracker_.TilesAcross(); ++column) {
+            if (layerTracker_.IsSaved(column, row)) {
+                const LongRect tile = layerTracker_.TileRect(column, row);
+                layerTexture_->CopyRegionFrom(snapshot_, LongPoint{tile.left, tile.top}, tile, context);
+            }
+        }
+    }
+    return ToDouble(savedTiles_);
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,146 @@
+// BrushColorApplicator: the paint applicator of every colour brush (eraser,
+// brush, airbrush, pencil, marker, pen, nib, chalk, blender) and of the stroke
+// preview. The base places the dabs; this class decides what each dab looks
+// like from the preset and the pen, gathers dabs into batches of up to four,
+// draws them with the dab shader into the stroke target (the layer itself, or a
+// stroke buffer), replicates them for symmetry, and composites the stroke
+// buffer into the layer over the snapshot of the layer's tiles taken before the
+// stroke first touched them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/SymmetryParams.h"
+#include "tools/BasePaintApplicator.h"
+#include "tools/DabBatch.h"
+#include "tools/DabDynamics.h"
+#include "tools/PaintingShaderChoice.h"
+#include "tools/TileTracker.h"
+
+namespace tamborelle::platform {
+class GLTexture;
+}
+
+namespace tamborelle {
+
+class GPUPixelShader;
+class GPUShaderConstantBuffer;
+class JitterProvider;
+class PaintSpec;
+
+// What the brush tool tells a new applicator beside the preset.
+struct BrushApplicatorOptions {
+    SymmetryParams symmetry{};
+    std::int32_t liveParameter = kLiveParameterNone;
+    bool erase = false;
+    bool preserveTransparency = false;
+    bool snapping = false;  // no speed or slowness dynamics
+    bool sizeVariationsOff = false;
+    bool opacityVariationsOff = false;
+    bool tiltMuted = false;
+};
+
+class BrushColorApplicator final : public BasePaintApplicator {
+  public:
+    static constexpr int kConstantBufferRing = 16;
+    static constexpr std::int32_t kTileSize = 256;
+
+    // The brush tool's applicator: paints on the page's current layer.
+    static std::shared_ptr<BrushColorApplicator> MakeForPage(
+        std::shared_ptr<StrokePageLink> page, std::shared_ptr<PaintSpec> spec,
+        std::shared_ptr<GPUResources> hub, std::shared_ptr<GPUContext> context,
+        std::shared_ptr<JitterProvider> jitter, const BrushApplicatorOptions& options, ToolType tool);
+    // The stroke preview's applicator: paints into the given texture, prepared
+    // at once. It has no live parameter (12), no speed dynamics and no undo.
+    // Symmetry is given for previews of a symmetric stroke (disabled: none).
+    static std::shared_ptr<BrushColorApplicator> MakeForTarget(
+        std::shared_ptr<GPUTexture2D> target, std::shared_ptr<PaintSpec> spec,
+        std::shared_ptr<GPUResources> hub, std::shared_ptr<GPUContext> context,
+        std::shared_ptr<JitterProvider> jitter, ToolType tool, bool sizeVariationsOff,
+        bool opacityVariationsOff, const SymmetryParams& symmetry = {});
+
+    BrushColorApplicator();
+    ~BrushColorApplicator() override;
+
+    bool HasBatchedDabs() const override { return !batch_.IsEmpty(); }
+    bool HasUndrawnDabs() const override { return !batch_.IsEmpty() || drawnDabCount_ > 0; }
+    std::int32_t PendingDabCount() const override { return batch_.Count() + drawnDabCount_; }
+    void SetStrokeFlag() override {}
+    void ClearStrokeFlag() override {}
+
+    // Whether the dabs go straight into the layer (no stroke buffer).
+    bool PaintsDirectly() const { return direct_; }
+    bool IsWet() const { return wet_; }
+    const PaintingShaderChoice& ShaderChoice() const { return choice_; }
+    std::int32_t LiveParameter() const { return liveParameter_; }
+    // The integer rectangles of every dab drawn so far (their union holds all paint).
+    const LongRect& DabBounds() const { return dabBounds_; }
+    // Dabs drawn since the stroke's tile tracking began, copies included.
+    std::int64_t StrokeDabCount() const { return strokeDabCount_; }
+    // The tiles the layer's tracker saved: those of every marked rectangle.
+    const TileTracker& LayerTracker() const { return layerTracker_; }
+
+  protected:
+    std::shared_ptr<GPUTexture2D> GetStrokeTarget() override;
+    void CreateStrokeGPUResources() override;
+    void ReleaseStrokeGPUResources() override;
+    void BeginTileTracking() override;
+    void FlushDabBatch() override;
+    void CompositeStroke(DirtyRegion& out) override;
+    DoubleRect RestoreLayerFromSnapshot() override;
+    void ComputeDab(const PointerSample& sample, DirtyRegion& out, bool continuing) override;
+
+  private:
+    void Configure();
+    void ChooseShaders();
+    void ConfigureDynamics(const PointerSample& sample);
+    void AddDabToBatch(int copyIndex, const DoublePoint& position, const DabRecord& dab, float angle,
+                       DirtyRegion& out);
+    void DrawDabBatch();
+    void BackUpTiles(const LongRect& rect);
+    std::shared_ptr<GPUTexture2D> MakeTexture(std::uint32_t width, std::uint32_t height,
+                                              std::int32_t format) const;
+
+    std::shared_ptr<PaintSpec> spec_;
+    std::shared_ptr<JitterProvider> jitter_;
+    BrushApplicatorOptions options_;
+    std::int32_t liveParameter_ = kLiveParameterNone;
+
+    PaintingShaderChoice choice_;
+    std::shared_ptr<GPUPixelShader> dabShader_;
+    std::shared_ptr<GPUPixelShader> compositeShader_;
+    std::shared_ptr<platform::GLTexture> tipProfile_;
+    std::array<std::shared_ptr<GPUShaderConstantBuffer>, kConstantBufferRing> dabBuffers_{};
+    int nextDabBuffer_ = 0;
+    std::shared_ptr<GPUShaderConstantBuffer> targetBuffer_;
+    std::shared_ptr<GPUShaderConstantBuffer> strokeBuffer_;
+    std::shared_ptr<GPUShaderConstantBuffer> shapeBuffer_;  // an inactive mask shape
+    DabTargetConstants targetConstants_{};
+    StrokeConstants strokeConstants_{};
+
+    std::shared_ptr<GPUTexture2D> snapshot_;         // the layer's tiles before the stroke
+    std::shared_ptr<GPUTexture2D> strokeTexture_;    // the stroke buffer
+    std::shared_ptr<GPUTexture2D> scratch_;          // under a batch, on the stroke buffer path
+    std::shared_ptr<GPUTexture2D> layerCopy_;        // under a batch, on the direct path
+    std::shared_ptr<GPUTexture2D> destinationCopy_;  // scratch or layer copy
+    TileTracker layerTracker_;
+    TileTracker strokeTracker_;
+    TileTracker layerCopyTracker_;
+    LongRect savedTiles_;  // the union of the tiles the layer's tracker saved
+
+    DabBatch batch_;
+    LongRect dabBounds_;
+    std::int64_t strokeDabCount_ = 0;
+    std::array<float, 4> strokeColor_{0.0f, 0.0f, 0.0f, 1.0f};
+    DabDynamicsSettings dynamicsSettings_;
+    DabDynamicsState dynamics_;
+    bool dynamicsConfigured_ = false;
+    std::int32_t intermediateFormat_ = 4;
+    bool perStroke_ = true;
+    bool wet_ = false;
+    bool direct_ = false;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,459 @@
+// The colour brush applicator on headless GL: built-in presets painted through
+// the target form (and the page form over a fake page), checked for the
+// properties that hold whatever the painting arithmetic is, and one dab checked
+// against the CPU reference of the dab and composite arithmetic.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "brushes/BaseBrushShape.h"
+#include "brushes/PaintSpec.h"
+#include "core/image/HalfFloat.h"
+#include "fakes/PaintFocusFakes.h"
+#include "gpu/GPUDeviceResources.h"
+#include "gpu/TextureTestHub.h"
+#include "tools/BrushColorApplicator.h"
+#include "tools/BuiltInBrushPresets.h"
+#include "tools/DabArithmetic.h"
+#include "tools/JitterProvider.h"
+
+namespace tamborelle::test {
+namespace {
+
+std::shared_ptr<PaintSpec> Preset(ToolType family, const std::u16string& name) {
+    for (const std::shared_ptr<PaintSpec>& spec : BuildBuiltInPresets(family)) {
+        if (spec->Name == name) {
+            return spec;
+        }
+    }
+    ADD_FAILURE() << "no built-in preset of that name";
+    return nullptr;
+}
+
+PointerSample Sample(double x, double y, float pressure) {
+    PointerSample s;
+    s.Data.Position = {x, y};
+    s.Data.Pressure = pressure;
+    s.Data.DeviceKind = PointerDeviceKind::Pen;
+    s.Data.IsInContact = true;
+    return s;
+}
+
+// A wavy stroke from (x0, y) to (x1, y) with the pressure rising from 0.2 to 1.
+std::vector<PointerSample> Wave(double x0, double x1, double y, int count) {
+    std::vector<PointerSample> samples;
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / (count - 1);
+        samples.push_back(
+            Sample(x0 + t * (x1 - x0), y + 6.0 * std::sin(6.0 * t), 0.2f + 0.8f * static_cast<float>(t)));
+    }
+    return samples;
+}
+
+class FakeStrokePage final : public StrokePageLink {
+  public:
+    explicit FakeStrokePage(std::shared_ptr<GPUTexture2D> layer) : layer_(std::move(layer)) {}
+    std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override { return layer_; }
+    void RecordStrokeUndo(const DirtyTileBitmap& tiles, ToolType kind) override {
+        ++undoSteps;
+        lastTiles = tiles;
+        lastKind = kind;
+    }
+    void MarkLayerWrittenOnGPU() override { ++gpuWrites; }
+    void MarkModified() override { ++modified; }
+    void InvalidateRect(const DoubleRect& rect) override { invalidated.push_back(rect); }
+
+    int undoSteps = 0;
+    int gpuWrites = 0;
+    int modified = 0;
+    DirtyTileBitmap lastTiles;
+    ToolType lastKind = ToolType::Eraser;
+    std::vector<DoubleRect> invalidated;
+
+  private:
+    std::shared_ptr<GPUTexture2D> layer_;
+};
+
+class BrushColorApplicatorTest : public TextureHubTest {
+  protected:
+    static constexpr std::uint32_t kSize = 128;
+
+    // A target of the format holding opaque colour a on the left half and b on
+    // the right (b alone when a is not given).
+    std::shared_ptr<GPUTexture2D> Field(GPUPixelFormat format, TRGBColor right, float rightAlpha,
+                                        TRGBColor left, float leftAlpha) {
+        auto target = Target(kSize, kSize, format);
+        target->Clear(right, rightAlpha, Context());
+        auto half = Target(kSize / 2, kSize, format);
+        half->Clear(left, leftAlpha, Context());
+        target->CopyRegionFrom(half, LongPoint{0, 0}, {0, 0, kSize / 2, kSize}, Context());
+        return target;
+    }
+    std::shared_ptr<GPUTexture2D> Clear(GPUPixelFormat format) {
+        return Field(format, TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, TRGBColor(1.0f, 1.0f, 1.0f), 0.0f);
+    }
+
+    // The stroke through BeginStroke, one AddSamples with the middle samples and
+    // EndStroke.
+    static void PaintStroke(BasePaintApplicator& applicator, const std::vector<PointerSample>& samples) {
+        ASSERT_TRUE(applicator.BeginStroke(samples.front()));
+        const std::vector<PointerSample> middle(samples.begin() + 1, samples.end() - 1);
+        ASSERT_TRUE(applicator.AddSamples(middle));
+        ASSERT_TRUE(applicator.EndStroke(samples.back()));
+    }
+
+    std::shared_ptr<BrushColorApplicator> ForTarget(const std::shared_ptr<GPUTexture2D>& target,
+                                                    const std::shared_ptr<PaintSpec>& spec, ToolType tool,
+                                                    bool deferred = false,
+                                                    const SymmetryParams& symmetry = {}) {
+        return BrushColorApplicator::MakeForTarget(target, spec, HubReference(),
+                                                   deferred ? Hub().DeferredContext : Hub().ImmediateContext,
+                                                   JitterProvider::Make(), tool, false, false, symmetry);
+    }
+
+    // The preview form, or for the eraser (whose flag only the brush tool
+    // gives) the page form over a fake page.
+    std::shared_ptr<BrushColorApplicator> Make(const std::shared_ptr<GPUTexture2D>& target,
+                                               const std::shared_ptr<PaintSpec>& spec, ToolType tool,
+                                               bool deferred) {
+        if (tool != ToolType::Eraser) {
+            return ForTarget(target, spec, tool, deferred);
+        }
+        BrushApplicatorOptions options;
+        options.erase = true;
+        return BrushColorApplicator::MakeForPage(
+            std::make_shared<FakeStrokePage>(target), spec, HubReference(),
+            deferred ? Hub().DeferredContext : Hub().ImmediateContext, JitterProvider::Make(), options, tool);
+    }
+
+    // Channel i of a read-back in [0, 1].
+    static float Channel(GPUPixelFormat format, const std::vector<std::uint8_t>& pixels, std::size_t i) {
+        if (format == 2) {
+            return static_cast<float>(pixels[i]) / 255.0f;
+        }
+        return HalfToFloat(static_cast<std::uint16_t>(pixels[2 * i] | (pixels[2 * i + 1] << 8)));
+    }
+};
+
+struct PresetCase {
+    const char* label;
+    ToolType family;
+    const char16_t* name;
+    bool overOpaqueFill;
+};
+
+const PresetCase kPresetCases[] = {
+    {"hard brush, pressure ramp", ToolType::Brush, u"Hard Detail Brush", false},
+    {"dotty brush", ToolType::Brush, u"Dotty Brush", false},
+    {"wet brush (laid dry: no pickup pass yet)", ToolType::Brush, u"Dirty Brush", false},
+    {"pencil", ToolType::Pencil, u"Hard Pencil", false},
+    {"eraser over an opaque fill", ToolType::Eraser, u"Hard Tapering Eraser", true},
+};
+
+TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqualsDeferred) {
+    for (const PresetCase& c : kPresetCases) {
+        for (const GPUPixelFormat format : {2, 7}) {
+            SCOPED_TRACE(testing::Message() << c.label << " format " << format);
+            auto makeField = [&] {
+                return c.overOpaqueFill ? Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f,
+                                                TRGBColor(0.9f, 0.8f, 0.1f), 1.0f)
+                                        : Clear(format);
+            };
+            const auto spec = Preset(c.family, c.name);
+            ASSERT_TRUE(spec);
+            const auto before = Read(*makeField());
+
+            const auto immediateTarget = makeField();
+            const auto immediate = Make(immediateTarget, spec, c.family, false);
+            PaintStroke(*immediate, Wave(20.0, 108.0, 64.0, 24));
+            const auto painted = Read(*immediateTarget);
+
+            const auto deferredTarget = makeField();
+            auto renderer = std::make_shared<FakeFrameRenderer>();
+            Hub().Renderer = renderer;
+            const auto deferred = Make(deferredTarget, spec, c.family, true);
+            ASSERT_TRUE(deferred->IsDeferred());
+            PaintStroke(*deferred, Wave(20.0, 108.0, 64.0, 24));
+            EXPECT_EQ(deferred->PendingGPUWork()->load(), 0);
+            EXPECT_EQ(renderer->deferredPending.load(), 0);
+            Hub().Renderer.reset();
+            EXPECT_EQ(Read(*deferredTarget), painted);
+
+            const LongRect bounds = immediate->DabBounds();
+            const std::size_t bytesPerPixel = format == 2 ? 4 : 8;
+            int changed = 0;
+            int outside = 0;
+            for (std::uint32_t y = 0; y < kSize; ++y) {
+                for (std::uint32_t x = 0; x < kSize; ++x) {
+                    const std::size_t at = (std::size_t{y} * kSize + x) * bytesPerPixel;
+                    if (!std::equal(painted.begin() + static_cast<std::ptrdiff_t>(at),
+                                    painted.begin() + static_cast<std::ptrdiff_t>(at + bytesPerPixel),
+                                    before.begin() + static_cast<std::ptrdiff_t>(at))) {
+                        ++changed;
+                        outside += bounds.Contains(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))
+                                       ? 0
+                                       : 1;
+                    }
+                }
+            }
+            EXPECT_GT(changed, 200);
+            EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
+TEST_F(BrushColorApplicatorTest, OneAddSamplesCallPaintsAsManyAddSampleCalls) {
+    const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
+    const std::vector<PointerSample> stroke = Wave(10.0, 118.0, 60.0, 40);
+    const auto batched = Clear(2);
+    PaintStroke(*ForTarget(batched, spec, ToolType::Brush), stroke);
+
+    const auto single = Clear(2);
+    const auto applicator = ForTarget(single, spec, ToolType::Brush);
+    ASSERT_TRUE(applicator->BeginStroke(stroke.front()));
+    for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
+        ASSERT_TRUE(applicator->AddSample(stroke[i]));
+    }
+    ASSERT_TRUE(applicator->EndStroke(stroke.back()));
+    EXPECT_EQ(Read(*single), Read(*batched));
+}
+
+// Mirror and radial copies: the painted image equals its flipped or turned self.
+TEST_F(BrushColorApplicatorTest, SymmetricStrokesEqualTheirMirroredOrTurnedSelves) {
+    struct Case {
+        const char* label;
+        std::int32_t kind;
+        std::uint32_t (*x)(std::uint32_t x, std::uint32_t y);
+        std::uint32_t (*y)(std::uint32_t x, std::uint32_t y);
+    };
+    constexpr std::uint32_t last = kSize - 1;
+    const Case cases[] = {
+        {"first mirror (vertical axis)", 0, [](std::uint32_t x, std::uint32_t) { return last - x; },
+         [](std::uint32_t, std::uint32_t y) { return y; }},
+        {"second mirror (horizontal axis)", 1, [](std::uint32_t x, std::uint32_t) { return x; },
+         [](std::uint32_t, std::uint32_t y) { return last - y; }},
+        {"both mirrors", 2, [](std::uint32_t x, std::uint32_t) { return last - x; },
+         [](std::uint32_t, std::uint32_t y) { return last - y; }},
+        {"four radial copies", 3, [](std::uint32_t, std::uint32_t y) { return last - y; },
+         [](std::uint32_t x, std::uint32_t) { return x; }},
+    };
+    const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SymmetryParams symmetry;
+        symmetry.enabled = 1;
+        symmetry.kind = c.kind;
+        symmetry.rotationalCopyCount = 4;
+        symmetry.centerX = symmetry.centerY = static_cast<float>(last) / 2.0f;
+        const auto target = Clear(2);
+        // Clear of both axes, so no dab overlaps one of its copies.
+        PaintStroke(*ForTarget(target, spec, ToolType::Brush, false, symmetry), Wave(14.0, 44.0, 24.0, 12));
+        const auto pixels = Read(*target);
+        int painted = 0;
+        int mismatches = 0;
+        for (std::uint32_t y = 0; y < kSize; ++y) {
+            for (std::uint32_t x = 0; x < kSize; ++x) {
+                const auto here = PixelAt(pixels, kSize, x, y);
+                const auto there = PixelAt(pixels, kSize, c.x(x, y), c.y(x, y));
+                painted += here[3] > 0 ? 1 : 0;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    // One 8-bit step for the rounding of the turned positions.
+                    if (std::abs(here[k] - there[k]) > 1 && ++mismatches <= 3) {
+                        ADD_FAILURE() << "(" << x << ", " << y << ") channel " << k << ": " << here[k]
+                                      << " against " << there[k];
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(painted, 400);
+    }
+}
+
+TEST_F(BrushColorApplicatorTest, RenderWholeStrokeNeedsTwoSamplesAndReadsNoThird) {
+    const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
+    const auto empty = Read(*Clear(2));
+
+    const auto one = Clear(2);
+    ForTarget(one, spec, ToolType::Brush)->RenderWholeStroke({Sample(40.0, 40.0, 1.0f)});
+    EXPECT_EQ(Read(*one), empty);
+
+    const auto two = Clear(2);
+    const auto applicator = ForTarget(two, spec, ToolType::Brush);
+    applicator->SetOrientationFollowsDirection(true);
+    applicator->RenderWholeStroke({Sample(20.0, 64.0, 1.0f), Sample(100.0, 64.0, 1.0f)});
+    // The direction is the one toward the last sample: along +x.
+    EXPECT_TRUE(applicator->FirstDirectionKnown());
+    EXPECT_FLOAT_EQ(applicator->InitialDirection(), 90.0f);
+    EXPECT_GT(PixelAt(Read(*two), kSize, 60, 64)[3], 0);
+    EXPECT_FALSE(applicator->CapturesUndo());
+}
+
+TEST_F(BrushColorApplicatorTest, TheStrokeCommitsOneUndoStepOverTheTilesOfItsDabs) {
+    // 600 x 300: three tiles across, two down; the stroke crosses the first column line only.
+    auto layer = GPUTexture2D::MakeRenderable(600, 300, 2, 1, RGBColorSpace{}, HubReference());
+    layer->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, Context());
+    auto page = std::make_shared<FakeStrokePage>(layer);
+    const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
+    const auto applicator = BrushColorApplicator::MakeForPage(
+        page, spec, HubReference(), Hub().ImmediateContext, JitterProvider::Make(), {}, ToolType::Brush);
+    PaintStroke(*applicator, Wave(200.0, 320.0, 100.0, 12));
+    EXPECT_EQ(page->undoSteps, 1);
+    EXPECT_EQ(page->lastKind, ToolType::Brush);
+    EXPECT_GE(page->modified, 1);
+
+    std::vector<TileRect> tiles, positions;
+    page->lastTiles.ListTiles(tiles, positions, 1024);
+    const LongRect bounds = applicator->DabBounds();
+    std::vector<TileRect> expected;
+    for (std::int32_t row = bounds.top / 256; row <= (bounds.bottom - 1) / 256; ++row) {
+        for (std::int32_t column = bounds.left / 256; column <= (bounds.right - 1) / 256; ++column) {
+            expected.push_back(
+                {column * 256, row * 256, std::min(column * 256 + 256, 600), std::min(row * 256 + 256, 300)});
+            // The snapshot holds the same tiles, taken before the stroke painted them.
+            EXPECT_TRUE(applicator->LayerTracker().IsSaved(column, row));
+        }
+    }
+    ASSERT_EQ(expected.size(), 2u);  // columns 0 and 1 of row 0
+    EXPECT_EQ(tiles, expected);
+}
+
+TEST_F(BrushColorApplicatorTest, ACancelledStrokeEndsAndGivesTheLayerBackOrKeepsIt) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "given back");
+        auto layer = Field(2, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f, TRGBColor(0.9f, 0.8f, 0.1f), 0.5f);
+        const auto before = Read(*layer);
+        auto page = std::make_shared<FakeStrokePage>(layer);
+        auto renderer = std::make_shared<FakeFrameRenderer>();
+        Hub().Renderer = renderer;
+        const auto applicator = BrushColorApplicator::MakeForPage(
+            page, Preset(ToolType::Pencil, u"Hard Pencil"), HubReference(), Hub().DeferredContext,
+            JitterProvider::Make(), {}, ToolType::Pencil);
+        const auto stroke = Wave(10.0, 118.0, 64.0, 20);
+        ASSERT_TRUE(applicator->BeginStroke(stroke.front()));
+        ASSERT_TRUE(applicator->AddSamples(stroke));
+        ASSERT_TRUE(applicator->CancelStroke(keep));
+        EXPECT_FALSE(applicator->StrokeUnderWay());
+        EXPECT_FALSE(applicator->CancelStroke(keep));  // nothing left to end
+        EXPECT_EQ(applicator->PendingGPUWork()->load(), 0);
+        EXPECT_EQ(renderer->deferredPending.load(), 0);
+        EXPECT_EQ(page->undoSteps, keep ? 1 : 0);
+        if (keep) {
+            EXPECT_NE(Read(*layer), before);
+        } else {
+            EXPECT_EQ(Read(*layer), before);
+        }
+        Hub().Renderer.reset();
+    }
+}
+
+// A render loop that was started and stopped draining: the end of the stroke
+// gives up after its bound instead of hanging, and leaves the work (and the
+// flag that asks for it) for the loop.
+TEST_F(BrushColorApplicatorTest, TheEndOfAStrokeWaitsABoundedTime) {
+    auto renderer = std::make_shared<FakeFrameRenderer>();
+    renderer->loopStarted = true;
+    Hub().Renderer = renderer;
+    const auto target = Clear(2);
+    const auto applicator =
+        ForTarget(target, Preset(ToolType::Brush, u"Hard Detail Brush"), ToolType::Brush, true);
+    const auto started = std::chrono::steady_clock::now();
+    PaintStroke(*applicator, Wave(20.0, 100.0, 64.0, 10));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, BasePaintApplicator::kEndStrokeWait);
+    EXPECT_GT(applicator->PendingGPUWork()->load(), 0);
+    EXPECT_EQ(renderer->deferredPending.load(), 1);
+    Hub().RunAllDeferredGPUWork();  // the loop's next frame
+    EXPECT_EQ(applicator->PendingGPUWork()->load(), 0);
+    EXPECT_NE(Read(*target), Read(*Clear(2)));
+    Hub().Renderer.reset();
+}
+
+TEST_F(BrushColorApplicatorTest, WithoutALayerNothingPaintsAndNothingIsRecorded) {
+    auto page = std::make_shared<FakeStrokePage>(nullptr);
+    const auto applicator = BrushColorApplicator::MakeForPage(
+        page, Preset(ToolType::Brush, u"Hard Detail Brush"), HubReference(), Hub().ImmediateContext,
+        JitterProvider::Make(), {}, ToolType::Brush);
+    EXPECT_FALSE(applicator->BeginStroke(Sample(10.0, 10.0, 1.0f)));
+    EXPECT_FALSE(applicator->AddSample(Sample(20.0, 10.0, 1.0f)));
+    EXPECT_FALSE(applicator->EndStroke(Sample(30.0, 10.0, 1.0f)));
+    EXPECT_EQ(page->undoSteps, 0);
+}
+
+// One dab of a plain round brush over a half-transparent field against the CPU
+// reference: the mask of the dab family, then the stroke composited over.
+TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
+    auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
+    spec->Mode = 0;
+    spec->StrokeOpacity = 0.75f;
+    spec->Red = 0.1f;
+    spec->Green = 0.6f;
+    spec->Blue = 0.3f;
+    spec->DiamVariesWithPressure = false;
+    spec->FeatherVariesWithPressure = false;
+    spec->FlowVariesWithPressure = false;
+    spec->AccumVariesWithPressure = false;
+    BaseBrushShape& shape = *spec->Shape;
+    shape.Diameter = 40.0f;
+    shape.Feather = 0.6f;
+    shape.Roundness = 1.0f;
+    shape.TipOpacity = 0.8f;
+    shape.Flow = 1.0f;
+    shape.TipProfile = 2;
+    const float d = 13.0f / 16.0f;
+    const float a = 8.0f / 16.0f;
+    for (const GPUPixelFormat format : {2, 7}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
+        const auto applicator = ForTarget(target, spec, ToolType::Brush);
+        ASSERT_EQ(applicator->ShaderChoice().dab, DabShaderFamily::MaskAccumulate);
+        ASSERT_TRUE(applicator->BeginStroke(Sample(64.0, 64.0, 1.0f)));
+        ASSERT_TRUE(applicator->EndStroke(Sample(64.0, 64.0, 1.0f)));
+        const auto pixels = Read(*target);
+
+        DabConstants b{};
+        b.outerRadius[0] = b.radius[0] = 20.0f;
+        b.roundness[0] = 1.0f;
+        b.hardness[0] = b.hardnessTilt[0] = 0.4f;
+        b.cosAngle[0] = 1.0f;
+        b.tipOpacity[0] = b.tipOpacityTilt[0] = 0.8f;
+        b.accumulation[0] = b.accumulationTilt[0] = 1.0f;
+        b.penetration[0] = b.penetrationTilt[0] = 1.0f;
+        b.center[0] = {64.5f, 64.5f, 0.0f, 0.0f};
+        b.dabCount = 1;
+        std::vector<float> profile;
+        for (const std::uint8_t v : ProfileTableBytes('E')) {
+            profile.push_back(static_cast<float>(v) / 255.0f);
+        }
+        std::vector<DabPixel> mask(kSize * kSize);
+        LayDabBatch(b, DabOperation::MaskAccumulate, profile, mask, kSize, kSize);
+
+        const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+        const float colour[3] = {0.1f, 0.6f, 0.3f};
+        const float under[3] = {d, 0.25f, 0.5f};
+        int mismatches = 0;
+        for (std::uint32_t i = 0; i < kSize * kSize; ++i) {
+            const float k = mask[i].a * 0.75f;
+            const float outA = k + a * (1.0f - k);
+            for (std::size_t c = 0; c < 4; ++c) {
+                const float want = c == 3 ? outA : (colour[c] * k + under[c] * a * (1.0f - k)) / outA;
+                const float got = Channel(format, pixels, std::size_t{i} * 4 + c);
+                if (std::abs(got - want) > tolerance && ++mismatches <= 3) {
+                    ADD_FAILURE() << "pixel " << i % kSize << ", " << i / kSize << " channel " << c
+                                  << ": GPU " << got << ", CPU " << want;
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_NEAR(Channel(format, pixels, (64 * kSize + 64) * 4 + 3), 0.8f * 0.75f + a * (1 - 0.8f * 0.75f),
+                    tolerance);
+    }
+}
+
+}  // namespace
+}  // namespace tamborelle::test
