@@ -16,6 +16,7 @@
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureDrawState.h"
 #include "layers/CompositeConstants.h"
+#include "tools/DabArithmetic.h"
 #include "tools/JitterProvider.h"
 #include "tools/SymmetricDabCopies.h"
 
@@ -45,10 +46,6 @@ GPUPixelFormat IntermediateFormat(GPUPixelFormat layer) {
         return 7;
     }
     return 4;
-}
-
-float Density(float c) {
-    return std::min(-std::log10(std::max(c, 0.001f)), 3.0f);
 }
 
 // The composites that share their file name with the layer fills are drawn
@@ -417,7 +414,7 @@ void BrushColorApplicator::AddDabToBatch(int copyIndex, const DoublePoint& posit
     std::array<float, 4> color = strokeColor_;
     if (choice_.colorToDensity) {
         for (std::size_t c = 0; c < 3; ++c) {
-            color[c] = Density(color[c]);
+            color[c] = OpticalDensity(color[c]);
         }
     }
     DabFlipRecord flip;

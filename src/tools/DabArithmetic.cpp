@@ -26,10 +26,6 @@ float ProfileAt(std::span<const float> profile, float u) {
     return Mix(profile[j], profile[k], x - static_cast<float>(j));
 }
 
-float Density(float c) {
-    return std::min(-std::log10(std::max(c, 0.001f)), 3.0f);
-}
-
 DabPixel Lay(const DabConstants& d, int i, DabOperation op, std::span<const float> profile, DabPixel dst,
              float px, float py) {
     const auto lane = static_cast<std::size_t>(i);
@@ -82,7 +78,7 @@ DabPixel Lay(const DabConstants& d, int i, DabOperation op, std::span<const floa
             a = w + dst.a * (1.0f - w);
             if (w > 0.0f || dst.a > 0.0f) {
                 for (int k = 0; k < 3; ++k) {
-                    const float under = dst.a * Density(under3[k]);
+                    const float under = dst.a * OpticalDensity(under3[k]);
                     const float density = op == DabOperation::DensityAdd
                                               ? std::min(under + w * color[k], 3.0f)
                                               : under + w * (color[k] - under);
@@ -95,6 +91,10 @@ DabPixel Lay(const DabConstants& d, int i, DabOperation op, std::span<const floa
 }
 
 }  // namespace
+
+float OpticalDensity(float c) {
+    return std::min(-std::log10(std::max(c, 0.001f)), 3.0f);
+}
 
 float GaussianProfileCurve(float u) {
     const float floor = std::exp(-4.5f);

@@ -21,6 +21,8 @@ struct DabPixel {
 float GaussianProfileCurve(float u);
 // The 256 profile entries, entry j holding the curve at j / 255.
 std::vector<float> GaussianProfileTable();
+// Optical density of one channel value, -log10 of it, capped at 3.
+float OpticalDensity(float c);
 
 // Lays the batch's dabs, in lane order, over pixels (row-major, width ×
 // height, straight colour). An empty profile means the cone tip (1 − u).

@@ -158,7 +158,7 @@ const PresetCase kPresetCases[] = {
 TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqualsDeferred) {
     for (const PresetCase& c : kPresetCases) {
         for (const GPUPixelFormat format : {2, 7}) {
-            SCOPED_TRACE(testing::Message() << c.label << " format " << format);
+            SCOPED_TRACE(::testing::Message() << c.label << " format " << format);
             auto makeField = [&] {
                 return c.overOpaqueFill ? Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f,
                                                 TRGBColor(0.9f, 0.8f, 0.1f), 1.0f)
@@ -408,7 +408,7 @@ TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
     const float d = 13.0f / 16.0f;
     const float a = 8.0f / 16.0f;
     for (const GPUPixelFormat format : {2, 7}) {
-        SCOPED_TRACE(testing::Message() << "format " << format);
+        SCOPED_TRACE(::testing::Message() << "format " << format);
         auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
         const auto applicator = ForTarget(target, spec, ToolType::Brush);
         ASSERT_EQ(applicator->ShaderChoice().dab, DabShaderFamily::MaskAccumulate);
