@@ -2,8 +2,10 @@
 // layout (not by the program's writer), for the readers' tests.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,8 +92,9 @@ inline std::uint16_t PageVersionOfFile(std::uint32_t v) {
 }
 
 inline std::uint32_t RecordBytesOfFile(std::uint32_t v) {
+    // A version past the newest (a file from a later program) lays its records out as the newest does.
     static const std::uint32_t sizes[] = {60, 60, 4288, 4288, 4472, 4472, 5020, 5044, 5120, 5140, 5288};
-    return sizes[v];
+    return sizes[std::min<std::size_t>(v, std::size(sizes) - 1)];
 }
 
 // One record of a file of version v with its layer entries, as that version has it.
