@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -54,8 +55,24 @@ TEST_F(JournalMetaDataCrashTest, ASaveKilledAnywhereLeavesTheOldOrTheNewFile) {
     const std::vector<std::uint8_t> small = MetaDataFile("old", 1);
     const std::vector<std::uint8_t> large = MetaDataFile("new", 50);  // about 680 kB: a long write
     ASSERT_EQ(ReplaceMetaDataFile(folder_, small), 0);
+    // Kill points span three times what a child takes to start and finish one
+    // large save here, so slow builds (sanitizers, a busy machine) still meet
+    // saves both in progress and finished.
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t timed = fork();
+    ASSERT_GE(timed, 0);
+    if (timed == 0) {
+        _exit(ReplaceMetaDataFile(folder_, large) == 0 ? 0 : 1);
+    }
+    int timedStatus = 0;
+    waitpid(timed, &timedStatus, 0);
+    ASSERT_TRUE(WIFEXITED(timedStatus) && WEXITSTATUS(timedStatus) == 0);
+    const auto oneSave =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_EQ(ReplaceMetaDataFile(folder_, small), 0);
     std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 60000);
+    std::uniform_int_distribution<long long> delayMicroseconds(
+        0, std::max<long long>(60000, 3 * oneSave.count()));
     int newSeen = 0;
     for (int round = 0; round < 60; ++round) {
         const pid_t child = fork();
