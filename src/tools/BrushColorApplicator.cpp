@@ -542,27 +542,15 @@ void BrushColorApplicator::FlushDabBatch() {
     nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;
 }
 
-void BrushColorApplicator::DrawDabBatch() {
-    const std::shared_ptr<GPUTexture2D> target = GetStrokeTarget();
-    if (!dabShader_ || !target || !destinationCopy_) {
-        batch_.Clear();
-        return;
-    }
-    GPUContext& context = *context_;
+void BrushColorApplicator::BindDabPass(GPUContext& context, const GPUTexture2D& destination,
+                                       const GPUTexture2D* pickup) {
     GPUDeviceResources& objects = DrawObjects(*hub_);
-    for (const LongRect& rect : batch_.Rects()) {
-        if (!rect.IsEmpty()) {
-            destinationCopy_->CopyRegionFrom(target, LongPoint{rect.left, rect.top}, rect, context);
-        }
-    }
-    const std::array<double, 2> size{static_cast<double>(target->Width()),
-                                     static_cast<double>(target->Height())};
-    ResetBlending(context);
-    context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
-                            static_cast<int>(target->Height()));
     BindVertexIdentity(*hub_, context);
-    BindPixelTexture(context, 0, *destinationCopy_);
+    BindPixelTexture(context, 0, destination);
     BindPixelTexture(context, 1, tipProfile_);
+    if (pickup != nullptr) {
+        BindPixelTexture(context, 3, *pickup);
+    }
     BindSampler(context, 0, objects.PointClampSampler);
     BindSampler(context, 1, objects.LinearClampSampler);
     BindSampler(context, 2, objects.LinearWrapSampler);
@@ -575,6 +563,26 @@ void BrushColorApplicator::DrawDabBatch() {
     BindPixelConstants(context, 0, buffer);
     BindPixelConstants(context, 1, nullptr);
     BindPixelConstants(context, 2, targetBuffer_);
+}
+
+void BrushColorApplicator::DrawDabBatch() {
+    const std::shared_ptr<GPUTexture2D> target = GetStrokeTarget();
+    if (!dabShader_ || !target || !destinationCopy_) {
+        batch_.Clear();
+        return;
+    }
+    GPUContext& context = *context_;
+    for (const LongRect& rect : batch_.Rects()) {
+        if (!rect.IsEmpty()) {
+            destinationCopy_->CopyRegionFrom(target, LongPoint{rect.left, rect.top}, rect, context);
+        }
+    }
+    const std::array<double, 2> size{static_cast<double>(target->Width()),
+                                     static_cast<double>(target->Height())};
+    ResetBlending(context);
+    context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
+                            static_cast<int>(target->Height()));
+    BindDabPass(context, *destinationCopy_, nullptr);
     for (const LongRect& rect : batch_.Rects()) {
         if (!rect.IsEmpty()) {
             hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
@@ -599,7 +607,6 @@ void BrushColorApplicator::DrawWetDab() {
         return;
     }
     GPUContext& context = *context_;
-    GPUDeviceResources& objects = DrawObjects(*hub_);
     // The window is the dab's rectangle moved so that the dab's centre lies at
     // the middle of the pickup: every dab of the stroke meets its load at the
     // same place relative to itself.
@@ -611,7 +618,6 @@ void BrushColorApplicator::DrawWetDab() {
         batch_.Clear();  // cannot happen while the pickup holds the largest dab
         return;
     }
-    const DabConstants& block = batch_.Block();
     if (!pickupInitialised_[at]) {
         pickupInitialised_[at] = true;
         const auto side = static_cast<std::uint32_t>(pickupSize_);
@@ -639,20 +645,7 @@ void BrushColorApplicator::DrawWetDab() {
                                            static_cast<double>(pickupSize_)};
     ResetBlending(context);
     context.SetTwoRenderTargets(wetOutput_->GetTexture(), previousPickup_[at]->GetTexture());
-    BindVertexIdentity(*hub_, context);
-    BindPixelTexture(context, 0, *target);
-    BindPixelTexture(context, 1, tipProfile_);
-    BindPixelTexture(context, 3, *pickup_[at]);
-    BindSampler(context, 0, objects.PointClampSampler);
-    BindSampler(context, 1, objects.LinearClampSampler);
-    BindSampler(context, 3, objects.PointClampSampler);
-    BindPixelShader(context, *dabShader_);
-    const std::shared_ptr<GPUShaderConstantBuffer>& buffer =
-        dabBuffers_[static_cast<std::size_t>(nextDabBuffer_)];
-    buffer->WriteContents(&block, sizeof block, context);
-    BindPixelConstants(context, 0, buffer);
-    BindPixelConstants(context, 1, nullptr);
-    BindPixelConstants(context, 2, targetBuffer_);
+    BindDabPass(context, *target, pickup_[at].get());
     hub_->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
     UnbindPixelStage(context, 6, 3);
     context.UnbindRenderTargets();

@@ -105,6 +105,8 @@ class BrushColorApplicator final : public BasePaintApplicator {
     // The dab's position moved by the scatter along a jittered direction.
     DoublePoint Scattered(const DoublePoint& position, float outerRadius);
     void DrawDabBatch();
+    // Binds the dab shader, its textures, samplers and blocks (the batch's block uploaded).
+    void BindDabPass(GPUContext& context, const GPUTexture2D& destination, const GPUTexture2D* pickup);
     // The one dab of a wet batch: painted through copy i's pickup, which then
     // holds the paint the dab took up.
     void DrawWetDab();

@@ -92,6 +92,22 @@ DabImage SmoothImage(std::int32_t width, std::int32_t height, bool tip) {
     return image;
 }
 
+// One hard round dab of full opacity, accumulation and penetration at (x, y)
+// (pixel centres), lane 0 of a one-dab batch.
+DabConstants RoundDab(float radius, float x, float y) {
+    DabConstants b{};
+    b.outerRadius[0] = b.radius[0] = radius;
+    b.roundness[0] = 1.0f;
+    b.hardness[0] = b.hardnessTilt[0] = 1.0f;
+    b.cosAngle[0] = 1.0f;
+    b.tipOpacity[0] = b.tipOpacityTilt[0] = 1.0f;
+    b.accumulation[0] = b.accumulationTilt[0] = 1.0f;
+    b.penetration[0] = b.penetrationTilt[0] = 1.0f;
+    b.center[0] = {x, y, 0.0f, 0.0f};
+    b.dabCount = 1;
+    return b;
+}
+
 DabConstants Batch(bool densityLanes) {
     DabConstants b{};
     struct Dab {
@@ -507,19 +523,10 @@ TEST_F(DabShaderTest, PickupVariantsPaintAndPickUpAsTheCPUArithmetic) {
 // a mix of the brush's colour and what it crossed; the blender lays only what
 // it carries.
 TEST(DabArithmeticTest, PickupCarriesTheCanvasIntoTheLoad) {
-    DabConstants b{};
-    b.outerRadius[0] = b.radius[0] = 6.0f;
-    b.roundness[0] = 1.0f;
-    b.hardness[0] = b.hardnessTilt[0] = 1.0f;
-    b.cosAngle[0] = 1.0f;
-    b.tipOpacity[0] = b.tipOpacityTilt[0] = 1.0f;
-    b.accumulation[0] = b.accumulationTilt[0] = 1.0f;
-    b.penetration[0] = b.penetrationTilt[0] = 1.0f;
-    b.center[0] = {4.5f, 4.5f, 0.0f, 0.0f};
+    DabConstants b = RoundDab(6.0f, 4.5f, 4.5f);
     b.color[0] = {1.0f, 0.0f, 0.0f, 0.5f};
     b.bleed = 1.0f;
     b.resaturation = 0.0f;
-    b.dabCount = 1;
     const std::vector<DabPixel> canvas(9 * 9, DabPixel{0.0f, 0.0f, 1.0f, 1.0f});
     const std::vector<DabPixel> load(9 * 9, DabPixel{1.0f, 0.0f, 0.0f, 1.0f});
     const PickupWindow window{0, 0, 9, 9, 0, 0};
@@ -646,17 +653,9 @@ TEST_F(DabShaderTest, StrokeCompositesMatchTheCPUArithmetic) {
 // the grain lighter than the peaks, and full penetration fills them too.
 TEST(DabArithmeticTest, PaperLimitsTheDabByItsPenetration) {
     DabImage paper{2, 1, {1.0f, 0.0f}};  // a peak column and a valley column, repeating
-    DabConstants b{};
-    b.outerRadius[0] = b.radius[0] = 40.0f;
-    b.roundness[0] = 1.0f;
-    b.hardness[0] = b.hardnessTilt[0] = 1.0f;
-    b.cosAngle[0] = 1.0f;
-    b.tipOpacity[0] = b.tipOpacityTilt[0] = 1.0f;
-    b.accumulation[0] = b.accumulationTilt[0] = 1.0f;
+    DabConstants b = RoundDab(40.0f, 4.5f, 4.5f);
     b.paperMatrix[0] = {1.0f, 0.0f, 0.0f, 1.0f};
     b.paper[0] = {0.0f, 0.0f, 1.0f, 0.0f};
-    b.center[0] = {4.5f, 4.5f, 0.0f, 0.0f};
-    b.dabCount = 1;
     DabTextures textures;
     textures.paper = &paper;
     struct Case {
@@ -680,16 +679,8 @@ TEST(DabArithmeticTest, ImageTipsTurnAndFlip) {
             tip.values[y * 8 + x] = 1.0f;
         }
     }
-    DabConstants b{};
-    b.outerRadius[0] = b.radius[0] = 8.0f;
-    b.roundness[0] = 1.0f;
-    b.cosAngle[0] = 1.0f;
-    b.tipOpacity[0] = b.tipOpacityTilt[0] = 1.0f;
-    b.accumulation[0] = b.accumulationTilt[0] = 1.0f;
-    b.penetration[0] = b.penetrationTilt[0] = 1.0f;
-    b.center[0] = {8.0f, 8.0f, 0.0f, 0.0f};
+    DabConstants b = RoundDab(8.0f, 8.0f, 8.0f);
     b.tip = {8.0f, 8.0f, 1.0f, 1.0f};
-    b.dabCount = 1;
     DabTextures textures;
     textures.tip = &tip;
     auto coverage = [&](float flipX, float cosA, float sinA, int x, int y) {
@@ -710,16 +701,9 @@ TEST(DabArithmeticTest, ImageTipsTurnAndFlip) {
 }
 
 TEST(DabArithmeticTest, AccumulationApproachesTheTipOpacityAndNeverPassesIt) {
-    DabConstants b{};
-    b.outerRadius[0] = 8.0f;
-    b.radius[0] = 8.0f;
-    b.roundness[0] = 1.0f;
-    b.hardness[0] = b.hardnessTilt[0] = 1.0f;
-    b.cosAngle[0] = 1.0f;
+    DabConstants b = RoundDab(8.0f, 4.5f, 4.5f);
     b.tipOpacity[0] = b.tipOpacityTilt[0] = 0.6f;
     b.accumulation[0] = b.accumulationTilt[0] = 0.5f;
-    b.center[0] = {4.5f, 4.5f, 0.0f, 0.0f};
-    b.dabCount = 1;
     std::vector<DabPixel> pixels(9 * 9);
     float previous = 0.0f;
     for (int dab = 0; dab < 12; ++dab) {
