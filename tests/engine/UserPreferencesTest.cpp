@@ -10,6 +10,7 @@
 
 #include "engine/UserPreferences.h"
 #include "platform/storage/StorageFaults.h"
+#include "platform/storage/SystemErrors.h"
 #include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
@@ -167,7 +168,8 @@ TEST_F(UserPreferencesTest, EveryKeyRoundTripsAndASecondSaveIsByteIdentical) {
     EXPECT_EQ(second.Load(), tinyxml2::XML_SUCCESS);
     EXPECT_EQ(second.General, ChangedPreferences());
     EXPECT_EQ(second.SpeedDial, ChangedSpeedDial());
-    EXPECT_EQ(reread.loads, 1);
+    // The packaged default's section first, then the saved one over it.
+    EXPECT_EQ(reread.loads, 2);
     EXPECT_EQ(reread.seenValue, "seven");
 
     ASSERT_EQ(second.Save(), 0u);
@@ -311,7 +313,7 @@ TEST_F(UserPreferencesTest, ASaveOnAFullDiskKeepsThePreviousFile) {
     UserPreferences prefs;
     {
         platform::ScopedStorageFaults full({.writeErrno = ENOSPC, .writeLimitBytes = 100});
-        EXPECT_EQ(prefs.Save(), static_cast<std::uint32_t>(ENOSPC));
+        EXPECT_EQ(prefs.Save(), platform::SystemError::kHandleDiskFull);
     }
     EXPECT_EQ(ReadBytes(saved), before);
     UserPreferences reread;
