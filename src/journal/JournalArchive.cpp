@@ -218,10 +218,9 @@ bool Journal::BeginArchiveExport(const std::shared_ptr<GPUContext>& context) {
     return true;
 }
 
-namespace {
-
-std::u16string ExportFailureText(const std::u16string& name, std::exception_ptr failure) {
-    const std::u16string lead = u"Journal " + name + u" failed to export";
+std::u16string ArchiveFailureText(const std::u16string& name, const char16_t* what,
+                                  std::exception_ptr failure) {
+    const std::u16string lead = u"Journal " + name + u" failed to " + what;
     try {
         std::rethrow_exception(failure);
     } catch (const TamborelleException& e) {
@@ -230,14 +229,14 @@ std::u16string ExportFailureText(const std::u16string& name, std::exception_ptr 
         return lead + u"\n" + IOErrorText(e.Code());
     } catch (const TamborelleImportException& e) {
         return lead + u"\n" + ImportErrorText(e.Code());
+    } catch (const JournalReadError& e) {
+        return lead + u"\n" + ImportErrorText(e.Code());
     } catch (const PlatformError& e) {
         return lead + u"\n" + IOErrorTextFromHRESULT(e.GetResultCode());
     } catch (...) {
         return lead;
     }
 }
-
-}  // namespace
 
 platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> context,
                                                 platform::StorageFile target) {
@@ -292,7 +291,7 @@ platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> cont
             secondLine = u"Journal " + fileName + u" exported";
         } catch (...) {
             file.Abandon();
-            secondLine = ExportFailureText(fileName, std::current_exception());
+            secondLine = ArchiveFailureText(fileName, u"export", std::current_exception());
         }
     }
     exportState.exchange(0);

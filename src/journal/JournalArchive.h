@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,6 +107,11 @@ void ReadJournalArchive(const std::shared_ptr<FileIOCleanerUpper>& operation, Jo
 // operation->journal): each page's files are written into the folder and its
 // memory released as soon as its streams are read.
 void ReadJournalArchive(const std::shared_ptr<FileIOCleanerUpper>& operation);
+// The second line of the toast of a failed export or import (what: "export"
+// or "import"): the file's name, then the text of the failure's code.
+std::u16string ArchiveFailureText(const std::u16string& name, const char16_t* what,
+                                  std::exception_ptr failure);
+
 // Saves and registers the papers a successful read kept back.
 void RegisterArchivePapers(FileIOCleanerUpper& operation);
 

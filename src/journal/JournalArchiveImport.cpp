@@ -29,25 +29,6 @@ namespace {
 
 inline constexpr char kImportFolderSuffix[] = "-IMPORT";
 
-std::u16string ImportFailureText(const std::u16string& name, std::exception_ptr failure) {
-    const std::u16string lead = u"Journal " + name + u" failed to import";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TamborelleException& e) {
-        return lead + u"\n" + IOErrorTextFromHRESULT(e.GetResultCode());
-    } catch (const TamborelleIOException& e) {
-        return lead + u"\n" + IOErrorText(e.Code());
-    } catch (const TamborelleImportException& e) {
-        return lead + u"\n" + ImportErrorText(e.Code());
-    } catch (const JournalReadError& e) {
-        return lead + u"\n" + ImportErrorText(e.Code());
-    } catch (const PlatformError& e) {
-        return lead + u"\n" + IOErrorTextFromHRESULT(e.GetResultCode());
-    } catch (...) {
-        return lead;
-    }
-}
-
 // The metadata file a save wrote must be there with the size the journal gives.
 void CheckWrittenMetaData(Journal& journal) {
     if (journal.metadataWriteStatus.load() != 0) {
@@ -178,7 +159,7 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
         imported = journal;
         secondLine = operation->texts[5];
     } catch (...) {
-        secondLine = ImportFailureText(name, std::current_exception());
+        secondLine = ArchiveFailureText(name, u"import", std::current_exception());
     }
     if (operation->journal) {
         operation->journal->SetImportState(0);
