@@ -54,7 +54,7 @@ struct JournalMetaDataHeader;
 class PixelLayer;
 class SelectionMask;
 class VirtualCPUGPUImage;
-struct TRGBColor;
+class TRGBColor;
 
 // Writes a journal's metadata file; the metadata save action runs it and
 // resets the journal's metadata state afterwards, whatever happened. A failure
