@@ -202,14 +202,19 @@ bool JournalViewer::Render() {
             overlay->Render(*context);
         }
     }
-    if (!firstFrameDrawn_.exchange(true)) {
-        // The first frame settles the journals (on the interface thread).
+    firstFrameDrawn_.store(true);
+    // Frames settle the journals on the interface thread until they are ready;
+    // one request waits at a time.
+    if (journalsPending_.load() != 0 && !readinessPosted_.exchange(true)) {
         if (const auto dispatcher = platform::Dispatcher::Interface()) {
             dispatcher->Post(platform::DispatchPriority::High, [weak = weak_from_this()] {
                 if (const auto viewer = weak.lock()) {
+                    viewer->readinessPosted_.store(false);
                     viewer->MakeJournalsReady();
                 }
             });
+        } else {
+            readinessPosted_.store(false);
         }
     }
     const bool settledWithoutPage = AreJournalsReady() && CurrentViewMode() != ViewMode::PageEditing;
@@ -240,6 +245,9 @@ PointerDeviceManager& JournalViewer::PointerDevices() {
 }
 
 void JournalViewer::OnTimerTick() {
+    if (journalsPending_.load() != 0) {
+        MakeJournalsReady();
+    }
     pointerDevices_->TickConsumers();
     AutoSaveJournals();
 }

@@ -413,6 +413,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::atomic<bool> splashUp_{true};
     std::atomic<bool> firstFrameDrawn_{false};
     std::atomic<bool> splashDismissed_{false};
+    std::atomic<bool> readinessPosted_{false};
     bool clipboardCheckStarted_ = false;
     bool deferredImportPermission_ = true;
     bool jumpToLastPage_ = false;

@@ -63,7 +63,9 @@ void JournalViewer::MakeJournalsReady() {
         if (!journals_->JournalsReady()) {
             return;
         }
-        if (journals_->CountJournals() != 0 && journalSelectedOnce_.load() == 0) {
+        // A pass with journals and none current selects one, also after the
+        // first pass found the folder empty and a journal was made since.
+        if (journals_->CountJournals() != 0 && (journalSelectedOnce_.load() == 0 || !currentJournal_)) {
             std::shared_ptr<Journal> journal = journals_->GetJournalAt(0);
             if (!prefs_.currentJournalFolder.empty()) {
                 if (auto remembered = journals_->FindJournalByFolderName(prefs_.currentJournalFolder);

@@ -24,16 +24,22 @@ namespace {
 class JournalStrokePage final : public StrokePageLink {
   public:
     JournalStrokePage(std::shared_ptr<Journal> journal, std::shared_ptr<TamborelleDocument> page,
-                      std::shared_ptr<GPUContext> context)
-        : journal_(std::move(journal)), page_(std::move(page)), context_(std::move(context)) {}
+                      std::shared_ptr<GPUResources> hub)
+        : journal_(std::move(journal)),
+          page_(std::move(page)),
+          hub_(std::move(hub)),
+          context_(hub_->ImmediateContext) {}
 
     ~JournalStrokePage() override {
         if (image_ && editOpen_ && !committed_) {
+            std::lock_guard gpu(hub_->GPUMutex);
             image_->AbandonEdit();
         }
     }
 
     std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override {
+        // The layer's images are opened with the interface thread's context current.
+        std::lock_guard gpu(hub_->GPUMutex);
         if (!image_) {
             if (!journal_->IsCurrentLayerEditable(page_)) {
                 return nullptr;
@@ -65,6 +71,7 @@ class JournalStrokePage final : public StrokePageLink {
   private:
     std::shared_ptr<Journal> journal_;
     std::shared_ptr<TamborelleDocument> page_;
+    std::shared_ptr<GPUResources> hub_;
     std::shared_ptr<GPUContext> context_;
     std::shared_ptr<VirtualCPUGPUImage> image_;
     bool editOpen_ = false;
@@ -336,7 +343,7 @@ std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
     options.snapping = request.snapping;
     options.sizeVariationsOff = request.sizeVariationsOff;
     options.opacityVariationsOff = request.opacityVariationsOff;
-    auto pageLink = std::make_shared<JournalStrokePage>(journal, page, hub->ImmediateContext);
+    auto pageLink = std::make_shared<JournalStrokePage>(journal, page, hub);
     auto applicator = BrushColorApplicator::MakeForPage(std::move(pageLink), request.paint, hub, context,
                                                         JitterProvider::Make(), options, request.toolType);
     return applicator ? std::make_shared<PageStrokeApplicator>(std::move(applicator)) : nullptr;
