@@ -220,6 +220,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The import ready test: journals settled, first frame drawn, start-up
     // resources loaded.
     bool IsReadyForImports() const;
+    // The start-up loads and shader groups have ended (see the readiness pass).
+    bool StartupResourcesSettled() const;
     void ImportPaperArchiveAsync(platform::StorageFile file, bool flag);
     void ImportBrushTipArchiveAsync(platform::StorageFile file, bool flag);
     void ImportJournalArchiveAsync(platform::StorageFile file, bool flag);

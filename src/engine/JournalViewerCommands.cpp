@@ -268,7 +268,7 @@ bool JournalViewer::AddNamedLayer(const std::shared_ptr<Journal>& journal,
 // ---- Imports ----
 
 bool JournalViewer::IsReadyForImports() const {
-    return journalsPending_.load() == 0 && firstFrameDrawn_.load() && hub_->AreStartupResourcesLoaded();
+    return journalsPending_.load() == 0 && firstFrameDrawn_.load() && StartupResourcesSettled();
 }
 
 void JournalViewer::AddDeferredImport(platform::StorageFile item, bool flag) {

@@ -4,6 +4,7 @@
 
 #include "brushes/TexturePalette.h"
 #include "core/color/ColorPalette.h"
+#include "core/system/AppLaunchState.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
@@ -37,6 +38,20 @@ constexpr std::int32_t kDefaultCover = 1;
 }  // namespace
 
 // ---- Journals readiness ----
+
+bool JournalViewer::StartupResourcesSettled() const {
+    // Papers, tips and presets loaded, the basic and compositing shaders ready,
+    // the installs done and the background shader groups loaded. A group that
+    // failed to compile has been reported to the user; page editing goes on
+    // with the shaders there are rather than never starting.
+    const GPUResources& hub = *hub_;
+    const AppLaunchState& launch = AppLaunchState::Instance();
+    return hub.AreStartupResourcesLoaded() ||
+           (launch.PapersLoaded.load() != 0 && launch.PresetsLoaded.load() != 0 &&
+            launch.TipsLoaded.load() != 0 && hub.BasicShadersReady.load() &&
+            hub.CompositingShadersReady.load() && hub.StartupInstallsDone.load() &&
+            hub.DeferredReportDone.load());
+}
 
 void JournalViewer::ThreadSafeMakeJournalsReady() {
     if (journalsPending_.load() == 0 || !journals_->JournalsReady()) {
@@ -99,7 +114,7 @@ void JournalViewer::MakeJournalsReady() {
             }
             // Page editing is the start mode: the journals stay pending until
             // the start-up resources are loaded and it can be entered.
-            if (hub_->AreStartupResourcesLoaded()) {
+            if (StartupResourcesSettled()) {
                 EnterPageEditing();
                 RequestRedraw();
                 journalsPending_.store(0);
@@ -121,7 +136,7 @@ void JournalViewer::MakeJournalsReady() {
         DeferredImportCount() != 0) {
         ImportDeferredArchivesAsync();
     }
-    if (firstFrameDrawn_.load() && !clipboardCheckStarted_ && hub_->AreStartupResourcesLoaded()) {
+    if (firstFrameDrawn_.load() && !clipboardCheckStarted_ && StartupResourcesSettled()) {
         try {
             StartClipboardCheck();
         } catch (...) {
