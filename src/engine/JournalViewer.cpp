@@ -7,6 +7,7 @@
 #include "brushes/TexturePalette.h"
 #include "core/color/ColorPalette.h"
 #include "core/color/TARGBColor.h"
+#include "engine/FrameStart.h"
 #include "engine/JournalViewerLinks.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
@@ -174,30 +175,11 @@ void JournalViewer::SetFirstFrameCallback(std::function<void()> callback) {
 
 bool JournalViewer::Render() {
     GPUResources& hub = *hub_;
+    const TRGBColor background = prefs_.canvasBackground;
+    if (bool loading = false; !BeginFrame(hub, background, loading)) {
+        return loading;
+    }
     const std::shared_ptr<GPUContext> context = hub.ImmediateContext;
-    const std::shared_ptr<platform::GLTexture> target = hub.BackBufferTargetView;
-    if (!context || !target) {
-        return false;
-    }
-    const int width = target->Width();
-    const int height = target->Height();
-    if (!hub.BasicShadersReady.load()) {
-        context->SetRenderTargetAndClear(target, width, height, TARGBColor(1.0f, 1.0f, 1.0f, 1.0f));
-        return false;
-    }
-    hub.LoadDeferredShadersFireForget();
-    if (!GPUCapable() || !hub.CompositingShadersReady.load()) {
-        // Still loading: dark red, and the next frame is wanted.
-        context->SetRenderTargetAndClear(target, width, height, TARGBColor(1.0f, 0.5411f, 0.07f, 0.07f));
-        return true;
-    }
-    const TRGBColor& background = prefs_.canvasBackground;
-    context->SetRenderTargetAndClear(target, width, height,
-                                     TARGBColor(1.0f, background.red, background.green, background.blue));
-    if (hub.DeviceObjects) {
-        context->GetDeviceContext().SetVertexShaderConstantBuffer(
-            0, hub.DeviceObjects->IdentityMatrixConstants->GetBuffer());
-    }
     bool drawAgain = false;
     bool pageShown = false;
     // In the journals view the navigator draws the covers; until it exists

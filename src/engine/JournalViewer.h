@@ -378,6 +378,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool BeginCanvasContact(CanvasView& view, const PointerSample& sample, PointerEventConsumerRef& consumer,
                             const std::shared_ptr<ImageTool>& tool);
     void CommitBusyMultiStepTool();
+    void ReplayUndoStep(bool redo);
     void PushSelectionState(std::uint32_t kind, std::uint32_t operation, std::int32_t first,
                             std::int32_t second, std::uint32_t third, std::uint8_t flags);
     bool HasPendingPageWork(const std::shared_ptr<Journal>& journal) const;

@@ -100,33 +100,7 @@ void JournalViewer::Undo() {
             tools_->SetCurrentTool(tools_->LastPaintTool(), true, true);
         }
     }
-    const std::shared_ptr<Journal> journal = currentJournal_;
-    const std::shared_ptr<TamborelleDocument> page = currentPage_;
-    {
-        // The GPU mutex and the journal lock together, then the page lock.
-        Journal::EditLock locks(*journal);
-        if (journal->IsAlive() && !journal->WaitWhilePageBusy(page) && page->IsReadyForEditing()) {
-            bool undone = false;
-            {
-                std::lock_guard pageLock(page->Mutex());
-                if (page->undoSupervisor) {
-                    undone = page->undoSupervisor->Undo(hub_->ImmediateContext);
-                    if (page->layerStack) {
-                        page->layerStack->NotifySelectionChanged();
-                    }
-                    RequestRedraw();
-                    journal->MarkChanged();
-                }
-            }
-            if (undone) {
-                journal->MarkModified();
-            }
-        }
-    }
-    UpdatePaletteIconStates();
-    for (const auto& overlay : chromeOverlays_) {
-        overlay->Refresh();
-    }
+    ReplayUndoStep(false);
 }
 
 void JournalViewer::Redo() {
@@ -136,16 +110,22 @@ void JournalViewer::Redo() {
     if (const auto tool = tools_->GetCurrentTool()) {
         tool->Abandon();
     }
+    ReplayUndoStep(true);
+}
+
+void JournalViewer::ReplayUndoStep(bool redo) {
     const std::shared_ptr<Journal> journal = currentJournal_;
     const std::shared_ptr<TamborelleDocument> page = currentPage_;
     {
+        // The GPU mutex and the journal lock together, then the page lock.
         Journal::EditLock locks(*journal);
         if (journal->IsAlive() && !journal->WaitWhilePageBusy(page) && page->IsReadyForEditing()) {
-            bool redone = false;
+            bool replayed = false;
             {
                 std::lock_guard pageLock(page->Mutex());
                 if (page->undoSupervisor) {
-                    redone = page->undoSupervisor->Redo(hub_->ImmediateContext);
+                    replayed = redo ? page->undoSupervisor->Redo(hub_->ImmediateContext)
+                                    : page->undoSupervisor->Undo(hub_->ImmediateContext);
                     if (page->layerStack) {
                         page->layerStack->NotifySelectionChanged();
                     }
@@ -153,7 +133,7 @@ void JournalViewer::Redo() {
                     journal->MarkChanged();
                 }
             }
-            if (redone) {
+            if (replayed) {
                 journal->MarkModified();
             }
         }
