@@ -8,25 +8,14 @@
 #include <numbers>
 #include <vector>
 
+#include "view/CanvasInputFixture.h"
 #include "view/CanvasView.h"
-#include "view/CanvasViewFixture.h"
-#include "view/FakeCanvasInput.h"
 
 namespace tamborelle {
 namespace {
 
-class NavigationToolsTest : public test::CanvasViewGLTest {
+class NavigationToolsTest : public test::CanvasInputGLTest {
   protected:
-    void SetUp() override {
-        CanvasViewGLTest::SetUp();
-        MakePage(256, 192, false);
-        MakeView();
-        input_ = std::make_shared<test::FakeCanvasInput>();
-        view_->SetInputLink(input_);
-        view_->RecreateGestureRouter([this] { return now_; });
-        view_->ZoomToAroundPoint(1.0f, {160.0, 120.0});
-    }
-
     PointerSample Sample(double x, double y, bool contact, bool alt = false) {
         PointerSample s;
         s.Data.PointerId = 3;
@@ -62,11 +51,6 @@ class NavigationToolsTest : public test::CanvasViewGLTest {
         return true;
     }
 
-    DoublePoint PageAt(const DoublePoint& p) const { return view_->Transform().ViewToPagePoint(p); }
-    DoublePoint ViewOf(const DoublePoint& p) const { return view_->Transform().PageToViewPoint(p); }
-
-    std::shared_ptr<test::FakeCanvasInput> input_;
-    std::uint64_t now_ = 1'000'000;
     PointerEventConsumerRef binding_;
 };
 

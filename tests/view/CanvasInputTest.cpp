@@ -8,27 +8,16 @@
 #include <numbers>
 #include <vector>
 
+#include "view/CanvasInputFixture.h"
 #include "view/CanvasView.h"
-#include "view/CanvasViewFixture.h"
-#include "view/FakeCanvasInput.h"
 
 namespace tamborelle {
 namespace {
 
 constexpr double kNear = 1e-3;
 
-class CanvasInputTest : public test::CanvasViewGLTest {
+class CanvasInputTest : public test::CanvasInputGLTest {
   protected:
-    void SetUp() override {
-        CanvasViewGLTest::SetUp();
-        MakePage(256, 192, false);
-        MakeView();
-        input_ = std::make_shared<test::FakeCanvasInput>();
-        view_->SetInputLink(input_);
-        view_->RecreateGestureRouter([this] { return now_; });
-        view_->ZoomToAroundPoint(1.0f, {160.0, 120.0});
-    }
-
     static PointerSample Sample(std::uint32_t id, PointerDeviceKind kind, double x, double y, bool contact,
                                 PointerEventKind event) {
         PointerSample s;
@@ -75,22 +64,29 @@ class CanvasInputTest : public test::CanvasViewGLTest {
         }
     }
 
-    // The page point under a view point, and where it is shown now.
-    DoublePoint PageAt(const DoublePoint& viewPoint) const {
-        return view_->Transform().ViewToPagePoint(viewPoint);
-    }
-    DoublePoint ViewOf(const DoublePoint& pagePoint) const {
-        return view_->Transform().PageToViewPoint(pagePoint);
-    }
-
-    std::shared_ptr<test::FakeCanvasInput> input_;
-    std::uint64_t now_ = 1'000'000;
     std::map<std::uint32_t, PointerEventConsumerRef> bindings_;
 };
 
 // Two fingers: pan, pinch and twist, each about the fingers' centre, and the
 // page point that was under the centre ends under the centre.
 TEST_F(CanvasInputTest, TwoFingerNavigationKeepsThePagePointUnderTheFingers) {
+    // Two fingers 80 apart about (160, 120) turned clockwise through the angles.
+    auto Twist = [](const std::vector<double>& degrees) {
+        auto at = [](double d, std::uint32_t finger) {
+            const double a = d * std::numbers::pi / 180.0 + (finger == 1 ? std::numbers::pi : 0.0);
+            return DoublePoint{160 + 40 * std::cos(a), 120 + 40 * std::sin(a)};
+        };
+        std::vector<Step> script{{'d', 1, 120, 120}, {'d', 2, 200, 120}};
+        for (double d : degrees) {
+            for (std::uint32_t finger : {1u, 2u}) {
+                script.push_back({'m', finger, at(d, finger).x, at(d, finger).y});
+            }
+        }
+        for (std::uint32_t finger : {1u, 2u}) {
+            script.push_back({'u', finger, at(degrees.back(), finger).x, at(degrees.back(), finger).y});
+        }
+        return script;
+    };
     struct Case {
         const char* name;
         std::vector<Step> script;
@@ -127,27 +123,9 @@ TEST_F(CanvasInputTest, TwoFingerNavigationKeepsThePagePointUnderTheFingers) {
          1.5f,
          0.0f,
          false},
-        {"twist 30 degrees clockwise",
-         {{'d', 1, 120, 120},
-          {'d', 2, 200, 120},
-          {'m', 1, 120.0 + 40 - 40 * std::cos(0.2618), 120 - 40 * std::sin(0.2618)},
-          {'m', 2, 160 + 40 * std::cos(0.2618), 120 + 40 * std::sin(0.2618)},
-          {'m', 1, 160 - 40 * std::cos(0.5236), 120 - 40 * std::sin(0.5236)},
-          {'m', 2, 160 + 40 * std::cos(0.5236), 120 + 40 * std::sin(0.5236)},
-          {'u', 1, 160 - 40 * std::cos(0.5236), 120 - 40 * std::sin(0.5236)},
-          {'u', 2, 160 + 40 * std::cos(0.5236), 120 + 40 * std::sin(0.5236)}},
-         {160, 120},
-         {160, 120},
-         1.0f,
-         30.0f,
-         false},
+        {"twist 30 degrees clockwise", Twist({15.0, 30.0}), {160, 120}, {160, 120}, 1.0f, 30.0f, false},
         {"twist with the rotation locked only zooms and pans",
-         {{'d', 1, 120, 120},
-          {'d', 2, 200, 120},
-          {'m', 1, 160 - 40 * std::cos(0.5236), 120 - 40 * std::sin(0.5236)},
-          {'m', 2, 160 + 40 * std::cos(0.5236), 120 + 40 * std::sin(0.5236)},
-          {'u', 1, 160 - 40 * std::cos(0.5236), 120 - 40 * std::sin(0.5236)},
-          {'u', 2, 160 + 40 * std::cos(0.5236), 120 + 40 * std::sin(0.5236)}},
+         Twist({30.0}),
          {160, 120},
          {160, 120},
          1.0f,
