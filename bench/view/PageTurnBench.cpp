@@ -3,7 +3,8 @@
 // the turning sheet through its projective map), stepping the turn by 1/60 from
 // one repetition to the next, beside the bare textured quads of the same two page
 // images. Each frame ends with a one-pixel read-back so the GPU has finished it;
-// the figures are the median and the worst frame of 120 repetitions.
+// the figures are the median and the worst frame of 120 repetitions, after one
+// untimed frame that lets the driver make its programs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ constexpr int kTurnOutputWidth = 1920;
 constexpr int kTurnOutputHeight = 1080;
 constexpr int kPageWidth = 4096;
 constexpr int kPageHeight = 3072;
+const std::array<double, 2> kTurnTarget{kTurnOutputWidth, kTurnOutputHeight};
 
 struct TurnScene {
     TurnScene() {
@@ -47,6 +49,10 @@ struct TurnScene {
         page = OpenPageRect(origin, kPageWidth, kPageHeight, levels.fitZoom, 96.0);
 
         frame = std::make_unique<BenchFrame>(hub, kTurnOutputWidth, kTurnOutputHeight);
+        // The driver's first use of each program is not a frame of the turn.
+        BeginFrame();
+        DrawPageTurnImages(*a, *b, page, kTurnOutputWidth / 2.0, 0.3, kTurnTarget, *hub.ImmediateContext);
+        WaitForGPU();
     }
 
     void BeginFrame() { frame->Begin(TARGBColor(1.0f, 0.27f, 0.27f, 0.27f)); }
@@ -67,8 +73,6 @@ TurnScene& TheTurnScene() {
 double WorstFrame(const std::vector<double>& v) {
     return *std::max_element(v.begin(), v.end());
 }
-
-const std::array<double, 2> kTurnTarget{kTurnOutputWidth, kTurnOutputHeight};
 
 void BM_PageTurnFrame(benchmark::State& state) {
     TurnScene& scene = TheTurnScene();
