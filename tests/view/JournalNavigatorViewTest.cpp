@@ -165,6 +165,34 @@ TEST_F(JournalNavigatorTest, SettlingAZoomGoesToTheNearerEndAndTakesThePartStill
     }
 }
 
+TEST_F(JournalNavigatorTest, TapsByMode) {
+    const std::shared_ptr<Journal> journal = AddJournal(u"one", 3);
+    Open(journal, 1);
+    const DoubleRect page = navigator_->OpenPageDips();
+    ASSERT_FALSE(page.IsEmpty());
+
+    navigator_->OnTapped({page.left - 10, page.Center().y});  // beside the page
+    EXPECT_EQ(viewer_->editingEntered, 0);
+    navigator_->SetPageTurn(0.4f, true, false);
+    navigator_->OnTapped(page.Center());  // during a turn
+    EXPECT_EQ(viewer_->editingEntered, 0);
+    navigator_->SetPageTurn(0.0f, true, true);
+    navigator_->OnTapped(page.Center());
+    EXPECT_EQ(viewer_->editingEntered, 1);
+
+    // In the transition a tap finishes the opening.
+    const NavigatorZoomLevels levels = navigator_->State().levels;
+    bool changed = false;
+    navigator_->ApplyZoom((levels.pickingZoom + levels.turningZoom) / 2, {}, {}, changed);
+    navigator_->OnTapped({5, 5});
+    StepAt(now_ + 0.4);
+    EXPECT_EQ(viewer_->mode, NavigatorViewMode::PageTurning);
+
+    viewer_->notReady = true;  // while the journals load, taps do nothing
+    navigator_->OnTapped(page.Center());
+    EXPECT_EQ(viewer_->editingEntered, 1);
+}
+
 TEST_F(JournalNavigatorTest, Keys) {
     const std::shared_ptr<Journal> first = AddJournal(u"first", 3);
     const std::shared_ptr<Journal> second = AddJournal(u"second", 1);
