@@ -1,8 +1,9 @@
 // The stroke composite family: the stroke buffer (unit 1) blended into the
 // layer as it was before the stroke (the snapshot, unit 0), written to the
 // layer. Variants choose, before including this file:
-//   the family    COMPOSITE_OVER, COMPOSITE_CROSS_FADE, COMPOSITE_GENERIC_CROSS_FADE,
-//                 COMPOSITE_RYB_ADD or COMPOSITE_ERASE;
+//   the family    COMPOSITE_OVER, COMPOSITE_DARKER, COMPOSITE_RYB_OVER,
+//                 COMPOSITE_CROSS_FADE, COMPOSITE_GENERIC_CROSS_FADE,
+//                 COMPOSITE_RYB_ADD, COMPOSITE_ERASE or COMPOSITE_ERASE_TO_WHITE;
 //   ATOP          the layer's alpha is kept (preserve transparency);
 //   WITH_SHAPE    the mask shape (block 2) limits the stroke.
 // The selection (mask at unit 4, block 4) always limits it. The arithmetic is
@@ -54,6 +55,13 @@ vec4 Straight(vec4 premultiplied) {
     return BlendStraightFromPremultiplied(premultiplied);
 }
 
+// Straight colour c of weight w over dst.
+vec4 NormalOver(vec4 dst, vec3 c, float w) {
+    float a = w + dst.a * (1.0 - w);
+    vec3 rgb = a > 0.0 ? (c * w + dst.rgb * dst.a * (1.0 - w)) / a : dst.rgb;
+    return vec4(rgb, a);
+}
+
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     vec4 d = texelFetch(Snapshot, p, 0);
@@ -64,6 +72,11 @@ void main() {
 #if defined(COMPOSITE_OVER)
     // Where the stroke laid nothing the layer stays as it was, clear pixels' colour included.
     result = k > 0.0 ? Straight(BlendModeComposite(StrokeBlendCode, d, vec4(s.rgb, k), 1.0)) : d;
+#elif defined(COMPOSITE_DARKER)
+    result = k > 0.0 ? NormalOver(d, d.a > 0.0 ? min(s.rgb, d.rgb) : s.rgb, k) : d;
+#elif defined(COMPOSITE_RYB_OVER)
+    vec4 ryb = NormalOver(vec4(RGBToRYB(d.rgb), d.a), RGBToRYB(s.rgb), k);
+    result = k > 0.0 ? vec4(RYBToRGB(ryb.rgb), ryb.a) : d;
 #elif defined(COMPOSITE_CROSS_FADE)
     result = mix(d, s, weight);
 #elif defined(COMPOSITE_GENERIC_CROSS_FADE)
@@ -74,6 +87,8 @@ void main() {
     result = vec4(d.a > 0.0 ? RYBToRGB(added) : s.rgb, a);
 #elif defined(COMPOSITE_ERASE)
     result = vec4(d.rgb, d.a * (1.0 - k));
+#elif defined(COMPOSITE_ERASE_TO_WHITE)
+    result = vec4(mix(d.rgb, vec3(1.0), k), d.a);
 #endif
 #if defined(ATOP)
     result.a = d.a;

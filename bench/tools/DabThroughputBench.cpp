@@ -3,10 +3,16 @@
 // RGBA8 layer with round tips of 10, 50 and 200 pixels, hardness 0.5 and 1,
 // spacing 0.05, drawn at once (immediate context) and waited for. Shader
 // compilation and the stroke's first resources are made before timing.
+//
+// Stroke latency: the same stroke fed one sample at a time, each sample drawn
+// and composited into the layer (FlushNow) and waited for; the median and the
+// 99th percentile of those per-sample times, against one 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -63,19 +69,24 @@ std::vector<PointerSample> Stroke() {
     return samples;
 }
 
-void BM_DabStroke(benchmark::State& state) {
-    Fixture& f = Shared();
-    GPUResources& hub = *f.base->Resources;
+std::shared_ptr<PaintSpec> RoundBrush(std::int64_t diameter, std::int64_t hardnessPercent) {
     auto spec = std::make_shared<PaintSpec>();
     spec->Shape = BaseBrushShape::CopyOfDefault();
     spec->Mode = 0;
     spec->DiamVariesWithPressure = false;
     spec->FeatherVariesWithPressure = false;
     spec->PenetrationVariesWithPressure = false;
-    spec->Shape->Diameter = static_cast<float>(state.range(0));
-    spec->Shape->Feather = state.range(1) == 100 ? 0.0f : 0.5f;
+    spec->Shape->Diameter = static_cast<float>(diameter);
+    spec->Shape->Feather = hardnessPercent == 100 ? 0.0f : 0.5f;
     spec->Shape->Spacing = 0.05f;
     spec->Shape->MinSpacing = 0.25f;
+    return spec;
+}
+
+void BM_DabStroke(benchmark::State& state) {
+    Fixture& f = Shared();
+    GPUResources& hub = *f.base->Resources;
+    const auto spec = RoundBrush(state.range(0), state.range(1));
     const std::vector<PointerSample> stroke = Stroke();
     const std::vector<PointerSample> middle(stroke.begin() + 1, stroke.end() - 1);
     auto applicator =
@@ -110,5 +121,55 @@ BENCHMARK(BM_DabStroke)
     ->ArgsProduct({{10, 50, 200}, {50, 100}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_StrokeLatency(benchmark::State& state) {
+    Fixture& f = Shared();
+    GPUResources& hub = *f.base->Resources;
+    const auto spec = RoundBrush(state.range(0), 50);
+    const std::vector<PointerSample> stroke = Stroke();
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<std::size_t>(kSamples) * 4);
+    for (auto _ : state) {
+        auto applicator =
+            BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources, hub.ImmediateContext,
+                                                JitterProvider::Make(), ToolType::Brush, false, false);
+        {
+            std::lock_guard lock(hub.GPUMutex);
+            glFinish();
+        }
+        const auto strokeStart = std::chrono::steady_clock::now();
+        applicator->BeginStroke(stroke.front());
+        for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            applicator->AddSample(stroke[i]);
+            applicator->FlushNow();
+            {
+                std::lock_guard lock(hub.GPUMutex);
+                glFinish();
+            }
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        applicator->EndStroke(stroke.back());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - strokeStart).count());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&](double q) {
+        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(q * latencies.size()))];
+    };
+    state.counters["median ms"] = at(0.5);
+    state.counters["p99 ms"] = at(0.99);
+    state.counters["frame ms"] = 1000.0 / 60.0;
+}
+
+BENCHMARK(BM_StrokeLatency)
+    ->ArgName("diameter")
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 }  // namespace

@@ -78,6 +78,7 @@ std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForPage(
     auto applicator = std::make_shared<BrushColorApplicator>();
     applicator->spec_ = std::move(spec);
     applicator->jitter_ = std::move(jitter);
+    applicator->channels_.Bind(applicator->jitter_);
     applicator->options_ = options;
     applicator->liveParameter_ = options.liveParameter;
     applicator->AttachPage(tool, std::move(page), std::move(hub), std::move(context));
@@ -94,6 +95,7 @@ std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForTarget(
     auto applicator = std::make_shared<BrushColorApplicator>();
     applicator->spec_ = std::move(spec);
     applicator->jitter_ = std::move(jitter);
+    applicator->channels_.Bind(applicator->jitter_);
     applicator->options_.snapping = true;
     applicator->options_.sizeVariationsOff = sizeVariationsOff;
     applicator->options_.opacityVariationsOff = opacityVariationsOff;
@@ -133,6 +135,13 @@ void BrushColorApplicator::Configure() {
     if (wet_) {
         strokeColor_[3] = spec.Bleed;
     }
+    dabColor_ = strokeColor_;
+    // Every channel starts the stroke afresh: a new ring of numbers, no walk.
+    channels_.Configure(spec);
+    colorJitterSettings_ = {spec.HueJitter, spec.SaturationJitter, spec.ValueJitter, spec.PurityShift, false};
+    colorJitterActive_ = !options_.erase && (spec.HueJitter > 0.0f || spec.SaturationJitter > 0.0f ||
+                                             spec.ValueJitter > 0.0f || spec.PurityShift != 0.0f);
+    colorJitter_.Reset({strokeColor_[0], strokeColor_[1], strokeColor_[2]});
     maxDabsPerBatch_ = wet_ ? 1 : 4;
     SetDabSpacing({shape.Spacing, shape.MinSpacing, shape.Diameter});
     // The procedural round tips drawn here do not turn with the stroke.
@@ -156,9 +165,11 @@ void BrushColorApplicator::ChooseShaders() {
     in.erase = options_.erase;
     in.texturedBlenderLoaded = hub_->BasicPixelShader("GaussTexturedBlenderNornalDX10.cso") != nullptr;
     choice_ = ChoosePaintingShaders(in);
-    // The pickup pass is not drawn here yet: a wet stroke lays its colour as a dry one.
-    dabShader_ = choice_.usesPickup ? nullptr : hub_->BasicPixelShader(choice_.dabShader);
+    dabShader_ = hub_->BasicPixelShader(choice_.dabShader);
+    // Without its pickup shader a wet stroke lays its colour as a dry one.
     if (!dabShader_ && wet_) {
+        wet_ = false;
+        maxDabsPerBatch_ = 4;
         in.wet = false;
         choice_ = ChoosePaintingShaders(in);
         dabShader_ = hub_->BasicPixelShader(choice_.dabShader);
@@ -204,6 +215,18 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     targetConstants_.width = static_cast<float>(width);
     targetConstants_.height = static_cast<float>(height);
     targetConstants_.maxChannelValue = CompositeValueRange(format);
+    if (wet_) {
+        // The square that holds the largest dab's rectangle: centre ± (outer
+        // radius + 3 / roundness + 3), and a margin.
+        const BaseBrushShape& shape = *spec_->Shape;
+        const float roundness =
+            std::max(std::min(shape.Roundness, std::max(shape.RoundnessVariesTo, 0.01f)), 0.01f);
+        const double extent =
+            2.0 * (0.5 * static_cast<double>(shape.Diameter) + 3.0 / static_cast<double>(roundness) + 3.0) +
+            5.0;
+        pickupSize_ = static_cast<std::int32_t>(std::min(std::ceil(extent), 4096.0));
+        targetConstants_.pickupWidth = targetConstants_.pickupHeight = static_cast<float>(pickupSize_);
+    }
     targetBuffer_ = GPUShaderConstantBuffer::Create(sizeof(DabTargetConstants), *hub_);
     targetBuffer_->WriteContents(&targetConstants_, sizeof targetConstants_, immediate);
     for (auto& buffer : dabBuffers_) {
@@ -258,8 +281,21 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
             tipProfile_ = objects.ProfileTextureE;
             break;
     }
+    if (wet_) {
+        CreatePickupTextures();
+    }
     batch_.Reset(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), maxDabsPerBatch_);
     BeginTileTracking();
+}
+
+void BrushColorApplicator::CreatePickupTextures() {
+    // Each copy's pair is made (or kept when its size fits) at that copy's first dab.
+    pickupInitialised_.fill(false);
+    const auto side = static_cast<std::uint32_t>(pickupSize_);
+    if (!wetOutput_ || wetOutput_->Width() != side) {
+        wetOutput_ = MakeTexture(side, side, intermediateFormat_);
+    }
+    wetOutput_->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *hub_->ImmediateContext);
 }
 
 void BrushColorApplicator::BeginTileTracking() {
@@ -331,6 +367,18 @@ void BrushColorApplicator::ConfigureDynamics(const PointerSample& sample) {
     set(DabParameter::Roundness, p.RoundnessVariesWithPressure, p.RoundnessVariesWithStylusSpeed,
         p.RoundnessVariesWithStylusSlowness, p.RoundnessVariesWithFingerSpeed,
         p.RoundnessVariesWithFingerSlowness, false, false);
+    const BaseBrushShape& shape = *p.Shape;
+    auto jitter = [&s](DabParameter parameter, float amount) {
+        s.jitter[static_cast<std::size_t>(parameter)] = amount;
+    };
+    jitter(DabParameter::Size, shape.DiameterJitter);
+    jitter(DabParameter::Feather, shape.FeatherJitter);
+    jitter(DabParameter::TipOpacity, shape.TipOpacityJitter);
+    jitter(DabParameter::Accumulation, shape.FlowJitter);
+    jitter(DabParameter::Penetration, p.PenetrationJitter);
+    jitter(DabParameter::Roundness, shape.RoundnessJitter);
+    jitter(DabParameter::Bleed, p.BleedJitter);
+    jitter(DabParameter::Resaturation, p.ResaturationJitter);
     s.stylusVelocityStrength = p.StylusVelocityStrength;
     s.fingerVelocityStrength = p.FingerVelocityStrength;
     s.mouseVelocityStrength = p.MouseVelocityStrength;
@@ -363,9 +411,10 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     sizeIn.pressure = d.Pressure;
     sizeIn.barrelPressure = d.BarrelPressure;
     sizeIn.speedFraction = speed;
-    const DabSize size = ComputeDabSize(sizeIn, dynamics_, nullptr);
+    sizeIn.jitterPercent = shape.DiameterJitter;
+    const DabSize size = ComputeDabSize(sizeIn, dynamics_, &channels_[DabJitter::Size]);
 
-    auto parameter = [&](DabParameter which, float value, float bound) {
+    auto parameter = [&](DabParameter which, float value, float bound, DabJitter channel) {
         DabParameterInputs in;
         in.value = value;
         in.bound = bound;
@@ -373,29 +422,40 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
         in.pressure = d.Pressure;
         in.barrelPressure = d.BarrelPressure;
         in.speedFraction = speed;
-        return ComputeDabParameter(which, in, dynamics_, nullptr);
+        in.jitter = dynamicsSettings_.jitter[static_cast<std::size_t>(which)];
+        return ComputeDabParameter(which, in, dynamics_, &channels_[channel]);
     };
     DabRecord dab;
     dab.radius = dab.outerRadius = size.radius;
-    dab.feather = parameter(DabParameter::Feather, shape.Feather, shape.FeatherVariesTo);
-    dab.roundness =
-        parameter(DabParameter::Roundness, shape.Roundness, std::max(shape.RoundnessVariesTo, 0.01f));
-    dab.tipOpacity = parameter(DabParameter::TipOpacity, shape.TipOpacity, shape.MinTipOpacityRatio);
-    dab.accumulation = parameter(DabParameter::Accumulation, shape.Flow, shape.MinFlowRatio);
-    dab.penetration = 1.0f;
-    dab.bleed = spec.Bleed;
-    dab.resaturation = spec.Resaturation;
-    const float angle = shape.Angle;
+    dab.feather = parameter(DabParameter::Feather, shape.Feather, shape.FeatherVariesTo, DabJitter::Feather);
+    dab.roundness = parameter(DabParameter::Roundness, shape.Roundness,
+                              std::max(shape.RoundnessVariesTo, 0.01f), DabJitter::Roundness);
+    dab.tipOpacity = parameter(DabParameter::TipOpacity, shape.TipOpacity, shape.MinTipOpacityRatio,
+                               DabJitter::TipOpacity);
+    dab.accumulation =
+        parameter(DabParameter::Accumulation, shape.Flow, shape.MinFlowRatio, DabJitter::Accumulation);
+    dab.penetration =
+        parameter(DabParameter::Penetration, spec.Penetration, spec.MinPenetration, DabJitter::Penetration);
+    dab.bleed = parameter(DabParameter::Bleed, spec.Bleed, spec.MinBleed, DabJitter::Bleed);
+    dab.resaturation = parameter(DabParameter::Resaturation, spec.Resaturation, spec.MinResaturation,
+                                 DabJitter::Resaturation);
+    const float angle = JitteredAngle(shape.Angle);
     // The spacing follows every dab, drawn or culled.
     RecordDabTip(size.size, static_cast<float>(static_cast<double>(angle) * kRadiansPerDegree),
                  dab.roundness);
 
-    const DoublePoint position = d.Position;
+    const DoublePoint position = Scattered(d.Position, dab.outerRadius);
     if (symmetry_.limitToSector && symmetry_.IsOutsideSector(position)) {
         return;
     }
     if (dab.accumulation <= 0.0f) {
         return;
+    }
+    if (colorJitterActive_) {
+        const DabColorJitter::RGB c = colorJitter_.Apply(
+            {strokeColor_[0], strokeColor_[1], strokeColor_[2]}, colorJitterSettings_,
+            channels_[DabJitter::Hue], channels_[DabJitter::Saturation], channels_[DabJitter::Value]);
+        dabColor_ = {c[0], c[1], c[2], strokeColor_[3]};
     }
     AddDabToBatch(0, position, dab, angle, out);
     SymmetricDabCopies copies;
@@ -406,12 +466,36 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     }
 }
 
+float BrushColorApplicator::JitteredAngle(float angle) {
+    const float amount = spec_->Shape->AngleJitter;
+    if (amount != 0.0f) {
+        angle += channels_[DabJitter::TipAngle].NextAngle(amount / 360.0f);
+    }
+    angle = std::fmod(angle, 360.0f);
+    if (angle < 0.0f) {
+        angle += 360.0f;
+    }
+    return angle >= 360.0f ? 0.0f : angle;
+}
+
+DoublePoint BrushColorApplicator::Scattered(const DoublePoint& position, float outerRadius) {
+    const float scatter = spec_->Scatter;
+    if (scatter == 0.0f) {
+        return position;
+    }
+    const float direction =
+        spec_->ScatterPerpend ? CurrentDirection() : channels_[DabJitter::ScatterAngle].NextAngle(scatter);
+    const double distance = channels_[DabJitter::ScatterDistance].NextOffset(scatter * outerRadius);
+    const double radians = static_cast<double>(direction) * kRadiansPerDegree;
+    return {position.x + distance * std::cos(radians), position.y + distance * std::sin(radians)};
+}
+
 void BrushColorApplicator::AddDabToBatch(int copyIndex, const DoublePoint& position, const DabRecord& dab,
                                          float angle, DirtyRegion& out) {
     if (batch_.IsFull()) {
         FlushDabBatch();
     }
-    std::array<float, 4> color = strokeColor_;
+    std::array<float, 4> color = dabColor_;
     if (choice_.colorToDensity) {
         for (std::size_t c = 0; c < 3; ++c) {
             color[c] = OpticalDensity(color[c]);
@@ -450,31 +534,23 @@ void BrushColorApplicator::FlushDabBatch() {
     drawnDabCount_ += batch_.Count();
     strokeDabCount_ += batch_.Count();
     BackUpTiles(batch_.Bounds());
-    DrawDabBatch();
+    if (wet_) {
+        DrawWetDab();
+    } else {
+        DrawDabBatch();
+    }
     nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;
 }
 
-void BrushColorApplicator::DrawDabBatch() {
-    const std::shared_ptr<GPUTexture2D> target = GetStrokeTarget();
-    if (!dabShader_ || !target || !destinationCopy_) {
-        batch_.Clear();
-        return;
-    }
-    GPUContext& context = *context_;
+void BrushColorApplicator::BindDabPass(GPUContext& context, const GPUTexture2D& destination,
+                                       const GPUTexture2D* pickup) {
     GPUDeviceResources& objects = DrawObjects(*hub_);
-    for (const LongRect& rect : batch_.Rects()) {
-        if (!rect.IsEmpty()) {
-            destinationCopy_->CopyRegionFrom(target, LongPoint{rect.left, rect.top}, rect, context);
-        }
-    }
-    const std::array<double, 2> size{static_cast<double>(target->Width()),
-                                     static_cast<double>(target->Height())};
-    ResetBlending(context);
-    context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
-                            static_cast<int>(target->Height()));
     BindVertexIdentity(*hub_, context);
-    BindPixelTexture(context, 0, *destinationCopy_);
+    BindPixelTexture(context, 0, destination);
     BindPixelTexture(context, 1, tipProfile_);
+    if (pickup != nullptr) {
+        BindPixelTexture(context, 3, *pickup);
+    }
     BindSampler(context, 0, objects.PointClampSampler);
     BindSampler(context, 1, objects.LinearClampSampler);
     BindSampler(context, 2, objects.LinearWrapSampler);
@@ -487,12 +563,96 @@ void BrushColorApplicator::DrawDabBatch() {
     BindPixelConstants(context, 0, buffer);
     BindPixelConstants(context, 1, nullptr);
     BindPixelConstants(context, 2, targetBuffer_);
+}
+
+void BrushColorApplicator::DrawDabBatch() {
+    const std::shared_ptr<GPUTexture2D> target = GetStrokeTarget();
+    if (!dabShader_ || !target || !destinationCopy_) {
+        batch_.Clear();
+        return;
+    }
+    GPUContext& context = *context_;
+    for (const LongRect& rect : batch_.Rects()) {
+        if (!rect.IsEmpty()) {
+            destinationCopy_->CopyRegionFrom(target, LongPoint{rect.left, rect.top}, rect, context);
+        }
+    }
+    const std::array<double, 2> size{static_cast<double>(target->Width()),
+                                     static_cast<double>(target->Height())};
+    ResetBlending(context);
+    context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
+                            static_cast<int>(target->Height()));
+    BindDabPass(context, *destinationCopy_, nullptr);
     for (const LongRect& rect : batch_.Rects()) {
         if (!rect.IsEmpty()) {
             hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
         }
     }
     UnbindPixelStage(context, 7, 3);
+    batch_.Clear();
+}
+
+void BrushColorApplicator::DrawWetDab() {
+    const std::shared_ptr<GPUTexture2D> target = GetStrokeTarget();
+    const int copy = batch_.LastCopyIndex();
+    const auto at = static_cast<std::size_t>(copy);
+    if (!dabShader_ || !target || !wetOutput_ || copy < 0 || copy >= DabBatch::kCopies) {
+        batch_.Clear();
+        return;
+    }
+    const LongRect rect = batch_.Rects()[at];
+    const DoubleRect& exact = batch_.DoubleRects().rects[at];
+    if (rect.IsEmpty()) {
+        batch_.Clear();
+        return;
+    }
+    GPUContext& context = *context_;
+    // The window is the dab's rectangle moved so that the dab's centre lies at
+    // the middle of the pickup: every dab of the stroke meets its load at the
+    // same place relative to itself.
+    const std::int32_t half = pickupSize_ / 2;
+    const auto shiftX = half - static_cast<std::int32_t>(std::floor((exact.left + exact.right) / 2.0));
+    const auto shiftY = half - static_cast<std::int32_t>(std::floor((exact.top + exact.bottom) / 2.0));
+    const LongRect window{rect.left + shiftX, rect.top + shiftY, rect.right + shiftX, rect.bottom + shiftY};
+    if (window.left < 0 || window.top < 0 || window.right > pickupSize_ || window.bottom > pickupSize_) {
+        batch_.Clear();  // cannot happen while the pickup holds the largest dab
+        return;
+    }
+    if (!pickupInitialised_[at]) {
+        pickupInitialised_[at] = true;
+        const auto side = static_cast<std::uint32_t>(pickupSize_);
+        for (auto* texture : {&pickup_[at], &previousPickup_[at]}) {
+            if (!*texture || (*texture)->Width() != side) {
+                *texture = MakeTexture(side, side, intermediateFormat_);
+            }
+        }
+        if (toolType_ == ToolType::Blender) {
+            // The blender starts with the canvas under its first dab.
+            pickup_[at]->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, context);
+            pickup_[at]->CopyRegionFrom(target, LongPoint{window.left, window.top}, rect, context);
+            previousPickup_[at]->CopyRegionFrom(pickup_[at], LongPoint{0, 0},
+                                                LongRect{0, 0, pickupSize_, pickupSize_}, context);
+        } else {
+            // A wet brush starts loaded with its own colour.
+            const TRGBColor own(strokeColor_[0], strokeColor_[1], strokeColor_[2]);
+            pickup_[at]->Clear(own, 1.0f, context);
+            previousPickup_[at]->Clear(own, 1.0f, context);
+        }
+    }
+    const std::array<double, 2> targetSize{static_cast<double>(target->Width()),
+                                           static_cast<double>(target->Height())};
+    const std::array<double, 2> pickupSize{static_cast<double>(pickupSize_),
+                                           static_cast<double>(pickupSize_)};
+    ResetBlending(context);
+    context.SetTwoRenderTargets(wetOutput_->GetTexture(), previousPickup_[at]->GetTexture());
+    BindDabPass(context, *target, pickup_[at].get());
+    hub_->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
+    UnbindPixelStage(context, 6, 3);
+    context.UnbindRenderTargets();
+    target->CopyRegionFrom(wetOutput_, LongPoint{rect.left, rect.top}, window, context);
+    std::swap(pickup_[at], previousPickup_[at]);
+    context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
+                            static_cast<int>(target->Height()));
     batch_.Clear();
 }
 

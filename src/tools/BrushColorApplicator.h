@@ -15,7 +15,9 @@
 #include "core/SymmetryParams.h"
 #include "tools/BasePaintApplicator.h"
 #include "tools/DabBatch.h"
+#include "tools/DabColorJitter.h"
 #include "tools/DabDynamics.h"
+#include "tools/DabJitterChannels.h"
 #include "tools/PaintingShaderChoice.h"
 #include "tools/TileTracker.h"
 
@@ -98,13 +100,27 @@ class BrushColorApplicator final : public BasePaintApplicator {
     void ConfigureDynamics(const PointerSample& sample);
     void AddDabToBatch(int copyIndex, const DoublePoint& position, const DabRecord& dab, float angle,
                        DirtyRegion& out);
+    // The dab's angle: the shape's, moved by the angle jitter, in [0, 360).
+    float JitteredAngle(float angle);
+    // The dab's position moved by the scatter along a jittered direction.
+    DoublePoint Scattered(const DoublePoint& position, float outerRadius);
     void DrawDabBatch();
+    // Binds the dab shader, its textures, samplers and blocks (the batch's block uploaded).
+    void BindDabPass(GPUContext& context, const GPUTexture2D& destination, const GPUTexture2D* pickup);
+    // The one dab of a wet batch: painted through copy i's pickup, which then
+    // holds the paint the dab took up.
+    void DrawWetDab();
+    void CreatePickupTextures();
     void BackUpTiles(const LongRect& rect);
     std::shared_ptr<GPUTexture2D> MakeTexture(std::uint32_t width, std::uint32_t height,
                                               std::int32_t format) const;
 
     std::shared_ptr<PaintSpec> spec_;
     std::shared_ptr<JitterProvider> jitter_;
+    DabJitterChannels channels_;
+    DabColorJitter colorJitter_;
+    DabColorJitterSettings colorJitterSettings_;
+    bool colorJitterActive_ = false;
     BrushApplicatorOptions options_;
     std::int32_t liveParameter_ = kLiveParameterNone;
 
@@ -125,6 +141,13 @@ class BrushColorApplicator final : public BasePaintApplicator {
     std::shared_ptr<GPUTexture2D> scratch_;          // under a batch, on the stroke buffer path
     std::shared_ptr<GPUTexture2D> layerCopy_;        // under a batch, on the direct path
     std::shared_ptr<GPUTexture2D> destinationCopy_;  // scratch or layer copy
+    // Wet paint: per symmetric copy the brush's load and the load being
+    // written, swapped after every dab, and the painted canvas of the window.
+    std::array<std::shared_ptr<GPUTexture2D>, DabBatch::kCopies> pickup_{};
+    std::array<std::shared_ptr<GPUTexture2D>, DabBatch::kCopies> previousPickup_{};
+    std::array<bool, DabBatch::kCopies> pickupInitialised_{};
+    std::shared_ptr<GPUTexture2D> wetOutput_;
+    std::int32_t pickupSize_ = 0;
     TileTracker layerTracker_;
     TileTracker strokeTracker_;
     TileTracker layerCopyTracker_;
@@ -134,6 +157,7 @@ class BrushColorApplicator final : public BasePaintApplicator {
     LongRect dabBounds_;
     std::int64_t strokeDabCount_ = 0;
     std::array<float, 4> strokeColor_{0.0f, 0.0f, 0.0f, 1.0f};
+    std::array<float, 4> dabColor_{0.0f, 0.0f, 0.0f, 1.0f};  // the stroke colour, jittered per dab
     DabDynamicsSettings dynamicsSettings_;
     DabDynamicsState dynamics_;
     bool dynamicsConfigured_ = false;

@@ -90,6 +90,15 @@ float JitterChannel::NextAngle(float amount) {
     return static_cast<float>(NormalizeAngleDegrees(a));
 }
 
+float JitterChannel::NextOffset(float scale) {
+    const double step = (static_cast<double>(NextValue()) / 32767.0 * 2.0 - 1.0) * static_cast<double>(scale);
+    if (cumulative_ != 0) {
+        accumulator_ += step;
+        return static_cast<float>(accumulator_);
+    }
+    return static_cast<float>(step);
+}
+
 float JitterChannel::Jitter(float value, float amount, float low, float high, float min, float max,
                             float clampLow, float clampHigh) {
     const double lo = low, hi = high, mn = min, mx = max, start = value, amountD = amount;

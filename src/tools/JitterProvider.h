@@ -60,6 +60,9 @@ class JitterChannel {
     // (NextValue / 32767 × 2 − 1) × amount × 180 degrees, walked when
     // cumulative, normalised into [0, 360).
     float NextAngle(float amount);
+    // (NextValue / 32767 × 2 − 1) × scale, walked when cumulative: a scatter
+    // or offset distance.
+    float NextOffset(float scale);
     // value moved by (high − low) × amount × a number in [−1, 1] (walked when
     // cumulative), folded into [min, max] by the bounding mode (0 reflect,
     // 1 wrap, 2 clamp, 3 none; other modes return the moved value unclamped),

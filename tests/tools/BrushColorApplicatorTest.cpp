@@ -150,7 +150,8 @@ struct PresetCase {
 const PresetCase kPresetCases[] = {
     {"hard brush, pressure ramp", ToolType::Brush, u"Hard Detail Brush", false},
     {"dotty brush", ToolType::Brush, u"Dotty Brush", false},
-    {"wet brush (laid dry: no pickup pass yet)", ToolType::Brush, u"Dirty Brush", false},
+    {"wet brush", ToolType::Brush, u"Dirty Brush", false},
+    {"blender over a two-colour field", ToolType::Blender, u"Variable Blender", true},
     {"pencil", ToolType::Pencil, u"Hard Pencil", false},
     {"eraser over an opaque fill", ToolType::Eraser, u"Hard Tapering Eraser", true},
 };
@@ -383,6 +384,94 @@ TEST_F(BrushColorApplicatorTest, WithoutALayerNothingPaintsAndNothingIsRecorded)
     EXPECT_FALSE(applicator->AddSample(Sample(20.0, 10.0, 1.0f)));
     EXPECT_FALSE(applicator->EndStroke(Sample(30.0, 10.0, 1.0f)));
     EXPECT_EQ(page->undoSteps, 0);
+}
+
+// Wet paint: the blender carries the colour it crosses, so a stroke from a red
+// field into a blue one drags red into the blue beyond the border, and only
+// where it passes; a wet brush mixes its own colour with what it picks up.
+TEST_F(BrushColorApplicatorTest, WetStrokesPickUpAndDragTheCanvasColour) {
+    struct Case {
+        const char* label;
+        ToolType tool;
+        const char16_t* preset;
+    };
+    for (const Case& c : {Case{"blender", ToolType::Blender, u"Variable Blender"},
+                          Case{"wet brush", ToolType::Brush, u"Dirty Brush"}}) {
+        for (const GPUPixelFormat format : {2, 7}) {
+            SCOPED_TRACE(::testing::Message() << c.label << " format " << format);
+            const TRGBColor blue(0.1f, 0.1f, 0.9f);
+            auto target = Field(format, blue, 1.0f, TRGBColor(0.9f, 0.1f, 0.1f), 1.0f);
+            const auto spec = Preset(c.tool, c.preset);
+            ASSERT_TRUE(spec);
+            spec->Red = 0.1f;
+            spec->Green = 0.8f;
+            spec->Blue = 0.1f;
+            const auto applicator = ForTarget(target, spec, c.tool);
+            ASSERT_TRUE(applicator->IsWet());
+            std::vector<PointerSample> stroke;
+            for (int i = 0; i <= 30; ++i) {
+                stroke.push_back(Sample(24.0 + 2.0 * i, 64.0, 1.0f));
+            }
+            PaintStroke(*applicator, stroke);
+            const auto pixels = Read(*target);
+            auto at = [&](std::uint32_t x, std::uint32_t y, std::size_t channel) {
+                return Channel(format, pixels, (std::size_t{y} * kSize + x) * 4 + channel);
+            };
+            // Beyond the border, on the stroke: red carried over from the left.
+            EXPECT_GT(at(70, 64, 0), 0.1f + 0.08f);
+            // Off the stroke the blue field is as it was.
+            EXPECT_NEAR(at(70, 120, 0), 0.1f, 0.01f);
+            EXPECT_NEAR(at(70, 120, 2), 0.9f, 0.01f);
+            if (c.tool == ToolType::Brush) {
+                EXPECT_GT(at(40, 64, 1), 0.1f + 0.08f);  // the brush's own green laid into the red
+            } else {
+                EXPECT_LT(at(40, 64, 1), 0.1f + 0.02f);  // the blender lays no colour of its own
+            }
+        }
+    }
+}
+
+// Size jitter and scatter move the dabs; strokes from fresh providers are
+// painted identically, and the provider's generators run on across strokes.
+TEST_F(BrushColorApplicatorTest, JitteredStrokesAreReproducibleAndMoveTheDabs) {
+    const auto plain = Preset(ToolType::Brush, u"Hard Detail Brush");
+    auto jittered = Preset(ToolType::Brush, u"Hard Detail Brush");
+    jittered->Shape->DiameterJitter = 80.0f;
+    jittered->Scatter = 1.5f;
+    const std::vector<PointerSample> stroke = Wave(20.0, 108.0, 64.0, 24);
+    auto paint = [&](const std::shared_ptr<PaintSpec>& spec, const std::shared_ptr<JitterProvider>& jitter,
+                     LongRect* bounds) {
+        auto target = Clear(2);
+        auto applicator = BrushColorApplicator::MakeForTarget(
+            target, spec, HubReference(), Hub().ImmediateContext, jitter, ToolType::Brush, false, false);
+        PaintStroke(*applicator, stroke);
+        if (bounds != nullptr) {
+            *bounds = applicator->DabBounds();
+        }
+        return Read(*target);
+    };
+    LongRect plainBounds, jitteredBounds;
+    const auto unjittered = paint(plain, JitterProvider::Make(), &plainBounds);
+    const auto shared = JitterProvider::Make();
+    const auto first = paint(jittered, shared, &jitteredBounds);
+    EXPECT_EQ(paint(jittered, JitterProvider::Make(), nullptr), first);
+    EXPECT_NE(first, unjittered);
+    // Scattered dabs reach beyond the band the plain stroke covers.
+    EXPECT_GT(jitteredBounds.bottom - jitteredBounds.top, plainBounds.bottom - plainBounds.top);
+    EXPECT_NE(paint(jittered, shared, nullptr), first);
+
+    // Every painted pixel still lies inside the rectangles of the scattered dabs.
+    int outside = 0;
+    for (std::uint32_t y = 0; y < kSize; ++y) {
+        for (std::uint32_t x = 0; x < kSize; ++x) {
+            const bool painted = first[(std::size_t{y} * kSize + x) * 4 + 3] != 0;
+            outside += painted && !jitteredBounds.Contains(static_cast<std::int32_t>(x),
+                                                           static_cast<std::int32_t>(y))
+                           ? 1
+                           : 0;
+        }
+    }
+    EXPECT_EQ(outside, 0);
 }
 
 // One dab of a plain round brush over a half-transparent field against the CPU

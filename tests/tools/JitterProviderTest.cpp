@@ -3,10 +3,13 @@
 // ways a jittered value is folded into its range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "brushes/PaintSpec.h"
+#include "tools/DabJitterChannels.h"
 #include "tools/JitterProvider.h"
 
 namespace tamborelle {
@@ -184,6 +187,57 @@ TEST(JitterProviderTest, JitterStaysWithinItsSpanAndCumulativeJitterWalks) {
         EXPECT_FLOAT_EQ(v, static_cast<float>(expected));
     }
     EXPECT_NE(expected, 0.0);
+}
+
+// The applicator's channel bank: generator 0 feeds penetration and scatter
+// angle in turn, generator 11 feeds nothing, and each stroke's configuration
+// comes from the preset and its shape.
+TEST(DabJitterChannelsTest, ChannelsShareGeneratorZeroAndLeaveElevenAlone) {
+    auto provider = JitterProvider::Make();
+    auto reference = JitterProvider::Make();
+    PaintSpec spec;
+    DabJitterChannels bank;
+    bank.Bind(provider);
+    bank.Configure(spec);
+    for (std::size_t i = 0; i < kDabJitterCount; ++i) {
+        bank[static_cast<DabJitter>(i)].NextValue();
+    }
+    // Generator 0 has given two numbers, the penetration channel's and the scatter angle's.
+    reference->Generator(0).NextRaw();
+    reference->Generator(0).NextRaw();
+    EXPECT_EQ(provider->Generator(0).NextRaw(), reference->Generator(0).NextRaw());
+    EXPECT_EQ(provider->Generator(11).NextRaw(), reference->Generator(11).NextRaw());
+    for (const int g : {1, 10, 12, 18}) {
+        reference->Generator(g).NextRaw();
+        EXPECT_EQ(provider->Generator(g).NextRaw(), reference->Generator(g).NextRaw()) << g;
+    }
+}
+
+TEST(DabJitterChannelsTest, ConfigurationTakesTheDriftAndSmoothingOfEachQuantity) {
+    PaintSpec spec;
+    spec.Shape->DiameterJitterSmoothing = 0.5f;
+    spec.Shape->DiameterJitterDrift = true;
+    spec.ColorJitterDrift = true;
+    spec.ScatterJitterSmoothing = 0.01f;
+    DabJitterChannels bank;
+    bank.Bind(JitterProvider::Make());
+    bank.Configure(spec);
+    EXPECT_EQ(bank[DabJitter::Size].TapCount(), 151u);
+    EXPECT_TRUE(bank[DabJitter::Size].IsCumulative());
+    EXPECT_FALSE(bank[DabJitter::Roundness].IsCumulative());
+    for (const DabJitter colour : {DabJitter::Hue, DabJitter::Saturation, DabJitter::Value}) {
+        EXPECT_TRUE(bank[colour].IsCumulative());
+    }
+    EXPECT_EQ(bank[DabJitter::ScatterDistance].TapCount(), 5u);
+    EXPECT_EQ(bank[DabJitter::ScatterAngle].TapCount(), 5u);
+    // Hue wraps: 0.9 moved past 1 comes back near 0 rather than sticking at 1.
+    spec.HueJitterMode = 2;
+    bank.Configure(spec);
+    float wrapped = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        wrapped = std::max(wrapped, bank[DabJitter::Hue].Jitter(0.95f, 0.5f, 0.0f, 1.0f));
+    }
+    EXPECT_LT(wrapped, 1.0f);
 }
 
 }  // namespace

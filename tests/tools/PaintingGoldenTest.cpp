@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::uint32_t kSize = 160;
 
-enum class Field { Clear, Opaque };
+enum class Field { Clear, Opaque, TwoColour };
 
 struct GoldenCase {
     const char* name;  // the reference file's stem
@@ -41,6 +41,8 @@ struct GoldenCase {
 const GoldenCase kCases[] = {
     {"hard-brush-pressure-ramp", ToolType::Brush, u"Hard Detail Brush", Field::Clear, -1},
     {"dotty-brush", ToolType::Brush, u"Dotty Brush", Field::Clear, -1},
+    {"wet-brush", ToolType::Brush, u"Dirty Brush", Field::TwoColour, -1},
+    {"blender-over-two-colour-field", ToolType::Blender, u"Variable Blender", Field::TwoColour, -1},
     {"pencil", ToolType::Pencil, u"Hard Pencil", Field::Clear, -1},
     {"eraser-over-opaque-fill", ToolType::Eraser, u"Hard Tapering Eraser", Field::Opaque, -1},
     {"symmetry-0", ToolType::Brush, u"Hard Detail Brush", Field::Clear, 0},
@@ -87,6 +89,14 @@ class PaintingGoldenTest : public TextureHubTest {
             return target;
         }
         target->Clear(TRGBColor(0.15f, 0.35f, 0.8f), 1.0f, Context());
+        if (field == Field::TwoColour) {
+            // Blue on the right, a warm yellow on the left: the stroke crosses from one into the other.
+            constexpr std::int32_t kSplit = 48;
+            auto part = Target(kSplit, kSize, format);
+            part->Clear(TRGBColor(0.95f, 0.75f, 0.1f), 1.0f, Context());
+            target->CopyRegionFrom(part, LongPoint{0, 0}, {0, 0, kSplit, static_cast<std::int32_t>(kSize)},
+                                   Context());
+        }
         return target;
     }
 

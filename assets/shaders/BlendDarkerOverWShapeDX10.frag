@@ -1,0 +1,6 @@
+#version 450
+// The stroke laid over the layer where it darkens it, inside the mask shape.
+#extension GL_GOOGLE_include_directive : require
+#define COMPOSITE_DARKER
+#define WITH_SHAPE
+#include "StrokeComposite.glsl"

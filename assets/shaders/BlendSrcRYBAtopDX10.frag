@@ -1,0 +1,6 @@
+#version 450
+// The stroke laid over the layer, mixed in red-yellow-blue, keeping the layer's alpha.
+#extension GL_GOOGLE_include_directive : require
+#define COMPOSITE_RYB_OVER
+#define ATOP
+#include "StrokeComposite.glsl"

@@ -1,0 +1,7 @@
+#version 450
+// The stroke laid over the layer, mixed in red-yellow-blue, keeping the layer's alpha, inside the mask shape.
+#extension GL_GOOGLE_include_directive : require
+#define COMPOSITE_RYB_OVER
+#define ATOP
+#define WITH_SHAPE
+#include "StrokeComposite.glsl"
