@@ -173,6 +173,18 @@ TEST_F(JournalListTest, StartUpListsReadableJournalsAndKeepsEveryDamagedOneAsFou
     std::sort(presenter_->folders.begin(), presenter_->folders.end());
     EXPECT_EQ(presenter_->folders, damagedNames);
 
+    // The navigator shows the damaged journals after the live ones, and picking one
+    // brings "Journal Errors" about that journal alone.
+    const auto shown = list->NavigatorJournals();
+    ASSERT_EQ(shown.size(), names.size() + damagedNames.size());
+    EXPECT_EQ(shown.front()->name, u"Oldest");
+    EXPECT_FALSE(shown.back()->ready.load());
+    presenter_->folders.clear();
+    list->ShowJournalErrors(shown.back());
+    EXPECT_EQ(presenter_->titles.size(), 2u);
+    EXPECT_EQ(presenter_->titles.back(), u"Journal Errors");
+    EXPECT_EQ(presenter_->folders, std::vector<std::string>{shown.back()->GetFolderNameUtf8()});
+
     // Damaged folders, the copy and the loose file are as they were; only the
     // unfinished import is gone.
     auto after = Contents(Journals());
