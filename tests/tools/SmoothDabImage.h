@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include <memory>
+
+#include "core/image/TGray8Image.h"
+#include "gpu/GPUCPUTexture2D.h"
 #include "tools/DabArithmetic.h"
 
 namespace tamborelle {
@@ -29,6 +33,28 @@ inline DabImage SmoothImage(std::int32_t width, std::int32_t height, bool tip) {
         }
     }
     return image;
+}
+
+// A smooth image as bytes on the GPU and its CPU form (each value v / 255).
+struct GrayTexture {
+    std::shared_ptr<GPUCPUTexture2D> texture;
+    DabImage values;
+};
+inline GrayTexture MakeGray(std::int32_t width, std::int32_t height, bool tip) {
+    GrayTexture out;
+    out.values = SmoothImage(width, height, tip);
+    auto image = std::make_unique<TGray8Image>(LongRect{0, 0, width, height});
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            float& value = out.values.values[static_cast<std::size_t>(y * width + x)];
+            const auto byte = static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+            image->Buffer().Data()[static_cast<std::size_t>(y) * image->Buffer().RowBytes() +
+                                   static_cast<std::size_t>(x)] = byte;
+            value = static_cast<float>(byte) / 255.0f;
+        }
+    }
+    out.texture = GPUCPUTexture2D::MakeOneChannel(std::move(image), nullptr);
+    return out;
 }
 
 }  // namespace tamborelle
