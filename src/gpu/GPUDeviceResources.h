@@ -9,6 +9,7 @@
 #include "gpu/GPUConstantPreparation.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTextureSampler.h"
+#include "gpu/GPUTransientTextures.h"
 #include "platform/canvas2d/Canvas2DBrush.h"
 #include "platform/gl/GLDescriptors.h"
 #include "platform/gl/GLTexture.h"
@@ -49,6 +50,9 @@ struct GPUDeviceResources {
         platform::Canvas2DBrush::Solid({169.0f / 255.0f, 169.0f / 255.0f, 169.0f / 255.0f, 1.0f});
     platform::Canvas2DBrush TranslucentGreyBrush = GreyBrush;
     platform::Canvas2DBrush InterfaceColorBrush;
+
+    // Page-sized scratch textures reused across edits (dropped with the device).
+    GPUTransientTextures TransientTextures;
 };
 
 // The five lookup tables' bytes (A to C are the package's look; D is 255 - i; E is

@@ -337,6 +337,17 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeRenderableCopy(const std::shared
     return copy;
 }
 
+std::shared_ptr<GPUTexture2D> GPUTexture2D::Wrap(std::shared_ptr<platform::GLTexture> texture,
+                                                 std::uint32_t width, std::uint32_t height,
+                                                 GPUPixelFormat format, bool renderView,
+                                                 const RGBColorSpace& colorSpace,
+                                                 const std::shared_ptr<GPUResources>& hub) {
+    auto wrapped = std::make_shared<GPUTexture2D>(width, height, format, colorSpace, hub);
+    wrapped->texture_ = std::move(texture);
+    wrapped->renderView_ = renderView;
+    return wrapped;
+}
+
 void GPUTexture2D::Clear(const TRGBColor& color, float alpha, GPUContext& context) {
     if (!renderView_) {
         return;

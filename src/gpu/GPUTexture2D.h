@@ -94,6 +94,13 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
                                                      const std::shared_ptr<GPUResources>& hub);
     static std::shared_ptr<GPUTexture2D> MakeRenderableCopy(const std::shared_ptr<GPUTexture2D>& source,
                                                             GPUContext& context, int bindOption);
+    // A texture over a GL texture that MakeRenderable made at this size and format
+    // (a scratch texture taken up again); its pixels are as the last user left them.
+    static std::shared_ptr<GPUTexture2D> Wrap(std::shared_ptr<platform::GLTexture> texture,
+                                              std::uint32_t width, std::uint32_t height,
+                                              GPUPixelFormat format, bool renderView,
+                                              const RGBColorSpace& colorSpace,
+                                              const std::shared_ptr<GPUResources>& hub);
 
     // The format code a CPU image's format id stores as (gray 10, alpha 9, gray16 11,
     // 64-bit 4, half 7, half gray 14, everything else 2).

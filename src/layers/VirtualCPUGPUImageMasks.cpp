@@ -93,6 +93,17 @@ bool VirtualCPUGPUImage::RefuseUnlessMatte(const char* name) const {
 
 // ---- Seed fill ----
 
+namespace {
+
+// Scratch textures of the device, for work on the immediate context only: a
+// deferred context's commands run later, after the texture may have been taken
+// up again. Making a page-sized texture afresh costs a fill of all its memory.
+GPUTransientTextures* TransientTexturesFor(GPUResources& hub, const GPUContext& context) {
+    return hub.DeviceObjects && !context.IsDeferred() ? &hub.DeviceObjects->TransientTextures : nullptr;
+}
+
+}  // namespace
+
 bool VirtualCPUGPUImage::CreateMaskFromSeedFill(std::unique_ptr<TAlpha8Image>& mask, LongPoint seed,
                                                 const LongRect& limit, LongRect& bounds,
                                                 bool& seedWasTransparent, float colorTolerance,
@@ -161,6 +172,7 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
     GPUResources& hub = *m_gpuResources;
     GPUContext& ctx = ContextOrImmediate(context);
     const bool matte = IsAMatte();
+    GPUTransientTextures* const scratch = TransientTexturesFor(hub, ctx);
     const char* shaderFile = "BlendColorOverDX10.cso";
     if (!seedWasTransparent || erase) {
         shaderFile = paintAtop ? "BlendSrcAtopDX10.cso"
@@ -185,9 +197,11 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
 
     std::shared_ptr<GPUTexture2D> colorMask;
     if (!matte) {
-        colorMask = GPUTexture2D::MakeRenderable(static_cast<std::uint32_t>(m_width),
-                                                 static_cast<std::uint32_t>(m_height), m_format, 1,
-                                                 m_colorSpace, m_gpuResources);
+        const auto width32 = static_cast<std::uint32_t>(m_width);
+        const auto height32 = static_cast<std::uint32_t>(m_height);
+        colorMask = scratch ? scratch->Acquire(width32, height32, m_format, 1, m_colorSpace, m_gpuResources)
+                            : GPUTexture2D::MakeRenderable(width32, height32, m_format, 1, m_colorSpace,
+                                                           m_gpuResources);
         colorMask->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, ctx);
         ctx.SetRenderTarget(colorMask->GetTexture(), m_width, m_height);
         BindVertexIdentity(hub, ctx);
@@ -218,7 +232,9 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
     ResetBlending(ctx);
     ctx.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
     BindVertexIdentity(hub, ctx);
-    const std::shared_ptr<GPUTexture2D> clone = GPUTexture2D::MakeRenderableCopy(m_gpuTexture, ctx, 0);
+    const std::shared_ptr<GPUTexture2D> clone = scratch
+                                                    ? scratch->AcquireCopy(m_gpuTexture, ctx, 0)
+                                                    : GPUTexture2D::MakeRenderableCopy(m_gpuTexture, ctx, 0);
     platform::GLDeviceContext& dc = ctx.GetDeviceContext();
     std::shared_ptr<GPUShaderConstantBuffer> constants;
     if (matte) {
