@@ -1,5 +1,6 @@
 // The blank page frame: readiness colours, the page's placement and its draw.
 #include "engine/BlankPageFrame.h"
+#include "engine/FrameStart.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -23,10 +24,6 @@ namespace {
 
 std::filesystem::path PageFolder() {
     return platform::TemporaryFolder() / ("blank-page-" + std::to_string(::getpid()));
-}
-
-TARGBColor Opaque(const TRGBColor& c) {
-    return TARGBColor(1.0f, c.red, c.green, c.blue);
 }
 
 }  // namespace
@@ -73,32 +70,10 @@ ViewTransform BlankPageFrame::PlacementFor(double windowWidthDips, double window
 
 bool BlankPageFrame::Render() {
     GPUResources& hub = *hub_;
+    if (bool loading = false; !BeginFrame(hub, settings_.background, loading)) {
+        return loading;
+    }
     const std::shared_ptr<GPUContext> context = hub.ImmediateContext;
-    const std::shared_ptr<platform::GLTexture> target = hub.BackBufferTargetView;
-    if (!context || !target) {
-        return false;
-    }
-    const int width = target->Width();
-    const int height = target->Height();
-    if (!hub.BasicShadersReady.load()) {
-        context->SetRenderTargetAndClear(target, width, height, TARGBColor(1.0f, 1.0f, 1.0f, 1.0f));
-        return false;
-    }
-    hub.LoadDeferredShadersFireForget();
-    if (!GPUCapable(hub) || !hub.CompositingShadersReady.load()) {
-        context->SetRenderTargetAndClear(
-            target, width, height, TARGBColor(1.0f, kLoadingColor[0], kLoadingColor[1], kLoadingColor[2]));
-        return true;
-    }
-    // Frame set-up: the device state may have been cleared since the last frame
-    // (a resize does), so the back buffer, its viewport and the default vertex
-    // constants at slot 0 are bound anew.
-    context->SetRenderTargetAndClear(target, width, height, Opaque(settings_.background));
-    if (hub.DeviceObjects) {
-        context->GetDeviceContext().SetVertexShaderConstantBuffer(
-            0, hub.DeviceObjects->IdentityMatrixConstants->GetBuffer());
-    }
-
     const DoubleRect bounds = hub.Display().WindowBounds();
     const float scale = hub.Display().LogicalDpi() / 96.0f;
     const ViewTransform view =

@@ -13,6 +13,7 @@
 
 #include "core/color/TRGBColor.h"
 #include "engine/FrameComposer.h"
+#include "engine/FrameStart.h"
 #include "view/ViewTransform.h"
 
 namespace tamborelle {
@@ -49,8 +50,6 @@ class BlankPageFrame final : public FrameComposer {
     // placement, fitted and centred, never enlarged.
     static ViewTransform PlacementFor(double windowWidthDips, double windowHeightDips, float dpiScale,
                                       std::int32_t pageWidth, std::int32_t pageHeight);
-
-    static constexpr float kLoadingColor[3] = {0.5411f, 0.07f, 0.07f};
 
   private:
     std::shared_ptr<GPUResources> hub_;

@@ -1,7 +1,7 @@
 // What the render loop draws with: one frame into the hub's back buffer, and the
 // animation step of a pass that has nothing to draw. Both run on the render
 // thread with the renderer's mutex and the GPU mutex held. The journal viewer
-// will be the program's composer; until then BlankPageFrame draws the page.
+// is the program's composer.
 #pragma once
 
 namespace tamborelle {

@@ -331,11 +331,9 @@ platform::Task<void> JournalList::LoadJournalsAsync(std::shared_ptr<GPUResources
 
 // ---- Creation ----
 
-platform::Task<std::shared_ptr<Journal>> JournalList::CreateJournalAsync(std::u16string name,
-                                                                         std::int32_t width,
-                                                                         std::int32_t height,
-                                                                         std::int32_t dpi, std::int32_t cover,
-                                                                         std::shared_ptr<GPUResources> hub) {
+platform::Task<std::shared_ptr<Journal>> JournalList::CreateJournalAsync(
+    std::u16string name, std::int32_t width, std::int32_t height, std::int32_t dpi, std::int32_t cover,
+    std::shared_ptr<GPUResources> hub, std::int32_t pageCount) {
     const fs::path journals = JournalsFolder();
     if (!ready_.load() || journals.empty() || !hub) {
         co_return nullptr;
@@ -354,7 +352,7 @@ platform::Task<std::shared_ptr<Journal>> JournalList::CreateJournalAsync(std::u1
         if (made) {
             journal = Journal::Create(std::move(name), width, height, UnixSeconds(), folder, hub);
             journal->SetDpi(dpi);
-            for (int i = 0; i < 10; ++i) {
+            for (std::int32_t i = 0; i < std::max(pageCount, 1); ++i) {
                 journal->AddPage();
             }
             if (journal->ready.load()) {
@@ -387,7 +385,7 @@ platform::Task<std::shared_ptr<Journal>> JournalList::CreateJournalAsync(std::u1
 }
 
 platform::Task<std::shared_ptr<Journal>> JournalList::CreateJournalWithDisplaySizeAsync(
-    std::u16string name, std::int32_t cover, std::shared_ptr<GPUResources> hub) {
+    std::u16string name, std::int32_t cover, std::shared_ptr<GPUResources> hub, std::int32_t pageCount) {
     if (!hub) {
         co_return nullptr;
     }
@@ -398,8 +396,8 @@ platform::Task<std::shared_ptr<Journal>> JournalList::CreateJournalWithDisplaySi
     const JournalPageSize size =
         DisplayDerivedPageSize(raw ? display.ScreenWidthInRawPixels() : 0.0,
                                raw ? display.ScreenHeightInRawPixels() : 0.0, extent, hub->MaxPageDimension);
-    co_return co_await CreateJournalAsync(std::move(name), size.width, size.height, 96, cover,
-                                          std::move(hub));
+    co_return co_await CreateJournalAsync(std::move(name), size.width, size.height, 96, cover, std::move(hub),
+                                          pageCount);
 }
 
 }  // namespace tamborelle

@@ -98,17 +98,19 @@ class JournalList {
     // caller: whatever could be read is listed and the list becomes ready.
     platform::Task<void> LoadJournalsAsync(std::shared_ptr<GPUResources> hub);
 
-    // A new journal of ten blank pages at the end of the list, its metadata
+    // A new journal of pageCount blank pages (ten unless told) at the end of the list, its metadata
     // file already written so that the folder is a journal from the start.
     // Null, with nothing left on disk, when the list is not ready, the size is
     // above the GPU's largest page, or any step fails.
     platform::Task<std::shared_ptr<Journal>> CreateJournalAsync(std::u16string name, std::int32_t width,
                                                                 std::int32_t height, std::int32_t dpi,
                                                                 std::int32_t cover,
-                                                                std::shared_ptr<GPUResources> hub);
+                                                                std::shared_ptr<GPUResources> hub,
+                                                                std::int32_t pageCount = 10);
     // The same at the display-derived page size and 96 DPI.
     platform::Task<std::shared_ptr<Journal>> CreateJournalWithDisplaySizeAsync(
-        std::u16string name, std::int32_t cover, std::shared_ptr<GPUResources> hub);
+        std::u16string name, std::int32_t cover, std::shared_ptr<GPUResources> hub,
+        std::int32_t pageCount = 10);
 
   private:
     void FindJournalsFolder();

@@ -87,6 +87,9 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     static constexpr double kMarginMillimetres = 7.0;
     static constexpr int kQuadVertexBufferCount = 15;
     static constexpr float kPasteboardGrain = 0.1f;
+    // The leash: half its width in target pixels and its colour (premultiplied).
+    static constexpr float kLeashHalfWidth = 1.0f;
+    static constexpr std::array<float, 4> kLeashColor{0.0f, 0.0f, 0.0f, 0.75f};
     // Image names of the tool cursors in the hub's texture cache.
     static constexpr const char* kZoomCursorImage = "imageassets/ZD_Icons/ZD_ZoomToolCursor.png";
     static constexpr const char* kRotateCursorImage = "imageassets/ZD_Icons/ZD_RotationToolCursor.png";
@@ -258,6 +261,9 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
                         GPUContext& context);
     void DrawOutline(const BrushOutlineBlock& block, const DoubleRect& rect, GPUContext& context);
     void DrawLoupe(GPUContext& context);
+    // The stabilizer's leash: a rope of the leash length hanging between its ends
+    // (straight when they are farther apart), drawn as round-capped segments.
+    void DrawLeash(GPUContext& context);
     void DrawImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& rect,
                    GPUContext& context);
 
@@ -271,6 +277,7 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     std::array<float, 16> lastPasteboardConstants_{};
     std::shared_ptr<GPUShaderConstantBuffer> outlineConstants_;
     std::shared_ptr<GPUShaderConstantBuffer> loupeConstants_;
+    std::shared_ptr<GPUShaderConstantBuffer> leashConstants_;
     BrushOutlineBlock lastOutlineConstants_;
     std::array<std::shared_ptr<GPUVertexBuffer>, kQuadVertexBufferCount> quadVertexBuffers_{};
     std::shared_ptr<JournalAnimator> animator_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/geometry/Catenary.h"
 #include "gpu/ConstantBlocks.h"
 #include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUContext.h"
@@ -144,6 +145,7 @@ void CanvasView::CreateDeviceResources(bool recreate) {
     pasteboardConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), *gpuResources_);
     outlineConstants_ = GPUShaderConstantBuffer::Create(sizeof(BrushOutlineBlock), *gpuResources_);
     loupeConstants_ = GPUShaderConstantBuffer::Create(sizeof(LoupeRingBlock), *gpuResources_);
+    leashConstants_ = GPUShaderConstantBuffer::Create(sizeof(RoundLineBlock), *gpuResources_);
     lastPasteboardConstants_ = {};
     lastPasteboardConstants_[0] = 11111111.0f;
     deviceResourcesReady_ = true;
@@ -157,6 +159,7 @@ void CanvasView::ReleaseDeviceResources() {
     pasteboardConstants_.reset();
     outlineConstants_.reset();
     loupeConstants_.reset();
+    leashConstants_.reset();
     for (auto& buffer : quadVertexBuffers_) {
         buffer.reset();
     }
@@ -346,6 +349,32 @@ void CanvasView::DrawLoupe(GPUContext& context) {
                    sizeof(LoupeRingBlock), false, renderCursor_.loupeDrawRect, context);
 }
 
+void CanvasView::DrawLeash(GPUContext& context) {
+    const CursorState& c = renderCursor_;
+    bool straight = false;
+    const std::vector<DoublePoint> rope =
+        CatenaryBetween(c.leashPixels[0], c.leashPixels[1], c.leashLengthPixels, straight);
+    const std::array<double, 2> target = TargetSizeOf(*gpuResources_);
+    RoundLineBlock block;
+    std::copy(kLeashColor.begin(), kLeashColor.end(), block.color);
+    block.radius = kLeashHalfWidth;
+    block.targetSize[0] = static_cast<float>(target[0]);
+    block.targetSize[1] = static_cast<float>(target[1]);
+    const double reach = static_cast<double>(kLeashHalfWidth) + 1.0;
+    for (std::size_t i = 1; i < rope.size(); ++i) {
+        const DoublePoint& a = rope[i - 1];
+        const DoublePoint& b = rope[i];
+        block.point1[0] = static_cast<float>(a.x);
+        block.point1[1] = static_cast<float>(a.y);
+        block.point2[0] = static_cast<float>(b.x);
+        block.point2[1] = static_cast<float>(b.y);
+        const DoubleRect bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                std::max(a.y, b.y)};
+        DrawShaderQuad("RoundLineFillDX10.cso", leashConstants_.get(), &block, sizeof(block), false,
+                       WholePixelRectGrownBy(bounds, reach), context);
+    }
+}
+
 void CanvasView::DrawImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& rect,
                            GPUContext& context) {
     if (rect.IsEmpty()) {
@@ -394,12 +423,17 @@ bool CanvasView::DrawCursors(GPUContext& context) {
                     ResetBlending(context);
                 }
             }
-        } else if (c.outlineEnabled && c.Has(CursorKind::kPenOutline)) {
-            context.SetScissorRect(renderTransform_.ViewRectPixels());
-            context.UseScissorRasterizerState();
-            DrawOutline(c.penOutlineConstants, c.penDrawRect, context);
-            context.UseDefaultRasterizerState();
-            ClearScissor(context);
+        } else {
+            if (c.Has(CursorKind::kLeash)) {
+                DrawLeash(context);
+            }
+            if (c.outlineEnabled && c.Has(CursorKind::kPenOutline)) {
+                context.SetScissorRect(renderTransform_.ViewRectPixels());
+                context.UseScissorRasterizerState();
+                DrawOutline(c.penOutlineConstants, c.penDrawRect, context);
+                context.UseDefaultRasterizerState();
+                ClearScissor(context);
+            }
         }
     }
     if (c.Has(CursorKind::kHand)) {

@@ -1,0 +1,392 @@
+// The journal viewer: construction and initialisation, frame composition by
+// view mode, the pointer hook-up and the routing of a new contact.
+#include "engine/JournalViewer.h"
+
+#include <stdexcept>
+
+#include "brushes/TexturePalette.h"
+#include "core/color/ColorPalette.h"
+#include "core/color/TARGBColor.h"
+#include "engine/FrameStart.h"
+#include "engine/JournalViewerLinks.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
+#include "gpu/GPURendererLink.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "input/PointerDeviceManager.h"
+#include "input/PointerEventRouter.h"
+#include "journal/Journal.h"
+#include "journal/JournalList.h"
+#include "journal/TamborelleDocument.h"
+#include "platform/threading/Dispatcher.h"
+#include "platform/threading/FireAndForget.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasView.h"
+#include "view/ViewOverlay.h"
+
+namespace tamborelle {
+
+// ---- State and construction ----
+
+std::shared_ptr<JournalViewer> JournalViewer::Create(JournalViewerServices services) {
+    auto viewer = std::make_shared<JournalViewer>(Passkey{}, std::move(services));
+    auto links = std::make_unique<JournalViewerLinks>();
+    links->forwarder = std::make_shared<JournalViewerForwarder>(viewer);
+    links->graphics = std::make_shared<ViewerGraphicsLink>(viewer);
+    links->strokes = std::make_shared<PageStrokeBuilder>(viewer, links->forwarder);
+    viewer->links_ = std::move(links);
+    viewer->pointerRouter_ =
+        std::make_unique<PointerEventRouter>(*viewer->pointerDevices_, *viewer->links_->forwarder);
+    return viewer;
+}
+
+JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
+    : hub_(std::move(services.hub)),
+      journals_(services.journals != nullptr ? services.journals : &JournalList::Global()),
+      preferencesLink_(services.preferences ? std::move(services.preferences)
+                                            : std::make_shared<ViewerPreferencesLink>()),
+      shell_(services.shell ? std::move(services.shell) : std::make_shared<ViewerShellLink>()),
+      freeSpace_(std::move(services.freeSpace)),
+      colorPalette_(ColorPalette::Create()),
+      texturePalette_(TexturePalette::Create()),
+      tools_(services.tools ? std::move(services.tools) : std::make_shared<ToolStateBroker>()),
+      speedDialFlags_(12, false),
+      pointerDevices_(std::make_unique<PointerDeviceManager>()) {
+    if (!hub_) {
+        throw std::invalid_argument("the journal viewer needs the GPU hub");
+    }
+    lastActivity_ = hub_->Clock().NowSeconds();
+}
+
+JournalViewer::~JournalViewer() {
+    // The views hold GPU objects: they go under the GPU mutex.
+    std::lock_guard gpu(hub_->GPUMutex);
+    magnifierView_.reset();
+    mainView_.reset();
+}
+
+bool JournalViewer::GPUCapable() const {
+    return tamborelle::GPUCapable(*hub_);
+}
+
+std::shared_ptr<JournalViewer> JournalViewer::LockedSelf() {
+    // Raises std::bad_weak_ptr when the viewer is not held shared.
+    return std::shared_ptr<JournalViewer>(weak_from_this());
+}
+
+void JournalViewer::Initialize() {
+    if (!hub_->DeviceReady.load()) {
+        return;
+    }
+    if (!GPUCapable()) {
+        initializing_ = false;
+        return;
+    }
+    const std::shared_ptr<JournalViewer> self = LockedSelf();
+    mainView_ = CanvasView::Create(0, links_->forwarder, hub_);
+    magnifierView_.reset();
+    {
+        std::lock_guard gpu(hub_->GPUMutex);
+        mainView_->CreateDeviceResources(false);
+    }
+    LayOutViews();
+    mainView_->SetVisible(true);
+    // The overlays of the chrome are not part of the engine yet: both lists stay empty.
+    overlays_.clear();
+    chromeOverlays_.clear();
+    tools_->CreateDefaultTools(links_->forwarder, links_->graphics, links_->strokes);
+    speedDialFlags_.assign(12, false);
+    for (const int flag : {0, 1, 2, 3, 5, 7}) {
+        speedDialFlags_[static_cast<std::size_t>(flag)] = true;
+    }
+    try {
+        preferencesLink_->Load(prefs_);
+    } catch (const std::exception&) {
+        // What was read before the failure stays; the rest keeps its initial value.
+    }
+    StartStartupLoad(self, false);
+    initializing_ = false;
+}
+
+void JournalViewer::HandleDeviceCreated() {
+    if (initializing_) {
+        Initialize();
+    }
+}
+
+void JournalViewer::StartStartupLoad(std::shared_ptr<JournalViewer> viewer, bool) {
+    JournalList& list = viewer->Journals();
+    if (list.JournalsReady()) {
+        viewer->ThreadSafeMakeJournalsReady();
+        return;
+    }
+    auto load = list.LoadJournalsAsync(viewer->hub_);
+    std::weak_ptr<JournalViewer> weak = viewer;
+    load.OnCompleted([weak] {
+        if (const auto v = weak.lock()) {
+            v->ThreadSafeMakeJournalsReady();
+        }
+    });
+    platform::FireForget(std::move(load), "journals start-up load");
+}
+
+void JournalViewer::LayOutViews() {
+    if (!mainView_) {
+        return;
+    }
+    const DoubleRect bounds = hub_->Display().WindowBounds();
+    mainView_->SetViewRect({0.0, 0.0, bounds.Width(), bounds.Height()});
+}
+
+void JournalViewer::UpdateForWindowSizeChange() {
+    LayOutViews();
+    RequestRedraw();
+}
+
+void JournalViewer::RequestRedraw() {
+    hub_->RequestRedraw();
+}
+
+void JournalViewer::StampActivity() {
+    lastActivity_ = hub_->Clock().NowSeconds();
+}
+
+bool JournalViewer::OnInterfaceThread() const {
+    return hub_->IsInterfaceThread();
+}
+
+std::optional<TRGBColor> JournalViewer::CurrentColor() const {
+    if (!colorPalette_ || colorPalette_->GetWellCount() == 0) {
+        return std::nullopt;
+    }
+    const auto index =
+        std::min<std::size_t>(colorPalette_->GetCurrentWellIndex(), colorPalette_->GetWellCount() - 1);
+    TARGBColor argb;
+    colorPalette_->GetWell(index)->GetColor().ToARGB(argb);
+    return TRGBColor(argb.red, argb.green, argb.blue);
+}
+
+// ---- Frame composition ----
+
+void JournalViewer::SetFirstFrameCallback(std::function<void()> callback) {
+    firstFrameCallback_ = std::move(callback);
+}
+
+bool JournalViewer::Render() {
+    GPUResources& hub = *hub_;
+    const TRGBColor background = prefs_.canvasBackground;
+    if (bool loading = false; !BeginFrame(hub, background, loading)) {
+        return loading;
+    }
+    const std::shared_ptr<GPUContext> context = hub.ImmediateContext;
+    bool drawAgain = false;
+    bool pageShown = false;
+    // In the journals view the navigator draws the covers; until it exists
+    // the canvas colour is all there is.
+    if (CurrentViewMode() == ViewMode::PageEditing && mainView_) {
+        CanvasDrawInputs inputs;
+        inputs.context = context;
+        inputs.pasteboardColor = background;
+        drawAgain = mainView_->Draw(inputs);
+        pageShown = mainView_->LastCompositeDrawn();
+        if (magnifierView_) {
+            drawAgain = magnifierView_->Draw(inputs) || drawAgain;
+        }
+        if (mainView_->RenderStateDue()) {
+            drawAgain = true;
+        }
+    }
+    for (const auto& overlay : overlays_) {
+        if (overlay->Visible()) {
+            overlay->Render(*context);
+        }
+    }
+    firstFrameDrawn_.store(true);
+    // Frames settle the journals on the interface thread until they are ready;
+    // one request waits at a time.
+    if (journalsPending_.load() != 0 && !readinessPosted_.exchange(true)) {
+        if (const auto dispatcher = platform::Dispatcher::Interface()) {
+            dispatcher->Post(platform::DispatchPriority::High, [weak = weak_from_this()] {
+                if (const auto viewer = weak.lock()) {
+                    viewer->readinessPosted_.store(false);
+                    viewer->MakeJournalsReady();
+                }
+            });
+        } else {
+            readinessPosted_.store(false);
+        }
+    }
+    const bool settledWithoutPage = AreJournalsReady() && CurrentViewMode() != ViewMode::PageEditing;
+    if ((pageShown || settledWithoutPage) && !splashDismissed_.exchange(true) && firstFrameCallback_) {
+        firstFrameCallback_();
+    }
+    return drawAgain;
+}
+
+void JournalViewer::StepAnimations() {
+    if (mainView_ && mainView_->RenderStateDue()) {
+        RequestRedraw();
+    }
+}
+
+bool JournalViewer::Animating() const {
+    return false;
+}
+
+// ---- Pointer hook-up ----
+
+PointerEventRouter& JournalViewer::PointerRouter() {
+    return *pointerRouter_;
+}
+
+PointerDeviceManager& JournalViewer::PointerDevices() {
+    return *pointerDevices_;
+}
+
+void JournalViewer::OnTimerTick() {
+    if (journalsPending_.load() != 0) {
+        MakeJournalsReady();
+    }
+    pointerDevices_->TickConsumers();
+    AutoSaveJournals();
+}
+
+// ---- Routing of a new contact ----
+
+std::shared_ptr<ViewOverlay> JournalViewer::FindOverlayForPress(const PointerSample& sample) const {
+    // The last drawn is on top.
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+        if ((*it)->Visible() && (*it)->HitTestPress(sample)) {
+            return *it;
+        }
+    }
+    if (mainView_ && CurrentViewMode() == ViewMode::PageEditing) {
+        return mainView_->OverlayHitBySample(sample);
+    }
+    return nullptr;
+}
+
+bool JournalViewer::IsPenAndTouchDevice() const {
+    return pointerDevices_->HasIntegratedPen() && pointerDevices_->HasTouchScreen();
+}
+
+void JournalViewer::HideToolTip() {}
+
+void JournalViewer::HideBrushSizePreview() {}
+
+void JournalViewer::DismissTransientUI() {}
+
+void JournalViewer::ToggleChrome() {
+    chromeShown_ = !chromeShown_;
+    for (const auto& overlay : chromeOverlays_) {
+        overlay->SetVisible(chromeShown_);
+    }
+    RequestRedraw();
+}
+
+namespace {
+
+// Left and top edges inside, right and bottom edges outside.
+bool ViewContains(const CanvasView& view, const DoublePoint& point) {
+    if (!view.Transform().Visible()) {
+        return false;
+    }
+    const DoubleRect& r = view.ViewRect();
+    return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+}
+
+}  // namespace
+
+bool JournalViewer::BeginCanvasContact(CanvasView& view, const PointerSample& sample,
+                                       PointerEventConsumerRef& consumer,
+                                       const std::shared_ptr<ImageTool>& tool) {
+    if (!tool) {
+        return false;
+    }
+    ToolContact contact;
+    contact.view = std::make_shared<CanvasStrokeView>(view.shared_from_this());
+    contact.sample = sample;
+    // The stroke filter chain of the pointer (leash, stabilizer) comes with
+    // the stroke filter assembly; until then the curve fitter alone serves.
+    if (sample.Data.DeviceKind == PointerDeviceKind::TouchScreen ||
+        sample.Data.DeviceKind == PointerDeviceKind::OtherTouch) {
+        return tools_->CreateConsumerForTouchContact(contact, consumer, pointerDevices_->IsPenPresent());
+    }
+    const auto color = CurrentColor();
+    if (color && tool->IsPaintTool()) {
+        return tool->CreatePointerEventConsumerWithColor(contact, *color, consumer);
+    }
+    return tool->CreatePointerEventConsumer(contact, consumer);
+}
+
+bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
+    const PointerSampleData& data = sample.Data;
+    StampActivity();
+    shell_->FocusOnCanvas();
+    HideToolTip();
+    MakeJournalsReady();
+    const bool touchOrIntegratedPen = data.DeviceKind == PointerDeviceKind::TouchScreen ||
+                                      (data.DeviceKind == PointerDeviceKind::Pen && data.IsIntegratedDevice);
+    if (touchOrIntegratedPen && !splashUp_.load()) {
+        RequestRedraw();
+    }
+    if (!AreJournalsReady()) {
+        consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
+        return true;
+    }
+    const std::shared_ptr<ViewOverlay> overlay = FindOverlayForPress(sample);
+    const std::shared_ptr<ImageTool> tool =
+        tools_->SelectToolForContact(sample, IsPenAndTouchDevice(), pointerDevices_->IsPenPresent());
+    const bool editing = CurrentViewMode() == ViewMode::PageEditing;
+    // The tools are bound to this viewer and its hub once, when they are made
+    // (every press rebinding them would race with the render thread's reads).
+    if (overlay && overlay->OnPointerPressed(sample, consumer)) {
+        return true;
+    }
+    HideBrushSizePreview();
+    if (!editing) {
+        // The navigator takes contacts outside page editing; it is not part of
+        // the engine yet, so nothing does.
+        return false;
+    }
+    const bool viewGesture = false;
+    if (tool && !viewGesture && tool->IsPaintTool() && !tool->IsInteracting() && sample.Alt &&
+        (sample.Control || sample.Shift)) {
+        DismissTransientUI();
+        // The tool options popup: shown by the tool when it has one.
+        if (tool->ShowToolOptions(data.Position, data.Position, false, 0)) {
+            consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
+            return true;
+        }
+    }
+    if (data.IsRightButtonPressed && !(tool && tools_->RightClickEyeDropper)) {
+        ToggleChrome();
+        consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
+        return true;
+    }
+    if (mainView_ && ViewContains(*mainView_, data.Position) &&
+        BeginCanvasContact(*mainView_, sample, consumer, tool)) {
+        return true;
+    }
+    if (magnifierView_ && ViewContains(*magnifierView_, data.Position)) {
+        return BeginCanvasContact(*magnifierView_, sample, consumer, tool);
+    }
+    return false;
+}
+
+void JournalViewer::HandlePointerHover(const PointerSample& sample) {
+    MakeJournalsReady();
+    if (CurrentViewMode() != ViewMode::PageEditing) {
+        return;
+    }
+    if (const auto tool = tools_->GetCurrentTool(); tool && tool->TracksHover(sample)) {
+        tool->UpdateCursor(sample);
+    }
+}
+
+void JournalViewer::HandlePointerEntered(const PointerSample& sample) {
+    HandlePointerHover(sample);
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,470 @@
+// The journal viewer: the engine's one controller. It holds the current journal
+// and page, the view mode, the canvas views, the tool state, the palettes and
+// the settings the preferences give it; it routes every new contact, draws
+// each frame by view mode, and carries the commands of the interface (undo and
+// redo, page turning and page management, imports, journal requests, saves).
+//
+// The viewer is made once, shared, by the program's start-up over the GPU hub,
+// and Initialize is called on it at once. It hands itself out only as a shared
+// reference locked from its weak self-reference. Everything runs on the
+// interface thread except Render and StepAnimations (render thread, renderer
+// mutex and GPU mutex held) and the ThreadSafe members, which marshal.
+//
+// The links it implements are what the canvas view, the tools, the brush
+// consumers, the pointer handlers and the page's background work need of it;
+// each link object is a small forwarder owned by the viewer (see
+// JournalViewerLinks.cpp), so the viewer itself stays free of virtual calls.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/color/TRGBColor.h"
+#include "core/geometry/DoublePoint.h"
+#include "core/geometry/LongRect.h"
+#include "engine/CanvasFocusCommands.h"
+#include "engine/FrameComposer.h"
+#include "input/PointerSample.h"
+#include "input/SmoothingSettings.h"
+#include "platform/storage/StorageItem.h"
+#include "platform/threading/Dispatcher.h"
+
+namespace tamborelle {
+
+class CanvasView;
+class ColorPalette;
+class GPUResources;
+class ImageTool;
+class Journal;
+class JournalList;
+class PaperTexture;
+class PointerDeviceManager;
+class PointerEventConsumer;
+class PointerEventFilterProcessor;
+class PointerEventRouter;
+class TamborelleDocument;
+class TexturePalette;
+class ToolStateBroker;
+class ViewOverlay;
+struct JournalViewerLinks;
+
+using PointerEventConsumerRef = std::shared_ptr<PointerEventConsumer>;
+
+// The view modes: the journals, the zoom between covers and pages, the pages,
+// and page editing.
+enum class ViewMode : std::uint32_t { Journals = 0, Transition = 1, Pages = 2, PageEditing = 4 };
+
+// The preference values the viewer keeps. The preferences document fills them
+// at start-up through ViewerPreferencesLink and writes them at the save-all;
+// until it is loaded they keep these initial values.
+struct ViewerPreferenceValues {
+    std::u16string currentJournalFolder;  // "CurrJDRname"
+    std::uint32_t viewMode = 4;           // "CurrentJPVstate"
+    TRGBColor canvasBackground{0.27f, 0.27f, 0.27f};
+    float canvasRotationSnappingAngle = 0.0f;
+    bool brushCursorVisible = true;
+    bool strokeProximityHidesUi = true;
+    bool twoFingerTapPerformsUndo = true;
+    bool threeFingerTapPerformsRedo = true;
+    bool applyStrokeSmoothing = false;
+    bool leashInUse = false;
+    float leashLengthInMM = 50.0f;
+    SmoothingSettings smoothing;
+};
+
+// What the viewer reads of the user preferences document and hands back to it.
+// The preferences document implements it; the default does the least: nothing
+// is read (the values stay initial) and nothing is written.
+class ViewerPreferencesLink {
+  public:
+    virtual ~ViewerPreferencesLink() = default;
+    // Fills what the document holds; what it lacks keeps its value.
+    virtual void Load(ViewerPreferenceValues& values) { (void)values; }
+    // 0 on success, else a system error number.
+    virtual std::uint32_t Save(const ViewerPreferenceValues& values) {
+        (void)values;
+        return 0;
+    }
+};
+
+// What the viewer asks of the window around the canvas: the popups, notices
+// and confirmations of the main page. The shell implements it; the default
+// does the least: nothing is shown, and a confirmation is never given.
+class ViewerShellLink {
+  public:
+    virtual ~ViewerShellLink() = default;
+    // Free bytes of the local folder's volume and the largest page side offered.
+    virtual void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
+                                         std::uint32_t maximumSide) {
+        (void)freeBytes;
+        (void)forNewJournal;
+        (void)maximumSide;
+    }
+    virtual void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) {
+        (void)maximumSide;
+        (void)proposedName;
+    }
+    // The user's answer arrives through HandleDeleteJournal / HandleDeletePage
+    // with the id handed here.
+    virtual void ShowDeleteJournalDialog(const std::u16string& journalFolder) { (void)journalFolder; }
+    virtual void ShowDeletePageDialog(std::uint32_t pageId) { (void)pageId; }
+    virtual bool IsPageAddBlockingPopupOpen() const { return false; }
+    // The main page's layers page is open (it holds back the periodic save).
+    virtual bool LayersPageOpen() const { return false; }
+    virtual void FocusOnCanvas() {}
+};
+
+// What the viewer is built over: the hub, the journal list of the local
+// folder, the tool state, and the links of the shell and the preferences.
+struct JournalViewerServices {
+    std::shared_ptr<GPUResources> hub;
+    // The program's list (JournalList::Global) or a test's own.
+    JournalList* journals = nullptr;
+    // The tool state owned by the program's start-up content (its preset
+    // installs write into it); empty: the viewer keeps one of its own.
+    std::shared_ptr<ToolStateBroker> tools;
+    std::shared_ptr<ViewerPreferencesLink> preferences;
+    std::shared_ptr<ViewerShellLink> shell;
+    // The free bytes of the local folder's volume (statvfs); replaceable for tests.
+    std::function<std::uint64_t()> freeSpace;
+};
+
+class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, public FrameComposer {
+    struct Passkey {};
+
+  public:
+    static constexpr std::size_t kMaxPagesPerJournal = 25;
+    // One unit of free space when appending a page, bytes.
+    static constexpr double kFreeSpaceUnit = 104'857.0;
+    static constexpr double kPageAddUnitsConstrained = 1000.0;
+    static constexpr double kPageAddUnits = 2000.0;
+    static constexpr std::uint64_t kGiB = 1'073'741'824ULL;
+    // The seconds without activity before the current journal is auto-saved.
+    static constexpr double kAutoSaveIdleSeconds = 5.0;
+
+    // ---- State and construction ----
+    static std::shared_ptr<JournalViewer> Create(JournalViewerServices services);
+    JournalViewer(Passkey, JournalViewerServices services);
+    ~JournalViewer() override;
+    JournalViewer(const JournalViewer&) = delete;
+    JournalViewer& operator=(const JournalViewer&) = delete;
+
+    // Builds the views and tools, loads the preferences and starts the start-up
+    // load of the journals. Does nothing while the device is not ready (the
+    // initialising flag stays set) and builds nothing on an incapable GPU.
+    void Initialize();
+    void HandleDeviceCreated();
+    // Starts the journals' start-up load; returns at once.
+    static void StartStartupLoad(std::shared_ptr<JournalViewer> viewer, bool flag);
+    std::shared_ptr<PaperTexture> GetCurrentPaperTextureOrDefault();
+
+    // ---- Frame composition (render thread) ----
+    bool Render() override;
+    void StepAnimations() override;
+    bool Animating() const override;
+    // Called on the render thread after the first frame that showed a page.
+    void SetFirstFrameCallback(std::function<void()> callback);
+    bool FirstFrameDrawn() const { return firstFrameDrawn_.load(); }
+    // The window (DIPs) changed: the views take their new rectangles.
+    void UpdateForWindowSizeChange();
+
+    // ---- Pointer hook-up ----
+    // The platform pointer sink the window's adapter feeds (the pointer
+    // handlers over the viewer's device manager and routing).
+    PointerEventRouter& PointerRouter();
+    PointerDeviceManager& PointerDevices();
+    // The renderer's timer tick: consumers' ticks and the periodic save.
+    void OnTimerTick();
+
+    // ---- Routing of a new contact ----
+    bool RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer);
+    void HandlePointerHover(const PointerSample& sample);
+    void HandlePointerEntered(const PointerSample& sample);
+    std::shared_ptr<ViewOverlay> FindOverlayForPress(const PointerSample& sample) const;
+    bool IsPenAndTouchDevice() const;
+    void HideToolTip();
+    void HideBrushSizePreview();
+    void DismissTransientUI();
+    void ToggleChrome();
+    bool ChromeShown() const { return chromeShown_; }
+
+    // ---- Undo, redo and page edit commands ----
+    bool CanUndo();
+    bool CanRedo();
+    bool HasUndoHistory();
+    bool GetUndoRedoCounts(std::uint32_t& undoable, std::uint32_t& redoable);
+    void Undo();
+    void Redo();
+    void MarkCurrentJournalModified();
+    bool IsCurrentPageEditable();
+    bool IsToolBusy() const;
+    void FillCurrentLayerWithCurrentColor();
+    void FillCurrentLayer(const TRGBColor& color, float opacity);
+    void SelectLayer(const std::shared_ptr<Journal>& journal, const std::shared_ptr<TamborelleDocument>& page,
+                     std::uint64_t layerId);
+    bool AddNamedLayer(const std::shared_ptr<Journal>& journal,
+                       const std::shared_ptr<TamborelleDocument>& page, std::uint64_t& layerId,
+                       const std::u16string& name, bool first, bool second);
+    void SelectAll();
+    void Deselect();
+    void InvertSelection();
+    void UpdatePaletteIconStates();
+
+    // ---- Imports, journal and page requests, and saves ----
+    // The import ready test: journals settled, first frame drawn, start-up
+    // resources loaded.
+    bool IsReadyForImports() const;
+    // The start-up loads and shader groups have ended (see the readiness pass).
+    bool StartupResourcesSettled() const;
+    void ImportPaperArchiveAsync(platform::StorageFile file, bool flag);
+    void ImportBrushTipArchiveAsync(platform::StorageFile file, bool flag);
+    void ImportJournalArchiveAsync(platform::StorageFile file, bool flag);
+    void DeferImport(platform::StorageFile item, bool flag);
+    void AddDeferredImport(platform::StorageFile item, bool flag);
+    std::size_t DeferredImportCount() const;
+    bool ImportBrushPresetsWithPicker(int kind);
+    void ImportImagesAsLayersAsync();
+    void ImportJournalArchiveWithPickerFireForget();
+    void ImportJournalArchiveWithPickerAsync();
+    void CopyPageToClipboardAsync(int kind);
+    void RenderPageThumbnailAsync(int pageNumber, int size);
+    void SelectTransformTool();
+    void AddPageInPagesView();
+    void RequestNewJournal();
+    void ShowInfoPopupForCurrentItem();
+    void RequestDeleteCurrentJournal();
+    void RequestDeleteCurrentPage();
+    void ImportIntoCurrentItem();
+    void ExportCurrentItem();
+    void ExportCurrentPageAsync();
+    void CaptureCameraSnapshot();
+    void CaptureCameraSnapshotAsync();
+    void SaveJournalsBeforeEditing();
+    void AutoSaveJournals();
+    // The save-all's part: every journal saved and waited for; false when one failed.
+    bool SaveAllJournals();
+    void ShowJournalsView();
+
+    // ---- Journals readiness and the current journal ----
+    void ThreadSafeMakeJournalsReady();
+    void MakeJournalsReady();
+    bool AreJournalsReady() const { return journalsPending_.load() == 0; }
+    void SetCurrentJournal(std::shared_ptr<Journal> journal);
+    void SwitchToPage(std::shared_ptr<TamborelleDocument> page);
+    // The user confirmed the deletion of the journal of that folder (the one
+    // current when it was asked); nothing happens when another is current.
+    void HandleDeleteJournal(const std::u16string& journalFolder);
+    void DeleteCurrentJournal();
+    void StopViewAnimations(bool complete);
+    void RestoreCurrentPageResidency();
+    void EnterPageEditing();
+    void SaveCurrentPageState(bool first, bool second);
+    void ThreadSafeUpdateSelectJournal();
+    void ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds);
+    void ImportDeferredImageFiles();
+    void ImportDeferredArchivesAsync();
+    void ImportPendingFilesAsync();
+    void StartClipboardCheck();
+    void InstallRadialMenus();
+
+    // ---- Page turning and page management ----
+    bool TurnToNextPage();
+    bool TurnToPreviousPage();
+    void JumpToPage(std::uint32_t number);
+    void InsertPageAfterCurrent();
+    // The user confirmed the deletion of the page of that id (the one current
+    // when it was asked); nothing happens when another page is current.
+    void HandleDeletePage(std::uint32_t pageId);
+    void DeleteCurrentPage();
+    void HandlePageInfoChanged(const std::u16string& title);
+    void HandleJournalInfoChanged(const std::u16string& name, int cover);
+    void CreateJournal(const std::u16string& name, std::uint32_t sizePreset, int cover);
+    static void ShowBusyScreen(bool show, int busyType);
+    bool GetJournalSizePreset(std::uint32_t preset, std::int32_t& width, std::int32_t& height,
+                              std::int32_t& dpi) const;
+
+    // ---- Tool, paper and chrome handling ----
+    // (Their bodies live in JournalViewerTools.cpp and its neighbours.)
+    void CurrentToolDidChange();
+    bool IsSelectionToolCurrent() const;
+    std::shared_ptr<ImageTool> GetActiveSelectionTool() const;
+    bool IsPaintToolInEffect() const;
+    void EndTemporaryTool();
+    void RefreshToolIcons();
+    void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper);
+    void ShowStrokePreviewPopup(int mode);
+    void ShowLayersEditor();
+    void ShowLayerInfoPopup(float x, float y);
+    void ShowMagicEraserOptions(float x, float y);
+    void ShowBucketOptions(float x, float y);
+    void ShowHamburgerMenu(const DoublePoint& point);
+    void ShowBrushSpeedDialMenu(const DoublePoint& point);
+    void ShowShareUI();
+    void ShareCurrentItem();
+    void SetTransformRotationAngle(double degrees);
+    std::shared_ptr<PointerEventFilterProcessor> BuildStrokeFilterChain(
+        const std::shared_ptr<CanvasView>& view, std::uint32_t pointerId, float reportRate);
+    void EnableStrokeSmoothing();
+    void EnableLeash();
+    void ShowSmoothingSettingsPopup(float x, float y);
+    void ShowLeashSettingsPopup(float x, float y);
+    std::shared_ptr<PaperTexture> GetCurrentPaperTexture();
+    void HandlePaperParamsChanged();
+    void HandleDefaultPaperParamsChanged();
+    void RefreshBrushOverlays();
+    void ShowPaperEditorForTool(float x, float y);
+    static void ShowPaperEditor(int textureType, float x, float y);
+    void CountColorWellChange();
+    void ResetColorSwatchesFireForget();
+    void HideUIForStroke(const PointerSample& sample);
+    void RestoreUIAfterStroke();
+    void SetChromeFadeFraction(float fraction, bool fadingIn, bool finished);
+    void ToggleMirrorView();
+    void ToggleSelectionToolOptions();
+    void ToggleTransformOverlay();
+    void HideColorSwatchPopup();
+    void ToggleColorSwatchPopup();
+    void ToggleFrisketControls();
+    void ShowMagicWandOptions(float x, float y);
+    bool IsSelectionControlsPopupOpen() const;
+    void UpdateSelectionControlsPopup();
+    void HandleInputAssignmentCommand(int command);
+    void HandleCanvasFocusCommand(int command);
+    void ClearCurrentLayer();
+    const CanvasFocusState& CanvasFocus() const { return canvasFocus_; }
+    // The viewer as the tool, paper and chrome handlers see it (JournalViewerTools.cpp).
+    class ToolHost;
+
+  private:
+    CanvasFocusState canvasFocus_;
+
+  public:
+    // ---- State read by the links, the shell and tests ----
+    const std::shared_ptr<GPUResources>& Hub() const { return hub_; }
+    ToolStateBroker& Tools() { return *tools_; }
+    const ToolStateBroker& Tools() const { return *tools_; }
+    ViewMode CurrentViewMode() const { return static_cast<ViewMode>(viewMode_.load()); }
+    void SetViewMode(ViewMode mode) { viewMode_.store(static_cast<std::uint32_t>(mode)); }
+    std::shared_ptr<Journal> CurrentJournal() const { return currentJournal_; }
+    std::shared_ptr<TamborelleDocument> CurrentPage() const { return currentPage_; }
+    std::uint32_t CurrentPageId() const { return currentPageId_; }
+    std::shared_ptr<CanvasView> MainCanvasView() const { return mainView_; }
+    std::shared_ptr<CanvasView> MagnifierCanvasView() const { return magnifierView_; }
+    const std::shared_ptr<ColorPalette>& Colors() const { return colorPalette_; }
+    std::optional<TRGBColor> CurrentColor() const;
+    bool Initializing() const { return initializing_; }
+    bool GPUCapable() const;
+    const ViewerPreferenceValues& Preferences() const { return prefs_; }
+    ViewerPreferenceValues& Preferences() { return prefs_; }
+    double LastActivityTime() const { return lastActivity_; }
+    void StampActivity();
+    const std::vector<std::shared_ptr<ViewOverlay>>& Overlays() const { return overlays_; }
+    const std::vector<std::shared_ptr<ViewOverlay>>& ChromeOverlays() const { return chromeOverlays_; }
+    JournalList& Journals() const { return *journals_; }
+    void RequestRedraw();
+
+  private:
+    bool OnInterfaceThread() const;
+    template <typename F>
+    void PostToInterface(F work);
+    std::shared_ptr<JournalViewer> LockedSelf();
+    void SwitchToPageAndShow(const std::shared_ptr<TamborelleDocument>& page);
+    void CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocument>& page);
+    bool BeginCanvasContact(CanvasView& view, const PointerSample& sample, PointerEventConsumerRef& consumer,
+                            const std::shared_ptr<ImageTool>& tool);
+    void CommitBusyMultiStepTool();
+    void ReplayUndoStep(bool redo);
+    void PushSelectionState(std::uint32_t kind, std::uint32_t operation, std::int32_t first,
+                            std::int32_t second, std::uint32_t third, std::uint8_t flags);
+    bool HasPendingPageWork(const std::shared_ptr<Journal>& journal) const;
+    bool TransformOrPolyLassoPending() const;
+    void LayOutViews();
+    std::uint64_t FreeBytes() const;
+    bool ConstrainedDevice() const;
+
+    // 1. Identity and hub.
+    std::shared_ptr<GPUResources> hub_;
+    JournalList* journals_ = nullptr;
+    std::shared_ptr<ViewerPreferencesLink> preferencesLink_;
+    std::shared_ptr<ViewerShellLink> shell_;
+    std::function<std::uint64_t()> freeSpace_;
+    // 2. View state.
+    std::atomic<std::uint32_t> viewMode_{static_cast<std::uint32_t>(ViewMode::Journals)};
+    bool initializing_ = true;
+    bool palettesNeedRefresh_ = true;
+    bool chromeShown_ = true;
+    // 3. Palettes.
+    std::shared_ptr<ColorPalette> colorPalette_;
+    std::shared_ptr<TexturePalette> texturePalette_;
+    // 4. Current page and journal.
+    std::shared_ptr<TamborelleDocument> currentPage_;
+    std::shared_ptr<Journal> currentJournal_;
+    // 5-6. Overlays: every overlay in draw order, and the chrome among them.
+    std::vector<std::shared_ptr<ViewOverlay>> overlays_;
+    std::vector<std::shared_ptr<ViewOverlay>> chromeOverlays_;
+    // 11. The tool state.
+    std::shared_ptr<ToolStateBroker> tools_;
+    // 12. Speed-dial flags.
+    std::vector<bool> speedDialFlags_;
+    // 13. Current page id.
+    std::uint32_t currentPageId_ = 0;
+    // 16. Flags shared between threads.
+    std::atomic<std::uint8_t> journalsPending_{1};
+    std::atomic<std::uint8_t> journalSelectedOnce_{0};
+    // 17. Preference values and start-up flags.
+    ViewerPreferenceValues prefs_;
+    std::atomic<bool> splashUp_{true};
+    std::atomic<bool> firstFrameDrawn_{false};
+    std::atomic<bool> splashDismissed_{false};
+    std::atomic<bool> readinessPosted_{false};
+    bool clipboardCheckStarted_ = false;
+    bool deferredImportPermission_ = true;
+    bool jumpToLastPage_ = false;
+    // The first start made a journal because the local folder held none.
+    bool firstJournalRequested_ = false;
+    std::function<void()> firstFrameCallback_;
+    // 18. Deferred imports (archives and images) waiting for readiness.
+    mutable std::recursive_mutex deferredMutex_;
+    std::vector<platform::StorageFile> deferredItems_;
+    std::vector<bool> deferredFlags_;
+    // Page selection state handed on by the page.
+    bool hasSelection_ = false;
+    bool secondSelection_ = false;
+    LongRect selectionBounds_;
+    // 24. Canvas views.
+    std::shared_ptr<CanvasView> mainView_;
+    std::shared_ptr<CanvasView> magnifierView_;
+    // 27. Last activity, seconds of the hub's frame timer.
+    double lastActivity_ = 0.0;
+    // Pointer input: the device manager and the handlers over the routing.
+    std::unique_ptr<PointerDeviceManager> pointerDevices_;
+    std::unique_ptr<PointerEventRouter> pointerRouter_;
+    // The link objects handed to views, tools and consumers.
+    std::unique_ptr<JournalViewerLinks> links_;
+};
+
+// Runs work on the interface thread at high priority with the viewer held;
+// the handler swallows every failure.
+template <typename F>
+void JournalViewer::PostToInterface(F work) {
+    const auto dispatcher = platform::Dispatcher::Interface();
+    if (!dispatcher) {
+        return;
+    }
+    dispatcher->Post(platform::DispatchPriority::High,
+                     [self = LockedSelf(), work = std::move(work)]() mutable {
+                         try {
+                             work(*self);
+                         } catch (...) {
+                         }
+                     });
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,531 @@
+// The journal viewer's journals: readiness at start-up, the current journal
+// and page, deleting the current journal, page turning and page management.
+#include <mutex>
+
+#include "brushes/TexturePalette.h"
+#include "core/color/ColorPalette.h"
+#include "core/system/AppLaunchState.h"
+#include "engine/JournalViewer.h"
+#include "gpu/GPUResources.h"
+#include "journal/Journal.h"
+#include "journal/JournalList.h"
+#include "journal/TamborelleDocument.h"
+#include "platform/threading/Dispatcher.h"
+#include "platform/threading/FireAndForget.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasView.h"
+#include "view/ViewOverlay.h"
+
+namespace tamborelle {
+namespace {
+
+// Serialises the readiness state machine; recursive because the paths it
+// calls may ask for it again.
+std::recursive_mutex& ReadinessMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+bool ArchiveTransferIdle(const Journal& journal) {
+    return journal.importState.load() == 0 && journal.exportState.load() == 0;
+}
+
+// The name the first journal gets when the local folder holds none.
+constexpr char16_t kFirstJournalName[] = u"Journal 1";
+// Its cover, and the page size of a journal made without a size preset.
+constexpr std::int32_t kDefaultCover = 1;
+
+}  // namespace
+
+// ---- Journals readiness ----
+
+bool JournalViewer::StartupResourcesSettled() const {
+    // Papers, tips and presets loaded, the basic and compositing shaders ready,
+    // the installs done and the background shader groups loaded. A group that
+    // failed to compile has been reported to the user; page editing goes on
+    // with the shaders there are rather than never starting.
+    const GPUResources& hub = *hub_;
+    const AppLaunchState& launch = AppLaunchState::Instance();
+    return hub.AreStartupResourcesLoaded() ||
+           (launch.PapersLoaded.load() != 0 && launch.PresetsLoaded.load() != 0 &&
+            launch.TipsLoaded.load() != 0 && hub.BasicShadersReady.load() &&
+            hub.CompositingShadersReady.load() && hub.StartupInstallsDone.load() &&
+            hub.DeferredReportDone.load());
+}
+
+void JournalViewer::ThreadSafeMakeJournalsReady() {
+    if (journalsPending_.load() == 0 || !journals_->JournalsReady()) {
+        return;
+    }
+    if (OnInterfaceThread()) {
+        MakeJournalsReady();
+        return;
+    }
+    PostToInterface([](JournalViewer& viewer) { viewer.ThreadSafeMakeJournalsReady(); });
+}
+
+void JournalViewer::ThreadSafeUpdateSelectJournal() {
+    journalsPending_.store(1);
+    ThreadSafeMakeJournalsReady();
+}
+
+void JournalViewer::MakeJournalsReady() {
+    std::lock_guard lock(ReadinessMutex());
+    static std::once_flag pagePreparedOnce;
+    static bool pagePrepared = false;
+    bool selectedThisPass = false;
+    if (journalsPending_.load() != 0) {
+        if (!journals_->JournalsReady()) {
+            return;
+        }
+        // A pass with journals and none current selects one, also after the
+        // first pass found the folder empty and a journal was made since.
+        if (journals_->CountJournals() != 0 && (journalSelectedOnce_.load() == 0 || !currentJournal_)) {
+            std::shared_ptr<Journal> journal = journals_->GetJournalAt(0);
+            if (!prefs_.currentJournalFolder.empty()) {
+                if (auto remembered = journals_->FindJournalByFolderName(prefs_.currentJournalFolder);
+                    remembered && remembered->IsAlive()) {
+                    journal = std::move(remembered);
+                }
+            }
+            journalSelectedOnce_.store(1);
+            journalsPending_.store(0);
+            SetCurrentJournal(journal);
+            selectedThisPass = true;
+        } else if (journals_->CountJournals() == 0 && !firstJournalRequested_) {
+            // A painting program opens on a page: the first start makes a
+            // journal of one page and selects it when it exists.
+            firstJournalRequested_ = true;
+            CreateJournal(kFirstJournalName, 0, kDefaultCover);
+        }
+        journalSelectedOnce_.store(1);
+        if (!currentPage_) {
+            SetViewMode(ViewMode::Journals);
+            currentPageId_ = 0;
+            if (!firstJournalRequested_ || journals_->CountJournals() != 0) {
+                journalsPending_.store(0);
+            }
+            InstallRadialMenus();
+        } else if (currentJournal_ && ArchiveTransferIdle(*currentJournal_)) {
+            std::call_once(pagePreparedOnce, [&] { pagePrepared = selectedThisPass; });
+            if (!pagePrepared) {
+                currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
+                pagePrepared = true;
+            }
+            // Page editing is the start mode: the journals stay pending until
+            // the start-up resources are loaded and it can be entered.
+            if (StartupResourcesSettled()) {
+                EnterPageEditing();
+                RequestRedraw();
+                journalsPending_.store(0);
+            }
+        }
+    } else if (!currentJournal_ && journals_->CountJournals() != 0) {
+        SetCurrentJournal(journals_->GetJournalAt(0));
+        RequestRedraw();
+    }
+    if (currentPage_ && currentJournal_ &&
+        (CurrentViewMode() == ViewMode::Transition || CurrentViewMode() == ViewMode::Pages)) {
+        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->ImmediateContext);
+        currentJournal_->PrepareAdjacentPages(hub_->ImmediateContext);
+    }
+    // Deferred imports drain whenever the engine is ready and some wait, not
+    // only once: files deferred after a later journal import or creation
+    // would otherwise never be imported.
+    if (firstFrameDrawn_.load() && deferredImportPermission_ && IsReadyForImports() &&
+        DeferredImportCount() != 0) {
+        ImportDeferredArchivesAsync();
+    }
+    if (firstFrameDrawn_.load() && !clipboardCheckStarted_ && StartupResourcesSettled()) {
+        try {
+            StartClipboardCheck();
+        } catch (...) {
+        }
+        clipboardCheckStarted_ = true;
+    }
+}
+
+void JournalViewer::EnterPageEditing() {
+    if (!currentJournal_ || !currentPage_) {
+        return;
+    }
+    SetViewMode(ViewMode::PageEditing);
+    currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
+    if (mainView_) {
+        mainView_->SetJournalAndPage(currentJournal_, currentPage_);
+        mainView_->SetVisible(true);
+    }
+    SaveJournalsBeforeEditing();
+    RequestRedraw();
+}
+
+void JournalViewer::ShowJournalsView() {
+    SaveCurrentPageState(true, true);
+    SetViewMode(ViewMode::Journals);
+    RequestRedraw();
+}
+
+void JournalViewer::CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocument>& page) {
+    if (!currentJournal_ || !page) {
+        return;
+    }
+    std::vector<PaperParams> papers;
+    std::vector<TRGBColor> colors;
+    {
+        std::lock_guard journalLock(currentJournal_->Mutex());
+        std::lock_guard pageLock(page->Mutex());
+        papers = page->paperParams;
+        colors = page->wellColors;
+    }
+    texturePalette_->SetPaperParams(papers);
+    currentJournal_->CopyPagePaletteTo(page, colorPalette_);
+}
+
+void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
+    const std::shared_ptr<Journal> old = currentJournal_;
+    currentJournal_ = journal;
+    currentPage_.reset();
+    if (old && old != journal) {
+        old->SaveFireForget(hub_->ImmediateContext);
+    }
+    if (!journal) {
+        if (mainView_) {
+            mainView_->SetJournalAndPage(nullptr, nullptr);
+        }
+        return;
+    }
+    if (journal->PageCount() == 0) {
+        journal->AddPage();
+    }
+    std::shared_ptr<TamborelleDocument> page;
+    {
+        std::lock_guard journalLock(journal->Mutex());
+        currentPageId_ = journal->currentPageId.load();
+        page = journal->GetPageById(currentPageId_);
+        if (!page) {
+            const auto pages = journal->PagesSnapshot();
+            currentPageId_ = journal->IsAlive() && !pages.empty() ? pages.front()->pageId : 0;
+            page = journal->GetPageById(currentPageId_);
+        }
+    }
+    currentPage_ = page;
+    prefs_.currentJournalFolder = journal->GetFolderName();
+    CopyPagePapersAndColors(page);
+    if (mainView_) {
+        mainView_->SetJournalAndPage(journal, page);
+    }
+    if (magnifierView_) {
+        magnifierView_->SetJournalAndPage(journal, page);
+    }
+    UpdatePaletteIconStates();
+    for (const auto& overlay : chromeOverlays_) {
+        overlay->Refresh();
+    }
+    if (page && hub_->SystemMemory > 5'000'000'000ULL && ArchiveTransferIdle(*journal)) {
+        journal->PreparePageForEditing(page, hub_->ImmediateContext);
+    }
+    journal->PrepareAdjacentPages(hub_->ImmediateContext);
+    palettesNeedRefresh_ = true;
+}
+
+void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
+    currentPage_ = page;
+    if (page && currentJournal_) {
+        currentPageId_ = currentJournal_->IsAlive() ? page->pageId : 0;
+        currentJournal_->SetCurrentPageId(currentPageId_);
+        currentJournal_->GetSelectionBounds(page, hasSelection_, secondSelection_, selectionBounds_);
+        CopyPagePapersAndColors(page);
+    }
+    MarkCurrentJournalModified();
+    if (mainView_) {
+        mainView_->SetJournalAndPage(currentJournal_, page);
+    }
+    if (magnifierView_) {
+        magnifierView_->SetJournalAndPage(currentJournal_, page);
+    }
+    ThreadSafeSelectionHasChanged(hasSelection_, secondSelection_, selectionBounds_);
+}
+
+void JournalViewer::ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds) {
+    hasSelection_ = hasSelection;
+    secondSelection_ = second;
+    selectionBounds_ = bounds;
+}
+
+void JournalViewer::SaveCurrentPageState(bool, bool) {
+    if (currentJournal_ && currentPage_ && mainView_) {
+        // The page keeps its view placement for the next visit.
+        PageViewState state = currentPage_->viewState;
+        currentJournal_->SetPageViewState(currentPage_, state);
+    }
+}
+
+void JournalViewer::StopViewAnimations(bool complete) {
+    std::lock_guard gpu(hub_->GPUMutex);
+    if (mainView_) {
+        mainView_->StopAnimation(complete);
+    }
+    if (magnifierView_) {
+        magnifierView_->StopAnimation(complete);
+    }
+}
+
+void JournalViewer::RestoreCurrentPageResidency() {
+    if (!currentJournal_ || !currentPage_) {
+        return;
+    }
+    const ViewMode mode = CurrentViewMode();
+    if (mode == ViewMode::Transition || mode == ViewMode::Pages) {
+        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->ImmediateContext);
+    } else if (mode == ViewMode::PageEditing) {
+        currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
+    }
+    currentJournal_->PrepareAdjacentPages(hub_->ImmediateContext);
+}
+
+void JournalViewer::RequestDeleteCurrentJournal() {
+    if (currentJournal_ && !HasPendingPageWork(currentJournal_)) {
+        // The answer names the journal asked about, not whichever is current then.
+        shell_->ShowDeleteJournalDialog(currentJournal_->GetFolderName());
+    }
+}
+
+void JournalViewer::HandleDeleteJournal(const std::u16string& journalFolder) {
+    if (!currentJournal_ || currentJournal_->GetFolderName() != journalFolder) {
+        return;
+    }
+    DeleteCurrentJournal();
+}
+
+void JournalViewer::DeleteCurrentJournal() {
+    if (journalsPending_.load() != 0 || !currentJournal_ || HasPendingPageWork(currentJournal_) ||
+        IsToolBusy()) {
+        return;
+    }
+    StopViewAnimations(true);
+    std::shared_ptr<Journal> neighbour = journals_->GetNeighbourJournal(currentJournal_);
+    if (!journals_->RemoveJournal(currentJournal_)) {
+        return;
+    }
+    currentPage_.reset();
+    currentJournal_.reset();
+    if (neighbour && !neighbour->IsAlive()) {
+        neighbour.reset();
+    }
+    SetCurrentJournal(neighbour);
+    if (!currentJournal_) {
+        SetViewMode(ViewMode::Journals);
+    }
+    RequestRedraw();
+}
+
+bool JournalViewer::HasPendingPageWork(const std::shared_ptr<Journal>& journal) const {
+    if (!journal) {
+        return false;
+    }
+    std::lock_guard lock(journal->Mutex());
+    return journal->HasPendingPageWorkLocked();
+}
+
+// ---- Page turning and page management ----
+
+void JournalViewer::SwitchToPageAndShow(const std::shared_ptr<TamborelleDocument>& page) {
+    SaveCurrentPageState(true, true);
+    if (page) {
+        SwitchToPage(page);
+        if (CurrentViewMode() == ViewMode::PageEditing) {
+            currentJournal_->PreparePageForEditing(page, hub_->ImmediateContext);
+        }
+    }
+    if (currentJournal_) {
+        currentJournal_->PrepareAdjacentPages(hub_->ImmediateContext);
+    }
+    RequestRedraw();
+}
+
+bool JournalViewer::ConstrainedDevice() const {
+    return hub_->IntegratedIntelGPU && hub_->LogicalProcessorCount == 4 && hub_->LastCoreIndex == 4;
+}
+
+std::uint64_t JournalViewer::FreeBytes() const {
+    if (freeSpace_) {
+        return freeSpace_();
+    }
+    std::error_code error;
+    const auto space = std::filesystem::space(journals_->JournalsFolder(), error);
+    return error ? 0 : space.available;
+}
+
+bool JournalViewer::TurnToNextPage() {
+    if (!currentJournal_) {
+        return false;
+    }
+    std::shared_ptr<TamborelleDocument> next;
+    {
+        std::lock_guard lock(currentJournal_->Mutex());
+        next = currentJournal_->GetNextPage(currentPageId_);
+    }
+    if (next || currentJournal_->PageCount() >= kMaxPagesPerJournal || !currentJournal_->IsAlive()) {
+        SwitchToPageAndShow(next);
+        return true;
+    }
+    const std::uint64_t bytes = FreeBytes();
+    const double units = static_cast<double>(bytes) / kFreeSpaceUnit;
+    const double limit = ConstrainedDevice() ? kPageAddUnitsConstrained : kPageAddUnits;
+    if (limit > units) {
+        // The warning is given bytes by both of its callers.
+        shell_->ShowStorageWarningPopup(bytes, false, 0);
+        return false;
+    }
+    if (HasPendingPageWork(currentJournal_) || IsToolBusy()) {
+        return false;
+    }
+    if (!shell_->IsPageAddBlockingPopupOpen()) {
+        currentJournal_->AddPage();
+        std::lock_guard lock(currentJournal_->Mutex());
+        next = currentJournal_->GetNextPage(currentPageId_);
+    }
+    SwitchToPageAndShow(next);
+    return true;
+}
+
+bool JournalViewer::TurnToPreviousPage() {
+    if (!currentJournal_) {
+        return true;
+    }
+    std::shared_ptr<TamborelleDocument> previous;
+    {
+        std::lock_guard lock(currentJournal_->Mutex());
+        previous = currentJournal_->GetPreviousPage(currentPageId_);
+    }
+    if (previous) {
+        SwitchToPageAndShow(previous);
+    }
+    return true;
+}
+
+void JournalViewer::JumpToPage(std::uint32_t number) {
+    if (!currentJournal_ || number == 0) {
+        return;
+    }
+    std::shared_ptr<TamborelleDocument> page;
+    {
+        std::lock_guard lock(currentJournal_->Mutex());
+        if (number > currentJournal_->PageCount()) {
+            return;
+        }
+        page = currentJournal_->GetPageById(currentJournal_->GetPageIdAtNumber(number));
+    }
+    if (page) {
+        SwitchToPageAndShow(page);
+    }
+}
+
+void JournalViewer::InsertPageAfterCurrent() {
+    if (journalsPending_.load() != 0 || !currentJournal_ || HasPendingPageWork(currentJournal_) ||
+        IsToolBusy()) {
+        return;
+    }
+    std::shared_ptr<TamborelleDocument> page =
+        currentJournal_->InsertNewPageAfter(currentPageId_, currentJournal_->colorProfile);
+    if (page) {
+        SwitchToPageAndShow(page);
+    }
+}
+
+void JournalViewer::AddPageInPagesView() {
+    if (CurrentViewMode() == ViewMode::Pages && currentJournal_ && !HasPendingPageWork(currentJournal_)) {
+        InsertPageAfterCurrent();
+    }
+}
+
+void JournalViewer::RequestDeleteCurrentPage() {
+    if (currentJournal_ && currentPage_ && !HasPendingPageWork(currentJournal_)) {
+        shell_->ShowDeletePageDialog(currentPageId_);
+    }
+}
+
+void JournalViewer::HandleDeletePage(std::uint32_t pageId) {
+    // The confirmation acts on the page it was asked about.
+    if (!currentJournal_ || pageId == 0 || pageId != currentPageId_) {
+        return;
+    }
+    DeleteCurrentPage();
+}
+
+void JournalViewer::DeleteCurrentPage() {
+    if (journalsPending_.load() != 0 || !currentJournal_ || HasPendingPageWork(currentJournal_) ||
+        IsToolBusy()) {
+        return;
+    }
+    std::shared_ptr<TamborelleDocument> previous;
+    std::shared_ptr<TamborelleDocument> next;
+    std::shared_ptr<TamborelleDocument> still;
+    {
+        std::lock_guard lock(currentJournal_->Mutex());
+        previous = currentJournal_->GetPreviousPage(currentPageId_);
+        next = currentJournal_->GetNextPage(currentPageId_);
+    }
+    currentJournal_->DeletePage(currentPageId_);
+    {
+        std::lock_guard lock(currentJournal_->Mutex());
+        still = currentJournal_->GetPageById(currentPageId_);
+    }
+    if (still) {
+        return;
+    }
+    std::shared_ptr<TamborelleDocument> show = previous ? previous : next;
+    if (!show) {
+        currentJournal_->AddPage();
+        const auto pages = currentJournal_->PagesSnapshot();
+        show = pages.empty() ? nullptr : pages.front();
+    }
+    // The deleted page's state is not saved.
+    SwitchToPage(show);
+    if (show && CurrentViewMode() == ViewMode::PageEditing) {
+        currentJournal_->PreparePageForEditing(show, hub_->ImmediateContext);
+    }
+    currentJournal_->PrepareAdjacentPages(hub_->ImmediateContext);
+    RequestRedraw();
+}
+
+void JournalViewer::HandlePageInfoChanged(const std::u16string& title) {
+    std::lock_guard gpu(hub_->GPUMutex);
+    if (currentJournal_ && currentPage_) {
+        currentJournal_->SetPageName(currentPage_, title);
+    }
+    RequestRedraw();
+}
+
+void JournalViewer::CreateJournal(const std::u16string& name, std::uint32_t sizePreset, int cover) {
+    StopViewAnimations(true);
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t dpi = 96;
+    std::weak_ptr<JournalViewer> weak = LockedSelf();
+    platform::Task<std::shared_ptr<Journal>> creation =
+        sizePreset != 0 && GetJournalSizePreset(sizePreset, width, height, dpi)
+            ? journals_->CreateJournalAsync(name, width, height, dpi, cover, hub_)
+            : journals_->CreateJournalWithDisplaySizeAsync(name, cover, hub_,
+                                                           firstJournalRequested_ ? 1 : 10);
+    creation.OnCompleted([weak] {
+        if (const auto viewer = weak.lock()) {
+            viewer->ThreadSafeUpdateSelectJournal();
+        }
+    });
+    platform::FireForget(std::move(creation), "journal creation");
+    RequestRedraw();
+}
+
+bool JournalViewer::GetJournalSizePreset(std::uint32_t, std::int32_t&, std::int32_t&, std::int32_t&) const {
+    // The size presets come with the journal size table; none is known yet.
+    return false;
+}
+
+void JournalViewer::ShowBusyScreen(bool, int) {}
+
+void JournalViewer::InstallRadialMenus() {}
+
+void JournalViewer::StartClipboardCheck() {}
+
+}  // namespace tamborelle

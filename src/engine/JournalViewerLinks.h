@@ -1,0 +1,128 @@
+// The link objects through which the canvas views, the tools, the brush
+// consumers, the pointer handlers and the page's background work reach the
+// journal viewer, and the stroke builder that gives the brush tools their paint
+// applicator on the current page and their consumer. Each holds the viewer
+// weakly: a link outliving the viewer does nothing.
+#pragma once
+
+#include <memory>
+
+#include "gpu/JournalViewerLink.h"
+#include "input/PointerEventRouter.h"
+#include "tools/OneShotToolLinks.h"
+#include "tools/ToolLinks.h"
+#include "view/CanvasViewLinks.h"
+
+namespace tamborelle {
+
+class CanvasView;
+class JournalViewer;
+
+// A canvas view as the brush consumers see it.
+class CanvasStrokeView final : public StrokeCanvasViewLink {
+  public:
+    explicit CanvasStrokeView(std::shared_ptr<CanvasView> view) : view_(std::move(view)) {}
+    int ViewId() const override;
+    float Zoom() const override;
+    bool IsValid() const override;
+    bool IsSuspended() const override { return false; }
+    StrokeViewTransform GetViewTransform() const override;
+    void SetViewTransform(const StrokeViewTransform& transform) override;
+    bool TrackPen() override;
+    const std::shared_ptr<CanvasView>& View() const { return view_; }
+
+  private:
+    std::shared_ptr<CanvasView> view_;
+};
+
+// Everything the viewer's neighbours need of it, in one forwarder.
+class JournalViewerForwarder final : public CanvasViewViewerLink,
+                                     public ToolViewerLink,
+                                     public OneShotViewerLink,
+                                     public StrokeViewerLink,
+                                     public PointerRoutingLink,
+                                     public JournalViewerLink {
+  public:
+    explicit JournalViewerForwarder(std::weak_ptr<JournalViewer> viewer) : viewer_(std::move(viewer)) {}
+
+    // The canvas views.
+    bool JournalsNotReady() const override;
+    bool AnyJournalLoaded() const override;
+    void MakeJournalsReady() override;
+    DoublePoint UserPlacedOrigin() const override { return {}; }
+    DoublePoint LastPenPagePosition() const override { return {}; }
+    DoublePoint LastPointerPosition() const override { return {}; }
+    bool BrushCursorVisible() const override;
+    void NotifyConsumersViewChanged(int viewId) override;
+    void PostToInterfaceThread(std::function<void()> work) override;
+
+    // The tools.
+    bool IsToolBusy() const override;
+    bool CanEditCurrentLayer() const override;
+    std::optional<TRGBColor> PaletteColor() const override;
+    void CurrentToolDidChange() override;
+    void RefreshToolIcons() override;
+    void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) override;
+
+    // The one-shot tools.
+    std::shared_ptr<Journal> CurrentJournal() const override;
+    std::uint32_t CurrentPageId() const override;
+    void UpdatePaletteIconStates() override;
+    std::shared_ptr<StrokeCanvasViewLink> MainCanvasView() const override;
+    std::shared_ptr<StrokeCanvasViewLink> MagnifierCanvasView() const override;
+    void EndTemporaryTool() override;
+    void RestoreUIAfterStroke() override;
+    bool RightClickDropperEnabled() const override;
+    ToolType CurrentToolType() const override;
+
+    // The brush consumers.
+    std::shared_ptr<EngineTimerLink> EngineTimer() const override { return {}; }
+
+    // The pointer handlers.
+    bool RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& binding) override;
+    void HandlePointerHover(const PointerSample& sample) override;
+    void HandlePointerEntered(const PointerSample& sample) override;
+
+    // The page's background work.
+    void ThreadSafeUndoStateDidChange() override;
+
+  private:
+    std::weak_ptr<JournalViewer> viewer_;
+};
+
+// What the tools use of the GPU hub, over the viewer's hub.
+class ViewerGraphicsLink final : public ToolGraphicsLink {
+  public:
+    explicit ViewerGraphicsLink(std::weak_ptr<JournalViewer> viewer) : viewer_(std::move(viewer)) {}
+    float RasterDpi() const override;
+    void RequestRedraw() override;
+
+  private:
+    std::weak_ptr<JournalViewer> viewer_;
+};
+
+// The brush strokes: a colour applicator on the current page's current layer
+// (its samples taken from view to page coordinates through the view that took
+// the contact) inside a brush consumer.
+class PageStrokeBuilder final : public BrushStrokeBuilder {
+  public:
+    PageStrokeBuilder(std::weak_ptr<JournalViewer> viewer, std::weak_ptr<JournalViewerForwarder> forwarder)
+        : viewer_(std::move(viewer)), forwarder_(std::move(forwarder)) {}
+    std::shared_ptr<StrokeApplicatorLink> CreatePaintApplicator(const BrushStrokeRequest& request) override;
+    PointerEventConsumerRef CreateConsumer(BrushConsumerKind kind, const ToolContact& contact,
+                                           std::shared_ptr<StrokeToolLink> tool,
+                                           std::shared_ptr<StrokeApplicatorLink> applicator,
+                                           int hapticKind) override;
+
+  private:
+    std::weak_ptr<JournalViewer> viewer_;
+    std::weak_ptr<JournalViewerForwarder> forwarder_;
+};
+
+struct JournalViewerLinks {
+    std::shared_ptr<JournalViewerForwarder> forwarder;
+    std::shared_ptr<ViewerGraphicsLink> graphics;
+    std::shared_ptr<PageStrokeBuilder> strokes;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,69 @@
+// Qt key events to accelerator-key records: the key table (shifted forms give
+// their key), the modifiers, and the events that make no record.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+
+#include "platform/input/qt/QtKeyAdapter.h"
+
+namespace tamborelle::platform {
+namespace {
+
+TEST(QtKeyAdapterTest, QtKeysMapToTheProgramsVirtualKeys) {
+    struct Case {
+        int qt;
+        std::uint32_t virtualKey;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, VirtualKey::Letter('A')},
+        {Qt::Key_Z, VirtualKey::Letter('Z')},
+        {Qt::Key_0, VirtualKey::Digit(0)},
+        {Qt::Key_9, VirtualKey::Digit(9)},
+        {Qt::Key_F1, VirtualKey::kF1},
+        {Qt::Key_F7, VirtualKey::Function(7)},
+        {Qt::Key_Minus, VirtualKey::kMinus},
+        {Qt::Key_Underscore, VirtualKey::kMinus},
+        {Qt::Key_Equal, VirtualKey::kPlus},
+        {Qt::Key_Plus, VirtualKey::kPlus},
+        {Qt::Key_Tab, VirtualKey::kTab},
+        {Qt::Key_Backtab, VirtualKey::kTab},
+        {Qt::Key_Backspace, VirtualKey::kBackspace},
+        {Qt::Key_Delete, VirtualKey::kDelete},
+        {Qt::Key_Escape, VirtualKey::kEscape},
+        {Qt::Key_Up, VirtualKey::kUp},
+        {Qt::Key_Down, VirtualKey::kDown},
+        {Qt::Key_Shift, VirtualKey::kNone},
+        {Qt::Key_Exclam, VirtualKey::kNone},
+        {Qt::Key_F13, VirtualKey::kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qt);
+        EXPECT_EQ(VirtualKeyFromQtKey(c.qt), c.virtualKey);
+    }
+    // The numbers the shortcut map is written in.
+    EXPECT_EQ(VirtualKey::Letter('A'), 65u);
+    EXPECT_EQ(VirtualKey::Function(6), 117u);
+}
+
+TEST(QtKeyAdapterTest, PressesMakeRecordsWithTheirModifiers) {
+    const QKeyEvent shiftMinus(QEvent::KeyPress, Qt::Key_Underscore, Qt::ShiftModifier);
+    const auto record = AcceleratorKeyFromQt(shiftMinus);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->virtualKey, VirtualKey::kMinus);
+    EXPECT_TRUE(record->ShiftOnly());
+
+    const QKeyEvent controlAltK(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, QString(),
+                                true);
+    const auto combined = AcceleratorKeyFromQt(controlAltK);
+    ASSERT_TRUE(combined.has_value());
+    EXPECT_TRUE(combined->ControlAlt());
+    EXPECT_FALSE(combined->ControlOnly());
+    EXPECT_EQ(combined->keyStatus, 2u | 4u);  // Alt down, repeated
+
+    EXPECT_FALSE(AcceleratorKeyFromQt(QKeyEvent(QEvent::KeyRelease, Qt::Key_K, Qt::NoModifier)).has_value());
+    EXPECT_FALSE(
+        AcceleratorKeyFromQt(QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier)).has_value());
+}
+
+}  // namespace
+}  // namespace tamborelle::platform
