@@ -16,6 +16,7 @@
 #include "core/image/ImageFileTypes.h"
 #include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUResources.h"
+#include "journal/FolderContents.h"
 #include "journal/JournalArchive.h"
 #include "journal/JournalFixture.h"
 #include "journal/JournalList.h"
@@ -51,15 +52,6 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::map<std::string, std::vector<std::uint8_t>> Contents(const fs::path& folder) {
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        files[fs::relative(entry.path(), folder).string()] =
-            entry.is_regular_file() ? ReadBytes(entry.path()) : std::vector<std::uint8_t>{};
-    }
-    return files;
 }
 
 // The output of the independent reader or writer; the exit status must be 0.
@@ -283,7 +275,7 @@ TEST_F(JournalArchiveTest, DamagedArchivesChangeNothingAndKeepTheSource) {
     const std::vector<std::uint8_t> good = ReadBytes(crafted);
     ASSERT_NE(Import(crafted), nullptr);
     const std::vector<std::string> before = JournalFolders();
-    const auto contentsBefore = Contents(list_->JournalsFolder());
+    const auto contentsBefore = test::FolderContents(list_->JournalsFolder());
 
     for (const Damage& damage : kDamages) {
         SCOPED_TRACE(damage.what);
@@ -304,7 +296,7 @@ TEST_F(JournalArchiveTest, DamagedArchivesChangeNothingAndKeepTheSource) {
         EXPECT_EQ(Import(damaged, true), nullptr);
         EXPECT_EQ(list_->CountJournals(), 1u);
         EXPECT_EQ(JournalFolders(), before);
-        EXPECT_EQ(Contents(list_->JournalsFolder()), contentsBefore);
+        EXPECT_EQ(test::FolderContents(list_->JournalsFolder()), contentsBefore);
         EXPECT_EQ(ReadBytes(damaged), bytes) << "a failed import must keep its source";
         EXPECT_FALSE(Journal::IsArchiveImportPending(damaged));
         const std::vector<std::u16string> lines = toasts_->Lines();

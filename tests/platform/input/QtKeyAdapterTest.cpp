@@ -10,11 +10,11 @@ namespace tamborelle::platform {
 namespace {
 
 TEST(QtKeyAdapterTest, QtKeysMapToTheProgramsVirtualKeys) {
-    struct Case {
+    struct KeyCase {
         int qt;
         std::uint32_t virtualKey;
     };
-    const Case cases[] = {
+    const KeyCase cases[] = {
         {Qt::Key_A, VirtualKey::Letter('A')},
         {Qt::Key_Z, VirtualKey::Letter('Z')},
         {Qt::Key_0, VirtualKey::Digit(0)},
@@ -36,7 +36,7 @@ TEST(QtKeyAdapterTest, QtKeysMapToTheProgramsVirtualKeys) {
         {Qt::Key_Exclam, VirtualKey::kNone},
         {Qt::Key_F13, VirtualKey::kNone},
     };
-    for (const Case& c : cases) {
+    for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.qt);
         EXPECT_EQ(VirtualKeyFromQtKey(c.qt), c.virtualKey);
     }
