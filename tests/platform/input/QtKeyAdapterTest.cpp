@@ -2,6 +2,7 @@
 // their key), the modifiers, and the events that make no record.
 #include <gtest/gtest.h>
 
+#include <QInputDevice>
 #include <QKeyEvent>
 
 #include "platform/input/qt/QtKeyAdapter.h"
@@ -45,24 +46,33 @@ TEST(QtKeyAdapterTest, QtKeysMapToTheProgramsVirtualKeys) {
     EXPECT_EQ(VirtualKey::Function(6), 117u);
 }
 
+// A key event from a keyboard of the test's own: without one Qt makes its
+// process-wide primary keyboard, which it never frees.
+QKeyEvent KeyEvent(const QInputDevice& keyboard, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                   bool autoRepeat = false) {
+    return QKeyEvent(type, key, modifiers, 0, 0, 0, QString(), autoRepeat, 1, &keyboard);
+}
+
 TEST(QtKeyAdapterTest, PressesMakeRecordsWithTheirModifiers) {
-    const QKeyEvent shiftMinus(QEvent::KeyPress, Qt::Key_Underscore, Qt::ShiftModifier);
+    const QInputDevice keyboard(QStringLiteral("test keyboard"), 1, QInputDevice::DeviceType::Keyboard);
+    const QKeyEvent shiftMinus = KeyEvent(keyboard, QEvent::KeyPress, Qt::Key_Underscore, Qt::ShiftModifier);
     const auto record = AcceleratorKeyFromQt(shiftMinus);
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->virtualKey, VirtualKey::kMinus);
     EXPECT_TRUE(record->ShiftOnly());
 
-    const QKeyEvent controlAltK(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, QString(),
-                                true);
+    const QKeyEvent controlAltK =
+        KeyEvent(keyboard, QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, true);
     const auto combined = AcceleratorKeyFromQt(controlAltK);
     ASSERT_TRUE(combined.has_value());
     EXPECT_TRUE(combined->ControlAlt());
     EXPECT_FALSE(combined->ControlOnly());
     EXPECT_EQ(combined->keyStatus, 2u | 4u);  // Alt down, repeated
 
-    EXPECT_FALSE(AcceleratorKeyFromQt(QKeyEvent(QEvent::KeyRelease, Qt::Key_K, Qt::NoModifier)).has_value());
     EXPECT_FALSE(
-        AcceleratorKeyFromQt(QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier)).has_value());
+        AcceleratorKeyFromQt(KeyEvent(keyboard, QEvent::KeyRelease, Qt::Key_K, Qt::NoModifier)).has_value());
+    EXPECT_FALSE(AcceleratorKeyFromQt(KeyEvent(keyboard, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier))
+                     .has_value());
 }
 
 }  // namespace
