@@ -20,6 +20,7 @@
 #include "layers/LayerStack.h"
 #include "layers/PageViewDrawParameters.h"
 #include "view/CanvasView.h"
+#include "view/JournalNavigatorGeometry.h"
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
@@ -65,31 +66,12 @@ int CanvasView::PasteboardQuads(const DoubleRect& page, const DoubleRect& view, 
         quads[0] = view;
         return 1;
     }
-    const bool covers = page.left <= view.left && view.left < page.right && page.top <= view.top &&
-                        view.top < page.bottom && page.left < view.right && view.right <= page.right &&
-                        page.top < view.bottom && view.bottom <= page.bottom;
-    if (covers) {
+    if (RectLiesInside(view, page)) {
         return 0;
     }
-    int n = 0;
-    const auto add = [&](const DoubleRect& r) {
-        if (!r.IsEmpty()) {
-            quads[static_cast<std::size_t>(n++)] = r;
-        }
-    };
-    if (page.left > view.left) {
-        add({view.left, view.top, page.left, view.bottom});
-    }
-    if (page.right < view.right) {
-        add({page.right - 1.0, view.top, view.right, view.bottom});
-    }
-    if (page.top > view.top) {
-        add({page.left, view.top, page.right, page.top});
-    }
-    if (page.bottom < view.bottom) {
-        add({page.left, page.bottom - 1.0, page.right, view.bottom});
-    }
-    return n;
+    const std::vector<DoubleRect> bands = BackgroundBands(page, view);
+    std::copy(bands.begin(), bands.end(), quads.begin());
+    return static_cast<int>(bands.size());
 }
 
 bool CanvasView::ReadRenderState() {
