@@ -381,6 +381,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
                             const std::shared_ptr<ImageTool>& tool);
     void CommitBusyMultiStepTool();
     void ReplayUndoStep(bool redo);
+    // Cancels the current tool under the GPU mutex and leaves the transform tool for the last paint tool.
+    void CancelToolLeavingTransform();
     void PushSelectionState(std::uint32_t kind, std::uint32_t operation, std::int32_t first,
                             std::int32_t second, std::uint32_t third, std::uint8_t flags);
     bool HasPendingPageWork(const std::shared_ptr<Journal>& journal) const;
