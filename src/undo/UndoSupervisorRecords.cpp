@@ -306,15 +306,25 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
             TileMoves& moves;
             ~AllMoved() { moves.WaitForAll(); }
         } allMoved{*moveJob};
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            moveJob->WaitFor(i);
-            if (!ReadTileIntoCPUCopy(*directContext, *image, *texture, ClipToPage(list[i], width, height))) {
-                pool.ReturnSlot(slots[i]);
-                continue;
+        std::size_t i = 0;
+        try {
+            for (; i < list.size(); ++i) {
+                moveJob->WaitFor(i);
+                if (!ReadTileIntoCPUCopy(*directContext, *image, *texture,
+                                         ClipToPage(list[i], width, height))) {
+                    pool.ReturnSlot(slots[i]);
+                    continue;
+                }
+                pool.Map().emplace(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, list[i]),
+                                   slots[i]);
+                kept.push_back(list[i]);
             }
-            pool.Map().emplace(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, list[i]),
-                               slots[i]);
-            kept.push_back(list[i]);
+        } catch (...) {
+            // The slots of the tiles not kept go back; nothing takes them before the moves end.
+            for (; i < list.size(); ++i) {
+                pool.ReturnSlot(slots[i]);
+            }
+            throw;
         }
     } else {
         if (imageLock.owns_lock()) {
