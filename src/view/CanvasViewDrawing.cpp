@@ -2,7 +2,6 @@
 // page, the page composite (or the loading placeholder), and the cursors.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 #include "core/geometry/Catenary.h"
@@ -20,6 +19,7 @@
 #include "layers/LayerStack.h"
 #include "layers/PageViewDrawParameters.h"
 #include "view/CanvasView.h"
+#include "view/JournalNavigatorDrawing.h"
 #include "view/JournalNavigatorGeometry.h"
 #include "view/ViewOverlay.h"
 
@@ -162,19 +162,9 @@ void CanvasView::DrawPasteboard(const DoubleRect& page, const TRGBColor& colour,
         return;
     }
     const std::array<double, 2> target = TargetSizeOf(*gpuResources_);
-    CanvasNoiseBlock block;
-    block.color[0] = colour.red;
-    block.color[1] = colour.green;
-    block.color[2] = colour.blue;
-    block.color[3] = 1.0f;
-    block.targetSize[0] = static_cast<float>(target[0]);
-    block.targetSize[1] = static_cast<float>(target[1]);
-    block.grainAmount = kPasteboardGrain;
     // Only the colour and the target size change between uploads.
-    if (std::memcmp(&block, lastPasteboardConstants_.data(), 6 * sizeof(float)) != 0) {
-        pasteboardConstants_->WriteContents(&block, sizeof(block), context);
-        std::memcpy(lastPasteboardConstants_.data(), &block, sizeof(block));
-    }
+    UploadBackdropBlock(colour, target, kPasteboardGrain, *pasteboardConstants_, lastPasteboardConstants_,
+                        context);
     BindPixelConstants(context, 0, pasteboardConstants_);
     BindPixelShader(context, *shader);
     ResetBlending(context);
