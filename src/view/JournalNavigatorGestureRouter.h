@@ -37,6 +37,7 @@ class JournalNavigatorGestureRouter : private CanvasGestureOwner {
     bool IsInertial() const { return router_.IsInertial(); }
     void DisableDoubleTap() { router_.DisableDoubleTap(); }
     int ContactCount() const { return router_.ContactCount(); }
+    bool WheelActive() const { return router_.WheelActive(); }
     std::uint32_t Settings() const;
 
   private:

@@ -312,7 +312,7 @@ bool JournalNavigatorView::OnPointerReleased(const PointerSample& sample, Pointe
         releaseSample_ = sample;
         releaseRecorded_ = true;
     }
-    if (gestureRouter_ && gestureRouter_->IsActive()) {
+    if (gestureRouter_ && gestureRouter_->IsActive() && !gestureRouter_->WheelActive()) {
         gestureRouter_->ProcessUp(sample);
     }
     out.reset();

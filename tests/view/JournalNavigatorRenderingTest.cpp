@@ -28,7 +28,7 @@
 namespace tamborelle::test {
 namespace {
 
-using Rgba = std::array<double, 4>;
+using Colour = std::array<double, 4>;
 
 class JournalNavigatorRenderingTest : public JournalNavigatorTest {
   protected:
@@ -106,12 +106,12 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
         return frame;
     }
 
-    static Rgba At(const std::vector<std::uint8_t>& frame, int x, int y) {
+    static Colour At(const std::vector<std::uint8_t>& frame, int x, int y) {
         const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * kOutputWidth + x) * 4];
         return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
                 static_cast<double>(p[3])};
     }
-    static void ExpectColour(const Rgba& got, const Rgba& want, double tolerance, const std::string& where) {
+    static void ExpectColour(const Colour& got, const Colour& want, double tolerance, const std::string& where) {
         for (int c = 0; c < 4; ++c) {
             ASSERT_NEAR(got[c], want[c], tolerance) << where << " channel " << c;
         }
@@ -237,7 +237,7 @@ TEST_F(JournalNavigatorRenderingTest, OpenBookWithItsForeEdges) {
             }
             const double u = mirrored ? rect.right - (x + 0.5) : x + 0.5 - rect.left;
             const std::array<float, 4> want = ForeEdgeColor(u, fraction, static_cast<float>(rect.Width()));
-            const Rgba got = At(frame, x, midY);
+            const Colour got = At(frame, x, midY);
             if (want[3] > 0.0f) {
                 ExpectColour(got,
                              {static_cast<double>(want[0]) * 255.0, static_cast<double>(want[1]) * 255.0,
@@ -258,14 +258,14 @@ TEST_F(JournalNavigatorRenderingTest, OpenBookWithItsForeEdges) {
 
 TEST_F(JournalNavigatorRenderingTest, PageTurnShowsEachPageWhereItLies) {
     const std::shared_ptr<Journal> journal = AddJournal(u"book", 3);
-    const Rgba colours[3] = {{200, 40, 40, 255}, {40, 200, 40, 255}, {40, 40, 200, 255}};
+    const Colour colours[3] = {{200, 40, 40, 255}, {40, 200, 40, 255}, {40, 40, 200, 255}};
     PreparePages(journal, {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}});
     MakeDeviceResources();
     struct Case {
         float t;
         bool forward;
-        Rgba a;  // left of the spine
-        Rgba b;  // right of it
+        Colour a;  // left of the spine
+        Colour b;  // right of it
     };
     // Forward from page 2: A is page 2, B page 3; backward: A page 1, B page 2.
     for (const Case& c : {Case{0.3f, true, colours[1], colours[2]}, Case{0.7f, true, colours[1], colours[2]},
@@ -326,7 +326,7 @@ TEST_F(JournalNavigatorRenderingTest, UnloadableForeEdgeShaderIsReportedAndTheBo
     const int midY = static_cast<int>(p.Center().y);
     ExpectColour(At(frame, static_cast<int>(p.Center().x), midY), {40, 200, 40, 255}, 2.0, "the open page");
     // Where the left stack would lie the book's shadow and the backdrop show.
-    const Rgba beside = At(frame, static_cast<int>(p.left) - 4, midY);
+    const Colour beside = At(frame, static_cast<int>(p.left) - 4, midY);
     EXPECT_EQ(beside[3], 255);
     EXPECT_LT(beside[0], 75);
 }

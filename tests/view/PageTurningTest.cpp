@@ -131,12 +131,15 @@ TEST_F(JournalNavigatorTest, FingerTurnsThroughTheGestureRouter) {
         int nextTurns;
         int previousTurns;
         int editing;
+        bool lifts;  // the drag lifts the leaf before it ends
     };
-    for (const Touch& touch : {Touch{"a long drag left turns forward", -300, Ending::Release, 1, 0, 0},
-                               Touch{"a short drag left falls back", -150, Ending::Release, 0, 0, 0},
-                               Touch{"a long drag right turns back", 300, Ending::Release, 0, 1, 0},
-                               Touch{"a cancelled drag falls back", -300, Ending::Cancel, 0, 0, 0},
-                               Touch{"a tap opens the page", 0, Ending::Tap, 0, 0, 1}}) {
+    for (const Touch& touch :
+         {Touch{"a long drag left turns forward", -300, Ending::Release, 1, 0, 0, true},
+          Touch{"a short drag left falls back", -150, Ending::Release, 0, 0, 0, true},
+          Touch{"a long drag right turns back", 300, Ending::Release, 0, 1, 0, true},
+          Touch{"a cancelled drag falls back", -300, Ending::Cancel, 0, 0, 0, true},
+          Touch{"a cancelled short drag opens nothing", -30, Ending::Cancel, 0, 0, 0, false},
+          Touch{"a tap opens the page", 0, Ending::Tap, 0, 0, 1, false}}) {
         SCOPED_TRACE(touch.name);
         Open(journal, 1);
         navigator_->CreateGestureRouter();
@@ -152,9 +155,7 @@ TEST_F(JournalNavigatorTest, FingerTurnsThroughTheGestureRouter) {
             us += 16000;
             consumer->OnMoved(at(700 + touch.dx * i / 20), consumer);
         }
-        if (touch.ending != Ending::Tap) {
-            EXPECT_TRUE(navigator_->TurnInProgress()) << "the drag lifts the leaf";
-        }
+        EXPECT_EQ(navigator_->TurnInProgress(), touch.lifts);
         now_ += 0.05;
         us += 50000;
         if (touch.ending == Ending::Cancel) {
