@@ -111,7 +111,8 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
         return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
                 static_cast<double>(p[3])};
     }
-    static void ExpectColour(const Colour& got, const Colour& want, double tolerance, const std::string& where) {
+    static void ExpectColour(const Colour& got, const Colour& want, double tolerance,
+                             const std::string& where) {
         for (int c = 0; c < 4; ++c) {
             ASSERT_NEAR(got[c], want[c], tolerance) << where << " channel " << c;
         }
