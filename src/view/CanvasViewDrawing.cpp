@@ -2,7 +2,6 @@
 // page, the page composite (or the loading placeholder), and the cursors.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 #include "core/geometry/Catenary.h"
@@ -20,6 +19,7 @@
 #include "layers/LayerStack.h"
 #include "layers/PageViewDrawParameters.h"
 #include "view/CanvasView.h"
+#include "view/JournalNavigatorDrawing.h"
 #include "view/JournalNavigatorGeometry.h"
 #include "view/ViewOverlay.h"
 
@@ -30,21 +30,6 @@ namespace {
 std::array<double, 2> TargetSizeOf(const GPUResources& hub) {
     const std::array<float, 2> size = hub.Display().RenderTargetSize();
     return {static_cast<double>(size[0]), static_cast<double>(size[1])};
-}
-
-// The backdrop shader's block: the colour at that opacity (premultiplied by the
-// shader) with that much grain.
-CanvasNoiseBlock BackdropBlock(const TRGBColor& colour, float opacity, float grain,
-                               const std::array<double, 2>& target) {
-    CanvasNoiseBlock block;
-    block.color[0] = colour.red;
-    block.color[1] = colour.green;
-    block.color[2] = colour.blue;
-    block.color[3] = opacity;
-    block.targetSize[0] = static_cast<float>(target[0]);
-    block.targetSize[1] = static_cast<float>(target[1]);
-    block.grainAmount = grain;
-    return block;
 }
 
 void ClearScissor(GPUContext& context) {
@@ -255,12 +240,9 @@ void CanvasView::DrawPasteboard(const DoubleRect& page, const TRGBColor& colour,
         return;
     }
     const std::array<double, 2> target = TargetSizeOf(*gpuResources_);
-    const CanvasNoiseBlock block = BackdropBlock(colour, 1.0f, kPasteboardGrain, target);
     // Only the colour and the target size change between uploads.
-    if (std::memcmp(&block, lastPasteboardConstants_.data(), 6 * sizeof(float)) != 0) {
-        pasteboardConstants_->WriteContents(&block, sizeof(block), context);
-        std::memcpy(lastPasteboardConstants_.data(), &block, sizeof(block));
-    }
+    UploadBackdropBlock(colour, target, kPasteboardGrain, *pasteboardConstants_, lastPasteboardConstants_,
+                        context);
     BindPixelConstants(context, 0, pasteboardConstants_);
     BindPixelShader(context, *shader);
     ResetBlending(context);
