@@ -45,6 +45,12 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     virtual void SetOverlayRect(const DoubleRect& rect) { overlayRect_ = rect; }
     // Rebuilds the layout or cached content: bumps the change counter, asks for a frame.
     virtual void Refresh();
+    // The interface finished starting up (the splash screen went).
+    virtual void InterfaceDidBecomeReady() {}
+    // The user's hand preference changed: a palette mirrors its layout.
+    virtual void HandednessChanged(bool leftHanded) { (void)leftHanded; }
+    // Closes the option overlays opened from this overlay's icons.
+    virtual void CloseAttachedOverlays() {}
 
     // Shows or hides the overlay; a frame is asked for when the flag changes.
     virtual void SetVisible(bool visible);
