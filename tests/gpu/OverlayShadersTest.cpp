@@ -18,6 +18,9 @@
 
 namespace tamborelle {
 namespace {
+// Its own namespace: the helper names below are common ones, and a unity build puts
+// several test files into one translation unit.
+namespace overlay_shaders {
 
 using namespace platform;
 using Pixel = std::array<double, 4>;  // premultiplied, 0..1
@@ -589,5 +592,6 @@ TEST_F(OverlayShadersTest, PaperPreviewMatchesItsReference) {
     }
 }
 
+}  // namespace overlay_shaders
 }  // namespace
 }  // namespace tamborelle
