@@ -60,6 +60,8 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     bool HandleCanvasMoved(const ViewTransform& view);
 
     // Pointer input, interface thread. Each answers whether the overlay took it.
+    // A view point (DIPs) on something of the overlay's that a press would take.
+    virtual bool HitTestPoint(const DoublePoint&) const { return false; }
     virtual bool HitTestPress(const PointerSample&) { return false; }
     virtual bool HitTestHover(const PointerSample&) { return false; }
     // A press the overlay takes binds the consumer it makes to the pointer.
@@ -77,6 +79,9 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     bool IsNear(const DoublePoint& point) const;
 
     // Taps and two-finger manipulations the canvas view offers it.
+    // The view's gesture router was made anew: the overlay sets up its own
+    // gesture handling again.
+    virtual void ConfigureGestures() {}
     virtual bool WantsGestures() const { return false; }
     // Whether it wants them while a touch contact paints.
     virtual bool WantsGesturesWhilePainting() const { return false; }
