@@ -424,16 +424,8 @@ float Distance(int x, int y, float cx, float cy) {
 Pixel Scaled(const std::array<float, 4>& premultiplied, float k) {
     return {premultiplied[0] * k, premultiplied[1] * k, premultiplied[2] * k, premultiplied[3] * k};
 }
-// The backdrop grain, as the shaders compute it.
 float Grain(int x, int y) {
-    std::uint32_t h =
-        static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u;
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return static_cast<float>(h >> 8) / 16777216.0f;
+    return test::CanvasGrainReference(x, y);
 }
 
 TEST_F(BasicShadersTest, InterfaceShapes) {
