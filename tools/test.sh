@@ -57,6 +57,16 @@ run_ctest() { # <build-dir> [ctest args...]
     (cd "$dir" && ctest --output-on-failure --timeout 600 --rerun-failed) 2>&1 |
       grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
     rc=${PIPESTATUS[0]}
+    # When the tracer crashes again for the same tests, no leak check can run
+    # in those processes: they run once more without it, with every address
+    # and undefined-behaviour check, and must pass.
+    if [ "$rc" != 0 ] && python3 "$root/tools/sanitizer-tool-crash.py" "$dir" >/tmp/tamborelle-tool-crash.$$; then
+      echo "the leak checker crashed again; running them without the leak check (the other checks stay):"
+      cat /tmp/tamborelle-tool-crash.$$
+      (cd "$dir" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ctest --output-on-failure --timeout 600 --rerun-failed) 2>&1 |
+        grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
+      rc=${PIPESTATUS[0]}
+    fi
   fi
   rm -f /tmp/tamborelle-tool-crash.$$
   return "$rc"
