@@ -2,10 +2,8 @@
 // list changes and merges, and the capture of changed tiles from an image's GPU
 // copy into the pool through one packed staging copy.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <memory>
 #include <thread>
 
 #include "gpu/GPUContext.h"
@@ -20,7 +18,6 @@
 #include "platform/gl/GLImmediateContext.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
-#include "platform/threading/ThreadPool.h"
 #include "undo/UndoImageWait.h"
 #include "undo/UndoSaveActions.h"
 #include "undo/UndoSupervisor.h"
@@ -78,71 +75,6 @@ bool ReadTileIntoCPUCopy(platform::GLImmediateContext& device, VirtualCPUGPUImag
         return false;
     }
     return true;
-}
-
-// The moves of a capture's old tiles out of the CPU copy into their slots, shared
-// by the capture's thread and helpers from the system pool. Each claims the next
-// tile in list order, so the capture's thread reads a tile back from the GPU as
-// soon as its old pixels are out while the helpers move the tiles after it: the
-// two copies of a tile overlap instead of following each other. A helper that
-// starts after every tile was claimed touches nothing, and the capture's thread
-// moves whatever no helper has claimed, so the capture never waits for a helper
-// that has not started.
-class TileMoves {
-  public:
-    struct Move {
-        LongPoint from;
-        LongRect into;
-    };
-
-    TileMoves(const TContiguousImage& source, TContiguousWriteableImage& target, std::vector<Move> moves)
-        : source_(source),
-          target_(target),
-          moves_(std::move(moves)),
-          moved_(std::make_unique<std::atomic<bool>[]>(moves_.size())) {}
-
-    // Moves the next unclaimed tile; false when every tile is claimed.
-    bool RunNext() {
-        const std::size_t i = next_.fetch_add(1, std::memory_order_acq_rel);
-        if (i >= moves_.size()) {
-            return false;
-        }
-        // The slot is read only by an undo: its rows go past the caches, which keep
-        // the CPU copy's tile for the refresh that overwrites it next.
-        target_.CopyRectFrom(source_, moves_[i].from, moves_[i].into, BlitStores::Streamed);
-        moved_[i].store(true, std::memory_order_release);
-        return true;
-    }
-
-    // Returns once tile i is in its slot, moving unclaimed tiles meanwhile.
-    void WaitFor(std::size_t i) {
-        while (!moved_[i].load(std::memory_order_acquire)) {
-            if (!RunNext()) {
-                std::this_thread::yield();
-            }
-        }
-    }
-
-    // Returns once every tile is in its slot: nothing reads the CPU copy afterwards.
-    void WaitForAll() {
-        for (std::size_t i = 0; i < moves_.size(); ++i) {
-            WaitFor(i);
-        }
-    }
-
-  private:
-    const TContiguousImage& source_;
-    TContiguousWriteableImage& target_;
-    const std::vector<Move> moves_;
-    std::atomic<std::size_t> next_{0};
-    const std::unique_ptr<std::atomic<bool>[]> moved_;
-};
-
-// Helpers for the moves of one capture: a few, so that the capture's own thread
-// keeps a core of its own.
-std::size_t MoveHelperCount(std::size_t tiles) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min({tiles > 0 ? tiles - 1 : 0, cores > 1 ? cores - 1 : 0, std::size_t{2}});
 }
 
 }  // namespace
@@ -270,86 +202,37 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
     }
     std::vector<TileRect> kept;
     kept.reserve(list.size());
-    // Where the clipped tile c goes in the pool.
-    const auto slotRect = [tileHeight](std::uint64_t slot, const LongRect& c) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const LongRect c = ClipToPage(list[i], width, height);
+        const std::uint64_t slot = *pool.TakeSlot();
         const auto top = static_cast<std::int32_t>(slot * static_cast<std::uint64_t>(tileHeight));
-        return LongRect{0, top, c.right - c.left, top + c.bottom - c.top};
-    };
-    // With direct reads, the old tiles leave the CPU copy on helper threads while
-    // this thread reads the new ones back into it. The image's mutex is held
-    // throughout, so nothing else uses the CPU copy while the helpers read it.
-    std::unique_lock imageLock(image->Mutex(), std::defer_lock);
-    if (direct) {
-        imageLock.lock();
-    }
-    TContiguousWriteableImage* const cpu =
-        direct && !image->IsBusy() && !image->IsBlank() ? image->CPUImage() : nullptr;
-    if (cpu != nullptr) {
-        std::vector<std::uint64_t> slots;
-        std::vector<TileMoves::Move> moves;
-        slots.reserve(list.size());
-        moves.reserve(list.size());
-        for (const TileRect& tile : list) {
-            const LongRect c = ClipToPage(tile, width, height);
-            slots.push_back(*pool.TakeSlot());
-            moves.push_back({LongPoint{c.left, c.top}, slotRect(slots.back(), c)});
-        }
-        const auto moveJob = std::make_shared<TileMoves>(*cpu, *poolImage, std::move(moves));
-        for (std::size_t h = 0; h < MoveHelperCount(list.size()); ++h) {
-            platform::ThreadPool::System().Post([moveJob] {
-                while (moveJob->RunNext()) {
-                }
-            });
-        }
-        // However the loop ends, no helper is still copying once the capture returns.
-        struct AllMoved {
-            TileMoves& moves;
-            ~AllMoved() { moves.WaitForAll(); }
-        } allMoved{*moveJob};
-        std::size_t i = 0;
+        const LongRect into{0, top, c.right - c.left, top + c.bottom - c.top};
+        bool keep = false;
         try {
-            for (; i < list.size(); ++i) {
-                moveJob->WaitFor(i);
-                if (!ReadTileIntoCPUCopy(*directContext, *image, *texture,
-                                         ClipToPage(list[i], width, height))) {
-                    pool.ReturnSlot(slots[i]);
-                    continue;
-                }
-                pool.Map().emplace(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, list[i]),
-                                   slots[i]);
-                kept.push_back(list[i]);
-            }
-        } catch (...) {
-            // The slots of the tiles not kept go back; nothing takes them before the moves end.
-            for (; i < list.size(); ++i) {
-                pool.ReturnSlot(slots[i]);
-            }
-            throw;
-        }
-    } else {
-        if (imageLock.owns_lock()) {
-            imageLock.unlock();
-        }
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const LongRect c = ClipToPage(list[i], width, height);
-            const std::uint64_t slot = *pool.TakeSlot();
-            const LongRect into = slotRect(slot, c);
             // The slot is read only by an undo: its rows go past the caches, which keep
             // the CPU copy's tile for the refresh that overwrites it next.
             const bool moved = image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context,
                                                       true, BlitStores::Streamed);
-            const bool refreshed =
-                moved && (direct ? ReadTileIntoCPUCopy(*directContext, *image, *texture, c)
-                                 : image->CopyPixelsToCPUAndMarkCPUResident(
-                                       *scratch, LongPoint{positions[i].left, positions[i].top}, c));
-            if (!moved || !refreshed) {
-                // A busy image refused: the slot would hold somebody else's pixels, so the tile is not kept.
-                pool.ReturnSlot(slot);
-                continue;
+            keep = moved && (direct ? ReadTileIntoCPUCopy(*directContext, *image, *texture, c)
+                                    : image->CopyPixelsToCPUAndMarkCPUResident(
+                                          *scratch, LongPoint{positions[i].left, positions[i].top}, c));
+            if (keep) {
+                pool.Map().emplace(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, list[i]),
+                                   slot);
             }
-            pool.Map().emplace(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, list[i]), slot);
-            kept.push_back(list[i]);
+        } catch (...) {
+            // A capture that throws records nothing: the slot in hand and those of the
+            // tiles kept so far go back, and their keys leave the map.
+            pool.ReturnSlot(slot);
+            pool.FreeTiles(record.sequence, ownerId, kind, kept);
+            throw;
         }
+        if (!keep) {
+            // A busy image refused: the slot would hold somebody else's pixels, so the tile is not kept.
+            pool.ReturnSlot(slot);
+            continue;
+        }
+        kept.push_back(list[i]);
     }
     editEnd.allRefreshed = kept.size() == list.size();
     list = std::move(kept);
