@@ -6,9 +6,17 @@
 //   PERSPECTIVE  1: the texture coordinate is projective (vec4)
 //   FATBITS      1: magnified pixels, unfiltered, with pixel grids
 //   XRAY         1: the x-ray texture (slot 1) shows inside the x-ray circle
+//   LEAN         1: no mask outlines and no transfer-curve conversion (the caller
+//                   draws no outline and converts the texture into its own curve);
+//                   a software rasterizer runs both sides of every branch, so the
+//                   common page draw is cheaper without them
 // The image is premultiplied unless SourceStraight says otherwise; so is the x-ray texture.
 #ifndef TAMBORELLE_MATTE_OVER_BACKGROUND_GLSL
 #define TAMBORELLE_MATTE_OVER_BACKGROUND_GLSL
+
+#ifndef LEAN
+#define LEAN 0
+#endif
 
 #if PERSPECTIVE
 layout(location = 0) in vec4 TexCoord;
@@ -166,7 +174,11 @@ vec4 ImageAt(vec2 uv) {
     if (SourceStraight != 0u) {
         c.rgb *= c.a;
     }
+#if LEAN
+    return c.a <= 0.0 ? vec4(0.0) : c;
+#else
     return ConvertPremultiplied(c);
+#endif
 }
 
 void main() {
@@ -199,12 +211,14 @@ void main() {
         c = GridColor2 + c * (1.0 - GridColor2.a);
     }
 #endif
+#if !LEAN
     if (OutlineFlag0 != 0u && OnMaskEdge(OutlineMaskA, uv)) {
         c = StripeAt(target, StripeColor0, StripeColor1);
     }
     if (OutlineFlag1 != 0u && OnMaskEdge(OutlineMaskB, uv)) {
         c = StripeAt(target, StripeColor2, StripeColor3);
     }
+#endif
     if (OutlineColor.a > 0.0 && OutlineFlag2 != 0u && (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0)) {
         c = OutlineColor + c * (1.0 - OutlineColor.a);
     }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The bucket's whole press on an A4 page at 600 dpi (4962 x 3508) against ImageMagick's flood fill
-# of the same pixels from the same seed (1, 1), tolerance 0, single-threaded. Two fields: one colour
+# of the same pixels from the same seed (1, 1), tolerance 0, single-threaded (ours: a page filled
+# before; the first press on a fresh page, which also makes the CPU copy, the undo pools and the
+# scratch textures, is printed below the table). Two fields: one colour
 # (the whole page fills) and rooms behind one-pixel walls with doors (the fill walks every room);
 # both fill the same pixels under four- and eight-connectivity. Ours is Google Benchmark's median
 # of the press (region scan, GPU composite, undo capture); ImageMagick is timed as (the command
@@ -21,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 . "$root/bench/compare/magick-peer.sh"
 
 echo "== ours (exports the pages)"
-TAMBORELLE_PACKAGE_DIR=$root/assets TAMBORELLE_BENCH_EXPORT=$work "$bench" --benchmark_filter='BucketFillPage' \
+TAMBORELLE_PACKAGE_DIR=$root/assets TAMBORELLE_BENCH_EXPORT=$work "$bench" --benchmark_filter='BucketFill(Page|FirstPress)' \
   --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$work/ours.json" 2>/dev/null
 
@@ -51,4 +53,7 @@ for line in open(sys.argv[2]):
     peer = max(float(full) - float(base), 0.0)
     mine = ours.get(name, float("nan"))
     print(f"{field:8} {mine:10.1f} {peer:10.1f} {peer / mine if mine > 0 else float('inf'):10.2f}")
+for name, ms in sorted(ours.items()):
+    if "FirstPress" in name:
+        print(f"first press on a fresh page, {name.split('/')[1]}: {ms:.1f} ms")
 PY

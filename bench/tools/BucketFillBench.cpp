@@ -1,4 +1,5 @@
-// The bucket's whole press on an A4 page at 600 dpi (4962 x 3508): the region
+// The bucket's whole press on an A4 page at 600 dpi (4962 x 3508), once the page
+// has been filled before, and the first press on a fresh page: the region
 // scan of the current layer, tolerance 0 and four-connected from (1, 1), the
 // composite on the GPU and the undo capture, on the headless GL device. Set
 // TAMBORELLE_BENCH_EXPORT to a folder to also write each field's raw RGBA
@@ -157,6 +158,13 @@ void BM_BucketFillPage(benchmark::State& state) {
     // are gone by the time static objects are destroyed.
     Fixture fixture;
     fixture.Load(MakeField(static_cast<int>(state.range(0))));
+    // The page's first fill also makes the layer's CPU copy, the undo tile pools and
+    // the scratch textures; BM_BucketFillFirstPress times that press alone.
+    if (!fixture.Press()) {
+        state.SkipWithError("the bucket filled nothing");
+        return;
+    }
+    fixture.Undo();
     for (auto _ : state) {
         if (!fixture.Press()) {
             state.SkipWithError("the bucket filled nothing");
@@ -169,5 +177,29 @@ void BM_BucketFillPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BucketFillPage)->Arg(0)->Arg(1)->ArgName("field")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first press on a freshly loaded page (one fixture a run, its set-up untimed).
+void BM_BucketFillFirstPress(benchmark::State& state) {
+    const std::vector<std::uint32_t> field = MakeField(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Fixture fixture;
+        fixture.Load(field);
+        const auto start = std::chrono::steady_clock::now();
+        const bool filled = fixture.Press();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!filled) {
+            state.SkipWithError("the bucket filled nothing");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_BucketFillFirstPress)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("field")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }  // namespace

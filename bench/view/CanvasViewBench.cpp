@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchFrame.h"
 #include "gpu/DirectXBase.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
@@ -32,12 +33,6 @@ namespace {
 
 constexpr int kOutputWidth = 1920;
 constexpr int kOutputHeight = 1080;
-
-std::shared_ptr<platform::GLDevice> BenchDevice() {
-    static const std::shared_ptr<platform::GLDevice>* device =
-        new std::shared_ptr<platform::GLDevice>(platform::GLDevice::CreateHeadless());
-    return *device;
-}
 
 class BenchViewer final : public CanvasViewViewerLink {
   public:
@@ -83,38 +78,18 @@ struct Scene {
         view->SetViewRect({0.0, 0.0, kOutputWidth, kOutputHeight});
         view->SetVisible(true);
 
-        platform::GLTextureDesc desc;
-        desc.width = 1;
-        desc.height = 1;
-        desc.format = hub.BackBufferTargetView->Format();
-        desc.usage = platform::GLUsage::Staging;
-        desc.cpuRead = true;
-        desc.bind = {false, false};
-        staging = hub.D3DDevice->CreateTexture(desc);
+        frame = std::make_unique<BenchFrame>(hub, kOutputWidth, kOutputHeight);
     }
 
-    void BeginFrame() {
-        GPUResources& hub = *base->Resources;
-        GPUContext& context = *hub.ImmediateContext;
-        context.SetRenderTargetAndClear(hub.BackBufferTargetView, kOutputWidth, kOutputHeight,
-                                        TARGBColor(1.0f, 0.0f, 0.0f, 0.0f));
-        context.GetDeviceContext().SetVertexShaderConstantBuffer(
-            0, hub.DeviceObjects->IdentityMatrixConstants->GetBuffer());
-    }
-    void WaitForGPU() {
-        GPUResources& hub = *base->Resources;
-        const platform::GLBox box{0, 0, 0, 1, 1, 1};
-        hub.D3DContext->CopySubresourceRegion(staging, 0, 0, 0, hub.BackBufferTargetView, 0, &box);
-        benchmark::DoNotOptimize(hub.D3DContext->Map(staging, platform::GLMapMode::Read).data);
-        hub.D3DContext->Unmap(staging);
-    }
+    void BeginFrame() { frame->Begin(TARGBColor(1.0f, 0.0f, 0.0f, 0.0f)); }
+    void WaitForGPU() { frame->WaitForGPU(); }
 
     std::unique_ptr<DirectXBase> base;
     std::filesystem::path folder;
     std::shared_ptr<Journal> journal;
     Journal::PagePtr page;
     std::shared_ptr<CanvasView> view;
-    std::shared_ptr<platform::GLTexture> staging;
+    std::unique_ptr<BenchFrame> frame;
 };
 
 Scene& TheScene() {

@@ -84,6 +84,15 @@ void TexturePalette::AppendPaperParams(std::vector<PaperParams>& list) const {
     }
 }
 
+std::vector<PaperParams> TexturePalette::GetPagePapers() const {
+    constexpr std::size_t kMostPagePapers = 4;
+    std::vector<PaperParams> papers;
+    for (std::size_t k = 1; k < records_.size() && papers.size() < kMostPagePapers; ++k) {
+        papers.push_back(records_[k]);
+    }
+    return papers;
+}
+
 void TexturePalette::AddListener(
     const std::shared_ptr<TexturePaletteChangeNotificationParticipant>& participant) {
     if (participant && std::find(listeners_.begin(), listeners_.end(), participant) == listeners_.end()) {

@@ -40,6 +40,12 @@ class TexturePalette : public std::enable_shared_from_this<TexturePalette> {
     // Hands the palette's records to a page: records 1..n-1 are appended to
     // the list in order, so SetPaperParams of the result gives them back.
     void AppendPaperParams(std::vector<PaperParams>& list) const;
+    // The page's papers: the records after the first, at most four.
+    std::vector<PaperParams> GetPagePapers() const;
+
+    // Tells every listener, for a change the palette did not make itself (the
+    // page's papers were stored after an edit).
+    void NotifyListeners() { Notify(); }
 
     void AddListener(const std::shared_ptr<TexturePaletteChangeNotificationParticipant>& participant);
     void RemoveListener(const std::shared_ptr<TexturePaletteChangeNotificationParticipant>& participant);

@@ -29,6 +29,7 @@
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/LongRect.h"
+#include "engine/CanvasFocusCommands.h"
 #include "engine/FrameComposer.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
@@ -337,7 +338,14 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void HandleInputAssignmentCommand(int command);
     void HandleCanvasFocusCommand(int command);
     void ClearCurrentLayer();
+    const CanvasFocusState& CanvasFocus() const { return canvasFocus_; }
+    // The viewer as the tool, paper and chrome handlers see it (JournalViewerTools.cpp).
+    class ToolHost;
 
+  private:
+    CanvasFocusState canvasFocus_;
+
+  public:
     // ---- State read by the links, the shell and tests ----
     const std::shared_ptr<GPUResources>& Hub() const { return hub_; }
     ToolStateBroker& Tools() { return *tools_; }
@@ -373,6 +381,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
                             const std::shared_ptr<ImageTool>& tool);
     void CommitBusyMultiStepTool();
     void ReplayUndoStep(bool redo);
+    // Cancels the current tool under the GPU mutex and leaves the transform tool for the last paint tool.
+    void CancelToolLeavingTransform();
     void PushSelectionState(std::uint32_t kind, std::uint32_t operation, std::int32_t first,
                             std::int32_t second, std::uint32_t third, std::uint8_t flags);
     bool HasPendingPageWork(const std::shared_ptr<Journal>& journal) const;

@@ -91,15 +91,7 @@ void JournalViewer::Undo() {
     if (!currentJournal_ || !currentPage_ || IsToolBusy()) {
         return;
     }
-    {
-        std::lock_guard gpu(hub_->GPUMutex);
-        if (const auto tool = tools_->GetCurrentTool()) {
-            tool->Cancel(true);
-        }
-        if (tools_->CurrentPosition() == ToolPosition::kTransform) {
-            tools_->SetCurrentTool(tools_->LastPaintTool(), true, true);
-        }
-    }
+    CancelToolLeavingTransform();
     ReplayUndoStep(false);
 }
 
@@ -220,9 +212,12 @@ void JournalViewer::FillCurrentLayer(const TRGBColor& color, float opacity) {
 }
 
 void JournalViewer::CommitBusyMultiStepTool() {
-    if (!TransformOrPolyLassoPending()) {
-        return;
+    if (TransformOrPolyLassoPending()) {
+        CancelToolLeavingTransform();
     }
+}
+
+void JournalViewer::CancelToolLeavingTransform() {
     std::lock_guard gpu(hub_->GPUMutex);
     if (const auto tool = tools_->GetCurrentTool()) {
         tool->Cancel(true);

@@ -343,6 +343,7 @@ std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
     options.snapping = request.snapping;
     options.sizeVariationsOff = request.sizeVariationsOff;
     options.opacityVariationsOff = request.opacityVariationsOff;
+    options.paper = viewer->GetCurrentPaperTexture();
     auto pageLink = std::make_shared<JournalStrokePage>(journal, page, hub);
     auto applicator = BrushColorApplicator::MakeForPage(std::move(pageLink), request.paint, hub, context,
                                                         JitterProvider::Make(), options, request.toolType);

@@ -19,10 +19,14 @@
 namespace tamborelle {
 namespace {
 
-std::string MatteShaderFile(bool checkerboard, bool shape, bool xray, bool magnified) {
+// lean: no outline is drawn and the colour needs no curve conversion, so the plain
+// matte may use its variant without either.
+std::string MatteShaderFile(bool checkerboard, bool shape, bool xray, bool magnified, bool lean) {
     std::string name = magnified ? "FatBitsSrcAgainst" : "SrcAgainst";
     name += checkerboard ? "Check" : "Color";
-    if (shape && xray) {
+    if (lean && !shape && !xray && !magnified) {
+        name += "LeanPS";
+    } else if (shape && xray) {
         name += "WShapeWXRayPS";
     } else if (shape) {
         name += "WithShapePS";
@@ -129,7 +133,8 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
 
     const bool shape = shapeConstants != nullptr;
     const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader(
-        MatteShaderFile(checkerboard, shape, xrayTexture != nullptr, inputs.magnification <= 1));
+        MatteShaderFile(checkerboard, shape, xrayTexture != nullptr, inputs.magnification <= 1,
+                        !inputs.firstOutline && TransferCurvesEqual(block.source, block.destination)));
     if (shader) {
         dc.SetPixelShader(shader->GetShader());
         context.SetPremultipliedAlphaBlending();

@@ -48,6 +48,8 @@ const std::array<BasicShaderEntry, kBasicPixelShaderCount> kBasicPixelShaders{{
     {"Fatbits Matte over Color With Shape WXray", "FatBitsSrcAgainstColorWShapeWXRayPS.cso"},
     {"Fatbits Matte over Check WXray", "FatBitsSrcAgainstCheckWXRayPS.cso"},
     {"Fatbits Matte over Check With Shape WXray", "FatBitsSrcAgainstCheckWShapeWXRayPS.cso"},
+    {"Lean Matte over Color", "SrcAgainstColorLeanPS.cso"},
+    {"Lean Matte over Check", "SrcAgainstCheckLeanPS.cso"},
 }};
 
 const std::array<CompositingShaderEntry, kCompositingShaderCount> kCompositingShaders{{

@@ -40,4 +40,28 @@ void FileIOCleanerUpper::CleanUpFinishedImportFireForget(std::shared_ptr<FileIOC
     }
 }
 
+std::int32_t FileIOCleanerUpper::NextPixelStream(std::int32_t& layerPosition) {
+    layerPosition = -1;
+    while (walkPage < pageRecords.size()) {
+        const PageRecord& record = pageRecords[walkPage];
+        if (walkLayer < 0) {
+            if (!record.blank) {
+                walkLayer = 0;
+                return static_cast<std::int32_t>(walkPage);
+            }
+        } else {
+            while (static_cast<std::size_t>(walkLayer) < record.layerBlank.size()) {
+                const std::int32_t position = walkLayer++;
+                if (!record.layerBlank[static_cast<std::size_t>(position)]) {
+                    layerPosition = position;
+                    return static_cast<std::int32_t>(walkPage);
+                }
+            }
+        }
+        ++walkPage;
+        walkLayer = -1;
+    }
+    return -1;
+}
+
 }  // namespace tamborelle

@@ -66,6 +66,16 @@ class FileIOCleanerUpper : public std::enable_shared_from_this<FileIOCleanerUppe
     bool importSucceeded = false;
     std::uint32_t nextPageRecordBytes = 0;
     std::vector<std::uint8_t> pixelBuffer;
+    // An archive's papers, read whole and kept back until the import succeeded.
+    std::vector<std::uint8_t> pendingPaperRecords;
+    std::uint32_t pendingPaperCount = 0;
+    // The archive's size: no size read from it may ask for more.
+    std::uint64_t archiveSize = 0;
+
+    // The next pixel stream of an archive from the walk position: the page
+    // index, with layerPosition -1 for its composite or the layer's position;
+    // -1 when no stream is left. Advances the walk position.
+    std::int32_t NextPixelStream(std::int32_t& layerPosition);
 
   private:
     static platform::Task<void> CleanUpAsync(std::shared_ptr<FileIOCleanerUpper> operation, bool finished);

@@ -48,12 +48,13 @@ class GPUResources;
 class GPUTexture2D;
 class DataWriter;
 class Journal;
+class JournalList;
 class LayerStackSelectionObserver;
 struct JournalMetaDataHeader;
 class PixelLayer;
 class SelectionMask;
 class VirtualCPUGPUImage;
-struct TRGBColor;
+class TRGBColor;
 
 // Writes a journal's metadata file; the metadata save action runs it and
 // resets the journal's metadata state afterwards, whatever happened. A failure
@@ -74,6 +75,8 @@ class ToastPoster {
 
 // The poster every journal reports its save failures through (none: not shown).
 void SetJournalToastPoster(std::shared_ptr<ToastPoster> poster);
+// Shows the two lines through that poster; nothing without one.
+void PostJournalToast(const std::u16string& firstLine, const std::u16string& secondLine);
 
 // The queued metadata save of one journal.
 class JournalMetaDataSaveFileContext final : public CoroutineContextBase {
@@ -387,6 +390,62 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // rounded outwards to whole pixels, go into bounds and are marked dirty;
     // true. False, bounds untouched, otherwise.
     bool InvalidateTransformBounds(const PagePtr& page, LongRect& bounds);
+
+    // ---- Pages from image files (JournalPageFromImage.cpp) ----
+    // The file types the page-image picker offers, in the order it lists them.
+    static const std::vector<std::u16string>& PageImageFileTypes();
+    // A new last page from the picture in the file: the file is copied into
+    // the temporary folder, decoded there (its colour profile, else sRGB),
+    // fitted into the page and centred, and titled with the file's name
+    // without its extension; the copy is deleted afterwards. Null, with the
+    // journal unchanged, for a journal that is gone, a file that is not an
+    // image or cannot be decoded, or a journal that cannot take a page.
+    static platform::Task<PagePtr> AddPageFromImageFileAsync(std::weak_ptr<Journal> journal,
+                                                             platform::StorageFile file,
+                                                             std::shared_ptr<GPUContext> context);
+
+    // ---- Archives (JournalArchive*.cpp) ----
+    // Starts an export: under the GPU mutex and the journal lock, checks that
+    // the journal is alive and not busy, brings the composites of resident
+    // pages up to date, runs the GPU read-backs the pixels need and sets the
+    // export state. False (nothing changed) when refused. The caller then picks
+    // the target and calls WriteArchiveAsync, or CancelArchiveExport.
+    bool BeginArchiveExport(const std::shared_ptr<GPUContext>& context);
+    void CancelArchiveExport() { exportState.exchange(0); }
+    // Writes the archive into a temporary file beside target, syncs it and
+    // renames it over target, so an earlier file there survives any failure.
+    // Reports the outcome by toast, returns it, and clears the export state.
+    platform::Task<bool> WriteArchiveAsync(std::shared_ptr<GPUContext> context, platform::StorageFile target);
+    // Both steps; false when refused or failed.
+    platform::Task<bool> ExportToArchiveAsync(platform::StorageFile target,
+                                              std::shared_ptr<GPUContext> context);
+
+    // Makes a new journal of the list from an archive: built in a folder
+    // "<new name>-IMPORT" of the list's journals folder, its metadata written
+    // and checked, then renamed to the bare name and read back from there.
+    // Nothing existing is touched; a failed import leaves no folder and keeps
+    // the source (deleteSourceWhenDone deletes it only after success). The new
+    // journal (already listed), or null; reported by toast.
+    static platform::Task<std::shared_ptr<Journal>> ImportArchiveAsync(
+        platform::StorageFile archive, bool deleteSourceWhenDone, std::shared_ptr<GPUResources> gpuResources,
+        JournalList& list);
+    // Archives handed over before the journals were ready, imported later in order.
+    static void QueuePendingArchive(platform::StorageFile archive, bool deleteSourceWhenDone);
+    // Imports the queued archives one after another (a failing one does not
+    // stop the others); the queue is empty afterwards. Nothing waits for it.
+    static void ImportPendingArchivesFireForget(std::shared_ptr<GPUResources> gpuResources,
+                                                JournalList& list);
+    // The same, awaitable.
+    static platform::Task<void> ImportPendingArchivesAsync(std::shared_ptr<GPUResources> gpuResources,
+                                                           JournalList& list);
+
+    // The archive files being imported and exported (each list under its own mutex).
+    static bool IsArchiveImportPending(const platform::StorageFile& archive);
+    static void RemoveArchiveImport(const platform::StorageFile& archive);
+    static void RemoveArchiveExport(const platform::StorageFile& archive);
+    static bool IsArchiveTransferIdle();
+    static void AddArchiveImport(const platform::StorageFile& archive);
+    static void AddArchiveExport(const platform::StorageFile& archive);
 
     JournalMutex& Mutex() { return journalLock; }
     GPUDeviceMutex& GPUMutex();

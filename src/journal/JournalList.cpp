@@ -187,6 +187,26 @@ std::vector<std::shared_ptr<Journal>> JournalList::FailedJournals() const {
     return failed_;
 }
 
+std::vector<std::shared_ptr<Journal>> JournalList::NavigatorJournals() const {
+    std::vector<std::shared_ptr<Journal>> shown = Journals();
+    std::lock_guard lock(mutex_);
+    if (ready_.load()) {
+        shown.insert(shown.end(), failed_.begin(), failed_.end());
+    }
+    return shown;
+}
+
+void JournalList::ShowJournalErrors(const std::shared_ptr<Journal>& journal) const {
+    std::shared_ptr<JournalErrorsPresenter> presenter;
+    {
+        std::lock_guard lock(mutex_);
+        presenter = presenter_;
+    }
+    if (presenter && journal) {
+        presenter->ThreadSafeShowJournalErrors(kJournalErrorsTitle, {journal});
+    }
+}
+
 void JournalList::AppendJournal(std::shared_ptr<Journal> journal) {
     std::lock_guard lock(mutex_);
     journals_.push_back(std::move(journal));

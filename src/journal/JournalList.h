@@ -86,6 +86,11 @@ class JournalList {
     // Journals whose folders could not be read at start-up. Their folders are
     // left exactly as found; the user decides what becomes of them.
     std::vector<std::shared_ptr<Journal>> FailedJournals() const;
+    // What the navigator shows: the live journals, then the failed ones.
+    std::vector<std::shared_ptr<Journal>> NavigatorJournals() const;
+    // "Journal Errors" about one failed journal through the presenter (when the
+    // user picks its cover); nothing without a presenter.
+    void ShowJournalErrors(const std::shared_ptr<Journal>& journal) const;
     void AppendJournal(std::shared_ptr<Journal> journal);
     // Oldest creation time first.
     void SortByCreationTime();

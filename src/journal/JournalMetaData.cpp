@@ -395,7 +395,9 @@ void ApplyRecord(TamborelleDocument& page, const PageRecord& record, bool palett
 
 // What every record of the file is checked against: the journal's page size
 // and the layers of that size the device can edit.
-PageRecordCheck CheckFor(const FileIOCleanerUpper& operation, std::uint32_t expectedBytes) {
+}  // namespace
+
+PageRecordCheck PageRecordCheckFor(const FileIOCleanerUpper& operation, std::uint32_t expectedBytes) {
     const Journal& journal = *operation.journal;
     PageRecordCheck check;
     check.fileVersion = operation.fileVersion;
@@ -409,6 +411,8 @@ PageRecordCheck CheckFor(const FileIOCleanerUpper& operation, std::uint32_t expe
                                    : 0;
     return check;
 }
+
+namespace {
 
 void AppendLoadedPage(Journal& journal, const Journal::PagePtr& page) {
     std::lock_guard lock(journal.Mutex());
@@ -425,45 +429,57 @@ void AppendLoadedPage(Journal& journal, const Journal::PagePtr& page) {
 void ReadPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, std::uint32_t expectedBytes) {
     Journal& journal = *operation->journal;
     DataReader& reader = *operation->metadataReader;
-    const PageRecordCheck check = CheckFor(*operation, expectedBytes);
-    std::set<std::uint32_t> pageIds;
+    const PageRecordCheck check = PageRecordCheckFor(*operation, expectedBytes);
     for (std::uint32_t i = 0; i < operation->pageCount; ++i) {
         PageRecord record;
         record.ResetLayout(check.journalWidth, check.journalHeight);
         record.colorProfile = journal.colorProfile;
         PageRecordLayers layers;
         ParsePageRecord(reader, check, record, layers);
-        if (!pageIds.insert(record.pageId).second) {
-            throw JournalReadError(2, "Duplicate page id " + std::to_string(record.pageId));
-        }
-        operation->pageRecords.push_back(record);
-        TamborelleDocument::RecordContent content;
-        content.currentLayerIndex = record.currentLayerIndex;
-        content.nextLayerId = static_cast<std::int64_t>(record.nextLayerId);
-        content.nextMaskId = static_cast<std::int64_t>(record.nextMaskId);
-        content.maskRecord = record.maskRecord;
-        content.layerRecords = std::move(layers.records);
-        content.layerStatistics = std::move(layers.statistics);
-        const TamborelleDocument::Setup setup = PageSetup(journal, record);
-        Journal::PagePtr page;
-        {
-            // The page's images are made on the GPU.
-            std::lock_guard gpu(journal.GPUMutex());
-            page = !record.blank && record.compositeFile
-                       ? TamborelleDocument::CreateFromRecordWithComposite(setup, content)
-                       : TamborelleDocument::CreateFromRecord(setup, content);
-        }
-        ApplyRecord(*page, record, operation->fileVersion >= 6);
-        AppendLoadedPage(journal, page);
-        ++operation->pagesRead;
+        AppendPageOfRecord(*operation, record, std::move(layers), true);
     }
     journal.metaDataFileVersion = operation->fileVersion;
+}
+
+void AppendPageOfRecord(FileIOCleanerUpper& operation, const PageRecord& record, PageRecordLayers layers,
+                        bool compositeFromFile) {
+    for (const PageRecord& earlier : operation.pageRecords) {
+        if (earlier.pageId == record.pageId) {
+            throw JournalReadError(2, "Duplicate page id " + std::to_string(record.pageId));
+        }
+    }
+    operation.pageRecords.push_back(record);
+    MakePageOfRecord(*operation.journal, record, std::move(layers), compositeFromFile,
+                     operation.fileVersion >= 6);
+    ++operation.pagesRead;
+}
+
+void MakePageOfRecord(Journal& journal, const PageRecord& record, PageRecordLayers layers,
+                      bool compositeFromFile, bool palette) {
+    TamborelleDocument::RecordContent content;
+    content.currentLayerIndex = record.currentLayerIndex;
+    content.nextLayerId = static_cast<std::int64_t>(record.nextLayerId);
+    content.nextMaskId = static_cast<std::int64_t>(record.nextMaskId);
+    content.maskRecord = record.maskRecord;
+    content.layerRecords = std::move(layers.records);
+    content.layerStatistics = std::move(layers.statistics);
+    const TamborelleDocument::Setup setup = PageSetup(journal, record);
+    Journal::PagePtr page;
+    {
+        // The page's images are made on the GPU.
+        std::lock_guard gpu(journal.GPUMutex());
+        page = compositeFromFile && !record.blank && record.compositeFile
+                   ? TamborelleDocument::CreateFromRecordWithComposite(setup, content)
+                   : TamborelleDocument::CreateFromRecord(setup, content);
+    }
+    ApplyRecord(*page, record, palette);
+    AppendLoadedPage(journal, page);
 }
 
 void ReadOldPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, std::uint32_t expectedBytes) {
     Journal& journal = *operation->journal;
     DataReader& reader = *operation->metadataReader;
-    const PageRecordCheck check = CheckFor(*operation, expectedBytes);
+    const PageRecordCheck check = PageRecordCheckFor(*operation, expectedBytes);
     std::set<std::uint32_t> pageIds;
     for (std::uint32_t i = 0; i < operation->pageCount; ++i) {
         PageRecord record;

@@ -53,6 +53,12 @@ void SetJournalToastPoster(std::shared_ptr<ToastPoster> poster) {
     ToastSlot() = std::move(poster);
 }
 
+void PostJournalToast(const std::u16string& firstLine, const std::u16string& secondLine) {
+    if (const std::shared_ptr<ToastPoster> poster = CurrentToastPoster()) {
+        poster->ThreadSafeDisplayToast(firstLine, secondLine);
+    }
+}
+
 void Journal::NoteSaveOutcome() {
     std::int32_t code = metadataWriteStatus.load();
     if (code == 0) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <type_traits>
 
 #include "core/files/PaddedText.h"
 #include "core/files/PlatformError.h"
@@ -124,6 +125,11 @@ std::uint32_t ExpectedPageRecordBytes(std::uint32_t fileVersion) {
 
 void ParsePageRecord(DataReader& reader, const PageRecordCheck& check, PageRecord& record,
                      PageRecordLayers& layers) {
+    ParsePageRecordFixedPart(reader, check, record);
+    ParsePageRecordLayers(reader, check, record, layers);
+}
+
+void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, PageRecord& record) {
     const std::uint16_t declared = reader.ReadUInt16();
     const std::uint16_t pageVersion = reader.ReadUInt16();
     if (pageVersion <= 1) {
@@ -233,7 +239,15 @@ void ParsePageRecord(DataReader& reader, const PageRecordCheck& check, PageRecor
         Refuse(2, "Unexepected page entry size " + std::to_string(declared));
     }
     CheckLayout(record, check);
+}
 
+namespace {
+
+template <typename Reader>
+void ParseLayerEntries(Reader& reader, const PageRecordCheck& check, PageRecord& record,
+                       PageRecordLayers& layers) {
+    const std::uint32_t fileVersion = check.fileVersion;
+    const std::uint32_t statisticsVersion = StatisticsVersionOfFile(fileVersion);
     const std::uint32_t layerLayout = fileVersion < 6 ? 2 : 3;
     layers.records.clear();
     layers.statistics.clear();
@@ -242,7 +256,11 @@ void ParsePageRecord(DataReader& reader, const PageRecordCheck& check, PageRecor
     std::set<std::uint64_t> layerIds;
     for (std::uint32_t i = 0; i < record.layerCount; ++i) {
         LayerRecord layer(0, 0);
-        layer.Read(reader, layerLayout);
+        if constexpr (std::is_same_v<Reader, DataReader>) {
+            layer.Read(reader, layerLayout);
+        } else {
+            layer.ReadFromFileReader(reader, layerLayout);
+        }
         EditStatistics statistics;
         statistics.Read(reader, statisticsVersion);
         if (!layerIds.insert(layer.LayerId).second) {
@@ -260,6 +278,18 @@ void ParsePageRecord(DataReader& reader, const PageRecordCheck& check, PageRecor
     if (record.maskRecord.HasMask()) {
         record.nextMaskId = std::max(record.nextMaskId, record.maskRecord.maskId);
     }
+}
+
+}  // namespace
+
+void ParsePageRecordLayers(DataReader& reader, const PageRecordCheck& check, PageRecord& record,
+                           PageRecordLayers& layers) {
+    ParseLayerEntries(reader, check, record, layers);
+}
+
+void ParsePageRecordLayers(TamborelleIO::FileReader& reader, const PageRecordCheck& check, PageRecord& record,
+                           PageRecordLayers& layers) {
+    ParseLayerEntries(reader, check, record, layers);
 }
 
 void ParseOldPageRecord(DataReader& reader, const PageRecordCheck& check, PageRecord& record,

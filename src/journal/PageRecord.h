@@ -16,6 +16,7 @@
 #include "core/color/TRGBColor.h"
 #include "core/files/DataReader.h"
 #include "core/files/DataWriter.h"
+#include "core/files/FileReader.h"
 #include "core/image/GPUPixelFormat.h"
 #include "core/system/Uuid.h"
 #include "journal/TamborelleDocument.h"
@@ -28,6 +29,7 @@ namespace tamborelle {
 
 class ColorProfile;
 class FileIOCleanerUpper;
+class Journal;
 
 // A refusal of a damaged or unsuitable journal file: the import code (2 for a
 // corrupt file, 4 for a page too large, 5 for too many layers) and, when the
@@ -119,6 +121,13 @@ struct PageRecordLayers {
 // data raises the reader's error.
 void ParsePageRecord(DataReader& reader, const PageRecordCheck& check, PageRecord& record,
                      PageRecordLayers& layers);
+// The two halves of it: the fixed part (within its declared size, layout
+// checked), then the layer entries that follow it in the data or in a file.
+void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, PageRecord& record);
+void ParsePageRecordLayers(DataReader& reader, const PageRecordCheck& check, PageRecord& record,
+                           PageRecordLayers& layers);
+void ParsePageRecordLayers(TamborelleIO::FileReader& reader, const PageRecordCheck& check, PageRecord& record,
+                           PageRecordLayers& layers);
 
 // The same for file versions 0 to 3 (page versions 0 and 1, no layer entries);
 // its refusals carry no text. hasImage is set from the second flag byte.
@@ -137,5 +146,18 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
 // highest page id. Refusals with a text go into the journal's load problems.
 void ReadPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, std::uint32_t expectedBytes);
 void ReadOldPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, std::uint32_t expectedBytes);
+
+// What every record of the operation's file is checked against: its journal's
+// page size and the layers of that size the device can edit.
+PageRecordCheck PageRecordCheckFor(const FileIOCleanerUpper& operation, std::uint32_t expectedBytes);
+// Makes the page of a parsed record and appends it to the operation's journal
+// (and the record to its records). A page id read before refuses (code 2).
+// With compositeFromFile the page takes its composite from its file when the
+// record says there is one.
+void AppendPageOfRecord(FileIOCleanerUpper& operation, const PageRecord& record, PageRecordLayers layers,
+                        bool compositeFromFile);
+// The page alone, appended to the journal (palette: the record carries one).
+void MakePageOfRecord(Journal& journal, const PageRecord& record, PageRecordLayers layers,
+                      bool compositeFromFile, bool palette);
 
 }  // namespace tamborelle

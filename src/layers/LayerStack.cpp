@@ -122,6 +122,8 @@ void LayerStack::AddLayersFromRecords(const std::vector<LayerRecord>& records,
         // The counters come with the records; a page without them starts at zero.
         if (i < statistics.size()) {
             layer->SetEditStatistics(statistics[i]);
+            // Loading the counters is no edit: the layer keeps its stored time.
+            layer->ModifiedTime.exchange(record.ModifiedTime);
         }
         layers.push_back(std::move(layer));
     }

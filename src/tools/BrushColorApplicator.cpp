@@ -6,8 +6,10 @@
 
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
+#include "brushes/PaperTexture.h"
 #include "core/geometry/PointGeometry.h"
 #include "core/image/LongPoint.h"
+#include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUPixelShader.h"
@@ -69,7 +71,9 @@ std::string_view StrokeCompositeFile(std::string_view chosen) {
 
 BrushColorApplicator::BrushColorApplicator() = default;
 
-BrushColorApplicator::~BrushColorApplicator() = default;
+BrushColorApplicator::~BrushColorApplicator() {
+    ReleaseTipImage();
+}
 
 std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForPage(
     std::shared_ptr<StrokePageLink> page, std::shared_ptr<PaintSpec> spec, std::shared_ptr<GPUResources> hub,
@@ -80,6 +84,7 @@ std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForPage(
     applicator->jitter_ = std::move(jitter);
     applicator->channels_.Bind(applicator->jitter_);
     applicator->options_ = options;
+    applicator->paperSource_ = options.paper;
     applicator->liveParameter_ = options.liveParameter;
     applicator->AttachPage(tool, std::move(page), std::move(hub), std::move(context));
     if (options.symmetry.enabled != 0) {
@@ -91,12 +96,14 @@ std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForPage(
 std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForTarget(
     std::shared_ptr<GPUTexture2D> target, std::shared_ptr<PaintSpec> spec, std::shared_ptr<GPUResources> hub,
     std::shared_ptr<GPUContext> context, std::shared_ptr<JitterProvider> jitter, ToolType tool,
-    bool sizeVariationsOff, bool opacityVariationsOff, const SymmetryParams& symmetry) {
+    bool sizeVariationsOff, bool opacityVariationsOff, const SymmetryParams& symmetry,
+    std::shared_ptr<PaperTexture> paper) {
     auto applicator = std::make_shared<BrushColorApplicator>();
     applicator->spec_ = std::move(spec);
     applicator->jitter_ = std::move(jitter);
     applicator->channels_.Bind(applicator->jitter_);
     applicator->options_.snapping = true;
+    applicator->paperSource_ = std::move(paper);
     applicator->options_.sizeVariationsOff = sizeVariationsOff;
     applicator->options_.opacityVariationsOff = opacityVariationsOff;
     // A preview is never adjusted live: no parameter, so extents and targets
@@ -144,10 +151,15 @@ void BrushColorApplicator::Configure() {
     colorJitter_.Reset({strokeColor_[0], strokeColor_[1], strokeColor_[2]});
     maxDabsPerBatch_ = wet_ ? 1 : 4;
     SetDabSpacing({shape.Spacing, shape.MinSpacing, shape.Diameter});
-    // The procedural round tips drawn here do not turn with the stroke.
-    SetOrientationFollowsDirection(false);
     dynamicsConfigured_ = false;
+    // The dab angle is the shape's (and its jitter), never the stroke's direction.
+    SetOrientationFollowsDirection(false);
+    BindTipImage();
+    BindPaper();
     ChooseShaders();
+    if (!choice_.dabPaper) {
+        paperTexture_.reset();
+    }
     direct_ = !perStroke_ && spec.StrokeOpacity == 1.0f && liveParameter_ != kLiveStrokeOpacity &&
               !options_.preserveTransparency && !choice_.erase;
 }
@@ -156,9 +168,9 @@ void BrushColorApplicator::ChooseShaders() {
     const PaintSpec& spec = *spec_;
     PaintingShaderInputs in;
     in.mode = spec.Mode;
-    in.paperPerDab = false;
+    in.paperPerDab = paperTexture_ != nullptr;
     in.applyPerStroke = perStroke_;
-    in.tip = DabTipKind::Gaussian;
+    in.tip = tipTexture_ ? DabTipKind::Image : DabTipKind::Gaussian;
     in.wet = wet_;
     in.tool = toolType_;
     in.preserveTransparency = options_.preserveTransparency;
@@ -178,7 +190,13 @@ void BrushColorApplicator::ChooseShaders() {
     // paints its mask, which every device has.
     if (!dabShader_ || options_.erase) {
         choice_.dab = DabShaderFamily::MaskAccumulate;
-        choice_.dabShader = DabShaderName(DabShaderFamily::MaskAccumulate, DabTipKind::Gaussian, false);
+        choice_.dabShader = DabShaderName(DabShaderFamily::MaskAccumulate, in.tip, choice_.dabPaper);
+        if (!hub_->BasicPixelShader(choice_.dabShader)) {
+            choice_.dabPaper = false;
+            in.tip = DabTipKind::Gaussian;
+            tipTexture_.reset();
+            choice_.dabShader = DabShaderName(DabShaderFamily::MaskAccumulate, in.tip, false);
+        }
         choice_.colorToDensity = false;
         if (!choice_.erase) {
             choice_.composite = CompositeShaderFamily::Over;
@@ -192,6 +210,107 @@ void BrushColorApplicator::ChooseShaders() {
         perStroke_ = true;
     }
     compositeShader_ = hub_->BasicPixelShader(StrokeCompositeFile(choice_.compositeShader));
+}
+
+void BrushColorApplicator::BindPaper() {
+    paperTexture_.reset();
+    paper_ = {};
+    const PaintSpec& spec = *spec_;
+    if (!spec.ApplyPaperTexture) {
+        return;
+    }
+    if (!paperSource_) {
+        paperSource_ = PaperTexture::Create();
+    }
+    const std::shared_ptr<GPUCPUTexture2D> image = paperSource_->GetImage();
+    if (!image) {
+        return;  // the paper's image is not loaded: the dabs ignore the grain
+    }
+    image->CreateGPUTexture(hub_);
+    paperTexture_ = image->GetGPUTexture();
+    if (!paperTexture_) {
+        return;
+    }
+    PaperShaderConstants constants{};
+    std::array<double, 6> rotation{};
+    paperSource_->GetShaderParams(constants, rotation, 1.0f, 0.0f, spec.PaperShaderMode, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < 4; ++i) {
+        paper_.matrix[i] = static_cast<float>(rotation[i]);
+    }
+    paper_.scale = constants[9] > 0.0f ? constants[9] : 1.0f;
+    // The offsets are fractions of the paper's tile; the shader reads pixels.
+    paper_.offsetX = constants[2] * constants[0] * paper_.scale;
+    paper_.offsetY = constants[3] * constants[1] * paper_.scale;
+}
+
+void BrushColorApplicator::BindTipImage() {
+    ReleaseTipImage();
+    const std::shared_ptr<GPUCPUTexture2D> tip = spec_->Shape->GetTipTexture();
+    if (!tip || tip->Width() < 1 || tip->Height() < 1) {
+        return;
+    }
+    tip->AcquireGPUTexture(hub_);
+    tipImage_ = tip;
+    tipTexture_ = tip->GetGPUTexture();
+    if (!tipTexture_) {
+        ReleaseTipImage();
+        return;
+    }
+    tipMipLimit_ = static_cast<std::int32_t>(tip->LevelTable().size());
+    tipPixelSize_ = static_cast<float>(std::max(tip->Width(), tip->Height()));
+}
+
+void BrushColorApplicator::ReleaseTipImage() {
+    if (tipImage_) {
+        tipImage_->ReleaseGPUTextureUse();
+    }
+    tipImage_.reset();
+    tipTexture_.reset();
+    tipMipLimit_ = 0;
+    tipPixelSize_ = 0.0f;
+}
+
+void BrushColorApplicator::SetTipBlock() {
+    BaseBrushShape& shape = *spec_->Shape;
+    const std::array<double, 2> aspect = shape.GetTipAspect();
+    Vec4 tip{shape.Diameter * shape.Roundness, shape.Diameter, 1.0f, 1.0f};
+    if (tipImage_) {
+        const float w = static_cast<float>(tipImage_->Width());
+        const float h = static_cast<float>(tipImage_->Height());
+        // A tip whose content lies inside a larger image is scaled up to it.
+        const LongRect content = tipImage_->GetImageBounds();
+        const auto cw = static_cast<float>(content.right - content.left);
+        const auto ch = static_cast<float>(content.bottom - content.top);
+        tip = {w, h, cw > 0.0f ? w / cw : 1.0f, ch > 0.0f ? h / ch : 1.0f};
+    }
+    batch_.SetTip(tip, static_cast<float>(aspect[0]), static_cast<float>(aspect[1]));
+}
+
+void BrushColorApplicator::PaperAndTip(DabRecord& dab, DabFlipRecord& flip) {
+    const PaintSpec& spec = *spec_;
+    const float j = spec.PaperJitter;
+    if (paperTexture_ && j != 0.0f) {
+        const double angle =
+            static_cast<double>(channels_[DabJitter::PaperOffsetAngle].NextAngle(j)) * kRadiansPerDegree;
+        const double distance = channels_[DabJitter::PaperOffsetDistance].NextOffset(j * 25.0f);
+        dab.paperOffsetX = static_cast<float>(distance * std::cos(angle));
+        dab.paperOffsetY = static_cast<float>(distance * std::sin(angle));
+    }
+    if (!tipTexture_) {
+        return;
+    }
+    if (spec.RandomFlipHorizontal && jitter_ && jitter_->NextUnit() > 0.5) {
+        flip.scaleX = -1.0f;
+        flip.flippedX = 1.0f;
+    }
+    if (spec.RandomFlipVertical && jitter_ && jitter_->NextUnit() > 0.5) {
+        flip.scaleY = -1.0f;
+        flip.flippedY = 1.0f;
+    }
+    // The level whose texels are about one target pixel across the dab.
+    const float across = 2.0f * std::max(dab.outerRadius, 1e-3f);
+    dab.tipMipLevel =
+        std::min(static_cast<float>(tipMipLimit_), std::max(0.0f, std::log2(tipPixelSize_ / across)));
 }
 
 std::shared_ptr<GPUTexture2D> BrushColorApplicator::MakeTexture(std::uint32_t width, std::uint32_t height,
@@ -285,6 +404,7 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
         CreatePickupTextures();
     }
     batch_.Reset(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), maxDabsPerBatch_);
+    SetTipBlock();
     BeginTileTracking();
 }
 
@@ -327,6 +447,8 @@ void BrushColorApplicator::ReleaseStrokeGPUResources() {
     targetBuffer_.reset();
     destinationCopy_.reset();
     layerCopy_.reset();
+    paperTexture_.reset();
+    ReleaseTipImage();
 }
 
 std::shared_ptr<GPUTexture2D> BrushColorApplicator::GetStrokeTarget() {
@@ -457,11 +579,13 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
             channels_[DabJitter::Hue], channels_[DabJitter::Saturation], channels_[DabJitter::Value]);
         dabColor_ = {c[0], c[1], c[2], strokeColor_[3]};
     }
-    AddDabToBatch(0, position, dab, angle, out);
+    DabFlipRecord flip;
+    PaperAndTip(dab, flip);
+    AddDabToBatch(0, position, dab, flip, angle, out);
     SymmetricDabCopies copies;
     const int count = ComputeSymmetricDabCopies(symmetry_, position, angle, copies);
     for (int i = 0; i < count; ++i) {
-        AddDabToBatch(i + 1, copies[static_cast<std::size_t>(i)].position, dab,
+        AddDabToBatch(i + 1, copies[static_cast<std::size_t>(i)].position, dab, flip,
                       copies[static_cast<std::size_t>(i)].angle, out);
     }
 }
@@ -491,7 +615,7 @@ DoublePoint BrushColorApplicator::Scattered(const DoublePoint& position, float o
 }
 
 void BrushColorApplicator::AddDabToBatch(int copyIndex, const DoublePoint& position, const DabRecord& dab,
-                                         float angle, DirtyRegion& out) {
+                                         const DabFlipRecord& dabFlip, float angle, DirtyRegion& out) {
     if (batch_.IsFull()) {
         FlushDabBatch();
     }
@@ -501,11 +625,11 @@ void BrushColorApplicator::AddDabToBatch(int copyIndex, const DoublePoint& posit
             color[c] = OpticalDensity(color[c]);
         }
     }
-    DabFlipRecord flip;
+    DabFlipRecord flip = dabFlip;
     flip.angle = angle;
     const LongRect rect = batch_.DabRect(position, dab);
-    if (!batch_.Add(copyIndex, position, dab, flip, color, nullptr, DabTiltShadedParameters{}, out,
-                    captureUndo_ ? &touchedTiles_ : nullptr)) {
+    if (!batch_.Add(copyIndex, position, dab, flip, color, paperTexture_ ? &paper_ : nullptr,
+                    DabTiltShadedParameters{}, out, captureUndo_ ? &touchedTiles_ : nullptr)) {
         return;
     }
     dabBounds_ = UnionOfRects(dabBounds_, rect);
@@ -548,13 +672,20 @@ void BrushColorApplicator::BindDabPass(GPUContext& context, const GPUTexture2D& 
     BindVertexIdentity(*hub_, context);
     BindPixelTexture(context, 0, destination);
     BindPixelTexture(context, 1, tipProfile_);
+    if (paperTexture_) {
+        BindPixelTexture(context, 2, *paperTexture_);
+    }
     if (pickup != nullptr) {
         BindPixelTexture(context, 3, *pickup);
+    }
+    if (tipTexture_) {
+        BindPixelTexture(context, 4, *tipTexture_);
     }
     BindSampler(context, 0, objects.PointClampSampler);
     BindSampler(context, 1, objects.LinearClampSampler);
     BindSampler(context, 2, objects.LinearWrapSampler);
     BindSampler(context, 3, objects.PointClampSampler);
+    BindSampler(context, 4, objects.LinearBorderSampler);  // the tip image reads 0 outside
     BindPixelShader(context, *dabShader_);
     const std::shared_ptr<GPUShaderConstantBuffer>& buffer =
         dabBuffers_[static_cast<std::size_t>(nextDabBuffer_)];

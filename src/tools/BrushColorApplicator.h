@@ -27,7 +27,9 @@ class GLTexture;
 
 namespace tamborelle {
 
+class GPUCPUTexture2D;
 class GPUPixelShader;
+class PaperTexture;
 class GPUShaderConstantBuffer;
 class JitterProvider;
 class PaintSpec;
@@ -42,6 +44,9 @@ struct BrushApplicatorOptions {
     bool sizeVariationsOff = false;
     bool opacityVariationsOff = false;
     bool tiltMuted = false;
+    // The viewer's current paper; a preset that applies the paper without one
+    // paints on the default paper.
+    std::shared_ptr<PaperTexture> paper;
 };
 
 class BrushColorApplicator final : public BasePaintApplicator {
@@ -61,7 +66,8 @@ class BrushColorApplicator final : public BasePaintApplicator {
         std::shared_ptr<GPUTexture2D> target, std::shared_ptr<PaintSpec> spec,
         std::shared_ptr<GPUResources> hub, std::shared_ptr<GPUContext> context,
         std::shared_ptr<JitterProvider> jitter, ToolType tool, bool sizeVariationsOff,
-        bool opacityVariationsOff, const SymmetryParams& symmetry = {});
+        bool opacityVariationsOff, const SymmetryParams& symmetry = {},
+        std::shared_ptr<PaperTexture> paper = nullptr);
 
     BrushColorApplicator();
     ~BrushColorApplicator() override;
@@ -83,6 +89,9 @@ class BrushColorApplicator final : public BasePaintApplicator {
     std::int64_t StrokeDabCount() const { return strokeDabCount_; }
     // The tiles the layer's tracker saved: those of every marked rectangle.
     const TileTracker& LayerTracker() const { return layerTracker_; }
+    // Whether the dabs read the paper's grain, and whether they stamp a tip image.
+    bool PaintsOnPaper() const { return paperTexture_ != nullptr; }
+    bool UsesTipImage() const { return tipTexture_ != nullptr; }
 
   protected:
     std::shared_ptr<GPUTexture2D> GetStrokeTarget() override;
@@ -97,9 +106,17 @@ class BrushColorApplicator final : public BasePaintApplicator {
   private:
     void Configure();
     void ChooseShaders();
+    // The paper and tip image textures of the stroke, and their dab-block values.
+    void BindPaper();
+    void BindTipImage();
+    void ReleaseTipImage();
+    // The dab's paper offset moved by the paper jitter, and its flips and mip level.
+    void PaperAndTip(DabRecord& dab, DabFlipRecord& flip);
+    // The tip's size, scale and aspect into the batch's block.
+    void SetTipBlock();
     void ConfigureDynamics(const PointerSample& sample);
-    void AddDabToBatch(int copyIndex, const DoublePoint& position, const DabRecord& dab, float angle,
-                       DirtyRegion& out);
+    void AddDabToBatch(int copyIndex, const DoublePoint& position, const DabRecord& dab,
+                       const DabFlipRecord& flip, float angle, DirtyRegion& out);
     // The dab's angle: the shape's, moved by the angle jitter, in [0, 360).
     float JitteredAngle(float angle);
     // The dab's position moved by the scatter along a jittered direction.
@@ -128,6 +145,13 @@ class BrushColorApplicator final : public BasePaintApplicator {
     std::shared_ptr<GPUPixelShader> dabShader_;
     std::shared_ptr<GPUPixelShader> compositeShader_;
     std::shared_ptr<platform::GLTexture> tipProfile_;
+    std::shared_ptr<PaperTexture> paperSource_;
+    std::shared_ptr<GPUTexture2D> paperTexture_;  // null: the dabs ignore the paper
+    DabPaper paper_;
+    std::shared_ptr<GPUCPUTexture2D> tipImage_;  // the acquired tip image, or null
+    std::shared_ptr<GPUTexture2D> tipTexture_;
+    float tipPixelSize_ = 0.0f;  // the longer side of the tip image
+    std::int32_t tipMipLimit_ = 0;
     std::array<std::shared_ptr<GPUShaderConstantBuffer>, kConstantBufferRing> dabBuffers_{};
     int nextDabBuffer_ = 0;
     std::shared_ptr<GPUShaderConstantBuffer> targetBuffer_;

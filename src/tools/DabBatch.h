@@ -80,6 +80,12 @@ class DabBatch {
     const DirtyRegion& DoubleRects() const { return doubleRects_; }
     // The union of the copies' rectangles.
     LongRect Bounds() const;
+    // The tip of every dab: its pixel size and scale, and its aspect.
+    void SetTip(const Vec4& tip, float aspectX, float aspectY) {
+        block_.tip = tip;
+        block_.tipAspectX = aspectX;
+        block_.tipAspectY = aspectY;
+    }
     // After drawing: no dabs, no rectangles (the block's lanes are overwritten by the next dabs).
     void Clear();
 

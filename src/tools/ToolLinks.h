@@ -16,6 +16,7 @@
 
 namespace tamborelle {
 
+class CanvasView;
 class ImageTool;
 
 // The snapper of the active stencil; the stencils implement it.
@@ -94,6 +95,7 @@ struct ToolContact {
     std::shared_ptr<PointerEventFilterProcessor> stabilizer;  // may be empty
     std::shared_ptr<StencilSnapperLink> snapper;              // may be empty
     std::shared_ptr<PaintSpec> paint;                         // overrides the tool's own; may be empty
+    std::shared_ptr<CanvasView> canvas;                       // the view pressed on (navigation tools)
 };
 
 enum class BrushConsumerKind { Plain, Smoothing, Snapping, AreaErasing };

@@ -4,6 +4,7 @@
 
 #include "input/PointerEventCurveFitter.h"
 #include "tools/BuiltInBrushPresets.h"
+#include "tools/NavigationTools.h"
 #include "tools/StandInTool.h"
 
 namespace tamborelle {
@@ -100,8 +101,8 @@ bool ToolStateBroker::CreateDefaultTools(std::shared_ptr<ToolViewerLink> viewer,
                           ToolType::Pen, ToolType::Nib, ToolType::Chalk}) {
         tools_.push_back(brush(type));
     }
-    tools_.push_back(standIn(ToolType::Pan));
-    tools_.push_back(standIn(ToolType::Zoom));
+    tools_.push_back(std::make_shared<PanTool>(viewer, graphics));
+    tools_.push_back(std::make_shared<ZoomTool>(viewer, graphics));
     auto dropper = standIn(ToolType::Dropper);
     tools_.push_back(dropper);
     tools_.push_back(dropper);
@@ -110,7 +111,11 @@ bool ToolStateBroker::CreateDefaultTools(std::shared_ptr<ToolViewerLink> viewer,
     for (ToolType type :
          {ToolType::Bucket, ToolType::CanvasRotate, ToolType::MagicEraser, ToolType::Lasso,
           ToolType::PolyLasso, ToolType::MagicWand, ToolType::Marquee, ToolType::EllipticalMarquee}) {
-        tools_.push_back(standIn(type));
+        if (type == ToolType::CanvasRotate) {
+            tools_.push_back(std::make_shared<CanvasRotateTool>(viewer, graphics));
+        } else {
+            tools_.push_back(standIn(type));
+        }
     }
     for (const auto& tool : tools_) {
         toolsByType_.emplace(tool->GetToolType(), tool);

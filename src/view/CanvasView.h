@@ -20,15 +20,20 @@
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
+#include "input/PointerEventConsumer.h"
+#include "platform/input/GestureRecognizer.h"
 #include "platform/threading/LeveledMutex.h"
 #include "view/AffineMatrix.h"
 #include "view/CanvasGravityWellTarget.h"
+#include "view/CanvasGravityWells.h"
+#include "view/CanvasViewGestureRouter.h"
 #include "view/CursorState.h"
 #include "view/LockFreeSnapshotQueue.h"
 #include "view/ViewTransform.h"
 
 namespace tamborelle {
 
+class CanvasViewInputLink;
 class CanvasViewViewerLink;
 class GPUContext;
 class GPUCPUTexture2D;
@@ -73,7 +78,9 @@ struct CanvasCompositeRequest {
     float xRayStrength = 0.0f;
 };
 
-class CanvasView final : public std::enable_shared_from_this<CanvasView>, public CanvasGravityWellTarget {
+class CanvasView final : public std::enable_shared_from_this<CanvasView>,
+                         public CanvasGravityWellTarget,
+                         public CanvasGestureOwner {
     struct Passkey {};
 
   public:
@@ -87,6 +94,9 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     static constexpr double kMarginMillimetres = 7.0;
     static constexpr int kQuadVertexBufferCount = 15;
     static constexpr float kPasteboardGrain = 0.1f;
+    // The leash: half its width in target pixels and its colour (premultiplied).
+    static constexpr float kLeashHalfWidth = 1.0f;
+    static constexpr std::array<float, 4> kLeashColor{0.0f, 0.0f, 0.0f, 0.75f};
     // Image names of the tool cursors in the hub's texture cache.
     static constexpr const char* kZoomCursorImage = "imageassets/ZD_Icons/ZD_ZoomToolCursor.png";
     static constexpr const char* kRotateCursorImage = "imageassets/ZD_Icons/ZD_RotationToolCursor.png";
@@ -223,6 +233,54 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     static std::u16string ZoomLabelText(float zoom);
     static std::u16string RotationLabelText(float degrees);
 
+    // ---- Input (interface thread; CanvasViewInput.cpp) ----
+    // What a touch gesture turned out to be.
+    enum class GestureMode { Undecided, Contact, Navigate, Swipe };
+    // A three-finger swipe steps undo or redo once per this many DIPs (12.5 mm).
+    static constexpr double kSwipeStepDips = 47.244;
+
+    // The viewer's answers for input; without one, the defaults of the link.
+    void SetInputLink(std::shared_ptr<CanvasViewInputLink> link) { input_ = std::move(link); }
+    // The link, or one answering every default when none was set.
+    CanvasViewInputLink& InputLink() { return Input(); }
+    // Seconds on the gesture router's clock.
+    double GestureNowSeconds() const;
+    // Makes the gesture router anew, timed by clock (microseconds; the steady
+    // clock when empty), configured for the canvas.
+    void RecreateGestureRouter(platform::GestureClock clock = {});
+    CanvasViewGestureRouter& GestureRouter();
+    // A new contact on the canvas: the eraser end, a tool's press, or a touch
+    // contact of the canvas gesture; true when a consumer was bound.
+    bool HandlePointerPressed(const PointerSample& sample, PointerEventConsumerRef& binding);
+    // The events of a contact bound to the canvas gesture.
+    void GestureContactMoved(const PointerSample& sample);
+    void GestureContactReleased(const PointerSample& sample);
+    void GestureContactCanceled(const PointerSample& sample);
+    bool HandlePointerHover(const PointerSample& sample);
+    void PlayGridHaptics(const PointerSample& sample, bool hovering);
+    bool HandleMouseWheel(const platform::PlatformWheelEvent& wheel);
+    // Once a frame: advances inertia and ends an idle wheel zoom.
+    void TickGestures();
+
+    GestureMode CurrentGestureMode() const;
+    bool TouchGestureActive() const { return touchGestureActive_; }
+    int TouchContactCount() const { return touchContactCount_; }
+    int UndoScrubSteps() const { return undoScrubSteps_; }
+    bool ShowValueLabel() const { return showValueLabel_; }
+    bool OverlayHasManipulation() const { return overlayHasManipulation_; }
+    std::size_t BufferedTouchSampleCount() const { return bufferedTouchSamples_.size(); }
+
+    // ---- Gesture router owner ----
+    bool GestureWantsInertia() const override;
+    bool GestureInContactMode() const override { return touchStrokeActive_; }
+    bool CanvasGestureActive() const override { return touchGestureActive_; }
+    void EndCanvasGesture() override;
+    void OnCanvasManipulationStarted(const platform::ManipulationStartedEvent& event) override;
+    void OnCanvasManipulationUpdated(const platform::ManipulationUpdate& event, int contactCount,
+                                     bool inertial) override;
+    void OnCanvasManipulationCompleted(const platform::ManipulationCompletedEvent& event) override;
+    void OnCanvasTapped(const platform::TappedEvent& event) override;
+
   private:
     bool OnInterfaceThread() const;
     // Runs work now on the interface thread, or posts it there holding a strong
@@ -258,6 +316,9 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
                         GPUContext& context);
     void DrawOutline(const BrushOutlineBlock& block, const DoubleRect& rect, GPUContext& context);
     void DrawLoupe(GPUContext& context);
+    // The stabilizer's leash: a rope of the leash length hanging between its ends
+    // (straight when they are farther apart), drawn as round-capped segments.
+    void DrawLeash(GPUContext& context);
     void DrawImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& rect,
                    GPUContext& context);
 
@@ -271,6 +332,7 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     std::array<float, 16> lastPasteboardConstants_{};
     std::shared_ptr<GPUShaderConstantBuffer> outlineConstants_;
     std::shared_ptr<GPUShaderConstantBuffer> loupeConstants_;
+    std::shared_ptr<GPUShaderConstantBuffer> leashConstants_;
     BrushOutlineBlock lastOutlineConstants_;
     std::array<std::shared_ptr<GPUVertexBuffer>, kQuadVertexBufferCount> quadVertexBuffers_{};
     std::shared_ptr<JournalAnimator> animator_;
@@ -300,6 +362,44 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     mutable ViewMutex mutex_;
     CanvasCompositeRequest lastRequest_;
     int lastPasteboardQuads_ = 0;
+
+    // ---- Input state (CanvasViewInput.cpp) ----
+    const CanvasViewInputLink& Input() const;
+    CanvasViewInputLink& Input();
+    bool TouchLike(platform::PointerDeviceType type) const;
+    bool GesturePress(const PointerSample& sample, PointerEventConsumerRef& binding);
+    void StoreLastTouchSample(const PointerSample& sample);
+    void ClearGestureModes();
+    void FeedBufferedSamplesToStroke();
+    void ContactModeUpdate(const platform::ManipulationUpdate& event, bool decidedNow, bool touchLike);
+    void SwipeUpdate(const platform::ManipulationUpdate& event);
+    void NavigateUpdate(const platform::ManipulationUpdate& event, bool decidedNow, bool touchLike,
+                        bool inertial);
+    // Offers a manipulation to the overlays that want gestures (while painting
+    // when asked); true when one took it.
+    bool OfferManipulationToOverlays(const platform::ManipulationUpdate& event, bool whilePainting);
+
+    std::shared_ptr<CanvasViewInputLink> input_;
+    platform::GestureClock gestureClock_;
+    std::shared_ptr<CanvasViewGestureRouter> gestureRouter_;
+    CanvasZoomGravityWell zoomGravityWell_{*this};
+    CanvasRotationGravityWell rotationGravityWell_{*this};
+    PointerEventConsumerRef touchStrokeConsumer_;
+    std::vector<PointerSample> bufferedTouchSamples_;
+    PointerSample lastTouchSample_;
+    std::uint32_t firstTouchPointerId_ = 0;
+    int touchContactCount_ = 0;
+    int undoScrubSteps_ = 0;
+    double gestureStartTime_ = 0.0;
+    DoublePoint gestureStartPosition_;
+    DoublePoint lastHoverPosition_{-1.0e9, -1.0e9};
+    std::array<std::int64_t, 2> lastGridCell_{0, 0};
+    bool showValueLabel_ = false;
+    bool undoScrubActive_ = false;
+    bool touchStrokeActive_ = false;
+    bool overlayHasManipulation_ = false;
+    bool panZoomActive_ = false;
+    bool palmRejected_ = false;
 };
 
 }  // namespace tamborelle

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/geometry/Catenary.h"
 #include "gpu/ConstantBlocks.h"
 #include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUContext.h"
@@ -19,6 +20,7 @@
 #include "layers/LayerStack.h"
 #include "layers/PageViewDrawParameters.h"
 #include "view/CanvasView.h"
+#include "view/JournalNavigatorGeometry.h"
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
@@ -64,31 +66,12 @@ int CanvasView::PasteboardQuads(const DoubleRect& page, const DoubleRect& view, 
         quads[0] = view;
         return 1;
     }
-    const bool covers = page.left <= view.left && view.left < page.right && page.top <= view.top &&
-                        view.top < page.bottom && page.left < view.right && view.right <= page.right &&
-                        page.top < view.bottom && view.bottom <= page.bottom;
-    if (covers) {
+    if (RectLiesInside(view, page)) {
         return 0;
     }
-    int n = 0;
-    const auto add = [&](const DoubleRect& r) {
-        if (!r.IsEmpty()) {
-            quads[static_cast<std::size_t>(n++)] = r;
-        }
-    };
-    if (page.left > view.left) {
-        add({view.left, view.top, page.left, view.bottom});
-    }
-    if (page.right < view.right) {
-        add({page.right - 1.0, view.top, view.right, view.bottom});
-    }
-    if (page.top > view.top) {
-        add({page.left, view.top, page.right, page.top});
-    }
-    if (page.bottom < view.bottom) {
-        add({page.left, page.bottom - 1.0, page.right, view.bottom});
-    }
-    return n;
+    const std::vector<DoubleRect> bands = BackgroundBands(page, view);
+    std::copy(bands.begin(), bands.end(), quads.begin());
+    return static_cast<int>(bands.size());
 }
 
 bool CanvasView::ReadRenderState() {
@@ -144,6 +127,7 @@ void CanvasView::CreateDeviceResources(bool recreate) {
     pasteboardConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), *gpuResources_);
     outlineConstants_ = GPUShaderConstantBuffer::Create(sizeof(BrushOutlineBlock), *gpuResources_);
     loupeConstants_ = GPUShaderConstantBuffer::Create(sizeof(LoupeRingBlock), *gpuResources_);
+    leashConstants_ = GPUShaderConstantBuffer::Create(sizeof(RoundLineBlock), *gpuResources_);
     lastPasteboardConstants_ = {};
     lastPasteboardConstants_[0] = 11111111.0f;
     deviceResourcesReady_ = true;
@@ -157,6 +141,7 @@ void CanvasView::ReleaseDeviceResources() {
     pasteboardConstants_.reset();
     outlineConstants_.reset();
     loupeConstants_.reset();
+    leashConstants_.reset();
     for (auto& buffer : quadVertexBuffers_) {
         buffer.reset();
     }
@@ -346,6 +331,32 @@ void CanvasView::DrawLoupe(GPUContext& context) {
                    sizeof(LoupeRingBlock), false, renderCursor_.loupeDrawRect, context);
 }
 
+void CanvasView::DrawLeash(GPUContext& context) {
+    const CursorState& c = renderCursor_;
+    bool straight = false;
+    const std::vector<DoublePoint> rope =
+        CatenaryBetween(c.leashPixels[0], c.leashPixels[1], c.leashLengthPixels, straight);
+    const std::array<double, 2> target = TargetSizeOf(*gpuResources_);
+    RoundLineBlock block;
+    std::copy(kLeashColor.begin(), kLeashColor.end(), block.color);
+    block.radius = kLeashHalfWidth;
+    block.targetSize[0] = static_cast<float>(target[0]);
+    block.targetSize[1] = static_cast<float>(target[1]);
+    const double reach = static_cast<double>(kLeashHalfWidth) + 1.0;
+    for (std::size_t i = 1; i < rope.size(); ++i) {
+        const DoublePoint& a = rope[i - 1];
+        const DoublePoint& b = rope[i];
+        block.point1[0] = static_cast<float>(a.x);
+        block.point1[1] = static_cast<float>(a.y);
+        block.point2[0] = static_cast<float>(b.x);
+        block.point2[1] = static_cast<float>(b.y);
+        const DoubleRect bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                std::max(a.y, b.y)};
+        DrawShaderQuad("RoundLineFillDX10.cso", leashConstants_.get(), &block, sizeof(block), false,
+                       WholePixelRectGrownBy(bounds, reach), context);
+    }
+}
+
 void CanvasView::DrawImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& rect,
                            GPUContext& context) {
     if (rect.IsEmpty()) {
@@ -394,12 +405,17 @@ bool CanvasView::DrawCursors(GPUContext& context) {
                     ResetBlending(context);
                 }
             }
-        } else if (c.outlineEnabled && c.Has(CursorKind::kPenOutline)) {
-            context.SetScissorRect(renderTransform_.ViewRectPixels());
-            context.UseScissorRasterizerState();
-            DrawOutline(c.penOutlineConstants, c.penDrawRect, context);
-            context.UseDefaultRasterizerState();
-            ClearScissor(context);
+        } else {
+            if (c.Has(CursorKind::kLeash)) {
+                DrawLeash(context);
+            }
+            if (c.outlineEnabled && c.Has(CursorKind::kPenOutline)) {
+                context.SetScissorRect(renderTransform_.ViewRectPixels());
+                context.UseScissorRasterizerState();
+                DrawOutline(c.penOutlineConstants, c.penDrawRect, context);
+                context.UseDefaultRasterizerState();
+                ClearScissor(context);
+            }
         }
     }
     if (c.Has(CursorKind::kHand)) {

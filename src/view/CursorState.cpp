@@ -72,6 +72,13 @@ void RebuildCursorState(CursorState& state, const CursorRebuildInputs& in) {
         static_cast<float>(static_cast<double>(in.leashLengthMm) * kInchesPerMillimetre *
                            static_cast<double>(in.dpi) * (96.0 / static_cast<double>(in.dpi)));
 
+    if (state.Has(CursorKind::kLeash)) {
+        for (std::size_t i = 0; i < state.leash.size(); ++i) {
+            state.leashPixels[i] = in.pixelTransform.TransformPoint(state.leash[i] * dipsToPixels);
+        }
+        state.leashLengthPixels = static_cast<double>(state.leashLength) * dipsToPixels;
+    }
+
     if (state.outlineEnabled && state.Has(CursorKind::kPenOutline)) {
         BrushOutlineBlock& block = state.penOutlineConstants;
         const double r = static_cast<double>(in.zoom) * static_cast<double>(state.brushDiameter);

@@ -89,6 +89,10 @@ struct CursorState {
     DoubleQuad rotateCursorQuad{};
     // The stabilizer's leash: the pen end, then the brush end (view DIPs).
     std::array<DoublePoint, 2> leash{};
+    // The leash's ends and length in target pixels (after the output's pixel
+    // transform), which the render thread draws the rope between.
+    std::array<DoublePoint, 2> leashPixels{};
+    double leashLengthPixels = 0.0;
     // The quads the outline and loupe shaders fill, one per kind, so that
     // outlines and the loupe shown together each keep their own place.
     DoubleRect penDrawRect;

@@ -303,6 +303,8 @@ const char* const kMattes[] = {
     "FatBitsSrcAgainstColorWShapeWXRayPS",
     "FatBitsSrcAgainstCheckWXRayPS",
     "FatBitsSrcAgainstCheckWShapeWXRayPS",
+    "SrcAgainstColorLeanPS",
+    "SrcAgainstCheckLeanPS",
 };
 
 TEST_F(BasicShadersTest, EveryMatteShowsTheImageOverItsBackground) {

@@ -167,8 +167,9 @@ TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     // Of the deferred catalogue only two files exist here, one of them broken.
     Write("LayerStackNormalDX10.cso", kTrivialPixelShader);
     Write("QuadOverlayDX10.cso", "#version 450\nbroken(\n");
-    // A deferred shader whose file is missing.
+    // Deferred shaders whose files are missing (the second reported by its display name).
     fs::remove(Path("EraseShapeMaskDX10.cso"));
+    fs::remove(Path("BlendSrcRYBOverDX10.cso"));
     // The package's compositing shaders, broken here so that the report lists them.
     Write("LayerStackScreenDX10.cso", "#version 450\nbroken(\n");
     Write("ShortLayerStackCompositingDX11.cso", "#version 450\nbroken(\n");

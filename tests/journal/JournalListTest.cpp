@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "gpu/GPUResources.h"
+#include "journal/FolderContents.h"
 #include "journal/JournalFixture.h"
 #include "journal/JournalList.h"
 #include "journal/JournalMetaData.h"
@@ -35,21 +36,6 @@ class RecordingPresenter final : public JournalErrorsPresenter {
     std::vector<std::u16string> titles;
     std::vector<std::string> folders;
 };
-
-// Every file under a folder with its bytes.
-std::map<std::string, std::vector<std::uint8_t>> Contents(const fs::path& folder) {
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        std::vector<std::uint8_t> bytes;
-        if (entry.is_regular_file()) {
-            bytes.resize(static_cast<std::size_t>(entry.file_size()));
-            std::ifstream in(entry.path(), std::ios::binary);
-            in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        files[fs::relative(entry.path(), folder).string()] = bytes;
-    }
-    return files;
-}
 
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
@@ -152,7 +138,7 @@ TEST_F(JournalListTest, StartUpListsReadableJournalsAndKeepsEveryDamagedOneAsFou
     WriteJournal("x-y-IMPORT", u"Unfinished import", 1'700'000'000);
     WriteJournal("kept-CPY", u"Copy", 1'600'000'000);
     WriteFile(Journals() / "loose-file", {7});
-    const auto before = Contents(Journals());
+    const auto before = test::FolderContents(Journals());
 
     const std::unique_ptr<JournalList> list = LoadedList();
 
@@ -173,9 +159,21 @@ TEST_F(JournalListTest, StartUpListsReadableJournalsAndKeepsEveryDamagedOneAsFou
     std::sort(presenter_->folders.begin(), presenter_->folders.end());
     EXPECT_EQ(presenter_->folders, damagedNames);
 
+    // The navigator shows the damaged journals after the live ones, and picking one
+    // brings "Journal Errors" about that journal alone.
+    const auto shown = list->NavigatorJournals();
+    ASSERT_EQ(shown.size(), names.size() + damagedNames.size());
+    EXPECT_EQ(shown.front()->name, u"Oldest");
+    EXPECT_FALSE(shown.back()->ready.load());
+    presenter_->folders.clear();
+    list->ShowJournalErrors(shown.back());
+    EXPECT_EQ(presenter_->titles.size(), 2u);
+    EXPECT_EQ(presenter_->titles.back(), u"Journal Errors");
+    EXPECT_EQ(presenter_->folders, std::vector<std::string>{shown.back()->GetFolderNameUtf8()});
+
     // Damaged folders, the copy and the loose file are as they were; only the
     // unfinished import is gone.
-    auto after = Contents(Journals());
+    auto after = test::FolderContents(Journals());
     for (const auto& [path, bytes] : before) {
         if (path.starts_with("x-y-IMPORT")) {
             EXPECT_EQ(after.count(path), 0u) << path;

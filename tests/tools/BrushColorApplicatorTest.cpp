@@ -13,14 +13,19 @@
 
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
+#include "brushes/PaperTexture.h"
+#include "brushes/TextureRegistry.h"
 #include "core/image/HalfFloat.h"
+#include "core/image/TGray8Image.h"
 #include "fakes/PaintFocusFakes.h"
+#include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/TextureTestHub.h"
 #include "tools/BrushColorApplicator.h"
 #include "tools/BuiltInBrushPresets.h"
 #include "tools/DabArithmetic.h"
 #include "tools/JitterProvider.h"
+#include "tools/SmoothDabImage.h"
 
 namespace tamborelle::test {
 namespace {
@@ -132,6 +137,12 @@ class BrushColorApplicatorTest : public TextureHubTest {
     }
 
     // Channel i of a read-back in [0, 1].
+    // The stroke's mask laid over an opaque-colour field of alpha a with
+    // stroke opacity k, pixel by pixel against the read-back.
+    static void ExpectMaskOver(GPUPixelFormat format, const std::vector<std::uint8_t>& pixels,
+                               const std::vector<DabPixel>& mask, const std::array<float, 3>& colour,
+                               const std::array<float, 3>& under, float a, float opacity);
+
     static float Channel(GPUPixelFormat format, const std::vector<std::uint8_t>& pixels, std::size_t i) {
         if (format == 2) {
             return static_cast<float>(pixels[i]) / 255.0f;
@@ -474,9 +485,28 @@ TEST_F(BrushColorApplicatorTest, JitteredStrokesAreReproducibleAndMoveTheDabs) {
     EXPECT_EQ(outside, 0);
 }
 
-// One dab of a plain round brush over a half-transparent field against the CPU
-// reference: the mask of the dab family, then the stroke composited over.
-TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
+void BrushColorApplicatorTest::ExpectMaskOver(GPUPixelFormat format, const std::vector<std::uint8_t>& pixels,
+                                              const std::vector<DabPixel>& mask,
+                                              const std::array<float, 3>& colour,
+                                              const std::array<float, 3>& under, float a, float opacity) {
+    const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+    int mismatches = 0;
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        const float k = mask[i].a * opacity;
+        const float outA = k + a * (1.0f - k);
+        for (std::size_t c = 0; c < 4; ++c) {
+            const float want = c == 3 ? outA : (colour[c] * k + under[c] * a * (1.0f - k)) / outA;
+            const float got = Channel(format, pixels, i * 4 + c);
+            if (std::abs(got - want) > tolerance && ++mismatches <= 3) {
+                ADD_FAILURE() << "pixel " << i % kSize << ", " << i / kSize << " channel " << c << ": GPU "
+                              << got << ", CPU " << want;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+std::shared_ptr<PaintSpec> PlainRoundBrush() {
     auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
     spec->Mode = 0;
     spec->StrokeOpacity = 0.75f;
@@ -494,6 +524,37 @@ TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
     shape.TipOpacity = 0.8f;
     shape.Flow = 1.0f;
     shape.TipProfile = 2;
+    return spec;
+}
+
+// The block of the brush's one dab at (64, 64).
+DabConstants PlainRoundDab() {
+    DabConstants b{};
+    b.outerRadius[0] = b.radius[0] = 20.0f;
+    b.roundness[0] = 1.0f;
+    b.hardness[0] = b.hardnessTilt[0] = 0.4f;
+    b.cosAngle[0] = 1.0f;
+    b.tipOpacity[0] = b.tipOpacityTilt[0] = 0.8f;
+    b.accumulation[0] = b.accumulationTilt[0] = 1.0f;
+    b.penetration[0] = b.penetrationTilt[0] = 1.0f;
+    b.center[0] = {64.5f, 64.5f, 0.0f, 0.0f};
+    b.flips[0] = {1.0f, 1.0f, 0.0f, 0.0f};
+    b.dabCount = 1;
+    return b;
+}
+
+std::vector<float> ProfileE() {
+    std::vector<float> profile;
+    for (const std::uint8_t v : ProfileTableBytes('E')) {
+        profile.push_back(static_cast<float>(v) / 255.0f);
+    }
+    return profile;
+}
+
+// One dab of a plain round brush over a half-transparent field against the CPU
+// reference: the mask of the dab family, then the stroke composited over.
+TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
+    auto spec = PlainRoundBrush();
     const float d = 13.0f / 16.0f;
     const float a = 8.0f / 16.0f;
     for (const GPUPixelFormat format : {2, 7}) {
@@ -505,42 +566,105 @@ TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
         ASSERT_TRUE(applicator->EndStroke(Sample(64.0, 64.0, 1.0f)));
         const auto pixels = Read(*target);
 
-        DabConstants b{};
-        b.outerRadius[0] = b.radius[0] = 20.0f;
-        b.roundness[0] = 1.0f;
-        b.hardness[0] = b.hardnessTilt[0] = 0.4f;
-        b.cosAngle[0] = 1.0f;
-        b.tipOpacity[0] = b.tipOpacityTilt[0] = 0.8f;
-        b.accumulation[0] = b.accumulationTilt[0] = 1.0f;
-        b.penetration[0] = b.penetrationTilt[0] = 1.0f;
-        b.center[0] = {64.5f, 64.5f, 0.0f, 0.0f};
-        b.dabCount = 1;
-        std::vector<float> profile;
-        for (const std::uint8_t v : ProfileTableBytes('E')) {
-            profile.push_back(static_cast<float>(v) / 255.0f);
-        }
+        const std::vector<float> profile = ProfileE();
         std::vector<DabPixel> mask(kSize * kSize);
-        LayDabBatch(b, DabOperation::MaskAccumulate, profile, mask, kSize, kSize);
-
+        LayDabBatch(PlainRoundDab(), DabOperation::MaskAccumulate, profile, mask, kSize, kSize);
+        ExpectMaskOver(format, pixels, mask, {0.1f, 0.6f, 0.3f}, {d, 0.25f, 0.5f}, a, 0.75f);
         const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
-        const float colour[3] = {0.1f, 0.6f, 0.3f};
-        const float under[3] = {d, 0.25f, 0.5f};
-        int mismatches = 0;
-        for (std::uint32_t i = 0; i < kSize * kSize; ++i) {
-            const float k = mask[i].a * 0.75f;
-            const float outA = k + a * (1.0f - k);
-            for (std::size_t c = 0; c < 4; ++c) {
-                const float want = c == 3 ? outA : (colour[c] * k + under[c] * a * (1.0f - k)) / outA;
-                const float got = Channel(format, pixels, std::size_t{i} * 4 + c);
-                if (std::abs(got - want) > tolerance && ++mismatches <= 3) {
-                    ADD_FAILURE() << "pixel " << i % kSize << ", " << i / kSize << " channel " << c
-                                  << ": GPU " << got << ", CPU " << want;
-                }
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
         EXPECT_NEAR(Channel(format, pixels, (64 * kSize + 64) * 4 + 3), 0.8f * 0.75f + a * (1 - 0.8f * 0.75f),
                     tolerance);
+    }
+}
+
+class PaperAndTipStrokeTest : public BrushColorApplicatorTest {
+  protected:
+    void TearDown() override {
+        PaperRegistry().ResetForTests();
+        TipRegistry().ResetForTests();
+        BrushColorApplicatorTest::TearDown();
+    }
+};
+
+// A dab on a paper (penetration below 1, so the grain shows), a dab of an image
+// tip, and the tip flipped by the random flip, against the CPU form.
+TEST_F(PaperAndTipStrokeTest, PaperAndImageTipDabsMatchTheCPUArithmetic) {
+    Uuid paperId = kNilUuid;
+    paperId.data[0] = 0x51;
+    Uuid tipId = kNilUuid;
+    tipId.data[0] = 0x52;
+    const GrayTexture paper = MakeGray(16, 12, false);
+    const GrayTexture tip = MakeGray(20, 20, true);
+    ASSERT_TRUE(paper.texture && tip.texture);
+    ASSERT_TRUE(PaperRegistry().Insert(paperId, RegisteredTexture::Of(paper.texture)));
+    ASSERT_TRUE(TipRegistry().Insert(tipId, RegisteredTexture::Of(tip.texture)));
+    PaperRegistry().SetLoaded();
+    TipRegistry().SetLoaded();
+    PaperParams params;
+    PaperParams::InitDefault(params);
+    params.PaperId = paperId;
+    params.Scale = 1.0f;
+    params.Rotation = 0.0f;
+    params.OffsetX = params.OffsetY = 0.0f;
+
+    struct Case {
+        const char* name;
+        bool paper;
+        bool tipImage;
+        bool flip;
+    };
+    const Case cases[] = {
+        {"paper", true, false, false},
+        {"image tip on paper", true, true, false},
+        {"flipped image tip", false, true, true},
+    };
+    const float d = 13.0f / 16.0f;
+    const float a = 8.0f / 16.0f;
+    for (const Case& c : cases) {
+        for (const GPUPixelFormat format : {2, 7}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", format " << format);
+            auto spec = PlainRoundBrush();
+            spec->ApplyPaperTexture = c.paper;
+            spec->Penetration = 0.4f;
+            spec->PenetrationVariesWithPressure = false;
+            spec->RandomFlipHorizontal = c.flip;
+            if (c.tipImage) {
+                spec->Shape->SetTipId(tipId);
+            }
+            // The preview draws one number for the stroke, then one per flip:
+            // start the generator where the flip's number lies above one half.
+            auto jitter = JitterProvider::Make();
+            if (c.flip) {
+                auto peek = JitterProvider::Make();
+                peek->NextUnit();
+                while (peek->NextUnit() <= 0.5) {
+                    jitter->NextUnit();
+                }
+            }
+            auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
+            const auto applicator = BrushColorApplicator::MakeForTarget(
+                target, spec, HubReference(), Hub().ImmediateContext, jitter, ToolType::Brush, false, false,
+                {}, PaperTexture::CreateWithParams(params));
+            ASSERT_EQ(applicator->PaintsOnPaper(), c.paper);
+            ASSERT_EQ(applicator->UsesTipImage(), c.tipImage);
+            ASSERT_TRUE(applicator->BeginStroke(Sample(64.0, 64.0, 1.0f)));
+            ASSERT_TRUE(applicator->EndStroke(Sample(64.0, 64.0, 1.0f)));
+            const auto pixels = Read(*target);
+
+            DabConstants b = PlainRoundDab();
+            b.penetration[0] = b.penetrationTilt[0] = 0.4f;
+            b.paperMatrix[0] = {1.0f, 0.0f, -0.0f, 1.0f};
+            b.paper[0] = {0.0f, 0.0f, 1.0f, 0.0f};
+            b.tip = {20.0f, 20.0f, 1.0f, 1.0f};
+            if (c.flip) {
+                b.flips[0] = {-1.0f, 1.0f, 1.0f, 0.0f};
+            }
+            const std::vector<float> profile = ProfileE();
+            DabTextures textures{profile, c.tipImage ? &tip.values : nullptr,
+                                 c.paper ? &paper.values : nullptr};
+            std::vector<DabPixel> mask(kSize * kSize);
+            LayDabBatch(b, DabOperation::MaskAccumulate, textures, mask, kSize, kSize);
+            ExpectMaskOver(format, pixels, mask, {0.1f, 0.6f, 0.3f}, {d, 0.25f, 0.5f}, a, 0.75f);
+        }
     }
 }
 

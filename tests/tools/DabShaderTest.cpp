@@ -19,6 +19,7 @@
 #include "core/image/HalfFloat.h"
 #include "support/gl/HeadlessGL.h"
 #include "tools/DabArithmetic.h"
+#include "tools/SmoothDabImage.h"
 
 namespace tamborelle {
 namespace {
@@ -68,28 +69,6 @@ DabPixel FieldPixel(std::int32_t x) {
 float StoredIn(const Format& format, float v) {
     v = std::clamp(v, 0.0f, 1.0f);
     return format.code == 2 ? std::round(v * 255.0f) / 255.0f : HalfToFloat(FloatToHalf(v));
-}
-
-// A smooth one-channel image: a tip whose coverage falls off unevenly toward
-// its border, or a paper whose grain varies across both axes.
-DabImage SmoothImage(std::int32_t width, std::int32_t height, bool tip) {
-    DabImage image{width, height, {}};
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
-            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-            float value;
-            if (tip) {
-                const float r = std::hypot(u - 0.45f, v - 0.55f) * 2.0f;
-                value = std::clamp(1.0f - r * r, 0.0f, 1.0f) * (0.75f + 0.25f * std::sin(6.0f * u));
-            } else {
-                value = 0.5f + 0.3f * std::sin(6.2831853f * u) * std::cos(6.2831853f * v) +
-                        0.15f * std::sin(12.566371f * (u + v));
-            }
-            image.values.push_back(value);
-        }
-    }
-    return image;
 }
 
 // One hard round dab of full opacity, accumulation and penetration at (x, y)

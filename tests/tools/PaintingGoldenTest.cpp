@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "brushes/PaintSpec.h"
+#include "brushes/PaperTexture.h"
+#include "brushes/TextureRegistry.h"
 #include "core/image/HalfFloat.h"
 #include "gpu/TextureTestHub.h"
 #include "platform/imaging/ImageDecoder.h"
@@ -22,6 +24,7 @@
 #include "tools/BrushColorApplicator.h"
 #include "tools/BuiltInBrushPresets.h"
 #include "tools/JitterProvider.h"
+#include "tools/SmoothDabImage.h"
 
 namespace tamborelle::test {
 namespace {
@@ -36,6 +39,7 @@ struct GoldenCase {
     const char16_t* preset;
     Field field;
     std::int32_t symmetryKind;  // -1: none
+    bool paper = false;         // on a smooth stand-in paper
 };
 
 const GoldenCase kCases[] = {
@@ -44,6 +48,7 @@ const GoldenCase kCases[] = {
     {"wet-brush", ToolType::Brush, u"Dirty Brush", Field::TwoColour, -1},
     {"blender-over-two-colour-field", ToolType::Blender, u"Variable Blender", Field::TwoColour, -1},
     {"pencil", ToolType::Pencil, u"Hard Pencil", Field::Clear, -1},
+    {"pencil-on-paper", ToolType::Pencil, u"Hard Pencil", Field::Clear, -1, true},
     {"eraser-over-opaque-fill", ToolType::Eraser, u"Hard Tapering Eraser", Field::Opaque, -1},
     {"symmetry-0", ToolType::Brush, u"Hard Detail Brush", Field::Clear, 0},
     {"symmetry-1", ToolType::Brush, u"Hard Detail Brush", Field::Clear, 1},
@@ -82,6 +87,25 @@ std::vector<PointerSample> ScriptedStroke() {
 
 class PaintingGoldenTest : public TextureHubTest {
   protected:
+    void TearDown() override {
+        PaperRegistry().ResetForTests();
+        TextureHubTest::TearDown();
+    }
+
+    // A 64 x 64 paper of smooth grain, registered as the loaded papers' only one.
+    std::shared_ptr<PaperTexture> StandInPaper() {
+        Uuid id = kNilUuid;
+        id.data[0] = 0x50;
+        if (!PaperRegistry().Contains(id)) {
+            PaperRegistry().Insert(id, RegisteredTexture::Of(MakeGray(64, 64, false).texture));
+            PaperRegistry().SetLoaded();
+        }
+        PaperParams params;
+        PaperParams::InitDefault(params);
+        params.PaperId = id;
+        return PaperTexture::CreateWithParams(params);
+    }
+
     std::shared_ptr<GPUTexture2D> MakeField(Field field, GPUPixelFormat format) {
         auto target = Target(kSize, kSize, format);
         if (field == Field::Clear) {
@@ -147,7 +171,8 @@ TEST_F(PaintingGoldenTest, ScriptedStrokesMatchTheirReferenceImages) {
                 }
                 applicator = BrushColorApplicator::MakeForTarget(
                     target, spec, HubReference(), Hub().ImmediateContext, JitterProvider::Make(), c.family,
-                    false, false, symmetry);
+                    false, false, symmetry, c.paper ? StandInPaper() : nullptr);
+                ASSERT_EQ(applicator->PaintsOnPaper(), c.paper);
             }
             const std::vector<PointerSample> stroke = ScriptedStroke();
             ASSERT_TRUE(applicator->BeginStroke(stroke.front()));

@@ -8,6 +8,8 @@
 // page in turn and redoing all every later one, down to the pixels of every
 // layer and of the selection, also once the history was saved and reloaded.
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <array>
@@ -423,6 +425,14 @@ class UndoPropertyTest : public UndoPageTest {
 
     // The history saved with the page and read back into a fresh supervisor.
     void ReloadHistory(const std::string& run) {
+        // The saves a step starts in the background keep the store from being
+        // scheduled (a page save then leaves it for later), so they finish first.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while ((undo_->ImageSavesPending() || undo_->StoreBusy()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(undo_->ImageSavesPending()) << run;
         SavePage();
         ASSERT_EQ(undo_->SaveErrorCode(), 0) << run;
         const std::uint64_t kept = undo_->RecordCount();

@@ -3,10 +3,12 @@
 // drawn without it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 
+#include "core/geometry/Catenary.h"
 #include "platform/threading/TwoLock.h"
 #include "view/CanvasView.h"
 #include "view/CanvasViewFixture.h"
@@ -104,6 +106,87 @@ TEST_F(CanvasCursorDrawingTest, BrushOutlinesAreDarkOnTheirCircleOnly) {
         EXPECT_TRUE(Unchanged(frame, cx, cy)) << k.what;
         EXPECT_TRUE(Unchanged(frame, cx + 10, cy)) << k.what;
         EXPECT_TRUE(Unchanged(frame, cx + 26, cy)) << k.what;
+    }
+}
+
+// The leash as the CPU draws it over the frame without it: the rope's segments
+// one after another, each a round-capped line blended over, rounded to bytes after
+// each segment as the 8-bit target is.
+TEST_F(CanvasCursorDrawingTest, TheLeashIsTheRopeBetweenItsEndsAsTheCPUDrawsIt) {
+    struct Case {
+        const char* what;
+        DoublePoint pen, brush;
+        bool straight;
+    };
+    // The leash is 100 mm: 377.95 pixels at 96 DPI.
+    const Case cases[] = {
+        {"taut", {5.0, 5.0}, {315.0, 235.0}, true},
+        {"slack", {60.0, 40.0}, {220.0, 70.0}, false},
+    };
+    for (const Case& k : cases) {
+        view_->HideCursors(0xff);
+        viewer_->pointer = k.pen;
+        view_->ShowLeash(k.pen, k.brush);
+        const std::vector<std::uint8_t> frame = DrawFrame({}, true);
+        EXPECT_TRUE(lastCursorResult_) << k.what;
+
+        bool straight = false;
+        const std::vector<DoublePoint> rope = CatenaryBetween(k.pen, k.brush, 100.0 / 25.4 * 96.0, straight);
+        ASSERT_EQ(straight, k.straight) << k.what;
+        std::vector<double> expected(static_cast<std::size_t>(kOutputWidth * kOutputHeight) * 3);
+        for (int y = 0; y < kOutputHeight; ++y) {
+            for (int x = 0; x < kOutputWidth; ++x) {
+                const Rgb p = PixelAt(plain_, x, y);
+                double* e = &expected[(static_cast<std::size_t>(y) * kOutputWidth + x) * 3];
+                e[0] = p.r;
+                e[1] = p.g;
+                e[2] = p.b;
+            }
+        }
+        const double radius = CanvasView::kLeashHalfWidth;
+        const double alpha = CanvasView::kLeashColor[3];
+        for (std::size_t i = 1; i < rope.size(); ++i) {
+            const DoublePoint a = rope[i - 1];
+            const DoublePoint b = rope[i];
+            const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))) - 2;
+            const int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x))) + 2;
+            const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y))) - 2;
+            const int y1 = static_cast<int>(std::ceil(std::max(a.y, b.y))) + 2;
+            for (int y = std::max(y0, 0); y < std::min(y1, kOutputHeight); ++y) {
+                for (int x = std::max(x0, 0); x < std::min(x1, kOutputWidth); ++x) {
+                    const DoublePoint p{x + 0.5, y + 0.5};
+                    const DoublePoint along{b.x - a.x, b.y - a.y};
+                    const double len2 = along.x * along.x + along.y * along.y;
+                    const double t =
+                        len2 > 0.0
+                            ? std::clamp(((p.x - a.x) * along.x + (p.y - a.y) * along.y) / len2, 0.0, 1.0)
+                            : 0.0;
+                    const double d = std::hypot(p.x - (a.x + t * along.x), p.y - (a.y + t * along.y));
+                    const double cover = std::clamp(radius - d + 0.5, 0.0, 1.0);
+                    double* e = &expected[(static_cast<std::size_t>(y) * kOutputWidth + x) * 3];
+                    for (int ch = 0; ch < 3; ++ch) {
+                        e[ch] = std::round(e[ch] * (1.0 - alpha * cover));
+                    }
+                }
+            }
+        }
+        int wrong = 0;
+        int darkened = 0;
+        for (int y = 0; y < kOutputHeight; ++y) {
+            for (int x = 0; x < kOutputWidth; ++x) {
+                const Rgb got = PixelAt(frame, x, y);
+                const double* e = &expected[(static_cast<std::size_t>(y) * kOutputWidth + x) * 3];
+                const Rgb was = PixelAt(plain_, x, y);
+                darkened += got.r + got.g + got.b + 30 < was.r + was.g + was.b ? 1 : 0;
+                if (std::abs(got.r - e[0]) > 2.0 || std::abs(got.g - e[1]) > 2.0 ||
+                    std::abs(got.b - e[2]) > 2.0) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << k.what;
+        // The line is drawn at all (about two pixels wide along its length).
+        EXPECT_GT(darkened, 300) << k.what;
     }
 }
 

@@ -100,12 +100,24 @@ struct PlatformWheelEvent {
     bool alt = false;
 };
 
+struct ManipulationStartedEvent;
+struct ManipulationUpdate;
+struct ManipulationCompletedEvent;
+struct TappedEvent;
+
 // Where the adapter delivers its events (the renderer's pointer handlers).
+// The gesture events come only from an adapter that recognizes touch gestures
+// itself (QtPointerAdapter::EnableTouchGestures); contactCount is the number
+// of touch contacts down.
 class PlatformPointerSink {
   public:
     virtual ~PlatformPointerSink() = default;
     virtual void OnPointerEvent(const PlatformPointerEvent& event) = 0;
     virtual void OnWheelEvent(const PlatformWheelEvent&) {}
+    virtual void OnManipulationStarted(const ManipulationStartedEvent&) {}
+    virtual void OnManipulationUpdated(const ManipulationUpdate&, int /*contactCount*/) {}
+    virtual void OnManipulationCompleted(const ManipulationCompletedEvent&) {}
+    virtual void OnTapped(const TappedEvent&) {}
 };
 
 // The attached devices, asked by the device survey.

@@ -34,8 +34,20 @@ class Recorder final : public PlatformPointerSink {
   public:
     void OnPointerEvent(const PlatformPointerEvent& e) override { events.push_back(e); }
     void OnWheelEvent(const PlatformWheelEvent& w) override { wheels.push_back(w); }
+    void OnManipulationStarted(const ManipulationStartedEvent&) override { ++manipulationsStarted; }
+    void OnManipulationUpdated(const ManipulationUpdate& u, int contacts) override {
+        updates.push_back(u);
+        updateContacts.push_back(contacts);
+    }
+    void OnManipulationCompleted(const ManipulationCompletedEvent&) override { ++manipulationsCompleted; }
+    void OnTapped(const TappedEvent& t) override { taps.push_back(t); }
     std::vector<PlatformPointerEvent> events;
     std::vector<PlatformWheelEvent> wheels;
+    int manipulationsStarted = 0;
+    int manipulationsCompleted = 0;
+    std::vector<ManipulationUpdate> updates;
+    std::vector<int> updateContacts;
+    std::vector<TappedEvent> taps;
 };
 
 using T = PlatformPointerEventType;
@@ -323,6 +335,56 @@ TEST_F(QtPointerAdapterTest, EventsOfOtherObjectsAreLeftAlone) {
                   Qt::NoModifier, &mouse);
     QCoreApplication::sendEvent(&other, &e);
     EXPECT_TRUE(sink.events.empty());
+}
+
+}  // namespace
+}  // namespace tamborelle::platform
+
+namespace tamborelle::platform {
+namespace {
+
+// With touch gestures on, two fingers spreading and turning come out as one
+// manipulation with the fingers' count, and a two-finger tap as a tap.
+TEST_F(QtPointerAdapterTest, TouchContactsFeedTheGestureRecognizer) {
+    QtPointerAdapter adapter(window, sink);
+    std::uint64_t now = 0;
+    adapter.EnableTouchGestures(GestureSettings::Tap | GestureSettings::AnyManipulation, [&] { return now; });
+    auto at = [&](quint64 ms) {
+        now = ms * 1000u;
+        return ms;
+    };
+    using S = QEventPoint::State;
+    Touch(QEvent::TouchBegin, {{0, S::Pressed, {100, 100}}}, at(10));
+    Touch(QEvent::TouchUpdate, {{0, S::Stationary, {100, 100}}, {1, S::Pressed, {180, 100}}}, at(12));
+    // Spread to twice the distance about the same centre, then turn a quarter.
+    Touch(QEvent::TouchUpdate, {{0, S::Updated, {80, 100}}, {1, S::Updated, {200, 100}}}, at(20));
+    Touch(QEvent::TouchUpdate, {{0, S::Updated, {60, 100}}, {1, S::Updated, {220, 100}}}, at(30));
+    Touch(QEvent::TouchUpdate, {{0, S::Updated, {140, 20}}, {1, S::Updated, {140, 180}}}, at(40));
+    Touch(QEvent::TouchEnd, {{0, S::Released, {140, 20}}, {1, S::Released, {140, 180}}}, at(600));
+    adapter.TickGestures();
+    ASSERT_FALSE(sink.updates.empty());
+    EXPECT_EQ(sink.manipulationsStarted, 1);
+    EXPECT_EQ(sink.manipulationsCompleted, 1);
+    EXPECT_EQ(sink.updateContacts.back(), 2);
+    const ManipulationUpdate& last = sink.updates.back();
+    EXPECT_NEAR(last.cumulative.scale, 2.0, 1e-6);
+    EXPECT_NEAR(last.cumulative.rotation, 90.0, 1e-6);
+    EXPECT_NEAR(last.positionX, 140.0, 1e-6);
+    EXPECT_NEAR(last.positionY, 100.0, 1e-6);
+    EXPECT_EQ(last.deviceType, PointerDeviceType::Touch);
+    EXPECT_TRUE(sink.taps.empty());
+
+    Touch(QEvent::TouchBegin, {{0, S::Pressed, {50, 50}}, {1, S::Pressed, {90, 50}}}, at(2000));
+    Touch(QEvent::TouchEnd, {{0, S::Released, {50, 50}}, {1, S::Released, {90, 50}}}, at(2080));
+    ASSERT_EQ(sink.taps.size(), 1u);
+    EXPECT_EQ(sink.taps[0].contactCount, 2);
+    EXPECT_EQ(sink.manipulationsStarted, 1);
+
+    // Off again: contacts reach only the pointer events.
+    adapter.EnableTouchGestures(GestureSettings::None);
+    Touch(QEvent::TouchBegin, {{0, S::Pressed, {50, 50}}}, at(3000));
+    Touch(QEvent::TouchEnd, {{0, S::Released, {50, 50}}}, at(3050));
+    EXPECT_EQ(sink.taps.size(), 1u);
 }
 
 }  // namespace

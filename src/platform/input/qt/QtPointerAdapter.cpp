@@ -11,6 +11,8 @@
 #include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace tamborelle::platform {
@@ -125,6 +127,74 @@ std::shared_ptr<const PlatformPointerDevice> QtPointerAdapter::DeviceRecord(cons
 
 std::uint32_t QtPointerAdapter::NewPointerId() {
     return nextPointerId_++;
+}
+
+void QtPointerAdapter::EnableTouchGestures(std::uint32_t settings, GestureClock clock) {
+    gestureTimer_.stop();
+    gestureContacts_ = 0;
+    if (settings == GestureSettings::None) {
+        gestures_.reset();
+        return;
+    }
+    if (!clock) {
+        clock = [] {
+            return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::steady_clock::now().time_since_epoch())
+                                                  .count());
+        };
+    }
+    gestures_ = std::make_unique<GestureRecognizer>(std::move(clock));
+    gestures_->SetSettings(settings);
+    gestures_->SetTapContactCounts(1, 3);
+    GestureHandlers handlers;
+    handlers.manipulationStarted = [this](const ManipulationStartedEvent& e) {
+        sink_.OnManipulationStarted(e);
+    };
+    handlers.manipulationUpdated = [this](const ManipulationUpdate& e) {
+        sink_.OnManipulationUpdated(e, gestureContacts_);
+    };
+    handlers.manipulationCompleted = [this](const ManipulationCompletedEvent& e) {
+        sink_.OnManipulationCompleted(e);
+    };
+    handlers.tapped = [this](const TappedEvent& e) { sink_.OnTapped(e); };
+    gestures_->SetHandlers(std::move(handlers));
+    gestureTimer_.setInterval(16);
+    QObject::connect(
+        &gestureTimer_, &QTimer::timeout, this, [this] { TickGestures(); }, Qt::UniqueConnection);
+}
+
+void QtPointerAdapter::TickGestures() {
+    if (!gestures_) {
+        return;
+    }
+    gestures_->ProcessInertia();
+    if (!gestures_->IsActive()) {
+        gestureTimer_.stop();
+    }
+}
+
+void QtPointerAdapter::FeedGestures(PlatformPointerEventType type, const PlatformPointerPoint& point) {
+    if (!gestures_) {
+        return;
+    }
+    switch (type) {
+        case PlatformPointerEventType::Pressed:
+            ++gestureContacts_;
+            gestures_->ProcessDownEvent(point);
+            break;
+        case PlatformPointerEventType::Moved:
+            gestures_->ProcessMoveEvents({point});
+            break;
+        case PlatformPointerEventType::Released:
+            gestures_->ProcessUpEvent(point);
+            gestureContacts_ = std::max(0, gestureContacts_ - 1);
+            break;
+        default:
+            break;
+    }
+    if (gestures_->IsActive() && !gestureTimer_.isActive()) {
+        gestureTimer_.start();
+    }
 }
 
 void QtPointerAdapter::Deliver(PlatformPointerEventType type, const PlatformPointerPoint& point) {
@@ -282,6 +352,10 @@ bool QtPointerAdapter::HandleTouch(QTouchEvent& event) {
             Deliver(PlatformPointerEventType::Canceled, point);
             it = touchIds_.erase(it);
         }
+        if (gestures_) {
+            gestures_->CompleteGesture();
+            gestureContacts_ = 0;
+        }
         event.accept();
         return true;
     }
@@ -311,12 +385,15 @@ bool QtPointerAdapter::HandleTouch(QTouchEvent& event) {
         switch (state) {
             case QEventPoint::State::Pressed:
                 Deliver(PlatformPointerEventType::Pressed, point);
+                FeedGestures(PlatformPointerEventType::Pressed, point);
                 break;
             case QEventPoint::State::Updated:
                 QueueMove(point);
+                FeedGestures(PlatformPointerEventType::Moved, point);
                 break;
             case QEventPoint::State::Released:
                 Deliver(PlatformPointerEventType::Released, point);
+                FeedGestures(PlatformPointerEventType::Released, point);
                 // A lifted finger leaves: its id is never used again.
                 point.isInRange = false;
                 Deliver(PlatformPointerEventType::Exited, point);

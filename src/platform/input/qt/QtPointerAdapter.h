@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <cstdint>
 #include <map>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/input/GestureRecognizer.h"
 #include "platform/input/PlatformPointer.h"
 
 class QInputDevice;
@@ -39,6 +41,15 @@ class QtPointerAdapter final : public QObject {
     // Delivers the buffered moves now (otherwise done once per event-loop turn).
     void FlushMoves();
 
+    // Feeds every touch contact also into a gesture recognizer of the given
+    // settings (taps of one to three contacts) and delivers its
+    // manipulations and taps to the sink. Inertia runs on a frame timer, or
+    // through TickGestures. The clock (microseconds) is the steady clock when
+    // empty. Settings 0 turns recognition off.
+    void EnableTouchGestures(std::uint32_t settings, GestureClock clock = {});
+    void TickGestures();
+    GestureRecognizer* TouchGestures() { return gestures_.get(); }
+
     // The device record of a Qt input device.
     static PlatformPointerDevice DescribeDevice(const QInputDevice& device);
 
@@ -57,6 +68,7 @@ class QtPointerAdapter final : public QObject {
     bool HandleMouse(QMouseEvent& event);
     bool HandleWheel(QWheelEvent& event);
     void LoseCapture();
+    void FeedGestures(PlatformPointerEventType type, const PlatformPointerPoint& point);
 
     std::shared_ptr<const PlatformPointerDevice> DeviceRecord(const QInputDevice* device);
     std::uint32_t NewPointerId();
@@ -79,6 +91,10 @@ class QtPointerAdapter final : public QObject {
     std::set<std::uint32_t> penButtonsDown_;
     bool flushQueued_ = false;
     bool mouseInside_ = false;
+    // Touch gesture recognition (empty when off).
+    std::unique_ptr<GestureRecognizer> gestures_;
+    QTimer gestureTimer_;
+    int gestureContacts_ = 0;
 };
 
 // The attached devices, from Qt's device list.

@@ -1,0 +1,11 @@
+#version 450
+// The image (slot 0, premultiplied unless SourceStraight says otherwise) over a checkerboard.
+// Without mask outlines or transfer-curve conversion: the page drawn into a view.
+#define OVER_CHECK 1
+#define WITH_SHAPE 0
+#define PERSPECTIVE 0
+#define FATBITS 0
+#define XRAY 0
+#define LEAN 1
+#extension GL_GOOGLE_include_directive : require
+#include "MatteOverBackground.glsl"

@@ -1,0 +1,225 @@
+// The journal viewer's tool handling: tool changes and the tool popups, the
+// stroke filter chain and the smoothing switches, paper, brush and colour
+// changes. The handlers themselves are ToolChangeHandling and
+// PaperChangeHandling, over the viewer as a ViewerToolHost. The interface
+// pieces they reach that are not built yet (the main page and its popups, the
+// icon palettes, the dial menus, the app bar, the stroke preview popup, the
+// selection tool options overlay, the editing bar) are absent here, so what
+// would open them shows nothing.
+#include <optional>
+
+#include "brushes/TexturePalette.h"
+#include "core/geometry/PointGeometry.h"
+#include "engine/JournalViewer.h"
+#include "engine/PaperChangeHandling.h"
+#include "engine/StrokeFilterChainAssembly.h"
+#include "engine/ToolChangeHandling.h"
+#include "gpu/GPUResources.h"
+#include "input/PointerDeviceManager.h"
+#include "journal/Journal.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasView.h"
+
+namespace tamborelle {
+
+class JournalViewer::ToolHost final : public ViewerToolHost {
+  public:
+    explicit ToolHost(JournalViewer& viewer) : viewer_(viewer) {}
+
+    ToolStateBroker* Tools() override { return viewer_.tools_.get(); }
+    TexturePalette* Papers() override { return viewer_.texturePalette_.get(); }
+    std::shared_ptr<Journal> CurrentJournal() override { return viewer_.currentJournal_; }
+    Journal::PagePtr CurrentPage() override { return viewer_.currentPage_; }
+    ViewOverlay* SelectionToolOptions() override { return nullptr; }
+    ViewOverlay* EditingBar() override { return nullptr; }
+    std::vector<ToolChangeListener*> IconPalettes() override { return {}; }
+    ViewerDialMenus DialMenus() override { return {}; }
+    ViewerMainPageLink* MainPage() override { return nullptr; }
+    void RefreshStrokePreviewPaper() override {}
+    void ReloadStrokePreviewPreset() override {}
+    void RefreshAppBar() override {}
+    TRGBColor PaletteColor() override { return viewer_.CurrentColor().value_or(TRGBColor(1.0f, 1.0f, 1.0f)); }
+    void DismissTransientUI() override { viewer_.DismissTransientUI(); }
+    void ClearCurrentLayer() override { viewer_.ClearCurrentLayer(); }
+    void CurrentToolDidChange() override { viewer_.CurrentToolDidChange(); }
+    void RaiseRedrawFlag() override { viewer_.RequestRedraw(); }
+    void StampLastActivity() override { viewer_.StampActivity(); }
+
+  private:
+    JournalViewer& viewer_;
+};
+
+// ---- Tool change handling and tool popups ----
+
+void JournalViewer::CurrentToolDidChange() {
+    if (!OnInterfaceThread()) {
+        // Another thread's notice is replayed on the interface thread, and only
+        // while the page is edited (nothing follows the tool elsewhere).
+        if (CurrentViewMode() != ViewMode::PageEditing) {
+            return;
+        }
+        PostToInterface([](JournalViewer& viewer) {
+            if (viewer.CurrentViewMode() == ViewMode::PageEditing) {
+                viewer.CurrentToolDidChange();
+            }
+        });
+        return;
+    }
+    ToolHost host(*this);
+    ToolChangeHandling::CurrentToolDidChange(host);
+}
+
+bool JournalViewer::IsSelectionToolCurrent() const {
+    return tools_ && ToolChangeHandling::IsSelectionToolCurrent(*tools_);
+}
+
+std::shared_ptr<ImageTool> JournalViewer::GetActiveSelectionTool() const {
+    return tools_ ? ToolChangeHandling::GetActiveSelectionTool(*tools_) : nullptr;
+}
+
+bool JournalViewer::IsPaintToolInEffect() const {
+    return tools_ && ToolChangeHandling::IsPaintToolInEffect(*tools_);
+}
+
+void JournalViewer::EndTemporaryTool() {
+    ToolHost host(*this);
+    ToolChangeHandling::EndTemporaryTool(host);
+}
+
+void JournalViewer::RefreshToolIcons() {
+    ToolHost host(*this);
+    ToolChangeHandling::RefreshToolIcons(host);
+}
+
+void JournalViewer::ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) {
+    ToolHost host(*this);
+    ToolChangeHandling::ApplyToolPaperToPalette(host, paper);
+}
+
+void JournalViewer::ShowStrokePreviewPopup(int mode) {
+    const DoubleRect bounds = hub_->Display().WindowBounds();
+    // The app bar keeps the popup anchor; without one the popup anchors at the origin.
+    ToolHost host(*this);
+    ToolChangeHandling::ShowStrokePreviewPopup(host, mode, {bounds.Width(), bounds.Height()}, {0.0, 0.0},
+                                               hub_->Display().LogicalDpi());
+}
+
+void JournalViewer::ShowLayersEditor() {
+    ToolHost host(*this);
+    ToolChangeHandling::ShowLayersEditor(host);
+}
+
+void JournalViewer::ShowLayerInfoPopup(float x, float y) {
+    ToolHost host(*this);
+    ToolChangeHandling::ShowLayerInfoPopup(host, {x, y});
+}
+
+void JournalViewer::ShowMagicEraserOptions(float x, float y) {
+    ToolHost host(*this);
+    ToolChangeHandling::ShowMagicEraserOptions(host, {x, y});
+}
+
+void JournalViewer::ShowBucketOptions(float x, float y) {
+    ToolHost host(*this);
+    ToolChangeHandling::ShowBucketOptions(host, {x, y});
+}
+
+void JournalViewer::HandleInputAssignmentCommand(int command) {
+    ToolHost host(*this);
+    ToolChangeHandling::HandleInputAssignmentCommand(host, command);
+}
+
+// The main page's menu flyouts and the share interface come with the main
+// page; until then the icons only count as activity.
+void JournalViewer::ShowHamburgerMenu(const DoublePoint&) {
+    StampActivity();
+}
+
+void JournalViewer::ShowBrushSpeedDialMenu(const DoublePoint&) {
+    StampActivity();
+}
+
+void JournalViewer::ShowShareUI() {
+    StampActivity();
+}
+
+void JournalViewer::ShareCurrentItem() {
+    ShowShareUI();
+}
+
+// The transform controls overlays of the views take the angle once they exist.
+void JournalViewer::SetTransformRotationAngle(double) {}
+
+// ---- Stroke filter chain ----
+
+std::shared_ptr<PointerEventFilterProcessor> JournalViewer::BuildStrokeFilterChain(
+    const std::shared_ptr<CanvasView>&, std::uint32_t pointerId, float reportRate) {
+    StrokeSmoothingPreferences preferences;
+    preferences.settings = prefs_.smoothing;
+    preferences.ApplyStrokeSmoothing = prefs_.applyStrokeSmoothing;
+    preferences.LeashInUse = prefs_.leashInUse;
+    preferences.LeashLengthInMM = prefs_.leashLengthInMM;
+    // The viewer's and the view's leash links are not part of the forwarder
+    // yet: the leash then drags the brush point without drawing its string.
+    StrokeFilterChainRequest request;
+    request.pointerId = pointerId;
+    request.rasterDpi = hub_->Display().LogicalDpi();
+    request.reportRate = reportRate;
+    return AssembleStrokeFilterChain(*pointerDevices_, preferences, request);
+}
+
+void JournalViewer::EnableStrokeSmoothing() {
+    prefs_.applyStrokeSmoothing = true;
+}
+
+void JournalViewer::EnableLeash() {
+    prefs_.leashInUse = true;
+}
+
+// The settings popups belong to the main page.
+void JournalViewer::ShowSmoothingSettingsPopup(float, float) {
+    StampActivity();
+}
+
+void JournalViewer::ShowLeashSettingsPopup(float, float) {
+    StampActivity();
+}
+
+// ---- Paper, brush and colour change handling ----
+
+std::shared_ptr<PaperTexture> JournalViewer::GetCurrentPaperTexture() {
+    return PaperChangeHandling::GetCurrentPaperTexture(texturePalette_.get());
+}
+
+void JournalViewer::HandlePaperParamsChanged() {
+    ToolHost host(*this);
+    PaperChangeHandling::HandlePaperParamsChanged(host);
+}
+
+void JournalViewer::HandleDefaultPaperParamsChanged() {
+    ToolHost host(*this);
+    PaperChangeHandling::HandleDefaultPaperParamsChanged(host);
+}
+
+void JournalViewer::RefreshBrushOverlays() {
+    ToolHost host(*this);
+    PaperChangeHandling::RefreshBrushOverlays(host);
+}
+
+void JournalViewer::ShowPaperEditorForTool(float x, float y) {
+    ToolHost host(*this);
+    PaperChangeHandling::ShowPaperEditorForTool(host, {x, y});
+}
+
+// The paper editor is a popup of the main page; there is none to open yet.
+void JournalViewer::ShowPaperEditor(int, float, float) {}
+
+void JournalViewer::CountColorWellChange() {
+    ToolHost host(*this);
+    PaperChangeHandling::CountColorWellChange(host);
+}
+
+// The colour swatch palette is not built yet: there are no swatches to reset.
+void JournalViewer::ResetColorSwatchesFireForget() {}
+
+}  // namespace tamborelle

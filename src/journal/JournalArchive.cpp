@@ -1,0 +1,311 @@
+// Journal archive export, the archive transfer lists and the queue of
+// archives waiting for the journals to be ready.
+#include "journal/JournalArchive.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "brushes/PaperTexture.h"
+#include "core/files/ErrorCodes.h"
+#include "core/files/PlatformError.h"
+#include "core/files/TamborelleExceptions.h"
+#include "core/files/UTF16Text.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/storage/AtomicFileReplacement.h"
+#include "platform/storage/SystemErrors.h"
+#include "platform/threading/Resume.h"
+
+namespace tamborelle {
+
+namespace {
+
+struct TransferList {
+    std::mutex mutex;
+    std::vector<platform::StorageFile> files;
+};
+
+TransferList& ImportList() {
+    static TransferList list;
+    return list;
+}
+
+TransferList& ExportList() {
+    static TransferList list;
+    return list;
+}
+
+void Remove(TransferList& list, const platform::StorageFile& file) {
+    std::lock_guard lock(list.mutex);
+    const auto found = std::find(list.files.begin(), list.files.end(), file);
+    if (found != list.files.end()) {
+        *found = list.files.back();
+        list.files.pop_back();
+    }
+}
+
+bool IsEmpty(TransferList& list) {
+    std::lock_guard lock(list.mutex);
+    return list.files.empty();
+}
+
+}  // namespace
+
+bool Journal::IsArchiveImportPending(const platform::StorageFile& archive) {
+    TransferList& list = ImportList();
+    std::lock_guard lock(list.mutex);
+    return std::find(list.files.begin(), list.files.end(), archive) != list.files.end();
+}
+
+void Journal::AddArchiveImport(const platform::StorageFile& archive) {
+    std::lock_guard lock(ImportList().mutex);
+    ImportList().files.push_back(archive);
+}
+
+void Journal::AddArchiveExport(const platform::StorageFile& archive) {
+    std::lock_guard lock(ExportList().mutex);
+    ExportList().files.push_back(archive);
+}
+
+void Journal::RemoveArchiveImport(const platform::StorageFile& archive) {
+    Remove(ImportList(), archive);
+}
+
+void Journal::RemoveArchiveExport(const platform::StorageFile& archive) {
+    Remove(ExportList(), archive);
+}
+
+bool Journal::IsArchiveTransferIdle() {
+    // Each list under its own mutex, never both at once.
+    if (!IsEmpty(ImportList())) {
+        return false;
+    }
+    return IsEmpty(ExportList());
+}
+
+// ---- The walk ----
+
+TamborDocumentExporter::TamborDocumentExporter(std::shared_ptr<Journal> journal, DataWriter& writer,
+                                               Store store)
+    : pageCount_(journal->PageCount()),
+      journal_(std::move(journal)),
+      writer_(writer),
+      store_(std::move(store)) {}
+
+Journal::PagePtr TamborDocumentExporter::PageAt(std::int32_t pageNumber) {
+    std::lock_guard lock(journal_->Mutex());
+    return journal_->GetPageById(journal_->GetPageIdAtNumber(static_cast<std::uint32_t>(pageNumber)));
+}
+
+std::int32_t TamborDocumentExporter::NextLayer(std::int32_t& layerIndex) {
+    layerIndex = -1;
+    while (pageNumber_ >= 1 && static_cast<std::uint64_t>(pageNumber_) <= pageCount_) {
+        const Journal::PagePtr page = PageAt(pageNumber_);
+        if (!page) {
+            // The record of a page that went away was written from the list
+            // the metadata section saw: the archive cannot match it.
+            throw TamborelleIOException(StorageError::kFileNotPresent);
+        }
+        std::lock_guard pageLock(page->Mutex());
+        std::vector<LayerRecord> records;
+        if (page->layerStack) {
+            std::lock_guard stackLock(page->layerStack->Mutex());
+            for (const std::shared_ptr<PixelLayer>& layer : page->layerStack->layers) {
+                LayerRecord record(0, 0);
+                layer->GetLayerRecord(record);
+                records.push_back(record);
+            }
+        }
+        if (layerIndex_ < 0) {
+            if (!page->IsBlank()) {
+                layerIndex_ = 0;
+                layerIndex = -1;
+                return pageNumber_;
+            }
+        } else {
+            while (static_cast<std::size_t>(layerIndex_) < records.size()) {
+                const std::int32_t position = layerIndex_++;
+                if (!records[static_cast<std::size_t>(position)].IsBlank) {
+                    layerIndex = position;
+                    return pageNumber_;
+                }
+            }
+        }
+        layerIndex_ = -1;
+        ++pageNumber_;
+    }
+    return -1;
+}
+
+void TamborDocumentExporter::StreamLayers(std::int32_t pageNumber, std::int32_t layerIndex) {
+    while (pageNumber >= 1 && static_cast<std::uint64_t>(pageNumber) <= pageCount_) {
+        const Journal::PagePtr page = PageAt(pageNumber);
+        if (!page) {
+            throw TamborelleIOException(StorageError::kFileNotPresent);
+        }
+        // Only one image's rows are held at a time.
+        store_(writer_);
+        WriteStream(page, layerIndex);
+        std::int32_t nextLayer = -1;
+        const std::int32_t next = NextLayer(nextLayer);
+        if (next < 0) {
+            break;
+        }
+        pageNumber = next;
+        layerIndex = nextLayer;
+    }
+    store_(writer_);
+}
+
+void TamborDocumentExporter::WriteStream(const Journal::PagePtr& page, std::int32_t layerIndex) {
+    {
+        std::lock_guard pageLock(page->Mutex());
+        if (!page->layerStack) {
+            throw TamborelleIOException(StorageError::kFileNotPresent);
+        }
+        if (layerIndex < 0) {
+            std::shared_ptr<VirtualCPUGPUImage> composite;
+            {
+                std::lock_guard stackLock(page->layerStack->Mutex());
+                composite = page->layerStack->composite;
+            }
+            if (!composite) {
+                throw TamborelleIOException(StorageError::kFileNotPresent);
+            }
+            const std::uint64_t expected =
+                std::uint64_t{composite->RowBytes()} * static_cast<std::uint64_t>(composite->Height());
+            std::lock_guard stackLock(page->layerStack->Mutex());
+            const bool wasResident = composite->IsResidentOnCPU();
+            const std::uint64_t before = writer_.UnstoredBufferLength();
+            const bool written = composite->WriteRGBAPixels(writer_, gpuContext, true);
+            if (!wasResident) {
+                composite->FreeFileBackedGPUCPUResources();
+            }
+            if (!written || writer_.UnstoredBufferLength() - before != expected) {
+                throw TamborelleIOException(StorageError::kFileInUse);
+            }
+        } else {
+            page->layerStack->WriteLayerRGBAPixels(static_cast<std::uint32_t>(layerIndex), writer_,
+                                                   gpuContext);
+        }
+    }
+}
+
+// ---- Export ----
+
+bool Journal::BeginArchiveExport(const std::shared_ptr<GPUContext>& context) {
+    EditLock locks(*this);
+    if (deleted.load() || !ready.load() || IsBusy()) {
+        return false;
+    }
+    std::vector<std::function<void()>> readBacks;
+    for (const PagePtr& page : pages) {
+        // A page being edited may show strokes its composite does not hold yet.
+        if (context && page->IsReadyForEditing()) {
+            std::lock_guard pageLock(page->Mutex());
+            if (page->layerStack) {
+                std::lock_guard stackLock(page->layerStack->Mutex());
+                page->layerStack->UpdateComposite(true, false, context);
+            }
+        }
+        page->AppendNecessaryGPUReadBacks(readBacks, context);
+    }
+    for (const std::function<void()>& readBack : readBacks) {
+        readBack();
+    }
+    exportState.exchange(2);
+    return true;
+}
+
+std::u16string ArchiveFailureText(const std::u16string& name, const char16_t* what,
+                                  std::exception_ptr failure) {
+    const std::u16string lead = u"Journal " + name + u" failed to " + what;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TamborelleException& e) {
+        return lead + u"\n" + IOErrorTextFromHRESULT(e.GetResultCode());
+    } catch (const TamborelleIOException& e) {
+        return lead + u"\n" + IOErrorText(e.Code());
+    } catch (const TamborelleImportException& e) {
+        return lead + u"\n" + ImportErrorText(e.Code());
+    } catch (const JournalReadError& e) {
+        return lead + u"\n" + ImportErrorText(e.Code());
+    } catch (const PlatformError& e) {
+        return lead + u"\n" + IOErrorTextFromHRESULT(e.GetResultCode());
+    } catch (...) {
+        return lead;
+    }
+}
+
+platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> context,
+                                                platform::StorageFile target) {
+    std::shared_ptr<Journal> self = shared_from_this();
+    const std::u16string fileName = UTF8ToUTF16(target.filename().string());
+    AddArchiveExport(target);
+    co_await platform::ResumeOnPool();
+    bool succeeded = false;
+    std::u16string secondLine;
+    {
+        platform::AtomicFileReplacement file(target,
+                                             target.parent_path() / (target.filename().string() + ".part"));
+        try {
+            const std::uint32_t opened = file.Open();
+            if (opened != 0) {
+                throw TamborelleIOException(IOErrorCodeFromHRESULT(opened));
+            }
+            DataWriter writer;
+            writer.SetByteOrder(ByteOrder::LittleEndian);
+            writer.SetUnicodeEncoding(UnicodeEncoding::Utf16LE);
+            const auto store = [&file](DataWriter& held) {
+                const std::vector<std::uint8_t> bytes = held.DetachBuffer();
+                if (bytes.empty()) {
+                    return;
+                }
+                const platform::TransferResult written = file.Write(bytes.data(), bytes.size());
+                if (written.error != 0 || written.bytes != bytes.size()) {
+                    throw TamborelleIOException(IOErrorCodeFromHRESULT(
+                        written.error != 0 ? written.error : platform::SystemError::kWriteFault));
+                }
+            };
+            auto exporter = std::make_shared<TamborDocumentExporter>(self, writer, store);
+            exporter->gpuContext = context;
+            std::vector<Uuid> paperIds;
+            WriteMetaData(writer, paperIds, true, true);
+            if (paperIds.empty()) {
+                writer.WriteUInt32(0);
+            } else {
+                PaperTexture::WritePaperRecords(paperIds, writer);
+            }
+            std::int32_t layer = -1;
+            const std::int32_t page = exporter->NextLayer(layer);
+            if (page >= 0) {
+                exporter->StreamLayers(page, layer);
+            }
+            store(writer);
+            const std::uint32_t committed = file.Commit();
+            if (committed != 0) {
+                throw TamborelleIOException(IOErrorCodeFromHRESULT(committed));
+            }
+            succeeded = true;
+            secondLine = u"Journal " + fileName + u" exported";
+        } catch (...) {
+            file.Abandon();
+            secondLine = ArchiveFailureText(fileName, u"export", std::current_exception());
+        }
+    }
+    exportState.exchange(0);
+    RemoveArchiveExport(target);
+    PostJournalToast(succeeded ? u"Success" : u"Warning", secondLine);
+    co_return succeeded;
+}
+
+platform::Task<bool> Journal::ExportToArchiveAsync(platform::StorageFile target,
+                                                   std::shared_ptr<GPUContext> context) {
+    if (!BeginArchiveExport(context)) {
+        co_return false;
+    }
+    co_return co_await WriteArchiveAsync(std::move(context), std::move(target));
+}
+
+}  // namespace tamborelle

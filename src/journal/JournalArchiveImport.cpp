@@ -1,0 +1,217 @@
+// Importing a journal archive as a new journal of the list, and the queue of
+// archives handed over before the journals were ready.
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "brushes/TextureFiles.h"
+#include "core/files/ErrorCodes.h"
+#include "core/files/PlatformError.h"
+#include "core/files/TamborelleExceptions.h"
+#include "core/files/UTF16Text.h"
+#include "core/system/Uuid.h"
+#include "gpu/GPUCPUTexture2D.h"
+#include "gpu/GPUResources.h"
+#include "journal/JournalArchive.h"
+#include "journal/JournalList.h"
+#include "journal/JournalMetaData.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "platform/storage/FileCalls.h"
+#include "platform/storage/FreeSpace.h"
+#include "platform/threading/FireAndForget.h"
+#include "platform/threading/Resume.h"
+
+namespace tamborelle {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+inline constexpr char kImportFolderSuffix[] = "-IMPORT";
+
+// The metadata file a save wrote must be there with the size the journal gives.
+void CheckWrittenMetaData(Journal& journal) {
+    if (journal.metadataWriteStatus.load() != 0) {
+        throw TamborelleIOException(journal.metadataWriteStatus.load());
+    }
+    DataWriter writer;
+    std::vector<Uuid> ignored;
+    journal.WriteMetaData(writer, ignored, false, false);
+    const platform::SizeResult size = platform::FileSizeAt(journal.folder / kMetaDataFileName);
+    if (size.error != 0 || size.size != writer.UnstoredBufferLength()) {
+        throw TamborelleIOException(StorageError::kFileNotPresent);
+    }
+}
+
+void RemoveFolder(const fs::path& folder) {
+    if (folder.empty()) {
+        return;
+    }
+    std::error_code error;
+    fs::remove_all(folder, error);
+    if (error) {
+        platform::DebugOutput::Write("An import folder was not removed: " + error.message() + "\n");
+    }
+}
+
+struct PendingArchives {
+    std::mutex mutex;
+    std::vector<platform::StorageFile> files;
+    std::vector<bool> deleteWhenDone;
+};
+
+PendingArchives& Pending() {
+    static PendingArchives pending;
+    return pending;
+}
+
+}  // namespace
+
+platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
+    platform::StorageFile archive, bool deleteSourceWhenDone, std::shared_ptr<GPUResources> gpuResources,
+    JournalList& list) {
+    const std::u16string name = UTF8ToUTF16(archive.filename().string());
+    if (IsArchiveImportPending(archive)) {
+        PostJournalToast(u"Warning", u"Journal " + name + u" is currently importing");
+    }
+    AddArchiveImport(archive);
+    std::shared_ptr<FileIOCleanerUpper> operation = FileIOCleanerUpper::Create();
+    operation->maxPageDimension = gpuResources ? gpuResources->MaxPageDimension : 0;
+    operation->deleteSourceWhenDone = deleteSourceWhenDone;
+    operation->sourceItem = archive;
+    operation->gpuResources = gpuResources;
+
+    std::shared_ptr<Journal> imported;
+    std::u16string secondLine;
+    // The folder this import made and still owns: removed on any failure.
+    fs::path ownFolder;
+    try {
+        co_await platform::ResumeOnPool();
+        const fs::path journals = list.JournalsFolder();
+        if (!list.JournalsReady() || journals.empty()) {
+            throw TamborelleIOException(StorageError::kFileNotPresent);
+        }
+        operation->journalsFreeSpace = platform::FreeSpaceAt(journals).bytes;
+        const std::uint64_t paperSpace = TextureFiles::UserFolderFreeSpace(TextureKind::Paper);
+        operation->imageTipsFreeSpace = paperSpace != 0 ? paperSpace : operation->journalsFreeSpace;
+        operation->texts[1] = NewGuidFileName();
+        operation->texts[0] = operation->texts[1] + UTF8ToUTF16(kImportFolderSuffix);
+        operation->texts[2] = UTF8ToUTF16(archive.string());
+        const fs::path importFolder = journals / UTF16ToUTF8(operation->texts[0]);
+        const fs::path journalFolder = journals / UTF16ToUTF8(operation->texts[1]);
+        // Made here and now: a name that exists already (a folder, a file or a
+        // link) is never written into.
+        std::error_code made;
+        if (!fs::create_directory(importFolder, made)) {
+            throw TamborelleIOException(made
+                                            ? IOErrorCodeFromHRESULT(static_cast<std::uint32_t>(made.value()))
+                                            : StorageError::kUnknown);
+        }
+        ownFolder = importFolder;
+        operation->archiveReader = TamborelleIO::FileReader::Create(archive, false);
+        operation->targetFolder = importFolder;
+
+        ReadJournalArchive(operation);
+        const std::shared_ptr<Journal> built = operation->journal;
+        co_await built->SaveMetaDataAsync();
+        CheckWrittenMetaData(*built);
+        if (!built->IsReadyForTransfer()) {
+            throw TamborelleImportException(TamborelleImportException::kCorruptFile);
+        }
+        // The built journal names the import folder in every path it holds:
+        // once renamed, the journal is read back from its own folder, exactly
+        // as the next start will read it.
+        built->SetImportState(0);
+        // The metadata file has no place for the journal's own cover: it stays
+        // with the journal in memory.
+        std::shared_ptr<GPUCPUTexture2D> ownCover = built->ownCoverTexture;
+        operation->journal.reset();
+        std::error_code renamed;
+        fs::rename(importFolder, journalFolder, renamed);
+        if (renamed) {
+            throw TamborelleIOException(IOErrorCodeFromHRESULT(static_cast<std::uint32_t>(renamed.value())));
+        }
+        ownFolder = journalFolder;
+        platform::SyncFolder(journals);
+        std::shared_ptr<Journal> journal = Journal::Create(journalFolder, gpuResources);
+        co_await journal->LoadFromMetaDataAsync();
+        if (!journal->IsReadyForTransfer()) {
+            throw TamborelleImportException(journal->loadProblemCode.load() != 0
+                                                ? journal->loadProblemCode.load()
+                                                : TamborelleImportException::kCorruptFile);
+        }
+        if (ownCover) {
+            std::lock_guard lock(journal->Mutex());
+            journal->ownCoverTexture = std::move(ownCover);
+            journal->coverIndex = 0;
+        }
+        ownFolder.clear();
+        operation->importSucceeded = true;
+        try {
+            RegisterArchivePapers(*operation);
+        } catch (const std::exception& e) {
+            // The journal is whole; its pages show no paper where one is missing.
+            platform::DebugOutput::Write(std::string("Papers of an imported journal were not saved: ") +
+                                         e.what() + "\n");
+        }
+        journal->MarkChanged();
+        list.AppendJournal(journal);
+        imported = journal;
+        secondLine = operation->texts[5];
+    } catch (...) {
+        secondLine = ArchiveFailureText(name, u"import", std::current_exception());
+    }
+    if (operation->journal) {
+        operation->journal->SetImportState(0);
+        operation->journal.reset();
+    }
+    RemoveFolder(ownFolder);
+    PostJournalToast(imported ? u"Success" : operation->texts[4], secondLine);
+    if (imported) {
+        FileIOCleanerUpper::CleanUpFinishedImportFireForget(operation);
+        if (gpuResources) {
+            gpuResources->RequestRedraw();
+        }
+    } else {
+        FileIOCleanerUpper::CleanUpFailedImportFireForget(operation);
+    }
+    RemoveArchiveImport(archive);
+    co_return imported;
+}
+
+void Journal::QueuePendingArchive(platform::StorageFile archive, bool deleteSourceWhenDone) {
+    PendingArchives& pending = Pending();
+    std::lock_guard lock(pending.mutex);
+    pending.files.push_back(std::move(archive));
+    pending.deleteWhenDone.push_back(deleteSourceWhenDone);
+}
+
+platform::Task<void> Journal::ImportPendingArchivesAsync(std::shared_ptr<GPUResources> gpuResources,
+                                                         JournalList& list) {
+    std::vector<platform::StorageFile> files;
+    std::vector<bool> flags;
+    {
+        PendingArchives& pending = Pending();
+        std::lock_guard lock(pending.mutex);
+        files.swap(pending.files);
+        flags.swap(pending.deleteWhenDone);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].empty()) {
+            continue;
+        }
+        try {
+            co_await ImportArchiveAsync(files[i], i < flags.size() && flags[i], gpuResources, list);
+        } catch (const std::exception& e) {
+            // One archive that fails does not keep the others out.
+            platform::DebugOutput::Write(std::string("A queued archive was not imported: ") + e.what() +
+                                         "\n");
+        }
+    }
+}
+
+void Journal::ImportPendingArchivesFireForget(std::shared_ptr<GPUResources> gpuResources, JournalList& list) {
+    platform::FireForget(ImportPendingArchivesAsync(std::move(gpuResources), list), "ImportPendingArchives");
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,193 @@
+// JournalNavigatorView: the journal and page browser. It shows the journals as a
+// row of covers (journal picking), zooms into the current one, which then lies
+// open as a book whose pages turn (page turning), and hands over to the viewer's
+// page editing. The interface thread owns its state and publishes whole snapshots
+// that the render thread draws.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/color/TRGBColor.h"
+#include "core/geometry/DoublePoint.h"
+#include "core/geometry/DoubleRect.h"
+#include "input/PointerEventConsumer.h"
+#include "view/JournalAnimator.h"
+#include "view/JournalNavigatorGeometry.h"
+#include "view/JournalNavigatorLinks.h"
+#include "view/LockFreeSnapshotQueue.h"
+
+namespace tamborelle {
+
+class GPUResources;
+class Journal;
+class TamborelleDocument;
+
+// A key press as the viewer's key handling hands it on.
+struct NavigatorKey {
+    static constexpr int kTab = 0x09;
+    static constexpr int kEscape = 0x1B;
+    static constexpr int kUp = 0x26;
+    static constexpr int kF8 = 0x77;
+    int virtualKey = 0;
+    bool noModifier = true;   // no modifier key is held
+    bool shiftAlone = false;  // Shift and nothing else is held
+};
+
+class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
+                                   public std::enable_shared_from_this<JournalNavigatorView> {
+    struct Passkey {};
+
+  public:
+    // Zooms between the covers and the book take 0.4 s, or the part of it still to
+    // go, but never less than this.
+    static constexpr double kZoomDuration = 0.4;
+    static constexpr double kShortestZoom = 0.001;
+
+    struct RenderState {
+        DoubleRect bounds;  // DIPs
+        std::shared_ptr<Journal> journal;
+        std::shared_ptr<TamborelleDocument> page;
+        std::vector<DoubleRect> coverRects;  // pixels, one per cover in row order
+        DoublePoint pageOrigin;              // DIPs
+        DoublePoint pageSize;                // page pixels
+        DoubleRect layoutBounds;             // DIPs
+        DoubleRect pixelRect;                // whole pixels
+        float displayZoom = 1.0f;
+        NavigatorZoomLevels levels;
+        float coverScroll = 0.0f;  // pixels
+        float zoom = 0.0625f;
+        float snapZoom = 0.0625f;
+        float pageTurnPosition = 0.0f;  // 0 right half, 1 left half
+        std::uint32_t currentPageId = 0;
+    };
+    using RenderStateLockFreeQueue = LockFreeSnapshotQueue<RenderState>;
+
+    // The hub may be null (96 DPI, no GPU mutex, no redraw flag); the clock
+    // defaults to the hub's frame timer, or to a steady clock without a hub.
+    static std::shared_ptr<JournalNavigatorView> Create(std::shared_ptr<JournalNavigatorViewerLink> viewer,
+                                                        std::shared_ptr<GPUResources> hub,
+                                                        AnimationClock clock = {});
+    JournalNavigatorView(Passkey, std::shared_ptr<JournalNavigatorViewerLink> viewer,
+                         std::shared_ptr<GPUResources> hub, AnimationClock clock);
+
+    // ---- Layout ----
+    void SetViewBounds(const DoubleRect& bounds);
+    void SetJournalAndPage(std::shared_ptr<Journal> journal, std::shared_ptr<TamborelleDocument> page,
+                           std::uint32_t pageId);
+    void ResetLayout();
+    // The cover row for the list position (-1: none) of the journals to show.
+    void LayoutJournalCovers(std::int64_t position, std::vector<DoubleRect>& out) const;
+
+    // ---- Modes ----
+    void ShowJournalPicking();
+    void ShowPageTurning(bool complete);
+    void EnterPageEditing();
+    void ResumePageTurning();
+    void ApplyZoom(float zoom, const DoublePoint& translation, const DoublePoint& focus, bool& changed);
+
+    // ---- Journal selection ----
+    void SelectJournalAt(std::size_t position, bool open);
+    void SelectNextJournal();
+    void SelectPreviousJournal();
+
+    // ---- Animation and publishing ----
+    void StopAnimation(bool complete);
+    // Steps the running animation once (interface thread).
+    void DispatchAnimationToUIThread();
+    void PublishRenderState();
+    // Render thread: takes the newest snapshot; true when one was there.
+    bool ReadRenderState();
+    const std::shared_ptr<JournalAnimator>& Animator() const { return animator_; }
+
+    // ---- Input ----
+    void OnCoverTapped(const DoublePoint& tapDips);
+    // A tap in the open book or in the transition, by mode.
+    void OnTapped(const DoublePoint& tapDips);
+    // The start, steps and end of a one- or two-finger manipulation (or the wheel).
+    void OnManipulationStarted(const DoublePoint& positionDips);
+    struct ManipulationStep {
+        DoublePoint position;               // DIPs
+        DoublePoint cumulativeTranslation;  // DIPs
+        float cumulativeScale = 1.0f;
+        DoublePoint deltaTranslation;  // DIPs
+        float deltaScale = 1.0f;
+        int contacts = 1;
+        bool plainTouch = true;  // a touch device or the wheel
+    };
+    void OnManipulationUpdated(const ManipulationStep& step);
+    void FinishManipulation(const DoublePoint& positionDips);
+    void SettleZoom();
+    bool HandleKeyDown(const NavigatorKey& key);
+    // A pen, mouse or plain touch press in the open book; true when it took the
+    // contact (out holds its consumer).
+    bool BeginPageTurnContact(const PointerSample& sample, PointerEventConsumerRef& out);
+    // A page-turn drag at position (0..1) in the direction; finished settles it.
+    void SetPageTurn(float position, bool forward, bool finished);
+
+    // ---- JournalAnimatorNavigatorLink ----
+    void SetCoverScrollOffset(float offset) override;
+    void SetZoomAboutPoint(float zoom, const DoublePoint& centre) override;
+
+    // ---- Read access (the interface thread's state, the render thread's copy) ----
+    const RenderState& State() const { return state_; }
+    const RenderState& DrawnState() const { return renderState_; }
+    float Transition() const { return transition_; }
+    bool TurnForward() const { return turnForward_; }
+    bool TurnInProgress() const { return turnInProgress_; }
+    int StatePublished() const { return statePublished_.load(); }
+    double Dpi() const;
+    // The open page in DIPs.
+    DoubleRect OpenPageDips() const;
+
+    // Pixel sizes, raw DIP numbers until the view bounds are applied.
+    DoublePoint shadowOffset{8.0, 8.0};
+    float shadowBlur = 64.0f;
+    float coverGap = 50.0f;
+    float foreEdgeWidth = 48.0f;
+    TRGBColor backgroundColor{0.27f, 0.27f, 0.27f};
+
+  private:
+    void Redraw() const;
+    // Runs the work holding the hub's GPU mutex (without a hub, just runs it).
+    void UnderGPUMutex(const std::function<void()>& work);
+    CoverRowMetrics RowMetrics() const;
+    std::vector<std::shared_ptr<Journal>> Journals() const;
+    std::int64_t PositionOf(const std::shared_ptr<Journal>& journal) const;
+    void ApplyJournalLayout();  // pageSize, layoutBounds, pixelRect, zoom levels
+    void StartZoom(float from, float to, const DoublePoint& centre, double duration);
+    DoublePoint BoundsCentre() const { return state_.bounds.Center(); }
+    void SettleOnNearestCover();
+    void RequestResidency(const std::shared_ptr<Journal>& journal,
+                          const std::shared_ptr<TamborelleDocument>& page);
+
+    std::shared_ptr<GPUResources> hub_;
+    std::shared_ptr<JournalNavigatorViewerLink> viewer_;
+    AnimationClock clock_;
+    RenderState state_;
+    RenderState renderState_;
+    std::atomic<int> statePublished_{1};
+    std::atomic<int> stateDrawn_{0};
+    std::atomic<bool> viewReady_{false};
+    bool stateReceived_ = false;
+    RenderStateLockFreeQueue renderStateQueue_;
+    float transition_ = 0.0f;
+    bool turnForward_ = true;
+    bool turnInProgress_ = false;
+    std::shared_ptr<JournalAnimator> animator_;
+
+    // Contact bookkeeping.
+    bool scrolling_ = false;
+    bool zooming_ = false;
+    bool contactActive_ = false;
+    int contactCount_ = 0;
+    DoublePoint manipulationStart_;
+
+    std::recursive_mutex renderMutex_;
+};
+
+}  // namespace tamborelle

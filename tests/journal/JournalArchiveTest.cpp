@@ -1,0 +1,421 @@
+// Journal archives: export and import round trips, archives of an independent
+// writer (journal_archive_check.py), damaged archives that must change
+// nothing, the queue of archives waiting for the journals, and pages made
+// from picture files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "core/files/UTF16Text.h"
+#include "core/image/ImageFileTypes.h"
+#include "gpu/GPUCPUTexture2D.h"
+#include "gpu/GPUResources.h"
+#include "journal/FolderContents.h"
+#include "journal/JournalArchive.h"
+#include "journal/JournalFixture.h"
+#include "journal/JournalList.h"
+#include "journal/JournalMetaData.h"
+#include "layers/LayerRecord.h"
+#include "platform/storage/StorageFaults.h"
+#include "platform/threading/Task.h"
+
+namespace tamborelle {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingToasts final : public ToastPoster {
+  public:
+    void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string& second) override {
+        std::lock_guard lock(mutex);
+        lines.push_back(first + u"|" + second);
+    }
+    std::vector<std::u16string> Lines() {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+    std::mutex mutex;
+    std::vector<std::u16string> lines;
+};
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The output of the independent reader or writer; the exit status must be 0.
+std::string RunChecker(const std::string& mode, const fs::path& archive) {
+    const std::string command = std::string("python3 ") + TAMBORELLE_SOURCE_DIR +
+                                "/tests/journal/journal_archive_check.py " + mode + " '" + archive.string() +
+                                "'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 4096> chunk{};
+    while (pipe && std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe)) {
+        output += chunk.data();
+    }
+    const int status = pipe ? ::pclose(pipe) : -1;
+    EXPECT_EQ(status, 0) << command << "\n" << output;
+    return output;
+}
+
+// The JSON value of a key at the top level of the checker's summary.
+std::string Field(const std::string& json, const std::string& key) {
+    const std::size_t at = json.find("\"" + key + "\": ");
+    if (at == std::string::npos) {
+        return {};
+    }
+    std::size_t begin = at + key.size() + 4;
+    std::size_t end = begin;
+    int depth = 0;
+    bool inText = false;
+    for (; end < json.size(); ++end) {
+        const char c = json[end];
+        if (inText) {
+            inText = c != '"' || json[end - 1] == '\\';
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth == 0) {
+                break;
+            }
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            break;
+        }
+    }
+    return json.substr(begin, end - begin);
+}
+
+class JournalArchiveTest : public test::JournalTest {
+  protected:
+    static constexpr std::int32_t kPageWidth = 1025;  // odd: every row carries 4 bytes of padding
+    static constexpr std::int32_t kPageHeight = 700;
+
+    void SetUp() override {
+        test::JournalTest::SetUp();
+        toasts_ = std::make_shared<RecordingToasts>();
+        SetJournalToastPoster(toasts_);
+        list_ = std::make_unique<JournalList>(folder_ / "local", folder_ / "package");
+        platform::SyncWait(list_->LoadJournalsAsync(HubReference()));
+        ASSERT_TRUE(list_->JournalsReady());
+        ASSERT_FALSE(list_->JournalsFolder().empty());
+    }
+    void TearDown() override {
+        SetJournalToastPoster(nullptr);
+        source_.reset();
+        list_.reset();
+        test::JournalTest::TearDown();
+    }
+
+    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+
+    // Three pages: blank; painted with a blank layer above; painted, titled.
+    std::shared_ptr<Journal> MakeSourceJournal() {
+        fs::create_directories(folder_ / "source");
+        source_ = Journal::Create(u"Round trip", kPageWidth, kPageHeight, 1'700'000'000, folder_ / "source",
+                                  HubReference());
+        source_->SetDpi(200);
+        for (int i = 0; i < 3; ++i) {
+            source_->AddPage();
+        }
+        const auto pages = source_->PagesSnapshot();
+        MakeEditableOf(pages[1]);
+        source_->FillCurrentLayer(TRGBColor(0.2f, 0.6f, 0.9f), 1.0f, pages[1], Ctx());
+        std::uint64_t layerId = 0;
+        std::uint64_t position = 0;
+        EXPECT_TRUE(source_->AddLayer(pages[1], layerId, u"empty on top", position));
+        MakeEditableOf(pages[2]);
+        source_->FillCurrentLayer(TRGBColor(0.9f, 0.1f, 0.1f), 0.5f, pages[2], Ctx());
+        source_->SetPageName(pages[2], u"Third page");
+        return source_;
+    }
+
+    void MakeEditableOf(const Journal::PagePtr& page) {
+        source_->PreparePageForEditing(page, Ctx());
+        for (int i = 0; i < 5000 && !source_->WaitForPageReady(page, false); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(source_->WaitForPageReady(page, false));
+    }
+
+    std::shared_ptr<Journal> Import(const fs::path& archive, bool deleteSource = false) {
+        return platform::SyncWait(Journal::ImportArchiveAsync(archive, deleteSource, HubReference(), *list_));
+    }
+
+    std::vector<std::string> JournalFolders() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(list_->JournalsFolder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::shared_ptr<RecordingToasts> toasts_;
+    std::unique_ptr<JournalList> list_;
+    std::shared_ptr<Journal> source_;
+};
+
+TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
+    const std::shared_ptr<Journal> journal = MakeSourceJournal();
+    const fs::path first = folder_ / "first.vqj";
+    ASSERT_TRUE(platform::SyncWait(journal->ExportToArchiveAsync(first, Ctx())));
+    EXPECT_EQ(journal->exportState.load(), 0);
+    EXPECT_TRUE(Journal::IsArchiveTransferIdle());
+
+    // The independent reader finds the layout of the format and of archive mode.
+    const std::string summary = RunChecker("check", first);
+    EXPECT_EQ(Field(summary, "name"), "\"Round trip\"");
+    EXPECT_EQ(Field(summary, "dpi"), "200");
+    const std::string streams = Field(summary, "streams");
+    // Page 1 is blank; page 2 has its composite and its painted layer (the
+    // layer above is blank); page 3 its composite and its layer.
+    EXPECT_NE(streams.find("\"layer\": -1, \"page\": 1"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("\"layer\": 0, \"page\": 1"), std::string::npos) << streams;
+    EXPECT_EQ(streams.find("\"layer\": 1, \"page\": 1"), std::string::npos) << streams;
+    EXPECT_EQ(streams.find("\"page\": 0"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("\"layer\": 0, \"page\": 2"), std::string::npos) << streams;
+    EXPECT_NE(Field(summary, "pages").find("Third page"), std::string::npos);
+
+    const std::shared_ptr<Journal> imported = Import(first);
+    ASSERT_NE(imported, nullptr) << (toasts_->Lines().empty() ? "" : UTF16ToUTF8(toasts_->Lines().back()));
+    EXPECT_EQ(list_->CountJournals(), 1u);
+    EXPECT_EQ(imported->folder.parent_path(), list_->JournalsFolder());
+    EXPECT_EQ(JournalFolders(), std::vector<std::string>{imported->folder.filename().string()});
+    EXPECT_TRUE(fs::exists(first));
+
+    // Everything the archive carries comes back bit for bit: exported again,
+    // the imported journal gives the same bytes.
+    const fs::path second = folder_ / "second.vqj";
+    ASSERT_TRUE(platform::SyncWait(imported->ExportToArchiveAsync(second, Ctx())));
+    const std::vector<std::uint8_t> a = ReadBytes(first);
+    const std::vector<std::uint8_t> b = ReadBytes(second);
+    ASSERT_EQ(a.size(), b.size());
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin());
+    EXPECT_EQ(differ.first, a.end()) << "first difference at byte " << (differ.first - a.begin());
+}
+
+TEST_F(JournalArchiveTest, ImportsTheArchiveOfAnIndependentWriter) {
+    const fs::path crafted = folder_ / "crafted.vqj";
+    const std::string written = RunChecker("write", crafted);
+    const std::shared_ptr<Journal> journal = Import(crafted);
+    ASSERT_NE(journal, nullptr) << (toasts_->Lines().empty() ? "" : UTF16ToUTF8(toasts_->Lines().back()));
+    EXPECT_EQ(journal->name, u"Crafted journal");
+    EXPECT_EQ(journal->dpi, 150);
+    ASSERT_EQ(journal->PageCount(), 2u);
+    const auto pages = journal->PagesSnapshot();
+    EXPECT_EQ(pages[0]->pageId, 3u);
+    EXPECT_EQ(pages[1]->pageId, 7u);
+    EXPECT_EQ(pages[1]->title, u"second page");
+    // Cover index 0: the archive's own cover image.
+    ASSERT_NE(journal->ownCoverTexture, nullptr);
+    EXPECT_EQ(journal->ownCoverTexture->Width(), 5);
+    EXPECT_EQ(journal->ownCoverTexture->Height(), 3);
+
+    const fs::path again = folder_ / "again.vqj";
+    ASSERT_TRUE(platform::SyncWait(journal->ExportToArchiveAsync(again, Ctx())));
+    const std::string exported = RunChecker("check", again);
+    EXPECT_EQ(Field(exported, "streams"), Field(written, "streams"));
+    EXPECT_EQ(Field(exported, "pages"), Field(written, "pages"));
+    EXPECT_EQ(Field(exported, "cover"), "1");  // the writer never writes index 0
+}
+
+// Little-endian edits of the independent writer's archive (offsets from the
+// format: the header, then the first page record at 4236, the second at 9524).
+struct Damage {
+    const char* what;
+    std::size_t offset;
+    std::uint32_t value;
+    int cut;  // bytes removed from the end (negative: added)
+    const char16_t* toast;
+};
+
+constexpr std::size_t kFirstPage = 4236;
+constexpr std::size_t kSecondPage = kFirstPage + 5288;
+
+const Damage kDamages[] = {
+    {"signature", 0, 0x12345678, 0, kArchiveUnexpectedValues},
+    {"version 2", 4, 2, 0, kArchiveUnexpectedValues},
+    {"version 11", 4, 11, 0, kArchiveUnexpectedValues},
+    {"header size", 8, 4224, 0, kArchiveUnexpectedValues},
+    {"name length", 12, 5000, 0, kArchiveUnexpectedValues},
+    {"width 5000", 4112, 5000, 0, kArchiveTooLarge},
+    {"dpi 1001", 4120, 1001, 0, kArchiveDpiTooLarge},
+    {"page count 0", 4128, 0, 0, kArchiveUnexpectedValues},
+    {"page count 51", 4128, 51, 0, kArchiveUnexpectedValues},
+    {"cover width 5000", 4160, 5000, 0, kArchiveUnexpectedValues},
+    {"stride", kSecondPage + 5144 + 12, 4, 0, nullptr},
+    {"image size", kSecondPage + 5144 + 16, 0xFFFFFFF0u, 0, nullptr},
+    {"pixel format", kSecondPage + 5144, 3, 0, nullptr},
+    {"duplicate page id", kSecondPage + 4, 3, 0, nullptr},
+    {"layer count", kSecondPage + 4852, 100000, 0, nullptr},
+    {"paper count", kSecondPage + 5288 + 2 * 4652, 7, 0, nullptr},
+    {"last stream short", 0, 0, 1, nullptr},
+    {"byte after the last stream", 0, 0, -1, nullptr},
+};
+
+TEST_F(JournalArchiveTest, DamagedArchivesChangeNothingAndKeepTheSource) {
+    const fs::path crafted = folder_ / "crafted.vqj";
+    RunChecker("write", crafted);
+    const std::vector<std::uint8_t> good = ReadBytes(crafted);
+    ASSERT_NE(Import(crafted), nullptr);
+    const std::vector<std::string> before = JournalFolders();
+    const auto contentsBefore = test::FolderContents(list_->JournalsFolder());
+
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.what);
+        std::vector<std::uint8_t> bytes = good;
+        if (damage.cut > 0) {
+            bytes.resize(bytes.size() - static_cast<std::size_t>(damage.cut));
+        } else if (damage.cut < 0) {
+            bytes.push_back(0);
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                bytes.at(damage.offset + static_cast<std::size_t>(i)) =
+                    static_cast<std::uint8_t>(damage.value >> (8 * i));
+            }
+        }
+        const fs::path damaged = folder_ / "damaged.vqj";
+        WriteBytes(damaged, bytes);
+        const std::size_t toastsBefore = toasts_->Lines().size();
+        EXPECT_EQ(Import(damaged, true), nullptr);
+        EXPECT_EQ(list_->CountJournals(), 1u);
+        EXPECT_EQ(JournalFolders(), before);
+        EXPECT_EQ(test::FolderContents(list_->JournalsFolder()), contentsBefore);
+        EXPECT_EQ(ReadBytes(damaged), bytes) << "a failed import must keep its source";
+        EXPECT_FALSE(Journal::IsArchiveImportPending(damaged));
+        const std::vector<std::u16string> lines = toasts_->Lines();
+        ASSERT_GT(lines.size(), toastsBefore);
+        if (damage.toast) {
+            EXPECT_EQ(lines[toastsBefore], std::u16string(damage.toast) + u"|");
+        }
+        EXPECT_EQ(lines.back().rfind(u"Warning|Journal damaged.vqj failed to import", 0), 0u)
+            << UTF16ToUTF8(lines.back());
+    }
+}
+
+TEST_F(JournalArchiveTest, SourceIsDeletedOnlyWhenAskedAndAfterSuccess) {
+    const fs::path kept = folder_ / "kept.vqj";
+    const fs::path deleted = folder_ / "deleted.vqj";
+    RunChecker("write", kept);
+    fs::copy_file(kept, deleted);
+    ASSERT_NE(Import(kept, false), nullptr);
+    ASSERT_NE(Import(deleted, true), nullptr);
+    for (int i = 0; i < 2000 && fs::exists(deleted); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(deleted));
+    EXPECT_EQ(list_->CountJournals(), 2u);
+}
+
+TEST_F(JournalArchiveTest, FailedExportKeepsTheEarlierFileAndLeavesNoPart) {
+    const std::shared_ptr<Journal> journal = MakeSourceJournal();
+    const fs::path target = folder_ / "earlier.vqj";
+    const std::vector<std::uint8_t> earlier{'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    WriteBytes(target, earlier);
+    {
+        platform::StorageFaults faults;
+        faults.writeErrno = ENOSPC;
+        faults.writeLimitBytes = 100'000;  // inside the pixel section
+        platform::ScopedStorageFaults scoped(faults);
+        EXPECT_FALSE(platform::SyncWait(journal->ExportToArchiveAsync(target, Ctx())));
+    }
+    EXPECT_EQ(ReadBytes(target), earlier);
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        const std::string entryName = entry.path().filename().string();
+        EXPECT_TRUE(entryName == "source" || entryName == "local" || entryName == "earlier.vqj") << entryName;
+    }
+    EXPECT_EQ(journal->exportState.load(), 0);
+    EXPECT_TRUE(Journal::IsArchiveTransferIdle());
+    ASSERT_FALSE(toasts_->Lines().empty());
+    EXPECT_EQ(toasts_->Lines().back().rfind(u"Warning|Journal earlier.vqj failed to export\n", 0), 0u);
+
+    // A journal that is busy is not exported at all.
+    journal->SetImportState(1);
+    EXPECT_FALSE(platform::SyncWait(journal->ExportToArchiveAsync(target, Ctx())));
+    journal->SetImportState(0);
+    EXPECT_EQ(ReadBytes(target), earlier);
+}
+
+TEST_F(JournalArchiveTest, QueuedArchivesAreImportedInTurnPastAFailure) {
+    const fs::path crafted = folder_ / "crafted.vqj";
+    RunChecker("write", crafted);
+    const fs::path broken = folder_ / "broken.vqj";
+    WriteBytes(broken, {1, 2, 3});
+    Journal::QueuePendingArchive(crafted, false);
+    Journal::QueuePendingArchive(broken, true);
+    Journal::QueuePendingArchive(crafted, false);
+    platform::SyncWait(Journal::ImportPendingArchivesAsync(HubReference(), *list_));
+    EXPECT_EQ(list_->CountJournals(), 2u);
+    EXPECT_TRUE(fs::exists(broken));
+    // The queue is empty afterwards.
+    platform::SyncWait(Journal::ImportPendingArchivesAsync(HubReference(), *list_));
+    EXPECT_EQ(list_->CountJournals(), 2u);
+}
+
+TEST_F(JournalArchiveTest, PagesFromPictureFilesAreFittedAndCentred) {
+    const std::shared_ptr<Journal> journal = MakeJournal(1);
+    const fs::path data = fs::path(TAMBORELLE_SOURCE_DIR) / "tests/data/imaging";
+    const char* files[] = {"png-rgba8.png",  "jpeg-rgb.jpg",  "tiff-rgba8.tif",
+                           "gif-screen.gif", "bmp-24bit.bmp", "jxr-bgr24.jxr"};
+    std::size_t expectedPages = 1;
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        std::shared_ptr<ColorProfile> profile;
+        std::shared_ptr<GPUCPUTexture2D> picture;
+        {
+            std::lock_guard gpu(Hub().GPUMutex);
+            picture = GPUCPUTexture2D::LoadFromImageFile(data / name, *Ctx(), profile, HubReference());
+        }
+        ASSERT_NE(picture, nullptr);
+        const Journal::PagePtr page =
+            platform::SyncWait(Journal::AddPageFromImageFileAsync(journal, data / name, Ctx()));
+        ASSERT_NE(page, nullptr);
+        ++expectedPages;
+        EXPECT_EQ(journal->PageCount(), expectedPages);
+        EXPECT_EQ(journal->PagesSnapshot().back(), page);
+        EXPECT_EQ(journal->GetPageNumber(page->pageId), expectedPages);
+        EXPECT_EQ(page->title, UTF8ToUTF16(fs::path(name).stem().string()));
+        EXPECT_EQ(page->statistics.counters[14], 1u);
+        // The picture went into the page's one layer.
+        LayerRecord record(0, 0);
+        {
+            std::lock_guard lock(page->Mutex());
+            ASSERT_EQ(page->layerStack->layers.size(), 1u);
+            page->layerStack->layers.front()->GetLayerRecord(record);
+        }
+        EXPECT_FALSE(record.IsBlank);
+    }
+    // Not a picture, and a file that is not there: no page.
+    EXPECT_EQ(
+        platform::SyncWait(Journal::AddPageFromImageFileAsync(journal, data / "make-fixtures.sh", Ctx())),
+        nullptr);
+    EXPECT_EQ(platform::SyncWait(Journal::AddPageFromImageFileAsync(journal, data / "missing.png", Ctx())),
+              nullptr);
+    EXPECT_EQ(journal->PageCount(), expectedPages);
+    // The picker offers the fourteen types, and no GIF.
+    EXPECT_EQ(Journal::PageImageFileTypes().size(), 14u);
+    for (const std::u16string& type : Journal::PageImageFileTypes()) {
+        EXPECT_TRUE(IsImageFileExtension(type));
+        EXPECT_NE(type, u".gif");
+    }
+}
+
+}  // namespace
+}  // namespace tamborelle
