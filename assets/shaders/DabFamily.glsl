@@ -25,6 +25,7 @@ layout(binding = 1) uniform sampler1D TipProfile;
 layout(binding = 4) uniform sampler2D TipImage;
 #endif
 #if defined(PAPER)
+#include "PaperGrain.glsl"
 layout(binding = 2) uniform sampler2D Paper;
 #endif
 
@@ -72,12 +73,7 @@ float DabCoverage(int i, vec2 p, out float shade) {
 // How far into the paper's grain the dab reaches: 1 without paper.
 float PaperDepth(int i, vec2 p, float shade) {
 #if defined(PAPER)
-    mat2 m = mat2(PaperMatrix[i].x, PaperMatrix[i].y, PaperMatrix[i].z, PaperMatrix[i].w);
-    vec2 size = vec2(textureSize(Paper, 0));
-    vec2 uv = (m * p + PaperParams[i].xy) / (size * max(PaperParams[i].z, 1e-4));
-    float height = textureLod(Paper, uv, PaperParams[i].w).r;
-    float penetration = mix(Penetration[i], PenetrationTilt[i], shade);
-    return clamp(height + 2.0 * penetration - 1.0, 0.0, 1.0);
+    return PaperDepthAt(Paper, PaperMatrix[i], PaperParams[i], mix(Penetration[i], PenetrationTilt[i], shade), p);
 #else
     return 1.0;
 #endif

@@ -2,6 +2,8 @@
 // StencilShaderConstants) and what every stencil kind draws with them: an
 // outline of LineWidth device pixels and the handle discs, smoothed over one
 // pixel, in the premultiplied stencil colour scaled by the emphasis.
+#include "LineShapes.glsl"
+
 layout(std140, binding = 2) uniform StencilBlock {
     vec4 StencilPoints[4];      // 0: xy
     vec4 StencilHandles[6];     // 64: xy, centre then A to E
@@ -28,19 +30,6 @@ layout(location = 0) out vec4 Color;
 // The pixel centre in target pixels, top row first.
 vec2 StencilPixel() {
     return TexCoord * StencilTargetSize;
-}
-
-float SegmentDistance(vec2 p, vec2 a, vec2 b) {
-    vec2 ab = b - a;
-    float len2 = dot(ab, ab);
-    float t = len2 > 0.0 ? clamp(dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
-    return length(p - (a + ab * t));
-}
-
-float LineDistance(vec2 p, vec2 a, vec2 b) {
-    vec2 ab = b - a;
-    float len = length(ab);
-    return len > 0.0 ? abs(ab.x * (p.y - a.y) - ab.y * (p.x - a.x)) / len : length(p - a);
 }
 
 // The closed outline through the first n points.

@@ -6,16 +6,19 @@
 //                 COMPOSITE_RYB_ADD, COMPOSITE_ERASE or COMPOSITE_ERASE_TO_WHITE;
 //   ATOP          the layer's alpha is kept (preserve transparency);
 //   WITH_SHAPE    the mask shape (block 2) limits the stroke.
-// The selection (mask at unit 4, block 4) always limits it. The arithmetic is
+// The selection (mask at unit 4, block 4) always limits it, and so does the
+// paper (unit 2) when the stroke applies it here rather than per dab. The arithmetic is
 // docs/painting.md, section 8; the blend formulas are the layer compositing's.
 #include "BlendModes.glsl"
 #include "RYBColor.glsl"
+#include "PaperGrain.glsl"
 #if defined(WITH_SHAPE)
 #include "FrisketShape.glsl"
 #endif
 
 layout(binding = 0) uniform sampler2D Snapshot;
 layout(binding = 1) uniform sampler2D StrokeBuffer;
+layout(binding = 2) uniform sampler2D Paper;
 layout(binding = 4) uniform sampler2D SelectionMask;
 
 // src/tools/DabBatchBlocks.h, StrokeConstants.
@@ -29,6 +32,7 @@ layout(std140, binding = 0) uniform StrokeBlock {
     float StrokeMaxChannel;
     vec4 StrokeZero[2];
     int StrokeBlendCode;
+    int StrokePaperOn;  // the paper is applied here
 };
 
 layout(std140, binding = 4) uniform SelectionBlock {
@@ -48,6 +52,9 @@ float StrokeLimit(ivec2 p) {
         limit *= ShapeCoverage(gl_FragCoord.xy);
     }
 #endif
+    if (StrokePaperOn != 0) {
+        limit *= PaperDepthAt(Paper, StrokePaper[0], StrokePaper[1], StrokePenetration, gl_FragCoord.xy);
+    }
     return limit;
 }
 

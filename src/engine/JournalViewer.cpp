@@ -38,6 +38,7 @@ std::shared_ptr<JournalViewer> JournalViewer::Create(JournalViewerServices servi
     viewer->links_ = std::move(links);
     viewer->pointerRouter_ =
         std::make_unique<PointerEventRouter>(*viewer->pointerDevices_, *viewer->links_->forwarder);
+    viewer->RegisterDeviceListener();
     return viewer;
 }
 
@@ -110,9 +111,7 @@ void JournalViewer::Initialize() {
 }
 
 void JournalViewer::HandleDeviceCreated() {
-    if (initializing_) {
-        Initialize();
-    }
+    HandleDeviceCreated(false);
 }
 
 void JournalViewer::StartStartupLoad(std::shared_ptr<JournalViewer> viewer, bool) {
@@ -179,6 +178,7 @@ bool JournalViewer::Render() {
     if (bool loading = false; !BeginFrame(hub, background, loading)) {
         return loading;
     }
+    CompleteViewDeviceResources();
     const std::shared_ptr<GPUContext> context = hub.ImmediateContext;
     bool drawAgain = false;
     bool pageShown = false;
@@ -272,8 +272,6 @@ bool JournalViewer::IsPenAndTouchDevice() const {
 }
 
 void JournalViewer::HideToolTip() {}
-
-void JournalViewer::HideBrushSizePreview() {}
 
 void JournalViewer::DismissTransientUI() {}
 
@@ -373,16 +371,6 @@ bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEven
         return BeginCanvasContact(*magnifierView_, sample, consumer, tool);
     }
     return false;
-}
-
-void JournalViewer::HandlePointerHover(const PointerSample& sample) {
-    MakeJournalsReady();
-    if (CurrentViewMode() != ViewMode::PageEditing) {
-        return;
-    }
-    if (const auto tool = tools_->GetCurrentTool(); tool && tool->TracksHover(sample)) {
-        tool->UpdateCursor(sample);
-    }
 }
 
 void JournalViewer::HandlePointerEntered(const PointerSample& sample) {

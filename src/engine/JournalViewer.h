@@ -16,6 +16,7 @@
 // JournalViewerLinks.cpp), so the viewer itself stays free of virtual calls.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -35,15 +36,19 @@
 #include "input/SmoothingSettings.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Dispatcher.h"
+#include "tools/ToolType.h"
 
 namespace tamborelle {
 
 class CanvasView;
 class ColorPalette;
 class GPUResources;
+class GPUShaderConstantBuffer;
 class ImageTool;
 class Journal;
 class JournalList;
+class PageModeParameters;
+class PaintSpec;
 class PaperTexture;
 class PointerDeviceManager;
 class PointerEventConsumer;
@@ -61,6 +66,9 @@ using PointerEventConsumerRef = std::shared_ptr<PointerEventConsumer>;
 // and page editing.
 enum class ViewMode : std::uint32_t { Journals = 0, Transition = 1, Pages = 2, PageEditing = 4 };
 
+// The window's system cursors; None shows no cursor.
+enum class SystemCursor : std::uint8_t { None, Arrow, Cross, Hand };
+
 // The preference values the viewer keeps. The preferences document fills them
 // at start-up through ViewerPreferencesLink and writes them at the save-all;
 // until it is loaded they keep these initial values.
@@ -70,6 +78,8 @@ struct ViewerPreferenceValues {
     TRGBColor canvasBackground{0.27f, 0.27f, 0.27f};
     float canvasRotationSnappingAngle = 0.0f;
     bool brushCursorVisible = true;
+    bool brushCursorVisibleWhilePainting = false;
+    bool brushCursorVisibleForIntegratedStylus = true;
     bool strokeProximityHidesUi = true;
     bool twoFingerTapPerformsUndo = true;
     bool threeFingerTapPerformsRedo = true;
@@ -119,6 +129,19 @@ class ViewerShellLink {
     // The main page's layers page is open (it holds back the periodic save).
     virtual bool LayersPageOpen() const { return false; }
     virtual void FocusOnCanvas() {}
+    // The window's cursor.
+    virtual void SetSystemCursor(SystemCursor cursor) { (void)cursor; }
+    // The user's hand preference: true when left-handed, empty when it cannot be read.
+    virtual std::optional<bool> LeftHandedPreference() const { return false; }
+    // A popup of the main page is open over the canvas.
+    virtual bool PopupHostOpen() const { return false; }
+    // The "Page Problems" and "Too many Layers Warning" dialogs of page editing.
+    virtual void ReportPageExceedsGPUResources() {}
+    virtual void ReportPageLoadingErrors() {}
+    virtual void ShowTooManyLayersWarning(std::int32_t excess) { (void)excess; }
+    // Layer images whose latest strokes lived only on a lost device and could
+    // not be read back: they show their last saved or captured state.
+    virtual void ReportPageImagesLost(std::size_t count) { (void)count; }
 };
 
 // What the viewer is built over: the hub, the journal list of the local
@@ -342,6 +365,87 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The viewer as the tool, paper and chrome handlers see it (JournalViewerTools.cpp).
     class ToolHost;
 
+    // ---- Device resources (JournalViewerDevice.cpp) ----
+    // The dial menus', palettes' and canvas views' pictures; nothing on an
+    // incapable GPU.
+    void CreateDeviceResources();
+    // Drops every device-dependent object of the viewer and its parts before the
+    // device goes. The pages' layer images whose only current copy is on the GPU
+    // are read back first; those that cannot be are counted (LostPageImages) and
+    // reported through the shell.
+    void ReleaseDeviceResources();
+    // The set-up after every device creation; the first one also completes the
+    // initialisation.
+    void HandleDeviceCreated(bool recreate);
+    void HandleWindowSizeChanged();
+    void FinishStartup();
+    std::shared_ptr<PaintSpec> GetCurrentToolPaintSpec() const;
+    void SetTemporaryToolOfType(ToolType type);
+    void UpdateHandedness();
+    bool LeftHanded() const { return leftHanded_; }
+    // Layer images the last device release could not bring back to the CPU.
+    std::size_t LostPageImages() const { return lostPageImages_; }
+    // The two constant buffers the viewer keeps on the device and the markers beside them.
+    const std::shared_ptr<GPUShaderConstantBuffer>& ViewerConstantBuffer(std::size_t index) const {
+        return constantBuffers_.at(index);
+    }
+    float ViewerConstantMarker(std::size_t index) const { return constantMarkers_.at(index); }
+    // The overlays that stand for the palettes (icon palettes, the materials palette).
+    void SetPalettes(std::vector<std::shared_ptr<ViewOverlay>> palettes);
+    const std::vector<std::shared_ptr<ViewOverlay>>& Palettes() const { return palettes_; }
+
+    // ---- View modes and page editing (JournalViewerModes.cpp) ----
+    // The overlays shown by view mode; each may be empty.
+    struct ModeOverlays {
+        std::shared_ptr<ViewOverlay> journalCovers;
+        std::shared_ptr<ViewOverlay> pageTurningControls;
+        std::shared_ptr<ViewOverlay> pageSelectionButton;
+        std::shared_ptr<ViewOverlay> previousPage;
+        std::shared_ptr<ViewOverlay> nextPage;
+    };
+    void SetModeOverlays(ModeOverlays overlays) { modeOverlays_ = std::move(overlays); }
+    const ModeOverlays& ModeOverlaySet() const { return modeOverlays_; }
+    void ApplyViewModeChange(ViewMode previous);
+    void ShowPagesView();
+    void HideEditingOverlays();
+    void CommitToolAndSavePage();
+    // The editing flag of each canvas view (the view shows a page being edited).
+    bool MainViewEditing() const { return mainViewEditing_; }
+    bool MagnifierViewEditing() const { return magnifierViewEditing_; }
+    // The page was not ready when editing began: the views poll it while drawing.
+    bool PageCheckPending() const { return pageCheckPending_; }
+    DoublePoint UserPlacedOrigin() const { return userPlacedOrigin_; }
+    std::uint64_t RadialMenuInstalls() const { return radialMenuInstalls_; }
+    PageModeParameters& PageModes();
+
+    // ---- Canvas cursors and hover (JournalViewerCursor.cpp) ----
+    void SetSystemCursor(SystemCursor cursor);
+    SystemCursor CurrentSystemCursor() const { return systemCursor_; }
+    void HideCanvasCursors();
+    void HideBrushCursor();
+    void HideAreaEraserOutline();
+    void HideDropperLoupe();
+    void ShowBrushCursor(float halfDiameter, float roundness, float hardness, float angle,
+                         bool integratedPen);
+    void RefreshBrushCursor();
+    void ShowBrushSizePreview();
+    void ShowZoomToolCursor(const DoublePoint& point);
+    void ShowZoomToolAlternateCursor(const DoublePoint& point);
+    void ShowZoomToolDragCursor(const DoublePoint& point);
+    void ShowHandToolCursor(const DoublePoint& point);
+    void ShowRotationToolCursor(const DoublePoint& point, const std::shared_ptr<CanvasView>& view);
+    void ShowDropperLoupe(const DoublePoint& point, const TRGBColor& color);
+    bool HasCanvasViewArea() const;
+    void TrackPointerPosition(double x, double y);
+    DoublePoint LastHoverPosition() const { return lastHoverPosition_; }
+    DoublePoint LastHoverPagePosition() const { return lastHoverPagePosition_; }
+    // The keyboard's tool-tracking switch: in page editing a hover asks the tool
+    // whether it follows the pointer.
+    void SetToolTracking(bool on) { toolTracking_ = on; }
+    // The size preview a view was last handed (half diameter, roundness,
+    // hardness, angle), zero when none.
+    std::array<float, 4> BrushSizePreviewRecord() const;
+
   private:
     CanvasFocusState canvasFocus_;
 
@@ -455,6 +559,38 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::unique_ptr<PointerEventRouter> pointerRouter_;
     // The link objects handed to views, tools and consumers.
     std::unique_ptr<JournalViewerLinks> links_;
+    // Device resources: the two constant buffers and their markers, the palettes.
+    std::array<std::shared_ptr<GPUShaderConstantBuffer>, 2> constantBuffers_{};
+    std::array<float, 2> constantMarkers_{11111111.0f, -1.0f};
+    std::vector<std::shared_ptr<ViewOverlay>> palettes_;
+    std::size_t lostPageImages_ = 0;
+    bool leftHanded_ = false;
+    class DeviceListener;
+    std::shared_ptr<DeviceListener> deviceListener_;
+    void RegisterDeviceListener();
+    std::size_t ReadBackPageImages();
+    // The canvas views make their objects only once the basic shaders are
+    // loaded; after a device re-creation that is on a later frame.
+    std::atomic<bool> viewResourcesDue_{false};
+    void CompleteViewDeviceResources();
+    // View modes.
+    ModeOverlays modeOverlays_;
+    bool mainViewEditing_ = false;
+    bool magnifierViewEditing_ = false;
+    bool pageCheckPending_ = false;
+    DoublePoint userPlacedOrigin_;
+    std::uint64_t radialMenuInstalls_ = 0;
+    std::shared_ptr<PageModeParameters> pageModes_;
+    // Cursors and hover.
+    SystemCursor systemCursor_ = SystemCursor::Arrow;
+    DoublePoint lastHoverPosition_{-1.0e9, -1.0e9};
+    DoublePoint lastHoverPagePosition_;
+    bool toolTracking_ = false;
+    mutable std::mutex cursorMutex_;
+    std::array<float, 4> sizePreview_{};
+    void ClearPictureCursors(CanvasView& view);
+    template <typename Show>
+    void ShowPictureCursor(SystemCursor system, Show show);
 };
 
 // Runs work on the interface thread at high priority with the viewer held;

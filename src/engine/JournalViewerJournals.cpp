@@ -145,26 +145,6 @@ void JournalViewer::MakeJournalsReady() {
     }
 }
 
-void JournalViewer::EnterPageEditing() {
-    if (!currentJournal_ || !currentPage_) {
-        return;
-    }
-    SetViewMode(ViewMode::PageEditing);
-    currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
-    if (mainView_) {
-        mainView_->SetJournalAndPage(currentJournal_, currentPage_);
-        mainView_->SetVisible(true);
-    }
-    SaveJournalsBeforeEditing();
-    RequestRedraw();
-}
-
-void JournalViewer::ShowJournalsView() {
-    SaveCurrentPageState(true, true);
-    SetViewMode(ViewMode::Journals);
-    RequestRedraw();
-}
-
 void JournalViewer::CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocument>& page) {
     if (!currentJournal_ || !page) {
         return;
@@ -250,14 +230,6 @@ void JournalViewer::ThreadSafeSelectionHasChanged(bool hasSelection, bool second
     hasSelection_ = hasSelection;
     secondSelection_ = second;
     selectionBounds_ = bounds;
-}
-
-void JournalViewer::SaveCurrentPageState(bool, bool) {
-    if (currentJournal_ && currentPage_ && mainView_) {
-        // The page keeps its view placement for the next visit.
-        PageViewState state = currentPage_->viewState;
-        currentJournal_->SetPageViewState(currentPage_, state);
-    }
 }
 
 void JournalViewer::StopViewAnimations(bool complete) {

@@ -191,6 +191,21 @@ void JournalViewerForwarder::MakeJournalsReady() {
     viewer->MakeJournalsReady();
 }
 
+DoublePoint JournalViewerForwarder::UserPlacedOrigin() const {
+    WITH_VIEWER({});
+    return viewer->UserPlacedOrigin();
+}
+
+DoublePoint JournalViewerForwarder::LastPenPagePosition() const {
+    WITH_VIEWER({});
+    return viewer->LastHoverPagePosition();
+}
+
+DoublePoint JournalViewerForwarder::LastPointerPosition() const {
+    WITH_VIEWER({});
+    return viewer->LastHoverPosition();
+}
+
 bool JournalViewerForwarder::BrushCursorVisible() const {
     WITH_VIEWER(false);
     return viewer->Preferences().brushCursorVisible;
@@ -237,6 +252,43 @@ void JournalViewerForwarder::RefreshToolIcons() {
 void JournalViewerForwarder::ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) {
     WITH_VIEWER();
     viewer->ApplyToolPaperToPalette(paper);
+}
+
+void JournalViewerForwarder::HideAreaEraserOutline() {
+    WITH_VIEWER();
+    viewer->HideAreaEraserOutline();
+}
+
+void JournalViewerForwarder::SetArrowCursor() {
+    WITH_VIEWER();
+    viewer->SetSystemCursor(SystemCursor::Arrow);
+}
+
+void JournalViewerForwarder::UpdateBrushCursor(const BrushCursorRecord& record, const PointerSample& sample) {
+    WITH_VIEWER();
+    const bool integratedPen =
+        sample.Data.DeviceKind == PointerDeviceKind::Pen && sample.Data.IsIntegratedDevice;
+    viewer->ShowBrushCursor(record.radius, record.roundness, record.hardness, record.rotation, integratedPen);
+}
+
+void JournalViewerForwarder::ShowBrushSizePreview(const BrushCursorRecord& record, bool integratedPen) {
+    WITH_VIEWER();
+    viewer->ShowBrushCursor(record.radius, record.roundness, record.hardness, record.rotation, integratedPen);
+}
+
+void JournalViewerForwarder::ShowDropperLoupe(const DoublePoint& viewPoint, const TRGBColor& color) {
+    WITH_VIEWER();
+    viewer->ShowDropperLoupe(viewPoint, color);
+}
+
+void JournalViewerForwarder::HideDropperLoupe() {
+    WITH_VIEWER();
+    viewer->HideDropperLoupe();
+}
+
+void JournalViewerForwarder::SetCrossCursor() {
+    WITH_VIEWER();
+    viewer->SetSystemCursor(SystemCursor::Cross);
 }
 
 std::shared_ptr<Journal> JournalViewerForwarder::CurrentJournal() const {

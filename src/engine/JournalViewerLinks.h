@@ -49,9 +49,9 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     bool JournalsNotReady() const override;
     bool AnyJournalLoaded() const override;
     void MakeJournalsReady() override;
-    DoublePoint UserPlacedOrigin() const override { return {}; }
-    DoublePoint LastPenPagePosition() const override { return {}; }
-    DoublePoint LastPointerPosition() const override { return {}; }
+    DoublePoint UserPlacedOrigin() const override;
+    DoublePoint LastPenPagePosition() const override;
+    DoublePoint LastPointerPosition() const override;
     bool BrushCursorVisible() const override;
     void NotifyConsumersViewChanged(int viewId) override;
     void PostToInterfaceThread(std::function<void()> work) override;
@@ -63,6 +63,10 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     void CurrentToolDidChange() override;
     void RefreshToolIcons() override;
     void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) override;
+    void HideAreaEraserOutline() override;
+    void SetArrowCursor() override;
+    void UpdateBrushCursor(const BrushCursorRecord& record, const PointerSample& sample) override;
+    void ShowBrushSizePreview(const BrushCursorRecord& record, bool integratedPen) override;
 
     // The one-shot tools.
     std::shared_ptr<Journal> CurrentJournal() const override;
@@ -70,6 +74,9 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     void UpdatePaletteIconStates() override;
     std::shared_ptr<StrokeCanvasViewLink> MainCanvasView() const override;
     std::shared_ptr<StrokeCanvasViewLink> MagnifierCanvasView() const override;
+    void ShowDropperLoupe(const DoublePoint& viewPoint, const TRGBColor& color) override;
+    void HideDropperLoupe() override;
+    void SetCrossCursor() override;
     void EndTemporaryTool() override;
     void RestoreUIAfterStroke() override;
     bool RightClickDropperEnabled() const override;

@@ -106,6 +106,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     static constexpr double kRunningSaveWaitSeconds = 5.0;
     // How long a page save retries the images that need a GPU read-back first.
     static constexpr int kReadBackAttempts = 2000;
+    // How many pages of a save write their files at the same time.
+    static constexpr std::size_t kSaveLanes = 4;
     static constexpr std::int64_t kAutoSaveAfterChangeSeconds = 20;
     static constexpr std::int64_t kAutoSaveAfterCheckSeconds = 10;
     // Physical memory at or below which a saved page gives back its memory.
@@ -227,8 +229,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
                             std::shared_ptr<GPUContext> context);
     // Saves and unloads every page but the current one, which is prepared for editing.
     void SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context);
-    // Runs a save list and clears the saving flag afterwards.
-    platform::Task<void> RunSaveContextsAsync(CoroutineContextList actions);
+    // Runs the pages' save actions (kSaveLanes at a time), then the commit
+    // list (the metadata save), and clears the saving flag afterwards.
+    platform::Task<void> RunSaveContextsAsync(CoroutineContextList pageActions, CoroutineContextList commit);
     // Saves the journals one after another; a failing one does not stop the others.
     static platform::Task<void> SaveAllJournalsAsync(std::vector<std::shared_ptr<Journal>> journals,
                                                      std::shared_ptr<GPUContext> context);

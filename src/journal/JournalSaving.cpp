@@ -86,9 +86,11 @@ void Journal::NoteSaveOutcome() {
     }
 }
 
-platform::Task<void> Journal::RunSaveContextsAsync(CoroutineContextList actions) {
+platform::Task<void> Journal::RunSaveContextsAsync(CoroutineContextList pageActions,
+                                                   CoroutineContextList commit) {
     std::shared_ptr<Journal> self = shared_from_this();
-    co_await RunContextsAsync(std::move(actions));
+    co_await RunContextsConcurrentlyAsync(std::move(pageActions), kSaveLanes);
+    co_await RunContextsAsync(std::move(commit));
     NoteSaveOutcome();
     savingFlag.exchange(0);
 }
@@ -96,6 +98,7 @@ platform::Task<void> Journal::RunSaveContextsAsync(CoroutineContextList actions)
 void Journal::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
                                  std::shared_ptr<GPUContext> context) {
     CoroutineContextList actions;
+    CoroutineContextList commit;
     {
         std::lock_guard lock(journalLock);
         if (HasPendingPageWorkLocked() || savingFlag.load() != 0) {
@@ -122,17 +125,18 @@ void Journal::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
             }
         }
         // The metadata goes last: it describes the files written before it.
-        AddMetadataSaveAction(actions, false);
-        if (actions.empty()) {
+        AddMetadataSaveAction(commit, false);
+        if (actions.empty() && commit.empty()) {
             return;
         }
         savingFlag.exchange(1);
     }
-    platform::FireForget(RunSaveContextsAsync(std::move(actions)), "Journal::AutoSave");
+    platform::FireForget(RunSaveContextsAsync(std::move(actions), std::move(commit)), "Journal::AutoSave");
 }
 
 void Journal::SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context) {
     CoroutineContextList actions;
+    CoroutineContextList commit;
     {
         std::lock_guard lock(journalLock);
         if (HasPendingPageWorkLocked() || savingFlag.load() != 0) {
@@ -146,13 +150,14 @@ void Journal::SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context) {
                 page->AppendSaveFileActions(actions, false, context);
             }
         }
-        AddMetadataSaveAction(actions, false);
-        if (actions.empty()) {
+        AddMetadataSaveAction(commit, false);
+        if (actions.empty() && commit.empty()) {
             return;
         }
         savingFlag.exchange(1);
     }
-    platform::FireForget(RunSaveContextsAsync(std::move(actions)), "Journal::SaveOtherPages");
+    platform::FireForget(RunSaveContextsAsync(std::move(actions), std::move(commit)),
+                         "Journal::SaveOtherPages");
 }
 
 platform::Task<void> Journal::SaveAsync(bool flag, std::shared_ptr<GPUContext> context) {
@@ -168,23 +173,30 @@ platform::Task<void> Journal::SaveAsync(bool flag, std::shared_ptr<GPUContext> c
             co_return;
         }
         for (const PagePtr& page : pages) {
+            // A page's own actions keep their order; pages write files of their own.
+            CoroutineContextList pageActions;
             std::lock_guard pageLock(page->Mutex());
             if (page->layerStack) {
-                page->layerStack->ScheduleBackingstoreSave(actions, waiting, context, flag);
+                page->layerStack->ScheduleBackingstoreSave(pageActions, waiting, context, flag);
             }
             if (page->undoSupervisor) {
-                page->undoSupervisor->AppendSaveFileActions(actions, waiting, context, flag, false);
+                page->undoSupervisor->AppendSaveFileActions(pageActions, waiting, context, flag, false);
+            }
+            if (!pageActions.empty()) {
+                actions.push_back(std::make_shared<ContextSequence>(std::move(pageActions)));
             }
         }
     }
     // Images whose pixels must first come back from the GPU.
     RetryReadBacks(actions, waiting, context, flag);
     // The metadata goes last: it is the commit point of the files before it.
-    AddMetadataSaveAction(actions, false);
-    if (actions.empty()) {
+    CoroutineContextList commit;
+    AddMetadataSaveAction(commit, false);
+    if (actions.empty() && commit.empty()) {
         co_return;
     }
-    co_await RunContextsAsync(std::move(actions));
+    co_await RunContextsConcurrentlyAsync(std::move(actions), kSaveLanes);
+    co_await RunContextsAsync(std::move(commit));
     NoteSaveOutcome();
 }
 

@@ -49,7 +49,7 @@ class CanvasOriginOverlay final : public ViewOverlay {
     const DoubleRect& FrameDips() const { return frameDips_; }
     const ViewTransform& View() const { return view_; }
     // Visible and the view point (DIPs) within half the icon's height of its centre.
-    bool HitTestPoint(const DoublePoint& point) const;
+    bool HitTestPoint(const DoublePoint& point) const override;
     bool IsDragging() const { return draggingPointer_ != 0; }
     void DragBegan(std::uint32_t pointerId) { draggingPointer_ = pointerId; }
     void DragEnded(std::uint32_t pointerId);

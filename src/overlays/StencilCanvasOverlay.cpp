@@ -38,7 +38,7 @@ std::shared_ptr<StencilCanvasOverlay> StencilCanvasOverlay::Make(
 
 StencilCanvasOverlay::StencilCanvasOverlay(std::shared_ptr<GPUResources> hub,
                                            std::shared_ptr<StencilOverlayController> controller, int viewId)
-    : ViewOverlay(std::move(hub)), controller_(std::move(controller)), viewId_(viewId) {}
+    : CanvasStencilOverlay(std::move(hub)), controller_(std::move(controller)), viewId_(viewId) {}
 
 bool StencilCanvasOverlay::DrawableOnThisGPU() const {
     return GPUTier() >= 4;
@@ -295,6 +295,19 @@ bool StencilCanvasOverlay::OnManipulationUpdated(const platform::ManipulationUpd
 void StencilCanvasOverlay::OnManipulationCompleted(const platform::ManipulationUpdate&) {
     gestureActive_ = false;
     HandleStencilParamsChanged();
+}
+
+void StencilCanvasOverlay::ShowStencil(bool visible) {
+    ViewOverlay::SetVisible(visible);
+    StencilParams params = controller_->ReadStencilParams();
+    params.Visible = visible ? 1 : 0;
+    StoreStencilParams(params);
+}
+
+void StencilCanvasOverlay::SetSnapBehavior(std::int32_t kind) {
+    StencilParams params = controller_->ReadStencilParams();
+    params.SnapBehavior = kind;
+    StoreStencilParams(params);
 }
 
 void StencilCanvasOverlay::StoreStencilParams(const StencilParams& params) {

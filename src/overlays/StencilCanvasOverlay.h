@@ -13,7 +13,7 @@
 #include "input/stencil/StencilHandleConsumers.h"
 #include "input/stencil/StencilModel.h"
 #include "input/stencil/StencilShaderConstants.h"
-#include "view/ViewOverlay.h"
+#include "view/CanvasOverlayFactory.h"
 
 namespace tamborelle {
 
@@ -39,7 +39,7 @@ class StencilOverlayController {
     virtual bool PenInUse() const = 0;
 };
 
-class StencilCanvasOverlay final : public ViewOverlay, public StencilHandleHost {
+class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHandleHost {
   public:
     // The snapshot the render thread draws from.
     struct RenderState {
@@ -73,6 +73,10 @@ class StencilCanvasOverlay final : public ViewOverlay, public StencilHandleHost 
     bool GestureActive() const { return gestureActive_; }
     // The newest published snapshot (render thread).
     RenderState PublishedState() const;
+
+    // CanvasStencilOverlay
+    void ShowStencil(bool visible) override;
+    void SetSnapBehavior(std::int32_t kind) override;
 
     // ViewOverlay
     void DpiChanged(float scale) override;

@@ -87,12 +87,12 @@ class BaseBrushTool : public ImageTool {
     // contact start, steps 10 and 11).
     BrushConsumerKind ChooseConsumerKind(PointerDeviceKind device, bool hasStabilizer, bool hasSnapper) const;
     static int HapticKind(ToolType type);
+    // Half the effective tip size: a procedural tip grows with its feather.
+    static float CursorRadius(const BaseBrushShape& shape);
 
   private:
     // The cursor record of the current parameters at a position.
     BrushCursorRecord CursorRecord(const DoublePoint& position) const;
-    // Half the effective tip size: a procedural tip grows with its feather.
-    static float CursorRadius(const BaseBrushShape& shape);
     // The colour a preset is loaded or a stroke painted with.
     TRGBColor ToolColor() const;
     void LoadPreset(std::size_t index);

@@ -152,23 +152,39 @@ void BrushColorApplicator::Configure() {
     maxDabsPerBatch_ = wet_ ? 1 : 4;
     SetDabSpacing({shape.Spacing, shape.MinSpacing, shape.Diameter});
     dynamicsConfigured_ = false;
-    // The dab angle is the shape's (and its jitter), never the stroke's direction.
-    SetOrientationFollowsDirection(false);
     BindTipImage();
+    // A tip that is not round and turns with the stroke waits for the
+    // stroke's first movement before laying its first dab.
+    const bool roundnessVaries =
+        spec.RoundnessVariesWithPressure || spec.RoundnessVariesWithStylusSpeed ||
+        spec.RoundnessVariesWithStylusSlowness || spec.RoundnessVariesWithFingerSpeed ||
+        spec.RoundnessVariesWithFingerSlowness || spec.RoundnessVariesWithMouseSpeed ||
+        spec.RoundnessVariesWithMouseSlowness || spec.RoundnessVariesWithBarrelPressure;
+    const bool notRound = tipTexture_ != nullptr || shape.Roundness != 1.0f || roundnessVaries;
+    const bool turns = spec.AngleVariesWithDirection || spec.AngleUseFirstVariation ||
+                       (spec.Scatter != 0.0f && spec.ScatterPerpend);
+    SetOrientationFollowsDirection(notRound && turns);
     BindPaper();
     ChooseShaders();
+    // A stroke whose dabs do not read the paper (the preset applies it to the
+    // whole stroke, or its dab shader has no paper form) applies it at the
+    // composite; one that dropped its paper has none at all.
+    compositePaper_.reset();
+    if (paperTexture_ && !choice_.dabPaper && !choice_.dropPaper) {
+        compositePaper_ = paperTexture_;
+    }
     if (!choice_.dabPaper) {
         paperTexture_.reset();
     }
     direct_ = !perStroke_ && spec.StrokeOpacity == 1.0f && liveParameter_ != kLiveStrokeOpacity &&
-              !options_.preserveTransparency && !choice_.erase;
+              !options_.preserveTransparency && !choice_.erase && !compositePaper_;
 }
 
 void BrushColorApplicator::ChooseShaders() {
     const PaintSpec& spec = *spec_;
     PaintingShaderInputs in;
     in.mode = spec.Mode;
-    in.paperPerDab = paperTexture_ != nullptr;
+    in.paperPerDab = paperTexture_ != nullptr && spec.PaperEnabled;
     in.applyPerStroke = perStroke_;
     in.tip = tipTexture_ ? DabTipKind::Image : DabTipKind::Gaussian;
     in.wet = wet_;
@@ -340,9 +356,13 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
         const BaseBrushShape& shape = *spec_->Shape;
         const float roundness =
             std::max(std::min(shape.Roundness, std::max(shape.RoundnessVariesTo, 0.01f)), 0.01f);
-        const double extent =
-            2.0 * (0.5 * static_cast<double>(shape.Diameter) + 3.0 / static_cast<double>(roundness) + 3.0) +
-            5.0;
+        // The outer radius of the softest dab the stroke may lay.
+        const double soft =
+            tipTexture_ ? 1.0
+                        : 1.0 + 0.6 * static_cast<double>(std::max(shape.Feather, shape.FeatherVariesTo));
+        const double extent = 2.0 * (0.5 * static_cast<double>(shape.Diameter) * soft +
+                                     3.0 / static_cast<double>(roundness) + 3.0) +
+                              5.0;
         pickupSize_ = static_cast<std::int32_t>(std::min(std::ceil(extent), 4096.0));
         targetConstants_.pickupWidth = targetConstants_.pickupHeight = static_cast<float>(pickupSize_);
     }
@@ -365,6 +385,17 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     strokeConstants_.b = strokeColor_[2];
     strokeConstants_.strokeOpacity = spec.StrokeOpacity;
     strokeConstants_.paper.fill(1.0f);
+    if (compositePaper_) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            strokeConstants_.paper[i] = paper_.matrix[i];
+        }
+        strokeConstants_.paper[4] = paper_.offsetX;
+        strokeConstants_.paper[5] = paper_.offsetY;
+        strokeConstants_.paper[6] = paper_.scale;
+        strokeConstants_.paper[7] = paper_.scale != 1.0f ? std::log2(1.0f / paper_.scale) : 0.0f;
+        strokeConstants_.penetration = spec.Penetration;
+        strokeConstants_.paperOn = 1;
+    }
     strokeConstants_.one = 1.0f;
     strokeConstants_.strokeRandom = jitter_ ? static_cast<float>(jitter_->NextUnit()) : 0.0f;
     strokeConstants_.maxChannelValue = targetConstants_.maxChannelValue;
@@ -448,6 +479,7 @@ void BrushColorApplicator::ReleaseStrokeGPUResources() {
     destinationCopy_.reset();
     layerCopy_.reset();
     paperTexture_.reset();
+    compositePaper_.reset();
     ReleaseTipImage();
 }
 
@@ -488,7 +520,24 @@ void BrushColorApplicator::ConfigureDynamics(const PointerSample& sample) {
         p.PenetrationVariesWithMouseSlowness);
     set(DabParameter::Roundness, p.RoundnessVariesWithPressure, p.RoundnessVariesWithStylusSpeed,
         p.RoundnessVariesWithStylusSlowness, p.RoundnessVariesWithFingerSpeed,
-        p.RoundnessVariesWithFingerSlowness, false, false);
+        p.RoundnessVariesWithFingerSlowness, p.RoundnessVariesWithMouseSpeed,
+        p.RoundnessVariesWithMouseSlowness);
+    auto pen = [&s](DabParameter parameter, bool barrel, bool tilt) {
+        DabVariesFlags& f = s.varies[static_cast<std::size_t>(parameter)];
+        f.barrel = barrel;
+        f.tilt = tilt;
+    };
+    pen(DabParameter::Size, p.DiamVariesWithBarrelPressure, false);
+    pen(DabParameter::Feather, p.FeatherVariesWithBarrelPressure, p.FeatherVariesWithTilt);
+    pen(DabParameter::TipOpacity, p.FlowVariesWithBarrelPressure, p.FlowVariesWithTilt);
+    pen(DabParameter::Accumulation, p.AccumVariesWithBarrelPressure, p.AccumVariesWithTilt);
+    pen(DabParameter::Penetration, p.PenetrationVariesWithBarrelPressure, p.PenetrationVariesWithTilt);
+    pen(DabParameter::Roundness, p.RoundnessVariesWithBarrelPressure, false);
+    pen(DabParameter::Bleed, p.BleedVariesWithBarrelPressure, p.BleedVariesWithTilt);
+    pen(DabParameter::Resaturation, p.ResaturationVariesWithBarrelPressure, p.ResaturationVariesWithTilt);
+    s.tiltEnlargesDab = p.DiamVariesWithTilt;
+    s.tiltSizeFactor = p.TiltShapeFactor;
+    s.tipImage = tipTexture_ != nullptr;
     const BaseBrushShape& shape = *p.Shape;
     auto jitter = [&s](DabParameter parameter, float amount) {
         s.jitter[static_cast<std::size_t>(parameter)] = amount;
@@ -510,7 +559,18 @@ void BrushColorApplicator::ConfigureDynamics(const PointerSample& sample) {
     s.opacityVariationsOff = options_.opacityVariationsOff;
     s.liveParameter = liveParameter_;
     const PointerDeviceKind kind = sample.Data.DeviceKind;
-    dynamics_ = tamborelle::ConfigureDynamics(s, kind == PointerDeviceKind::Pen, false, false, kind);
+    const std::uint32_t caps = sample.Data.Capabilities;
+    dynamics_ = tamborelle::ConfigureDynamics(s, (caps & CapPressure) != 0, (caps & CapBarrelPressure) != 0,
+                                              (caps & CapTilt) != 0, kind);
+    auto tilts = [this](DabParameter parameter) {
+        return dynamics_.tilt[static_cast<std::size_t>(parameter)];
+    };
+    tiltShaded_.tipOpacity = tilts(DabParameter::TipOpacity);
+    tiltShaded_.penetration = tilts(DabParameter::Penetration);
+    tiltShaded_.feather = tilts(DabParameter::Feather);
+    tiltShaded_.accumulation = tilts(DabParameter::Accumulation);
+    tiltShaded_.bleed = tilts(DabParameter::Bleed);
+    tiltShaded_.resaturation = tilts(DabParameter::Resaturation);
     dynamicsConfigured_ = true;
 }
 
@@ -526,6 +586,21 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     const PointerSampleData& d = sample.Data;
     const float speed = SpeedFraction(d.AverageSpeed, dynamics_);
 
+    // How far the pen leans; a tilted airbrush sprays away from the pen.
+    float tilt = 0.0f;
+    float baseAngle = shape.Angle;
+    if ((d.Capabilities & CapTilt) != 0 && !options_.tiltMuted) {
+        const float start = options_.tiltStartAngleOverride ? options_.tiltStartAngle : spec.TiltThreshold;
+        tilt = TiltFactor(d.TiltX, d.TiltY, start, spec.TiltFullEffect);
+        if (tilt > 0.0f && toolType_ == ToolType::Airbrush) {
+            baseAngle += 180.0f;
+        }
+    }
+    const float sizeTilt = dynamics_.tiltEnlarges ? tilt : 0.0f;
+    const DabAngle penAngle = PenAngle(d, baseAngle);
+    // A tip turned by the tilt shades across itself instead of changing as a whole.
+    const float tiltMix = penAngle.followsTilt ? 0.0f : tilt;
+
     DabSizeInputs sizeIn;
     sizeIn.size = shape.Diameter;
     sizeIn.minimumFraction = shape.MinDiameterRatio;
@@ -533,6 +608,12 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     sizeIn.pressure = d.Pressure;
     sizeIn.barrelPressure = d.BarrelPressure;
     sizeIn.speedFraction = speed;
+    sizeIn.tiltSize = sizeTilt;
+    sizeIn.tiltSizeFactor = spec.TiltShapeFactor;
+    sizeIn.angleFollowsTilt = penAngle.followsTilt;
+    if (penAngle.followsTilt && dynamics_.tiltEnlarges) {
+        sizeIn.tiltSizeMultiplier = (1.0f - sizeTilt) + sizeTilt * spec.TiltShapeFactor;
+    }
     sizeIn.jitterPercent = shape.DiameterJitter;
     const DabSize size = ComputeDabSize(sizeIn, dynamics_, &channels_[DabJitter::Size]);
 
@@ -544,11 +625,11 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
         in.pressure = d.Pressure;
         in.barrelPressure = d.BarrelPressure;
         in.speedFraction = speed;
+        in.tiltMix = tiltMix;
         in.jitter = dynamicsSettings_.jitter[static_cast<std::size_t>(which)];
         return ComputeDabParameter(which, in, dynamics_, &channels_[channel]);
     };
     DabRecord dab;
-    dab.radius = dab.outerRadius = size.radius;
     dab.feather = parameter(DabParameter::Feather, shape.Feather, shape.FeatherVariesTo, DabJitter::Feather);
     dab.roundness = parameter(DabParameter::Roundness, shape.Roundness,
                               std::max(shape.RoundnessVariesTo, 0.01f), DabJitter::Roundness);
@@ -561,10 +642,32 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     dab.bleed = parameter(DabParameter::Bleed, spec.Bleed, spec.MinBleed, DabJitter::Bleed);
     dab.resaturation = parameter(DabParameter::Resaturation, spec.Resaturation, spec.MinResaturation,
                                  DabJitter::Resaturation);
-    const float angle = JitteredAngle(shape.Angle);
+    // The tilt shading moves each parameter toward the low end of its range.
+    dab.featherTarget = shape.FeatherVariesTo;
+    dab.tiltTipOpacity = shape.TipOpacity * shape.MinTipOpacityRatio;
+    dab.tiltAccumulation = shape.Flow * shape.MinFlowRatio;
+    dab.tiltPenetration = spec.Penetration * spec.MinPenetration;
+    dab.tiltBleed = spec.Bleed * spec.MinBleed;
+    dab.tiltResaturation = spec.Resaturation * spec.MinResaturation;
+    dab.tiltShading = penAngle.followsTilt && tilt > 0.0f;
+    dab.tiltShadingFactor = dab.tiltShading ? tilt : 0.0f;
+
+    // A procedural tip's soft edge reaches past its radius by 0.6 × feather; a
+    // dab stretched by the tilt keeps its radius and lengthens its outer one.
+    const float halfSize = size.size / 2.0f;
+    const float grow = tipTexture_ ? 1.0f : 1.0f + 0.6f * dab.feather;
+    float dabSize = size.size;
+    dab.radius = size.radius;
+    if (halfSize != size.radius) {
+        dab.outerRadius = (2.0f * halfSize - size.radius) * grow;
+        dab.radius = size.radius * grow;
+        dabSize = 2.0f * size.radius;
+    } else {
+        dab.outerRadius = halfSize * grow;
+    }
+    const float angle = JitteredAngle(penAngle.degrees);
     // The spacing follows every dab, drawn or culled.
-    RecordDabTip(size.size, static_cast<float>(static_cast<double>(angle) * kRadiansPerDegree),
-                 dab.roundness);
+    RecordDabTip(dabSize, static_cast<float>(static_cast<double>(angle) * kRadiansPerDegree), dab.roundness);
 
     const DoublePoint position = Scattered(d.Position, dab.outerRadius);
     if (symmetry_.limitToSector && symmetry_.IsOutsideSector(position)) {
@@ -588,6 +691,30 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
         AddDabToBatch(i + 1, copies[static_cast<std::size_t>(i)].position, dab, flip,
                       copies[static_cast<std::size_t>(i)].angle, out);
     }
+}
+
+DabAngle BrushColorApplicator::PenAngle(const PointerSampleData& d, float baseAngle) const {
+    const PaintSpec& spec = *spec_;
+    DabAngleInputs in;
+    in.baseAngle = baseAngle;
+    in.useFirstDirection = spec.AngleUseFirstVariation;
+    in.variesWithTilt = spec.AngleVariesWithTilt;
+    in.variesWithTwist = spec.AngleVariesWithTwist;
+    in.variesWithBarrel = spec.AngleVariesWithBarrelPressure;
+    in.variesWithDirection = spec.AngleVariesWithDirection;
+    in.tiltAvailable = (d.Capabilities & CapTilt) != 0;
+    in.tiltMuted = options_.tiltMuted;
+    in.twistAvailable = (d.Capabilities & CapTwist) != 0;
+    in.barrelAvailable = (d.Capabilities & CapBarrelPressure) != 0;
+    in.canvasMirrored = options_.canvasMirrored;
+    in.tiltX = d.TiltX;
+    in.tiltY = d.TiltY;
+    in.twist = d.Twist;
+    in.barrelPressure = d.BarrelPressure;
+    in.firstDirectionKnown = FirstDirectionKnown();
+    in.initialDirection = InitialDirection();
+    in.currentDirection = CurrentDirection();
+    return ComputeDabAngle(in);
 }
 
 float BrushColorApplicator::JitteredAngle(float angle) {
@@ -628,8 +755,8 @@ void BrushColorApplicator::AddDabToBatch(int copyIndex, const DoublePoint& posit
     DabFlipRecord flip = dabFlip;
     flip.angle = angle;
     const LongRect rect = batch_.DabRect(position, dab);
-    if (!batch_.Add(copyIndex, position, dab, flip, color, paperTexture_ ? &paper_ : nullptr,
-                    DabTiltShadedParameters{}, out, captureUndo_ ? &touchedTiles_ : nullptr)) {
+    if (!batch_.Add(copyIndex, position, dab, flip, color, paperTexture_ ? &paper_ : nullptr, tiltShaded_,
+                    out, captureUndo_ ? &touchedTiles_ : nullptr)) {
         return;
     }
     dabBounds_ = UnionOfRects(dabBounds_, rect);
@@ -814,6 +941,10 @@ void BrushColorApplicator::CompositeStroke(DirtyRegion& out) {
     BindPixelTexture(context, 1, *strokeTexture_);
     for (std::uint32_t slot = 0; slot < 5; ++slot) {
         BindSampler(context, slot, objects.PointClampSampler);
+    }
+    if (compositePaper_) {
+        BindPixelTexture(context, 2, *compositePaper_);
+        BindSampler(context, 2, objects.LinearWrapSampler);
     }
     BindPixelShader(context, *compositeShader_);
     BindPixelConstants(context, 0, strokeBuffer_);

@@ -44,6 +44,12 @@ struct BrushApplicatorOptions {
     bool sizeVariationsOff = false;
     bool opacityVariationsOff = false;
     bool tiltMuted = false;
+    // The viewer's own tilt start angle (degrees above the surface) in place
+    // of the preset's.
+    bool tiltStartAngleOverride = false;
+    float tiltStartAngle = 90.0f;
+    // The view shows the canvas mirrored: a twisted pen turns the dab the other way.
+    bool canvasMirrored = false;
     // The viewer's current paper; a preset that applies the paper without one
     // paints on the default paper.
     std::shared_ptr<PaperTexture> paper;
@@ -92,6 +98,8 @@ class BrushColorApplicator final : public BasePaintApplicator {
     // Whether the dabs read the paper's grain, and whether they stamp a tip image.
     bool PaintsOnPaper() const { return paperTexture_ != nullptr; }
     bool UsesTipImage() const { return tipTexture_ != nullptr; }
+    // Whether the composite applies the paper to the whole stroke instead.
+    bool PaperAtComposite() const { return compositePaper_ != nullptr; }
 
   protected:
     std::shared_ptr<GPUTexture2D> GetStrokeTarget() override;
@@ -117,8 +125,11 @@ class BrushColorApplicator final : public BasePaintApplicator {
     void ConfigureDynamics(const PointerSample& sample);
     void AddDabToBatch(int copyIndex, const DoublePoint& position, const DabRecord& dab,
                        const DabFlipRecord& flip, float angle, DirtyRegion& out);
-    // The dab's angle: the shape's, moved by the angle jitter, in [0, 360).
+    // The dab's angle moved by the angle jitter, in [0, 360).
     float JitteredAngle(float angle);
+    // The dab's angle from the shape, the pen (tilt, twist, barrel) or the
+    // stroke's direction, as the preset asks.
+    DabAngle PenAngle(const PointerSampleData& d, float baseAngle) const;
     // The dab's position moved by the scatter along a jittered direction.
     DoublePoint Scattered(const DoublePoint& position, float outerRadius);
     void DrawDabBatch();
@@ -146,7 +157,8 @@ class BrushColorApplicator final : public BasePaintApplicator {
     std::shared_ptr<GPUPixelShader> compositeShader_;
     std::shared_ptr<platform::GLTexture> tipProfile_;
     std::shared_ptr<PaperTexture> paperSource_;
-    std::shared_ptr<GPUTexture2D> paperTexture_;  // null: the dabs ignore the paper
+    std::shared_ptr<GPUTexture2D> paperTexture_;    // null: the dabs ignore the paper
+    std::shared_ptr<GPUTexture2D> compositePaper_;  // the paper the composite applies, or null
     DabPaper paper_;
     std::shared_ptr<GPUCPUTexture2D> tipImage_;  // the acquired tip image, or null
     std::shared_ptr<GPUTexture2D> tipTexture_;
@@ -184,6 +196,7 @@ class BrushColorApplicator final : public BasePaintApplicator {
     std::array<float, 4> dabColor_{0.0f, 0.0f, 0.0f, 1.0f};  // the stroke colour, jittered per dab
     DabDynamicsSettings dynamicsSettings_;
     DabDynamicsState dynamics_;
+    DabTiltShadedParameters tiltShaded_;  // the parameters that vary with tilt
     bool dynamicsConfigured_ = false;
     std::int32_t intermediateFormat_ = 4;
     bool perStroke_ = true;

@@ -92,16 +92,8 @@ Footprint FootprintOf(const DabConstants& d, std::size_t i, const DabTextures& t
     }
     float depth = 1.0f;
     if (textures.paper != nullptr) {
-        const Vec4& m = d.paperMatrix[i];
-        const Vec4& params = d.paper[i];
-        const float scale = std::max(params[2], 1e-4f);
-        const float u =
-            (m[0] * px + m[2] * py + params[0]) / (static_cast<float>(textures.paper->width) * scale);
-        const float v =
-            (m[1] * px + m[3] * py + params[1]) / (static_cast<float>(textures.paper->height) * scale);
-        const float height = Bilinear(*textures.paper, u, v, true);
-        const float penetration = Mix(d.penetration[i], d.penetrationTilt[i], shade);
-        depth = Clamp01(height + 2.0f * penetration - 1.0f);
+        depth = PaperDepthAt(*textures.paper, d.paperMatrix[i], d.paper[i],
+                             Mix(d.penetration[i], d.penetrationTilt[i], shade), px, py);
     }
     f.alpha = f.m * Mix(d.tipOpacity[i], d.tipOpacityTilt[i], shade) * depth;
     f.accumulation = Mix(d.accumulation[i], d.accumulationTilt[i], shade);
@@ -211,6 +203,16 @@ DabPixel RGBOfRYB(const DabPixel& ryb) {
         }
     }
     return {Clamp01(rgb[0] + white), Clamp01(rgb[1] + white), Clamp01(rgb[2] + white), ryb.a};
+}
+
+float PaperDepthAt(const DabImage& paper, const Vec4& matrix, const Vec4& params, float penetration, float px,
+                   float py) {
+    const float scale = std::max(params[2], 1e-4f);
+    const float u = (matrix[0] * px + matrix[2] * py + params[0]) / (static_cast<float>(paper.width) * scale);
+    const float v =
+        (matrix[1] * px + matrix[3] * py + params[1]) / (static_cast<float>(paper.height) * scale);
+    const float height = Bilinear(paper, u, v, true);
+    return Clamp01(height + 2.0f * penetration - 1.0f);
 }
 
 float GaussianProfileCurve(float u) {

@@ -45,6 +45,12 @@ struct DabTextures {
     const DabImage* paper = nullptr;
 };
 
+// How far paint of the given penetration reaches into the paper's grain at
+// pixel centre (px, py): clamp(H + 2 penetration − 1, 0, 1), H the paper's
+// height read through the matrix {m0, m1, m2, m3} and the params {offset x,
+// offset y, scale, mip level} (docs/painting.md, section 3).
+float PaperDepthAt(const DabImage& paper, const Vec4& matrix, const Vec4& params, float penetration, float px,
+                   float py);
 // The Gaussian curve of the profile: 1 at the core's edge (u = 0), exactly 0
 // at the outer radius (u = 1).
 float GaussianProfileCurve(float u);

@@ -74,7 +74,8 @@ struct StrokeConstants {
     float maxChannelValue;                 // 76
     std::array<float, 8> zero;             // 80
     std::int32_t blendCode;                // 112
-    std::array<std::int32_t, 3> reserved;  // 116
+    std::int32_t paperOn;                  // 116: 1 when the paper is applied at the composite
+    std::array<std::int32_t, 2> reserved;  // 120
 };
 
 static_assert(sizeof(DabConstants) == 640);

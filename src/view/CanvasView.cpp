@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/geometry/PointGeometry.h"
@@ -14,6 +15,7 @@
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
 #include "view/AngleWrap.h"
+#include "view/CanvasViewInputLink.h"
 #include "view/CanvasViewLinks.h"
 #include "view/JournalAnimator.h"
 #include "view/ViewOverlay.h"
@@ -142,7 +144,7 @@ void CanvasView::SetViewRect(const DoubleRect& rect) {
     const ViewPlacement p = Placement();
     transform_.SetDeviceTransform(p.deviceTransform, p.scale, p.margin, viewRect_);
     RefitToViewRect();
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
         overlay->DpiChanged(p.scale);
         overlay->SetOverlayRect(viewRect_);
     }
@@ -458,7 +460,7 @@ void CanvasView::UpdateFrame() {
     try {
         if (gpuResources_ && gpuResources_->BasicShadersReady.load()) {
             std::lock_guard lock(mutex_);
-            for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+            for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDrawOrder)) {
                 overlay->Update();
             }
         }
@@ -687,6 +689,26 @@ void CanvasView::PublishCursorState() {
 
 // ---- Overlays ----
 
+std::vector<std::shared_ptr<ViewOverlay>> CanvasView::Overlays(const OverlayOrder& order) const {
+    std::vector<std::shared_ptr<ViewOverlay>> list;
+    list.reserve(kCanvasOverlayRoleCount + overlays_.size());
+    for (const CanvasOverlayRole role : order) {
+        if (const std::shared_ptr<ViewOverlay>& overlay = OverlayIn(role)) {
+            list.push_back(overlay);
+        }
+    }
+    list.insert(list.end(), overlays_.begin(), overlays_.end());
+    return list;
+}
+
+void CanvasView::PrepareOverlay(ViewOverlay& overlay) {
+    overlay.ConfigureGestures();
+    overlay.CreateDeviceResources();
+    overlay.DpiChanged(static_cast<float>(DpiScale()));
+    overlay.SetOverlayRect(viewRect_);
+    overlay.HandleCanvasMoved(transform_);
+}
+
 void CanvasView::AddOverlay(std::shared_ptr<ViewOverlay> overlay) {
     if (!overlay) {
         return;
@@ -703,8 +725,65 @@ void CanvasView::RemoveOverlay(const std::shared_ptr<ViewOverlay>& overlay) {
     std::erase(overlays_, overlay);
 }
 
+void CanvasView::CreateOverlays() {
+    // The gravity wells steer this view from its making on and read the viewer's
+    // strengths and snapping angle at the start of each gesture.
+    if (GPUQualifies()) {
+        for (ValueLabel* label : {&zoomLabel_, &rotationLabel_, &valueLabel_}) {
+            label->surface.SetHub(gpuResources_);
+            label->element.SetHub(gpuResources_);
+        }
+        if (overlayFactory_) {
+            // Each is made once; a later call (device resources made again) keeps them.
+            const auto make = [this](CanvasOverlayRole role, const auto& maker, bool hidden) {
+                std::shared_ptr<ViewOverlay>& slot = roleOverlays_[static_cast<std::size_t>(role)];
+                if (slot) {
+                    return;
+                }
+                auto overlay = maker();
+                if (!overlay) {
+                    return;
+                }
+                PrepareOverlay(*overlay);
+                if (hidden) {
+                    overlay->SetVisible(false);
+                }
+                std::lock_guard lock(mutex_);
+                if constexpr (std::is_same_v<decltype(overlay), std::shared_ptr<CanvasStencilOverlay>>) {
+                    stencilOverlay_ = overlay;
+                } else if constexpr (std::is_same_v<decltype(overlay),
+                                                    std::shared_ptr<CanvasFrisketOverlay>>) {
+                    frisketOverlay_ = overlay;
+                }
+                slot = std::move(overlay);
+            };
+            CanvasOverlayFactory& factory = *overlayFactory_;
+            make(
+                CanvasOverlayRole::Symmetry, [&] { return factory.MakeSymmetryOverlay(*this); }, true);
+            make(
+                CanvasOverlayRole::Stencil, [&] { return factory.MakeStencilOverlay(*this); }, true);
+            make(
+                CanvasOverlayRole::Frisket, [&] { return factory.MakeFrisketOverlay(*this); }, true);
+            make(
+                CanvasOverlayRole::PaperTexture, [&] { return factory.MakePaperTextureOverlay(*this); },
+                false);
+        }
+    }
+    // Throws bad_weak_ptr while the view is being destroyed.
+    (void)shared_from_this();
+}
+
+std::shared_ptr<ViewOverlay> CanvasView::OverlayAtPoint(const DoublePoint& viewPoint) const {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kHitOrder)) {
+        if (overlay->HitTestPoint(viewPoint)) {
+            return overlay;
+        }
+    }
+    return nullptr;
+}
+
 std::shared_ptr<ViewOverlay> CanvasView::OverlayHitBySample(const PointerSample& sample) const {
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kHitOrder)) {
         if (overlay->Visible() && overlay->HitTestPress(sample)) {
             return overlay;
         }
@@ -713,12 +792,88 @@ std::shared_ptr<ViewOverlay> CanvasView::OverlayHitBySample(const PointerSample&
 }
 
 bool CanvasView::AnyOverlayInteracting() const {
-    return std::any_of(overlays_.begin(), overlays_.end(),
+    const std::vector<std::shared_ptr<ViewOverlay>> list = Overlays(kHitOrder);
+    return std::any_of(list.begin(), list.end(),
                        [](const std::shared_ptr<ViewOverlay>& overlay) { return overlay->IsInteracting(); });
 }
 
+bool CanvasView::CanMoveCanvasOrigin() const {
+    if ((touchStrokeActive_ || panZoomActive_) && touchContactCount_ > 0) {
+        return false;
+    }
+    if (touchGestureActive_ || AnyOverlayInteracting()) {
+        return false;
+    }
+    const CanvasViewInputLink& input = Input();
+    return !input.IsToolBusy() && input.CurrentToolAllowsOriginMove();
+}
+
+void CanvasView::SetStencilVisible(bool visible) {
+    if (stencilOverlay_) {
+        stencilOverlay_->ShowStencil(visible);
+        stencilOverlay_->Refresh();
+    }
+}
+
+void CanvasView::SetStencilSnapBehavior(std::int32_t kind) {
+    if (stencilOverlay_) {
+        stencilOverlay_->SetSnapBehavior(kind);
+    }
+}
+
+void CanvasView::SetFrisketVisible(bool visible) {
+    if (frisketOverlay_) {
+        frisketOverlay_->ShowFrisket(visible);
+        frisketOverlay_->Refresh();
+    }
+}
+
+bool CanvasView::BeginTransform() {
+    if (!overlayFactory_ || !GPUQualifies()) {
+        return false;
+    }
+    std::shared_ptr<CanvasTransformOverlay> overlay = overlayFactory_->MakeTransformOverlay(*this);
+    if (!overlay) {
+        return false;
+    }
+    PrepareOverlay(*overlay);
+    std::lock_guard gpu(gpuResources_->GPUMutex);
+    std::lock_guard lock(mutex_);
+    transformOverlay_ = overlay;
+    roleOverlays_[static_cast<std::size_t>(CanvasOverlayRole::Transform)] = std::move(overlay);
+    gpuResources_->RequestRedraw();
+    return true;
+}
+
+void CanvasView::EndTransform() {
+    std::shared_ptr<CanvasTransformOverlay> dropped;
+    {
+        std::unique_lock<GPUDeviceMutex> gpu;
+        if (gpuResources_) {
+            gpu = std::unique_lock(gpuResources_->GPUMutex);
+        }
+        std::lock_guard lock(mutex_);
+        dropped = std::move(transformOverlay_);
+        roleOverlays_[static_cast<std::size_t>(CanvasOverlayRole::Transform)].reset();
+    }
+    if (dropped) {
+        dropped->ReleaseDeviceResources();
+    }
+    if (gpuResources_) {
+        gpuResources_->RequestRedraw();
+    }
+}
+
+bool CanvasView::IsTransforming() const {
+    std::unique_lock<GPUDeviceMutex> gpu;
+    if (gpuResources_) {
+        gpu = std::unique_lock(gpuResources_->GPUMutex);
+    }
+    return transformOverlay_ && transformOverlay_->IsTransforming();
+}
+
 void CanvasView::RestoreOverlaysAfterStroke() {
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
         overlay->RestoreAfterStroke();
     }
 }
@@ -727,24 +882,32 @@ void CanvasView::LoadOverlayImages() {
     if (!GPUQualifies()) {
         return;
     }
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
         overlay->LoadImages();
     }
 }
 
 void CanvasView::NotifyOverlaysCanvasMoved() {
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kMovedOrder)) {
         overlay->HandleCanvasMoved(transform_);
     }
 }
 
 void CanvasView::RefreshOverlayGeometry() {
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    // The overlays keep their own copy of the placement: a new page or layout
+    // hands it to them before they lay themselves out again.
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kRefreshOrder)) {
+        overlay->HandleCanvasMoved(transform_);
         overlay->Refresh();
     }
 }
 
 // ---- Labels ----
+
+void CanvasView::SetLabelColor(const TRGBColor& colour) {
+    std::lock_guard lock(mutex_);
+    labelColor_ = colour;
+}
 
 std::u16string CanvasView::ZoomLabelText(float zoom) {
     return ValueText(zoom * 100.0f, u"%");

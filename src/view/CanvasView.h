@@ -26,9 +26,12 @@
 #include "view/AffineMatrix.h"
 #include "view/CanvasGravityWellTarget.h"
 #include "view/CanvasGravityWells.h"
+#include "view/CanvasOverlayFactory.h"
 #include "view/CanvasViewGestureRouter.h"
 #include "view/CursorState.h"
 #include "view/LockFreeSnapshotQueue.h"
+#include "view/TextElement.h"
+#include "view/TextSurface.h"
 #include "view/ViewTransform.h"
 
 namespace tamborelle {
@@ -94,6 +97,19 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     static constexpr double kMarginMillimetres = 7.0;
     static constexpr int kQuadVertexBufferCount = 15;
     static constexpr float kPasteboardGrain = 0.1f;
+    // The value labels: text size and weight, the padding of the bubble round the
+    // text and how far a single-value label sits above its anchor (DIPs), the
+    // bubble's opacity, and how far below the middle the combined label sits (a
+    // share of the output height).
+    static constexpr float kLabelTextSize = 15.0f;
+    static constexpr int kLabelTextWeight = 400;
+    static constexpr double kLabelPadding = 10.0;
+    static constexpr double kLabelLift = 20.0;
+    static constexpr float kLabelOpacity = 0.8f;
+    static constexpr double kValueLabelDrop = 0.05;
+    // The busy spinner's square (DIPs across, a pixel of edge each side) and its ring.
+    static constexpr double kSpinnerDips = 60.0;
+    static constexpr double kSpinnerInnerShare = 0.7;
     // The leash: half its width in target pixels and its colour (premultiplied).
     static constexpr float kLeashHalfWidth = 1.0f;
     static constexpr std::array<float, 4> kLeashColor{0.0f, 0.0f, 0.0f, 0.75f};
@@ -113,6 +129,7 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     CanvasView& operator=(const CanvasView&) = delete;
 
     std::int32_t Id() const { return id_; }
+    const std::shared_ptr<GPUResources>& Hub() const { return gpuResources_; }
 
     // ---- Device and layout ----
     // Under the view mutex.
@@ -151,11 +168,40 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     void SetAnimator(std::shared_ptr<JournalAnimator> animator) { animator_ = std::move(animator); }
 
     // ---- Overlays (interface thread) ----
-    // The overlays drawn over the page and told when it moves, in order.
+    // The drawing-aid overlays are made through the factory (CreateOverlays) and
+    // each kept in its slot; every call visits them in the order that call
+    // wants. Overlays added here come after them, in the order they were added.
     void AddOverlay(std::shared_ptr<ViewOverlay> overlay);
     void RemoveOverlay(const std::shared_ptr<ViewOverlay>& overlay);
+    void SetOverlayFactory(std::shared_ptr<CanvasOverlayFactory> factory) {
+        overlayFactory_ = std::move(factory);
+    }
+    // Points the gravity wells at the view with the viewer's strengths; when the
+    // GPU qualifies, makes the symmetry, stencil, frisket and paper-texture
+    // overlays that do not exist yet, each given its device resources, the DPI
+    // and the view's geometry, and hidden (the paper texture stays shown).
+    void CreateOverlays();
+    const std::shared_ptr<ViewOverlay>& OverlayIn(CanvasOverlayRole role) const {
+        return roleOverlays_[static_cast<std::size_t>(role)];
+    }
+    // The first overlay whose point hit test takes the view point, in the order
+    // transform, symmetry, frisket, stencil, paper texture; null when none does.
+    std::shared_ptr<ViewOverlay> OverlayAtPoint(const DoublePoint& viewPoint) const;
     // The first overlay that takes the press, null when none does.
     std::shared_ptr<ViewOverlay> OverlayHitBySample(const PointerSample& sample) const;
+    // The stencil and frisket shown or hidden, the choice kept in the page's records.
+    void SetStencilVisible(bool visible);
+    void SetStencilSnapBehavior(std::int32_t kind);
+    void SetFrisketVisible(bool visible);
+    // The transform tool's overlay, made over the current page and dropped again
+    // under the GPU mutex (the render thread draws it). false when none was made.
+    bool BeginTransform();
+    void EndTransform();
+    bool IsTransforming() const;
+    // Whether the dial's origin may be dragged now: no touch contact paints or
+    // navigates, no touch gesture runs, no overlay is in an interaction of its
+    // own, the tools are not busy and the current tool lets it.
+    bool CanMoveCanvasOrigin() const;
     bool AnyOverlayInteracting() const;
     void RestoreOverlaysAfterStroke();
     void LoadOverlayImages();
@@ -172,6 +218,9 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
                        std::int32_t& viewId);
     // The touch gesture state the gesture router keeps.
     void SetTouchGestureActive(bool active) { touchGestureActive_ = active; }
+    // The colour of the value labels' bubbles (the text is black on light
+    // bubbles, white on dark ones).
+    void SetLabelColor(const TRGBColor& colour);
 
     // ---- Gravity-well target ----
     float CanvasZoom() const override { return transform_.Zoom(); }
@@ -216,6 +265,22 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     // ---- Render thread ----
     bool Draw(const CanvasDrawInputs& inputs);
     bool DrawCursors(GPUContext& context);
+    // The zoom and rotation label in the middle of the view, a little below the
+    // centre (drawn while a navigation gesture runs).
+    void DrawValueLabel(GPUContext& context);
+    // The single-value labels above an anchor point (target pixels), kept inside the view.
+    void DrawZoomLabel(const DoublePoint& anchorPixels, float zoom, GPUContext& context);
+    void DrawRotationLabel(const DoublePoint& anchorPixels, float degrees, GPUContext& context);
+    // The bubble of a single-value label (DIPs): the text's rectangle grown by
+    // the label padding, centred across the anchor with its middle 20 DIPs above
+    // it, then moved inside the view.
+    static DoubleRect AnchoredLabelBubble(const DoubleRect& textRect, const DoublePoint& anchorDips,
+                                          const DoubleRect& view);
+    // Where the last label's bubble went, in target pixels (render thread).
+    const DoubleQuad& LastLabelBubblePixels() const { return lastLabelBubble_; }
+    // The busy spinner around a point (target pixels), its arc placed by the
+    // gesture clock's seconds.
+    void DrawBusySpinner(const DoublePoint& centrePixels, GPUContext& context);
     // The last composite request Draw made (render thread).
     const CanvasCompositeRequest& LastCompositeRequest() const { return lastRequest_; }
     // Pasteboard quads drawn by the last Draw.
@@ -226,9 +291,15 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     // Unrotated page rectangle in pixels for a transform (exact without rotation).
     static DoubleRect PageRectPixels(const ViewTransform& transform, float dpi);
     // The pasteboard strips around an unrotated page rectangle (none when the
-    // page covers the view), or the whole view when rotated.
-    static int PasteboardQuads(const DoubleRect& page, const DoubleRect& view, float rotation,
+    // page covers the view).
+    static int PasteboardQuads(const DoubleRect& page, const DoubleRect& view,
                                std::array<DoubleRect, 4>& quads);
+    // The pasteboard around a turned page whose corners (in order round the page)
+    // lie at those target pixels: a frame of up to four trapezoids, one for each
+    // page edge the view reaches past, reaching one pixel under the page and out
+    // beyond the view. None when the page covers the view.
+    static int TurnedPasteboardQuads(const DoubleQuad& page, const DoubleRect& view,
+                                     std::array<DoubleQuad, 4>& quads);
     // "150.0%" and "90.0°" style value texts.
     static std::u16string ZoomLabelText(float zoom);
     static std::u16string RotationLabelText(float degrees);
@@ -300,10 +371,43 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
                                          const DoublePoint& pixels);
 
     // The overlays, in the order they are asked and drawn.
+    using OverlayOrder = std::array<CanvasOverlayRole, kCanvasOverlayRoleCount>;
+    static constexpr OverlayOrder kDrawOrder{CanvasOverlayRole::PaperTexture, CanvasOverlayRole::Stencil,
+                                             CanvasOverlayRole::Frisket, CanvasOverlayRole::Symmetry,
+                                             CanvasOverlayRole::Transform};
+    static constexpr OverlayOrder kHitOrder{CanvasOverlayRole::Transform, CanvasOverlayRole::Symmetry,
+                                            CanvasOverlayRole::Frisket, CanvasOverlayRole::Stencil,
+                                            CanvasOverlayRole::PaperTexture};
+    static constexpr OverlayOrder kMovedOrder{CanvasOverlayRole::Stencil, CanvasOverlayRole::Frisket,
+                                              CanvasOverlayRole::PaperTexture, CanvasOverlayRole::Symmetry,
+                                              CanvasOverlayRole::Transform};
+    static constexpr OverlayOrder kDeviceOrder{CanvasOverlayRole::Symmetry, CanvasOverlayRole::Frisket,
+                                               CanvasOverlayRole::Stencil, CanvasOverlayRole::Transform,
+                                               CanvasOverlayRole::PaperTexture};
+    static constexpr OverlayOrder kRefreshOrder{CanvasOverlayRole::PaperTexture, CanvasOverlayRole::Symmetry,
+                                                CanvasOverlayRole::Stencil, CanvasOverlayRole::Frisket,
+                                                CanvasOverlayRole::Transform};
+    static constexpr OverlayOrder kGestureOrder{CanvasOverlayRole::Transform, CanvasOverlayRole::PaperTexture,
+                                                CanvasOverlayRole::Symmetry, CanvasOverlayRole::Frisket,
+                                                CanvasOverlayRole::Stencil};
+    // The slot overlays in that order, then the added ones.
+    std::vector<std::shared_ptr<ViewOverlay>> Overlays(const OverlayOrder& order) const;
+    // Gives a newly made overlay the view's device resources, DPI and geometry.
+    void PrepareOverlay(ViewOverlay& overlay);
     void RenderOverlays(GPUContext& context);
     bool OverlaysNeedRedraw() const;
     void NotifyOverlaysCanvasMoved();
     void RefreshOverlayGeometry();
+    // The label's text laid out, its bubble filled and the text drawn over it:
+    // above the anchor (target pixels) when given, else in the middle of the view.
+    struct ValueLabel {
+        TextSurface surface;
+        TextElement element;
+    };
+    void DrawLabel(ValueLabel& label, std::u16string text, const DoublePoint* anchorPixels,
+                   GPUContext& context);
+    // A flat premultiplied fill of a quadrilateral (target pixels).
+    void FillQuad(const DoubleQuad& quad, const TRGBColor& colour, float opacity, GPUContext& context);
 
     bool ReadRenderState();
     bool ReadCursorState();
@@ -336,8 +440,21 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     BrushOutlineBlock lastOutlineConstants_;
     std::array<std::shared_ptr<GPUVertexBuffer>, kQuadVertexBufferCount> quadVertexBuffers_{};
     std::shared_ptr<JournalAnimator> animator_;
-    // Changed on the interface thread under the mutex; the render thread reads it under the mutex.
+    // Changed on the interface thread under the mutex; the render thread reads them under the mutex.
+    std::shared_ptr<CanvasOverlayFactory> overlayFactory_;
+    std::array<std::shared_ptr<ViewOverlay>, kCanvasOverlayRoleCount> roleOverlays_{};
+    std::shared_ptr<CanvasStencilOverlay> stencilOverlay_;
+    std::shared_ptr<CanvasFrisketOverlay> frisketOverlay_;
+    std::shared_ptr<CanvasTransformOverlay> transformOverlay_;
     std::vector<std::shared_ptr<ViewOverlay>> overlays_;
+    // The value labels (render thread).
+    ValueLabel zoomLabel_;
+    ValueLabel rotationLabel_;
+    ValueLabel valueLabel_;
+    TRGBColor labelColor_{1.0f, 1.0f, 1.0f};
+    std::shared_ptr<GPUShaderConstantBuffer> labelConstants_;
+    std::shared_ptr<GPUShaderConstantBuffer> spinnerConstants_;
+    DoubleQuad lastLabelBubble_{};
     float leashLengthMm_ = 100.0f;
     bool compositeNotDrawn_ = true;
     bool compositeWantsRedraw_ = false;

@@ -2,7 +2,6 @@
 // page, the page composite (or the loading placeholder), and the cursors.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 #include "core/geometry/Catenary.h"
@@ -20,6 +19,7 @@
 #include "layers/LayerStack.h"
 #include "layers/PageViewDrawParameters.h"
 #include "view/CanvasView.h"
+#include "view/JournalNavigatorDrawing.h"
 #include "view/JournalNavigatorGeometry.h"
 #include "view/ViewOverlay.h"
 
@@ -60,18 +60,73 @@ DoubleRect CanvasView::PageRectPixels(const ViewTransform& transform, float dpi)
     return {l * x0, l * y0, l * (x0 + k * page.width), l * (y0 + k * page.height)};
 }
 
-int CanvasView::PasteboardQuads(const DoubleRect& page, const DoubleRect& view, float rotation,
+int CanvasView::PasteboardQuads(const DoubleRect& page, const DoubleRect& view,
                                 std::array<DoubleRect, 4>& quads) {
-    if (rotation != 0.0f) {
-        quads[0] = view;
-        return 1;
-    }
     if (RectLiesInside(view, page)) {
         return 0;
     }
     const std::vector<DoubleRect> bands = BackgroundBands(page, view);
     std::copy(bands.begin(), bands.end(), quads.begin());
     return static_cast<int>(bands.size());
+}
+
+int CanvasView::TurnedPasteboardQuads(const DoubleQuad& page, const DoubleRect& view,
+                                      std::array<DoubleQuad, 4>& quads) {
+    // The page's own frame: centre, unit edge directions and half sizes.
+    const DoublePoint centre = (page[0] + page[1] + page[2] + page[3]) * 0.25;
+    const DoublePoint alongU = page[1] - page[0];
+    const DoublePoint alongV = page[3] - page[0];
+    const double halfU = std::sqrt(LengthSquared(alongU)) / 2.0;
+    const double halfV = std::sqrt(LengthSquared(alongV)) / 2.0;
+    if (!(halfU > 0.0) || !(halfV > 0.0)) {
+        quads[0] = {DoublePoint{view.left, view.top}, DoublePoint{view.right, view.top},
+                    DoublePoint{view.right, view.bottom}, DoublePoint{view.left, view.bottom}};
+        return 1;
+    }
+    const DoublePoint u = alongU * (0.5 / halfU);
+    const DoublePoint v = alongV * (0.5 / halfV);
+    // How far the view reaches along each direction, both ways.
+    double minU = 0.0;
+    double maxU = 0.0;
+    double minV = 0.0;
+    double maxV = 0.0;
+    bool first = true;
+    for (const DoublePoint& corner :
+         {DoublePoint{view.left, view.top}, DoublePoint{view.right, view.top},
+          DoublePoint{view.right, view.bottom}, DoublePoint{view.left, view.bottom}}) {
+        const double du = Dot(corner - centre, u);
+        const double dv = Dot(corner - centre, v);
+        minU = first ? du : std::min(minU, du);
+        maxU = first ? du : std::max(maxU, du);
+        minV = first ? dv : std::min(minV, dv);
+        maxV = first ? dv : std::max(maxV, dv);
+        first = false;
+    }
+    // The inner edge lies a pixel under the page so that no seam shows; the outer
+    // edge lies the same distance out on every side, so that the corners split on
+    // the diagonals and a skipped side leaves no gap in the visible part.
+    const double innerU = halfU - std::min(1.0, halfU);
+    const double innerV = halfV - std::min(1.0, halfV);
+    const double reach = std::max({maxU - innerU, -minU - innerU, maxV - innerV, -minV - innerV, 0.0}) + 2.0;
+    const auto at = [&](double su, double sv, double eu, double ev) {
+        return centre + u * (su * eu) + v * (sv * ev);
+    };
+    const auto inner = [&](double su, double sv) { return at(su, sv, innerU, innerV); };
+    const auto outer = [&](double su, double sv) { return at(su, sv, innerU + reach, innerV + reach); };
+    int count = 0;
+    if (minV < -halfV) {
+        quads[static_cast<std::size_t>(count++)] = {outer(-1, -1), outer(1, -1), inner(1, -1), inner(-1, -1)};
+    }
+    if (maxU > halfU) {
+        quads[static_cast<std::size_t>(count++)] = {outer(1, -1), outer(1, 1), inner(1, 1), inner(1, -1)};
+    }
+    if (maxV > halfV) {
+        quads[static_cast<std::size_t>(count++)] = {outer(1, 1), outer(-1, 1), inner(-1, 1), inner(1, 1)};
+    }
+    if (minU < -halfU) {
+        quads[static_cast<std::size_t>(count++)] = {outer(-1, 1), outer(-1, -1), inner(-1, -1), inner(-1, 1)};
+    }
+    return count;
 }
 
 bool CanvasView::ReadRenderState() {
@@ -101,7 +156,7 @@ bool CanvasView::ReadCursorState() {
 }
 
 void CanvasView::RenderOverlays(GPUContext& context) {
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDrawOrder)) {
         if (overlay->Visible()) {
             overlay->Render(context);
         }
@@ -109,21 +164,30 @@ void CanvasView::RenderOverlays(GPUContext& context) {
 }
 
 bool CanvasView::OverlaysNeedRedraw() const {
-    return std::any_of(overlays_.begin(), overlays_.end(),
+    // Asked in the order symmetry, frisket, stencil, transform, paper texture.
+    const std::vector<std::shared_ptr<ViewOverlay>> overlays = Overlays(kDeviceOrder);
+    return std::any_of(overlays.begin(), overlays.end(),
                        [](const std::shared_ptr<ViewOverlay>& overlay) { return overlay->NeedsRedraw(); });
 }
 
 void CanvasView::CreateDeviceResources(bool recreate) {
     std::lock_guard lock(mutex_);
     if (!recreate && gpuResources_ && gpuResources_->DeviceReady.load()) {
+        CreateOverlays();
         LoadOverlayImages();
     }
     if (!GPUQualifies()) {
         return;
     }
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (ValueLabel* label : {&zoomLabel_, &rotationLabel_, &valueLabel_}) {
+        label->surface.SetHub(gpuResources_);
+        label->element.SetHub(gpuResources_);
+    }
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
         overlay->CreateDeviceResources();
     }
+    labelConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), *gpuResources_);
+    spinnerConstants_ = GPUShaderConstantBuffer::Create(sizeof(SpinnerBlock), *gpuResources_);
     pasteboardConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), *gpuResources_);
     outlineConstants_ = GPUShaderConstantBuffer::Create(sizeof(BrushOutlineBlock), *gpuResources_);
     loupeConstants_ = GPUShaderConstantBuffer::Create(sizeof(LoupeRingBlock), *gpuResources_);
@@ -135,9 +199,14 @@ void CanvasView::CreateDeviceResources(bool recreate) {
 
 void CanvasView::ReleaseDeviceResources() {
     std::lock_guard lock(mutex_);
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
         overlay->ReleaseDeviceResources();
     }
+    for (ValueLabel* label : {&zoomLabel_, &rotationLabel_, &valueLabel_}) {
+        label->element.ReleaseDeviceResources();
+    }
+    labelConstants_.reset();
+    spinnerConstants_.reset();
     pasteboardConstants_.reset();
     outlineConstants_.reset();
     loupeConstants_.reset();
@@ -151,9 +220,18 @@ void CanvasView::ReleaseDeviceResources() {
 }
 
 void CanvasView::DrawPasteboard(const DoubleRect& page, const TRGBColor& colour, GPUContext& context) {
-    std::array<DoubleRect, 4> quads;
-    lastPasteboardQuads_ =
-        PasteboardQuads(page, renderTransform_.ViewRectPixels(), renderTransform_.Rotation(), quads);
+    // A turned page is framed by trapezoids along its edges; an upright one by strips.
+    const bool turned = renderTransform_.Rotation() != 0.0f;
+    std::array<DoubleRect, 4> strips;
+    std::array<DoubleQuad, 4> frame;
+    if (turned) {
+        const ViewExtent size = renderTransform_.PageSize();
+        lastPasteboardQuads_ = TurnedPasteboardQuads(
+            renderTransform_.PageToDevice().TransformRectCorners({0.0, 0.0, size.width, size.height}),
+            renderTransform_.ViewRectPixels(), frame);
+    } else {
+        lastPasteboardQuads_ = PasteboardQuads(page, renderTransform_.ViewRectPixels(), strips);
+    }
     if (lastPasteboardQuads_ == 0) {
         return;
     }
@@ -162,26 +240,20 @@ void CanvasView::DrawPasteboard(const DoubleRect& page, const TRGBColor& colour,
         return;
     }
     const std::array<double, 2> target = TargetSizeOf(*gpuResources_);
-    CanvasNoiseBlock block;
-    block.color[0] = colour.red;
-    block.color[1] = colour.green;
-    block.color[2] = colour.blue;
-    block.color[3] = 1.0f;
-    block.targetSize[0] = static_cast<float>(target[0]);
-    block.targetSize[1] = static_cast<float>(target[1]);
-    block.grainAmount = kPasteboardGrain;
     // Only the colour and the target size change between uploads.
-    if (std::memcmp(&block, lastPasteboardConstants_.data(), 6 * sizeof(float)) != 0) {
-        pasteboardConstants_->WriteContents(&block, sizeof(block), context);
-        std::memcpy(lastPasteboardConstants_.data(), &block, sizeof(block));
-    }
+    UploadBackdropBlock(colour, target, kPasteboardGrain, *pasteboardConstants_, lastPasteboardConstants_,
+                        context);
     BindPixelConstants(context, 0, pasteboardConstants_);
     BindPixelShader(context, *shader);
     ResetBlending(context);
-    for (int i = 0; i < lastPasteboardQuads_; ++i) {
-        const DoubleRect& q = quads[static_cast<std::size_t>(i)];
-        gpuResources_->DrawQuad(q, q, target, target, context,
-                                &quadVertexBuffers_[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(lastPasteboardQuads_); ++i) {
+        // The shader reads only the fragment position; the source is the destination.
+        if (turned) {
+            gpuResources_->DrawQuadrilateral(frame[i], frame[i], target, target, context,
+                                             &quadVertexBuffers_[i]);
+        } else {
+            gpuResources_->DrawQuad(strips[i], strips[i], target, target, context, &quadVertexBuffers_[i]);
+        }
     }
     UnbindPixelStage(context, 4, 1);
 }
@@ -225,11 +297,24 @@ bool CanvasView::DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& page
     UserGridGeometry grid;
     journal_->GetUserGridGeometry(page_, grid);
     PutGrid(grid, request.zoom, draw.display);
+    // The frisket masks the composite while it is shown, enabled and drawable here.
+    std::shared_ptr<GPUShaderConstantBuffer> frisket;
+    if (frisketOverlay_ && frisketOverlay_->Visible() &&
+        static_cast<std::uint32_t>(gpuResources_->FeatureLevel) >=
+            static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)) {
+        frisket = frisketOverlay_->CompositeMaskConstants();
+    }
     std::lock_guard pageLock(page_->Mutex());
     bool drawAgain = false;
-    const bool drawn = inputs.xRay
-                           ? page_->layerStack->DrawIntoViewWithThroughCurrent(draw, nullptr, drawAgain)
-                           : page_->layerStack->DrawIntoView(draw, nullptr, drawAgain);
+    LayerStack& stack = *page_->layerStack;
+    bool drawn = false;
+    if (inputs.xRay) {
+        drawn = frisket ? stack.DrawIntoViewWithThroughCurrentAndConstants(draw, nullptr, drawAgain, frisket)
+                        : stack.DrawIntoViewWithThroughCurrent(draw, nullptr, drawAgain);
+    } else {
+        drawn = frisket ? stack.DrawIntoViewWithConstants(draw, nullptr, drawAgain, frisket)
+                        : stack.DrawIntoView(draw, nullptr, drawAgain);
+    }
     compositeWantsRedraw_ = drawAgain;
     return drawn;
 }
@@ -282,6 +367,7 @@ bool CanvasView::Draw(const CanvasDrawInputs& inputs) {
     if (compositeNotDrawn_) {
         pageNotReady_ = !(journal_ && page_ && journal_->WaitForPageReady(page_, false));
         if (pageNotReady_) {
+            DrawBusySpinner(pageRect.Center(), context);
             somethingDrawn = true;
         } else {
             compositeNotDrawn_ = false;
@@ -292,6 +378,129 @@ bool CanvasView::Draw(const CanvasDrawInputs& inputs) {
     context.UseDefaultRasterizerState();
     ClearScissor(context);
     return somethingDrawn || needsRedraw;
+}
+
+// ---- Busy spinner and value labels ----
+
+void CanvasView::DrawBusySpinner(const DoublePoint& centrePixels, GPUContext& context) {
+    const std::shared_ptr<GPUPixelShader> shader = gpuResources_->BasicPixelShader("SpinnerDX10.cso");
+    if (!shader || !spinnerConstants_) {
+        return;
+    }
+    const double s = DpiScale();
+    const double outer = kSpinnerDips / 2.0 * s;
+    const double half = outer + s;
+    const std::array<double, 2> target = TargetSizeOf(*gpuResources_);
+    SpinnerBlock block;
+    block.centre[0] = static_cast<float>(centrePixels.x);
+    block.centre[1] = static_cast<float>(centrePixels.y);
+    block.outputSize[0] = static_cast<float>(target[0]);
+    block.outputSize[1] = static_cast<float>(target[1]);
+    block.outerRadius = static_cast<float>(outer);
+    block.innerRadius = static_cast<float>(outer * kSpinnerInnerShare);
+    // One turn takes 1.25 s, so the phase repeats every 1000 s; kept small for float precision.
+    block.timeSeconds = static_cast<float>(std::fmod(GestureNowSeconds(), 1000.0));
+    spinnerConstants_->WriteContents(&block, sizeof(block), context);
+    BindPixelConstants(context, 0, spinnerConstants_);
+    BindPixelShader(context, *shader);
+    context.SetPremultipliedAlphaBlending();
+    const DoubleRect square{centrePixels.x - half, centrePixels.y - half, centrePixels.x + half,
+                            centrePixels.y + half};
+    gpuResources_->DrawQuad(square, square, target, target, context);
+    ResetBlending(context);
+    UnbindPixelStage(context, 0, 1);
+}
+
+DoubleRect CanvasView::AnchoredLabelBubble(const DoubleRect& textRect, const DoublePoint& anchorDips,
+                                           const DoubleRect& view) {
+    const double width = textRect.Width() + 2.0 * kLabelPadding;
+    const double height = textRect.Height() + 2.0 * kLabelPadding;
+    const double top = anchorDips.y - kLabelLift - height / 2.0;
+    DoubleRect bubble{anchorDips.x - width / 2.0, top, anchorDips.x + width / 2.0, top + height};
+    bubble.ShiftInto(view);
+    return bubble;
+}
+
+void CanvasView::FillQuad(const DoubleQuad& quad, const TRGBColor& colour, float opacity,
+                          GPUContext& context) {
+    const std::shared_ptr<GPUPixelShader> shader = gpuResources_->BasicPixelShader("CanvasNoiseDX10.cso");
+    if (!shader || !labelConstants_) {
+        return;
+    }
+    // The backdrop shader without grain is a flat fill of its colour.
+    const std::array<double, 2> target = TargetSizeOf(*gpuResources_);
+    const CanvasNoiseBlock block = BackdropBlock(colour, opacity, 0.0f, target);
+    labelConstants_->SetContents(&block, sizeof(block), context);
+    BindPixelConstants(context, 0, labelConstants_);
+    BindPixelShader(context, *shader);
+    context.SetPremultipliedAlphaBlending();
+    gpuResources_->DrawQuadrilateral(quad, quad, target, target, context);
+    ResetBlending(context);
+    UnbindPixelStage(context, 0, 1);
+}
+
+void CanvasView::DrawLabel(ValueLabel& label, std::u16string text, const DoublePoint* anchorPixels,
+                           GPUContext& context) {
+    // Dark text on a light bubble, light text on a dark one.
+    const float grey = labelColor_.red >= 0.7f ? 0.0f : 1.0f;
+    TextElement& element = label.element;
+    label.surface.Remove(&element);
+    element.SetOpacity(1.0f);
+    element.SetBounds(renderTransform_.ViewRect());
+    element.SetText(std::move(text));
+    element.SetColor({grey, grey, grey});
+    element.SetFontWeight(kLabelTextWeight);
+    element.SetFontSize(kLabelTextSize);
+    element.SetHorizontalAlignment(TextAlignment::Centre);
+    element.SetVerticalAlignment(TextAlignment::Centre);
+    element.SetVisible(true);
+    const DoubleRect textRect = element.GetLayoutRect();
+    DoubleRect bubble{textRect.left - kLabelPadding, textRect.top - kLabelPadding,
+                      textRect.right + kLabelPadding, textRect.bottom + kLabelPadding};
+
+    // DIPs to target pixels: the output's orientation, then the display scale.
+    const AffineMatrix device =
+        AffineMatrix::Multiply(AffineMatrix::FromFloats(gpuResources_->Display().OrientationTransform2D()),
+                               AffineMatrix::Scale(DpiScale()));
+    if (anchorPixels != nullptr) {
+        bubble =
+            AnchoredLabelBubble(textRect, *anchorPixels * (1.0 / DpiScale()), renderTransform_.ViewRect());
+    } else {
+        const double drop = kValueLabelDrop * static_cast<double>(gpuResources_->Display().OutputSize()[1]);
+        bubble.top += drop;
+        bubble.bottom += drop;
+    }
+    lastLabelBubble_ = device.TransformRectCorners(bubble);
+    FillQuad(lastLabelBubble_, labelColor_, kLabelOpacity, context);
+
+    // The text goes where it lay in its layout, now inside the bubble.
+    element.SetBounds({bubble.left, bubble.top + kLabelPadding, bubble.right, bubble.bottom - kLabelPadding});
+    label.surface.Add(&element);
+    const std::array<float, 6> m{static_cast<float>(device.m11), static_cast<float>(device.m12),
+                                 static_cast<float>(device.m21), static_cast<float>(device.m22),
+                                 static_cast<float>(device.dx),  static_cast<float>(device.dy)};
+    label.surface.Draw(m);
+    ResetBlending(context);
+}
+
+void CanvasView::DrawValueLabel(GPUContext& context) {
+    std::lock_guard lock(mutex_);
+    if (!renderStateValid_ || !deviceResourcesReady_.load()) {
+        return;
+    }
+    DrawLabel(valueLabel_,
+              ZoomLabelText(renderTransform_.Zoom()) + u" " + RotationLabelText(renderTransform_.Rotation()),
+              nullptr, context);
+}
+
+void CanvasView::DrawZoomLabel(const DoublePoint& anchorPixels, float zoom, GPUContext& context) {
+    std::lock_guard lock(mutex_);
+    DrawLabel(zoomLabel_, ZoomLabelText(zoom), &anchorPixels, context);
+}
+
+void CanvasView::DrawRotationLabel(const DoublePoint& anchorPixels, float degrees, GPUContext& context) {
+    std::lock_guard lock(mutex_);
+    DrawLabel(rotationLabel_, RotationLabelText(degrees), &anchorPixels, context);
 }
 
 // ---- Cursors ----
@@ -392,9 +601,15 @@ bool CanvasView::DrawCursors(GPUContext& context) {
         DrawLoupe(context);
     } else if (!c.Has(CursorKind::kHand)) {
         if (c.Has(CursorKind::kZoom)) {
+            if (!c.zoomCursorRect.IsEmpty()) {
+                const DoubleRect& r = c.zoomCursorRect;
+                DrawZoomLabel({(r.left + r.right) / 2.0, r.top}, c.labelZoom, context);
+            }
             DrawImage(c.cursorImage, c.zoomCursorRect, context);
         } else if (c.Has(CursorKind::kRotate)) {
             if (!c.rotateCursorRect.IsEmpty()) {
+                const DoubleRect& r = c.rotateCursorRect;
+                DrawRotationLabel({(r.left + r.right) / 2.0, r.top}, c.labelRotation, context);
                 const std::shared_ptr<GPUTexture2D> texture =
                     c.rotateImage ? c.rotateImage->GetGPUTexture() : nullptr;
                 if (texture) {

@@ -62,6 +62,9 @@ CanvasViewInputLink& CanvasView::Input() {
 }
 
 void CanvasView::RecreateGestureRouter(platform::GestureClock clock) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kGestureOrder)) {
+        overlay->ConfigureGestures();
+    }
     if (gestureRouter_) {
         gestureRouter_->CompleteGesture();
         gestureRouter_->Configure(nullptr, gestureRouter_->Configured());
@@ -228,12 +231,13 @@ bool CanvasView::GestureWantsInertia() const {
     if (input.HasTemporaryTool() || input.IsSpaceKeyDown()) {
         return true;
     }
-    return std::none_of(overlays_.begin(), overlays_.end(),
+    const std::vector<std::shared_ptr<ViewOverlay>> overlays = Overlays(kGestureOrder);
+    return std::none_of(overlays.begin(), overlays.end(),
                         [](const std::shared_ptr<ViewOverlay>& overlay) { return overlay->WantsGestures(); });
 }
 
 bool CanvasView::OfferManipulationToOverlays(const platform::ManipulationUpdate& event, bool whilePainting) {
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kGestureOrder)) {
         const bool wants = whilePainting ? overlay->WantsGesturesWhilePainting() : overlay->WantsGestures();
         if (wants && overlay->OnManipulationUpdated(event)) {
             return true;
@@ -256,7 +260,7 @@ void CanvasView::OnCanvasManipulationStarted(const platform::ManipulationStarted
         return;
     }
     const platform::ManipulationUpdate record = StartRecord(event);
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kGestureOrder)) {
         if (overlay->WantsGestures()) {
             overlay->OnManipulationStarted(record);
             overlayHasManipulation_ = true;
@@ -443,7 +447,7 @@ void CanvasView::OnCanvasManipulationCompleted(const platform::ManipulationCompl
         record.positionY = event.positionY;
         record.deviceType = event.deviceType;
         record.cumulative = event.cumulative;
-        for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+        for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kGestureOrder)) {
             if (overlay->WantsGestures()) {
                 overlay->OnManipulationCompleted(record);
             }
@@ -492,7 +496,7 @@ void CanvasView::OnCanvasTapped(const platform::TappedEvent& event) {
     const PointerSample sample =
         SynthesizedSample({event.positionX, event.positionY}, true, PointerEventKind::Pressed);
     bool taken = false;
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kGestureOrder)) {
         if (overlay->HitTestTap(sample) && overlay->OnTapped(sample, event.tapCount)) {
             taken = true;
             break;
@@ -539,7 +543,7 @@ bool CanvasView::HandlePointerHover(const PointerSample& sample) {
     if (input.HoverHapticsEnabled()) {
         PlayGridHaptics(sample, true);
     }
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kGestureOrder)) {
         if (overlay->HandleCanvasHover(sample)) {
             input.HideCanvasCursors();
             return true;
@@ -594,7 +598,7 @@ bool CanvasView::HandleMouseWheel(const platform::PlatformWheelEvent& wheel) {
         return false;
     }
     Input().RecordGestureTime();
-    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kGestureOrder)) {
         if (overlay->HandleWheel(wheel)) {
             return true;
         }

@@ -20,6 +20,8 @@ class CanvasViewInputLink {
 
     // ---- Tool state ----
     virtual bool IsToolBusy() const { return false; }
+    // The current tool lets the dial's origin be dragged.
+    virtual bool CurrentToolAllowsOriginMove() const { return true; }
     // A tool is current (a press can be handed to one).
     virtual bool HasCurrentTool() const { return true; }
     // The tool broker holds a temporary tool (a held modifier switched tools).

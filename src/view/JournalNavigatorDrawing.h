@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "core/geometry/DoubleRect.h"
+#include "gpu/ConstantBlocks.h"
 
 namespace tamborelle {
 
 class GPUContext;
+struct TRGBColor;
 class GPUPixelShader;
 class GPUResources;
 class GPUShaderConstantBuffer;
@@ -30,6 +32,18 @@ static_assert(sizeof(ForeEdgeBlock) == 64 && offsetof(ForeEdgeBlock, width) == 4
 
 inline constexpr char kForeEdgeShaderFile[] = "ForeEdgeShaderDX10.cso";
 inline constexpr char kForeEdgeShaderName[] = "ForeEdge";
+
+// The backdrop shader's block: the colour at that opacity (premultiplied by the
+// shader) with that much grain.
+CanvasNoiseBlock BackdropBlock(const TRGBColor& colour, float opacity, float grain,
+                               const std::array<double, 2>& target);
+
+// Fills the canvas backdrop block (the colour, opaque, the target size and the
+// grain) and uploads it only when the colour or the target size differ from the
+// block last uploaded, which last keeps.
+void UploadBackdropBlock(const TRGBColor& colour, const std::array<double, 2>& targetSize, float grain,
+                         GPUShaderConstantBuffer& constants, std::array<float, 16>& last,
+                         GPUContext& context);
 
 // What the fore-edge shader draws at x pixels from the outer edge (CPU form):
 // premultiplied RGBA.

@@ -188,6 +188,27 @@ TurningSheet PageTurnSheet(const DoubleRect& page, double spineX, double t, doub
     return sheet;
 }
 
+LyingHalves PageTurnLyingHalves(const DoubleRect& page, double spineX, double t, double w, double h) {
+    const double x = spineX + FoldedWidth(t, page.right - spineX);
+    LyingHalves halves;
+    halves.right = {{spineX, page.top, page.right, page.bottom}, {w / 2, 0.0, w, h}};
+    halves.left = {{page.left, page.top, spineX, page.bottom}, {0.0, 0.0, w / 2, h}};
+    // The sheet's quad spans the page's height all along, so the strip from the
+    // spine to x is hidden; each half keeps the source in proportion to what shows.
+    if (x > spineX && page.right > spineX) {
+        LyingHalf& r = halves.right;
+        const double cut = std::min(x, page.right);
+        r.source.left = w / 2 + (cut - spineX) / (page.right - spineX) * (w / 2);
+        r.destination.left = cut;
+    } else if (x < spineX && spineX > page.left) {
+        LyingHalf& l = halves.left;
+        const double cut = std::max(x, page.left);
+        l.source.right = (cut - page.left) / (spineX - page.left) * (w / 2);
+        l.destination.right = cut;
+    }
+    return halves;
+}
+
 OpeningCover CoverOpening(const DoubleRect& k, const DoubleRect& target, double outputWidth, double t) {
     const DoubleRect e{outputWidth / 2, target.top, target.right, target.bottom};
     OpeningCover result;

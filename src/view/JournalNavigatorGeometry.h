@@ -100,6 +100,22 @@ struct TurningSheet {
 TurningSheet PageTurnSheet(const DoubleRect& page, double spineX, double t, double pageWidth,
                            double pageHeight);
 
+// The two halves that lie flat under the turning sheet: B's right half right of
+// the spine and A's left half left of it, each with the source rectangle (page
+// pixels) it shows. The sheet covers the strip between the spine and its free
+// edge from top to bottom, so each half is cut back to the part the sheet leaves
+// showing (empty when the sheet covers it all).
+struct LyingHalf {
+    DoubleRect destination;
+    DoubleRect source;
+};
+struct LyingHalves {
+    LyingHalf right;  // B's
+    LyingHalf left;   // A's
+};
+LyingHalves PageTurnLyingHalves(const DoubleRect& page, double spineX, double t, double pageWidth,
+                                double pageHeight);
+
 // The opening cover in the transition: the rectangle R the cover moves through and
 // the sheet hinged on R's left edge (the cover for t < 0.5, the page's left half
 // from 0.5 on, source in page pixels; the cover's source is its whole texture).

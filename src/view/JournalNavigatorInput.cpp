@@ -7,6 +7,8 @@
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
+#include "view/JournalNavigatorEventConsumer.h"
+#include "view/JournalNavigatorGestureRouter.h"
 #include "view/JournalNavigatorView.h"
 #include "view/PageTurningEventConsumer.h"
 
@@ -73,7 +75,6 @@ void JournalNavigatorView::OnManipulationStarted(const DoublePoint& positionDips
         manipulationStart_ = positionDips;
         scrolling_ = zooming_ = false;
         contactActive_ = true;
-        contactCount_ = 0;
         state_.coverScroll = 0.0f;
         state_.snapZoom = state_.zoom;
     });
@@ -86,26 +87,62 @@ void JournalNavigatorView::OnManipulationUpdated(const ManipulationStep& step) {
         return;
     }
     const NavigatorViewMode mode = viewer_->ViewMode();
+    bool startsScroll = false;
     if (!scrolling_ && !zooming_) {
         if (mode == NavigatorViewMode::Transition || step.cumulativeScale != 1.0f || contactCount_ > 1 ||
             (!step.plainTouch && mode != NavigatorViewMode::JournalPicking)) {
             zooming_ = true;
         } else if (step.cumulativeTranslation.x != 0.0 || step.cumulativeTranslation.y != 0.0) {
             scrolling_ = true;
+            startsScroll = true;
         }
     }
     if (zooming_) {
-        if (step.contacts == 2 || step.contacts == 0) {
-            const float z = step.plainTouch ? state_.zoom * step.deltaScale : state_.zoom;
+        if (step.contacts == 2 || step.contacts == 0 || step.touchWithoutContactRect) {
+            const float z =
+                step.plainTouch || step.touchWithoutContactRect ? state_.zoom * step.deltaScale : state_.zoom;
             bool changed = false;
             ApplyZoom(z, step.deltaTranslation, step.position, changed);
+            // An inertial fling stops at a mode change.
+            if (step.inertial && changed && !step.touchWithoutContactRect && gestureRouter_) {
+                gestureRouter_->CompleteGesture();
+            }
             Redraw();
         }
     } else if (scrolling_ && mode == NavigatorViewMode::JournalPicking) {
-        state_.coverScroll += static_cast<float>(std::floor(step.deltaTranslation.x * Dpi() / 96.0 + 0.5));
-        PublishRenderState();
-        Redraw();
+        if (!turnConsumer_) {
+            recordedSamples_.clear();
+            state_.coverScroll +=
+                static_cast<float>(std::floor(step.deltaTranslation.x * Dpi() / 96.0 + 0.5));
+            PublishRenderState();
+            Redraw();
+        }
+    } else if (scrolling_ && mode == NavigatorViewMode::PageTurning) {
+        // A one-finger drag in the open book turns the page from the samples the
+        // contact recorded since its press.
+        if (startsScroll && !recordedSamples_.empty()) {
+            const PointerSample first = recordedSamples_.front();
+            recordedSamples_.erase(recordedSamples_.begin());
+            BeginPageTurnContact(first, turnConsumer_);
+        }
+        FeedRecordedSamples();
     }
+}
+
+void JournalNavigatorView::FeedRecordedSamples() {
+    const std::vector<PointerSample> samples = std::move(recordedSamples_);
+    recordedSamples_.clear();
+    for (const PointerSample& sample : samples) {
+        PointerEventConsumerRef next;
+        CallThroughNext(turnConsumer_, next, [&sample](PointerEventConsumer& c, PointerEventConsumerRef& n) {
+            return c.OnMoved(sample, n);
+        });
+    }
+}
+
+void JournalNavigatorView::DropTurnConsumer() {
+    recordedSamples_.clear();
+    turnConsumer_.reset();
 }
 
 void JournalNavigatorView::SettleOnNearestCover() {
@@ -153,11 +190,152 @@ void JournalNavigatorView::FinishManipulation(const DoublePoint& positionDips) {
                 state_.snapZoom = state_.zoom;
             }
         });
-    } else if (scrolling_ && viewer_->ViewMode() == NavigatorViewMode::JournalPicking) {
-        UnderGPUMutex([this] { SettleOnNearestCover(); });
+        DropTurnConsumer();
+    } else if (scrolling_ && viewer_->ViewMode() == NavigatorViewMode::JournalPicking && !turnConsumer_) {
+        UnderGPUMutex([this] {
+            recordedSamples_.clear();
+            SettleOnNearestCover();
+        });
+        DropTurnConsumer();
+    } else if (scrolling_ && turnConsumer_) {
+        FeedRecordedSamples();
+        PointerEventConsumerRef next;
+        if (releaseRecorded_) {
+            const PointerSample release = releaseSample_;
+            CallThroughNext(turnConsumer_, next,
+                            [&release](PointerEventConsumer& c, PointerEventConsumerRef& n) {
+                                return c.OnReleased(release, n);
+                            });
+        } else {
+            // The contact went away without a release: the leaf falls back.
+            const PointerSample last = releaseSample_;
+            CallThroughNext(turnConsumer_, next,
+                            [&last](PointerEventConsumer& c, PointerEventConsumerRef& n) {
+                                return c.OnCanceled(last, n);
+                            });
+        }
+        DropTurnConsumer();
+    } else {
+        DropTurnConsumer();
     }
     scrolling_ = zooming_ = contactActive_ = false;
     contactCount_ = 0;
+}
+
+void JournalNavigatorView::OnManipulationCompleted(const DoublePoint& positionDips, float cumulativeScale) {
+    viewer_->StampLastInteraction();
+    if (viewer_->ViewMode() == NavigatorViewMode::PageTurning && !turnInProgress_ &&
+        cumulativeScale == 1.0f && scrolling_ && !contactCanceled_) {
+        const DoubleRect page = OpenPageDips();
+        const DoublePoint& p = manipulationStart_;
+        if (page.left <= p.x && p.x < page.right && page.top <= p.y && p.y < page.bottom) {
+            UnderGPUMutex([this] { EnterPageEditing(); });
+        }
+    }
+    FinishManipulation(positionDips);
+}
+
+// ---- Touch contacts ----
+
+void JournalNavigatorView::CreateGestureRouter(bool rotate) {
+    AnimationClock clock = clock_;
+    gestureRouter_ = std::make_shared<JournalNavigatorGestureRouter>(
+        this, [clock] { return static_cast<std::uint64_t>(std::max(clock(), 0.0) * 1e6); });
+    gestureRouter_->Configure(rotate);
+}
+
+void JournalNavigatorView::OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& out) {
+    if (gestureRouter_ && gestureRouter_->IsInertial()) {
+        gestureRouter_->CompleteGesture();
+    }
+    const NavigatorViewMode mode = viewer_->ViewMode();
+    const PointerDeviceKind kind = sample.Data.DeviceKind;
+    const std::uint32_t pointerId = sample.Data.PointerId;
+    if (mode == NavigatorViewMode::PageTurning && !contactActive_ && kind != PointerDeviceKind::TouchScreen &&
+        BeginPageTurnContact(sample, out)) {
+        return;
+    }
+    if (!sample.Data.IsLeftButtonPressed) {
+        if (mode == NavigatorViewMode::Transition) {
+            UnderGPUMutex([this] { SettleZoom(); });
+            out = BlackHoleEventConsumer::Create(pointerId, kind);
+        } else {
+            out.reset();
+        }
+        return;
+    }
+    UnderGPUMutex([this] { StopAnimation(false); });
+    if (!contactActive_) {
+        viewer_->DismissTransientUI();
+        contactCount_ = 0;
+        recordedSamples_.clear();
+        trackedPointerId_ = pointerId;
+        releaseRecorded_ = false;
+        scrolling_ = zooming_ = false;
+    } else if (scrolling_) {
+        out = BlackHoleEventConsumer::Create(pointerId, kind);
+        return;
+    }
+    contactCount_ += 1;
+    if (contactCount_ == 2) {
+        recordedSamples_.clear();
+    }
+    contactActive_ = true;
+    viewer_->DismissTransientUI();
+    if (gestureRouter_) {
+        gestureRouter_->ProcessDown(sample);
+    }
+    out = MakeJournalNavigatorEventConsumer(shared_from_this(), pointerId, kind);
+}
+
+void JournalNavigatorView::OnContactMoved(const PointerSample& sample) {
+    // Recorded before the recognizer sees it, so that the update that starts a
+    // drag already has the sample the page turn starts from.
+    if (viewer_->ViewMode() != NavigatorViewMode::JournalPicking &&
+        sample.Data.DeviceKind == PointerDeviceKind::TouchScreen &&
+        sample.Data.PointerId == trackedPointerId_ && contactCount_ == 1) {
+        recordedSamples_.push_back(sample);
+    }
+    if (gestureRouter_ && gestureRouter_->IsActive()) {
+        gestureRouter_->ProcessMove(sample);
+    }
+}
+
+bool JournalNavigatorView::EndsTrackedContact(const PointerSample& sample) const {
+    return (viewer_->ViewMode() == NavigatorViewMode::JournalPicking ||
+            sample.Data.DeviceKind == PointerDeviceKind::TouchScreen) &&
+           sample.Data.PointerId == trackedPointerId_ && contactCount_ == 1;
+}
+
+bool JournalNavigatorView::OnPointerReleased(const PointerSample& sample, PointerEventConsumerRef& out) {
+    if (EndsTrackedContact(sample)) {
+        releaseSample_ = sample;
+        releaseRecorded_ = true;
+    }
+    if (gestureRouter_ && gestureRouter_->IsActive() && !gestureRouter_->WheelActive()) {
+        gestureRouter_->ProcessUp(sample);
+    }
+    out.reset();
+    return true;
+}
+
+bool JournalNavigatorView::OnPointerCanceled(const PointerSample& sample, PointerEventConsumerRef& out) {
+    if (EndsTrackedContact(sample)) {
+        // A cancel is no release: a page turn it ends falls back.
+        releaseSample_ = sample;
+        releaseRecorded_ = false;
+    }
+    // The gesture ends here without opening the page or settling a turn forward.
+    contactCanceled_ = true;
+    if (gestureRouter_ && gestureRouter_->IsActive()) {
+        gestureRouter_->CompleteGesture();
+    }
+    if (contactActive_) {
+        FinishManipulation(sample.Data.Position);
+    }
+    contactCanceled_ = false;
+    out.reset();
+    return true;
 }
 
 void JournalNavigatorView::SettleZoom() {

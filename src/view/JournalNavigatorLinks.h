@@ -4,6 +4,7 @@
 // the animators' viewer link); the navigator sees nothing else of it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace tamborelle {
 
+class GPUTexture2D;
 class Journal;
 class TamborelleDocument;
 
@@ -41,6 +43,13 @@ class JournalNavigatorViewerLink : public JournalAnimatorViewerLink {
     virtual void ReturnToPageTurning() = 0;
     virtual void TurnToNextPage() = 0;
     virtual void TurnToPreviousPage() = 0;
+
+    // The cover images: entry i of the cover list (a journal's cover index less
+    // one) and the default cover; null when missing. Loaded when the navigator
+    // makes its device resources; the render thread reads them.
+    virtual void LoadCoverTextures() {}
+    virtual std::shared_ptr<GPUTexture2D> CoverTexture(std::int32_t /*entry*/) const { return nullptr; }
+    virtual std::shared_ptr<GPUTexture2D> DefaultCoverTexture() const { return nullptr; }
 
     virtual void DismissTransientUI() {}
     virtual void StampLastInteraction() {}

@@ -43,6 +43,7 @@ JournalNavigatorView::JournalNavigatorView(Passkey, std::shared_ptr<JournalNavig
         state_.bounds = window;
     }
     renderState_ = state_;
+    CreateGestureRouter();
 }
 
 double JournalNavigatorView::Dpi() const {

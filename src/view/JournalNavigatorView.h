@@ -5,6 +5,7 @@
 // that the render thread draws.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -20,11 +21,20 @@
 #include "view/JournalNavigatorGeometry.h"
 #include "view/JournalNavigatorLinks.h"
 #include "view/LockFreeSnapshotQueue.h"
+#include "view/TextElement.h"
+#include "view/TextSurface.h"
 
 namespace tamborelle {
 
+class GPUCPUTexture2D;
+class GPUContext;
+class GPUPixelShader;
 class GPUResources;
+class GPUShaderConstantBuffer;
+class GPUVertexBuffer;
 class Journal;
+class JournalNavigatorEventConsumer;
+class JournalNavigatorGestureRouter;
 class TamborelleDocument;
 
 // A key press as the viewer's key handling hands it on.
@@ -116,8 +126,10 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
         float cumulativeScale = 1.0f;
         DoublePoint deltaTranslation;  // DIPs
         float deltaScale = 1.0f;
-        int contacts = 1;
+        int contacts = 1;        // touch contacts down (0 for the wheel)
         bool plainTouch = true;  // a touch device or the wheel
+        bool touchWithoutContactRect = false;
+        bool inertial = false;  // the recognizer runs its inertia
     };
     void OnManipulationUpdated(const ManipulationStep& step);
     void FinishManipulation(const DoublePoint& positionDips);
@@ -128,6 +140,61 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
     bool BeginPageTurnContact(const PointerSample& sample, PointerEventConsumerRef& out);
     // A page-turn drag at position (0..1) in the direction; finished settles it.
     void SetPageTurn(float position, bool forward, bool finished);
+
+    // ---- Render thread ----
+    // Each draws the published state in its mode (journal picking, the transition,
+    // the open book) and returns whether another frame is wanted. The journal and
+    // page are the viewer's current ones; the loading texture stands in for a page
+    // that cannot be drawn yet.
+    bool DrawJournalPicking(const std::shared_ptr<GPUContext>& context);
+    bool DrawTransition(const std::shared_ptr<GPUCPUTexture2D>& loadingTexture,
+                        const std::shared_ptr<Journal>& journal,
+                        const std::shared_ptr<TamborelleDocument>& page,
+                        const std::shared_ptr<GPUContext>& context);
+    bool DrawPageTurning(std::uint32_t displayRotation,
+                         const std::shared_ptr<GPUCPUTexture2D>& loadingTexture,
+                         const std::shared_ptr<Journal>& journal,
+                         const std::shared_ptr<TamborelleDocument>& page,
+                         const std::shared_ptr<GPUContext>& context);
+    // Called by the viewer with its own device resources; the flag tells a
+    // re-creation on the same device from a first creation.
+    void CreateDeviceResources(bool recreate);
+    void ReleaseDeviceResources();
+    bool DeviceReady() const { return deviceReady_.load(); }
+
+    // The pieces of a frame (render thread, renderMutex held).
+    void DrawBackgroundAndBook(NavigatorViewMode mode, const DoubleRect& pageRect, GPUContext& context);
+    void DrawShadow(const DoublePoint& offset, double blur, const DoubleRect& rect, const DoubleRect& clip,
+                    GPUContext& context);
+    void DrawJournalCovers(GPUContext& context);
+    void DrawJournalTitle();
+    void DrawPageTitle();
+    // Each returns whether the loading placeholder stood in for a page.
+    bool DrawCoverOpening(const DoubleRect& target, const std::shared_ptr<GPUCPUTexture2D>& loadingTexture,
+                          const std::shared_ptr<GPUContext>& context);
+    bool DrawPageTurn(const std::shared_ptr<TamborelleDocument>& a,
+                      const std::shared_ptr<TamborelleDocument>& b, const DoubleRect& pageRect, double t,
+                      const std::shared_ptr<GPUCPUTexture2D>& loadingTexture,
+                      const std::shared_ptr<GPUContext>& context);
+    static double FoldedWidth(double t, double width) { return ::tamborelle::FoldedWidth(t, width); }
+    const TextElement& JournalTitle() const { return journalTitle_; }
+    const TextElement& PageTitle() const { return pageTitle_; }
+    const TextElement& PageCounter() const { return pageCounter_; }
+
+    // ---- Touch input ----
+    // A press the viewer routes to the navigator (outside page editing).
+    void OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& out);
+    bool OnPointerReleased(const PointerSample& sample, PointerEventConsumerRef& out);
+    bool OnPointerCanceled(const PointerSample& sample, PointerEventConsumerRef& out);
+    // A moved sample of a bound touch contact (from its event consumer).
+    void OnContactMoved(const PointerSample& sample);
+    void OnManipulationCompleted(const DoublePoint& positionDips, float cumulativeScale);
+    // A fresh router, rotation on only on a qualified GPU.
+    void CreateGestureRouter(bool rotate = false);
+    const std::shared_ptr<JournalNavigatorGestureRouter>& GestureRouter() const { return gestureRouter_; }
+    bool Scrolling() const { return scrolling_; }
+    bool ContactActive() const { return contactActive_; }
+    int ContactCount() const { return contactCount_; }
 
     // ---- JournalAnimatorNavigatorLink ----
     void SetCoverScrollOffset(float offset) override;
@@ -153,6 +220,36 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
 
   private:
     void Redraw() const;
+    // Frame steps 1 to 4: the newest state, the readiness test, the page
+    // rectangle and the scissor; false when nothing is to be drawn.
+    bool BeginFrame(GPUContext& context, DoubleRect& pageRect);
+    void EndFrame(GPUContext& context);
+    // The frame of a mode: steps 1 to 4, the background and book, the body on the
+    // page rectangle (its result is the frame's), and the end of the frame.
+    template <typename Body>
+    bool DrawFrame(NavigatorViewMode mode, const std::shared_ptr<GPUContext>& context, Body&& body);
+    // The page (or a part of it) through the journal's and the page's locks;
+    // false when it could not be drawn.
+    bool DrawGuardedComposite(const std::shared_ptr<TamborelleDocument>& page, const DoubleRect* source,
+                              const DoubleRect& destination, std::uint32_t displayRotation,
+                              const std::shared_ptr<GPUContext>& context);
+    bool DrawGuardedQuad(const std::shared_ptr<TamborelleDocument>& page, const DoubleRect& source,
+                         const DoubleQuad& destination, const std::shared_ptr<GPUContext>& context);
+    void DrawPlaceholder(const std::shared_ptr<GPUCPUTexture2D>& loadingTexture,
+                         const DoubleRect& destination, GPUContext& context);
+    void DrawPlaceholderQuad(const std::shared_ptr<GPUCPUTexture2D>& loadingTexture, const DoubleQuad& quad,
+                             GPUContext& context);
+    // The cover texture of the journal (its index 0 becomes 1 on the journal).
+    std::shared_ptr<GPUTexture2D> CoverTextureOf(Journal& journal, bool fallBackToDefault);
+    std::array<double, 2> OutputSize() const;
+    std::array<double, 2> RenderTargetSize() const;
+    DoubleRect TitleRect() const;
+    // Feeds the recorded touch samples to the page-turn consumer as moves.
+    void FeedRecordedSamples();
+    void DropTurnConsumer();
+    // The sample ends the gesture's one tracked contact (in journal picking, or a
+    // touch with a contact rectangle).
+    bool EndsTrackedContact(const PointerSample& sample) const;
     // Runs the work holding the hub's GPU mutex (without a hub, just runs it).
     void UnderGPUMutex(const std::function<void()>& work);
     CoverRowMetrics RowMetrics() const;
@@ -186,6 +283,31 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
     bool contactActive_ = false;
     int contactCount_ = 0;
     DoublePoint manipulationStart_;
+    std::shared_ptr<JournalNavigatorGestureRouter> gestureRouter_;
+    PointerEventConsumerRef turnConsumer_;
+    std::vector<PointerSample> recordedSamples_;
+    PointerSample releaseSample_;
+    bool releaseRecorded_ = false;
+    std::uint32_t trackedPointerId_ = 0;
+    bool contactCanceled_ = false;
+
+    // Render-thread resources.
+    std::shared_ptr<GPUShaderConstantBuffer> backgroundConstants_;
+    std::array<float, 16> lastBackgroundConstants_{};
+    std::shared_ptr<GPUShaderConstantBuffer> shadowConstants_;
+    float lastShadowBlur_ = -1.0f;
+    std::shared_ptr<GPUPixelShader> foreEdgeShader_;
+    std::shared_ptr<GPUShaderConstantBuffer> foreEdgeConstants_;
+    // Slots 0-3 shadow bands, 4-7 shadow corners, 8-9 fore edges, 10-13
+    // background bands, 14 the whole-view background.
+    std::array<std::shared_ptr<GPUVertexBuffer>, 15> quadBuffers_;
+    TextSurface journalTitleSurface_;
+    TextElement journalTitle_;
+    TextSurface pageTitleSurface_;
+    TextElement pageTitle_;
+    TextElement pageCounter_;
+    std::atomic<bool> deviceReady_{false};
+    std::mutex titleMutex_;
 
     std::recursive_mutex renderMutex_;
 };

@@ -45,6 +45,12 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     virtual void SetOverlayRect(const DoubleRect& rect) { overlayRect_ = rect; }
     // Rebuilds the layout or cached content: bumps the change counter, asks for a frame.
     virtual void Refresh();
+    // The interface finished starting up (the splash screen went).
+    virtual void InterfaceDidBecomeReady() {}
+    // The user's hand preference changed: a palette mirrors its layout.
+    virtual void HandednessChanged(bool leftHanded) { (void)leftHanded; }
+    // Closes the option overlays opened from this overlay's icons.
+    virtual void CloseAttachedOverlays() {}
 
     // Shows or hides the overlay; a frame is asked for when the flag changes.
     virtual void SetVisible(bool visible);
@@ -60,6 +66,8 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     bool HandleCanvasMoved(const ViewTransform& view);
 
     // Pointer input, interface thread. Each answers whether the overlay took it.
+    // A view point (DIPs) on something of the overlay's that a press would take.
+    virtual bool HitTestPoint(const DoublePoint&) const { return false; }
     virtual bool HitTestPress(const PointerSample&) { return false; }
     virtual bool HitTestHover(const PointerSample&) { return false; }
     // A press the overlay takes binds the consumer it makes to the pointer.
@@ -77,6 +85,9 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     bool IsNear(const DoublePoint& point) const;
 
     // Taps and two-finger manipulations the canvas view offers it.
+    // The view's gesture router was made anew: the overlay sets up its own
+    // gesture handling again.
+    virtual void ConfigureGestures() {}
     virtual bool WantsGestures() const { return false; }
     // Whether it wants them while a touch contact paints.
     virtual bool WantsGesturesWhilePainting() const { return false; }

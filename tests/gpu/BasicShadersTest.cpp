@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "gpu/ConstantBlocks.h"
+#include "gpu/FullQuadShaderTest.h"
 #include "gpu/ShaderFileText.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLImmediateContext.h"
@@ -61,22 +62,14 @@ RGBColorSpace SRGB() {
     return s;
 }
 
-class BasicShadersTest : public test::GLTest {
+class BasicShadersTest : public test::FullQuadShaderTest {
   protected:
     void SetUp() override {
-        GLTest::SetUp();
-        vertex_ = Compile(GLShaderStage::Vertex, test::ShaderFileText("QuadVertexShader.vert"));
+        FullQuadShaderTest::SetUp();
         perspectiveVertex_ =
             Compile(GLShaderStage::Vertex, test::ShaderFileText("PerspectiveQuadVertexShader.vert"));
-        affineLayout_ = Device().CreateInputLayout(
-            {{"POSITION", 0, GLVertexFormat::Float4, 0, 0}, {"TEXCOORD", 0, GLVertexFormat::Float2, 0, 16}});
         perspectiveLayout_ = Device().CreateInputLayout(
             {{"POSITION", 0, GLVertexFormat::Float4, 0, 0}, {"TEXCOORD", 0, GLVertexFormat::Float4, 0, 16}});
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        identity_ = Buffer(GLBufferKind::Constant, identity, sizeof(identity));
-        const float quad[24] = {-1, 1,  0.5f, 1, 0, 0, 1, 1,  0.5f, 1, 1, 0,
-                                -1, -1, 0.5f, 1, 0, 1, 1, -1, 0.5f, 1, 1, 1};
-        quad_ = Buffer(GLBufferKind::Vertex, quad, sizeof(quad));
         // The perspective quad of the hub, with q = 2 everywhere: s/q and t/q must still
         // cover the texture, so s and t are doubled.
         const float persp[32] = {-1, 1,  0.5f, 1, 0, 0, 0.5f, 2, 1, 1,  0.5f, 1, 2, 0, 0.5f, 2,
@@ -85,18 +78,6 @@ class BasicShadersTest : public test::GLTest {
         GLSamplerDesc point;
         point.minFilter = point.magFilter = point.mipFilter = GLFilter::Point;
         pointClamp_ = Device().CreateSamplerState(point);
-    }
-
-    std::shared_ptr<GLBuffer> Buffer(GLBufferKind kind, const void* data, std::size_t size) {
-        GLBufferDesc desc;
-        desc.byteWidth = size;
-        desc.kind = kind;
-        desc.usage = GLUsage::Immutable;
-        return Device().CreateBuffer(desc, data);
-    }
-    template <typename Block>
-    std::shared_ptr<GLBuffer> Constants(const Block& block) {
-        return Buffer(GLBufferKind::Constant, &block, sizeof(block));
     }
 
     std::shared_ptr<GLTexture> Texture(const std::vector<std::uint8_t>& rgba) {
@@ -174,9 +155,9 @@ class BasicShadersTest : public test::GLTest {
         }
     }
 
-    std::shared_ptr<GLShader> vertex_, perspectiveVertex_;
-    std::shared_ptr<GLInputLayout> affineLayout_, perspectiveLayout_;
-    std::shared_ptr<GLBuffer> identity_, quad_, perspectiveQuad_;
+    std::shared_ptr<GLShader> perspectiveVertex_;
+    std::shared_ptr<GLInputLayout> perspectiveLayout_;
+    std::shared_ptr<GLBuffer> perspectiveQuad_;
     std::shared_ptr<GLSamplerState> pointClamp_;
 };
 
@@ -424,16 +405,8 @@ float Distance(int x, int y, float cx, float cy) {
 Pixel Scaled(const std::array<float, 4>& premultiplied, float k) {
     return {premultiplied[0] * k, premultiplied[1] * k, premultiplied[2] * k, premultiplied[3] * k};
 }
-// The backdrop grain, as the shaders compute it.
 float Grain(int x, int y) {
-    std::uint32_t h =
-        static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u;
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return static_cast<float>(h >> 8) / 16777216.0f;
+    return test::CanvasGrainReference(x, y);
 }
 
 TEST_F(BasicShadersTest, InterfaceShapes) {

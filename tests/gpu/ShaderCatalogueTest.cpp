@@ -160,6 +160,25 @@ TEST_F(ShaderCatalogueTest, AMissingAndABrokenBasicShaderAreReported) {
     EXPECT_EQ(dialogs[0].body.find("Premul ,"), std::string::npos);
 }
 
+TEST_F(ShaderCatalogueTest, ThePackageStartsWithoutAFailedShader) {
+    // The package as shipped, loaded the way the program starts: nothing fails, so no
+    // report is shown.
+    GPUResources& hub = Hub();
+    hub.CreateDeviceDependentResources(false);
+    ASSERT_TRUE(hub.BasicShadersReady.load());
+    RunDeferredLoad();
+    EXPECT_TRUE(hub.DeferredReportDone.load());
+    EXPECT_TRUE(hub.DeferredShadersReady.load());
+    std::vector<std::string> failed;
+    for (const ShaderReportEntry& entry : CatalogueOf(hub).DeferredReport()) {
+        if (!entry.Present || !entry.Loaded) {
+            failed.push_back(entry.DisplayName);
+        }
+    }
+    EXPECT_EQ(failed, std::vector<std::string>{});
+    EXPECT_TRUE(DrainDialogs().empty());
+}
+
 TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     GPUResources& hub = Hub();
     hub.CreateDeviceDependentResources(false);
@@ -167,6 +186,7 @@ TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     // Of the deferred catalogue only two files exist here, one of them broken.
     Write("LayerStackNormalDX10.cso", kTrivialPixelShader);
     Write("QuadOverlayDX10.cso", "#version 450\nbroken(\n");
+    Write("GoAwayXDX10.cso", "#version 450\nbroken(\n");
     // Deferred shaders whose files are missing (the second reported by its display name).
     fs::remove(Path("EraseShapeMaskDX10.cso"));
     fs::remove(Path("BlendSrcRYBOverDX10.cso"));

@@ -1,6 +1,9 @@
-// The action list runner: order, failures dropped, nesting, and the empty list.
+// The action list runners: order, failures dropped, nesting, the empty list,
+// and the lanes of the concurrent runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -110,6 +113,65 @@ TEST(CoroutineContextListTest, RunsEachActionToItsEndBeforeTheNextAndDropsFailur
                 << c.what << ": file work ran on the caller's thread";
         }
     }
+}
+
+// Counts how many actions run at once. Each one waits (bounded) until the
+// lanes are full or every action has started, so a runner that runs fewer at
+// once, or more, shows it.
+struct LaneCounts {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inFlight = 0;
+    int most = 0;
+    int started = 0;
+    std::vector<int> runs;
+};
+
+class LaneAction final : public CoroutineContextBase {
+  public:
+    LaneAction(int index, int lanes, int total, bool fails, std::shared_ptr<LaneCounts> state)
+        : index_(index), lanes_(lanes), total_(total), fails_(fails), state_(std::move(state)) {}
+    platform::Task<void> Run() override {
+        {
+            std::unique_lock lock(state_->mutex);
+            ++state_->runs[static_cast<std::size_t>(index_)];
+            ++state_->started;
+            state_->most = std::max(state_->most, ++state_->inFlight);
+            state_->changed.notify_all();
+            state_->changed.wait_for(lock, std::chrono::seconds(10), [this] {
+                return state_->inFlight >= lanes_ || state_->started == total_;
+            });
+            --state_->inFlight;
+            state_->changed.notify_all();
+        }
+        if (fails_) {
+            throw std::runtime_error("write failed");
+        }
+        co_return;
+    }
+
+  private:
+    int index_, lanes_, total_;
+    bool fails_;
+    std::shared_ptr<LaneCounts> state_;
+};
+
+TEST(CoroutineContextListTest, TheConcurrentRunnerKeepsItsLanesFullAndRunsEveryActionOnce) {
+    constexpr int kLanes = 3;
+    constexpr int kTotal = 7;
+    auto state = std::make_shared<LaneCounts>();
+    state->runs.assign(kTotal, 0);
+    CoroutineContextList list;
+    for (int i = 0; i < kTotal; ++i) {
+        list.push_back(std::make_shared<LaneAction>(i, kLanes, kTotal, i == 1 || i == 4, state));
+    }
+    list.insert(list.begin() + 2, nullptr);  // an empty slot is skipped
+    platform::Task<void> run = RunContextsConcurrentlyAsync(std::move(list), kLanes);
+    EXPECT_NO_THROW(run.Get());
+    std::lock_guard lock(state->mutex);
+    EXPECT_EQ(state->most, kLanes);
+    EXPECT_EQ(state->runs, std::vector<int>(kTotal, 1)) << "failures stop no other action";
+    EXPECT_EQ(state->inFlight, 0) << "the runner completed before its actions ended";
 }
 
 TEST(CoroutineContextListTest, AnEmptyListCompletesAtOnceOnTheCallingThread) {

@@ -17,6 +17,8 @@
 #include "fakes/PaintFocusFakes.h"
 #include "gpu/TextureTestHub.h"
 #include "input/StencilReference.h"
+#include "overlays/DrawingAidOverlayFactory.h"
+#include "view/CanvasView.h"
 #include "view/ViewTransform.h"
 
 namespace tamborelle {
@@ -228,6 +230,38 @@ TEST_F(StencilOverlayRoutingTest, PublishesEveryChangeAndAsksForAFrame) {
     EXPECT_FALSE(placed.overlay->MakeSnapper(nullptr));
     EXPECT_FALSE(placed.overlay->HitTestPress(PressAt(placed.Handle(StencilHandle::Centre))));
     EXPECT_FALSE(placed.overlay->WantsGestures());
+}
+
+TEST_F(StencilOverlayRoutingTest, ShowingAndSnapChoicesAreKeptInThePageRecord) {
+    StencilParams params = Stencil(StencilKind::Circle);
+    params.Visible = 0;
+    Placed placed(hub, params);
+    EXPECT_FALSE(placed.overlay->IsStencilActive());
+    placed.overlay->ShowStencil(true);
+    EXPECT_EQ(placed.controller->params.Visible, 1);
+    EXPECT_TRUE(placed.overlay->IsStencilActive());
+    placed.overlay->SetSnapBehavior(2);
+    EXPECT_EQ(placed.controller->params.SnapBehavior, 2);
+    EXPECT_EQ(placed.controller->params.Kind, static_cast<std::int32_t>(StencilKind::Circle));
+    placed.overlay->ShowStencil(false);
+    EXPECT_EQ(placed.controller->params.Visible, 0);
+    EXPECT_FALSE(placed.overlay->Visible());
+    EXPECT_EQ(placed.controller->writes, 3);
+}
+
+TEST_F(StencilOverlayRoutingTest, TheFactoryMakesAStencilForEachViewWithAController) {
+    std::shared_ptr<CanvasView> view = CanvasView::Create(4, nullptr, hub);
+    auto controller = std::make_shared<FakeController>();
+    DrawingAidOverlayFactory factory([&](CanvasView&) { return controller; });
+    const std::shared_ptr<CanvasStencilOverlay> made = factory.MakeStencilOverlay(*view);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(dynamic_cast<StencilCanvasOverlay&>(*made).ViewId(), 4);
+    // The other drawing aids have no overlays yet.
+    EXPECT_FALSE(factory.MakeSymmetryOverlay(*view));
+    EXPECT_FALSE(factory.MakeFrisketOverlay(*view));
+    EXPECT_FALSE(factory.MakeTransformOverlay(*view));
+    DrawingAidOverlayFactory without({});
+    EXPECT_FALSE(without.MakeStencilOverlay(*view));
 }
 
 class StencilOverlayDrawTest : public test::TextureHubTest {};

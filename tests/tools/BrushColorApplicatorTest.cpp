@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ PointerSample Sample(double x, double y, float pressure) {
     PointerSample s;
     s.Data.Position = {x, y};
     s.Data.Pressure = pressure;
+    s.Data.Capabilities = CapPressure;
     s.Data.DeviceKind = PointerDeviceKind::Pen;
     s.Data.IsInContact = true;
     return s;
@@ -134,6 +136,24 @@ class BrushColorApplicatorTest : public TextureHubTest {
         return BrushColorApplicator::MakeForPage(
             std::make_shared<FakeStrokePage>(target), spec, HubReference(),
             deferred ? Hub().DeferredContext : Hub().ImmediateContext, JitterProvider::Make(), options, tool);
+    }
+
+    // One dab at (64, 64) (the stroke begins and ends there), read back.
+    std::vector<std::uint8_t> PaintOneDab(BrushColorApplicator& applicator, GPUTexture2D& target,
+                                          PointerSample first, std::optional<DoublePoint> end = {}) {
+        PointerSample last = first;
+        if (end) {
+            last.Data.Position = *end;
+        }
+        EXPECT_TRUE(applicator.BeginStroke(first));
+        EXPECT_TRUE(applicator.EndStroke(last));
+        return Read(target);
+    }
+    // The stroke buffer's mask after the block's dabs, by the CPU form.
+    static std::vector<DabPixel> MaskOf(const DabConstants& block, const DabTextures& textures) {
+        std::vector<DabPixel> mask(kSize * kSize);
+        LayDabBatch(block, DabOperation::MaskAccumulate, textures, mask, kSize, kSize);
+        return mask;
     }
 
     // Channel i of a read-back in [0, 1].
@@ -527,10 +547,12 @@ std::shared_ptr<PaintSpec> PlainRoundBrush() {
     return spec;
 }
 
-// The block of the brush's one dab at (64, 64).
+// The block of the brush's one dab at (64, 64): radius 20, its soft edge
+// reaching 0.6 × feather further.
 DabConstants PlainRoundDab() {
     DabConstants b{};
-    b.outerRadius[0] = b.radius[0] = 20.0f;
+    b.radius[0] = 20.0f;
+    b.outerRadius[0] = 20.0f * (1.0f + 0.6f * 0.6f);
     b.roundness[0] = 1.0f;
     b.hardness[0] = b.hardnessTilt[0] = 0.4f;
     b.cosAngle[0] = 1.0f;
@@ -562,17 +584,99 @@ TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
         auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
         const auto applicator = ForTarget(target, spec, ToolType::Brush);
         ASSERT_EQ(applicator->ShaderChoice().dab, DabShaderFamily::MaskAccumulate);
-        ASSERT_TRUE(applicator->BeginStroke(Sample(64.0, 64.0, 1.0f)));
-        ASSERT_TRUE(applicator->EndStroke(Sample(64.0, 64.0, 1.0f)));
-        const auto pixels = Read(*target);
-
+        const auto pixels = PaintOneDab(*applicator, *target, Sample(64.0, 64.0, 1.0f));
         const std::vector<float> profile = ProfileE();
-        std::vector<DabPixel> mask(kSize * kSize);
-        LayDabBatch(PlainRoundDab(), DabOperation::MaskAccumulate, profile, mask, kSize, kSize);
+        const std::vector<DabPixel> mask = MaskOf(PlainRoundDab(), {profile});
         ExpectMaskOver(format, pixels, mask, {0.1f, 0.6f, 0.3f}, {d, 0.25f, 0.5f}, a, 0.75f);
         const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
         EXPECT_NEAR(Channel(format, pixels, (64 * kSize + 64) * 4 + 3), 0.8f * 0.75f + a * (1 - 0.8f * 0.75f),
                     tolerance);
+    }
+}
+
+// One dab of an oval tip turned by the pen or the stroke as the preset asks,
+// against the CPU form of the block those inputs should give. The pen leans
+// to 45 degrees above the surface in every tilted case (full tilt effect with
+// the preset's start angle of 80 and full-effect fraction of 0.5).
+TEST_F(BrushColorApplicatorTest, TheDabTurnsAndGrowsWithThePenAsThePresetAsks) {
+    struct Case {
+        const char* name;
+        ToolType tool;
+        std::uint32_t caps;
+        void (*set)(PaintSpec&);
+        float angle;   // degrees
+        float radius;  // before the soft edge
+        float hardnessTilt;
+        float shading;      // the tilt shading factor
+        double endX, endY;  // the stroke's last sample (the first at 64, 64)
+    };
+    const Case cases[] = {
+        {"shape's angle", ToolType::Brush, CapPressure | CapTilt | CapTwist, [](PaintSpec&) {}, 10.0f, 20.0f,
+         0.4f, 0.0f, 64.0, 64.0},
+        {"twist", ToolType::Brush, CapTwist, [](PaintSpec& p) { p.AngleVariesWithTwist = true; }, 40.0f,
+         20.0f, 0.4f, 0.0f, 64.0, 64.0},
+        {"twist the pen does not report", ToolType::Brush, 0,
+         [](PaintSpec& p) { p.AngleVariesWithTwist = true; }, 10.0f, 20.0f, 0.4f, 0.0f, 64.0, 64.0},
+        {"barrel pressure", ToolType::Brush, CapBarrelPressure,
+         [](PaintSpec& p) { p.AngleVariesWithBarrelPressure = true; }, 100.0f, 20.0f, 0.4f, 0.0f, 64.0, 64.0},
+        {"tilt, feather shaded across the tip", ToolType::Brush, CapTilt,
+         [](PaintSpec& p) {
+             p.AngleVariesWithTilt = true;
+             p.FeatherVariesWithTilt = true;
+             p.Shape->FeatherVariesTo = 0.0f;
+         },
+         10.0f + 36.869898f, 20.0f, 1.0f, 1.0f, 64.0, 64.0},
+        {"tilt wins over twist", ToolType::Brush, CapTilt | CapTwist,
+         [](PaintSpec& p) {
+             p.AngleVariesWithTilt = true;
+             p.AngleVariesWithTwist = true;
+         },
+         10.0f + 36.869898f, 20.0f, 0.4f, 1.0f, 64.0, 64.0},
+        {"tilted airbrush", ToolType::Airbrush, CapTilt, [](PaintSpec&) {}, 190.0f, 20.0f, 0.4f, 0.0f, 64.0,
+         64.0},
+        {"tilt enlarges the dab", ToolType::Brush, CapTilt,
+         [](PaintSpec& p) {
+             p.DiamVariesWithTilt = true;
+             p.TiltShapeFactor = 1.5f;
+         },
+         10.0f, 30.0f, 0.4f, 0.0f, 64.0, 64.0},
+        {"stroke direction", ToolType::Brush, 0, [](PaintSpec& p) { p.AngleVariesWithDirection = true; },
+         55.0f, 20.0f, 0.4f, 0.0f, 64.3, 64.3},
+    };
+    const float d = 13.0f / 16.0f;
+    const float a = 8.0f / 16.0f;
+    for (const Case& c : cases) {
+        for (const GPUPixelFormat format : {2, 7}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", format " << format);
+            auto spec = PlainRoundBrush();
+            spec->Shape->Roundness = 0.5f;
+            spec->Shape->Angle = 10.0f;
+            c.set(*spec);
+            auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
+            const auto applicator = ForTarget(target, spec, c.tool);
+            ASSERT_EQ(applicator->ShaderChoice().dab, DabShaderFamily::MaskAccumulate);
+            PointerSample first = Sample(64.0, 64.0, 1.0f);
+            first.Data.Capabilities = c.caps;
+            first.Data.TiltX = 0.3f;
+            first.Data.TiltY = 0.4f;
+            first.Data.Twist = 30.0f;
+            first.Data.BarrelPressure = 0.25f;
+            const auto pixels = PaintOneDab(*applicator, *target, first, DoublePoint{c.endX, c.endY});
+            EXPECT_EQ(applicator->StrokeDabCount(), 1);
+
+            DabConstants b = PlainRoundDab();
+            b.radius[0] = c.radius;
+            b.outerRadius[0] = c.radius * (1.0f + 0.6f * 0.6f);
+            b.roundness[0] = 0.5f;
+            const double turn = -static_cast<double>(c.angle) * 3.14159265358979 / 180.0;
+            b.cosAngle[0] = static_cast<float>(std::cos(turn));
+            b.sinAngle[0] = static_cast<float>(std::sin(turn));
+            b.hardnessTilt[0] = c.hardnessTilt;
+            b.tiltShading[0] = c.shading;
+            const std::vector<float> profile = ProfileE();
+            ExpectMaskOver(format, pixels, MaskOf(b, {profile}), {0.1f, 0.6f, 0.3f}, {d, 0.25f, 0.5f}, a,
+                           0.75f);
+        }
     }
 }
 
@@ -583,28 +687,75 @@ class PaperAndTipStrokeTest : public BrushColorApplicatorTest {
         TipRegistry().ResetForTests();
         BrushColorApplicatorTest::TearDown();
     }
+
+    // The paper registered as the loaded papers' only one, and the paper
+    // parameters that choose it unturned at scale 1.
+    static PaperParams RegisterPaper(const GrayTexture& paper) {
+        Uuid paperId = kNilUuid;
+        paperId.data[0] = 0x51;
+        EXPECT_TRUE(PaperRegistry().Insert(paperId, RegisteredTexture::Of(paper.texture)));
+        PaperRegistry().SetLoaded();
+        PaperParams params;
+        PaperParams::InitDefault(params);
+        params.PaperId = paperId;
+        params.Scale = 1.0f;
+        params.Rotation = 0.0f;
+        params.OffsetX = params.OffsetY = 0.0f;
+        return params;
+    }
 };
+
+// A preset that applies its paper to the whole stroke (not per dab): the dabs
+// lay their mask without the grain and the composite limits the stroke by it,
+// with the preset's penetration, as the CPU form does.
+TEST_F(PaperAndTipStrokeTest, APaperAppliedToTheStrokeLimitsTheComposite) {
+    const GrayTexture paper = MakeGray(16, 12, false);
+    ASSERT_TRUE(paper.texture);
+    const PaperParams params = RegisterPaper(paper);
+    const float d = 13.0f / 16.0f;
+    const float a = 8.0f / 16.0f;
+    for (const GPUPixelFormat format : {2, 7}) {
+        SCOPED_TRACE(::testing::Message() << "format " << format);
+        auto spec = PlainRoundBrush();
+        spec->ApplyPaperTexture = true;
+        spec->PaperEnabled = false;
+        spec->Penetration = 0.4f;
+        spec->PenetrationVariesWithPressure = false;
+        auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
+        const auto applicator = BrushColorApplicator::MakeForTarget(
+            target, spec, HubReference(), Hub().ImmediateContext, JitterProvider::Make(), ToolType::Brush,
+            false, false, {}, PaperTexture::CreateWithParams(params));
+        ASSERT_FALSE(applicator->PaintsOnPaper());
+        ASSERT_TRUE(applicator->PaperAtComposite());
+        const auto pixels = PaintOneDab(*applicator, *target, Sample(64.0, 64.0, 1.0f));
+        const std::vector<float> profile = ProfileE();
+        std::vector<DabPixel> mask = MaskOf(PlainRoundDab(), {profile});
+        // The composite's weight is linear in the mask: fold the grain into it.
+        bool grainShows = false;
+        for (std::size_t i = 0; i < mask.size(); ++i) {
+            const float x = static_cast<float>(i % kSize) + 0.5f;
+            const float y = static_cast<float>(i / kSize) + 0.5f;
+            const float depth =
+                PaperDepthAt(paper.values, {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, 0.4f, x, y);
+            grainShows = grainShows || (mask[i].a > 0.5f && depth < 0.5f);
+            mask[i].a *= depth;
+        }
+        ASSERT_TRUE(grainShows);  // the grain takes paint away somewhere under the dab
+        ExpectMaskOver(format, pixels, mask, {0.1f, 0.6f, 0.3f}, {d, 0.25f, 0.5f}, a, 0.75f);
+    }
+}
 
 // A dab on a paper (penetration below 1, so the grain shows), a dab of an image
 // tip, and the tip flipped by the random flip, against the CPU form.
 TEST_F(PaperAndTipStrokeTest, PaperAndImageTipDabsMatchTheCPUArithmetic) {
-    Uuid paperId = kNilUuid;
-    paperId.data[0] = 0x51;
     Uuid tipId = kNilUuid;
     tipId.data[0] = 0x52;
     const GrayTexture paper = MakeGray(16, 12, false);
     const GrayTexture tip = MakeGray(20, 20, true);
     ASSERT_TRUE(paper.texture && tip.texture);
-    ASSERT_TRUE(PaperRegistry().Insert(paperId, RegisteredTexture::Of(paper.texture)));
+    const PaperParams params = RegisterPaper(paper);
     ASSERT_TRUE(TipRegistry().Insert(tipId, RegisteredTexture::Of(tip.texture)));
-    PaperRegistry().SetLoaded();
     TipRegistry().SetLoaded();
-    PaperParams params;
-    PaperParams::InitDefault(params);
-    params.PaperId = paperId;
-    params.Scale = 1.0f;
-    params.Rotation = 0.0f;
-    params.OffsetX = params.OffsetY = 0.0f;
 
     struct Case {
         const char* name;
@@ -646,24 +797,24 @@ TEST_F(PaperAndTipStrokeTest, PaperAndImageTipDabsMatchTheCPUArithmetic) {
                 {}, PaperTexture::CreateWithParams(params));
             ASSERT_EQ(applicator->PaintsOnPaper(), c.paper);
             ASSERT_EQ(applicator->UsesTipImage(), c.tipImage);
-            ASSERT_TRUE(applicator->BeginStroke(Sample(64.0, 64.0, 1.0f)));
-            ASSERT_TRUE(applicator->EndStroke(Sample(64.0, 64.0, 1.0f)));
-            const auto pixels = Read(*target);
+            const auto pixels = PaintOneDab(*applicator, *target, Sample(64.0, 64.0, 1.0f));
 
             DabConstants b = PlainRoundDab();
             b.penetration[0] = b.penetrationTilt[0] = 0.4f;
             b.paperMatrix[0] = {1.0f, 0.0f, -0.0f, 1.0f};
             b.paper[0] = {0.0f, 0.0f, 1.0f, 0.0f};
             b.tip = {20.0f, 20.0f, 1.0f, 1.0f};
+            if (c.tipImage) {
+                b.outerRadius[0] = b.radius[0];  // an image tip has no soft edge beyond its radius
+            }
             if (c.flip) {
                 b.flips[0] = {-1.0f, 1.0f, 1.0f, 0.0f};
             }
             const std::vector<float> profile = ProfileE();
             DabTextures textures{profile, c.tipImage ? &tip.values : nullptr,
                                  c.paper ? &paper.values : nullptr};
-            std::vector<DabPixel> mask(kSize * kSize);
-            LayDabBatch(b, DabOperation::MaskAccumulate, textures, mask, kSize, kSize);
-            ExpectMaskOver(format, pixels, mask, {0.1f, 0.6f, 0.3f}, {d, 0.25f, 0.5f}, a, 0.75f);
+            ExpectMaskOver(format, pixels, MaskOf(b, textures), {0.1f, 0.6f, 0.3f}, {d, 0.25f, 0.5f}, a,
+                           0.75f);
         }
     }
 }

@@ -78,6 +78,7 @@ std::vector<PointerSample> ScriptedStroke() {
         PointerSample s;
         s.Data.Position = {16.0 + 58.0 * t, 30.0 + 40.0 * t + 10.0 * std::sin(7.0 * t)};
         s.Data.Pressure = 0.1f + 0.9f * static_cast<float>(t);
+        s.Data.Capabilities = CapPressure;
         s.Data.DeviceKind = PointerDeviceKind::Pen;
         s.Data.IsInContact = true;
         samples.push_back(s);

@@ -191,6 +191,8 @@ TEST_F(CanvasCursorDrawingTest, TheLeashIsTheRopeBetweenItsEndsAsTheCPUDrawsIt) 
 }
 
 TEST_F(CanvasCursorDrawingTest, ToolCursorImagesAreDrawnWhereTheirStateSaysForEveryKind) {
+    // A blue bubble shows against any page.
+    view_->SetLabelColor(TRGBColor(0.2f, 0.3f, 0.8f));
     for (const char* name : {CanvasView::kZoomCursorImage, CanvasView::kRotateCursorImage,
                              CanvasView::kHandCursorImage, CanvasView::kPolyEraserImage}) {
         CacheSolidImage(name);
@@ -199,14 +201,17 @@ TEST_F(CanvasCursorDrawingTest, ToolCursorImagesAreDrawnWhereTheirStateSaysForEv
         const char* what;
         std::function<void()> show;
         std::function<DoubleRect()> rect;
+        bool labelled;  // the zoom or rotation value above it
     };
     const DoublePoint at{120.0, 100.0};
     const Case cases[] = {
-        {"zoom", [&] { view_->ShowZoomToolCursor(at); }, [&] { return view_->Cursor().zoomCursorRect; }},
-        {"rotate", [&] { view_->ShowRotateCursor(at); }, [&] { return view_->Cursor().rotateCursorRect; }},
-        {"hand", [&] { view_->ShowHandCursor(at); }, [&] { return view_->Cursor().handCursorRect; }},
+        {"zoom", [&] { view_->ShowZoomToolCursor(at); }, [&] { return view_->Cursor().zoomCursorRect; },
+         true},
+        {"rotate", [&] { view_->ShowRotateCursor(at); }, [&] { return view_->Cursor().rotateCursorRect; },
+         true},
+        {"hand", [&] { view_->ShowHandCursor(at); }, [&] { return view_->Cursor().handCursorRect; }, false},
         {"poly eraser", [&] { view_->ShowPolyEraserIcon(at); },
-         [&] { return view_->Cursor().eraserIconRect; }},
+         [&] { return view_->Cursor().eraserIconRect; }, false},
     };
     for (const Case& k : cases) {
         view_->HideCursors(0xff);
@@ -218,6 +223,9 @@ TEST_F(CanvasCursorDrawingTest, ToolCursorImagesAreDrawnWhereTheirStateSaysForEv
         const DoublePoint c = r.Center();
         EXPECT_TRUE(Is(PixelAt(frame, static_cast<int>(c.x), static_cast<int>(c.y)), 10, 200, 30)) << k.what;
         EXPECT_TRUE(Unchanged(frame, static_cast<int>(r.right) + 3, static_cast<int>(c.y))) << k.what;
+        // The label's bubble is centred 20 pixels above the middle of the top edge.
+        EXPECT_EQ(Unchanged(frame, static_cast<int>(c.x) + 3, static_cast<int>(r.top) - 20), !k.labelled)
+            << k.what;
     }
     // Nothing to draw: nothing drawn.
     view_->HideCursors(0xff);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -102,6 +103,7 @@ class CanvasViewGLTest : public GLTest {
     // The view as the viewer makes it: created, device resources, the journal, the layout, shown.
     void MakeView() {
         view_ = CanvasView::Create(0, viewer_, HubReference());
+        view_->SetOverlayFactory(overlayFactory_);
         {
             std::lock_guard gpu(Hub().GPUMutex);
             view_->CreateDeviceResources(false);
@@ -114,8 +116,10 @@ class CanvasViewGLTest : public GLTest {
     // One frame: the back buffer cleared to the colour, the vertex identity bound,
     // the view drawn (again while the page is still being brought up to date)
     // and its cursors; the frame read back (blue, green, red, alpha per pixel).
+    // after draws more into the frame (with the GPU mutex held) before the read-back.
     std::vector<std::uint8_t> DrawFrame(CanvasDrawInputs inputs = {}, bool cursors = false,
-                                        bool untilDrawn = true) {
+                                        bool untilDrawn = true,
+                                        const std::function<void(GPUContext&)>& after = {}) {
         GPUResources& hub = Hub();
         const std::shared_ptr<platform::GLTexture> target = hub.BackBufferTargetView;
         for (int attempt = 0; attempt < 200; ++attempt) {
@@ -130,6 +134,9 @@ class CanvasViewGLTest : public GLTest {
                 lastDrawResult_ = view_->Draw(inputs);
                 if (cursors) {
                     lastCursorResult_ = view_->DrawCursors(context);
+                }
+                if (after) {
+                    after(context);
                 }
             }
             if (!untilDrawn || view_->LastCompositeDrawn()) {
@@ -153,6 +160,8 @@ class CanvasViewGLTest : public GLTest {
     std::unique_ptr<DirectXBase> base_;
     std::filesystem::path folder_;
     std::shared_ptr<FakeCanvasViewer> viewer_;
+    // Given to the view before its device resources are made, when set.
+    std::shared_ptr<CanvasOverlayFactory> overlayFactory_;
     std::shared_ptr<Journal> journal_;
     Journal::PagePtr page_;
     std::shared_ptr<CanvasView> view_;

@@ -55,6 +55,7 @@ class RecordingConsumer final : public PointerEventConsumer {
 class FakeCanvasInput final : public CanvasViewInputLink {
   public:
     bool IsToolBusy() const override { return toolBusy; }
+    bool CurrentToolAllowsOriginMove() const override { return toolAllowsOriginMove; }
     bool HasCurrentTool() const override { return hasTool; }
     void EndTemporaryTool() override { ++temporaryToolEnds; }
     bool OfferPressToEraserTool(const PointerSample&, PointerEventConsumerRef& binding) override {
@@ -104,6 +105,7 @@ class FakeCanvasInput final : public CanvasViewInputLink {
     float scaleStrength = 0.5f;
     float rotationStrength = 0.5f;
     bool toolBusy = false;
+    bool toolAllowsOriginMove = true;
     bool hasTool = true;
     bool eraserTakes = true;
     bool penAndTouch = false;

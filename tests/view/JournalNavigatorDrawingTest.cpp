@@ -21,6 +21,8 @@
 #include "support/gl/HeadlessGL.h"
 #include "view/JournalNavigatorDrawing.h"
 #include "view/JournalNavigatorGeometry.h"
+#include "view/NavigatorFrame.h"
+#include "view/QuadInside.h"
 
 namespace tamborelle::test {
 namespace {
@@ -62,15 +64,7 @@ class JournalNavigatorDrawingTest : public GLTest {
     // Clears the back buffer, runs the drawing and reads the frame back (BGRA).
     template <typename Drawing>
     std::vector<std::uint8_t> Frame(Drawing&& drawing) {
-        {
-            std::lock_guard gpu(Hub().GPUMutex);
-            GPUContext& context = *Hub().ImmediateContext;
-            context.SetRenderTargetAndClear(Hub().BackBufferTargetView, kFrameWidth, kFrameHeight,
-                                            TARGBColor(0.0f, 0.0f, 0.0f, 0.0f));
-            context.GetDeviceContext().SetVertexShaderConstantBuffer(
-                0, Hub().DeviceObjects->IdentityMatrixConstants->GetBuffer());
-            drawing(context);
-        }
+        DrawOnClearedBackBuffer(Hub(), kFrameWidth, kFrameHeight, drawing);
         return ReadPixels(Hub().BackBufferTargetView);
     }
 
@@ -123,21 +117,6 @@ TEST_F(JournalNavigatorDrawingTest, ForeEdgesMatchTheirReference) {
     // The stacks fill the pages' share of each edge, next to the page.
     EXPECT_EQ(covered, (29 + 15) * 100);
     EXPECT_EQ(compared, 2 * 48 * 100);
-}
-
-// Signed distance of p from the directed edge a -> b (positive on the left, that is
-// inside a clockwise quad in y-down coordinates).
-double EdgeDistance(const DoublePoint& a, const DoublePoint& b, const DoublePoint& p) {
-    const double ex = b.x - a.x;
-    const double ey = b.y - a.y;
-    return (ex * (p.y - a.y) - ey * (p.x - a.x)) / std::hypot(ex, ey);
-}
-double InsideBy(const DoubleQuad& q, const DoublePoint& p) {
-    double d = 1e9;
-    for (int i = 0; i < 4; ++i) {
-        d = std::min(d, EdgeDistance(q[i], q[(i + 1) % 4], p));
-    }
-    return d;
 }
 
 TEST_F(JournalNavigatorDrawingTest, TheTurningSheetLandsWhereItsMapPutsIt) {

@@ -14,6 +14,7 @@
 
 #include "gpu/DirectXBase.h"
 #include "gpu/GPUResources.h"
+#include "gpu/GPUTexture2D.h"
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
 #include "platform/storage/StorageFolders.h"
@@ -51,6 +52,13 @@ class FakeNavigatorViewer final : public JournalNavigatorViewerLink {
         }
     }
     void SetChromeSlidePosition(float, bool, bool) override {}
+    void LoadCoverTextures() override { ++coverLoads; }
+    std::shared_ptr<GPUTexture2D> CoverTexture(std::int32_t entry) const override {
+        return entry >= 0 && static_cast<std::size_t>(entry) < covers.size()
+                   ? covers[static_cast<std::size_t>(entry)]
+                   : nullptr;
+    }
+    std::shared_ptr<GPUTexture2D> DefaultCoverTexture() const override { return defaultCover; }
 
     NavigatorViewMode mode = NavigatorViewMode::JournalPicking;
     bool notReady = false;
@@ -63,6 +71,9 @@ class FakeNavigatorViewer final : public JournalNavigatorViewerLink {
     int editingEntered = 0;
     int nextTurns = 0;
     int previousTurns = 0;
+    int coverLoads = 0;
+    std::vector<std::shared_ptr<GPUTexture2D>> covers;
+    std::shared_ptr<GPUTexture2D> defaultCover;
 };
 
 class JournalNavigatorTest : public GLTest {

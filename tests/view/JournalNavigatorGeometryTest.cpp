@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace tamborelle {
 namespace {
@@ -199,6 +200,42 @@ TEST(JournalNavigatorGeometryTest, TheSheetsMapSendsTheQuadOntoThePageHalf) {
     ProjectiveMap map;
     const TurningSheet sheet = PageTurnSheet(kPage, kSpine, 0.3, 800, 600);
     EXPECT_EQ(SheetTextureMap(sheet.quad, sheet.source, map), ProjectiveMapKind::Projective);
+}
+
+TEST(JournalNavigatorGeometryTest, OnlyTheUncoveredPartsOfTheLyingHalvesShow) {
+    struct Case {
+        double t;
+        DoubleRect right, rightSource;  // B's
+        DoubleRect left, leftSource;    // A's
+    };
+    // kPage spans 100 .. 900 with the spine at 500; its halves are 400 pixels wide,
+    // the page 800 x 600 page pixels.
+    const double quarter = 400 * std::cos(std::numbers::pi * 0.25);
+    const Case cases[] = {
+        // Flat at the start: the sheet is A's right half, so nothing of B shows.
+        {0.0, {900, 50, 900, 650}, {800, 0, 800, 600}, {100, 50, 500, 650}, {0, 0, 400, 600}},
+        {0.25,
+         {500 + quarter, 50, 900, 650},
+         {400 + quarter, 0, 800, 600},
+         {100, 50, 500, 650},
+         {0, 0, 400, 600}},
+        // Upright: both halves whole.
+        {0.5, {500, 50, 900, 650}, {400, 0, 800, 600}, {100, 50, 500, 650}, {0, 0, 400, 600}},
+        {0.75,
+         {500, 50, 900, 650},
+         {400, 0, 800, 600},
+         {100, 50, 500 - quarter, 650},
+         {0, 0, 400 - quarter, 600}},
+        {1.0, {500, 50, 900, 650}, {400, 0, 800, 600}, {100, 50, 100, 650}, {0, 0, 0, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        const LyingHalves halves = PageTurnLyingHalves(kPage, kSpine, c.t, 800, 600);
+        ExpectRect(halves.right.destination, c.right);
+        ExpectRect(halves.right.source, c.rightSource);
+        ExpectRect(halves.left.destination, c.left);
+        ExpectRect(halves.left.source, c.leftSource);
+    }
 }
 
 TEST(JournalNavigatorGeometryTest, CoverOpening) {

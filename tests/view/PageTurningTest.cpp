@@ -1,7 +1,9 @@
 // Scripted page turns with a pen in the open book: press, drag, release or cancel,
 // and where each ends: the page turned or the leaf fallen back, and the tap that
 // opens the page.
+#include "view/JournalNavigatorEventConsumer.h"
 #include "view/JournalNavigatorFixture.h"
+#include "view/JournalNavigatorGestureRouter.h"
 #include "view/PageTurningEventConsumer.h"
 
 namespace tamborelle::test {
@@ -114,6 +116,71 @@ TEST_F(JournalNavigatorTest, PressesOnOneShortOrUnreadableBook) {
     EXPECT_TRUE(navigator_->BeginPageTurnContact(Sample(700, 400, 0), consumer));
     EXPECT_EQ(viewer_->errorsShown, std::vector<std::shared_ptr<Journal>>{single});
     EXPECT_EQ(viewer_->editingEntered, 1);
+}
+
+// A finger in the open book goes through the navigator's gesture router: its
+// drag turns the page like a pen's once the recognizer sees it move, a cancel
+// lets the leaf fall back, and a tap on the page opens it.
+TEST_F(JournalNavigatorTest, FingerTurnsThroughTheGestureRouter) {
+    const std::shared_ptr<Journal> journal = AddJournal(u"book", 3);
+    enum class Ending { Release, Cancel, Tap };
+    struct Touch {
+        const char* name;
+        double dx;  // DIPs, in 20 steps
+        Ending ending;
+        int nextTurns;
+        int previousTurns;
+        int editing;
+        bool lifts;  // the drag lifts the leaf before it ends
+    };
+    for (const Touch& touch :
+         {Touch{"a long drag left turns forward", -300, Ending::Release, 1, 0, 0, true},
+          Touch{"a short drag left falls back", -150, Ending::Release, 0, 0, 0, true},
+          Touch{"a long drag right turns back", 300, Ending::Release, 0, 1, 0, true},
+          Touch{"a cancelled drag falls back", -300, Ending::Cancel, 0, 0, 0, true},
+          Touch{"a cancelled short drag opens nothing", -30, Ending::Cancel, 0, 0, 0, false},
+          Touch{"a tap opens the page", 0, Ending::Tap, 0, 0, 1, false}}) {
+        SCOPED_TRACE(touch.name);
+        Open(journal, 1);
+        navigator_->CreateGestureRouter();
+        viewer_->mode = NavigatorViewMode::PageTurning;
+        viewer_->nextTurns = viewer_->previousTurns = viewer_->editingEntered = 0;
+        std::uint64_t us = static_cast<std::uint64_t>(now_ * 1e6);
+        const auto at = [&](double x) { return Sample(x, 400, us, PointerDeviceKind::TouchScreen); };
+        PointerEventConsumerRef consumer;
+        navigator_->OnPointerPressed(at(700), consumer);
+        ASSERT_TRUE(std::dynamic_pointer_cast<JournalNavigatorEventConsumer>(consumer));
+        for (int i = 1; i <= 20 && touch.ending != Ending::Tap; ++i) {
+            now_ += 0.016;
+            us += 16000;
+            consumer->OnMoved(at(700 + touch.dx * i / 20), consumer);
+        }
+        EXPECT_EQ(navigator_->TurnInProgress(), touch.lifts);
+        now_ += 0.05;
+        us += 50000;
+        if (touch.ending == Ending::Cancel) {
+            consumer->OnCanceled(at(700 + touch.dx), consumer);
+        } else {
+            consumer->OnReleased(at(700 + touch.dx), consumer);
+        }
+        EXPECT_FALSE(consumer);
+        EXPECT_EQ(viewer_->nextTurns, touch.nextTurns);
+        EXPECT_EQ(viewer_->previousTurns, touch.previousTurns);
+        EXPECT_EQ(viewer_->editingEntered, touch.editing);
+        EXPECT_FALSE(navigator_->TurnInProgress());
+        EXPECT_FALSE(navigator_->ContactActive());
+        now_ += 1.0;
+    }
+}
+
+TEST_F(JournalNavigatorTest, GestureRouterSettings) {
+    // Tap, translation and scale with their inertia and right tap; rotation only
+    // when asked (on a qualified GPU).
+    JournalNavigatorGestureRouter router(navigator_.get(), [] { return std::uint64_t{0}; });
+    router.Configure(false);
+    EXPECT_EQ(router.Settings(), 0x58D1u);
+    router.Configure(true);
+    EXPECT_EQ(router.Settings(), 0x7CD1u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Allocation, wrapping and copying of image pixel buffers.
 #include "core/image/PixelBuffer.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -53,13 +55,19 @@ PixelBuffer PixelBuffer::Allocate(uint64_t rowBytes, uint64_t rows) {
     buffer.byteSize_ = rowBytes * rows;
     buffer.rowBytes_ = static_cast<uint32_t>(rowBytes);
     if (buffer.byteSize_ != 0) {
+        const bool large = buffer.byteSize_ >= kLargeBufferBytes;
+        const uint64_t alignment = large ? kLargePageBytes : kAlignment;
         // aligned_alloc wants a size that is a multiple of the alignment.
-        const uint64_t rounded = (buffer.byteSize_ + kAlignment - 1) / kAlignment * kAlignment;
-        buffer.data_ = static_cast<uint8_t*>(std::aligned_alloc(kAlignment, rounded));
+        const uint64_t rounded = (buffer.byteSize_ + alignment - 1) / alignment * alignment;
+        buffer.data_ = static_cast<uint8_t*>(std::aligned_alloc(alignment, rounded));
         if (buffer.data_ == nullptr) {
             throw std::bad_alloc();
         }
         buffer.owned_ = true;
+        if (large) {
+            // Only advice: without large pages the buffer works the same.
+            ::madvise(buffer.data_, rounded, MADV_HUGEPAGE);
+        }
     }
     return buffer;
 }

@@ -13,6 +13,12 @@ class PixelBuffer {
     // row-stride product can wrap.
     static constexpr uint64_t kMaxByteSize = 0xFFFFFFFFull;
     static constexpr uint64_t kAlignment = 4096;
+    // Buffers of at least kLargeBufferBytes (a page-sized layer is 48 MiB) are
+    // aligned to kLargePageBytes and asked to live on large pages: every pass
+    // over one (a fill, a copy, a file write) then costs a small fraction of
+    // the page-table work of 4 KiB pages.
+    static constexpr uint64_t kLargePageBytes = 2u << 20;
+    static constexpr uint64_t kLargeBufferBytes = 8u << 20;
 
     PixelBuffer() = default;
     ~PixelBuffer();
@@ -21,9 +27,9 @@ class PixelBuffer {
     PixelBuffer(const PixelBuffer&) = delete;
     PixelBuffer& operator=(const PixelBuffer&) = delete;
 
-    // A fresh 4096-aligned, uncleared buffer of rows x rowBytes bytes. Raises
-    // TamborelleImportException 4 when the size exceeds kMaxByteSize and
-    // std::bad_alloc when the memory cannot be had.
+    // A fresh 4096-aligned (large ones kLargePageBytes-aligned), uncleared buffer of rows x rowBytes bytes.
+    // Raises TamborelleImportException 4 when the size exceeds kMaxByteSize and std::bad_alloc when the
+    // memory cannot be had.
     static PixelBuffer Allocate(uint64_t rowBytes, uint64_t rows);
     // Wraps memory that somebody else owns; it is never freed here.
     static PixelBuffer Wrap(uint8_t* data, uint64_t byteSize, uint32_t rowBytes);

@@ -434,5 +434,26 @@ TEST(PixelBufferTest, CopiesAndWrapping) {
     EXPECT_EQ(memory[63], 255);  // not freed, still written
 }
 
+TEST(PixelBufferTest, LargeBuffersOfAnySizeAreWholeAndAlignedToTheLargePage) {
+    // Sizes around the threshold, and ones that are no multiple of the large page.
+    const struct {
+        std::uint64_t rowBytes, rows;
+        std::uint64_t alignment;
+    } cases[] = {{4096, 2047, PixelBuffer::kAlignment},
+                 {4096, 2048, PixelBuffer::kLargePageBytes},
+                 {4104, 2049, PixelBuffer::kLargePageBytes},
+                 {16384, 3072, PixelBuffer::kLargePageBytes}};
+    for (const auto& c : cases) {
+        PixelBuffer buffer = PixelBuffer::Allocate(c.rowBytes, c.rows);
+        ASSERT_EQ(buffer.ByteSize(), c.rowBytes * c.rows);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.Data()) % c.alignment, 0u) << buffer.ByteSize();
+        std::memset(buffer.Data(), 0x5A, buffer.ByteSize());  // every byte is usable
+        const PixelBuffer copy = CopyPixelBuffer(buffer);
+        ASSERT_EQ(copy.ByteSize(), buffer.ByteSize());
+        EXPECT_EQ(copy.Data()[copy.ByteSize() - 1], 0x5A);
+        EXPECT_EQ(std::memcmp(copy.Data(), buffer.Data(), copy.ByteSize()), 0) << buffer.ByteSize();
+    }
+}
+
 }  // namespace
 }  // namespace tamborelle

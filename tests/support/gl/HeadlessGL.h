@@ -20,6 +20,19 @@ std::shared_ptr<platform::GLDevice> HeadlessGLDevice();
 
 // Base fixture: SetUp gets the device, TearDown fails the test when the
 // driver reported a GL error while it ran. The context mutex is not held.
+// The canvas backdrop's grain as the shaders compute it (CanvasGrain.glsl): one
+// value in [0, 1) per whole pixel.
+inline float CanvasGrainReference(int x, int y) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
 class GLTest : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -1,0 +1,13 @@
+#version 450
+// The circle mask shape: radius the width of the block; handles at the centre and at
+// P0, P1 on the circle.
+#extension GL_GOOGLE_include_directive : require
+#include "ShapeOverlay.glsl"
+
+float ShapeSignedDistance(vec2 p) {
+    return ShapeSize.z - length(p - ShapePoint(0));
+}
+
+void main() {
+    Color = ShapeOverlayColor(2);
+}

@@ -1,0 +1,260 @@
+// The journal viewer's view modes: the switches between the journals, the
+// pages and page editing, what each mode shows, what is saved when a page is
+// left, and the checks and preparation before a page can be edited.
+#include "brushes/TexturePalette.h"
+#include "core/color/ColorPalette.h"
+#include "engine/JournalViewer.h"
+#include "engine/PageModeParameters.h"
+#include "gpu/GPUResources.h"
+#include "journal/Journal.h"
+#include "journal/TamborelleDocument.h"
+#include "layers/LayerStack.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasView.h"
+#include "view/ViewOverlay.h"
+
+namespace tamborelle {
+namespace {
+
+void SetOverlayVisible(const std::shared_ptr<ViewOverlay>& overlay, bool visible) {
+    if (overlay) {
+        overlay->SetVisible(visible);
+    }
+}
+
+void SetPageControlsVisible(const JournalViewer::ModeOverlays& overlays, bool visible) {
+    for (const auto& overlay : {overlays.pageTurningControls, overlays.pageSelectionButton,
+                                overlays.previousPage, overlays.nextPage}) {
+        SetOverlayVisible(overlay, visible);
+    }
+}
+
+}  // namespace
+
+PageModeParameters& JournalViewer::PageModes() {
+    if (!pageModes_) {
+        std::weak_ptr<JournalViewer> weak = weak_from_this();
+        pageModes_ = std::make_shared<PageModeParameters>(
+            [weak] {
+                const auto viewer = weak.lock();
+                return viewer ? CurrentJournalPage{viewer->CurrentJournal(), viewer->CurrentPage()}
+                              : CurrentJournalPage{};
+            },
+            [weak] {
+                if (const auto viewer = weak.lock()) {
+                    viewer->StampActivity();
+                }
+            });
+    }
+    return *pageModes_;
+}
+
+// ---- Mode changes ----
+
+void JournalViewer::ApplyViewModeChange(ViewMode previous) {
+    const ViewMode mode = CurrentViewMode();
+    const ModeOverlays& overlays = modeOverlays_;
+    if (mode == ViewMode::PageEditing) {
+        SetPageControlsVisible(overlays, false);
+        SetOverlayVisible(overlays.journalCovers, false);
+        mainViewEditing_ = mainView_ != nullptr;
+        magnifierViewEditing_ = magnifierView_ != nullptr;
+    } else {
+        if (previous == ViewMode::PageEditing) {
+            HideEditingOverlays();
+        }
+        switch (mode) {
+            case ViewMode::Journals:
+                if (previous == ViewMode::Pages) {
+                    SetPageControlsVisible(overlays, false);
+                }
+                SetOverlayVisible(overlays.journalCovers, true);
+                break;
+            case ViewMode::Transition:
+                if (previous == ViewMode::Pages) {
+                    SetPageControlsVisible(overlays, false);
+                } else if (previous == ViewMode::Journals) {
+                    SetOverlayVisible(overlays.journalCovers, false);
+                }
+                break;
+            case ViewMode::Pages:
+                SetPageControlsVisible(overlays, true);
+                if (previous == ViewMode::Journals) {
+                    SetOverlayVisible(overlays.journalCovers, false);
+                }
+                break;
+            case ViewMode::PageEditing:
+                break;
+        }
+    }
+    if (mode != previous) {
+        ++radialMenuInstalls_;
+        InstallRadialMenus();
+    }
+}
+
+void JournalViewer::HideEditingOverlays() {
+    for (const auto& palette : palettes_) {
+        palette->CloseAttachedOverlays();
+    }
+    // The views' stencil, mask-shape, symmetry and paper overlays live in the
+    // views' overlay lists and leave with the editing flag.
+    mainViewEditing_ = false;
+    magnifierViewEditing_ = false;
+    HideColorSwatchPopup();
+}
+
+void JournalViewer::CommitToolAndSavePage() {
+    if (CurrentViewMode() == ViewMode::PageEditing) {
+        CommitBusyMultiStepTool();
+    }
+    SaveCurrentPageState(true, true);
+}
+
+void JournalViewer::SaveCurrentPageState(bool first, bool second) {
+    const std::shared_ptr<Journal> journal = currentJournal_;
+    const std::shared_ptr<TamborelleDocument> page = currentPage_;
+    if (!journal || !page) {
+        return;
+    }
+    if (CurrentViewMode() == ViewMode::PageEditing && mainView_) {
+        // The page keeps its placement in the view for the next visit.
+        const ViewTransform& transform = mainView_->Transform();
+        PageViewState state;
+        state.rotation = transform.Rotation();
+        state.zoom = transform.Zoom();
+        state.panX = transform.Pan().x;
+        state.panY = transform.Pan().y;
+        state.viewWidth = mainView_->ViewRect().Width();
+        state.viewHeight = mainView_->ViewRect().Height();
+        if (journal->SetPageViewState(page, state)) {
+            std::lock_guard lock(journal->Mutex());
+            journal->MarkModified();
+        }
+        if (colorPalette_) {
+            std::lock_guard lock(journal->Mutex());
+            if (page->StoreColorsFromPalette(*colorPalette_)) {
+                journal->MarkModified();
+            }
+        }
+    }
+    journal->SavePage(page, first, second, hub_->ImmediateContext);
+}
+
+void JournalViewer::ShowJournalsView() {
+    const ViewMode previous = CurrentViewMode();
+    if (previous == ViewMode::Journals) {
+        return;
+    }
+    if (previous == ViewMode::PageEditing) {
+        CommitBusyMultiStepTool();
+    }
+    if (IsToolBusy()) {
+        return;
+    }
+    CommitToolAndSavePage();
+    SetViewMode(ViewMode::Journals);
+    ApplyViewModeChange(previous);
+    RequestRedraw();
+}
+
+void JournalViewer::ShowPagesView() {
+    const ViewMode previous = CurrentViewMode();
+    if (previous == ViewMode::Pages || !currentJournal_ || !currentJournal_->IsAlive()) {
+        return;
+    }
+    if (previous == ViewMode::PageEditing) {
+        CommitBusyMultiStepTool();
+    }
+    if (IsToolBusy()) {
+        return;
+    }
+    for (const auto& palette : palettes_) {
+        palette->CloseAttachedOverlays();
+    }
+    CommitToolAndSavePage();
+    SetViewMode(ViewMode::Pages);
+    ApplyViewModeChange(previous);
+    if (currentPage_) {
+        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->ImmediateContext);
+    }
+    if (modeOverlays_.pageTurningControls) {
+        modeOverlays_.pageTurningControls->Refresh();
+    }
+    RequestRedraw();
+}
+
+// ---- Page editing ----
+
+void JournalViewer::EnterPageEditing() {
+    const ViewMode previous = CurrentViewMode();
+    const std::shared_ptr<Journal> journal = currentJournal_;
+    const std::shared_ptr<TamborelleDocument> page = currentPage_;
+    if (previous == ViewMode::PageEditing || !journal || !page || !journal->IsAlive()) {
+        return;
+    }
+    std::int32_t excess = 0;
+    bool fits = false;
+    {
+        std::lock_guard journalLock(journal->Mutex());
+        std::lock_guard pageLock(page->Mutex());
+        fits = page->layerStack && page->layerStack->FitsGPUBudget(excess);
+    }
+    if (!fits) {
+        shell_->ReportPageExceedsGPUResources();
+        return;
+    }
+    journal->PreparePageForEditing(page, hub_->ImmediateContext);
+    bool prepared = false;
+    {
+        std::lock_guard journalLock(journal->Mutex());
+        prepared = page->layerStack && page->layerStack->HasNoFileErrors();
+    }
+    if (!prepared) {
+        shell_->ReportPageLoadingErrors();
+        return;
+    }
+    if (excess > 0) {
+        shell_->ShowTooManyLayersWarning(excess);
+    }
+    if (const std::optional<bool> left = shell_->LeftHandedPreference()) {
+        leftHanded_ = *left;
+    }
+    SaveJournalsBeforeEditing();
+    SetViewMode(ViewMode::PageEditing);
+    ApplyViewModeChange(previous);
+
+    // The mask shape and the stencil start centred on the page, upright; the
+    // stencil's centre is the origin of dial zooms and turns.
+    const double centreX = static_cast<double>(page->width) * 0.5;
+    const double centreY = static_cast<double>(page->height) * 0.5;
+    PageModeParameters& modes = PageModes();
+    FrisketParams frisket = journal->GetPageFrisketParams(page);
+    frisket.angle = 0.0f;
+    frisket.centreX = static_cast<float>(centreX);
+    frisket.centreY = static_cast<float>(centreY);
+    modes.SetFrisketParams(frisket, nullptr);
+    CopyPagePapersAndColors(page);
+    page->InvalidateRect({0.0, 0.0, static_cast<double>(page->width), static_cast<double>(page->height)});
+    StencilParams stencil = journal->GetPageStencilParams(page);
+    stencil.angle = 0.0f;
+    stencil.centreX = static_cast<float>(centreX);
+    stencil.centreY = static_cast<float>(centreY);
+    userPlacedOrigin_ = {centreX, centreY};
+    modes.SetStencilParams(stencil);
+
+    pageCheckPending_ = !journal->WaitForPageReady(page, false);
+    for (const auto& view : {mainView_, magnifierView_}) {
+        if (view) {
+            view->SetJournalAndPage(journal, page);
+            view->SetVisible(true);
+        }
+    }
+    CurrentToolDidChange();
+    for (const auto& overlay : chromeOverlays_) {
+        overlay->Refresh();
+    }
+    RequestRedraw();
+}
+
+}  // namespace tamborelle

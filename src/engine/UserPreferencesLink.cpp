@@ -1,0 +1,97 @@
+#include "engine/UserPreferencesLink.h"
+
+namespace tamborelle {
+namespace {
+
+// Moves one value between the document and the viewer, converting where the
+// two keep it differently.
+template <bool ToViewer>
+struct Transfer {
+    template <typename T>
+    void operator()(T& document, T& viewer) const {
+        if constexpr (ToViewer) {
+            viewer = document;
+        } else {
+            document = viewer;
+        }
+    }
+    void operator()(PreferenceColor& document, TRGBColor& viewer) const {
+        if constexpr (ToViewer) {
+            viewer = TRGBColor(document.red, document.green, document.blue);
+        } else {
+            document = PreferenceColor{viewer.red, viewer.green, viewer.blue};
+        }
+    }
+    void operator()(bool& document, std::uint8_t& viewer) const {
+        if constexpr (ToViewer) {
+            viewer = document ? 1 : 0;
+        } else {
+            document = viewer != 0;
+        }
+    }
+    void operator()(std::int32_t& document, std::uint32_t& viewer) const {
+        if constexpr (ToViewer) {
+            viewer = static_cast<std::uint32_t>(document);
+        } else {
+            document = static_cast<std::int32_t>(viewer);
+        }
+    }
+};
+
+// Every value the viewer keeps of the general section, once.
+template <typename Move>
+void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& move) {
+    move(g.CurrJDRname, v.currentJournalFolder);
+    move(g.CurrentJPVstate, v.viewMode);
+    move(g.CanvasBackgroundColor, v.canvasBackground);
+    move(g.CanvasRotationSnappingAngle, v.canvasRotationSnappingAngle);
+    move(g.BrushCursorVisible, v.brushCursorVisible);
+    move(g.BrushCursorVisibleWhilePainting, v.brushCursorVisibleWhilePainting);
+    move(g.BrushCursorVisibleForIntegratedStylus, v.brushCursorVisibleForIntegratedStylus);
+    move(g.StrokeProximityHidesUi, v.strokeProximityHidesUi);
+    move(g.TwoFingerTapPerformsUndo, v.twoFingerTapPerformsUndo);
+    move(g.ThreeFingerTapPerformsRedo, v.threeFingerTapPerformsRedo);
+    move(g.ApplyStrokeSmoothing, v.applyStrokeSmoothing);
+    move(g.LeashInUse, v.leashInUse);
+    move(g.LeashLengthInMM, v.leashLengthInMM);
+    move(g.InputSmoothingType, v.smoothing.InputSmoothingType);
+    move(g.SmoothPosition, v.smoothing.SmoothPosition);
+    move(g.SmoothPressure, v.smoothing.SmoothPressure);
+    move(g.DampeningFactor, v.smoothing.DampeningFactor);
+    move(g.DampeningSpeedFactor, v.smoothing.DampeningSpeedFactor);
+    move(g.DampenMovementsSpeedType, v.smoothing.DampenMovementsSpeedType);
+}
+
+}  // namespace
+
+void CopyPreferencesToViewer(const GeneralPreferences& general, ViewerPreferenceValues& values) {
+    GeneralPreferences copy = general;
+    MoveValues(copy, values, Transfer<true>{});
+}
+
+void CopyViewerToPreferences(const ViewerPreferenceValues& values, GeneralPreferences& general) {
+    ViewerPreferenceValues copy = values;
+    MoveValues(general, copy, Transfer<false>{});
+}
+
+void UserPreferencesLink::Load(ViewerPreferenceValues& values) {
+    if (!document_) {
+        return;
+    }
+    if (savedPath_.empty()) {
+        document_->Load();
+    } else {
+        document_->Load(savedPath_, defaultPath_);
+    }
+    CopyPreferencesToViewer(document_->General, values);
+}
+
+std::uint32_t UserPreferencesLink::Save(const ViewerPreferenceValues& values) {
+    if (!document_) {
+        return 0;
+    }
+    CopyViewerToPreferences(values, document_->General);
+    return savedPath_.empty() ? document_->Save() : document_->Save(savedPath_);
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,39 @@
+// The overlays a canvas view is given for its page's drawing aids.
+#include "overlays/DrawingAidOverlayFactory.h"
+
+#include <utility>
+
+#include "overlays/StencilCanvasOverlay.h"
+#include "view/CanvasView.h"
+
+namespace tamborelle {
+
+DrawingAidOverlayFactory::DrawingAidOverlayFactory(StencilControllerFor stencilController)
+    : stencilController_(std::move(stencilController)) {}
+
+std::shared_ptr<ViewOverlay> DrawingAidOverlayFactory::MakeSymmetryOverlay(CanvasView&) {
+    return nullptr;
+}
+
+std::shared_ptr<CanvasStencilOverlay> DrawingAidOverlayFactory::MakeStencilOverlay(CanvasView& view) {
+    std::shared_ptr<StencilOverlayController> controller =
+        stencilController_ ? stencilController_(view) : nullptr;
+    if (!controller) {
+        return nullptr;
+    }
+    return StencilCanvasOverlay::Make(view.Hub(), std::move(controller), view.Id());
+}
+
+std::shared_ptr<CanvasFrisketOverlay> DrawingAidOverlayFactory::MakeFrisketOverlay(CanvasView&) {
+    return nullptr;
+}
+
+std::shared_ptr<ViewOverlay> DrawingAidOverlayFactory::MakePaperTextureOverlay(CanvasView&) {
+    return nullptr;
+}
+
+std::shared_ptr<CanvasTransformOverlay> DrawingAidOverlayFactory::MakeTransformOverlay(CanvasView&) {
+    return nullptr;
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,76 @@
+// The viewer's values through the preferences document: what the save-all
+// writes comes back at the next start, and keys the file lacks keep the
+// document's defaults.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/UserPreferencesLink.h"
+#include "platform/storage/StorageFolders.h"
+
+namespace tamborelle {
+namespace {
+
+class PreferencesLink : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            platform::TemporaryFolder() /
+            ("prefs-link-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::filesystem::path Saved() const { return folder_ / "PersistentUserPreferences.xml"; }
+    std::filesystem::path Default() const { return folder_ / "missing-default.xml"; }
+    std::filesystem::path folder_;
+};
+
+TEST_F(PreferencesLink, SavedValuesComeBackAtTheNextStart) {
+    ViewerPreferenceValues written;
+    written.currentJournalFolder = u"Journal-7";
+    written.brushCursorVisible = false;
+    written.brushCursorVisibleWhilePainting = true;
+    written.brushCursorVisibleForIntegratedStylus = false;
+    written.canvasBackground = TRGBColor(0.5f, 0.25f, 0.125f);
+    written.leashInUse = true;
+    written.leashLengthInMM = 30.0f;
+    written.smoothing.InputSmoothingType = 3;
+    UserPreferencesLink first(std::make_shared<UserPreferences>(), Saved(), Default());
+    ASSERT_EQ(first.Save(written), 0u);
+
+    ViewerPreferenceValues read;
+    UserPreferencesLink second(std::make_shared<UserPreferences>(), Saved(), Default());
+    second.Load(read);
+    EXPECT_EQ(read.currentJournalFolder, u"Journal-7");
+    EXPECT_FALSE(read.brushCursorVisible);
+    EXPECT_TRUE(read.brushCursorVisibleWhilePainting);
+    EXPECT_FALSE(read.brushCursorVisibleForIntegratedStylus);
+    EXPECT_EQ(read.canvasBackground.green, 0.25f);
+    EXPECT_TRUE(read.leashInUse);
+    EXPECT_EQ(read.leashLengthInMM, 30.0f);
+    EXPECT_EQ(read.smoothing.InputSmoothingType, 3);
+}
+
+TEST_F(PreferencesLink, KeysTheFileLacksKeepTheDocumentsDefaults) {
+    {
+        std::ofstream file(Saved());
+        file << "<TamborelleSettings><UserPrefeences><BrushCursorVisible>false</BrushCursorVisible>"
+                "</UserPrefeences></TamborelleSettings>";
+    }
+    ViewerPreferenceValues read;
+    read.brushCursorVisibleForIntegratedStylus = false;  // not what the document says
+    UserPreferencesLink link(std::make_shared<UserPreferences>(), Saved(), Default());
+    link.Load(read);
+    EXPECT_FALSE(read.brushCursorVisible);
+    EXPECT_EQ(read.brushCursorVisibleForIntegratedStylus,
+              GeneralPreferences{}.BrushCursorVisibleForIntegratedStylus);
+    EXPECT_EQ(read.leashLengthInMM, GeneralPreferences{}.LeashLengthInMM);
+}
+
+}  // namespace
+}  // namespace tamborelle

@@ -1,0 +1,191 @@
+// A journal viewer as the program makes it, over a renderer on the headless GL
+// device and a journal list holding one journal of two small pages: the
+// renderer is started, the viewer is made over its hub and set up by the
+// device creation, and the list's start-up load makes the journals ready and
+// enters page editing by the viewer's own readiness path. The start-up content
+// (papers, tips, presets) counts as loaded. A recording shell keeps what the
+// viewer asked of the window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/system/AppLaunchState.h"
+#include "engine/JournalViewer.h"
+#include "engine/TamborelleRenderer.h"
+#include "gpu/GPUResources.h"
+#include "journal/Journal.h"
+#include "journal/JournalList.h"
+#include "journal/TamborelleDocument.h"
+#include "platform/storage/StorageFolders.h"
+#include "platform/threading/LeveledMutex.h"
+#include "platform/threading/Task.h"
+#include "platform/threading/TestDispatcher.h"
+#include "support/gl/HeadlessGL.h"
+#include "view/CanvasView.h"
+
+namespace tamborelle::test {
+
+class RecordingShell final : public ViewerShellLink {
+  public:
+    void SetSystemCursor(SystemCursor value) override { cursor = value; }
+    std::optional<bool> LeftHandedPreference() const override { return leftHanded; }
+    bool PopupHostOpen() const override { return popupOpen; }
+    void ReportPageExceedsGPUResources() override { log += "(exceeds)"; }
+    void ReportPageLoadingErrors() override { log += "(errors)"; }
+    void ShowTooManyLayersWarning(std::int32_t excess) override {
+        log += "(too many " + std::to_string(excess) + ")";
+    }
+    void ReportPageImagesLost(std::size_t count) override { log += "(lost " + std::to_string(count) + ")"; }
+
+    SystemCursor cursor = SystemCursor::Arrow;
+    std::optional<bool> leftHanded = false;
+    bool popupOpen = false;
+    std::string log;
+};
+
+class ViewerPageTest : public GLTest {
+  protected:
+    static constexpr int kOutputWidth = 320;
+    static constexpr int kOutputHeight = 240;
+    static constexpr std::int32_t kPageWidth = 96;
+    static constexpr std::int32_t kPageHeight = 64;
+
+    void SetUp() override {
+        GLTest::SetUp();
+        dispatcherScope_ = std::make_unique<platform::ScopedInterfaceDispatcher>(dispatcher_);
+        AppLaunchState& launch = AppLaunchState::Instance();
+        savedLaunch_ = {launch.PapersLoaded.load(), launch.TipsLoaded.load(), launch.PresetsLoaded.load()};
+        launch.PapersLoaded.store(1);
+        launch.TipsLoaded.store(1);
+        launch.PresetsLoaded.store(1);
+        renderer_ = TamborelleRenderer::Create([] { return HeadlessGLDevice(); });
+        renderer_->Initialize({0, 0, kOutputWidth, kOutputHeight}, 96.0f);
+        platform::SyncWait(Hub().LoadDeferredShadersAsync());
+        Hub().StartupInstallsDone.store(true);
+        folder_ = platform::TemporaryFolder() /
+                  ("viewer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "journal");
+        list_ = std::make_unique<JournalList>(folder_ / "local", folder_ / "package");
+        platform::SyncWait(list_->LoadJournalsAsync(HubReference()));
+        journal_ = Journal::Create(u"test journal", kPageWidth, kPageHeight, 1'700'000'000,
+                                   folder_ / "journal", HubReference());
+        journal_->AddPage();
+        journal_->AddPage();
+        list_->AppendJournal(journal_);
+
+        JournalViewerServices services;
+        services.hub = HubReference();
+        services.journals = list_.get();
+        services.shell = shell_;
+        viewer_ = JournalViewer::Create(std::move(services));
+        viewer_->HandleDeviceCreated(false);
+        renderer_->SetComposer(viewer_);
+    }
+
+    void TearDown() override {
+        WaitForBackgroundShaderStart();
+        renderer_->SetComposer(nullptr);
+        viewer_.reset();
+        journal_.reset();
+        list_.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        renderer_->Close();
+        renderer_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+        AppLaunchState& launch = AppLaunchState::Instance();
+        launch.PapersLoaded.store(savedLaunch_[0]);
+        launch.TipsLoaded.store(savedLaunch_[1]);
+        launch.PresetsLoaded.store(savedLaunch_[2]);
+        dispatcherScope_.reset();
+        GLTest::TearDown();
+    }
+
+    // A frame starts the background shader load; the device is not rebuilt
+    // under it, and it must not outlive the device.
+    void WaitForBackgroundShaderStart() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (Hub().DeferredStartInProgress.load() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // The renderer's device is lost and made again.
+    void LoseDevice() {
+        WaitForBackgroundShaderStart();
+        renderer_->HandleDeviceLost();
+        EXPECT_FALSE(renderer_->DeviceLost.load());
+    }
+
+    GPUResources& Hub() { return *renderer_->Resources; }
+    std::shared_ptr<GPUResources> HubReference() { return renderer_->Resources; }
+    Journal::PagePtr Page(std::size_t index) { return journal_->PagesSnapshot().at(index); }
+
+    // Waits until the current page's images are ready for editing.
+    bool WaitForCurrentPage() {
+        const auto page = viewer_->CurrentPage();
+        for (int i = 0; page && i < 5000; ++i) {
+            if (journal_->WaitForPageReady(page, false)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Draws one frame as a pass of the loop does and reads it back, then runs
+    // what the frame handed to the interface thread.
+    std::vector<std::uint8_t> DrawFrame() {
+        renderer_->RequestRedraw();
+        std::vector<std::uint8_t> pixels;
+        {
+            platform::TwoLock locks(renderer_->RendererMutex, Hub().GPUMutex);
+            EXPECT_TRUE(renderer_->RenderIfDirty());
+            pixels = ReadPixels(Hub().BackBufferTargetView);
+        }
+        dispatcher_->RunPending();
+        return pixels;
+    }
+
+    // Frames until the page composite shows with every shader group loaded
+    // (the page may still be loading, and the frames start the background
+    // shader load of a new device).
+    std::vector<std::uint8_t> DrawPageFrame() {
+        std::vector<std::uint8_t> pixels;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        bool shown = false;
+        while (!shown && std::chrono::steady_clock::now() < until) {
+            pixels = DrawFrame();
+            shown = viewer_->MainCanvasView() && viewer_->MainCanvasView()->LastCompositeDrawn() &&
+                    Hub().DeferredStartDone.load() && !Hub().DeferredStartInProgress.load();
+            if (!shown) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        EXPECT_TRUE(shown);
+        // One more frame: the first with everything ready may have been drawn
+        // while the last group was being made ready.
+        return DrawFrame();
+    }
+
+    // The interface thread's queue: the test's own thread runs what is posted to it.
+    std::shared_ptr<platform::TestDispatcher> dispatcher_ = std::make_shared<platform::TestDispatcher>();
+    std::unique_ptr<platform::ScopedInterfaceDispatcher> dispatcherScope_;
+    std::shared_ptr<TamborelleRenderer> renderer_;
+    std::filesystem::path folder_;
+    std::unique_ptr<JournalList> list_;
+    std::shared_ptr<Journal> journal_;
+    std::shared_ptr<RecordingShell> shell_ = std::make_shared<RecordingShell>();
+    std::shared_ptr<JournalViewer> viewer_;
+    std::array<std::uint8_t, 3> savedLaunch_{};
+};
+
+}  // namespace tamborelle::test
