@@ -30,7 +30,12 @@
 #include "input/PointerEventRouter.h"
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
+#include "journal/PageParts.h"
 #include "journal/TamborelleDocument.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
+#include "layers/VirtualCPUGPUImage.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/TestDispatcher.h"
@@ -156,7 +161,43 @@ class JournalViewerTest : public test::GLTest {
                        page->IsReadyForEditing() && viewer_->MainCanvasView()->LastCompositeDrawn();
             },
             std::chrono::seconds(60));
-        ASSERT_TRUE(ready);
+        const auto page = viewer_->CurrentPage();
+        ASSERT_TRUE(ready) << "mode " << static_cast<int>(viewer_->CurrentViewMode()) << " page "
+                           << (page != nullptr) << " ready " << (page && page->IsReadyForEditing())
+                           << " drawn " << viewer_->MainCanvasView()->LastCompositeDrawn()
+                           << " journals ready " << viewer_->AreJournalsReady() << " " << PageState(page);
+    }
+
+    static std::string PageState(const std::shared_ptr<TamborelleDocument>& page) {
+        if (!page) {
+            return "no page";
+        }
+        std::string s;
+        std::lock_guard lock(page->Mutex());
+        s += page->undoSupervisor
+                 ? (pageparts::UndoStoreLoadingOrSaving(*page->undoSupervisor) ? "undo-busy " : "")
+                 : "no-undo ";
+        s += page->undoSupervisor && !pageparts::UndoHistoryLoaded(*page->undoSupervisor)
+                 ? "history-not-loaded "
+                 : "";
+        if (!page->layerStack) {
+            return s + "no-stack";
+        }
+        s += page->layerStack->IsLoadingOrSaving() ? "stack-busy " : "";
+        std::lock_guard stackLock(page->layerStack->Mutex());
+        s += !page->layerStack->composite ? "no-composite " : "";
+        s += page->layerStack->composite && !page->layerStack->composite->IsResidentOnGPU()
+                 ? "composite-not-resident "
+                 : "";
+        std::int32_t excess = 0;
+        s += !page->layerStack->FitsGPUBudget(excess) ? "over-budget " : "";
+        for (const auto& layer : page->layerStack->layers) {
+            s += !layer->IsGPUResident() ? "layer-not-resident " : "";
+        }
+        s += page->layerStack->selectionMask && !page->layerStack->selectionMask->IsReadyOnGPU()
+                 ? "mask-not-ready"
+                 : "";
+        return s;
     }
 
     // The current page may be painted: ready, and no save of its journal running.
