@@ -209,9 +209,10 @@ class JournalViewerTest : public test::GLTest {
             s += layer->IsReady ? "" : "not-ready ";
             if (const auto& image = layer->Image) {
                 const ImageWork work = image->Work();
-                s += "io " + std::to_string(int(work.io)) + " transfer " + std::to_string(int(work.transfer)) +
-                     " cpu-use " + std::to_string(int(work.cpu)) + (image->IsResidentOnCPU() ? " on-cpu" : "") +
-                     (image->IsBlank() ? " blank" : "") + (image->IsBackingFileCurrent() ? " file" : "");
+                s += "io " + std::to_string(int(work.io)) + " transfer " +
+                     std::to_string(int(work.transfer)) + " cpu-use " + std::to_string(int(work.cpu)) +
+                     (image->IsResidentOnCPU() ? " on-cpu" : "") + (image->IsBlank() ? " blank" : "") +
+                     (image->IsBackingFileCurrent() ? " file" : "");
             } else {
                 s += "no-image";
             }
