@@ -96,7 +96,7 @@ void JournalViewer::Initialize() {
     // The overlays of the chrome are not part of the engine yet: both lists stay empty.
     overlays_.clear();
     chromeOverlays_.clear();
-    tools_->CreateDefaultTools(links_->forwarder, links_->graphics, links_->strokes);
+    tools_->CreateDefaultTools(links_->forwarder, links_->graphics, links_->strokes, links_->forwarder, hub_);
     speedDialFlags_.assign(12, false);
     for (const int flag : {0, 1, 2, 3, 5, 7}) {
         speedDialFlags_[static_cast<std::size_t>(flag)] = true;
@@ -245,10 +245,10 @@ PointerDeviceManager& JournalViewer::PointerDevices() {
 }
 
 void JournalViewer::OnTimerTick() {
-    if (journalsPending_.load() != 0) {
-        MakeJournalsReady();
-    }
     pointerDevices_->TickConsumers();
+    // Each tick is a readiness pass, pending journals or not: it also keeps
+    // the page in editing prepared.
+    MakeJournalsReady();
     AutoSaveJournals();
 }
 
@@ -282,19 +282,6 @@ void JournalViewer::ToggleChrome() {
     }
     RequestRedraw();
 }
-
-namespace {
-
-// Left and top edges inside, right and bottom edges outside.
-bool ViewContains(const CanvasView& view, const DoublePoint& point) {
-    if (!view.Transform().Visible()) {
-        return false;
-    }
-    const DoubleRect& r = view.ViewRect();
-    return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
-}
-
-}  // namespace
 
 bool JournalViewer::BeginCanvasContact(CanvasView& view, const PointerSample& sample,
                                        PointerEventConsumerRef& consumer,
@@ -363,11 +350,11 @@ bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEven
         consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
         return true;
     }
-    if (mainView_ && ViewContains(*mainView_, data.Position) &&
+    if (mainView_ && CanvasViewContains(*mainView_, data.Position) &&
         BeginCanvasContact(*mainView_, sample, consumer, tool)) {
         return true;
     }
-    if (magnifierView_ && ViewContains(*magnifierView_, data.Position)) {
+    if (magnifierView_ && CanvasViewContains(*magnifierView_, data.Position)) {
         return BeginCanvasContact(*magnifierView_, sample, consumer, tool);
     }
     return false;

@@ -535,6 +535,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool jumpToLastPage_ = false;
     // The first start made a journal because the local folder held none.
     bool firstJournalRequested_ = false;
+    // Whether the readiness passes have prepared the current page for editing
+    // (decided on the first pass that reaches it; a page selected in that pass
+    // was prepared by its selection).
+    bool pagePrepareDecided_ = false;
+    bool pagePrepared_ = false;
     std::function<void()> firstFrameCallback_;
     // 18. Deferred imports (archives and images) waiting for readiness.
     mutable std::recursive_mutex deferredMutex_;
