@@ -262,15 +262,15 @@ PointerDeviceManager& JournalViewer::PointerDevices() {
 }
 
 void JournalViewer::OnTimerTick() {
-    if (journalsPending_.load() != 0) {
-        MakeJournalsReady();
-    }
     pointerDevices_->TickConsumers();
     for (const auto& view : {mainView_, magnifierView_}) {
         if (view) {
             view->TickGestures();
         }
     }
+    // Each tick is a readiness pass, pending journals or not: it also keeps
+    // the page in editing prepared.
+    MakeJournalsReady();
     AutoSaveJournals();
 }
 
