@@ -138,6 +138,7 @@ class JournalViewer::NavigatorLink final : public JournalNavigatorViewerLink {
             v->StampActivity();
         }
     }
+
   private:
     std::weak_ptr<JournalViewer> viewer_;
 };
