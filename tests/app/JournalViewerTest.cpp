@@ -402,6 +402,8 @@ TEST_F(JournalViewerTest, RoutingOfANewContact) {
          false,
          Taken::Stroke,
          false},
+        // A touch contact joins the canvas view's gesture: it paints only once
+        // the recognizer sees one finger drag.
         {"touch",
          PointerDeviceKind::TouchScreen,
          {160, 120},
@@ -410,7 +412,7 @@ TEST_F(JournalViewerTest, RoutingOfANewContact) {
          false,
          false,
          false,
-         Taken::Stroke,
+         Taken::Swallowed,
          false},
         {"left and top edges",
          PointerDeviceKind::Mouse,
