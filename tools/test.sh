@@ -50,14 +50,23 @@ run_ctest() { # <build-dir> [ctest args...]
     grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
   local rc=${PIPESTATUS[0]}
   # A test that passed but whose leak check crashed in the sanitizer's own
-  # tracer is run once more; every other failure stands.
-  if [ "$rc" != 0 ] && python3 "$root/tools/sanitizer-tool-crash.py" "$dir" >/tmp/tamborelle-tool-crash.$$; then
-    echo "the leak checker crashed after these tests passed; running them once more:"
+  # tracer is run once more; every other failure stands. When the tracer
+  # crashes again for the same tests, no leak check can run in those
+  # processes: they run a last time without it, with every address and
+  # undefined-behaviour check, and must pass.
+  local try leaks=("" ":detect_leaks=0")
+  local says=("the leak checker crashed after these tests passed; running them once more:"
+    "the leak checker crashed again; running them without the leak check (the other checks stay):")
+  for try in 0 1; do
+    if [ "$rc" = 0 ] || ! python3 "$root/tools/sanitizer-tool-crash.py" "$dir" >/tmp/tamborelle-tool-crash.$$; then
+      break
+    fi
+    echo "${says[$try]}"
     cat /tmp/tamborelle-tool-crash.$$
-    (cd "$dir" && ctest --output-on-failure --timeout 600 --rerun-failed) 2>&1 |
+    (cd "$dir" && ASAN_OPTIONS="${ASAN_OPTIONS:-}${leaks[$try]}" ctest --output-on-failure --timeout 600 --rerun-failed) 2>&1 |
       grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
     rc=${PIPESTATUS[0]}
-  fi
+  done
   rm -f /tmp/tamborelle-tool-crash.$$
   return "$rc"
 }

@@ -194,6 +194,10 @@ void GPUResources::ReleaseDeviceResources() {
 }
 
 void GPUResources::NotifyDeviceRestored() {
+    // The listeners are told under the GPU mutex, as they are of a loss: a
+    // listener takes it to rebuild its objects, and the list's own mutex must
+    // always come after it.
+    std::lock_guard gpu(GPUMutex);
     deviceListeners_.NotifyDeviceRestored();
 }
 
