@@ -174,6 +174,7 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
         if (mainView_) {
             mainView_->SetJournalAndPage(nullptr, nullptr);
         }
+        ShowCurrentOnNavigator();
         return;
     }
     if (journal->PageCount() == 0) {
@@ -208,6 +209,7 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
     }
     journal->PrepareAdjacentPages(hub_->ImmediateContext);
     palettesNeedRefresh_ = true;
+    ShowCurrentOnNavigator();
 }
 
 void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
@@ -226,6 +228,7 @@ void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
         magnifierView_->SetJournalAndPage(currentJournal_, page);
     }
     ThreadSafeSelectionHasChanged(hasSelection_, secondSelection_, selectionBounds_);
+    ShowCurrentOnNavigator();
 }
 
 void JournalViewer::ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds) {
