@@ -28,7 +28,7 @@ namespace {
 constexpr std::uint32_t kReplaceSelection = 0;
 constexpr std::uint32_t kInvertCommand = 0;
 constexpr std::uint32_t kRemoveCommand = 15;
-constexpr std::int32_t kSelectionEditKind = 20;
+constexpr std::int32_t kWholeSelectionEditKind = 20;
 constexpr std::int32_t kDeselectEditKind = 23;
 constexpr std::int32_t kNoTool = 88;
 constexpr std::uint8_t kWholeMarquee =
@@ -91,7 +91,7 @@ void JournalViewer::SelectAll() {
         return;
     }
     PushSelectionState(StateModification::kMarquee, kReplaceSelection, journal->width, journal->height,
-                       kSelectionEditKind, kWholeMarquee);
+                       kWholeSelectionEditKind, kWholeMarquee);
 }
 
 void JournalViewer::Deselect() {
@@ -100,7 +100,7 @@ void JournalViewer::Deselect() {
 }
 
 void JournalViewer::InvertSelection() {
-    PushSelectionState(StateModification::kSelectionCommand, kInvertCommand, kSelectionEditKind, kNoTool, 0,
+    PushSelectionState(StateModification::kSelectionCommand, kInvertCommand, kWholeSelectionEditKind, kNoTool, 0,
                        0);
 }
 
