@@ -186,6 +186,12 @@ void Journal::QueuePendingArchive(platform::StorageFile archive, bool deleteSour
     pending.deleteWhenDone.push_back(deleteSourceWhenDone);
 }
 
+std::size_t Journal::PendingArchiveCount() {
+    PendingArchives& pending = Pending();
+    std::lock_guard lock(pending.mutex);
+    return pending.files.size();
+}
+
 platform::Task<void> Journal::ImportPendingArchivesAsync(std::shared_ptr<GPUResources> gpuResources,
                                                          JournalList& list) {
     std::vector<platform::StorageFile> files;
