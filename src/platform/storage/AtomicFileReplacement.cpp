@@ -1,12 +1,174 @@
 // Temporary file, sync, checked close, rename, folder sync.
 #include "platform/storage/AtomicFileReplacement.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/storage/SystemErrors.h"
 
 namespace tamborelle::platform {
+
+namespace {
+
+// The folders whose syncs are deferred, and the renames into each that no
+// folder sync has covered yet.
+struct DeferredFolder {
+    std::filesystem::path folder;
+    int deferrals = 0;
+    std::uint64_t unsyncedRenames = 0;
+};
+
+struct DeferredFolders {
+    std::mutex mutex;
+    std::vector<DeferredFolder> folders;
+
+    std::vector<DeferredFolder>::iterator Find(const std::filesystem::path& folder) {
+        return std::find_if(folders.begin(), folders.end(),
+                            [&](const DeferredFolder& entry) { return entry.folder == folder; });
+    }
+    void DropIfDone(std::vector<DeferredFolder>::iterator at) {
+        if (at != folders.end() && at->deferrals == 0 && at->unsyncedRenames == 0) {
+            folders.erase(at);
+        }
+    }
+};
+
+DeferredFolders& Deferred() {
+    static DeferredFolders deferred;
+    return deferred;
+}
+
+// One spelling per folder: "a/b", "a/b/" and "a/./b" are the same key.
+std::filesystem::path FolderKey(const std::filesystem::path& folder) {
+    std::filesystem::path key = (folder.empty() ? std::filesystem::path(".") : folder).lexically_normal();
+    if (!key.has_filename() && key.has_relative_path()) {
+        key = key.parent_path();
+    }
+    return key;
+}
+
+// Called before a rename into the folder: true when the folder's sync is
+// deferred, in which case the rename is counted as not yet synced. Counting
+// before the rename means a commit point can never miss it.
+bool DeferRenameInto(const std::filesystem::path& folder) {
+    auto& deferred = Deferred();
+    std::lock_guard lock(deferred.mutex);
+    const auto at = deferred.Find(FolderKey(folder));
+    if (at == deferred.folders.end() || at->deferrals == 0) {
+        return false;
+    }
+    ++at->unsyncedRenames;
+    return true;
+}
+
+// Syncs the folder when renames into it are not yet synced; only the renames
+// counted before the sync are taken as covered.
+std::uint32_t SyncUnsyncedRenames(const std::filesystem::path& folder) {
+    const std::filesystem::path key = FolderKey(folder);
+    auto& deferred = Deferred();
+    std::uint64_t covered = 0;
+    {
+        std::lock_guard lock(deferred.mutex);
+        const auto at = deferred.Find(key);
+        covered = at == deferred.folders.end() ? 0 : at->unsyncedRenames;
+    }
+    if (covered == 0) {
+        return 0;
+    }
+    if (const std::uint32_t error = SyncFolder(folder)) {
+        return error;
+    }
+    std::lock_guard lock(deferred.mutex);
+    const auto at = deferred.Find(key);
+    if (at != deferred.folders.end()) {
+        at->unsyncedRenames -= std::min(covered, at->unsyncedRenames);
+        deferred.DropIfDone(at);
+    }
+    return 0;
+}
+
+// Dropping the last reference to a replaced file frees its blocks, which for
+// a large file keeps the file system busy for milliseconds inside the rename
+// that replaces it. A handle held open across the rename moves that work to
+// the close, which this thread does off the writer's path, in arrival order.
+class ReplacedFileCloser {
+  public:
+    static ReplacedFileCloser& Instance() {
+        static auto* closer = new ReplacedFileCloser();  // lives as long as the process: no join at exit
+        return *closer;
+    }
+
+    ReplacedFileCloser() {
+        // A forked child has no closer thread and must not inherit a held
+        // mutex: the fork waits for the mutex, and the child starts its own
+        // thread when it first needs one.
+        ::pthread_atfork([] { Instance().mutex_.lock(); }, [] { Instance().mutex_.unlock(); },
+                         [] {
+                             ReplacedFileCloser& closer = Instance();
+                             closer.started_ = false;
+                             closer.mutex_.unlock();
+                         });
+    }
+
+    void Close(FileHandle file) {
+        std::lock_guard lock(mutex_);
+        waiting_.push_back(std::move(file));
+        if (!started_) {
+            started_ = true;
+            std::thread([this] { Run(); }).detach();
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !waiting_.empty(); });
+            std::vector<FileHandle> closing = std::move(waiting_);
+            waiting_.clear();
+            lock.unlock();
+            closing.clear();  // each handle closes itself
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<FileHandle> waiting_;
+    bool started_ = false;
+};
+
+// Files below this size are cheap to free where they are replaced.
+constexpr std::uint64_t kLargeReplacedFileBytes = 4u << 20;
+
+// A read handle of the file about to be replaced when it is large, else none.
+FileHandle HoldLargeReplacedFile(const std::filesystem::path& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    FileHandle held(fd);
+    if (!held.IsOpen()) {
+        return held;
+    }
+    const SizeResult size = FileSizeOf(held);
+    if (size.error != 0 || size.size < kLargeReplacedFileBytes) {
+        return {};
+    }
+    return held;
+}
+
+}  // namespace
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& finalPath) {
     return finalPath.parent_path() / ("temp" + finalPath.filename().string());
@@ -80,12 +242,21 @@ std::uint32_t AtomicFileReplacement::Commit() {
     if (!file_.IsOpen()) {
         return SystemError::kInvalidHandle;
     }
+    // The data is on the device before the name points at it.
     std::uint32_t error = SyncFile(file_);
     const std::uint32_t closeError = CloseFile(file_);
     if (error == 0) {
         error = closeError;
     }
+    const std::filesystem::path folder = finalPath_.parent_path();
+    if (error == 0 && commitPoint_) {
+        error = SyncUnsyncedRenames(folder);
+    }
+    bool deferred = false;
+    FileHandle replaced;
     if (error == 0) {
+        deferred = !commitPoint_ && DeferRenameInto(folder);
+        replaced = HoldLargeReplacedFile(finalPath_);
         error = RenameFile(temporaryPath_, finalPath_);
     }
     if (error != 0) {
@@ -93,7 +264,10 @@ std::uint32_t AtomicFileReplacement::Commit() {
         return error;
     }
     pending_ = false;
-    return SyncFolder(finalPath_.parent_path());
+    if (replaced.IsOpen()) {
+        ReplacedFileCloser::Instance().Close(std::move(replaced));
+    }
+    return deferred ? 0 : SyncFolder(folder);
 }
 
 void AtomicFileReplacement::Abandon() {
@@ -102,6 +276,42 @@ void AtomicFileReplacement::Abandon() {
         DeleteFileAt(temporaryPath_);
         pending_ = false;
     }
+}
+
+FolderSyncDeferral::FolderSyncDeferral(std::filesystem::path folder) : folder_(std::move(folder)) {
+    const std::filesystem::path key = FolderKey(folder_);
+    auto& deferred = Deferred();
+    std::lock_guard lock(deferred.mutex);
+    auto at = deferred.Find(key);
+    if (at == deferred.folders.end()) {
+        at = deferred.folders.insert(deferred.folders.end(), DeferredFolder{key});
+    }
+    ++at->deferrals;
+}
+
+FolderSyncDeferral::~FolderSyncDeferral() {
+    Finish();
+}
+
+std::uint32_t FolderSyncDeferral::Finish() {
+    if (!open_) {
+        return 0;
+    }
+    open_ = false;
+    auto& deferred = Deferred();
+    {
+        std::lock_guard lock(deferred.mutex);
+        const auto at = deferred.Find(FolderKey(folder_));
+        if (at == deferred.folders.end()) {
+            return 0;
+        }
+        --at->deferrals;
+        if (at->deferrals > 0) {
+            return 0;  // the last deferral of the folder syncs it
+        }
+        deferred.DropIfDone(at);
+    }
+    return SyncUnsyncedRenames(folder_);
 }
 
 std::uint32_t AtomicFileReplacement::Replace(const std::filesystem::path& finalPath,

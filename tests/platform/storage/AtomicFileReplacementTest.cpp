@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/storage/FreeSpace.h"
@@ -156,6 +158,88 @@ TEST_F(AtomicFileReplacementTest, ReaderFallsBackToTemporaryFileOnlyWhenFinalIsG
     std::filesystem::remove(path_);
     EXPECT_EQ(PathToRead(path_), TemporaryPathFor(path_));
     EXPECT_EQ(PathToRead(dir_ / "never"), dir_ / "never");
+}
+
+// Many files replaced under one deferral share one folder sync at its end; a
+// commit point syncs the renames before its own, even when its rename fails.
+TEST_F(AtomicFileReplacementTest, DeferredFolderSyncsCoverEveryRenameBeforeTheCommitPoint) {
+    const test::ScopedTempDir other;
+    ScopedStorageFaults counting(StorageFaults{});
+    auto syncs = [] { return StorageCalls().folderSyncs; };
+    {
+        FolderSyncDeferral outer(dir_.Path());
+        {
+            FolderSyncDeferral inner(dir_.Path() / ".");  // the same folder spelt differently
+            for (const char* name : {"a.dat", "b.dat", "c.dat"}) {
+                ASSERT_EQ(AtomicFileReplacement::Replace(dir_ / name, Bytes(next_)), 0u);
+                EXPECT_EQ(Contents(dir_ / name), next_);
+            }
+            EXPECT_EQ(syncs(), 0);
+            // Another folder is not deferred.
+            ASSERT_EQ(AtomicFileReplacement::Replace(other / "elsewhere.dat", Bytes(next_)), 0u);
+            EXPECT_EQ(syncs(), 1);
+        }
+        EXPECT_EQ(syncs(), 1) << "only the last deferral of a folder syncs it";
+
+        // The commit point's rename fails, but the earlier renames were made durable before it was tried.
+        {
+            StorageFaults renameFails;
+            renameFails.renameErrno = EIO;
+            SetStorageFaults(renameFails);
+            AtomicFileReplacement point(path_);
+            point.MarkAsCommitPoint();
+            ASSERT_EQ(point.Open(), 0u);
+            ASSERT_EQ(point.Write(next_.data(), next_.size()).error, 0u);
+            EXPECT_EQ(point.Commit(), SystemError::kWriteFault);
+            EXPECT_EQ(syncs(), 1);
+            ExpectPreviousIntact();
+            SetStorageFaults(StorageFaults{});
+        }
+        // Nothing renamed since: ending the deferral needs no sync.
+        EXPECT_EQ(outer.Finish(), 0u);
+        EXPECT_EQ(syncs(), 0);
+
+        // With no deferral open every commit syncs its folder again.
+        ASSERT_EQ(AtomicFileReplacement::Replace(dir_ / "d.dat", Bytes(next_)), 0u);
+        EXPECT_EQ(syncs(), 1);
+    }
+    EXPECT_EQ(syncs(), 1);
+    {
+        FolderSyncDeferral deferral(dir_.Path());
+        ASSERT_EQ(AtomicFileReplacement::Replace(dir_ / "e.dat", Bytes(next_)), 0u);
+        EXPECT_EQ(syncs(), 1);
+    }
+    EXPECT_EQ(syncs(), 2) << "a deferral that ends with a rename pending syncs the folder";
+}
+
+// The descriptors of this process that still name a removed file at path.
+int HandlesOfRemovedFile(const std::filesystem::path& path) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string() == path.string() + " (deleted)") {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// A large file is replaced while a handle keeps its blocks for a background
+// close: the new content is in place at once and the old file's handle goes.
+TEST_F(AtomicFileReplacementTest, ALargeReplacedFileIsReleasedAfterTheRename) {
+    const std::string first(6u << 20, 'a');
+    const std::string second(6u << 20, 'b');
+    ASSERT_EQ(AtomicFileReplacement::Replace(path_, Bytes(first)), 0u);
+    ASSERT_EQ(AtomicFileReplacement::Replace(path_, Bytes(second)), 0u);
+    EXPECT_EQ(Contents(path_), second);
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(path_)));
+    int held = HandlesOfRemovedFile(path_);
+    for (int i = 0; i < 500 && held != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        held = HandlesOfRemovedFile(path_);
+    }
+    EXPECT_EQ(held, 0) << "the replaced file is still open";
 }
 
 TEST(FreeSpaceTest, ReportsSixtyFourBitCountOrError) {
