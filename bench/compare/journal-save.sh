@@ -8,16 +8,8 @@
 #   TAMBORELLE_BENCH_BINARY=path times that journal_bench instead (an older
 #   build, to alternate old and new in one session).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build/release}
-binary=${TAMBORELLE_BENCH_BINARY:-$build/bench/journal/journal_bench}
-if [ -z "${TAMBORELLE_BENCH_BINARY:-}" ]; then
-  cmake --build "$build" --target journal_bench -j "${TAMBORELLE_JOBS:-2}" >/dev/null
-fi
-# On the disk the journals live on (not a tmpfs): beside the build.
-work=$(mktemp -d "$build/journal-save.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export TAMBORELLE_BENCH_DIR=$work TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_PACKAGE_DIR:-$root/assets}
+. "$(dirname "$0")/journal-bench-setup.sh"
+journal_bench_setup journal-save "${1:-}"
 
 ours=$("$binary" --benchmark_filter='^BM_SaveDirtyJournal' \
   --benchmark_format=csv 2>/dev/null | awk -F, '/SaveDirtyJournal/ { print $3 }')

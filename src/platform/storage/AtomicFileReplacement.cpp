@@ -1,15 +1,9 @@
 // Temporary file, sync, checked close, rename, folder sync.
 #include "platform/storage/AtomicFileReplacement.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <condition_variable>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -94,78 +88,6 @@ std::uint32_t SyncUnsyncedRenames(const std::filesystem::path& folder) {
         deferred.DropIfDone(at);
     }
     return 0;
-}
-
-// Dropping the last reference to a replaced file frees its blocks, which for
-// a large file keeps the file system busy for milliseconds inside the rename
-// that replaces it. A handle held open across the rename moves that work to
-// the close, which this thread does off the writer's path, in arrival order.
-class ReplacedFileCloser {
-  public:
-    static ReplacedFileCloser& Instance() {
-        static auto* closer = new ReplacedFileCloser();  // lives as long as the process: no join at exit
-        return *closer;
-    }
-
-    ReplacedFileCloser() {
-        // A forked child has no closer thread and must not inherit a held
-        // mutex: the fork waits for the mutex, and the child starts its own
-        // thread when it first needs one.
-        ::pthread_atfork([] { Instance().mutex_.lock(); }, [] { Instance().mutex_.unlock(); },
-                         [] {
-                             ReplacedFileCloser& closer = Instance();
-                             closer.started_ = false;
-                             closer.mutex_.unlock();
-                         });
-    }
-
-    void Close(FileHandle file) {
-        std::lock_guard lock(mutex_);
-        waiting_.push_back(std::move(file));
-        if (!started_) {
-            started_ = true;
-            std::thread([this] { Run(); }).detach();
-        }
-        wake_.notify_one();
-    }
-
-  private:
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return !waiting_.empty(); });
-            std::vector<FileHandle> closing = std::move(waiting_);
-            waiting_.clear();
-            lock.unlock();
-            closing.clear();  // each handle closes itself
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::vector<FileHandle> waiting_;
-    bool started_ = false;
-};
-
-// Files below this size are cheap to free where they are replaced.
-constexpr std::uint64_t kLargeReplacedFileBytes = 4u << 20;
-
-// A read handle of the file about to be replaced when it is large, else none.
-FileHandle HoldLargeReplacedFile(const std::filesystem::path& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    } while (fd < 0 && errno == EINTR);
-    FileHandle held(fd);
-    if (!held.IsOpen()) {
-        return held;
-    }
-    const SizeResult size = FileSizeOf(held);
-    if (size.error != 0 || size.size < kLargeReplacedFileBytes) {
-        return {};
-    }
-    return held;
 }
 
 }  // namespace
@@ -253,10 +175,8 @@ std::uint32_t AtomicFileReplacement::Commit() {
         error = SyncUnsyncedRenames(folder);
     }
     bool deferred = false;
-    FileHandle replaced;
     if (error == 0) {
         deferred = !commitPoint_ && DeferRenameInto(folder);
-        replaced = HoldLargeReplacedFile(finalPath_);
         error = RenameFile(temporaryPath_, finalPath_);
     }
     if (error != 0) {
@@ -264,9 +184,6 @@ std::uint32_t AtomicFileReplacement::Commit() {
         return error;
     }
     pending_ = false;
-    if (replaced.IsOpen()) {
-        ReplacedFileCloser::Instance().Close(std::move(replaced));
-    }
     return deferred ? 0 : SyncFolder(folder);
 }
 

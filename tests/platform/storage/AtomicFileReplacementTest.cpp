@@ -8,9 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/storage/FreeSpace.h"
@@ -210,36 +208,6 @@ TEST_F(AtomicFileReplacementTest, DeferredFolderSyncsCoverEveryRenameBeforeTheCo
         EXPECT_EQ(syncs(), 1);
     }
     EXPECT_EQ(syncs(), 2) << "a deferral that ends with a rename pending syncs the folder";
-}
-
-// The descriptors of this process that still name a removed file at path.
-int HandlesOfRemovedFile(const std::filesystem::path& path) {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const auto target = std::filesystem::read_symlink(entry.path(), error);
-        if (!error && target.string() == path.string() + " (deleted)") {
-            ++count;
-        }
-    }
-    return count;
-}
-
-// A large file is replaced while a handle keeps its blocks for a background
-// close: the new content is in place at once and the old file's handle goes.
-TEST_F(AtomicFileReplacementTest, ALargeReplacedFileIsReleasedAfterTheRename) {
-    const std::string first(6u << 20, 'a');
-    const std::string second(6u << 20, 'b');
-    ASSERT_EQ(AtomicFileReplacement::Replace(path_, Bytes(first)), 0u);
-    ASSERT_EQ(AtomicFileReplacement::Replace(path_, Bytes(second)), 0u);
-    EXPECT_EQ(Contents(path_), second);
-    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(path_)));
-    int held = HandlesOfRemovedFile(path_);
-    for (int i = 0; i < 500 && held != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        held = HandlesOfRemovedFile(path_);
-    }
-    EXPECT_EQ(held, 0) << "the replaced file is still open";
 }
 
 TEST(FreeSpaceTest, ReportsSixtyFourBitCountOrError) {
