@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # The program in its window under Xvfb (1920x1080, Qt on EGL, llvmpipe):
-#   - start-up to the first mapped window, median of 5 runs (xdotool search --sync);
+#   - start-up to the first mapped window and to the first drawn frame (the
+#     start-up screen's red field gives way to the canvas), median of 5 runs,
+#     beside mypaint and krita starting to their first mapped window on the same
+#     screen (each with an empty home folder; a peer that is not installed is
+#     skipped and said so);
 #   - idle CPU of the whole process over 30 s once the page is up (utime + stime
 #     from /proc/<pid>/stat), as a percentage of one core, with the threads that
 #     used any and how often each woke (context switches from /proc/<pid>/task/*/status):
@@ -19,20 +23,60 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 export TAMBORELLE_DATA_DIR=$data
 
+# The colour of one screen pixel as "r,g,b".
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -1
+}
+median_of() { printf '%s\n' "$@" | sort -n | sed -n "$(((${#@} + 1) / 2))p"; }
+
 starts=()
+frames=()
 for run in 1 2 3 4 5; do
+  rm -rf "${data:?}"/*
   t0=$(date +%s%N)
   "$program" >/dev/null 2>&1 &
   pid=$!
-  xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+  window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
   t1=$(date +%s%N)
   starts+=($(((t1 - t0) / 1000000)))
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # The start-up screen is red (138,18,18) until the first frame is drawn.
+  until [ "$(pixel $((X + 8)) $((Y + 8)))" = "69,69,69" ]; do
+    [ $(($(date +%s%N) - t0)) -lt 120000000000 ] || break
+  done
+  t2=$(date +%s%N)
+  frames+=($(((t2 - t0) / 1000000)))
   if [ "$run" -lt 5 ]; then
     kill -TERM "$pid"; wait "$pid" || true
   fi
 done
-median=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p)
-echo "start-up to the first window: median ${median} ms (runs: ${starts[*]})"
+echo "tamborelle: first window median $(median_of "${starts[@]}") ms, first drawn frame median $(median_of "${frames[@]}") ms (runs: ${frames[*]})"
+
+# A peer started with a home folder of its own, to its first mapped window.
+peer_start() {
+  local name=$1; shift
+  if ! command -v "$1" >/dev/null; then
+    echo "$name: not installed, skipped"
+    return
+  fi
+  local times=() home
+  for run in 1 2 3 4 5; do
+    home=$(mktemp -d)
+    t0=$(date +%s%N)
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share "$@" >/dev/null 2>&1 &
+    local p=$!
+    timeout 120 xdotool search --sync --onlyvisible --pid "$p" >/dev/null || true
+    t1=$(date +%s%N)
+    times+=($(((t1 - t0) / 1000000)))
+    kill -TERM "$p" 2>/dev/null; sleep 1; kill -KILL "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+    rm -rf "$home"
+  done
+  echo "$name: first window median $(median_of "${times[@]}") ms (runs: ${times[*]})"
+}
+peer_start mypaint mypaint
+peer_start krita krita --nosplash
 
 # Let the shaders load and the first frames settle, then measure idling.
 sleep 20

@@ -12,13 +12,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/BlankPageFrame.h"
+#include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
+#include "input/PointerEventRouter.h"
+#include "journal/JournalList.h"
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLTextureRingSwapChain.h"
+#include "platform/input/qt/QtPointerAdapter.h"
 #include "platform/quick/LoginManagerShutdown.h"
 #include "platform/quick/QtCanvasItem.h"
 #include "platform/quick/QtDispatcher.h"
@@ -30,13 +33,6 @@ namespace {
 
 // The time between housekeeping passes of the interface thread (dialog requests).
 constexpr int kHousekeepingMilliseconds = 500;
-
-// The paper of the page shown until journals exist, and the canvas around it.
-BlankPageSettings PageSettings() {
-    BlankPageSettings settings;
-    settings.paper = TRGBColor(0.96f, 0.94f, 0.89f);
-    return settings;
-}
 
 }  // namespace
 
@@ -55,7 +51,12 @@ App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
         }
     });
     housekeeping_.setInterval(kHousekeepingMilliseconds);
-    connect(&housekeeping_, &QTimer::timeout, this, [this] { shell_.DrainDialogRequests(); });
+    connect(&housekeeping_, &QTimer::timeout, this, [this] {
+        shell_.DrainDialogRequests();
+        if (viewer_ && !quitting_) {
+            viewer_->OnTimerTick();
+        }
+    });
     std::weak_ptr<platform::QtDispatcher> dispatcher = dispatcher_;
     startup_ = std::make_unique<StartupContent>(
         platform::PackageFolder(), platform::LocalFolder(), [dispatcher](std::function<void()> job) {
@@ -68,15 +69,16 @@ App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
 
 App::~App() {
     housekeeping_.stop();
+    pointerInput_.reset();
     if (renderer_) {
         renderer_->Close();
         renderer_->SetComposer(nullptr);
     }
-    // The page's GPU objects go before the device; the device before the window's context.
+    // The viewer's GPU objects go before the device; the device before the window's context.
     if (canvas_ != nullptr) {
         canvas_->SetSource(nullptr);
     }
-    page_.reset();
+    viewer_.reset();
     renderer_.reset();
     qml_.reset();
     platform::Dispatcher::SetInterface(nullptr);
@@ -176,7 +178,12 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         return;
     }
     try {
-        page_ = std::make_shared<BlankPageFrame>(renderer_->Resources, PageSettings());
+        JournalViewerServices services;
+        services.hub = renderer_->Resources;
+        services.journals = &JournalList::Global();
+        services.tools = startup_->SharedTools();
+        viewer_ = JournalViewer::Create(std::move(services));
+        viewer_->Initialize();
     } catch (const std::exception& error) {
         shell_.ShowInsufficientHardware(QString::fromUtf8(error.what()),
                                         QString::fromStdString(hub.FeatureLevelText()),
@@ -185,12 +192,14 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     }
     std::weak_ptr<SplashScreenDismissal> splash = splash_;
     std::weak_ptr<platform::Dispatcher> dispatcher = dispatcher_;
-    page_->SetFirstFrameCallback([splash, dispatcher] {
+    viewer_->SetFirstFrameCallback([splash, dispatcher] {
         if (const auto s = splash.lock()) {
             s->ThreadSafeDismiss(dispatcher.lock());
         }
     });
-    renderer_->SetComposer(page_);
+    renderer_->SetComposer(viewer_);
+    // The window's pointer events go to the viewer's pointer handlers.
+    pointerInput_ = std::make_unique<platform::QtPointerAdapter>(*window_, viewer_->PointerRouter());
     startup_->InstallWhenDeviceReady(hub);
     if (window_->isVisible()) {
         renderer_->StartRenderLoop();
@@ -203,6 +212,9 @@ void App::OnCanvasSizeChanged() {
     }
     try {
         renderer_->UpdateForWindowSizeChange(CanvasBounds());
+        if (viewer_) {
+            viewer_->UpdateForWindowSizeChange();
+        }
         renderer_->RequestRedraw();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tamborelle: resizing the canvas failed: %s\n", error.what());
@@ -214,6 +226,10 @@ bool App::SaveAll() {
         renderer_->StopRenderLoop();
     }
     bool ok = true;
+    if (viewer_ && !viewer_->SaveAllJournals()) {
+        std::fprintf(stderr, "tamborelle: a journal could not be saved\n");
+        ok = false;
+    }
     if (window_ != nullptr) {
         WindowPlacement placement;
         const QRect geometry = window_->geometry();

@@ -9,7 +9,8 @@
 // then, on the interface thread, the renderer makes its device (an EGL context
 // sharing objects with the scene graph's), the hub and the window-size
 // resources, and the GPU gate decides: it fails to the insufficient-hardware
-// message, or it passes and the page frame is made and the render loop starts.
+// message, or it passes and the journal viewer is made (it loads the journals
+// of the local folder and draws the current page) and the render loop starts.
 #pragma once
 
 #include <QObject>
@@ -26,12 +27,13 @@ class QQuickWindow;
 
 namespace tamborelle {
 
-class BlankPageFrame;
+class JournalViewer;
 class SplashScreenDismissal;
 class TamborelleRenderer;
 
 namespace platform {
 class QtCanvasItem;
+class QtPointerAdapter;
 class LoginManagerShutdown;
 class QtDispatcher;
 class ShutdownSignals;
@@ -69,7 +71,8 @@ class App final : public QObject {
     QQuickWindow* window_ = nullptr;
     platform::QtCanvasItem* canvas_ = nullptr;
     std::shared_ptr<TamborelleRenderer> renderer_;
-    std::shared_ptr<BlankPageFrame> page_;
+    std::shared_ptr<JournalViewer> viewer_;
+    std::unique_ptr<platform::QtPointerAdapter> pointerInput_;
     // The tools and their presets, installed once the device is ready.
     std::unique_ptr<StartupContent> startup_;
     std::shared_ptr<SplashScreenDismissal> splash_;

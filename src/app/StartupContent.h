@@ -32,6 +32,10 @@ class StartupContent {
     void InstallWhenDeviceReady(GPUResources& hub, bool skipPresets = false);
 
     ToolStateBroker& Tools() { return state_->tools; }
+    // The same tool state, shared with its owner (the journal viewer keeps it).
+    std::shared_ptr<ToolStateBroker> SharedTools() const {
+        return std::shared_ptr<ToolStateBroker>(state_, &state_->tools);
+    }
     BrushPresetStore& Presets() { return *state_->store; }
 
   private:

@@ -122,8 +122,11 @@ void JournalViewer::ReplayUndoStep(bool redo) {
                         page->layerStack->NotifySelectionChanged();
                     }
                     RequestRedraw();
-                    journal->MarkChanged();
                 }
+            }
+            // The journal's save state has its own lock, taken outside the page's.
+            if (page->undoSupervisor) {
+                journal->MarkChanged();
             }
             if (replayed) {
                 journal->MarkModified();

@@ -71,8 +71,6 @@ void JournalViewer::ThreadSafeUpdateSelectJournal() {
 
 void JournalViewer::MakeJournalsReady() {
     std::lock_guard lock(ReadinessMutex());
-    static std::once_flag pagePreparedOnce;
-    static bool pagePrepared = false;
     bool selectedThisPass = false;
     if (journalsPending_.load() != 0) {
         if (!journals_->JournalsReady()) {
@@ -89,7 +87,6 @@ void JournalViewer::MakeJournalsReady() {
                 }
             }
             journalSelectedOnce_.store(1);
-            journalsPending_.store(0);
             SetCurrentJournal(journal);
             selectedThisPass = true;
         } else if (journals_->CountJournals() == 0 && !firstJournalRequested_) {
@@ -107,10 +104,13 @@ void JournalViewer::MakeJournalsReady() {
             }
             InstallRadialMenus();
         } else if (currentJournal_ && ArchiveTransferIdle(*currentJournal_)) {
-            std::call_once(pagePreparedOnce, [&] { pagePrepared = selectedThisPass; });
-            if (!pagePrepared) {
+            if (!pagePrepareDecided_) {
+                pagePrepareDecided_ = true;
+                pagePrepared_ = selectedThisPass;
+            }
+            if (!pagePrepared_) {
                 currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
-                pagePrepared = true;
+                pagePrepared_ = true;
             }
             // Page editing is the start mode: the journals stay pending until
             // the start-up resources are loaded and it can be entered.
@@ -143,6 +143,13 @@ void JournalViewer::MakeJournalsReady() {
         }
         clipboardCheckStarted_ = true;
     }
+    // Every pass in page editing keeps the current page prepared: a layer
+    // loaded from its file reaches the CPU only, and is uploaded when asked
+    // again, so without this the page never becomes editable.
+    if (currentJournal_ && currentPage_ && firstFrameDrawn_.load() && deferredImportPermission_ &&
+        CurrentViewMode() == ViewMode::PageEditing && StartupResourcesSettled()) {
+        currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
+    }
 }
 
 void JournalViewer::CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocument>& page) {
@@ -172,6 +179,7 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
         if (mainView_) {
             mainView_->SetJournalAndPage(nullptr, nullptr);
         }
+        ShowCurrentOnNavigator();
         return;
     }
     if (journal->PageCount() == 0) {
@@ -206,6 +214,7 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
     }
     journal->PrepareAdjacentPages(hub_->ImmediateContext);
     palettesNeedRefresh_ = true;
+    ShowCurrentOnNavigator();
 }
 
 void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
@@ -224,6 +233,7 @@ void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
         magnifierView_->SetJournalAndPage(currentJournal_, page);
     }
     ThreadSafeSelectionHasChanged(hasSelection_, secondSelection_, selectionBounds_);
+    ShowCurrentOnNavigator();
 }
 
 void JournalViewer::ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds) {

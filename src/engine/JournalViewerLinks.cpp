@@ -1,6 +1,10 @@
 // The viewer's links, the page a stroke paints on, and the stroke builder.
 #include "engine/JournalViewerLinks.h"
 
+#include <algorithm>
+
+#include "core/color/ColorPalette.h"
+
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "input/BaseBrushEventConsumer.h"
@@ -336,6 +340,36 @@ bool JournalViewerForwarder::RightClickDropperEnabled() const {
 ToolType JournalViewerForwarder::CurrentToolType() const {
     WITH_VIEWER(ToolType::None);
     return viewer->Tools().GetCurrentToolType();
+}
+
+std::shared_ptr<ColorWell> JournalViewerForwarder::CurrentColorWell() const {
+    WITH_VIEWER(nullptr);
+    const std::shared_ptr<ColorPalette>& palette = viewer->Colors();
+    if (!palette || palette->GetWellCount() == 0) {
+        return nullptr;
+    }
+    return palette->GetWell(
+        std::min<std::size_t>(palette->GetCurrentWellIndex(), palette->GetWellCount() - 1));
+}
+
+bool JournalViewerForwarder::ViewContains(const StrokeCanvasViewLink& view,
+                                          const DoublePoint& viewPoint) const {
+    const auto* canvas = dynamic_cast<const CanvasStrokeView*>(&view);
+    return canvas != nullptr && canvas->View() && CanvasViewContains(*canvas->View(), viewPoint);
+}
+
+void JournalViewerForwarder::SelectLastNonEraserPaintTool() {
+    WITH_VIEWER();
+    ToolStateBroker& tools = viewer->Tools();
+    tools.SetCurrentTool(tools.LastNonEraserPaintTool(), true, true);
+}
+
+bool CanvasViewContains(const CanvasView& view, const DoublePoint& point) {
+    if (!view.Transform().Visible()) {
+        return false;
+    }
+    const DoubleRect& r = view.ViewRect();
+    return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
 }
 
 bool JournalViewerForwarder::RoutePointerPressed(const PointerSample& sample,

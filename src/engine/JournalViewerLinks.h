@@ -36,6 +36,10 @@ class CanvasStrokeView final : public StrokeCanvasViewLink {
 };
 
 // Everything the viewer's neighbours need of it, in one forwarder.
+// Whether the view is shown and its frame holds the point (left and top edges
+// inside, right and bottom edges outside).
+bool CanvasViewContains(const CanvasView& view, const DoublePoint& point);
+
 class JournalViewerForwarder final : public CanvasViewViewerLink,
                                      public ToolViewerLink,
                                      public OneShotViewerLink,
@@ -81,6 +85,9 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     void RestoreUIAfterStroke() override;
     bool RightClickDropperEnabled() const override;
     ToolType CurrentToolType() const override;
+    std::shared_ptr<ColorWell> CurrentColorWell() const override;
+    bool ViewContains(const StrokeCanvasViewLink& view, const DoublePoint& viewPoint) const override;
+    void SelectLastNonEraserPaintTool() override;
 
     // The brush consumers.
     std::shared_ptr<EngineTimerLink> EngineTimer() const override { return {}; }

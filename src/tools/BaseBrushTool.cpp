@@ -228,8 +228,8 @@ bool BaseBrushTool::ShowToolOptions(const DoublePoint& anchor, const DoublePoint
     if (!viewer_) {
         return false;
     }
-    viewer_->ShowStrokePreview(shared_from_this(), anchor, point, mode);
-    return true;
+    // Only a preview that was shown takes the press; otherwise the press paints.
+    return viewer_->ShowStrokePreview(shared_from_this(), anchor, point, mode);
 }
 
 float BaseBrushTool::CursorRadius(const BaseBrushShape& shape) {

@@ -4,7 +4,9 @@
 
 #include "input/PointerEventCurveFitter.h"
 #include "tools/BuiltInBrushPresets.h"
+#include "tools/DropperTool.h"
 #include "tools/NavigationTools.h"
+#include "tools/SeedFillTools.h"
 #include "tools/StandInTool.h"
 
 namespace tamborelle {
@@ -76,7 +78,9 @@ void ToolStateBroker::Initialize() {
 
 bool ToolStateBroker::CreateDefaultTools(std::shared_ptr<ToolViewerLink> viewer,
                                          std::shared_ptr<ToolGraphicsLink> graphics,
-                                         std::shared_ptr<BrushStrokeBuilder> builder) {
+                                         std::shared_ptr<BrushStrokeBuilder> builder,
+                                         std::shared_ptr<OneShotViewerLink> oneShot,
+                                         std::shared_ptr<GPUResources> gpu) {
     viewer_ = viewer;
     tools_.clear();
     toolsByType_.clear();
@@ -86,7 +90,22 @@ bool ToolStateBroker::CreateDefaultTools(std::shared_ptr<ToolViewerLink> viewer,
         tool->SetIconPaths(IconPath(IconFile(type)), IconPath(IconFile(type)));
         return tool;
     };
-    auto standIn = [&](ToolType type) { return std::make_shared<StandInTool>(viewer, graphics, type); };
+    const bool oneShotTools = oneShot && gpu;
+    auto standIn = [&](ToolType type) -> std::shared_ptr<ImageTool> {
+        if (oneShotTools) {
+            switch (type) {
+                case ToolType::Dropper:
+                    return DropperTool::Make(viewer, graphics, oneShot, gpu);
+                case ToolType::Bucket:
+                    return BucketTool::Make(viewer, graphics, oneShot, gpu);
+                case ToolType::MagicEraser:
+                    return MagicEraserTool::Make(viewer, graphics, oneShot, gpu);
+                default:
+                    break;
+            }
+        }
+        return std::make_shared<StandInTool>(viewer, graphics, type);
+    };
 
     auto eraser = brush(ToolType::Eraser);
     stylusEraserTool_ = eraser;

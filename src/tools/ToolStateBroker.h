@@ -24,6 +24,9 @@
 
 namespace tamborelle {
 
+class GPUResources;
+class OneShotViewerLink;
+
 class ToolStateBroker {
   public:
     ToolStateBroker() { Initialize(); }
@@ -32,10 +35,14 @@ class ToolStateBroker {
 
     // Every field to its initial value; the tools are dropped.
     void Initialize();
-    // Builds the 22-entry tool list; builder makes the brush strokes.
+    // Builds the 22-entry tool list; builder makes the brush strokes. With the
+    // viewer's one-shot link and the hub, the dropper, the bucket and the magic
+    // eraser are the real tools; without them they stand in.
     bool CreateDefaultTools(std::shared_ptr<ToolViewerLink> viewer,
                             std::shared_ptr<ToolGraphicsLink> graphics,
-                            std::shared_ptr<BrushStrokeBuilder> builder = {});
+                            std::shared_ptr<BrushStrokeBuilder> builder = {},
+                            std::shared_ptr<OneShotViewerLink> oneShot = {},
+                            std::shared_ptr<GPUResources> gpu = {});
 
     ToolType GetCurrentToolType() const;
     std::shared_ptr<ImageTool> GetCurrentPaintTool() const;

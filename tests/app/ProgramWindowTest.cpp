@@ -1,6 +1,7 @@
 // The built program in a real X window (this test runs under its own Xvfb):
-// the page's pixels are where the canvas view's placement puts them, seen
-// through an X screenshot of the screen; SIGTERM, SIGHUP and the window's close
+// the first start makes a journal and shows its page centred in the canvas,
+// seen through an X screenshot of the screen; a mouse drag on the canvas paints
+// a stroke with the current brush; SIGTERM, SIGHUP and the window's close
 // button save and exit 0; the next start restores the saved window placement
 // and lays the page out for it.
 #include <gtest/gtest.h>
@@ -25,8 +26,6 @@
 
 #include "XCloseRequest.h"
 #include "app/WindowPlacement.h"
-#include "engine/BlankPageFrame.h"
-#include "view/ViewTransform.h"
 
 namespace tamborelle {
 namespace {
@@ -34,10 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// What the program draws: its page, paper and canvas colours.
-constexpr std::int32_t kPageWidth = 2048;
-constexpr std::int32_t kPageHeight = 1536;
-constexpr std::array<int, 3> kPaper = {245, 240, 227};    // 0.96, 0.94, 0.89
+// What the program draws: the paper of a new journal's page and the canvas colour.
+constexpr std::array<int, 3> kPaper = {255, 255, 255};
 constexpr std::array<int, 3> kBackground = {69, 69, 69};  // 0.27 grey
 constexpr int kTolerance = 3;
 // Start-up compiles the shaders on a software GPU: generous, but bounded.
@@ -191,14 +188,6 @@ Geometry WindowGeometry(const std::string& window) {
     return g;
 }
 
-// The page's rectangle on the screen for a window at g, by the canvas view's placement.
-DoubleRect ExpectedPage(const Geometry& g) {
-    const ViewTransform view = BlankPageFrame::PlacementFor(g.width, g.height, 1.0f, kPageWidth, kPageHeight);
-    DoubleRect page{0.0, 0.0, static_cast<double>(kPageWidth), static_cast<double>(kPageHeight)};
-    view.PageToDevice().TransformRectBounds(page);
-    return {page.left + g.x, page.top + g.y, page.right + g.x, page.bottom + g.y};
-}
-
 // Probe points 3 pixels inside and outside each edge of the page, where they lie in the window.
 struct Probe {
     int x;
@@ -207,12 +196,40 @@ struct Probe {
     const char* where;
 };
 
-std::vector<Probe> ProbesFor(const Geometry& g, const DoubleRect& page) {
+struct PageRect {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+
+// The paper's extent along a row and a column through the window (away from
+// the middle, where a dialog the program may show would sit).
+std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g) {
+    const int row = g.y + g.height * 3 / 10;
+    const int column = g.x + g.width * 3 / 10;
+    PageRect page{-1, -1, -1, -1};
+    for (int x = g.x; x < g.x + g.width && x < screen.width; ++x) {
+        if (Near(screen.At(x, row), kPaper)) {
+            page.left = page.left < 0 ? x : page.left;
+            page.right = x + 1;
+        }
+    }
+    for (int y = g.y; y < g.y + g.height && y < screen.height; ++y) {
+        if (Near(screen.At(column, y), kPaper)) {
+            page.top = page.top < 0 ? y : page.top;
+            page.bottom = y + 1;
+        }
+    }
+    if (page.left < 0 || page.top < 0) {
+        return std::nullopt;
+    }
+    return page;
+}
+
+std::vector<Probe> ProbesFor(const Geometry& g, const PageRect& page) {
     // Near the page's corners: a dialog the program may show sits in the middle.
-    const int left = static_cast<int>(std::ceil(page.left));
-    const int right = static_cast<int>(std::floor(page.right)) - 1;
-    const int top = static_cast<int>(std::ceil(page.top));
-    const int bottom = static_cast<int>(std::floor(page.bottom)) - 1;
+    const int left = page.left;
+    const int right = page.right - 1;
+    const int top = page.top;
+    const int bottom = page.bottom - 1;
     std::vector<Probe> probes = {
         {left + 3, top + 3, kPaper, "inside the top left corner"},
         {right - 3, top + 3, kPaper, "inside the top right corner"},
@@ -237,21 +254,39 @@ std::vector<Probe> ProbesFor(const Geometry& g, const DoubleRect& page) {
 }
 
 // Waits until the screen shows the page as expected (start-up and relayout take
-// a while on a software GPU); the last screenshot's mismatches otherwise.
-std::string WaitForPage(const Geometry& g, const fs::path& png, int& backgroundProbes) {
-    const DoubleRect page = ExpectedPage(g);
-    const std::vector<Probe> probes = ProbesFor(g, page);
-    backgroundProbes = 0;
-    for (const Probe& p : probes) {
-        backgroundProbes += p.want == kBackground ? 1 : 0;
-    }
+// a while on a software GPU): the paper centred in the window within 2 pixels,
+// inside it, its corners paper and the canvas colour beyond its edges; the
+// last screenshot's mismatches otherwise. found receives the page.
+std::string WaitForPage(const Geometry& g, const fs::path& png, int& backgroundProbes,
+                        PageRect* found = nullptr) {
     std::string mismatches;
     const auto until = std::chrono::steady_clock::now() + kStartupLimit;
     while (std::chrono::steady_clock::now() < until) {
         const Screen screen = Screenshot(png);
         mismatches.clear();
+        std::vector<Probe> probes;
         if (screen.width == 0) {
             mismatches = "no screenshot";
+        } else if (const std::optional<PageRect> page = FindPage(screen, g)) {
+            const int dx = (page->left + page->right) - (2 * g.x + g.width);
+            const int dy = (page->top + page->bottom) - (2 * g.y + g.height);
+            if (std::abs(dx) > 4 || std::abs(dy) > 4) {
+                mismatches += "the page is not centred; ";
+            }
+            if (page->left < g.x || page->top < g.y || page->right > g.x + g.width ||
+                page->bottom > g.y + g.height) {
+                mismatches += "the page is not inside the window; ";
+            }
+            probes = ProbesFor(g, *page);
+            if (found != nullptr) {
+                *found = *page;
+            }
+        } else {
+            mismatches = "no page";
+        }
+        backgroundProbes = 0;
+        for (const Probe& p : probes) {
+            backgroundProbes += p.want == kBackground ? 1 : 0;
         }
         for (const Probe& p : probes) {
             if (screen.width == 0) {
@@ -301,8 +336,69 @@ TEST_F(ProgramWindowTest, ShowsThePageWhereTheViewPutsIt) {
     ASSERT_GT(g.width, 0);
     int backgroundProbes = 0;
     EXPECT_EQ(WaitForPage(g, folder_ / "first.png", backgroundProbes), "");
-    // The default window is wider than the page's shape: both side edges show.
+    // The page keeps a margin of canvas around it: at least two edges show it.
     EXPECT_GE(backgroundProbes, 2);
+    EXPECT_TRUE(program.Running());
+    // The first start made one journal in the data folder.
+    std::size_t journals = 0;
+    for (const auto& entry : fs::directory_iterator(Data() / "Journals")) {
+        journals += entry.is_directory() ? 1 : 0;
+    }
+    EXPECT_EQ(journals, 1u);
+}
+
+// A mouse drag across the page paints with the current brush: the pixels along
+// the drag leave the paper (by more than 40 levels in some channel), those 40
+// pixels above and below it stay paper.
+TEST_F(ProgramWindowTest, AMouseDragOnTheCanvasPaintsAStroke) {
+    Program program(Data());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared";
+    const Geometry g = WindowGeometry(*window);
+    int backgroundProbes = 0;
+    PageRect page;
+    ASSERT_EQ(WaitForPage(g, folder_ / "before.png", backgroundProbes, &page), "");
+    const int y = page.top + (page.bottom - page.top) / 4;
+    const int x0 = page.left + (page.right - page.left) / 4;
+    const int x1 = page.right - (page.right - page.left) / 4;
+    std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y) + " mousedown 1";
+    for (int x = x0; x <= x1; x += 10) {
+        drag += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.02";
+    }
+    drag += " mouseup 1";
+    // The page shows before the start-up has settled, and a press until then
+    // is taken and goes nowhere: the same drag is made again every few seconds
+    // until the program paints it.
+    std::string problems;
+    const auto until = std::chrono::steady_clock::now() + 90s;
+    auto nextDrag = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < until) {
+        if (std::chrono::steady_clock::now() >= nextDrag) {
+            Shell(drag);
+            nextDrag = std::chrono::steady_clock::now() + 6s;
+        }
+        const Screen screen = Screenshot(folder_ / "stroke.png");
+        problems.clear();
+        if (screen.width == 0) {
+            problems = "no screenshot";
+        }
+        for (int x = x0 + 20; screen.width != 0 && x <= x1 - 20; x += 40) {
+            const std::array<int, 3> on = screen.At(x, y);
+            const bool painted = std::abs(on[0] - kPaper[0]) > 40 || std::abs(on[1] - kPaper[1]) > 40 ||
+                                 std::abs(on[2] - kPaper[2]) > 40;
+            if (!painted) {
+                problems += "no paint at " + std::to_string(x) + "; ";
+            }
+            if (!Near(screen.At(x, y - 40), kPaper) || !Near(screen.At(x, y + 40), kPaper)) {
+                problems += "paint beside the stroke at " + std::to_string(x) + "; ";
+            }
+        }
+        if (problems.empty()) {
+            break;
+        }
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_EQ(problems, "");
     EXPECT_TRUE(program.Running());
 }
 

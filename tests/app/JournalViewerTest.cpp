@@ -1,0 +1,666 @@
+// The journal viewer over the program's start-up on the headless device: the
+// start-up content's loads and installs, the journal list of a local folder of
+// the test's own, the viewer made and initialised as the program does it and
+// drawn as the render loop draws it. A first start makes a journal of one page
+// and enters page editing; contacts are routed by the table of the viewer; a
+// scripted session (three strokes, undo, redo, a page turn, a fourth stroke,
+// the save and a start over the saved folder) leaves the expected pixels and
+// files.
+#include "engine/JournalViewer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/StartupContent.h"
+#include "core/system/AppLaunchState.h"
+#include "engine/TamborelleRenderer.h"
+#include "gpu/GPUResources.h"
+#include "input/PointerEventConsumer.h"
+#include "input/PointerEventRouter.h"
+#include "journal/Journal.h"
+#include "journal/JournalList.h"
+#include "journal/PageParts.h"
+#include "journal/TamborelleDocument.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/gl/GLDevice.h"
+#include "platform/storage/StorageFolders.h"
+#include "platform/threading/TestDispatcher.h"
+#include "platform/threading/TwoLock.h"
+#include "support/gl/HeadlessGL.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasView.h"
+
+namespace tamborelle {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::PlatformPointerEventType;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class JournalViewerTest : public test::GLTest {
+  protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        folder_ =
+            fs::temp_directory_path() / ("tamborelle-viewer-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        ::setenv("TAMBORELLE_DATA_DIR", folder_.c_str(), 1);
+        AppLaunchState::Instance().PresetsLoaded.store(0);
+        dispatcher_ = std::make_shared<platform::TestDispatcher>();
+        previous_ = platform::Dispatcher::SetInterface(dispatcher_);
+        renderer_ = TamborelleRenderer::Create([] { return test::HeadlessGLDevice(); });
+    }
+
+    void TearDown() override {
+        if (viewer_) {
+            dispatcher_->RunPending();
+            renderer_->SetComposer(nullptr);
+            viewer_.reset();
+        }
+        content_.reset();
+        WaitForBackgroundWork();
+        journals_.reset();
+        renderer_->Close();
+        renderer_.reset();
+        platform::Dispatcher::SetInterface(previous_);
+        ::unsetenv("TAMBORELLE_DATA_DIR");
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        GLTest::TearDown();
+    }
+
+    GPUResources& Hub() { return *renderer_->Resources; }
+
+    void WaitForBackgroundWork() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (renderer_->Resources->DeferredStartInProgress.load() &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // The program's start-up: the start-up content's loads handed to the hub,
+    // the device, the viewer made and initialised, the installs, the shaders.
+    void StartProgram() {
+        StartDevice();
+        SettleStartup();
+    }
+
+    // The start-up up to the viewer made, before any frame is drawn.
+    void StartDevice() {
+        content_ = std::make_unique<StartupContent>(
+            platform::PackageFolder(), platform::LocalFolder(), [this](std::function<void()> job) {
+                dispatcher_->Post(platform::DispatchPriority::Normal, std::move(job));
+            });
+        content_->SetStartupLoads(Hub());
+        renderer_->Initialize({0, 0, kWidth, kHeight}, 96.0f);
+        ASSERT_TRUE(Hub().DeviceReady.load());
+        MakeViewer();
+        content_->InstallWhenDeviceReady(Hub());
+    }
+
+    void SettleStartup() {
+        // The first frame starts the background shader load, as in the program;
+        // the loads and installs end and the shader groups report (a group whose
+        // shader failed is reported to the user, and editing goes on without it).
+        const AppLaunchState& launch = AppLaunchState::Instance();
+        const auto settled = [&] {
+            return launch.PapersLoaded.load() != 0 && launch.PresetsLoaded.load() != 0 &&
+                   launch.TipsLoaded.load() != 0 && Hub().BasicShadersReady.load() &&
+                   Hub().CompositingShadersReady.load() && Hub().StartupInstallsDone.load() &&
+                   Hub().DeferredReportDone.load();
+        };
+        dispatcher_->RunUntil(
+            [&] {
+                DrawFrame();
+                return settled();
+            },
+            std::chrono::seconds(180));
+        ASSERT_TRUE(settled()) << "papers " << int(launch.PapersLoaded.load()) << " presets "
+                               << int(launch.PresetsLoaded.load()) << " tips "
+                               << int(launch.TipsLoaded.load()) << " installs "
+                               << Hub().StartupInstallsDone.load() << " report "
+                               << Hub().DeferredReportDone.load() << " compositing "
+                               << Hub().CompositingShadersReady.load() << " basic "
+                               << Hub().BasicShadersReady.load();
+    }
+
+    // The viewer as the program makes it, over a journal list of the local folder.
+    void MakeViewer() {
+        journals_ = std::make_unique<JournalList>(platform::LocalFolder(), platform::PackageFolder());
+        JournalViewerServices services;
+        services.hub = renderer_->Resources;
+        services.journals = journals_.get();
+        services.tools = content_->SharedTools();
+        viewer_ = JournalViewer::Create(std::move(services));
+        viewer_->Initialize();
+        renderer_->SetComposer(viewer_);
+    }
+
+    // Frames as the render loop draws them, the interface thread's posts run in
+    // between, until the viewer edits a page that is drawn.
+    void DrawUntilEditing() {
+        const bool ready = dispatcher_->RunUntil(
+            [&] {
+                DrawFrame();
+                const auto page = viewer_->CurrentPage();
+                return viewer_->CurrentViewMode() == ViewMode::PageEditing && page &&
+                       page->IsReadyForEditing() && viewer_->MainCanvasView()->LastCompositeDrawn();
+            },
+            std::chrono::seconds(60));
+        const auto page = viewer_->CurrentPage();
+        ASSERT_TRUE(ready) << "mode " << static_cast<int>(viewer_->CurrentViewMode()) << " page "
+                           << (page != nullptr) << " ready " << (page && page->IsReadyForEditing())
+                           << " drawn " << viewer_->MainCanvasView()->LastCompositeDrawn()
+                           << " journals ready " << viewer_->AreJournalsReady() << " " << PageState(page);
+    }
+
+    static std::string PageState(const std::shared_ptr<TamborelleDocument>& page) {
+        if (!page) {
+            return "no page";
+        }
+        std::string s;
+        std::lock_guard lock(page->Mutex());
+        s += page->undoSupervisor
+                 ? (pageparts::UndoStoreLoadingOrSaving(*page->undoSupervisor) ? "undo-busy " : "")
+                 : "no-undo ";
+        s += page->undoSupervisor && !pageparts::UndoHistoryLoaded(*page->undoSupervisor)
+                 ? "history-not-loaded "
+                 : "";
+        if (!page->layerStack) {
+            return s + "no-stack";
+        }
+        s += page->layerStack->IsLoadingOrSaving() ? "stack-busy " : "";
+        std::lock_guard stackLock(page->layerStack->Mutex());
+        s += !page->layerStack->composite ? "no-composite " : "";
+        s += page->layerStack->composite && !page->layerStack->composite->IsResidentOnGPU()
+                 ? "composite-not-resident "
+                 : "";
+        std::int32_t excess = 0;
+        s += !page->layerStack->FitsGPUBudget(excess) ? "over-budget " : "";
+        for (const auto& layer : page->layerStack->layers) {
+            if (layer->IsGPUResident()) {
+                continue;
+            }
+            std::lock_guard layerLock(layer->Mutex());
+            s += "layer-not-resident(";
+            s += layer->IsReady ? "" : "not-ready ";
+            if (const auto& image = layer->Image) {
+                const ImageWork work = image->Work();
+                s += "io " + std::to_string(int(work.io)) + " transfer " +
+                     std::to_string(int(work.transfer)) + " cpu-use " + std::to_string(int(work.cpu)) +
+                     (image->IsResidentOnCPU() ? " on-cpu" : "") + (image->IsBlank() ? " blank" : "") +
+                     (image->IsBackingFileCurrent() ? " file" : "");
+            } else {
+                s += "no-image";
+            }
+            s += ") ";
+        }
+        s += page->layerStack->selectionMask && !page->layerStack->selectionMask->IsReadyOnGPU()
+                 ? "mask-not-ready"
+                 : "";
+        return s;
+    }
+
+    // The current page may be painted: ready, and no save of its journal running.
+    void WaitUntilEditable() {
+        ASSERT_TRUE(dispatcher_->RunUntil(
+            [&] {
+                const auto journal = viewer_->CurrentJournal();
+                return journal && journal->savingFlag.load() == 0 && !journal->HasPendingPageWork() &&
+                       viewer_->IsCurrentPageEditable();
+            },
+            std::chrono::seconds(60)));
+    }
+
+    std::vector<std::uint8_t> DrawFrame() {
+        // The window's housekeeping timer ticks the viewer twice a second.
+        const auto now = std::chrono::steady_clock::now();
+        if (viewer_ && now - lastTick_ >= std::chrono::milliseconds(500)) {
+            lastTick_ = now;
+            viewer_->OnTimerTick();
+        }
+        renderer_->RequestRedraw();
+        {
+            // One pass of the loop: the queued GPU work, then the frame.
+            platform::TwoLock locks(renderer_->RendererMutex, Hub().GPUMutex);
+            Hub().RunAllDeferredGPUWork();
+            renderer_->RenderIfDirty();
+        }
+        return ReadPixels(Hub().BackBufferTargetView);
+    }
+
+    // A frame once the page composite is up to date (the page draws again
+    // while it is being brought up to date).
+    std::vector<std::uint8_t> SettledFrame() {
+        std::vector<std::uint8_t> frame;
+        for (int i = 0; i < 200; ++i) {
+            dispatcher_->RunPending();
+            frame = DrawFrame();
+            if (viewer_->MainCanvasView()->LastCompositeDrawn() &&
+                !viewer_->MainCanvasView()->RenderStateDue()) {
+                std::vector<std::uint8_t> again = DrawFrame();
+                if (again == frame) {
+                    return frame;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "the page never settled";
+        return frame;
+    }
+
+    static Rgb PixelAt(const std::vector<std::uint8_t>& frame, double x, double y) {
+        const auto ix = static_cast<std::size_t>(x);
+        const auto iy = static_cast<std::size_t>(y);
+        const std::uint8_t* p = &frame[(iy * kWidth + ix) * 4];
+        return {p[2], p[1], p[0]};
+    }
+
+    // A mouse drag through the pointer handlers, one move per point.
+    void Drag(const std::vector<DoublePoint>& points) {
+        static const auto mouse = [] {
+            auto device = std::make_shared<platform::PlatformPointerDevice>();
+            device->type = platform::PointerDeviceType::Mouse;
+            return device;
+        }();
+        auto event = [&](PlatformPointerEventType type, const DoublePoint& p, bool down) {
+            platform::PlatformPointerEvent e;
+            e.type = type;
+            e.point.pointerId = 1;
+            e.point.timestamp = timestamp_ += 8000;
+            e.point.x = p.x;
+            e.point.y = p.y;
+            e.point.isInContact = down;
+            e.point.isLeftButtonPressed = down;
+            e.point.pressure = down ? 0.5f : 0.0f;
+            e.point.device = mouse;
+            viewer_->PointerRouter().OnPointerEvent(e);
+        };
+        event(PlatformPointerEventType::Pressed, points.front(), true);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            event(PlatformPointerEventType::Moved, points[i], true);
+        }
+        event(PlatformPointerEventType::Released, points.back(), false);
+        dispatcher_->RunPending();
+    }
+
+    // A horizontal line of points, 2 DIPs apart.
+    static std::vector<DoublePoint> Line(double x0, double x1, double y) {
+        std::vector<DoublePoint> points;
+        for (double x = x0; x <= x1; x += 2.0) {
+            points.push_back({x, y});
+        }
+        return points;
+    }
+
+    // The release of a pressed contact; the router lets its binding go at the
+    // release, and the stroke with it.
+    static void Release(const PointerSample& pressed, PointerEventConsumerRef& consumer) {
+        if (consumer) {
+            PointerSample release = pressed;
+            release.Data.EventKind = PointerEventKind::Released;
+            release.Data.IsInContact = false;
+            PointerEventConsumerRef next = consumer;
+            consumer->OnReleased(release, next);
+        }
+        consumer.reset();
+    }
+
+    std::uint32_t UndoCount() {
+        std::uint32_t undoable = 0;
+        std::uint32_t redoable = 0;
+        EXPECT_TRUE(viewer_->GetUndoRedoCounts(undoable, redoable));
+        return undoable;
+    }
+
+    fs::path folder_;
+    std::shared_ptr<platform::TestDispatcher> dispatcher_;
+    std::shared_ptr<platform::Dispatcher> previous_;
+    std::shared_ptr<TamborelleRenderer> renderer_;
+    std::unique_ptr<StartupContent> content_;
+    std::unique_ptr<JournalList> journals_;
+    std::shared_ptr<JournalViewer> viewer_;
+    std::uint64_t timestamp_ = 1'000'000;
+    std::chrono::steady_clock::time_point lastTick_{};
+};
+
+// The colour distance of two pixels, the largest channel difference.
+int Distance(const Rgb& a, const Rgb& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+TEST_F(JournalViewerTest, AFirstStartMakesAJournalOfOnePageAndEditsIt) {
+    StartProgram();
+    DrawUntilEditing();
+    ASSERT_EQ(journals_->CountJournals(), 1u);
+    const auto journal = viewer_->CurrentJournal();
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->PageCount(), 1u);
+    EXPECT_EQ(journal->name, u"Journal 1");
+    EXPECT_TRUE(viewer_->AreJournalsReady());
+}
+
+// Each press of the table on a viewer editing its page: whether the contact is
+// taken, whether it is a stroke, whether the chrome was toggled.
+TEST_F(JournalViewerTest, RoutingOfANewContact) {
+    StartProgram();
+    DrawUntilEditing();
+    WaitUntilEditable();
+    enum class Taken { No, Stroke, Swallowed };
+    struct Case {
+        const char* name;
+        PointerDeviceKind kind;
+        DoublePoint at;
+        bool right;
+        bool alt, control, shift;
+        bool rightClickDropper;
+        Taken expected;
+        bool chromeToggles;
+    };
+    const Case cases[] = {
+        {"mouse",
+         PointerDeviceKind::Mouse,
+         {160, 120},
+         false,
+         false,
+         false,
+         false,
+         false,
+         Taken::Stroke,
+         false},
+        {"pen", PointerDeviceKind::Pen, {160, 120}, false, false, false, false, false, Taken::Stroke, false},
+        {"eraser end",
+         PointerDeviceKind::PenEraser,
+         {160, 120},
+         false,
+         false,
+         false,
+         false,
+         false,
+         Taken::Stroke,
+         false},
+        // A touch contact joins the canvas view's gesture: it paints only once
+        // the recognizer sees one finger drag.
+        {"touch",
+         PointerDeviceKind::TouchScreen,
+         {160, 120},
+         false,
+         false,
+         false,
+         false,
+         false,
+         Taken::Swallowed,
+         false},
+        {"left and top edges",
+         PointerDeviceKind::Mouse,
+         {0, 0},
+         false,
+         false,
+         false,
+         false,
+         false,
+         Taken::Stroke,
+         false},
+        {"right edge",
+         PointerDeviceKind::Mouse,
+         {kWidth, 120},
+         false,
+         false,
+         false,
+         false,
+         false,
+         Taken::No,
+         false},
+        {"bottom edge",
+         PointerDeviceKind::Mouse,
+         {160, kHeight},
+         false,
+         false,
+         false,
+         false,
+         false,
+         Taken::No,
+         false},
+        {"right button toggles the chrome",
+         PointerDeviceKind::Mouse,
+         {160, 120},
+         true,
+         false,
+         false,
+         false,
+         false,
+         Taken::Swallowed,
+         true},
+        {"right button with the dropper",
+         PointerDeviceKind::Mouse,
+         {160, 120},
+         true,
+         false,
+         false,
+         false,
+         true,
+         Taken::Swallowed,
+         false},
+        // No options popup exists for the tool, so the modifiers paint.
+        {"alt and control",
+         PointerDeviceKind::Mouse,
+         {160, 120},
+         false,
+         true,
+         true,
+         false,
+         false,
+         Taken::Stroke,
+         false},
+        {"alt alone",
+         PointerDeviceKind::Mouse,
+         {160, 120},
+         false,
+         true,
+         false,
+         false,
+         false,
+         Taken::Stroke,
+         false},
+        {"control and shift",
+         PointerDeviceKind::Mouse,
+         {160, 120},
+         false,
+         false,
+         true,
+         true,
+         false,
+         Taken::Stroke,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer_->Tools().RightClickEyeDropper = c.rightClickDropper;
+        PointerSample sample;
+        sample.Data.Position = c.at;
+        sample.Data.PointerId = 9;
+        sample.Data.DeviceKind = c.kind;
+        sample.Data.EventKind = PointerEventKind::Pressed;
+        sample.Data.IsInContact = true;
+        sample.Data.IsLeftButtonPressed = !c.right;
+        sample.Data.IsRightButtonPressed = c.right;
+        sample.Data.Pressure = 0.5f;
+        sample.Alt = c.alt;
+        sample.Control = c.control;
+        sample.Shift = c.shift;
+        const bool chromeBefore = viewer_->ChromeShown();
+        PointerEventConsumerRef consumer;
+        const bool taken = viewer_->RoutePointerPressed(sample, consumer);
+        const Taken got = !taken                                     ? Taken::No
+                          : consumer && consumer->IsStrokeConsumer() ? Taken::Stroke
+                                                                     : Taken::Swallowed;
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(viewer_->ChromeShown() != chromeBefore, c.chromeToggles);
+        Release(sample, consumer);
+        // The stroke ends on the render thread's next frames.
+        dispatcher_->RunUntil(
+            [&] {
+                DrawFrame();
+                return !viewer_->IsToolBusy();
+            },
+            std::chrono::seconds(20));
+        EXPECT_FALSE(viewer_->IsToolBusy()) << "the contact left a tool at work";
+    }
+}
+
+// A press before the first frame is taken and goes nowhere; once the page is
+// in editing the same press is a stroke.
+TEST_F(JournalViewerTest, APressBeforeTheJournalsAreReadyIsSwallowed) {
+    StartDevice();
+    ASSERT_FALSE(viewer_->AreJournalsReady());
+    PointerSample sample;
+    sample.Data.Position = {160, 120};
+    sample.Data.DeviceKind = PointerDeviceKind::Mouse;
+    sample.Data.IsLeftButtonPressed = true;
+    PointerEventConsumerRef consumer;
+    EXPECT_TRUE(viewer_->RoutePointerPressed(sample, consumer));
+    ASSERT_TRUE(consumer);
+    EXPECT_FALSE(consumer->IsStrokeConsumer());
+    Release(sample, consumer);
+
+    SettleStartup();
+    DrawUntilEditing();
+    WaitUntilEditable();
+    PointerEventConsumerRef later;
+    EXPECT_TRUE(viewer_->RoutePointerPressed(sample, later));
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->IsStrokeConsumer());
+    Release(sample, later);
+    EXPECT_TRUE(dispatcher_->RunUntil(
+        [&] {
+            DrawFrame();
+            return !viewer_->IsToolBusy();
+        },
+        std::chrono::seconds(20)));
+}
+
+// The scripted session. The CPU expectation of a stroke: along its middle the
+// pixels moved from the paper a fifth of the way to the brush colour at least
+// (a mouse presses at half pressure, and the brush's opacity follows it); more
+// than 12 DIPs from any stroke they are the paper within 2 levels. Undo and
+// redo give back exactly the frames they undid; the saved folder started
+// again shows the same pages within 2 levels.
+TEST_F(JournalViewerTest, PaintUndoRedoTurnSaveAndReload) {
+    StartProgram();
+    DrawUntilEditing();
+    const auto firstPage = viewer_->CurrentPage();
+    const std::vector<std::uint8_t> blank = SettledFrame();
+    const Rgb paper = PixelAt(blank, 160, 120);
+    const TRGBColor brush = *viewer_->CurrentColor();
+    const Rgb brushRgb{static_cast<int>(std::lround(brush.red * 255)),
+                       static_cast<int>(std::lround(brush.green * 255)),
+                       static_cast<int>(std::lround(brush.blue * 255))};
+    ASSERT_GT(Distance(paper, brushRgb), 100) << "the brush colour must show on the paper";
+
+    const double rows[3] = {60.0, 120.0, 180.0};
+    std::vector<std::vector<std::uint8_t>> afterStroke;
+    for (const double y : rows) {
+        WaitUntilEditable();
+        Drag(Line(60.0, 260.0, y));
+        afterStroke.push_back(SettledFrame());
+    }
+    EXPECT_EQ(UndoCount(), 3u);
+    const auto painted = afterStroke.back();
+    auto expectStroke = [&](const std::vector<std::uint8_t>& frame, double y, bool present) {
+        for (double x = 80.0; x <= 240.0; x += 20.0) {
+            const Rgb p = PixelAt(frame, x, y);
+            if (present) {
+                EXPECT_LE(Distance(p, brushRgb), Distance(paper, brushRgb) * 4 / 5) << "at " << x << "," << y;
+            } else {
+                EXPECT_LE(Distance(p, paper), 2) << "at " << x << "," << y;
+            }
+        }
+    };
+    for (const double y : rows) {
+        expectStroke(painted, y, true);
+    }
+    // Between the strokes the paper is untouched.
+    expectStroke(painted, 90.0, false);
+    expectStroke(painted, 150.0, false);
+
+    WaitUntilEditable();
+    viewer_->Undo();
+    const auto undone = SettledFrame();
+    EXPECT_EQ(undone, afterStroke[1]);
+    expectStroke(undone, 180.0, false);
+    WaitUntilEditable();
+    viewer_->Redo();
+    EXPECT_EQ(SettledFrame(), painted);
+    WaitUntilEditable();
+
+    ASSERT_TRUE(viewer_->TurnToNextPage());
+    const auto secondPage = viewer_->CurrentPage();
+    ASSERT_TRUE(secondPage);
+    ASSERT_NE(secondPage, firstPage);
+    DrawUntilEditing();
+    WaitUntilEditable();
+    Drag(Line(60.0, 260.0, 90.0));
+    const auto turned = SettledFrame();
+    expectStroke(turned, 90.0, true);
+    for (const double y : rows) {
+        expectStroke(turned, y, false);
+    }
+
+    ASSERT_TRUE(viewer_->SaveAllJournals());
+    const auto journal = viewer_->CurrentJournal();
+    const fs::path journalFolder = journal->folder;
+    EXPECT_TRUE(fs::exists(journalFolder));
+    EXPECT_EQ(journal->PageCount(), 2u);
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(journalFolder)) {
+        files += entry.is_regular_file() && entry.file_size() > 0 ? 1 : 0;
+    }
+    EXPECT_GE(files, 3u) << "the metadata and the files of two pages";
+
+    // The next start over the saved folder: a new viewer over a new list.
+    renderer_->SetComposer(nullptr);
+    dispatcher_->RunPending();
+    viewer_.reset();
+    MakeViewer();
+    DrawUntilEditing();
+    ASSERT_EQ(journals_->CountJournals(), 1u);
+    EXPECT_EQ(viewer_->CurrentJournal()->PageCount(), 2u);
+    auto near = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int worst = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        }
+        return a.size() == b.size() && worst <= 2;
+    };
+    // The journal remembers the page it was left on.
+    EXPECT_TRUE(near(SettledFrame(), turned));
+    ASSERT_TRUE(viewer_->TurnToPreviousPage());
+    DrawUntilEditing();
+    EXPECT_TRUE(near(SettledFrame(), painted));
+}
+
+}  // namespace
+}  // namespace tamborelle
