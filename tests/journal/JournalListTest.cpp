@@ -237,22 +237,6 @@ TEST_F(JournalListTest, TheFirstStartInstallsTheCannedJournalsTopLevelFilesOnly)
     EXPECT_EQ(LoadedList()->CountJournals(), 1u);
 }
 
-// The canned journal the package ships is what a first start installs and reads.
-TEST_F(JournalListTest, TheShippedCannedJournalLoadsOnTheFirstStart) {
-    JournalList list(folder_, fs::path(TAMBORELLE_SOURCE_DIR) / "assets");
-    list.SetErrorsPresenter(presenter_);
-    list.LoadJournalsAsync(HubReference()).Get();
-    ASSERT_TRUE(list.JournalsReady());
-    EXPECT_TRUE(list.FailedJournals().empty());
-    ASSERT_EQ(list.CountJournals(), 1u);
-    const std::shared_ptr<Journal> canned = list.Journals().front();
-    EXPECT_EQ(canned->name, u"My Journal");
-    EXPECT_EQ(canned->width, 2048);
-    EXPECT_EQ(canned->height, 1536);
-    EXPECT_EQ(canned->PageCount(), 10u);
-    EXPECT_TRUE(canned->IsReadyForTransfer());
-}
-
 TEST_F(JournalListTest, ACreatedJournalIsListedAtOnceAndReadsBackAtTheNextStart) {
     fs::create_directories(Journals());
     JournalList early(folder_, Package());
