@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "brushes/PaperTexture.h"
 #include "core/files/UTF16Text.h"
@@ -339,6 +341,18 @@ TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {
 
 class ViewerImports : public test::ViewerPageTest {
   protected:
+    void TearDown() override {
+        // An import's last steps are posts to the interface thread (a page
+        // added, the viewer told): they run before the viewer and the
+        // dispatcher go, or their coroutines would be dropped half-way.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            dispatcher_->RunPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ViewerPageTest::TearDown();
+    }
+
     static std::filesystem::path Picture() {
         return std::filesystem::path(TAMBORELLE_SOURCE_DIR) / "tests/data/imaging/png-rgba8.png";
     }
