@@ -493,7 +493,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::vector<std::u16string> deferredImageNames_;
 
   public:
-
     // ---- The navigator, the canvas views' input and drawing aids ----
     // (JournalViewerNavigator.cpp, JournalViewerCanvasInput.cpp, JournalViewerOverlays.cpp)
     // The journal navigator: it draws the journals, the zoom into one and the

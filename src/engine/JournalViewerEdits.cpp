@@ -100,8 +100,8 @@ void JournalViewer::Deselect() {
 }
 
 void JournalViewer::InvertSelection() {
-    PushSelectionState(StateModification::kSelectionCommand, kInvertCommand, kWholeSelectionEditKind, kNoTool, 0,
-                       0);
+    PushSelectionState(StateModification::kSelectionCommand, kInvertCommand, kWholeSelectionEditKind, kNoTool,
+                       0, 0);
 }
 
 // ---- Journal information and the current paper ----
