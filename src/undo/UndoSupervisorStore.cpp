@@ -145,7 +145,8 @@ void UndoSupervisor::LoadStore(bool skipTilePixels) {
     historyInMemory = true;
     loadErrorCode = 0;
     loadStatus = 0;
-    if (const std::shared_ptr<GPURendererLink> renderer = gpuResources ? gpuResources->Renderer.Load() : nullptr) {
+    if (const std::shared_ptr<GPURendererLink> renderer =
+            gpuResources ? gpuResources->Renderer.Load() : nullptr) {
         if (const auto viewer = renderer->JournalViewer()) {
             viewer->ThreadSafeUndoStateDidChange();
         }
