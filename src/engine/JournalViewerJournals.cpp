@@ -140,9 +140,12 @@ void JournalViewer::MakeJournalsReady() {
     }
     // Every pass in page editing keeps the current page prepared: a layer
     // loaded from its file reaches the CPU only, and is uploaded when asked
-    // again, so without this the page never becomes editable.
+    // again, so without this the page never becomes editable. A page that is
+    // ready is left alone: preparing takes the GPU (its context moves to this
+    // thread), which an idle housekeeping tick must not do.
     if (currentJournal_ && currentPage_ && firstFrameDrawn_.load() && deferredImportPermission_ &&
-        CurrentViewMode() == ViewMode::PageEditing && StartupResourcesSettled()) {
+        CurrentViewMode() == ViewMode::PageEditing && StartupResourcesSettled() &&
+        !currentPage_->IsReadyForEditing()) {
         currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
     }
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -560,6 +561,35 @@ TEST_F(JournalViewerTest, APressBeforeTheJournalsAreReadyIsSwallowed) {
             return !viewer_->IsToolBusy();
         },
         std::chrono::seconds(20)));
+}
+
+// Once the page is editable, a housekeeping tick without input has nothing to
+// do with the GPU: it runs to its end while another thread holds the GPU (as
+// the render thread does for a frame). A tick that prepared the ready page
+// again waited for the GPU, every tick, for as long as the program ran idle.
+TEST_F(JournalViewerTest, IdleTicksLeaveTheGPUAlone) {
+    StartProgram();
+    DrawUntilEditing();
+    WaitUntilEditable();
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&] {
+        std::lock_guard gpu(Hub().GPUMutex);
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    std::future<void> ticks = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 4; ++i) {
+            viewer_->OnTimerTick();
+        }
+    });
+    // Not a speed check: a tick that waits for the GPU never ends while it is held.
+    const bool ended = ticks.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    release.set_value();
+    holder.join();
+    ticks.get();
+    EXPECT_TRUE(ended) << "an idle tick waited for the GPU";
 }
 
 // The scripted session. The CPU expectation of a stroke: along its middle the
