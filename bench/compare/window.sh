@@ -28,6 +28,11 @@ pixel() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -1
 }
+canvas_grey() {
+  local r g b
+  IFS=, read -r r g b <<<"$1"
+  [ -n "$b" ] && [ $((r - 69)) -le 4 ] && [ $((69 - r)) -le 4 ] && [ "$r" = "$g" ] && [ "$g" = "$b" ]
+}
 median_of() { printf '%s\n' "$@" | sort -n | sed -n "$(((${#@} + 1) / 2))p"; }
 
 starts=()
@@ -41,8 +46,9 @@ for run in 1 2 3 4 5; do
   t1=$(date +%s%N)
   starts+=($(((t1 - t0) / 1000000)))
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  # The start-up screen is red (138,18,18) until the first frame is drawn.
-  until [ "$(pixel $((X + 8)) $((Y + 8)))" = "69,69,69" ]; do
+  # The start-up screen is red (138,18,18) until the first frame is drawn; the
+  # canvas is grey (69,69,69) with a faint grain, so a few levels either way.
+  until canvas_grey "$(pixel $((X + 8)) $((Y + 8)))"; do
     [ $(($(date +%s%N) - t0)) -lt 120000000000 ] || break
   done
   t2=$(date +%s%N)
