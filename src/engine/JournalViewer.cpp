@@ -245,10 +245,10 @@ PointerDeviceManager& JournalViewer::PointerDevices() {
 }
 
 void JournalViewer::OnTimerTick() {
-    if (journalsPending_.load() != 0) {
-        MakeJournalsReady();
-    }
     pointerDevices_->TickConsumers();
+    // Each tick is a readiness pass, pending journals or not: it also keeps
+    // the page in editing prepared.
+    MakeJournalsReady();
     AutoSaveJournals();
 }
 

@@ -143,6 +143,13 @@ void JournalViewer::MakeJournalsReady() {
         }
         clipboardCheckStarted_ = true;
     }
+    // Every pass in page editing keeps the current page prepared: a layer
+    // loaded from its file reaches the CPU only, and is uploaded when asked
+    // again, so without this the page never becomes editable.
+    if (currentJournal_ && currentPage_ && firstFrameDrawn_.load() && deferredImportPermission_ &&
+        CurrentViewMode() == ViewMode::PageEditing && StartupResourcesSettled()) {
+        currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
+    }
 }
 
 void JournalViewer::CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocument>& page) {

@@ -104,6 +104,12 @@ class JournalViewerTest : public test::GLTest {
     // The program's start-up: the start-up content's loads handed to the hub,
     // the device, the viewer made and initialised, the installs, the shaders.
     void StartProgram() {
+        StartDevice();
+        SettleStartup();
+    }
+
+    // The start-up up to the viewer made, before any frame is drawn.
+    void StartDevice() {
         content_ = std::make_unique<StartupContent>(
             platform::PackageFolder(), platform::LocalFolder(), [this](std::function<void()> job) {
                 dispatcher_->Post(platform::DispatchPriority::Normal, std::move(job));
@@ -113,6 +119,9 @@ class JournalViewerTest : public test::GLTest {
         ASSERT_TRUE(Hub().DeviceReady.load());
         MakeViewer();
         content_->InstallWhenDeviceReady(Hub());
+    }
+
+    void SettleStartup() {
         // The first frame starts the background shader load, as in the program;
         // the loads and installs end and the shader groups report (a group whose
         // shader failed is reported to the user, and editing goes on without it).
@@ -192,7 +201,21 @@ class JournalViewerTest : public test::GLTest {
         std::int32_t excess = 0;
         s += !page->layerStack->FitsGPUBudget(excess) ? "over-budget " : "";
         for (const auto& layer : page->layerStack->layers) {
-            s += !layer->IsGPUResident() ? "layer-not-resident " : "";
+            if (layer->IsGPUResident()) {
+                continue;
+            }
+            std::lock_guard layerLock(layer->Mutex());
+            s += "layer-not-resident(";
+            s += layer->IsReady ? "" : "not-ready ";
+            if (const auto& image = layer->Image) {
+                const ImageWork work = image->Work();
+                s += "io " + std::to_string(int(work.io)) + " transfer " + std::to_string(int(work.transfer)) +
+                     " cpu-use " + std::to_string(int(work.cpu)) + (image->IsResidentOnCPU() ? " on-cpu" : "") +
+                     (image->IsBlank() ? " blank" : "") + (image->IsBackingFileCurrent() ? " file" : "");
+            } else {
+                s += "no-image";
+            }
+            s += ") ";
         }
         s += page->layerStack->selectionMask && !page->layerStack->selectionMask->IsReadyOnGPU()
                  ? "mask-not-ready"
@@ -212,6 +235,12 @@ class JournalViewerTest : public test::GLTest {
     }
 
     std::vector<std::uint8_t> DrawFrame() {
+        // The window's housekeeping timer ticks the viewer twice a second.
+        const auto now = std::chrono::steady_clock::now();
+        if (viewer_ && now - lastTick_ >= std::chrono::milliseconds(500)) {
+            lastTick_ = now;
+            viewer_->OnTimerTick();
+        }
         renderer_->RequestRedraw();
         {
             // One pass of the loop: the queued GPU work, then the frame.
@@ -286,6 +315,19 @@ class JournalViewerTest : public test::GLTest {
         return points;
     }
 
+    // The release of a pressed contact; the router lets its binding go at the
+    // release, and the stroke with it.
+    static void Release(const PointerSample& pressed, PointerEventConsumerRef& consumer) {
+        if (consumer) {
+            PointerSample release = pressed;
+            release.Data.EventKind = PointerEventKind::Released;
+            release.Data.IsInContact = false;
+            PointerEventConsumerRef next = consumer;
+            consumer->OnReleased(release, next);
+        }
+        consumer.reset();
+    }
+
     std::uint32_t UndoCount() {
         std::uint32_t undoable = 0;
         std::uint32_t redoable = 0;
@@ -301,6 +343,7 @@ class JournalViewerTest : public test::GLTest {
     std::unique_ptr<JournalList> journals_;
     std::shared_ptr<JournalViewer> viewer_;
     std::uint64_t timestamp_ = 1'000'000;
+    std::chrono::steady_clock::time_point lastTick_{};
 };
 
 // The colour distance of two pixels, the largest channel difference.
@@ -473,15 +516,7 @@ TEST_F(JournalViewerTest, RoutingOfANewContact) {
                                                                      : Taken::Swallowed;
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(viewer_->ChromeShown() != chromeBefore, c.chromeToggles);
-        if (consumer) {
-            PointerSample release = sample;
-            release.Data.EventKind = PointerEventKind::Released;
-            release.Data.IsInContact = false;
-            PointerEventConsumerRef next = consumer;
-            consumer->OnReleased(release, next);
-        }
-        // The router lets its binding go at the release, and the stroke with it.
-        consumer.reset();
+        Release(sample, consumer);
         // The stroke ends on the render thread's next frames.
         dispatcher_->RunUntil(
             [&] {
@@ -493,8 +528,10 @@ TEST_F(JournalViewerTest, RoutingOfANewContact) {
     }
 }
 
+// A press before the first frame is taken and goes nowhere; once the page is
+// in editing the same press is a stroke.
 TEST_F(JournalViewerTest, APressBeforeTheJournalsAreReadyIsSwallowed) {
-    StartProgram();
+    StartDevice();
     ASSERT_FALSE(viewer_->AreJournalsReady());
     PointerSample sample;
     sample.Data.Position = {160, 120};
@@ -504,6 +541,22 @@ TEST_F(JournalViewerTest, APressBeforeTheJournalsAreReadyIsSwallowed) {
     EXPECT_TRUE(viewer_->RoutePointerPressed(sample, consumer));
     ASSERT_TRUE(consumer);
     EXPECT_FALSE(consumer->IsStrokeConsumer());
+    Release(sample, consumer);
+
+    SettleStartup();
+    DrawUntilEditing();
+    WaitUntilEditable();
+    PointerEventConsumerRef later;
+    EXPECT_TRUE(viewer_->RoutePointerPressed(sample, later));
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->IsStrokeConsumer());
+    Release(sample, later);
+    EXPECT_TRUE(dispatcher_->RunUntil(
+        [&] {
+            DrawFrame();
+            return !viewer_->IsToolBusy();
+        },
+        std::chrono::seconds(20)));
 }
 
 // The scripted session. The CPU expectation of a stroke: along its middle the
