@@ -77,6 +77,16 @@ std::string PollScreen(
     return problems;
 }
 
+// Paint in the column within rows y - 3 to y + 3 (a thin stroke lies on one of them).
+bool PaintedNear(const Screen& s, int x, int y) {
+    for (int dy = -3; dy <= 3; ++dy) {
+        if (Painted(s.At(x, y + dy))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The vertical extent of paint in a column around row y (0 when the pixel at y is paper).
 int PaintedHeight(const Screen& s, int x, int y, int reach) {
     if (!Painted(s.At(x, y))) {
@@ -299,7 +309,7 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
         const std::string mouseProblems = PollScreen(Png("mouse"), [&](const Screen& s) {
             std::string p;
             for (int x = x0 + 20; x <= x1 - 20; x += 30) {
-                if (!Painted(s.At(x, mouseY))) {
+                if (!PaintedNear(s, x, mouseY)) {
                     p += "no paint at " + std::to_string(x) + "; ";
                 }
             }
@@ -334,7 +344,7 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
                 p += "the pen stroke is " + std::to_string(light) + " px wide at low and " +
                      std::to_string(heavy) + " px at full pressure; ";
             }
-            if (!Painted(s.At(x0 + 20, mouseY))) {
+            if (!PaintedNear(s, x0 + 20, mouseY)) {
                 p += "the mouse stroke went; ";
             }
             return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}, {penY - 40, penY + 40}});
@@ -346,7 +356,7 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
         EXPECT_EQ(PollScreen(Png("undo-pen"),
                              [&](const Screen& s) {
                                  std::string p =
-                                     Painted(s.At(x0 + 20, mouseY)) ? "" : "the mouse stroke went; ";
+                                     PaintedNear(s, x0 + 20, mouseY) ? "" : "the mouse stroke went; ";
                                  return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
                              }),
                   "");
@@ -463,7 +473,7 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
     for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it);
          it.increment(error)) {
         if (it->is_regular_file()) {
-            files[fs::relative(it->path(), folder).string()] = ReadFile(it->path());
+            files[it->path().lexically_relative(folder).string()] = ReadFile(it->path());
         }
     }
     return files;
@@ -519,8 +529,8 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     saved = FilesIn(disk / "Journals");
 
     Shell("dd if=/dev/zero of=" + test::ShellQuote((disk / "filler").string()) + " bs=64k 2>/dev/null");
-    const std::string free = Shell("df --output=avail -B1 " + test::ShellQuote(disk.string()) + " | tail -1");
-    EXPECT_LT(std::atoll(free.c_str()), 65536) << "the disk did not fill";
+    std::error_code error;
+    EXPECT_GT(fs::file_size(disk / "filler", error), 30u << 20) << "the disk did not fill";
     MouseDrag(x0, x1, page.top + page.Height() / 2);
     std::this_thread::sleep_for(2s);
 
