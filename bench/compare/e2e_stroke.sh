@@ -7,7 +7,9 @@
 # threads from /proc/<pid>/stat, from the first event until it is idle again),
 # its peak resident memory (VmHWM) and the time from the last event until it
 # is idle (its CPU use stays below 2 % of a core for IDLE_WINDOW seconds; the
-# time is up to the start of that window).
+# time is up to the start of that window; start-up counts as over after
+# START_IDLE_WINDOW quiet seconds, 10 by default). A screenshot of each
+# program after the stroke is kept as /tmp/e2e_stroke-<name>.png.
 # Brushes: each program's default brush; the 20 px round brush at 10 %
 # spacing cannot be chosen from outside in either peer without its own
 # scripting, so the figures compare default brushes.
@@ -26,6 +28,8 @@ export QT_XCB_GL_INTEGRATION=xcb_egl LIBGL_ALWAYS_SOFTWARE=1
 hz=$(getconf CLK_TCK)
 samples=1000
 idle_window=${IDLE_WINDOW:-2}
+# Start-up has quiet stretches between its loads: a longer one marks its end.
+start_idle_window=${START_IDLE_WINDOW:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 convert -size 1280x800 xc:white "$work/blank.png"
@@ -37,8 +41,8 @@ now() { date +%s.%N; }
 
 # Waits until the process has used less than 2 % of a core for idle_window
 # seconds; prints the time that quiet stretch began.
-wait_idle() { # pid limit-seconds
-  local pid=$1 limit=$2 start t0 c0 c1 quiet_since="" deadline
+wait_idle() { # pid limit-seconds [quiet-seconds]
+  local pid=$1 limit=$2 window=${3:-$idle_window} t0 c0 c1 quiet_since="" deadline
   deadline=$(echo "$(now) + $limit" | bc)
   local step=0.25 budget
   budget=$(echo "$hz * $step * 0.02" | bc -l)
@@ -49,7 +53,7 @@ wait_idle() { # pid limit-seconds
     c1=$(ticks "$pid")
     if (($(echo "$c1 - $c0 <= $budget" | bc -l))); then
       [ -z "$quiet_since" ] && quiet_since=$t0
-      if (($(echo "$(now) - $quiet_since >= $idle_window" | bc -l))); then
+      if (($(echo "$(now) - $quiet_since >= $window" | bc -l))); then
         echo "$quiet_since"
         return 0
       fi
@@ -106,12 +110,12 @@ run_one() { # name command...
     return
   fi
   # Start-up over (splash screens gone): idle, then the largest window is the main one.
-  if [ "$(wait_idle "$pid" 300)" = never ]; then
+  if [ "$(wait_idle "$pid" 400 "$start_idle_window")" = never ]; then
     printf '%-10s never idle after start-up\n' "$name"
   fi
   window=$(largest_window "$pid")
   xdotool windowsize "$window" 1280 800 windowmove "$window" 0 0 >/dev/null 2>&1 || true
-  wait_idle "$pid" 120 >/dev/null
+  wait_idle "$pid" 120 "$start_idle_window" >/dev/null
   sleep 1
   local before after t_last t_idle
   before=$(ticks "$pid")
