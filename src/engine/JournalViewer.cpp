@@ -23,6 +23,7 @@
 #include "platform/threading/FireAndForget.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
+#include "view/JournalNavigatorView.h"
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
@@ -65,6 +66,7 @@ JournalViewer::~JournalViewer() {
     std::lock_guard gpu(hub_->GPUMutex);
     magnifierView_.reset();
     mainView_.reset();
+    navigator_.reset();
 }
 
 bool JournalViewer::GPUCapable() const {
@@ -85,12 +87,16 @@ void JournalViewer::Initialize() {
         return;
     }
     const std::shared_ptr<JournalViewer> self = LockedSelf();
+    MakeNavigator();
     mainView_ = CanvasView::Create(0, links_->forwarder, hub_);
+    SetUpViewOverlays(*mainView_);
+    mainView_->SetInputLink(CanvasInputFor(mainView_));
     magnifierView_.reset();
     {
         std::lock_guard gpu(hub_->GPUMutex);
         mainView_->CreateDeviceResources(false);
     }
+    CreateNavigatorDeviceResources(false);
     LayOutViews();
     mainView_->SetVisible(true);
     // The overlays of the chrome are not part of the engine yet: both lists stay empty.
@@ -136,6 +142,7 @@ void JournalViewer::LayOutViews() {
     }
     const DoubleRect bounds = hub_->Display().WindowBounds();
     mainView_->SetViewRect({0.0, 0.0, bounds.Width(), bounds.Height()});
+    LayOutNavigator();
 }
 
 void JournalViewer::UpdateForWindowSizeChange() {
@@ -182,9 +189,9 @@ bool JournalViewer::Render() {
     const std::shared_ptr<GPUContext> context = hub.ImmediateContext;
     bool drawAgain = false;
     bool pageShown = false;
-    // In the journals view the navigator draws the covers; until it exists
-    // the canvas colour is all there is.
-    if (CurrentViewMode() == ViewMode::PageEditing && mainView_) {
+    // Page editing draws the canvas views; every other mode the navigator.
+    const bool editing = CurrentViewMode() == ViewMode::PageEditing && mainView_;
+    if (editing) {
         CanvasDrawInputs inputs;
         inputs.context = context;
         inputs.pasteboardColor = background;
@@ -196,11 +203,17 @@ bool JournalViewer::Render() {
         if (mainView_->RenderStateDue()) {
             drawAgain = true;
         }
+        DrawViewCursors(*context);
+    } else {
+        drawAgain = RenderNavigator(context);
     }
     for (const auto& overlay : overlays_) {
         if (overlay->Visible()) {
             overlay->Render(*context);
         }
+    }
+    if (editing) {
+        DrawViewValueLabels(*context);
     }
     firstFrameDrawn_.store(true);
     // Frames settle the journals on the interface thread until they are ready;
@@ -228,6 +241,10 @@ void JournalViewer::StepAnimations() {
     if (mainView_ && mainView_->RenderStateDue()) {
         RequestRedraw();
     }
+    // A navigator state published since the last frame is drawn.
+    if (navigator_ && CurrentViewMode() != ViewMode::PageEditing && navigator_->ReadRenderState()) {
+        RequestRedraw();
+    }
 }
 
 bool JournalViewer::Animating() const {
@@ -246,6 +263,11 @@ PointerDeviceManager& JournalViewer::PointerDevices() {
 
 void JournalViewer::OnTimerTick() {
     pointerDevices_->TickConsumers();
+    for (const auto& view : {mainView_, magnifierView_}) {
+        if (view) {
+            view->TickGestures();
+        }
+    }
     // Each tick is a readiness pass, pending journals or not: it also keeps
     // the page in editing prepared.
     MakeJournalsReady();
@@ -331,9 +353,12 @@ bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEven
     }
     HideBrushSizePreview();
     if (!editing) {
-        // The navigator takes contacts outside page editing; it is not part of
-        // the engine yet, so nothing does.
-        return false;
+        // Outside page editing the navigator takes the contacts inside it.
+        if (!navigator_ || !navigator_->State().bounds.Contains(data.Position)) {
+            return false;
+        }
+        navigator_->OnPointerPressed(sample, consumer);
+        return consumer != nullptr;
     }
     const bool viewGesture = false;
     if (tool && !viewGesture && tool->IsPaintTool() && !tool->IsInteracting() && sample.Alt &&
@@ -351,11 +376,11 @@ bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEven
         return true;
     }
     if (mainView_ && CanvasViewContains(*mainView_, data.Position) &&
-        BeginCanvasContact(*mainView_, sample, consumer, tool)) {
+        BeginViewContact(*mainView_, sample, consumer, tool)) {
         return true;
     }
     if (magnifierView_ && CanvasViewContains(*magnifierView_, data.Position)) {
-        return BeginCanvasContact(*magnifierView_, sample, consumer, tool);
+        return BeginViewContact(*magnifierView_, sample, consumer, tool);
     }
     return false;
 }

@@ -41,12 +41,17 @@
 namespace tamborelle {
 
 class CanvasView;
+class CanvasViewInputLink;
 class ColorPalette;
+class GPUCPUTexture2D;
+class GPUContext;
 class GPUResources;
 class GPUShaderConstantBuffer;
+class GPUTexture2D;
 class ImageTool;
 class Journal;
 class JournalList;
+class JournalNavigatorView;
 class PageModeParameters;
 class PaintSpec;
 class PaperTexture;
@@ -445,6 +450,58 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The size preview a view was last handed (half diameter, roundness,
     // hardness, angle), zero when none.
     std::array<float, 4> BrushSizePreviewRecord() const;
+
+    // ---- The navigator, the canvas views' input and drawing aids ----
+    // (JournalViewerNavigator.cpp, JournalViewerCanvasInput.cpp, JournalViewerOverlays.cpp)
+    // The journal navigator: it draws the journals, the zoom into one and the
+    // open book, and takes the contacts outside page editing.
+    std::shared_ptr<JournalNavigatorView> Navigator() const { return navigator_; }
+    // The cover images of the package in cover-number order, and the default
+    // cover among them: loaded once, made on the device again after a loss.
+    void LoadCoverTextures();
+    // Entry i of the cover list (a journal's cover number less one); null when
+    // out of range or not loaded.
+    std::shared_ptr<GPUTexture2D> CoverTexture(std::int32_t entry) const;
+    std::shared_ptr<GPUTexture2D> DefaultCoverTexture() const;
+    // Leaves page editing for the open book.
+    void ReturnToPageTurning();
+    // A page-turn drag of the navigator is running.
+    bool PageTurnInProgress() const;
+    // The input link handed to a canvas view (one for each view).
+    std::shared_ptr<CanvasViewInputLink> CanvasInputFor(const std::shared_ptr<CanvasView>& view);
+
+  private:
+    class NavigatorLink;
+    class CanvasInput;
+    void MakeNavigator();
+    void LayOutNavigator();
+    // The navigator follows the current journal and page.
+    void ShowCurrentOnNavigator();
+    // The navigator at the covers' scale, or at the page's with no turn under way.
+    void ShowCoversOnNavigator();
+    void ShowOpenBookOnNavigator();
+    void CreateNavigatorDeviceResources(bool recreate);
+    void ReleaseNavigatorDeviceResources();
+    // Render thread: the navigator's frame by view mode.
+    bool RenderNavigator(const std::shared_ptr<GPUContext>& context);
+    // Render thread: the cursors of both views, and the value labels of the views in a gesture.
+    bool DrawViewCursors(GPUContext& context);
+    void DrawViewValueLabels(GPUContext& context);
+    // The canvas views' drawing-aid overlays come from the overlays library.
+    void SetUpViewOverlays(CanvasView& view);
+    // A new contact on a canvas view, with the tool the tool state chose for it.
+    bool BeginViewContact(CanvasView& view, const PointerSample& sample, PointerEventConsumerRef& consumer,
+                          const std::shared_ptr<ImageTool>& tool);
+    std::shared_ptr<JournalNavigatorView> navigator_;
+    std::shared_ptr<NavigatorLink> navigatorLink_;
+    std::shared_ptr<CanvasInput> mainInput_;
+    std::shared_ptr<CanvasInput> magnifierInput_;
+    // The tool chosen for the contact being routed (interface thread).
+    std::shared_ptr<ImageTool> contactTool_;
+    mutable std::mutex coverMutex_;
+    std::vector<std::shared_ptr<GPUCPUTexture2D>> covers_;
+    std::shared_ptr<GPUCPUTexture2D> defaultCover_;
+    std::atomic<bool> navigatorStepPosted_{false};
 
   private:
     CanvasFocusState canvasFocus_;

@@ -169,6 +169,7 @@ void JournalViewer::HandleDeviceCreated(bool recreate) {
             }
         }
     }
+    CreateNavigatorDeviceResources(recreate);
     viewResourcesDue_.store(recreate);
     if (recreate) {
         // The page's images came back to the CPU when the device went: the page
@@ -271,6 +272,7 @@ void JournalViewer::ReleaseDeviceResources() {
             view->ReleaseDeviceResources();
         }
     }
+    ReleaseNavigatorDeviceResources();
     lostPageImages_ = ReadBackPageImages();
     if (lostPageImages_ != 0) {
         shell_->ReportPageImagesLost(lostPageImages_);

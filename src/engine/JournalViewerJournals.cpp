@@ -179,6 +179,7 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
         if (mainView_) {
             mainView_->SetJournalAndPage(nullptr, nullptr);
         }
+        ShowCurrentOnNavigator();
         return;
     }
     if (journal->PageCount() == 0) {
@@ -213,6 +214,7 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
     }
     journal->PrepareAdjacentPages(hub_->ImmediateContext);
     palettesNeedRefresh_ = true;
+    ShowCurrentOnNavigator();
 }
 
 void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
@@ -231,6 +233,7 @@ void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
         magnifierView_->SetJournalAndPage(currentJournal_, page);
     }
     ThreadSafeSelectionHasChanged(hasSelection_, secondSelection_, selectionBounds_);
+    ShowCurrentOnNavigator();
 }
 
 void JournalViewer::ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds) {

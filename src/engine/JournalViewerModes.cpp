@@ -155,6 +155,7 @@ void JournalViewer::ShowJournalsView() {
     CommitToolAndSavePage();
     SetViewMode(ViewMode::Journals);
     ApplyViewModeChange(previous);
+    ShowCoversOnNavigator();
     RequestRedraw();
 }
 
@@ -178,6 +179,7 @@ void JournalViewer::ShowPagesView() {
     if (currentPage_) {
         currentJournal_->RequestPageGPUResidency(currentPage_, hub_->ImmediateContext);
     }
+    ShowOpenBookOnNavigator();
     if (modeOverlays_.pageTurningControls) {
         modeOverlays_.pageTurningControls->Refresh();
     }

@@ -350,20 +350,18 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     targetConstants_.width = static_cast<float>(width);
     targetConstants_.height = static_cast<float>(height);
     targetConstants_.maxChannelValue = CompositeValueRange(format);
+    const BaseBrushShape& shape = *spec_->Shape;
+    DabExtentInputs extentIn;
+    extentIn.wet = wet_;
+    extentIn.tipImage = tipTexture_ != nullptr;
+    extentIn.liveParameter = liveParameter_;
+    extentIn.tiltEnlarges = spec_->DiamVariesWithTilt && spec_->TiltShapeFactor > 1.0f && !options_.tiltMuted;
+    extentIn.tiltSizeFactor = spec_->TiltShapeFactor;
+    dabExtent_ = DabExtent(shape, extentIn);
+    strokeTipSize_ = shape.Diameter;
+    sizeLimit_ = LiveSizeLimit(shape.Diameter, wet_);
     if (wet_) {
-        // The square that holds the largest dab's rectangle: centre ± (outer
-        // radius + 3 / roundness + 3), and a margin.
-        const BaseBrushShape& shape = *spec_->Shape;
-        const float roundness =
-            std::max(std::min(shape.Roundness, std::max(shape.RoundnessVariesTo, 0.01f)), 0.01f);
-        // The outer radius of the softest dab the stroke may lay.
-        const double soft =
-            tipTexture_ ? 1.0
-                        : 1.0 + 0.6 * static_cast<double>(std::max(shape.Feather, shape.FeatherVariesTo));
-        const double extent = 2.0 * (0.5 * static_cast<double>(shape.Diameter) * soft +
-                                     3.0 / static_cast<double>(roundness) + 3.0) +
-                              5.0;
-        pickupSize_ = static_cast<std::int32_t>(std::min(std::ceil(extent), 4096.0));
+        pickupSize_ = std::min(dabExtent_, 4096);
         targetConstants_.pickupWidth = targetConstants_.pickupHeight = static_cast<float>(pickupSize_);
     }
     targetBuffer_ = GPUShaderConstantBuffer::Create(sizeof(DabTargetConstants), *hub_);
@@ -459,6 +457,8 @@ void BrushColorApplicator::BeginTileTracking() {
     savedTiles_ = {};
     dabBounds_ = {};
     strokeDabCount_ = 0;
+    strokePassCount_ = 0;
+    queued_.clear();
     if (direct_ || !strokeTexture_) {
         return;
     }
@@ -602,7 +602,12 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     const float tiltMix = penAngle.followsTilt ? 0.0f : tilt;
 
     DabSizeInputs sizeIn;
-    sizeIn.size = shape.Diameter;
+    // While the dial adjusts the size the dab follows the shape, as far as the
+    // stroke can hold it; otherwise it keeps the size the stroke began with.
+    sizeIn.size = liveParameter_ == 0
+                      ? LiveDabSize(shape.Diameter, shape.Feather, tipTexture_ != nullptr, sizeLimit_)
+                      : strokeTipSize_;
+    sizeIn.dabExtent = static_cast<float>(dabExtent_);
     sizeIn.minimumFraction = shape.MinDiameterRatio;
     sizeIn.pressureStrength = spec.StylusPressureStrength;
     sizeIn.pressure = d.Pressure;
@@ -744,7 +749,7 @@ DoublePoint BrushColorApplicator::Scattered(const DoublePoint& position, float o
 void BrushColorApplicator::AddDabToBatch(int copyIndex, const DoublePoint& position, const DabRecord& dab,
                                          const DabFlipRecord& dabFlip, float angle, DirtyRegion& out) {
     if (batch_.IsFull()) {
-        FlushDabBatch();
+        QueueDabBatch();
     }
     std::array<float, 4> color = dabColor_;
     if (choice_.colorToDensity) {
@@ -761,7 +766,7 @@ void BrushColorApplicator::AddDabToBatch(int copyIndex, const DoublePoint& posit
     }
     dabBounds_ = UnionOfRects(dabBounds_, rect);
     if (batch_.Count() >= maxDabsPerBatch_) {
-        FlushDabBatch();
+        QueueDabBatch();
     }
 }
 
@@ -779,6 +784,11 @@ void BrushColorApplicator::BackUpTiles(const LongRect& rect) {
 }
 
 void BrushColorApplicator::FlushDabBatch() {
+    QueueDabBatch();
+    DrawQueuedBatches();
+}
+
+void BrushColorApplicator::QueueDabBatch() {
     if (batch_.IsEmpty()) {
         return;
     }
@@ -787,14 +797,36 @@ void BrushColorApplicator::FlushDabBatch() {
     BackUpTiles(batch_.Bounds());
     if (wet_) {
         DrawWetDab();
-    } else {
-        DrawDabBatch();
+        ++strokePassCount_;
+        nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;
+        return;
     }
+    // A batch reads the target under its rectangles as it was before the
+    // batch; one whose rectangles meet none of the waiting batches' reads the
+    // same from a copy taken before all of them are drawn.
+    const std::array<LongRect, DabBatch::kCopies>& rects = batch_.Rects();
+    auto meets = [&rects](const QueuedBatch& waiting) {
+        return std::any_of(waiting.rects.begin(), waiting.rects.end(), [&rects](const LongRect& a) {
+            return std::any_of(rects.begin(), rects.end(), [&a](const LongRect& b) {
+                return !a.IsEmpty() && !b.IsEmpty() && a.left < b.right && b.left < a.right &&
+                       a.top < b.bottom && b.top < a.bottom;
+            });
+        });
+    };
+    if (queued_.size() >= static_cast<std::size_t>(kConstantBufferRing) ||
+        std::any_of(queued_.begin(), queued_.end(), meets)) {
+        DrawQueuedBatches();
+    }
+    QueuedBatch& waiting = queued_.emplace_back();
+    waiting.block = batch_.Block();
+    waiting.rects = rects;
+    waiting.buffer = nextDabBuffer_;
     nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;
+    batch_.Clear();
 }
 
 void BrushColorApplicator::BindDabPass(GPUContext& context, const GPUTexture2D& destination,
-                                       const GPUTexture2D* pickup) {
+                                       const GPUTexture2D* pickup, const DabConstants& block, int buffer) {
     GPUDeviceResources& objects = DrawObjects(*hub_);
     BindVertexIdentity(*hub_, context);
     BindPixelTexture(context, 0, destination);
@@ -814,25 +846,28 @@ void BrushColorApplicator::BindDabPass(GPUContext& context, const GPUTexture2D& 
     BindSampler(context, 3, objects.PointClampSampler);
     BindSampler(context, 4, objects.LinearBorderSampler);  // the tip image reads 0 outside
     BindPixelShader(context, *dabShader_);
-    const std::shared_ptr<GPUShaderConstantBuffer>& buffer =
-        dabBuffers_[static_cast<std::size_t>(nextDabBuffer_)];
-    const DabConstants& block = batch_.Block();
-    buffer->WriteContents(&block, sizeof block, context);
-    BindPixelConstants(context, 0, buffer);
+    const std::shared_ptr<GPUShaderConstantBuffer>& constants = dabBuffers_[static_cast<std::size_t>(buffer)];
+    constants->WriteContents(&block, sizeof block, context);
+    BindPixelConstants(context, 0, constants);
     BindPixelConstants(context, 1, nullptr);
     BindPixelConstants(context, 2, targetBuffer_);
 }
 
-void BrushColorApplicator::DrawDabBatch() {
+void BrushColorApplicator::DrawQueuedBatches() {
+    if (queued_.empty()) {
+        return;
+    }
     const std::shared_ptr<GPUTexture2D> target = GetStrokeTarget();
     if (!dabShader_ || !target || !destinationCopy_) {
-        batch_.Clear();
+        queued_.clear();
         return;
     }
     GPUContext& context = *context_;
-    for (const LongRect& rect : batch_.Rects()) {
-        if (!rect.IsEmpty()) {
-            destinationCopy_->CopyRegionFrom(target, LongPoint{rect.left, rect.top}, rect, context);
+    for (const QueuedBatch& waiting : queued_) {
+        for (const LongRect& rect : waiting.rects) {
+            if (!rect.IsEmpty()) {
+                destinationCopy_->CopyRegionFrom(target, LongPoint{rect.left, rect.top}, rect, context);
+            }
         }
     }
     const std::array<double, 2> size{static_cast<double>(target->Width()),
@@ -840,14 +875,17 @@ void BrushColorApplicator::DrawDabBatch() {
     ResetBlending(context);
     context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
                             static_cast<int>(target->Height()));
-    BindDabPass(context, *destinationCopy_, nullptr);
-    for (const LongRect& rect : batch_.Rects()) {
-        if (!rect.IsEmpty()) {
-            hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
+    for (const QueuedBatch& waiting : queued_) {
+        BindDabPass(context, *destinationCopy_, nullptr, waiting.block, waiting.buffer);
+        for (const LongRect& rect : waiting.rects) {
+            if (!rect.IsEmpty()) {
+                hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
+            }
         }
     }
     UnbindPixelStage(context, 7, 3);
-    batch_.Clear();
+    queued_.clear();
+    ++strokePassCount_;
 }
 
 void BrushColorApplicator::DrawWetDab() {
@@ -858,7 +896,7 @@ void BrushColorApplicator::DrawWetDab() {
         batch_.Clear();
         return;
     }
-    const LongRect rect = batch_.Rects()[at];
+    LongRect rect = batch_.Rects()[at];
     const DoubleRect& exact = batch_.DoubleRects().rects[at];
     if (rect.IsEmpty()) {
         batch_.Clear();
@@ -871,11 +909,16 @@ void BrushColorApplicator::DrawWetDab() {
     const std::int32_t half = pickupSize_ / 2;
     const auto shiftX = half - static_cast<std::int32_t>(std::floor((exact.left + exact.right) / 2.0));
     const auto shiftY = half - static_cast<std::int32_t>(std::floor((exact.top + exact.bottom) / 2.0));
-    const LongRect window{rect.left + shiftX, rect.top + shiftY, rect.right + shiftX, rect.bottom + shiftY};
-    if (window.left < 0 || window.top < 0 || window.right > pickupSize_ || window.bottom > pickupSize_) {
-        batch_.Clear();  // cannot happen while the pickup holds the largest dab
+    // The pickup holds the dab itself; the part of the rectangle's margin that
+    // lies past it (where the dab lays nothing) is left out.
+    const LongRect window =
+        ClipTo({rect.left + shiftX, rect.top + shiftY, rect.right + shiftX, rect.bottom + shiftY},
+               pickupSize_, pickupSize_);
+    if (window.IsEmpty()) {
+        batch_.Clear();
         return;
     }
+    rect = {window.left - shiftX, window.top - shiftY, window.right - shiftX, window.bottom - shiftY};
     if (!pickupInitialised_[at]) {
         pickupInitialised_[at] = true;
         const auto side = static_cast<std::uint32_t>(pickupSize_);
@@ -903,7 +946,7 @@ void BrushColorApplicator::DrawWetDab() {
                                            static_cast<double>(pickupSize_)};
     ResetBlending(context);
     context.SetTwoRenderTargets(wetOutput_->GetTexture(), previousPickup_[at]->GetTexture());
-    BindDabPass(context, *target, pickup_[at].get());
+    BindDabPass(context, *target, pickup_[at].get(), batch_.Block(), nextDabBuffer_);
     hub_->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
     UnbindPixelStage(context, 6, 3);
     context.UnbindRenderTargets();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/SymmetryParams.h"
 #include "tools/BasePaintApplicator.h"
@@ -78,7 +79,7 @@ class BrushColorApplicator final : public BasePaintApplicator {
     BrushColorApplicator();
     ~BrushColorApplicator() override;
 
-    bool HasBatchedDabs() const override { return !batch_.IsEmpty(); }
+    bool HasBatchedDabs() const override { return !batch_.IsEmpty() || !queued_.empty(); }
     bool HasUndrawnDabs() const override { return !batch_.IsEmpty() || drawnDabCount_ > 0; }
     std::int32_t PendingDabCount() const override { return batch_.Count() + drawnDabCount_; }
     void SetStrokeFlag() override {}
@@ -93,6 +94,9 @@ class BrushColorApplicator final : public BasePaintApplicator {
     const LongRect& DabBounds() const { return dabBounds_; }
     // Dabs drawn since the stroke's tile tracking began, copies included.
     std::int64_t StrokeDabCount() const { return strokeDabCount_; }
+    // Dab passes drawn since then: each takes one copy of the target under it
+    // (a wait for the passes before it on most devices).
+    std::int64_t StrokePassCount() const { return strokePassCount_; }
     // The tiles the layer's tracker saved: those of every marked rectangle.
     const TileTracker& LayerTracker() const { return layerTracker_; }
     // Whether the dabs read the paper's grain, and whether they stamp a tip image.
@@ -132,9 +136,14 @@ class BrushColorApplicator final : public BasePaintApplicator {
     DabAngle PenAngle(const PointerSampleData& d, float baseAngle) const;
     // The dab's position moved by the scatter along a jittered direction.
     DoublePoint Scattered(const DoublePoint& position, float outerRadius);
-    void DrawDabBatch();
-    // Binds the dab shader, its textures, samplers and blocks (the batch's block uploaded).
-    void BindDabPass(GPUContext& context, const GPUTexture2D& destination, const GPUTexture2D* pickup);
+    // The full batch waits with those before it whose rectangles it does not
+    // meet; a batch that meets one first draws them.
+    void QueueDabBatch();
+    void DrawQueuedBatches();
+    // Binds the dab shader, its textures, samplers and blocks (the block
+    // uploaded into constant buffer ring entry `buffer`).
+    void BindDabPass(GPUContext& context, const GPUTexture2D& destination, const GPUTexture2D* pickup,
+                     const DabConstants& block, int buffer);
     // The one dab of a wet batch: painted through copy i's pickup, which then
     // holds the paint the dab took up.
     void DrawWetDab();
@@ -184,14 +193,30 @@ class BrushColorApplicator final : public BasePaintApplicator {
     std::array<bool, DabBatch::kCopies> pickupInitialised_{};
     std::shared_ptr<GPUTexture2D> wetOutput_;
     std::int32_t pickupSize_ = 0;
+    // The side of the square that holds the stroke's largest dab: no dab grows
+    // past it, and a wet stroke's pickup is that square.
+    std::int32_t dabExtent_ = 1024;
+    // The tip size when the stroke began, and half the largest size a dab may
+    // take while the dial adjusts the size.
+    float strokeTipSize_ = 1.0f;
+    float sizeLimit_ = 819.2f;
     TileTracker layerTracker_;
     TileTracker strokeTracker_;
     TileTracker layerCopyTracker_;
     LongRect savedTiles_;  // the union of the tiles the layer's tracker saved
 
     DabBatch batch_;
+    // Full batches not drawn yet, no two meeting: one copy of the target
+    // under all of them serves them all.
+    struct QueuedBatch {
+        DabConstants block{};
+        std::array<LongRect, DabBatch::kCopies> rects{};
+        int buffer = 0;
+    };
+    std::vector<QueuedBatch> queued_;
     LongRect dabBounds_;
     std::int64_t strokeDabCount_ = 0;
+    std::int64_t strokePassCount_ = 0;
     std::array<float, 4> strokeColor_{0.0f, 0.0f, 0.0f, 1.0f};
     std::array<float, 4> dabColor_{0.0f, 0.0f, 0.0f, 1.0f};  // the stroke colour, jittered per dab
     DabDynamicsSettings dynamicsSettings_;

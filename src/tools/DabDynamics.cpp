@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brushes/BaseBrushShape.h"
 #include "core/geometry/PointGeometry.h"
 #include "tools/JitterProvider.h"
 
@@ -114,6 +115,40 @@ DabAngle ComputeDabAngle(const DabAngleInputs& in) {
     }
     result.degrees = static_cast<float>(NormalizeAngleDegrees(h));
     return result;
+}
+
+std::int32_t DabExtent(const BaseBrushShape& shape, const DabExtentInputs& in) {
+    // The size jitter's bounding mode 3 lets a dab fold past the tip size.
+    constexpr std::int32_t kFoldsPast = 3;
+    constexpr std::int32_t kLiveSize = 0;
+    constexpr std::int32_t kLiveFeather = 5;
+    float size = shape.Diameter;
+    if (in.liveParameter == kLiveSize ||
+        (shape.DiameterJitter != 0.0f && shape.DiameterJitterMode == kFoldsPast)) {
+        size = in.wet ? shape.Diameter + 200.0f : 1024.0f;
+    }
+    float feather = std::max(shape.Feather, shape.FeatherVariesTo);
+    if ((shape.FeatherJitter != 0.0f && shape.FeatherJitterMode == kFoldsPast) ||
+        (!in.tipImage && in.liveParameter == kLiveFeather)) {
+        feather = 1.0f;
+    }
+    const double widest =
+        std::ceil(static_cast<double>(shape.GetMaxDabExtent(std::min(size, 1024.0f), feather)));
+    double extent = widest;
+    if (in.tiltEnlarges) {
+        const double ceiling = std::ceil(static_cast<double>(shape.GetMaxDabExtent(1000.0f, 1.0f)));
+        extent = std::min(std::ceil(static_cast<double>(in.tiltSizeFactor) * widest), ceiling);
+    }
+    return static_cast<std::int32_t>(extent) + 5;
+}
+
+float LiveSizeLimit(float tipSize, bool wet) {
+    return wet ? (tipSize + 200.0f) * 1.6f / 2.0f : 819.2f;
+}
+
+float LiveDabSize(float currentSize, float feather, bool tipImage, float sizeLimit) {
+    const float reach = tipImage ? 1.0f : 1.0f + 0.6f * feather;
+    return std::min(2.0f * sizeLimit, currentSize * reach) / reach;
 }
 
 DabSize ComputeDabSize(const DabSizeInputs& in, const DabDynamicsState& state, JitterChannel* sizeJitter) {

@@ -11,6 +11,7 @@
 
 namespace tamborelle {
 
+class BaseBrushShape;
 class JitterChannel;
 
 // The parameters in the order the preset keeps their flag groups.
@@ -126,6 +127,36 @@ struct DabSizeInputs {
     float jitterPercent = 0.0f;
     float dabExtent = 1024.0f;
 };
+
+// What the side of the square that holds one dab depends on beside the shape.
+struct DabExtentInputs {
+    bool wet = false;
+    bool tipImage = false;  // the stroke stamps a tip image
+    std::int32_t liveParameter = kLiveParameterNone;
+    // The preset enlarges dabs with tilt, its tilt size factor is above 1 and
+    // tilt is not muted.
+    bool tiltEnlarges = false;
+    float tiltSizeFactor = 4.0f;
+};
+
+// The side, in whole pixels, of the square that holds the largest dab the
+// stroke may lay: the shape's widest dab (BaseBrushShape::GetMaxDabExtent)
+// plus 5. A size the dial adjusts, or a size jitter that may fold past the
+// tip size, reaches 1024 (the tip size + 200 on a wet stroke); a dab the tilt
+// enlarges grows by the tilt size factor, up to the widest of a 1000-pixel
+// tip. The size dynamics clamp every dab to it and a wet stroke's pickup is
+// that square.
+std::int32_t DabExtent(const BaseBrushShape& shape, const DabExtentInputs& in);
+
+// Half the largest size a dab may take while the dial adjusts the size,
+// counted with the soft edge: 819.2, or 1.6 × (tip size + 200) / 2 on a wet
+// stroke, whose pickup holds no larger dab.
+float LiveSizeLimit(float tipSize, bool wet);
+
+// The size of a dab while the dial adjusts the size: the shape's current size
+// whose reach (with a procedural tip's soft edge, 1 + 0.6 × feather) is at
+// most twice the limit.
+float LiveDabSize(float currentSize, float feather, bool tipImage, float sizeLimit);
 
 struct DabSize {
     float size = 0.0f;

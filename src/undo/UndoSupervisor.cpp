@@ -114,16 +114,22 @@ void UndoSupervisor::UnloadHistory() {
 void UndoSupervisor::EnsureTilePools() {
     std::lock_guard lock(mutex);
     pool.EnsureImages();
-    if (gpuResources && !layerStaging) {
-        layerStaging = GPUTexture2D::MakeStaging(static_cast<std::uint32_t>(pool.RoundedWidth()),
-                                                 static_cast<std::uint32_t>(pool.RoundedHeight()),
-                                                 layerFormat, colorSpace, gpuResources);
+}
+
+const std::shared_ptr<GPUTexture2D>& UndoSupervisor::PackedStaging(bool mask) {
+    // Page-sized read-back textures, made for the first capture that needs the
+    // packed copy: a capture that reads its tiles straight into the image's CPU
+    // copy never touches them, and making one costs a fill of all its memory.
+    std::shared_ptr<GPUTexture2D>& staging = mask ? maskStaging : layerStaging;
+    if (gpuResources && !staging) {
+        staging = mask ? GPUTexture2D::MakeStaging(static_cast<std::uint32_t>(pool.MaskRoundedWidth()),
+                                                   static_cast<std::uint32_t>(pool.RoundedHeight()),
+                                                   maskFormat, RGBColorSpace(), gpuResources)
+                       : GPUTexture2D::MakeStaging(static_cast<std::uint32_t>(pool.RoundedWidth()),
+                                                   static_cast<std::uint32_t>(pool.RoundedHeight()),
+                                                   layerFormat, colorSpace, gpuResources);
     }
-    if (gpuResources && !maskStaging) {
-        maskStaging = GPUTexture2D::MakeStaging(static_cast<std::uint32_t>(pool.MaskRoundedWidth()),
-                                                static_cast<std::uint32_t>(pool.RoundedHeight()), maskFormat,
-                                                RGBColorSpace(), gpuResources);
-    }
+    return staging;
 }
 
 void UndoSupervisor::BeginNewRecord() {

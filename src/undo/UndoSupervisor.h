@@ -69,6 +69,8 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
     void Reset();
     void UnloadHistory();
     void EnsureTilePools();
+    // Whether the layer's (or the mask's) packed read-back texture has been made.
+    bool PackedStagingMade(bool mask) const { return (mask ? maskStaging : layerStaging) != nullptr; }
     void BeginNewRecord();
     std::uint64_t DiscardOldest();
     std::uint64_t DiscardRedo();
@@ -242,6 +244,9 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
     void HandBackUnrunSave(bool storeSave, bool imageSaves);
 
   private:
+    // The layer's or the mask's packed read-back texture, made on first use; null without a GPU.
+    const std::shared_ptr<GPUTexture2D>& PackedStaging(bool mask);
+
     std::atomic<std::int64_t> sequenceCounter{0};
     std::int32_t storeVersion = 0;
     std::atomic<std::int32_t> storeState{0};

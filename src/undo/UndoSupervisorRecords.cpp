@@ -128,7 +128,6 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
                                   const std::shared_ptr<GPUContext>& context, const DirtyTileBitmap& tiles,
                                   std::vector<TileRect>& list, std::uint64_t ownerId, std::int32_t kind,
                                   bool mask, std::uint64_t timeStamp) {
-    const std::shared_ptr<GPUTexture2D>& staging = mask ? maskStaging : layerStaging;
     TContiguousWriteableImage* poolImage = mask ? pool.MaskPool() : pool.LayerPool();
     TContiguousWriteableImage* scratch = mask ? pool.MaskScratch() : pool.LayerScratch();
     if (!image) {
@@ -144,7 +143,7 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         bool allRefreshed = false;
         ~EditEnd() { image.CloseEdit(wasOpen ? allRefreshed : wasResident); }
     } editEnd{*image};
-    if (!staging || !poolImage || !scratch || !context) {
+    if (!gpuResources || !poolImage || !scratch || !context) {
         return false;
     }
     const std::int32_t stagingWidth = mask ? pool.MaskRoundedWidth() : pool.RoundedWidth();
@@ -170,6 +169,11 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
     platform::GLImmediateContext* const directContext =
         DirectReadContext(*image, *context, mask ? maskFormat : layerFormat);
     const bool direct = directContext != nullptr;
+    const std::shared_ptr<GPUTexture2D> staging = direct ? nullptr : PackedStaging(mask);
+    if (!direct && !staging) {
+        list.clear();
+        return false;
+    }
     std::int32_t stagingRows = 0;
     for (std::size_t i = 0; i < list.size() && !direct; ++i) {
         const LongRect clipped = ClipToPage(list[i], width, height);

@@ -511,7 +511,8 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     DoublePoint gestureStartPosition_;
     DoublePoint lastHoverPosition_{-1.0e9, -1.0e9};
     std::array<std::int64_t, 2> lastGridCell_{0, 0};
-    bool showValueLabel_ = false;
+    // Set and cleared by the gesture (interface thread), read by the frame.
+    std::atomic<bool> showValueLabel_{false};
     bool undoScrubActive_ = false;
     bool touchStrokeActive_ = false;
     bool overlayHasManipulation_ = false;

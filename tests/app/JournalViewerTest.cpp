@@ -209,9 +209,10 @@ class JournalViewerTest : public test::GLTest {
             s += layer->IsReady ? "" : "not-ready ";
             if (const auto& image = layer->Image) {
                 const ImageWork work = image->Work();
-                s += "io " + std::to_string(int(work.io)) + " transfer " + std::to_string(int(work.transfer)) +
-                     " cpu-use " + std::to_string(int(work.cpu)) + (image->IsResidentOnCPU() ? " on-cpu" : "") +
-                     (image->IsBlank() ? " blank" : "") + (image->IsBackingFileCurrent() ? " file" : "");
+                s += "io " + std::to_string(int(work.io)) + " transfer " +
+                     std::to_string(int(work.transfer)) + " cpu-use " + std::to_string(int(work.cpu)) +
+                     (image->IsResidentOnCPU() ? " on-cpu" : "") + (image->IsBlank() ? " blank" : "") +
+                     (image->IsBackingFileCurrent() ? " file" : "");
             } else {
                 s += "no-image";
             }
@@ -401,6 +402,8 @@ TEST_F(JournalViewerTest, RoutingOfANewContact) {
          false,
          Taken::Stroke,
          false},
+        // A touch contact joins the canvas view's gesture: it paints only once
+        // the recognizer sees one finger drag.
         {"touch",
          PointerDeviceKind::TouchScreen,
          {160, 120},
@@ -409,7 +412,7 @@ TEST_F(JournalViewerTest, RoutingOfANewContact) {
          false,
          false,
          false,
-         Taken::Stroke,
+         Taken::Swallowed,
          false},
         {"left and top edges",
          PointerDeviceKind::Mouse,

@@ -112,10 +112,17 @@ TEST_F(ProgramWindowTest, AMouseDragOnTheCanvasPaintsAStroke) {
         drag += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.02";
     }
     drag += " mouseup 1";
-    Shell(drag);
+    // The page shows before the start-up has settled, and a press until then
+    // is taken and goes nowhere: the same drag is made again every few seconds
+    // until the program paints it.
     std::string problems;
-    const auto until = std::chrono::steady_clock::now() + 60s;
+    const auto until = std::chrono::steady_clock::now() + 90s;
+    auto nextDrag = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < until) {
+        if (std::chrono::steady_clock::now() >= nextDrag) {
+            Shell(drag);
+            nextDrag = std::chrono::steady_clock::now() + 6s;
+        }
         const Screen screen = Screenshot(folder_ / "stroke.png");
         problems.clear();
         if (screen.width == 0) {

@@ -255,6 +255,58 @@ TEST_F(BrushColorApplicatorTest, OneAddSamplesCallPaintsAsManyAddSampleCalls) {
     EXPECT_EQ(Read(*single), Read(*batched));
 }
 
+// Full batches whose rectangles meet none of those waiting share one copy of
+// the target: a stroke of dabs far apart takes one copy and paints as it does
+// when every sample is drawn at once; batches of overlapping dabs take one
+// copy each.
+TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
+    struct Case {
+        const char* label;
+        float spacing;  // of the 10-pixel hard dab, whose rectangle is 22 pixels wide
+        bool apart;
+    };
+    for (const Case& c : {Case{"30 pixels apart", 3.0f, true}, Case{"1 pixel apart", 0.1f, false}}) {
+        SCOPED_TRACE(c.label);
+        auto spec = std::make_shared<PaintSpec>();
+        spec->Shape = BaseBrushShape::CopyOfDefault();
+        spec->Shape->Diameter = 10.0f;
+        spec->Shape->Feather = 0.0f;
+        spec->Shape->Spacing = c.spacing;
+        spec->Shape->MinSpacing = 0.0f;
+        spec->DiamVariesWithPressure = false;
+        spec->Mode = 0;
+        std::vector<PointerSample> stroke;
+        for (int i = 0; i <= (c.apart ? 90 : 12); ++i) {
+            stroke.push_back(Sample(20.0 + 10.0 * i, 32.0, 1.0f));
+        }
+        auto paint = [&](bool drawEverySample) {
+            auto target = Target(1024, 64, 2);
+            target->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, Context());
+            const auto applicator = ForTarget(target, spec, ToolType::Brush);
+            EXPECT_TRUE(applicator->BeginStroke(stroke.front()));
+            for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
+                EXPECT_TRUE(applicator->AddSample(stroke[i]));
+                if (drawEverySample) {
+                    applicator->FlushNow();
+                }
+            }
+            EXPECT_TRUE(applicator->EndStroke(stroke.back()));
+            return std::pair{Read(*target), applicator};
+        };
+        const auto [together, shared] = paint(false);
+        const std::int64_t dabs = shared->StrokeDabCount();
+        ASSERT_GT(dabs, 8);
+        if (c.apart) {
+            EXPECT_EQ(shared->StrokePassCount(), 1);
+            const auto [apart, each] = paint(true);
+            EXPECT_EQ(each->StrokePassCount(), dabs);
+            EXPECT_EQ(apart, together);
+        } else {
+            EXPECT_EQ(shared->StrokePassCount(), (dabs + 3) / 4);
+        }
+    }
+}
+
 // Mirror and radial copies: the painted image equals its flipped or turned self.
 TEST_F(BrushColorApplicatorTest, SymmetricStrokesEqualTheirMirroredOrTurnedSelves) {
     struct Case {
@@ -459,6 +511,57 @@ TEST_F(BrushColorApplicatorTest, WetStrokesPickUpAndDragTheCanvasColour) {
                 EXPECT_LT(at(40, 64, 1), 0.1f + 0.02f);  // the blender lays no colour of its own
             }
         }
+    }
+}
+
+// While the dial adjusts the size, a wet stroke's dabs grow no larger than its
+// pickup holds (the tip size it began with + 200, soft edge included); a dry
+// stroke's follow the dial. The wet dab is painted through the pickup whole.
+TEST_F(BrushColorApplicatorTest, TheDialsSizeGrowsNoFurtherThanTheStrokeCanHold) {
+    struct Case {
+        const char* label;
+        float bleed;
+        // Half the side of the dab's rectangle: the outer radius (1.6 x half
+        // the size at feather 1) + a margin of 6.
+        std::int32_t halfRect;
+        bool paintAt190;
+    };
+    const Case cases[] = {
+        {"wet: 220 pixels", 0.5f, 176 + 6, false},
+        {"dry: the dial's 400", 1.0f, 320 + 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto layer = GPUTexture2D::MakeRenderable(1024, 1024, 2, 1, RGBColorSpace{}, HubReference());
+        layer->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, Context());
+        auto spec = std::make_shared<PaintSpec>();
+        spec->Shape = BaseBrushShape::CopyOfDefault();
+        spec->Shape->Diameter = 20.0f;
+        spec->DiamVariesWithPressure = false;
+        spec->FeatherVariesWithPressure = false;  // the soft edge reaches 0.6 x the radius further
+        spec->Mode = 0;
+        spec->Bleed = c.bleed;
+        spec->Resaturation = 0.5f;
+        BrushApplicatorOptions options;
+        options.liveParameter = 0;
+        options.snapping = true;  // no speed dynamics: every dab takes the whole size
+        const auto applicator = BrushColorApplicator::MakeForPage(
+            std::make_shared<FakeStrokePage>(layer), spec, HubReference(), Hub().ImmediateContext,
+            JitterProvider::Make(), options, ToolType::Brush);
+        ASSERT_TRUE(applicator->BeginStroke(Sample(512.0, 512.0, 1.0f)));
+        ASSERT_EQ(applicator->IsWet(), c.bleed != 1.0f);
+        spec->Shape->Diameter = 400.0f;  // the dial turns
+        ASSERT_TRUE(applicator->AddSample(Sample(514.0, 512.0, 1.0f)));
+        ASSERT_TRUE(applicator->EndStroke(Sample(516.0, 512.0, 1.0f)));
+        const LongRect bounds = applicator->DabBounds();
+        EXPECT_GE(bounds.Width(), 2 * c.halfRect);
+        EXPECT_LE(bounds.Width(), 2 * c.halfRect + 8);
+
+        const std::vector<std::uint8_t> pixels = Read(*layer);
+        auto alpha = [&](std::size_t x) { return pixels[(std::size_t{512} * 1024 + x) * 4 + 3]; };
+        EXPECT_GT(alpha(514 - 100), 0);
+        EXPECT_GT(alpha(514 + 100), 0);
+        EXPECT_EQ(alpha(514 + 190) > 0, c.paintAt190);
     }
 }
 

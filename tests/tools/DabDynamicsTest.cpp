@@ -2,6 +2,7 @@
 // the angle sources and the size dynamics.
 #include <gtest/gtest.h>
 
+#include "brushes/BaseBrushShape.h"
 #include "tools/DabDynamics.h"
 #include "tools/JitterProvider.h"
 
@@ -228,6 +229,95 @@ TEST(DabDynamicsTest, SizeFollowsPressureSpeedAndTilt) {
     zero.jitterPercent = 50.0f;
     for (int i = 0; i < 50; ++i) {
         EXPECT_GE(ComputeDabSize(zero, pen, &channel).size, 0.1f);
+    }
+}
+
+TEST(DabDynamicsTest, TheDabExtentHoldsTheLargestDabTheStrokeMayLay) {
+    struct Case {
+        const char* name;
+        void (*shape)(BaseBrushShape&);
+        DabExtentInputs in;
+        std::int32_t expected;
+    };
+    constexpr std::int32_t kLiveSize = 0;
+    constexpr std::int32_t kLiveFeather = 5;
+    auto standard = [](BaseBrushShape&) {};
+    auto hard = [](BaseBrushShape& s) { s.Feather = 0.0f; };
+    // The standard shape: 14 pixels, feather 1, target 0.01, no jitter.
+    const Case cases[] = {
+        {"the standard dab: 14 x 1.6 = 22.4", standard, {}, 23 + 5},
+        {"a hard tip reaches its feather target", hard, {}, 15 + 5},  // 14 x 1.006
+        {"the dial's feather makes the edge fully soft", hard, {.liveParameter = kLiveFeather}, 23 + 5},
+        {"a folding feather jitter does too",
+         [](BaseBrushShape& s) {
+             s.Feather = 0.0f;
+             s.FeatherJitter = 0.2f;
+             s.FeatherJitterMode = 3;
+         },
+         {},
+         23 + 5},
+        {"the dial's size reaches 1024 x 1.6", standard, {.liveParameter = kLiveSize}, 1639 + 5},
+        {"on a wet stroke the tip size + 200", standard, {.wet = true, .liveParameter = kLiveSize}, 343 + 5},
+        {"a size jitter within the tip size: (14 + 50) x 1.5 x 1.6",
+         [](BaseBrushShape& s) { s.DiameterJitter = 50.0f; },
+         {},
+         154 + 5},
+        {"a folding size jitter on a wet stroke: (214 + 50) x 1.5 x 1.6",
+         [](BaseBrushShape& s) {
+             s.DiameterJitter = 50.0f;
+             s.DiameterJitterMode = 3;
+         },
+         {.wet = true},
+         634 + 5},
+        {"an image tip turned any way: 14 x sqrt 2",
+         [](BaseBrushShape& s) { s.TipId = Uuid{{1}}; },
+         {.tipImage = true, .liveParameter = kLiveFeather},
+         20 + 5},
+        {"tilt enlarges four times", standard, {.tiltEnlarges = true, .tiltSizeFactor = 4.0f}, 92 + 5},
+        {"tilt enlarges up to a 1000-pixel tip's",
+         [](BaseBrushShape& s) { s.Diameter = 500.0f; },
+         {.tiltEnlarges = true, .tiltSizeFactor = 4.0f},
+         1600 + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<BaseBrushShape> shape = BaseBrushShape::CopyOfDefault();
+        c.shape(*shape);
+        EXPECT_EQ(DabExtent(*shape, c.in), c.expected);
+    }
+
+    // No dab grows past the extent, however far the tilt would take it.
+    DabDynamicsSettings settings;
+    settings.tiltEnlargesDab = true;
+    const DabDynamicsState pen = ConfigureDynamics(settings, false, false, true, PointerDeviceKind::Pen);
+    DabSizeInputs tilted;
+    tilted.size = 20.0f;
+    tilted.tiltSize = 1.0f;
+    tilted.dabExtent = 60.0f;
+    EXPECT_EQ(ComputeDabSize(tilted, pen, nullptr).size, 60.0f);
+}
+
+TEST(DabDynamicsTest, TheDialsSizeStaysWithinWhatTheStrokeCanHold) {
+    struct Case {
+        const char* name;
+        float tipSizeAtStart;
+        bool wet;
+        float currentSize, feather;
+        bool tipImage;
+        float expected;
+    };
+    const Case cases[] = {
+        // (20 + 200) x 1.6 across with the soft edge: a 220-pixel dab at feather 1.
+        {"a wet stroke grows no further than its pickup", 20.0f, true, 400.0f, 1.0f, false, 220.0f},
+        {"a hard wet tip grows to the full reach", 20.0f, true, 400.0f, 0.0f, false, 352.0f},
+        {"an image tip has no soft edge", 20.0f, true, 400.0f, 1.0f, true, 352.0f},
+        {"within the limit the dab follows the dial", 20.0f, true, 100.0f, 1.0f, false, 100.0f},
+        {"a dry stroke reaches the largest tip", 20.0f, false, 1024.0f, 1.0f, false, 1024.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float limit = LiveSizeLimit(c.tipSizeAtStart, c.wet);
+        EXPECT_NEAR(LiveDabSize(c.currentSize, c.feather, c.tipImage, limit), c.expected, 1e-3f);
     }
 }
 

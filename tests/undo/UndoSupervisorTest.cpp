@@ -87,6 +87,10 @@ TEST_F(UndoSupervisorTest, StrokesAreUndoneAndRedoneExactly) {
     const auto afterSecond = GPUPixels(*Current()->Image);
     EXPECT_EQ(undo_->Records().front().preTargetTiles.size(), 4u);
 
+    // Both captures read their tiles straight into the layer's CPU copy: the
+    // page-sized packed read-back texture is never made for them.
+    EXPECT_FALSE(undo_->PackedStagingMade(false));
+
     ASSERT_TRUE(undo_->Undo(Ctx()));
     EXPECT_EQ(GPUPixels(*Current()->Image), afterFirst);
     ASSERT_TRUE(undo_->Undo(Ctx()));
