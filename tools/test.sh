@@ -36,6 +36,18 @@ end_step() {
   step_name=""
 }
 step() { end_step; step_name=$*; step_start=$SECONDS; echo; echo "=== $*"; }
+# The four build trees take about 15 GB together. When the disk runs low, a
+# tree whose step is over is removed before the next build begins, so a small
+# machine runs every step (the tree is kept on a roomy one, for reruns).
+keep_free_gb=${TAMBORELLE_KEEP_FREE_GB:-20}
+free_tree() { # <build-dir>
+  local avail_kb
+  avail_kb=$(df -Pk "$root" | awk 'NR == 2 { print $4 }')
+  if [ -n "$avail_kb" ] && [ "$avail_kb" -lt $((keep_free_gb * 1024 * 1024)) ]; then
+    echo "$((avail_kb / 1024 / 1024)) GB free, under $keep_free_gb GB: removing $1"
+    rm -rf "$1"
+  fi
+}
 read -r -a only_labels <<<"${TAMBORELLE_LABELS:-}"
 label_args=()
 only_targets=""
@@ -92,6 +104,7 @@ if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release 
 else
   failed+=("build")
 fi
+[ "${TAMBORELLE_QUICK:-0}" != 1 ] && free_tree "$root/build/release"
 
 if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   step "build and test (ASan + UBSan)"
@@ -106,6 +119,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   else
     failed+=("asan build")
   fi
+  free_tree "$root/build/asan"
 
   mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
   if [ ${#only_labels[@]} -gt 0 ]; then
@@ -124,6 +138,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
     else
       failed+=("tsan build")
     fi
+    free_tree "$root/build/tsan"
   fi
 
   if [ ${#only_labels[@]} -eq 0 ] && grep -q '^tamborelle_add_fuzz' "$root/fuzz/targets.cmake"; then

@@ -5,16 +5,13 @@
 # / (cp + sync); the goal is a ratio within 1.3.
 #   bench/compare/journal-save.sh [build-dir]   (default build/release)
 #   TAMBORELLE_BENCH_PAGES=n for fewer pages on a small machine.
+#   TAMBORELLE_BENCH_BINARY=path times that journal_bench instead (an older
+#   build, to alternate old and new in one session).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build/release}
-cmake --build "$build" --target journal_bench -j "${TAMBORELLE_JOBS:-2}" >/dev/null
-# On the disk the journals live on (not a tmpfs): beside the build.
-work=$(mktemp -d "$build/journal-save.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export TAMBORELLE_BENCH_DIR=$work TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_PACKAGE_DIR:-$root/assets}
+. "$(dirname "$0")/journal-bench-setup.sh"
+journal_bench_setup journal-save "${1:-}"
 
-ours=$("$build/bench/journal/journal_bench" --benchmark_filter='^BM_SaveDirtyJournal' \
+ours=$("$binary" --benchmark_filter='^BM_SaveDirtyJournal' \
   --benchmark_format=csv 2>/dev/null | awk -F, '/SaveDirtyJournal/ { print $3 }')
 files=$(find "$work/journal-bench" -maxdepth 1 -type f ! -name 'temp*' | wc -l)
 bytes=$(du -sb "$work/journal-bench" | cut -f1)

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -89,6 +90,37 @@ void BM_CaptureStroke64Tiles(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kStrokeBytes));
 }
 BENCHMARK(BM_CaptureStroke64Tiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The capture and the memcpy of the same bytes in turns, so that both see the same
+// load of a shared machine: the counters give each one's mean time and their ratio.
+void BM_CaptureThenMemcpyInTurns(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Fixture& f = Shared();
+    std::lock_guard gpu(f.base->Resources->GPUMutex);
+    Clock::duration capture{};
+    Clock::duration copy{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        f.Stroke();
+        f.undo->RecordLayerPixelChange(f.layer, nullptr, 0, f.context, kStroke, 2, 0,
+                                       UndoRecordKind::kLayerPixels);
+        const auto captured = Clock::now();
+        std::memcpy(f.target.data(), f.source.data(), kStrokeBytes);
+        benchmark::DoNotOptimize(f.target.data());
+        benchmark::ClobberMemory();
+        const auto copied = Clock::now();
+        capture += captured - start;
+        copy += copied - captured;
+        state.SetIterationTime(std::chrono::duration<double>(copied - start).count());
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["capture_ms"] = ms(capture);
+    state.counters["memcpy_ms"] = ms(copy);
+    state.counters["ratio"] = ms(capture) / ms(copy);
+}
+BENCHMARK(BM_CaptureThenMemcpyInTurns)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_UndoStroke64Tiles(benchmark::State& state) {
     Fixture& f = Shared();

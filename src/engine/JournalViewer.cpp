@@ -311,11 +311,7 @@ bool JournalViewer::BeginCanvasContact(CanvasView& view, const PointerSample& sa
     if (!tool) {
         return false;
     }
-    ToolContact contact;
-    contact.view = std::make_shared<CanvasStrokeView>(view.shared_from_this());
-    contact.sample = sample;
-    // The stroke filter chain of the pointer (leash, stabilizer) comes with
-    // the stroke filter assembly; until then the curve fitter alone serves.
+    const ToolContact contact = MakeToolContact(view, sample);
     if (sample.Data.DeviceKind == PointerDeviceKind::TouchScreen ||
         sample.Data.DeviceKind == PointerDeviceKind::OtherTouch) {
         return tools_->CreateConsumerForTouchContact(contact, consumer, pointerDevices_->IsPenPresent());

@@ -63,7 +63,9 @@ class TamborelleDocument;
 class TexturePalette;
 class ToolStateBroker;
 class ViewOverlay;
+class BrushStrokeBuilder;
 struct JournalViewerLinks;
+struct ToolContact;
 
 using PointerEventConsumerRef = std::shared_ptr<PointerEventConsumer>;
 
@@ -92,6 +94,11 @@ struct ViewerPreferenceValues {
     bool leashInUse = false;
     float leashLengthInMM = 50.0f;
     SmoothingSettings smoothing;
+    // The tilt overrides handed to every brush stroke: tilt ignored, and the
+    // viewer's start angle (degrees above the surface) in place of the preset's.
+    bool tiltMuteOverride = false;
+    bool tiltStartAngleOverride = false;
+    float tiltTypeOverride = 80.0f;
 };
 
 // What the viewer reads of the user preferences document and hands back to it.
@@ -451,6 +458,41 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // hardness, angle), zero when none.
     std::array<float, 4> BrushSizePreviewRecord() const;
 
+    // ---- The stroke path (JournalViewerStroke.cpp, JournalViewerSelection.cpp,
+    // JournalViewerImports.cpp) ----
+    // What a contact on a canvas view brings to the tool: the view, the sample
+    // and the pointer's filter chain from the smoothing settings of the moment.
+    ToolContact MakeToolContact(CanvasView& view, const PointerSample& sample);
+    // The builder the brush tools make their applicators and consumers with.
+    BrushStrokeBuilder& StrokeBuilder();
+    // The import command of the journal and page palettes over the files the
+    // window's picker chose: in the pages view each picture becomes a new last
+    // page of the current journal, in the other views each journal archive is
+    // imported.
+    void ImportIntoCurrentItem(const std::vector<platform::StorageFile>& files);
+    // A picture handed over before the engine was ready: imported (as a new
+    // last page, or not at all while no page may be added) when it is.
+    void AddDeferredImageImport(platform::StorageFile file, std::u16string name, bool asNewPage);
+    std::size_t DeferredImageImportCount() const;
+    // Imports a picture as a new last page of the current journal.
+    void ImportImageFileAsync(platform::StorageFile file, std::u16string name, bool asNewPage);
+    // Starts whatever waits (the queued journal archives, the deferred pictures
+    // and archives) once the engine is ready; on every pass that finds some.
+    void DrainDeferredImports();
+    // Pictures became pages (any thread): the pages view moves to the last page.
+    void ThreadSafePicturesBecamePages();
+
+  private:
+    // Some deferred archive is one this viewer imports (journals, papers, tips).
+    bool HasImportableDeferredArchive() const;
+    // The pages view's move to the last page after pictures became pages.
+    void JumpToLastPageIfAsked();
+    mutable std::recursive_mutex deferredImagesMutex_;
+    std::vector<platform::StorageFile> deferredImageFiles_;
+    std::vector<bool> deferredImageAsNewPage_;
+    std::vector<std::u16string> deferredImageNames_;
+
+  public:
     // ---- The navigator, the canvas views' input and drawing aids ----
     // (JournalViewerNavigator.cpp, JournalViewerCanvasInput.cpp, JournalViewerOverlays.cpp)
     // The journal navigator: it draws the journals, the zoom into one and the

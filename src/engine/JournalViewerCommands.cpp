@@ -280,13 +280,6 @@ std::size_t JournalViewer::DeferredImportCount() const {
     return deferredItems_.size();
 }
 
-void JournalViewer::ImportDeferredArchivesAsync() {
-    // The archive importers are not part of the engine yet: what waits stays
-    // in the list, so that nothing handed over is lost.
-}
-
-void JournalViewer::ImportDeferredImageFiles() {}
-
 // ---- Saves ----
 
 void JournalViewer::SaveJournalsBeforeEditing() {

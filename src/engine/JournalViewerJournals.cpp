@@ -126,16 +126,11 @@ void JournalViewer::MakeJournalsReady() {
     }
     if (currentPage_ && currentJournal_ &&
         (CurrentViewMode() == ViewMode::Transition || CurrentViewMode() == ViewMode::Pages)) {
+        JumpToLastPageIfAsked();
         currentJournal_->RequestPageGPUResidency(currentPage_, hub_->ImmediateContext);
         currentJournal_->PrepareAdjacentPages(hub_->ImmediateContext);
     }
-    // Deferred imports drain whenever the engine is ready and some wait, not
-    // only once: files deferred after a later journal import or creation
-    // would otherwise never be imported.
-    if (firstFrameDrawn_.load() && deferredImportPermission_ && IsReadyForImports() &&
-        DeferredImportCount() != 0) {
-        ImportDeferredArchivesAsync();
-    }
+    DrainDeferredImports();
     if (firstFrameDrawn_.load() && !clipboardCheckStarted_ && StartupResourcesSettled()) {
         try {
             StartClipboardCheck();

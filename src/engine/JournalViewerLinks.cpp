@@ -1,4 +1,4 @@
-// The viewer's links, the page a stroke paints on, and the stroke builder.
+// The viewer's links to its canvas views, tools, consumers and pointer handlers.
 #include "engine/JournalViewerLinks.h"
 
 #include <algorithm>
@@ -22,114 +22,6 @@
 
 namespace tamborelle {
 namespace {
-
-// The current layer of one page: opened for the stroke at its first write, its
-// undo step committed through the journal (record kind 1, the tool's edit kind).
-class JournalStrokePage final : public StrokePageLink {
-  public:
-    JournalStrokePage(std::shared_ptr<Journal> journal, std::shared_ptr<TamborelleDocument> page,
-                      std::shared_ptr<GPUResources> hub)
-        : journal_(std::move(journal)),
-          page_(std::move(page)),
-          hub_(std::move(hub)),
-          context_(hub_->ImmediateContext) {}
-
-    ~JournalStrokePage() override {
-        if (image_ && editOpen_ && !committed_) {
-            std::lock_guard gpu(hub_->GPUMutex);
-            image_->AbandonEdit();
-        }
-    }
-
-    std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override {
-        // The layer's images are opened with the interface thread's context current.
-        std::lock_guard gpu(hub_->GPUMutex);
-        if (!image_) {
-            if (!journal_->IsCurrentLayerEditable(page_)) {
-                return nullptr;
-            }
-            image_ = page_->GetCurrentLayerImage();
-            if (!image_) {
-                return nullptr;
-            }
-            // The CPU copy stays the picture before the stroke until the undo
-            // step captures it.
-            editOpen_ = image_->OpenEdit(context_);
-            if (!editOpen_) {
-                image_.reset();
-                return nullptr;
-            }
-        }
-        return image_->GetGPUTextureForWriting(context_);
-    }
-
-    void RecordStrokeUndo(const DirtyTileBitmap& touchedTiles, ToolType editKind) override {
-        journal_->CommitStroke(page_, touchedTiles, static_cast<std::int32_t>(editKind), 1, context_);
-        committed_ = true;
-    }
-
-    void MarkLayerWrittenOnGPU() override {}
-    void MarkModified() override { journal_->MarkModified(); }
-    void InvalidateRect(const DoubleRect& rect) override { page_->InvalidateRect(rect); }
-
-  private:
-    std::shared_ptr<Journal> journal_;
-    std::shared_ptr<TamborelleDocument> page_;
-    std::shared_ptr<GPUResources> hub_;
-    std::shared_ptr<GPUContext> context_;
-    std::shared_ptr<VirtualCPUGPUImage> image_;
-    bool editOpen_ = false;
-    bool committed_ = false;
-};
-
-// The applicator side of a brush consumer: samples arrive in view DIPs and go
-// to the applicator in page pixels through the transform of the view that took
-// the contact, read afresh for every sample (the view may follow the pen).
-class PageStrokeApplicator final : public StrokeApplicatorLink {
-  public:
-    explicit PageStrokeApplicator(std::shared_ptr<BrushColorApplicator> applicator)
-        : applicator_(std::move(applicator)) {}
-
-    void SetView(std::shared_ptr<CanvasView> view) { view_ = std::move(view); }
-
-    bool BeginStroke(const PointerSample& sample, PointerEventConsumerRef&) override {
-        return applicator_->BeginStroke(ToPage(sample));
-    }
-    bool ContinueStrokeBatchWithData(const PointerSamples& samples, const PointerSample*) override {
-        return ContinueStrokeBatch(samples);
-    }
-    bool ContinueStrokeBatch(const PointerSamples& samples) override {
-        std::vector<PointerSample> page;
-        page.reserve(samples.size());
-        for (const PointerSample& s : samples) {
-            page.push_back(ToPage(s));
-        }
-        return applicator_->AddSamples(page);
-    }
-    bool ContinueStrokeWithData(const PointerSample& sample, const PointerSample*) override {
-        return ContinueStroke(sample);
-    }
-    bool ContinueStroke(const PointerSample& sample) override {
-        return applicator_->AddSample(ToPage(sample));
-    }
-    void EndStroke(const PointerSample& sample) override { applicator_->EndStroke(ToPage(sample)); }
-    void OnTick() override { applicator_->Tick(); }
-    bool IsUpdateDue() override { return applicator_->FlushDue(); }
-    void OnPressFiltered() override {}
-    void OnMoveFiltered() override {}
-
-  private:
-    PointerSample ToPage(const PointerSample& sample) const {
-        PointerSample page = sample;
-        if (view_) {
-            page.Data.Position = view_->Transform().ViewToPagePoint(sample.Data.Position);
-        }
-        return page;
-    }
-
-    std::shared_ptr<BrushColorApplicator> applicator_;
-    std::shared_ptr<CanvasView> view_;
-};
 
 StrokeViewTransform ToStrokeTransform(const ViewTransform& t) {
     StrokeViewTransform s;
@@ -406,50 +298,6 @@ float ViewerGraphicsLink::RasterDpi() const {
 void ViewerGraphicsLink::RequestRedraw() {
     WITH_VIEWER();
     viewer->RequestRedraw();
-}
-
-// ---- PageStrokeBuilder ----
-
-std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
-    const BrushStrokeRequest& request) {
-    WITH_VIEWER(nullptr);
-    const auto journal = viewer->CurrentJournal();
-    const auto page = viewer->CurrentPage();
-    const std::shared_ptr<GPUResources>& hub = viewer->Hub();
-    if (!journal || !page || !hub || !request.paint) {
-        return nullptr;
-    }
-    // Strokes are recorded for the render loop to draw within its frame budget;
-    // without a deferred context they are drawn at once.
-    const std::shared_ptr<GPUContext> context =
-        hub->DeferredContext ? hub->DeferredContext : hub->ImmediateContext;
-    BrushApplicatorOptions options;
-    options.liveParameter = request.liveParameter;
-    options.erase = request.eraser;
-    options.snapping = request.snapping;
-    options.sizeVariationsOff = request.sizeVariationsOff;
-    options.opacityVariationsOff = request.opacityVariationsOff;
-    options.paper = viewer->GetCurrentPaperTexture();
-    auto pageLink = std::make_shared<JournalStrokePage>(journal, page, hub);
-    auto applicator = BrushColorApplicator::MakeForPage(std::move(pageLink), request.paint, hub, context,
-                                                        JitterProvider::Make(), options, request.toolType);
-    return applicator ? std::make_shared<PageStrokeApplicator>(std::move(applicator)) : nullptr;
-}
-
-PointerEventConsumerRef PageStrokeBuilder::CreateConsumer(BrushConsumerKind, const ToolContact& contact,
-                                                          std::shared_ptr<StrokeToolLink> tool,
-                                                          std::shared_ptr<StrokeApplicatorLink> applicator,
-                                                          int) {
-    WITH_VIEWER(nullptr);
-    if (auto* page = dynamic_cast<PageStrokeApplicator*>(applicator.get())) {
-        const auto* view = dynamic_cast<const CanvasStrokeView*>(contact.view.get());
-        page->SetView(view ? view->View() : viewer->MainCanvasView());
-    }
-    // Smoothing, snapping and area-erasing consumers come with the stroke
-    // filter chain; every stroke is a plain brush stroke until then.
-    return BaseBrushEventConsumer::Create(forwarder_.lock(), contact.view, std::move(tool),
-                                          std::move(applicator), contact.sample.Data.PointerId,
-                                          contact.sample.Data.DeviceKind);
 }
 
 #undef WITH_VIEWER

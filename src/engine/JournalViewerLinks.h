@@ -9,6 +9,7 @@
 
 #include "gpu/JournalViewerLink.h"
 #include "input/PointerEventRouter.h"
+#include "input/StrokeSmoothingLinks.h"
 #include "tools/OneShotToolLinks.h"
 #include "tools/ToolLinks.h"
 #include "view/CanvasViewLinks.h"
@@ -17,9 +18,10 @@ namespace tamborelle {
 
 class CanvasView;
 class JournalViewer;
+class ViewerSmoothingLink;
 
-// A canvas view as the brush consumers see it.
-class CanvasStrokeView final : public StrokeCanvasViewLink {
+// A canvas view as the brush consumers and the stroke filters see it.
+class CanvasStrokeView final : public SmoothingCanvasViewLink {
   public:
     explicit CanvasStrokeView(std::shared_ptr<CanvasView> view) : view_(std::move(view)) {}
     int ViewId() const override;
@@ -31,8 +33,19 @@ class CanvasStrokeView final : public StrokeCanvasViewLink {
     bool TrackPen() override;
     const std::shared_ptr<CanvasView>& View() const { return view_; }
 
+    // The leash and the cursors (JournalViewerStroke.cpp).
+    void SetLeashLength(float millimetres) override;
+    void SetLeashAnchor(const DoublePoint& anchor) override;
+    void SetLeashDisplayed(bool displayed) override;
+    bool IsLeashDisplayed() const override;
+    void PublishCursorState() override;
+    bool IsBrushCursorShown() const override;
+    // This platform has no pen haptics.
+    void PlayGridCellHaptics(const PointerSample&) override {}
+
   private:
     std::shared_ptr<CanvasView> view_;
+    DoublePoint leashAnchor_;
 };
 
 // Everything the viewer's neighbours need of it, in one forwarder.
@@ -117,20 +130,23 @@ class ViewerGraphicsLink final : public ToolGraphicsLink {
 
 // The brush strokes: a colour applicator on the current page's current layer
 // (its samples taken from view to page coordinates through the view that took
-// the contact) inside a brush consumer.
+// the contact, JournalViewerStroke.cpp) inside a brush consumer: a smoothing
+// consumer over the contact's filter chain when it has one, else a plain one.
 class PageStrokeBuilder final : public BrushStrokeBuilder {
   public:
-    PageStrokeBuilder(std::weak_ptr<JournalViewer> viewer, std::weak_ptr<JournalViewerForwarder> forwarder)
-        : viewer_(std::move(viewer)), forwarder_(std::move(forwarder)) {}
+    PageStrokeBuilder(std::weak_ptr<JournalViewer> viewer, std::weak_ptr<JournalViewerForwarder> forwarder);
     std::shared_ptr<StrokeApplicatorLink> CreatePaintApplicator(const BrushStrokeRequest& request) override;
     PointerEventConsumerRef CreateConsumer(BrushConsumerKind kind, const ToolContact& contact,
                                            std::shared_ptr<StrokeToolLink> tool,
                                            std::shared_ptr<StrokeApplicatorLink> applicator,
                                            int hapticKind) override;
+    // What the smoothed strokes and the stroke filters ask of the viewer.
+    const std::shared_ptr<ViewerSmoothingLink>& Smoothing() const { return smoothing_; }
 
   private:
     std::weak_ptr<JournalViewer> viewer_;
     std::weak_ptr<JournalViewerForwarder> forwarder_;
+    std::shared_ptr<ViewerSmoothingLink> smoothing_;
 };
 
 struct JournalViewerLinks {

@@ -11,6 +11,8 @@
 #include "brushes/TexturePalette.h"
 #include "core/geometry/PointGeometry.h"
 #include "engine/JournalViewer.h"
+#include "engine/JournalViewerLinks.h"
+#include "engine/JournalViewerStrokeLinks.h"
 #include "engine/PaperChangeHandling.h"
 #include "engine/StrokeFilterChainAssembly.h"
 #include "engine/ToolChangeHandling.h"
@@ -153,15 +155,17 @@ void JournalViewer::SetTransformRotationAngle(double) {}
 // ---- Stroke filter chain ----
 
 std::shared_ptr<PointerEventFilterProcessor> JournalViewer::BuildStrokeFilterChain(
-    const std::shared_ptr<CanvasView>&, std::uint32_t pointerId, float reportRate) {
+    const std::shared_ptr<CanvasView>& view, std::uint32_t pointerId, float reportRate) {
     StrokeSmoothingPreferences preferences;
     preferences.settings = prefs_.smoothing;
     preferences.ApplyStrokeSmoothing = prefs_.applyStrokeSmoothing;
     preferences.LeashInUse = prefs_.leashInUse;
     preferences.LeashLengthInMM = prefs_.leashLengthInMM;
-    // The viewer's and the view's leash links are not part of the forwarder
-    // yet: the leash then drags the brush point without drawing its string.
     StrokeFilterChainRequest request;
+    request.viewer = links_->strokes->Smoothing();
+    if (view) {
+        request.canvasView = std::make_shared<CanvasStrokeView>(view);
+    }
     request.pointerId = pointerId;
     request.rasterDpi = hub_->Display().LogicalDpi();
     request.reportRate = reportRate;

@@ -60,6 +60,9 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
     move(g.DampeningFactor, v.smoothing.DampeningFactor);
     move(g.DampeningSpeedFactor, v.smoothing.DampeningSpeedFactor);
     move(g.DampenMovementsSpeedType, v.smoothing.DampenMovementsSpeedType);
+    move(g.TiltMuteOverride, v.tiltMuteOverride);
+    move(g.TiltStartAngleOverride, v.tiltStartAngleOverride);
+    move(g.TiltTypeOverride, v.tiltTypeOverride);
 }
 
 }  // namespace

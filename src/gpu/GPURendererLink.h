@@ -35,4 +35,30 @@ class GPURendererLink {
     virtual std::shared_ptr<JournalViewerLink> JournalViewer() const { return nullptr; }
 };
 
+// The hub's link to its renderer. The renderer sets and clears it on the interface thread
+// while pool threads (imports, painting) read it, so every read is one atomic load of a
+// strong reference: `hub.Renderer->NeedsRedraw()` holds the renderer for that statement,
+// and code that uses it more than once takes `Load()` into a local first.
+class GPURendererSlot {
+  public:
+    GPURendererSlot() = default;
+    GPURendererSlot(const GPURendererSlot&) = delete;
+    GPURendererSlot& operator=(const GPURendererSlot&) = delete;
+
+    GPURendererSlot& operator=(std::shared_ptr<GPURendererLink> renderer) noexcept {
+        link_.store(std::move(renderer));
+        return *this;
+    }
+    void reset() noexcept { link_.store(nullptr); }
+
+    std::shared_ptr<GPURendererLink> Load() const noexcept { return link_.load(); }
+    operator std::shared_ptr<GPURendererLink>() const noexcept { return Load(); }
+    explicit operator bool() const noexcept { return Load() != nullptr; }
+    // The returned reference keeps the renderer alive until the end of the full expression.
+    std::shared_ptr<GPURendererLink> operator->() const noexcept { return Load(); }
+
+  private:
+    std::atomic<std::shared_ptr<GPURendererLink>> link_;
+};
+
 }  // namespace tamborelle

@@ -38,8 +38,8 @@ GPUResources::GPUResources() : ResourceLoader(&platform::LocalizedStrings::Defau
 GPUResources::~GPUResources() = default;
 
 void GPUResources::RequestRedraw() {
-    if (Renderer) {
-        Renderer->NeedsRedraw().exchange(1);
+    if (const std::shared_ptr<GPURendererLink> renderer = Renderer.Load()) {
+        renderer->NeedsRedraw().exchange(1);
     }
 }
 

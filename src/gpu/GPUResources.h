@@ -244,7 +244,7 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     TRGBColor InterfaceColor{0.09f, 0.09f, 0.09f};
     // The InterfaceColor the canvas interface brush was last brought to.
     TRGBColor LastInterfaceColor{1.0f, 1.0f, 1.0f};
-    std::shared_ptr<GPURendererLink> Renderer;
+    GPURendererSlot Renderer;
     // The localised texts; the process's default tables unless a test sets its own.
     const platform::LocalizedStrings* ResourceLoader = nullptr;
 

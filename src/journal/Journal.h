@@ -434,6 +434,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
         JournalList& list);
     // Archives handed over before the journals were ready, imported later in order.
     static void QueuePendingArchive(platform::StorageFile archive, bool deleteSourceWhenDone);
+    // How many queued archives wait to be imported.
+    static std::size_t PendingArchiveCount();
     // Imports the queued archives one after another (a failing one does not
     // stop the others); the queue is empty afterwards. Nothing waits for it.
     static void ImportPendingArchivesFireForget(std::shared_ptr<GPUResources> gpuResources,

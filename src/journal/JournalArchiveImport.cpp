@@ -16,6 +16,7 @@
 #include "journal/JournalList.h"
 #include "journal/JournalMetaData.h"
 #include "platform/diagnostics/DebugOutput.h"
+#include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
 #include "platform/storage/FreeSpace.h"
 #include "platform/threading/FireAndForget.h"
@@ -111,7 +112,11 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
         operation->archiveReader = TamborelleIO::FileReader::Create(archive, false);
         operation->targetFolder = importFolder;
 
-        ReadJournalArchive(operation);
+        {
+            // One folder sync for every page file; the metadata below syncs again before its rename.
+            platform::FolderSyncDeferral folderSync(importFolder);
+            ReadJournalArchive(operation);
+        }
         const std::shared_ptr<Journal> built = operation->journal;
         co_await built->SaveMetaDataAsync();
         CheckWrittenMetaData(*built);
@@ -184,6 +189,12 @@ void Journal::QueuePendingArchive(platform::StorageFile archive, bool deleteSour
     std::lock_guard lock(pending.mutex);
     pending.files.push_back(std::move(archive));
     pending.deleteWhenDone.push_back(deleteSourceWhenDone);
+}
+
+std::size_t Journal::PendingArchiveCount() {
+    PendingArchives& pending = Pending();
+    std::lock_guard lock(pending.mutex);
+    return pending.files.size();
 }
 
 platform::Task<void> Journal::ImportPendingArchivesAsync(std::shared_ptr<GPUResources> gpuResources,

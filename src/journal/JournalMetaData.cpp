@@ -200,9 +200,12 @@ platform::Task<void> Journal::SaveMetaDataAsync() {
 
 std::int32_t ReplaceMetaDataFile(const std::filesystem::path& folder, std::span<const std::uint8_t> bytes) {
     // Every write, the sync and the close are checked before the rename; the
-    // folder is synced after it. Until the rename the previous file is intact.
+    // folder is synced before it (for the page files renamed there) and after it. Until the rename the
+    // previous file is intact.
     platform::AtomicFileReplacement replacement(folder / kMetaDataFileName,
                                                 folder / kMetaDataTemporaryFileName);
+    // It describes the page files: their renames must be durable before its own.
+    replacement.MarkAsCommitPoint();
     std::uint32_t error = replacement.Open();
     if (error == 0) {
         const platform::TransferResult written = replacement.Write(bytes.data(), bytes.size());

@@ -10,6 +10,7 @@
 #include "journal/PageParts.h"
 #include "layers/LayerStack.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/SystemErrors.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
@@ -89,7 +90,12 @@ void Journal::NoteSaveOutcome() {
 platform::Task<void> Journal::RunSaveContextsAsync(CoroutineContextList pageActions,
                                                    CoroutineContextList commit) {
     std::shared_ptr<Journal> self = shared_from_this();
-    co_await RunContextsConcurrentlyAsync(std::move(pageActions), kSaveLanes);
+    {
+        // The page files' renames are made durable by one folder sync before the metadata is written.
+        platform::FolderSyncDeferral folderSync(folder);
+        co_await RunContextsConcurrentlyAsync(std::move(pageActions), kSaveLanes);
+        folderSync.Finish();
+    }
     co_await RunContextsAsync(std::move(commit));
     NoteSaveOutcome();
     savingFlag.exchange(0);
@@ -195,7 +201,11 @@ platform::Task<void> Journal::SaveAsync(bool flag, std::shared_ptr<GPUContext> c
     if (actions.empty() && commit.empty()) {
         co_return;
     }
-    co_await RunContextsConcurrentlyAsync(std::move(actions), kSaveLanes);
+    {
+        platform::FolderSyncDeferral folderSync(folder);
+        co_await RunContextsConcurrentlyAsync(std::move(actions), kSaveLanes);
+        folderSync.Finish();
+    }
     co_await RunContextsAsync(std::move(commit));
     NoteSaveOutcome();
 }

@@ -458,8 +458,11 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
     }
 
     auto notReady = [&] {
-        if (!dirtyRect.IsEmpty() && hub.Renderer) {
-            hub.Renderer->NeedsRedraw().exchange(1);
+        if (dirtyRect.IsEmpty()) {
+            return;
+        }
+        if (const std::shared_ptr<GPURendererLink> renderer = hub.Renderer.Load()) {
+            renderer->NeedsRedraw().exchange(1);
         }
     };
     if (dirtyRect.IsEmpty() || !composite || !ImageReady(*composite) || !hub.BasicShadersReady.load() ||

@@ -90,6 +90,7 @@ class BrushColorApplicator final : public BasePaintApplicator {
     bool IsWet() const { return wet_; }
     const PaintingShaderChoice& ShaderChoice() const { return choice_; }
     std::int32_t LiveParameter() const { return liveParameter_; }
+    const BrushApplicatorOptions& Options() const { return options_; }
     // The integer rectangles of every dab drawn so far (their union holds all paint).
     const LongRect& DabBounds() const { return dabBounds_; }
     // Dabs drawn since the stroke's tile tracking began, copies included.

@@ -211,20 +211,31 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         const std::uint64_t slot = *pool.TakeSlot();
         const auto top = static_cast<std::int32_t>(slot * static_cast<std::uint64_t>(tileHeight));
         const LongRect into{0, top, c.right - c.left, top + c.bottom - c.top};
-        // The slot is read only by an undo: its rows go past the caches, which keep
-        // the CPU copy's tile for the refresh that overwrites it next.
-        const bool moved = image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context, true,
-                                                  BlitStores::Streamed);
-        const bool refreshed =
-            moved && (direct ? ReadTileIntoCPUCopy(*directContext, *image, *texture, c)
-                             : image->CopyPixelsToCPUAndMarkCPUResident(
-                                   *scratch, LongPoint{positions[i].left, positions[i].top}, c));
-        if (!moved || !refreshed) {
+        bool keep = false;
+        try {
+            // The slot is read only by an undo: its rows go past the caches, which keep
+            // the CPU copy's tile for the refresh that overwrites it next.
+            const bool moved = image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context,
+                                                      true, BlitStores::Streamed);
+            keep = moved && (direct ? ReadTileIntoCPUCopy(*directContext, *image, *texture, c)
+                                    : image->CopyPixelsToCPUAndMarkCPUResident(
+                                          *scratch, LongPoint{positions[i].left, positions[i].top}, c));
+            if (keep) {
+                pool.Map().emplace(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, list[i]),
+                                   slot);
+            }
+        } catch (...) {
+            // A capture that throws records nothing: the slot in hand and those of the
+            // tiles kept so far go back, and their keys leave the map.
+            pool.ReturnSlot(slot);
+            pool.FreeTiles(record.sequence, ownerId, kind, kept);
+            throw;
+        }
+        if (!keep) {
             // A busy image refused: the slot would hold somebody else's pixels, so the tile is not kept.
             pool.ReturnSlot(slot);
             continue;
         }
-        pool.Map().emplace(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, list[i]), slot);
         kept.push_back(list[i]);
     }
     editEnd.allRefreshed = kept.size() == list.size();

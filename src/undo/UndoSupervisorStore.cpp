@@ -145,8 +145,9 @@ void UndoSupervisor::LoadStore(bool skipTilePixels) {
     historyInMemory = true;
     loadErrorCode = 0;
     loadStatus = 0;
-    if (gpuResources && gpuResources->Renderer) {
-        if (const auto viewer = gpuResources->Renderer->JournalViewer()) {
+    if (const std::shared_ptr<GPURendererLink> renderer =
+            gpuResources ? gpuResources->Renderer.Load() : nullptr) {
+        if (const auto viewer = renderer->JournalViewer()) {
             viewer->ThreadSafeUndoStateDidChange();
         }
     }

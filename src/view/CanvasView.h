@@ -251,6 +251,8 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     void ShowPolyEraserIcon(const DoublePoint& point, bool leftHanded = false);
     // The stabilizer's leash: its two ends in view DIPs.
     void ShowLeash(const DoublePoint& penEnd, const DoublePoint& brushEnd);
+    // The rope's length, from the next cursor publication on.
+    void SetLeashLength(float millimetres) { leashLengthMm_ = millimetres; }
     // Clears kind bits (the viewer hides cursors this way) and publishes.
     void HideCursors(std::uint8_t kinds);
     void ClearCursorImage();

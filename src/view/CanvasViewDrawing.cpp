@@ -18,6 +18,7 @@
 #include "journal/UserGridParams.h"
 #include "layers/LayerStack.h"
 #include "layers/PageViewDrawParameters.h"
+#include "undo/UndoSupervisor.h"
 #include "view/CanvasView.h"
 #include "view/JournalNavigatorDrawing.h"
 #include "view/JournalNavigatorGeometry.h"
@@ -307,13 +308,16 @@ bool CanvasView::DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& page
     std::lock_guard pageLock(page_->Mutex());
     bool drawAgain = false;
     LayerStack& stack = *page_->layerStack;
+    // The queued selection edits the draw carries out record their undo steps
+    // with the page's history.
+    const std::shared_ptr<UndoRecorder> undo = page_->undoSupervisor;
     bool drawn = false;
     if (inputs.xRay) {
-        drawn = frisket ? stack.DrawIntoViewWithThroughCurrentAndConstants(draw, nullptr, drawAgain, frisket)
-                        : stack.DrawIntoViewWithThroughCurrent(draw, nullptr, drawAgain);
+        drawn = frisket ? stack.DrawIntoViewWithThroughCurrentAndConstants(draw, undo, drawAgain, frisket)
+                        : stack.DrawIntoViewWithThroughCurrent(draw, undo, drawAgain);
     } else {
-        drawn = frisket ? stack.DrawIntoViewWithConstants(draw, nullptr, drawAgain, frisket)
-                        : stack.DrawIntoView(draw, nullptr, drawAgain);
+        drawn = frisket ? stack.DrawIntoViewWithConstants(draw, undo, drawAgain, frisket)
+                        : stack.DrawIntoView(draw, undo, drawAgain);
     }
     compositeWantsRedraw_ = drawAgain;
     return drawn;

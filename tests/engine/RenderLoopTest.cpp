@@ -322,8 +322,12 @@ TEST_F(RenderLoopTest, DrainKeepsTheBudgetAndStopRunsWhatIsLeft) {
         // 100 items of at least 1 ms each cannot fit in one budget.
         ASSERT_GT(starts.size(), 0u);
         EXPECT_LT(starts.size(), static_cast<std::size_t>(kItems));
+        // The loop decides to start an item while time is left; the item
+        // reads the clock a little later (a lock, a push, a slow sanitizer
+        // build), so its own reading may pass the budget by that much.
+        constexpr std::int64_t kStartSlackMicroseconds = 1000;
         for (const std::int64_t start : starts) {
-            EXPECT_LT(start, budget);
+            EXPECT_LT(start, budget + kStartSlackMicroseconds);
         }
     }
     chain_->SetFreeRunning();

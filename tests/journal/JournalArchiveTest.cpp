@@ -12,6 +12,11 @@
 #include <mutex>
 #include <thread>
 
+#include "brushes/PaperTexture.h"
+#include "brushes/TextureBuilder.h"
+#include "brushes/TextureFiles.h"
+#include "brushes/TextureRecord.h"
+#include "brushes/TextureRegistry.h"
 #include "core/files/UTF16Text.h"
 #include "core/image/ImageFileTypes.h"
 #include "gpu/GPUCPUTexture2D.h"
@@ -22,6 +27,9 @@
 #include "journal/JournalList.h"
 #include "journal/JournalMetaData.h"
 #include "layers/LayerRecord.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/threading/Task.h"
 
@@ -414,6 +422,128 @@ TEST_F(JournalArchiveTest, PagesFromPictureFilesAreFittedAndCentred) {
     for (const std::u16string& type : Journal::PageImageFileTypes()) {
         EXPECT_TRUE(IsImageFileExtension(type));
         EXPECT_NE(type, u".gif");
+    }
+}
+
+// A custom paper a page uses travels in the archive: an installation that does
+// not know it has it registered, bit for bit, once the import succeeded.
+TEST_F(JournalArchiveTest, ACustomPaperTravelsWithTheArchive) {
+    struct FreshPapers {
+        explicit FreshPapers(const fs::path& folder) {
+            PaperRegistry().ResetForTests();
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            PaperRegistry().SetUserFolder(folder);
+            PaperRegistry().SetLoaded();
+        }
+        ~FreshPapers() { PaperRegistry().ResetForTests(); }
+        FreshPapers(const FreshPapers&) = delete;
+        FreshPapers& operator=(const FreshPapers&) = delete;
+    };
+    const fs::path papers = folder_ / "local" / TextureFiles::kUserPaperFolder;
+    Uuid id{};
+    id.data[0] = 0xA7;
+    id.data[15] = 0x3C;
+    std::vector<std::uint8_t> pixels(32 * 24);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i * 29 + 5);
+    }
+    const auto paper = TextureBuilder::MakePaper(pixels, 32, 24, u"Travelling grain", id);
+    const std::vector<std::uint8_t> record = TextureRecord::WriteToBytes(*paper);
+    ASSERT_FALSE(PaperTexture::IsBuiltInPaper(id));
+
+    const fs::path first = folder_ / "first.vqj";
+    {
+        FreshPapers here(papers);
+        ASSERT_TRUE(PaperTexture::WritePaperImageFile(paper, 1u << 30));
+        const std::shared_ptr<Journal> journal = MakeSourceJournal();
+        const Journal::PagePtr third = journal->PagesSnapshot()[2];
+        {
+            std::lock_guard lock(third->Mutex());
+            ASSERT_GE(third->paperParams.size(), 2u);
+            third->paperParams[1].PaperId = id;
+        }
+        ASSERT_TRUE(platform::SyncWait(journal->ExportToArchiveAsync(first, Ctx())));
+    }
+    const std::string summary = RunChecker("check", first);
+    EXPECT_EQ(Field(summary, "papers"),
+              "[\"a70000000000000000000000000000"
+              "3c\"]")
+        << summary;
+
+    // Another installation, which has never seen the paper.
+    FreshPapers there(papers);
+    const std::shared_ptr<Journal> imported = Import(first);
+    ASSERT_NE(imported, nullptr) << (toasts_->Lines().empty() ? "" : UTF16ToUTF8(toasts_->Lines().back()));
+    const std::shared_ptr<GPUCPUTexture2D> registered = PaperRegistry().FindTexture(id);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(TextureRecord::WriteToBytes(*registered), record);
+    EXPECT_EQ(std::distance(fs::directory_iterator(papers), fs::directory_iterator()), 1);
+    {
+        const Journal::PagePtr third = imported->PagesSnapshot()[2];
+        std::lock_guard lock(third->Mutex());
+        EXPECT_EQ(third->paperParams[1].PaperId, id);
+    }
+    // Exported again, the imported journal (and its paper) gives the same bytes.
+    const fs::path second = folder_ / "second.vqj";
+    ASSERT_TRUE(platform::SyncWait(imported->ExportToArchiveAsync(second, Ctx())));
+    EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+}
+
+// Opaque pictures of the sizes below on the 96 x 64 page, with and without an
+// embedded colour profile: each lands, never enlarged, scaled down to fit and
+// centred, which shows exactly in the layer's alpha. The decoder hands back
+// the hub's default profile, not the embedded one, so every page is sRGB.
+TEST_F(JournalArchiveTest, APictureLandsFittedAndCentredWithOrWithoutAProfile) {
+    const std::shared_ptr<Journal> journal = MakeJournal(1);
+    const fs::path data = fs::path(TAMBORELLE_SOURCE_DIR) / "tests/data/journal";
+    struct Placement {
+        const char* file;
+        LongRect covered;  // left, top, right, bottom on the page
+    };
+    const Placement cases[] = {
+        {"wide-adobe98.png", {0, 16, 96, 48}},  // 192 x 64, Adobe RGB profile: halved
+        {"tall-romm.tif", {36, 0, 60, 64}},     // 48 x 128, ROMM RGB profile: halved
+        {"small-srgb.jpg", {36, 24, 60, 40}},   // 24 x 16, sRGB profile: kept
+        {"exact-plain.bmp", {0, 0, 96, 64}},    // the page's own size, no profile
+        {"small-plain.gif", {36, 24, 60, 40}},  // 24 x 16, no profile
+    };
+    ASSERT_EQ(kWidth, 96);
+    ASSERT_EQ(kHeight, 64);
+    for (const Placement& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Journal::PagePtr page =
+            platform::SyncWait(Journal::AddPageFromImageFileAsync(journal, data / c.file, Ctx()));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->colorProfile, Hub().ColorProfiles().SRGBProfile);
+        std::shared_ptr<VirtualCPUGPUImage> image;
+        {
+            std::lock_guard lock(page->Mutex());
+            ASSERT_EQ(page->layerStack->layers.size(), 1u);
+            image = page->layerStack->layers.front()->Image;
+        }
+        {
+            std::lock_guard gpu(Hub().GPUMutex);
+            image->AdviseWillReadOnCPUAsync(Ctx());
+        }
+        const auto* cpu = image->CPUImage();
+        ASSERT_NE(cpu, nullptr);
+        int wrong = 0;
+        std::string first;
+        for (std::int32_t y = 0; y < kHeight; ++y) {
+            for (std::int32_t x = 0; x < kWidth; ++x) {
+                const std::uint8_t alpha = cpu->Buffer().Data()[y * cpu->RowBytes() + x * 4 + 3];
+                const bool inside =
+                    x >= c.covered.left && x < c.covered.right && y >= c.covered.top && y < c.covered.bottom;
+                if (alpha != (inside ? 255 : 0)) {
+                    if (wrong++ == 0) {
+                        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") alpha " +
+                                std::to_string(alpha);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "first at " << first;
     }
 }
 

@@ -57,11 +57,23 @@ class UndoSupervisorTest : public TextureHubTest {
         return bytes;
     }
     void Stroke(const LongRect& rect, std::uint8_t value) {
+        StrokeWith(rect, [value](std::int32_t, std::int32_t, std::int32_t) { return value; });
+    }
+    // Paints byteAt(x, y, channel) into rect and records the step.
+    template <typename Byte>
+    void StrokeWith(const LongRect& rect, Byte byteAt) {
         auto layer = Current();
         auto texture = layer->Image->GetGPUTextureForWriting(Ctx());
         ASSERT_NE(texture, nullptr);
-        std::vector<std::uint8_t> bytes(std::size_t(rect.right - rect.left) * (rect.bottom - rect.top) * 4,
-                                        value);
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(std::size_t(rect.right - rect.left) * (rect.bottom - rect.top) * 4);
+        for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
+            for (std::int32_t x = rect.left; x < rect.right; ++x) {
+                for (std::int32_t c = 0; c < 4; ++c) {
+                    bytes.push_back(byteAt(x, y, c));
+                }
+            }
+        }
         const platform::GLBox box{std::uint32_t(rect.left),  std::uint32_t(rect.top),    0,
                                   std::uint32_t(rect.right), std::uint32_t(rect.bottom), 1};
         Ctx()->GetDeviceContext().UpdateSubresource(texture->GetTexture(), 0, &box, bytes.data(),
@@ -113,6 +125,29 @@ TEST_F(UndoSupervisorTest, StrokesAreUndoneAndRedoneExactly) {
     undo_->RecordLayerPixelChange(Current(), nullptr, 0, Ctx(), {2000, 2000, 2100, 2100}, 5, 0,
                                   UndoRecordKind::kLayerPixels);
     EXPECT_EQ(undo_->RecordCount(), 3u);
+}
+
+// A stroke over the whole page after a first one: every tile differs from every
+// other, so a slot given another tile's pixels, or a tile read back before its old
+// pixels were out, shows in the undo or the redo.
+TEST_F(UndoSupervisorTest, AWholePageStrokeKeepsEachTileInItsOwnSlot) {
+    const LongRect page{0, 0, 1000, 700};
+    const auto first = [](std::int32_t x, std::int32_t y, std::int32_t c) {
+        return static_cast<std::uint8_t>(x + 3 * y + 17 * (x / 256) + 71 * (y / 256) + 50 * c);
+    };
+    StrokeWith(page, first);
+    const auto before = GPUPixels(*Current()->Image);
+    StrokeWith(page, [&first](std::int32_t x, std::int32_t y, std::int32_t c) {
+        return static_cast<std::uint8_t>(first(x, y, c) ^ 0xA5);
+    });
+    const auto after = GPUPixels(*Current()->Image);
+    ASSERT_EQ(undo_->Records().front().preTargetTiles.size(), 12u);  // 4 x 3 tiles
+    for (int turn = 0; turn < 2; ++turn) {
+        ASSERT_TRUE(undo_->Undo(Ctx()));
+        EXPECT_EQ(GPUPixels(*Current()->Image), before) << "undo " << turn;
+        ASSERT_TRUE(undo_->Redo(Ctx()));
+        EXPECT_EQ(GPUPixels(*Current()->Image), after) << "redo " << turn;
+    }
 }
 
 TEST_F(UndoSupervisorTest, AttributeStepsExchangeValuesAndCoalesce) {

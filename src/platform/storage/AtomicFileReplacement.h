@@ -2,6 +2,14 @@
 // to "temp"+name beside it, is synced, and is renamed over the final name only
 // when every write, the sync and the close succeeded. Until then, and after
 // any failure, the previous file is untouched.
+//
+// A save that replaces many files in one folder can have their renames made
+// durable together: while a FolderSyncDeferral is open for the folder, a
+// commit there skips its own folder sync, and the folder is synced once when
+// the last deferral of it ends. A replacement marked as a commit point (the
+// file that describes the others) never defers: before its rename it syncs
+// the renames still pending in its folder, so after a crash it is never seen
+// without the files written before it.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +51,10 @@ class AtomicFileReplacement {
     // Closes and removes the temporary file; the final file stays as it was.
     void Abandon();
 
+    // The rename of this file must come after every rename into the folder
+    // before it: Commit syncs those first and never defers its own folder sync.
+    void MarkAsCommitPoint() { commitPoint_ = true; }
+
     const std::filesystem::path& FinalPath() const { return finalPath_; }
     const std::filesystem::path& TemporaryPath() const { return temporaryPath_; }
 
@@ -57,10 +69,29 @@ class AtomicFileReplacement {
     std::uint32_t WriteBehind();
 
     FileHandle file_;
+    bool commitPoint_ = false;
     bool pending_ = false;        // a temporary file exists that is not yet renamed
     std::uint64_t written_ = 0;   // bytes written so far
     std::uint64_t started_ = 0;   // bytes handed to the device
     std::uint64_t finished_ = 0;  // bytes on the device and out of the cache
+};
+
+// Defers the folder syncs of replacements committed in one folder for the
+// lifetime of the object (deferrals of one folder nest, also across threads).
+class FolderSyncDeferral {
+  public:
+    explicit FolderSyncDeferral(std::filesystem::path folder);
+    ~FolderSyncDeferral();  // calls Finish when it was not called
+    FolderSyncDeferral(const FolderSyncDeferral&) = delete;
+    FolderSyncDeferral& operator=(const FolderSyncDeferral&) = delete;
+
+    // Ends this deferral; when it was the folder's last and a rename is
+    // pending there, syncs the folder. Returns a system error number.
+    std::uint32_t Finish();
+
+  private:
+    std::filesystem::path folder_;
+    bool open_ = true;
 };
 
 }  // namespace tamborelle::platform

@@ -217,6 +217,7 @@ std::uint32_t RenameFile(const std::filesystem::path& from, const std::filesyste
 }
 
 std::uint32_t SyncFolder(const std::filesystem::path& folder) {
+    detail::CountFolderSync();
     const auto& name = folder.empty() ? std::filesystem::path(".") : folder;
     int fd;
     do {

@@ -134,5 +134,13 @@ int RenameFault() {
     return FixedFault(&StorageFaults::renameErrno);
 }
 
+void CountFolderSync() {
+    if (Active()) {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        ++state.counts.folderSyncs;
+    }
+}
+
 }  // namespace detail
 }  // namespace tamborelle::platform

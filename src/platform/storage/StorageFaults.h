@@ -33,6 +33,7 @@ struct StorageCallCounts {
     std::uint64_t bytesRead = 0;
     int readCalls = 0;
     std::size_t largestRead = 0;  // the largest count asked of one read
+    int folderSyncs = 0;
 };
 
 void SetStorageFaults(const StorageFaults& faults);  // also resets the counts
@@ -59,6 +60,7 @@ void CountRead(std::size_t asked, std::size_t bytes);
 int SyncFault();
 int CloseFault();
 int RenameFault();
+void CountFolderSync();
 }  // namespace detail
 
 }  // namespace tamborelle::platform

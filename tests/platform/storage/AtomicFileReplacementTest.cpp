@@ -158,6 +158,58 @@ TEST_F(AtomicFileReplacementTest, ReaderFallsBackToTemporaryFileOnlyWhenFinalIsG
     EXPECT_EQ(PathToRead(dir_ / "never"), dir_ / "never");
 }
 
+// Many files replaced under one deferral share one folder sync at its end; a
+// commit point syncs the renames before its own, even when its rename fails.
+TEST_F(AtomicFileReplacementTest, DeferredFolderSyncsCoverEveryRenameBeforeTheCommitPoint) {
+    const test::ScopedTempDir other;
+    ScopedStorageFaults counting(StorageFaults{});
+    auto syncs = [] { return StorageCalls().folderSyncs; };
+    {
+        FolderSyncDeferral outer(dir_.Path());
+        {
+            FolderSyncDeferral inner(dir_.Path() / ".");  // the same folder spelt differently
+            for (const char* name : {"a.dat", "b.dat", "c.dat"}) {
+                ASSERT_EQ(AtomicFileReplacement::Replace(dir_ / name, Bytes(next_)), 0u);
+                EXPECT_EQ(Contents(dir_ / name), next_);
+            }
+            EXPECT_EQ(syncs(), 0);
+            // Another folder is not deferred.
+            ASSERT_EQ(AtomicFileReplacement::Replace(other / "elsewhere.dat", Bytes(next_)), 0u);
+            EXPECT_EQ(syncs(), 1);
+        }
+        EXPECT_EQ(syncs(), 1) << "only the last deferral of a folder syncs it";
+
+        // The commit point's rename fails, but the earlier renames were made durable before it was tried.
+        {
+            StorageFaults renameFails;
+            renameFails.renameErrno = EIO;
+            SetStorageFaults(renameFails);
+            AtomicFileReplacement point(path_);
+            point.MarkAsCommitPoint();
+            ASSERT_EQ(point.Open(), 0u);
+            ASSERT_EQ(point.Write(next_.data(), next_.size()).error, 0u);
+            EXPECT_EQ(point.Commit(), SystemError::kWriteFault);
+            EXPECT_EQ(syncs(), 1);
+            ExpectPreviousIntact();
+            SetStorageFaults(StorageFaults{});
+        }
+        // Nothing renamed since: ending the deferral needs no sync.
+        EXPECT_EQ(outer.Finish(), 0u);
+        EXPECT_EQ(syncs(), 0);
+
+        // With no deferral open every commit syncs its folder again.
+        ASSERT_EQ(AtomicFileReplacement::Replace(dir_ / "d.dat", Bytes(next_)), 0u);
+        EXPECT_EQ(syncs(), 1);
+    }
+    EXPECT_EQ(syncs(), 1);
+    {
+        FolderSyncDeferral deferral(dir_.Path());
+        ASSERT_EQ(AtomicFileReplacement::Replace(dir_ / "e.dat", Bytes(next_)), 0u);
+        EXPECT_EQ(syncs(), 1);
+    }
+    EXPECT_EQ(syncs(), 2) << "a deferral that ends with a rename pending syncs the folder";
+}
+
 TEST(FreeSpaceTest, ReportsSixtyFourBitCountOrError) {
     test::ScopedTempDir dir;
     const auto space = FreeSpaceAt(dir.Path());

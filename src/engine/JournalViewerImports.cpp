@@ -1,0 +1,297 @@
+// The journal viewer's imports: journal archives, paper and tip archives and
+// pictures made into pages, each imported at once when the engine is ready and
+// otherwise kept (the journal archives in the journals' own queue, the rest in
+// the viewer's deferred lists) until a readiness pass finds it ready. Nothing
+// handed over is dropped: what this viewer cannot import yet (brush preset
+// archives, pictures to paste as layers) stays in its list.
+#include <algorithm>
+#include <cctype>
+
+#include "brushes/BaseBrushShape.h"
+#include "brushes/PaperTexture.h"
+#include "engine/JournalViewer.h"
+#include "gpu/GPUResources.h"
+#include "journal/Journal.h"
+#include "journal/JournalList.h"
+#include "journal/TamborelleDocument.h"
+#include "platform/threading/FireAndForget.h"
+#include "platform/threading/Resume.h"
+
+namespace tamborelle {
+namespace viewerimports {
+
+enum class ArchiveKind { Journal, Paper, Tip, Other };
+
+// By extension, in any mix of cases.
+ArchiveKind ArchiveKindOf(const platform::StorageFile& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".vqj") {
+        return ArchiveKind::Journal;
+    }
+    if (extension == ".ptj") {
+        return ArchiveKind::Paper;
+    }
+    if (extension == ".paj") {
+        return ArchiveKind::Tip;
+    }
+    return ArchiveKind::Other;
+}
+
+bool IsPageImage(const platform::StorageFile& file) {
+    const std::string extension = file.extension().string();
+    const std::u16string wide(extension.begin(), extension.end());
+    const auto& types = Journal::PageImageFileTypes();
+    return std::find(types.begin(), types.end(), wide) != types.end();
+}
+
+// Reads a paper or tip archive on the pool.
+platform::Task<bool> ReadTextureArchiveAsync(platform::StorageFile file, bool deleteSource, bool paper) {
+    co_await platform::ResumeOnPool();
+    co_return paper ? PaperTexture::ReadPaperArchive(file, deleteSource)
+                    : BaseBrushShape::ReadTipArchive(file, deleteSource);
+}
+
+// Imports one journal archive, then lets the viewer settle its journals again.
+platform::Task<void> ImportJournalArchiveThenSettleAsync(std::weak_ptr<JournalViewer> viewer,
+                                                         platform::StorageFile file, bool deleteSource,
+                                                         std::shared_ptr<GPUResources> hub,
+                                                         JournalList* list) {
+    co_await Journal::ImportArchiveAsync(std::move(file), deleteSource, std::move(hub), *list);
+    if (const auto v = viewer.lock()) {
+        v->ThreadSafeUpdateSelectJournal();
+    }
+}
+
+void StartJournalArchiveImport(const std::shared_ptr<JournalViewer>& viewer, platform::StorageFile file,
+                               bool deleteSource) {
+    platform::FireForget(ImportJournalArchiveThenSettleAsync(viewer, std::move(file), deleteSource,
+                                                             viewer->Hub(), &viewer->Journals()),
+                         "journal archive import");
+}
+
+// New last pages of the journal from the pictures, one after another in order;
+// the viewer is told when at least one was added.
+platform::Task<void> AddPagesFromPicturesAsync(std::weak_ptr<JournalViewer> viewer,
+                                               std::weak_ptr<Journal> journal,
+                                               std::vector<platform::StorageFile> files,
+                                               std::shared_ptr<GPUContext> context) {
+    bool added = false;
+    for (const platform::StorageFile& file : files) {
+        const Journal::PagePtr page = co_await Journal::AddPageFromImageFileAsync(journal, file, context);
+        added = added || page != nullptr;
+    }
+    if (const auto v = viewer.lock(); v && added) {
+        v->ThreadSafePicturesBecamePages();
+    }
+    co_return;
+}
+
+}  // namespace viewerimports
+
+// ---- Archives ----
+
+void JournalViewer::ImportJournalArchiveAsync(platform::StorageFile file, bool flag) {
+    if (!IsReadyForImports()) {
+        Journal::QueuePendingArchive(std::move(file), flag);
+        return;
+    }
+    ShowJournalsView();
+    viewerimports::StartJournalArchiveImport(LockedSelf(), std::move(file), flag);
+}
+
+void JournalViewer::ImportPaperArchiveAsync(platform::StorageFile file, bool flag) {
+    if (!IsReadyForImports()) {
+        AddDeferredImport(std::move(file), flag);
+        return;
+    }
+    platform::FireForget(viewerimports::ReadTextureArchiveAsync(std::move(file), flag, true),
+                         "paper archive import");
+}
+
+void JournalViewer::ImportBrushTipArchiveAsync(platform::StorageFile file, bool flag) {
+    if (!IsReadyForImports()) {
+        AddDeferredImport(std::move(file), flag);
+        return;
+    }
+    platform::FireForget(viewerimports::ReadTextureArchiveAsync(std::move(file), flag, false),
+                         "tip archive import");
+}
+
+bool JournalViewer::HasImportableDeferredArchive() const {
+    std::lock_guard lock(deferredMutex_);
+    return std::any_of(deferredItems_.begin(), deferredItems_.end(), [](const platform::StorageFile& file) {
+        return !file.empty() && viewerimports::ArchiveKindOf(file) != viewerimports::ArchiveKind::Other;
+    });
+}
+
+void JournalViewer::ImportDeferredArchivesAsync() {
+    std::vector<platform::StorageFile> items;
+    std::vector<bool> flags;
+    {
+        std::lock_guard lock(deferredMutex_);
+        items.swap(deferredItems_);
+        flags.swap(deferredFlags_);
+        // Brush preset archives wait for their importer.
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!items[i].empty() &&
+                viewerimports::ArchiveKindOf(items[i]) == viewerimports::ArchiveKind::Other) {
+                deferredItems_.push_back(items[i]);
+                deferredFlags_.push_back(i < flags.size() && flags[i]);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool flag = i < flags.size() && flags[i];
+        switch (items[i].empty() ? viewerimports::ArchiveKind::Other
+                                 : viewerimports::ArchiveKindOf(items[i])) {
+            case viewerimports::ArchiveKind::Journal:
+                viewerimports::StartJournalArchiveImport(LockedSelf(), items[i], flag);
+                break;
+            case viewerimports::ArchiveKind::Paper:
+            case viewerimports::ArchiveKind::Tip:
+                platform::FireForget(
+                    viewerimports::ReadTextureArchiveAsync(
+                        items[i], flag,
+                        viewerimports::ArchiveKindOf(items[i]) == viewerimports::ArchiveKind::Paper),
+                    "deferred archive import");
+                break;
+            case viewerimports::ArchiveKind::Other:
+                break;
+        }
+    }
+}
+
+// ---- Pictures ----
+
+void JournalViewer::AddDeferredImageImport(platform::StorageFile file, std::u16string name, bool asNewPage) {
+    std::lock_guard lock(deferredImagesMutex_);
+    deferredImageFiles_.push_back(std::move(file));
+    deferredImageAsNewPage_.push_back(asNewPage);
+    deferredImageNames_.push_back(std::move(name));
+}
+
+std::size_t JournalViewer::DeferredImageImportCount() const {
+    std::lock_guard lock(deferredImagesMutex_);
+    return deferredImageFiles_.size();
+}
+
+void JournalViewer::ImportDeferredImageFiles() {
+    std::vector<platform::StorageFile> files;
+    std::vector<bool> asNewPage;
+    std::vector<std::u16string> names;
+    {
+        std::lock_guard lock(deferredImagesMutex_);
+        files.swap(deferredImageFiles_);
+        asNewPage.swap(deferredImageAsNewPage_);
+        names.swap(deferredImageNames_);
+    }
+    std::vector<platform::StorageFile> pages;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].empty()) {
+            continue;
+        }
+        if (i < asNewPage.size() && asNewPage[i]) {
+            pages.push_back(files[i]);
+        } else {
+            // A picture to paste as a layer waits for the paste.
+            AddDeferredImageImport(files[i], i < names.size() ? names[i] : std::u16string{}, false);
+        }
+    }
+    if (!pages.empty() && currentJournal_) {
+        platform::FireForget(viewerimports::AddPagesFromPicturesAsync(
+                                 LockedSelf(), currentJournal_, std::move(pages), hub_->ImmediateContext),
+                             "deferred picture import");
+    }
+}
+
+void JournalViewer::ImportImageFileAsync(platform::StorageFile file, std::u16string name, bool asNewPage) {
+    if (!IsReadyForImports() || !asNewPage || !currentJournal_) {
+        AddDeferredImageImport(std::move(file), std::move(name), asNewPage);
+        return;
+    }
+    platform::FireForget(viewerimports::AddPagesFromPicturesAsync(LockedSelf(), currentJournal_,
+                                                                  {std::move(file)}, hub_->ImmediateContext),
+                         "picture import");
+}
+
+void JournalViewer::ThreadSafePicturesBecamePages() {
+    if (!OnInterfaceThread()) {
+        PostToInterface([](JournalViewer& viewer) { viewer.ThreadSafePicturesBecamePages(); });
+        return;
+    }
+    // The pages view shows the last of the new pages.
+    if (CurrentViewMode() == ViewMode::Pages) {
+        jumpToLastPage_ = true;
+    }
+    RequestRedraw();
+    MakeJournalsReady();
+}
+
+void JournalViewer::JumpToLastPageIfAsked() {
+    const std::shared_ptr<Journal> journal = currentJournal_;
+    if (!jumpToLastPage_ || !journal || !currentPage_) {
+        return;
+    }
+    const std::uint32_t id = journal->GetPageIdAtNumber(static_cast<std::uint32_t>(journal->PageCount()));
+    std::shared_ptr<TamborelleDocument> last;
+    {
+        std::lock_guard lock(journal->Mutex());
+        last = journal->GetPageById(id);
+    }
+    if (last && last != currentPage_) {
+        SaveCurrentPageState(true, true);
+        SwitchToPage(last);
+        jumpToLastPage_ = false;
+        RequestRedraw();
+    }
+}
+
+// ---- The palette command ----
+
+void JournalViewer::ImportIntoCurrentItem(const std::vector<platform::StorageFile>& files) {
+    StopViewAnimations(true);
+    const std::shared_ptr<Journal> journal = currentJournal_;
+    if (CurrentViewMode() == ViewMode::Pages) {
+        if (!journal || !currentPage_ || HasPendingPageWork(journal) || !journal->IsAlive()) {
+            return;
+        }
+        std::vector<platform::StorageFile> pictures;
+        std::copy_if(files.begin(), files.end(), std::back_inserter(pictures), viewerimports::IsPageImage);
+        if (pictures.empty()) {
+            return;
+        }
+        platform::FireForget(viewerimports::AddPagesFromPicturesAsync(
+                                 LockedSelf(), journal, std::move(pictures), hub_->ImmediateContext),
+                             "picture import");
+        return;
+    }
+    if (!Journal::IsArchiveTransferIdle()) {
+        return;
+    }
+    for (const platform::StorageFile& file : files) {
+        if (viewerimports::ArchiveKindOf(file) == viewerimports::ArchiveKind::Journal) {
+            ImportJournalArchiveAsync(file, false);
+        }
+    }
+}
+
+// ---- The readiness pass's share ----
+
+void JournalViewer::DrainDeferredImports() {
+    if (!firstFrameDrawn_.load() || !deferredImportPermission_ || !IsReadyForImports()) {
+        return;
+    }
+    if (Journal::PendingArchiveCount() != 0) {
+        Journal::ImportPendingArchivesFireForget(hub_, *journals_);
+    }
+    if (DeferredImageImportCount() != 0 && currentJournal_) {
+        ImportDeferredImageFiles();
+    }
+    if (HasImportableDeferredArchive()) {
+        ImportDeferredArchivesAsync();
+    }
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,364 @@
+// The viewer's stroke path: what a contact on a canvas view brings to the tool
+// (the pointer's filter chain among it), the page a brush stroke paints on,
+// the applicator the stroke builder makes with the viewer's tilt and mirror
+// state, and the consumer around it (smoothing over the filter chain, or
+// plain), with the links those consumers and filters ask the viewer through.
+#include "brushes/PaperTexture.h"
+#include "engine/JournalViewer.h"
+#include "engine/JournalViewerLinks.h"
+#include "engine/JournalViewerStrokeLinks.h"
+#include "engine/PageModeParameters.h"
+#include "gpu/GPUResources.h"
+#include "input/BaseBrushEventConsumer.h"
+#include "input/PointerDeviceManager.h"
+#include "input/SmoothingBrushEventConsumer.h"
+#include "journal/Journal.h"
+#include "journal/TamborelleDocument.h"
+#include "layers/DirtyTileBitmap.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "tools/BrushColorApplicator.h"
+#include "tools/JitterProvider.h"
+#include "view/CanvasView.h"
+#include "view/CursorState.h"
+
+namespace tamborelle {
+namespace {
+
+// The current layer of one page: opened for the stroke at its first write, its
+// undo step committed through the journal (record kind 1, the tool's edit kind).
+class JournalStrokePage final : public StrokePageLink {
+  public:
+    JournalStrokePage(std::shared_ptr<Journal> journal, std::shared_ptr<TamborelleDocument> page,
+                      std::shared_ptr<GPUResources> hub)
+        : journal_(std::move(journal)),
+          page_(std::move(page)),
+          hub_(std::move(hub)),
+          context_(hub_->ImmediateContext) {}
+
+    ~JournalStrokePage() override {
+        if (image_ && editOpen_ && !committed_) {
+            std::lock_guard gpu(hub_->GPUMutex);
+            image_->AbandonEdit();
+        }
+    }
+
+    std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override {
+        // The layer's images are opened with the interface thread's context current.
+        std::lock_guard gpu(hub_->GPUMutex);
+        if (!image_) {
+            if (!journal_->IsCurrentLayerEditable(page_)) {
+                return nullptr;
+            }
+            image_ = page_->GetCurrentLayerImage();
+            if (!image_) {
+                return nullptr;
+            }
+            // The CPU copy stays the picture before the stroke until the undo
+            // step captures it.
+            editOpen_ = image_->OpenEdit(context_);
+            if (!editOpen_) {
+                image_.reset();
+                return nullptr;
+            }
+        }
+        return image_->GetGPUTextureForWriting(context_);
+    }
+
+    void RecordStrokeUndo(const DirtyTileBitmap& touchedTiles, ToolType editKind) override {
+        journal_->CommitStroke(page_, touchedTiles, static_cast<std::int32_t>(editKind), 1, context_);
+        committed_ = true;
+    }
+
+    void MarkLayerWrittenOnGPU() override {}
+    void MarkModified() override { journal_->MarkModified(); }
+    void InvalidateRect(const DoubleRect& rect) override { page_->InvalidateRect(rect); }
+
+  private:
+    std::shared_ptr<Journal> journal_;
+    std::shared_ptr<TamborelleDocument> page_;
+    std::shared_ptr<GPUResources> hub_;
+    std::shared_ptr<GPUContext> context_;
+    std::shared_ptr<VirtualCPUGPUImage> image_;
+    bool editOpen_ = false;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+// ---- The contact ----
+
+ToolContact JournalViewer::MakeToolContact(CanvasView& view, const PointerSample& sample) {
+    ToolContact contact;
+    const std::shared_ptr<CanvasView> canvas = view.shared_from_this();
+    contact.view = std::make_shared<CanvasStrokeView>(canvas);
+    contact.sample = sample;
+    contact.canvas = canvas;
+    // A touch contact that paints gets a fresh curve fitter from the tool state
+    // in place of the chain, unless the finger tool takes it.
+    contact.stabilizer = BuildStrokeFilterChain(canvas, sample.Data.PointerId, sample.Data.ReportRate);
+    return contact;
+}
+
+BrushStrokeBuilder& JournalViewer::StrokeBuilder() {
+    return *links_->strokes;
+}
+
+// ---- The canvas view as the stroke filters see it ----
+
+void CanvasStrokeView::SetLeashLength(float millimetres) {
+    view_->SetLeashLength(millimetres);
+}
+
+void CanvasStrokeView::SetLeashAnchor(const DoublePoint& anchor) {
+    leashAnchor_ = anchor;
+    if (IsLeashDisplayed()) {
+        // The pen end is where the viewer last saw the pointer.
+        view_->ShowLeash(anchor, anchor);
+    }
+}
+
+void CanvasStrokeView::SetLeashDisplayed(bool displayed) {
+    if (displayed) {
+        view_->ShowLeash(leashAnchor_, leashAnchor_);
+    } else {
+        view_->HideCursors(CursorKind::kLeash);
+    }
+}
+
+bool CanvasStrokeView::IsLeashDisplayed() const {
+    return view_->Cursor().Has(CursorKind::kLeash);
+}
+
+void CanvasStrokeView::PublishCursorState() {
+    view_->PublishCursorState();
+}
+
+bool CanvasStrokeView::IsBrushCursorShown() const {
+    return view_->Cursor().Has(CursorKind::kPenOutline);
+}
+
+// ---- ViewerSmoothingLink ----
+
+#define WITH_VIEWER(fallback)           \
+    const auto viewer = viewer_.lock(); \
+    if (!viewer) {                      \
+        return fallback;                \
+    }
+
+std::shared_ptr<StrokeCanvasViewLink> ViewerSmoothingLink::MainCanvasView() const {
+    const auto forwarder = forwarder_.lock();
+    return forwarder ? forwarder->MainCanvasView() : nullptr;
+}
+
+std::shared_ptr<StrokeCanvasViewLink> ViewerSmoothingLink::MagnifierCanvasView() const {
+    const auto forwarder = forwarder_.lock();
+    return forwarder ? forwarder->MagnifierCanvasView() : nullptr;
+}
+
+void ViewerSmoothingLink::EndTemporaryTool() {
+    if (const auto forwarder = forwarder_.lock()) {
+        forwarder->EndTemporaryTool();
+    }
+}
+
+std::shared_ptr<EngineTimerLink> ViewerSmoothingLink::EngineTimer() const {
+    const auto forwarder = forwarder_.lock();
+    return forwarder ? forwarder->EngineTimer() : nullptr;
+}
+
+SmoothingSettings ViewerSmoothingLink::LiveSmoothingSettings() const {
+    WITH_VIEWER({});
+    return viewer->Preferences().smoothing;
+}
+
+float ViewerSmoothingLink::Dpi() const {
+    WITH_VIEWER(96.0f);
+    return viewer->Hub()->Display().LogicalDpi();
+}
+
+void ViewerSmoothingLink::RaiseRedrawFlag() {
+    WITH_VIEWER();
+    viewer->RequestRedraw();
+}
+
+double ViewerSmoothingLink::FrameTimeSeconds() const {
+    WITH_VIEWER(0.0);
+    return viewer->Hub()->Clock().NowSeconds();
+}
+
+void ViewerSmoothingLink::HideBrushCursor() {
+    WITH_VIEWER();
+    viewer->HideBrushCursor();
+}
+
+void ViewerSmoothingLink::HideUIForStroke(const DoublePoint& position) {
+    WITH_VIEWER();
+    viewer->TrackPointerPosition(position.x, position.y);
+    PointerSample sample;
+    sample.Data.Position = position;
+    viewer->HideUIForStroke(sample);
+}
+
+void ViewerSmoothingLink::RestoreUIAfterStroke() {
+    WITH_VIEWER();
+    viewer->RestoreUIAfterStroke();
+}
+
+void ViewerSmoothingLink::HandlePointerHover(const PointerSample& sample) {
+    WITH_VIEWER();
+    viewer->HandlePointerHover(sample);
+}
+
+bool ViewerSmoothingLink::IsUserGridVisible() const {
+    WITH_VIEWER(false);
+    return viewer->PageModes().IsUserGridVisible();
+}
+
+bool ViewerSmoothingLink::BrushCursorVisibleWhilePainting() const {
+    WITH_VIEWER(false);
+    return viewer->Preferences().brushCursorVisibleWhilePainting;
+}
+
+bool ViewerSmoothingLink::BrushCursorVisibleForIntegratedStylus() const {
+    WITH_VIEWER(false);
+    return viewer->Preferences().brushCursorVisibleForIntegratedStylus;
+}
+
+bool ViewerSmoothingLink::IsAreaEraserOutlineShown() const {
+    WITH_VIEWER(false);
+    const auto view = viewer->MainCanvasView();
+    return view && view->Cursor().Has(CursorKind::kPolyEraser);
+}
+
+void ViewerSmoothingLink::ShowAreaEraserOutline(const DoublePoint& position) {
+    WITH_VIEWER();
+    for (const auto& view : {viewer->MainCanvasView(), viewer->MagnifierCanvasView()}) {
+        if (view) {
+            view->ShowPolyEraserIcon(position, viewer->LeftHanded());
+        }
+    }
+}
+
+void ViewerSmoothingLink::HideAreaEraserOutline() {
+    WITH_VIEWER();
+    viewer->HideAreaEraserOutline();
+}
+
+// ---- PageStrokeApplicator ----
+
+PointerSample PageStrokeApplicator::ToPage(const PointerSample& sample) const {
+    PointerSample page = sample;
+    if (view_) {
+        page.Data.Position = view_->Transform().ViewToPagePoint(sample.Data.Position);
+    }
+    return page;
+}
+
+bool PageStrokeApplicator::BeginStroke(const PointerSample& sample, PointerEventConsumerRef&) {
+    return applicator_->BeginStroke(ToPage(sample));
+}
+
+bool PageStrokeApplicator::ContinueStrokeBatchWithData(const PointerSamples& samples, const PointerSample*) {
+    return ContinueStrokeBatch(samples);
+}
+
+bool PageStrokeApplicator::ContinueStrokeBatch(const PointerSamples& samples) {
+    std::vector<PointerSample> page;
+    page.reserve(samples.size());
+    for (const PointerSample& s : samples) {
+        page.push_back(ToPage(s));
+    }
+    return applicator_->AddSamples(page);
+}
+
+bool PageStrokeApplicator::ContinueStrokeWithData(const PointerSample& sample, const PointerSample*) {
+    return ContinueStroke(sample);
+}
+
+bool PageStrokeApplicator::ContinueStroke(const PointerSample& sample) {
+    return applicator_->AddSample(ToPage(sample));
+}
+
+void PageStrokeApplicator::EndStroke(const PointerSample& sample) {
+    applicator_->EndStroke(ToPage(sample));
+}
+
+void PageStrokeApplicator::OnTick() {
+    applicator_->Tick();
+}
+
+bool PageStrokeApplicator::IsUpdateDue() {
+    return applicator_->FlushDue();
+}
+
+// ---- PageStrokeBuilder ----
+
+PageStrokeBuilder::PageStrokeBuilder(std::weak_ptr<JournalViewer> viewer,
+                                     std::weak_ptr<JournalViewerForwarder> forwarder)
+    : viewer_(std::move(viewer)),
+      forwarder_(std::move(forwarder)),
+      smoothing_(std::make_shared<ViewerSmoothingLink>(viewer_, forwarder_)) {}
+
+std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
+    const BrushStrokeRequest& request) {
+    WITH_VIEWER(nullptr);
+    const auto journal = viewer->CurrentJournal();
+    const auto page = viewer->CurrentPage();
+    const std::shared_ptr<GPUResources>& hub = viewer->Hub();
+    if (!journal || !page || !hub || !request.paint) {
+        return nullptr;
+    }
+    // Strokes are recorded for the render loop to draw within its frame budget;
+    // without a deferred context they are drawn at once.
+    const std::shared_ptr<GPUContext> context =
+        hub->DeferredContext ? hub->DeferredContext : hub->ImmediateContext;
+    BrushApplicatorOptions options;
+    options.liveParameter = request.liveParameter;
+    options.erase = request.eraser;
+    options.snapping = request.snapping;
+    options.sizeVariationsOff = request.sizeVariationsOff;
+    options.opacityVariationsOff = request.opacityVariationsOff;
+    const ViewerPreferenceValues& prefs = viewer->Preferences();
+    options.tiltMuted = prefs.tiltMuteOverride;
+    options.tiltStartAngleOverride = prefs.tiltStartAngleOverride;
+    options.tiltStartAngle = prefs.tiltTypeOverride;
+    // Both canvas views are mirrored together.
+    const auto view = viewer->MainCanvasView();
+    options.canvasMirrored = view && view->Transform().Mirrored();
+    options.paper = viewer->GetCurrentPaperTexture();
+    auto pageLink = std::make_shared<JournalStrokePage>(journal, page, hub);
+    auto applicator = BrushColorApplicator::MakeForPage(std::move(pageLink), request.paint, hub, context,
+                                                        JitterProvider::Make(), options, request.toolType);
+    return applicator ? std::make_shared<PageStrokeApplicator>(std::move(applicator)) : nullptr;
+}
+
+PointerEventConsumerRef PageStrokeBuilder::CreateConsumer(BrushConsumerKind kind, const ToolContact& contact,
+                                                          std::shared_ptr<StrokeToolLink> tool,
+                                                          std::shared_ptr<StrokeApplicatorLink> applicator,
+                                                          int hapticKind) {
+    WITH_VIEWER(nullptr);
+    auto* page = dynamic_cast<PageStrokeApplicator*>(applicator.get());
+    const PointerSampleData& data = contact.sample.Data;
+    // No stencil snapper or area eraser is handed to the brush strokes yet: a
+    // snapping or area-erasing contact is smoothed like any other.
+    auto smoothingView = std::dynamic_pointer_cast<SmoothingCanvasViewLink>(contact.view);
+    if (kind != BrushConsumerKind::Plain && contact.stabilizer && smoothingView) {
+        // The chain's curve fitter hands on page coordinates already.
+        if (page) {
+            page->SetView(nullptr);
+        }
+        return SmoothingBrushEventConsumer::Create(smoothing_, std::move(smoothingView), std::move(tool),
+                                                   std::move(applicator), contact.stabilizer, data.PointerId,
+                                                   data.DeviceKind, static_cast<std::uint16_t>(hapticKind));
+    }
+    if (page) {
+        const auto* view = dynamic_cast<const CanvasStrokeView*>(contact.view.get());
+        page->SetView(view ? view->View() : viewer->MainCanvasView());
+    }
+    return BaseBrushEventConsumer::Create(forwarder_.lock(), contact.view, std::move(tool),
+                                          std::move(applicator), data.PointerId, data.DeviceKind);
+}
+
+#undef WITH_VIEWER
+
+}  // namespace tamborelle

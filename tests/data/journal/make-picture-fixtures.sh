@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Regenerates the pictures the page-from-picture tests place on a 96 x 64 page
+# (run once; the results are checked in). Needs ImageMagick and python3.
+# Every picture is opaque, so where it lands shows in the layer's alpha:
+#   wide-adobe98.png   192 x 64, Adobe RGB (1998) profile embedded (iCCP)
+#   small-srgb.jpg      24 x 16, sRGB profile embedded (APP2)
+#   tall-romm.tif       48 x 128, ROMM RGB profile embedded (tag 34675)
+#   exact-plain.bmp     96 x 64, no profile
+#   small-plain.gif     24 x 16, no profile
+set -euo pipefail
+cd "$(dirname "$0")"
+profiles=../../../assets/colorprofiles
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+card() {  # card <w> <h> <file.pam>: opaque gradients with a checker
+  python3 - "$1" "$2" "$3" <<'PY'
+import sys
+w, h, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+out = bytearray()
+for y in range(h):
+    for x in range(w):
+        out += bytes((x * 255 // max(w - 1, 1), y * 255 // max(h - 1, 1), 200 if (x // 4 + y // 4) % 2 else 40))
+with open(path, 'wb') as f:
+    f.write(b'P7\nWIDTH %d\nHEIGHT %d\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n' % (w, h))
+    f.write(out)
+PY
+}
+card 192 64 "$tmp/wide.pam"
+card 24 16 "$tmp/small.pam"
+card 48 128 "$tmp/tall.pam"
+card 96 64 "$tmp/exact.pam"
+convert "$tmp/wide.pam" -profile "$profiles/Adobe98.icc" PNG24:wide-adobe98.png
+convert "$tmp/small.pam" -profile "$profiles/sRGB_IEC61966_21.icm" -quality 95 small-srgb.jpg
+convert "$tmp/tall.pam" -profile "$profiles/ISO22028-2_ROMM-RGB.icc" -compress lzw tall-romm.tif
+convert "$tmp/exact.pam" BMP3:exact-plain.bmp
+convert "$tmp/small.pam" -strip small-plain.gif

@@ -1,0 +1,423 @@
+// The viewer's stroke path and page commands over a real viewer on the headless
+// device: a stroke through the routing of a new contact is smoothed as its
+// filter chain, run on its own, smooths it; the viewer's tilt overrides and
+// mirrored canvas reach the applicator; the whole-selection commands change
+// the page's selection with one undo step each; the journal information
+// change; pictures and journal archives handed over before the engine was
+// ready are imported once it is, on every pass that finds some waiting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "brushes/PaperTexture.h"
+#include "core/files/UTF16Text.h"
+#include "engine/JournalViewerLinks.h"
+#include "engine/JournalViewerStrokeLinks.h"
+#include "engine/ViewerPageFixture.h"
+#include "input/PointerEventCurveFitter.h"
+#include "input/PointerEventStabilizer.h"
+#include "input/SmoothingBrushEventConsumer.h"
+#include "input/SmoothingFakes.h"
+#include "layers/LayerStack.h"
+#include "layers/SelectionMask.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "tools/BrushColorApplicator.h"
+#include "tools/ImageTool.h"
+#include "tools/ToolStateBroker.h"
+#include "undo/UndoSupervisor.h"
+
+namespace tamborelle {
+namespace {
+
+// Keeps the position of every sample the stroke hands its applicator.
+class RecordingApplicator final : public StrokeApplicatorLink {
+  public:
+    bool BeginStroke(const PointerSample& s, PointerEventConsumerRef&) override { return Keep(s); }
+    bool ContinueStrokeBatchWithData(const PointerSamples& samples, const PointerSample*) override {
+        return ContinueStrokeBatch(samples);
+    }
+    bool ContinueStrokeBatch(const PointerSamples& samples) override {
+        for (const PointerSample& s : samples) {
+            Keep(s);
+        }
+        return true;
+    }
+    bool ContinueStrokeWithData(const PointerSample& s, const PointerSample*) override { return Keep(s); }
+    bool ContinueStroke(const PointerSample& s) override { return Keep(s); }
+    void EndStroke(const PointerSample& s) override { Keep(s); }
+    bool IsUpdateDue() override { return false; }
+    void OnPressFiltered() override {}
+    void OnMoveFiltered() override {}
+
+    std::vector<DoublePoint> positions;
+
+  private:
+    bool Keep(const PointerSample& s) {
+        positions.push_back(s.Data.Position);
+        return true;
+    }
+};
+
+// The rows [first, last] of a page image that differ from another; empty when none does.
+std::optional<std::pair<int, int>> ChangedRows(const std::vector<std::uint8_t>& before,
+                                               const std::vector<std::uint8_t>& after, int height) {
+    const std::size_t row = before.size() / static_cast<std::size_t>(height);
+    std::optional<std::pair<int, int>> rows;
+    for (int y = 0; y < height && before.size() == after.size(); ++y) {
+        const auto offset = static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y));
+        const bool changed =
+            !std::equal(before.begin() + offset, before.begin() + offset + static_cast<std::ptrdiff_t>(row),
+                        after.begin() + offset, [](std::uint8_t a, std::uint8_t b) {
+                            return std::abs(static_cast<int>(a) - static_cast<int>(b)) <= 4;
+                        });
+        if (changed) {
+            rows = rows ? std::pair{rows->first, y} : std::pair{y, y};
+        }
+    }
+    return rows;
+}
+
+class ViewerStroke : public test::ViewerPageTest {
+  protected:
+    void SetUp() override {
+        ViewerPageTest::SetUp();
+        ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
+        ASSERT_TRUE(WaitForCurrentPage());
+        DrawPageFrame();
+    }
+
+    // A mouse drag in view DIPs, 8 ms a sample.
+    static std::vector<PointerSample> Drag(const std::vector<DoublePoint>& points) {
+        std::vector<PointerSample> samples;
+        std::uint64_t time = 1'000'000;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            PointerSample s;
+            PointerSampleData& d = s.Data;
+            d.Position = points[i];
+            d.PointerId = 1;
+            d.DeviceKind = PointerDeviceKind::Mouse;
+            d.Timestamp = time += 8000;
+            d.Interval = 8000;
+            d.Pressure = 0.5f;
+            const bool last = i + 1 == points.size();
+            d.EventKind = i == 0 ? PointerEventKind::Pressed
+                          : last ? PointerEventKind::Released
+                                 : PointerEventKind::ContactMove;
+            d.IsInContact = !last;
+            d.IsLeftButtonPressed = !last;
+            samples.push_back(s);
+        }
+        return samples;
+    }
+
+    // Across the page and up and down by 24 page pixels, turning every 8 (in
+    // view DIPs).
+    std::vector<DoublePoint> Zigzag() const {
+        const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+        std::vector<DoublePoint> points;
+        for (int i = 0; i <= 60; ++i) {
+            const int phase = i % 12;
+            const double up = phase < 6 ? phase : 12 - phase;
+            points.push_back(transform.PageToViewPoint({8.0 + 80.0 * i / 60.0, 20.0 + 24.0 * up / 6.0}));
+        }
+        return points;
+    }
+
+    // Hands the samples to the consumer bound at the press as the pointer
+    // handlers do.
+    static void Feed(PointerEventConsumerRef& consumer, const std::vector<PointerSample>& samples) {
+        for (std::size_t i = 1; i < samples.size() && consumer; ++i) {
+            const PointerEventConsumerRef bound = consumer;
+            if (samples[i].Data.EventKind == PointerEventKind::Released) {
+                bound->OnReleased(samples[i], consumer);
+            } else {
+                bound->OnMoved(samples[i], consumer);
+            }
+        }
+    }
+
+    std::vector<std::uint8_t> LayerPixels() {
+        std::lock_guard gpu(Hub().GPUMutex);
+        const auto layer = viewer_->CurrentPage()->GetCurrentLayerImage();
+        return layer ? ReadPixels(layer->GetShaderResourceView()) : std::vector<std::uint8_t>{};
+    }
+
+    void WaitUntilEditable() {
+        ASSERT_TRUE(dispatcher_->RunUntil(
+            [&] {
+                return !journal_->HasPendingPageWork() && journal_->savingFlag.load() == 0 &&
+                       viewer_->IsCurrentPageEditable();
+            },
+            std::chrono::seconds(60)));
+    }
+
+    // The stroke through the viewer's routing; the rows it painted.
+    std::optional<std::pair<int, int>> PaintThroughTheViewer(const std::vector<PointerSample>& samples,
+                                                             bool& smoothingConsumer) {
+        WaitUntilEditable();
+        const std::vector<std::uint8_t> before = LayerPixels();
+        PointerEventConsumerRef consumer;
+        EXPECT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+        smoothingConsumer = std::dynamic_pointer_cast<SmoothingBrushEventConsumer>(consumer) != nullptr;
+        Feed(consumer, samples);
+        consumer.reset();
+        DrawPageFrame();
+        const auto rows = ChangedRows(before, LayerPixels(), kPageHeight);
+        viewer_->Undo();
+        DrawPageFrame();
+        return rows;
+    }
+
+    // The same samples through the same kind of chain and consumer on their
+    // own, into a recording applicator: the page rows [top, bottom] the
+    // filtered samples span.
+    std::pair<double, double> FilteredPageRows(const std::vector<PointerSample>& samples,
+                                               const StrokeSmoothingPreferences& preferences) {
+        auto viewer = std::make_shared<test::FakeSmoothingViewer>();
+        viewer->settings = preferences.settings;
+        const auto view = std::make_shared<CanvasStrokeView>(viewer_->MainCanvasView());
+        auto chain = MakeStrokeFilterChain(viewer, view, preferences, Hub().Display().LogicalDpi(),
+                                           kDefaultReportRate, std::make_shared<PointerEventCurveFitter>());
+        auto applicator = std::make_shared<RecordingApplicator>();
+        PointerEventConsumerRef consumer =
+            SmoothingBrushEventConsumer::Create(viewer, view, std::make_shared<test::FakeStrokeTool>(),
+                                                applicator, chain, 1, PointerDeviceKind::Mouse, 0);
+        const PointerEventConsumerRef pressed = consumer;
+        pressed->OnPressed(samples.front(), consumer);
+        Feed(consumer, samples);
+        double top = 1e9;
+        double bottom = -1e9;
+        // The chain's curve fitter hands on page coordinates.
+        for (const DoublePoint& p : applicator->positions) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        return {top, bottom};
+    }
+
+    static constexpr float kDefaultReportRate = 60.0f;
+};
+
+TEST_F(ViewerStroke, SmoothingReachesTheStrokeAsItsFilterSmoothsIt) {
+    // A thin brush, so that the paint follows the samples closely.
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->IsPaintTool());
+    tool->GetPaintSpec()->Shape->Diameter = 2.0f;
+    const std::vector<PointerSample> samples = Drag(Zigzag());
+
+    viewer_->Preferences().applyStrokeSmoothing = false;
+    StrokeSmoothingPreferences off;
+    off.settings = viewer_->Preferences().smoothing;
+    bool smoothingConsumer = false;
+    const auto plainRows = PaintThroughTheViewer(samples, smoothingConsumer);
+    ASSERT_TRUE(plainRows);
+    // With smoothing off the chain is the pointer's curve fitter, and the
+    // stroke still goes through it.
+    EXPECT_TRUE(smoothingConsumer);
+    const auto [plainTop, plainBottom] = FilteredPageRows(samples, off);
+    const int plainSpan = plainRows->second - plainRows->first;
+
+    // Stabilizer kinds that narrow this zigzag: dampening, mean, tent. The
+    // painted band narrows the way the filtered samples do.
+    for (const std::int32_t kind : {0, 1, 3}) {
+        SCOPED_TRACE(kind);
+        viewer_->Preferences().applyStrokeSmoothing = true;
+        viewer_->Preferences().smoothing.InputSmoothingType = kind;
+        StrokeSmoothingPreferences on = off;
+        on.ApplyStrokeSmoothing = true;
+        on.settings.InputSmoothingType = kind;
+        const auto [top, bottom] = FilteredPageRows(samples, on);
+        ASSERT_LT(bottom - top, (plainBottom - plainTop) - 3.0);
+        const auto rows = PaintThroughTheViewer(samples, smoothingConsumer);
+        ASSERT_TRUE(rows);
+        EXPECT_TRUE(smoothingConsumer);
+        EXPECT_LT(rows->second - rows->first, plainSpan - 3);
+    }
+}
+
+TEST_F(ViewerStroke, TiltOverridesAndTheMirroredCanvasReachTheApplicator) {
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    struct Case {
+        bool muted, startOverride;
+        float startAngle;
+        bool mirror;
+    };
+    for (const Case c :
+         {Case{false, false, 80.0f, false}, Case{true, true, 55.0f, true}, Case{false, true, 30.0f, false}}) {
+        SCOPED_TRACE(c.startAngle);
+        ViewerPreferenceValues& prefs = viewer_->Preferences();
+        prefs.tiltMuteOverride = c.muted;
+        prefs.tiltStartAngleOverride = c.startOverride;
+        prefs.tiltTypeOverride = c.startAngle;
+        if (viewer_->MainCanvasView()->Transform().Mirrored() != c.mirror) {
+            viewer_->ToggleMirrorView();
+        }
+        BrushStrokeRequest request;
+        request.paint = tool->GetPaintSpec();
+        const auto link = std::dynamic_pointer_cast<PageStrokeApplicator>(
+            viewer_->StrokeBuilder().CreatePaintApplicator(request));
+        ASSERT_TRUE(link && link->Applicator());
+        const BrushApplicatorOptions& options = link->Applicator()->Options();
+        EXPECT_EQ(options.tiltMuted, c.muted);
+        EXPECT_EQ(options.tiltStartAngleOverride, c.startOverride);
+        EXPECT_FLOAT_EQ(options.tiltStartAngle, c.startAngle);
+        EXPECT_EQ(options.canvasMirrored, c.mirror);
+    }
+}
+
+TEST_F(ViewerStroke, SelectionCommandsChangeTheSelectionWithOneUndoStepEach) {
+    const auto page = viewer_->CurrentPage();
+    auto mask = [&] {
+        std::lock_guard lock(page->layerStack->Mutex());
+        return page->layerStack->selectionMask;
+    };
+    auto undoSteps = [&] {
+        std::uint32_t undoable = 0;
+        std::uint32_t redoable = 0;
+        EXPECT_TRUE(viewer_->GetUndoRedoCounts(undoable, redoable));
+        return undoable;
+    };
+    WaitUntilEditable();
+    const std::uint32_t steps = undoSteps();
+
+    // Nothing selected: deselect and invert leave the page alone.
+    viewer_->Deselect();
+    viewer_->InvertSelection();
+    DrawPageFrame();
+    EXPECT_FALSE(mask());
+    EXPECT_EQ(undoSteps(), steps);
+
+    viewer_->SelectAll();
+    DrawPageFrame();
+    const std::shared_ptr<SelectionMask> all = mask();
+    ASSERT_TRUE(all);
+    {
+        std::lock_guard lock(all->Mutex());
+        EXPECT_EQ(all->visibleBounds, (LongRect{0, 0, kPageWidth, kPageHeight}));
+        EXPECT_FALSE(all->inverted);
+    }
+    EXPECT_EQ(undoSteps(), steps + 1);
+
+    WaitUntilEditable();
+    viewer_->InvertSelection();
+    DrawPageFrame();
+    ASSERT_TRUE(mask());
+    EXPECT_TRUE(mask()->inverted);
+    EXPECT_EQ(undoSteps(), steps + 2);
+
+    WaitUntilEditable();
+    viewer_->Deselect();
+    DrawPageFrame();
+    EXPECT_FALSE(mask());
+    EXPECT_EQ(undoSteps(), steps + 3);
+
+    WaitUntilEditable();
+    viewer_->Undo();
+    DrawPageFrame();
+    ASSERT_TRUE(mask());
+    EXPECT_TRUE(mask()->inverted);
+}
+
+TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {
+    const std::shared_ptr<PaperTexture> paper = viewer_->GetCurrentPaperTextureOrDefault();
+    ASSERT_TRUE(paper);
+    // A default paper the current one is not.
+    PaperParams other = paper->GetPaperParams();
+    other.Scale += 1.0f;
+    journal_->SetProperties(journal_->name, journal_->coverIndex, &other);
+    for (const auto& [cover, stored] : {std::pair{5, 5}, std::pair{20, 1}}) {
+        viewer_->HandleJournalInfoChanged(u"Renamed", cover);
+        EXPECT_EQ(journal_->name, u"Renamed");
+        EXPECT_EQ(journal_->coverIndex, stored);
+        EXPECT_TRUE(journal_->GetDefaultPaperParams() == paper->GetPaperParams());
+    }
+}
+
+class ViewerImports : public test::ViewerPageTest {
+  protected:
+    void TearDown() override {
+        // An import's last steps are posts to the interface thread (a page
+        // added, the viewer told): they run before the viewer and the
+        // dispatcher go, or their coroutines would be dropped half-way.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            dispatcher_->RunPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ViewerPageTest::TearDown();
+    }
+
+    static std::filesystem::path Picture() {
+        return std::filesystem::path(TAMBORELLE_SOURCE_DIR) / "tests/data/imaging/png-rgba8.png";
+    }
+
+    // A journal archive of one blank page, written by the journals' own export.
+    std::filesystem::path MakeArchive(const std::string& name) {
+        std::filesystem::create_directories(folder_ / name);
+        const auto source =
+            Journal::Create(UTF8ToUTF16(name), 32, 32, 1'700'000'000, folder_ / name, HubReference());
+        source->AddPage();
+        const std::filesystem::path archive = folder_ / (name + ".VqJ");
+        // The export finishes on the interface thread, which is this test's.
+        auto exported = source->ExportToArchiveAsync(archive, Hub().ImmediateContext);
+        EXPECT_TRUE(dispatcher_->RunUntil([&] { return exported.IsDone(); }, std::chrono::seconds(60)));
+        EXPECT_TRUE(exported.IsDone() && exported.Get());
+        return archive;
+    }
+
+    // Runs the interface thread until the condition holds, a readiness pass on every turn.
+    bool PassUntil(const std::function<bool()>& condition) {
+        return dispatcher_->RunUntil(
+            [&] {
+                viewer_->OnTimerTick();
+                return condition();
+            },
+            std::chrono::seconds(60));
+    }
+};
+
+TEST_F(ViewerImports, WhatArrivesBeforeTheEngineIsReadyIsImportedOnceItIs) {
+    const std::filesystem::path archive = MakeArchive("first");
+    // No frame drawn yet: the engine is not ready for imports.
+    ASSERT_FALSE(viewer_->IsReadyForImports());
+    viewer_->ImportImageFileAsync(Picture(), u"picture", true);
+    viewer_->ImportJournalArchiveAsync(archive, false);
+    viewer_->OnTimerTick();
+    EXPECT_EQ(viewer_->DeferredImageImportCount(), 1u);
+    EXPECT_EQ(Journal::PendingArchiveCount(), 1u);
+    EXPECT_EQ(journal_->PageCount(), 2u);
+
+    DrawPageFrame();
+    ASSERT_TRUE(viewer_->IsReadyForImports());
+    EXPECT_TRUE(PassUntil([&] { return journal_->PageCount() == 3; }));
+    EXPECT_EQ(viewer_->DeferredImageImportCount(), 0u);
+    // The queued archive was handed to the journals' import.
+    EXPECT_EQ(Journal::PendingArchiveCount(), 0u);
+
+    // Deferred again after the first drain: drained on a later pass as well.
+    viewer_->AddDeferredImageImport(Picture(), u"later", true);
+    EXPECT_TRUE(PassUntil([&] { return journal_->PageCount() == 4; }));
+    EXPECT_EQ(viewer_->DeferredImageImportCount(), 0u);
+}
+
+TEST_F(ViewerImports, TheImportCommandMakesAPageOfEachPictureInThePagesView) {
+    DrawPageFrame();
+    ASSERT_TRUE(viewer_->IsReadyForImports());
+    const std::filesystem::path text = folder_ / "notes.txt";
+    std::ofstream(text) << "not a picture";
+    viewer_->SetViewMode(ViewMode::Pages);
+    viewer_->ImportIntoCurrentItem({Picture(), text, Picture()});
+    // Each picture becomes a new last page, which is then shown.
+    EXPECT_TRUE(PassUntil([&] {
+        return journal_->PageCount() == 4 && viewer_->CurrentPage() == journal_->PagesSnapshot().back();
+    }));
+}
+
+}  // namespace
+}  // namespace tamborelle
