@@ -63,10 +63,16 @@ std::string ReadFile(const fs::path& path) {
 // or the limit passes; the last answer.
 std::string PollScreen(
     const fs::path& png, const std::function<std::string(const Screen&)>& check,
-    std::chrono::seconds limit = std::chrono::duration_cast<std::chrono::seconds>(kRedrawLimit)) {
+    std::chrono::seconds limit = std::chrono::duration_cast<std::chrono::seconds>(kRedrawLimit),
+    const std::function<void()>& repeat = {}) {
     std::string problems;
     const auto until = std::chrono::steady_clock::now() + limit;
+    auto nextRepeat = std::chrono::steady_clock::now();
     do {
+        if (repeat && std::chrono::steady_clock::now() >= nextRepeat) {
+            repeat();
+            nextRepeat = std::chrono::steady_clock::now() + 6s;
+        }
         const Screen screen = Screenshot(png);
         problems = screen.width == 0 ? "no screenshot" : check(screen);
         if (problems.empty()) {
@@ -305,16 +311,21 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
         const int x0 = page.left + page.Width() / 5;
         const int x1 = page.right - page.Width() / 5;
 
-        MouseDrag(x0, x1, mouseY);
-        const std::string mouseProblems = PollScreen(Png("mouse"), [&](const Screen& s) {
-            std::string p;
-            for (int x = x0 + 20; x <= x1 - 20; x += 30) {
-                if (!PaintedNear(s, x, mouseY)) {
-                    p += "no paint at " + std::to_string(x) + "; ";
+        // The page shows before the start-up has settled, and a press until then is
+        // taken and goes nowhere: the drag is made again every few seconds until it paints.
+        const auto drag = [&] { MouseDrag(x0, x1, mouseY); };
+        const std::string mouseProblems = PollScreen(
+            Png("mouse"),
+            [&](const Screen& s) {
+                std::string p;
+                for (int x = x0 + 20; x <= x1 - 20; x += 30) {
+                    if (!PaintedNear(s, x, mouseY)) {
+                        p += "no paint at " + std::to_string(x) + "; ";
+                    }
                 }
-            }
-            return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
-        });
+                return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
+            },
+            test::kStartupLimit, drag);
         EXPECT_EQ(mouseProblems, "");
 
         PenScript pen(PenSocket());
@@ -510,7 +521,13 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     const int x0 = page.left + page.Width() / 5;
     const int x1 = page.right - page.Width() / 5;
     const auto firstStroke = fs::file_time_type::clock::now();
-    MouseDrag(x0, x1, page.top + page.Height() / 4);
+    const int firstY = page.top + page.Height() / 4;
+    // Made again until it paints: the presses before the start-up settles go nowhere.
+    ASSERT_EQ(PollScreen(
+                  Png("tmpfs-stroke"),
+                  [&](const Screen& s) { return PaintedNear(s, (x0 + x1) / 2, firstY) ? "" : "no paint"; },
+                  test::kStartupLimit, [&] { MouseDrag(x0, x1, firstY); }),
+              "");
 
     // The idle auto-save writes the first stroke's page.
     std::map<std::string, std::string> saved;
