@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/JournalErrorsDialog.h"
+#include "app/TestInputSocket.h"
+#include "app/ViewerShortcuts.h"
 #include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
 #include "engine/TamborelleRenderer.h"
@@ -69,6 +72,8 @@ App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
 
 App::~App() {
     housekeeping_.stop();
+    testInput_.reset();
+    shortcutKeys_.reset();
     pointerInput_.reset();
     if (renderer_) {
         renderer_->Close();
@@ -181,6 +186,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         JournalViewerServices services;
         services.hub = renderer_->Resources;
         services.journals = &JournalList::Global();
+        // Journals that fail to open are reported in the message dialog.
+        JournalList::Global().SetErrorsPresenter(std::make_shared<JournalErrorsDialog>());
         services.tools = startup_->SharedTools();
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->Initialize();
@@ -200,6 +207,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     renderer_->SetComposer(viewer_);
     // The window's pointer events go to the viewer's pointer handlers.
     pointerInput_ = std::make_unique<platform::QtPointerAdapter>(*window_, viewer_->PointerRouter());
+    shortcutKeys_ = std::make_unique<ShortcutKeyFilter>(*window_, viewer_);
+    testInput_ = TestInputSocket::FromEnvironment(*window_);
     startup_->InstallWhenDeviceReady(hub);
     if (window_->isVisible()) {
         renderer_->StartRenderLoop();

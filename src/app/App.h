@@ -28,7 +28,9 @@ class QQuickWindow;
 namespace tamborelle {
 
 class JournalViewer;
+class ShortcutKeyFilter;
 class SplashScreenDismissal;
+class TestInputSocket;
 class TamborelleRenderer;
 
 namespace platform {
@@ -73,6 +75,10 @@ class App final : public QObject {
     std::shared_ptr<TamborelleRenderer> renderer_;
     std::shared_ptr<JournalViewer> viewer_;
     std::unique_ptr<platform::QtPointerAdapter> pointerInput_;
+    // The window's key presses to the viewer's shortcuts.
+    std::unique_ptr<ShortcutKeyFilter> shortcutKeys_;
+    // Scripted pen input, only when TAMBORELLE_TEST_INPUT names a socket.
+    std::unique_ptr<TestInputSocket> testInput_;
     // The tools and their presets, installed once the device is ready.
     std::unique_ptr<StartupContent> startup_;
     std::shared_ptr<SplashScreenDismissal> splash_;

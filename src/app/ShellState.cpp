@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QUrl>
+#include <cstdio>
 
 namespace tamborelle {
 
@@ -43,6 +44,8 @@ void ShellState::ShowInsufficientHardware(const QString& reason, const QString& 
     reason_ = reason;
     featureLevel_ = featureLevel;
     videoMemory_ = videoMemory;
+    // Also for whoever started the program from a terminal or a script.
+    std::fprintf(stderr, "tamborelle: %s %s\n", qPrintable(InsufficientHardwareTitle()), qPrintable(reason));
     emit changed();
 }
 
@@ -66,6 +69,7 @@ void ShellState::ShowNext() {
     if (!waiting_.empty()) {
         showing_ = std::move(waiting_.front());
         waiting_.pop_front();
+        std::fprintf(stderr, "tamborelle: %s: %s\n", showing_->title.c_str(), showing_->message.c_str());
     }
     emit changed();
 }

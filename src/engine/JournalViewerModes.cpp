@@ -239,9 +239,9 @@ void JournalViewer::EnterPageEditing() {
     CopyPagePapersAndColors(page);
     page->InvalidateRect({0.0, 0.0, static_cast<double>(page->width), static_cast<double>(page->height)});
     StencilParams stencil = journal->GetPageStencilParams(page);
-    stencil.angle = 0.0f;
-    stencil.centreX = static_cast<float>(centreX);
-    stencil.centreY = static_cast<float>(centreY);
+    stencil.Angle = 0.0f;
+    stencil.CentreX = static_cast<float>(centreX);
+    stencil.CentreY = static_cast<float>(centreY);
     userPlacedOrigin_ = {centreX, centreY};
     modes.SetStencilParams(stencil);
 

@@ -10,10 +10,8 @@
 namespace tamborelle {
 
 void JournalViewer::SetUpViewOverlays(CanvasView& view) {
-    // The stencil overlay keeps its record in the stencil model's own form,
-    // which the page's stencil record does not share yet: until the two meet,
-    // the views go without a stencil overlay (the factory's answer without a
-    // controller).
+    // No stencil controller is given yet, so the views go without a stencil
+    // overlay (the factory's answer without a controller).
     view.SetOverlayFactory(
         std::make_shared<DrawingAidOverlayFactory>(DrawingAidOverlayFactory::StencilControllerFor{}));
 }

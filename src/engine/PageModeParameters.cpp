@@ -33,13 +33,13 @@ bool PageModeParameters::IsUserGridVisible() const {
 
 std::int32_t PageModeParameters::GetStencilShape() const {
     const auto current = currentPage_();
-    return current.HasPage() ? current.journal->GetPageStencilParams(current.page).kind
+    return current.HasPage() ? current.journal->GetPageStencilParams(current.page).Kind
                              : kScratchStencilShape;
 }
 
 std::int32_t PageModeParameters::GetStencilSnappingBehavior() const {
     const auto current = currentPage_();
-    return current.HasPage() ? current.journal->GetPageStencilParams(current.page).snapBehavior : 0;
+    return current.HasPage() ? current.journal->GetPageStencilParams(current.page).SnapBehavior : 0;
 }
 
 bool PageModeParameters::IsFrisketApplySymmetryOn() const {

@@ -370,6 +370,9 @@ void DirectXBase::HandleDeviceLost() {
 
 void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
     GPUResources& hub = *Resources;
+    // Background compiles leave the device first. They take the device's context, which the
+    // GPU mutex carries, so a holder of that mutex only closes the gate.
+    hub.DeviceWork.Close(!hub.GPUMutex.IsHeldByCurrentThread());
     std::lock_guard gpuLock(hub.GPUMutex);
     hub.ReleaseDeviceResources();
     hub.Display().SetWindowBounds(DoubleRect{});

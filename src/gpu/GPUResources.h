@@ -25,6 +25,7 @@
 #include "core/geometry/DoubleRect.h"
 #include "core/image/GPUPixelFormat.h"
 #include "core/system/FrameTimer.h"
+#include "gpu/DeviceWorkGate.h"
 #include "gpu/GPUCapabilities.h"
 #include "gpu/GPUDeviceListeners.h"
 #include "gpu/GPUDeviceMutex.h"
@@ -287,6 +288,8 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::atomic<bool> StartupInstallsDone{false};
     std::atomic<bool> DeferredStartInProgress{false};
     std::atomic<bool> DeferredShaderLoadRunning{false};
+    // The deferred shader compiles pass this gate; releasing the device closes it.
+    DeviceWorkGate DeviceWork;
     std::atomic<bool> CompositingStageDone{false};
     std::atomic<bool> CompositingShadersReady{false};
     std::atomic<bool> CompositingReportDone{false};

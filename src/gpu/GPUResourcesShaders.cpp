@@ -31,7 +31,10 @@ platform::FireAndForget RunDeferredStart(std::shared_ptr<GPUResources> hub, Defe
         }
     } catch (const std::exception& failure) {
         // A failed load ends the start here; the scope still clears the in-progress flag.
-        platform::DebugOutput::Printf("Background shader load failed: %s\n", failure.what());
+        // A device released meanwhile (the program closing) is no failure.
+        if (!hub->DeviceWork.IsClosed()) {
+            platform::DebugOutput::Printf("Background shader load failed: %s\n", failure.what());
+        }
     }
 }
 
@@ -70,6 +73,7 @@ void GPUResources::LoadDeferredShadersFireForget() {
     if (!scope) {
         return;
     }
+    DeviceWork.Open();
     DeferredReportDone.exchange(false);
     CompositingStageDone.exchange(false);
     CompositingReportDone.exchange(false);
@@ -82,7 +86,13 @@ platform::AsyncAction GPUResources::LoadDeferredShadersAsync() {
         co_return;
     }
     co_await platform::ResumeOnPool();
-    CatalogueOf(*self).LoadDeferredShaders(*self);
+    try {
+        CatalogueOf(*self).LoadDeferredShaders(*self);
+    } catch (...) {
+        // A load cut short (the device went) must not block the next device's load.
+        self->DeferredShaderLoadRunning.exchange(false);
+        throw;
+    }
 }
 
 }  // namespace tamborelle

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUResources.h"
+#include "gpu/GPUResultCodes.h"
 #include "gpu/GPUVertexShader.h"
 #include "platform/diagnostics/DebugOutput.h"
 
@@ -15,6 +17,17 @@ namespace {
 std::shared_ptr<GPUPixelShader> LoadPixelShader(const GPUResources& hub, std::string_view file,
                                                 std::string_view name) {
     return GPUPixelShader::MakeFromFile(hub, std::string(file), std::string(name));
+}
+
+// The deferred loads run on the thread pool without the GPU mutex: each compile passes
+// the device's work gate, and a released device ends the whole load.
+std::shared_ptr<GPUPixelShader> LoadDeferredPixelShader(GPUResources& hub, std::string_view file,
+                                                        std::string_view name) {
+    const DeviceWorkGate::Pass pass(hub.DeviceWork);
+    if (!pass) {
+        throw TamborelleException(kResultInvalidCall, "the GPU device was released during the shader load");
+    }
+    return LoadPixelShader(hub, file, name);
 }
 
 void AddEntry(std::vector<ShaderReportEntry>& to, const std::shared_ptr<GPUPixelShader>& shader,
@@ -123,13 +136,13 @@ void ShaderCatalogue::LoadDeferredShaders(GPUResources& hub) {
         if (hub.MultiLayerCompositingEnabled) {
             for (std::size_t role : model >= 5 ? kShortOrderModel5 : kShortOrderModel4) {
                 const CompositingShaderEntry& e = kCompositingShaders[role];
-                StoreCompositing(role, file(e), LoadPixelShader(hub, file(e), e.displayName));
+                StoreCompositing(role, file(e), LoadDeferredPixelShader(hub, file(e), e.displayName));
             }
             hub.ShortStackCompositingLoaded = true;
             if (hub.LayersPerCompositingPass > 16 && hub.IsManyCoreCPU()) {
                 for (std::size_t role = kShortStackRoles; role < kCompositingShaderCount; ++role) {
                     const CompositingShaderEntry& e = kCompositingShaders[role];
-                    StoreCompositing(role, file(e), LoadPixelShader(hub, file(e), e.displayName));
+                    StoreCompositing(role, file(e), LoadDeferredPixelShader(hub, file(e), e.displayName));
                 }
                 hub.FullStackCompositingLoaded = true;
             }
@@ -137,7 +150,7 @@ void ShaderCatalogue::LoadDeferredShaders(GPUResources& hub) {
         // Group B: one shader per layer blend mode.
         for (std::size_t i = 0; i < kBlendModeShaderCount; ++i) {
             Store(deferred_[i],
-                  LoadPixelShader(hub, kDeferredShaders[i].file, kDeferredShaders[i].displayName));
+                  LoadDeferredPixelShader(hub, kDeferredShaders[i].file, kDeferredShaders[i].displayName));
         }
         try {
             const std::vector<ShaderReportEntry> report = CompositingReport(hub);
@@ -151,7 +164,7 @@ void ShaderCatalogue::LoadDeferredShaders(GPUResources& hub) {
         // Groups C to E: antialiasing, overlays, masks and painting.
         for (std::size_t i = kBlendModeShaderCount; i < kDeferredShaderCount; ++i) {
             Store(deferred_[i],
-                  LoadPixelShader(hub, kDeferredShaders[i].file, kDeferredShaders[i].displayName));
+                  LoadDeferredPixelShader(hub, kDeferredShaders[i].file, kDeferredShaders[i].displayName));
         }
     }
     hub.DeferredShaderLoadRunning.exchange(false);

@@ -57,14 +57,14 @@ TamborelleDocument::TamborelleDocument(Passkey, const Setup& setup)
     frisketParams.kind = FrisketParams::kCircle;
 
     stencilParams = StencilParams{};
-    stencilParams.angle = 0.0f;
-    stencilParams.centreX = centreX;
-    stencilParams.centreY = centreY;
-    stencilParams.width = 100.0f;
-    stencilParams.height = 66.0f;
-    stencilParams.kind = FrisketParams::kLine;
-    stencilParams.linkedToMask = false;
-    stencilParams.snapBehavior = 0;
+    stencilParams.Angle = 0.0f;
+    stencilParams.CentreX = centreX;
+    stencilParams.CentreY = centreY;
+    stencilParams.Width = 100.0f;
+    stencilParams.Height = 66.0f;
+    stencilParams.Kind = FrisketParams::kLine;
+    stencilParams.LinkedToMask = 0;
+    stencilParams.SnapBehavior = 0;
 
     paperParams.reserve(kPaperCount);
     for (const int paper : kDefaultPapers) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "brushes/PaperParams.h"
+#include "core/StencilParams.h"
 #include "core/SymmetryParams.h"
 #include "core/color/TRGB24Color.h"
 #include "core/color/TRGBColor.h"
@@ -24,7 +25,6 @@
 #include "layers/FrisketParams.h"
 #include "layers/LayerRecord.h"
 #include "layers/SelectionMaskRecord.h"
-#include "layers/StencilParams.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/LeveledMutex.h"
 

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "core/StencilParams.h"
 #include "core/color/TARGBColor.h"
 #include "layers/FrisketShapeGeometry.h"
-#include "layers/StencilParams.h"
 
 namespace tamborelle {
 

@@ -299,6 +299,17 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
     // layer's statistics, a new record begun and filled (caller holds the mutex).
     UndoRecord BeginPixelRecord(const LayerRef& layer, const MaskRef& mask, std::uint64_t currentIndex,
                                 std::uint64_t timeStamp, std::int32_t editKind, UndoRecordKind kind);
+    // Runs the captures of one step. When one throws, the tiles the others kept go back
+    // to the pool before the exception passes on: no step keeps half its pixels.
+    template <typename Captures>
+    bool CaptureWholeStep(const UndoRecord& record, Captures&& captures) {
+        try {
+            return captures();
+        } catch (...) {
+            FreeRecordTiles(record);
+            throw;
+        }
+    }
     // Merge Down and Merge Up: one record of kind, the survivor at postIndex after the step.
     bool RecordPairMerge(UndoRecordKind kind, const LayerRef& mergedAway, const LayerRef& survivor,
                          const MaskRef& mask, const std::shared_ptr<GPUContext>& context,

@@ -48,31 +48,35 @@ bool UndoSupervisor::PreCaptureLayerTiles(const LayerRef& layer, const MaskRef& 
     }
     std::vector<std::pair<UndoTileKey, std::uint64_t>> kept;
     kept.reserve(list.size());
-    bool whole = true;
-    for (const TileRect& tile : list) {
-        const LongRect c{std::max(tile.left, 0), std::max(tile.top, 0), std::min(tile.right, width),
-                         std::min(tile.bottom, height)};
-        const std::uint64_t slot = *pool.TakeSlot();
-        const auto top =
-            static_cast<std::int32_t>(slot * static_cast<std::uint64_t>(UndoTilePool::kTileHeight));
-        const LongRect into{0, top, c.right - c.left, top + c.bottom - c.top};
-        if (!image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context, false)) {
-            pool.ReturnSlot(slot);
-            whole = false;
-            break;
-        }
-        kept.emplace_back(UndoTilePool::Key(timeStamp, record.sequence, layer->LayerId, kUndoTileLayer, tile),
-                          slot);
-    }
-    if (!whole) {
-        // A step missing tiles would undo to a mix of old and new pixels.
+    // Gives back every slot taken so far and drops the keys already entered.
+    const auto giveBack = [&] {
         for (const auto& [key, slot] : kept) {
+            pool.Map().erase(key);
             pool.ReturnSlot(slot);
         }
-        return false;
-    }
-    for (const auto& [key, slot] : kept) {
-        pool.Map().emplace(key, slot);
+    };
+    try {
+        for (const TileRect& tile : list) {
+            const LongRect c{std::max(tile.left, 0), std::max(tile.top, 0), std::min(tile.right, width),
+                             std::min(tile.bottom, height)};
+            const std::uint64_t slot = *pool.TakeSlot();
+            kept.emplace_back(
+                UndoTilePool::Key(timeStamp, record.sequence, layer->LayerId, kUndoTileLayer, tile), slot);
+            const auto top =
+                static_cast<std::int32_t>(slot * static_cast<std::uint64_t>(UndoTilePool::kTileHeight));
+            const LongRect into{0, top, c.right - c.left, top + c.bottom - c.top};
+            if (!image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context, false)) {
+                // A step missing tiles would undo to a mix of old and new pixels.
+                giveBack();
+                return false;
+            }
+        }
+        for (const auto& [key, slot] : kept) {
+            pool.Keep(key, slot);
+        }
+    } catch (...) {
+        giveBack();
+        throw;
     }
     records.push_front(record);
     preCaptureOpen = true;

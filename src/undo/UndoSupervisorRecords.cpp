@@ -130,6 +130,9 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
                                   bool mask, std::uint64_t timeStamp) {
     TContiguousWriteableImage* poolImage = mask ? pool.MaskPool() : pool.LayerPool();
     TContiguousWriteableImage* scratch = mask ? pool.MaskScratch() : pool.LayerScratch();
+    // The list holds only tiles in the pool, also when the capture refuses or throws
+    // midway, so that the record's tiles can always be freed by it.
+    list.clear();
     if (!image) {
         return false;
     }
@@ -148,22 +151,21 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
     }
     const std::int32_t stagingWidth = mask ? pool.MaskRoundedWidth() : pool.RoundedWidth();
     const std::int32_t tileHeight = UndoTilePool::kTileHeight;
+    std::vector<TileRect> listed;
     std::vector<TileRect> positions;
-    tiles.ListTiles(list, positions, stagingWidth);
-    if (list.empty()) {
+    tiles.ListTiles(listed, positions, stagingWidth);
+    if (listed.empty()) {
         return false;
     }
     // Pixels that are only in a file or on the CPU go to the GPU first, so that the
     // read-back below sees the image's present state.
     if (!image->IsResidentOnGPU() && !image->BlockingWillWriteOnGPU(context)) {
-        list.clear();
         return false;
     }
     // The CPU copy is the picture before the edit: it is moved only while nothing else works on the image.
     const bool idle = WaitForImageIdle(image, kImageWaitSeconds);
     const std::shared_ptr<GPUTexture2D> texture = image->GPUTexture();
     if (!texture || !idle) {
-        list.clear();
         return false;
     }
     platform::GLImmediateContext* const directContext =
@@ -171,12 +173,11 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
     const bool direct = directContext != nullptr;
     const std::shared_ptr<GPUTexture2D> staging = direct ? nullptr : PackedStaging(mask);
     if (!direct && !staging) {
-        list.clear();
         return false;
     }
     std::int32_t stagingRows = 0;
-    for (std::size_t i = 0; i < list.size() && !direct; ++i) {
-        const LongRect clipped = ClipToPage(list[i], width, height);
+    for (std::size_t i = 0; i < listed.size() && !direct; ++i) {
+        const LongRect clipped = ClipToPage(listed[i], width, height);
         if (clipped.right > clipped.left) {
             staging->CopyRegionFrom(texture, LongPoint{positions[i].left, positions[i].top}, clipped,
                                     *context);
@@ -197,17 +198,16 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         }
         device.Unmap(staging->GetTexture());
     }
-    while (pool.FreeSlots().size() < list.size() && undoneCount < records.size()) {
+    while (pool.FreeSlots().size() < listed.size() && undoneCount < records.size()) {
         DiscardOldest();
     }
-    if (pool.FreeSlots().size() < list.size()) {
-        list.clear();
+    if (pool.FreeSlots().size() < listed.size()) {
         return false;
     }
     std::vector<TileRect> kept;
-    kept.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const LongRect c = ClipToPage(list[i], width, height);
+    kept.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const LongRect c = ClipToPage(listed[i], width, height);
         const std::uint64_t slot = *pool.TakeSlot();
         const auto top = static_cast<std::int32_t>(slot * static_cast<std::uint64_t>(tileHeight));
         const LongRect into{0, top, c.right - c.left, top + c.bottom - c.top};
@@ -221,8 +221,7 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
                                     : image->CopyPixelsToCPUAndMarkCPUResident(
                                           *scratch, LongPoint{positions[i].left, positions[i].top}, c));
             if (keep) {
-                pool.Map().emplace(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, list[i]),
-                                   slot);
+                pool.Keep(UndoTilePool::Key(timeStamp, record.sequence, ownerId, kind, listed[i]), slot);
             }
         } catch (...) {
             // A capture that throws records nothing: the slot in hand and those of the
@@ -236,9 +235,9 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
             pool.ReturnSlot(slot);
             continue;
         }
-        kept.push_back(list[i]);
+        kept.push_back(listed[i]);
     }
-    editEnd.allRefreshed = kept.size() == list.size();
+    editEnd.allRefreshed = kept.size() == listed.size();
     list = std::move(kept);
     return !list.empty();
 }
@@ -419,7 +418,9 @@ bool UndoSupervisor::RecordPairMerge(UndoRecordKind kind, const LayerRef& merged
         UndoRecord record;
         UndoRecord::Set(record, layerStack, mergedAway, survivor, mergedAway, mask, mask, mask, oldIndex,
                         postIndex, timeStamp, NextSequence(), kind);
-        if (CaptureMerge(*this, record, mergedAway, survivor, context, tiles, timeStamp)) {
+        if (CaptureWholeStep(record, [&] {
+                return CaptureMerge(*this, record, mergedAway, survivor, context, tiles, timeStamp);
+            })) {
             records.push_front(record);
             inserted = true;
             mergedAway->SaveImageIfNeeded(saves, false, false, context);
@@ -452,7 +453,9 @@ bool UndoSupervisor::RecordMergeVisible(const LayerRef& mergedAway, const LayerR
         }
         record.removedLayerIds = removedIds;
         record.removedLayers = removed;
-        if (CaptureMerge(*this, record, mergedAway, survivor, context, tiles, timeStamp)) {
+        if (CaptureWholeStep(record, [&] {
+                return CaptureMerge(*this, record, mergedAway, survivor, context, tiles, timeStamp);
+            })) {
             records.push_front(record);
             inserted = true;
             for (const LayerRef& layer : removed) {

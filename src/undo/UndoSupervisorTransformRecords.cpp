@@ -24,10 +24,12 @@ void UndoSupervisor::RecordLayerAndSelectionPixelChange(const LayerRef& layer, c
     DirtyTileBitmap maskTiles;
     maskTiles.Init(width, height, UndoTilePool::kMaskTileWidth, UndoTilePool::kMaskTileHeight);
     maskTiles.MarkRect(changed.left, changed.top, changed.right, changed.bottom);
-    const bool layerKept =
-        CaptureLayerTiles(record, layer, context, layerTiles, record.preTargetTiles, timeStamp);
-    const bool maskKept = CaptureMaskTiles(record, mask, context, maskTiles, timeStamp);
-    if (layerKept && maskKept) {
+    const bool bothKept = CaptureWholeStep(record, [&] {
+        const bool layerKept =
+            CaptureLayerTiles(record, layer, context, layerTiles, record.preTargetTiles, timeStamp);
+        return CaptureMaskTiles(record, mask, context, maskTiles, timeStamp) && layerKept;
+    });
+    if (bothKept) {
         records.push_front(record);
     } else {
         // Half a step cannot be undone: the tiles one capture kept go back to the pool.

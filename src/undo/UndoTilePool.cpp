@@ -7,6 +7,7 @@
 #include "core/image/TAlpha8Image.h"
 #include "core/image/TGray16Image.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "undo/UndoCaptureFaults.h"
 
 namespace tamborelle {
 
@@ -106,6 +107,11 @@ void UndoTilePool::ReturnSlot(std::uint64_t slot) {
         freeSlots_.push_back(slot);
     }
     freeListPristine_ = false;
+}
+
+void UndoTilePool::Keep(const UndoTileKey& key, std::uint64_t slot) {
+    detail::CheckTileEntryFailure();
+    map_.emplace(key, slot);
 }
 
 bool UndoTilePool::FreeTiles(std::uint64_t sequence, std::uint64_t ownerId, std::int32_t kind,

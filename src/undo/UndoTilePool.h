@@ -38,6 +38,9 @@ class UndoTilePool {
     void RebuildFreeSlots(std::uint64_t firstFree = 0);
     std::optional<std::uint64_t> TakeSlot();
     void ReturnSlot(std::uint64_t slot);
+    // Enters a captured tile's key and slot in the map; throws std::bad_alloc
+    // when the entry cannot be made.
+    void Keep(const UndoTileKey& key, std::uint64_t slot);
     // Drops the keys of a record's tile list and returns their slots; false when a key was missing.
     bool FreeTiles(std::uint64_t sequence, std::uint64_t ownerId, std::int32_t kind,
                    const std::vector<TileRect>& tiles);

@@ -307,16 +307,25 @@ void JournalNavigatorView::DrawShadow(const DoublePoint& offset, double blur, co
 
 // ---- Covers and titles ----
 
-std::shared_ptr<GPUTexture2D> JournalNavigatorView::CoverTextureOf(Journal& journal, bool fallBackToDefault) {
+std::shared_ptr<GPUTexture2D> JournalNavigatorView::CoverTextureOf(Journal& journal, GPUContext& context,
+                                                                   bool fallBackToDefault) {
     std::int32_t index = 0;
+    std::shared_ptr<GPUCPUTexture2D> own;
     {
         std::lock_guard lock(journal.Mutex());
-        if (journal.coverIndex == 0) {
-            journal.coverIndex = 1;
-        }
         index = journal.coverIndex;
+        own = journal.ownCoverTexture;
     }
-    std::shared_ptr<GPUTexture2D> texture = viewer_->CoverTexture(index - 1);
+    std::shared_ptr<GPUTexture2D> texture;
+    if (index == 0) {
+        // The journal's own cover image is kept on the CPU until first drawn.
+        if (own) {
+            own->CreateGPUTextureOn(context, hub_);
+            texture = own->GetGPUTexture();
+        }
+    } else {
+        texture = viewer_->CoverTexture(index - 1);
+    }
     if (!texture && fallBackToDefault) {
         texture = viewer_->DefaultCoverTexture();
     }
@@ -334,7 +343,7 @@ void JournalNavigatorView::DrawJournalCovers(GPUContext& context) {
         if (!journals[i]) {
             continue;
         }
-        const std::shared_ptr<GPUTexture2D> texture = CoverTextureOf(*journals[i], true);
+        const std::shared_ptr<GPUTexture2D> texture = CoverTextureOf(*journals[i], context, true);
         if (!texture) {
             continue;
         }
@@ -495,7 +504,7 @@ bool JournalNavigatorView::DrawCoverOpening(const DoubleRect& target,
         }
     } else if (r.journal) {
         // No default cover here: a missing cover leaves the sheet undrawn.
-        if (const std::shared_ptr<GPUTexture2D> cover = CoverTextureOf(*r.journal, false)) {
+        if (const std::shared_ptr<GPUTexture2D> cover = CoverTextureOf(*r.journal, *context, false)) {
             context->SetPremultipliedAlphaBlending();
             const auto cw = static_cast<double>(cover->Width());
             const auto ch = static_cast<double>(cover->Height());

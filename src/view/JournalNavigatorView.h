@@ -239,8 +239,12 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
                          const DoubleRect& destination, GPUContext& context);
     void DrawPlaceholderQuad(const std::shared_ptr<GPUCPUTexture2D>& loadingTexture, const DoubleQuad& quad,
                              GPUContext& context);
-    // The cover texture of the journal (its index 0 becomes 1 on the journal).
-    std::shared_ptr<GPUTexture2D> CoverTextureOf(Journal& journal, bool fallBackToDefault);
+    // The cover texture of the journal: cover 0 is its own cover image (made on
+    // the context when first drawn), cover n the viewer's entry n - 1; the
+    // default cover, when asked for, where that has no texture. Reads the
+    // journal under its lock and never changes it.
+    std::shared_ptr<GPUTexture2D> CoverTextureOf(Journal& journal, GPUContext& context,
+                                                 bool fallBackToDefault);
     std::array<double, 2> OutputSize() const;
     std::array<double, 2> RenderTargetSize() const;
     DoubleRect TitleRect() const;

@@ -119,8 +119,8 @@ TEST_F(ViewerModes, EnteringEditingCentresMaskShapeAndStencilOnThePage) {
     frisket.centreY = 7.0f;
     journal_->SetPageFrisketParams(page, frisket);
     StencilParams stencil = journal_->GetPageStencilParams(page);
-    stencil.angle = 45.0f;
-    stencil.centreX = 1.0f;
+    stencil.Angle = 45.0f;
+    stencil.CentreX = 1.0f;
     journal_->SetPageStencilParams(page, stencil);
 
     viewer_->EnterPageEditing();
@@ -131,9 +131,9 @@ TEST_F(ViewerModes, EnteringEditingCentresMaskShapeAndStencilOnThePage) {
     EXPECT_EQ(frisket.angle, 0.0f);
     EXPECT_EQ(frisket.centreX, kPageWidth * 0.5f);
     EXPECT_EQ(frisket.centreY, kPageHeight * 0.5f);
-    EXPECT_EQ(stencil.angle, 0.0f);
-    EXPECT_EQ(stencil.centreX, kPageWidth * 0.5f);
-    EXPECT_EQ(stencil.centreY, kPageHeight * 0.5f);
+    EXPECT_EQ(stencil.Angle, 0.0f);
+    EXPECT_EQ(stencil.CentreX, kPageWidth * 0.5f);
+    EXPECT_EQ(stencil.CentreY, kPageHeight * 0.5f);
     EXPECT_EQ(viewer_->UserPlacedOrigin(), (DoublePoint{kPageWidth * 0.5, kPageHeight * 0.5}));
     EXPECT_EQ(shell_->log, "");
 }

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "core/image/TContiguousImage.h"
 #include "engine/ViewerPageFixture.h"
 #include "gpu/GPUCPUTexture2D.h"
+#include "support/ContactScript.h"
 #include "view/JournalNavigatorEventConsumer.h"
 #include "view/JournalNavigatorView.h"
 
@@ -64,55 +64,17 @@ class ViewerNavigatorTest : public ViewerPageTest {
         return out;
     }
 
-    static PointerSample Sample(std::uint32_t id, PointerDeviceKind kind, const DoublePoint& at, bool contact,
-                                PointerEventKind event, std::uint64_t microseconds) {
-        PointerSample s;
-        s.Data.PointerId = id;
-        s.Data.DeviceKind = kind;
-        s.Data.Position = at;
-        s.Data.IsInContact = contact;
-        s.Data.IsLeftButtonPressed = contact;
-        s.Data.EventKind = event;
-        s.Data.Pressure = contact ? 0.5f : 0.0f;
-        s.Data.Timestamp = microseconds;
-        return s;
-    }
+    using Step = test::ContactStep;
 
-    // One step of a contact script: 'd' down through the viewer's routing,
-    // 'm' move and 'u' up through the consumer bound to the pointer.
-    struct Step {
-        char op;
-        std::uint32_t id;
-        DoublePoint at;
-        int dtMs = 8;  // after the step before
-    };
-    void Run(const std::vector<Step>& script, PointerDeviceKind kind) {
-        for (const Step& step : script) {
-            now_ += static_cast<std::uint64_t>(step.dtMs) * 1000u;
-            const bool down = step.op != 'u';
-            const PointerSample s = Sample(step.id, kind, step.at, down,
-                                           step.op == 'd'   ? PointerEventKind::Pressed
-                                           : step.op == 'm' ? PointerEventKind::ContactMove
-                                                            : PointerEventKind::Released,
-                                           now_);
-            PointerEventConsumerRef& binding = bindings_[step.id];
-            if (step.op == 'd') {
-                binding.reset();
-                ASSERT_TRUE(viewer_->RoutePointerPressed(s, binding)) << "press of pointer " << step.id;
-            } else if (binding) {
-                PointerEventConsumerRef next = binding;
-                if (step.op == 'm') {
-                    binding->OnMoved(s, next);
-                } else {
-                    binding->OnReleased(s, next);
-                }
-                binding = next;
-            }
-        }
-    }
+    // Presses go through the viewer's routing, which must bind each of them.
+    void Run(const std::vector<Step>& script, PointerDeviceKind kind) { contacts_.Play(script, kind, now_); }
 
     std::uint64_t now_ = 1'000'000;
-    std::map<std::uint32_t, PointerEventConsumerRef> bindings_;
+    test::ContactScriptPlayer contacts_{[this](const PointerSample& s, PointerEventConsumerRef& binding) {
+        const bool routed = viewer_->RoutePointerPressed(s, binding);
+        EXPECT_TRUE(routed) << "press of pointer " << s.Data.PointerId;
+        return routed;
+    }};
 };
 
 // The journals view draws the journal's cover: the package image of its cover
@@ -194,7 +156,7 @@ TEST_F(ViewerNavigatorTest, OutsidePageEditingContactsGoToTheNavigator) {
         SCOPED_TRACE(c.name);
         PointerEventConsumerRef consumer;
         const PointerSample press =
-            Sample(5, PointerDeviceKind::Mouse, c.at, true, PointerEventKind::Pressed, now_);
+            test::ContactSample(5, PointerDeviceKind::Mouse, c.at, true, PointerEventKind::Pressed, now_);
         EXPECT_EQ(viewer_->RoutePointerPressed(press, consumer), c.taken);
         EXPECT_EQ(consumer != nullptr, c.taken);
         if (consumer) {

@@ -153,8 +153,8 @@ TEST_F(PageModeParametersTest, GettersAndFieldChangersWorkOnThePage) {
     frisket.applySymmetry = false;
     journal_->SetPageFrisketParams(current.page, frisket);
     StencilParams stencil;
-    stencil.kind = FrisketParams::kCurve;
-    stencil.snapBehavior = 2;
+    stencil.Kind = FrisketParams::kCurve;
+    stencil.SnapBehavior = 2;
     params.SetStencilParams(stencil);
 
     EXPECT_EQ(params.GetFrisketShape(), FrisketParams::kEllipse);
@@ -185,9 +185,9 @@ TEST_F(PageModeParametersTest, TheUserGridIsStoredAndReportsWhetherItChanged) {
 TEST_F(PageModeParametersTest, AStencilStoreMadeWhileOneRunsIsIgnored) {
     auto params = Make();
     StencilParams outer;
-    outer.kind = FrisketParams::kTriangle;
+    outer.Kind = FrisketParams::kTriangle;
     StencilParams nested;
-    nested.kind = FrisketParams::kSquare;
+    nested.Kind = FrisketParams::kSquare;
     int republished = 0;
     params.SetStencilParams(outer, [&] {
         ++republished;

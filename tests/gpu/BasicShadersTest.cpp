@@ -90,7 +90,6 @@ class BasicShadersTest : public test::FullQuadShaderTest {
     }
 
     using Textures = std::vector<std::shared_ptr<GLTexture>>;  // slots 0, 1, ...
-    using ConstantSlots = std::vector<std::pair<std::uint32_t, std::shared_ptr<GLBuffer>>>;
     struct Draw {
         std::string shader;
         Textures textures;
@@ -98,41 +97,28 @@ class BasicShadersTest : public test::FullQuadShaderTest {
         bool perspective;
     };
 
-    // Draws the shader over a cleared target of kSize x kSize and reads it back.
+    // Draws the shader over a cleared target of kSize x kSize and reads it back;
+    // every texture is sampled by point.
     std::vector<std::uint8_t> Run(const std::string& shader, const Textures& textures,
                                   const ConstantSlots& constants, bool perspective = false) {
         return Run(Draw{shader, textures, constants, perspective});
     }
 
     std::vector<std::uint8_t> Run(const Draw& d) {
-        auto ps = Compile(GLShaderStage::Pixel, test::ShaderFileText(d.shader));
-        if (!ps) {
-            return {};
+        ShaderDraw draw{d.shader, kSize, kSize, {}, d.constants, {}};
+        for (const std::shared_ptr<GLTexture>& texture : d.textures) {
+            draw.textures.emplace_back(texture, pointClamp_);
         }
-        auto target = MakeTarget(kSize, kSize, 2);
-        {
-            std::lock_guard lock(Device().ContextMutex());
-            auto ctx = Immediate();
-            ctx->ClearRenderTarget(target, {0, 0, 0, 0});
-            ctx->SetRenderTarget(target);
-            ctx->SetViewport({0, 0, kSize, kSize, 0, 1});
-            ctx->SetVertexShader(d.perspective ? perspectiveVertex_ : vertex_);
-            ctx->SetInputLayout(d.perspective ? perspectiveLayout_ : affineLayout_);
-            ctx->SetPrimitiveTopology(GLPrimitiveTopology::TriangleStrip);
-            ctx->SetVertexBuffer(0, d.perspective ? perspectiveQuad_ : quad_, d.perspective ? 32 : 24, 0);
-            ctx->SetVertexShaderConstantBuffer(0, identity_);
-            ctx->SetPixelShader(ps);
-            for (std::size_t i = 0; i < d.textures.size(); ++i) {
-                ctx->SetPixelShaderResource(static_cast<std::uint32_t>(i), d.textures[i]);
-                ctx->SetPixelShaderSampler(static_cast<std::uint32_t>(i), pointClamp_);
-            }
-            for (const auto& [slot, buffer] : d.constants) {
-                ctx->SetPixelShaderConstantBuffer(slot, buffer);
-            }
-            ctx->Draw(4, 0);
-            ctx->ClearState();
+        if (d.perspective) {
+            draw.bindQuad = [this](GLImmediateContext& ctx) {
+                ctx.SetVertexShader(perspectiveVertex_);
+                ctx.SetInputLayout(perspectiveLayout_);
+                ctx.SetPrimitiveTopology(GLPrimitiveTopology::TriangleStrip);
+                ctx.SetVertexBuffer(0, perspectiveQuad_, 32, 0);
+                ctx.SetVertexShaderConstantBuffer(0, identity_);
+            };
         }
-        return ReadPixels(target);
+        return DrawShader(draw);
     }
 
     // Compares every pixel with the reference.

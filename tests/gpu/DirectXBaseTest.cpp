@@ -5,8 +5,12 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/color/BuiltInColorProfiles.h"
 #include "core/system/AppLaunchState.h"
+#include "core/system/DialogRequestQueue.h"
 #include "gpu/DeferredStartScope.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
@@ -319,6 +323,34 @@ TEST_F(DirectXBaseTest, LossDuringTheDeferredStartIsRebuiltOnceTheStartEnds) {
     EXPECT_TRUE(base.RecoverIfDeviceLost());
     EXPECT_NE(hub.D3DDevice, first);
     EXPECT_EQ(base.restored, 1);
+}
+
+// The program closing while the background shader load runs: the release waits for the
+// compile in progress, the rest of the load stops without reporting its shaders as
+// failed, and the next device's load is not blocked by it.
+TEST_F(DirectXBaseTest, ReleasingTheDeviceDuringTheShaderLoadEndsTheLoadQuietly) {
+    auto waitFor = [](auto done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    while (TryPopDialogRequest()) {
+    }
+    auto base = std::make_unique<CountingBase>();
+    base->Initialize({0, 0, 64, 64}, 96.0f);
+    const std::shared_ptr<GPUResources> hub = base->Resources;
+    ASSERT_TRUE(hub->BasicShadersReady.load());
+    hub->LoadDeferredShadersFireForget();
+    ASSERT_TRUE(waitFor([&] { return hub->DeferredShaderLoadRunning.load(); }));
+    base.reset();
+    ASSERT_TRUE(waitFor([&] { return !hub->DeferredStartInProgress.load(); }));
+
+    EXPECT_FALSE(hub->DeferredStartDone.load());
+    EXPECT_FALSE(hub->DeferredShaderLoadRunning.load());
+    EXPECT_FALSE(hub->DeferredShadersReady.load());
+    EXPECT_FALSE(TryPopDialogRequest().has_value()) << "a shader failure was reported at the close";
 }
 
 TEST_F(DirectXBaseTest, ReleaseClearsTheDeviceFigures) {

@@ -103,35 +103,14 @@ Pixel Over(Pixel top, double coverage, Pixel below) {
 class OverlayShadersTest : public test::FullQuadShaderTest {
   protected:
     // Draws the shader over a cleared target and reads it back.
-    std::vector<std::uint8_t> Run(
-        const std::string& shader,
-        const std::vector<std::pair<std::uint32_t, std::shared_ptr<GLBuffer>>>& constants,
-        const std::shared_ptr<GLTexture>& texture = nullptr,
-        const std::shared_ptr<GLSamplerState>& sampler = nullptr) {
-        auto ps = Compile(GLShaderStage::Pixel, test::ShaderFileText(shader));
-        if (!ps) {
-            return {};
+    std::vector<std::uint8_t> Run(const std::string& shader, const ConstantSlots& constants,
+                                  const std::shared_ptr<GLTexture>& texture = nullptr,
+                                  const std::shared_ptr<GLSamplerState>& sampler = nullptr) {
+        ShaderDraw draw{shader, kSize, kSize, {}, constants, {}};
+        if (texture) {
+            draw.textures.emplace_back(texture, sampler);
         }
-        auto target = MakeTarget(kSize, kSize, 2);
-        {
-            std::lock_guard lock(Device().ContextMutex());
-            auto ctx = Immediate();
-            ctx->ClearRenderTarget(target, {0, 0, 0, 0});
-            ctx->SetRenderTarget(target);
-            ctx->SetViewport({0, 0, kSize, kSize, 0, 1});
-            BindQuad(*ctx);
-            ctx->SetPixelShader(ps);
-            if (texture) {
-                ctx->SetPixelShaderResource(0, texture);
-                ctx->SetPixelShaderSampler(0, sampler);
-            }
-            for (const auto& [slot, buffer] : constants) {
-                ctx->SetPixelShaderConstantBuffer(slot, buffer);
-            }
-            ctx->Draw(4, 0);
-            ctx->ClearState();
-        }
-        return ReadPixels(target);
+        return DrawShader(draw);
     }
 
     static Pixel At(const std::vector<std::uint8_t>& bytes, int x, int y) {

@@ -34,9 +34,9 @@ TEST_F(TamborelleDocumentTest, ABlankPageStartsWithItsDefaults) {
     EXPECT_EQ(page->frisketParams.centreY, 384.0f);
     EXPECT_EQ(page->frisketParams.kind, FrisketParams::kCircle);
     EXPECT_EQ(page->frisketParams.height, 66.0f);
-    EXPECT_EQ(page->stencilParams.centreX, 683.0f);
-    EXPECT_EQ(page->stencilParams.centreY, 384.0f);
-    EXPECT_EQ(page->stencilParams.kind, FrisketParams::kLine);
+    EXPECT_EQ(page->stencilParams.CentreX, 683.0f);
+    EXPECT_EQ(page->stencilParams.CentreY, 384.0f);
+    EXPECT_EQ(page->stencilParams.Kind, FrisketParams::kLine);
     ASSERT_EQ(page->paperParams.size(), 4u);
     const int papers[] = {10, 30, 21, 39};
     for (std::size_t i = 0; i < 4; ++i) {

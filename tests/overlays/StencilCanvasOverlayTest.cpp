@@ -17,7 +17,9 @@
 #include "fakes/PaintFocusFakes.h"
 #include "gpu/TextureTestHub.h"
 #include "input/StencilReference.h"
+#include "journal/Journal.h"
 #include "overlays/DrawingAidOverlayFactory.h"
+#include "support/TestEnvironment.h"
 #include "view/CanvasView.h"
 #include "view/ViewTransform.h"
 
@@ -262,6 +264,51 @@ TEST_F(StencilOverlayRoutingTest, TheFactoryMakesAStencilForEachViewWithAControl
     EXPECT_FALSE(factory.MakeTransformOverlay(*view));
     DrawingAidOverlayFactory without({});
     EXPECT_FALSE(without.MakeStencilOverlay(*view));
+}
+
+// A controller over a journal page's own record, as the program's is.
+class PageStencilController final : public StencilOverlayController {
+  public:
+    PageStencilController(std::shared_ptr<Journal> journal, Journal::PagePtr page)
+        : journal_(std::move(journal)), page_(std::move(page)) {}
+    StencilParams ReadStencilParams() override { return journal_->GetPageStencilParams(page_); }
+    void WriteStencilParams(const StencilParams& p) override { journal_->SetPageStencilParams(page_, p); }
+    bool IsToolInteracting() const override { return false; }
+    bool TouchCanPaint() const override { return false; }
+    bool TouchHandles() const override { return false; }
+    bool PenInUse() const override { return true; }
+
+  private:
+    std::shared_ptr<Journal> journal_;
+    Journal::PagePtr page_;
+};
+
+// The overlay and the page share one record: over a new page the overlay lays
+// out the page's starting stencil (a line through the page centre), and what
+// it stores is what the page keeps.
+TEST_F(StencilOverlayRoutingTest, OverAJournalPageTheOverlayEditsThePagesOwnRecord) {
+    test::ScopedTempDir folder;
+    const std::shared_ptr<Journal> journal =
+        Journal::Create(u"stencil", 512, 384, 1'700'000'000, folder.Path(), hub);
+    journal->AddPage();
+    const Journal::PagePtr page = journal->PagesSnapshot().front();
+    const auto overlay =
+        StencilCanvasOverlay::Make(hub, std::make_shared<PageStencilController>(journal, page), 3);
+    overlay->SetOverlayRect({0, 0, 256, 192});
+    overlay->SetVisible(true);
+    overlay->HandleCanvasMoved(HalfSizeView());
+
+    EXPECT_EQ(overlay->Params(), journal->GetPageStencilParams(page));
+    EXPECT_EQ(overlay->Params().Kind, static_cast<std::int32_t>(StencilKind::Line));
+    const StencilLayout& line = overlay->Layout();
+    ASSERT_EQ(line.pointCount, 2);
+    EXPECT_NEAR((line.points[0].x + line.points[1].x) / 2, 128.0, 1e-6);
+    EXPECT_NEAR((line.points[0].y + line.points[1].y) / 2, 96.0, 1e-6);
+
+    overlay->SetShape(static_cast<std::int32_t>(StencilKind::Ellipse));
+    const StencilParams stored = journal->GetPageStencilParams(page);
+    EXPECT_EQ(stored.Kind, static_cast<std::int32_t>(StencilKind::Ellipse));
+    EXPECT_EQ(stored, overlay->Params());
 }
 
 class StencilOverlayDrawTest : public test::TextureHubTest {};

@@ -2,8 +2,11 @@
 // layer, each as one undo step: what is recorded, what is refused, and that
 // undo and redo give back the pixels exactly.
 #include <atomic>
+#include <functional>
+#include <new>
 
 #include "layers/FrisketParams.h"
+#include "undo/UndoCaptureFaults.h"
 #include "undo/UndoPageTest.h"
 
 namespace tamborelle::test {
@@ -71,6 +74,48 @@ TEST_F(CurrentLayerEditsTest, AFailedCaptureKeepsTheEditCountedAndRecordsNothing
     EXPECT_EQ(layer->Statistics.counters[3], before + 2);
     ASSERT_EQ(undo_->RecordCount(), 1u);
     EXPECT_EQ(undo_->Records().front().editKind, 3);
+}
+
+// The other steps that keep tiles in more than one go: a fill's pre-capture
+// enters its tiles after copying them all, a transform commit keeps the layer's
+// tiles and then the mask's. When an entry's allocation fails the step keeps no
+// tile, adds no record, and the history still undoes.
+TEST_F(CurrentLayerEditsTest, AStepWhoseCaptureThrowsKeepsNoTileAndUndoGoesOn) {
+    std::mt19937 random(21);
+    const PagePixels blank = Snapshot();
+    Paint(random, LongRect{0, 0, kWidth, kHeight}, 1100);
+    stack_->selectionMask = LeftHalfSelection(false);
+    const PagePixels painted = Snapshot();
+    struct Case {
+        const char* name;
+        std::int64_t enteredFirst;  // the page has four layer tiles and two mask tiles
+        std::function<void()> step;
+    } const cases[] = {
+        {"a fill, at its third tile", 2, [&] { Fill(TRGBColor(1, 0, 0), 1.0f, false, false, undo_); }},
+        {"a transform commit, at the mask's first tile", 4,
+         [&] {
+             undo_->RecordLayerAndSelectionPixelChange(Current(), stack_->selectionMask, 0, Ctx(),
+                                                       LongRect{0, 0, kWidth, kHeight}, 1200);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t records = undo_->RecordCount();
+        const std::uint64_t used = undo_->Pool().UsedCount();
+        const std::uint64_t entries = undo_->Pool().Map().size();
+        {
+            const ScopedTileEntryFailure failure(c.enteredFirst);
+            EXPECT_THROW(c.step(), std::bad_alloc);
+        }
+        EXPECT_EQ(undo_->Pool().UsedCount(), used);
+        EXPECT_EQ(undo_->Pool().Map().size(), entries);
+        EXPECT_EQ(undo_->RecordCount(), records);
+        EXPECT_EQ(Snapshot(), painted);
+    }
+    ASSERT_TRUE(undo_->Undo(Ctx()));
+    EXPECT_EQ(Snapshot(), blank);
+    ASSERT_TRUE(undo_->Redo(Ctx()));
+    EXPECT_EQ(Snapshot(), painted);
 }
 
 TEST_F(CurrentLayerEditsTest, FillsUndoAndRedoExactly) {

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "layers/BlendMode.h"
+#include "undo/UndoCaptureFaults.h"
 #include "undo/UndoPageTest.h"
 
 namespace tamborelle::test {
@@ -248,6 +250,58 @@ TEST_F(LayerMergeTest, UndoAndRedoGiveBackBothPagesExactly) {
         }
         EXPECT_EQ(undo_->Pool().UsedCount(), listed) << "every used slot belongs to a listed tile";
         EXPECT_EQ(undo_->Pool().Map().size(), listed);
+    }
+}
+
+// A merge keeps the tiles of two layers, the survivor's first. When the capture
+// throws (here the allocation of a tile's map entry fails) the tiles either
+// capture took go back, no record is left, the stack is untouched, and the
+// history still undoes and redoes.
+TEST_F(LayerMergeTest, AMergeWhoseCaptureThrowsKeepsNoTileAndChangesNothing) {
+    struct Case {
+        const char* name;
+        Merge merge;
+        std::int64_t enteredFirst;  // tile entries made before the failing one; a layer has two
+    } const cases[] = {
+        {"down, at the survivor's second tile", Merge::Down, 1},
+        {"down, at the merged layer's second tile", Merge::Down, 3},
+        {"up, at the merged layer's first tile", Merge::Up, 2},
+        {"visible, at the current layer's second tile", Merge::Visible, 3},
+    };
+    unsigned seed = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildPage({{kNormal, 1.0f, true}, {kScreen, 0.75f, true}, {kNormal, 0.5f, true}}, 1, seed);
+        const auto built = AllLayerPixels();
+        std::mt19937 random(seed++);
+        Stroke(*Current(), random, LongRect{20, 5, 280, 35}, 1500);
+        const auto painted = AllLayerPixels();
+        ASSERT_NE(painted, built);
+        const std::uint64_t records = undo_->RecordCount();
+        const std::uint64_t used = undo_->Pool().UsedCount();
+        const std::uint64_t entries = undo_->Pool().Map().size();
+        const std::uint64_t current = stack_->currentLayerIndex;
+        std::uint64_t survivorId = 0;
+        std::uint64_t fromTop = 0;
+        {
+            const ScopedTileEntryFailure failure(c.enteredFirst);
+            EXPECT_THROW(Run(c.merge, survivorId, fromTop), std::bad_alloc);
+        }
+        EXPECT_EQ(undo_->Pool().UsedCount(), used) << "a slot of the failed merge is still taken";
+        EXPECT_EQ(undo_->Pool().Map().size(), entries);
+        EXPECT_EQ(undo_->RecordCount(), records);
+        EXPECT_EQ(stack_->LayerCount(), 3u);
+        EXPECT_EQ(stack_->currentLayerIndex, current);
+        EXPECT_EQ(AllLayerPixels(), painted);
+
+        ASSERT_TRUE(undo_->Undo(Ctx()));
+        EXPECT_EQ(AllLayerPixels(), built);
+        ASSERT_TRUE(undo_->Redo(Ctx()));
+        EXPECT_EQ(AllLayerPixels(), painted);
+        // The same merge goes through once nothing fails, and undoes exactly.
+        ASSERT_TRUE(Run(c.merge, survivorId, fromTop));
+        ASSERT_TRUE(undo_->Undo(Ctx()));
+        EXPECT_EQ(AllLayerPixels(), painted);
     }
 }
 

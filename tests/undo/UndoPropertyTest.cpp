@@ -15,11 +15,11 @@
 #include <array>
 #include <random>
 
+#include "core/StencilParams.h"
 #include "fakes/JournalViewerFakes.h"
 #include "gpu/GPUCPUTexture2D.h"
 #include "layers/CoroutineContextBase.h"
 #include "layers/FrisketParams.h"
-#include "layers/StencilParams.h"
 #include "layers/TransformGeometry.h"
 #include "undo/UndoPageTest.h"
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <numbers>
 #include <vector>
 
+#include "support/ContactScript.h"
 #include "view/CanvasInputFixture.h"
 #include "view/CanvasView.h"
 
@@ -18,53 +18,17 @@ constexpr double kNear = 1e-3;
 
 class CanvasInputTest : public test::CanvasInputGLTest {
   protected:
-    static PointerSample Sample(std::uint32_t id, PointerDeviceKind kind, double x, double y, bool contact,
-                                PointerEventKind event) {
-        PointerSample s;
-        s.Data.PointerId = id;
-        s.Data.DeviceKind = kind;
-        s.Data.Position = {x, y};
-        s.Data.IsInContact = contact;
-        s.Data.IsLeftButtonPressed = contact;
-        s.Data.EventKind = event;
-        s.Data.Pressure = contact ? 0.5f : 0.0f;
-        return s;
-    }
+    using Step = test::ContactStep;
 
-    // One step of a script: a contact goes down, moves or lifts, after dt ms.
-    struct Step {
-        char op;  // 'd' down, 'm' move, 'u' up
-        std::uint32_t id;
-        double x, y;
-        int dtMs = 8;
-    };
-
+    // The view routes each press, as the viewer's routing hands it on.
     void Run(const std::vector<Step>& script, PointerDeviceKind kind = PointerDeviceKind::TouchScreen) {
-        for (const Step& step : script) {
-            now_ += static_cast<std::uint64_t>(step.dtMs) * 1000u;
-            const bool down = step.op != 'u';
-            PointerSample s = Sample(step.id, kind, step.x, step.y, down,
-                                     step.op == 'd'   ? PointerEventKind::Pressed
-                                     : step.op == 'm' ? PointerEventKind::ContactMove
-                                                      : PointerEventKind::Released);
-            s.Data.Timestamp = now_;
-            PointerEventConsumerRef& binding = bindings_[step.id];
-            if (step.op == 'd') {
-                binding.reset();
-                view_->HandlePointerPressed(s, binding);
-            } else if (binding) {
-                PointerEventConsumerRef next = binding;
-                if (step.op == 'm') {
-                    binding->OnMoved(s, next);
-                } else {
-                    binding->OnReleased(s, next);
-                }
-                binding = next;
-            }
-        }
+        contacts_.Play(script, kind, now_);
     }
 
-    std::map<std::uint32_t, PointerEventConsumerRef> bindings_;
+    test::ContactScriptPlayer contacts_{[this](const PointerSample& s, PointerEventConsumerRef& binding) {
+        view_->HandlePointerPressed(s, binding);
+        return true;
+    }};
 };
 
 // Two fingers: pan, pinch and twist, each about the fingers' centre, and the
@@ -400,8 +364,8 @@ TEST_F(CanvasInputTest, PressesGoToTheEraserTheToolOrABlackHole) {
         input_->eraserTakes = c.eraserTakes;
         input_->eraserPresses = input_->toolPresses = 0;
         PointerEventConsumerRef binding;
-        const bool bound =
-            view_->HandlePointerPressed(Sample(7, c.kind, 50, 50, true, PointerEventKind::Pressed), binding);
+        const bool bound = view_->HandlePointerPressed(
+            test::ContactSample(7, c.kind, {50, 50}, true, PointerEventKind::Pressed), binding);
         EXPECT_EQ(bound, c.bound);
         EXPECT_EQ(input_->eraserPresses, c.eraserPresses);
         EXPECT_EQ(input_->toolPresses, c.toolPresses);
@@ -420,7 +384,7 @@ TEST_F(CanvasInputTest, GridHapticsTickOncePerMinorCell) {
     auto hover = [&](double pageX, double pageY) {
         const DoublePoint at = ViewOf({pageX, pageY});
         view_->PlayGridHaptics(
-            Sample(9, PointerDeviceKind::Pen, at.x, at.y, false, PointerEventKind::HoverMove), true);
+            test::ContactSample(9, PointerDeviceKind::Pen, at, false, PointerEventKind::HoverMove), true);
     };
     // A hidden grid is felt no more than it is seen.
     grid.visible = 0;
@@ -443,7 +407,8 @@ TEST_F(CanvasInputTest, GridHapticsTickOncePerMinorCell) {
     // A touch contact never ticks.
     const DoublePoint at = ViewOf({10.0, 60.0});
     view_->PlayGridHaptics(
-        Sample(9, PointerDeviceKind::TouchScreen, at.x, at.y, true, PointerEventKind::ContactMove), false);
+        test::ContactSample(9, PointerDeviceKind::TouchScreen, at, true, PointerEventKind::ContactMove),
+        false);
     EXPECT_EQ(input_->canvasHaptics, 0);
 
     // A grid of zero spacing is no grid: no ticks and no division by zero.

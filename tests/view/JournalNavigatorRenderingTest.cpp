@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -57,8 +58,8 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
         }
     }
 
-    std::shared_ptr<GPUTexture2D> SolidTexture(int width, int height, std::uint8_t r, std::uint8_t g,
-                                               std::uint8_t b) {
+    static std::unique_ptr<TRGBA32Image> SolidImage(int width, int height, std::uint8_t r, std::uint8_t g,
+                                                    std::uint8_t b) {
         auto pixels = std::make_unique<TRGBA32Image>(LongRect{0, 0, width, height});
         for (int y = 0; y < height; ++y) {
             std::uint8_t* row =
@@ -70,9 +71,14 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
                 row[4 * x + 3] = 255;
             }
         }
+        return pixels;
+    }
+    std::shared_ptr<GPUTexture2D> SolidTexture(int width, int height, std::uint8_t r, std::uint8_t g,
+                                               std::uint8_t b) {
         std::lock_guard gpu(Hub().GPUMutex);
-        return GPUCPUTexture2D::MakeColorOn(std::move(pixels), Hub().ColorProfiles().SRGBProfile,
-                                            *Hub().ImmediateContext, base_->Resources)
+        return GPUCPUTexture2D::MakeColorOn(SolidImage(width, height, r, g, b),
+                                            Hub().ColorProfiles().SRGBProfile, *Hub().ImmediateContext,
+                                            base_->Resources)
             ->GetGPUTexture();
     }
 
@@ -141,7 +147,7 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
 TEST_F(JournalNavigatorRenderingTest, CoverRowOverItsShadows) {
     const std::shared_ptr<Journal> first = AddJournal(u"first", 1);
     const std::shared_ptr<Journal> second = AddJournal(u"second", 1);
-    first->coverIndex = 0;   // stands for cover 1
+    first->coverIndex = 1;
     second->coverIndex = 7;  // no such cover: the default one
     viewer_->covers = {SolidTexture(8, 8, 200, 30, 30)};
     viewer_->defaultCover = SolidTexture(8, 8, 30, 30, 200);
@@ -154,7 +160,6 @@ TEST_F(JournalNavigatorRenderingTest, CoverRowOverItsShadows) {
     const std::vector<std::uint8_t> frame = Frame(
         [&](const std::shared_ptr<GPUContext>& context) { return navigator_->DrawJournalPicking(context); });
     EXPECT_FALSE(lastResult_) << "the row matches the journal list";
-    EXPECT_EQ(first->coverIndex, 1);
     const auto centre = [](const DoubleRect& r) {
         return std::pair{static_cast<int>(r.Center().x), static_cast<int>(r.Center().y)};
     };
@@ -211,6 +216,56 @@ TEST_F(JournalNavigatorRenderingTest, CoverRowOverItsShadows) {
     EXPECT_TRUE(empty());
     navigator_->SetViewBounds({0, 0, kOutputWidth, kOutputHeight});
     EXPECT_FALSE(empty());
+}
+
+// Each cover number draws its own image: 0 the journal's own cover (an
+// archive's, kept on the CPU until drawn), n the viewer's entry n - 1, and a
+// number without an image the default cover. Drawing leaves the number alone.
+TEST_F(JournalNavigatorRenderingTest, EachCoverIndexDrawsItsOwnCover) {
+    const std::shared_ptr<Journal> journal = AddJournal(u"", 1);
+    for (int entry = 0; entry < 13; ++entry) {
+        const auto k = static_cast<std::uint8_t>(entry);
+        viewer_->covers.push_back(SolidTexture(8, 8, 10 + 15 * k, 200 - 10 * k, 40 + 5 * k));
+    }
+    viewer_->defaultCover = SolidTexture(8, 8, 250, 250, 250);
+    const Colour ownColour{90, 160, 220, 255};
+    const auto entryColour = [](double entry) {
+        return Colour{10 + 15 * entry, 200 - 10 * entry, 40 + 5 * entry, 255};
+    };
+    const Colour defaultColour{250, 250, 250, 255};
+    struct Case {
+        std::int32_t index;
+        bool hasOwnCover;
+        Colour want;
+    };
+    const Case cases[] = {
+        {0, true, ownColour},       {0, false, defaultColour},    {1, true, entryColour(0)},
+        {2, false, entryColour(1)}, {13, false, entryColour(12)}, {14, true, defaultColour},
+    };
+    MakeDeviceResources();
+    Show(journal);
+    const std::vector<DoubleRect> covers = navigator_->State().coverRects;
+    ASSERT_EQ(covers.size(), 1u);
+    const DoublePoint centre = covers[0].Center();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("cover " + std::to_string(c.index) + (c.hasOwnCover ? " with" : " without") +
+                     " an own cover");
+        {
+            std::lock_guard lock(journal->Mutex());
+            journal->coverIndex = c.index;
+            journal->ownCoverTexture = c.hasOwnCover
+                                           ? GPUCPUTexture2D::MakeColor(SolidImage(8, 8, 90, 160, 220),
+                                                                        Hub().ColorProfiles().SRGBProfile)
+                                           : nullptr;
+        }
+        const std::vector<std::uint8_t> frame = Frame([&](const std::shared_ptr<GPUContext>& context) {
+            return navigator_->DrawJournalPicking(context);
+        });
+        ExpectColour(At(frame, static_cast<int>(centre.x), static_cast<int>(centre.y)), c.want, 1.0,
+                     "centre");
+        std::lock_guard lock(journal->Mutex());
+        EXPECT_EQ(journal->coverIndex, c.index);
+    }
 }
 
 TEST_F(JournalNavigatorRenderingTest, OpenBookWithItsForeEdges) {

@@ -8,43 +8,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/StencilParams.h"
 #include "input/StrokeFilterContext.h"
 #include "input/snapping/PointerEventSnapper.h"
 #include "platform/input/PlatformManipulation.h"
 
 namespace tamborelle {
-
-enum class StencilKind : std::int32_t {
-    InfiniteLine = 0,
-    Line = 1,
-    QuadraticCurve = 2,
-    Square = 3,
-    Triangle = 4,
-    Circle = 5,
-    Ellipse = 6,
-    Rectangle = 7,
-};
-
-enum class StencilSnapBehavior : std::int32_t { OnShape = 0, Parallel = 1, Normal = 2 };
-
-// The page's stencil record, page pixels and degrees. Width is the radius,
-// half-length or circumradius by kind; Height the second half-extent of the
-// ellipse and the rectangle.
-struct StencilParams {
-    float Angle = 0.0f;
-    float CentreX = 0.0f;
-    float CentreY = 0.0f;
-    float Width = 100.0f;
-    float Height = 66.6f;
-    std::array<DoublePoint, 3> ControlPoints{DoublePoint{0, 0}, DoublePoint{0.2, 0}, DoublePoint{1.0, 0}};
-    std::int32_t Kind = 5;
-    std::uint8_t Visible = 0;
-    std::uint8_t LinkedToMask = 0;
-    std::int32_t SnapBehavior = 0;
-
-    DoublePoint Centre() const { return {static_cast<double>(CentreX), static_cast<double>(CentreY)}; }
-    friend bool operator==(const StencilParams&, const StencilParams&) = default;
-};
 
 // What the stencil needs of a canvas view.
 struct StencilViewState {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/threading/Dispatcher.h"
 #include "platform/threading/OperationCanceledError.h"
@@ -49,10 +50,11 @@ class TaskStateBase {
     }
     bool IsDone() const { return Status() != TaskStatus::Started; }
 
-    // Records the outcome, wakes waiters and runs the continuation on this
-    // thread. Called once, after the coroutine frame is gone.
+    // Records the outcome, wakes waiters and runs the continuations on this
+    // thread, in the order they were added. Called once, after the coroutine
+    // frame is gone.
     void Complete() {
-        std::function<void()> continuation;
+        std::vector<std::function<void()>> continuations;
         {
             std::lock_guard lock(mutex_);
             if (!error_) {
@@ -60,24 +62,24 @@ class TaskStateBase {
             } else {
                 status_ = IsCancellation(error_) ? TaskStatus::Canceled : TaskStatus::Error;
             }
-            continuation = std::move(continuation_);
+            continuations.swap(continuations_);
         }
         done_.notify_all();
-        if (continuation) {
+        for (std::function<void()>& continuation : continuations) {
             continuation();
         }
     }
 
     void SetError(std::exception_ptr error) { error_ = std::move(error); }
 
-    // Registers the one continuation; false (and nothing registered) when the
-    // task is already done.
-    bool SetContinuation(std::function<void()> continuation) {
+    // Adds a continuation to those run on completion; false (and nothing
+    // added) when the task is already done.
+    bool AddContinuation(std::function<void()> continuation) {
         std::lock_guard lock(mutex_);
         if (status_ != TaskStatus::Started) {
             return false;
         }
-        continuation_ = std::move(continuation);
+        continuations_.push_back(std::move(continuation));
         return true;
     }
 
@@ -110,7 +112,7 @@ class TaskStateBase {
     TaskStatus status_ = TaskStatus::Started;
     // Written by the coroutine before Complete(), read after it: ordered by mutex_.
     std::exception_ptr error_;
-    std::function<void()> continuation_;
+    std::vector<std::function<void()>> continuations_;
 };
 
 template <typename T>
@@ -242,9 +244,10 @@ class Task {
     void Cancel() { state_->RequestCancel(); }
 
     // Calls continuation once the task is done (at once, on this thread, when
-    // it already is); only one continuation per task, shared with co_await.
+    // it already is). Every continuation added runs, those of co_await among
+    // them, in the order they were added.
     void OnCompleted(std::function<void()> continuation) {
-        if (!state_->SetContinuation(continuation)) {
+        if (!state_->AddContinuation(continuation)) {
             continuation();
         }
     }
@@ -266,7 +269,7 @@ class Task {
             if (dispatcher && !dispatcher->HasThreadAccess()) {
                 dispatcher.reset();
             }
-            return state_->SetContinuation([handle, dispatcher = std::move(dispatcher)] {
+            return state_->AddContinuation([handle, dispatcher = std::move(dispatcher)] {
                 if (dispatcher) {
                     dispatcher->Post(DispatchPriority::Normal, [handle] { handle.resume(); });
                 } else {

@@ -1,15 +1,17 @@
-// Coroutine tasks: eager start, results and errors, cancellation, resuming on
-// the pool and on the interface thread.
+// Coroutine tasks: eager start, results and errors, cancellation, continuations,
+// resuming on the pool and on the interface thread.
 #include "platform/threading/Task.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 #include "platform/threading/TestDispatcher.h"
 #include "platform/threading/ThreadPool.h"
@@ -140,6 +142,71 @@ TEST(TaskTest, DroppedTaskStillRunsToTheEnd) {
     { Task<int> dropped = AfterGate(gate, trace); }
     gate.Open();
     EXPECT_EQ(trace, (std::vector<int>{1, 2}));
+}
+
+// A caller's own continuation, a detached run's and an awaiter all follow one
+// task: none may take another's place.
+TEST(TaskTest, EveryContinuationRunsInTheOrderAdded) {
+    Gate gate;
+    std::vector<int> trace;
+    std::vector<int> continued;
+    Task<int> task = AfterGate(gate, trace);
+    task.OnCompleted([&] { continued.push_back(1); });
+    auto awaiter = [&]() -> Task<void> {
+        co_await task;
+        continued.push_back(2);
+    };
+    Task<void> awaiting = awaiter();
+    task.OnCompleted([&] { continued.push_back(3); });
+    FireForget(task, "detached");
+    task.OnCompleted([&] { continued.push_back(4); });
+    EXPECT_TRUE(continued.empty());
+
+    gate.Open();
+    EXPECT_EQ(continued, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(awaiting.IsDone());
+}
+
+TEST(TaskTest, AContinuationAddedAfterCompletionRunsAtOnceOnTheCaller) {
+    Task<int> task = Immediate(5);
+    std::thread::id ranOn;
+    task.OnCompleted([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// Continuations added from several threads while a pool thread completes the
+// task: each runs exactly once, whether it came before or after completion.
+TEST(TaskTest, ContinuationsAddedDuringCompletionEachRunOnce) {
+    constexpr int kAdders = 4;
+    constexpr int kPerAdder = 2000;
+    auto pool = std::make_unique<ThreadPool>(2);
+    Gate gate;
+    auto body = [&]() -> Task<void> {
+        co_await GateRef{&gate};
+        co_await ResumeOnPool(*pool);
+    };
+    Task<void> task = body();
+    std::atomic<int> runs{0};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> adders;
+    for (int a = 0; a < kAdders; ++a) {
+        adders.emplace_back([&] {
+            ++ready;
+            for (int i = 0; i < kPerAdder; ++i) {
+                task.OnCompleted([&] { ++runs; });
+            }
+        });
+    }
+    while (ready.load() < kAdders) {
+        std::this_thread::yield();
+    }
+    gate.Open();
+    for (std::thread& t : adders) {
+        t.join();
+    }
+    task.Get();
+    pool.reset();  // the continuations of the completion run in the pool's item
+    EXPECT_EQ(runs.load(), kAdders * kPerAdder);
 }
 
 TEST(TaskTest, ResumeOnPoolMovesToAPoolThread) {

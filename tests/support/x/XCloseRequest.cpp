@@ -1,9 +1,9 @@
 // Xlib is kept to this file: its macros (None, Status, Bool...) collide with ordinary names.
-#include "XCloseRequest.h"
-
 #include <X11/Xlib.h>
 
-namespace tamborelle {
+#include "support/x/ProgramUnderX.h"
+
+namespace tamborelle::test {
 
 bool SendCloseRequest(const std::string& window) {
     Display* display = XOpenDisplay(nullptr);
@@ -23,4 +23,4 @@ bool SendCloseRequest(const std::string& window) {
     return sent != 0;
 }
 
-}  // namespace tamborelle
+}  // namespace tamborelle::test

@@ -1,0 +1,67 @@
+// Pen input for scripted runs on X servers without a tablet (Xvfb): when
+// TAMBORELLE_TEST_INPUT names a path, the program listens on a local stream
+// socket there (owner-only, never an existing path) and turns each line it
+// reads into a pen event posted through Qt's window-system queue, the road a
+// real tablet's events take. Lines (positions in window DIPs, pressure 0..1):
+//   pen press <x> <y> <pressure>
+//   pen move <x> <y> <pressure>
+//   pen release <x> <y>
+// Each answered "ok" or "error <reason>"; a malformed line changes nothing.
+// Without the variable nothing listens.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWindow>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QPointingDevice;
+
+namespace tamborelle {
+
+// One parsed line; kind None for a malformed one (error says why).
+struct TestPenCommand {
+    enum class Kind { None, Press, Move, Release } kind = Kind::None;
+    double x = 0.0;
+    double y = 0.0;
+    double pressure = 0.0;
+    std::string error;
+};
+TestPenCommand ParseTestPenCommand(std::string_view line);
+
+class TestInputSocket final : public QObject {
+  public:
+    // Listens at path for events to window; Listening() says whether it could.
+    TestInputSocket(QWindow& window, std::filesystem::path path);
+    ~TestInputSocket() override;
+    TestInputSocket(const TestInputSocket&) = delete;
+    TestInputSocket& operator=(const TestInputSocket&) = delete;
+
+    bool Listening() const { return listener_ >= 0; }
+
+    // The socket named by TAMBORELLE_TEST_INPUT, or nothing when it is unset or
+    // cannot listen (said on stderr).
+    static std::unique_ptr<TestInputSocket> FromEnvironment(QWindow& window);
+
+  private:
+    void Accept();
+    void Read();
+    void CloseClient();
+    std::string Apply(const TestPenCommand& command);
+
+    QPointer<QWindow> window_;
+    std::filesystem::path path_;
+    int listener_ = -1;
+    int client_ = -1;
+    std::unique_ptr<QSocketNotifier> acceptNotifier_;
+    std::unique_ptr<QSocketNotifier> readNotifier_;
+    std::string buffer_;
+    std::unique_ptr<QPointingDevice> pen_;
+    bool down_ = false;
+};
+
+}  // namespace tamborelle

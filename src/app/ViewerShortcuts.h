@@ -1,0 +1,118 @@
+// The window's key presses as the viewer's keyboard shortcuts: the shortcut
+// target over the journal viewer. The commands the viewer has are forwarded;
+// those it does not have yet (the navigator's keys, the app bar, stencil,
+// frisket and symmetry controls, the view filters) answer "nothing there", so
+// their keys fall through unhandled. The selection commands and the transform
+// tool are not joined yet: the viewer declares them but has no body for them.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
+#include <memory>
+
+#include "engine/KeyboardShortcuts.h"
+
+namespace tamborelle {
+
+class JournalViewer;
+
+class ViewerShortcuts final : public KeyboardShortcutTarget {
+  public:
+    explicit ViewerShortcuts(std::shared_ptr<JournalViewer> viewer) : viewer_(std::move(viewer)) {}
+
+    bool JournalsPending() override;
+    bool IsToolBusy() override;
+    void StopViewAnimations() override;
+    bool HasMainPage() override;
+    void ShowHelpPopup() override {}
+    int ViewMode() override;
+    bool NavigatorHandleKey(const AcceleratorKeyRecord&) override { return false; }
+    bool CanEditCurrentPage() override;
+    bool IsTransformToolCurrent() override { return false; }
+    bool TransformOverlayHandleKey(const AcceleratorKeyRecord&) override { return false; }
+    bool IsStencilVisible() override { return false; }
+    bool IsFrisketVisible() override { return false; }
+
+    std::optional<std::uint32_t> CurrentLayerBlendMode() override { return std::nullopt; }
+    void SetCurrentLayerBlendMode(std::uint32_t) override {}
+    void ClearCurrentLayer() override;
+    void RequestRedraw() override;
+
+    bool EditingBarHandleKey(const AcceleratorKeyRecord&) override { return false; }
+    bool HasAppBar() override { return false; }
+    bool IsAppBarVisible() override { return false; }
+    bool AppBarHasPopup() override { return false; }
+    bool AppBarHandleKey(const AcceleratorKeyRecord&) override { return false; }
+    void ShowPageTurning() override {}
+    void HideChrome() override {}
+
+    void FitToScreen() override {}
+    void PostUserZoom(double) override {}
+    void ToggleTonalViewFilter() override {}
+    void ToggleXRayVision() override {}
+    void ToggleMirrorView() override;
+    void RefreshViewFilters() override {}
+
+    bool IsSelectionControlsOpen() override { return false; }
+    void SelectAll() override {}
+    void Deselect() override {}
+    void CloseIdleSelectionControls() override {}
+    void InvertSelection() override {}
+    void CopyPageToClipboard() override {}
+    void PasteFromClipboard() override {}
+
+    void SelectBucketTool() override {}
+    void SelectTransformTool() override {}
+    void SaveCurrentPage() override {}
+    void ShowLayersEditor() override;
+    void ToggleColorPicker() override {}
+    void ToggleColorSwatchPopup() override;
+
+    bool CanUndo() override;
+    bool CanRedo() override;
+    void Undo() override;
+    void Redo() override;
+    void MarkCurrentJournalModified() override;
+
+    bool IsUserGridVisible() override { return false; }
+    void SetUserGridVisible(bool) override {}
+    void SetStencilShape(std::int32_t) override {}
+    void SetFrisketShape(std::int32_t) override {}
+    void RefreshStencilControls() override {}
+    void RefreshFrisketControls() override {}
+    bool ToggleStencilVisibility() override { return false; }
+    void ToggleStencilGestures() override {}
+    void CentreStencil() override {}
+    void ToggleFrisketVisibility() override {}
+    void ToggleFrisketGestures() override {}
+    void CentreFrisket() override {}
+    std::int32_t GetFrisketClippingMode() override { return 0; }
+    void SetFrisketClippingMode(std::int32_t) override {}
+    bool IsSymmetryVisible() override { return false; }
+    void ShowSymmetryOverlay(bool) override {}
+    void RefreshSymmetryControls() override {}
+    void ToggleSymmetryGestures() override {}
+    void CentreSymmetry() override {}
+    void ToggleSymmetryFlag() override {}
+
+  private:
+    std::shared_ptr<JournalViewer> viewer_;
+};
+
+// Hands the key presses of a window to the shortcuts (an event filter on the
+// window); a handled key is consumed.
+class ShortcutKeyFilter final : public QObject {
+  public:
+    ShortcutKeyFilter(QWindow& window, std::shared_ptr<JournalViewer> viewer);
+    ~ShortcutKeyFilter() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointer<QWindow> window_;
+    ViewerShortcuts shortcuts_;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,574 @@
+// The program as a person uses it, under an X server of its own: the built
+// binary (the one tools/run.sh starts) with a home folder of the test's own,
+// driven through XTest (xdotool) for the mouse and the keyboard and through the
+// program's scripted pen socket for a pen with pressure, checked on X-level
+// screenshots against what the strokes must leave on the paper.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/x/ProgramUnderX.h"
+
+namespace tamborelle {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::Geometry;
+using test::kPaper;
+using test::Near;
+using test::PageRect;
+using test::Program;
+using test::ProgramOptions;
+using test::Screen;
+using test::Screenshot;
+using test::Shell;
+
+// Channels this far from the paper count as paint.
+constexpr int kPaintThreshold = 40;
+// How long a drawn change may take to reach the screen on a software GPU.
+constexpr auto kRedrawLimit = 60s;
+
+bool Painted(const std::array<int, 3>& c) {
+    return std::abs(c[0] - kPaper[0]) > kPaintThreshold || std::abs(c[1] - kPaper[1]) > kPaintThreshold ||
+           std::abs(c[2] - kPaper[2]) > kPaintThreshold;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Takes screenshots until check (which lists what is wrong) answers nothing,
+// or the limit passes; the last answer.
+std::string PollScreen(
+    const fs::path& png, const std::function<std::string(const Screen&)>& check,
+    std::chrono::seconds limit = std::chrono::duration_cast<std::chrono::seconds>(kRedrawLimit),
+    const std::function<void()>& repeat = {}) {
+    std::string problems;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    auto nextRepeat = std::chrono::steady_clock::now();
+    do {
+        if (repeat && std::chrono::steady_clock::now() >= nextRepeat) {
+            repeat();
+            nextRepeat = std::chrono::steady_clock::now() + 6s;
+        }
+        const Screen screen = Screenshot(png);
+        problems = screen.width == 0 ? "no screenshot" : check(screen);
+        if (problems.empty()) {
+            return problems;
+        }
+        std::this_thread::sleep_for(500ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return problems;
+}
+
+// Paint in the column within rows y - 3 to y + 3 (a thin stroke lies on one of them).
+bool PaintedNear(const Screen& s, int x, int y) {
+    for (int dy = -3; dy <= 3; ++dy) {
+        if (Painted(s.At(x, y + dy))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The vertical extent of paint in a column around row y (0 when the pixel at y is paper).
+int PaintedHeight(const Screen& s, int x, int y, int reach) {
+    if (!Painted(s.At(x, y))) {
+        return 0;
+    }
+    int top = y;
+    int bottom = y;
+    while (top > y - reach && Painted(s.At(x, top - 1))) {
+        --top;
+    }
+    while (bottom < y + reach && Painted(s.At(x, bottom + 1))) {
+        ++bottom;
+    }
+    return bottom - top + 1;
+}
+
+// Pixels of the page outside the given rows that are not paper, as text
+// (the first few), or nothing.
+std::string PaintOutside(const Screen& s, const PageRect& page,
+                         const std::vector<std::pair<int, int>>& rows) {
+    int count = 0;
+    std::string first;
+    for (int y = page.top + 2; y < page.bottom - 2; ++y) {
+        const bool allowed = std::any_of(
+            rows.begin(), rows.end(), [y](const auto& band) { return y >= band.first && y <= band.second; });
+        if (allowed) {
+            continue;
+        }
+        for (int x = page.left + 2; x < page.right - 2; ++x) {
+            if (!Near(s.At(x, y), kPaper)) {
+                if (count++ < 3) {
+                    first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+                }
+            }
+        }
+    }
+    return count == 0 ? std::string()
+                      : std::to_string(count) + " pixels off the strokes are not paper: " + first;
+}
+
+// Pixels of the page that differ from the reference screenshot's, as text, or nothing.
+std::string PageDiffers(const Screen& s, const Screen& reference, const PageRect& page) {
+    int count = 0;
+    std::string first;
+    for (int y = page.top; y < page.bottom; ++y) {
+        for (int x = page.left; x < page.right; ++x) {
+            if (!Near(s.At(x, y), reference.At(x, y))) {
+                if (count++ < 3) {
+                    first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+                }
+            }
+        }
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " page pixels differ: " + first;
+}
+
+// The client end of the program's scripted pen socket.
+class PenScript {
+  public:
+    explicit PenScript(const fs::path& path) {
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (fd_ < 0 && std::chrono::steady_clock::now() < until) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+                fd_ = fd;
+            } else {
+                ::close(fd);
+                std::this_thread::sleep_for(200ms);
+            }
+        }
+    }
+    ~PenScript() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    bool Connected() const { return fd_ >= 0; }
+    // Sends one line; the program's answer.
+    std::string Send(const std::string& line) {
+        const std::string text = line + "\n";
+        if (::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+            return "write failed";
+        }
+        std::string reply;
+        char c = 0;
+        while (::read(fd_, &c, 1) == 1 && c != '\n') {
+            reply += c;
+        }
+        return reply;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+std::string Number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+class EndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("tamborelle-e2e-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(Home());
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+    }
+    void TearDown() override {
+        if (!HasFailure() && !HasSkip()) {
+            fs::remove_all(folder_);
+        } else {
+            std::printf("screenshots and logs kept in %s\n", folder_.c_str());
+        }
+    }
+    bool HasSkip() const { return ::testing::Test::IsSkipped(); }
+
+    fs::path Home() const { return folder_ / "home"; }
+    // Where the program keeps its data under that home.
+    fs::path Data() const { return Home() / ".local" / "share" / "tamborelle"; }
+    fs::path PenSocket() const { return folder_ / "pen.sock"; }
+    fs::path Log() const { return folder_ / "stderr.txt"; }
+    fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
+
+    // A new user's environment: a home and XDG folders of the test's own, the
+    // package folder as the test run gives it, and the scripted pen socket.
+    ProgramOptions Options() const {
+        ProgramOptions options;
+        options.unset = {"TAMBORELLE_DATA_DIR"};
+        options.set = {{"HOME", Home().string()},
+                       {"XDG_DATA_HOME", (Home() / ".local" / "share").string()},
+                       {"XDG_CONFIG_HOME", (Home() / ".config").string()},
+                       {"XDG_CACHE_HOME", (Home() / ".cache").string()},
+                       {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
+                       {"TAMBORELLE_TEST_INPUT", PenSocket().string()}};
+        options.stderrFile = Log();
+        return options;
+    }
+
+    // Starts the program and waits for its page; the window and the page's place.
+    struct Started {
+        std::string window;
+        Geometry geometry;
+        PageRect page;
+    };
+    std::optional<Started> StartAndWaitForPage(Program& program, const std::string& name) {
+        const std::optional<std::string> window = program.Window();
+        EXPECT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+        if (!window) {
+            return std::nullopt;
+        }
+        Started started{*window, test::WindowGeometry(*window), {}};
+        int backgroundProbes = 0;
+        const std::string problems =
+            test::WaitForPage(started.geometry, Png(name), backgroundProbes, &started.page);
+        EXPECT_EQ(problems, "") << "stderr: " << ReadFile(Log());
+        if (!problems.empty()) {
+            return std::nullopt;
+        }
+        return started;
+    }
+
+    fs::path folder_;
+};
+
+// Moves the X pointer off the window, so no hover cursor sits on the page.
+void PointerAway() {
+    Shell("xdotool mousemove 1590 990");
+}
+
+void MouseDrag(int x0, int x1, int y) {
+    std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y) + " mousedown 1";
+    for (int x = x0; x <= x1; x += 8) {
+        drag += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.01";
+    }
+    drag += " mouseup 1";
+    Shell(drag);
+    PointerAway();
+}
+
+void Key(const std::string& window, const std::string& keys) {
+    Shell("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys + " 2>/dev/null");
+}
+
+// Pressure along the pen stroke: rising from 0.1 to 1 over the first half, falling back over the second.
+double PenPressure(double t) {
+    return 0.1 + 0.9 * (1.0 - std::abs(2.0 * t - 1.0));
+}
+
+// One session of a new user: a mouse stroke and a pen stroke with rising and
+// falling pressure land where they were drawn and nowhere else, the pen's is
+// wider where it pressed harder; Ctrl+Z takes them back one at a time,
+// Ctrl+Shift+Z brings back the same pixels; the window's close button saves
+// the journal to disk and ends the program; the next start over the same home
+// shows the same page, pixel for pixel.
+TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
+    Screen painted;
+    PageRect page;
+    Geometry geometry;
+    const auto strokeStart = fs::file_time_type::clock::now();
+    {
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(program, "first-start");
+        ASSERT_TRUE(started.has_value());
+        page = started->page;
+        geometry = started->geometry;
+        const int mouseY = page.top + page.Height() / 4;
+        const int penY = page.top + page.Height() / 2;
+        const int x0 = page.left + page.Width() / 5;
+        const int x1 = page.right - page.Width() / 5;
+
+        // The page shows before the start-up has settled, and a press until then is
+        // taken and goes nowhere: the drag is made again every few seconds until it paints.
+        const auto drag = [&] { MouseDrag(x0, x1, mouseY); };
+        const std::string mouseProblems = PollScreen(
+            Png("mouse"),
+            [&](const Screen& s) {
+                std::string p;
+                for (int x = x0 + 20; x <= x1 - 20; x += 30) {
+                    if (!PaintedNear(s, x, mouseY)) {
+                        p += "no paint at " + std::to_string(x) + "; ";
+                    }
+                }
+                return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
+            },
+            test::kStartupLimit, drag);
+        EXPECT_EQ(mouseProblems, "");
+
+        PenScript pen(PenSocket());
+        ASSERT_TRUE(pen.Connected()) << "the program's scripted pen socket did not open";
+        constexpr int kSamples = 200;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double t = static_cast<double>(i) / kSamples;
+            const double x = x0 + t * (x1 - x0) - geometry.x;
+            const std::string verb = i == 0 ? "press" : "move";
+            ASSERT_EQ(pen.Send("pen " + verb + " " + Number(x) + " " + Number(penY - geometry.y) + " " +
+                               Number(PenPressure(t))),
+                      "ok");
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_EQ(pen.Send("pen release " + Number(x1 - geometry.x) + " " + Number(penY - geometry.y)), "ok");
+        const int lightX = x0 + (x1 - x0) / 10;  // pressure 0.28
+        const int heavyX = x0 + (x1 - x0) / 2;   // pressure 1
+        int light = 0;
+        int heavy = 0;
+        const std::string penProblems = PollScreen(Png("pen"), [&](const Screen& s) {
+            std::string p;
+            light = PaintedHeight(s, lightX, penY, 60);
+            heavy = PaintedHeight(s, heavyX, penY, 60);
+            if (light == 0 || heavy == 0) {
+                p += "the pen stroke is missing at " + std::to_string(light == 0 ? lightX : heavyX) + "; ";
+            } else if (heavy < light + 3) {
+                p += "the pen stroke is " + std::to_string(light) + " px wide at low and " +
+                     std::to_string(heavy) + " px at full pressure; ";
+            }
+            if (!PaintedNear(s, x0 + 20, mouseY)) {
+                p += "the mouse stroke went; ";
+            }
+            return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}, {penY - 40, penY + 40}});
+        });
+        EXPECT_EQ(penProblems, "");
+        painted = Screenshot(Png("painted"));
+
+        Key(started->window, "ctrl+z");
+        EXPECT_EQ(PollScreen(Png("undo-pen"),
+                             [&](const Screen& s) {
+                                 std::string p =
+                                     PaintedNear(s, x0 + 20, mouseY) ? "" : "the mouse stroke went; ";
+                                 return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
+                             }),
+                  "");
+        Key(started->window, "ctrl+z");
+        EXPECT_EQ(PollScreen(Png("undo-both"), [&](const Screen& s) { return PaintOutside(s, page, {}); }),
+                  "");
+        Key(started->window, "ctrl+shift+z");
+        Key(started->window, "ctrl+shift+z");
+        EXPECT_EQ(PollScreen(Png("redo"), [&](const Screen& s) { return PageDiffers(s, painted, page); }),
+                  "");
+
+        ASSERT_TRUE(test::SendCloseRequest(started->window));
+        const std::optional<int> code = program.WaitForExit();
+        ASSERT_TRUE(code.has_value()) << "the program did not exit after the close request";
+        EXPECT_EQ(*code, 0) << ReadFile(Log());
+    }
+
+    // The journal is on disk, written after the strokes were drawn.
+    std::vector<fs::path> journals;
+    for (const auto& entry : fs::directory_iterator(Data() / "Journals")) {
+        if (entry.is_directory()) {
+            journals.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(journals.size(), 1u);
+    std::uintmax_t bytes = 0;
+    bool writtenSince = false;
+    for (const auto& entry : fs::recursive_directory_iterator(journals[0])) {
+        if (entry.is_regular_file()) {
+            bytes += entry.file_size();
+            writtenSince = writtenSince || entry.last_write_time() >= strokeStart;
+        }
+    }
+    EXPECT_GT(bytes, 0u);
+    EXPECT_TRUE(writtenSince) << "no journal file was written after the strokes";
+
+    Program again(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> restarted = StartAndWaitForPage(again, "restart");
+    ASSERT_TRUE(restarted.has_value());
+    EXPECT_EQ(restarted->page.left, page.left);
+    EXPECT_EQ(restarted->page.top, page.top);
+    EXPECT_EQ(PollScreen(Png("restarted"), [&](const Screen& s) { return PageDiffers(s, painted, page); }),
+              "");
+    const std::optional<int> code = again.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// Without OpenGL 4.5 the window shows the insufficient-hardware message in
+// place of the canvas, and the program still ends cleanly.
+TEST_F(EndToEndTest, WithoutOpenGL45TheHardwareMessageShows) {
+    ProgramOptions options = Options();
+    options.set.emplace_back("MESA_GL_VERSION_OVERRIDE", "3.3");
+    options.set.emplace_back("MESA_GLSL_VERSION_OVERRIDE", "330");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    const Geometry g = test::WindowGeometry(*window);
+    // The message's panel colour, near the window's corners (the text sits in the middle).
+    constexpr std::array<int, 3> kPanel = {32, 32, 32};
+    EXPECT_EQ(PollScreen(Png("no-gl45"),
+                         [&](const Screen& s) {
+                             std::string p;
+                             for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+                                      {g.x + 10, g.y + 10}, {g.x + g.width - 10, g.y + g.height - 10}}) {
+                                 if (!Near(s.At(x, y), kPanel)) {
+                                     p += "no message panel at " + std::to_string(x) + ", " +
+                                          std::to_string(y) + "; ";
+                                 }
+                             }
+                             return p;
+                         }),
+              "");
+    EXPECT_NE(ReadFile(Log()).find("This device's graphics hardware cannot run Tamborelle."),
+              std::string::npos)
+        << ReadFile(Log());
+    EXPECT_TRUE(program.Running());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// A journal whose metadata is damaged is reported by its folder in the
+// "Journal Errors" message; the program keeps running, and the damaged files
+// are left exactly as they were.
+TEST_F(EndToEndTest, ADamagedJournalIsReported) {
+    const fs::path damaged = Data() / "Journals" / "damaged-journal";
+    fs::create_directories(damaged);
+    const std::string garbage = "JMTA\x01\x02 not a journal at all \xff\xfe";
+    { std::ofstream(damaged / "JournalMetaData.mta", std::ios::binary) << garbage; }
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    const std::string expected =
+        "tamborelle: Journal Errors: The journal in \"damaged-journal\" could not be opened";
+    const auto until = std::chrono::steady_clock::now() + test::kStartupLimit;
+    while (ReadFile(Log()).find(expected) == std::string::npos && program.Running() &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_NE(ReadFile(Log()).find(expected), std::string::npos) << ReadFile(Log());
+    Screenshot(Png("damaged"));
+    ASSERT_TRUE(program.Running()) << "the program ended; stderr: " << ReadFile(Log());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(ReadFile(damaged / "JournalMetaData.mta"), garbage);
+}
+
+// The files of one folder, by path relative to it.
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it);
+         it.increment(error)) {
+        if (it->is_regular_file()) {
+            files[it->path().lexically_relative(folder).string()] = ReadFile(it->path());
+        }
+    }
+    return files;
+}
+
+// The data folder is a small tmpfs of the program's own (a user and mount
+// namespace, no root needed) that fills up after a first stroke was saved: the
+// save at the close fails, the program says so and exits 1 rather than
+// crashing or claiming success, and every file saved before is intact.
+TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
+    fs::create_directories(Data());
+    const fs::path probe = folder_ / "mount-probe";
+    fs::create_directories(probe);
+    if (Shell("unshare -rm sh -c 'mount -t tmpfs -o size=1m tmpfs " + test::ShellQuote(probe.string()) +
+              " && echo mounted' 2>/dev/null") != "mounted\n") {
+        GTEST_SKIP() << "a tmpfs cannot be mounted in a user namespace here (unshare -rm mount failed)";
+    }
+    ProgramOptions options = Options();
+    // The shell stays in the namespace after the program ends and copies out what the disk held.
+    options.wrapper = {"unshare",
+                       "-rm",
+                       "sh",
+                       "-c",
+                       "mount -t tmpfs -o size=40m tmpfs \"$0\" || exit 97; \"$@\"; code=$?; "
+                       "rm -f \"$0/filler\"; cp -a \"$0/.\" \"$0.after\"; exit $code",
+                       Data().string()};
+    options.windowName = "Tamborelle";
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<Started> started = StartAndWaitForPage(program, "tmpfs-start");
+    ASSERT_TRUE(started.has_value());
+    // The program's view of its data folder.
+    const fs::path disk = fs::path("/proc") / std::to_string(program.Pid()) / "root" / Data().relative_path();
+    const PageRect& page = started->page;
+    const int x0 = page.left + page.Width() / 5;
+    const int x1 = page.right - page.Width() / 5;
+    const auto firstStroke = fs::file_time_type::clock::now();
+    const int firstY = page.top + page.Height() / 4;
+    // Made again until it paints: the presses before the start-up settles go nowhere.
+    ASSERT_EQ(PollScreen(
+                  Png("tmpfs-stroke"),
+                  [&](const Screen& s) { return PaintedNear(s, (x0 + x1) / 2, firstY) ? "" : "no paint"; },
+                  test::kStartupLimit, [&] { MouseDrag(x0, x1, firstY); }),
+              "");
+
+    // The idle auto-save writes the first stroke's page.
+    std::map<std::string, std::string> saved;
+    const auto until = std::chrono::steady_clock::now() + kRedrawLimit;
+    bool written = false;
+    while (!written && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(1s);
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(disk / "Journals", error);
+             !error && it != fs::end(it); it.increment(error)) {
+            written = written || (it->is_regular_file() && it->last_write_time() >= firstStroke);
+        }
+    }
+    ASSERT_TRUE(written) << "the first stroke was never saved";
+    std::this_thread::sleep_for(3s);
+    saved = FilesIn(disk / "Journals");
+
+    Shell("dd if=/dev/zero of=" + test::ShellQuote((disk / "filler").string()) + " bs=64k 2>/dev/null");
+    std::error_code error;
+    EXPECT_GT(fs::file_size(disk / "filler", error), 30u << 20) << "the disk did not fill";
+    MouseDrag(x0, x1, page.top + page.Height() / 2);
+    std::this_thread::sleep_for(2s);
+
+    ASSERT_TRUE(test::SendCloseRequest(started->window));
+    const std::optional<int> code = program.WaitForExit(std::chrono::seconds{120});
+    ASSERT_TRUE(code.has_value()) << "the program did not exit";
+    EXPECT_EQ(*code, 1) << "a failed save must end with exit code 1; stderr: " << ReadFile(Log());
+    EXPECT_NE(ReadFile(Log()).find("tamborelle: a journal could not be saved"), std::string::npos)
+        << ReadFile(Log());
+
+    const std::map<std::string, std::string> after =
+        FilesIn(fs::path(Data().string() + ".after") / "Journals");
+    for (const auto& [name, bytes] : saved) {
+        const auto found = after.find(name);
+        if (found == after.end()) {
+            ADD_FAILURE() << name << " saved before the disk filled is gone";
+        } else {
+            EXPECT_TRUE(found->second == bytes) << name << " saved before the disk filled was changed";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamborelle

@@ -1,0 +1,121 @@
+// The built program under an X server of the test's own (xvfb-run): started as
+// a child process with a chosen environment, found by its X window, seen
+// through X-level screenshots of the screen, and stopped by signal or close
+// request. Shared by the window tests and the end-to-end suite.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tamborelle::test {
+
+// What the program draws: the paper of a new journal's page and the canvas colour.
+inline constexpr std::array<int, 3> kPaper = {255, 255, 255};
+inline constexpr std::array<int, 3> kBackground = {69, 69, 69};  // 0.27 grey
+inline constexpr int kTolerance = 3;
+// Start-up compiles the shaders on a software GPU: generous, but bounded.
+inline constexpr std::chrono::seconds kStartupLimit{240};
+
+// The command's standard output (stderr is the caller's to redirect).
+std::string Shell(const std::string& command);
+// The argument quoted for /bin/sh.
+std::string ShellQuote(const std::string& text);
+
+struct Screen {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    std::array<int, 3> At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+// The whole X screen as the X server has it, kept as a PNG for people too;
+// width 0 when none could be taken.
+Screen Screenshot(const std::filesystem::path& png);
+
+// Every channel within kTolerance (or the given tolerance).
+bool Near(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance = kTolerance);
+
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+Geometry WindowGeometry(const std::string& window);
+
+// How a start differs from the plain one: environment entries to set and to
+// remove, a file for the program's standard error, and a wrapper command line
+// the program's path and arguments are appended to.
+struct ProgramOptions {
+    std::vector<std::pair<std::string, std::string>> set;
+    std::vector<std::string> unset;
+    std::filesystem::path stderrFile;
+    std::vector<std::string> wrapper;
+    // Finds the window by this title instead of by the process id (for a
+    // wrapper that stays the parent).
+    std::string windowName;
+};
+
+// ProgramOptions for a data folder given directly (TAMBORELLE_DATA_DIR).
+ProgramOptions WithDataDir(const std::filesystem::path& dataDir);
+
+class Program {
+  public:
+    Program(const std::string& executable, const ProgramOptions& options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // The program's X window, once it is mapped.
+    std::optional<std::string> Window();
+    bool Running();
+    // The exit status after the signal, or nothing when it did not exit in time.
+    std::optional<int> SignalAndWait(int number);
+    // The exit code, or nothing when it did not exit normally within the limit.
+    std::optional<int> WaitForExit(std::chrono::seconds limit = std::chrono::seconds{60});
+    // The terminating signal when it was killed by one, else 0.
+    int TerminatingSignal() const;
+
+  private:
+    std::string windowName_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+};
+
+struct PageRect {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+// The paper's extent along a row and a column through the window (away from
+// the middle, where a dialog the program may show would sit).
+std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g);
+
+// Waits until the screen shows the page as expected (start-up and relayout take
+// a while on a software GPU): the paper centred in the window within 2 pixels,
+// inside it, its corners paper and the canvas colour beyond its edges; the
+// last screenshot's mismatches otherwise. backgroundProbes receives how many
+// edges showed canvas beyond them, found the page.
+std::string WaitForPage(const Geometry& g, const std::filesystem::path& png, int& backgroundProbes,
+                        PageRect* found = nullptr);
+
+// Sends the WM_DELETE_WINDOW client message to the X window with the given
+// (decimal) id on $DISPLAY, the way a window manager's close button does;
+// false when no display opened or the send failed.
+bool SendCloseRequest(const std::string& window);
+
+}  // namespace tamborelle::test
