@@ -4,6 +4,7 @@
 // program's scripted pen socket for a pen with pressure, checked on X-level
 // screenshots against what the strokes must leave on the paper.
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -546,8 +547,11 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     saved = FilesIn(disk / "Journals");
 
     Shell("dd if=/dev/zero of=" + test::ShellQuote((disk / "filler").string()) + " bs=64k 2>/dev/null");
-    std::error_code error;
-    EXPECT_GT(fs::file_size(disk / "filler", error), 30u << 20) << "the disk did not fill";
+    // Full: less than the filler's last block is left.
+    struct statvfs space {};
+    ASSERT_EQ(::statvfs(disk.c_str(), &space), 0);
+    EXPECT_LT(static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize, 64u << 10)
+        << "the disk did not fill";
     MouseDrag(x0, x1, page.top + page.Height() / 2);
     std::this_thread::sleep_for(2s);
 
