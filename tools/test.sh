@@ -35,15 +35,26 @@ end_step() {
   [ -n "$step_name" ] && timings+=("$(printf '%5d s  %s' $((SECONDS - step_start)) "$step_name")")
   step_name=""
 }
-step() { end_step; step_name=$*; step_start=$SECONDS; echo; echo "=== $*"; }
-# The four build trees take about 15 GB together. When the disk runs low, a
-# tree whose step is over is removed before the next build begins, so a small
-# machine runs every step (the tree is kept on a roomy one, for reruns).
+step() {
+  end_step
+  step_name=$*
+  step_start=$SECONDS
+  echo
+  echo "=== $* ($(($(free_kb) / 1024 / 1024)) GB free)"
+}
+# The four build trees take about 15 GB together, and the disk of a CI machine is
+# shared with whatever else runs there. On CI (CI=true) a tree whose step is over
+# is always removed before the next build begins; elsewhere only when the disk
+# runs low, so a roomy developer machine keeps its trees for reruns.
 keep_free_gb=${TAMBORELLE_KEEP_FREE_GB:-20}
+free_kb() { df -Pk "$root" | awk 'NR == 2 { print $4 }'; }
 free_tree() { # <build-dir>
   local avail_kb
-  avail_kb=$(df -Pk "$root" | awk 'NR == 2 { print $4 }')
-  if [ -n "$avail_kb" ] && [ "$avail_kb" -lt $((keep_free_gb * 1024 * 1024)) ]; then
+  avail_kb=$(free_kb)
+  if [ "${CI:-}" = true ]; then
+    echo "CI: removing $1 ($((avail_kb / 1024 / 1024)) GB free)"
+    rm -rf "$1"
+  elif [ -n "$avail_kb" ] && [ "$avail_kb" -lt $((keep_free_gb * 1024 * 1024)) ]; then
     echo "$((avail_kb / 1024 / 1024)) GB free, under $keep_free_gb GB: removing $1"
     rm -rf "$1"
   fi
