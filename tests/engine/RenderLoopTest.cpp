@@ -303,37 +303,36 @@ TEST_F(RenderLoopTest, DrainKeepsTheBudgetAndStopRunsWhatIsLeft) {
     GPUResources& hub = *renderer_->Resources;
     const std::int64_t budget = hub.Clock().DeferredWorkBudgetMicroseconds();
     constexpr int kItems = 100;
-    std::mutex startsMutex;
-    std::vector<std::int64_t> starts;
+    std::mutex endsMutex;
+    // Each item's own clock reading as it ends.
+    std::vector<std::int64_t> ends;
     for (int i = 0; i < kItems; ++i) {
         hub.Clock().DeferredGPUWork().Push([&] {
-            {
-                std::lock_guard lock(startsMutex);
-                starts.push_back(hub.MicrosecondsSinceVBlank());
-            }
             std::this_thread::sleep_for(1ms);
+            std::lock_guard lock(endsMutex);
+            ends.push_back(hub.MicrosecondsSinceVBlank());
         });
     }
     renderer_->DeferredWorkPending().exchange(1);
     chain_->Release();
     ASSERT_TRUE(chain_->WaitForWaits(2));
     {
-        std::lock_guard lock(startsMutex);
+        std::lock_guard lock(endsMutex);
         // 100 items of at least 1 ms each cannot fit in one budget.
-        ASSERT_GT(starts.size(), 0u);
-        EXPECT_LT(starts.size(), static_cast<std::size_t>(kItems));
-        // The loop decides to start an item while time is left; the item
-        // reads the clock a little later (a lock, a push, a slow sanitizer
-        // build), so its own reading may pass the budget by that much.
-        constexpr std::int64_t kStartSlackMicroseconds = 1000;
-        for (const std::int64_t start : starts) {
-            EXPECT_LT(start, budget + kStartSlackMicroseconds);
+        ASSERT_GT(ends.size(), 0u);
+        EXPECT_LT(ends.size(), static_cast<std::size_t>(kItems));
+        // The loop starts another item only when its clock, read after the
+        // item before ended, shows time left; that item's own last reading
+        // came earlier still, so it lies within the budget however long the
+        // thread waited between the two (a loaded machine, a sanitizer build).
+        for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+            EXPECT_LT(ends[i], budget) << "item " << i + 1 << " started after the budget was spent";
         }
     }
     chain_->SetFreeRunning();
     EXPECT_TRUE(renderer_->StopRenderLoop());
-    std::lock_guard lock(startsMutex);
-    EXPECT_EQ(starts.size(), static_cast<std::size_t>(kItems));
+    std::lock_guard lock(endsMutex);
+    EXPECT_EQ(ends.size(), static_cast<std::size_t>(kItems));
     EXPECT_TRUE(hub.Clock().DeferredGPUWork().Empty());
 }
 
