@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "brushes/PaperTexture.h"
@@ -26,10 +27,13 @@
 #include "journal/JournalFixture.h"
 #include "journal/JournalList.h"
 #include "journal/JournalMetaData.h"
+#include "layers/BlendMode.h"
 #include "layers/LayerRecord.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
+#include "layers/StateModification.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/imaging/ImageDecoder.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/threading/Task.h"
 
@@ -132,7 +136,9 @@ class JournalArchiveTest : public test::JournalTest {
 
     std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
 
-    // Three pages: blank; painted with a blank layer above; painted, titled.
+    // Four pages: blank; painted with a blank layer above; painted, titled;
+    // and one that holds what the others leave at their defaults (see
+    // DressFourthPage).
     std::shared_ptr<Journal> MakeSourceJournal() {
         fs::create_directories(folder_ / "source");
         source_ = Journal::Create(u"Round trip", kPageWidth, kPageHeight, 1'700'000'000, folder_ / "source",
@@ -142,23 +148,120 @@ class JournalArchiveTest : public test::JournalTest {
             source_->AddPage();
         }
         const auto pages = source_->PagesSnapshot();
-        MakeEditableOf(pages[1]);
+        MakeEditableOf(*source_, pages[1]);
         source_->FillCurrentLayer(TRGBColor(0.2f, 0.6f, 0.9f), 1.0f, pages[1], Ctx());
         std::uint64_t layerId = 0;
         std::uint64_t position = 0;
         EXPECT_TRUE(source_->AddLayer(pages[1], layerId, u"empty on top", position));
-        MakeEditableOf(pages[2]);
+        MakeEditableOf(*source_, pages[2]);
         source_->FillCurrentLayer(TRGBColor(0.9f, 0.1f, 0.1f), 0.5f, pages[2], Ctx());
         source_->SetPageName(pages[2], u"Third page");
+        DressFourthPage();
         return source_;
     }
 
-    void MakeEditableOf(const Journal::PagePtr& page) {
-        source_->PreparePageForEditing(page, Ctx());
-        for (int i = 0; i < 5000 && !source_->WaitForPageReady(page, false); ++i) {
+    // A picture (pixels that differ from one to the next, partly transparent)
+    // under a hidden washed layer of its own opacity and blend mode, a
+    // selection, papers of its own, a transparent background of another
+    // colour, its own palette, view and grid.
+    void DressFourthPage() {
+        const fs::path picture = fs::path(TAMBORELLE_SOURCE_DIR) / "tests/data/imaging/png-rgba8.png";
+        const Journal::PagePtr page =
+            platform::SyncWait(Journal::AddPageFromImageFileAsync(source_, picture, Ctx()));
+        ASSERT_NE(page, nullptr);
+        MakeEditableOf(*source_, page);
+        std::uint64_t layerId = 0;
+        std::uint64_t position = 0;
+        ASSERT_TRUE(source_->AddLayer(page, layerId, u"wash", position));
+        source_->FillCurrentLayer(TRGBColor(0.3f, 0.5f, 0.1f), 0.25f, page, Ctx());
+        source_->SetLayerOpacity(layerId, 0.375f, page);
+        source_->SetLayerBlendMode(layerId, static_cast<std::uint32_t>(BlendMode::Overlay), page);
+        source_->SetLayerVisibility(layerId, false, page);
+
+        StateModification marquee;
+        marquee.kind = StateModification::kMarquee;
+        marquee.record.editStamp = 1'700'000'500;
+        marquee.record.x0 = 100;
+        marquee.record.y0 = 50;
+        marquee.record.x1 = 613;
+        marquee.record.y1 = 411;
+        marquee.record.editKind = 20;
+        marquee.record.flags = StateModificationRecord::kBegin | StateModificationRecord::kInProgress |
+                               StateModificationRecord::kCommit;
+        ASSERT_TRUE(source_->PushStateModification(marquee, page));
+        {
+            // The render loop applies the queue holding the GPU mutex.
+            std::lock_guard gpu(Hub().GPUMutex);
+            ASSERT_TRUE(page->layerStack->ApplyStateModifications(Ctx(), page->undoSupervisor));
+        }
+        ASSERT_NE(page->layerStack->selectionMask, nullptr);
+
+        {
+            std::lock_guard lock(page->Mutex());
+            ASSERT_EQ(page->paperParams.size(), TamborelleDocument::kPaperCount);
+            page->paperParams[0].Intensity = 0.625f;
+            page->paperParams[0].Scale = 2.5f;
+            page->paperParams[3].Rotation = 45.0f;
+            page->paperParams[3].Invert = true;
+            page->wellColors[0] = TRGBColor(0.125f, 0.25f, 0.5f);
+            page->wellColors[14] = TRGBColor(0.75f, 0.0f, 0.375f);
+        }
+        {
+            std::lock_guard journalLock(source_->Mutex());
+            page->SetPageColor(TRGB24Color{40, 90, 160}, true);
+        }
+        source_->SetPageOpaque(page, false);
+        ASSERT_TRUE(source_->SetPageViewState(page, PageViewState{1.5f, 30.0f, 12.0, -8.0, 640.0, 480.0}));
+        UserGridParams grid;
+        grid.spacingX = 25.0;
+        grid.spacingY = 12.5;
+        grid.majorColor = TRGBColor(0.0f, 0.5f, 0.25f);
+        grid.subdivisionsX = 4.0;
+        grid.unit = UserGridParams::kInches;
+        grid.visible = 1;
+        grid.square = 1;
+        ASSERT_TRUE(source_->SetPageUserGridParams(page, grid));
+    }
+
+    // As the viewer does while it waits for a page: asked again until the
+    // images loaded from their files are on the GPU too.
+    void MakeEditableOf(Journal& journal, const Journal::PagePtr& page) {
+        for (int i = 0; i < 5000 && !journal.WaitForPageReady(page, false); ++i) {
+            journal.PreparePageForEditing(page, Ctx());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_TRUE(source_->WaitForPageReady(page, false));
+        ASSERT_TRUE(journal.WaitForPageReady(page, false));
+    }
+
+    // The rows of the layer at position, without their padding, read back on the CPU.
+    std::vector<std::uint8_t> LayerPixels(Journal& journal, const Journal::PagePtr& page,
+                                          std::size_t position) {
+        MakeEditableOf(journal, page);
+        std::shared_ptr<VirtualCPUGPUImage> image;
+        {
+            std::vector<std::shared_ptr<PixelLayer>> layers;
+            page->layerStack->CopyLayerList(layers);
+            EXPECT_LT(position, layers.size());
+            if (position >= layers.size()) {
+                return {};
+            }
+            image = layers[position]->Image;
+        }
+        {
+            std::lock_guard gpu(Hub().GPUMutex);
+            image->AdviseWillReadOnCPUAsync(Ctx());
+        }
+        const auto* cpu = image->CPUImage();
+        EXPECT_NE(cpu, nullptr);
+        if (!cpu) {
+            return {};
+        }
+        std::vector<std::uint8_t> rows;
+        for (std::int32_t y = 0; y < kPageHeight; ++y) {
+            const std::uint8_t* row = cpu->Buffer().Data() + static_cast<std::size_t>(y) * cpu->RowBytes();
+            rows.insert(rows.end(), row, row + 4 * kPageWidth);
+        }
+        return rows;
     }
 
     std::shared_ptr<Journal> Import(const fs::path& archive, bool deleteSource = false) {
@@ -199,6 +302,9 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
     EXPECT_EQ(streams.find("\"page\": 0"), std::string::npos) << streams;
     EXPECT_NE(streams.find("\"layer\": 0, \"page\": 2"), std::string::npos) << streams;
     EXPECT_NE(Field(summary, "pages").find("Third page"), std::string::npos);
+    // The fourth page's hidden layer travels too. (The checker has already
+    // refused an archive in which its selection travels.)
+    EXPECT_NE(streams.find("\"layer\": 1, \"page\": 3"), std::string::npos) << streams;
 
     const std::shared_ptr<Journal> imported = Import(first);
     ASSERT_NE(imported, nullptr) << (toasts_->Lines().empty() ? "" : UTF16ToUTF8(toasts_->Lines().back()));
@@ -206,6 +312,66 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
     EXPECT_EQ(imported->folder.parent_path(), list_->JournalsFolder());
     EXPECT_EQ(JournalFolders(), std::vector<std::string>{imported->folder.filename().string()});
     EXPECT_TRUE(fs::exists(first));
+
+    // The fourth page as the source has it, field by field, and its picture
+    // pixel for pixel; of its selection only the next mask id travels.
+    ASSERT_EQ(imported->PageCount(), 4u);
+    const Journal::PagePtr from = journal->PagesSnapshot()[3];
+    const Journal::PagePtr to = imported->PagesSnapshot()[3];
+    EXPECT_EQ(to->pageId, from->pageId);
+    EXPECT_EQ(to->title, u"png-rgba8");
+    EXPECT_EQ(to->creationTime.load(), from->creationTime.load());
+    EXPECT_EQ(to->modificationTime.load(), from->modificationTime.load());
+    EXPECT_EQ(to->paperParams, from->paperParams);
+    EXPECT_EQ(to->pageColor, from->pageColor);
+    EXPECT_EQ(to->pageColorOpaque, 0);
+    EXPECT_EQ(to->wellColors, from->wellColors);
+    EXPECT_EQ(to->viewState, from->viewState);
+    EXPECT_EQ(to->userGridParams, from->userGridParams);
+    EXPECT_EQ(to->statistics, from->statistics);
+    EXPECT_EQ(to->layerStack->currentLayerIndex, 1u);
+    EXPECT_EQ(to->layerStack->nextLayerId.load(), from->layerStack->nextLayerId.load());
+    EXPECT_GT(from->layerStack->nextMaskId.load(), 0);
+    EXPECT_EQ(to->layerStack->nextMaskId.load(), from->layerStack->nextMaskId.load());
+    EXPECT_EQ(to->layerStack->selectionMask, nullptr);
+    std::vector<std::shared_ptr<PixelLayer>> fromLayers;
+    std::vector<std::shared_ptr<PixelLayer>> toLayers;
+    from->layerStack->CopyLayerList(fromLayers);
+    to->layerStack->CopyLayerList(toLayers);
+    ASSERT_EQ(fromLayers.size(), 2u);
+    ASSERT_EQ(toLayers.size(), 2u);
+    for (std::size_t position = 0; position < 2; ++position) {
+        SCOPED_TRACE("layer " + std::to_string(position));
+        LayerRecord want(0, 0);
+        LayerRecord got(0, 0);
+        fromLayers[position]->GetLayerRecord(want);
+        toLayers[position]->GetLayerRecord(got);
+        EXPECT_EQ(got.LayerId, want.LayerId);
+        EXPECT_EQ(got.Name, want.Name);
+        EXPECT_EQ(got.Opacity, want.Opacity);
+        EXPECT_EQ(got.BlendMode, want.BlendMode);
+        EXPECT_EQ(got.IsVisible, want.IsVisible);
+        EXPECT_EQ(got.IsBlank, want.IsBlank);
+        EXPECT_EQ(got.CreatedTime, want.CreatedTime);
+        EXPECT_EQ(toLayers[position]->Statistics, fromLayers[position]->Statistics);
+    }
+    {
+        LayerRecord wash(0, 0);
+        toLayers[1]->GetLayerRecord(wash);
+        EXPECT_EQ(wash.Name, u"wash");
+        EXPECT_FLOAT_EQ(wash.Opacity, 0.375f);
+        EXPECT_EQ(wash.BlendMode, static_cast<std::uint32_t>(BlendMode::Overlay));
+        EXPECT_FALSE(wash.IsVisible);
+    }
+    const std::vector<std::uint8_t> pictureFrom = LayerPixels(*journal, from, 0);
+    const std::vector<std::uint8_t> pictureTo = LayerPixels(*imported, to, 0);
+    ASSERT_EQ(pictureFrom.size(), std::size_t{4} * kPageWidth * kPageHeight);
+    EXPECT_GT(std::set<std::uint8_t>(pictureFrom.begin(), pictureFrom.end()).size(), 64u)
+        << "a varied picture";
+    ASSERT_EQ(pictureTo.size(), pictureFrom.size());
+    const auto pixel = std::mismatch(pictureFrom.begin(), pictureFrom.end(), pictureTo.begin());
+    EXPECT_EQ(pixel.first, pictureFrom.end())
+        << "first difference at byte " << (pixel.first - pictureFrom.begin());
 
     // Everything the archive carries comes back bit for bit: exported again,
     // the imported journal gives the same bytes.
@@ -499,19 +665,23 @@ TEST_F(JournalArchiveTest, APictureLandsFittedAndCentredWithOrWithoutAProfile) {
     const fs::path data = fs::path(TAMBORELLE_SOURCE_DIR) / "tests/data/journal";
     struct Placement {
         const char* file;
+        bool profile;      // the file embeds a colour profile
         LongRect covered;  // left, top, right, bottom on the page
     };
     const Placement cases[] = {
-        {"wide-adobe98.png", {0, 16, 96, 48}},  // 192 x 64, Adobe RGB profile: halved
-        {"tall-romm.tif", {36, 0, 60, 64}},     // 48 x 128, ROMM RGB profile: halved
-        {"small-srgb.jpg", {36, 24, 60, 40}},   // 24 x 16, sRGB profile: kept
-        {"exact-plain.bmp", {0, 0, 96, 64}},    // the page's own size, no profile
-        {"small-plain.gif", {36, 24, 60, 40}},  // 24 x 16, no profile
+        {"wide-adobe98.png", true, {0, 16, 96, 48}},    // 192 x 64, Adobe RGB: halved
+        {"tall-romm.tif", true, {36, 0, 60, 64}},       // 48 x 128, ROMM RGB: halved
+        {"small-srgb.jpg", true, {36, 24, 60, 40}},     // 24 x 16, sRGB: kept
+        {"exact-plain.bmp", false, {0, 0, 96, 64}},     // the page's own size
+        {"small-plain.gif", false, {36, 24, 60, 40}},   // 24 x 16
+        {"large-plain.jxr", false, {12, 0, 84, 64}},    // 144 x 128: halved
+        {"small-adobe98.jxr", true, {28, 20, 68, 44}},  // 40 x 24, Adobe RGB: kept
     };
     ASSERT_EQ(kWidth, 96);
     ASSERT_EQ(kHeight, 64);
     for (const Placement& c : cases) {
         SCOPED_TRACE(c.file);
+        EXPECT_EQ(platform::ImageDecoder::OpenFile(data / c.file).Source().iccProfile.empty(), !c.profile);
         const Journal::PagePtr page =
             platform::SyncWait(Journal::AddPageFromImageFileAsync(journal, data / c.file, Ctx()));
         ASSERT_NE(page, nullptr);

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/files/DataWriter.h"
 #include "core/files/ErrorCodes.h"
 #include "core/files/ReadWholeFile.h"
 #include "journal/JournalFixture.h"
 #include "journal/JournalMetaData.h"
 #include "journal/MetaDataBytes.h"
+#include "layers/LayerRecord.h"
 #include "layers/PixelLayer.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFaults.h"
@@ -55,6 +57,55 @@ class JournalMetaDataFileTest : public test::JournalTest {
     void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::ofstream out(folder_ / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // What the journal's metadata file would hold now.
+    static std::vector<std::uint8_t> MetaDataBytesOf(Journal& journal) {
+        DataWriter writer;
+        std::vector<Uuid> papers;
+        journal.WriteMetaData(writer, papers, false, false);
+        return writer.DetachBuffer();
+    }
+    // What the byte tables put into a file of version v (HandMadeFile with
+    // pages 4 and 7), as the journal holds it.
+    static void ExpectContentOfVersion(Journal& journal, std::uint32_t v) {
+        EXPECT_EQ(journal.name, u"Sketches");
+        EXPECT_EQ(journal.width, 1024);
+        EXPECT_EQ(journal.height, 700);
+        EXPECT_EQ(journal.dpi, v == 0 ? 96 : 150);
+        EXPECT_EQ(journal.coverIndex, 5);
+        EXPECT_GE(journal.pageIdCounter.load(), 7u) << "a new page would take the id of page 7";
+        const auto pages = journal.PagesSnapshot();
+        ASSERT_EQ(pages.size(), 2u);
+        const std::uint16_t pageVersion = test::PageVersionOfFile(v);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const Journal::PagePtr& page = pages[i];
+            SCOPED_TRACE("page " + std::to_string(page->pageId));
+            EXPECT_EQ(page->pageId, i == 0 ? 4u : 7u);
+            EXPECT_EQ(journal.GetPageNumber(page->pageId), i + 1);
+            EXPECT_EQ(page->title, pageVersion == 0 ? u"untitled" : u"Cover study");
+            EXPECT_EQ(page->creationTime.load(), 1'600'000'000);
+            EXPECT_EQ(page->modificationTime.load(), 1'600'000'050);
+            std::lock_guard lock(page->Mutex());
+            ASSERT_TRUE(page->layerStack);
+            ASSERT_EQ(page->layerStack->layers.size(), 1u);
+            if (pageVersion >= 2) {
+                LayerRecord layer(0, 0);
+                page->layerStack->layers.front()->GetLayerRecord(layer);
+                EXPECT_EQ(layer.LayerId, 3u);
+                EXPECT_EQ(layer.Name, v >= 6 ? u"Ink" : u"");
+                EXPECT_NEAR(page->pageColor.green, 20.0 / 255.0, 1e-6);
+            } else {
+                EXPECT_EQ(page->pageColor.green, 1.0f);
+            }
+            // The palette only from version 6 on; older pages keep the default wells.
+            ASSERT_EQ(page->wellColors.size(), TamborelleDocument::kWellCount);
+            EXPECT_FLOAT_EQ(page->wellColors[14].blue,
+                            v >= 6 ? 0.75f : TamborelleDocument::kDefaultWellColors[14].blue);
+            EXPECT_FLOAT_EQ(page->viewState.zoom, pageVersion >= 5 ? 2.0f : 1.0f);
+            EXPECT_DOUBLE_EQ(page->viewState.viewWidth, pageVersion >= 5 ? 800.0 : 0.0);
+            EXPECT_DOUBLE_EQ(page->userGridParams.spacingX, pageVersion >= 6 ? 40.0 : 50.0);
+            EXPECT_EQ(page->userGridParams.visible, pageVersion >= 6 ? 1 : 0);
+        }
     }
     static std::vector<std::uint8_t> HandMadeFile(std::uint32_t version, std::vector<std::uint32_t> ids,
                                                   std::uint32_t counter) {
@@ -120,21 +171,44 @@ TEST_F(JournalMetaDataFileTest, AJournalReadsBackAsItWasWritten) {
     EXPECT_NE(output.find("\"dpi\": 200"), std::string::npos) << output;
 }
 
-TEST_F(JournalMetaDataFileTest, AnOlderFileLoadsAndIsRewrittenAtTheCurrentVersion) {
-    WriteFile(kMetaDataFileName, HandMadeFile(5, {4, 7}, 2));
-    const std::shared_ptr<Journal> loaded = Load();
-    ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
-    EXPECT_FALSE(loaded->IsSaved()) << "an older file must be rewritten";
-    EXPECT_EQ(loaded->PageCount(), 2u);
-    EXPECT_GE(loaded->pageIdCounter.load(), 7u) << "a new page would take the id of page 7";
+// Every older version the byte tables build: loaded with what its bytes
+// hold, rewritten at the current version, and reloaded with the same content
+// (the same record bytes when written again).
+TEST_F(JournalMetaDataFileTest, EveryOlderFileLoadsAndIsRewrittenAtTheCurrentVersion) {
+    const std::filesystem::path top = folder_;
+    for (std::uint32_t v = 0; v < JournalMetaDataHeader::kWrittenVersion; ++v) {
+        SCOPED_TRACE("file version " + std::to_string(v));
+        folder_ = top / ("version-" + std::to_string(v));
+        std::filesystem::create_directories(folder_);
+        WriteFile(kMetaDataFileName, HandMadeFile(v, {4, 7}, 2));
+        const std::shared_ptr<Journal> loaded = Load();
+        ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+        EXPECT_FALSE(loaded->IsSaved()) << "an older file must be rewritten";
+        ExpectContentOfVersion(*loaded, v);
+        const std::vector<std::uint8_t> content = MetaDataBytesOf(*loaded);
 
-    CoroutineContextList actions;
-    loaded->AddMetadataSaveAction(actions, false);
-    ASSERT_EQ(actions.size(), 1u);
-    RunContextsAsync(std::move(actions)).Get();
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(folder_ / kMetaDataFileName);
-    ASSERT_GT(bytes.size(), 8u);
-    EXPECT_EQ(bytes[4], 10) << "rewritten at version 10";
+        CoroutineContextList actions;
+        loaded->AddMetadataSaveAction(actions, false);
+        ASSERT_EQ(actions.size(), 1u);
+        RunContextsAsync(std::move(actions)).Get();
+        ASSERT_EQ(loaded->metadataWriteStatus.load(), 0);
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(folder_ / kMetaDataFileName);
+        ASSERT_GT(bytes.size(), 8u);
+        EXPECT_EQ(bytes[4], JournalMetaDataHeader::kWrittenVersion) << "rewritten at the current version";
+        EXPECT_EQ(bytes, content);
+
+        const std::shared_ptr<Journal> reloaded = Load();
+        ASSERT_TRUE(reloaded->ready.load()) << reloaded->loadErrorCode.load();
+        EXPECT_TRUE(reloaded->IsSaved());
+        EXPECT_EQ(reloaded->pageIdCounter.load(), loaded->pageIdCounter.load());
+        ExpectContentOfVersion(*reloaded, v);
+        const std::vector<std::uint8_t> again = MetaDataBytesOf(*reloaded);
+        ASSERT_EQ(again.size(), content.size());
+        const auto differ = std::mismatch(content.begin(), content.end(), again.begin());
+        EXPECT_EQ(differ.first, content.end())
+            << "first difference at byte " << (differ.first - content.begin());
+    }
+    folder_ = top;
 }
 
 TEST_F(JournalMetaDataFileTest, DuplicatePageIdsRefuseTheJournal) {
