@@ -131,7 +131,9 @@ class ViewerGraphicsLink final : public ToolGraphicsLink {
 // The brush strokes: a colour applicator on the current page's current layer
 // (its samples taken from view to page coordinates through the view that took
 // the contact, JournalViewerStroke.cpp) inside a brush consumer: a smoothing
-// consumer over the contact's filter chain when it has one, else a plain one.
+// consumer over the contact's filter chain when it has one, else a plain one;
+// for the pen's eraser end an area-erasing consumer around the smoothing one,
+// with an area eraser over the current page's current layer.
 class PageStrokeBuilder final : public BrushStrokeBuilder {
   public:
     PageStrokeBuilder(std::weak_ptr<JournalViewer> viewer, std::weak_ptr<JournalViewerForwarder> forwarder);

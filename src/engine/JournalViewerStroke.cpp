@@ -1,14 +1,16 @@
 // The viewer's stroke path: what a contact on a canvas view brings to the tool
 // (the pointer's filter chain among it), the page a brush stroke paints on,
 // the applicator the stroke builder makes with the viewer's tilt and mirror
-// state, and the consumer around it (smoothing over the filter chain, or
-// plain), with the links those consumers and filters ask the viewer through.
+// state, and the consumer around it (smoothing over the filter chain, area
+// erasing around that for the pen's eraser end, or plain), with the links
+// those consumers and filters ask the viewer through.
 #include "brushes/PaperTexture.h"
 #include "engine/JournalViewer.h"
 #include "engine/JournalViewerLinks.h"
 #include "engine/JournalViewerStrokeLinks.h"
 #include "engine/PageModeParameters.h"
 #include "gpu/GPUResources.h"
+#include "input/AreaErasingBrushEventConsumer.h"
 #include "input/BaseBrushEventConsumer.h"
 #include "input/PointerDeviceManager.h"
 #include "input/SmoothingBrushEventConsumer.h"
@@ -16,6 +18,7 @@
 #include "journal/TamborelleDocument.h"
 #include "layers/DirtyTileBitmap.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "tools/AreaEraser.h"
 #include "tools/BrushColorApplicator.h"
 #include "tools/JitterProvider.h"
 #include "view/CanvasView.h"
@@ -339,17 +342,30 @@ PointerEventConsumerRef PageStrokeBuilder::CreateConsumer(BrushConsumerKind kind
     WITH_VIEWER(nullptr);
     auto* page = dynamic_cast<PageStrokeApplicator*>(applicator.get());
     const PointerSampleData& data = contact.sample.Data;
-    // No stencil snapper or area eraser is handed to the brush strokes yet: a
-    // snapping or area-erasing contact is smoothed like any other.
+    // No stencil snapper is handed to the brush strokes yet: a snapping
+    // contact is smoothed like any other.
     auto smoothingView = std::dynamic_pointer_cast<SmoothingCanvasViewLink>(contact.view);
     if (kind != BrushConsumerKind::Plain && contact.stabilizer && smoothingView) {
         // The chain's curve fitter hands on page coordinates already.
         if (page) {
             page->SetView(nullptr);
         }
-        return SmoothingBrushEventConsumer::Create(smoothing_, std::move(smoothingView), std::move(tool),
-                                                   std::move(applicator), contact.stabilizer, data.PointerId,
-                                                   data.DeviceKind, static_cast<std::uint16_t>(hapticKind));
+        auto smoothed = SmoothingBrushEventConsumer::Create(
+            smoothing_, smoothingView, tool, std::move(applicator), contact.stabilizer, data.PointerId,
+            data.DeviceKind, static_cast<std::uint16_t>(hapticKind));
+        if (kind != BrushConsumerKind::AreaErasing) {
+            return smoothed;
+        }
+        // The pen's eraser end: the smoothed stroke unless the pen is held
+        // still first, when the outline it then draws erases what it encloses
+        // from the current page's current layer. The eraser draws under the
+        // GPU mutex on the interface thread, as the one-shot tools do.
+        const std::shared_ptr<GPUResources>& hub = viewer->Hub();
+        auto eraser = std::make_shared<AreaEraser>(forwarder_.lock(), contact.view, hub,
+                                                   hub ? hub->ImmediateContext : nullptr);
+        return AreaErasingBrushEventConsumer::Create(smoothing_, std::move(smoothingView), std::move(tool),
+                                                     std::move(smoothed), data.Position, data.PointerId,
+                                                     data.DeviceKind, std::move(eraser));
     }
     if (page) {
         const auto* view = dynamic_cast<const CanvasStrokeView*>(contact.view.get());

@@ -1,10 +1,12 @@
 // The viewer's stroke path and page commands over a real viewer on the headless
 // device: a stroke through the routing of a new contact is smoothed as its
-// filter chain, run on its own, smooths it; the viewer's tilt overrides and
-// mirrored canvas reach the applicator; the whole-selection commands change
-// the page's selection with one undo step each; the journal information
-// change; pictures and journal archives handed over before the engine was
-// ready are imported once it is, on every pass that finds some waiting.
+// filter chain, run on its own, smooths it; the pen's eraser end paints a
+// quick stroke and erases what a held one outlines, with one undo step; the
+// viewer's tilt overrides and mirrored canvas reach the applicator; the
+// whole-selection commands change the page's selection with one undo step
+// each; the journal information change; pictures and journal archives handed
+// over before the engine was ready are imported once it is, on every pass
+// that finds some waiting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "tools/BrushColorApplicator.h"
+#include "tools/EvenOddReference.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
 #include "undo/UndoSupervisor.h"
@@ -91,8 +94,9 @@ class ViewerStroke : public test::ViewerPageTest {
         DrawPageFrame();
     }
 
-    // A mouse drag in view DIPs, 8 ms a sample.
-    static std::vector<PointerSample> Drag(const std::vector<DoublePoint>& points) {
+    // A mouse drag (or one of the device given) in view DIPs, 8 ms a sample.
+    static std::vector<PointerSample> Drag(const std::vector<DoublePoint>& points,
+                                           PointerDeviceKind device = PointerDeviceKind::Mouse) {
         std::vector<PointerSample> samples;
         std::uint64_t time = 1'000'000;
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -100,7 +104,7 @@ class ViewerStroke : public test::ViewerPageTest {
             PointerSampleData& d = s.Data;
             d.Position = points[i];
             d.PointerId = 1;
-            d.DeviceKind = PointerDeviceKind::Mouse;
+            d.DeviceKind = device;
             d.Timestamp = time += 8000;
             d.Interval = 8000;
             d.Pressure = 0.5f;
@@ -238,6 +242,93 @@ TEST_F(ViewerStroke, SmoothingReachesTheStrokeAsItsFilterSmoothsIt) {
         EXPECT_TRUE(smoothingConsumer);
         EXPECT_LT(rows->second - rows->first, plainSpan - 3);
     }
+}
+
+TEST_F(ViewerStroke, ThePenEraserEndPaintsAQuickStrokeAndErasesWhatAHeldOneOutlines) {
+    viewer_->Tools().SetCurrentTool(ToolPosition::kEraser, true, true);
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetToolType() == ToolType::Eraser);
+    tool->GetPaintSpec()->Shape->Diameter = 3.0f;
+    WaitUntilEditable();
+    viewer_->FillCurrentLayer(TRGBColor{0.2f, 0.6f, 0.3f}, 1.0f);
+    DrawPageFrame();
+    WaitUntilEditable();
+    const std::vector<std::uint8_t> filled = LayerPixels();
+    ASSERT_EQ(filled.size(), static_cast<std::size_t>(kPageWidth * kPageHeight * 4));
+
+    // Moved more than 3 millimetres at once: an eraser stroke like any other.
+    {
+        const std::vector<PointerSample> samples = Drag(Zigzag(), PointerDeviceKind::PenEraser);
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+        Feed(consumer, samples);
+        consumer.reset();
+        DrawPageFrame();
+        WaitUntilEditable();
+    }
+    const std::vector<std::uint8_t> painted = LayerPixels();
+    // The whole zigzag, from its top (page row 20) to its bottom (row 44).
+    const auto rows = ChangedRows(filled, painted, kPageHeight);
+    ASSERT_TRUE(rows) << "the quick stroke left the layer as it was";
+    EXPECT_LE(rows->first, 21);
+    EXPECT_GE(rows->second, 43);
+
+    std::uint32_t undoable = 0;
+    std::uint32_t redoable = 0;
+    ASSERT_TRUE(viewer_->GetUndoRedoCounts(undoable, redoable));
+    const std::uint32_t steps = undoable;
+
+    // Held still for more than half a second, then drawn around part of the
+    // painted band and released near where it started.
+    const std::vector<DoublePoint> outline = {{30.25, 10.25}, {31.25, 10.25}, {45.25, 10.25}, {60.25, 10.25},
+                                              {60.25, 30.25}, {60.25, 52.25}, {45.25, 52.25}, {30.25, 52.25},
+                                              {30.25, 30.25}, {30.25, 11.25}};
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    std::vector<DoublePoint> viewPoints;
+    for (const DoublePoint& p : outline) {
+        viewPoints.push_back(transform.PageToViewPoint(p));
+    }
+    const std::vector<PointerSample> samples = Drag(viewPoints, PointerDeviceKind::PenEraser);
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Feed(consumer, samples);
+    consumer.reset();
+    DrawPageFrame();
+    WaitUntilEditable();
+
+    const std::vector<std::uint8_t> erased = LayerPixels();
+    int notErased = 0;
+    int changedOutside = 0;
+    int inside = 0;
+    for (int y = 0; y < kPageHeight; ++y) {
+        for (int x = 0; x < kPageWidth; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * kPageWidth + x) * 4;
+            if (test::InsideEvenOdd(outline, x + 0.5, y + 0.5)) {
+                ++inside;
+                notErased += erased[at + 3] != 0;
+            } else {
+                changedOutside +=
+                    !std::equal(erased.begin() + at, erased.begin() + at + 4, painted.begin() + at);
+            }
+        }
+    }
+    EXPECT_EQ(inside, 30 * 42);
+    EXPECT_EQ(notErased, 0);
+    EXPECT_EQ(changedOutside, 0);
+    ASSERT_TRUE(viewer_->GetUndoRedoCounts(undoable, redoable));
+    EXPECT_EQ(undoable, steps + 1);
+
+    viewer_->Undo();
+    DrawPageFrame();
+    WaitUntilEditable();
+    const std::vector<std::uint8_t> undone = LayerPixels();
+    ASSERT_EQ(undone.size(), painted.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < undone.size(); ++i) {
+        differing += undone[i] != painted[i];
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(ViewerStroke, TiltOverridesAndTheMirroredCanvasReachTheApplicator) {

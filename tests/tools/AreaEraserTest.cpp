@@ -4,6 +4,7 @@
 #include "tools/AreaEraser.h"
 
 #include "gpu/GPUCapabilities.h"
+#include "tools/EvenOddReference.h"
 #include "tools/OneShotFixture.h"
 
 namespace tamborelle::testing {
@@ -22,25 +23,13 @@ class AreaEraserTest : public OneShotToolTest {
         }
         return pixels;
     }
-    // Even-odd test of a pixel centre by counting the edges a ray to the right crosses.
-    static bool Inside(const std::vector<DoublePoint>& polygon, double x, double y) {
-        bool inside = false;
-        for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-            const DoublePoint& a = polygon[i];
-            const DoublePoint& b = polygon[j];
-            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
-                inside = !inside;
-            }
-        }
-        return inside;
-    }
     static std::vector<Rgba> Erased(std::vector<Rgba> pixels, const std::vector<DoublePoint>& polygon) {
         if (polygon.size() < 3) {
             return pixels;
         }
         for (std::int32_t y = 0; y < kHeight; ++y) {
             for (std::int32_t x = 0; x < kWidth; ++x) {
-                if (Inside(polygon, x + 0.5, y + 0.5)) {
+                if (test::InsideEvenOdd(polygon, x + 0.5, y + 0.5)) {
                     pixels[y * kWidth + x][3] = 0;
                 }
             }
