@@ -323,6 +323,16 @@ bool JournalViewer::BeginCanvasContact(CanvasView& view, const PointerSample& sa
     return tool->CreatePointerEventConsumer(contact, consumer);
 }
 
+bool JournalViewer::BeginEraserContact(CanvasView& view, const PointerSample& sample,
+                                       PointerEventConsumerRef& consumer) {
+    // A tool the tool state put in place of the current one for this press (the
+    // navigation of the space key, the right button's dropper) keeps it.
+    if (contactTool_ && contactTool_ != tools_->GetCurrentTool() && contactTool_ != tools_->TemporaryTool()) {
+        return BeginCanvasContact(view, sample, consumer, contactTool_);
+    }
+    return tools_->CreateConsumerForEraserContact(MakeToolContact(view, sample), consumer);
+}
+
 bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
     const PointerSampleData& data = sample.Data;
     StampActivity();

@@ -580,6 +580,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<JournalViewer> LockedSelf();
     void SwitchToPageAndShow(const std::shared_ptr<TamborelleDocument>& page);
     void CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocument>& page);
+    // A press of the pen's eraser end: the tool state's eraser-end tool takes it
+    // as its function says; false when no tool is assigned to that end.
+    bool BeginEraserContact(CanvasView& view, const PointerSample& sample, PointerEventConsumerRef& consumer);
     bool BeginCanvasContact(CanvasView& view, const PointerSample& sample, PointerEventConsumerRef& consumer,
                             const std::shared_ptr<ImageTool>& tool);
     void CommitBusyMultiStepTool();

@@ -42,9 +42,11 @@ class JournalViewer::CanvasInput final : public CanvasViewInputLink {
         }
     }
     bool IsSpaceKeyDown() const override { return ::tamborelle::IsSpaceKeyDown(); }
-    // The tool state chose the eraser tool for the pen's eraser end already.
+    // The pen's eraser end goes to the tool assigned to it, whatever tool is current.
     bool OfferPressToEraserTool(const PointerSample& sample, PointerEventConsumerRef& binding) override {
-        return OfferPressToCurrentTool(sample, binding);
+        const auto v = viewer_.lock();
+        const auto view = view_.lock();
+        return v && view && v->BeginEraserContact(*view, sample, binding);
     }
     bool OfferPressToCurrentTool(const PointerSample& sample, PointerEventConsumerRef& binding) override {
         const auto v = viewer_.lock();

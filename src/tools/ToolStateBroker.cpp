@@ -363,6 +363,15 @@ bool ToolStateBroker::AskTool(const std::shared_ptr<ImageTool>& tool, std::int32
     return tool->CreatePointerEventConsumer(plain, out);
 }
 
+bool ToolStateBroker::CreateConsumerForEraserContact(const ToolContact& contact,
+                                                     PointerEventConsumerRef& out) const {
+    if (!stylusEraserTool_) {
+        return false;
+    }
+    return AskTool(stylusEraserTool_, EraserFunction, stylusEraserPaintSpec_, stylusEraserColor_, contact,
+                   out);
+}
+
 bool ToolStateBroker::CreateConsumerForTouchContact(const ToolContact& contact, PointerEventConsumerRef& out,
                                                     bool penDigitizerPresent) {
     std::shared_ptr<ImageTool> candidate = temporaryTool_;

@@ -53,6 +53,9 @@ class ToolStateBroker {
     bool CancelCurrentTool();
     bool CreateConsumerForTouchContact(const ToolContact& contact, PointerEventConsumerRef& out,
                                        bool penDigitizerPresent);
+    // The consumer of the tool assigned to the pen's eraser end, painting as
+    // EraserFunction says; false when no tool is assigned to it.
+    bool CreateConsumerForEraserContact(const ToolContact& contact, PointerEventConsumerRef& out) const;
     bool IsBrushToolInUse() const;
     bool IsEditingToolInUse() const;
     bool IsNavigationToolInUse() const;

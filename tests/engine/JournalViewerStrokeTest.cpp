@@ -331,6 +331,45 @@ TEST_F(ViewerStroke, ThePenEraserEndPaintsAQuickStrokeAndErasesWhatAHeldOneOutli
     EXPECT_EQ(differing, 0u);
 }
 
+// The pen turned over erases with the tool assigned to its eraser end while
+// another tool is current, and the current tool stays what it was.
+TEST_F(ViewerStroke, ThePenEraserEndErasesWhileTheBrushIsCurrent) {
+    const auto brush = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(brush && brush->GetToolType() != ToolType::Eraser);
+    const auto eraser = viewer_->Tools().StylusEraserTool();
+    ASSERT_TRUE(eraser && eraser->GetToolType() == ToolType::Eraser);
+    eraser->GetPaintSpec()->Shape->Diameter = 3.0f;
+    WaitUntilEditable();
+    viewer_->FillCurrentLayer(TRGBColor{0.2f, 0.6f, 0.3f}, 1.0f);
+    DrawPageFrame();
+    WaitUntilEditable();
+    const std::vector<std::uint8_t> filled = LayerPixels();
+    ASSERT_EQ(filled.size(), static_cast<std::size_t>(kPageWidth * kPageHeight * 4));
+
+    const std::vector<PointerSample> samples = Drag(Zigzag(), PointerDeviceKind::PenEraser);
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+    Feed(consumer, samples);
+    consumer.reset();
+    DrawPageFrame();
+    WaitUntilEditable();
+    const std::vector<std::uint8_t> after = LayerPixels();
+    ASSERT_TRUE(ChangedRows(filled, after, kPageHeight)) << "the eraser end left the layer as it was";
+    // Erasing only takes paint away: every pixel the stroke changed is less
+    // opaque than the fill (a brush stroke over an opaque layer stays opaque).
+    int changed = 0;
+    int keptOpaque = 0;
+    for (std::size_t at = 0; at < after.size(); at += 4) {
+        if (!std::equal(after.begin() + at, after.begin() + at + 4, filled.begin() + at)) {
+            ++changed;
+            keptOpaque += after[at + 3] == 255;
+        }
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(keptOpaque, 0) << "the eraser end painted instead of erasing";
+    EXPECT_EQ(viewer_->Tools().GetCurrentTool(), brush);
+}
+
 TEST_F(ViewerStroke, TiltOverridesAndTheMirroredCanvasReachTheApplicator) {
     const auto tool = viewer_->Tools().GetCurrentTool();
     ASSERT_TRUE(tool && tool->GetPaintSpec());
