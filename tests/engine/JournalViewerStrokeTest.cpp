@@ -132,6 +132,25 @@ class ViewerStroke : public test::ViewerPageTest {
         return points;
     }
 
+    // Fills the current layer with one opaque colour and draws; its pixels.
+    std::vector<std::uint8_t> FillLayerOpaque() {
+        WaitUntilEditable();
+        viewer_->FillCurrentLayer(TRGBColor{0.2f, 0.6f, 0.3f}, 1.0f);
+        DrawPageFrame();
+        WaitUntilEditable();
+        return LayerPixels();
+    }
+
+    // Routes the contact through the viewer as the window does and draws.
+    void Stroke(const std::vector<PointerSample>& samples) {
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+        Feed(consumer, samples);
+        consumer.reset();
+        DrawPageFrame();
+        WaitUntilEditable();
+    }
+
     // Hands the samples to the consumer bound at the press as the pointer
     // handlers do.
     static void Feed(PointerEventConsumerRef& consumer, const std::vector<PointerSample>& samples) {
@@ -249,23 +268,11 @@ TEST_F(ViewerStroke, ThePenEraserEndPaintsAQuickStrokeAndErasesWhatAHeldOneOutli
     const auto tool = viewer_->Tools().GetCurrentTool();
     ASSERT_TRUE(tool && tool->GetToolType() == ToolType::Eraser);
     tool->GetPaintSpec()->Shape->Diameter = 3.0f;
-    WaitUntilEditable();
-    viewer_->FillCurrentLayer(TRGBColor{0.2f, 0.6f, 0.3f}, 1.0f);
-    DrawPageFrame();
-    WaitUntilEditable();
-    const std::vector<std::uint8_t> filled = LayerPixels();
+    const std::vector<std::uint8_t> filled = FillLayerOpaque();
     ASSERT_EQ(filled.size(), static_cast<std::size_t>(kPageWidth * kPageHeight * 4));
 
     // Moved more than 3 millimetres at once: an eraser stroke like any other.
-    {
-        const std::vector<PointerSample> samples = Drag(Zigzag(), PointerDeviceKind::PenEraser);
-        PointerEventConsumerRef consumer;
-        ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
-        Feed(consumer, samples);
-        consumer.reset();
-        DrawPageFrame();
-        WaitUntilEditable();
-    }
+    Stroke(Drag(Zigzag(), PointerDeviceKind::PenEraser));
     const std::vector<std::uint8_t> painted = LayerPixels();
     // The whole zigzag, from its top (page row 20) to its bottom (row 44).
     const auto rows = ChangedRows(filled, painted, kPageHeight);
@@ -339,20 +346,10 @@ TEST_F(ViewerStroke, ThePenEraserEndErasesWhileTheBrushIsCurrent) {
     const auto eraser = viewer_->Tools().StylusEraserTool();
     ASSERT_TRUE(eraser && eraser->GetToolType() == ToolType::Eraser);
     eraser->GetPaintSpec()->Shape->Diameter = 3.0f;
-    WaitUntilEditable();
-    viewer_->FillCurrentLayer(TRGBColor{0.2f, 0.6f, 0.3f}, 1.0f);
-    DrawPageFrame();
-    WaitUntilEditable();
-    const std::vector<std::uint8_t> filled = LayerPixels();
+    const std::vector<std::uint8_t> filled = FillLayerOpaque();
     ASSERT_EQ(filled.size(), static_cast<std::size_t>(kPageWidth * kPageHeight * 4));
 
-    const std::vector<PointerSample> samples = Drag(Zigzag(), PointerDeviceKind::PenEraser);
-    PointerEventConsumerRef consumer;
-    ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
-    Feed(consumer, samples);
-    consumer.reset();
-    DrawPageFrame();
-    WaitUntilEditable();
+    Stroke(Drag(Zigzag(), PointerDeviceKind::PenEraser));
     const std::vector<std::uint8_t> after = LayerPixels();
     ASSERT_TRUE(ChangedRows(filled, after, kPageHeight)) << "the eraser end left the layer as it was";
     // Erasing only takes paint away: every pixel the stroke changed is less
