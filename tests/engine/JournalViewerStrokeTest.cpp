@@ -2,7 +2,8 @@
 // device: a stroke through the routing of a new contact is smoothed as its
 // filter chain, run on its own, smooths it; the viewer's tilt overrides and
 // mirrored canvas reach the applicator; the whole-selection commands change
-// the page's selection with one undo step each; the journal information
+// the page's selection with one undo step each; a stroke paints only inside
+// the page's selection; the journal information
 // change; pictures and journal archives handed over before the engine was
 // ready are imported once it is, on every pass that finds some waiting.
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "input/SmoothingFakes.h"
 #include "layers/LayerStack.h"
 #include "layers/SelectionMask.h"
+#include "layers/StateModification.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "tools/BrushColorApplicator.h"
 #include "tools/ImageTool.h"
@@ -322,6 +324,76 @@ TEST_F(ViewerStroke, SelectionCommandsChangeTheSelectionWithOneUndoStepEach) {
     DrawPageFrame();
     ASSERT_TRUE(mask());
     EXPECT_TRUE(mask()->inverted);
+}
+
+// The columns of a page image that differ from another by more than a
+// rounding step.
+std::vector<bool> ChangedColumns(const std::vector<std::uint8_t>& before,
+                                 const std::vector<std::uint8_t>& after, int width, int height) {
+    std::vector<bool> columns(static_cast<std::size_t>(width), false);
+    if (before.size() != after.size() || before.empty()) {
+        return columns;
+    }
+    const std::size_t pixel = before.size() / static_cast<std::size_t>(width * height);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (std::abs(static_cast<int>(before[i]) - static_cast<int>(after[i])) > 1) {
+            columns[(i / pixel) % static_cast<std::size_t>(width)] = true;
+        }
+    }
+    return columns;
+}
+
+// A stroke across the edge of the page's selection paints inside it and
+// nowhere outside; the same stroke without the selection crosses the edge.
+TEST_F(ViewerStroke, AStrokePaintsOnlyInsideThePagesSelection) {
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->IsPaintTool());
+    tool->GetPaintSpec()->Shape->Diameter = 6.0f;
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    std::vector<DoublePoint> points;
+    for (int i = 0; i <= 16; ++i) {
+        points.push_back(transform.PageToViewPoint({12.0 + 4.0 * i, 30.0}));  // page x 12 to 76
+    }
+    const std::vector<PointerSample> samples = Drag(points);
+    constexpr int kEdge = kPageWidth / 2;  // the selection: the page's left half
+    auto paint = [&] {
+        WaitUntilEditable();
+        const std::vector<std::uint8_t> before = LayerPixels();
+        PointerEventConsumerRef consumer;
+        EXPECT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+        Feed(consumer, samples);
+        consumer.reset();
+        DrawPageFrame();
+        return ChangedColumns(before, LayerPixels(), kPageWidth, kPageHeight);
+    };
+    const std::vector<bool> unselected = paint();
+    ASSERT_TRUE(unselected[20] && unselected[kEdge + 16]);
+    viewer_->Undo();
+    DrawPageFrame();
+
+    WaitUntilEditable();
+    StateModification state;
+    state.kind = StateModification::kMarquee;
+    state.record.x1 = kEdge;
+    state.record.y1 = kPageHeight;
+    state.record.editKind = 20;
+    state.record.flags = StateModificationRecord::kBegin | StateModificationRecord::kInProgress |
+                         StateModificationRecord::kCommit;
+    {
+        std::lock_guard gpu(Hub().GPUMutex);
+        journal_->PushStateModification(state, viewer_->CurrentPage());
+    }
+    DrawPageFrame();
+    {
+        const auto page = viewer_->CurrentPage();
+        std::lock_guard lock(page->layerStack->Mutex());
+        ASSERT_TRUE(page->layerStack->selectionMask);
+    }
+    const std::vector<bool> selected = paint();
+    EXPECT_TRUE(selected[20]);
+    for (int x = kEdge; x < kPageWidth; ++x) {
+        EXPECT_FALSE(selected[static_cast<std::size_t>(x)]) << "column " << x;
+    }
 }
 
 TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {
