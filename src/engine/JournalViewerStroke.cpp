@@ -308,6 +308,10 @@ void PageStrokeApplicator::EndStroke(const PointerSample& sample) {
     applicator_->EndStroke(ToPage(sample));
 }
 
+void PageStrokeApplicator::CancelStroke() {
+    applicator_->CancelStroke(true);
+}
+
 void PageStrokeApplicator::OnTick() {
     applicator_->Tick();
 }
