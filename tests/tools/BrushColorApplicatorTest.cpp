@@ -792,6 +792,7 @@ TEST_F(BrushColorApplicatorTest, ABrushThatPaintsIntoTheLayerGoesThroughTheStrok
         const auto applicator = make(target, selection);
         const auto pixels = PaintOneDab(*applicator, *target, Sample(64.0, 64.0, 1.0f));
         EXPECT_FALSE(applicator->PaintsDirectly());
+        ASSERT_EQ(applicator->ShaderChoice().composite, CompositeShaderFamily::CrossFade);
 
         const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
         int mismatches = 0;
