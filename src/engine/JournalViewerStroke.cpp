@@ -17,6 +17,8 @@
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
 #include "layers/DirtyTileBitmap.h"
+#include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "tools/AreaEraser.h"
 #include "tools/BrushColorApplicator.h"
@@ -28,7 +30,8 @@ namespace tamborelle {
 namespace {
 
 // The current layer of one page: opened for the stroke at its first write, its
-// undo step committed through the journal (record kind 1, the tool's edit kind).
+// undo step committed through the journal (record kind 1, the tool's edit kind);
+// and the page's selection, which limits the stroke.
 class JournalStrokePage final : public StrokePageLink {
   public:
     JournalStrokePage(std::shared_ptr<Journal> journal, std::shared_ptr<TamborelleDocument> page,
@@ -65,6 +68,28 @@ class JournalStrokePage final : public StrokePageLink {
             }
         }
         return image_->GetGPUTextureForWriting(context_);
+    }
+
+    StrokeSelection SelectionForWriting(GPUContext&) override {
+        std::shared_ptr<PixelLayer> layer;
+        std::shared_ptr<SelectionMask> mask;
+        journal_->GetCurrentLayer(page_, layer, mask);
+        StrokeSelection selection;
+        if (!mask) {
+            return selection;
+        }
+        selection.active = true;
+        std::shared_ptr<VirtualCPUGPUImage> image;
+        {
+            std::lock_guard lock(mask->Mutex());
+            image = mask->maskImage;
+            selection.inverted = mask->inverted;
+        }
+        std::lock_guard gpu(hub_->GPUMutex);
+        if (image && image->BlockingWillWriteOnGPU(context_)) {
+            selection.mask = image->GPUTexture();
+        }
+        return selection;
     }
 
     void RecordStrokeUndo(const DirtyTileBitmap& touchedTiles, ToolType editKind) override {
@@ -284,6 +309,10 @@ bool PageStrokeApplicator::ContinueStroke(const PointerSample& sample) {
 
 void PageStrokeApplicator::EndStroke(const PointerSample& sample) {
     applicator_->EndStroke(ToPage(sample));
+}
+
+void PageStrokeApplicator::CancelStroke() {
+    applicator_->CancelStroke(true);
 }
 
 void PageStrokeApplicator::OnTick() {

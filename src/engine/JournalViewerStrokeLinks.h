@@ -70,6 +70,8 @@ class PageStrokeApplicator final : public StrokeApplicatorLink {
     bool ContinueStrokeWithData(const PointerSample& sample, const PointerSample* data) override;
     bool ContinueStroke(const PointerSample& sample) override;
     void EndStroke(const PointerSample& sample) override;
+    // The paint is kept and committed, as a release would commit it.
+    void CancelStroke() override;
     void OnTick() override;
     bool IsUpdateDue() override;
     void OnPressFiltered() override {}

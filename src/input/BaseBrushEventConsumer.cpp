@@ -69,6 +69,11 @@ BaseBrushEventConsumer::BaseBrushEventConsumer(Token, std::shared_ptr<StrokeView
 BaseBrushEventConsumer::~BaseBrushEventConsumer() {
     // Destruction never raises: each step's failure is dropped on its own.
     try {
+        EndWithoutRelease();
+    } catch (...) {
+        ReportDropped("ending the stroke");
+    }
+    try {
         if (tool_) {
             tool_->ReleaseStroke();
             if (tool_->Interacting() != 0) {
@@ -109,7 +114,8 @@ bool BaseBrushEventConsumer::OnReleased(const PointerSample& sample, PointerEven
     if (tracking_ && trackedView_) {
         trackedView_->SetViewTransform(savedTransform_);
     }
-    if (applicator_) {
+    if (applicator_ && !ended_) {
+        ended_ = true;
         applicator_->EndStroke(sample);
     }
     next.reset();
@@ -163,19 +169,26 @@ bool BaseBrushEventConsumer::OnMovedBatch(const PointerSamples& samples, Pointer
     return result;
 }
 
+void BaseBrushEventConsumer::EndWithoutRelease() {
+    if (applicator_ && pressed_ && !ended_) {
+        ended_ = true;
+        applicator_->CancelStroke();
+    }
+}
+
+// The view that followed the pen stays where it went: only a release gives it back.
 bool BaseBrushEventConsumer::OnCanceled(const PointerSample&, PointerEventConsumerRef& next) {
+    EndWithoutRelease();
     next.reset();
     return false;
 }
 
-bool BaseBrushEventConsumer::OnCaptureLost(const PointerSample&, PointerEventConsumerRef& next) {
-    next.reset();
-    return false;
+bool BaseBrushEventConsumer::OnCaptureLost(const PointerSample& sample, PointerEventConsumerRef& next) {
+    return OnCanceled(sample, next);
 }
 
-bool BaseBrushEventConsumer::OnExited(const PointerSample&, PointerEventConsumerRef& next) {
-    next.reset();
-    return false;
+bool BaseBrushEventConsumer::OnExited(const PointerSample& sample, PointerEventConsumerRef& next) {
+    return OnCanceled(sample, next);
 }
 
 void BaseBrushEventConsumer::OnTick() {

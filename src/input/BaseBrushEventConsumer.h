@@ -2,7 +2,9 @@
 // While the stroke lasts it keeps the other canvas view (the magnifier, or the
 // main view when drawing in the magnifier) centred on the pen, restoring it at
 // the release, marks the tool as interacting, and keeps the main page's engine
-// timer paused for as long as it lives.
+// timer paused for as long as it lives. A contact that ends without a release
+// (cancel, capture loss, exit, or the consumer let go of in mid-stroke) still
+// ends the applicator's stroke, once.
 #pragma once
 
 #include <memory>
@@ -55,6 +57,8 @@ class BaseBrushEventConsumer : public PointerEventConsumer {
 
   private:
     void Track();
+    // The applicator's stroke ends without a release, unless it has ended.
+    void EndWithoutRelease();
 
     std::uint32_t pointerId_;
     PointerDeviceKind deviceKind_;
@@ -63,6 +67,7 @@ class BaseBrushEventConsumer : public PointerEventConsumer {
     std::shared_ptr<StrokeToolLink> tool_;
     std::shared_ptr<StrokeApplicatorLink> applicator_;
     bool pressed_ = false;
+    bool ended_ = false;  // the applicator's stroke ended (released or cancelled)
     StrokeViewTransform savedTransform_;
     std::shared_ptr<StrokeCanvasViewLink> trackedView_;
     bool tracking_ = false;

@@ -51,6 +51,10 @@ class StrokeApplicatorLink {
     virtual bool ContinueStrokeWithData(const PointerSample& sample, const PointerSample* data) = 0;
     virtual bool ContinueStroke(const PointerSample& sample) = 0;
     virtual void EndStroke(const PointerSample& sample) = 0;
+    // The contact ended without a release (cancel, capture loss, exit): the
+    // stroke ends with the paint it laid and its undo step, as a release would
+    // end it without a last sample.
+    virtual void CancelStroke() {}
     virtual void OnTick() {}
     virtual bool IsUpdateDue() = 0;
     virtual void OnPressFiltered() = 0;

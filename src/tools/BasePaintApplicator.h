@@ -30,14 +30,26 @@ class GPUContext;
 class GPUResources;
 class GPUTexture2D;
 
-// The page a stroke paints on: its current layer's texture, the undo step of a
-// finished stroke and the modified mark. The page form of an applicator is made
-// on one; the target form has none.
+// The page's selection as a stroke reads it: whether there is one, whether it
+// is inverted, and its mask (one channel, the page's size) on the GPU. A
+// selection without a mask texture could not be read: the stroke is refused
+// rather than painted outside it.
+struct StrokeSelection {
+    bool active = false;
+    bool inverted = false;
+    std::shared_ptr<GPUTexture2D> mask;
+};
+
+// The page a stroke paints on: its current layer's texture, its selection, the
+// undo step of a finished stroke and the modified mark. The page form of an
+// applicator is made on one; the target form has none.
 class StrokePageLink : public GPUPaintPage {
   public:
     // The current layer's GPU texture opened for writing on the context; null
     // when there is no layer (no page, journal closing or not ready).
     virtual std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext& context) = 0;
+    // The page's selection, its mask made resident on the GPU; none by default.
+    virtual StrokeSelection SelectionForWriting(GPUContext&) { return {}; }
     // One undo step over the touched tiles, edit kind the tool.
     virtual void RecordStrokeUndo(const DirtyTileBitmap& touchedTiles, ToolType editKind) = 0;
     // The layer's GPU copy was written.
@@ -109,6 +121,8 @@ class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplica
     const DirtyTileBitmap& TouchedTiles() const { return touchedTiles_; }
     const DirtyRegion& StrokeRegion() const { return strokeRegion_; }
     std::int32_t DrawnDabCount() const { return drawnDabCount_; }
+    // The page's selection limits the stroke (taken when the page form is made).
+    bool SelectionActive() const { return selection_.active; }
 
     // Stroke start: the sector (with limit-to-sector), the first dab unless it
     // waits for a direction, lastSample := sample. Always true.
@@ -199,6 +213,7 @@ class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplica
     std::shared_ptr<GPUContext> context_;
     std::shared_ptr<GPUTexture2D> layerTexture_;  // the layer opened for writing, or the given target
     std::shared_ptr<GPUTexture2D> strokeTarget_;
+    StrokeSelection selection_;
     DirtyTileBitmap touchedTiles_;
     std::int32_t drawnDabCount_ = 0;
     std::int32_t maxDabsPerBatch_ = 1;

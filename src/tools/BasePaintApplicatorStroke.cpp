@@ -82,6 +82,13 @@ void BasePaintApplicator::AttachPage(ToolType toolType, std::shared_ptr<StrokePa
     if (page_ && hub_ && context_) {
         std::lock_guard lock(hub_->GPUMutex);
         layerTexture_ = page_->LayerTextureForWriting(*context_);
+        if (layerTexture_) {
+            selection_ = page_->SelectionForWriting(*context_);
+            if (selection_.active && !selection_.mask) {
+                // Unread, the selection could not keep the paint inside it: no stroke.
+                layerTexture_.reset();
+            }
+        }
     }
 }
 

@@ -177,7 +177,7 @@ void BrushColorApplicator::Configure() {
         paperTexture_.reset();
     }
     direct_ = !perStroke_ && spec.StrokeOpacity == 1.0f && liveParameter_ != kLiveStrokeOpacity &&
-              !options_.preserveTransparency && !choice_.erase && !compositePaper_;
+              !options_.preserveTransparency && !choice_.erase && !compositePaper_ && !selection_.active;
 }
 
 void BrushColorApplicator::ChooseShaders() {
@@ -992,7 +992,14 @@ void BrushColorApplicator::CompositeStroke(DirtyRegion& out) {
     BindPixelShader(context, *compositeShader_);
     BindPixelConstants(context, 0, strokeBuffer_);
     BindPixelConstants(context, 2, shapeBuffer_);
-    BindPixelConstants(context, 4, objects.SelectorConstants0);  // no selection
+    // Block 4 is {a selection is bound, it is inverted}; the mask is read at unit 4.
+    if (selection_.active) {
+        BindPixelTexture(context, 4, *selection_.mask);
+        BindPixelConstants(context, 4,
+                           selection_.inverted ? objects.PairConstants11 : objects.PairConstants10);
+    } else {
+        BindPixelConstants(context, 4, objects.PairConstants00);
+    }
     for (const DoubleRect& r : pendingRegion_.rects) {
         if (!r.IsEmpty()) {
             const LongRect clipped =

@@ -1,12 +1,14 @@
 // The viewer's stroke path and page commands over a real viewer on the headless
 // device: a stroke through the routing of a new contact is smoothed as its
 // filter chain, run on its own, smooths it; the pen's eraser end paints a
-// quick stroke and erases what a held one outlines, with one undo step; the
-// viewer's tilt overrides and mirrored canvas reach the applicator; the
-// whole-selection commands change the page's selection with one undo step
-// each; the journal information change; pictures and journal archives handed
-// over before the engine was ready are imported once it is, on every pass
-// that finds some waiting.
+// quick stroke and erases what a held one outlines, with one undo step, and
+// erases while the brush is current; the viewer's tilt overrides and mirrored
+// canvas reach the applicator; the whole-selection commands change the page's
+// selection with one undo step each; a stroke paints only inside the page's
+// selection; a contact ended without a release keeps its paint in one undo
+// step; the journal information change; pictures and journal archives handed
+// over before the engine was ready are imported once it is, on every pass that
+// finds some waiting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,12 +23,14 @@
 #include "engine/JournalViewerLinks.h"
 #include "engine/JournalViewerStrokeLinks.h"
 #include "engine/ViewerPageFixture.h"
+#include "input/BaseBrushEventConsumer.h"
 #include "input/PointerEventCurveFitter.h"
 #include "input/PointerEventStabilizer.h"
 #include "input/SmoothingBrushEventConsumer.h"
 #include "input/SmoothingFakes.h"
 #include "layers/LayerStack.h"
 #include "layers/SelectionMask.h"
+#include "layers/StateModification.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "tools/BrushColorApplicator.h"
 #include "tools/EvenOddReference.h"
@@ -167,7 +171,8 @@ class ViewerStroke : public test::ViewerPageTest {
     std::vector<std::uint8_t> LayerPixels() {
         std::lock_guard gpu(Hub().GPUMutex);
         const auto layer = viewer_->CurrentPage()->GetCurrentLayerImage();
-        return layer ? ReadPixels(layer->GetShaderResourceView()) : std::vector<std::uint8_t>{};
+        const auto view = layer ? layer->GetShaderResourceView() : nullptr;
+        return view ? ReadPixels(view) : std::vector<std::uint8_t>{};
     }
 
     void WaitUntilEditable() {
@@ -449,6 +454,152 @@ TEST_F(ViewerStroke, SelectionCommandsChangeTheSelectionWithOneUndoStepEach) {
     DrawPageFrame();
     ASSERT_TRUE(mask());
     EXPECT_TRUE(mask()->inverted);
+}
+
+// The columns of a page image that differ from another by more than a
+// rounding step.
+std::vector<bool> ChangedColumns(const std::vector<std::uint8_t>& before,
+                                 const std::vector<std::uint8_t>& after, int width, int height) {
+    std::vector<bool> columns(static_cast<std::size_t>(width), false);
+    if (before.size() != after.size() || before.empty()) {
+        return columns;
+    }
+    const std::size_t pixel = before.size() / static_cast<std::size_t>(width * height);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (std::abs(static_cast<int>(before[i]) - static_cast<int>(after[i])) > 1) {
+            columns[(i / pixel) % static_cast<std::size_t>(width)] = true;
+        }
+    }
+    return columns;
+}
+
+// A stroke across the edge of the page's selection paints inside it and
+// nowhere outside; the same stroke without the selection crosses the edge.
+TEST_F(ViewerStroke, AStrokePaintsOnlyInsideThePagesSelection) {
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->IsPaintTool());
+    tool->GetPaintSpec()->Shape->Diameter = 6.0f;
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    std::vector<DoublePoint> points;
+    for (int i = 0; i <= 16; ++i) {
+        points.push_back(transform.PageToViewPoint({12.0 + 4.0 * i, 30.0}));  // page x 12 to 76
+    }
+    const std::vector<PointerSample> samples = Drag(points);
+    constexpr int kEdge = kPageWidth / 2;  // the selection: the page's left half
+    auto paint = [&] {
+        WaitUntilEditable();
+        const std::vector<std::uint8_t> before = LayerPixels();
+        PointerEventConsumerRef consumer;
+        EXPECT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+        Feed(consumer, samples);
+        consumer.reset();
+        DrawPageFrame();
+        return ChangedColumns(before, LayerPixels(), kPageWidth, kPageHeight);
+    };
+    const std::vector<bool> unselected = paint();
+    ASSERT_TRUE(unselected[20] && unselected[kEdge + 16]);
+    viewer_->Undo();
+    DrawPageFrame();
+
+    WaitUntilEditable();
+    StateModification state;
+    state.kind = StateModification::kMarquee;
+    state.record.x1 = kEdge;
+    state.record.y1 = kPageHeight;
+    state.record.editKind = 20;
+    state.record.flags = StateModificationRecord::kBegin | StateModificationRecord::kInProgress |
+                         StateModificationRecord::kCommit;
+    {
+        std::lock_guard gpu(Hub().GPUMutex);
+        journal_->PushStateModification(state, viewer_->CurrentPage());
+    }
+    DrawPageFrame();
+    {
+        const auto page = viewer_->CurrentPage();
+        std::lock_guard lock(page->layerStack->Mutex());
+        ASSERT_TRUE(page->layerStack->selectionMask);
+    }
+    const std::vector<bool> selected = paint();
+    EXPECT_TRUE(selected[20]);
+    for (int x = kEdge; x < kPageWidth; ++x) {
+        EXPECT_FALSE(selected[static_cast<std::size_t>(x)]) << "column " << x;
+    }
+}
+
+// A contact pressed, moved and then ended without a release (cancelled, its
+// capture lost, or the pointer gone out of the window) keeps the paint it laid
+// and commits it as one undo step, which gives the layer back; the layer's edit
+// is closed and no deferred work is left asked for. The consumer is the one the
+// viewer's routing binds (smoothing over the pointer's filter chain) or the
+// plain brush consumer.
+TEST_F(ViewerStroke, AContactEndedWithoutAReleaseKeepsItsPaintInOneUndoStep) {
+    using End = bool (PointerEventConsumer::*)(const PointerSample&, PointerEventConsumerRef&);
+    const struct {
+        const char* name;
+        bool plain;
+        End end;
+    } cases[] = {
+        {"routed, cancelled", false, &PointerEventConsumer::OnCanceled},
+        {"plain, cancelled", true, &PointerEventConsumer::OnCanceled},
+        {"plain, capture lost", true, &PointerEventConsumer::OnCaptureLost},
+        {"plain, exited", true, &PointerEventConsumer::OnExited},
+    };
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    tool->GetPaintSpec()->Shape->Diameter = 6.0f;
+    std::vector<PointerSample> samples = Drag(Zigzag());
+    samples.pop_back();  // no release
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaitUntilEditable();
+        std::uint32_t steps = 0;
+        std::uint32_t redoable = 0;
+        ASSERT_TRUE(viewer_->GetUndoRedoCounts(steps, redoable));
+        const std::vector<std::uint8_t> before = LayerPixels();
+        PointerEventConsumerRef consumer;
+        if (c.plain) {
+            BrushStrokeRequest request;
+            request.paint = tool->GetPaintSpec();
+            request.toolType = ToolType::Brush;
+            auto applicator = viewer_->StrokeBuilder().CreatePaintApplicator(request);
+            ASSERT_TRUE(applicator);
+            const ToolContact contact = viewer_->MakeToolContact(*viewer_->MainCanvasView(), samples.front());
+            consumer = viewer_->StrokeBuilder().CreateConsumer(
+                BrushConsumerKind::Plain, contact, std::make_shared<test::FakeStrokeTool>(), applicator, 0);
+            ASSERT_TRUE(std::dynamic_pointer_cast<BaseBrushEventConsumer>(consumer));
+            const PointerEventConsumerRef pressed = consumer;
+            EXPECT_TRUE(pressed->OnPressed(samples.front(), consumer));
+        } else {
+            ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+        }
+        Feed(consumer, samples);
+        ASSERT_TRUE(consumer);
+        {
+            const PointerEventConsumerRef bound = consumer;
+            EXPECT_FALSE(((*bound).*(c.end))(samples.back(), consumer));
+        }
+        EXPECT_FALSE(consumer);  // unbound, and so let go of
+        EXPECT_EQ(renderer_->DeferredWorkPending().load(), 0);
+        DrawPageFrame();
+
+        const std::vector<std::uint8_t> painted = LayerPixels();
+        EXPECT_TRUE(ChangedRows(before, painted, kPageHeight));
+        {
+            std::lock_guard gpu(Hub().GPUMutex);
+            const auto layer = viewer_->CurrentPage()->GetCurrentLayerImage();
+            ASSERT_TRUE(layer);
+            EXPECT_FALSE(layer->EditIsOpen());
+        }
+        std::uint32_t after = 0;
+        ASSERT_TRUE(viewer_->GetUndoRedoCounts(after, redoable));
+        EXPECT_EQ(after, steps + 1);
+
+        WaitUntilEditable();
+        EXPECT_FALSE(tool->IsInteracting());
+        viewer_->Undo();
+        DrawPageFrame();
+        EXPECT_FALSE(ChangedRows(before, LayerPixels(), kPageHeight));
+    }
 }
 
 TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {

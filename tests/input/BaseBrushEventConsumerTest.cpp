@@ -60,6 +60,7 @@ class Applicator final : public StrokeApplicatorLink {
     }
     bool ContinueStroke(const PointerSample&) override { return log += 'c', true; }
     void EndStroke(const PointerSample&) override { log += 'e'; }
+    void CancelStroke() override { log += 'x'; }
     void OnTick() override { log += 't'; }
     bool IsUpdateDue() override { return log += 'u', true; }
     void OnPressFiltered() override { log += 'p'; }
@@ -173,16 +174,47 @@ TEST(BaseBrushEventConsumer, TheMagnifierFollowsThePenBelowZoomEightAndIsRestore
     }
 }
 
-TEST(BaseBrushEventConsumer, EndsOtherThanTheReleaseUnbindWithoutRestoringTheView) {
+TEST(BaseBrushEventConsumer, EndsOtherThanTheReleaseEndTheStrokeOnceAndUnbindWithoutRestoringTheView) {
     using End = bool (BaseBrushEventConsumer::*)(const PointerSample&, PointerEventConsumerRef&);
     for (End end : {&BaseBrushEventConsumer::OnCanceled, &BaseBrushEventConsumer::OnCaptureLost,
                     &BaseBrushEventConsumer::OnExited}) {
         Stroke st(2.0f);
         st.consumer->OnPressed(st.s, st.next);
+        st.consumer->OnMoved(st.s, st.next);
         EXPECT_FALSE(((*st.consumer).*end)(st.s, st.next));
+        EXPECT_EQ(st.applicator->log, "bcx");
         EXPECT_EQ(st.next, nullptr);
         EXPECT_EQ(st.viewer->magnifier->sets, 0);
         EXPECT_EQ(st.viewer->magnifier->transform.zoom, 8.0);
+        // A later end of any kind, and the consumer's end, end nothing more.
+        st.consumer->OnCanceled(st.s, st.next);
+        st.consumer->OnReleased(st.s, st.next);
+        st.consumer.reset();
+        EXPECT_EQ(st.applicator->log, "bcx");
+    }
+}
+
+// A consumer let go of in mid-stroke ends its stroke as a cancel would; one
+// whose stroke was released, or never pressed, ends nothing.
+TEST(BaseBrushEventConsumer, ALetGoConsumerEndsTheStrokeItLeftOpen) {
+    const struct {
+        bool press, release;
+        const char* log;
+    } cases[] = {{true, false, "bcx"}, {true, true, "bce"}, {false, false, "c"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        Stroke st(2.0f);
+        if (c.press) {
+            st.consumer->OnPressed(st.s, st.next);
+        }
+        st.consumer->OnMoved(st.s, st.next);
+        if (c.release) {
+            st.consumer->OnReleased(st.s, st.next);
+        }
+        st.next.reset();
+        st.consumer.reset();
+        EXPECT_EQ(st.applicator->log, c.log);
+        EXPECT_EQ(st.tool->strokes, 0);
     }
 }
 

@@ -64,8 +64,10 @@ std::vector<PointerSample> Wave(double x0, double x1, double y, int count) {
 
 class FakeStrokePage final : public StrokePageLink {
   public:
-    explicit FakeStrokePage(std::shared_ptr<GPUTexture2D> layer) : layer_(std::move(layer)) {}
+    explicit FakeStrokePage(std::shared_ptr<GPUTexture2D> layer, StrokeSelection selection = {})
+        : layer_(std::move(layer)), selection_(std::move(selection)) {}
     std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override { return layer_; }
+    StrokeSelection SelectionForWriting(GPUContext&) override { return selection_; }
     void RecordStrokeUndo(const DirtyTileBitmap& tiles, ToolType kind) override {
         ++undoSteps;
         lastTiles = tiles;
@@ -84,6 +86,7 @@ class FakeStrokePage final : public StrokePageLink {
 
   private:
     std::shared_ptr<GPUTexture2D> layer_;
+    StrokeSelection selection_;
 };
 
 class BrushColorApplicatorTest : public TextureHubTest {
@@ -694,6 +697,124 @@ TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
         const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
         EXPECT_NEAR(Channel(format, pixels, (64 * kSize + 64) * 4 + 3), 0.8f * 0.75f + a * (1 - 0.8f * 0.75f),
                     tolerance);
+    }
+}
+
+// A page selection of the field's size whose edge runs down across the dab at
+// (64, 64), soft over 16 columns: nothing selected left of column 56, all of it
+// from column 72. The CPU form is each column's selected share (byte / 255).
+std::vector<float> SelectionAcrossTheDab(const std::shared_ptr<GPUResources>& hub, bool inverted,
+                                         StrokeSelection& selection) {
+    constexpr std::int32_t kSide = 128;
+    auto image = std::make_unique<TGray8Image>(LongRect{0, 0, kSide, kSide});
+    std::vector<float> share(kSide);
+    for (std::int32_t x = 0; x < kSide; ++x) {
+        const float t = std::clamp((static_cast<float>(x - 56) + 0.5f) / 16.0f, 0.0f, 1.0f);
+        const auto byte = static_cast<std::uint8_t>(std::lround(t * 255.0f));
+        share[static_cast<std::size_t>(x)] = static_cast<float>(byte) / 255.0f;
+        for (std::int32_t y = 0; y < kSide; ++y) {
+            image->Buffer().Data()[static_cast<std::size_t>(y) * image->Buffer().RowBytes() +
+                                   static_cast<std::size_t>(x)] = byte;
+        }
+    }
+    const auto mask = GPUCPUTexture2D::MakeOneChannel(std::move(image), nullptr);
+    mask->AcquireGPUTexture(hub);
+    selection.active = true;
+    selection.inverted = inverted;
+    selection.mask = mask->GetGPUTexture();
+    EXPECT_TRUE(selection.mask);
+    EXPECT_EQ(selection.mask->Format(), kFormatR8);
+    return share;
+}
+
+// The page's selection limits the stroke: across its soft edge the plain round
+// brush's one dab lays as much paint as the selection's share, by the CPU form
+// of the dab and its composite; none where nothing is selected.
+TEST_F(BrushColorApplicatorTest, TheSelectionKeepsTheStrokeInsideIt) {
+    const float d = 13.0f / 16.0f;
+    const float a = 8.0f / 16.0f;
+    const std::vector<float> profile = ProfileE();
+    BrushApplicatorOptions options;
+    options.snapping = true;  // no speed dynamics, as the target form has
+    for (const GPUPixelFormat format : {2, 7}) {
+        for (const bool inverted : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "format " << format << (inverted ? ", inverted" : ""));
+            StrokeSelection selection;
+            const std::vector<float> share = SelectionAcrossTheDab(HubReference(), inverted, selection);
+            auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
+            const auto applicator = BrushColorApplicator::MakeForPage(
+                std::make_shared<FakeStrokePage>(target, selection), PlainRoundBrush(), HubReference(),
+                Hub().ImmediateContext, JitterProvider::Make(), options, ToolType::Brush);
+            ASSERT_TRUE(applicator->SelectionActive());
+            const auto pixels = PaintOneDab(*applicator, *target, Sample(64.0, 64.0, 1.0f));
+            std::vector<DabPixel> mask = MaskOf(PlainRoundDab(), {profile});
+            int unselectedUnderTheDab = 0;
+            for (std::size_t i = 0; i < mask.size(); ++i) {
+                const float selected = inverted ? 1.0f - share[i % kSize] : share[i % kSize];
+                unselectedUnderTheDab += mask[i].a > 0.25f && selected == 0.0f ? 1 : 0;
+                mask[i].a *= selected;
+            }
+            ASSERT_GT(unselectedUnderTheDab, 100);  // the dab reaches well past the edge
+            ExpectMaskOver(format, pixels, mask, {0.1f, 0.6f, 0.3f}, {d, 0.25f, 0.5f}, a, 0.75f);
+        }
+    }
+}
+
+// A brush whose dabs go straight into the layer takes the stroke buffer while a
+// selection is active, so that the composite can weigh it: the layer becomes
+// the unselected stroke's picture faded in by the selection's share (the
+// cross-fade of docs/painting.md), the picture before it where none is selected.
+TEST_F(BrushColorApplicatorTest, ABrushThatPaintsIntoTheLayerGoesThroughTheStrokeBufferInASelection) {
+    auto spec = PlainRoundBrush();
+    spec->ApplyModePerTip = true;
+    spec->StrokeOpacity = 1.0f;
+    BrushApplicatorOptions options;
+    options.snapping = true;
+    for (const GPUPixelFormat format : {2, 7}) {
+        SCOPED_TRACE(::testing::Message() << "format " << format);
+        auto field = [&] {
+            return Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f, TRGBColor(0.9f, 0.8f, 0.1f), 0.5f);
+        };
+        auto make = [&](const std::shared_ptr<GPUTexture2D>& target, const StrokeSelection& selection) {
+            return BrushColorApplicator::MakeForPage(std::make_shared<FakeStrokePage>(target, selection),
+                                                     spec, HubReference(), Hub().ImmediateContext,
+                                                     JitterProvider::Make(), options, ToolType::Pencil);
+        };
+        const auto before = Read(*field());
+        auto unselectedTarget = field();
+        const auto unselected = make(unselectedTarget, {});
+        const auto painted = PaintOneDab(*unselected, *unselectedTarget, Sample(64.0, 64.0, 1.0f));
+        ASSERT_TRUE(unselected->PaintsDirectly());
+
+        StrokeSelection selection;
+        const std::vector<float> share = SelectionAcrossTheDab(HubReference(), false, selection);
+        auto target = field();
+        const auto applicator = make(target, selection);
+        const auto pixels = PaintOneDab(*applicator, *target, Sample(64.0, 64.0, 1.0f));
+        EXPECT_FALSE(applicator->PaintsDirectly());
+        ASSERT_EQ(applicator->ShaderChoice().composite, CompositeShaderFamily::CrossFade);
+
+        const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+        int mismatches = 0;
+        int paintedOutside = 0;
+        for (std::size_t i = 0; i < kSize * kSize; ++i) {
+            const float selected = share[i % kSize];
+            bool paintedHere = false;
+            for (std::size_t c = 0; c < 4; ++c) {
+                const float was = Channel(format, before, i * 4 + c);
+                const float stroke = Channel(format, painted, i * 4 + c);
+                paintedHere = paintedHere || std::abs(stroke - was) > 0.1f;
+                const float want = was + selected * (stroke - was);
+                const float got = Channel(format, pixels, i * 4 + c);
+                if (std::abs(got - want) > tolerance && ++mismatches <= 3) {
+                    ADD_FAILURE() << "pixel " << i % kSize << ", " << i / kSize << " channel " << c << ": "
+                                  << got << ", want " << want;
+                }
+            }
+            paintedOutside += paintedHere && selected == 0.0f ? 1 : 0;
+        }
+        ASSERT_GT(paintedOutside, 20);  // unselected, the dab paints left of the edge
+        EXPECT_EQ(mismatches, 0);
     }
 }
 
