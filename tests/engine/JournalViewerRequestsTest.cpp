@@ -109,11 +109,16 @@ TEST_F(ViewerRequests, TheAddJournalAnswerMakesAJournalAndTheNextProposalCountsI
     // The popup's answer: the journal list makes the journal; the current one stays.
     viewer_->CreateJournal(u"Journal 2", 0, 1);
     ASSERT_TRUE(dispatcher_->RunUntil([&] { return list_->CountJournals() == 2; }, std::chrono::seconds(60)));
-    dispatcher_->RunPending();
+    // The creation's last step, the readiness pass it posts, runs here too.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+        dispatcher_->RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(list_->GetJournalAt(1)->name, u"Journal 2");
     EXPECT_TRUE(viewer_->CurrentJournal() == journal_);
 
-    // The readiness pass after the creation went back to editing the current page.
+    // That pass went back to editing the current page.
     viewer_->ShowJournalsView();
     shell_->log.clear();
     viewer_->RequestNewJournal();
