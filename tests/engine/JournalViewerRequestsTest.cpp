@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -26,13 +27,20 @@ class ViewerRequests : public test::ViewerPageTest {
         Hub().LastCoreIndex = constrained ? 4 : 8;
     }
 
-    // Waits until the journal's saves and page work are over.
-    static bool WaitForIdleJournal(Journal& journal) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (journal.HasPendingPageWork() && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return !journal.HasPendingPageWork();
+    // Runs the interface thread until the condition holds.
+    bool RunUntil(const std::function<bool()>& condition) {
+        return dispatcher_->RunUntil(condition, std::chrono::seconds(60));
+    }
+    // Until the journal's page work and metadata save are over.
+    bool WaitForIdleJournal(Journal& journal) {
+        return RunUntil([&] { return !journal.HasPendingPageWork(); });
+    }
+    // Until a save of the journal has written everything and ended (a save
+    // left running would be cut off at the end of the test).
+    bool WaitForSaved(Journal& journal) {
+        return RunUntil([&] {
+            return journal.IsSaved() && journal.savingFlag.load() == 0 && !journal.HasPendingPageWork();
+        });
     }
 };
 
@@ -149,6 +157,7 @@ TEST_F(ViewerRequests, DeleteConfirmationsActOnThePageAndJournalTheyWereAskedAbo
     EXPECT_EQ(journal_->PagesSnapshot().front()->pageId, second->pageId);
     EXPECT_EQ(viewer_->CurrentPageId(), second->pageId);
 
+    std::filesystem::create_directories(folder_ / "other");
     const auto other = Journal::Create(u"other journal", kPageWidth, kPageHeight, 1'700'000'000,
                                        folder_ / "other", HubReference());
     other->AddPage();
@@ -157,16 +166,15 @@ TEST_F(ViewerRequests, DeleteConfirmationsActOnThePageAndJournalTheyWereAskedAbo
     ASSERT_EQ(shell_->deleteJournalAsked, journal_->GetFolderName());
     ASSERT_NE(other->GetFolderName(), journal_->GetFolderName());
 
+    // Each journal left is saved.
     viewer_->SetCurrentJournal(other);
-    ASSERT_TRUE(WaitForIdleJournal(*journal_));
-    ASSERT_TRUE(WaitForIdleJournal(*other));
+    ASSERT_TRUE(WaitForSaved(*journal_));
     viewer_->HandleDeleteJournal(shell_->deleteJournalAsked);
     EXPECT_EQ(list_->CountJournals(), 2u);
     EXPECT_TRUE(viewer_->CurrentJournal() == other);
 
     viewer_->SetCurrentJournal(journal_);
-    ASSERT_TRUE(WaitForIdleJournal(*journal_));
-    ASSERT_TRUE(WaitForIdleJournal(*other));
+    ASSERT_TRUE(WaitForSaved(*other));
     viewer_->HandleDeleteJournal(shell_->deleteJournalAsked);
     ASSERT_EQ(list_->CountJournals(), 1u);
     EXPECT_TRUE(list_->GetJournalAt(0) == other);
@@ -191,8 +199,7 @@ TEST_F(ViewerRequests, ThePeriodicSaveWaitsWhileTheLayersPageIsOpenAndResumesWhe
 
     shell_->layersPageOpen = false;
     viewer_->AutoSaveJournals();
-    EXPECT_TRUE(WaitForIdleJournal(*journal_));
-    EXPECT_TRUE(journal_->IsSaved());
+    EXPECT_TRUE(WaitForSaved(*journal_));
 }
 
 }  // namespace
