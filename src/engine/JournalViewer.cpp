@@ -49,7 +49,6 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
       preferencesLink_(services.preferences ? std::move(services.preferences)
                                             : std::make_shared<ViewerPreferencesLink>()),
       shell_(services.shell ? std::move(services.shell) : std::make_shared<ViewerShellLink>()),
-      freeSpace_(std::move(services.freeSpace)),
       colorPalette_(ColorPalette::Create()),
       texturePalette_(TexturePalette::Create()),
       tools_(services.tools ? std::move(services.tools) : std::make_shared<ToolStateBroker>()),

@@ -122,7 +122,8 @@ class ViewerPreferencesLink {
 class ViewerShellLink {
   public:
     virtual ~ViewerShellLink() = default;
-    // Free bytes of the local folder's volume and the largest page side offered.
+    // Free bytes of the journals' volume; for a new journal (true) the largest
+    // page side it would have been offered, for a new page (false) 0.
     virtual void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
                                          std::uint32_t maximumSide) {
         (void)freeBytes;
@@ -167,8 +168,6 @@ struct JournalViewerServices {
     std::shared_ptr<ToolStateBroker> tools;
     std::shared_ptr<ViewerPreferencesLink> preferences;
     std::shared_ptr<ViewerShellLink> shell;
-    // The free bytes of the local folder's volume (statvfs); replaceable for tests.
-    std::function<std::uint64_t()> freeSpace;
 };
 
 class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, public FrameComposer {
@@ -181,6 +180,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     static constexpr double kPageAddUnitsConstrained = 1000.0;
     static constexpr double kPageAddUnits = 2000.0;
     static constexpr std::uint64_t kGiB = 1'073'741'824ULL;
+    // A new journal needs more than this many GiB free, and on a constrained
+    // device is offered pages of at most kConstrainedMaximumSide pixels a side.
+    static constexpr double kNewJournalGiB = 4.0;
+    static constexpr double kNewJournalGiBConstrained = 2.0;
+    static constexpr std::uint32_t kConstrainedMaximumSide = 4096;
     // The seconds without activity before the current journal is auto-saved.
     static constexpr double kAutoSaveIdleSeconds = 5.0;
 
@@ -261,26 +265,15 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ImportPaperArchiveAsync(platform::StorageFile file, bool flag);
     void ImportBrushTipArchiveAsync(platform::StorageFile file, bool flag);
     void ImportJournalArchiveAsync(platform::StorageFile file, bool flag);
-    void DeferImport(platform::StorageFile item, bool flag);
     void AddDeferredImport(platform::StorageFile item, bool flag);
     std::size_t DeferredImportCount() const;
-    bool ImportBrushPresetsWithPicker(int kind);
-    void ImportImagesAsLayersAsync();
-    void ImportJournalArchiveWithPickerFireForget();
-    void ImportJournalArchiveWithPickerAsync();
-    void CopyPageToClipboardAsync(int kind);
-    void RenderPageThumbnailAsync(int pageNumber, int size);
-    void SelectTransformTool();
     void AddPageInPagesView();
+    // The new-journal command of the journals view: the add-journal popup with
+    // the largest page side offered and a proposed name, or, with too little
+    // free space on the journals' volume, the storage warning.
     void RequestNewJournal();
-    void ShowInfoPopupForCurrentItem();
     void RequestDeleteCurrentJournal();
     void RequestDeleteCurrentPage();
-    void ImportIntoCurrentItem();
-    void ExportCurrentItem();
-    void ExportCurrentPageAsync();
-    void CaptureCameraSnapshot();
-    void CaptureCameraSnapshotAsync();
     void SaveJournalsBeforeEditing();
     void AutoSaveJournals();
     // The save-all's part: every journal saved and waited for; false when one failed.
@@ -305,7 +298,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds);
     void ImportDeferredImageFiles();
     void ImportDeferredArchivesAsync();
-    void ImportPendingFilesAsync();
     void StartClipboardCheck();
     void InstallRadialMenus();
 
@@ -602,7 +594,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     JournalList* journals_ = nullptr;
     std::shared_ptr<ViewerPreferencesLink> preferencesLink_;
     std::shared_ptr<ViewerShellLink> shell_;
-    std::function<std::uint64_t()> freeSpace_;
     // 2. View state.
     std::atomic<std::uint32_t> viewMode_{static_cast<std::uint32_t>(ViewMode::Journals)};
     bool initializing_ = true;
@@ -633,7 +624,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::atomic<bool> splashDismissed_{false};
     std::atomic<bool> readinessPosted_{false};
     bool clipboardCheckStarted_ = false;
-    bool deferredImportPermission_ = true;
     bool jumpToLastPage_ = false;
     // The first start made a journal because the local folder held none.
     bool firstJournalRequested_ = false;

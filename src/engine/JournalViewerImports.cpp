@@ -280,7 +280,7 @@ void JournalViewer::ImportIntoCurrentItem(const std::vector<platform::StorageFil
 // ---- The readiness pass's share ----
 
 void JournalViewer::DrainDeferredImports() {
-    if (!firstFrameDrawn_.load() || !deferredImportPermission_ || !IsReadyForImports()) {
+    if (!firstFrameDrawn_.load() || !IsReadyForImports()) {
         return;
     }
     if (Journal::PendingArchiveCount() != 0) {

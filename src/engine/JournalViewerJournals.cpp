@@ -1,6 +1,8 @@
 // The journal viewer's journals: readiness at start-up, the current journal
 // and page, deleting the current journal, page turning and page management.
+#include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "brushes/TexturePalette.h"
 #include "core/color/ColorPalette.h"
@@ -10,6 +12,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
+#include "platform/storage/FreeSpace.h"
 #include "platform/threading/Dispatcher.h"
 #include "platform/threading/FireAndForget.h"
 #include "tools/ToolStateBroker.h"
@@ -143,7 +146,7 @@ void JournalViewer::MakeJournalsReady() {
     // again, so without this the page never becomes editable. A page that is
     // ready is left alone: preparing takes the GPU (its context moves to this
     // thread), which an idle housekeeping tick must not do.
-    if (currentJournal_ && currentPage_ && firstFrameDrawn_.load() && deferredImportPermission_ &&
+    if (currentJournal_ && currentPage_ && firstFrameDrawn_.load() &&
         CurrentViewMode() == ViewMode::PageEditing && StartupResourcesSettled() &&
         !currentPage_->IsReadyForEditing()) {
         currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
@@ -328,12 +331,9 @@ bool JournalViewer::ConstrainedDevice() const {
 }
 
 std::uint64_t JournalViewer::FreeBytes() const {
-    if (freeSpace_) {
-        return freeSpace_();
-    }
-    std::error_code error;
-    const auto space = std::filesystem::space(journals_->JournalsFolder(), error);
-    return error ? 0 : space.available;
+    // A volume that cannot be measured counts as full: nothing is added to it.
+    const platform::FreeSpaceResult space = platform::FreeSpaceAt(journals_->JournalsFolder());
+    return space.error != 0 ? 0 : space.bytes;
 }
 
 bool JournalViewer::TurnToNextPage() {
@@ -416,6 +416,27 @@ void JournalViewer::InsertPageAfterCurrent() {
 void JournalViewer::AddPageInPagesView() {
     if (CurrentViewMode() == ViewMode::Pages && currentJournal_ && !HasPendingPageWork(currentJournal_)) {
         InsertPageAfterCurrent();
+    }
+}
+
+void JournalViewer::RequestNewJournal() {
+    if (CurrentViewMode() != ViewMode::Journals) {
+        return;
+    }
+    StopViewAnimations(true);
+    const std::uint64_t bytes = FreeBytes();
+    const double freeGiB = static_cast<double>(bytes) / static_cast<double>(kGiB);
+    const bool constrained = ConstrainedDevice();
+    std::uint32_t maximumSide = hub_->MaxPageDimension;
+    if (constrained) {
+        maximumSide = std::min(maximumSide, kConstrainedMaximumSide);
+    }
+    if (freeGiB > (constrained ? kNewJournalGiBConstrained : kNewJournalGiB)) {
+        const std::string number = std::to_string(journals_->CountJournals() + 1);
+        shell_->ShowAddJournalPopup(maximumSide, u"Journal " + std::u16string(number.begin(), number.end()));
+    } else {
+        // The warning is given bytes by both of its callers.
+        shell_->ShowStorageWarningPopup(bytes, true, maximumSide);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/files/UTF16Text.h"
 #include "core/system/AppLaunchState.h"
 #include "engine/JournalViewer.h"
 #include "engine/TamborelleRenderer.h"
@@ -43,10 +44,26 @@ class RecordingShell final : public ViewerShellLink {
         log += "(too many " + std::to_string(excess) + ")";
     }
     void ReportPageImagesLost(std::size_t count) override { log += "(lost " + std::to_string(count) + ")"; }
+    void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
+                                 std::uint32_t maximumSide) override {
+        log += "(storage " + std::to_string(freeBytes) + (forNewJournal ? " journal " : " page ") +
+               std::to_string(maximumSide) + ")";
+    }
+    void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) override {
+        log += "(add journal " + std::to_string(maximumSide) + " " + UTF16ToUTF8(proposedName) + ")";
+    }
+    void ShowDeleteJournalDialog(const std::u16string& journalFolder) override {
+        deleteJournalAsked = journalFolder;
+    }
+    void ShowDeletePageDialog(std::uint32_t pageId) override { deletePageAsked = pageId; }
+    bool LayersPageOpen() const override { return layersPageOpen; }
 
     SystemCursor cursor = SystemCursor::Arrow;
     std::optional<bool> leftHanded = false;
     bool popupOpen = false;
+    bool layersPageOpen = false;
+    std::u16string deleteJournalAsked;
+    std::uint32_t deletePageAsked = 0;
     std::string log;
 };
 

@@ -194,7 +194,7 @@ TEST_F(PersistenceTest, AFailedSaveKeepsThePreviousFile) {
     auto* changedRoot = changed.NewElement("TamborelleSettings");
     changed.InsertEndChild(changedRoot);
     broker->SaveToXML(changed, changedRoot);
-    for (const auto faults :
+    for (const auto& faults :
          {platform::StorageFaults{.writeErrno = 28, .writeLimitBytes = 40},
           platform::StorageFaults{.syncErrno = 5}, platform::StorageFaults{.renameErrno = 5}}) {
         platform::ScopedStorageFaults scoped(faults);

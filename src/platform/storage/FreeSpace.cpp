@@ -5,11 +5,15 @@
 
 #include <cerrno>
 
+#include "platform/storage/StorageFaults.h"
 #include "platform/storage/SystemErrors.h"
 
 namespace tamborelle::platform {
 
 FreeSpaceResult FreeSpaceAt(const std::filesystem::path& path) {
+    if (const std::optional<std::uint64_t> faked = detail::FreeSpaceFault()) {
+        return {*faked, 0};
+    }
     struct statvfs info {};
     int rc;
     do {

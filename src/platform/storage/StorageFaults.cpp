@@ -142,5 +142,14 @@ void CountFolderSync() {
     }
 }
 
+std::optional<std::uint64_t> FreeSpaceFault() {
+    if (!Active()) {
+        return std::nullopt;
+    }
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.faults.freeBytes;
+}
+
 }  // namespace detail
 }  // namespace tamborelle::platform

@@ -1,10 +1,12 @@
 // Simulated storage failures for tests: a full disk, a failing device, a file
-// that stays locked. The file calls consult them; nothing outside tests sets
-// them, and while none are set the check is one relaxed atomic load.
+// that stays locked, a volume with little space left. The file calls and the
+// free-space call consult them; nothing outside tests sets them, and while
+// none are set the check is one relaxed atomic load.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tamborelle::platform {
 
@@ -24,6 +26,8 @@ struct StorageFaults {
     int syncErrno = 0;
     int closeErrno = 0;
     int renameErrno = 0;
+    // The free-space call answers this many bytes available, on any volume.
+    std::optional<std::uint64_t> freeBytes = std::nullopt;
 };
 
 // What the file calls did while faults were set.
@@ -61,6 +65,8 @@ int SyncFault();
 int CloseFault();
 int RenameFault();
 void CountFolderSync();
+// The faked free space, empty to measure the volume.
+std::optional<std::uint64_t> FreeSpaceFault();
 }  // namespace detail
 
 }  // namespace tamborelle::platform

@@ -1,0 +1,206 @@
+// The viewer's journal and page requests over a real viewer on the headless
+// device: the new-journal command and the page append check the free space of
+// the journals' volume (faked through the storage layer) and hand the storage
+// warning bytes; the delete confirmations act only on the page or journal
+// they were asked about; the periodic save waits while the layers page is
+// open and resumes once it closes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/ViewerPageFixture.h"
+#include "platform/storage/StorageFaults.h"
+
+namespace tamborelle {
+namespace {
+
+class ViewerRequests : public test::ViewerPageTest {
+  protected:
+    // The hub's figures of a constrained machine (integrated graphics, four
+    // logical processors) or of an ordinary one.
+    void SetConstrained(bool constrained) {
+        Hub().IntegratedIntelGPU = constrained;
+        Hub().LogicalProcessorCount = constrained ? 4 : 8;
+        Hub().LastCoreIndex = constrained ? 4 : 8;
+    }
+
+    // Runs the interface thread until the condition holds.
+    bool RunUntil(const std::function<bool()>& condition) {
+        return dispatcher_->RunUntil(condition, std::chrono::seconds(60));
+    }
+    // Until the journal's page work and metadata save are over.
+    bool WaitForIdleJournal(Journal& journal) {
+        return RunUntil([&] { return !journal.HasPendingPageWork(); });
+    }
+    // Until a save of the journal has written everything and ended (a save
+    // left running would be cut off at the end of the test).
+    bool WaitForSaved(Journal& journal) {
+        return RunUntil([&] {
+            return journal.IsSaved() && journal.savingFlag.load() == 0 && !journal.HasPendingPageWork();
+        });
+    }
+};
+
+TEST_F(ViewerRequests, TheStorageWarningGetsTheFreeBytesFromBothOfItsCallers) {
+    ASSERT_TRUE(WaitForCurrentPage());
+    // The new-journal command belongs to the journals view.
+    platform::StorageFaults plenty;
+    plenty.freeBytes = 100 * JournalViewer::kGiB;
+    {
+        platform::ScopedStorageFaults faults(plenty);
+        viewer_->RequestNewJournal();
+    }
+    EXPECT_EQ(shell_->log, "");
+    viewer_->ShowJournalsView();
+    ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::Journals);
+    ASSERT_EQ(list_->CountJournals(), 1u);
+    viewer_->JumpToPage(2);
+
+    enum class Caller { NewJournal, NextPage };
+    struct Row {
+        Caller caller;
+        bool constrained;
+        std::uint64_t freeBytes;
+        const char* log;
+        std::size_t pagesAfter;
+    };
+    constexpr std::uint64_t kGiB = JournalViewer::kGiB;
+    const Row rows[] = {
+        // Strictly more than 4 GiB on an ordinary machine, 2 GiB on a constrained one.
+        {Caller::NewJournal, false, 4 * kGiB, "(storage 4294967296 journal 8192)", 2},
+        {Caller::NewJournal, false, 4 * kGiB + kGiB / 10, "(add journal 8192 Journal 2)", 2},
+        {Caller::NewJournal, true, 2 * kGiB, "(storage 2147483648 journal 4096)", 2},
+        {Caller::NewJournal, true, 2 * kGiB + kGiB / 2, "(add journal 4096 Journal 2)", 2},
+        // A page needs 2000 units of 104,857 bytes free (1000 when constrained).
+        {Caller::NextPage, false, 150'000'000, "(storage 150000000 page 0)", 2},
+        {Caller::NextPage, true, 150'000'000, "", 3},
+        {Caller::NextPage, false, 250'000'000, "", 4},
+    };
+    Hub().MaxPageDimension = 8192;
+    for (const Row& row : rows) {
+        const std::string where = std::to_string(row.freeBytes) + (row.constrained ? " constrained" : "");
+        SetConstrained(row.constrained);
+        shell_->log.clear();
+        // The page appended by the row before is being saved.
+        ASSERT_TRUE(WaitForIdleJournal(*journal_)) << where;
+        platform::StorageFaults space;
+        space.freeBytes = row.freeBytes;
+        {
+            platform::ScopedStorageFaults faults(space);
+            if (row.caller == Caller::NewJournal) {
+                viewer_->RequestNewJournal();
+            } else {
+                // On the last page: true when a page was appended.
+                EXPECT_EQ(viewer_->TurnToNextPage(), row.pagesAfter > 2) << where;
+            }
+        }
+        EXPECT_EQ(shell_->log, row.log) << where;
+        EXPECT_EQ(journal_->PageCount(), row.pagesAfter) << where;
+        EXPECT_EQ(viewer_->CurrentPageId(), journal_->PagesSnapshot().back()->pageId) << where;
+    }
+}
+
+TEST_F(ViewerRequests, TheAddJournalAnswerMakesAJournalAndTheNextProposalCountsIt) {
+    ASSERT_TRUE(WaitForCurrentPage());
+    viewer_->ShowJournalsView();
+    SetConstrained(false);
+    Hub().MaxPageDimension = 4096;
+    platform::StorageFaults plenty;
+    plenty.freeBytes = 100 * JournalViewer::kGiB;
+    platform::ScopedStorageFaults faults(plenty);
+    viewer_->RequestNewJournal();
+    ASSERT_EQ(shell_->log, "(add journal 4096 Journal 2)");
+
+    // The popup's answer: the journal list makes the journal; the current one stays.
+    viewer_->CreateJournal(u"Journal 2", 0, 1);
+    ASSERT_TRUE(dispatcher_->RunUntil([&] { return list_->CountJournals() == 2; }, std::chrono::seconds(60)));
+    // The creation's last step, the readiness pass it posts, runs here too.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+        dispatcher_->RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(list_->GetJournalAt(1)->name, u"Journal 2");
+    EXPECT_TRUE(viewer_->CurrentJournal() == journal_);
+
+    // That pass went back to editing the current page.
+    viewer_->ShowJournalsView();
+    shell_->log.clear();
+    viewer_->RequestNewJournal();
+    EXPECT_EQ(shell_->log, "(add journal 4096 Journal 3)");
+}
+
+TEST_F(ViewerRequests, DeleteConfirmationsActOnThePageAndJournalTheyWereAskedAbout) {
+    ASSERT_TRUE(WaitForCurrentPage());
+    const Journal::PagePtr first = Page(0);
+    const Journal::PagePtr second = Page(1);
+    ASSERT_EQ(viewer_->CurrentPageId(), first->pageId);
+    viewer_->RequestDeleteCurrentPage();
+    ASSERT_EQ(shell_->deletePageAsked, first->pageId);
+
+    // Another page became current before the answer: it is not deleted.
+    viewer_->JumpToPage(2);
+    ASSERT_EQ(viewer_->CurrentPageId(), second->pageId);
+    // A busy journal refuses every deletion: the answers come once it is idle.
+    ASSERT_TRUE(WaitForIdleJournal(*journal_));
+    viewer_->HandleDeletePage(shell_->deletePageAsked);
+    EXPECT_EQ(journal_->PageCount(), 2u);
+    EXPECT_EQ(viewer_->CurrentPageId(), second->pageId);
+    // Back on the page asked about, the answer deletes it.
+    viewer_->JumpToPage(1);
+    ASSERT_TRUE(WaitForIdleJournal(*journal_));
+    viewer_->HandleDeletePage(shell_->deletePageAsked);
+    ASSERT_EQ(journal_->PageCount(), 1u);
+    EXPECT_EQ(journal_->PagesSnapshot().front()->pageId, second->pageId);
+    EXPECT_EQ(viewer_->CurrentPageId(), second->pageId);
+
+    std::filesystem::create_directories(folder_ / "other");
+    const auto other = Journal::Create(u"other journal", kPageWidth, kPageHeight, 1'700'000'000,
+                                       folder_ / "other", HubReference());
+    other->AddPage();
+    list_->AppendJournal(other);
+    viewer_->RequestDeleteCurrentJournal();
+    ASSERT_EQ(shell_->deleteJournalAsked, journal_->GetFolderName());
+    ASSERT_NE(other->GetFolderName(), journal_->GetFolderName());
+
+    // Each journal left is saved.
+    viewer_->SetCurrentJournal(other);
+    ASSERT_TRUE(WaitForSaved(*journal_));
+    viewer_->HandleDeleteJournal(shell_->deleteJournalAsked);
+    EXPECT_EQ(list_->CountJournals(), 2u);
+    EXPECT_TRUE(viewer_->CurrentJournal() == other);
+
+    viewer_->SetCurrentJournal(journal_);
+    ASSERT_TRUE(WaitForSaved(*other));
+    viewer_->HandleDeleteJournal(shell_->deleteJournalAsked);
+    ASSERT_EQ(list_->CountJournals(), 1u);
+    EXPECT_TRUE(list_->GetJournalAt(0) == other);
+    EXPECT_TRUE(viewer_->CurrentJournal() == other);
+}
+
+TEST_F(ViewerRequests, ThePeriodicSaveWaitsWhileTheLayersPageIsOpenAndResumesWhenItCloses) {
+    DrawPageFrame();
+    ASSERT_TRUE(WaitForCurrentPage());
+    // Outside page editing the current journal is saved on every tick.
+    viewer_->ShowPagesView();
+    ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::Pages);
+    ASSERT_TRUE(WaitForIdleJournal(*journal_));
+    viewer_->MarkCurrentJournalModified();
+    ASSERT_FALSE(journal_->IsSaved());
+
+    shell_->layersPageOpen = true;
+    viewer_->AutoSaveJournals();
+    // A save started here would be running or over by now.
+    EXPECT_EQ(journal_->savingFlag.load(), 0);
+    EXPECT_FALSE(journal_->IsSaved());
+
+    shell_->layersPageOpen = false;
+    viewer_->AutoSaveJournals();
+    EXPECT_TRUE(WaitForSaved(*journal_));
+}
+
+}  // namespace
+}  // namespace tamborelle
