@@ -38,9 +38,10 @@ class JournalStrokePage final : public StrokePageLink {
     ~JournalStrokePage() override {
         if (image_ && editOpen_ && !committed_) {
             std::lock_guard gpu(hub_->GPUMutex);
+            const bool abandoned = image_->EditIsOpen();
             image_->AbandonEdit();
             // The CPU copy it goes back to is the blank picture from before.
-            if (clearedBlank_) {
+            if (clearedBlank_ && abandoned) {
                 std::lock_guard imageLock(image_->Mutex());
                 image_->m_IsBlank = true;
             }
