@@ -44,7 +44,13 @@ class JournalStrokePage final : public StrokePageLink {
     ~JournalStrokePage() override {
         if (image_ && editOpen_ && !committed_) {
             std::lock_guard gpu(hub_->GPUMutex);
+            const bool abandoned = image_->EditIsOpen();
             image_->AbandonEdit();
+            // The CPU copy it goes back to is the blank picture from before.
+            if (clearedBlank_ && abandoned) {
+                std::lock_guard imageLock(image_->Mutex());
+                image_->m_IsBlank = true;
+            }
         }
     }
 
@@ -97,7 +103,24 @@ class JournalStrokePage final : public StrokePageLink {
         committed_ = true;
     }
 
-    void MarkLayerWrittenOnGPU() override {}
+    // The first dab: a blank layer stops being blank now, not at the commit.
+    // The compositor leaves a blank layer out, so a frame drawn between the
+    // stroke's GPU work and its commit (the render thread runs that work, the
+    // commit follows on the interface thread) composited the stroke's region
+    // without the stroke and used up its dirty rectangle: the first stroke on
+    // a new page stayed unseen, or showed only its later part, until something
+    // else redrew it. The CPU copy is still the picture before the stroke (the
+    // blank fill), which the undo step captures as before.
+    void MarkLayerWrittenOnGPU() override {
+        if (!image_ || !editOpen_) {
+            return;
+        }
+        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard imageLock(image_->Mutex());
+        if (image_->m_IsBlank.exchange(false)) {
+            clearedBlank_ = true;
+        }
+    }
     void MarkModified() override { journal_->MarkModified(); }
     void InvalidateRect(const DoubleRect& rect) override { page_->InvalidateRect(rect); }
 
@@ -109,6 +132,7 @@ class JournalStrokePage final : public StrokePageLink {
     std::shared_ptr<VirtualCPUGPUImage> image_;
     bool editOpen_ = false;
     bool committed_ = false;
+    bool clearedBlank_ = false;
 };
 
 }  // namespace

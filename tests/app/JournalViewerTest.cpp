@@ -330,6 +330,14 @@ class JournalViewerTest : public test::GLTest {
         consumer.reset();
     }
 
+    // The current brush colour in 8-bit channels.
+    Rgb BrushRgb() const {
+        const TRGBColor brush = *viewer_->CurrentColor();
+        return {static_cast<int>(std::lround(brush.red * 255)),
+                static_cast<int>(std::lround(brush.green * 255)),
+                static_cast<int>(std::lround(brush.blue * 255))};
+    }
+
     std::uint32_t UndoCount() {
         std::uint32_t undoable = 0;
         std::uint32_t redoable = 0;
@@ -563,6 +571,61 @@ TEST_F(JournalViewerTest, APressBeforeTheJournalsAreReadyIsSwallowed) {
         std::chrono::seconds(20)));
 }
 
+// The first stroke on a new page, with a frame drawn after the stroke's GPU
+// work has run and before the stroke is committed, as the render thread may
+// draw one (it runs that work; the commit follows on the interface thread).
+// The frame shows the stroke, and so does every frame after it. While the
+// layer counted as blank until the commit, that frame left the stroke out and
+// used up its dirty region: the stroke stayed unseen until something else
+// redrew that part of the page.
+TEST_F(JournalViewerTest, TheFirstStrokeOnANewPageShowsInAFrameDrawnBeforeItsCommit) {
+    StartProgram();
+    DrawUntilEditing();
+    WaitUntilEditable();
+    const std::vector<std::uint8_t> blank = SettledFrame();
+    const Rgb paper = PixelAt(blank, 160, 120);
+    const Rgb brushRgb = BrushRgb();
+    const auto page = viewer_->CurrentPage();
+    const auto dirty = [&] {
+        std::lock_guard pageLock(page->Mutex());
+        std::lock_guard stackLock(page->layerStack->Mutex());
+        return !page->layerStack->dirtyRect.IsEmpty();
+    };
+    // Queued before the stroke's work, the item queues itself again until that
+    // work has run (the page has a dirty region), then draws the frame.
+    std::vector<std::uint8_t> between;
+    int passes = 0;
+    std::function<void()> drawBetween = [&] {
+        if (!dirty() && ++passes < 10000) {
+            Hub().Clock().DeferredGPUWork().Push(drawBetween);
+            return;
+        }
+        renderer_->RequestRedraw();
+        renderer_->RenderIfDirty();
+        between = ReadPixels(Hub().BackBufferTargetView);
+    };
+    Hub().Clock().DeferredGPUWork().Push(drawBetween);
+    Drag(Line(60.0, 260.0, 120.0));
+    ASSERT_FALSE(between.empty()) << "no frame was drawn before the commit";
+    ASSERT_LT(passes, 10000) << "the stroke's GPU work never ran";
+    EXPECT_EQ(UndoCount(), 1u);
+    const auto expectStroke = [&](const std::vector<std::uint8_t>& frame, const char* which) {
+        for (double x = 80.0; x <= 240.0; x += 20.0) {
+            EXPECT_LE(Distance(PixelAt(frame, x, 120.0), brushRgb), Distance(paper, brushRgb) * 4 / 5)
+                << which << " at " << x;
+        }
+    };
+    expectStroke(between, "the frame before the commit");
+    expectStroke(SettledFrame(), "the settled frame");
+    // Its undo gives back the paper.
+    WaitUntilEditable();
+    viewer_->Undo();
+    const auto undone = SettledFrame();
+    for (double x = 80.0; x <= 240.0; x += 20.0) {
+        EXPECT_LE(Distance(PixelAt(undone, x, 120.0), paper), 2) << "after the undo at " << x;
+    }
+}
+
 // Once the page is editable, a housekeeping tick without input has nothing to
 // do with the GPU: it runs to its end while another thread holds the GPU (as
 // the render thread does for a frame). A tick that prepared the ready page
@@ -604,10 +667,7 @@ TEST_F(JournalViewerTest, PaintUndoRedoTurnSaveAndReload) {
     const auto firstPage = viewer_->CurrentPage();
     const std::vector<std::uint8_t> blank = SettledFrame();
     const Rgb paper = PixelAt(blank, 160, 120);
-    const TRGBColor brush = *viewer_->CurrentColor();
-    const Rgb brushRgb{static_cast<int>(std::lround(brush.red * 255)),
-                       static_cast<int>(std::lround(brush.green * 255)),
-                       static_cast<int>(std::lround(brush.blue * 255))};
+    const Rgb brushRgb = BrushRgb();
     ASSERT_GT(Distance(paper, brushRgb), 100) << "the brush colour must show on the paper";
 
     const double rows[3] = {60.0, 120.0, 180.0};

@@ -112,17 +112,34 @@ TEST_F(ProgramWindowTest, AMouseDragOnTheCanvasPaintsAStroke) {
         drag += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.02";
     }
     drag += " mouseup 1";
-    // The page shows before the start-up has settled, and a press until then
-    // is taken and goes nowhere: the same drag is made again every few seconds
-    // until the program paints it.
-    std::string problems;
-    const auto until = std::chrono::steady_clock::now() + 90s;
-    auto nextDrag = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < until) {
-        if (std::chrono::steady_clock::now() >= nextDrag) {
-            Shell(drag);
-            nextDrag = std::chrono::steady_clock::now() + 6s;
+    // While the page cannot take strokes yet the busy spinner turns in its
+    // middle: the one drag is made once the page is all paper, and paints.
+    Shell("xdotool mousemove " + std::to_string(g.x + g.width + 5) + " " +
+          std::to_string(g.y + g.height + 5));
+    const auto allPaper = [&](const Screen& screen) {
+        for (int py = page.top + 2; py < page.bottom - 2; py += 2) {
+            for (int px = page.left + 2; px < page.right - 2; px += 2) {
+                if (!Near(screen.At(px, py), kPaper)) {
+                    return false;
+                }
+            }
         }
+        return true;
+    };
+    bool ready = false;
+    const auto readyUntil = std::chrono::steady_clock::now() + 90s;
+    while (!ready && std::chrono::steady_clock::now() < readyUntil) {
+        const Screen screen = Screenshot(folder_ / "ready.png");
+        ready = screen.width != 0 && allPaper(screen);
+        if (!ready) {
+            std::this_thread::sleep_for(500ms);
+        }
+    }
+    ASSERT_TRUE(ready) << "the page never showed all paper";
+    Shell(drag);
+    std::string problems;
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < until) {
         const Screen screen = Screenshot(folder_ / "stroke.png");
         problems.clear();
         if (screen.width == 0) {

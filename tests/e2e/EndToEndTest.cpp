@@ -64,16 +64,10 @@ std::string ReadFile(const fs::path& path) {
 // or the limit passes; the last answer.
 std::string PollScreen(
     const fs::path& png, const std::function<std::string(const Screen&)>& check,
-    std::chrono::seconds limit = std::chrono::duration_cast<std::chrono::seconds>(kRedrawLimit),
-    const std::function<void()>& repeat = {}) {
+    std::chrono::seconds limit = std::chrono::duration_cast<std::chrono::seconds>(kRedrawLimit)) {
     std::string problems;
     const auto until = std::chrono::steady_clock::now() + limit;
-    auto nextRepeat = std::chrono::steady_clock::now();
     do {
-        if (repeat && std::chrono::steady_clock::now() >= nextRepeat) {
-            repeat();
-            nextRepeat = std::chrono::steady_clock::now() + 6s;
-        }
         const Screen screen = Screenshot(png);
         problems = screen.width == 0 ? "no screenshot" : check(screen);
         if (problems.empty()) {
@@ -271,6 +265,15 @@ void PointerAway() {
     Shell("xdotool mousemove 1590 990");
 }
 
+// While the page cannot take strokes yet the busy spinner turns in its middle:
+// waits, the pointer off the window, until the page is all paper (a drag then
+// paints, whole); what is wrong after the start-up limit.
+std::string WaitUntilAllPaper(const fs::path& png, const PageRect& page) {
+    PointerAway();
+    return PollScreen(
+        png, [&](const Screen& s) { return PaintOutside(s, page, {}); }, test::kStartupLimit);
+}
+
 void MouseDrag(int x0, int x1, int y) {
     std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y) + " mousedown 1";
     for (int x = x0; x <= x1; x += 8) {
@@ -312,21 +315,17 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
         const int x0 = page.left + page.Width() / 5;
         const int x1 = page.right - page.Width() / 5;
 
-        // The page shows before the start-up has settled, and a press until then is
-        // taken and goes nowhere: the drag is made again every few seconds until it paints.
-        const auto drag = [&] { MouseDrag(x0, x1, mouseY); };
-        const std::string mouseProblems = PollScreen(
-            Png("mouse"),
-            [&](const Screen& s) {
-                std::string p;
-                for (int x = x0 + 20; x <= x1 - 20; x += 30) {
-                    if (!PaintedNear(s, x, mouseY)) {
-                        p += "no paint at " + std::to_string(x) + "; ";
-                    }
+        ASSERT_EQ(WaitUntilAllPaper(Png("ready"), page), "");
+        MouseDrag(x0, x1, mouseY);
+        const std::string mouseProblems = PollScreen(Png("mouse"), [&](const Screen& s) {
+            std::string p;
+            for (int x = x0 + 20; x <= x1 - 20; x += 30) {
+                if (!PaintedNear(s, x, mouseY)) {
+                    p += "no paint at " + std::to_string(x) + "; ";
                 }
-                return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
-            },
-            test::kStartupLimit, drag);
+            }
+            return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
+        });
         EXPECT_EQ(mouseProblems, "");
 
         PenScript pen(PenSocket());
@@ -523,12 +522,12 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     const int x1 = page.right - page.Width() / 5;
     const auto firstStroke = fs::file_time_type::clock::now();
     const int firstY = page.top + page.Height() / 4;
-    // Made again until it paints: the presses before the start-up settles go nowhere.
-    ASSERT_EQ(PollScreen(
-                  Png("tmpfs-stroke"),
-                  [&](const Screen& s) { return PaintedNear(s, (x0 + x1) / 2, firstY) ? "" : "no paint"; },
-                  test::kStartupLimit, [&] { MouseDrag(x0, x1, firstY); }),
-              "");
+    ASSERT_EQ(WaitUntilAllPaper(Png("tmpfs-ready"), page), "");
+    MouseDrag(x0, x1, firstY);
+    ASSERT_EQ(
+        PollScreen(Png("tmpfs-stroke"),
+                   [&](const Screen& s) { return PaintedNear(s, (x0 + x1) / 2, firstY) ? "" : "no paint"; }),
+        "");
 
     // The idle auto-save writes the first stroke's page.
     std::map<std::string, std::string> saved;
