@@ -37,6 +37,15 @@ void ViewerShortcuts::RequestRedraw() {
 void ViewerShortcuts::ToggleMirrorView() {
     viewer_->ToggleMirrorView();
 }
+void ViewerShortcuts::SelectAll() {
+    viewer_->SelectAll();
+}
+void ViewerShortcuts::Deselect() {
+    viewer_->Deselect();
+}
+void ViewerShortcuts::InvertSelection() {
+    viewer_->InvertSelection();
+}
 void ViewerShortcuts::ShowLayersEditor() {
     viewer_->ShowLayersEditor();
 }

@@ -2,8 +2,8 @@
 // target over the journal viewer. The commands the viewer has are forwarded;
 // those it does not have yet (the navigator's keys, the app bar, stencil,
 // frisket and symmetry controls, the view filters) answer "nothing there", so
-// their keys fall through unhandled. The selection commands and the transform
-// tool are not joined yet: the viewer declares them but has no body for them.
+// their keys fall through unhandled. The whole-selection commands (select all,
+// deselect, invert) are the viewer's; the transform tool is not built yet.
 #pragma once
 
 #include <QObject>
@@ -55,10 +55,10 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void RefreshViewFilters() override {}
 
     bool IsSelectionControlsOpen() override { return false; }
-    void SelectAll() override {}
-    void Deselect() override {}
+    void SelectAll() override;
+    void Deselect() override;
     void CloseIdleSelectionControls() override {}
-    void InvertSelection() override {}
+    void InvertSelection() override;
     void CopyPageToClipboard() override {}
     void PasteFromClipboard() override {}
 
