@@ -19,6 +19,7 @@
 # The load average (/proc/loadavg) is printed at the start, with each round and
 # at the end, since the figures mean little on a busy machine without it.
 # Usage: bench/compare/window.sh [build-dir]   (default build/release)
+#   RUNS=0 measures idling only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
@@ -132,6 +133,7 @@ for run in $(seq 1 "$runs"); do
   done
   echo "$line (load $(load))"
 done
+if [ "$runs" -gt 0 ]; then
 echo "first start (fresh home):"
 echo "  tamborelle: first window $(summary "${ours_window1[@]}"), first drawn frame $(summary "${ours_frame1[@]}")"
 for peer in "${peers[@]}"; do
@@ -142,6 +144,7 @@ echo "  tamborelle: first window $(summary "${ours_window2[@]}"), first drawn fr
 for peer in "${peers[@]}"; do
   eval "echo \"  $peer: first window \$(summary \"\${${peer}_2[@]}\")\""
 done
+fi
 
 # Idling: the program once more in a fresh home, left to settle on its page.
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
@@ -170,13 +173,20 @@ threads() {
       "$(awk '/^voluntary_ctxt_switches/ {v = $2} /^nonvoluntary_ctxt_switches/ {n = $2} END {print v + n}' "$task/status")"
   done | sort
 }
+# Nanoseconds on a processor of all the threads (the scheduler's own count,
+# finer than the ticks of /proc/<pid>/stat).
+run_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 threads >"$data/threads0"
-c0=$(ticks); t0=$(date +%s%N)
+c0=$(ticks); r0=$(run_ns); t0=$(date +%s%N)
 sleep "$seconds"
-c1=$(ticks); t1=$(date +%s%N)
+c1=$(ticks); r1=$(run_ns); t1=$(date +%s%N)
 threads >"$data/threads1"
 awk -v c="$((c1 - c0))" -v hz="$hz" -v ns="$((t1 - t0))" -v l="$(load)" \
   'BEGIN { printf "idle CPU: %.2f %% of one core over %.1f s (%d ticks of 1/%d s; load %s)\n", 100 * c / hz / (ns / 1e9), ns / 1e9, c, hz, l }'
+# Some kernels (and sandboxes) keep no count there: all zeros.
+[ "$r1" -gt 0 ] || echo "  (no scheduler's count (schedstat) on this kernel)"
+[ "$r1" -gt 0 ] && awk -v r="$((r1 - r0))" -v ns="$((t1 - t0))" \
+  'BEGIN { printf "  by the scheduler'"'"'s count (schedstat): %.4f %% of one core (%.2f ms on a processor)\n", 100 * r / ns, r / 1e6 }'
 join "$data/threads0" "$data/threads1" | awk -v hz="$hz" -v s="$seconds" \
   '{ cpu = $6 - $3; wakes = $7 - $4; if (cpu > 0 || wakes > s) printf "  thread %s %s: %.2f %% of one core, %.1f wake-ups a second\n", $1, $2, 100 * cpu / hz / s, wakes / s }'
 kill -TERM "$pid"; wait "$pid" || true
