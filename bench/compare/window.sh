@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # The program in its window under Xvfb (1920x1080, Qt on EGL, llvmpipe):
 #   - start-up to the first mapped window and to the first drawn frame (the
-#     start-up screen's red field gives way to the canvas), median of 5 runs,
+#     start-up screen's red field gives way to the canvas grey beside the page),
 #     beside mypaint and krita starting to their first mapped window on the same
-#     screen (each with an empty home folder; a peer that is not installed is
-#     skipped and said so);
-#   - idle CPU of the whole process over 30 s once the page is up (utime + stime
-#     from /proc/<pid>/stat), as a percentage of one core, with the threads that
-#     used any and how often each woke (context switches from /proc/<pid>/task/*/status):
-#     an idle program should neither compute nor wake on a timer.
+#     screen (a peer that is not installed is skipped and said so). Each program
+#     gets a fresh home folder every round (so its caches, the GL driver's shader
+#     cache among them, and settings start empty) and starts twice in it: the
+#     first start is a new user's, the second finds the caches and settings the
+#     first left. The programs take turns, round by round (ours, then each peer,
+#     RUNS rounds, 5 by default), so a busy machine weighs on all alike; median,
+#     least and most of each;
+#   - idle CPU of the whole process once the page is up and start-up has settled
+#     (it has used under 2 % of a core for SETTLE_SECONDS, 5 by default):
+#     utime + stime from /proc/<pid>/stat over IDLE_SECONDS (10 by default), as
+#     a percentage of one core, with the threads that used any and how often each
+#     woke (context switches from /proc/<pid>/task/*/status): an idle program
+#     should neither compute nor wake on a timer.
+# The load average (/proc/loadavg) is printed at the start, with each round and
+# at the end, since the figures mean little on a busy machine without it.
 # Usage: bench/compare/window.sh [build-dir]   (default build/release)
-#   IDLE_SECONDS=n   measures idling over n seconds instead of 30.
+#   RUNS=0 measures idling only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
@@ -19,9 +28,12 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 export QT_XCB_GL_INTEGRATION=xcb_egl
+runs=${RUNS:-5}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-export TAMBORELLE_DATA_DIR=$data
+hz=$(getconf CLK_TCK)
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "load average at the start: $(load) ($(nproc) processors)"
 
 # The colour of one screen pixel as "r,g,b".
 pixel() {
@@ -33,62 +45,126 @@ canvas_grey() {
   IFS=, read -r r g b <<<"$1"
   [ -n "$b" ] && [ $((r - 69)) -le 4 ] && [ $((69 - r)) -le 4 ] && [ "$r" = "$g" ] && [ "$g" = "$b" ]
 }
-median_of() { printf '%s\n' "$@" | sort -n | sed -n "$(((${#@} + 1) / 2))p"; }
+# "median (least..most)" of the numbers given.
+summary() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "median %d ms (%d..%d)", v[int((NR + 1) / 2)], v[1], v[NR] }'
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# The first mapped window of the process, looked for every 50 ms for at most
+# 120 s (xdotool's own --sync looks every half second, too coarse here).
+first_window() { # pid
+  local w="" until=$(($(now_ms) + 120000))
+  while [ -z "$w" ] && [ "$(now_ms)" -lt "$until" ]; do
+    w=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1 || true)
+    [ -n "$w" ] || sleep 0.05
+  done
+  echo "$w"
+}
 
-starts=()
-frames=()
-for run in 1 2 3 4 5; do
-  rm -rf "${data:?}"/*
-  t0=$(date +%s%N)
-  "$program" >/dev/null 2>&1 &
+# A home folder of its own for a program: the folders it is told to use.
+home_env() { # home
+  echo HOME="$1" XDG_CONFIG_HOME="$1/.config" XDG_DATA_HOME="$1/.local/share" XDG_CACHE_HOME="$1/.cache"
+}
+
+# Our program in the given home to its first window and first drawn frame;
+# appends to the lists named; leaves the process running as $pid.
+ours_start() { # home window-list frame-list
+  local t0 t1 t2 window
+  t0=$(now_ms)
+  # shellcheck disable=SC2046
+  env $(home_env "$1") "$program" >/dev/null 2>&1 &
   pid=$!
-  window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
-  t1=$(date +%s%N)
-  starts+=($(((t1 - t0) / 1000000)))
+  window=$(first_window "$pid")
+  t1=$(now_ms)
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # The start-up screen is red (138,18,18) until the first frame is drawn; the
   # canvas is grey (69,69,69) with a faint grain, so a few levels either way.
   until canvas_grey "$(pixel $((X + 8)) $((Y + 8)))"; do
-    [ $(($(date +%s%N) - t0)) -lt 120000000000 ] || break
+    [ $(($(now_ms) - t0)) -lt 120000 ] || break
   done
-  t2=$(date +%s%N)
-  frames+=($(((t2 - t0) / 1000000)))
-  if [ "$run" -lt 5 ]; then
-    kill -TERM "$pid"; wait "$pid" || true
-  fi
-done
-echo "tamborelle: first window median $(median_of "${starts[@]}") ms, first drawn frame median $(median_of "${frames[@]}") ms (runs: ${frames[*]})"
-
-# A peer started with a home folder of its own, to its first mapped window.
-peer_start() {
-  local name=$1; shift
-  if ! command -v "$1" >/dev/null; then
-    echo "$name: not installed, skipped"
-    return
-  fi
-  local times=() home
-  for run in 1 2 3 4 5; do
-    home=$(mktemp -d)
-    t0=$(date +%s%N)
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share "$@" >/dev/null 2>&1 &
-    local p=$!
-    timeout 120 xdotool search --sync --onlyvisible --pid "$p" >/dev/null || true
-    t1=$(date +%s%N)
-    times+=($(((t1 - t0) / 1000000)))
-    kill -TERM "$p" 2>/dev/null; sleep 1; kill -KILL "$p" 2>/dev/null || true
-    wait "$p" 2>/dev/null || true
-    rm -rf "$home"
-  done
-  echo "$name: first window median $(median_of "${times[@]}") ms (runs: ${times[*]})"
+  t2=$(now_ms)
+  eval "$2+=($((t1 - t0))); $3+=($((t2 - t0)))"
 }
-peer_start mypaint mypaint
-peer_start krita krita --nosplash
 
-# Let the shaders load and the first frames settle, then measure idling.
-sleep 20
-seconds=${IDLE_SECONDS:-30}
-ticks=$(getconf CLK_TCK)
-read_cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# A peer in the given home to its first mapped window; appends to the list
+# named, and ends the peer.
+peer_start() { # home list command...
+  local home=$1 list=$2 t0 t1 p
+  shift 2
+  t0=$(now_ms)
+  # shellcheck disable=SC2046
+  env $(home_env "$home") "$@" >/dev/null 2>&1 &
+  p=$!
+  first_window "$p" >/dev/null
+  t1=$(now_ms)
+  eval "$list+=($((t1 - t0)))"
+  kill -TERM "$p" 2>/dev/null || true; sleep 1; kill -KILL "$p" 2>/dev/null || true
+  wait "$p" 2>/dev/null || true
+}
+
+peers=()
+command -v mypaint >/dev/null && peers+=(mypaint) || echo "mypaint: not installed, skipped"
+command -v krita >/dev/null && peers+=(krita) || echo "krita: not installed, skipped"
+peer_command() {
+  case $1 in
+    mypaint) echo mypaint ;;
+    krita) echo krita --nosplash ;;
+  esac
+}
+
+ours_window1=(); ours_frame1=(); ours_window2=(); ours_frame2=()
+for peer in "${peers[@]}"; do eval "${peer}_1=(); ${peer}_2=()"; done
+for run in $(seq 1 "$runs"); do
+  home=$data/tamborelle-$run
+  mkdir -p "$home"
+  ours_start "$home" ours_window1 ours_frame1
+  kill -TERM "$pid"; wait "$pid" || true
+  ours_start "$home" ours_window2 ours_frame2
+  kill -TERM "$pid"; wait "$pid" || true
+  line="round $run: tamborelle ${ours_window1[-1]} / ${ours_frame1[-1]} ms, again ${ours_window2[-1]} / ${ours_frame2[-1]} ms"
+  for peer in "${peers[@]}"; do
+    home=$data/$peer-$run
+    mkdir -p "$home"
+    # shellcheck disable=SC2046
+    peer_start "$home" "${peer}_1" $(peer_command "$peer")
+    # shellcheck disable=SC2046
+    peer_start "$home" "${peer}_2" $(peer_command "$peer")
+    eval "line+=\"; $peer \${${peer}_1[-1]} ms, again \${${peer}_2[-1]} ms\""
+  done
+  echo "$line (load $(load))"
+done
+if [ "$runs" -gt 0 ]; then
+echo "first start (fresh home):"
+echo "  tamborelle: first window $(summary "${ours_window1[@]}"), first drawn frame $(summary "${ours_frame1[@]}")"
+for peer in "${peers[@]}"; do
+  eval "echo \"  $peer: first window \$(summary \"\${${peer}_1[@]}\")\""
+done
+echo "second start (the same home again):"
+echo "  tamborelle: first window $(summary "${ours_window2[@]}"), first drawn frame $(summary "${ours_frame2[@]}")"
+for peer in "${peers[@]}"; do
+  eval "echo \"  $peer: first window \$(summary \"\${${peer}_2[@]}\")\""
+done
+fi
+
+# Idling: the program once more in a fresh home, left to settle on its page.
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# shellcheck disable=SC2034  # filled by name in ours_start
+idle_window=(); idle_frame=()
+mkdir -p "$data/tamborelle-idle"
+ours_start "$data/tamborelle-idle" idle_window idle_frame
+settle=${SETTLE_SECONDS:-5}
+t_start=$(now_ms)
+quiet=0
+c0=$(ticks)
+while [ "$quiet" -lt $((settle * 2)) ] && [ $(($(now_ms) - t_start)) -lt 300000 ]; do
+  sleep 0.5
+  c1=$(ticks)
+  # Under 2 % of a core over half a second.
+  if [ $(((c1 - c0) * 100 * 2)) -lt $((2 * hz)) ]; then quiet=$((quiet + 1)); else quiet=0; fi
+  c0=$c1
+done
+echo "idle: settled $(($(now_ms) - t_start)) ms after the first drawn frame (${idle_frame[0]} ms after start)"
+seconds=${IDLE_SECONDS:-10}
 # One line a thread: id, name, processor ticks, context switches.
 threads() {
   for task in /proc/"$pid"/task/*; do
@@ -97,13 +173,21 @@ threads() {
       "$(awk '/^voluntary_ctxt_switches/ {v = $2} /^nonvoluntary_ctxt_switches/ {n = $2} END {print v + n}' "$task/status")"
   done | sort
 }
+# Nanoseconds on a processor of all the threads (the scheduler's own count,
+# finer than the ticks of /proc/<pid>/stat).
+run_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 threads >"$data/threads0"
-c0=$(read_cpu); t0=$(date +%s%N)
+c0=$(ticks); r0=$(run_ns); t0=$(date +%s%N)
 sleep "$seconds"
-c1=$(read_cpu); t1=$(date +%s%N)
+c1=$(ticks); r1=$(run_ns); t1=$(date +%s%N)
 threads >"$data/threads1"
-awk -v c="$((c1 - c0))" -v hz="$ticks" -v ns="$((t1 - t0))" \
-  'BEGIN { printf "idle CPU: %.2f %% of one core over %.1f s\n", 100 * c / hz / (ns / 1e9), ns / 1e9 }'
-join "$data/threads0" "$data/threads1" | awk -v hz="$ticks" -v s="$seconds" \
+awk -v c="$((c1 - c0))" -v hz="$hz" -v ns="$((t1 - t0))" -v l="$(load)" \
+  'BEGIN { printf "idle CPU: %.2f %% of one core over %.1f s (%d ticks of 1/%d s; load %s)\n", 100 * c / hz / (ns / 1e9), ns / 1e9, c, hz, l }'
+# Some kernels (and sandboxes) keep no count there: all zeros.
+[ "$r1" -gt 0 ] || echo "  (no scheduler's count (schedstat) on this kernel)"
+[ "$r1" -gt 0 ] && awk -v r="$((r1 - r0))" -v ns="$((t1 - t0))" \
+  'BEGIN { printf "  by the scheduler'"'"'s count (schedstat): %.4f %% of one core (%.2f ms on a processor)\n", 100 * r / ns, r / 1e6 }'
+join "$data/threads0" "$data/threads1" | awk -v hz="$hz" -v s="$seconds" \
   '{ cpu = $6 - $3; wakes = $7 - $4; if (cpu > 0 || wakes > s) printf "  thread %s %s: %.2f %% of one core, %.1f wake-ups a second\n", $1, $2, 100 * cpu / hz / s, wakes / s }'
 kill -TERM "$pid"; wait "$pid" || true
+echo "load average at the end: $(load)"
