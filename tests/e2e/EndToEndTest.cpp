@@ -12,13 +12,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -26,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
 namespace tamborelle {
@@ -34,58 +33,26 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::Geometry;
-using test::kPaper;
+using test::MouseDrag;
 using test::Near;
+using test::PageDiffers;
 using test::PageRect;
+using test::Painted;
+using test::PaintedNear;
+using test::PaintOutside;
+using test::PollScreen;
 using test::Program;
 using test::ProgramOptions;
 using test::Screen;
 using test::Screenshot;
 using test::Shell;
-
-// Channels this far from the paper count as paint.
-constexpr int kPaintThreshold = 40;
-// How long a drawn change may take to reach the screen on a software GPU.
-constexpr auto kRedrawLimit = 60s;
-
-bool Painted(const std::array<int, 3>& c) {
-    return std::abs(c[0] - kPaper[0]) > kPaintThreshold || std::abs(c[1] - kPaper[1]) > kPaintThreshold ||
-           std::abs(c[2] - kPaper[2]) > kPaintThreshold;
-}
+using test::WaitUntilAllPaper;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-// Takes screenshots until check (which lists what is wrong) answers nothing,
-// or the limit passes; the last answer.
-std::string PollScreen(
-    const fs::path& png, const std::function<std::string(const Screen&)>& check,
-    std::chrono::seconds limit = std::chrono::duration_cast<std::chrono::seconds>(kRedrawLimit)) {
-    std::string problems;
-    const auto until = std::chrono::steady_clock::now() + limit;
-    do {
-        const Screen screen = Screenshot(png);
-        problems = screen.width == 0 ? "no screenshot" : check(screen);
-        if (problems.empty()) {
-            return problems;
-        }
-        std::this_thread::sleep_for(500ms);
-    } while (std::chrono::steady_clock::now() < until);
-    return problems;
-}
-
-// Paint in the column within rows y - 3 to y + 3 (a thin stroke lies on one of them).
-bool PaintedNear(const Screen& s, int x, int y) {
-    for (int dy = -3; dy <= 3; ++dy) {
-        if (Painted(s.At(x, y + dy))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The vertical extent of paint in a column around row y (0 when the pixel at y is paper).
@@ -102,46 +69,6 @@ int PaintedHeight(const Screen& s, int x, int y, int reach) {
         ++bottom;
     }
     return bottom - top + 1;
-}
-
-// Pixels of the page outside the given rows that are not paper, as text
-// (the first few), or nothing.
-std::string PaintOutside(const Screen& s, const PageRect& page,
-                         const std::vector<std::pair<int, int>>& rows) {
-    int count = 0;
-    std::string first;
-    for (int y = page.top + 2; y < page.bottom - 2; ++y) {
-        const bool allowed = std::any_of(
-            rows.begin(), rows.end(), [y](const auto& band) { return y >= band.first && y <= band.second; });
-        if (allowed) {
-            continue;
-        }
-        for (int x = page.left + 2; x < page.right - 2; ++x) {
-            if (!Near(s.At(x, y), kPaper)) {
-                if (count++ < 3) {
-                    first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
-                }
-            }
-        }
-    }
-    return count == 0 ? std::string()
-                      : std::to_string(count) + " pixels off the strokes are not paper: " + first;
-}
-
-// Pixels of the page that differ from the reference screenshot's, as text, or nothing.
-std::string PageDiffers(const Screen& s, const Screen& reference, const PageRect& page) {
-    int count = 0;
-    std::string first;
-    for (int y = page.top; y < page.bottom; ++y) {
-        for (int x = page.left; x < page.right; ++x) {
-            if (!Near(s.At(x, y), reference.At(x, y))) {
-                if (count++ < 3) {
-                    first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
-                }
-            }
-        }
-    }
-    return count == 0 ? std::string() : std::to_string(count) + " page pixels differ: " + first;
 }
 
 // The client end of the program's scripted pen socket.
@@ -260,30 +187,6 @@ class EndToEndTest : public ::testing::Test {
     fs::path folder_;
 };
 
-// Moves the X pointer off the window, so no hover cursor sits on the page.
-void PointerAway() {
-    Shell("xdotool mousemove 1590 990");
-}
-
-// While the page cannot take strokes yet the busy spinner turns in its middle:
-// waits, the pointer off the window, until the page is all paper (a drag then
-// paints, whole); what is wrong after the start-up limit.
-std::string WaitUntilAllPaper(const fs::path& png, const PageRect& page) {
-    PointerAway();
-    return PollScreen(
-        png, [&](const Screen& s) { return PaintOutside(s, page, {}); }, test::kStartupLimit);
-}
-
-void MouseDrag(int x0, int x1, int y) {
-    std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y) + " mousedown 1";
-    for (int x = x0; x <= x1; x += 8) {
-        drag += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.01";
-    }
-    drag += " mouseup 1";
-    Shell(drag);
-    PointerAway();
-}
-
 void Key(const std::string& window, const std::string& keys) {
     Shell("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys + " 2>/dev/null");
 }
@@ -386,23 +289,10 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
     }
 
     // The journal is on disk, written after the strokes were drawn.
-    std::vector<fs::path> journals;
-    for (const auto& entry : fs::directory_iterator(Data() / "Journals")) {
-        if (entry.is_directory()) {
-            journals.push_back(entry.path());
-        }
-    }
-    ASSERT_EQ(journals.size(), 1u);
-    std::uintmax_t bytes = 0;
-    bool writtenSince = false;
-    for (const auto& entry : fs::recursive_directory_iterator(journals[0])) {
-        if (entry.is_regular_file()) {
-            bytes += entry.file_size();
-            writtenSince = writtenSince || entry.last_write_time() >= strokeStart;
-        }
-    }
-    EXPECT_GT(bytes, 0u);
-    EXPECT_TRUE(writtenSince) << "no journal file was written after the strokes";
+    const test::SavedJournals saved = test::JournalsIn(Data() / "Journals", strokeStart);
+    ASSERT_EQ(saved.count, 1u);
+    EXPECT_GT(saved.bytes, 0u);
+    EXPECT_TRUE(saved.writtenSince) << "no journal file was written after the strokes";
 
     Program again(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> restarted = StartAndWaitForPage(again, "restart");
@@ -531,7 +421,7 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
 
     // The idle auto-save writes the first stroke's page.
     std::map<std::string, std::string> saved;
-    const auto until = std::chrono::steady_clock::now() + kRedrawLimit;
+    const auto until = std::chrono::steady_clock::now() + test::kRedrawLimit;
     bool written = false;
     while (!written && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(1s);
