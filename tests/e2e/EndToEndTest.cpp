@@ -1,7 +1,7 @@
 // The program as a person uses it, under an X server of its own: the built
 // binary (the one tools/run.sh starts) with a home folder of the test's own,
 // driven through XTest (xdotool) for the mouse and the keyboard and through the
-// program's scripted pen socket for a pen with pressure, checked on X-level
+// program's scripted input socket for a pen with pressure and for fingers, checked on X-level
 // screenshots against what the strokes must leave on the paper.
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
@@ -71,10 +71,10 @@ int PaintedHeight(const Screen& s, int x, int y, int reach) {
     return bottom - top + 1;
 }
 
-// The client end of the program's scripted pen socket.
-class PenScript {
+// The client end of the program's scripted pen and touch socket.
+class InputScript {
   public:
-    explicit PenScript(const fs::path& path) {
+    explicit InputScript(const fs::path& path) {
         const auto until = std::chrono::steady_clock::now() + 30s;
         while (fd_ < 0 && std::chrono::steady_clock::now() < until) {
             sockaddr_un address{};
@@ -89,7 +89,7 @@ class PenScript {
             }
         }
     }
-    ~PenScript() {
+    ~InputScript() {
         if (fd_ >= 0) {
             ::close(fd_);
         }
@@ -231,7 +231,7 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
         });
         EXPECT_EQ(mouseProblems, "");
 
-        PenScript pen(PenSocket());
+        InputScript pen(PenSocket());
         ASSERT_TRUE(pen.Connected()) << "the program's scripted pen socket did not open";
         constexpr int kSamples = 200;
         for (int i = 0; i <= kSamples; ++i) {
@@ -302,6 +302,87 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
     EXPECT_EQ(PollScreen(Png("restarted"), [&](const Screen& s) { return PageDiffers(s, painted, page); }),
               "");
     const std::optional<int> code = again.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// Where the two-finger pan is expected to take the page, in screen pixels, and
+// how far from there it may land.
+constexpr int kPanX = 90;
+constexpr int kPanY = 60;
+constexpr int kPanTolerance = 3;
+
+// After a stroke, two fingers on a touch screen dragged together by (kPanX,
+// kPanY) pan the view: the page and the stroke on it move with the fingers,
+// within kPanTolerance, the page keeps its size, and nothing is painted where
+// the fingers went.
+TEST_F(EndToEndTest, TwoFingersPanThePageAndPaintNothing) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "touch-start");
+    ASSERT_TRUE(started.has_value());
+    const PageRect page = started->page;
+    const Geometry g = started->geometry;
+    // Window positions of a screen pixel, as the socket takes them.
+    const auto at = [&](int x, int y) { return Number(x - g.x) + " " + Number(y - g.y); };
+    const int y = page.top + page.Height() / 3;
+    const int x0 = page.left + page.Width() / 4;
+    const int x1 = page.right - page.Width() / 4;
+    ASSERT_EQ(WaitUntilAllPaper(Png("touch-ready"), page), "");
+    MouseDrag(x0, x1, y);
+    const auto strokeAt = [&](const Screen& s, const PageRect& on, int dx, int dy) {
+        std::string p;
+        for (int x = x0 + 20; x <= x1 - 20; x += 30) {
+            if (!PaintedNear(s, x + dx, y + dy)) {
+                p += "no paint at " + std::to_string(x + dx) + ", " + std::to_string(y + dy) + "; ";
+            }
+        }
+        return p + PaintOutside(s, on, {{y + dy - 30, y + dy + 30}});
+    };
+    ASSERT_EQ(PollScreen(Png("stroke"), [&](const Screen& s) { return strokeAt(s, page, 0, 0); }), "");
+
+    InputScript fingers(PenSocket());
+    ASSERT_TRUE(fingers.Connected()) << "the program's scripted input socket did not open";
+    // Two fingers side by side below the stroke, moved together in small steps,
+    // held still before they lift (so no inertia carries the view on).
+    const int fx = page.left + page.Width() / 2;
+    const int fy = page.top + page.Height() * 3 / 5;
+    constexpr int kSteps = 30;
+    const auto both = [&](int dx, int dy) {
+        return at(fx - 50 + dx, fy + dy) + " " + at(fx + 50 + dx, fy + dy);
+    };
+    ASSERT_EQ(fingers.Send("touch press " + both(0, 0)), "ok");
+    for (int i = 1; i <= kSteps; ++i) {
+        ASSERT_EQ(fingers.Send("touch move " + both(kPanX * i / kSteps, kPanY * i / kSteps)), "ok");
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(fingers.Send("touch release " + both(kPanX, kPanY)), "ok");
+    std::string where;
+    EXPECT_EQ(PollScreen(Png("two-finger-pan"),
+                         [&](const Screen& s) {
+                             const std::optional<PageRect> moved = test::FindPage(s, g);
+                             if (!moved) {
+                                 return std::string("no page");
+                             }
+                             where = "the page's left, top and width went from " + std::to_string(page.left) +
+                                     ", " + std::to_string(page.top) + ", " + std::to_string(page.Width()) +
+                                     " to " + std::to_string(moved->left) + ", " +
+                                     std::to_string(moved->top) + ", " + std::to_string(moved->Width());
+                             const int dx = moved->left - page.left;
+                             const int dy = moved->top - page.top;
+                             // Its right edge may have gone past the window's.
+                             const bool clipped = moved->right >= g.x + g.width;
+                             if (std::abs(dx - kPanX) > kPanTolerance ||
+                                 std::abs(dy - kPanY) > kPanTolerance ||
+                                 (!clipped && std::abs(moved->Width() - page.Width()) > 1)) {
+                                 return where;
+                             }
+                             return strokeAt(s, *moved, dx, dy);
+                         }),
+              "")
+        << where;
+    EXPECT_TRUE(program.Running());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
 }
