@@ -9,6 +9,8 @@
 
 #include <qpa/qwindowsysteminterface.h>
 #include <QPointingDevice>
+#include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,22 +25,25 @@ constexpr std::size_t kMaxLine = 256;
 
 }  // namespace
 
-TestPenCommand ParseTestPenCommand(std::string_view line) {
-    TestPenCommand command;
+TestInputCommand ParseTestInputCommand(std::string_view line) {
+    TestInputCommand command;
     std::istringstream in{std::string(line)};
     std::string device;
     std::string action;
-    if (!(in >> device >> action) || device != "pen") {
-        command.error = "expected: pen press|move|release <x> <y> [pressure]";
+    if (!(in >> device >> action) || (device != "pen" && device != "touch")) {
+        command.error =
+            "expected: pen press|move|release <x> <y> [pressure] or touch press|move|release <x> <y> [<x2> "
+            "<y2>]";
         return command;
     }
-    TestPenCommand::Kind kind = TestPenCommand::Kind::None;
+    const bool touch = device == "touch";
+    TestInputCommand::Kind kind = TestInputCommand::Kind::None;
     if (action == "press") {
-        kind = TestPenCommand::Kind::Press;
+        kind = TestInputCommand::Kind::Press;
     } else if (action == "move") {
-        kind = TestPenCommand::Kind::Move;
+        kind = TestInputCommand::Kind::Move;
     } else if (action == "release") {
-        kind = TestPenCommand::Kind::Release;
+        kind = TestInputCommand::Kind::Release;
     } else {
         command.error = "unknown action";
         return command;
@@ -47,7 +52,17 @@ TestPenCommand ParseTestPenCommand(std::string_view line) {
         command.error = "bad position";
         return command;
     }
-    if (kind != TestPenCommand::Kind::Release) {
+    if (touch) {
+        command.fingers = 1;
+        if (!(in >> std::ws).eof()) {
+            if (!(in >> command.x2 >> command.y2) || !std::isfinite(command.x2) ||
+                !std::isfinite(command.y2)) {
+                command.error = "bad second position";
+                return command;
+            }
+            command.fingers = 2;
+        }
+    } else if (kind != TestInputCommand::Kind::Release) {
         if (!(in >> command.pressure) || !(command.pressure >= 0.0 && command.pressure <= 1.0)) {
             command.error = "pressure must be 0..1";
             return command;
@@ -58,6 +73,7 @@ TestPenCommand ParseTestPenCommand(std::string_view line) {
         command.error = "trailing text";
         return command;
     }
+    command.device = touch ? TestInputCommand::Device::Touch : TestInputCommand::Device::Pen;
     command.kind = kind;
     return command;
 }
@@ -92,6 +108,13 @@ TestInputSocket::TestInputSocket(QWindow& window, std::filesystem::path path)
         QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3, QString(),
         QPointingDeviceUniqueId::fromNumericId(0x7e57));
     QWindowSystemInterface::registerInputDevice(pen_.get());
+    touchScreen_ = std::make_unique<QPointingDevice>(
+        QStringLiteral("scripted touch screen"), 0x7e58, QInputDevice::DeviceType::TouchScreen,
+        QPointingDevice::PointerType::Finger,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Area |
+            QInputDevice::Capability::NormalizedPosition,
+        10, 0, QString(), QPointingDeviceUniqueId::fromNumericId(0x7e58));
+    QWindowSystemInterface::registerInputDevice(touchScreen_.get());
 }
 
 TestInputSocket::~TestInputSocket() {
@@ -153,7 +176,7 @@ void TestInputSocket::Read() {
     while ((end = buffer_.find('\n')) != std::string::npos) {
         const std::string line = buffer_.substr(0, end);
         buffer_.erase(0, end + 1);
-        const std::string reply = Apply(ParseTestPenCommand(line)) + "\n";
+        const std::string reply = Apply(ParseTestInputCommand(line)) + "\n";
         if (::write(client_, reply.data(), reply.size()) < 0) {
             CloseClient();
             return;
@@ -164,28 +187,62 @@ void TestInputSocket::Read() {
     }
 }
 
-std::string TestInputSocket::Apply(const TestPenCommand& command) {
-    if (command.kind == TestPenCommand::Kind::None) {
+std::string TestInputSocket::Apply(const TestInputCommand& command) {
+    if (command.kind == TestInputCommand::Kind::None) {
         return "error " + command.error;
     }
     if (!window_) {
         return "error no window";
     }
+    return command.device == TestInputCommand::Device::Touch ? ApplyTouch(command) : ApplyPen(command);
+}
+
+std::string TestInputSocket::ApplyPen(const TestInputCommand& command) {
     const QPointF local(command.x, command.y);
     const QPointF global = window_->mapToGlobal(local);
-    if (command.kind == TestPenCommand::Kind::Press && !down_) {
+    if (command.kind == TestInputCommand::Kind::Press && !down_) {
         QWindowSystemInterface::handleTabletEnterLeaveProximityEvent(window_, pen_.get(), true, local,
                                                                      global);
     }
-    const bool tip = command.kind != TestPenCommand::Kind::Release;
+    const bool tip = command.kind != TestInputCommand::Kind::Release;
     QWindowSystemInterface::handleTabletEvent(window_, pen_.get(), local, global,
                                               tip ? Qt::LeftButton : Qt::NoButton,
                                               tip ? command.pressure : 0.0, 0, 0, 0.0, 0.0, 0);
-    if (command.kind == TestPenCommand::Kind::Release) {
+    if (command.kind == TestInputCommand::Kind::Release) {
         QWindowSystemInterface::handleTabletEnterLeaveProximityEvent(window_, pen_.get(), false, local,
                                                                      global);
     }
     down_ = tip;
+    return "ok";
+}
+
+std::string TestInputSocket::ApplyTouch(const TestInputCommand& command) {
+    const bool press = command.kind == TestInputCommand::Kind::Press;
+    if (press ? fingersDown_ != 0 : fingersDown_ != command.fingers) {
+        return press ? "error fingers are down" : "error not the fingers that are down";
+    }
+    const QEventPoint::State state = press ? QEventPoint::State::Pressed
+                                     : command.kind == TestInputCommand::Kind::Move
+                                         ? QEventPoint::State::Updated
+                                         : QEventPoint::State::Released;
+    const QRectF screen = window_->screen() ? QRectF(window_->screen()->geometry()) : QRectF(0, 0, 1, 1);
+    QList<QWindowSystemInterface::TouchPoint> points;
+    const std::pair<double, double> positions[] = {{command.x, command.y}, {command.x2, command.y2}};
+    for (int finger = 0; finger < command.fingers; ++finger) {
+        const QPointF global =
+            window_->mapToGlobal(QPointF(positions[finger].first, positions[finger].second));
+        QWindowSystemInterface::TouchPoint point;
+        point.id = finger + 1;
+        point.state = state;
+        point.pressure = state == QEventPoint::State::Released ? 0.0 : 1.0;
+        // A fingertip's contact, centred on the position.
+        point.area = QRectF(global.x() - 4.0, global.y() - 4.0, 8.0, 8.0);
+        point.normalPosition = QPointF((global.x() - screen.x()) / std::max(screen.width(), 1.0),
+                                       (global.y() - screen.y()) / std::max(screen.height(), 1.0));
+        points.append(point);
+    }
+    QWindowSystemInterface::handleTouchEvent(window_, touchScreen_.get(), points);
+    fingersDown_ = state == QEventPoint::State::Released ? 0 : command.fingers;
     return "ok";
 }
 

@@ -1,13 +1,18 @@
-// Pen input for scripted runs on X servers without a tablet (Xvfb): when
-// TAMBORELLE_TEST_INPUT names a path, the program listens on a local stream
-// socket there (owner-only, never an existing path) and turns each line it
-// reads into a pen event posted through Qt's window-system queue, the road a
-// real tablet's events take. Lines (positions in window DIPs, pressure 0..1):
+// Pen and touch input for scripted runs on X servers without a tablet or a
+// touch screen (Xvfb): when TAMBORELLE_TEST_INPUT names a path, the program
+// listens on a local stream socket there (owner-only, never an existing path)
+// and turns each line it reads into a pen or touch event posted through Qt's
+// window-system queue, the road a real device's events take. Lines (positions
+// in window DIPs, pressure 0..1):
 //   pen press <x> <y> <pressure>
 //   pen move <x> <y> <pressure>
 //   pen release <x> <y>
-// Each answered "ok" or "error <reason>"; a malformed line changes nothing.
-// Without the variable nothing listens.
+//   touch press|move|release <x> <y> [<x2> <y2>]
+// A touch line is one frame of a touch screen: one finger, or two (the second
+// position), each keeping its touch point id from its press to its release.
+// Each answered "ok" or "error <reason>"; a malformed line, or a touch line
+// whose fingers do not match those down, changes nothing. Without the variable
+// nothing listens.
 #pragma once
 
 #include <QObject>
@@ -23,15 +28,20 @@ class QPointingDevice;
 
 namespace tamborelle {
 
-// One parsed line; kind None for a malformed one (error says why).
-struct TestPenCommand {
+// One parsed line; kind None for a malformed one (error says why). Touch
+// lines have one or two fingers; the second's position is x2, y2.
+struct TestInputCommand {
     enum class Kind { None, Press, Move, Release } kind = Kind::None;
+    enum class Device { Pen, Touch } device = Device::Pen;
     double x = 0.0;
     double y = 0.0;
     double pressure = 0.0;
+    int fingers = 0;
+    double x2 = 0.0;
+    double y2 = 0.0;
     std::string error;
 };
-TestPenCommand ParseTestPenCommand(std::string_view line);
+TestInputCommand ParseTestInputCommand(std::string_view line);
 
 class TestInputSocket final : public QObject {
   public:
@@ -51,7 +61,9 @@ class TestInputSocket final : public QObject {
     void Accept();
     void Read();
     void CloseClient();
-    std::string Apply(const TestPenCommand& command);
+    std::string Apply(const TestInputCommand& command);
+    std::string ApplyPen(const TestInputCommand& command);
+    std::string ApplyTouch(const TestInputCommand& command);
 
     QPointer<QWindow> window_;
     std::filesystem::path path_;
@@ -61,7 +73,9 @@ class TestInputSocket final : public QObject {
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::string buffer_;
     std::unique_ptr<QPointingDevice> pen_;
+    std::unique_ptr<QPointingDevice> touchScreen_;
     bool down_ = false;
+    int fingersDown_ = 0;
 };
 
 }  // namespace tamborelle

@@ -2,8 +2,8 @@
 // the first start makes a journal and shows its page centred in the canvas,
 // seen through an X screenshot of the screen; a mouse drag on the canvas paints
 // a stroke with the current brush; SIGTERM, SIGHUP and the window's close
-// button save and exit 0; the next start restores the saved window placement
-// and lays the page out for it.
+// button save and exit 0; the next start restores the saved window placement,
+// lays the page out for it and shows the strokes saved.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/WindowPlacement.h"
+#include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
 namespace tamborelle {
@@ -37,13 +38,19 @@ using test::FindPage;
 using test::Geometry;
 using test::kBackground;
 using test::kPaper;
+using test::MouseDrag;
 using test::Near;
+using test::PageDiffers;
 using test::PageRect;
+using test::PaintedNear;
+using test::PaintOutside;
+using test::PollScreen;
 using test::Screen;
 using test::Screenshot;
 using test::SendCloseRequest;
 using test::Shell;
 using test::WaitForPage;
+using test::WaitUntilAllPaper;
 using test::WindowGeometry;
 using test::WithDataDir;
 
@@ -165,7 +172,10 @@ TEST_F(ProgramWindowTest, AMouseDragOnTheCanvasPaintsAStroke) {
     EXPECT_TRUE(program.Running());
 }
 
-TEST_F(ProgramWindowTest, ShutdownSignalsSaveAndTheNextStartRestoresThePlacement) {
+// SIGTERM and SIGHUP each save and exit 0: a stroke drawn before the signal is
+// in the journal files, written after it was drawn, and the next start
+// restores the moved window and shows the same page, pixel for pixel.
+TEST_F(ProgramWindowTest, ShutdownSignalsSaveAndTheNextStartRestoresThePlacementAndThePage) {
     struct Case {
         int signal;
         Geometry moved;
@@ -176,6 +186,9 @@ TEST_F(ProgramWindowTest, ShutdownSignalsSaveAndTheNextStartRestoresThePlacement
         SCOPED_TRACE(c.signal == SIGTERM ? "SIGTERM" : "SIGHUP");
         fs::remove_all(Data());
         fs::create_directories(Data());
+        PageRect page;
+        Screen painted;
+        const auto strokeStart = fs::file_time_type::clock::now();
         {
             Program program(Data());
             const std::optional<std::string> window = program.Window();
@@ -185,12 +198,31 @@ TEST_F(ProgramWindowTest, ShutdownSignalsSaveAndTheNextStartRestoresThePlacement
                   std::to_string(c.moved.x) + " " + std::to_string(c.moved.y));
             int backgroundProbes = 0;
             // The program has taken the new size in once it draws the page for it.
-            ASSERT_EQ(WaitForPage(c.moved, folder_ / "moved.png", backgroundProbes), "");
+            ASSERT_EQ(WaitForPage(c.moved, folder_ / "moved.png", backgroundProbes, &page), "");
+            ASSERT_EQ(WaitUntilAllPaper(folder_ / "ready.png", page), "");
+            const int y = page.top + page.Height() / 3;
+            const int x0 = page.left + page.Width() / 4;
+            const int x1 = page.right - page.Width() / 4;
+            MouseDrag(x0, x1, y);
+            ASSERT_EQ(
+                PollScreen(folder_ / "stroke.png",
+                           [&](const Screen& s) {
+                               std::string p;
+                               for (int x = x0 + 20; x <= x1 - 20; x += 40) {
+                                   p += PaintedNear(s, x, y) ? "" : "no paint at " + std::to_string(x) + "; ";
+                               }
+                               return p + PaintOutside(s, page, {{y - 30, y + 30}});
+                           }),
+                "");
+            painted = Screenshot(folder_ / "painted.png");
             const std::optional<int> code = program.SignalAndWait(c.signal);
             ASSERT_TRUE(code.has_value()) << "the program did not exit";
             EXPECT_EQ(*code, 0);
         }
         ASSERT_TRUE(fs::exists(Data() / "WindowPlacement.xml"));
+        const test::SavedJournals saved = test::JournalsIn(Data() / "Journals", strokeStart);
+        EXPECT_EQ(saved.count, 1u);
+        EXPECT_TRUE(saved.writtenSince) << "no journal file was written after the stroke";
         Program again(Data());
         const std::optional<std::string> window = again.Window();
         ASSERT_TRUE(window.has_value()) << "no window appeared after the restart";
@@ -200,8 +232,15 @@ TEST_F(ProgramWindowTest, ShutdownSignalsSaveAndTheNextStartRestoresThePlacement
         EXPECT_EQ(g.width, c.moved.width);
         EXPECT_EQ(g.height, c.moved.height);
         int backgroundProbes = 0;
-        EXPECT_EQ(WaitForPage(c.moved, folder_ / "restarted.png", backgroundProbes), "");
+        PageRect restarted;
+        EXPECT_EQ(WaitForPage(c.moved, folder_ / "restarted.png", backgroundProbes, &restarted), "");
         EXPECT_GE(backgroundProbes, 2);
+        EXPECT_EQ(restarted.left, page.left);
+        EXPECT_EQ(restarted.top, page.top);
+        test::PointerAway();
+        EXPECT_EQ(PollScreen(folder_ / "restarted-page.png",
+                             [&](const Screen& s) { return PageDiffers(s, painted, page); }),
+                  "");
         const std::optional<int> code = again.SignalAndWait(SIGTERM);
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0);

@@ -1,7 +1,7 @@
 // The program as a person uses it, under an X server of its own: the built
 // binary (the one tools/run.sh starts) with a home folder of the test's own,
 // driven through XTest (xdotool) for the mouse and the keyboard and through the
-// program's scripted pen socket for a pen with pressure, checked on X-level
+// program's scripted input socket for a pen with pressure and for fingers, checked on X-level
 // screenshots against what the strokes must leave on the paper.
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
@@ -12,13 +12,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -26,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
 namespace tamborelle {
@@ -34,58 +33,26 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::Geometry;
-using test::kPaper;
+using test::MouseDrag;
 using test::Near;
+using test::PageDiffers;
 using test::PageRect;
+using test::Painted;
+using test::PaintedNear;
+using test::PaintOutside;
+using test::PollScreen;
 using test::Program;
 using test::ProgramOptions;
 using test::Screen;
 using test::Screenshot;
 using test::Shell;
-
-// Channels this far from the paper count as paint.
-constexpr int kPaintThreshold = 40;
-// How long a drawn change may take to reach the screen on a software GPU.
-constexpr auto kRedrawLimit = 60s;
-
-bool Painted(const std::array<int, 3>& c) {
-    return std::abs(c[0] - kPaper[0]) > kPaintThreshold || std::abs(c[1] - kPaper[1]) > kPaintThreshold ||
-           std::abs(c[2] - kPaper[2]) > kPaintThreshold;
-}
+using test::WaitUntilAllPaper;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-// Takes screenshots until check (which lists what is wrong) answers nothing,
-// or the limit passes; the last answer.
-std::string PollScreen(
-    const fs::path& png, const std::function<std::string(const Screen&)>& check,
-    std::chrono::seconds limit = std::chrono::duration_cast<std::chrono::seconds>(kRedrawLimit)) {
-    std::string problems;
-    const auto until = std::chrono::steady_clock::now() + limit;
-    do {
-        const Screen screen = Screenshot(png);
-        problems = screen.width == 0 ? "no screenshot" : check(screen);
-        if (problems.empty()) {
-            return problems;
-        }
-        std::this_thread::sleep_for(500ms);
-    } while (std::chrono::steady_clock::now() < until);
-    return problems;
-}
-
-// Paint in the column within rows y - 3 to y + 3 (a thin stroke lies on one of them).
-bool PaintedNear(const Screen& s, int x, int y) {
-    for (int dy = -3; dy <= 3; ++dy) {
-        if (Painted(s.At(x, y + dy))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The vertical extent of paint in a column around row y (0 when the pixel at y is paper).
@@ -104,50 +71,10 @@ int PaintedHeight(const Screen& s, int x, int y, int reach) {
     return bottom - top + 1;
 }
 
-// Pixels of the page outside the given rows that are not paper, as text
-// (the first few), or nothing.
-std::string PaintOutside(const Screen& s, const PageRect& page,
-                         const std::vector<std::pair<int, int>>& rows) {
-    int count = 0;
-    std::string first;
-    for (int y = page.top + 2; y < page.bottom - 2; ++y) {
-        const bool allowed = std::any_of(
-            rows.begin(), rows.end(), [y](const auto& band) { return y >= band.first && y <= band.second; });
-        if (allowed) {
-            continue;
-        }
-        for (int x = page.left + 2; x < page.right - 2; ++x) {
-            if (!Near(s.At(x, y), kPaper)) {
-                if (count++ < 3) {
-                    first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
-                }
-            }
-        }
-    }
-    return count == 0 ? std::string()
-                      : std::to_string(count) + " pixels off the strokes are not paper: " + first;
-}
-
-// Pixels of the page that differ from the reference screenshot's, as text, or nothing.
-std::string PageDiffers(const Screen& s, const Screen& reference, const PageRect& page) {
-    int count = 0;
-    std::string first;
-    for (int y = page.top; y < page.bottom; ++y) {
-        for (int x = page.left; x < page.right; ++x) {
-            if (!Near(s.At(x, y), reference.At(x, y))) {
-                if (count++ < 3) {
-                    first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
-                }
-            }
-        }
-    }
-    return count == 0 ? std::string() : std::to_string(count) + " page pixels differ: " + first;
-}
-
-// The client end of the program's scripted pen socket.
-class PenScript {
+// The client end of the program's scripted pen and touch socket.
+class InputScript {
   public:
-    explicit PenScript(const fs::path& path) {
+    explicit InputScript(const fs::path& path) {
         const auto until = std::chrono::steady_clock::now() + 30s;
         while (fd_ < 0 && std::chrono::steady_clock::now() < until) {
             sockaddr_un address{};
@@ -162,7 +89,7 @@ class PenScript {
             }
         }
     }
-    ~PenScript() {
+    ~InputScript() {
         if (fd_ >= 0) {
             ::close(fd_);
         }
@@ -260,30 +187,6 @@ class EndToEndTest : public ::testing::Test {
     fs::path folder_;
 };
 
-// Moves the X pointer off the window, so no hover cursor sits on the page.
-void PointerAway() {
-    Shell("xdotool mousemove 1590 990");
-}
-
-// While the page cannot take strokes yet the busy spinner turns in its middle:
-// waits, the pointer off the window, until the page is all paper (a drag then
-// paints, whole); what is wrong after the start-up limit.
-std::string WaitUntilAllPaper(const fs::path& png, const PageRect& page) {
-    PointerAway();
-    return PollScreen(
-        png, [&](const Screen& s) { return PaintOutside(s, page, {}); }, test::kStartupLimit);
-}
-
-void MouseDrag(int x0, int x1, int y) {
-    std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y) + " mousedown 1";
-    for (int x = x0; x <= x1; x += 8) {
-        drag += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.01";
-    }
-    drag += " mouseup 1";
-    Shell(drag);
-    PointerAway();
-}
-
 void Key(const std::string& window, const std::string& keys) {
     Shell("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys + " 2>/dev/null");
 }
@@ -328,7 +231,7 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
         });
         EXPECT_EQ(mouseProblems, "");
 
-        PenScript pen(PenSocket());
+        InputScript pen(PenSocket());
         ASSERT_TRUE(pen.Connected()) << "the program's scripted pen socket did not open";
         constexpr int kSamples = 200;
         for (int i = 0; i <= kSamples; ++i) {
@@ -386,23 +289,10 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
     }
 
     // The journal is on disk, written after the strokes were drawn.
-    std::vector<fs::path> journals;
-    for (const auto& entry : fs::directory_iterator(Data() / "Journals")) {
-        if (entry.is_directory()) {
-            journals.push_back(entry.path());
-        }
-    }
-    ASSERT_EQ(journals.size(), 1u);
-    std::uintmax_t bytes = 0;
-    bool writtenSince = false;
-    for (const auto& entry : fs::recursive_directory_iterator(journals[0])) {
-        if (entry.is_regular_file()) {
-            bytes += entry.file_size();
-            writtenSince = writtenSince || entry.last_write_time() >= strokeStart;
-        }
-    }
-    EXPECT_GT(bytes, 0u);
-    EXPECT_TRUE(writtenSince) << "no journal file was written after the strokes";
+    const test::SavedJournals saved = test::JournalsIn(Data() / "Journals", strokeStart);
+    ASSERT_EQ(saved.count, 1u);
+    EXPECT_GT(saved.bytes, 0u);
+    EXPECT_TRUE(saved.writtenSince) << "no journal file was written after the strokes";
 
     Program again(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> restarted = StartAndWaitForPage(again, "restart");
@@ -412,6 +302,87 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
     EXPECT_EQ(PollScreen(Png("restarted"), [&](const Screen& s) { return PageDiffers(s, painted, page); }),
               "");
     const std::optional<int> code = again.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// Where the two-finger pan is expected to take the page, in screen pixels, and
+// how far from there it may land.
+constexpr int kPanX = 90;
+constexpr int kPanY = 60;
+constexpr int kPanTolerance = 3;
+
+// After a stroke, two fingers on a touch screen dragged together by (kPanX,
+// kPanY) pan the view: the page and the stroke on it move with the fingers,
+// within kPanTolerance, the page keeps its size, and nothing is painted where
+// the fingers went.
+TEST_F(EndToEndTest, TwoFingersPanThePageAndPaintNothing) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "touch-start");
+    ASSERT_TRUE(started.has_value());
+    const PageRect page = started->page;
+    const Geometry g = started->geometry;
+    // Window positions of a screen pixel, as the socket takes them.
+    const auto at = [&](int x, int y) { return Number(x - g.x) + " " + Number(y - g.y); };
+    const int y = page.top + page.Height() / 3;
+    const int x0 = page.left + page.Width() / 4;
+    const int x1 = page.right - page.Width() / 4;
+    ASSERT_EQ(WaitUntilAllPaper(Png("touch-ready"), page), "");
+    MouseDrag(x0, x1, y);
+    const auto strokeAt = [&](const Screen& s, const PageRect& on, int dx, int dy) {
+        std::string p;
+        for (int x = x0 + 20; x <= x1 - 20; x += 30) {
+            if (!PaintedNear(s, x + dx, y + dy)) {
+                p += "no paint at " + std::to_string(x + dx) + ", " + std::to_string(y + dy) + "; ";
+            }
+        }
+        return p + PaintOutside(s, on, {{y + dy - 30, y + dy + 30}});
+    };
+    ASSERT_EQ(PollScreen(Png("stroke"), [&](const Screen& s) { return strokeAt(s, page, 0, 0); }), "");
+
+    InputScript fingers(PenSocket());
+    ASSERT_TRUE(fingers.Connected()) << "the program's scripted input socket did not open";
+    // Two fingers side by side below the stroke, moved together in small steps,
+    // held still before they lift (so no inertia carries the view on).
+    const int fx = page.left + page.Width() / 2;
+    const int fy = page.top + page.Height() * 3 / 5;
+    constexpr int kSteps = 30;
+    const auto both = [&](int dx, int dy) {
+        return at(fx - 50 + dx, fy + dy) + " " + at(fx + 50 + dx, fy + dy);
+    };
+    ASSERT_EQ(fingers.Send("touch press " + both(0, 0)), "ok");
+    for (int i = 1; i <= kSteps; ++i) {
+        ASSERT_EQ(fingers.Send("touch move " + both(kPanX * i / kSteps, kPanY * i / kSteps)), "ok");
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(fingers.Send("touch release " + both(kPanX, kPanY)), "ok");
+    std::string where;
+    EXPECT_EQ(PollScreen(Png("two-finger-pan"),
+                         [&](const Screen& s) {
+                             const std::optional<PageRect> moved = test::FindPage(s, g);
+                             if (!moved) {
+                                 return std::string("no page");
+                             }
+                             where = "the page's left, top and width went from " + std::to_string(page.left) +
+                                     ", " + std::to_string(page.top) + ", " + std::to_string(page.Width()) +
+                                     " to " + std::to_string(moved->left) + ", " +
+                                     std::to_string(moved->top) + ", " + std::to_string(moved->Width());
+                             const int dx = moved->left - page.left;
+                             const int dy = moved->top - page.top;
+                             // Its right edge may have gone past the window's.
+                             const bool clipped = moved->right >= g.x + g.width;
+                             if (std::abs(dx - kPanX) > kPanTolerance ||
+                                 std::abs(dy - kPanY) > kPanTolerance ||
+                                 (!clipped && std::abs(moved->Width() - page.Width()) > 1)) {
+                                 return where;
+                             }
+                             return strokeAt(s, *moved, dx, dy);
+                         }),
+              "")
+        << where;
+    EXPECT_TRUE(program.Running());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
 }
@@ -531,7 +502,7 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
 
     // The idle auto-save writes the first stroke's page.
     std::map<std::string, std::string> saved;
-    const auto until = std::chrono::steady_clock::now() + kRedrawLimit;
+    const auto until = std::chrono::steady_clock::now() + test::kRedrawLimit;
     bool written = false;
     while (!written && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(1s);

@@ -1,0 +1,121 @@
+// Screenshot checks of paint on the page, mouse strokes and saved journal files.
+#include "support/x/PaintChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <thread>
+
+namespace tamborelle::test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool Painted(const std::array<int, 3>& c) {
+    return std::abs(c[0] - kPaper[0]) > kPaintThreshold || std::abs(c[1] - kPaper[1]) > kPaintThreshold ||
+           std::abs(c[2] - kPaper[2]) > kPaintThreshold;
+}
+
+bool PaintedNear(const Screen& s, int x, int y) {
+    for (int dy = -3; dy <= 3; ++dy) {
+        if (Painted(s.At(x, y + dy))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string PaintOutside(const Screen& s, const PageRect& page,
+                         const std::vector<std::pair<int, int>>& rows) {
+    int count = 0;
+    std::string first;
+    for (int y = page.top + 2; y < page.bottom - 2; ++y) {
+        const bool allowed = std::any_of(
+            rows.begin(), rows.end(), [y](const auto& band) { return y >= band.first && y <= band.second; });
+        if (allowed) {
+            continue;
+        }
+        for (int x = page.left + 2; x < page.right - 2; ++x) {
+            if (!Near(s.At(x, y), kPaper)) {
+                if (count++ < 3) {
+                    first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+                }
+            }
+        }
+    }
+    return count == 0 ? std::string()
+                      : std::to_string(count) + " pixels off the strokes are not paper: " + first;
+}
+
+std::string PageDiffers(const Screen& s, const Screen& reference, const PageRect& page) {
+    if (s.width != reference.width || s.height != reference.height) {
+        return "the screenshots differ in size";
+    }
+    int count = 0;
+    std::string first;
+    for (int y = page.top; y < page.bottom; ++y) {
+        for (int x = page.left; x < page.right; ++x) {
+            if (!Near(s.At(x, y), reference.At(x, y))) {
+                if (count++ < 3) {
+                    first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+                }
+            }
+        }
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " page pixels differ: " + first;
+}
+
+std::string PollScreen(const fs::path& png, const std::function<std::string(const Screen&)>& check,
+                       std::chrono::seconds limit) {
+    std::string problems;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    do {
+        const Screen screen = Screenshot(png);
+        problems = screen.width == 0 ? "no screenshot" : check(screen);
+        if (problems.empty()) {
+            return problems;
+        }
+        std::this_thread::sleep_for(500ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return problems;
+}
+
+void PointerAway() {
+    Shell("xdotool mousemove 1590 990");
+}
+
+std::string WaitUntilAllPaper(const fs::path& png, const PageRect& page) {
+    PointerAway();
+    return PollScreen(
+        png, [&](const Screen& s) { return PaintOutside(s, page, {}); }, kStartupLimit);
+}
+
+void MouseDrag(int x0, int x1, int y) {
+    std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y) + " mousedown 1";
+    for (int x = x0; x <= x1; x += 8) {
+        drag += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.01";
+    }
+    drag += " mouseup 1";
+    Shell(drag);
+    PointerAway();
+}
+
+SavedJournals JournalsIn(const fs::path& journals, fs::file_time_type since) {
+    SavedJournals saved;
+    std::error_code error;
+    for (const auto& journal : fs::directory_iterator(journals, error)) {
+        if (!journal.is_directory()) {
+            continue;
+        }
+        ++saved.count;
+        for (const auto& entry : fs::recursive_directory_iterator(journal.path(), error)) {
+            if (entry.is_regular_file()) {
+                saved.bytes += entry.file_size();
+                saved.writtenSince = saved.writtenSince || entry.last_write_time() >= since;
+            }
+        }
+    }
+    return saved;
+}
+
+}  // namespace tamborelle::test

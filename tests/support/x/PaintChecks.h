@@ -1,0 +1,65 @@
+// What strokes leave on the page, read from X screenshots, and the mouse
+// strokes that make them: paint against paper, paint outside allowed rows, a
+// page that differs from a reference, polling until the screen is right, and
+// the journal files a save wrote. Shared by the window tests and the
+// end-to-end suite.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/x/ProgramUnderX.h"
+
+namespace tamborelle::test {
+
+// Channels this far from the paper count as paint.
+inline constexpr int kPaintThreshold = 40;
+// How long a drawn change may take to reach the screen on a software GPU.
+inline constexpr std::chrono::seconds kRedrawLimit{60};
+
+bool Painted(const std::array<int, 3>& c);
+
+// Paint in the column within rows y - 3 to y + 3 (a thin stroke lies on one of them).
+bool PaintedNear(const Screen& s, int x, int y);
+
+// Pixels of the page outside the given rows (inclusive bands) that are not
+// paper, as text (the first few), or nothing.
+std::string PaintOutside(const Screen& s, const PageRect& page, const std::vector<std::pair<int, int>>& rows);
+
+// Pixels of the page that differ from the reference screenshot's, as text, or nothing.
+std::string PageDiffers(const Screen& s, const Screen& reference, const PageRect& page);
+
+// Takes screenshots until check (which lists what is wrong) answers nothing,
+// or the limit passes; the last answer.
+std::string PollScreen(const std::filesystem::path& png,
+                       const std::function<std::string(const Screen&)>& check,
+                       std::chrono::seconds limit = kRedrawLimit);
+
+// Moves the X pointer to the screen's far corner, off the window, so no hover
+// cursor sits on the page.
+void PointerAway();
+
+// While the page cannot take strokes yet the busy spinner turns in its middle:
+// waits, the pointer off the window, until the page is all paper (a drag then
+// paints, whole); what is wrong after the start-up limit.
+std::string WaitUntilAllPaper(const std::filesystem::path& png, const PageRect& page);
+
+// A left-button mouse drag along row y from x0 to x1 (screen pixels), then the pointer away.
+void MouseDrag(int x0, int x1, int y);
+
+// The journals a data folder's "Journals" folder holds: how many, their files'
+// bytes, and whether any file was written at or after since.
+struct SavedJournals {
+    std::size_t count = 0;
+    std::uintmax_t bytes = 0;
+    bool writtenSince = false;
+};
+SavedJournals JournalsIn(const std::filesystem::path& journals, std::filesystem::file_time_type since);
+
+}  // namespace tamborelle::test
