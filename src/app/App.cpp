@@ -189,6 +189,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         // Journals that fail to open are reported in the message dialog.
         JournalList::Global().SetErrorsPresenter(std::make_shared<JournalErrorsDialog>());
         services.tools = startup_->SharedTools();
+        services.pointerDevices = std::make_shared<platform::QtPointerDeviceSource>();
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->Initialize();
     } catch (const std::exception& error) {
@@ -209,6 +210,10 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     pointerInput_ = std::make_unique<platform::QtPointerAdapter>(*window_, viewer_->PointerRouter());
     shortcutKeys_ = std::make_unique<ShortcutKeyFilter>(*window_, viewer_);
     testInput_ = TestInputSocket::FromEnvironment(*window_);
+    // The test socket registers its own pen and touch screen.
+    if (testInput_) {
+        viewer_->SurveyPointerDevices();
+    }
     startup_->InstallWhenDeviceReady(hub);
     if (window_->isVisible()) {
         renderer_->StartRenderLoop();

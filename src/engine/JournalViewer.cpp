@@ -53,7 +53,7 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
       texturePalette_(TexturePalette::Create()),
       tools_(services.tools ? std::move(services.tools) : std::make_shared<ToolStateBroker>()),
       speedDialFlags_(12, false),
-      pointerDevices_(std::make_unique<PointerDeviceManager>()) {
+      pointerDevices_(std::make_unique<PointerDeviceManager>(std::move(services.pointerDevices))) {
     if (!hub_) {
         throw std::invalid_argument("the journal viewer needs the GPU hub");
     }
@@ -96,6 +96,7 @@ void JournalViewer::Initialize() {
         mainView_->CreateDeviceResources(false);
     }
     CreateNavigatorDeviceResources(false);
+    SurveyPointerDevices();
     LayOutViews();
     mainView_->SetVisible(true);
     // The overlays of the chrome are not part of the engine yet: both lists stay empty.
@@ -145,8 +146,21 @@ void JournalViewer::LayOutViews() {
 }
 
 void JournalViewer::UpdateForWindowSizeChange() {
+    SurveyPointerDevices();
     LayOutViews();
     RequestRedraw();
+}
+
+void JournalViewer::SurveyPointerDevices() {
+    const GPUDisplayMetrics& display = hub_->Display();
+    const DoubleRect& window = display.WindowBounds();
+    const std::array<float, 2>& target = display.RenderTargetSize();
+    // The survey measures the DPI of a built-in pen; the display's DPI stays
+    // the one the renderer was given (no pen here says it is built in).
+    DoublePoint dpi{display.LogicalDpi(), display.LogicalDpi()};
+    DoublePoint physicalSizeMm;
+    pointerDevices_->RefreshDeviceMetrics({window.left, window.top, window.right, window.bottom},
+                                          {target[0], target[1]}, dpi, physicalSizeMm);
 }
 
 void JournalViewer::RequestRedraw() {

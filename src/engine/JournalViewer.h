@@ -40,6 +40,10 @@
 
 namespace tamborelle {
 
+namespace platform {
+class PlatformPointerDeviceSource;
+}
+
 class CanvasView;
 class CanvasViewInputLink;
 class ColorPalette;
@@ -168,6 +172,9 @@ struct JournalViewerServices {
     std::shared_ptr<ToolStateBroker> tools;
     std::shared_ptr<ViewerPreferencesLink> preferences;
     std::shared_ptr<ViewerShellLink> shell;
+    // The system's pointer devices (the window's); empty: none are surveyed, so
+    // no touch screen or pen digitizer is known.
+    std::shared_ptr<const platform::PlatformPointerDeviceSource> pointerDevices;
 };
 
 class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, public FrameComposer {
@@ -211,8 +218,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Called on the render thread after the first frame that showed a page.
     void SetFirstFrameCallback(std::function<void()> callback);
     bool FirstFrameDrawn() const { return firstFrameDrawn_.load(); }
-    // The window (DIPs) changed: the views take their new rectangles.
+    // The window (DIPs) changed: the views take their new rectangles and the
+    // pointer devices are surveyed again.
     void UpdateForWindowSizeChange();
+    // Surveys the pointer devices over the window (touch screens, pens, mice),
+    // which decides how their contacts are taken.
+    void SurveyPointerDevices();
 
     // ---- Pointer hook-up ----
     // The platform pointer sink the window's adapter feeds (the pointer

@@ -315,8 +315,9 @@ constexpr int kPanTolerance = 3;
 // After a stroke, two fingers on a touch screen dragged together by (kPanX,
 // kPanY) pan the view: the page and the stroke on it move with the fingers,
 // within kPanTolerance, the page keeps its size, and nothing is painted where
-// the fingers went.
-TEST_F(EndToEndTest, TwoFingersPanThePageAndPaintNothing) {
+// the fingers went. Then one finger dragged across the page paints along its
+// path, as a pen would, and the page stays where it is.
+TEST_F(EndToEndTest, TouchPansWithTwoFingersAndPaintsWithOne) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "touch-start");
     ASSERT_TRUE(started.has_value());
@@ -358,9 +359,10 @@ TEST_F(EndToEndTest, TwoFingersPanThePageAndPaintNothing) {
     std::this_thread::sleep_for(300ms);
     ASSERT_EQ(fingers.Send("touch release " + both(kPanX, kPanY)), "ok");
     std::string where;
+    std::optional<PageRect> moved;
     EXPECT_EQ(PollScreen(Png("two-finger-pan"),
                          [&](const Screen& s) {
-                             const std::optional<PageRect> moved = test::FindPage(s, g);
+                             moved = test::FindPage(s, g);
                              if (!moved) {
                                  return std::string("no page");
                              }
@@ -381,6 +383,41 @@ TEST_F(EndToEndTest, TwoFingersPanThePageAndPaintNothing) {
                          }),
               "")
         << where;
+    ASSERT_TRUE(moved.has_value());
+    const int panX = moved->left - page.left;
+    const int panY = moved->top - page.top;
+
+    // One finger, across the lower part of the moved page and inside the window.
+    const int paintY = moved->top + moved->Height() * 4 / 5;
+    const int p0 = std::max(moved->left, g.x) + 40;
+    const int p1 = std::min(moved->right, g.x + g.width) - 40;
+    ASSERT_LT(p0 + 100, p1);
+    ASSERT_EQ(fingers.Send("touch press " + at(p0, paintY)), "ok");
+    for (int i = 1; i <= kSteps; ++i) {
+        ASSERT_EQ(fingers.Send("touch move " + at(p0 + (p1 - p0) * i / kSteps, paintY)), "ok");
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(fingers.Send("touch release " + at(p1, paintY)), "ok");
+    EXPECT_EQ(
+        PollScreen(Png("one-finger-stroke"),
+                   [&](const Screen& s) {
+                       const std::optional<PageRect> now = test::FindPage(s, g);
+                       if (!now || now->left != moved->left || now->top != moved->top) {
+                           return std::string("the page moved under one finger");
+                       }
+                       std::string p;
+                       for (int x = p0 + 20; x <= p1 - 20; x += 30) {
+                           if (!PaintedNear(s, x, paintY)) {
+                               p += "no paint at " + std::to_string(x) + ", " + std::to_string(paintY) + "; ";
+                           }
+                       }
+                       if (!PaintedNear(s, x0 + 20 + panX, y + panY)) {
+                           p += "the mouse stroke went; ";
+                       }
+                       return p + PaintOutside(s, *now,
+                                               {{y + panY - 30, y + panY + 30}, {paintY - 30, paintY + 30}});
+                   }),
+        "");
     EXPECT_TRUE(program.Running());
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
