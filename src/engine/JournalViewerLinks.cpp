@@ -127,7 +127,23 @@ bool JournalViewerForwarder::CanEditCurrentLayer() const {
     WITH_VIEWER(false);
     const auto journal = viewer->CurrentJournal();
     const auto page = viewer->CurrentPage();
-    return journal && page && viewer->IsCurrentPageEditable() && journal->IsCurrentLayerEditable(page);
+    if (!journal || !page) {
+        return false;
+    }
+    // A save holds the page for the moments it takes the images' pixels and
+    // writes the undo store; a press in those moments waits for it rather than
+    // being dropped.
+    const auto editable = [&] {
+        return viewer->IsCurrentPageEditable() && journal->IsCurrentLayerEditable(page);
+    };
+    if (editable()) {
+        return true;
+    }
+    // The wait asks the page alone; the viewer's test, which also asks the
+    // page to make itself ready, is asked again once.
+    return journal->WaitWhileSaving(page, [&] {
+        return page->IsReadyForEditing() && journal->IsCurrentLayerEditable(page);
+    }) && editable();
 }
 
 std::optional<TRGBColor> JournalViewerForwarder::PaletteColor() const {

@@ -477,6 +477,24 @@ bool Journal::IsCurrentLayerEditable(const PagePtr& page) {
     return !stack.IsBusyLocked() && !stack.layers.empty() && stack.currentLayerIndex < stack.layers.size();
 }
 
+bool Journal::WaitWhileSaving(const PagePtr& page, const std::function<bool()>& editable) {
+    const auto saving = [&] {
+        if (savingFlag.load() != 0) {
+            return true;
+        }
+        std::lock_guard pageLock(page->Mutex());
+        return page->undoSupervisor && pageparts::UndoStoreSaving(*page->undoSupervisor);
+    };
+    const auto start = clock.steadyNow();
+    const auto limit = std::chrono::duration<double>(kSaveEndWaitSeconds);
+    bool answer = editable();
+    while (!answer && page && saving() && clock.steadyNow() - start < limit) {
+        clock.sleepOneMillisecond();
+        answer = editable();
+    }
+    return answer;
+}
+
 bool Journal::IsReadyForTransfer() {
     std::lock_guard lock(journalLock);
     return ready.load();
