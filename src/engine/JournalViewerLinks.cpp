@@ -130,20 +130,12 @@ bool JournalViewerForwarder::CanEditCurrentLayer() const {
     if (!journal || !page) {
         return false;
     }
-    // A save holds the page for the moments it takes the images' pixels and
-    // writes the undo store; a press in those moments waits for it rather than
-    // being dropped.
-    const auto editable = [&] {
-        return viewer->IsCurrentPageEditable() && journal->IsCurrentLayerEditable(page);
-    };
-    if (editable()) {
-        return true;
-    }
-    // The wait asks the page alone; the viewer's test, which also asks the
-    // page to make itself ready, is asked again once.
-    return journal->WaitWhileSaving(page, [&] {
-        return page->IsReadyForEditing() && journal->IsCurrentLayerEditable(page);
-    }) && editable();
+    // A save holds the page until it has taken its images' pixels, and again
+    // while it writes the undo store; a press in that time waits for it rather
+    // than being dropped (or, let through between the two, painting nothing).
+    journal->WaitWhileSaving(
+        page, [&] { return page->IsReadyForEditing() && journal->IsCurrentLayerEditable(page); });
+    return viewer->IsCurrentPageEditable() && journal->IsCurrentLayerEditable(page);
 }
 
 std::optional<TRGBColor> JournalViewerForwarder::PaletteColor() const {

@@ -203,9 +203,10 @@ class Journal : public std::enable_shared_from_this<Journal> {
     bool WaitForPageReady(const PagePtr& page, bool wait);
     bool IsCurrentLayerEditable(const PagePtr& page);
     // While an automatic save of the journal runs or the page's undo store is
-    // being written, and editable() is false, asks again every millisecond for
-    // up to kSaveEndWaitSeconds, holding no lock; editable()'s last answer.
-    bool WaitWhileSaving(const PagePtr& page, const std::function<bool()>& editable);
+    // being written: waits, asking every millisecond and holding no lock, until
+    // editable() holds with no undo store work of the page queued, for at most
+    // kSaveEndWaitSeconds.
+    void WaitWhileSaving(const PagePtr& page, const std::function<bool()>& editable);
     bool IsReadyForTransfer();
     bool IsPageReadyForTransfer(const PagePtr& page);
     bool NeedsMetadataSave();
