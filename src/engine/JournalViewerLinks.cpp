@@ -127,7 +127,15 @@ bool JournalViewerForwarder::CanEditCurrentLayer() const {
     WITH_VIEWER(false);
     const auto journal = viewer->CurrentJournal();
     const auto page = viewer->CurrentPage();
-    return journal && page && viewer->IsCurrentPageEditable() && journal->IsCurrentLayerEditable(page);
+    if (!journal || !page) {
+        return false;
+    }
+    // A save holds the page until it has taken its images' pixels, and again
+    // while it writes the undo store; a press in that time waits for it rather
+    // than being dropped (or, let through between the two, painting nothing).
+    journal->WaitWhileSaving(
+        page, [&] { return page->IsReadyForEditing() && journal->IsCurrentLayerEditable(page); });
+    return viewer->IsCurrentPageEditable() && journal->IsCurrentLayerEditable(page);
 }
 
 std::optional<TRGBColor> JournalViewerForwarder::PaletteColor() const {

@@ -477,6 +477,29 @@ bool Journal::IsCurrentLayerEditable(const PagePtr& page) {
     return !stack.IsBusyLocked() && !stack.layers.empty() && stack.currentLayerIndex < stack.layers.size();
 }
 
+void Journal::WaitWhileSaving(const PagePtr& page, const std::function<bool()>& editable) {
+    if (!page) {
+        return;
+    }
+    // The undo store is written after the page's images: until it has no
+    // work queued the save is not done with the page, even while it looks
+    // editable in between.
+    const auto undoState = [&](bool queuedToo) {
+        std::lock_guard pageLock(page->Mutex());
+        const std::shared_ptr<UndoSupervisor>& undo = page->undoSupervisor;
+        return undo && (queuedToo ? pageparts::UndoStoreWorking(*undo) : pageparts::UndoStoreSaving(*undo));
+    };
+    const auto saving = [&] { return savingFlag.load() != 0 || undoState(false); };
+    const auto start = clock.steadyNow();
+    const auto limit = std::chrono::duration<double>(kSaveEndWaitSeconds);
+    while (saving() && clock.steadyNow() - start < limit) {
+        if (editable() && !undoState(true)) {
+            return;
+        }
+        clock.sleepOneMillisecond();
+    }
+}
+
 bool Journal::IsReadyForTransfer() {
     std::lock_guard lock(journalLock);
     return ready.load();

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -102,6 +103,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     static constexpr std::size_t kMaxPages = 25;
     static constexpr double kPageBusyWaitSeconds = 0.3;
     static constexpr double kPageReadyWaitSeconds = 0.5;
+    // How long a new edit waits for a running save to let its page go.
+    static constexpr double kSaveEndWaitSeconds = 1.0;
     // How long a save waits for a metadata save that is already running.
     static constexpr double kRunningSaveWaitSeconds = 5.0;
     // How long a page save retries the images that need a GPU read-back first.
@@ -199,6 +202,11 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // True when the page is ready for editing (waits with the lock held when wait is set).
     bool WaitForPageReady(const PagePtr& page, bool wait);
     bool IsCurrentLayerEditable(const PagePtr& page);
+    // While an automatic save of the journal runs or the page's undo store is
+    // being written: waits, asking every millisecond and holding no lock, until
+    // editable() holds with no undo store work of the page queued, for at most
+    // kSaveEndWaitSeconds.
+    void WaitWhileSaving(const PagePtr& page, const std::function<bool()>& editable);
     bool IsReadyForTransfer();
     bool IsPageReadyForTransfer(const PagePtr& page);
     bool NeedsMetadataSave();

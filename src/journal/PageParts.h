@@ -13,6 +13,10 @@ namespace tamborelle::pageparts {
 inline bool UndoStoreLoadingOrSaving(const UndoSupervisor& undo) {
     return undo.StoreBusy();
 }
+// Writing the store.
+inline bool UndoStoreSaving(const UndoSupervisor& undo) {
+    return undo.StoreState() == UndoStoreState::Saving;
+}
 // Any store work: loading, saving or a save queued.
 inline bool UndoStoreWorking(const UndoSupervisor& undo) {
     return undo.StoreState() != UndoStoreState::Idle;

@@ -6,7 +6,8 @@
 // canvas reach the applicator; the whole-selection commands change the page's
 // selection with one undo step each; a stroke paints only inside the page's
 // selection; a contact ended without a release keeps its paint in one undo
-// step; the journal information change; pictures and journal archives handed
+// step, and so does a stroke made while the periodic save writes the page; the
+// journal information change; pictures and journal archives handed
 // over before the engine was ready are imported once it is, on every pass that
 // finds some waiting.
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include "layers/SelectionMask.h"
 #include "layers/StateModification.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/storage/StorageFaults.h"
 #include "tools/BrushColorApplicator.h"
 #include "tools/EvenOddReference.h"
 #include "tools/ImageTool.h"
@@ -600,6 +602,64 @@ TEST_F(ViewerStroke, AContactEndedWithoutAReleaseKeepsItsPaintInOneUndoStep) {
         DrawPageFrame();
         EXPECT_FALSE(ChangedRows(before, LayerPixels(), kPageHeight));
     }
+}
+
+// The periodic save of the page being painted, held in the middle of writing
+// its files: a stroke made meanwhile paints and records its undo step, and the
+// save still ends with the page's files written.
+TEST_F(ViewerStroke, AStrokeMadeWhileThePeriodicSaveWritesThePageIsKept) {
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    tool->GetPaintSpec()->Shape->Diameter = 6.0f;
+    Stroke(Drag(Zigzag()));  // something for the save to write
+    std::uint32_t steps = 0;
+    std::uint32_t redoable = 0;
+    ASSERT_TRUE(viewer_->GetUndoRedoCounts(steps, redoable));
+    const std::vector<std::uint8_t> before = LayerPixels();
+
+    // Once the save is stalled, only a pause of a wait on the journal's clock
+    // lets it go on.
+    journal_->clock.sleepOneMillisecond = [] {
+        platform::ReleaseHeldWrites();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    platform::StorageFaults faults;
+    faults.holdWrites = true;
+    platform::ScopedStorageFaults held(faults);
+    journal_->AutoSaveFireForget(true, static_cast<std::int32_t>(ViewMode::PageEditing),
+                                 Hub().ImmediateContext);
+    ASSERT_TRUE(platform::WaitForHeldWrite(std::chrono::seconds(30)));
+    ASSERT_EQ(journal_->savingFlag.load(), 1);
+
+    // A line below the zigzag, while the save's write is stalled.
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    std::vector<DoublePoint> line;
+    for (int i = 0; i <= 20; ++i) {
+        line.push_back(transform.PageToViewPoint({10.0 + 3.5 * i, 54.0}));
+    }
+    const std::vector<PointerSample> samples = Drag(line);
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+    EXPECT_FALSE(std::dynamic_pointer_cast<BlackHoleEventConsumer>(consumer)) << "the press was swallowed";
+    Feed(consumer, samples);
+    consumer.reset();
+    DrawPageFrame();
+    WaitUntilEditable();
+
+    const auto rows = ChangedRows(before, LayerPixels(), kPageHeight);
+    ASSERT_TRUE(rows);
+    EXPECT_LE(rows->first, 54);
+    EXPECT_GE(rows->second, 54);
+    EXPECT_GT(rows->first, 44) << "only the line changed the layer";
+    std::uint32_t after = 0;
+    ASSERT_TRUE(viewer_->GetUndoRedoCounts(after, redoable));
+    EXPECT_EQ(after, steps + 1);
+    EXPECT_GT(platform::StorageCalls().heldWrites, 0);
+    EXPECT_EQ(journal_->failedSaves.load(), 0);
+
+    viewer_->Undo();
+    DrawPageFrame();
+    EXPECT_FALSE(ChangedRows(before, LayerPixels(), kPageHeight));
 }
 
 TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace tamborelle::platform {
@@ -11,9 +12,13 @@ namespace {
 struct FaultState {
     std::atomic<bool> active{false};
     std::mutex mutex;
+    std::condition_variable changed;  // a write stalled, or the stalled writes were let go
+    int stalled = 0;                  // writes stalled now
     StorageFaults faults;
     StorageCallCounts counts;
 };
+
+constexpr auto kLongestHold = std::chrono::minutes(1);
 
 FaultState& State() {
     static FaultState state;
@@ -63,12 +68,26 @@ void ClearStorageFaults() {
     std::lock_guard lock(state.mutex);
     state.faults = {};
     state.active.store(false);
+    state.changed.notify_all();
 }
 
 StorageCallCounts StorageCalls() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     return state.counts;
+}
+
+bool WaitForHeldWrite(std::chrono::milliseconds timeout) {
+    auto& state = State();
+    std::unique_lock lock(state.mutex);
+    return state.changed.wait_for(lock, timeout, [&] { return state.stalled > 0; });
+}
+
+void ReleaseHeldWrites() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.faults.holdWrites = false;
+    state.changed.notify_all();
 }
 
 namespace detail {
@@ -92,7 +111,14 @@ int WriteFault(std::size_t& count) {
         return 0;
     }
     auto& state = State();
-    std::lock_guard lock(state.mutex);
+    std::unique_lock lock(state.mutex);
+    if (state.faults.holdWrites) {
+        ++state.counts.heldWrites;
+        ++state.stalled;
+        state.changed.notify_all();
+        state.changed.wait_for(lock, kLongestHold, [&] { return !state.faults.holdWrites; });
+        --state.stalled;
+    }
     return LimitTransfer(state.faults.writeErrno, state.faults.writeLimitBytes, state.counts.bytesWritten,
                          count);
 }

@@ -1,9 +1,10 @@
 // Simulated storage failures for tests: a full disk, a failing device, a file
-// that stays locked, a volume with little space left. The file calls and the
-// free-space call consult them; nothing outside tests sets them, and while
-// none are set the check is one relaxed atomic load.
+// that stays locked, a volume with little space left, a device that stalls.
+// The file calls and the free-space call consult them; nothing outside tests
+// sets them, and while none are set the check is one relaxed atomic load.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,10 @@ struct StorageFaults {
     int renameErrno = 0;
     // The free-space call answers this many bytes available, on any volume.
     std::optional<std::uint64_t> freeBytes = std::nullopt;
+    // Every write stalls, storing nothing yet, until ReleaseHeldWrites (or
+    // ClearStorageFaults); a write held longer than a minute goes on by itself,
+    // so a test that forgets to release cannot hang.
+    bool holdWrites = false;
 };
 
 // What the file calls did while faults were set.
@@ -38,11 +43,16 @@ struct StorageCallCounts {
     int readCalls = 0;
     std::size_t largestRead = 0;  // the largest count asked of one read
     int folderSyncs = 0;
+    int heldWrites = 0;  // writes that stalled on holdWrites
 };
 
 void SetStorageFaults(const StorageFaults& faults);  // also resets the counts
 void ClearStorageFaults();
 StorageCallCounts StorageCalls();
+// True once a write is stalled on holdWrites, false when none is within the timeout.
+bool WaitForHeldWrite(std::chrono::milliseconds timeout);
+// Lets the stalled writes, and every later one, go on.
+void ReleaseHeldWrites();
 
 // Sets faults for one scope.
 class ScopedStorageFaults {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/storage/FileCalls.h"
+#include "platform/storage/StorageFaults.h"
 #include "support/TestEnvironment.h"
 
 namespace tamborelle::platform {
@@ -81,6 +84,29 @@ TEST(FileCallsTest, ANewFileNeverReplacesAnExistingOne) {
     EXPECT_EQ(CloseFile(first.file), 0u);
     EXPECT_EQ(CreateNewFileForWriting(path).error, SystemError::kFileExists);
     EXPECT_EQ(FileSizeAt(path).size, 3u);
+}
+
+// A stalled device: the write stores nothing until the test lets it go, then all of it.
+TEST(FileCallsTest, AHeldWriteStoresNothingUntilReleased) {
+    test::ScopedTempDir dir;
+    const auto path = dir / "held";
+    auto created = CreateFileForWriting(path);
+    ASSERT_EQ(created.error, 0u);
+    StorageFaults faults;
+    faults.holdWrites = true;
+    ScopedStorageFaults held(faults);
+    EXPECT_FALSE(WaitForHeldWrite(std::chrono::milliseconds(0)));
+    TransferResult written{};
+    std::thread writer([&] { written = WriteToFile(created.file, "abcdef", 6); });
+    ASSERT_TRUE(WaitForHeldWrite(std::chrono::seconds(30)));
+    EXPECT_EQ(FileSizeAt(path).size, 0u);
+    ReleaseHeldWrites();
+    writer.join();
+    EXPECT_EQ(written.bytes, 6u);
+    EXPECT_EQ(written.error, 0u);
+    EXPECT_EQ(FileSizeAt(path).size, 6u);
+    EXPECT_EQ(StorageCalls().heldWrites, 1);
+    EXPECT_EQ(CloseFile(created.file), 0u);
 }
 
 }  // namespace
