@@ -10,13 +10,13 @@
 # to those test folders and skips the fuzz step (for working on a few folders).
 #
 # Time budget. CI has 90 minutes and may have only 2 cores; the run must stay
-# under 45 minutes there. Measured on 8 (shared) cores before the unity
-# build: normal 449 s, ASan+UBSan 785 s, TSan 649 s, fuzz 110 s, 2009 s in
-# all (wall). The ASan+UBSan build is a unity build with line tables only and
-# lld: its build took 2,440 CPU seconds from a fresh clone without a compiler
-# cache (about 40 % of before; 20 minutes on 2 cores), its tests about 2,100
-# CPU seconds more. Builds and tests are mostly CPU, so a 2-core figure is the
-# CPU seconds of each step over 2.
+# under 45 minutes there. Measured on a fresh clone without a compiler cache,
+# 8 otherwise idle cores: format and shaders 10 s, normal 262 s, ASan+UBSan
+# 347 s, TSan 230 s, fuzz 84 s, 934 s in all (wall), 5,690 CPU seconds
+# (about 47 minutes on 2 cores, over the 45). Earlier, on 8 cores shared with
+# other builds: 1,621 s. The ASan+UBSan build is a unity build with line
+# tables only and lld. Builds and tests are mostly CPU, so a 2-core figure is
+# the CPU seconds of each step over 2.
 # Quick loop while working on a few folders: build/release with
 # `ctest -L <folder>`, or TAMBORELLE_QUICK=1 (normal build and suite only), or
 # TAMBORELLE_LABELS="layers undo" bash tools/test.sh (sanitizers on those
