@@ -84,7 +84,7 @@ TAMBORELLE_BENCH_IMAGES=$work "$build/bench/platform/imaging/platform_imaging_be
   >"$work/inprocess.json" 2>/dev/null
 python3 - "$work/inprocess.json" <<'PY'
 import json, sys
-t = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+t = {b["run_name"].split("/")[0]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
      if b.get("aggregate_name") == "median"}
 print(f"{'format':8} {'ours ms':>10} {'plain ms':>10} {'ours/plain':>11}")
 for f in ("Png", "Jpeg", "Tiff", "Gif"):
