@@ -33,7 +33,7 @@ peers=${PEERS:-"mypaint krita"}
 
 if [ -z "${TAMBORELLE_E2E_INNER:-}" ]; then
   cmake --build "$build" --target tamborelle >/dev/null
-  TAMBORELLE_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$build"
+  TAMBORELLE_E2E_INNER=1 exec xvfb-run -a -s "-noreset -screen 0 1600x1000x24" "$0" "$build"
 fi
 
 export QT_XCB_GL_INTEGRATION=xcb_egl LIBGL_ALWAYS_SOFTWARE=1

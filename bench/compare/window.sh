@@ -25,7 +25,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
 program=$build/src/tamborelle
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+  exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" "$0" "$@"
 fi
 export QT_XCB_GL_INTEGRATION=xcb_egl
 runs=${RUNS:-5}
