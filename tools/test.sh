@@ -27,13 +27,23 @@ bash "$root/tools/setup.sh" || exit 1
 jobs=${TAMBORELLE_JOBS:-$(nproc)}
 export TAMBORELLE_JOBS=$jobs
 failed=()
-# Each step's wall time is printed when the next begins and in the summary.
+# Each step's wall time and CPU time (its processes' user + system seconds) are
+# printed in the summary; the CPU seconds over 2 are what a 2-core machine takes.
 timings=()
 step_name=""
 step_start=$SECONDS
+cpu_file=$(mktemp)
+cpu_seconds() { # user + system seconds of every process this script has waited for
+  times >"$cpu_file"
+  tail -1 "$cpu_file" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + substr(a[2], 1, length(a[2]) - 1) } printf "%d\n", s }'
+}
+step_cpu=$(cpu_seconds)
 end_step() {
-  [ -n "$step_name" ] && timings+=("$(printf '%5d s  %s' $((SECONDS - step_start)) "$step_name")")
+  local cpu
+  cpu=$(cpu_seconds)
+  [ -n "$step_name" ] && timings+=("$(printf '%5d s %6d s  %s' $((SECONDS - step_start)) $((cpu - step_cpu)) "$step_name")")
   step_name=""
+  step_cpu=$cpu
 }
 step() {
   end_step
@@ -163,10 +173,12 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
 fi
 
 end_step
+total_cpu=$(cpu_seconds)
+rm -f "$cpu_file"
 echo
-echo "step times (wall, $jobs jobs):"
+echo "step times (wall, CPU; $jobs jobs):"
 printf '  %s\n' "${timings[@]}"
-printf '  %5d s  total\n' "$SECONDS"
+printf '  %5d s %6d s  total (about %d min on 2 cores)\n' "$SECONDS" "$total_cpu" $(((total_cpu + 119) / 120))
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1
