@@ -29,6 +29,38 @@
 namespace tamborelle {
 namespace {
 
+// The viewer's palette, page symmetry and main view for the stroke's
+// applicator; held weakly, so an applicator outliving the viewer finds none.
+class ViewerApplicatorLink final : public ApplicatorViewerLink {
+  public:
+    explicit ViewerApplicatorLink(std::weak_ptr<JournalViewer> viewer) : viewer_(std::move(viewer)) {}
+
+    std::shared_ptr<ColorPalette> Palette() const override {
+        const auto viewer = viewer_.lock();
+        return viewer ? viewer->Colors() : nullptr;
+    }
+    void AddSymmetryParamsParticipant(
+        const std::shared_ptr<SymmetryTransformChangeNotificationParticipant>& participant) override {
+        if (const auto viewer = viewer_.lock()) {
+            viewer->PageModes().AddSymmetryParamsParticipant(participant);
+        }
+    }
+    void RemoveSymmetryParamsParticipant(
+        const SymmetryTransformChangeNotificationParticipant* participant) override {
+        if (const auto viewer = viewer_.lock()) {
+            viewer->PageModes().RemoveSymmetryParamsParticipant(participant);
+        }
+    }
+    bool MainCanvasViewMirrored() const override {
+        const auto viewer = viewer_.lock();
+        const auto view = viewer ? viewer->MainCanvasView() : nullptr;
+        return view && view->Transform().Mirrored();
+    }
+
+  private:
+    std::weak_ptr<JournalViewer> viewer_;
+};
+
 // The current layer of one page: opened for the stroke at its first write, its
 // undo step committed through the journal (record kind 1, the tool's edit kind);
 // and the page's selection, which limits the stroke.
@@ -382,6 +414,8 @@ std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
     const auto view = viewer->MainCanvasView();
     options.canvasMirrored = view && view->Transform().Mirrored();
     options.paper = viewer->GetCurrentPaperTexture();
+    options.symmetry = journal->GetPageSymmetryParams(page);
+    options.viewer = std::make_shared<ViewerApplicatorLink>(viewer_);
     auto pageLink = std::make_shared<JournalStrokePage>(journal, page, hub);
     auto applicator = BrushColorApplicator::MakeForPage(std::move(pageLink), request.paint, hub, context,
                                                         JitterProvider::Make(), options, request.toolType);

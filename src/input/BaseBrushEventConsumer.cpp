@@ -176,10 +176,14 @@ void BaseBrushEventConsumer::EndWithoutRelease() {
     }
 }
 
-// The view that followed the pen stays where it went: only a release gives it back.
+// The view that followed the pen stays where it went: only a release gives it
+// back. The contact is over all the same, and so is a temporary tool.
 bool BaseBrushEventConsumer::OnCanceled(const PointerSample&, PointerEventConsumerRef& next) {
     EndWithoutRelease();
     next.reset();
+    if (viewer_) {
+        viewer_->EndTemporaryTool();
+    }
     return false;
 }
 

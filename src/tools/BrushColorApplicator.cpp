@@ -7,6 +7,8 @@
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
 #include "brushes/PaperTexture.h"
+#include "core/color/ColorConversions.h"
+#include "core/color/ColorPalette.h"
 #include "core/geometry/PointGeometry.h"
 #include "core/image/LongPoint.h"
 #include "gpu/GPUCPUTexture2D.h"
@@ -72,7 +74,94 @@ std::string_view StrokeCompositeFile(std::string_view chosen) {
 BrushColorApplicator::BrushColorApplicator() = default;
 
 BrushColorApplicator::~BrushColorApplicator() {
+    UnregisterNotifiers();
     ReleaseTipImage();
+}
+
+void BrushColorApplicatorNotifier::ColorChanged(ColorChangeNotificationParticipant* source,
+                                                const std::shared_ptr<ColorWell>& well, std::int32_t) {
+    if (source == nullptr || source == this || !well) {
+        return;
+    }
+    const std::shared_ptr<BrushColorApplicator> applicator = applicator_.lock();
+    if (applicator && applicator->options_.viewer && !applicator->options_.erase) {
+        applicator->TakeWellColor(well->GetColor());
+    }
+}
+
+void BrushSymmetryApplicatorNotifier::SymmetryTransformChanged(
+    SymmetryTransformChangeNotificationParticipant*, const SymmetryParams& params, std::int32_t) {
+    const std::shared_ptr<BrushColorApplicator> applicator = applicator_.lock();
+    if (applicator && applicator->options_.viewer) {
+        applicator->TakeSymmetry(params);
+    }
+}
+
+// The stroke keeps its colour as red, green and blue whatever the mode: the
+// modes that lay optical densities convert each dab's colour as it is batched,
+// so the new colour takes the same path as a colour the stroke began with.
+void BrushColorApplicator::TakeWellColor(const THSLColor& color) {
+    const TRGBColor rgb = ConvertHSLToRGB(color.hue, color.saturation, color.lightness);
+    strokeColor_[0] = rgb.red;
+    strokeColor_[1] = rgb.green;
+    strokeColor_[2] = rgb.blue;
+    dabColor_ = strokeColor_;
+}
+
+void BrushColorApplicator::TakeSymmetry(const SymmetryParams& params) {
+    symmetry_.angle = params.angle;
+    symmetry_.centerX = params.centerX;
+    symmetry_.centerY = params.centerY;
+    UpdateMirrorCoefficients();
+}
+
+void BrushColorApplicator::RegisterNotifiers() {
+    ApplicatorViewerLink* viewer = options_.viewer.get();
+    if (!viewer) {
+        return;
+    }
+    UnregisterNotifiers();
+    if (colorNotifier_) {
+        notifiedPalette_ = viewer->Palette();
+        if (notifiedPalette_) {
+            notifiedPalette_->AddColorParticipantToAllWells(colorNotifier_);
+        }
+    }
+    if (symmetryNotifier_) {
+        viewer->AddSymmetryParamsParticipant(symmetryNotifier_);
+        symmetryNotified_ = true;
+    }
+    options_.canvasMirrored = viewer->MainCanvasViewMirrored();
+}
+
+// The wells of the palette the notifier was given to: the viewer may have
+// changed palettes since.
+void BrushColorApplicator::UnregisterNotifiers() {
+    if (notifiedPalette_) {
+        for (std::size_t i = 0; i < notifiedPalette_->GetWellCount(); ++i) {
+            notifiedPalette_->GetWell(i)->RemoveColorParticipant(colorNotifier_);
+        }
+        notifiedPalette_.reset();
+    }
+    if (symmetryNotified_ && options_.viewer) {
+        options_.viewer->RemoveSymmetryParamsParticipant(symmetryNotifier_.get());
+    }
+    symmetryNotified_ = false;
+}
+
+bool BrushColorApplicator::BeginStroke(const PointerSample& sample) {
+    RegisterNotifiers();
+    return BasePaintApplicator::BeginStroke(sample);
+}
+
+bool BrushColorApplicator::EndStroke(const PointerSample& sample) {
+    UnregisterNotifiers();
+    return BasePaintApplicator::EndStroke(sample);
+}
+
+bool BrushColorApplicator::CancelStroke(bool keepPaint) {
+    UnregisterNotifiers();
+    return BasePaintApplicator::CancelStroke(keepPaint);
 }
 
 std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForPage(
@@ -89,6 +178,12 @@ std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForPage(
     applicator->AttachPage(tool, std::move(page), std::move(hub), std::move(context));
     if (options.symmetry.enabled != 0) {
         applicator->SetUpSymmetry(options.symmetry);
+    }
+    if (options.viewer) {
+        applicator->colorNotifier_ = std::make_shared<BrushColorApplicatorNotifier>(applicator);
+        if (applicator->symmetry_.HasCopies()) {
+            applicator->symmetryNotifier_ = std::make_shared<BrushSymmetryApplicatorNotifier>(applicator);
+        }
     }
     return applicator;
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/SymmetryParams.h"
+#include "core/color/ColorChangeNotificationParticipant.h"
+#include "journal/PageParamsParticipants.h"
 #include "tools/BasePaintApplicator.h"
 #include "tools/DabBatch.h"
 #include "tools/DabColorJitter.h"
@@ -28,15 +30,64 @@ class GLTexture;
 
 namespace tamborelle {
 
+class BrushColorApplicator;
+class ColorPalette;
 class GPUCPUTexture2D;
 class GPUPixelShader;
 class PaperTexture;
 class GPUShaderConstantBuffer;
 class JitterProvider;
 class PaintSpec;
+class THSLColor;
+
+// The viewer a brush tool's stroke is painted in: the colour palette whose
+// wells recolour the stroke while it is drawn, the listeners of the page's
+// symmetry, and the main canvas view's mirroring.
+class ApplicatorViewerLink {
+  public:
+    virtual ~ApplicatorViewerLink() = default;
+    virtual std::shared_ptr<ColorPalette> Palette() const = 0;
+    virtual void AddSymmetryParamsParticipant(
+        const std::shared_ptr<SymmetryTransformChangeNotificationParticipant>& participant) = 0;
+    virtual void RemoveSymmetryParamsParticipant(
+        const SymmetryTransformChangeNotificationParticipant* participant) = 0;
+    // False without a main canvas view.
+    virtual bool MainCanvasViewMirrored() const = 0;
+};
+
+// Listens to every well of the viewer's palette while a stroke is drawn: a
+// well's new colour becomes the stroke's colour for the dabs that follow. It
+// holds the applicator weakly, so a late notice does nothing.
+class BrushColorApplicatorNotifier final : public ColorChangeNotificationParticipant {
+  public:
+    explicit BrushColorApplicatorNotifier(std::weak_ptr<BrushColorApplicator> applicator)
+        : applicator_(std::move(applicator)) {}
+    // A change made by no one, or echoed back from this notifier, is ignored.
+    void ColorChanged(ColorChangeNotificationParticipant* source, const std::shared_ptr<ColorWell>& well,
+                      std::int32_t flags) override;
+
+  private:
+    std::weak_ptr<BrushColorApplicator> applicator_;
+};
+
+// Listens to the page's symmetry while a stroke is drawn: a new angle or
+// centre moves the mirrored copies of the dabs that follow.
+class BrushSymmetryApplicatorNotifier final : public SymmetryTransformChangeNotificationParticipant {
+  public:
+    explicit BrushSymmetryApplicatorNotifier(std::weak_ptr<BrushColorApplicator> applicator)
+        : applicator_(std::move(applicator)) {}
+    void SymmetryTransformChanged(SymmetryTransformChangeNotificationParticipant* source,
+                                  const SymmetryParams& params, std::int32_t flags) override;
+
+  private:
+    std::weak_ptr<BrushColorApplicator> applicator_;
+};
 
 // What the brush tool tells a new applicator beside the preset.
 struct BrushApplicatorOptions {
+    // The viewer whose palette and symmetry the stroke follows while it is
+    // drawn; none for a stroke that follows neither.
+    std::shared_ptr<ApplicatorViewerLink> viewer;
     SymmetryParams symmetry{};
     std::int32_t liveParameter = kLiveParameterNone;
     bool erase = false;
@@ -49,7 +100,8 @@ struct BrushApplicatorOptions {
     // of the preset's.
     bool tiltStartAngleOverride = false;
     float tiltStartAngle = 90.0f;
-    // The view shows the canvas mirrored: a twisted pen turns the dab the other way.
+    // The view shows the canvas mirrored: a twisted pen turns the dab the
+    // other way. With a viewer it is read again at every BeginStroke.
     bool canvasMirrored = false;
     // The viewer's current paper; a preset that applies the paper without one
     // paints on the default paper.
@@ -77,7 +129,13 @@ class BrushColorApplicator final : public BasePaintApplicator {
         std::shared_ptr<PaperTexture> paper = nullptr);
 
     BrushColorApplicator();
+    // Takes the notifiers off the viewer's wells and symmetry, as EndStroke does.
     ~BrushColorApplicator() override;
+
+    // With a viewer, the notifiers listen from here until the stroke ends.
+    bool BeginStroke(const PointerSample& sample) override;
+    bool EndStroke(const PointerSample& sample) override;
+    bool CancelStroke(bool keepPaint) override;
 
     bool HasBatchedDabs() const override { return !batch_.IsEmpty() || !queued_.empty(); }
     bool HasUndrawnDabs() const override { return !batch_.IsEmpty() || drawnDabCount_ > 0; }
@@ -91,6 +149,14 @@ class BrushColorApplicator final : public BasePaintApplicator {
     const PaintingShaderChoice& ShaderChoice() const { return choice_; }
     std::int32_t LiveParameter() const { return liveParameter_; }
     const BrushApplicatorOptions& Options() const { return options_; }
+    // The colour the dabs are laid in (before the colour jitter), {r, g, b, bleed or 1}.
+    const std::array<float, 4>& StrokeColor() const { return strokeColor_; }
+    // The notifiers made for a viewer (null without one; the symmetry one also
+    // without symmetric copies).
+    const std::shared_ptr<BrushColorApplicatorNotifier>& ColorNotifier() const { return colorNotifier_; }
+    const std::shared_ptr<BrushSymmetryApplicatorNotifier>& SymmetryNotifier() const {
+        return symmetryNotifier_;
+    }
     // The integer rectangles of every dab drawn so far (their union holds all paint).
     const LongRect& DabBounds() const { return dabBounds_; }
     // Dabs drawn since the stroke's tile tracking began, copies included.
@@ -117,6 +183,14 @@ class BrushColorApplicator final : public BasePaintApplicator {
     void ComputeDab(const PointerSample& sample, DirtyRegion& out, bool continuing) override;
 
   private:
+    friend class BrushColorApplicatorNotifier;
+    friend class BrushSymmetryApplicatorNotifier;
+
+    void RegisterNotifiers();
+    void UnregisterNotifiers();
+    // A well's colour (hue, saturation, lightness) as the stroke's colour.
+    void TakeWellColor(const THSLColor& color);
+    void TakeSymmetry(const SymmetryParams& params);
     void Configure();
     void ChooseShaders();
     // The paper and tip image textures of the stroke, and their dab-block values.
@@ -160,6 +234,11 @@ class BrushColorApplicator final : public BasePaintApplicator {
     DabColorJitterSettings colorJitterSettings_;
     bool colorJitterActive_ = false;
     BrushApplicatorOptions options_;
+    std::shared_ptr<BrushColorApplicatorNotifier> colorNotifier_;
+    std::shared_ptr<BrushSymmetryApplicatorNotifier> symmetryNotifier_;
+    // The palette the colour notifier was given to, until the stroke ends.
+    std::shared_ptr<ColorPalette> notifiedPalette_;
+    bool symmetryNotified_ = false;
     std::int32_t liveParameter_ = kLiveParameterNone;
 
     PaintingShaderChoice choice_;

@@ -6,7 +6,8 @@
 // canvas reach the applicator; the whole-selection commands change the page's
 // selection with one undo step each; a stroke paints only inside the page's
 // selection; a contact ended without a release keeps its paint in one undo
-// step, and so does a stroke made while the periodic save writes the page; the
+// step, and so does a stroke made while the periodic save writes the page; a
+// stroke follows the palette's wells and the page's symmetry until it ends; the
 // journal information change; pictures and journal archives handed
 // over before the engine was ready are imported once it is, on every pass that
 // finds some waiting.
@@ -20,9 +21,12 @@
 #include <thread>
 
 #include "brushes/PaperTexture.h"
+#include "core/color/CPNotifier.h"
+#include "core/color/ColorPalette.h"
 #include "core/files/UTF16Text.h"
 #include "engine/JournalViewerLinks.h"
 #include "engine/JournalViewerStrokeLinks.h"
+#include "engine/PageModeParameters.h"
 #include "engine/ViewerPageFixture.h"
 #include "input/BaseBrushEventConsumer.h"
 #include "input/PointerEventCurveFitter.h"
@@ -602,6 +606,80 @@ TEST_F(ViewerStroke, AContactEndedWithoutAReleaseKeepsItsPaintInOneUndoStep) {
         DrawPageFrame();
         EXPECT_FALSE(ChangedRows(before, LayerPixels(), kPageHeight));
     }
+}
+
+// A brush stroke follows the viewer's palette and the page's symmetry while it
+// is drawn, and only then: from the press every well of the palette and the
+// page's symmetry listeners hold its notifiers, a well's change recolours the
+// stroke and a symmetry change moves its mirrors; after the release neither
+// reaches it.
+TEST_F(ViewerStroke, AStrokeFollowsTheWellsAndTheSymmetryUntilItsRelease) {
+    SymmetryParams symmetry;
+    symmetry.enabled = 1;
+    symmetry.kind = 0;
+    viewer_->PageModes().SetSymmetryParams(symmetry, nullptr);
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    BrushStrokeRequest request;
+    request.paint = tool->GetPaintSpec();
+    request.toolType = ToolType::Brush;
+    auto link = viewer_->StrokeBuilder().CreatePaintApplicator(request);
+    auto* page = dynamic_cast<PageStrokeApplicator*>(link.get());
+    ASSERT_TRUE(page);
+    const std::shared_ptr<BrushColorApplicator> applicator = page->Applicator();
+    ASSERT_TRUE(applicator->ColorNotifier() && applicator->SymmetryNotifier());
+    const std::shared_ptr<ColorPalette>& palette = viewer_->Colors();
+    auto wellsHolding = [&] {
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < palette->GetWellCount(); ++i) {
+            held += palette->GetWell(i)->HasColorParticipant(applicator->ColorNotifier().get()) ? 1 : 0;
+        }
+        return held;
+    };
+    const auto sender = std::make_shared<CPNotifier>(std::weak_ptr<ColorPalette>{});
+    const std::shared_ptr<ColorWell> well = palette->GetWell(2);
+    auto changeWell = [&](const THSLColor& color) {
+        well->SetColor(color);
+        well->NotifyColorChanged(sender.get(), 0);
+    };
+    const std::vector<PointerSample> samples = Drag(Zigzag());
+    const ToolContact contact = viewer_->MakeToolContact(*viewer_->MainCanvasView(), samples.front());
+    PointerEventConsumerRef consumer = viewer_->StrokeBuilder().CreateConsumer(
+        BrushConsumerKind::Plain, contact, std::make_shared<test::FakeStrokeTool>(), link, 0);
+    EXPECT_EQ(wellsHolding(), 0u);
+    {
+        const PointerEventConsumerRef pressed = consumer;
+        ASSERT_TRUE(pressed->OnPressed(samples.front(), consumer));
+    }
+    EXPECT_EQ(wellsHolding(), palette->GetWellCount());
+    changeWell(THSLColor(0.0f, 1.0f, 0.5f));  // pure red
+    EXPECT_NEAR(applicator->StrokeColor()[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(applicator->StrokeColor()[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(applicator->StrokeColor()[2], 0.0f, 1e-5f);
+    symmetry.angle = 30.0f;
+    symmetry.centerX = 40.0f;
+    symmetry.centerY = 70.0f;
+    viewer_->PageModes().SetSymmetryParams(symmetry, nullptr);
+    EXPECT_EQ(applicator->Symmetry().angle, 30.0);
+    EXPECT_EQ(applicator->Symmetry().Center(), (DoublePoint{40.0, 70.0}));
+    ApplicatorSymmetry fresh;  // set up with the new values from the start
+    fresh.SetUp(symmetry);
+    EXPECT_EQ(applicator->Symmetry().mirror1Cos, fresh.mirror1Cos);
+    EXPECT_EQ(applicator->Symmetry().mirror1Sin, fresh.mirror1Sin);
+    ASSERT_NE(fresh.mirror1Sin, 0.0);
+
+    Feed(consumer, samples);
+    EXPECT_FALSE(consumer);
+    EXPECT_EQ(wellsHolding(), 0u);
+    changeWell(THSLColor(0.5f, 1.0f, 0.5f));
+    EXPECT_NEAR(applicator->StrokeColor()[0], 1.0f, 1e-5f);
+    SymmetryParams later = symmetry;
+    later.angle = 45.0f;
+    viewer_->PageModes().SetSymmetryParams(later, nullptr);
+    EXPECT_EQ(applicator->Symmetry().angle, 30.0);
+    viewer_->PageModes().SetSymmetryParams(SymmetryParams{}, nullptr);
+    DrawPageFrame();
+    WaitUntilEditable();
 }
 
 // The periodic save of the page being painted, held in the middle of writing

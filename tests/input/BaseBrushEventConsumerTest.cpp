@@ -174,7 +174,8 @@ TEST(BaseBrushEventConsumer, TheMagnifierFollowsThePenBelowZoomEightAndIsRestore
     }
 }
 
-TEST(BaseBrushEventConsumer, EndsOtherThanTheReleaseEndTheStrokeOnceAndUnbindWithoutRestoringTheView) {
+TEST(BaseBrushEventConsumer,
+     EndsOtherThanTheReleaseEndTheStrokeOnceAndTheTemporaryToolWithoutRestoringTheView) {
     using End = bool (BaseBrushEventConsumer::*)(const PointerSample&, PointerEventConsumerRef&);
     for (End end : {&BaseBrushEventConsumer::OnCanceled, &BaseBrushEventConsumer::OnCaptureLost,
                     &BaseBrushEventConsumer::OnExited}) {
@@ -184,6 +185,7 @@ TEST(BaseBrushEventConsumer, EndsOtherThanTheReleaseEndTheStrokeOnceAndUnbindWit
         EXPECT_FALSE(((*st.consumer).*end)(st.s, st.next));
         EXPECT_EQ(st.applicator->log, "bcx");
         EXPECT_EQ(st.next, nullptr);
+        EXPECT_EQ(st.viewer->temporaryEnded, 1);
         EXPECT_EQ(st.viewer->magnifier->sets, 0);
         EXPECT_EQ(st.viewer->magnifier->transform.zoom, 8.0);
         // A later end of any kind, and the consumer's end, end nothing more.

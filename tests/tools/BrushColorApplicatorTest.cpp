@@ -1,13 +1,15 @@
 // The colour brush applicator on headless GL: built-in presets painted through
 // the target form (and the page form over a fake page), checked for the
 // properties that hold whatever the painting arithmetic is, and one dab checked
-// against the CPU reference of the dab and composite arithmetic.
+// against the CPU reference of the dab and composite arithmetic; and the page
+// form following a viewer's colour wells and symmetry while a stroke is drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@
 #include "brushes/PaintSpec.h"
 #include "brushes/PaperTexture.h"
 #include "brushes/TextureRegistry.h"
+#include "core/color/CPNotifier.h"
+#include "core/color/ColorConversions.h"
+#include "core/color/ColorPalette.h"
 #include "core/image/HalfFloat.h"
 #include "core/image/TGray8Image.h"
 #include "fakes/PaintFocusFakes.h"
@@ -1041,6 +1046,276 @@ TEST_F(PaperAndTipStrokeTest, PaperAndImageTipDabsMatchTheCPUArithmetic) {
                            0.75f);
         }
     }
+}
+
+}  // namespace
+}  // namespace tamborelle::test
+
+namespace tamborelle::test {
+namespace {
+
+// A viewer with a real palette; its symmetry listeners in a list.
+class FakeApplicatorViewer final : public ApplicatorViewerLink {
+  public:
+    std::shared_ptr<ColorPalette> Palette() const override { return palette; }
+    void AddSymmetryParamsParticipant(
+        const std::shared_ptr<SymmetryTransformChangeNotificationParticipant>& participant) override {
+        symmetry.push_back(participant);
+    }
+    void RemoveSymmetryParamsParticipant(
+        const SymmetryTransformChangeNotificationParticipant* participant) override {
+        std::erase_if(symmetry, [&](const auto& p) { return p.get() == participant; });
+    }
+    bool MainCanvasViewMirrored() const override { return false; }
+
+    // Every well's listeners hold the participant, or none does.
+    bool WellsHold(const ColorChangeNotificationParticipant* participant) const {
+        int held = 0;
+        for (std::size_t i = 0; i < palette->GetWellCount(); ++i) {
+            held += palette->GetWell(i)->HasColorParticipant(participant) ? 1 : 0;
+        }
+        EXPECT_TRUE(held == 0 || held == static_cast<int>(palette->GetWellCount()));
+        return held > 0;
+    }
+    // The page's symmetry changes as the viewer's page modes announce it.
+    void ChangeSymmetry(const SymmetryParams& params) const {
+        for (const auto& p : symmetry) {
+            p->SymmetryTransformChanged(nullptr, params, 0);
+        }
+    }
+
+    std::shared_ptr<ColorPalette> palette = ColorPalette::Create();
+    std::vector<std::shared_ptr<SymmetryTransformChangeNotificationParticipant>> symmetry;
+};
+
+// A pencil of the plain round tip painting straight into the layer, its dabs
+// 80 pixels apart: a stroke from x = 24 to 106 lays one at 24 and one at 104.
+class StrokeNotifierTest : public BrushColorApplicatorTest {
+  protected:
+    static constexpr float kFirstX = 24.0f;
+    static constexpr float kSecondX = 104.0f;
+
+    static std::shared_ptr<PaintSpec> TwoDabPencil() {
+        auto spec = PlainRoundBrush();
+        spec->ApplyModePerTip = true;
+        spec->StrokeOpacity = 1.0f;
+        spec->Shape->Spacing = 2.0f;
+        return spec;
+    }
+    std::shared_ptr<BrushColorApplicator> Make(const std::shared_ptr<GPUTexture2D>& target,
+                                               const std::shared_ptr<PaintSpec>& spec, bool erase = false,
+                                               const SymmetryParams& symmetry = {}) {
+        BrushApplicatorOptions options;
+        options.viewer = viewer_;
+        options.snapping = true;
+        options.erase = erase;
+        options.symmetry = symmetry;
+        return BrushColorApplicator::MakeForPage(
+            std::make_shared<FakeStrokePage>(target), spec, HubReference(), Hub().ImmediateContext,
+            JitterProvider::Make(), options, erase ? ToolType::Eraser : ToolType::Pencil);
+    }
+    // The two-dab stroke at height y with `between` run after its first dab.
+    static void PaintTwoDabs(BrushColorApplicator& applicator, float y,
+                             const std::function<void()>& between) {
+        ASSERT_TRUE(applicator.BeginStroke(Sample(kFirstX, y, 1.0f)));
+        between();
+        ASSERT_TRUE(applicator.EndStroke(Sample(kSecondX + 2.0f, y, 1.0f)));
+    }
+    // The plain round dab at (x, 64) in the colour, laid by the CPU form.
+    static void LaySolidDab(std::vector<DabPixel>& pixels, float x, const std::array<float, 3>& colour) {
+        DabConstants b = PlainRoundDab();
+        b.center[0] = {x + 0.5f, 64.5f, 0.0f, 0.0f};
+        b.color[0] = {colour[0], colour[1], colour[2], 1.0f};
+        const std::vector<float> profile = ProfileE();
+        LayDabBatch(b, DabOperation::SolidColor, profile, pixels, kSize, kSize);
+    }
+
+    std::shared_ptr<FakeApplicatorViewer> viewer_ = std::make_shared<FakeApplicatorViewer>();
+};
+
+// A well's change in mid-stroke recolours the dabs laid after it, by the CPU
+// form of the two dabs; a change sent by no one or by the notifier itself
+// changes nothing; the stroke's end takes the notifier off every well.
+TEST_F(StrokeNotifierTest, AWellsChangeRecoloursTheDabsThatFollowIt) {
+    const THSLColor wellColor(0.6f, 0.8f, 0.4f);
+    const TRGBColor changed = ConvertHSLToRGB(wellColor.hue, wellColor.saturation, wellColor.lightness);
+    const std::array<float, 3> own{0.1f, 0.6f, 0.3f};
+    const std::array<float, 3> fresh{changed.red, changed.green, changed.blue};
+    struct Case {
+        const char* name;
+        int sender;  // 0 none, 1 another participant, 2 the notifier itself
+        bool recolours;
+    };
+    const Case cases[] = {{"another sender", 1, true}, {"no sender", 0, false}, {"its own echo", 2, false}};
+    const std::shared_ptr<ColorChangeNotificationParticipant> other =
+        std::make_shared<CPNotifier>(std::weak_ptr<ColorPalette>{});
+    for (const Case& c : cases) {
+        for (const GPUPixelFormat format : {2, 7}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", format " << format);
+            const std::shared_ptr<ColorWell> well = viewer_->palette->GetWell(3);
+            auto target = Clear(format);
+            const auto applicator = Make(target, TwoDabPencil());
+            ASSERT_TRUE(applicator->ColorNotifier());
+            ASSERT_FALSE(applicator->SymmetryNotifier());  // no symmetric copies
+            PaintTwoDabs(*applicator, 64.0f, [&] {
+                EXPECT_TRUE(viewer_->WellsHold(applicator->ColorNotifier().get()));
+                well->SetColor(wellColor);
+                ColorChangeNotificationParticipant* sender = c.sender == 0 ? nullptr
+                                                             : c.sender == 1
+                                                                 ? other.get()
+                                                                 : applicator->ColorNotifier().get();
+                well->NotifyColorChanged(sender, 0);
+            });
+            ASSERT_TRUE(applicator->PaintsDirectly());
+            ASSERT_EQ(applicator->StrokeDabCount(), 2);
+            EXPECT_FALSE(viewer_->WellsHold(applicator->ColorNotifier().get()));
+
+            std::vector<DabPixel> want(kSize * kSize, DabPixel{1.0f, 1.0f, 1.0f, 0.0f});
+            LaySolidDab(want, kFirstX, own);
+            LaySolidDab(want, kSecondX, c.recolours ? fresh : own);
+            const auto pixels = Read(*target);
+            const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+            int mismatches = 0;
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                const std::array<float, 4> w{want[i].r, want[i].g, want[i].b, want[i].a};
+                for (std::size_t ch = 0; ch < 4; ++ch) {
+                    if (ch < 3 && w[3] == 0.0f) {
+                        continue;  // no colour where nothing lies
+                    }
+                    const float got = Channel(format, pixels, i * 4 + ch);
+                    if (std::abs(got - w[ch]) > tolerance && ++mismatches <= 3) {
+                        ADD_FAILURE() << "pixel " << i % kSize << ", " << i / kSize << " channel " << ch
+                                      << ": GPU " << got << ", CPU " << w[ch];
+                    }
+                }
+            }
+            EXPECT_EQ(mismatches, 0);
+        }
+    }
+}
+
+// The eraser keeps erasing with white whatever the wells say; after the
+// stroke's end, or once the applicator is gone, a change reaches nothing, and
+// a notifier kept past its applicator does nothing with one.
+TEST_F(StrokeNotifierTest, AnEraserAndAnEndedOrDestroyedStrokeIgnoreTheWells) {
+    const std::shared_ptr<ColorChangeNotificationParticipant> other =
+        std::make_shared<CPNotifier>(std::weak_ptr<ColorPalette>{});
+    const std::shared_ptr<ColorWell> well = viewer_->palette->GetWell(0);
+    auto change = [&](float hue) {
+        well->SetColor(THSLColor(hue, 1.0f, 0.5f));
+        well->NotifyColorChanged(other.get(), 0);
+    };
+    const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 1.0f};
+
+    auto eraser = Make(Clear(2), TwoDabPencil(), true);
+    PaintTwoDabs(*eraser, 64.0f, [&] {
+        ASSERT_TRUE(viewer_->WellsHold(eraser->ColorNotifier().get()));
+        change(0.3f);
+        EXPECT_EQ(eraser->StrokeColor(), white);
+    });
+
+    auto pencil = Make(Clear(2), TwoDabPencil());
+    PaintTwoDabs(*pencil, 64.0f, [] {});
+    const std::array<float, 4> painted = pencil->StrokeColor();
+    change(0.7f);
+    EXPECT_EQ(pencil->StrokeColor(), painted);
+
+    // Let go of in mid-stroke: the destructor takes the notifier off the wells.
+    ASSERT_TRUE(pencil->BeginStroke(Sample(kFirstX, 64.0f, 1.0f)));
+    const std::shared_ptr<BrushColorApplicatorNotifier> notifier = pencil->ColorNotifier();
+    ASSERT_TRUE(viewer_->WellsHold(notifier.get()));
+    pencil.reset();
+    EXPECT_FALSE(viewer_->WellsHold(notifier.get()));
+    change(0.1f);
+    notifier->ColorChanged(other.get(), well, 0);
+}
+
+// In a mode that lays optical densities the well's colour is converted as a
+// colour the stroke began with is: the dab after the change equals the dab of
+// a stroke begun in that colour.
+TEST_F(StrokeNotifierTest, ADensityModeTakesTheWellsColourAsAStrokeBegunInIt) {
+    const THSLColor wellColor(0.1f, 0.7f, 0.45f);
+    const TRGBColor rgb = ConvertHSLToRGB(wellColor.hue, wellColor.saturation, wellColor.lightness);
+    const std::shared_ptr<ColorChangeNotificationParticipant> other =
+        std::make_shared<CPNotifier>(std::weak_ptr<ColorPalette>{});
+    auto stroke = [&](bool change, const TRGBColor* begunIn) {
+        auto spec = TwoDabPencil();
+        spec->Mode = 25;
+        if (begunIn) {
+            spec->Red = begunIn->red;
+            spec->Green = begunIn->green;
+            spec->Blue = begunIn->blue;
+        }
+        auto target = Clear(2);
+        const auto applicator = Make(target, spec);
+        PaintTwoDabs(*applicator, 64.0f, [&] {
+            if (change) {
+                viewer_->palette->GetWell(0)->SetColor(wellColor);
+                viewer_->palette->GetWell(0)->NotifyColorChanged(other.get(), 0);
+            }
+        });
+        EXPECT_TRUE(applicator->ShaderChoice().colorToDensity);
+        return Read(*target);
+    };
+    const auto changed = stroke(true, nullptr);
+    const auto begun = stroke(false, &rgb);
+    const auto unchanged = stroke(false, nullptr);
+    auto rightDifferences = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int count = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            count += (i / 4) % kSize >= 64 && std::abs(int{a[i]} - int{b[i]}) > 2 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(rightDifferences(changed, begun), 0);
+    EXPECT_GT(rightDifferences(changed, unchanged), 100);
+}
+
+// A change of the page's symmetry in mid-stroke moves the mirrored copies of
+// the dabs that follow it: the second dab and its copy lie where a stroke
+// mirrored by the new symmetry from its start lays them, the first pair where
+// the old symmetry laid it.
+TEST_F(StrokeNotifierTest, ASymmetryChangeMovesTheCopiesOfTheDabsThatFollowIt) {
+    SymmetryParams before;
+    before.enabled = 1;
+    before.kind = 1;  // the second mirror: top and bottom
+    before.centerX = 64.0f;
+    before.centerY = 64.0f;
+    SymmetryParams after = before;
+    after.angle = 10.0f;
+    after.centerX = 60.0f;
+    after.centerY = 56.0f;
+    auto stroke = [&](const SymmetryParams& from, const SymmetryParams* change) {
+        auto target = Clear(2);
+        const auto applicator = Make(target, TwoDabPencil(), false, from);
+        EXPECT_TRUE(applicator->SymmetryNotifier());
+        PaintTwoDabs(*applicator, 24.0f, [&] {
+            EXPECT_EQ(viewer_->symmetry.size(), 1u);
+            if (change) {
+                viewer_->ChangeSymmetry(*change);
+            }
+        });
+        EXPECT_TRUE(viewer_->symmetry.empty());
+        EXPECT_EQ(applicator->StrokeDabCount(), 4);
+        return Read(*target);
+    };
+    const auto changed = stroke(before, &after);
+    const auto old = stroke(before, nullptr);
+    const auto fresh = stroke(after, nullptr);
+    // The first pair lies left of x = 52, the second right of x = 63.
+    auto differences = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, bool left) {
+        int count = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const std::size_t x = (i / 4) % kSize;
+            if ((left ? x < 57 : x >= 57) && std::abs(int{a[i]} - int{b[i]}) > 2) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(differences(changed, old, true), 0);
+    EXPECT_EQ(differences(changed, fresh, false), 0);
+    EXPECT_GT(differences(changed, old, false), 100);  // the second copy moved
 }
 
 }  // namespace
