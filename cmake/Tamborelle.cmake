@@ -29,11 +29,41 @@ option(TAMBORELLE_PCH "Precompile the standard and test headers" ON)
 set(TAMBORELLE_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring>
     <filesystem> <functional> <map> <memory> <mutex> <optional> <span> <string> <string_view>
     <thread> <unordered_map> <utility> <variant> <vector>)
-function(tamborelle_pch target)
-  if(TAMBORELLE_PCH)
-    # Every target built with this is C++ only (sources are *.cpp).
-    target_precompile_headers(${target} PRIVATE ${ARGN})
+# Each header set is compiled once, by a target of its own, and every library
+# (or test executable) reuses that one: compiling the set takes 5-7 s, and each
+# of about 40 targets compiled its own copy in every build. -Winvalid-pch makes
+# a target whose flags do not fit the shared header an error rather than a
+# silent fall-back to parsing the headers.
+# -pthread defines _REENTRANT, which a shared header's users must all match
+# (some libraries' pkg-config flags add it): every file is compiled with it.
+add_compile_options(-pthread)
+# The owner is of the users' kind: a library for libraries, a program for the
+# test programs (compiled as their users are, see tamborelle_add_tests).
+function(tamborelle_pch_owner owner kind)
+  set(source "${PROJECT_BINARY_DIR}/pch/${owner}.cpp")
+  if(kind STREQUAL "PROGRAM")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// Compiles the shared precompiled headers.\nint main() { return 0; }\n")
+    add_executable(${owner} "${source}")
+    target_compile_options(${owner} PRIVATE -fPIC)
+  else()
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// Compiles the shared precompiled headers.\n")
+    add_library(${owner} STATIC "${source}")
   endif()
+  target_link_libraries(${owner} PRIVATE ${ARGN})
+  tamborelle_warnings(${owner})
+endfunction()
+function(tamborelle_pch target)
+  if(NOT TAMBORELLE_PCH)
+    return()
+  endif()
+  # Every target built with this is C++ only (sources are *.cpp).
+  cmake_parse_arguments(ARG "" "OWNER;KIND" "HEADERS;OWNER_DEPS" ${ARGN})
+  if(NOT TARGET ${ARG_OWNER})
+    tamborelle_pch_owner(${ARG_OWNER} "${ARG_KIND}" ${ARG_OWNER_DEPS})
+    target_precompile_headers(${ARG_OWNER} PRIVATE ${ARG_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${ARG_OWNER})
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
 # Unity builds: each library and test executable compiles its files in
@@ -86,7 +116,7 @@ function(tamborelle_add_library name)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     tamborelle_warnings(${target})
-    tamborelle_pch(${target} ${TAMBORELLE_PCH_HEADERS})
+    tamborelle_pch(${target} OWNER tamborelle_pch_library HEADERS ${TAMBORELLE_PCH_HEADERS})
     tamborelle_unity(${target})
   else()
     add_library(${target} INTERFACE)
@@ -109,7 +139,11 @@ function(tamborelle_add_tests folder)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} tamborelle_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   tamborelle_warnings(${exe})
-  tamborelle_pch(${exe} ${TAMBORELLE_PCH_HEADERS} <random> <gtest/gtest.h> <gmock/gmock.h>)
+  # Code for a library (-fPIC) in every test program, as Qt asks of the programs
+  # that use it, so that they all can share one precompiled header.
+  target_compile_options(${exe} PRIVATE -fPIC)
+  tamborelle_pch(${exe} OWNER tamborelle_pch_tests KIND PROGRAM HEADERS ${TAMBORELLE_PCH_HEADERS} <random> <gtest/gtest.h>
+                 <gmock/gmock.h> OWNER_DEPS GTest::gtest GTest::gmock)
   tamborelle_unity(${exe})
   include(GoogleTest)
   gtest_discover_tests(${exe}
