@@ -9,12 +9,12 @@
 //   render: the view's mutex, then the journal lock, page lock, stack lock;
 //   saves:  the save mutex only after the journal lock, and never while a
 //           page lock is held; the metadata writer takes the save mutex, page
-//           and stack locks, never the journal lock or the GPU mutex.
+//           and stack locks, the journal lock only to copy the page list and
+//           header fields before it writes, never the GPU mutex.
 // No lock is held across an await. Journals are always owned by shared_ptr.
 // Waits for its states go through platform::WaitFor on stateSignal, which
 // every change of the journal's own states notifies; none sleeps holding the
-// journal lock except WaitWhilePageBusy, whose caller holds it and whose
-// awaited work never takes it.
+// journal lock except WaitWhilePageBusy, whose caller holds it.
 #pragma once
 
 #include <atomic>
@@ -205,8 +205,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     bool HasPendingPageWork();
     bool HasPendingPageWorkLocked();
     // True when the page is still busy after the wait (the caller gives up).
-    // Caller holds the lock; what the wait waits for (a metadata save, the
-    // page's loads and saves) never takes it.
+    // Caller holds the lock (a page's file work never takes it; a metadata
+    // save that has not yet copied its page list waits for it).
     bool WaitWhilePageBusy(const PagePtr& page);
     // True when the page is ready for editing, tested under the journal lock.
     // With wait set, waits up to kPageReadyWaitSeconds for it, letting go of the
