@@ -413,6 +413,12 @@ bool Journal::HasPendingPageWork() {
     return HasPendingPageWorkLocked();
 }
 
+bool Journal::WaitForState(const std::function<bool()>& holds, double seconds, platform::WaitReads reads) {
+    const auto deadline = clock.steadyNow() + std::chrono::duration_cast<JournalClock::SteadyClock::duration>(
+                                                  std::chrono::duration<double>(seconds));
+    return platform::WaitFor(stateSignal, holds, deadline, clock.steadyNow, clock.sleepUntilChange, reads);
+}
+
 bool Journal::WaitWhilePageBusy(const PagePtr& page) {
     const auto exclusive = [this] {
         return metadataState.load() == 1 || importState.load() == 1 || exportState.load() == 2;
@@ -420,44 +426,29 @@ bool Journal::WaitWhilePageBusy(const PagePtr& page) {
     if (exclusive()) {
         return true;
     }
-    if (metadataState.load() != 2 && (!page || !page->IsBusy())) {
-        return false;
-    }
-    const auto start = clock.steadyNow();
-    const auto limit = std::chrono::duration<double>(kPageBusyWaitSeconds);
-    while (clock.steadyNow() - start < limit) {
-        clock.sleepOneMillisecond();
-        if (metadataState.load() == 2) {
-            continue;
-        }
-        if (!page || !page->IsBusy()) {
-            return false;
-        }
-    }
-    return true;
+    // The page's busy states are its images' and undo store's, which do not
+    // notify the journal: the wait looks at them again on its own.
+    const auto free = [&] { return metadataState.load() != 2 && (!page || !page->IsBusy()); };
+    return !WaitForState(free, kPageBusyWaitSeconds, platform::WaitReads::UnsignalledStatesToo);
 }
 
 bool Journal::WaitForPageReady(const PagePtr& page, bool wait) {
     if (!page) {
         return false;
     }
-    std::lock_guard lock(journalLock);
-    const auto readyNow = [&] { return StatesIdle() && page->IsReadyForEditing(); };
+    const auto readyNow = [&] {
+        std::lock_guard lock(journalLock);
+        return StatesIdle() && page->IsReadyForEditing();
+    };
     if (readyNow()) {
         return true;
     }
     if (!wait) {
         return false;
     }
-    const auto start = clock.steadyNow();
-    const auto limit = std::chrono::duration<double>(kPageReadyWaitSeconds);
-    while (clock.steadyNow() - start < limit) {
-        clock.sleepOneMillisecond();
-        if (readyNow()) {
-            return true;
-        }
-    }
-    return false;
+    // The journal lock is taken for each test only: the render thread needs it
+    // to bring the page's layers onto the GPU, which is what readiness waits for.
+    return WaitForState(readyNow, kPageReadyWaitSeconds, platform::WaitReads::UnsignalledStatesToo);
 }
 
 bool Journal::IsCurrentLayerEditable(const PagePtr& page) {
@@ -490,14 +481,10 @@ void Journal::WaitWhileSaving(const PagePtr& page, const std::function<bool()>& 
         return undo && (queuedToo ? pageparts::UndoStoreWorking(*undo) : pageparts::UndoStoreSaving(*undo));
     };
     const auto saving = [&] { return savingFlag.load() != 0 || undoState(false); };
-    const auto start = clock.steadyNow();
-    const auto limit = std::chrono::duration<double>(kSaveEndWaitSeconds);
-    while (saving() && clock.steadyNow() - start < limit) {
-        if (editable() && !undoState(true)) {
-            return;
-        }
-        clock.sleepOneMillisecond();
-    }
+    // The undo store's states and editable() are the page's, which do not
+    // notify the journal: the wait looks at them again on its own.
+    WaitForState([&] { return !saving() || (editable() && !undoState(true)); }, kSaveEndWaitSeconds,
+                 platform::WaitReads::UnsignalledStatesToo);
 }
 
 bool Journal::IsReadyForTransfer() {
@@ -520,15 +507,8 @@ bool Journal::NeedsMetadataSave() {
 // ---- Saving support ----
 
 bool Journal::WaitForRunningMetadataSave() {
-    const auto start = clock.steadyNow();
-    const auto limit = std::chrono::duration<double>(kRunningSaveWaitSeconds);
-    while (metadataState.load() != 0) {
-        if (clock.steadyNow() - start >= limit) {
-            return false;
-        }
-        clock.sleepOneMillisecond();
-    }
-    return true;
+    return WaitForState([this] { return metadataState.load() == 0; }, kRunningSaveWaitSeconds,
+                        platform::WaitReads::SignalledStates);
 }
 
 void Journal::AddMetadataSaveAction(CoroutineContextList& actions, bool waitForRunningSave) {
@@ -591,11 +571,15 @@ void Journal::RetryReadBacks(CoroutineContextList& actions,
                              const std::shared_ptr<GPUContext>& context, bool inPlace) {
     // Retried with both locks released in between, so that the render loop can
     // finish its GPU work. The tries are bounded: an image that never becomes
-    // ready is left for the next save instead of hanging this one.
-    for (int attempt = 0; !waiting.empty() && attempt < kReadBackAttempts; ++attempt) {
-        clock.sleepOneMillisecond();
+    // ready is left for the next save instead of hanging this one. The images'
+    // transfer states and the locks do not notify the journal: the wait looks
+    // again on its own.
+    if (waiting.empty()) {
+        return;
+    }
+    const auto retry = [&] {
         if (!TryLockForEdit()) {
-            continue;
+            return false;
         }
         std::vector<std::shared_ptr<VirtualCPUGPUImage>> still;
         for (const std::shared_ptr<VirtualCPUGPUImage>& image : waiting) {
@@ -603,7 +587,9 @@ void Journal::RetryReadBacks(CoroutineContextList& actions,
         }
         waiting = std::move(still);
         UnlockAfterEdit();
-    }
+        return waiting.empty();
+    };
+    WaitForState(retry, kReadBackWaitSeconds, platform::WaitReads::UnsignalledStatesToo);
 }
 
 void Journal::SavePage(const PagePtr& page, bool inPlace, bool option,

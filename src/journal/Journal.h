@@ -9,8 +9,12 @@
 //   render: the view's mutex, then the journal lock, page lock, stack lock;
 //   saves:  the save mutex only after the journal lock, and never while a
 //           page lock is held; the metadata writer takes the save mutex, page
-//           and stack locks, never the journal lock or the GPU mutex.
+//           and stack locks, the journal lock only to copy the page list and
+//           header fields before it writes, never the GPU mutex.
 // No lock is held across an await. Journals are always owned by shared_ptr.
+// Waits for its states go through platform::WaitFor on stateSignal, which
+// every change of the journal's own states notifies; none sleeps holding the
+// journal lock except WaitWhilePageBusy, whose caller holds it.
 #pragma once
 
 #include <atomic>
@@ -36,6 +40,7 @@
 #include "layers/StateModification.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/LeveledMutex.h"
+#include "platform/threading/StateSignal.h"
 #include "platform/threading/TwoLock.h"
 
 namespace tamborelle {
@@ -108,7 +113,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // How long a save waits for a metadata save that is already running.
     static constexpr double kRunningSaveWaitSeconds = 5.0;
     // How long a page save retries the images that need a GPU read-back first.
-    static constexpr int kReadBackAttempts = 2000;
+    static constexpr double kReadBackWaitSeconds = 2.0;
+    // How long removing a journal's folder waits for a save still writing into it.
+    static constexpr double kDeleteWaitSeconds = 5.0;
     // How many pages of a save write their files at the same time.
     static constexpr std::size_t kSaveLanes = 4;
     static constexpr std::int64_t kAutoSaveAfterChangeSeconds = 20;
@@ -197,13 +204,18 @@ class Journal : public std::enable_shared_from_this<Journal> {
     bool IsBusy();
     bool HasPendingPageWork();
     bool HasPendingPageWorkLocked();
-    // True when the page is still busy after the wait (the caller gives up). Caller holds the lock.
+    // True when the page is still busy after the wait (the caller gives up).
+    // Caller holds the lock (a page's file work never takes it; a metadata
+    // save that has not yet copied its page list waits for it).
     bool WaitWhilePageBusy(const PagePtr& page);
-    // True when the page is ready for editing (waits with the lock held when wait is set).
+    // True when the page is ready for editing, tested under the journal lock.
+    // With wait set, waits up to kPageReadyWaitSeconds for it, letting go of the
+    // journal lock while it sleeps (the caller must not hold it then: the
+    // render thread takes it to bring the page onto the GPU).
     bool WaitForPageReady(const PagePtr& page, bool wait);
     bool IsCurrentLayerEditable(const PagePtr& page);
     // While an automatic save of the journal runs or the page's undo store is
-    // being written: waits, asking every millisecond and holding no lock, until
+    // being written: waits, holding no lock, until
     // editable() holds with no undo store work of the page queued, for at most
     // kSaveEndWaitSeconds.
     void WaitWhileSaving(const PagePtr& page, const std::function<bool()>& editable);
@@ -224,7 +236,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
     bool WaitForRunningMetadataSave();
 
     // Saves every page that needs it, including images whose pixels must first
-    // come back from the GPU (retried for at most kReadBackAttempts tries), then
+    // come back from the GPU (retried for at most kReadBackWaitSeconds), then
     // the metadata; waits for the writes. Nothing for a deleted or unready
     // journal or one without folder.
     platform::Task<void> SaveAsync(bool flag, std::shared_ptr<GPUContext> context);
@@ -464,6 +476,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
     GPUDeviceMutex& GPUMutex();
 
     // ---- Fields ----
+    // Notified by every change of the states below that a wait reads
+    // (SignalledAtomic): deleted, import, export, metadata and saving states, ready.
+    platform::StateSignal stateSignal;
     std::atomic<std::int64_t> creationTime;
     std::atomic<std::int64_t> modificationTime;
     std::int32_t width;
@@ -480,19 +495,19 @@ class Journal : public std::enable_shared_from_this<Journal> {
     std::shared_ptr<GPUCPUTexture2D> ownCoverTexture;
     std::shared_ptr<ColorProfile> colorProfile;
     PaperParams defaultPaper;
-    std::atomic<bool> deleted{false};
+    platform::SignalledAtomic<bool> deleted{false, stateSignal};
     bool saved = false;
     mutable SaveMutex saveMutex;
-    std::atomic<std::int32_t> importState{0};
-    std::atomic<std::int32_t> exportState{0};
+    platform::SignalledAtomic<std::int32_t> importState{0, stateSignal};
+    platform::SignalledAtomic<std::int32_t> exportState{0, stateSignal};
     // 0 idle, 1 reading, 2 a metadata save queued or running.
-    std::atomic<std::int32_t> metadataState{0};
+    platform::SignalledAtomic<std::int32_t> metadataState{0, stateSignal};
     std::atomic<std::int32_t> loadErrorCode{0};
     std::atomic<std::int32_t> metadataWriteStatus{0};
     std::atomic<std::uint64_t> changeCounter{0};
     std::atomic<std::int32_t> loadProblemCode{0};
-    std::atomic<std::int32_t> savingFlag{0};
-    std::atomic<bool> ready{true};
+    platform::SignalledAtomic<std::int32_t> savingFlag{0, stateSignal};
+    platform::SignalledAtomic<bool> ready{true, stateSignal};
     std::atomic<std::uint64_t> pageIdCounter{0};
     // The version of the metadata file the journal was read from (0 when made new).
     std::uint32_t metaDataFileVersion = 0;
@@ -509,8 +524,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     friend class JournalMetaDataSaveFileContext;
 
     PagePtr MakePage(std::shared_ptr<ColorProfile> profile);
-    // Plans the saves of images waiting for a GPU read-back, at most
-    // kReadBackAttempts tries; what is still waiting afterwards stays in waiting.
+    // Plans the saves of images waiting for a GPU read-back, trying again for
+    // at most kReadBackWaitSeconds; what is still waiting afterwards stays in waiting.
     void RetryReadBacks(CoroutineContextList& actions,
                         std::vector<std::shared_ptr<VirtualCPUGPUImage>>& waiting,
                         const std::shared_ptr<GPUContext>& context, bool inPlace);
@@ -520,6 +535,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // Empties the journal and marks it deleted; the folder it had.
     platform::StorageFolder DetachForDeletion();
     bool PageIsBusyForWait(const PagePtr& page);
+    // platform::WaitFor on stateSignal and the journal's clock: true once
+    // holds() is true, false when it is still false after seconds.
+    bool WaitForState(const std::function<bool()>& holds, double seconds, platform::WaitReads reads);
     bool StatesIdle() const;
     // alive, then WaitWhilePageBusy false, then the page editable (caller holds J).
     bool PageEditable(const PagePtr& page);

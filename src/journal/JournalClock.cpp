@@ -2,8 +2,6 @@
 
 #include <time.h>
 
-#include <thread>
-
 #include "core/files/PlatformError.h"
 
 namespace tamborelle {
@@ -23,9 +21,7 @@ std::int64_t UnixSeconds() {
 }
 
 JournalClock JournalClock::System() {
-    JournalClock clock;
-    clock.sleepOneMillisecond = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
-    return clock;
+    return JournalClock{};
 }
 
 }  // namespace tamborelle

@@ -1,12 +1,14 @@
 // The times a journal reads: wall-clock seconds since 1970 (creation and
 // modification times), whole monotonic seconds (auto-save and idle timing),
-// and the steady clock and one-millisecond sleep of the busy waits. Tests
-// replace them; the program uses System().
+// and the steady clock of the state waits with their sleep until a change of
+// the journal's state signal. Tests replace them; the program uses System().
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+
+#include "platform/threading/StateSignal.h"
 
 namespace tamborelle {
 
@@ -22,7 +24,11 @@ struct JournalClock {
     std::function<std::int64_t()> unixSeconds = UnixSeconds;
     std::function<std::int64_t()> monotonicSeconds = MonotonicWholeSeconds;
     std::function<SteadyClock::time_point()> steadyNow = [] { return SteadyClock::now(); };
-    std::function<void()> sleepOneMillisecond;
+    // Sleeps until the signal's count is no longer seen or the steady clock
+    // reaches until (platform::WaitFor's sleep).
+    std::function<void(const platform::StateSignal&, std::uint64_t seen, SteadyClock::time_point until)>
+        sleepUntilChange = [](const platform::StateSignal& signal, std::uint64_t seen,
+                              SteadyClock::time_point until) { signal.WaitForChange(seen, until); };
 
     static JournalClock System();
 };

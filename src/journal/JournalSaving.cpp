@@ -268,10 +268,9 @@ void Journal::DeleteFilesFireForget() {
         [](std::shared_ptr<Journal> journal, platform::StorageFolder path) -> platform::Task<void> {
             co_await platform::ResumeOnPool();
             // A save still writing into the folder would leave part of it behind.
-            for (int i = 0;
-                 i < 5000 && (journal->savingFlag.load() != 0 || journal->metadataState.load() == 2); ++i) {
-                journal->clock.sleepOneMillisecond();
-            }
+            journal->WaitForState(
+                [&journal] { return journal->savingFlag.load() == 0 && journal->metadataState.load() != 2; },
+                kDeleteWaitSeconds, platform::WaitReads::SignalledStates);
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
         }(std::move(self), taken),

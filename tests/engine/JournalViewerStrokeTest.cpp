@@ -697,9 +697,10 @@ TEST_F(ViewerStroke, AStrokeMadeWhileThePeriodicSaveWritesThePageIsKept) {
 
     // Once the save is stalled, only a pause of a wait on the journal's clock
     // lets it go on.
-    journal_->clock.sleepOneMillisecond = [] {
+    journal_->clock.sleepUntilChange = [](const platform::StateSignal& signal, std::uint64_t seen,
+                                          JournalClock::SteadyClock::time_point until) {
         platform::ReleaseHeldWrites();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        signal.WaitForChange(seen, until);
     };
     platform::StorageFaults faults;
     faults.holdWrites = true;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "journal/JournalFixture.h"
@@ -179,6 +181,79 @@ TEST_F(JournalPageListTest, WaitWhilePageBusyGivesUpAfterItsTimeLimit) {
     time_.onSleep = nullptr;
     SetPageBusy(page, false);
     journal_->exportState = 0;
+}
+
+// The journal's own states notify its waits: a change made on another thread
+// while the wait sleeps ends it with the clock where it was, and with nothing
+// changing the wait still ends at its limit. (In blocking mode the fake clock
+// moves only when no notification came.)
+TEST_F(JournalPageListTest, WaitsOnTheJournalStatesEndWhenAnotherThreadChangesThem) {
+    MakeJournal(1, true);
+    const auto page = Page(0);
+    struct Case {
+        const char* what;
+        std::function<void()> busy;
+        std::function<void()> idle;
+        std::function<void()> wait;
+        std::int64_t limitMilliseconds;
+    };
+    const Case cases[] = {
+        {"running metadata save", [&] { journal_->metadataState = 2; }, [&] { journal_->metadataState = 0; },
+         [&] { journal_->WaitForRunningMetadataSave(); }, 5000},
+        {"journal save before an edit", [&] { journal_->savingFlag = 1; }, [&] { journal_->savingFlag = 0; },
+         [&] { journal_->WaitWhileSaving(page, [] { return false; }); }, 1000},
+    };
+    for (const Case& c : cases) {
+        for (const bool changed : {true, false}) {
+            time_.steadyMilliseconds = 0;
+            time_.blockOnSignal = changed;
+            c.busy();
+            std::thread other;
+            time_.onSleep = [&](std::int64_t) {
+                if (changed && !other.joinable()) {
+                    other = std::thread(c.idle);
+                }
+            };
+            c.wait();
+            if (other.joinable()) {
+                other.join();
+            }
+            EXPECT_EQ(time_.steadyMilliseconds.load(), changed ? 0 : c.limitMilliseconds)
+                << c.what << (changed ? ", ended from another thread" : ", nothing changes");
+            c.idle();
+        }
+    }
+    time_.onSleep = nullptr;
+    time_.blockOnSignal = false;
+}
+
+// The wait for readiness tests under the journal lock but sleeps without it:
+// another thread (the render thread, which brings the page onto the GPU) can
+// take it meanwhile.
+TEST_F(JournalPageListTest, WaitForPageReadyLetsGoOfTheJournalLockWhileItSleeps) {
+    MakeJournal(1, true);
+    const auto page = Page(0);
+    MakeEditable(page);
+    SetPageBusy(page, true);
+    bool takenMeanwhile = false;
+    time_.sleeps = 0;
+    time_.onSleep = [&](std::int64_t) {
+        if (time_.sleeps.load() == 1) {
+            std::thread([&] {
+                if (journal_->Mutex().try_lock()) {
+                    takenMeanwhile = true;
+                    journal_->Mutex().unlock();
+                }
+            }).join();
+        }
+        if (time_.sleeps.load() == 10) {
+            SetPageBusy(page, false);
+        }
+    };
+    EXPECT_TRUE(journal_->WaitForPageReady(page, true));
+    EXPECT_TRUE(takenMeanwhile);
+    EXPECT_EQ(time_.sleeps.load(), 10);
+    time_.onSleep = nullptr;
 }
 
 TEST_F(JournalPageListTest, WaitForPageReadyPollsForHalfASecond) {
