@@ -33,13 +33,16 @@ timings=()
 step_name=""
 step_start=$SECONDS
 cpu_file=$(mktemp)
+# `times` must run in this shell (not in a command substitution's subshell) to
+# see the script's children; cpu_seconds then reads what it wrote.
 cpu_seconds() { # user + system seconds of every process this script has waited for
-  times >"$cpu_file"
   tail -1 "$cpu_file" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + substr(a[2], 1, length(a[2]) - 1) } printf "%d\n", s }'
 }
+times >"$cpu_file"
 step_cpu=$(cpu_seconds)
 end_step() {
   local cpu
+  times >"$cpu_file"
   cpu=$(cpu_seconds)
   [ -n "$step_name" ] && timings+=("$(printf '%5d s %6d s  %s' $((SECONDS - step_start)) $((cpu - step_cpu)) "$step_name")")
   step_name=""
@@ -135,7 +138,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
   # the world at exit, which crashes its tracer; render on the calling thread here.
   export LP_NUM_THREADS=0
-  if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON; then
+  if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON; then
     run_ctest "$root/build/asan" "${label_args[@]}" || failed+=("asan tests")
   else
     failed+=("asan build")
@@ -154,7 +157,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
     regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")
     targets=()
     for l in "${tsan_labels[@]}"; do targets+=("${l//\//_}_tests"); done
-    if TAMBORELLE_TARGETS="${targets[*]}" bash "$root/tools/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON; then
+    if TAMBORELLE_TARGETS="${targets[*]}" bash "$root/tools/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON; then
       run_ctest "$root/build/tsan" -L "$regex" || failed+=("tsan tests")
     else
       failed+=("tsan build")
@@ -173,6 +176,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
 fi
 
 end_step
+times >"$cpu_file"
 total_cpu=$(cpu_seconds)
 rm -f "$cpu_file"
 echo

@@ -33,7 +33,7 @@ bool Store(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 }
 
 std::string PaperFileName(int number) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "paper%02d", number);
     return name;
 }
