@@ -15,7 +15,7 @@ void ReadOne(const uint8_t* data, size_t size, bool skipPixels) {
     tamborelle::UndoStoreExpectation page;
     page.width = 300;
     page.height = 200;
-    page.layerFormat = tamborelle::kFormatRGBA8;
+    page.layerFormat = tamborelle::GPUPixelFormat::RGBA8;
     page.poolSize = 8;
     static std::vector<std::uint8_t> pool(8 * 256 * 256 * 4);
     tamborelle::DataReader reader{std::span<const uint8_t>(data, size)};

@@ -61,8 +61,8 @@ void BM_UploadGPUTexture2D(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard lock(f.Hub().GPUMutex);
     for (auto _ : state) {
-        auto texture =
-            GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false, f.base->Resources);
+        auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{},
+                                                   false, false, f.base->Resources);
         glFinish();
         benchmark::DoNotOptimize(texture);
     }
@@ -90,8 +90,8 @@ void BM_UploadBareGL(benchmark::State& state) {
 void BM_ReadBackGPUTexture2D(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard lock(f.Hub().GPUMutex);
-    auto texture =
-        GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false, f.base->Resources);
+    auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false,
+                                               false, f.base->Resources);
     for (auto _ : state) {
         texture->ReadPixels(*f.Hub().ImmediateContext, f.readBack.data(), f.image->RowBytes());
         benchmark::DoNotOptimize(f.readBack.data());
@@ -102,8 +102,8 @@ void BM_ReadBackGPUTexture2D(benchmark::State& state) {
 void BM_ReadBackBareGL(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard lock(f.Hub().GPUMutex);
-    auto texture =
-        GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false, f.base->Resources);
+    auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false,
+                                               false, f.base->Resources);
     const GLuint name = texture->GetTexture()->GLName();
     for (auto _ : state) {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -120,9 +120,10 @@ void BM_ReadBackBareGL(benchmark::State& state) {
 void BM_ReadBackStaging(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard lock(f.Hub().GPUMutex);
-    auto texture =
-        GPUTexture2D::MakeFromImage(*f.image, false, 2, RGBColorSpace{}, false, false, f.base->Resources);
-    auto staging = GPUTexture2D::MakeStaging(kSide, kSide, 2, RGBColorSpace{}, f.base->Resources);
+    auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false,
+                                               false, f.base->Resources);
+    auto staging =
+        GPUTexture2D::MakeStaging(kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace{}, f.base->Resources);
     GPUContext& ctx = *f.Hub().ImmediateContext;
     const std::uint64_t rowBytes = f.image->RowBytes();
     for (auto _ : state) {

@@ -45,8 +45,9 @@ struct Fixture {
         bytes = buffer.ByteSize();
     }
     std::shared_ptr<VirtualCPUGPUImage> Make(bool blank) {
-        return VirtualCPUGPUImage::Create(kSide, kSide, blank, false, false, kFormatRGBA8, RGBColorSpace(),
-                                          TARGBColor(0, 0, 0, 0), folder, u"1_1.raw", base->Resources);
+        return VirtualCPUGPUImage::Create(kSide, kSide, blank, false, false, GPUPixelFormat::RGBA8,
+                                          RGBColorSpace(), TARGBColor(0, 0, 0, 0), folder, u"1_1.raw",
+                                          base->Resources);
     }
 
     fs::path folder;

@@ -51,7 +51,7 @@ struct Fixture {
         hub.SystemMemory = 16'000'000'000;
         hub.UsableVideoMemory = 8'000'000'000;
         context = hub.ImmediateContext;
-        page = CompositePage{kSide, kSide, kFormatRGBA8, RGBColorSpace{}, base->Resources};
+        page = CompositePage{kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace{}, base->Resources};
         for (int i = 0; i < kLayers; ++i) {
             auto image = Make();
             image->AdviseWillReadOnCPUAsync(context);
@@ -71,9 +71,9 @@ struct Fixture {
         cpuOut.resize(std::size_t{4} * kSide * kSide);
     }
     std::shared_ptr<VirtualCPUGPUImage> Make() {
-        return VirtualCPUGPUImage::Create(kSide, kSide, true, false, false, kFormatRGBA8, RGBColorSpace(),
-                                          TARGBColor(0, 0, 0, 0), platform::StorageFolder{}, u"b.raw",
-                                          base->Resources);
+        return VirtualCPUGPUImage::Create(kSide, kSide, true, false, false, GPUPixelFormat::RGBA8,
+                                          RGBColorSpace(), TARGBColor(0, 0, 0, 0), platform::StorageFolder{},
+                                          u"b.raw", base->Resources);
     }
     // Waits for the GPU so that the time covers the drawing.
     void Finish() {

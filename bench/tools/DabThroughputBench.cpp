@@ -45,7 +45,8 @@ struct Fixture {
         base->Initialize({0, 0, 64, 64}, 96.0f);
         platform::SyncWait(base->Resources->LoadDeferredShadersAsync());
         std::lock_guard lock(base->Resources->GPUMutex);
-        layer = GPUTexture2D::MakeRenderable(kSide, kSide, 2, 1, RGBColorSpace{}, base->Resources);
+        layer = GPUTexture2D::MakeRenderable(kSide, kSide, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
+                                             base->Resources);
     }
     std::shared_ptr<platform::GLDevice> device;
     std::unique_ptr<DirectXBase> base;

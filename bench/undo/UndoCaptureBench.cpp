@@ -38,10 +38,10 @@ struct Fixture {
         base = std::make_unique<DirectXBase>([this] { return device; });
         base->Initialize({0, 0, 64, 64}, 96.0f);
         std::lock_guard gpu(base->Resources->GPUMutex);
-        layer = PixelLayer::Create(1, kSide, kSide, kFormatRGBA8, RGBColorSpace(), LayerRecord(1, 0), folder,
-                                   base->Resources);
-        undo = UndoSupervisor::Create(1, kSide, kSide, kFormatRGBA8, 10, RGBColorSpace(), false, nullptr,
-                                      folder, base->Resources, u"1.udo");
+        layer = PixelLayer::Create(1, kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace(), LayerRecord(1, 0),
+                                   folder, base->Resources);
+        undo = UndoSupervisor::Create(1, kSide, kSide, GPUPixelFormat::RGBA8, GPUPixelFormat::R8,
+                                      RGBColorSpace(), false, nullptr, folder, base->Resources, u"1.udo");
         context = base->Resources->ImmediateContext;
         // The layer starts painted and GPU-resident with a CPU copy, as after its first capture.
         auto texture = layer->Image->GetGPUTextureForWriting(context);

@@ -40,8 +40,10 @@ struct TurnScene {
         platform::SyncWait(hub.LoadDeferredShadersAsync());
         std::lock_guard gpu(hub.GPUMutex);
         RGBColorSpace space;
-        a = GPUTexture2D::MakeRenderable(kPageWidth, kPageHeight, kFormatRGBA8, 0, space, base->Resources);
-        b = GPUTexture2D::MakeRenderable(kPageWidth, kPageHeight, kFormatRGBA8, 0, space, base->Resources);
+        a = GPUTexture2D::MakeRenderable(kPageWidth, kPageHeight, GPUPixelFormat::RGBA8, 0, space,
+                                         base->Resources);
+        b = GPUTexture2D::MakeRenderable(kPageWidth, kPageHeight, GPUPixelFormat::RGBA8, 0, space,
+                                         base->Resources);
         NavigatorZoomLevels levels;
         const DoubleRect bounds{0, 0, kTurnOutputWidth, kTurnOutputHeight};
         ComputeZoomLevels(kPageWidth, kPageHeight, bounds, 96.0, levels);

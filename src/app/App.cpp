@@ -159,8 +159,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     auto swapChainFactory = [canvas, refreshRate](const std::shared_ptr<platform::GLDevice>& device,
                                                   std::int32_t width, std::int32_t height,
                                                   GPUPixelFormat format) {
-        auto ring =
-            std::make_shared<platform::GLTextureRingSwapChain>(device, width, height, format, refreshRate);
+        auto ring = std::make_shared<platform::GLTextureRingSwapChain>(
+            device, width, height, GPUPixelFormatCode(format), refreshRate);
         canvas->SetSource(ring);
         return ring;
     };

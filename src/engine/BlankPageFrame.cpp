@@ -35,8 +35,8 @@ BlankPageFrame::BlankPageFrame(std::shared_ptr<GPUResources> hub, const BlankPag
     // Layers and composites make their textures under their own locks, which
     // come after the GPU mutex.
     std::lock_guard gpu(hub_->GPUMutex);
-    page_ = LayerStack::Create(0, 0, 1, settings_.width, settings_.height, kFormatRGBA8, kFormatR8, nullptr,
-                               settings_.paper, folder, hub_);
+    page_ = LayerStack::Create(0, 0, 1, settings_.width, settings_.height, GPUPixelFormat::RGBA8,
+                               GPUPixelFormat::R8, nullptr, settings_.paper, folder, hub_);
     for (std::int32_t i = 0; i < std::max(settings_.layers, 1); ++i) {
         page_->AddBlankLayerWithoutUndo(1);
     }

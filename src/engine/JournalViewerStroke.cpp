@@ -131,7 +131,8 @@ class JournalStrokePage final : public StrokePageLink {
     }
 
     void RecordStrokeUndo(const DirtyTileBitmap& touchedTiles, ToolType editKind) override {
-        journal_->CommitStroke(page_, touchedTiles, static_cast<std::int32_t>(editKind), 1, context_);
+        journal_->CommitStroke(page_, touchedTiles, static_cast<std::int32_t>(editKind),
+                               UndoRecordKind::kLayerPixels, context_);
         committed_ = true;
     }
 

@@ -103,7 +103,8 @@ DirectXBase::DirectXBase(DeviceFactory deviceFactory, SwapChainFactory swapChain
     if (!swapChainFactory_) {
         swapChainFactory_ = [](const std::shared_ptr<platform::GLDevice>& device, std::int32_t width,
                                std::int32_t height, GPUPixelFormat format) {
-            return std::make_shared<platform::GLOffscreenSwapChain>(device, width, height, format);
+            return std::make_shared<platform::GLOffscreenSwapChain>(device, width, height,
+                                                                    GPUPixelFormatCode(format));
         };
     }
     Resources->Display().SetLogicalDpi(96.0f);

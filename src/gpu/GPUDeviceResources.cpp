@@ -206,7 +206,7 @@ void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
     if (hub.D3DDevice && std::ranges::all_of(hub.FormatSupport, [](const GPUFormatSupport& support) {
             return support.texture2D == 0;
         })) {
-        for (GPUPixelFormat format = 0; format < kGPUPixelFormatCount; ++format) {
+        for (const GPUPixelFormat format : kAllGPUPixelFormats) {
             hub.FormatSupport[static_cast<std::size_t>(format)] = hub.ReadFormatSupport(format);
         }
     }

@@ -276,8 +276,8 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
 
     std::shared_ptr<platform::GLRasterizerState> DefaultRasterizerState;
     std::shared_ptr<platform::GLRasterizerState> ScissorRasterizerState;
-    // Back-buffer formats (engine pixel-format codes): 8-bit BGRA, then 16-bit float.
-    std::array<GPUPixelFormat, 2> SwapChainFormats{0, 7};
+    // Back-buffer formats: 8-bit BGRA, then 16-bit float.
+    std::array<GPUPixelFormat, 2> SwapChainFormats{GPUPixelFormat::BGRA8, GPUPixelFormat::RGBAHalf};
     int SwapChainFormatIndex = 0;
     bool IsFullLaunch = true;
     std::shared_ptr<GPUVertexShader> AffineQuadVertexShader;

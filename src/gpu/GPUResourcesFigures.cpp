@@ -37,7 +37,7 @@ void GPUResources::ReadDeviceCapabilities() {
         UnifiedMemoryArchitecture = figures.unifiedMemory;
     }
     ShaderModel = ShaderModelForFeatureLevel(FeatureLevel);
-    for (GPUPixelFormat format = 0; format < kGPUPixelFormatCount; ++format) {
+    for (const GPUPixelFormat format : kAllGPUPixelFormats) {
         FormatSupport[static_cast<std::size_t>(format)] = ReadFormatSupport(format);
     }
     CapabilitiesRead = true;
@@ -48,7 +48,7 @@ GPUFormatSupport GPUResources::ReadFormatSupport(GPUPixelFormat format) const {
     if (!D3DDevice) {
         return support;
     }
-    const platform::GLFormatCapabilities caps = D3DDevice->FormatCapabilities(format);
+    const platform::GLFormatCapabilities caps = D3DDevice->FormatCapabilities(GPUPixelFormatCode(format));
     if (!caps.supported) {
         return support;
     }

@@ -18,7 +18,7 @@ std::shared_ptr<GPUTexture1D> GPUTexture1D::Make(std::int32_t width, GPUPixelFor
 }
 
 std::shared_ptr<GPUTexture1D> GPUTexture1D::MakeDefault() {
-    return Make(0, 0, RGBColorSpace{});
+    return Make(0, GPUPixelFormat::BGRA8, RGBColorSpace{});
 }
 
 std::shared_ptr<GPUTexture1D> GPUTexture1D::MakeFromOneChannelImage(const TContiguousImage& image,
@@ -26,14 +26,14 @@ std::shared_ptr<GPUTexture1D> GPUTexture1D::MakeFromOneChannelImage(const TConti
                                                                     GPUContext& context,
                                                                     const GPUResources& hub) {
     std::shared_ptr<GPUTexture1D> texture =
-        Make(static_cast<std::int32_t>(image.Bounds().Width()), kFormatR8, colorSpace);
+        Make(static_cast<std::int32_t>(image.Bounds().Width()), GPUPixelFormat::R8, colorSpace);
     texture->UploadRow(context, hub, image.RowBytes(), image.Buffer().Data());
     return texture;
 }
 
 void GPUTexture1D::CreateLookupTable256(const GPUResources& hub, const std::uint8_t* bytes) {
     width_ = 256;
-    format_ = kFormatR8;
+    format_ = GPUPixelFormat::R8;
     dxgiFormat_ = GPUPixelFormatToDXGI(format_);
     Create(hub, bytes, 256);
 }
@@ -51,7 +51,7 @@ void GPUTexture1D::Create(const GPUResources& hub, const std::uint8_t* pixels, s
     desc.dimension = platform::GLTextureDimension::Texture1D;
     desc.width = width_;
     desc.height = 1;
-    desc.format = format_;
+    desc.format = GPUPixelFormatCode(format_);
     const platform::GLSubresourceData data{pixels, rowBytes, rowBytes};
     try {
         if (pixels != nullptr) {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/files/TamborelleExceptions.h"
+#include "core/image/ImageFormatTables.h"
 #include "core/image/TContiguousImage.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
@@ -25,8 +26,9 @@ bool IsPowerOfTwo(std::uint32_t value) {
 
 const GPUFormatSupport& Support(const GPUResources& hub, GPUPixelFormat format) {
     static const GPUFormatSupport kNone{};
-    return format >= 0 && format < kGPUPixelFormatCount ? hub.FormatSupport[static_cast<std::size_t>(format)]
-                                                        : kNone;
+    const std::int32_t code = GPUPixelFormatCode(format);
+    return code >= 0 && code < kGPUPixelFormatCount ? hub.FormatSupport[static_cast<std::size_t>(code)]
+                                                    : kNone;
 }
 
 // A chain only when asked, supported with automatic generation, and the size allows it.
@@ -63,14 +65,15 @@ UploadRows RowsOf(const TContiguousImage& image, GPUPixelFormat format, bool pre
     rows.data = image.Buffer().Data();
     rows.rowBytes = image.RowBytes();
     rows.premultiplied = alreadyPremultiplied;
-    if (!premultiply || alreadyPremultiplied || (format != kFormatRGBA8 && format != kFormatRGBA16)) {
+    if (!premultiply || alreadyPremultiplied ||
+        (format != GPUPixelFormat::RGBA8 && format != GPUPixelFormat::RGBA16)) {
         return rows;
     }
     if (static_cast<std::uint64_t>(height) * rows.rowBytes > image.Buffer().ByteSize()) {
         throw TamborelleException(kResultInvalidArgument, "image rows outside its buffer");
     }
     rows.copy.resize(static_cast<std::size_t>(rows.rowBytes * height));
-    if (format == kFormatRGBA8) {
+    if (format == GPUPixelFormat::RGBA8) {
         PremultiplyRGBA8(rows.data, rows.rowBytes, rows.copy.data(), rows.rowBytes, width, height);
     } else {
         PremultiplyRGBA16(rows.data, rows.rowBytes, rows.copy.data(), rows.rowBytes, width, height);
@@ -96,7 +99,7 @@ struct GPUTexture2D::Creation {
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    GPUPixelFormat format = kFormatRGBA8;
+    GPUPixelFormat format = GPUPixelFormat::RGBA8;
     const RGBColorSpace* colorSpace = nullptr;
     std::shared_ptr<GPUResources> hub;
     bool renderTarget = false;  // bind flag
@@ -108,22 +111,7 @@ struct GPUTexture2D::Creation {
 };
 
 GPUPixelFormat GPUTexture2D::FormatForImageId(std::int32_t formatId) {
-    switch (formatId) {
-        case kFormatIdGray8:
-            return kFormatR8;
-        case kFormatIdAlpha8:
-            return kFormatAlpha8;
-        case kFormatIdGray16:
-            return kFormatR16;
-        case kFormatIdRGBA64:
-            return kFormatRGBA16;
-        case kFormatIdRGBAf16:
-            return kFormatRGBAHalf;
-        case 22:
-            return kFormatRHalf;
-        default:
-            return kFormatRGBA8;
-    }
+    return ImageFormatFromTImageFormatId(formatId);
 }
 
 GPUTexture2D::GPUTexture2D(std::uint32_t width, std::uint32_t height, GPUPixelFormat format,
@@ -146,7 +134,7 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::Create(const Creation& c) {
     platform::GLTextureDesc desc;
     desc.width = static_cast<std::int32_t>(c.width);
     desc.height = static_cast<std::int32_t>(c.height);
-    desc.format = c.format;
+    desc.format = GPUPixelFormatCode(c.format);
     if (c.staging) {
         desc.usage = platform::GLUsage::Staging;
         desc.bind.shaderResource = false;
@@ -192,7 +180,7 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeForImage(std::uint32_t width, st
 // context, its generation at once); otherwise the pixels are initial data.
 struct GPUTexture2D::PixelUpload {
     const TContiguousImage* image = nullptr;
-    GPUPixelFormat format = kFormatRGBA8;
+    GPUPixelFormat format = GPUPixelFormat::RGBA8;
     bool mipMapped = false;
     bool renderView = true;
     bool premultiply = false;
@@ -221,14 +209,14 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeAlphaFromImage(const TContiguous
                                                                const RGBColorSpace& colorSpace,
                                                                GPUContext& context,
                                                                const std::shared_ptr<GPUResources>& hub) {
-    return Upload({&image, kFormatAlpha8, false, false, false, false, &context}, colorSpace, hub);
+    return Upload({&image, GPUPixelFormat::Alpha8, false, false, false, false, &context}, colorSpace, hub);
 }
 
 std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeGrayFromImage(const TContiguousImage& image, bool mipMapped,
                                                               const RGBColorSpace& colorSpace,
                                                               GPUContext& context,
                                                               const std::shared_ptr<GPUResources>& hub) {
-    return Upload({&image, kFormatR8, mipMapped, false, false, false, &context}, colorSpace, hub);
+    return Upload({&image, GPUPixelFormat::R8, mipMapped, false, false, false, &context}, colorSpace, hub);
 }
 
 std::shared_ptr<GPUTexture2D> GPUTexture2D::Upload(const PixelUpload& upload, const RGBColorSpace& colorSpace,
@@ -313,7 +301,7 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeGrayWithMipImages(const TContigu
                                                                   const std::uint8_t* levelData,
                                                                   std::span<const MipLevelSize> levelSizes,
                                                                   const std::shared_ptr<GPUResources>& hub) {
-    return MakePrepared(image, kFormatR8, colorSpace, levelData, levelSizes, hub);
+    return MakePrepared(image, GPUPixelFormat::R8, colorSpace, levelData, levelSizes, hub);
 }
 
 std::shared_ptr<GPUTexture2D> GPUTexture2D::MakeStaging(std::uint32_t width, std::uint32_t height,
@@ -386,7 +374,7 @@ void GPUTexture2D::ReadPixels(GPUContext& immediate, std::uint8_t* destination, 
 }
 
 std::vector<std::uint8_t> GPUTexture2D::EncodeToPNG(GPUContext& immediate, double dpiX, double dpiY) {
-    if (format_ < 0 || format_ > 3) {
+    if (!IsEightBitColorFormat(format_)) {
         throw TamborelleException(kResultInvalidArgument, "only 8-bit colour textures encode");
     }
     const std::shared_ptr<GPUTexture2D> self = shared_from_this();  // alive for the duration
@@ -394,7 +382,9 @@ std::vector<std::uint8_t> GPUTexture2D::EncodeToPNG(GPUContext& immediate, doubl
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rowBytes * height_));
     ReadPixels(immediate, pixels.data(), rowBytes);
     platform::ImageView view;
-    view.format = format_ <= 1 ? platform::ImagePixelFormat::Bgra8 : platform::ImagePixelFormat::Rgba8;
+    view.format = format_ == GPUPixelFormat::BGRA8 || format_ == GPUPixelFormat::BGRA8SRGB
+                      ? platform::ImagePixelFormat::Bgra8
+                      : platform::ImagePixelFormat::Rgba8;
     view.width = width_;
     view.height = height_;
     view.stride = static_cast<std::size_t>(rowBytes);

@@ -230,8 +230,8 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakePremultipliedCopyOfRegion(bool p
                                                                           const LongRect& region,
                                                                           GPUContext& context) {
     GPUPixelFormat format = format_;
-    if (promote && hub_->UseUnorm16PaintTextures && format >= 0 && format <= 3) {
-        format = kFormatRGBA16;
+    if (promote && hub_->UseUnorm16PaintTextures && IsEightBitColorFormat(format)) {
+        format = GPUPixelFormat::RGBA16;
     }
     std::shared_ptr<GPUTexture2D> copy =
         MakeForImage(static_cast<std::uint32_t>(std::max<std::int64_t>(region.Width(), 0)),

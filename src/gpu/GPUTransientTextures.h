@@ -48,7 +48,7 @@ class GPUTransientTextures {
         std::shared_ptr<platform::GLTexture> texture;
         std::uint32_t width = 0;
         std::uint32_t height = 0;
-        GPUPixelFormat format = 0;
+        GPUPixelFormat format = GPUPixelFormat::BGRA8;
         int bindOption = 0;
         bool renderView = false;
     };

@@ -188,8 +188,8 @@ Journal::PagePtr Journal::MakePage(std::shared_ptr<ColorProfile> profile) {
     const auto id = static_cast<std::uint32_t>(pageIdCounter.fetch_add(1) + 1);
     PagePtr page = TamborelleDocument::CreateBlank(
         id, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-        GPUPixelFormatOneChannel(kFormatRGBA8), clock.unixSeconds(), false, profile ? profile : colorProfile,
-        folder, gpuResources);
+        GPUPixelFormatOneChannel(GPUPixelFormat::RGBA8), clock.unixSeconds(), false,
+        profile ? profile : colorProfile, folder, gpuResources);
     {
         std::lock_guard pageLock(page->Mutex());
         if (!page->paperParams.empty() && !(page->paperParams.front() == defaultPaper)) {

@@ -38,6 +38,7 @@
 #include "layers/LayerRecord.h"
 #include "layers/LayerThumbnail.h"
 #include "layers/StateModification.h"
+#include "layers/UndoRecorder.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/LeveledMutex.h"
 #include "platform/threading/StateSignal.h"
@@ -322,8 +323,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // ---- Commits of tool work ----
     // A finished stroke on the current layer: one undo step of undoKind, kind counted.
     void CommitStroke(const PagePtr& page, const DirtyTileBitmap& tiles, std::int32_t kind,
-                      std::int32_t undoKind, const std::shared_ptr<GPUContext>& context);
-    void CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind, std::int32_t undoKind,
+                      UndoRecordKind undoKind, const std::shared_ptr<GPUContext>& context);
+    void CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind, UndoRecordKind undoKind,
                     const std::shared_ptr<GPUContext>& context);
     // mask becomes the page's selection; the change over region is one undo
     // step, counted as a magic wand edit.

@@ -367,8 +367,8 @@ TamborelleDocument::Setup PageSetup(const Journal& journal, const PageRecord& re
     setup.pageId = record.pageId;
     setup.width = static_cast<std::uint32_t>(journal.width);
     setup.height = static_cast<std::uint32_t>(journal.height);
-    setup.layerFormat = kFormatRGBA8;
-    setup.maskFormat = kFormatR8;
+    setup.layerFormat = GPUPixelFormat::RGBA8;
+    setup.maskFormat = GPUPixelFormat::R8;
     setup.creationTime = record.created;
     setup.undoStoreExists = record.undoHistory;
     setup.colorProfile = record.colorProfile;
@@ -408,10 +408,10 @@ PageRecordCheck PageRecordCheckFor(const FileIOCleanerUpper& operation, std::uin
     check.journalWidth = static_cast<std::uint32_t>(journal.width);
     check.journalHeight = static_cast<std::uint32_t>(journal.height);
     std::uint32_t resident = 0;
-    check.editableLayerLimit = journal.gpuResources
-                                   ? journal.gpuResources->LayerLimitsForImage(
-                                         check.journalWidth, check.journalHeight, kFormatRGBA8, resident)
-                                   : 0;
+    check.editableLayerLimit =
+        journal.gpuResources ? journal.gpuResources->LayerLimitsForImage(
+                                   check.journalWidth, check.journalHeight, GPUPixelFormat::RGBA8, resident)
+                             : 0;
     return check;
 }
 
@@ -502,7 +502,7 @@ void ReadOldPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, st
             page = !record.blank && hasImage
                        ? TamborelleDocument::CreateFromSingleImage(setup)
                        : TamborelleDocument::CreateBlank(
-                             setup.pageId, setup.width, setup.height, kFormatR8, setup.creationTime,
+                             setup.pageId, setup.width, setup.height, GPUPixelFormat::R8, setup.creationTime,
                              record.undoHistory, setup.colorProfile, setup.folder, setup.gpuResources);
         }
         {

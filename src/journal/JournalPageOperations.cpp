@@ -382,10 +382,9 @@ void CommitToolWork(Journal& journal, const Journal::PagePtr& page, std::int32_t
 }  // namespace
 
 void Journal::CommitStroke(const PagePtr& page, const DirtyTileBitmap& tiles, std::int32_t kind,
-                           std::int32_t undoKind, const std::shared_ptr<GPUContext>& context) {
+                           UndoRecordKind undoKind, const std::shared_ptr<GPUContext>& context) {
     CommitToolWork(*this, page, kind, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
-        stack.CaptureCurrentLayerEdit(context, tiles, undo, time, kind,
-                                      static_cast<UndoRecordKind>(undoKind));
+        stack.CaptureCurrentLayerEdit(context, tiles, undo, time, kind, undoKind);
     });
 }
 
@@ -403,7 +402,7 @@ void Journal::CommitSelectionChange(const PagePtr& page, std::shared_ptr<Selecti
 }
 
 void Journal::CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind,
-                         std::int32_t undoKind, const std::shared_ptr<GPUContext>& context) {
+                         UndoRecordKind undoKind, const std::shared_ptr<GPUContext>& context) {
     if (!page) {
         return;
     }

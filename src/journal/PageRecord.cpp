@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <type_traits>
 
@@ -87,10 +88,12 @@ void ReadGrid(UserGridParams& grid, DataReader& reader) {
 void CheckLayout(const PageRecord& record, const PageRecordCheck& check) {
     const std::uint32_t stride = PageRowStride(check.journalWidth, 32);
     const std::uint32_t maskStride = PageRowStride(check.journalWidth, 8);
-    const bool sound = record.pixelFormat == kFormatRGBA8 && record.width == check.journalWidth &&
-                       record.height == check.journalHeight && record.rowStride == stride &&
+    const bool sound = GPUPixelFormatFromCode(record.pixelFormat) == GPUPixelFormat::RGBA8 &&
+                       record.width == check.journalWidth && record.height == check.journalHeight &&
+                       record.rowStride == stride &&
                        std::uint64_t{record.imageSize} == std::uint64_t{stride} * check.journalHeight &&
-                       record.maskPixelFormat == kFormatR8 && record.maskRowStride == maskStride &&
+                       GPUPixelFormatFromCode(record.maskPixelFormat) == GPUPixelFormat::R8 &&
+                       record.maskRowStride == maskStride &&
                        std::uint64_t{record.maskSize} == std::uint64_t{maskStride} * check.journalHeight;
     if (!sound) {
         Refuse(2, "Unexpected page layout " + std::to_string(record.width) + "x" +
@@ -103,11 +106,11 @@ void CheckLayout(const PageRecord& record, const PageRecordCheck& check) {
 void PageRecord::ResetLayout(std::uint32_t journalWidth, std::uint32_t journalHeight) {
     width = journalWidth;
     height = journalHeight;
-    pixelFormat = kFormatRGBA8;
+    pixelFormat = static_cast<std::uint32_t>(GPUPixelFormatCode(GPUPixelFormat::RGBA8));
     rowStride = PageRowStride(width, 32);
     imageSize = rowStride * height;
     nextMaskId = 0;
-    maskPixelFormat = kFormatR8;
+    maskPixelFormat = static_cast<std::uint32_t>(GPUPixelFormatCode(GPUPixelFormat::R8));
     maskRowStride = PageRowStride(width, 8);
     maskSize = maskRowStride * height;
 }
@@ -221,9 +224,12 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
             record.height = fixed.ReadUInt32();
             record.rowStride = fixed.ReadUInt32();
             record.imageSize = fixed.ReadUInt32();
-            record.maskPixelFormat = GPUPixelFormatOneChannel(record.pixelFormat);
-            record.maskRowStride =
-                PageRowStride(record.width, GPUPixelFormatBitsPerPixel(record.maskPixelFormat));
+            // Before version 8 the mask is the one-channel form of the layer format (R8 for
+            // a code outside the numbering, which the layout check refuses).
+            const std::optional<GPUPixelFormat> layer = GPUPixelFormatFromCode(record.pixelFormat);
+            const GPUPixelFormat mask = layer ? GPUPixelFormatOneChannel(*layer) : GPUPixelFormat::R8;
+            record.maskPixelFormat = static_cast<std::uint32_t>(GPUPixelFormatCode(mask));
+            record.maskRowStride = PageRowStride(record.width, GPUPixelFormatBitsPerPixel(mask));
             record.maskSize = record.maskRowStride * record.height;
         }
         if (pageVersion >= 8) {
@@ -396,7 +402,7 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
     writer.WriteSingle(static_cast<float>(view.viewHeight));
     WriteGrid(page.userGridParams, writer);
 
-    const std::uint32_t format = static_cast<std::uint32_t>(page.layerFormat);
+    const std::uint32_t format = static_cast<std::uint32_t>(GPUPixelFormatCode(page.layerFormat));
     const std::uint32_t stride = PageRowStride(page.width, GPUPixelFormatBitsPerPixel(page.layerFormat));
     writer.WriteUInt32(format);
     writer.WriteUInt32(page.width);
@@ -412,7 +418,7 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
     SelectionMaskRecord().Write(writer);
     const GPUPixelFormat maskFormat = GPUPixelFormatOneChannel(page.layerFormat);
     const std::uint32_t maskStride = PageRowStride(page.width, GPUPixelFormatBitsPerPixel(maskFormat));
-    writer.WriteUInt32(static_cast<std::uint32_t>(maskFormat));
+    writer.WriteUInt32(static_cast<std::uint32_t>(GPUPixelFormatCode(maskFormat)));
     writer.WriteUInt32(maskStride);
     writer.WriteUInt32(maskStride * page.height);
 

@@ -76,13 +76,14 @@ struct PageRecord {
     std::vector<bool> layerBlank;
     std::vector<bool> layerFourthFlag;
     UserGridParams userGrid;
-    std::uint32_t pixelFormat = kFormatRGBA8;
+    // Stored GPUPixelFormat codes, as read.
+    std::uint32_t pixelFormat = static_cast<std::uint32_t>(GPUPixelFormatCode(GPUPixelFormat::RGBA8));
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t rowStride = 0;
     std::uint32_t imageSize = 0;
     std::uint64_t nextMaskId = 0;
-    std::uint32_t maskPixelFormat = kFormatR8;
+    std::uint32_t maskPixelFormat = static_cast<std::uint32_t>(GPUPixelFormatCode(GPUPixelFormat::R8));
     std::uint32_t maskRowStride = 0;
     std::uint32_t maskSize = 0;
     SelectionMaskRecord maskRecord;

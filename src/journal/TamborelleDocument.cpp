@@ -88,8 +88,8 @@ std::shared_ptr<TamborelleDocument> TamborelleDocument::CreateBlank(
     std::uint32_t pageId, std::uint32_t width, std::uint32_t height, GPUPixelFormat maskFormat,
     std::int64_t creationTime, bool undoStoreExists, std::shared_ptr<ColorProfile> colorProfile,
     platform::StorageFolder folder, std::shared_ptr<GPUResources> gpuResources) {
-    Setup setup{pageId,       width,           height,       kFormatRGBA8,      maskFormat,
-                creationTime, undoStoreExists, colorProfile, std::move(folder), std::move(gpuResources)};
+    Setup setup{pageId,       width,           height,       GPUPixelFormat::RGBA8, maskFormat,
+                creationTime, undoStoreExists, colorProfile, std::move(folder),     std::move(gpuResources)};
     return Make(setup, Content::Blank, nullptr);
 }
 
@@ -97,14 +97,14 @@ std::shared_ptr<TamborelleDocument> TamborelleDocument::CreateBlank(
     std::uint32_t pageId, std::uint32_t width, std::uint32_t height, std::int64_t creationTime,
     std::shared_ptr<ColorProfile> colorProfile, bool undoStoreExists, platform::StorageFolder folder,
     std::shared_ptr<GPUResources> gpuResources) {
-    return CreateBlank(pageId, width, height, GPUPixelFormatOneChannel(kFormatRGBA8), creationTime,
+    return CreateBlank(pageId, width, height, GPUPixelFormatOneChannel(GPUPixelFormat::RGBA8), creationTime,
                        undoStoreExists, std::move(colorProfile), std::move(folder), std::move(gpuResources));
 }
 
 std::shared_ptr<TamborelleDocument> TamborelleDocument::CreateFromSingleImage(const Setup& setup) {
     Setup single = setup;
-    single.layerFormat = kFormatRGBA8;
-    single.maskFormat = GPUPixelFormatOneChannel(kFormatRGBA8);
+    single.layerFormat = GPUPixelFormat::RGBA8;
+    single.maskFormat = GPUPixelFormatOneChannel(GPUPixelFormat::RGBA8);
     return Make(single, Content::SingleImage, nullptr);
 }
 
@@ -344,7 +344,7 @@ void TamborelleDocument::AddBlankLayer(std::uint64_t time, std::uint64_t& newLay
 
 void TamborelleDocument::RecordLayerPixelChange(const std::shared_ptr<GPUContext>& context,
                                                 const LongRect& changed, std::uint64_t time,
-                                                std::int32_t editKind, std::int32_t undoKind) {
+                                                std::int32_t editKind, UndoRecordKind undoKind) {
     std::lock_guard lock(pageLock);
     if (!undoSupervisor || !layerStack) {
         return;
@@ -357,7 +357,7 @@ void TamborelleDocument::RecordLayerPixelChange(const std::shared_ptr<GPUContext
         }
         undoSupervisor->RecordLayerPixelChange(layer, layerStack->selectionMask,
                                                layerStack->currentLayerIndex, context, changed, time,
-                                               editKind, static_cast<UndoRecordKind>(undoKind));
+                                               editKind, undoKind);
         layer->InvalidateThumbnail();
     }
     statistics.Increment(static_cast<std::uint32_t>(editKind));

@@ -25,6 +25,7 @@
 #include "layers/FrisketParams.h"
 #include "layers/LayerRecord.h"
 #include "layers/SelectionMaskRecord.h"
+#include "layers/UndoRecorder.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/LeveledMutex.h"
 
@@ -67,8 +68,8 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
         std::uint32_t pageId = 0;
         std::uint32_t width = 0;
         std::uint32_t height = 0;
-        GPUPixelFormat layerFormat = kFormatRGBA8;
-        GPUPixelFormat maskFormat = kFormatR8;
+        GPUPixelFormat layerFormat = GPUPixelFormat::RGBA8;
+        GPUPixelFormat maskFormat = GPUPixelFormat::R8;
         std::int64_t creationTime = 0;
         bool undoStoreExists = false;
         std::shared_ptr<ColorProfile> colorProfile;
@@ -167,7 +168,7 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     // The change of the current layer over changed as one undo step, counted as
     // kind on the page (the supervisor counts it on the layer).
     void RecordLayerPixelChange(const std::shared_ptr<GPUContext>& context, const LongRect& changed,
-                                std::uint64_t time, std::int32_t editKind, std::int32_t undoKind);
+                                std::uint64_t time, std::int32_t editKind, UndoRecordKind undoKind);
     // Marks (floor left, floor top, ceil right, ceil bottom) for recompositing; nothing when empty.
     void InvalidateRect(const DoubleRect& rect);
     void SetSelectionObserver(LayerStackSelectionObserver* observer);

@@ -7,16 +7,7 @@
 namespace tamborelle {
 
 float CompositeValueRange(GPUPixelFormat format) {
-    switch (format) {
-        case 4:
-        case 11:
-            return 65535.0f;
-        case 7:
-        case 14:
-            return 4096.0f;
-        default:
-            return 255.0f;
-    }
+    return static_cast<float>(GPUPixelFormatValueRange(format));
 }
 
 void FillSharedCompositeFields(CompositeConstants& block, const RGBColorSpace& colorSpace,

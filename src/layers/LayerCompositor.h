@@ -36,7 +36,7 @@ class VirtualCPUGPUImage;
 struct CompositePage {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    GPUPixelFormat pixelFormat = kFormatRGBA8;
+    GPUPixelFormat pixelFormat = GPUPixelFormat::RGBA8;
     RGBColorSpace colorSpace;
     std::shared_ptr<GPUResources> gpuResources;
 };

@@ -69,7 +69,8 @@ LayerStack::LayerStack(Passkey, std::int64_t firstLayerId, std::int64_t firstMas
     if (colorProfile) {
         colorSpace = MakeImageColorSpace();
     } else {
-        colorSpace.kind = pixelFormat == kFormatRGBAHalf ? RGBColorSpace::kLinear : RGBColorSpace::kSRGB;
+        colorSpace.kind =
+            pixelFormat == GPUPixelFormat::RGBAHalf ? RGBColorSpace::kLinear : RGBColorSpace::kSRGB;
         colorSpace.SetTransferCurvePreset();
     }
 }

@@ -413,7 +413,7 @@ std::shared_ptr<const LayerThumbnail> MakeThumbnailOfTexture(GPUTexture2D& image
     const auto pixelsWide = static_cast<std::uint32_t>(targetWidth);
     const auto pixelsHigh = static_cast<std::uint32_t>(targetHeight);
     std::shared_ptr<GPUTexture2D> target =
-        GPUTexture2D::MakeRenderable(pixelsWide, pixelsHigh, kFormatRGBA8, 1, sRGB, resources);
+        GPUTexture2D::MakeRenderable(pixelsWide, pixelsHigh, GPUPixelFormat::RGBA8, 1, sRGB, resources);
     {
         RenderTargetStateSaver saver(gpu);
         gpu.SetRenderTarget(target->GetTexture(), static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh));

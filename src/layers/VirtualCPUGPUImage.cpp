@@ -28,16 +28,16 @@ std::unique_ptr<TContiguousWriteableImage> CreateImageForFormat(GPUPixelFormat f
                                                                 std::int32_t height) {
     const LongRect bounds{0, 0, width, height};
     switch (format) {
-        case kFormatRGBA8:
+        case GPUPixelFormat::RGBA8:
             return std::make_unique<TRGBA32Image>(bounds);
-        case kFormatRGBA16:
+        case GPUPixelFormat::RGBA16:
             return std::make_unique<TRGBA64Image>(bounds);
-        case kFormatRGBAHalf:
+        case GPUPixelFormat::RGBAHalf:
             return std::make_unique<TRGBAf16Image>(bounds);
-        case kFormatAlpha8:
-        case kFormatR8:
+        case GPUPixelFormat::Alpha8:
+        case GPUPixelFormat::R8:
             return std::make_unique<TAlpha8Image>(bounds);
-        case kFormatR16:
+        case GPUPixelFormat::R16:
             return std::make_unique<TGray16Image>(bounds);
         default:
             return nullptr;
@@ -630,7 +630,7 @@ void VirtualCPUGPUImage::InternalFillWithColor(const TRGBColor& color, float alp
     float gpuAlpha = alpha;
     if (m_cpuTexture) {
         m_cpuTexture->FillRect(color, alpha, LongRect{0, 0, m_width, m_height});
-        if (m_format == kFormatRGBA8) {
+        if (m_format == GPUPixelFormat::RGBA8) {
             // The GPU rounds a colour exactly half-way between two steps its own way;
             // clearing it to the CPU's bytes keeps the two copies equal.
             const std::uint8_t* p = m_cpuTexture->PixelAddress(0, 0);

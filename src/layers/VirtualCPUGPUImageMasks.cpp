@@ -77,7 +77,8 @@ std::unique_ptr<TAlpha8Image> FillPathCoverage(std::int32_t curveKind, const std
 }  // namespace
 
 bool VirtualCPUGPUImage::IsAMatteFormat(GPUPixelFormat format) {
-    return format == 10 || format == 11 || format == 13 || format == 14 || format == 15;
+    using enum GPUPixelFormat;
+    return format == R8 || format == R16 || format == R32UInt || format == RHalf || format == RFloat;
 }
 
 bool VirtualCPUGPUImage::RefuseUnlessMatte(const char* name) const {

@@ -281,8 +281,9 @@ std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetMaskedPremultipliedCloneOfG
         std::lock_guard lock(m_mutex);
         if (m_IsBlank && (!mask || m_fillColor.alpha == 0.0f)) {
             GPUPixelFormat format = m_format;
-            if (allow16BitTexels && m_gpuResources->UseUnorm16PaintTextures && format >= 0 && format <= 3) {
-                format = kFormatRGBA16;
+            if (allow16BitTexels && m_gpuResources->UseUnorm16PaintTextures &&
+                IsEightBitColorFormat(format)) {
+                format = GPUPixelFormat::RGBA16;
             }
             auto clone = MakeClearedCloneOfRect(rect, format, mipMapped, colorSpace, context);
             clone->SetPixelsPremultiplied(true);

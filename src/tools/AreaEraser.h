@@ -14,6 +14,7 @@
 #include "core/geometry/LongRect.h"
 #include "input/StrokeSmoothingLinks.h"
 #include "layers/DirtyTileBitmap.h"
+#include "layers/UndoRecorder.h"
 #include "tools/OneShotToolLinks.h"
 
 namespace tamborelle {
@@ -34,7 +35,7 @@ class AreaEraser final : public AreaEraserLink {
   public:
     static constexpr std::int32_t kTileSize = 256;
     static constexpr std::int32_t kEditKind = 0;
-    static constexpr std::int32_t kUndoKind = 28;
+    static constexpr UndoRecordKind kUndoKind = UndoRecordKind::kAreaEraser;
 
     AreaEraser(std::shared_ptr<OneShotViewerLink> viewer, std::shared_ptr<StrokeCanvasViewLink> view,
                std::shared_ptr<GPUResources> gpu, std::shared_ptr<GPUContext> context);

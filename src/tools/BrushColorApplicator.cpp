@@ -46,10 +46,11 @@ LongRect ToLong(const DoubleRect& r) {
 
 // The stroke buffer's format: the layer's float or 16-bit depth, or 16 bits.
 GPUPixelFormat IntermediateFormat(GPUPixelFormat layer) {
-    if (layer == 7 || layer == 14 || layer == 19) {
-        return 7;
+    using enum GPUPixelFormat;
+    if (layer == RGBAHalf || layer == RHalf || layer == RGHalf) {
+        return RGBAHalf;
     }
-    return 4;
+    return RGBA16;
 }
 
 // The composites that share their file name with the layer fills are drawn
@@ -425,7 +426,7 @@ void BrushColorApplicator::PaperAndTip(DabRecord& dab, DabFlipRecord& flip) {
 }
 
 std::shared_ptr<GPUTexture2D> BrushColorApplicator::MakeTexture(std::uint32_t width, std::uint32_t height,
-                                                                std::int32_t format) const {
+                                                                GPUPixelFormat format) const {
     return GPUTexture2D::MakeRenderable(width, height, format, 1, layerTexture_->ColorSpace(), hub_);
 }
 

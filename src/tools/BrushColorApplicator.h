@@ -15,6 +15,7 @@
 
 #include "core/SymmetryParams.h"
 #include "core/color/ColorChangeNotificationParticipant.h"
+#include "core/image/GPUPixelFormat.h"
 #include "journal/PageParamsParticipants.h"
 #include "tools/BasePaintApplicator.h"
 #include "tools/DabBatch.h"
@@ -225,7 +226,7 @@ class BrushColorApplicator final : public BasePaintApplicator {
     void CreatePickupTextures();
     void BackUpTiles(const LongRect& rect);
     std::shared_ptr<GPUTexture2D> MakeTexture(std::uint32_t width, std::uint32_t height,
-                                              std::int32_t format) const;
+                                              GPUPixelFormat format) const;
 
     std::shared_ptr<PaintSpec> spec_;
     std::shared_ptr<JitterProvider> jitter_;
@@ -303,7 +304,7 @@ class BrushColorApplicator final : public BasePaintApplicator {
     DabDynamicsState dynamics_;
     DabTiltShadedParameters tiltShaded_;  // the parameters that vary with tilt
     bool dynamicsConfigured_ = false;
-    std::int32_t intermediateFormat_ = 4;
+    GPUPixelFormat intermediateFormat_ = GPUPixelFormat::RGBA16;
     bool perStroke_ = true;
     bool wet_ = false;
     bool direct_ = false;

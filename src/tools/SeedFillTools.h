@@ -10,6 +10,7 @@
 
 #include "core/geometry/LongRect.h"
 #include "core/image/LongPoint.h"
+#include "layers/UndoRecorder.h"
 #include "tools/ImageTool.h"
 #include "tools/OneShotToolLinks.h"
 
@@ -23,7 +24,7 @@ struct SeedFillToolKind {
     bool erase;             // the composite erases instead of painting
     bool smoothComposite;   // the composite smooths again when the smooth-edges flag is on
     std::int32_t editKind;  // counted on the page and the layer
-    std::int32_t undoKind;  // UndoRecordKind of the step
+    UndoRecordKind undoKind;
 };
 
 // How a press went; the tests and the tool's callers read it.
@@ -72,7 +73,7 @@ class SeedFillTool : public ImageTool {
 
 class BucketTool final : public SeedFillTool {
   public:
-    static constexpr SeedFillToolKind kKind{ToolType::Bucket, false, false, 14, 29};
+    static constexpr SeedFillToolKind kKind{ToolType::Bucket, false, false, 14, UndoRecordKind::kBucketFill};
     static std::shared_ptr<BucketTool> Make(std::shared_ptr<ToolViewerLink> viewer,
                                             std::shared_ptr<ToolGraphicsLink> graphics,
                                             std::shared_ptr<OneShotViewerLink> oneShot,
@@ -82,7 +83,8 @@ class BucketTool final : public SeedFillTool {
 
 class MagicEraserTool final : public SeedFillTool {
   public:
-    static constexpr SeedFillToolKind kKind{ToolType::MagicEraser, true, true, 16, 1};
+    static constexpr SeedFillToolKind kKind{ToolType::MagicEraser, true, true, 16,
+                                            UndoRecordKind::kLayerPixels};
     static std::shared_ptr<MagicEraserTool> Make(std::shared_ptr<ToolViewerLink> viewer,
                                                  std::shared_ptr<ToolGraphicsLink> graphics,
                                                  std::shared_ptr<OneShotViewerLink> oneShot,

@@ -234,25 +234,25 @@ void ReadLegacyRecord(DataReader& reader, TileChecker& tiles, const UndoStoreExp
 }  // namespace
 
 std::uint32_t UndoStoreFormatCode(GPUPixelFormat layerFormat) {
-    if (layerFormat == kFormatRGBA16) {
+    if (layerFormat == GPUPixelFormat::RGBA16) {
         return 9;
     }
-    if (layerFormat == kFormatRGBAHalf) {
+    if (layerFormat == GPUPixelFormat::RGBAHalf) {
         return 10;
     }
     return 8;
 }
 
-GPUPixelFormat UndoStoreLayerFormat(std::uint32_t code) {
+std::optional<GPUPixelFormat> UndoStoreLayerFormat(std::uint32_t code) {
     switch (code) {
         case 8:
-            return kFormatRGBA8;
+            return GPUPixelFormat::RGBA8;
         case 9:
-            return kFormatRGBA16;
+            return GPUPixelFormat::RGBA16;
         case 10:
-            return kFormatRGBAHalf;
+            return GPUPixelFormat::RGBAHalf;
         default:
-            return 0;
+            return std::nullopt;
     }
 }
 

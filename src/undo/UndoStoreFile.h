@@ -39,9 +39,10 @@ struct UndoStoreHeader {
     std::uint32_t recordBytes = 0;
 };
 
-// The code a layer format is stored as, and back (0 for codes the reader refuses).
+// The code a layer format is stored as (8 for RGBA8 and every format other than RGBA16
+// and RGBAHalf), and back (nothing for codes the reader refuses).
 std::uint32_t UndoStoreFormatCode(GPUPixelFormat layerFormat);
-GPUPixelFormat UndoStoreLayerFormat(std::uint32_t code);
+std::optional<GPUPixelFormat> UndoStoreLayerFormat(std::uint32_t code);
 
 using StoredEditCounters = std::array<std::uint64_t, 59>;
 
@@ -103,7 +104,7 @@ struct UndoStoreContents {
 struct UndoStoreExpectation {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    GPUPixelFormat layerFormat = kFormatRGBA8;
+    GPUPixelFormat layerFormat = GPUPixelFormat::RGBA8;
     std::uint32_t tileWidth = 256;
     std::uint32_t tileHeight = 256;
     std::uint64_t poolSize = 0;

@@ -18,10 +18,10 @@ std::unique_ptr<TContiguousWriteableImage> ImageOverBuffer(GPUPixelFormat format
                                                            std::int32_t height, PixelBuffer buffer) {
     const LongRect bounds{0, 0, width, height};
     switch (format) {
-        case kFormatAlpha8:
-        case kFormatR8:
+        case GPUPixelFormat::Alpha8:
+        case GPUPixelFormat::R8:
             return std::make_unique<TAlpha8Image>(bounds, std::move(buffer));
-        case kFormatR16:
+        case GPUPixelFormat::R16:
             return std::make_unique<TGray16Image>(bounds, std::move(buffer));
         default:
             return nullptr;

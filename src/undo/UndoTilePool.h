@@ -83,8 +83,8 @@ class UndoTilePool {
     std::int32_t maskRoundedWidth_ = 0;
     std::int32_t roundedHeight_ = 0;
     std::uint64_t poolSize_ = 0;
-    GPUPixelFormat layerFormat_ = kFormatRGBA8;
-    GPUPixelFormat maskFormat_ = kFormatR8;
+    GPUPixelFormat layerFormat_ = GPUPixelFormat::RGBA8;
+    GPUPixelFormat maskFormat_ = GPUPixelFormat::R8;
     std::vector<std::uint64_t> freeSlots_;
     bool freeListPristine_ = false;
     UndoTileMap map_;

@@ -48,8 +48,8 @@ std::shared_ptr<GPUTexture2D> UploadTextPixels(const platform::Canvas2DPixelBuff
             to[3] = from[3];
         }
     }
-    return GPUTexture2D::MakeFromImageOnContext(image, false, false, kFormatRGBA8, RGBColorSpace{}, false,
-                                                true, context, hub);
+    return GPUTexture2D::MakeFromImageOnContext(image, false, false, GPUPixelFormat::RGBA8, RGBColorSpace{},
+                                                false, true, context, hub);
 }
 
 // Stores value; true when it differs from what field held.

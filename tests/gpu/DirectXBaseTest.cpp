@@ -271,8 +271,9 @@ TEST_F(DirectXBaseTest, MachineFigureOverridesForceTheBudgets) {
     EXPECT_EQ(hub.MaxPageDimension, 2048u);
     EXPECT_FALSE(hub.MultiLayerCompositingEnabled);
     std::uint32_t resident = 0;
-    EXPECT_EQ(hub.LayerLimitsForImage(1000, 1000, 2, resident), 8u);  // 2 GB of system memory
-    EXPECT_EQ(hub.UndoDepthForImage(1000, 1000, 2), 4u);
+    EXPECT_EQ(hub.LayerLimitsForImage(1000, 1000, GPUPixelFormat::RGBA8, resident),
+              8u);  // 2 GB of system memory
+    EXPECT_EQ(hub.UndoDepthForImage(1000, 1000, GPUPixelFormat::RGBA8), 4u);
     EXPECT_EQ(hub.GPUMemoryText(), "381 MB");
 }
 

@@ -64,7 +64,7 @@ TEST_F(GPUCPUTextureTest, PlainImagesMadeOnTheImmediateContextNeverGetAChain) {
     texture->CreateGPUTextureOn(Context(), HubReference());
     EXPECT_FALSE(texture->MipFlag());
     EXPECT_EQ(texture->GetGPUTexture()->GetTexture()->MipLevels(), 1);
-    EXPECT_EQ(texture->GetGPUTexture()->Format(), 10);
+    EXPECT_EQ(texture->GetGPUTexture()->Format(), GPUPixelFormat::R8);
 }
 
 TEST_F(GPUCPUTextureTest, OnlyGrayAlphaAndColourImagesAreTaken) {
@@ -88,7 +88,7 @@ TEST_F(GPUCPUTextureTest, ByteTablesBecomeOneChannelLookupTextures) {
     const auto texture = table->GetGPUTexture();
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Width(), 1024);
-    EXPECT_EQ(texture->Format(), 10);
+    EXPECT_EQ(texture->Format(), GPUPixelFormat::R8);
     EXPECT_EQ(texture->GetShaderResourceView()->Width(), 1024);
     const auto lut = GPUTexture1D::MakeDefault();
     lut->CreateLookupTable256(Hub(), nullptr);

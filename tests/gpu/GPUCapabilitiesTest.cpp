@@ -184,12 +184,14 @@ TEST(GPUCapabilitiesTest, MemoryFiguresTable) {
 }
 
 TEST(GPUCapabilitiesTest, UndoDepth) {
-    EXPECT_EQ(UndoDepthForImage(4 * GB, 4000, 3000, 2), 8u);
-    EXPECT_EQ(UndoDepthForImage(6 * GB, 4000, 3000, 2), 12u);
-    EXPECT_EQ(UndoDepthForImage(3 * GB, 100, 100, 2), 4u);
-    EXPECT_EQ(UndoDepthForImage(4 * GB, 16384, 16384, 8), 4u);  // 4 GiB a layer, no 32-bit wrap
-    EXPECT_EQ(UndoDepthForImage(4 * GB, 0, 3000, 2), 400'000'000u);
-    EXPECT_EQ(UndoDepthForImage(4 * GB, 100, 100, 25), 400'000'000u);  // unknown format: 0 bytes
+    EXPECT_EQ(UndoDepthForImage(4 * GB, 4000, 3000, GPUPixelFormat::RGBA8), 8u);
+    EXPECT_EQ(UndoDepthForImage(6 * GB, 4000, 3000, GPUPixelFormat::RGBA8), 12u);
+    EXPECT_EQ(UndoDepthForImage(3 * GB, 100, 100, GPUPixelFormat::RGBA8), 4u);
+    EXPECT_EQ(UndoDepthForImage(4 * GB, 16384, 16384, GPUPixelFormat::RGBAFloat),
+              4u);  // 4 GiB a layer, no 32-bit wrap
+    EXPECT_EQ(UndoDepthForImage(4 * GB, 0, 3000, GPUPixelFormat::RGBA8), 400'000'000u);
+    EXPECT_EQ(UndoDepthForImage(4 * GB, 100, 100, static_cast<GPUPixelFormat>(25)),
+              400'000'000u);  // unknown format: 0 bytes
 }
 
 struct LayerCase {
@@ -204,39 +206,81 @@ struct LayerCase {
 TEST(GPUCapabilitiesTest, LayerLimitsTable) {
     using L = GPUFeatureLevel;
     const LayerCase cases[] = {
-        {"2 GB system, 4-byte format", {2 * GB, 8 * GB, 32, L::Level11_0, false}, 4000, 3000, 2, 8, 8},
-        {"2 GB system, 8-byte format", {2 * GB, 8 * GB, 32, L::Level11_0, true}, 4000, 3000, 7, 4, 4},
+        {"2 GB system, 4-byte format",
+         {2 * GB, 8 * GB, 32, L::Level11_0, false},
+         4000,
+         3000,
+         GPUPixelFormat::RGBA8,
+         8,
+         8},
+        {"2 GB system, 8-byte format",
+         {2 * GB, 8 * GB, 32, L::Level11_0, true},
+         4000,
+         3000,
+         GPUPixelFormat::RGBAHalf,
+         4,
+         4},
         {"discrete: fit by video memory",
          {16 * GB, 480'000'000, 32, L::Level11_0, false},
          4000,
          3000,
-         2,
+         GPUPixelFormat::RGBA8,
          10,
          10},
-        {"discrete: capped by the pass", {16 * GB, 8 * GB, 16, L::Level11_0, false}, 4000, 3000, 2, 16, 166},
+        {"discrete: capped by the pass",
+         {16 * GB, 8 * GB, 16, L::Level11_0, false},
+         4000,
+         3000,
+         GPUPixelFormat::RGBA8,
+         16,
+         166},
         {"discrete below level 10 caps at 8",
          {16 * GB, 8 * GB, 32, L::Level9_3, false},
          4000,
          3000,
-         2,
+         GPUPixelFormat::RGBA8,
          8,
          166},
-        {"discrete with nothing usable", {16 * GB, 0, 32, L::Level11_0, false}, 4000, 3000, 2, 2, 1},
-        {"16384 squared x 16 bytes", {16 * GB, 8 * GB, 32, L::Level11_0, false}, 16384, 16384, 8, 2, 1},
-        {"zero-sized image", {16 * GB, 8 * GB, 32, L::Level11_0, false}, 0, 0, 2, 32, 32},
+        {"discrete with nothing usable",
+         {16 * GB, 0, 32, L::Level11_0, false},
+         4000,
+         3000,
+         GPUPixelFormat::RGBA8,
+         2,
+         1},
+        {"16384 squared x 16 bytes",
+         {16 * GB, 8 * GB, 32, L::Level11_0, false},
+         16384,
+         16384,
+         GPUPixelFormat::RGBAFloat,
+         2,
+         1},
+        {"zero-sized image", {16 * GB, 8 * GB, 32, L::Level11_0, false}, 0, 0, GPUPixelFormat::RGBA8, 32, 32},
         // Unified, 8 GB: undo depth 12, R = 8e9 - 12 x 48e6 = 7.424e9; fit = 4e9 / 48e6 = 83;
         // 2 x 48e6 x 83 > 5.524e9 so A = max(2, min(83, 57)) = 57; resident = min(32, 83, 72).
-        {"unified 8 GB", {8 * GB, 4 * GB, 32, L::Level11_0, true}, 4000, 3000, 2, 32, 32},
-        {"unified 8 GB, 8-pass", {8 * GB, 4 * GB, 8, L::Level11_0, true}, 4000, 3000, 2, 8, 8},
+        {"unified 8 GB", {8 * GB, 4 * GB, 32, L::Level11_0, true}, 4000, 3000, GPUPixelFormat::RGBA8, 32, 32},
+        {"unified 8 GB, 8-pass",
+         {8 * GB, 4 * GB, 8, L::Level11_0, true},
+         4000,
+         3000,
+         GPUPixelFormat::RGBA8,
+         8,
+         8},
         // Unified, 3 GB: R = 3e9 - 4 x 48e6 = 2.808e9; above reserve 0.908e9 -> A = 9;
         // resident = 2.308e9 / 96e6 = 24 -> min(32, 31, 24).
-        {"unified 3 GB", {3 * GB, 1'500'000'000, 32, L::Level11_0, true}, 4000, 3000, 2, 9, 24},
+        {"unified 3 GB",
+         {3 * GB, 1'500'000'000, 32, L::Level11_0, true},
+         4000,
+         3000,
+         GPUPixelFormat::RGBA8,
+         9,
+         24},
         // Unified with memory below the reserves: every subtraction saturates.
         {"unified below the reserves",
          {2'600'000'000, 1'300'000'000, 32, L::Level11_0, true},
          16384,
          16384,
-         8,
+         GPUPixelFormat::RGBAFloat,
          2,
          1},
     };

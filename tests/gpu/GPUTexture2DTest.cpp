@@ -17,14 +17,16 @@
 namespace tamborelle::test {
 namespace {
 
+using enum GPUPixelFormat;
+
 bool IsFloatFormat(GPUPixelFormat f) {
-    return f == 7 || f == 8 || f == 14 || f == 15 || f == 19 || f == 20;
+    return f == RGBAHalf || f == RGBAFloat || f == RHalf || f == RFloat || f == RGHalf || f == RGFloat;
 }
 bool IsIntegerFormat(GPUPixelFormat f) {
-    return f == 5 || f == 6 || f == 12 || f == 13 || f == 18;
+    return f == RGBA16UInt || f == RGBA32UInt || f == R16UInt || f == R32UInt || f == RG32UInt;
 }
 bool IsHalfFormat(GPUPixelFormat f) {
-    return f == 7 || f == 14 || f == 19;
+    return f == RGBAHalf || f == RHalf || f == RGHalf;
 }
 
 // Bytes that are valid values of the format (floats stay finite numbers).
@@ -62,10 +64,11 @@ class GPUTexture2DTest : public TextureHubTest {};
 TEST_F(GPUTexture2DTest, EveryFormatRoundTripsWithAndWithoutRowPadding) {
     constexpr std::int32_t width = 5;
     constexpr std::int32_t height = 3;
-    for (GPUPixelFormat format = 0; format < kGPUPixelFormatCount; ++format) {
+    for (const GPUPixelFormat format : kAllGPUPixelFormats) {
         const std::uint32_t bpp = GPUPixelFormatBitsPerPixel(format) / 8;
         for (const std::uint32_t rowBytes : {width * bpp, width * bpp + std::max(8u, bpp)}) {
-            SCOPED_TRACE(testing::Message() << "format " << format << ", row bytes " << rowBytes);
+            SCOPED_TRACE(testing::Message()
+                         << "format " << GPUPixelFormatCode(format) << ", row bytes " << rowBytes);
             std::vector<std::uint8_t> bytes = SampleBytes(format, std::size_t{rowBytes} * height);
             // The bytes carried by an 8-bit image of the texture's width: only the
             // stride and the rows matter to the upload.
@@ -93,16 +96,18 @@ TEST_F(GPUTexture2DTest, EveryFormatRoundTripsWithAndWithoutRowPadding) {
 // (1/255 for 8-bit, 1/65535 for 16-bit, half precision for the half formats).
 TEST_F(GPUTexture2DTest, DrawingIntoEveryRenderableFormatMatchesTheCPUConversion) {
     const std::array<std::uint8_t, 4> texel{51, 102, 204, 255};
-    const auto source = GPUTexture2D::MakeFromImage(*RGBAImage(4, 4, [&](int, int) { return texel; }), false,
-                                                    2, RGBColorSpace{}, false, false, HubReference());
+    const auto source =
+        GPUTexture2D::MakeFromImage(*RGBAImage(4, 4, [&](int, int) { return texel; }), false,
+                                    GPUPixelFormat::RGBA8, RGBColorSpace{}, false, false, HubReference());
     int drawn = 0;
-    for (GPUPixelFormat format = 0; format < kGPUPixelFormatCount; ++format) {
+    for (const GPUPixelFormat format : kAllGPUPixelFormats) {
         // Integer targets take no float output, and an alpha-only target would
         // need the coverage written to red; neither is a copy destination.
-        if (IsIntegerFormat(format) || format == 9 || Hub().FormatSupport[format].renderable == 0) {
+        if (IsIntegerFormat(format) || format == GPUPixelFormat::Alpha8 ||
+            Hub().FormatSupport[static_cast<std::size_t>(format)].renderable == 0) {
             continue;
         }
-        SCOPED_TRACE(testing::Message() << "format " << format);
+        SCOPED_TRACE(testing::Message() << "format " << GPUPixelFormatCode(format));
         const auto target = Target(4, 4, format);
         target->CopyRegionFrom(source, {0, 0}, {0, 0, 4, 4}, Context());
         const std::vector<std::uint8_t> rows = Read(*target);
@@ -112,9 +117,9 @@ TEST_F(GPUTexture2DTest, DrawingIntoEveryRenderableFormatMatchesTheCPUConversion
         std::array<double, 4> want{texel[0] / 255.0, texel[1] / 255.0, texel[2] / 255.0, 1.0};
         std::vector<double> got;
         double tolerance = 1.0 / 255.0 + 1e-6;
-        if (format <= 3) {
-            const bool bgra = format <= 1;
-            const bool srgb = format == 1 || format == 3;
+        if (IsEightBitColorFormat(format)) {
+            const bool bgra = format == BGRA8 || format == BGRA8SRGB;
+            const bool srgb = format == GPUPixelFormat::BGRA8SRGB || format == GPUPixelFormat::RGBA8SRGB;
             for (int c = 0; c < 4; ++c) {
                 got.push_back(p[c] / 255.0);
             }
@@ -127,7 +132,8 @@ TEST_F(GPUTexture2DTest, DrawingIntoEveryRenderableFormatMatchesTheCPUConversion
                     want[c] = std::round(SRGBEncode(want[c]) * 255.0) / 255.0;
                 }
             }
-        } else if (format == 4 || format == 11 || format == 17) {
+        } else if (format == GPUPixelFormat::RGBA16 || format == GPUPixelFormat::R16 ||
+                   format == GPUPixelFormat::RG16) {
             const std::size_t n = bpp / 2;
             for (std::size_t c = 0; c < n; ++c) {
                 std::uint16_t v;
@@ -135,7 +141,7 @@ TEST_F(GPUTexture2DTest, DrawingIntoEveryRenderableFormatMatchesTheCPUConversion
                 got.push_back(v / 65535.0);
             }
             tolerance = 1.0 / 65535.0 + 1e-6;
-        } else if (format == 10 || format == 16) {
+        } else if (format == GPUPixelFormat::R8 || format == GPUPixelFormat::RG8) {
             for (std::size_t c = 0; c < bpp; ++c) {
                 got.push_back(p[c] / 255.0);
             }
@@ -206,10 +212,10 @@ TEST(TexturePremultiplyTest, SixteenBitRoundsExactlyWithoutOverflow) {
 
 TEST_F(GPUTexture2DTest, PremultipliedUploadIsRecordedOnTheTexture) {
     auto image = RGBAImage(2, 2, [](int, int) { return std::array<std::uint8_t, 4>{200, 100, 50, 128}; });
-    const auto straight =
-        GPUTexture2D::MakeFromImage(*image, false, 2, RGBColorSpace{}, false, false, HubReference());
-    const auto premultiplied = GPUTexture2D::MakeFromImageOnContext(*image, false, true, 2, RGBColorSpace{},
-                                                                    true, false, Context(), HubReference());
+    const auto straight = GPUTexture2D::MakeFromImage(*image, false, GPUPixelFormat::RGBA8, RGBColorSpace{},
+                                                      false, false, HubReference());
+    const auto premultiplied = GPUTexture2D::MakeFromImageOnContext(
+        *image, false, true, GPUPixelFormat::RGBA8, RGBColorSpace{}, true, false, Context(), HubReference());
     EXPECT_FALSE(straight->PixelsPremultiplied());
     EXPECT_TRUE(premultiplied->PixelsPremultiplied());
     EXPECT_EQ(PixelAt(Read(*straight), 2, 1, 1), (std::array<int, 4>{200, 100, 50, 128}));
@@ -220,10 +226,12 @@ TEST_F(GPUTexture2DTest, PremultipliedUploadIsRecordedOnTheTexture) {
 
 TEST_F(GPUTexture2DTest, MipChainOnlyForPowersOfTwoWithoutFullNonPowerOfTwoSupport) {
     Hub().FullNonPow2TextureSupport = false;
-    const auto odd = GPUTexture2D::MakeForImage(300, 200, 2, true, RGBColorSpace{}, HubReference());
+    const auto odd =
+        GPUTexture2D::MakeForImage(300, 200, GPUPixelFormat::RGBA8, true, RGBColorSpace{}, HubReference());
     EXPECT_FALSE(odd->HasMips());
     EXPECT_EQ(odd->GetTexture()->MipLevels(), 1);
-    const auto even = GPUTexture2D::MakeForImage(256, 512, 2, true, RGBColorSpace{}, HubReference());
+    const auto even =
+        GPUTexture2D::MakeForImage(256, 512, GPUPixelFormat::RGBA8, true, RGBColorSpace{}, HubReference());
     EXPECT_TRUE(even->HasMips());
     EXPECT_TRUE(even->MipsStale());
     EXPECT_EQ(even->GetTexture()->MipLevels(), 10);
@@ -255,7 +263,8 @@ TEST_F(GPUTexture2DTest, PreparedLevelsAreCappedAndNeedMipSupport) {
 
 TEST_F(GPUTexture2DTest, NoRenderViewWithoutTheRenderableFlagAndClearThenDoesNothing) {
     Hub().FormatSupport[2].renderable = 0;
-    const auto texture = GPUTexture2D::MakeRenderable(4, 4, 2, 1, RGBColorSpace{}, HubReference());
+    const auto texture =
+        GPUTexture2D::MakeRenderable(4, 4, GPUPixelFormat::RGBA8, 1, RGBColorSpace{}, HubReference());
     EXPECT_FALSE(texture->HasRenderTargetView());
     texture->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 1.0f, Context());  // no effect, no GL error
 }
@@ -269,30 +278,33 @@ struct RegionCase {
 
 TEST_F(GPUTexture2DTest, RegionCopiesClipToBothTextures) {
     // Source pixel (x, y) holds (x, y, 7, 255); the target starts transparent.
-    const auto source = GPUTexture2D::MakeFromImage(*RGBAImage(100, 100,
-                                                               [](int x, int y) {
-                                                                   return std::array<std::uint8_t, 4>{
-                                                                       static_cast<std::uint8_t>(x),
-                                                                       static_cast<std::uint8_t>(y), 7, 255};
-                                                               }),
-                                                    false, 2, RGBColorSpace{}, false, false, HubReference());
+    const auto source = GPUTexture2D::MakeFromImage(
+        *RGBAImage(100, 100,
+                   [](int x, int y) {
+                       return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(x),
+                                                          static_cast<std::uint8_t>(y), 7, 255};
+                   }),
+        false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false, false, HubReference());
     const RegionCase cases[] = {
         {{-10, -10, 50, 50}, {5, 5}, {0, 0, 50, 50}, {15, 15}},
         {{0, 0, 50, 50}, {90, 90}, {0, 0, 10, 10}, {90, 90}},
         {{20, 20, 20, 40}, {0, 0}, {0, 0, 0, 0}, {0, 0}},
     };
     for (const RegionCase& c : cases) {
-        for (const GPUPixelFormat format : {2, 4}) {  // direct copy, then through the shader
-            SCOPED_TRACE(testing::Message() << "format " << format << " source " << c.source.left);
+        for (const GPUPixelFormat format :
+             {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBA16}) {  // direct copy, then through the shader
+            SCOPED_TRACE(testing::Message()
+                         << "format " << GPUPixelFormatCode(format) << " source " << c.source.left);
             const auto target = Target(100, 100, format);
             target->CopyRegionFrom(source, c.point, c.source, Context());
             std::vector<std::uint8_t> rows = Read(*target);
-            const std::size_t bpp = format == 2 ? 4 : 8;
+            const std::size_t bpp = format == GPUPixelFormat::RGBA8 ? 4 : 8;
             for (int y = 0; y < 100; ++y) {
                 for (int x = 0; x < 100; ++x) {
                     const std::uint8_t* p = rows.data() + (std::size_t(y) * 100 + x) * bpp;
-                    const int red = format == 2 ? p[0] : p[1];  // high byte of the 16-bit channel
-                    const int alpha = format == 2 ? p[3] : p[7];
+                    const int red =
+                        format == GPUPixelFormat::RGBA8 ? p[0] : p[1];  // high byte of the 16-bit channel
+                    const int alpha = format == GPUPixelFormat::RGBA8 ? p[3] : p[7];
                     const int sx = x - c.expectedPoint.x + c.expectedSource.left;
                     const int sy = y - c.expectedPoint.y + c.expectedSource.top;
                     const bool inside = sx >= c.expectedSource.left && sx < c.expectedSource.right &&
@@ -310,13 +322,13 @@ TEST_F(GPUTexture2DTest, RegionCopiesClipToBothTextures) {
 TEST_F(GPUTexture2DTest, ShaderCopiesIgnoreABoundBlendState) {
     // Half-transparent premultiplied source copied over an opaque white target with
     // premultiplied-over bound: a copy must replace the pixels, not blend them.
-    const auto source =
-        GPUTexture2D::MakeFromImage(*RGBAImage(8, 8,
-                                               [](int, int) {
-                                                   return std::array<std::uint8_t, 4>{64, 0, 0, 128};
-                                               }),
-                                    false, 2, RGBColorSpace{}, false, true, HubReference());
-    const auto target = Target(8, 8, 4);
+    const auto source = GPUTexture2D::MakeFromImage(
+        *RGBAImage(8, 8,
+                   [](int, int) {
+                       return std::array<std::uint8_t, 4>{64, 0, 0, 128};
+                   }),
+        false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false, true, HubReference());
+    const auto target = Target(8, 8, GPUPixelFormat::RGBA16);
     target->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 1.0f, Context());
     Context().SetPremultipliedAlphaBlending();
     target->CopyRegionFrom(source, {0, 0}, {0, 0, 8, 8}, Context());
@@ -336,19 +348,21 @@ TEST_F(GPUTexture2DTest, PremultipliedCopyConvertsBetweenTransferCurves) {
     RGBColorSpace linear;
     linear.SetTransferCurvePreset();
     const std::array<std::uint8_t, 4> straight{188, 64, 0, 128};
-    const auto source = GPUTexture2D::MakeFromImage(*RGBAImage(4, 4, [&](int, int) { return straight; }),
-                                                    false, 2, srgb, false, false, HubReference());
-    for (const GPUPixelFormat format : {2, 4, 8}) {
-        SCOPED_TRACE(testing::Message() << "format " << format);
+    const auto source =
+        GPUTexture2D::MakeFromImage(*RGBAImage(4, 4, [&](int, int) { return straight; }), false,
+                                    GPUPixelFormat::RGBA8, srgb, false, false, HubReference());
+    for (const GPUPixelFormat format :
+         {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBA16, GPUPixelFormat::RGBAFloat}) {
+        SCOPED_TRACE(testing::Message() << "format " << GPUPixelFormatCode(format));
         const auto target = GPUTexture2D::MakeRenderable(4, 4, format, 1, linear, HubReference());
         target->CopyRegionPremultiplied(source, {0, 0}, {0, 0, 4, 4}, Context());
         EXPECT_TRUE(target->PixelsPremultiplied());
         const std::vector<std::uint8_t> rows = Read(*target);
         std::array<double, 4> got{};
         for (int c = 0; c < 4; ++c) {
-            if (format == 2) {
+            if (format == GPUPixelFormat::RGBA8) {
                 got[c] = rows[c] / 255.0;
-            } else if (format == 4) {
+            } else if (format == GPUPixelFormat::RGBA16) {
                 std::uint16_t v;
                 std::memcpy(&v, rows.data() + 2 * c, 2);
                 got[c] = v / 65535.0;
@@ -373,7 +387,7 @@ TEST_F(GPUTexture2DTest, EncodesPNGWithStraightColourAndResolution) {
                        return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(80 * x),
                                                           static_cast<std::uint8_t>(100 * y), 30, 255};
                    }),
-        false, true, 2, RGBColorSpace{}, true, false, Context(), HubReference());
+        false, true, GPUPixelFormat::RGBA8, RGBColorSpace{}, true, false, Context(), HubReference());
     const std::vector<std::uint8_t> png = texture->EncodeToPNG(Context(), 144.0, 144.0);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png[1], 'P');
@@ -389,12 +403,12 @@ TEST_F(GPUTexture2DTest, EncodesPNGWithStraightColourAndResolution) {
 TEST_F(GPUTexture2DTest, MaskCopiesEraseOrKeepTheMaskedPixels) {
     // Straight source (200, 100, 50, 255) everywhere; the gray mask is 255 on the left
     // half, 64 on the right. Tolerance: one 8-bit step.
-    const auto source =
-        GPUTexture2D::MakeFromImage(*RGBAImage(8, 4,
-                                               [](int, int) {
-                                                   return std::array<std::uint8_t, 4>{200, 100, 50, 255};
-                                               }),
-                                    false, 2, RGBColorSpace{}, false, false, HubReference());
+    const auto source = GPUTexture2D::MakeFromImage(
+        *RGBAImage(8, 4,
+                   [](int, int) {
+                       return std::array<std::uint8_t, 4>{200, 100, 50, 255};
+                   }),
+        false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false, false, HubReference());
     auto maskImage = std::make_unique<TGray8Image>(LongRect{0, 0, 8, 4});
     for (std::int32_t y = 0; y < 4; ++y) {
         for (std::int32_t x = 0; x < 8; ++x) {
@@ -445,19 +459,19 @@ TEST_F(GPUTexture2DTest, MaskCopiesEraseOrKeepTheMaskedPixels) {
 TEST_F(GPUTexture2DTest, CompositeOverStraightMatchesTheCPUReference) {
     // Premultiplied (100, 0, 0, 128) over straight (0, 0, 200, 128), flipped left to right:
     // out alpha = as + ab (1 - as); out colour = (cs + cb ab (1 - as)) / alpha.
-    const auto top =
-        GPUTexture2D::MakeFromImage(*RGBAImage(4, 4,
-                                               [](int x, int) {
-                                                   return x < 2 ? std::array<std::uint8_t, 4>{100, 0, 0, 128}
-                                                                : std::array<std::uint8_t, 4>{0, 0, 0, 0};
-                                               }),
-                                    false, 2, RGBColorSpace{}, false, true, HubReference());
-    const auto below =
-        GPUTexture2D::MakeFromImage(*RGBAImage(8, 8,
-                                               [](int, int) {
-                                                   return std::array<std::uint8_t, 4>{0, 0, 200, 128};
-                                               }),
-                                    false, 2, RGBColorSpace{}, false, false, HubReference());
+    const auto top = GPUTexture2D::MakeFromImage(
+        *RGBAImage(4, 4,
+                   [](int x, int) {
+                       return x < 2 ? std::array<std::uint8_t, 4>{100, 0, 0, 128}
+                                    : std::array<std::uint8_t, 4>{0, 0, 0, 0};
+                   }),
+        false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false, true, HubReference());
+    const auto below = GPUTexture2D::MakeFromImage(
+        *RGBAImage(8, 8,
+                   [](int, int) {
+                       return std::array<std::uint8_t, 4>{0, 0, 200, 128};
+                   }),
+        false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false, false, HubReference());
     const auto target = Target(8, 8);
     Bind(*target);
     const DoubleQuad whole{DoublePoint{0, 0}, DoublePoint{8, 0}, DoublePoint{8, 8}, DoublePoint{0, 8}};

@@ -18,7 +18,8 @@ class GPUTransientTexturesTest : public TextureHubTest {
     }
     GPUTransientTextures& Scratch() { return Hub().DeviceObjects->TransientTextures; }
     std::shared_ptr<GPUTexture2D> Take(std::uint32_t width, std::uint32_t height, int bindOption = 1) {
-        return Scratch().Acquire(width, height, 2, bindOption, RGBColorSpace{}, HubReference());
+        return Scratch().Acquire(width, height, GPUPixelFormat::RGBA8, bindOption, RGBColorSpace{},
+                                 HubReference());
     }
 };
 
@@ -58,7 +59,7 @@ TEST_F(GPUTransientTexturesTest, ACopyHoldsTheSourceWhateverTheLastUserLeft) {
                        return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(30 * x),
                                                           static_cast<std::uint8_t>(60 * y), 7, 255};
                    }),
-        false, 2, RGBColorSpace{}, false, false, HubReference());
+        false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false, false, HubReference());
     source->SetPixelsPremultiplied(true);
     std::shared_ptr<GPUTexture2D> dirty = Take(8, 4, 0);
     const platform::GLTexture* const kept = dirty->GetTexture().get();

@@ -26,8 +26,9 @@ void ExpectNear(const Pixel& got, const Pixel& want, int tolerance = 1) {
 class TextureDrawTest : public TextureHubTest {
   protected:
     std::shared_ptr<GPUTexture2D> Solid(std::int32_t w, std::int32_t h, std::array<std::uint8_t, 4> p) {
-        return GPUTexture2D::MakeFromImage(*RGBAImage(w, h, [&](int, int) { return p; }), false, 2,
-                                           RGBColorSpace{}, false, true, HubReference());
+        return GPUTexture2D::MakeFromImage(*RGBAImage(w, h, [&](int, int) { return p; }), false,
+                                           GPUPixelFormat::RGBA8, RGBColorSpace{}, false, true,
+                                           HubReference());
     }
 };
 
@@ -59,13 +60,13 @@ TEST_F(TextureDrawTest, TrapezoidsDrawInPerspective) {
     // Top half red, bottom half green, onto a trapezoid four times wider at the
     // bottom: in perspective the middle row of the texture lands at 0.2 of the height,
     // near the narrow (far) edge; an affine draw would put it at the middle.
-    const auto texture =
-        GPUTexture2D::MakeFromImage(*RGBAImage(8, 8,
-                                               [](int, int y) {
-                                                   return y < 4 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
-                                                                : std::array<std::uint8_t, 4>{0, 255, 0, 255};
-                                               }),
-                                    false, 2, RGBColorSpace{}, false, true, HubReference());
+    const auto texture = GPUTexture2D::MakeFromImage(
+        *RGBAImage(8, 8,
+                   [](int, int y) {
+                       return y < 4 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
+                                    : std::array<std::uint8_t, 4>{0, 255, 0, 255};
+                   }),
+        false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false, true, HubReference());
     const DoubleQuad trapezoid{DoublePoint{24, 0}, DoublePoint{40, 0}, DoublePoint{64, 64},
                                DoublePoint{0, 64}};
     const auto target = Target(64, 64);
@@ -98,8 +99,9 @@ TEST_F(TextureDrawTest, MatteOverColourAndCheckerboard) {
 
 TEST_F(TextureDrawTest, MagnifiedPixelsAreBlocksAndMirroringFlips) {
     const std::array<std::array<std::uint8_t, 4>, 2> texels{{{255, 0, 0, 255}, {0, 255, 0, 255}}};
-    const auto texture = GPUTexture2D::MakeFromImage(*RGBAImage(2, 1, [&](int x, int) { return texels[x]; }),
-                                                     false, 2, RGBColorSpace{}, false, true, HubReference());
+    const auto texture =
+        GPUTexture2D::MakeFromImage(*RGBAImage(2, 1, [&](int x, int) { return texels[x]; }), false,
+                                    GPUPixelFormat::RGBA8, RGBColorSpace{}, false, true, HubReference());
     MatteDrawInputs inputs;
     const auto target = Target(16, 3);
     Bind(*target);
@@ -119,7 +121,8 @@ TEST_F(TextureDrawTest, MagnifiedPixelsAreBlocksAndMirroringFlips) {
 TEST_F(TextureDrawTest, BothBackgroundsGetTheRectangleConstantsInOneOrder) {
     // A 16-bit texture drawn over each background: the blocks written are read back
     // from the caches of the constant preparation.
-    const auto texture = GPUTexture2D::MakeForImage(4, 4, 4, false, RGBColorSpace{}, HubReference());
+    const auto texture =
+        GPUTexture2D::MakeForImage(4, 4, GPUPixelFormat::RGBA16, false, RGBColorSpace{}, HubReference());
     const auto target = Target(64, 128);
     Bind(*target);
     const DoubleRect destination{10, 20, 50, 100};

@@ -77,7 +77,7 @@ class TextureHubTest : public GPUHubTest {
     }
 
     std::shared_ptr<GPUTexture2D> Target(std::uint32_t width, std::uint32_t height,
-                                         GPUPixelFormat format = 2) {
+                                         GPUPixelFormat format = GPUPixelFormat::RGBA8) {
         std::shared_ptr<GPUTexture2D> target =
             GPUTexture2D::MakeRenderable(width, height, format, 1, RGBColorSpace{}, HubReference());
         target->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, Context());

@@ -172,6 +172,14 @@ TEST(JournalMetaDataReadTest, DamagedRecordsAreRefusedBeforeAPageIsMade) {
     wrongSize.declaredBytes = 5000;
     RecordSpec olderVersion4;  // accepted by size, but its layout needs 5,020 bytes
     olderVersion4.declaredBytes = 4946;
+    // Stored format codes: another format, codes outside the numbering (before page version 8
+    // the mask's format follows from the layers'), and another mask format.
+    auto formats = [](std::uint32_t layers, std::uint32_t mask = 10) {
+        RecordSpec spec;
+        spec.storedFormat = layers;
+        spec.storedMaskFormat = mask;
+        return spec;
+    };
     const struct {
         const char* what;
         Refusal got;
@@ -184,6 +192,13 @@ TEST(JournalMetaDataReadTest, DamagedRecordsAreRefusedBeforeAPageIsMade) {
          "Unexepected page entry size 4946"},
         {"duplicate layer ids", refusal(10, duplicateLayers), 2, "Duplicate layer id 3"},
         {"another page size", refusal(9, otherWidth), 2, "Unexpected page layout 2048x700 format 2"},
+        {"16-bit layers", refusal(10, formats(4, 11)), 2, "Unexpected page layout 1024x700 format 4"},
+        {"layer code 21", refusal(9, formats(21)), 2, "Unexpected page layout 1024x700 format 21"},
+        {"layer code 2^32 - 1", refusal(10, formats(0xFFFFFFFF)), 2,
+         "Unexpected page layout 1024x700 format 4294967295"},
+        {"16-bit mask", refusal(10, formats(2, 11)), 2, "Unexpected page layout 1024x700 format 2"},
+        {"mask code 2^31", refusal(10, formats(2, 0x80000000)), 2,
+         "Unexpected page layout 1024x700 format 2"},
         {"more layers than the device edits", refusal(10, RecordSpec{}, 1), 5,
          "Layer count exceeds GPU resources 2"},
     };

@@ -85,6 +85,9 @@ struct RecordSpec {
     // Overrides of the declared size and of the stored width (0: as the version has them).
     std::uint32_t declaredBytes = 0;
     std::uint32_t storedWidth = 0;
+    // The stored pixel format codes of the layers and of the mask.
+    std::uint32_t storedFormat = 2;
+    std::uint32_t storedMaskFormat = 10;
 };
 
 inline std::uint16_t PageVersionOfFile(std::uint32_t v) {
@@ -134,7 +137,7 @@ inline void AppendRecord(Bytes& b, std::uint32_t v, const RecordSpec& r, std::ui
     const std::uint32_t w = r.storedWidth ? r.storedWidth : width;
     const std::uint32_t stride = ((w * 32 + 63) >> 3) & ~7u;
     if (pv >= 7) {
-        b.U32(2).U32(w).U32(height).U32(stride).U32(stride * height);
+        b.U32(r.storedFormat).U32(w).U32(height).U32(stride).U32(stride * height);
     }
     if (pv >= 8) {
         const std::uint32_t maskStride = ((w * 8 + 63) >> 3) & ~7u;
@@ -142,7 +145,7 @@ inline void AppendRecord(Bytes& b, std::uint32_t v, const RecordSpec& r, std::ui
         for (int i = 0; i < 2; ++i) {  // two empty mask records
             b.U64(~0ull).Zeros(16 + 16 + 4).U8(1).Zeros(3 + 4);
         }
-        b.U32(10).U32(maskStride).U32(maskStride * height);
+        b.U32(r.storedMaskFormat).U32(maskStride).U32(maskStride * height);
     }
     // Versions 4 and 5 declare 16 bytes more than their fields take.
     while (b.data.size() - start < RecordBytesOfFile(v)) {

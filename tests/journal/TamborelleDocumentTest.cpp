@@ -59,8 +59,8 @@ TEST_F(TamborelleDocumentTest, ABlankPageStartsWithItsDefaults) {
     EXPECT_EQ(page->statistics, EditStatistics{});
     EXPECT_EQ(page->creationTime.load(), 1234);
     EXPECT_EQ(page->modificationTime.load(), 1234);
-    EXPECT_EQ(page->layerFormat, kFormatRGBA8);
-    EXPECT_EQ(page->maskFormat, kFormatR8);
+    EXPECT_EQ(page->layerFormat, GPUPixelFormat::RGBA8);
+    EXPECT_EQ(page->maskFormat, GPUPixelFormat::R8);
     EXPECT_EQ(page->userGridParams, UserGridParams{});
 
     // Its content: one blank current layer stamped with the creation time, a
@@ -87,11 +87,16 @@ TEST_F(TamborelleDocumentTest, UndoStoreNamesAreThePageIdInUnsignedDecimal) {
 }
 
 TEST_F(TamborelleDocumentTest, RecordMakersBuildTheLayersTheRecordsName) {
-    TamborelleDocument::Setup setup{3,         kWidth,
-                                    kHeight,   kFormatRGBA8,
-                                    kFormatR8, 50,
-                                    false,     Hub().ColorProfiles().SRGBProfile,
-                                    folder_,   HubReference()};
+    TamborelleDocument::Setup setup{3,
+                                    kWidth,
+                                    kHeight,
+                                    GPUPixelFormat::RGBA8,
+                                    GPUPixelFormat::R8,
+                                    50,
+                                    false,
+                                    Hub().ColorProfiles().SRGBProfile,
+                                    folder_,
+                                    HubReference()};
     TamborelleDocument::RecordContent content;
     content.nextLayerId = 20;
     content.currentLayerIndex = 1;

@@ -35,13 +35,14 @@ class ImageBackingFileTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    std::shared_ptr<Image> Make(bool blank, GPUPixelFormat format = kFormatRGBA8, std::int32_t width = 7,
-                                std::int32_t height = 5, const std::u16string& name = u"1_2.raw") {
+    std::shared_ptr<Image> Make(bool blank, GPUPixelFormat format = GPUPixelFormat::RGBA8,
+                                std::int32_t width = 7, std::int32_t height = 5,
+                                const std::u16string& name = u"1_2.raw") {
         return Image::Create(width, height, blank, false, false, format, RGBColorSpace(),
                              TARGBColor(0, 0, 0, 0), folder_, name, nullptr);
     }
     // A blank image given random CPU pixels (the bytes are valid for every format's tests).
-    std::shared_ptr<Image> MakeEdited(GPUPixelFormat format = kFormatRGBA8, std::int32_t width = 7,
+    std::shared_ptr<Image> MakeEdited(GPUPixelFormat format = GPUPixelFormat::RGBA8, std::int32_t width = 7,
                                       std::int32_t height = 5, unsigned seed = 1) {
         auto image = Make(true, format, width, height);
         image->AdviseWillReadOnCPUAsync(nullptr);
@@ -68,7 +69,7 @@ class ImageBackingFileTest : public ::testing::Test {
         ASSERT_FALSE(image.IsBusy());
     }
     // Loads the file into a new image of the same size and format.
-    std::shared_ptr<Image> Load(GPUPixelFormat format = kFormatRGBA8, std::int32_t width = 7,
+    std::shared_ptr<Image> Load(GPUPixelFormat format = GPUPixelFormat::RGBA8, std::int32_t width = 7,
                                 std::int32_t height = 5) {
         auto image = Make(false, format, width, height);
         image->AdviseWillReadOnCPUAsync();
@@ -102,12 +103,15 @@ class ImageBackingFileTest : public ::testing::Test {
 };
 
 TEST_F(ImageBackingFileTest, RawFilesRoundTripEveryFormatWithOddWidths) {
-    const GPUPixelFormat formats[] = {kFormatRGBA8,  kFormatRGBA16, kFormatRGBAHalf,
-                                      kFormatAlpha8, kFormatR8,     kFormatR16};
+    const GPUPixelFormat formats[] = {GPUPixelFormat::RGBA8,    GPUPixelFormat::RGBA16,
+                                      GPUPixelFormat::RGBAHalf, GPUPixelFormat::Alpha8,
+                                      GPUPixelFormat::R8,       GPUPixelFormat::R16};
     for (const GPUPixelFormat format : formats) {
         for (const std::int32_t width : {1, 7, 33}) {
-            SCOPED_TRACE(::testing::Message() << "format " << format << " width " << width);
-            auto saved = MakeEdited(format, width, 3, static_cast<unsigned>(format * 100 + width));
+            SCOPED_TRACE(::testing::Message()
+                         << "format " << GPUPixelFormatCode(format) << " width " << width);
+            auto saved =
+                MakeEdited(format, width, 3, static_cast<unsigned>(GPUPixelFormatCode(format) * 100 + width));
             ASSERT_TRUE(saved->NeedsBackingstoreSave(true));
             saved->SaveToFileWithoutGPUReadback();
             EXPECT_TRUE(saved->IsBackingFileCurrent());
@@ -125,10 +129,10 @@ TEST_F(ImageBackingFileTest, RawFilesRoundTripEveryFormatWithOddWidths) {
 
 TEST_F(ImageBackingFileTest, ReadsGoInWholeRowsOfAtMost256KiB) {
     // 1000 x 4 bytes = 4000 per row: 65 rows a chunk.
-    auto saved = MakeEdited(kFormatRGBA8, 1000, 200);
+    auto saved = MakeEdited(GPUPixelFormat::RGBA8, 1000, 200);
     saved->SaveToFileWithoutGPUReadback();
     platform::ScopedStorageFaults counting(platform::StorageFaults{});
-    auto loaded = Load(kFormatRGBA8, 1000, 200);
+    auto loaded = Load(GPUPixelFormat::RGBA8, 1000, 200);
     ASSERT_TRUE(loaded->IsResidentOnCPU());
     EXPECT_EQ(platform::StorageCalls().largestRead, 65u * 4000u);
     EXPECT_EQ(platform::StorageCalls().readCalls, 4);
@@ -166,7 +170,7 @@ TEST_F(ImageBackingFileTest, FileIsCurrentOnlyWhenNothingChangedDuringTheSave) {
     }
     // A CPU edit while the snapshot is written: the file is written but stays stale.
     {
-        auto image = MakeEdited(kFormatRGBA8, 1024, 1024);
+        auto image = MakeEdited(GPUPixelFormat::RGBA8, 1024, 1024);
         Image::ContextList contexts;
         Image::ImageList deferred;
         image->ScheduleBackingstoreSave(contexts, deferred, nullptr, true, false);
@@ -194,10 +198,10 @@ TEST_F(ImageBackingFileTest, PlannedSaveThatNeverRunsOrFailsLeavesImageIdle) {
         EXPECT_TRUE(image->NeedsBackingstoreSave(true));
     }
     {
-        auto old = MakeEdited(kFormatRGBA8, 7, 5, 9);
+        auto old = MakeEdited(GPUPixelFormat::RGBA8, 7, 5, 9);
         old->SaveToFileWithoutGPUReadback();
         const auto oldBytes = Bytes(*old);
-        auto image = MakeEdited(kFormatRGBA8, 7, 5, 10);
+        auto image = MakeEdited(GPUPixelFormat::RGBA8, 7, 5, 10);
         Image::ContextList contexts;
         Image::ImageList deferred;
         image->ScheduleBackingstoreSave(contexts, deferred, nullptr, true, false);
@@ -218,9 +222,9 @@ TEST_F(ImageBackingFileTest, PlannedSaveThatNeverRunsOrFailsLeavesImageIdle) {
 }
 
 TEST_F(ImageBackingFileTest, WriterKilledBeforeRenameLeavesOldFileAndTemporaryFallback) {
-    auto old = MakeEdited(kFormatRGBA8, 7, 5, 3);
+    auto old = MakeEdited(GPUPixelFormat::RGBA8, 7, 5, 3);
     old->SaveToFileWithoutGPUReadback();
-    auto next = MakeEdited(kFormatRGBA8, 7, 5, 4);
+    auto next = MakeEdited(GPUPixelFormat::RGBA8, 7, 5, 4);
     KillSaveBeforeRename(*next, std::uint64_t{next->RowBytes()} * 5);
     {
         auto loaded = Load();
@@ -281,7 +285,7 @@ TEST_F(ImageBackingFileTest, DeletionDetachesTheFolderAndRemovesTheFile) {
 }
 
 TEST_F(ImageBackingFileTest, TemporaryFileStandsInOnlyForACompleteSaveCutShortBeforeItsRename) {
-    auto next = MakeEdited(kFormatRGBA8, 7, 5, 4);
+    auto next = MakeEdited(GPUPixelFormat::RGBA8, 7, 5, 4);
     const std::uint64_t total = std::uint64_t{next->RowBytes()} * 5;
     // Rows missing: not the image's picture, whatever the reader finds of it.
     KillSaveBeforeRename(*next, total - next->RowBytes());
@@ -303,9 +307,9 @@ TEST_F(ImageBackingFileTest, TemporaryFileStandsInOnlyForACompleteSaveCutShortBe
 }
 
 TEST_F(ImageBackingFileTest, DeletionRemovesTheTemporaryFileOfASaveCutShort) {
-    auto old = MakeEdited(kFormatRGBA8, 7, 5, 3);
+    auto old = MakeEdited(GPUPixelFormat::RGBA8, 7, 5, 3);
     old->SaveToFileWithoutGPUReadback();
-    auto next = MakeEdited(kFormatRGBA8, 7, 5, 4);
+    auto next = MakeEdited(GPUPixelFormat::RGBA8, 7, 5, 4);
     KillSaveBeforeRename(*next, std::uint64_t{next->RowBytes()} * 5);
     auto deleted = Make(false);
     deleted->DeleteBackingFileAsync().Get();

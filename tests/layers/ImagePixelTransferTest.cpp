@@ -69,7 +69,7 @@ class ImagePixelTransferTest : public TextureHubTest {
     std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
 
     std::shared_ptr<Image> Make(std::int32_t w, std::int32_t h, bool blank,
-                                GPUPixelFormat format = kFormatRGBA8,
+                                GPUPixelFormat format = GPUPixelFormat::RGBA8,
                                 TARGBColor fill = TARGBColor(0, 0, 0, 0)) {
         return Image::Create(w, h, blank, false, false, format, RGBColorSpace(), fill, folder_, u"3_4.raw",
                              HubReference());
@@ -262,7 +262,7 @@ TEST_F(ImagePixelTransferTest, DrawGateRefusesImagesWithoutGPUPixels) {
     uploading->Transition({.transfer = ImageTransfer::None});
 
     // A blank image draws its fill colour from a fresh cleared GPU copy and stays blank.
-    auto blank = Make(4, 4, true, kFormatRGBA8, TARGBColor(1, 0, 1, 0));
+    auto blank = Make(4, 4, true, GPUPixelFormat::RGBA8, TARGBColor(1, 0, 1, 0));
     ASSERT_TRUE(blank->DrawWholeToRect(rect, size, Ctx(), false, false));
     EXPECT_TRUE(blank->IsResidentOnGPU());
     EXPECT_TRUE(blank->m_IsBlank);
@@ -318,8 +318,9 @@ TEST_F(ImagePixelTransferTest, RowExportWritesEveryRowOrNothing) {
         std::int32_t width;
     };
     // Odd widths: rows carry padding, which is exported too.
-    for (const Case c : {Case{kFormatRGBA8, 7}, Case{kFormatRGBA16, 5}, Case{kFormatAlpha8, 3}}) {
-        SCOPED_TRACE(c.format);
+    for (const Case c :
+         {Case{GPUPixelFormat::RGBA8, 7}, Case{GPUPixelFormat::RGBA16, 5}, Case{GPUPixelFormat::Alpha8, 3}}) {
+        SCOPED_TRACE(GPUPixelFormatCode(c.format));
         const std::uint64_t expected = std::uint64_t{Make(c.width, 3, true, c.format)->RowBytes()} * 3;
 
         // GPU master: read back before writing.
@@ -429,7 +430,7 @@ TEST_F(ImagePixelTransferTest, MemMovesReadTheRightCopy) {
     EXPECT_EQ(At(current, 1, 1), (Pixel{p[0], p[1], p[2], p[3]}));
 
     // A blank image fills the target rectangle and never makes its CPU copy.
-    auto blank = Make(3, 2, true, kFormatRGBA8, TARGBColor(1, 1, 0, 0));
+    auto blank = Make(3, 2, true, GPUPixelFormat::RGBA8, TARGBColor(1, 1, 0, 0));
     TRGBA32Image filled(LongRect{0, 0, 3, 2});
     std::memset(filled.Buffer().Data(), 0, filled.Buffer().ByteSize());
     ASSERT_TRUE(blank->MemMovePixels270To(filled, {0, 0}, {1, 0, 3, 2}, Ctx()));
@@ -510,10 +511,10 @@ TEST_F(ImagePixelTransferTest, BusyImagesRefuseAfterTheWaitAndChangeNothing) {
 
     // A mask that cannot be made current gives no clone rather than unmasked
     // pixels, also for an untouched opaque layer.
-    auto mask = Make(4, 4, true, kFormatR8);
+    auto mask = Make(4, 4, true, GPUPixelFormat::R8);
     SetLockLevel(mask->Mutex(), platform::LockLevel::MaskImage);  // as a selection mask's image
     mask->Transition({.io = ImageIO::Loading});
-    auto white = Make(4, 4, true, kFormatRGBA8, TARGBColor(1, 1, 1, 1));
+    auto white = Make(4, 4, true, GPUPixelFormat::RGBA8, TARGBColor(1, 1, 1, 1));
     for (const auto& layer : {image, white}) {
         EXPECT_EQ(layer->GetMaskedCloneOfGPUTexture(mask, false, {0, 0, 4, 4}, Ctx()), nullptr);
         EXPECT_EQ(layer->GetMaskedPremultipliedCloneOfGPUTexture(mask, false, false, false, RGBColorSpace(),
@@ -530,8 +531,9 @@ TEST_F(ImagePixelTransferTest, CompositeAndAffineCopiesDrawIntoTheGPUCopy) {
     const std::int64_t count = image->ModificationCount();
     const Bytes4 s{60, 0, 0, 128};
     // Whole pixels one to one, so the filter samples texel centres only.
-    const auto source = GPUTexture2D::MakeFromImage(*RGBAImage(4, 2, [&](int, int) { return s; }), false, 2,
-                                                    RGBColorSpace{}, true, true, HubReference());
+    const auto source =
+        GPUTexture2D::MakeFromImage(*RGBAImage(4, 2, [&](int, int) { return s; }), false,
+                                    GPUPixelFormat::RGBA8, RGBColorSpace{}, true, true, HubReference());
     ASSERT_TRUE(image->CompositeImage(source, Ctx(), {2, 2, 6, 4}));
     EXPECT_TRUE(image->IsResidentOnGPU());
     EXPECT_FALSE(image->IsResidentOnCPU());
@@ -549,8 +551,9 @@ TEST_F(ImagePixelTransferTest, CompositeAndAffineCopiesDrawIntoTheGPUCopy) {
 
     // Affine copies replace pixels: mirrored, and with premultiplication removed.
     const std::array<Bytes4, 2> texels{{{128, 0, 0, 128}, {0, 255, 0, 255}}};
-    const auto pair = GPUTexture2D::MakeFromImage(*RGBAImage(2, 1, [&](int x, int) { return texels[x]; }),
-                                                  false, 2, RGBColorSpace{}, true, true, HubReference());
+    const auto pair =
+        GPUTexture2D::MakeFromImage(*RGBAImage(2, 1, [&](int x, int) { return texels[x]; }), false,
+                                    GPUPixelFormat::RGBA8, RGBColorSpace{}, true, true, HubReference());
     const DoubleQuad at{DoublePoint{1, 1}, DoublePoint{3, 1}, DoublePoint{3, 2}, DoublePoint{1, 2}};
     ASSERT_TRUE(image->CopyAffineImage(pair, {0, 0, 2, 1}, at, Ctx(), true, false, 0, false));
     rows = Read(*image->GPUTexture());
@@ -569,12 +572,14 @@ TEST_F(ImagePixelTransferTest, CompositeAndAffineCopiesDrawIntoTheGPUCopy) {
                                                                [](int, int) {
                                                                    return Bytes4{128, 0, 0, 128};
                                                                }),
-                                                    false, 2, RGBColorSpace{}, true, true, HubReference());
+                                                    false, GPUPixelFormat::RGBA8, RGBColorSpace{}, true, true,
+                                                    HubReference());
     const auto below = GPUTexture2D::MakeFromImage(*RGBAImage(8, 6,
                                                               [](int, int) {
                                                                   return Bytes4{0, 0, 255, 255};
                                                               }),
-                                                   false, 2, RGBColorSpace{}, false, false, HubReference());
+                                                   false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false,
+                                                   false, HubReference());
     ASSERT_TRUE(image->CompositeAffineImage(lifted, below, {0, 0, 2, 1}, at, Ctx(), false, false, 0));
     rows = Read(*image->GPUTexture());
     ExpectNear(PixelAt(rows, 8, 1, 1), {128, 0, 127, 255}, 1, "over straight");
@@ -601,7 +606,7 @@ TEST_F(ImagePixelTransferTest, PremultipliedClonesOfPaintedAndBlankImages) {
         }
     }
     // Blank: a cleared texture of the premultiplied fill colour.
-    auto blank = Make(5, 3, true, kFormatRGBA8, TARGBColor(0.5f, 1, 0, 0));
+    auto blank = Make(5, 3, true, GPUPixelFormat::RGBA8, TARGBColor(0.5f, 1, 0, 0));
     auto cleared = blank->GetPremultipliedCloneOfGPUTexture(false, false, rect, RGBColorSpace(), Ctx());
     ASSERT_NE(cleared, nullptr);
     ExpectNear(PixelAt(Read(*cleared), 3, 2, 1), {128, 0, 0, 128}, 1, "blank");
@@ -613,19 +618,19 @@ TEST_F(ImagePixelTransferTest, PremultipliedClonesOfPaintedAndBlankImages) {
     // blank image's masked one, never the other way round.
     Hub().UseUnorm16PaintTextures = true;
     EXPECT_EQ(image->GetPremultipliedCloneOfGPUTexture(false, true, rect, RGBColorSpace(), Ctx())->Format(),
-              kFormatRGBA16);
+              GPUPixelFormat::RGBA16);
     EXPECT_EQ(blank->GetPremultipliedCloneOfGPUTexture(false, true, rect, RGBColorSpace(), Ctx())->Format(),
-              kFormatRGBA8);
+              GPUPixelFormat::RGBA8);
     EXPECT_EQ(blank
                   ->GetMaskedPremultipliedCloneOfGPUTexture(nullptr, false, false, true, RGBColorSpace(),
                                                             rect, Ctx())
                   ->Format(),
-              kFormatRGBA16);
+              GPUPixelFormat::RGBA16);
     EXPECT_EQ(image
                   ->GetMaskedPremultipliedCloneOfGPUTexture(nullptr, false, false, true, RGBColorSpace(),
                                                             rect, Ctx())
                   ->Format(),
-              kFormatRGBA8);
+              GPUPixelFormat::RGBA8);
     Hub().UseUnorm16PaintTextures = false;
 }
 
@@ -635,13 +640,13 @@ TEST_F(ImagePixelTransferTest, MaskedClonesKeepComplementaryParts) {
         GTEST_SKIP() << "the mask copy shaders are not in the package";
     }
     // Mask: left half selected.
-    auto mask = Make(4, 2, true, kFormatR8);
+    auto mask = Make(4, 2, true, GPUPixelFormat::R8);
     SetLockLevel(mask->Mutex(), platform::LockLevel::MaskImage);  // as a selection mask's image
     const std::uint8_t maskBytes[16] = {255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0};
     ASSERT_TRUE(mask->CopyPixels(maskBytes, 8, false));
     const LongRect rect{0, 0, 4, 2};
     // An untouched opaque white layer goes through the mask like a painted one.
-    auto white = Make(4, 2, true, kFormatRGBA8, TARGBColor(1, 1, 1, 1));
+    auto white = Make(4, 2, true, GPUPixelFormat::RGBA8, TARGBColor(1, 1, 1, 1));
     for (const auto& image : {Painted(4, 2), white}) {
         std::array<std::vector<std::uint8_t>, 2> parts;
         for (int inverted = 0; inverted < 2; ++inverted) {

@@ -63,7 +63,7 @@ class ImageResidencyTest : public TextureHubTest {
     }
     std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
     std::shared_ptr<Image> Make(bool blank) {
-        return Image::Create(kWidth, kHeight, blank, false, false, kFormatRGBA8, RGBColorSpace(),
+        return Image::Create(kWidth, kHeight, blank, false, false, GPUPixelFormat::RGBA8, RGBColorSpace(),
                              TARGBColor(0, 0, 0, 0), folder_, u"5_6.raw", HubReference());
     }
     static void Paint(Image& image, unsigned seed) {
@@ -212,7 +212,7 @@ TEST_F(ImageResidencyTest, PixelsMoveUnchangedBetweenFileCPUAndGPU) {
     ASSERT_TRUE(loaded->BlockingWillWriteOnGPU(Ctx()));
     EXPECT_EQ(GPUBytes(*loaded), painted);
     // A blank image's GPU copy is cleared to the fill colour.
-    auto blank = Image::Create(kWidth, kHeight, true, false, false, kFormatRGBA8, RGBColorSpace(),
+    auto blank = Image::Create(kWidth, kHeight, true, false, false, GPUPixelFormat::RGBA8, RGBColorSpace(),
                                TARGBColor(1, 1, 0, 0), folder_, u"b.raw", HubReference());
     ASSERT_TRUE(blank->BlockingWillWriteOnGPU(Ctx()));
     const auto cleared = GPUBytes(*blank);
@@ -250,7 +250,7 @@ TEST_F(ImageResidencyTest, WaitsForIdleLetTheBackgroundLoadFinish) {
 
 TEST_F(ImageResidencyTest, PixelOperationsReadAndMarkTheRightCopies) {
     // Probes clamp to the image and answer a blank image from its fill colour.
-    auto blank = Image::Create(kWidth, kHeight, true, false, false, kFormatRGBA8, RGBColorSpace(),
+    auto blank = Image::Create(kWidth, kHeight, true, false, false, GPUPixelFormat::RGBA8, RGBColorSpace(),
                                TARGBColor(1, 0, 0, 1), folder_, u"b.raw", HubReference());
     TARGBColor probed;
     ASSERT_TRUE(blank->GetColorAt(-3.7, 5000, probed, Ctx()));
@@ -273,7 +273,7 @@ TEST_F(ImageResidencyTest, PixelOperationsReadAndMarkTheRightCopies) {
     EXPECT_EQ(cloned, Bytes(*copy));
 
     // Erase and intersect an 8-bit target by the image's bytes.
-    auto mask = Image::Create(2, 1, true, false, false, kFormatAlpha8, RGBColorSpace(),
+    auto mask = Image::Create(2, 1, true, false, false, GPUPixelFormat::Alpha8, RGBColorSpace(),
                               TARGBColor(0, 0, 0, 0), folder_, u"m.msk", HubReference());
     const std::uint8_t maskBytes[] = {255, 128};
     ASSERT_TRUE(mask->CopyPixels(maskBytes, 2, false));
@@ -329,7 +329,7 @@ TEST_F(ImageResidencyTest, WriteMarksMakeTheMipChainStale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mark);
-        auto image = Image::Create(64, 64, true, c.mipmapped, false, kFormatAlpha8, RGBColorSpace(),
+        auto image = Image::Create(64, 64, true, c.mipmapped, false, GPUPixelFormat::Alpha8, RGBColorSpace(),
                                    TARGBColor(0, 0, 0, 0), folder_, u"m.msk", HubReference());
         const auto texture = image->GetGPUTextureForWriting(Ctx());
         ASSERT_NE(texture, nullptr);
@@ -344,7 +344,7 @@ TEST_F(ImageResidencyTest, WriteMarksMakeTheMipChainStale) {
 
 TEST_F(ImageResidencyTest, CPUCopyReadsRefuseAStaleCopyDuringAnOpenEdit) {
     constexpr std::int32_t kSide = 4;
-    auto image = Image::Create(kSide, kSide, true, false, false, kFormatAlpha8, RGBColorSpace(),
+    auto image = Image::Create(kSide, kSide, true, false, false, GPUPixelFormat::Alpha8, RGBColorSpace(),
                                TARGBColor(0, 0, 0, 0), folder_, u"m.msk", HubReference());
     const std::vector<std::uint8_t> before(std::size_t{image->RowBytes()} * kSide, 0);
     ASSERT_TRUE(image->CopyPixels(before.data(), image->RowBytes(), false));

@@ -85,14 +85,14 @@ class LayerCompositingTest : public TextureHubTest {
     }
     std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
     CompositePage Page(const Stack& s) {
-        return {s.width, s.height, kFormatRGBA8, RGBColorSpace{}, HubReference()};
+        return {s.width, s.height, GPUPixelFormat::RGBA8, RGBColorSpace{}, HubReference()};
     }
 
     std::shared_ptr<Image> MakeImage(std::int32_t w, std::int32_t h,
                                      const std::vector<std::uint8_t>* pixels) {
-        auto image =
-            Image::Create(w, h, true, false, false, kFormatRGBA8, RGBColorSpace(), TARGBColor(0, 0, 0, 0),
-                          folder_, u"c_" + std::u16string(1, u'a' + serial_++) + u".raw", HubReference());
+        auto image = Image::Create(w, h, true, false, false, GPUPixelFormat::RGBA8, RGBColorSpace(),
+                                   TARGBColor(0, 0, 0, 0), folder_,
+                                   u"c_" + std::u16string(1, u'a' + serial_++) + u".raw", HubReference());
         if (pixels != nullptr) {
             image->AdviseWillReadOnCPUAsync(Ctx());
             const PixelBuffer& buffer = image->CPUImage()->Buffer();
@@ -487,7 +487,7 @@ TEST_F(LayerCompositingTest, DirtyRectanglesGrowAndClip) {
 }
 
 TEST_F(LayerCompositingTest, PassBudgetsFollowMemoryAndTheDeviceLimit) {
-    const CompositePage page{1000, 1000, kFormatRGBA8, RGBColorSpace{}, HubReference()};
+    const CompositePage page{1000, 1000, GPUPixelFormat::RGBA8, RGBColorSpace{}, HubReference()};
     const std::uint64_t l = 4'000'000;
     struct Case {
         std::uint64_t cpu, gpu;

@@ -50,8 +50,8 @@ class LayerStackColorAtTest : public TextureHubTest {
         Hub().CompositingShadersReady.exchange(true);
         folder_ = platform::TemporaryFolder() / "color-at";
         std::filesystem::create_directories(folder_);
-        stack_ = LayerStack::Create(0, 0, 3, kW, kH, kFormatRGBA8, kFormatR8, nullptr, TRGBColor(1, 1, 1),
-                                    folder_, HubReference());
+        stack_ = LayerStack::Create(0, 0, 3, kW, kH, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr,
+                                    TRGBColor(1, 1, 1), folder_, HubReference());
         stack_->AddBlankLayerWithoutUndo(1000);
         stack_->SetCurrentLayerIndex(0);
         stack_->CreateBlankComposite();

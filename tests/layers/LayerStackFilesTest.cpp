@@ -52,9 +52,10 @@ class LayerStackFilesTest : public ::testing::Test {
 
     // Blank layers 1..layerCount, a blank composite and, when asked, a blank mask.
     std::shared_ptr<LayerStack> MakeStack(std::int32_t width = 7, std::int32_t height = 5, int layerCount = 3,
-                                          bool withMask = true, GPUPixelFormat format = kFormatRGBA8) {
-        auto stack = LayerStack::Create(layerCount, kMaskId, kPage, width, height, format, kFormatR8, nullptr,
-                                        TRGB24Color(255, 255, 255), folder_, nullptr);
+                                          bool withMask = true,
+                                          GPUPixelFormat format = GPUPixelFormat::RGBA8) {
+        auto stack = LayerStack::Create(layerCount, kMaskId, kPage, width, height, format, GPUPixelFormat::R8,
+                                        nullptr, TRGB24Color(255, 255, 255), folder_, nullptr);
         std::vector<LayerRecord> records;
         for (int i = 1; i <= layerCount; ++i) {
             records.emplace_back(static_cast<std::uint64_t>(i), 100);
@@ -86,8 +87,8 @@ class LayerStackFilesTest : public ::testing::Test {
     // Opens the page again from its record (by default, what the stack would store now).
     std::shared_ptr<LayerStack> Reopen(const PageRecord& page) {
         return LayerStack::CreateFromRecords(0, kMaskId, kPage, page.width, page.height, page.format,
-                                             kFormatR8, nullptr, TRGB24Color(255, 255, 255), folder_, nullptr,
-                                             page.layers, {}, 0, page.mask);
+                                             GPUPixelFormat::R8, nullptr, TRGB24Color(255, 255, 255), folder_,
+                                             nullptr, page.layers, {}, 0, page.mask);
     }
     std::shared_ptr<LayerStack> Reopen(LayerStack& saved) { return Reopen(RecordOf(saved)); }
 
@@ -188,12 +189,14 @@ struct PageShape {
 };
 
 TEST_F(LayerStackFilesTest, SaveActionsRoundTripEveryImageOfThePage) {
-    const PageShape shapes[] = {
-        {kFormatRGBA8, 1, 1}, {kFormatRGBA8, 33, 17}, {kFormatRGBAHalf, 7, 5}, {kFormatRGBAHalf, 1001, 3}};
+    const PageShape shapes[] = {{GPUPixelFormat::RGBA8, 1, 1},
+                                {GPUPixelFormat::RGBA8, 33, 17},
+                                {GPUPixelFormat::RGBAHalf, 7, 5},
+                                {GPUPixelFormat::RGBAHalf, 1001, 3}};
     unsigned seed = 1;
     for (const PageShape& shape : shapes) {
-        SCOPED_TRACE(::testing::Message()
-                     << "format " << shape.format << " " << shape.width << "x" << shape.height);
+        SCOPED_TRACE(::testing::Message() << "format " << GPUPixelFormatCode(shape.format) << " "
+                                          << shape.width << "x" << shape.height);
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         auto stack = MakeStack(shape.width, shape.height, 3, true, shape.format);
@@ -498,8 +501,8 @@ TEST_F(LayerStackFilesTest, DeleteActionOfAPageWithoutCompositeRemovesTheComposi
     auto saved = MakeStack(7, 5, 1, false);
     PaintAll(*saved, 1);
     ASSERT_TRUE(Save(*saved));
-    auto stack = LayerStack::Create(1, 0, kPage, 7, 5, kFormatRGBA8, kFormatR8, nullptr, TRGB24Color(0, 0, 0),
-                                    folder_, nullptr);
+    auto stack = LayerStack::Create(1, 0, kPage, 7, 5, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr,
+                                    TRGB24Color(0, 0, 0), folder_, nullptr);
     std::vector<LayerRecord> records;
     saved->GetLayerRecords(records);
     stack->AddLayersFromRecords(records, {});
@@ -512,7 +515,7 @@ TEST_F(LayerStackFilesTest, DeleteActionOfAPageWithoutCompositeRemovesTheComposi
     EXPECT_EQ(FileCount(), 0u);
 
     // Without a folder nothing is deleted, but the stack is emptied all the same.
-    auto detached = LayerStack::Create(1, 0, kPage, 7, 5, kFormatRGBA8, kFormatR8, nullptr,
+    auto detached = LayerStack::Create(1, 0, kPage, 7, 5, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr,
                                        TRGB24Color(0, 0, 0), {}, nullptr);
     detached->AddLayersFromRecords(records, {});
     detached->CreateBlankComposite();

@@ -17,8 +17,9 @@ namespace {
 
 std::shared_ptr<LayerStack> MakeStack(int layerCount, std::int32_t width = 6, std::int32_t height = 4,
                                       std::shared_ptr<GPUResources> gpu = nullptr) {
-    auto stack = LayerStack::Create(layerCount, 0, 3, width, height, kFormatRGBA8, kFormatR8, nullptr,
-                                    TRGB24Color(255, 255, 255), {}, std::move(gpu));
+    auto stack =
+        LayerStack::Create(layerCount, 0, 3, width, height, GPUPixelFormat::RGBA8, GPUPixelFormat::R8,
+                           nullptr, TRGB24Color(255, 255, 255), {}, std::move(gpu));
     std::vector<LayerRecord> records;
     for (int i = 1; i <= layerCount; ++i) {
         records.emplace_back(static_cast<std::uint64_t>(i), 10);
@@ -138,8 +139,8 @@ TEST_F(LayerThumbnailsTest, OneRecordAndThumbnailPerLayerTopFirstOrNothing) {
     EXPECT_TRUE(thumbnails.empty());
 
     // An empty page gives nothing and says so as success.
-    auto empty = LayerStack::Create(0, 0, 3, 4, 4, kFormatRGBA8, kFormatR8, nullptr, TRGB24Color(0, 0, 0), {},
-                                    HubReference());
+    auto empty = LayerStack::Create(0, 0, 3, 4, 4, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr,
+                                    TRGB24Color(0, 0, 0), {}, HubReference());
     EXPECT_TRUE(empty->RequestLayerThumbnails(records, thumbnails, context, 10, 10, TRGB24Color(0, 0, 0)));
     EXPECT_TRUE(records.empty());
 }

@@ -44,8 +44,9 @@ class LayerStackTest : public TextureHubTest {
     }
 
     std::shared_ptr<LayerStack> MakeStack(std::int64_t nextLayerId = 0) {
-        return LayerStack::Create(nextLayerId, 0, kPage, kWidth, kHeight, kFormatRGBA8, 10, nullptr,
-                                  TRGBColor(1.0f, 1.0f, 1.0f), folder_, HubReference());
+        return LayerStack::Create(nextLayerId, 0, kPage, kWidth, kHeight, GPUPixelFormat::RGBA8,
+                                  GPUPixelFormat::R8, nullptr, TRGBColor(1.0f, 1.0f, 1.0f), folder_,
+                                  HubReference());
     }
     // A new page: one blank layer, current, and a blank composite.
     std::shared_ptr<LayerStack> NewPage() {
@@ -89,8 +90,8 @@ std::vector<std::int64_t> Ids(LayerStack& stack) {
 
 TEST_F(LayerStackTest, PageWithoutPixelsIsRefused) {
     for (const auto& [w, h] : {std::pair{0, 10}, {10, 0}, {-1, 5}}) {
-        EXPECT_THROW(LayerStack::Create(0, 0, kPage, w, h, kFormatRGBA8, 10, nullptr, TRGBColor(1, 1, 1),
-                                        folder_, HubReference()),
+        EXPECT_THROW(LayerStack::Create(0, 0, kPage, w, h, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr,
+                                        TRGBColor(1, 1, 1), folder_, HubReference()),
                      std::invalid_argument);
     }
 }
@@ -292,8 +293,9 @@ TEST_F(LayerStackTest, BusyAndLoadingOrSavingFollowTheImagesAndTheMask) {
 
 TEST_F(LayerStackTest, GPUBudgetCountsLayersAgainstTheLimitsOfThePage) {
     std::int32_t excess = -7;
-    std::shared_ptr<LayerStack> noGPU = LayerStack::Create(0, 0, kPage, kWidth, kHeight, kFormatRGBA8, 10,
-                                                           nullptr, TRGBColor(1, 1, 1), folder_, nullptr);
+    std::shared_ptr<LayerStack> noGPU =
+        LayerStack::Create(0, 0, kPage, kWidth, kHeight, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr,
+                           TRGBColor(1, 1, 1), folder_, nullptr);
     EXPECT_FALSE(noGPU->FitsGPUBudget(excess));
     EXPECT_EQ(excess, -7);
 
@@ -330,8 +332,8 @@ TEST_F(LayerStackTest, StoredPageAttachesSavedLayersToTheirFilesAndOthersStartBl
     SelectionMaskRecord mask;
     mask.maskId = 3;
     std::shared_ptr<LayerStack> stack = LayerStack::CreateFromRecords(
-        5, 3, kPage, kWidth, kHeight, kFormatRGBA8, 10, nullptr, TRGBColor(1, 1, 1), folder_, HubReference(),
-        {saved, fresh}, {counted, EditStatistics{}}, 1, mask);
+        5, 3, kPage, kWidth, kHeight, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr, TRGBColor(1, 1, 1),
+        folder_, HubReference(), {saved, fresh}, {counted, EditStatistics{}}, 1, mask);
     ASSERT_EQ(Ids(*stack), (std::vector<std::int64_t>{4, 5}));
     EXPECT_EQ(stack->currentLayerIndex, 1u);
     std::lock_guard lock(stack->Mutex());

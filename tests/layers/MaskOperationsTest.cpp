@@ -103,7 +103,7 @@ TEST_F(MaskOperationsTest, MergeCPUMaskFollowsEveryModeAndFlag) {
         for (const bool flagB : {false, true}) {
             for (const bool flagC : {false, true}) {
                 for (const float value : {1.0f, 0.5f}) {
-                    auto image = MakeImage(w, h, kFormatR8, previous);
+                    auto image = MakeImage(w, h, GPUPixelFormat::R8, previous);
                     ASSERT_TRUE(image->MergeCPUMask(*mask, value, flagB, flagC, mode, Ctx()));
                     Bytes expected(w * h);
                     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -138,8 +138,9 @@ TEST_F(MaskOperationsTest, MaskWritersRefuseImagesThatAreNotMattes) {
         EXPECT_EQ(image->ModificationCount(), count);
         EXPECT_FALSE(image->IsResidentOnGPU());
     }
-    for (const GPUPixelFormat format : {10, 11, 13, 14, 15}) {
-        EXPECT_TRUE(Image::IsAMatteFormat(format)) << format;
+    for (const GPUPixelFormat format : {GPUPixelFormat::R8, GPUPixelFormat::R16, GPUPixelFormat::R32UInt,
+                                        GPUPixelFormat::RHalf, GPUPixelFormat::RFloat}) {
+        EXPECT_TRUE(Image::IsAMatteFormat(format)) << GPUPixelFormatCode(format);
     }
 }
 
@@ -163,7 +164,7 @@ TEST_F(MaskOperationsTest, RenderShapeDrawsEachKindIntoTheMatte) {
         {3, {1, 1, 22, 16}, 2.0f, false, false},  // a circle of the larger half size
     };
     for (const Case& c : cases) {
-        auto image = MakeImage(w, h, kFormatR8, Random(w * h, 3));
+        auto image = MakeImage(w, h, GPUPixelFormat::R8, Random(w * h, 3));
         ASSERT_TRUE(image->RenderShapeToGPUMask(c.kind, c.rect, 1.0f, c.edge, c.inverted, c.hard, Ctx()));
         Bytes expected(w * h);
         for (std::int32_t y = 0; y < h; ++y) {
@@ -183,12 +184,12 @@ TEST_F(MaskOperationsTest, MergeShapeCombinesWithThePreviousMaskAndFillsTheSecon
     const Bytes previous = Random(w * h, 4);
     for (const std::int32_t mode : {1, 2, 3, 4, 5}) {
         for (const bool inverted : {false, true}) {
-            auto image = MakeImage(w, h, kFormatR8, Bytes(w * h, 0));
+            auto image = MakeImage(w, h, GPUPixelFormat::R8, Bytes(w * h, 0));
             // The previous mask is a separate texture (the clone taken when the edit began).
-            auto previousImage = MakeImage(w, h, kFormatR8, previous);
+            auto previousImage = MakeImage(w, h, GPUPixelFormat::R8, previous);
             const std::shared_ptr<GPUTexture2D> previousTexture = previousImage->GetCloneOfGPUTexture(Ctx());
             ASSERT_TRUE(previousTexture);
-            auto second = Target(w, h, kFormatR8);
+            auto second = Target(w, h, GPUPixelFormat::R8);
             ASSERT_TRUE(image->MergeShapeToGPUMask(previousTexture, second, 0, rect, 1.0f, 0.0f, inverted,
                                                    inverted, inverted, true, mode, Ctx()));
             Bytes expected(w * h), shape(w * h);
@@ -219,7 +220,7 @@ TEST_F(MaskOperationsTest, LassoPolygonFillsByTheNonZeroRule) {
         const double a = -M_PI / 2.0 + i * 4.0 * M_PI / 5.0;
         star.push_back({10.5 + 10.0 * std::cos(a), 10.5 + 10.0 * std::sin(a)});
     }
-    auto image = MakeImage(w, h, kFormatR8, Bytes(w * h, 0));
+    auto image = MakeImage(w, h, GPUPixelFormat::R8, Bytes(w * h, 0));
     LongRect rect{0, 0, 1, 1};
     ASSERT_TRUE(image->RenderShapeToGPUMask(4, star, rect, 1.0f, false, Ctx()));
     const Bytes pixels = GPUBytes(*image);
@@ -239,7 +240,7 @@ TEST_F(MaskOperationsTest, LassoPathsRenderAndMergePixelAlignedPolygons) {
     const Bytes previous = Random(w * h, 5);
     auto inside = [](std::int32_t x, std::int32_t y) { return x >= 2 && x < 10 && y >= 3 && y < 9; };
 
-    auto rendered = MakeImage(w, h, kFormatR8, previous);
+    auto rendered = MakeImage(w, h, GPUPixelFormat::R8, previous);
     LongRect rect{};
     ASSERT_TRUE(rendered->RenderShapeToGPUMask(4, square, rect, 0.6f, true, Ctx()));
     EXPECT_EQ(rect.left, 2);
@@ -255,10 +256,10 @@ TEST_F(MaskOperationsTest, LassoPathsRenderAndMergePixelAlignedPolygons) {
     ExpectNear(GPUBytes(*rendered), expected, 1, "render, stored inverted, value 0.6");
 
     for (const std::int32_t mode : {2, 3, 5}) {
-        auto image = MakeImage(w, h, kFormatR8, Bytes(w * h, 0));
-        auto previousImage = MakeImage(w, h, kFormatR8, previous);
+        auto image = MakeImage(w, h, GPUPixelFormat::R8, Bytes(w * h, 0));
+        auto previousImage = MakeImage(w, h, GPUPixelFormat::R8, previous);
         const auto previousTexture = previousImage->GetCloneOfGPUTexture(Ctx());
-        auto second = Target(w, h, kFormatR8);
+        auto second = Target(w, h, GPUPixelFormat::R8);
         ASSERT_TRUE(image->MergeShapeToGPUMask(previousTexture, second, 4, square, rect, 1.0f, false, false,
                                                false, mode, Ctx()));
         for (std::int32_t y = 0; y < h; ++y) {
@@ -369,7 +370,7 @@ TEST_F(MaskOperationsTest, SeedFillFindsTrickyRegions) {
     for (const Case& c : cases) {
         const auto w = static_cast<std::int32_t>(c.picture[0].size());
         const auto h = static_cast<std::int32_t>(c.picture.size());
-        auto image = MakeImage(w, h, kFormatRGBA8, Picture(c.picture));
+        auto image = MakeImage(w, h, GPUPixelFormat::RGBA8, Picture(c.picture));
         if (c.gpuOnly) {
             ASSERT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
             image->DidWriteOnGPU(false);
@@ -390,7 +391,7 @@ TEST_F(MaskOperationsTest, SeedFillFindsTrickyRegions) {
 
 TEST_F(MaskOperationsTest, SeedFillLimitsAndRefusals) {
     const std::vector<std::string> picture{"....", ".##.", "....", "hhhh"};
-    auto image = MakeImage(4, 4, kFormatRGBA8, Picture(picture));
+    auto image = MakeImage(4, 4, GPUPixelFormat::RGBA8, Picture(picture));
     std::unique_ptr<TAlpha8Image> mask;
     LongRect bounds;
     bool transparent = false;
@@ -416,7 +417,7 @@ TEST_F(MaskOperationsTest, SeedFillLimitsAndRefusals) {
         image->CreateMaskFromSeedFill(mask, {3, 3}, {0, 0, 2, 2}, bounds, transparent, 0, 0, false, Ctx()));
     EXPECT_TRUE(bounds.IsEmpty());
     // One-channel images give no region.
-    auto matte = MakeImage(4, 4, kFormatR8, Bytes(16, 255));
+    auto matte = MakeImage(4, 4, GPUPixelFormat::R8, Bytes(16, 255));
     EXPECT_FALSE(
         matte->CreateMaskFromSeedFill(mask, {0, 0}, {0, 0, 4, 4}, bounds, transparent, 1, 1, false, Ctx()));
     EXPECT_FALSE(transparent);
@@ -467,7 +468,7 @@ TEST_F(MaskOperationsTest, CompositeSeedFillMaskPaintsEachBranchLikeTheReference
         {"erase (seed transparent too)", true, false, true, 0.5f, Branch::Erase},
     };
     for (const Case& c : cases) {
-        auto image = MakeImage(w, h, kFormatRGBA8, layer);
+        auto image = MakeImage(w, h, GPUPixelFormat::RGBA8, layer);
         const auto mask = Alpha(w, h, coverage);
         LongRect bounds{1, 1, 4, 4};
         ASSERT_TRUE(image->CompositeSeedFillMask(*mask, fill, bounds, c.weight, 0, false, c.paintAtop,
@@ -509,7 +510,7 @@ TEST_F(MaskOperationsTest, CompositeSeedFillMaskOnAMatteCombinesAndGrowsItsBound
     constexpr std::int32_t w = 7, h = 6;
     const Bytes previous = Random(w * h, 6);
     const Bytes coverage = Random(w * h, 7);
-    auto image = MakeImage(w, h, kFormatR8, previous);
+    auto image = MakeImage(w, h, GPUPixelFormat::R8, previous);
     LongRect bounds{2, 2, 4, 4};
     ASSERT_TRUE(image->CompositeSeedFillMask(*Alpha(w, h, coverage), TARGBColor(1, 1, 1, 1), bounds, 0.5f, 3,
                                              true, false, false, false, Ctx()));

@@ -74,8 +74,9 @@ class MaskedFillTest : public TextureHubTest {
 
     // An image whose CPU copy holds the pattern; on the GPU (as master) when asked.
     std::shared_ptr<VirtualCPUGPUImage> Layer(bool onGPU, bool opaque) {
-        auto image = VirtualCPUGPUImage::Create(kW, kH, true, false, false, kFormatRGBA8, RGBColorSpace(),
-                                                TARGBColor(0, 0, 0, 0), folder_, u"3_1.raw", HubReference());
+        auto image =
+            VirtualCPUGPUImage::Create(kW, kH, true, false, false, GPUPixelFormat::RGBA8, RGBColorSpace(),
+                                       TARGBColor(0, 0, 0, 0), folder_, u"3_1.raw", HubReference());
         image->AdviseWillReadOnCPUAsync(Ctx());
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
@@ -93,7 +94,7 @@ class MaskedFillTest : public TextureHubTest {
     std::shared_ptr<SelectionMask> Mask(bool inverted) {
         SelectionMaskRecord record;
         record.maskId = 1;
-        auto mask = SelectionMask::Create(3, kW, kH, kFormatR8, record, folder_, HubReference());
+        auto mask = SelectionMask::Create(3, kW, kH, GPUPixelFormat::R8, record, folder_, HubReference());
         auto& image = *mask->maskImage;
         image.AdviseWillReadOnCPUAsync(Ctx());
         for (int y = 0; y < kH; ++y) {
@@ -240,8 +241,9 @@ TEST_F(MaskedFillTest, WithoutACurrentGPUCopy) {
 }
 
 TEST_F(MaskedFillTest, ClearingEverythingKeepsBlankOnlyForTheBlankFill) {
-    auto blank = VirtualCPUGPUImage::Create(kW, kH, true, false, false, kFormatRGBA8, RGBColorSpace(),
-                                            TARGBColor(0, 0, 0, 0), folder_, u"3_2.raw", HubReference());
+    auto blank =
+        VirtualCPUGPUImage::Create(kW, kH, true, false, false, GPUPixelFormat::RGBA8, RGBColorSpace(),
+                                   TARGBColor(0, 0, 0, 0), folder_, u"3_2.raw", HubReference());
     auto painted = Layer(true, false);
     for (auto* image : {blank.get(), painted.get()}) {
         std::lock_guard lock(image->Mutex());

@@ -37,7 +37,7 @@ TEST(PixelLayerFillTest, FillColourLiesOnThe255Grid) {
 class PixelLayerTest : public TextureHubTest {
   protected:
     std::shared_ptr<PixelLayer> Make(std::int32_t width, std::int32_t height, const LayerRecord& record) {
-        return PixelLayer::Create(7, width, height, kFormatRGBA8, RGBColorSpace{}, record, {},
+        return PixelLayer::Create(7, width, height, GPUPixelFormat::RGBA8, RGBColorSpace{}, record, {},
                                   HubReference());
     }
     std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }

@@ -214,14 +214,14 @@ class SmoothColorMaskTest : public TextureHubTest {
             }
             return p;
         });
-        const auto colorMask =
-            GPUTexture2D::MakeFromImage(*image, false, 2, RGBColorSpace{}, false, true, HubReference());
+        const auto colorMask = GPUTexture2D::MakeFromImage(*image, false, GPUPixelFormat::RGBA8,
+                                                           RGBColorSpace{}, false, true, HubReference());
         const auto alphaMask =
             GPUTexture2D::MakeAlphaFromImage(alpha, RGBColorSpace{}, Context(), HubReference());
         const auto smoothed = SmoothColorMask(*alphaMask, colorMask, Context(), HubReference());
         EXPECT_TRUE(smoothed);
         if (smoothed) {
-            EXPECT_EQ(smoothed->Format(), 2);
+            EXPECT_EQ(smoothed->Format(), GPUPixelFormat::RGBA8);
             r.got = Read(*smoothed);
         }
         r.expected = ReferenceSmoothing(r.mask, r.input);

@@ -41,8 +41,8 @@ class TransformFixture : public TextureHubTest {
             platform::TemporaryFolder() /
             ("transform-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(folder_);
-        stack_ = LayerStack::Create(0, 0, 5, kWidth, kHeight, kFormatRGBA8, 10, nullptr, TRGBColor(1, 1, 1),
-                                    folder_, HubReference());
+        stack_ = LayerStack::Create(0, 0, 5, kWidth, kHeight, GPUPixelFormat::RGBA8, GPUPixelFormat::R8,
+                                    nullptr, TRGBColor(1, 1, 1), folder_, HubReference());
         stack_->AddBlankLayerWithoutUndo(1000);
         stack_->SetCurrentLayerIndex(0);
         stack_->CreateBlankComposite();
@@ -87,7 +87,8 @@ class TransformFixture : public TextureHubTest {
     std::shared_ptr<SelectionMask> Select(const std::function<bool(int, int)>& inside) {
         SelectionMaskRecord record;
         record.maskId = stack_->TakeNextMaskId();
-        auto mask = SelectionMask::Create(5, kWidth, kHeight, 10, record, folder_, HubReference());
+        auto mask =
+            SelectionMask::Create(5, kWidth, kHeight, GPUPixelFormat::R8, record, folder_, HubReference());
         Pixels rows(mask->maskImage->RowBytes() * kHeight, 0);
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {

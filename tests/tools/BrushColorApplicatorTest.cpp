@@ -172,7 +172,7 @@ class BrushColorApplicatorTest : public TextureHubTest {
                                const std::array<float, 3>& under, float a, float opacity);
 
     static float Channel(GPUPixelFormat format, const std::vector<std::uint8_t>& pixels, std::size_t i) {
-        if (format == 2) {
+        if (format == GPUPixelFormat::RGBA8) {
             return static_cast<float>(pixels[i]) / 255.0f;
         }
         return HalfToFloat(static_cast<std::uint16_t>(pixels[2 * i] | (pixels[2 * i + 1] << 8)));
@@ -197,8 +197,8 @@ const PresetCase kPresetCases[] = {
 
 TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqualsDeferred) {
     for (const PresetCase& c : kPresetCases) {
-        for (const GPUPixelFormat format : {2, 7}) {
-            SCOPED_TRACE(::testing::Message() << c.label << " format " << format);
+        for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+            SCOPED_TRACE(::testing::Message() << c.label << " format " << GPUPixelFormatCode(format));
             auto makeField = [&] {
                 return c.overOpaqueFill ? Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f,
                                                 TRGBColor(0.9f, 0.8f, 0.1f), 1.0f)
@@ -225,7 +225,7 @@ TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqua
             EXPECT_EQ(Read(*deferredTarget), painted);
 
             const LongRect bounds = immediate->DabBounds();
-            const std::size_t bytesPerPixel = format == 2 ? 4 : 8;
+            const std::size_t bytesPerPixel = format == GPUPixelFormat::RGBA8 ? 4 : 8;
             int changed = 0;
             int outside = 0;
             for (std::uint32_t y = 0; y < kSize; ++y) {
@@ -250,10 +250,10 @@ TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqua
 TEST_F(BrushColorApplicatorTest, OneAddSamplesCallPaintsAsManyAddSampleCalls) {
     const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
     const std::vector<PointerSample> stroke = Wave(10.0, 118.0, 60.0, 40);
-    const auto batched = Clear(2);
+    const auto batched = Clear(GPUPixelFormat::RGBA8);
     PaintStroke(*ForTarget(batched, spec, ToolType::Brush), stroke);
 
-    const auto single = Clear(2);
+    const auto single = Clear(GPUPixelFormat::RGBA8);
     const auto applicator = ForTarget(single, spec, ToolType::Brush);
     ASSERT_TRUE(applicator->BeginStroke(stroke.front()));
     for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
@@ -288,7 +288,7 @@ TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
             stroke.push_back(Sample(20.0 + 10.0 * i, 32.0, 1.0f));
         }
         auto paint = [&](bool drawEverySample) {
-            auto target = Target(1024, 64, 2);
+            auto target = Target(1024, 64, GPUPixelFormat::RGBA8);
             target->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, Context());
             const auto applicator = ForTarget(target, spec, ToolType::Brush);
             EXPECT_TRUE(applicator->BeginStroke(stroke.front()));
@@ -342,7 +342,7 @@ TEST_F(BrushColorApplicatorTest, SymmetricStrokesEqualTheirMirroredOrTurnedSelve
         symmetry.kind = c.kind;
         symmetry.rotationalCopyCount = 4;
         symmetry.centerX = symmetry.centerY = static_cast<float>(last) / 2.0f;
-        const auto target = Clear(2);
+        const auto target = Clear(GPUPixelFormat::RGBA8);
         // Clear of both axes, so no dab overlaps one of its copies.
         PaintStroke(*ForTarget(target, spec, ToolType::Brush, false, symmetry), Wave(14.0, 44.0, 24.0, 12));
         const auto pixels = Read(*target);
@@ -369,13 +369,13 @@ TEST_F(BrushColorApplicatorTest, SymmetricStrokesEqualTheirMirroredOrTurnedSelve
 
 TEST_F(BrushColorApplicatorTest, RenderWholeStrokeNeedsTwoSamplesAndReadsNoThird) {
     const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
-    const auto empty = Read(*Clear(2));
+    const auto empty = Read(*Clear(GPUPixelFormat::RGBA8));
 
-    const auto one = Clear(2);
+    const auto one = Clear(GPUPixelFormat::RGBA8);
     ForTarget(one, spec, ToolType::Brush)->RenderWholeStroke({Sample(40.0, 40.0, 1.0f)});
     EXPECT_EQ(Read(*one), empty);
 
-    const auto two = Clear(2);
+    const auto two = Clear(GPUPixelFormat::RGBA8);
     const auto applicator = ForTarget(two, spec, ToolType::Brush);
     applicator->SetOrientationFollowsDirection(true);
     applicator->RenderWholeStroke({Sample(20.0, 64.0, 1.0f), Sample(100.0, 64.0, 1.0f)});
@@ -388,7 +388,8 @@ TEST_F(BrushColorApplicatorTest, RenderWholeStrokeNeedsTwoSamplesAndReadsNoThird
 
 TEST_F(BrushColorApplicatorTest, TheStrokeCommitsOneUndoStepOverTheTilesOfItsDabs) {
     // 600 x 300: three tiles across, two down; the stroke crosses the first column line only.
-    auto layer = GPUTexture2D::MakeRenderable(600, 300, 2, 1, RGBColorSpace{}, HubReference());
+    auto layer =
+        GPUTexture2D::MakeRenderable(600, 300, GPUPixelFormat::RGBA8, 1, RGBColorSpace{}, HubReference());
     layer->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, Context());
     auto page = std::make_shared<FakeStrokePage>(layer);
     const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
@@ -418,7 +419,8 @@ TEST_F(BrushColorApplicatorTest, TheStrokeCommitsOneUndoStepOverTheTilesOfItsDab
 TEST_F(BrushColorApplicatorTest, ACancelledStrokeEndsAndGivesTheLayerBackOrKeepsIt) {
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept" : "given back");
-        auto layer = Field(2, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f, TRGBColor(0.9f, 0.8f, 0.1f), 0.5f);
+        auto layer = Field(GPUPixelFormat::RGBA8, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f,
+                           TRGBColor(0.9f, 0.8f, 0.1f), 0.5f);
         const auto before = Read(*layer);
         auto page = std::make_shared<FakeStrokePage>(layer);
         auto renderer = std::make_shared<FakeFrameRenderer>();
@@ -451,7 +453,7 @@ TEST_F(BrushColorApplicatorTest, TheEndOfAStrokeWaitsABoundedTime) {
     auto renderer = std::make_shared<FakeFrameRenderer>();
     renderer->loopStarted = true;
     Hub().Renderer = renderer;
-    const auto target = Clear(2);
+    const auto target = Clear(GPUPixelFormat::RGBA8);
     const auto applicator =
         ForTarget(target, Preset(ToolType::Brush, u"Hard Detail Brush"), ToolType::Brush, true);
     const auto started = std::chrono::steady_clock::now();
@@ -462,7 +464,7 @@ TEST_F(BrushColorApplicatorTest, TheEndOfAStrokeWaitsABoundedTime) {
     EXPECT_EQ(renderer->deferredPending.load(), 1);
     Hub().RunAllDeferredGPUWork();  // the loop's next frame
     EXPECT_EQ(applicator->PendingGPUWork()->load(), 0);
-    EXPECT_NE(Read(*target), Read(*Clear(2)));
+    EXPECT_NE(Read(*target), Read(*Clear(GPUPixelFormat::RGBA8)));
     Hub().Renderer.reset();
 }
 
@@ -488,8 +490,8 @@ TEST_F(BrushColorApplicatorTest, WetStrokesPickUpAndDragTheCanvasColour) {
     };
     for (const Case& c : {Case{"blender", ToolType::Blender, u"Variable Blender"},
                           Case{"wet brush", ToolType::Brush, u"Dirty Brush"}}) {
-        for (const GPUPixelFormat format : {2, 7}) {
-            SCOPED_TRACE(::testing::Message() << c.label << " format " << format);
+        for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+            SCOPED_TRACE(::testing::Message() << c.label << " format " << GPUPixelFormatCode(format));
             const TRGBColor blue(0.1f, 0.1f, 0.9f);
             auto target = Field(format, blue, 1.0f, TRGBColor(0.9f, 0.1f, 0.1f), 1.0f);
             const auto spec = Preset(c.tool, c.preset);
@@ -540,7 +542,8 @@ TEST_F(BrushColorApplicatorTest, TheDialsSizeGrowsNoFurtherThanTheStrokeCanHold)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        auto layer = GPUTexture2D::MakeRenderable(1024, 1024, 2, 1, RGBColorSpace{}, HubReference());
+        auto layer = GPUTexture2D::MakeRenderable(1024, 1024, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
+                                                  HubReference());
         layer->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, Context());
         auto spec = std::make_shared<PaintSpec>();
         spec->Shape = BaseBrushShape::CopyOfDefault();
@@ -583,7 +586,7 @@ TEST_F(BrushColorApplicatorTest, JitteredStrokesAreReproducibleAndMoveTheDabs) {
     const std::vector<PointerSample> stroke = Wave(20.0, 108.0, 64.0, 24);
     auto paint = [&](const std::shared_ptr<PaintSpec>& spec, const std::shared_ptr<JitterProvider>& jitter,
                      LongRect* bounds) {
-        auto target = Clear(2);
+        auto target = Clear(GPUPixelFormat::RGBA8);
         auto applicator = BrushColorApplicator::MakeForTarget(
             target, spec, HubReference(), Hub().ImmediateContext, jitter, ToolType::Brush, false, false);
         PaintStroke(*applicator, stroke);
@@ -620,7 +623,7 @@ void BrushColorApplicatorTest::ExpectMaskOver(GPUPixelFormat format, const std::
                                               const std::vector<DabPixel>& mask,
                                               const std::array<float, 3>& colour,
                                               const std::array<float, 3>& under, float a, float opacity) {
-    const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+    const float tolerance = format == GPUPixelFormat::RGBA8 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
     int mismatches = 0;
     for (std::size_t i = 0; i < mask.size(); ++i) {
         const float k = mask[i].a * opacity;
@@ -690,8 +693,8 @@ TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
     auto spec = PlainRoundBrush();
     const float d = 13.0f / 16.0f;
     const float a = 8.0f / 16.0f;
-    for (const GPUPixelFormat format : {2, 7}) {
-        SCOPED_TRACE(::testing::Message() << "format " << format);
+    for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+        SCOPED_TRACE(::testing::Message() << "format " << GPUPixelFormatCode(format));
         auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
         const auto applicator = ForTarget(target, spec, ToolType::Brush);
         ASSERT_EQ(applicator->ShaderChoice().dab, DabShaderFamily::MaskAccumulate);
@@ -699,7 +702,7 @@ TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
         const std::vector<float> profile = ProfileE();
         const std::vector<DabPixel> mask = MaskOf(PlainRoundDab(), {profile});
         ExpectMaskOver(format, pixels, mask, {0.1f, 0.6f, 0.3f}, {d, 0.25f, 0.5f}, a, 0.75f);
-        const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+        const float tolerance = format == GPUPixelFormat::RGBA8 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
         EXPECT_NEAR(Channel(format, pixels, (64 * kSize + 64) * 4 + 3), 0.8f * 0.75f + a * (1 - 0.8f * 0.75f),
                     tolerance);
     }
@@ -728,7 +731,7 @@ std::vector<float> SelectionAcrossTheDab(const std::shared_ptr<GPUResources>& hu
     selection.inverted = inverted;
     selection.mask = mask->GetGPUTexture();
     EXPECT_TRUE(selection.mask);
-    EXPECT_EQ(selection.mask->Format(), kFormatR8);
+    EXPECT_EQ(selection.mask->Format(), GPUPixelFormat::R8);
     return share;
 }
 
@@ -741,9 +744,10 @@ TEST_F(BrushColorApplicatorTest, TheSelectionKeepsTheStrokeInsideIt) {
     const std::vector<float> profile = ProfileE();
     BrushApplicatorOptions options;
     options.snapping = true;  // no speed dynamics, as the target form has
-    for (const GPUPixelFormat format : {2, 7}) {
+    for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
         for (const bool inverted : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "format " << format << (inverted ? ", inverted" : ""));
+            SCOPED_TRACE(::testing::Message()
+                         << "format " << GPUPixelFormatCode(format) << (inverted ? ", inverted" : ""));
             StrokeSelection selection;
             const std::vector<float> share = SelectionAcrossTheDab(HubReference(), inverted, selection);
             auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
@@ -775,8 +779,8 @@ TEST_F(BrushColorApplicatorTest, ABrushThatPaintsIntoTheLayerGoesThroughTheStrok
     spec->StrokeOpacity = 1.0f;
     BrushApplicatorOptions options;
     options.snapping = true;
-    for (const GPUPixelFormat format : {2, 7}) {
-        SCOPED_TRACE(::testing::Message() << "format " << format);
+    for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+        SCOPED_TRACE(::testing::Message() << "format " << GPUPixelFormatCode(format));
         auto field = [&] {
             return Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f, TRGBColor(0.9f, 0.8f, 0.1f), 0.5f);
         };
@@ -799,7 +803,7 @@ TEST_F(BrushColorApplicatorTest, ABrushThatPaintsIntoTheLayerGoesThroughTheStrok
         EXPECT_FALSE(applicator->PaintsDirectly());
         ASSERT_EQ(applicator->ShaderChoice().composite, CompositeShaderFamily::CrossFade);
 
-        const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+        const float tolerance = format == GPUPixelFormat::RGBA8 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
         int mismatches = 0;
         int paintedOutside = 0;
         for (std::size_t i = 0; i < kSize * kSize; ++i) {
@@ -875,8 +879,8 @@ TEST_F(BrushColorApplicatorTest, TheDabTurnsAndGrowsWithThePenAsThePresetAsks) {
     const float d = 13.0f / 16.0f;
     const float a = 8.0f / 16.0f;
     for (const Case& c : cases) {
-        for (const GPUPixelFormat format : {2, 7}) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", format " << format);
+        for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", format " << GPUPixelFormatCode(format));
             auto spec = PlainRoundBrush();
             spec->Shape->Roundness = 0.5f;
             spec->Shape->Angle = 10.0f;
@@ -943,8 +947,8 @@ TEST_F(PaperAndTipStrokeTest, APaperAppliedToTheStrokeLimitsTheComposite) {
     const PaperParams params = RegisterPaper(paper);
     const float d = 13.0f / 16.0f;
     const float a = 8.0f / 16.0f;
-    for (const GPUPixelFormat format : {2, 7}) {
-        SCOPED_TRACE(::testing::Message() << "format " << format);
+    for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+        SCOPED_TRACE(::testing::Message() << "format " << GPUPixelFormatCode(format));
         auto spec = PlainRoundBrush();
         spec->ApplyPaperTexture = true;
         spec->PaperEnabled = false;
@@ -1000,8 +1004,8 @@ TEST_F(PaperAndTipStrokeTest, PaperAndImageTipDabsMatchTheCPUArithmetic) {
     const float d = 13.0f / 16.0f;
     const float a = 8.0f / 16.0f;
     for (const Case& c : cases) {
-        for (const GPUPixelFormat format : {2, 7}) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", format " << format);
+        for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", format " << GPUPixelFormatCode(format));
             auto spec = PlainRoundBrush();
             spec->ApplyPaperTexture = c.paper;
             spec->Penetration = 0.4f;

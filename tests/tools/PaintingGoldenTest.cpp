@@ -128,7 +128,7 @@ class PaintingGoldenTest : public TextureHubTest {
     // RGBA8 rows of the target, half floats rounded to bytes.
     std::vector<std::uint8_t> AsBytes(GPUTexture2D& target) {
         std::vector<std::uint8_t> raw = Read(target);
-        if (target.Format() == 2) {
+        if (target.Format() == GPUPixelFormat::RGBA8) {
             return raw;
         }
         std::vector<std::uint8_t> bytes(raw.size() / 2);
@@ -144,8 +144,9 @@ TEST_F(PaintingGoldenTest, ScriptedStrokesMatchTheirReferenceImages) {
     const bool update = std::getenv("TAMBORELLE_UPDATE_GOLDEN") != nullptr;
     const std::filesystem::path folder = TestDataDir() / "painting";
     for (const GoldenCase& c : kCases) {
-        for (const GPUPixelFormat format : {2, 7}) {
-            const std::string file = std::string(c.name) + (format == 2 ? "-rgba8.png" : "-rgba16f.png");
+        for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+            const std::string file =
+                std::string(c.name) + (format == GPUPixelFormat::RGBA8 ? "-rgba8.png" : "-rgba16f.png");
             SCOPED_TRACE(file);
             std::shared_ptr<PaintSpec> spec;
             for (const auto& preset : BuildBuiltInPresets(c.family)) {

@@ -82,9 +82,9 @@ class LayerStackViewsTest : public TextureHubTest {
                   ("views-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        stack_ = LayerStack::Create(0, 0, 5, kWidth, kHeight, kFormatRGBA8, 10, nullptr,
-                                    TRGBColor(kPaper[0] / 255.0f, kPaper[1] / 255.0f, kPaper[2] / 255.0f),
-                                    folder_, HubReference());
+        stack_ = LayerStack::Create(
+            0, 0, 5, kWidth, kHeight, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr,
+            TRGBColor(kPaper[0] / 255.0f, kPaper[1] / 255.0f, kPaper[2] / 255.0f), folder_, HubReference());
         stack_->AddBlankLayerWithoutUndo(1000);
         stack_->SetCurrentLayerIndex(0);
         stack_->CreateBlankComposite();

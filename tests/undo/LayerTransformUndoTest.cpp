@@ -17,8 +17,9 @@ class LayerTransformUndoTest : public TransformFixture {
     static std::uint8_t Level(bool on) { return on ? 255 : 0; }
     void SetUp() override {
         TransformFixture::SetUp();
-        undo_ = UndoSupervisor::Create(5, kWidth, kHeight, kFormatRGBA8, 10, stack_->MakeImageColorSpace(),
-                                       false, stack_, folder_, HubReference(), u"5.udo");
+        undo_ = UndoSupervisor::Create(5, kWidth, kHeight, GPUPixelFormat::RGBA8, GPUPixelFormat::R8,
+                                       stack_->MakeImageColorSpace(), false, stack_, folder_, HubReference(),
+                                       u"5.udo");
     }
     void TearDown() override {
         stack_->transformPreview.Reset();

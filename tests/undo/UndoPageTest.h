@@ -51,7 +51,7 @@ class UndoPageTest : public TextureHubTest {
     // and not a whole number of tiles either way, so edge tiles are clipped.
     static constexpr std::int32_t kWidth = 300;
     static constexpr std::int32_t kHeight = 300;
-    static constexpr GPUPixelFormat kMaskFormat = kFormatR8;
+    static constexpr GPUPixelFormat kMaskFormat = GPUPixelFormat::R8;
 
     void SetUp() override {
         TextureHubTest::SetUp();
@@ -86,14 +86,14 @@ class UndoPageTest : public TextureHubTest {
         height_ = height;
         page_ = folder_ / std::to_string(++pages_);
         std::filesystem::create_directories(page_);
-        stack_ = LayerStack::Create(0, 0, 3, width, height, kFormatRGBA8, kMaskFormat, nullptr,
+        stack_ = LayerStack::Create(0, 0, 3, width, height, GPUPixelFormat::RGBA8, kMaskFormat, nullptr,
                                     TRGBColor(1, 1, 1), page_, HubReference());
         stack_->AddBlankLayerWithoutUndo(1000);
         stack_->SetCurrentLayerIndex(0);
         stack_->CreateBlankComposite();
-        undo_ =
-            UndoSupervisor::Create(3, width, height, kFormatRGBA8, kMaskFormat, stack_->MakeImageColorSpace(),
-                                   false, stack_, page_, HubReference(), u"3.udo");
+        undo_ = UndoSupervisor::Create(3, width, height, GPUPixelFormat::RGBA8, kMaskFormat,
+                                       stack_->MakeImageColorSpace(), false, stack_, page_, HubReference(),
+                                       u"3.udo");
     }
 
     std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }

@@ -437,7 +437,7 @@ class UndoPropertyTest : public UndoPageTest {
         ASSERT_EQ(undo_->SaveErrorCode(), 0) << run;
         const std::uint64_t kept = undo_->RecordCount();
         undo_.reset();
-        undo_ = UndoSupervisor::Create(3, kWidth, kHeight, kFormatRGBA8, kMaskFormat,
+        undo_ = UndoSupervisor::Create(3, kWidth, kHeight, GPUPixelFormat::RGBA8, kMaskFormat,
                                        stack_->MakeImageColorSpace(), true, stack_, page_, HubReference(),
                                        u"3.udo");
         undo_->LoadUndoStoreAsync().Get();

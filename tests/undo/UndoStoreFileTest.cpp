@@ -22,7 +22,7 @@ UndoStoreExpectation Page() {
     UndoStoreExpectation page;
     page.width = 300;
     page.height = 200;
-    page.layerFormat = kFormatRGBA8;
+    page.layerFormat = GPUPixelFormat::RGBA8;
     page.poolSize = 8;
     return page;
 }
@@ -194,6 +194,24 @@ TEST(UndoStoreFileTest, PageGeometryAndPoolDecideWhatIsRead) {
     EXPECT_EQ(ReadBytes(cut, read, pool, true), UndoStoreFile::ReadResult::Read);
     EXPECT_EQ(pool[0], 0);
     EXPECT_EQ(read.records.size(), 5u);
+}
+
+// The header's format code: 9 and 10 for the two deep layer formats, 8 for every other
+// format; only those three codes name a layer format.
+TEST(UndoStoreFileTest, FormatCodesOfTheLayerFormats) {
+    for (const GPUPixelFormat format : kAllGPUPixelFormats) {
+        const std::uint32_t code = UndoStoreFormatCode(format);
+        SCOPED_TRACE(GPUPixelFormatCode(format));
+        EXPECT_EQ(code, format == GPUPixelFormat::RGBA16     ? 9u
+                        : format == GPUPixelFormat::RGBAHalf ? 10u
+                                                             : 8u);
+    }
+    EXPECT_EQ(UndoStoreLayerFormat(8), GPUPixelFormat::RGBA8);
+    EXPECT_EQ(UndoStoreLayerFormat(9), GPUPixelFormat::RGBA16);
+    EXPECT_EQ(UndoStoreLayerFormat(10), GPUPixelFormat::RGBAHalf);
+    for (const std::uint32_t code : {0u, 2u, 4u, 7u, 11u, 0xFFFFFFFFu}) {
+        EXPECT_FALSE(UndoStoreLayerFormat(code).has_value()) << code;
+    }
 }
 
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {

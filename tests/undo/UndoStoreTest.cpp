@@ -55,8 +55,8 @@ class UndoStoreTest : public TextureHubTest {
         fs::create_directories(folder_);
         savedRenderer_ = Hub().Renderer;
         Hub().Renderer = renderer_;
-        stack_ = LayerStack::Create(0, 0, 3, kWidth, kHeight, kFormatRGBA8, 10, nullptr, TRGBColor(1, 1, 1),
-                                    folder_, HubReference());
+        stack_ = LayerStack::Create(0, 0, 3, kWidth, kHeight, GPUPixelFormat::RGBA8, GPUPixelFormat::R8,
+                                    nullptr, TRGBColor(1, 1, 1), folder_, HubReference());
         stack_->AddBlankLayerWithoutUndo(1000);
         stack_->SetCurrentLayerIndex(0);
         stack_->CreateBlankComposite();
@@ -71,9 +71,11 @@ class UndoStoreTest : public TextureHubTest {
         fs::remove_all(folder_, ignored);
         TextureHubTest::TearDown();
     }
-    std::shared_ptr<UndoSupervisor> NewSupervisor(bool existingStore, GPUPixelFormat format = kFormatRGBA8) {
-        return UndoSupervisor::Create(3, kWidth, kHeight, format, 10, stack_->MakeImageColorSpace(),
-                                      existingStore, stack_, folder_, HubReference(), u"3.udo");
+    std::shared_ptr<UndoSupervisor> NewSupervisor(bool existingStore,
+                                                  GPUPixelFormat format = GPUPixelFormat::RGBA8) {
+        return UndoSupervisor::Create(3, kWidth, kHeight, format, GPUPixelFormat::R8,
+                                      stack_->MakeImageColorSpace(), existingStore, stack_, folder_,
+                                      HubReference(), u"3.udo");
     }
     std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
     fs::path Store() const { return folder_ / "3.udo"; }
@@ -392,11 +394,11 @@ TEST_F(UndoStoreTest, DamagedOrUnsuitableStoresAreRefusedWithAnEmptyHistory) {
         int errorCode;
         int status;
     };
-    for (const Case& c : {Case{"truncated in the pixels", good.size() - 1, kFormatRGBA8, 25, 2},
-                          Case{"truncated in the records", 200, kFormatRGBA8, 25, 2},
-                          Case{"cut inside the header", 20, kFormatRGBA8, 25, 0},
-                          Case{"other pixel format", good.size(), kFormatRGBAHalf, 25, 2},
-                          Case{"missing", 0, kFormatRGBA8, StorageError::kFileNotPresent, 0}}) {
+    for (const Case& c : {Case{"truncated in the pixels", good.size() - 1, GPUPixelFormat::RGBA8, 25, 2},
+                          Case{"truncated in the records", 200, GPUPixelFormat::RGBA8, 25, 2},
+                          Case{"cut inside the header", 20, GPUPixelFormat::RGBA8, 25, 0},
+                          Case{"other pixel format", good.size(), GPUPixelFormat::RGBAHalf, 25, 2},
+                          Case{"missing", 0, GPUPixelFormat::RGBA8, StorageError::kFileNotPresent, 0}}) {
         SCOPED_TRACE(c.name);
         fs::remove(Store());
         if (c.keep > 0) {

@@ -28,12 +28,13 @@ class UndoSupervisorTest : public TextureHubTest {
                   ("undosup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        stack_ = LayerStack::Create(0, 0, 3, 1000, 700, kFormatRGBA8, 10, nullptr, TRGBColor(1, 1, 1),
-                                    folder_, HubReference());
+        stack_ = LayerStack::Create(0, 0, 3, 1000, 700, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr,
+                                    TRGBColor(1, 1, 1), folder_, HubReference());
         stack_->AddBlankLayerWithoutUndo(1000);
         stack_->CreateBlankComposite();
-        undo_ = UndoSupervisor::Create(3, 1000, 700, kFormatRGBA8, 10, stack_->MakeImageColorSpace(), false,
-                                       stack_, folder_, HubReference(), u"3.udo");
+        undo_ = UndoSupervisor::Create(3, 1000, 700, GPUPixelFormat::RGBA8, GPUPixelFormat::R8,
+                                       stack_->MakeImageColorSpace(), false, stack_, folder_, HubReference(),
+                                       u"3.udo");
     }
     void TearDown() override {
         undo_.reset();

@@ -18,7 +18,7 @@ TEST(UndoTilePoolTest, GeometryFollowsThePageSize) {
     for (const Case& c : {Case{1000, 700, 1024, 768, 1024, 12 * 5}, Case{2049, 10, 2304, 256, 3072, 9 * 5},
                           Case{256, 256, 256, 256, 1024, 5}}) {
         UndoTilePool pool;
-        pool.Init(c.width, c.height, 5, kFormatRGBA8, kFormatR8);
+        pool.Init(c.width, c.height, 5, GPUPixelFormat::RGBA8, GPUPixelFormat::R8);
         EXPECT_EQ(pool.RoundedWidth(), c.roundedWidth) << c.width;
         EXPECT_EQ(pool.RoundedHeight(), c.roundedHeight) << c.width;
         EXPECT_EQ(pool.MaskRoundedWidth(), c.maskRoundedWidth) << c.width;
@@ -30,7 +30,7 @@ TEST(UndoTilePoolTest, GeometryFollowsThePageSize) {
 
 TEST(UndoTilePoolTest, SlotsComeInOrderAndTheLastFreedFirst) {
     UndoTilePool pool;
-    pool.Init(300, 200, 4, kFormatRGBA8, kFormatR8);  // 2 x 1 tiles, 8 slots
+    pool.Init(300, 200, 4, GPUPixelFormat::RGBA8, GPUPixelFormat::R8);  // 2 x 1 tiles, 8 slots
     EXPECT_EQ(pool.TakeSlot(), 0u);
     EXPECT_EQ(pool.TakeSlot(), 1u);
     EXPECT_EQ(pool.TakeSlot(), 2u);
@@ -47,7 +47,7 @@ TEST(UndoTilePoolTest, SlotsComeInOrderAndTheLastFreedFirst) {
 
 TEST(UndoTilePoolTest, FreeTilesReturnsOnlyKeysThatExist) {
     UndoTilePool pool;
-    pool.Init(300, 200, 4, kFormatRGBA8, kFormatR8);
+    pool.Init(300, 200, 4, GPUPixelFormat::RGBA8, GPUPixelFormat::R8);
     const TileRect a{0, 0, 256, 256};
     const TileRect b{256, 0, 512, 256};
     pool.Map()[UndoTilePool::Key(9, 1, 5, kUndoTileLayer, a)] = *pool.TakeSlot();
@@ -65,7 +65,7 @@ TEST(UndoTilePoolTest, FreeTilesReturnsOnlyKeysThatExist) {
 
 TEST(UndoTilePoolTest, MaskViewSharesTheSlotsAndCompactionKeepsPixels) {
     UndoTilePool pool;
-    pool.Init(300, 200, 4, kFormatRGBA8, kFormatR8);
+    pool.Init(300, 200, 4, GPUPixelFormat::RGBA8, GPUPixelFormat::R8);
     pool.EnsureImages();
     ASSERT_NE(pool.LayerPool(), nullptr);
     ASSERT_NE(pool.MaskPool(), nullptr);

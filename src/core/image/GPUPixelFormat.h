@@ -2,33 +2,85 @@
 // page records, with its translations and the per-format capability record.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tamborelle {
 
-// A value from 0 to 20; the same number is the image format code stored with layers and pages.
-using GPUPixelFormat = int32_t;
+// The pixel formats, numbered 0 to 20. The numbers are the image format codes stored with
+// layers and pages, so they never change; a stored code becomes a format only through
+// GPUPixelFormatFromCode.
+enum class GPUPixelFormat : std::int32_t {
+    BGRA8 = 0,
+    BGRA8SRGB = 1,
+    RGBA8 = 2,
+    RGBA8SRGB = 3,
+    RGBA16 = 4,
+    RGBA16UInt = 5,
+    RGBA32UInt = 6,
+    RGBAHalf = 7,
+    RGBAFloat = 8,
+    Alpha8 = 9,
+    R8 = 10,
+    R16 = 11,
+    R16UInt = 12,
+    R32UInt = 13,
+    RHalf = 14,
+    RFloat = 15,
+    RG8 = 16,
+    RG16 = 17,
+    RG32UInt = 18,
+    RGHalf = 19,
+    RGFloat = 20,
+};
 
-inline constexpr GPUPixelFormat kGPUPixelFormatCount = 21;
+inline constexpr std::int32_t kGPUPixelFormatCount = 21;
+static_assert(static_cast<std::int32_t>(GPUPixelFormat::RGFloat) + 1 == kGPUPixelFormatCount,
+              "the formats are numbered 0 to kGPUPixelFormatCount - 1 without gaps");
 
-// Named values for the formats the CPU images use.
-inline constexpr GPUPixelFormat kFormatRGBA8 = 2;
-inline constexpr GPUPixelFormat kFormatRGBA16 = 4;
-inline constexpr GPUPixelFormat kFormatRGBAHalf = 7;
-inline constexpr GPUPixelFormat kFormatAlpha8 = 9;
-inline constexpr GPUPixelFormat kFormatR8 = 10;
-inline constexpr GPUPixelFormat kFormatR16 = 11;
-inline constexpr GPUPixelFormat kFormatRHalf = 14;
+// The code a format is stored as (and the number the device layer takes).
+constexpr std::int32_t GPUPixelFormatCode(GPUPixelFormat format) {
+    return static_cast<std::int32_t>(format);
+}
+
+// The format a stored code names; nothing for a code outside 0..20.
+constexpr std::optional<GPUPixelFormat> GPUPixelFormatFromCode(std::int64_t code) {
+    if (code < 0 || code >= kGPUPixelFormatCount) {
+        return std::nullopt;
+    }
+    return static_cast<GPUPixelFormat>(code);
+}
+
+// BGRA8, BGRA8SRGB, RGBA8 and RGBA8SRGB: four 8-bit colour channels.
+constexpr bool IsEightBitColorFormat(GPUPixelFormat format) {
+    const std::int32_t code = GPUPixelFormatCode(format);
+    return code >= 0 && code <= GPUPixelFormatCode(GPUPixelFormat::RGBA8SRGB);
+}
+
+// Every format in code order.
+inline constexpr std::array<GPUPixelFormat, kGPUPixelFormatCount> kAllGPUPixelFormats = [] {
+    std::array<GPUPixelFormat, kGPUPixelFormatCount> all{};
+    for (std::int32_t code = 0; code < kGPUPixelFormatCount; ++code) {
+        all[static_cast<std::size_t>(code)] = static_cast<GPUPixelFormat>(code);
+    }
+    return all;
+}();
+
+// The translations below also answer for a value outside the numbering (a format made
+// from an unchecked number), as each says.
 
 // The DXGI_FORMAT enumerator value of a format: the texture format's identity in the
-// stored records; 2 and any value outside 0..20 give R8G8B8A8_UNORM (28).
+// stored records; RGBA8 and any value outside 0..20 give R8G8B8A8_UNORM (28).
 int32_t GPUPixelFormatToDXGI(GPUPixelFormat format);
 // Bits per pixel; 0 for a value outside 0..20.
 uint32_t GPUPixelFormatBitsPerPixel(GPUPixelFormat format);
 // The one-channel format of the same channel type and precision, for the masks and selection
-// images that accompany an image of this format; 10 for any value not in the table.
+// images that accompany an image of this format; R8 for any value not in the table.
 GPUPixelFormat GPUPixelFormatOneChannel(GPUPixelFormat format);
-// The largest channel value: 65535 for 4 and 11, 4096 for the half-float formats 7 and 14, 255 otherwise.
+// The largest channel value: 65535 for RGBA16 and R16, 4096 for the half-float formats
+// RGBAHalf and RHalf, 255 otherwise.
 uint32_t GPUPixelFormatValueRange(GPUPixelFormat format);
 
 // What the device can do with one format: 27 one-byte flags, each 0 or 1, in this order.

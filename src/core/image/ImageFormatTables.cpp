@@ -2,7 +2,10 @@
 #include "core/image/ImageFormatTables.h"
 
 #include <array>
+#include <cstddef>
 #include <utility>
+
+#include "core/image/TImage.h"
 
 namespace tamborelle {
 namespace {
@@ -10,7 +13,7 @@ namespace {
 using platform::ImagePixelFormat;
 
 // Decode target by image format code 0 to 20; codes above 20 decode as 8-bit RGBA.
-constexpr std::array<ImagePixelFormat, 21> kDecodeTargets = {
+constexpr auto kDecodeTargets = std::to_array<ImagePixelFormat>({
     ImagePixelFormat::Bgra8,      // 0
     ImagePixelFormat::Bgra8,      // 1
     ImagePixelFormat::Rgba8,      // 2
@@ -32,11 +35,14 @@ constexpr std::array<ImagePixelFormat, 21> kDecodeTargets = {
     ImagePixelFormat::Rgba16,     // 18
     ImagePixelFormat::RgbaHalf,   // 19
     ImagePixelFormat::RgbaFloat,  // 20
-};
+});
+static_assert(kDecodeTargets.size() == static_cast<size_t>(kGPUPixelFormatCount), "one target per format");
 
-// Image class format id -> image format code; every other id gives 2.
-constexpr std::pair<int32_t, int32_t> kCodeOfFormatId[] = {{5, 10}, {6, 9},  {8, 11},
-                                                           {20, 4}, {21, 7}, {22, 14}};
+// Image class format id -> image format; every other id gives RGBA8.
+constexpr std::pair<int32_t, GPUPixelFormat> kFormatOfFormatId[] = {
+    {kFormatIdGray8, GPUPixelFormat::R8},         {kFormatIdAlpha8, GPUPixelFormat::Alpha8},
+    {kFormatIdGray16, GPUPixelFormat::R16},       {kFormatIdRGBA64, GPUPixelFormat::RGBA16},
+    {kFormatIdRGBAf16, GPUPixelFormat::RGBAHalf}, {22, GPUPixelFormat::RHalf}};
 
 struct CurveModeRange {
     int32_t firstKind;
@@ -56,13 +62,13 @@ platform::ImagePixelFormat DecodeTargetForFormatCode(int32_t formatCode) {
     return ImagePixelFormat::Rgba8;
 }
 
-int32_t ImageFormatFromTImageFormatId(int32_t formatId) {
-    for (const auto& [id, code] : kCodeOfFormatId) {
+GPUPixelFormat ImageFormatFromTImageFormatId(int32_t formatId) {
+    for (const auto& [id, format] : kFormatOfFormatId) {
         if (id == formatId) {
-            return code;
+            return format;
         }
     }
-    return 2;
+    return GPUPixelFormat::RGBA8;
 }
 
 int32_t ShaderCurveModeForTransferKind(int32_t kind) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/color/RGBColorSpace.h"
+#include "core/image/GPUPixelFormat.h"
 #include "platform/imaging/ImagingTypes.h"
 
 namespace tamborelle {
@@ -15,7 +16,9 @@ namespace tamborelle {
 // colour; unknown codes fall back to 8-bit RGBA.
 platform::ImagePixelFormat DecodeTargetForFormatCode(int32_t formatCode);
 
-int32_t ImageFormatFromTImageFormatId(int32_t formatId);
+// The format an image of this class format id is stored as (gray 10, alpha 9, gray16 11,
+// 64-bit 4, half 7, half gray 14, every other id 2).
+GPUPixelFormat ImageFormatFromTImageFormatId(int32_t formatId);
 
 int32_t ShaderCurveModeForTransferKind(int32_t kind);
 

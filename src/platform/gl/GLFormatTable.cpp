@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/gl/GLDescriptors.h"
@@ -13,7 +14,7 @@ namespace tamborelle::platform {
 namespace {
 
 // Indexed by the engine's pixel-format code.
-constexpr std::array<GLFormatInfo, kGLPixelFormatCount> kFormats{{
+constexpr auto kFormats = std::to_array<GLFormatInfo>({
     {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4, false, false, false},             // 0  B8G8R8A8
     {GL_SRGB8_ALPHA8, GL_BGRA, GL_UNSIGNED_BYTE, 4, false, true, false},       // 1  B8G8R8A8 sRGB
     {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, false, false, false},             // 2  R8G8B8A8
@@ -35,7 +36,8 @@ constexpr std::array<GLFormatInfo, kGLPixelFormatCount> kFormats{{
     {GL_RG32UI, GL_RG_INTEGER, GL_UNSIGNED_INT, 8, true, false, false},        // 18
     {GL_RG16F, GL_RG, GL_HALF_FLOAT, 4, false, false, false},                  // 19
     {GL_RG32F, GL_RG, GL_FLOAT, 8, false, false, false},                       // 20
-}};
+});
+static_assert(kFormats.size() == static_cast<std::size_t>(kGLPixelFormatCount), "one row per format");
 
 // Support queries answer GL_FULL_SUPPORT, GL_CAVEAT_SUPPORT or GL_NONE; the
 // boolean ones (GL_MIPMAP) GL_TRUE or GL_FALSE. Both mean "no" only as 0.

@@ -31,7 +31,7 @@ TEST(ImageFormatTablesTest, FormatCodesAndCurveModes) {
     const std::pair<int32_t, int32_t> codes[] = {{5, 10}, {6, 9},   {8, 11}, {20, 4},
                                                  {21, 7}, {22, 14}, {0, 2},  {7, 2}};
     for (const auto& [id, code] : codes) {
-        EXPECT_EQ(ImageFormatFromTImageFormatId(id), code) << id;
+        EXPECT_EQ(GPUPixelFormatCode(ImageFormatFromTImageFormatId(id)), code) << id;
     }
     const std::pair<int32_t, int32_t> modes[] = {{0, 0}, {1, 1}, {2, 3},  {3, 5},  {4, 6},
                                                  {5, 7}, {8, 7}, {12, 7}, {13, 8}, {14, 0}};

@@ -3,7 +3,9 @@
 
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 #include "core/image/GPUPixelFormat.h"
 #include "core/image/HalfFloat.h"
@@ -16,10 +18,10 @@ namespace tamborelle {
 namespace {
 
 struct FormatCase {
-    GPUPixelFormat format;
+    int32_t code;
     int32_t dxgi;
     uint32_t bits;
-    GPUPixelFormat oneChannel;
+    int32_t oneChannel;
     uint32_t range;
 };
 
@@ -51,12 +53,39 @@ TEST(GPUPixelFormatTest, TranslationsFollowTheTable) {
         {-1, 28, 0, 10, 255},
     };
     for (const FormatCase& c : cases) {
-        SCOPED_TRACE(c.format);
-        EXPECT_EQ(GPUPixelFormatToDXGI(c.format), c.dxgi);
-        EXPECT_EQ(GPUPixelFormatBitsPerPixel(c.format), c.bits);
-        EXPECT_EQ(GPUPixelFormatOneChannel(c.format), c.oneChannel);
-        EXPECT_EQ(GPUPixelFormatValueRange(c.format), c.range);
+        SCOPED_TRACE(c.code);
+        const auto format = static_cast<GPUPixelFormat>(c.code);
+        EXPECT_EQ(GPUPixelFormatToDXGI(format), c.dxgi);
+        EXPECT_EQ(GPUPixelFormatBitsPerPixel(format), c.bits);
+        EXPECT_EQ(GPUPixelFormatCode(GPUPixelFormatOneChannel(format)), c.oneChannel);
+        EXPECT_EQ(GPUPixelFormatValueRange(format), c.range);
     }
+}
+
+// The stored codes are the enumerators' values: a renumbered enumerator would read every
+// journal, layer and undo file as another format.
+TEST(GPUPixelFormatTest, StoredCodesRoundTripAndCodesOutsideTheNumberingAreRefused) {
+    using enum GPUPixelFormat;
+    const std::pair<GPUPixelFormat, int64_t> named[] = {
+        {BGRA8, 0},      {BGRA8SRGB, 1}, {RGBA8, 2},     {RGBA8SRGB, 3}, {RGBA16, 4}, {RGBA16UInt, 5},
+        {RGBA32UInt, 6}, {RGBAHalf, 7},  {RGBAFloat, 8}, {Alpha8, 9},    {R8, 10},    {R16, 11},
+        {R16UInt, 12},   {R32UInt, 13},  {RHalf, 14},    {RFloat, 15},   {RG8, 16},   {RG16, 17},
+        {RG32UInt, 18},  {RGHalf, 19},   {RGFloat, 20},
+    };
+    ASSERT_EQ(std::size(named), kAllGPUPixelFormats.size());
+    for (size_t i = 0; i < std::size(named); ++i) {
+        const auto [format, code] = named[i];
+        SCOPED_TRACE(code);
+        EXPECT_EQ(GPUPixelFormatCode(format), code);
+        EXPECT_EQ(GPUPixelFormatFromCode(code), format);
+        EXPECT_EQ(kAllGPUPixelFormats[i], format);
+    }
+    for (const int64_t code :
+         {int64_t{-1}, int64_t{21}, int64_t{25}, int64_t{0x80000000}, int64_t{0xFFFFFFFF}}) {
+        EXPECT_FALSE(GPUPixelFormatFromCode(code).has_value()) << code;
+    }
+    EXPECT_TRUE(IsEightBitColorFormat(BGRA8) && IsEightBitColorFormat(RGBA8SRGB));
+    EXPECT_FALSE(IsEightBitColorFormat(RGBA16) || IsEightBitColorFormat(static_cast<GPUPixelFormat>(-1)));
 }
 
 TEST(GPUPixelFormatTest, SupportRecordIsTwentySevenClearedFlags) {
