@@ -1154,8 +1154,8 @@ TEST_F(StrokeNotifierTest, AWellsChangeRecoloursTheDabsThatFollowIt) {
     const std::shared_ptr<ColorChangeNotificationParticipant> other =
         std::make_shared<CPNotifier>(std::weak_ptr<ColorPalette>{});
     for (const Case& c : cases) {
-        for (const GPUPixelFormat format : {2, 7}) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", format " << format);
+        for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", format " << GPUPixelFormatCode(format));
             const std::shared_ptr<ColorWell> well = viewer_->palette->GetWell(3);
             auto target = Clear(format);
             const auto applicator = Make(target, TwoDabPencil());
@@ -1178,7 +1178,7 @@ TEST_F(StrokeNotifierTest, AWellsChangeRecoloursTheDabsThatFollowIt) {
             LaySolidDab(want, kFirstX, own);
             LaySolidDab(want, kSecondX, c.recolours ? fresh : own);
             const auto pixels = Read(*target);
-            const float tolerance = format == 2 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+            const float tolerance = format == GPUPixelFormat::RGBA8 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
             int mismatches = 0;
             for (std::size_t i = 0; i < want.size(); ++i) {
                 const std::array<float, 4> w{want[i].r, want[i].g, want[i].b, want[i].a};
@@ -1211,14 +1211,14 @@ TEST_F(StrokeNotifierTest, AnEraserAndAnEndedOrDestroyedStrokeIgnoreTheWells) {
     };
     const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 1.0f};
 
-    auto eraser = Make(Clear(2), TwoDabPencil(), true);
+    auto eraser = Make(Clear(GPUPixelFormat::RGBA8), TwoDabPencil(), true);
     PaintTwoDabs(*eraser, 64.0f, [&] {
         ASSERT_TRUE(viewer_->WellsHold(eraser->ColorNotifier().get()));
         change(0.3f);
         EXPECT_EQ(eraser->StrokeColor(), white);
     });
 
-    auto pencil = Make(Clear(2), TwoDabPencil());
+    auto pencil = Make(Clear(GPUPixelFormat::RGBA8), TwoDabPencil());
     PaintTwoDabs(*pencil, 64.0f, [] {});
     const std::array<float, 4> painted = pencil->StrokeColor();
     change(0.7f);
@@ -1250,7 +1250,7 @@ TEST_F(StrokeNotifierTest, ADensityModeTakesTheWellsColourAsAStrokeBegunInIt) {
             spec->Green = begunIn->green;
             spec->Blue = begunIn->blue;
         }
-        auto target = Clear(2);
+        auto target = Clear(GPUPixelFormat::RGBA8);
         const auto applicator = Make(target, spec);
         PaintTwoDabs(*applicator, 64.0f, [&] {
             if (change) {
@@ -1290,7 +1290,7 @@ TEST_F(StrokeNotifierTest, ASymmetryChangeMovesTheCopiesOfTheDabsThatFollowIt) {
     after.centerX = 60.0f;
     after.centerY = 56.0f;
     auto stroke = [&](const SymmetryParams& from, const SymmetryParams* change) {
-        auto target = Clear(2);
+        auto target = Clear(GPUPixelFormat::RGBA8);
         const auto applicator = Make(target, TwoDabPencil(), false, from);
         EXPECT_TRUE(applicator->SymmetryNotifier());
         PaintTwoDabs(*applicator, 24.0f, [&] {
