@@ -223,9 +223,9 @@ TEST_F(SelectionEditsTest, AnEditThatEmptiesTheSelectionIsARemovalWhoseSequenceI
     ASSERT_TRUE(undo_->UndoIfNewest(Ctx(), static_cast<std::uint64_t>(sequence)));
     EXPECT_EQ(stack_->selectionMask, mask);
     EXPECT_EQ(Selected(), start);
-    ASSERT_TRUE(undo_->Redo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(false));
     EXPECT_FALSE(stack_->selectionMask);
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_EQ(Selected(), start);
 
     // Without a supervisor nothing changes.

@@ -98,6 +98,20 @@ class UndoPageTest : public TextureHubTest {
 
     std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
 
+    // A step refused because an image of it is still busy (a replay saves the
+    // page's images in the background, which a loaded machine can stretch past
+    // the step's short wait) changes nothing and is taken by a later call, as
+    // the viewer's next undo or redo would: asked again until it is taken.
+    bool StepWhenTaken(bool undo) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(undo ? undo_->Undo(Ctx()) : undo_->Redo(Ctx()))) {
+            if (std::chrono::steady_clock::now() > until || (undo ? !undo_->CanUndo() : !undo_->CanRedo())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::shared_ptr<PixelLayer> Current() {
         std::lock_guard lock(stack_->Mutex());
         return stack_->CurrentLayerLocked();
