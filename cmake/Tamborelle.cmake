@@ -125,6 +125,32 @@ function(tamborelle_add_library name)
   endif()
 endfunction()
 
+# tamborelle_register_suites(<test program> LABELS <labels...>)
+# Registers one ctest test per test suite of the program (named after the
+# suite), found by listing the program's tests once it is linked
+# (cmake/DiscoverSuites.cmake); every one runs in the program's build folder
+# with the package folder in its environment.
+function(tamborelle_register_suites exe)
+  cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
+  string(REPLACE ";" "|" labels "${ARG_LABELS}")
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
+  add_custom_command(
+    TARGET ${exe} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${exe}>" -D "OUT=${out}"
+            -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -D "LABELS=${labels}"
+            -D "ENVIRONMENT=TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_ASSETS_DIR}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/DiscoverSuites.cmake"
+    BYPRODUCTS "${out}"
+    VERBATIM)
+  # ctest reads this one; a program not built (a build of some targets only)
+  # shows as one failing test without labels.
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake")
+  file(WRITE "${include}"
+       "if(EXISTS [==[${out}]==])\n  include([==[${out}]==])\nelse()\n"
+       "  add_test([==[${exe}_NOT_BUILT]==] [==[${exe}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
+endfunction()
+
 # tamborelle_add_tests(<folder> DEPS <targets...> [LABELS extra...])
 # One test executable per test folder, registered with ctest under the
 # folder's name as its label.
@@ -145,11 +171,7 @@ function(tamborelle_add_tests folder)
   tamborelle_pch(${exe} OWNER tamborelle_pch_tests KIND PROGRAM HEADERS ${TAMBORELLE_PCH_HEADERS} <random> <gtest/gtest.h>
                  <gmock/gmock.h> OWNER_DEPS GTest::gtest GTest::gmock)
   tamborelle_unity(${exe})
-  include(GoogleTest)
-  gtest_discover_tests(${exe}
-    PROPERTIES LABELS "${folder};${ARG_LABELS}"
-               ENVIRONMENT "TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_ASSETS_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  tamborelle_register_suites(${exe} LABELS ${folder} ${ARG_LABELS})
 endfunction()
 
 # tamborelle_add_bench(<folder> DEPS <targets...>)
