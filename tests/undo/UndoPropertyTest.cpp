@@ -337,7 +337,7 @@ class UndoPropertyTest : public UndoPageTest {
         ASSERT_EQ(undo_->UndoneCount(), 0u) << run;
         const std::size_t last = states.size() - 1;
         for (std::uint64_t i = 1; i <= kept; ++i) {
-            ASSERT_TRUE(undo_->Undo(Ctx())) << run;
+            ASSERT_TRUE(StepWhenTaken(true)) << run;
             const PageState now = State();
             ASSERT_TRUE(now == states[last - i])
                 << run << " after undo " << i << " of kind " << kinds[last - i] << ":"
@@ -345,7 +345,7 @@ class UndoPropertyTest : public UndoPageTest {
         }
         EXPECT_FALSE(undo_->Undo(Ctx())) << "nothing is left to undo";
         for (std::uint64_t i = kept; i >= 1; --i) {
-            ASSERT_TRUE(undo_->Redo(Ctx())) << run;
+            ASSERT_TRUE(StepWhenTaken(false)) << run;
             const PageState now = State();
             ASSERT_TRUE(now == states[last - i + 1])
                 << run << " after redo " << kept - i + 1 << " of kind " << kinds[last - i] << ":"
