@@ -130,14 +130,16 @@ endfunction()
 # suite), found by listing the program's tests once it is linked
 # (cmake/DiscoverSuites.cmake); every one runs in the program's build folder
 # with the package folder in its environment.
-# With -DTAMBORELLE_TESTS_BY_SUITE=OFF every test is a ctest test of its own,
-# in a process of its own (the AddressSanitizer build of tools/test.sh: some
-# tools made by test fixtures are left in shared-pointer cycles that the leak
-# checker reports once a later test of the process replaced what reached them).
-option(TAMBORELLE_TESTS_BY_SUITE "One ctest test per test suite" ON)
+# The test folders listed in TAMBORELLE_TESTS_ONE_BY_ONE register every test as
+# a ctest test of its own, in a process of its own (the AddressSanitizer build of
+# tools/test.sh lists engine: tools made by its viewer fixtures are left in
+# shared-pointer cycles that the leak checker reports once a later test of the
+# process replaced what still reached them).
+set(TAMBORELLE_TESTS_ONE_BY_ONE "" CACHE STRING "Test folders whose tests each run in a process of their own")
 function(tamborelle_register_suites exe)
   cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
-  if(NOT TAMBORELLE_TESTS_BY_SUITE)
+  list(GET ARG_LABELS 0 folder)
+  if(folder IN_LIST TAMBORELLE_TESTS_ONE_BY_ONE)
     include(GoogleTest)
     gtest_discover_tests(${exe}
       PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_ASSETS_DIR}"
