@@ -11,12 +11,13 @@
 #
 # Time budget. CI has 90 minutes and may have only 2 cores; the run must stay
 # under 45 minutes there. Measured on a fresh clone without a compiler cache,
-# 8 otherwise idle cores: format and shaders 10 s, normal 262 s, ASan+UBSan
-# 347 s, TSan 230 s, fuzz 84 s, 934 s in all (wall), 5,690 CPU seconds
-# (about 47 minutes on 2 cores, over the 45). Earlier, on 8 cores shared with
-# other builds: 1,621 s. The ASan+UBSan build is a unity build with line
-# tables only and lld. Builds and tests are mostly CPU, so a 2-core figure is
-# the CPU seconds of each step over 2.
+# 8 otherwise idle cores (the summary prints both figures): format and shaders
+# 10 s, normal 233 s (1,521 CPU s), ASan+UBSan 293 s (1,938), TSan 185 s
+# (1,086), fuzz 95 s (661); 817 s in all, 5,243 CPU seconds, about 44 minutes
+# on 2 cores (a second run: 5,003). Before the shared precompiled headers, the
+# -O1 sanitizer build, the unity TSan build and the one-process-per-suite
+# tests: 924 s and 6,020 CPU seconds (50 minutes on 2 cores). Builds and tests
+# are mostly CPU, so a 2-core figure is the CPU seconds over 2.
 # Quick loop while working on a few folders: build/release with
 # `ctest -L <folder>`, or TAMBORELLE_QUICK=1 (normal build and suite only), or
 # TAMBORELLE_LABELS="layers undo" bash tools/test.sh (sanitizers on those
