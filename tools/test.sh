@@ -14,9 +14,8 @@
 # 8 otherwise idle cores (the summary prints both figures): format and shaders
 # 10 s, normal 233 s (1,521 CPU s), ASan+UBSan 293 s (1,938), TSan 185 s
 # (1,086), fuzz 95 s (661); 817 s in all, 5,243 CPU seconds, about 44 minutes
-# on 2 cores (a second run: 5,003). Before the shared precompiled headers, the
-# -O1 sanitizer build, the unity TSan build and the one-process-per-suite
-# tests: 924 s and 6,020 CPU seconds (50 minutes on 2 cores). Builds and tests
+# on 2 cores (a second run: 5,003). With a process per test instead of one per
+# suite: 924 s and 6,020 CPU seconds (50 minutes on 2 cores). Builds and tests
 # are mostly CPU, so a 2-core figure is the CPU seconds over 2.
 # Quick loop while working on a few folders: build/release with
 # `ctest -L <folder>`, or TAMBORELLE_QUICK=1 (normal build and suite only), or
