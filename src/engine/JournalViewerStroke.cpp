@@ -411,12 +411,11 @@ std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
     options.tiltMuted = prefs.tiltMuteOverride;
     options.tiltStartAngleOverride = prefs.tiltStartAngleOverride;
     options.tiltStartAngle = prefs.tiltTypeOverride;
+    options.viewer = std::make_shared<ViewerApplicatorLink>(viewer_);
     // Both canvas views are mirrored together.
-    const auto view = viewer->MainCanvasView();
-    options.canvasMirrored = view && view->Transform().Mirrored();
+    options.canvasMirrored = options.viewer->MainCanvasViewMirrored();
     options.paper = viewer->GetCurrentPaperTexture();
     options.symmetry = journal->GetPageSymmetryParams(page);
-    options.viewer = std::make_shared<ViewerApplicatorLink>(viewer_);
     auto pageLink = std::make_shared<JournalStrokePage>(journal, page, hub);
     auto applicator = BrushColorApplicator::MakeForPage(std::move(pageLink), request.paint, hub, context,
                                                         JitterProvider::Make(), options, request.toolType);

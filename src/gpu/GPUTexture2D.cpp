@@ -27,8 +27,7 @@ bool IsPowerOfTwo(std::uint32_t value) {
 const GPUFormatSupport& Support(const GPUResources& hub, GPUPixelFormat format) {
     static const GPUFormatSupport kNone{};
     const std::int32_t code = GPUPixelFormatCode(format);
-    return code >= 0 && code < kGPUPixelFormatCount ? hub.FormatSupport[static_cast<std::size_t>(code)]
-                                                    : kNone;
+    return GPUPixelFormatFromCode(code) ? hub.FormatSupport[static_cast<std::size_t>(code)] : kNone;
 }
 
 // A chain only when asked, supported with automatic generation, and the size allows it.

@@ -535,7 +535,6 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void ApplyMetaDataHeader(const JournalMetaDataHeader& header);
     // Empties the journal and marks it deleted; the folder it had.
     platform::StorageFolder DetachForDeletion();
-    bool PageIsBusyForWait(const PagePtr& page);
     // platform::WaitFor on stateSignal and the journal's clock: true once
     // holds() is true, false when it is still false after seconds.
     bool WaitForState(const std::function<bool()>& holds, double seconds, platform::WaitReads reads);

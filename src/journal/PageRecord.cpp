@@ -106,11 +106,11 @@ void CheckLayout(const PageRecord& record, const PageRecordCheck& check) {
 void PageRecord::ResetLayout(std::uint32_t journalWidth, std::uint32_t journalHeight) {
     width = journalWidth;
     height = journalHeight;
-    pixelFormat = static_cast<std::uint32_t>(GPUPixelFormatCode(GPUPixelFormat::RGBA8));
+    pixelFormat = StoredFormatCode(GPUPixelFormat::RGBA8);
     rowStride = PageRowStride(width, 32);
     imageSize = rowStride * height;
     nextMaskId = 0;
-    maskPixelFormat = static_cast<std::uint32_t>(GPUPixelFormatCode(GPUPixelFormat::R8));
+    maskPixelFormat = StoredFormatCode(GPUPixelFormat::R8);
     maskRowStride = PageRowStride(width, 8);
     maskSize = maskRowStride * height;
 }
@@ -228,7 +228,7 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
             // a code outside the numbering, which the layout check refuses).
             const std::optional<GPUPixelFormat> layer = GPUPixelFormatFromCode(record.pixelFormat);
             const GPUPixelFormat mask = layer ? GPUPixelFormatOneChannel(*layer) : GPUPixelFormat::R8;
-            record.maskPixelFormat = static_cast<std::uint32_t>(GPUPixelFormatCode(mask));
+            record.maskPixelFormat = StoredFormatCode(mask);
             record.maskRowStride = PageRowStride(record.width, GPUPixelFormatBitsPerPixel(mask));
             record.maskSize = record.maskRowStride * record.height;
         }
@@ -402,7 +402,7 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
     writer.WriteSingle(static_cast<float>(view.viewHeight));
     WriteGrid(page.userGridParams, writer);
 
-    const std::uint32_t format = static_cast<std::uint32_t>(GPUPixelFormatCode(page.layerFormat));
+    const std::uint32_t format = StoredFormatCode(page.layerFormat);
     const std::uint32_t stride = PageRowStride(page.width, GPUPixelFormatBitsPerPixel(page.layerFormat));
     writer.WriteUInt32(format);
     writer.WriteUInt32(page.width);
@@ -418,7 +418,7 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
     SelectionMaskRecord().Write(writer);
     const GPUPixelFormat maskFormat = GPUPixelFormatOneChannel(page.layerFormat);
     const std::uint32_t maskStride = PageRowStride(page.width, GPUPixelFormatBitsPerPixel(maskFormat));
-    writer.WriteUInt32(static_cast<std::uint32_t>(GPUPixelFormatCode(maskFormat)));
+    writer.WriteUInt32(StoredFormatCode(maskFormat));
     writer.WriteUInt32(maskStride);
     writer.WriteUInt32(maskStride * page.height);
 

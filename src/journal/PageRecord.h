@@ -46,6 +46,11 @@ class JournalReadError : public std::runtime_error {
     std::string text_;
 };
 
+// A format as a page record stores it.
+constexpr std::uint32_t StoredFormatCode(GPUPixelFormat format) {
+    return static_cast<std::uint32_t>(GPUPixelFormatCode(format));
+}
+
 struct PageRecord {
     static constexpr std::uint16_t kWrittenVersion = 8;
     static constexpr std::uint16_t kWrittenBytes = 5288;
@@ -77,13 +82,13 @@ struct PageRecord {
     std::vector<bool> layerFourthFlag;
     UserGridParams userGrid;
     // Stored GPUPixelFormat codes, as read.
-    std::uint32_t pixelFormat = static_cast<std::uint32_t>(GPUPixelFormatCode(GPUPixelFormat::RGBA8));
+    std::uint32_t pixelFormat = StoredFormatCode(GPUPixelFormat::RGBA8);
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t rowStride = 0;
     std::uint32_t imageSize = 0;
     std::uint64_t nextMaskId = 0;
-    std::uint32_t maskPixelFormat = static_cast<std::uint32_t>(GPUPixelFormatCode(GPUPixelFormat::R8));
+    std::uint32_t maskPixelFormat = StoredFormatCode(GPUPixelFormat::R8);
     std::uint32_t maskRowStride = 0;
     std::uint32_t maskSize = 0;
     SelectionMaskRecord maskRecord;

@@ -177,6 +177,11 @@ class BrushColorApplicatorTest : public TextureHubTest {
         }
         return HalfToFloat(static_cast<std::uint16_t>(pixels[2 * i] | (pixels[2 * i + 1] << 8)));
     }
+    // How far a read-back channel may lie from the CPU form: two 8-bit steps,
+    // or the half float's rounding.
+    static float Tolerance(GPUPixelFormat format) {
+        return format == GPUPixelFormat::RGBA8 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+    }
 };
 
 struct PresetCase {
@@ -623,7 +628,7 @@ void BrushColorApplicatorTest::ExpectMaskOver(GPUPixelFormat format, const std::
                                               const std::vector<DabPixel>& mask,
                                               const std::array<float, 3>& colour,
                                               const std::array<float, 3>& under, float a, float opacity) {
-    const float tolerance = format == GPUPixelFormat::RGBA8 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+    const float tolerance = Tolerance(format);
     int mismatches = 0;
     for (std::size_t i = 0; i < mask.size(); ++i) {
         const float k = mask[i].a * opacity;
@@ -702,7 +707,7 @@ TEST_F(BrushColorApplicatorTest, OneDabMatchesTheCPUArithmetic) {
         const std::vector<float> profile = ProfileE();
         const std::vector<DabPixel> mask = MaskOf(PlainRoundDab(), {profile});
         ExpectMaskOver(format, pixels, mask, {0.1f, 0.6f, 0.3f}, {d, 0.25f, 0.5f}, a, 0.75f);
-        const float tolerance = format == GPUPixelFormat::RGBA8 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+        const float tolerance = Tolerance(format);
         EXPECT_NEAR(Channel(format, pixels, (64 * kSize + 64) * 4 + 3), 0.8f * 0.75f + a * (1 - 0.8f * 0.75f),
                     tolerance);
     }
@@ -803,7 +808,7 @@ TEST_F(BrushColorApplicatorTest, ABrushThatPaintsIntoTheLayerGoesThroughTheStrok
         EXPECT_FALSE(applicator->PaintsDirectly());
         ASSERT_EQ(applicator->ShaderChoice().composite, CompositeShaderFamily::CrossFade);
 
-        const float tolerance = format == GPUPixelFormat::RGBA8 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+        const float tolerance = Tolerance(format);
         int mismatches = 0;
         int paintedOutside = 0;
         for (std::size_t i = 0; i < kSize * kSize; ++i) {
@@ -1178,7 +1183,7 @@ TEST_F(StrokeNotifierTest, AWellsChangeRecoloursTheDabsThatFollowIt) {
             LaySolidDab(want, kFirstX, own);
             LaySolidDab(want, kSecondX, c.recolours ? fresh : own);
             const auto pixels = Read(*target);
-            const float tolerance = format == GPUPixelFormat::RGBA8 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+            const float tolerance = Tolerance(format);
             int mismatches = 0;
             for (std::size_t i = 0; i < want.size(); ++i) {
                 const std::array<float, 4> w{want[i].r, want[i].g, want[i].b, want[i].a};

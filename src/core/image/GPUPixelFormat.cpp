@@ -47,10 +47,7 @@ static_assert(kFormats.size() == static_cast<std::size_t>(kGPUPixelFormatCount),
 
 const FormatRow* Row(GPUPixelFormat format) {
     const std::int32_t code = GPUPixelFormatCode(format);
-    if (code < 0 || code >= kGPUPixelFormatCount) {
-        return nullptr;
-    }
-    return &kFormats[static_cast<std::size_t>(code)];
+    return GPUPixelFormatFromCode(code) ? &kFormats[static_cast<std::size_t>(code)] : nullptr;
 }
 
 }  // namespace
