@@ -33,20 +33,20 @@ timings=()
 step_name=""
 step_start=$SECONDS
 cpu_file=$(mktemp)
-# `times` must run in this shell (not in a command substitution's subshell) to
-# see the script's children; cpu_seconds then reads what it wrote.
-cpu_seconds() { # user + system seconds of every process this script has waited for
-  tail -1 "$cpu_file" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + substr(a[2], 1, length(a[2]) - 1) } printf "%d\n", s }'
-}
-times >"$cpu_file"
-step_cpu=$(cpu_seconds)
-end_step() {
-  local cpu
+# Sets cpu_now to the user + system seconds of every process this script has
+# waited for. Called directly, never in a command substitution: `times` must
+# run in this shell, not in a subshell that has no children of its own.
+read_cpu() {
   times >"$cpu_file"
-  cpu=$(cpu_seconds)
-  [ -n "$step_name" ] && timings+=("$(printf '%5d s %6d s  %s' $((SECONDS - step_start)) $((cpu - step_cpu)) "$step_name")")
+  cpu_now=$(tail -1 "$cpu_file" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + substr(a[2], 1, length(a[2]) - 1) } printf "%d\n", s }')
+}
+read_cpu
+step_cpu=$cpu_now
+end_step() {
+  read_cpu
+  [ -n "$step_name" ] && timings+=("$(printf '%5d s %6d s  %s' $((SECONDS - step_start)) $((cpu_now - step_cpu)) "$step_name")")
   step_name=""
-  step_cpu=$cpu
+  step_cpu=$cpu_now
 }
 step() {
   end_step
@@ -138,7 +138,8 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   # The engine's tests each in a process of their own here: in one process per
   # suite the leak checker reports shared-pointer cycles among the tools its
   # viewer fixtures make, unreachable once a later test replaced what still held
-  # them (not yet mended). llvmpipe's worker threads can still be winding down when LeakSanitizer stops
+  # them (not yet mended).
+  # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
   # the world at exit, which crashes its tracer; render on the calling thread here.
   export LP_NUM_THREADS=0
   if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON -DTAMBORELLE_TESTS_ONE_BY_ONE=engine; then
@@ -179,13 +180,11 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
 fi
 
 end_step
-times >"$cpu_file"
-total_cpu=$(cpu_seconds)
 rm -f "$cpu_file"
 echo
 echo "step times (wall, CPU; $jobs jobs):"
 printf '  %s\n' "${timings[@]}"
-printf '  %5d s %6d s  total (about %d min on 2 cores)\n' "$SECONDS" "$total_cpu" $(((total_cpu + 119) / 120))
+printf '  %5d s %6d s  total (about %d min on 2 cores)\n' "$SECONDS" "$cpu_now" $(((cpu_now + 119) / 120))
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1
