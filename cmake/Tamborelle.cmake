@@ -6,10 +6,11 @@ set(TAMBORELLE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
 
 if(TAMBORELLE_FUZZ)
-  # Everything is instrumented for coverage; only the fuzz executables link the fuzzer.
+  # Everything is checked by ASan+UBSan; only the libraries a fuzz target names
+  # (the readers under fuzz) are instrumented for coverage, see fuzz/CMakeLists.txt.
   # clang 14 cannot emit the function-type checks for coroutine bodies
   # ("Cannot represent a difference across sections"), so that one check is off.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   list(REMOVE_ITEM TAMBORELLE_WARNINGS -Werror)
 elseif(TAMBORELLE_SANITIZE STREQUAL "address")
@@ -131,10 +132,8 @@ endfunction()
 # (cmake/DiscoverSuites.cmake); every one runs in the program's build folder
 # with the package folder in its environment.
 # The test folders listed in TAMBORELLE_TESTS_ONE_BY_ONE register every test as
-# a ctest test of its own, in a process of its own (the AddressSanitizer build of
-# tools/test.sh lists engine: tools made by its viewer fixtures are left in
-# shared-pointer cycles that the leak checker reports once a later test of the
-# process replaced what still reached them).
+# a ctest test of its own, in a process of its own (for finding which test of a
+# suite leaks or disturbs the ones after it; tools/test.sh lists none).
 set(TAMBORELLE_TESTS_ONE_BY_ONE "" CACHE STRING "Test folders whose tests each run in a process of their own")
 function(tamborelle_register_suites exe)
   cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})

@@ -64,6 +64,9 @@ free_kb() { df -Pk "$root" | awk 'NR == 2 { print $4 }'; }
 free_tree() { # <build-dir>
   local avail_kb
   avail_kb=$(free_kb)
+  # Each build's compile and link times outlive its tree (build/ninja-logs/).
+  mkdir -p "$root/build/ninja-logs"
+  cp -f "$1/.ninja_log" "$root/build/ninja-logs/$(basename "$1").ninja_log" 2>/dev/null
   if [ "${CI:-}" = true ]; then
     echo "CI: removing $1 ($((avail_kb / 1024 / 1024)) GB free)"
     rm -rf "$1"
@@ -135,14 +138,10 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
   export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # The engine's tests each in a process of their own here: in one process per
-  # suite the leak checker reports shared-pointer cycles among the tools its
-  # viewer fixtures make, unreachable once a later test replaced what still held
-  # them (not yet mended).
   # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
   # the world at exit, which crashes its tracer; render on the calling thread here.
   export LP_NUM_THREADS=0
-  if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON -DTAMBORELLE_TESTS_ONE_BY_ONE=engine; then
+  if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON; then
     run_ctest "$root/build/asan" "${label_args[@]}" || failed+=("asan tests")
   else
     failed+=("asan build")
@@ -171,7 +170,7 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
 
   if [ ${#only_labels[@]} -eq 0 ] && grep -q '^tamborelle_add_fuzz' "$root/fuzz/targets.cmake"; then
     step "fuzz targets (clang, ${TAMBORELLE_FUZZ_SECONDS:-20} s each)"
-    if CC=clang CXX=clang++ TAMBORELLE_TARGETS=fuzz_all bash "$root/tools/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF; then
+    if CC=clang CXX=clang++ TAMBORELLE_TARGETS=fuzz_all bash "$root/tools/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_UNITY=ON; then
       bash "$root/tools/fuzz.sh" "$root/build/fuzz" || failed+=("fuzz")
     else
       failed+=("fuzz build")

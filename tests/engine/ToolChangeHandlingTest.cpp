@@ -136,7 +136,7 @@ TEST_F(Handling, StrokePreviewAskedOfThePaintTool) {
     log.clear();
     EXPECT_TRUE(ToolChangeHandling::ShowStrokePreviewPopup(*this, 1, {1200, 800}, {300, 60}, 192.0f));
     EXPECT_EQ(log, "(dismiss)");
-    EXPECT_EQ(link_->previewTool, tools_.ToolAt(ToolPosition::kBrush));
+    EXPECT_EQ(link_->previewTool.lock(), tools_.ToolAt(ToolPosition::kBrush));
     EXPECT_DOUBLE_EQ(link_->previewPoint.x, 600.0);
     EXPECT_DOUBLE_EQ(link_->previewPoint.y, 600.0);
     EXPECT_DOUBLE_EQ(link_->previewAnchor.x, 150.0);

@@ -115,7 +115,8 @@ class ViewerToolTest : public JournalTest, public ViewerToolHost {
             // No stroke preview popup exists to show.
             return false;
         }
-        std::shared_ptr<ImageTool> previewTool;
+        // Held weakly, as the tool holds this link: a strong one would be a cycle.
+        std::weak_ptr<ImageTool> previewTool;
         DoublePoint previewAnchor, previewPoint;
         int previewMode = -1;
 
