@@ -15,7 +15,7 @@ set -euo pipefail
 . "$(dirname "$0")/journal-bench-setup.sh"
 journal_bench_setup journal-archive "${1:-}"
 
-csv=$("$binary" --benchmark_filter='^BM_(Export|Import)Archive$' \
+csv=$("$binary" --benchmark_filter='^BM_(Export|Import)Archive/' \
   --benchmark_format=csv 2>/dev/null)
 export_ms=$(awk -F, '/ExportArchive/ { print $3 }' <<<"$csv")
 import_ms=$(awk -F, '/ImportArchive/ { print $3 }' <<<"$csv")

@@ -46,6 +46,22 @@ void Remove(TransferList& list, const platform::StorageFile& file) {
     }
 }
 
+// Writes the image's rows (expected bytes, or zeros of that size when asked
+// and its pixels cannot be had) and frees what the export loaded; a short
+// write fails the export, since a reader relies on the full size.
+void WriteWholeImage(VirtualCPUGPUImage& image, DataWriter& writer, const std::shared_ptr<GPUContext>& context,
+                     bool zerosWhenNoCPUCopy, std::uint64_t expected) {
+    const bool wasResident = image.IsResidentOnCPU();
+    const std::uint64_t before = writer.UnstoredBufferLength();
+    const bool written = image.WriteRGBAPixels(writer, context, zerosWhenNoCPUCopy);
+    if (!wasResident) {
+        image.FreeFileBackedGPUCPUResources();
+    }
+    if (!written || writer.UnstoredBufferLength() - before != expected) {
+        throw TamborelleIOException(StorageError::kFileInUse);
+    }
+}
+
 bool IsEmpty(TransferList& list) {
     std::lock_guard lock(list.mutex);
     return list.files.empty();
@@ -177,15 +193,7 @@ void TamborDocumentExporter::WriteStream(const Journal::PagePtr& page, std::int3
             const std::uint64_t expected =
                 std::uint64_t{composite->RowBytes()} * static_cast<std::uint64_t>(composite->Height());
             std::lock_guard stackLock(page->layerStack->Mutex());
-            const bool wasResident = composite->IsResidentOnCPU();
-            const std::uint64_t before = writer_.UnstoredBufferLength();
-            const bool written = composite->WriteRGBAPixels(writer_, gpuContext, true);
-            if (!wasResident) {
-                composite->FreeFileBackedGPUCPUResources();
-            }
-            if (!written || writer_.UnstoredBufferLength() - before != expected) {
-                throw TamborelleIOException(StorageError::kFileInUse);
-            }
+            WriteWholeImage(*composite, writer_, gpuContext, true, expected);
         } else {
             page->layerStack->WriteLayerRGBAPixels(static_cast<std::uint32_t>(layerIndex), writer_,
                                                    gpuContext);
@@ -238,15 +246,7 @@ void TamborDocumentExporter::StreamSelectionMasks() {
         }
         writer_.WriteUInt32(index);
         record.Write(writer_);
-        const bool wasResident = image->IsResidentOnCPU();
-        const std::uint64_t before = writer_.UnstoredBufferLength();
-        const bool written = image->WriteRGBAPixels(writer_, gpuContext, false);
-        if (!wasResident) {
-            image->FreeFileBackedGPUCPUResources();
-        }
-        if (!written || writer_.UnstoredBufferLength() - before != expected) {
-            throw TamborelleIOException(StorageError::kFileInUse);
-        }
+        WriteWholeImage(*image, writer_, gpuContext, false, expected);
     }
     store_(writer_);
 }
