@@ -67,6 +67,16 @@ class CheckingSink final : public tamborelle::JournalArchiveSink {
             std::abort();
         }
     }
+    void TakeSelectionMask(std::uint32_t pageIndex, const tamborelle::SelectionMaskRecord& mask,
+                           const std::uint8_t* rows, const tamborelle::PageRecord& record) override {
+        const std::uint32_t stride = tamborelle::PageRowStride(width_, 8);
+        if (pageIndex >= layerCounts_.size() || !mask.HasMask() || rows == nullptr ||
+            record.maskRowStride != stride || record.maskSize != std::uint64_t{stride} * height_) {
+            std::abort();
+        }
+        volatile std::uint8_t last = rows[record.maskSize - 1];
+        (void)last;
+    }
 
     std::uint32_t version = 0;
 

@@ -12,6 +12,7 @@
 #include "core/files/UTF16Text.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/SystemErrors.h"
@@ -42,6 +43,22 @@ void Remove(TransferList& list, const platform::StorageFile& file) {
     if (found != list.files.end()) {
         *found = list.files.back();
         list.files.pop_back();
+    }
+}
+
+// Writes the image's rows (expected bytes, or zeros of that size when asked
+// and its pixels cannot be had) and frees what the export loaded; a short
+// write fails the export, since a reader relies on the full size.
+void WriteWholeImage(VirtualCPUGPUImage& image, DataWriter& writer, const std::shared_ptr<GPUContext>& context,
+                     bool zerosWhenNoCPUCopy, std::uint64_t expected) {
+    const bool wasResident = image.IsResidentOnCPU();
+    const std::uint64_t before = writer.UnstoredBufferLength();
+    const bool written = image.WriteRGBAPixels(writer, context, zerosWhenNoCPUCopy);
+    if (!wasResident) {
+        image.FreeFileBackedGPUCPUResources();
+    }
+    if (!written || writer.UnstoredBufferLength() - before != expected) {
+        throw TamborelleIOException(StorageError::kFileInUse);
     }
 }
 
@@ -176,20 +193,62 @@ void TamborDocumentExporter::WriteStream(const Journal::PagePtr& page, std::int3
             const std::uint64_t expected =
                 std::uint64_t{composite->RowBytes()} * static_cast<std::uint64_t>(composite->Height());
             std::lock_guard stackLock(page->layerStack->Mutex());
-            const bool wasResident = composite->IsResidentOnCPU();
-            const std::uint64_t before = writer_.UnstoredBufferLength();
-            const bool written = composite->WriteRGBAPixels(writer_, gpuContext, true);
-            if (!wasResident) {
-                composite->FreeFileBackedGPUCPUResources();
-            }
-            if (!written || writer_.UnstoredBufferLength() - before != expected) {
-                throw TamborelleIOException(StorageError::kFileInUse);
-            }
+            WriteWholeImage(*composite, writer_, gpuContext, true, expected);
         } else {
             page->layerStack->WriteLayerRGBAPixels(static_cast<std::uint32_t>(layerIndex), writer_,
                                                    gpuContext);
         }
     }
+}
+
+void TamborDocumentExporter::StreamSelectionMasks() {
+    std::vector<std::pair<std::uint32_t, Journal::PagePtr>> masked;
+    for (std::uint64_t number = 1; number <= pageCount_; ++number) {
+        const Journal::PagePtr page = PageAt(static_cast<std::int32_t>(number));
+        if (!page) {
+            throw TamborelleIOException(StorageError::kFileNotPresent);
+        }
+        std::lock_guard pageLock(page->Mutex());
+        if (page->layerStack) {
+            std::lock_guard stackLock(page->layerStack->Mutex());
+            if (page->layerStack->selectionMask) {
+                masked.emplace_back(static_cast<std::uint32_t>(number - 1), page);
+            }
+        }
+    }
+    if (masked.empty()) {
+        return;
+    }
+    writer_.WriteUInt32(kArchiveMaskSectionTag);
+    writer_.WriteUInt32(static_cast<std::uint32_t>(masked.size()));
+    for (const auto& [index, page] : masked) {
+        store_(writer_);
+        std::lock_guard pageLock(page->Mutex());
+        LayerStack* stack = page->layerStack.get();
+        std::lock_guard stackLock(stack->Mutex());
+        // The count is written: a mask taken away since must still fill its place.
+        const std::shared_ptr<SelectionMask> mask = stack->selectionMask;
+        if (!mask) {
+            throw TamborelleIOException(StorageError::kFileNotPresent);
+        }
+        SelectionMaskRecord record;
+        mask->GetRecord(record);
+        record.backingFileCurrent = false;
+        std::shared_ptr<VirtualCPUGPUImage> image;
+        {
+            std::lock_guard maskLock(mask->Mutex());
+            image = mask->maskImage;
+        }
+        const std::uint64_t expected =
+            std::uint64_t{PageRowStride(page->width, GPUPixelFormatBitsPerPixel(mask->pixelFormat))} * page->height;
+        if (!image || std::uint64_t{image->RowBytes()} * static_cast<std::uint64_t>(image->Height()) != expected) {
+            throw TamborelleIOException(StorageError::kFileNotPresent);
+        }
+        writer_.WriteUInt32(index);
+        record.Write(writer_);
+        WriteWholeImage(*image, writer_, gpuContext, false, expected);
+    }
+    store_(writer_);
 }
 
 // ---- Export ----
@@ -282,6 +341,7 @@ platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> cont
             if (page >= 0) {
                 exporter->StreamLayers(page, layer);
             }
+            exporter->StreamSelectionMasks();
             store(writer);
             const std::uint32_t committed = file.Commit();
             if (committed != 0) {

@@ -10,6 +10,10 @@
 //      each non-blank layer in layer order, each as height rows of
 //      ((width * 32 + 63) >> 3) & ~7 bytes. No counts, lengths or headers: a
 //      reader derives every size from the records.
+//   4. only when a page has a selection mask: the masks, a u32 tag "MSKS",
+//      a u32 count, then per mask the page's index (u32, increasing), its
+//      52-byte mask record and height rows of ((width * 8 + 63) >> 3) & ~7
+//      bytes. A reader that stops after the pixels reads the rest unchanged.
 // Readers accept file versions 3 to 10; versions 3 to 5 have no papers
 // section. A header with cover index 0 is followed (after the papers) by the
 // journal's own cover image, cover height rows of cover width RGBA pixels.
@@ -41,6 +45,8 @@ inline constexpr char16_t kArchiveTooLarge[] = u"File diminsions exceed the curr
 inline constexpr char16_t kArchiveDpiTooLarge[] = u"File DPI exceeds the current devices capabilites";
 // The largest own cover image a reader accepts (per side).
 inline constexpr std::uint32_t kArchiveMaxCoverSide = 4096;
+// The tag that opens the masks section ("MSKS" in file order).
+inline constexpr std::uint32_t kArchiveMaskSectionTag = 0x534B534D;
 
 // Walks a journal's pages and layers in archive order and streams their rows.
 class TamborDocumentExporter : public std::enable_shared_from_this<TamborDocumentExporter> {
@@ -57,6 +63,9 @@ class TamborDocumentExporter : public std::enable_shared_from_this<TamborDocumen
     // written whole raises TamborelleIOException: a reader relies on every
     // stream having its full size.
     void StreamLayers(std::int32_t pageNumber, std::int32_t layerIndex);
+    // The masks section, after the last stream: nothing when no page has a
+    // selection mask. Holds one mask's rows at a time.
+    void StreamSelectionMasks();
 
     std::shared_ptr<GPUContext> gpuContext;
 
@@ -93,6 +102,11 @@ class JournalArchiveSink {
                             const PageRecord& record) = 0;
     // Every stream of the page has been handed on.
     virtual void FinishPage(std::uint32_t pageIndex) = 0;
+    // The selection mask of a finished page: its record (a mask id, no file
+    // claimed) and the record's mask size in bytes of whole rows of its mask
+    // row stride.
+    virtual void TakeSelectionMask(std::uint32_t pageIndex, const SelectionMaskRecord& mask,
+                                   const std::uint8_t* rows, const PageRecord& record) = 0;
 };
 
 // Reads the whole archive from operation->archiveReader (opened and closed

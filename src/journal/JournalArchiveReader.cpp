@@ -1,5 +1,6 @@
 // Reading a journal archive into a new journal in the import folder.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -19,6 +20,7 @@
 #include "journal/JournalMetaData.h"
 #include "journal/PageRecord.h"
 #include "layers/LayerStack.h"
+#include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "undo/UndoSupervisor.h"
 
@@ -136,8 +138,9 @@ JournalMetaDataHeader ReadArchiveHeader(FileIOCleanerUpper& operation) {
 }
 
 // One page record (with its layer entries for versions 4 and later) read from
-// the archive; the fixed part is bounded by its 16-bit declared size.
-void ReadArchivePageRecord(FileIOCleanerUpper& operation, const PageRecordCheck& check,
+// the archive; the fixed part is bounded by its 16-bit declared size. The
+// record's page version sets the size the next record must declare.
+void ReadArchivePageRecord(FileIOCleanerUpper& operation, PageRecordCheck& check,
                            JournalArchiveSink& sink) {
     std::vector<std::uint8_t> bytes = ReadBlock(operation, 2);
     const auto declared = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
@@ -169,6 +172,7 @@ void ReadArchivePageRecord(FileIOCleanerUpper& operation, const PageRecordCheck&
     } else {
         ParsePageRecordFixedPart(reader, check, record);
         ParsePageRecordLayers(*operation.archiveReader, check, record, layers);
+        check.expectedBytes = ArchiveRecordBytesAfter(record.pageVersion);
     }
     // Nothing in an archive claims a file: every image comes from its stream,
     // and no selection mask travels.
@@ -249,15 +253,58 @@ void ReadArchivePixelStreams(FileIOCleanerUpper& operation, JournalArchiveSink& 
         page = next;
         layer = nextLayer;
     }
-    // Bytes after the last stream: not an archive this reader understands.
-    std::uint8_t extra = 0;
-    bool more = true;
+}
+
+// True when the archive holds a byte more; the reader is then past it.
+bool ReadOneMore(FileIOCleanerUpper& operation, std::uint8_t& byte) {
     try {
-        operation.archiveReader->ReadBytes(&extra, 1);
+        operation.archiveReader->ReadBytes(&byte, 1);
     } catch (const PlatformError&) {
-        more = false;
+        return false;
     }
-    if (more) {
+    return true;
+}
+
+// The masks section when the archive goes on after its pixels. Masks come in
+// page order, at most one a page, each with its rows; nothing may follow.
+void ReadArchiveSelectionMasks(FileIOCleanerUpper& operation, JournalArchiveSink& sink) {
+    std::uint8_t head[8];
+    if (!ReadOneMore(operation, head[0])) {
+        return;
+    }
+    ReadExactly(operation, head + 1, 7);
+    const auto tag = LoadValue<std::uint32_t>(head, ByteOrder::LittleEndian);
+    const auto count = LoadValue<std::uint32_t>(head + 4, ByteOrder::LittleEndian);
+    if (tag != kArchiveMaskSectionTag || count == 0 || count > operation.pageCount) {
+        throw TamborelleImportException(TamborelleImportException::kCorruptFile);
+    }
+    std::int64_t previous = -1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::vector<std::uint8_t> bytes = ReadBlock(operation, 4 + SelectionMaskRecord::kBytes);
+        const auto pageIndex = LoadValue<std::uint32_t>(bytes.data(), ByteOrder::LittleEndian);
+        if (pageIndex >= operation.pageRecords.size() || std::int64_t{pageIndex} <= previous) {
+            throw TamborelleImportException(TamborelleImportException::kCorruptFile);
+        }
+        previous = pageIndex;
+        DataReader reader{std::span<const std::uint8_t>(bytes).subspan(4)};
+        reader.SetByteOrder(ByteOrder::LittleEndian);
+        SelectionMaskRecord mask;
+        mask.Read(reader);
+        if (!mask.HasMask() || mask.maskId > static_cast<std::uint64_t>(INT64_MAX)) {
+            throw TamborelleImportException(TamborelleImportException::kCorruptFile);
+        }
+        mask.backingFileCurrent = false;
+        const PageRecord& record = operation.pageRecords[pageIndex];
+        // The mask layout was checked against the journal's with the record.
+        const std::uint64_t size = record.maskSize;
+        if (operation.pixelBuffer.size() < size) {
+            operation.pixelBuffer.resize(static_cast<std::size_t>(size));
+        }
+        ReadExactly(operation, operation.pixelBuffer.data(), size, std::max<std::uint32_t>(record.maskRowStride, 1));
+        sink.TakeSelectionMask(pageIndex, mask, operation.pixelBuffer.data(), record);
+    }
+    std::uint8_t extra = 0;
+    if (ReadOneMore(operation, extra)) {
         throw TamborelleImportException(TamborelleImportException::kCorruptFile);
     }
 }
@@ -292,7 +339,7 @@ class JournalBuildingSink final : public JournalArchiveSink {
         PageRecord withProfile = record;
         withProfile.colorProfile = operation_.journal->colorProfile;
         MakePageOfRecord(*operation_.journal, withProfile, std::move(layers), false,
-                         operation_.fileVersion >= 6);
+                         !operation_.oldFormat && record.pageVersion >= 4);
     }
 
     void TakeCover(const std::vector<std::uint8_t>& rows, std::uint32_t width,
@@ -350,6 +397,37 @@ class JournalBuildingSink final : public JournalArchiveSink {
         page->ReleaseMemory(false);
     }
 
+    void TakeSelectionMask(std::uint32_t pageIndex, const SelectionMaskRecord& mask, const std::uint8_t* rows,
+                           const PageRecord& record) override {
+        const Journal::PagePtr page = PageAt(pageIndex);
+        std::lock_guard lock(page->Mutex());
+        if (!page->layerStack) {
+            throw TamborelleIOException(StorageError::kUnknown);
+        }
+        LayerStack& stack = *page->layerStack;
+        stack.SetSelectionMaskFromRecord(mask);
+        std::lock_guard stackLock(stack.Mutex());
+        // A later mask takes the next id: never this one.
+        const auto maskId = static_cast<std::int64_t>(mask.maskId);
+        if (stack.nextMaskId.load() < maskId) {
+            stack.nextMaskId.store(maskId);
+        }
+        std::shared_ptr<VirtualCPUGPUImage> image;
+        if (stack.selectionMask) {
+            std::lock_guard maskLock(stack.selectionMask->Mutex());
+            image = stack.selectionMask->maskImage;
+        }
+        if (!image || !image->CopyPixels(rows, record.maskRowStride, false)) {
+            throw TamborelleIOException(StorageError::kUnknown);
+        }
+        // The page's other images went to their files already.
+        image->SaveToFileWithoutGPUReadback();
+        image->FreeFileBackedGPUCPUResources();
+        if (!stack.HasNoFileErrors()) {
+            throw TamborelleIOException(StorageError::kUnknown);
+        }
+    }
+
   private:
     Journal::PagePtr PageAt(std::uint32_t pageIndex) {
         const std::vector<Journal::PagePtr> pages = operation_.journal->PagesSnapshot();
@@ -379,7 +457,10 @@ void ReadJournalArchive(const std::shared_ptr<FileIOCleanerUpper>& operation, Jo
     operation->coverWidth = header.coverWidth;
     operation->coverHeight = header.coverHeight;
 
-    const PageRecordCheck check = sink.RecordCheck(ExpectedPageRecordBytes(header.version));
+    // The first record declares the size of the archive's version, each
+    // later one the size its predecessor's page version gives.
+    PageRecordCheck check = sink.RecordCheck(ExpectedPageRecordBytes(header.version));
+    check.archive = true;
     while (operation->pagesRead < operation->pageCount) {
         ReadArchivePageRecord(*operation, check, sink);
     }
@@ -392,6 +473,7 @@ void ReadJournalArchive(const std::shared_ptr<FileIOCleanerUpper>& operation, Jo
         sink.TakeCover(ReadBlock(*operation, bytes), header.coverWidth, header.coverHeight);
     }
     ReadArchivePixelStreams(*operation, sink);
+    ReadArchiveSelectionMasks(*operation, sink);
     file.Close();
 }
 

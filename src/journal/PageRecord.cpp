@@ -38,6 +38,44 @@ std::uint32_t StatisticsVersionOfFile(std::uint32_t fileVersion) {
     return fileVersion < 6 ? 2 : fileVersion < 10 ? 3 : 4;
 }
 
+// What the version rules choose for one record.
+struct RecordLayouts {
+    std::uint32_t statisticsVersion;
+    std::uint32_t layerLayout;
+    bool palette;
+    bool utf16Title;
+};
+
+RecordLayouts LayoutsOf(const PageRecordCheck& check, std::uint16_t pageVersion) {
+    if (check.archive) {
+        return {pageVersion < 4 ? 2u : pageVersion < 8 ? 3u : 4u, pageVersion < 4 ? 2u : 3u, pageVersion >= 4,
+                true};
+    }
+    const std::uint32_t file = check.fileVersion;
+    return {StatisticsVersionOfFile(file), file < 6 ? 2u : 3u, file >= 6, file >= 6};
+}
+
+// The grid an archive record older than page version 5 stands for.
+UserGridParams OldArchiveGrid() {
+    UserGridParams grid;
+    grid.spacingX = 100.0;
+    grid.spacingY = 100.0;
+    grid.majorColor = {0.0f, 0.0f, 1.0f};
+    grid.majorLineA = 0.9f;
+    grid.majorLineB = 1.0f;
+    grid.subdivisionsX = 50.0;
+    grid.subdivisionsY = 50.0;
+    grid.minorColor = {0.0f, 0.0f, 1.0f};
+    grid.minorLineA = 0.5f;
+    grid.minorLineB = 1.0f;
+    grid.unit = 0;
+    grid.visible = 0;
+    grid.verticalLines = 1;
+    grid.horizontalLines = 1;
+    grid.square = 0;
+    return grid;
+}
+
 void WriteGrid(const UserGridParams& grid, DataWriter& writer) {
     writer.WriteSingle(static_cast<float>(grid.spacingX));
     writer.WriteSingle(static_cast<float>(grid.spacingY));
@@ -124,6 +162,11 @@ std::uint32_t ExpectedPageRecordBytes(std::uint32_t fileVersion) {
     return fileVersion < std::size(kBytes) ? kBytes[fileVersion] : 0;
 }
 
+std::uint32_t ArchiveRecordBytesAfter(std::uint16_t pageVersion) {
+    static constexpr std::uint32_t kBytes[] = {4472, 5020, 5044, 5120, 5140, 5288};
+    return kBytes[std::min<std::size_t>(pageVersion < 4 ? 0 : pageVersion - 3u, std::size(kBytes) - 1)];
+}
+
 // ---- Parsing ----
 
 void ParsePageRecord(DataReader& reader, const PageRecordCheck& check, PageRecord& record,
@@ -151,8 +194,8 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
     const std::vector<std::uint8_t> fixedBytes = reader.ReadBytes(declared - 4u);
     DataReader fixed{std::span<const std::uint8_t>(fixedBytes)};
     fixed.SetUnicodeEncoding(reader.GetUnicodeEncoding());
-    const std::uint32_t fileVersion = check.fileVersion;
-    const std::uint32_t statisticsVersion = StatisticsVersionOfFile(fileVersion);
+    const RecordLayouts layouts = LayoutsOf(check, pageVersion);
+    record.pageVersion = pageVersion;
     try {
         record.pageId = fixed.ReadUInt32();
         record.blank = fixed.ReadByte() != 0;
@@ -180,7 +223,7 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
         if (record.titleBytes > kPaddedTextFieldBytes) {
             Refuse(2, "Unexepected page name string");
         }
-        if (fileVersion >= 6) {
+        if (layouts.utf16Title) {
             CheckPaddedTextByteCount(record.titleBytes);
             std::u16string title = ReadPaddedUTF16String(record.titleBytes, fixed);
             if (record.titleBytes != 0) {
@@ -189,7 +232,7 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
         } else {
             ReadPaddedStoredString(true, record.title, record.titleBytes, fixed);
         }
-        record.statistics.Read(fixed, statisticsVersion);
+        record.statistics.Read(fixed, layouts.statisticsVersion);
         record.pageValue = fixed.ReadUInt32();
         record.currentLayerIndex = fixed.ReadUInt32();
         record.layerCount = fixed.ReadUInt32();
@@ -197,7 +240,7 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
         if (record.layerCount > check.editableLayerLimit) {
             Refuse(5, "Layer count exceeds GPU resources " + std::to_string(record.layerCount));
         }
-        if (fileVersion >= 6) {
+        if (layouts.palette) {
             record.paletteColors.clear();
             for (std::size_t i = 0; i < PageRecord::kPaletteColors; ++i) {
                 TRGBColor color;
@@ -217,6 +260,8 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
         }
         if (pageVersion >= 6) {
             ReadGrid(record.userGrid, fixed);
+        } else if (check.archive && pageVersion < 5) {
+            record.userGrid = OldArchiveGrid();
         }
         if (pageVersion >= 7) {
             record.pixelFormat = fixed.ReadUInt32();
@@ -252,9 +297,9 @@ namespace {
 template <typename Reader>
 void ParseLayerEntries(Reader& reader, const PageRecordCheck& check, PageRecord& record,
                        PageRecordLayers& layers) {
-    const std::uint32_t fileVersion = check.fileVersion;
-    const std::uint32_t statisticsVersion = StatisticsVersionOfFile(fileVersion);
-    const std::uint32_t layerLayout = fileVersion < 6 ? 2 : 3;
+    const RecordLayouts layouts = LayoutsOf(check, record.pageVersion);
+    const std::uint32_t statisticsVersion = layouts.statisticsVersion;
+    const std::uint32_t layerLayout = layouts.layerLayout;
     layers.records.clear();
     layers.statistics.clear();
     record.layerBlank.clear();
@@ -305,6 +350,7 @@ void ParseOldPageRecord(DataReader& reader, const PageRecordCheck& check, PageRe
     if (declared != check.expectedBytes || pageVersion > 1) {
         throw TamborelleImportException(TamborelleImportException::kCorruptFile);
     }
+    record.pageVersion = pageVersion;
     const std::vector<std::uint8_t> fixedBytes = reader.ReadBytes(declared - 4u);
     DataReader fixed{std::span<const std::uint8_t>(fixedBytes)};
     fixed.SetUnicodeEncoding(reader.GetUnicodeEncoding());

@@ -60,6 +60,8 @@ struct PageRecord {
     // row layout, mask format 10 with one byte a pixel, no next mask id.
     void ResetLayout(std::uint32_t journalWidth, std::uint32_t journalHeight);
 
+    // The page version the record was read in (the layout it had).
+    std::uint16_t pageVersion = kWrittenVersion;
     std::uint32_t pageId = 0;
     bool blank = false;
     bool compositeFile = false;
@@ -102,6 +104,8 @@ std::uint32_t PageRowStride(std::uint32_t width, std::uint32_t bitsPerPixel);
 // The fixed-part size every record of a metadata file of that version declares
 // (file versions 0 to 10).
 std::uint32_t ExpectedPageRecordBytes(std::uint32_t fileVersion);
+// In an archive, the size the record after one of this page version declares.
+std::uint32_t ArchiveRecordBytesAfter(std::uint16_t pageVersion);
 
 // What a record is checked against.
 struct PageRecordCheck {
@@ -111,6 +115,10 @@ struct PageRecordCheck {
     std::uint32_t journalHeight = 0;
     // Layers of this page size that can be edited on the device.
     std::uint64_t editableLayerLimit = 0;
+    // An archive's records take their layouts from their own page version
+    // (statistics, palette, layer entries, a UTF-16 title always); a metadata
+    // file's from the file version.
+    bool archive = false;
 };
 
 // The layer entries that follow a record's fixed part.

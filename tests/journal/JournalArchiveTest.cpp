@@ -3,6 +3,7 @@
 // nothing, the queue of archives waiting for the journals, and pages made
 // from picture files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -27,10 +28,13 @@
 #include "journal/JournalFixture.h"
 #include "journal/JournalList.h"
 #include "journal/JournalMetaData.h"
+#include "journal/MetaDataBytes.h"
+#include "journal/PageRecord.h"
 #include "layers/BlendMode.h"
 #include "layers/LayerRecord.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
+#include "layers/SelectionMask.h"
 #include "layers/StateModification.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/imaging/ImageDecoder.h"
@@ -247,6 +251,16 @@ class JournalArchiveTest : public test::JournalTest {
             }
             image = layers[position]->Image;
         }
+        return ImagePixels(image, 4);
+    }
+
+    // An image's rows without their padding, read back on the CPU.
+    std::vector<std::uint8_t> ImagePixels(const std::shared_ptr<VirtualCPUGPUImage>& image,
+                                          std::size_t bytesPerPixel) {
+        EXPECT_NE(image, nullptr);
+        if (!image) {
+            return {};
+        }
         {
             std::lock_guard gpu(Hub().GPUMutex);
             image->AdviseWillReadOnCPUAsync(Ctx());
@@ -259,7 +273,7 @@ class JournalArchiveTest : public test::JournalTest {
         std::vector<std::uint8_t> rows;
         for (std::int32_t y = 0; y < kPageHeight; ++y) {
             const std::uint8_t* row = cpu->Buffer().Data() + static_cast<std::size_t>(y) * cpu->RowBytes();
-            rows.insert(rows.end(), row, row + 4 * kPageWidth);
+            rows.insert(rows.end(), row, row + bytesPerPixel * kPageWidth);
         }
         return rows;
     }
@@ -302,9 +316,10 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
     EXPECT_EQ(streams.find("\"page\": 0"), std::string::npos) << streams;
     EXPECT_NE(streams.find("\"layer\": 0, \"page\": 2"), std::string::npos) << streams;
     EXPECT_NE(Field(summary, "pages").find("Third page"), std::string::npos);
-    // The fourth page's hidden layer travels too. (The checker has already
-    // refused an archive in which its selection travels.)
+    // The fourth page's hidden layer travels too, and its selection in the
+    // masks section (the only mask; no page record claims one).
     EXPECT_NE(streams.find("\"layer\": 1, \"page\": 3"), std::string::npos) << streams;
+    EXPECT_NE(Field(summary, "masks").find("\"page\": 3"), std::string::npos) << Field(summary, "masks");
 
     const std::shared_ptr<Journal> imported = Import(first);
     ASSERT_NE(imported, nullptr) << (toasts_->Lines().empty() ? "" : UTF16ToUTF8(toasts_->Lines().back()));
@@ -314,7 +329,7 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
     EXPECT_TRUE(fs::exists(first));
 
     // The fourth page as the source has it, field by field, and its picture
-    // pixel for pixel; of its selection only the next mask id travels.
+    // pixel for pixel, and its selection mask record and pixels.
     ASSERT_EQ(imported->PageCount(), 4u);
     const Journal::PagePtr from = journal->PagesSnapshot()[3];
     const Journal::PagePtr to = imported->PagesSnapshot()[3];
@@ -333,7 +348,27 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
     EXPECT_EQ(to->layerStack->nextLayerId.load(), from->layerStack->nextLayerId.load());
     EXPECT_GT(from->layerStack->nextMaskId.load(), 0);
     EXPECT_EQ(to->layerStack->nextMaskId.load(), from->layerStack->nextMaskId.load());
-    EXPECT_EQ(to->layerStack->selectionMask, nullptr);
+    ASSERT_NE(from->layerStack->selectionMask, nullptr);
+    ASSERT_NE(to->layerStack->selectionMask, nullptr);
+    {
+        SelectionMaskRecord want;
+        SelectionMaskRecord got;
+        from->layerStack->selectionMask->GetRecord(want);
+        to->layerStack->selectionMask->GetRecord(got);
+        EXPECT_NE(want.maskId, SelectionMaskRecord::kNoMask);
+        EXPECT_FALSE(want.isBlank);
+        // Where the pixels live is each journal's own business.
+        got.backingFileCurrent = want.backingFileCurrent;
+        EXPECT_EQ(got, want);
+        MakeEditableOf(*journal, from);
+        MakeEditableOf(*imported, to);
+        const std::vector<std::uint8_t> maskFrom = ImagePixels(from->layerStack->selectionMask->maskImage, 1);
+        const std::vector<std::uint8_t> maskTo = ImagePixels(to->layerStack->selectionMask->maskImage, 1);
+        ASSERT_EQ(maskFrom.size(), std::size_t{kPageWidth} * kPageHeight);
+        EXPECT_GT(std::count(maskFrom.begin(), maskFrom.end(), 0), 0) << "a mask that leaves some out";
+        EXPECT_GT(std::count(maskFrom.begin(), maskFrom.end(), 255), 0) << "a mask that takes some in";
+        EXPECT_EQ(maskTo, maskFrom);
+    }
     std::vector<std::shared_ptr<PixelLayer>> fromLayers;
     std::vector<std::shared_ptr<PixelLayer>> toLayers;
     from->layerStack->CopyLayerList(fromLayers);
@@ -715,6 +750,126 @@ TEST_F(JournalArchiveTest, APictureLandsFittedAndCentredWithOrWithoutAProfile) {
         }
         EXPECT_EQ(wrong, 0) << "first at " << first;
     }
+}
+
+// What the reader hands on, for reading archives without a journal.
+class RecordingSink final : public JournalArchiveSink {
+  public:
+    void BeginJournal(const JournalMetaDataHeader& h) override { header = h; }
+    PageRecordCheck RecordCheck(std::uint32_t expectedBytes) override {
+        PageRecordCheck check;
+        check.fileVersion = header.version;
+        check.expectedBytes = expectedBytes;
+        check.journalWidth = header.width;
+        check.journalHeight = header.height;
+        check.editableLayerLimit = 8;
+        return check;
+    }
+    void AddPage(const PageRecord& record, PageRecordLayers layers) override {
+        records.push_back(record);
+        layerNames.emplace_back();
+        for (const LayerRecord& layer : layers.records) {
+            layerNames.back().push_back(layer.Name);
+        }
+    }
+    void TakeCover(const std::vector<std::uint8_t>&, std::uint32_t, std::uint32_t) override {}
+    void TakeStream(std::uint32_t pageIndex, std::int32_t layerPosition, const std::uint8_t* rows,
+                    const PageRecord&) override {
+        streams.push_back({pageIndex, layerPosition, rows[0]});
+    }
+    void FinishPage(std::uint32_t) override {}
+    void TakeSelectionMask(std::uint32_t, const SelectionMaskRecord&, const std::uint8_t*,
+                           const PageRecord&) override {}
+
+    struct Stream {
+        std::uint32_t page;
+        std::int32_t layer;
+        std::uint8_t firstByte;
+        bool operator==(const Stream&) const = default;
+    };
+    JournalMetaDataHeader header;
+    std::vector<PageRecord> records;
+    std::vector<std::vector<std::u16string>> layerNames;
+    std::vector<Stream> streams;
+};
+
+// Archives of every version from 4 on, two pages each, laid out by their
+// page versions: the title always in the UTF-16 layout, the statistics,
+// palette and layer entries by page version, the grid of a record older than
+// page version 5 the one archives stand for.
+TEST(JournalArchiveReading, EachRecordIsReadByItsPageVersion) {
+    const fs::path folder = fs::temp_directory_path() / ("archive-versions-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    for (const std::uint32_t version : {4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
+        SCOPED_TRACE("archive version " + std::to_string(version));
+        const std::uint16_t pageVersion = test::PageVersionOfFile(version);
+        test::Bytes b;
+        test::MetaDataSpec spec;
+        spec.version = version;
+        spec.pageCount = 2;
+        spec.pageIdCounter = 2;
+        test::AppendHeader(b, spec, true);
+        if (version == 6) {
+            b.data[8] = 4236 & 0xFF;  // the longer of the two sizes version 6 may give: a layout 3 default paper
+            b.data[9] = 4236 >> 8;
+        }
+        test::RecordSpec first;
+        test::RecordSpec second;
+        second.pageId = 2;
+        second.title = "Second";
+        test::AppendRecord(b, version, first, 1024, 700, true);
+        test::AppendRecord(b, version, second, 1024, 700, true);
+        if (version >= 6) {
+            b.U32(0);  // no papers
+        }
+        const std::size_t stream = std::size_t{4096} * 700;
+        b.data.insert(b.data.end(), stream, 0x11);  // the composites; every layer is blank
+        b.data.insert(b.data.end(), stream, 0x22);
+        const fs::path archive = folder / ("v" + std::to_string(version) + ".vqj");
+        WriteBytes(archive, b.data);
+
+        auto operation = FileIOCleanerUpper::Create();
+        operation->maxPageDimension = 4096;
+        operation->archiveReader = TamborelleIO::FileReader::Create(archive, false);
+        RecordingSink sink;
+        ASSERT_NO_THROW(ReadJournalArchive(operation, sink));
+        EXPECT_EQ(sink.header.name, u"Sketches");
+        ASSERT_EQ(sink.records.size(), 2u);
+        EXPECT_EQ(sink.records[0].title, u"Cover study");
+        EXPECT_EQ(sink.records[1].title, u"Second");
+        EXPECT_EQ(sink.records[1].pageId, 2u);
+        EXPECT_EQ(sink.streams, (std::vector<RecordingSink::Stream>{{0, -1, 0x11}, {1, -1, 0x22}}));
+        for (std::size_t page = 0; page < 2; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            const PageRecord& record = sink.records[page];
+            EXPECT_EQ(record.pageVersion, pageVersion);
+            const std::u16string name = pageVersion >= 4 ? u"Ink" : u"";
+            EXPECT_EQ(sink.layerNames[page], (std::vector<std::u16string>{name, name}));
+            if (pageVersion >= 4) {
+                ASSERT_EQ(record.paletteColors.size(), 15u);
+                EXPECT_EQ(record.paletteColors[14], TRGBColor(0.25f, 0.5f, 0.75f));
+            } else {
+                EXPECT_TRUE(record.paletteColors.empty());
+            }
+            const UserGridParams& grid = record.userGrid;
+            if (pageVersion < 5) {
+                EXPECT_EQ(grid.spacingX, 100.0);
+                EXPECT_EQ(grid.subdivisionsY, 50.0);
+                EXPECT_EQ(grid.majorColor, TRGBColor(0.0f, 0.0f, 1.0f));
+                EXPECT_EQ(grid.majorLineA, 0.9f);
+                EXPECT_EQ(grid.minorLineA, 0.5f);
+                EXPECT_EQ(grid.minorLineB, 1.0f);
+                EXPECT_EQ(grid.unit, 0u);
+            } else if (pageVersion == 5) {
+                EXPECT_EQ(grid, UserGridParams{});
+                EXPECT_EQ(record.viewState.zoom, 2.0f);
+            } else {
+                EXPECT_EQ(grid.spacingX, 40.0);
+                EXPECT_EQ(grid.unit, 2u);
+            }
+        }
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -63,9 +63,10 @@ struct MetaDataSpec {
     std::string name = "Sketches";
 };
 
-inline void AppendHeader(Bytes& b, const MetaDataSpec& s) {
+// An archive's header holds its name in the UTF-16 layout whatever its version.
+inline void AppendHeader(Bytes& b, const MetaDataSpec& s, bool archive = false) {
     b.U32(0xABBAABBA).U32(s.version).U32(HeaderBytesOfVersion(s.version));
-    b.Text(s.name, s.version >= 3, s.version < 6);
+    b.Text(s.name, archive || s.version >= 3, !archive && s.version < 6);
     b.U32(s.width).U32(s.height);
     if (s.version >= 1) {
         b.U32(s.dpi);
@@ -100,9 +101,11 @@ inline std::uint32_t RecordBytesOfFile(std::uint32_t v) {
     return sizes[std::min<std::size_t>(v, std::size(sizes) - 1)];
 }
 
-// One record of a file of version v with its layer entries, as that version has it.
+// One record of a file of version v with its layer entries, as that version
+// has it. In an archive the page version alone sets the layouts: the title in
+// the UTF-16 layout, the statistics, the palette and the layer entries.
 inline void AppendRecord(Bytes& b, std::uint32_t v, const RecordSpec& r, std::uint32_t width = 1024,
-                         std::uint32_t height = 700) {
+                         std::uint32_t height = 700, bool archive = false) {
     const std::uint16_t pv = PageVersionOfFile(v);
     const std::size_t start = b.data.size();
     b.U16(static_cast<std::uint16_t>(r.declaredBytes ? r.declaredBytes : RecordBytesOfFile(v))).U16(pv);
@@ -118,11 +121,12 @@ inline void AppendRecord(Bytes& b, std::uint32_t v, const RecordSpec& r, std::ui
     b.Zeros(pv < 4 ? 32 : 240);
     b.U8(10).U8(20).U8(30).U8(255);
     b.U64(1'600'000'000).U64(1'600'000'050);
-    b.Text(r.title, v >= 3, v < 6);
-    const std::size_t statistics = v < 6 ? 34 : v < 10 ? 56 : 59;
+    b.Text(r.title, archive || v >= 3, !archive && v < 6);
+    const std::size_t statistics = archive ? (pv < 4 ? 34 : pv < 8 ? 56 : 59) : v < 6 ? 34 : v < 10 ? 56 : 59;
+    const bool laterLayouts = archive ? pv >= 4 : v >= 6;
     b.Zeros(statistics * 8);
     b.U32(0).U32(0).U32(r.layerCount).U64(9);
-    if (v >= 6) {
+    if (laterLayouts) {
         for (int i = 0; i < 15; ++i) {
             b.F32(0.25f).F32(0.5f).F32(0.75f);
         }
@@ -155,7 +159,7 @@ inline void AppendRecord(Bytes& b, std::uint32_t v, const RecordSpec& r, std::ui
         b.U64(r.layerIds[i % 2]).U64(1'600'000'000).U64(1'600'000'000).U32(0);
         b.F32(1.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f).Zeros(16);
         b.U8(1).U8(0).U8(1).U8(0);
-        if (v >= 6) {
+        if (laterLayouts) {
             b.F32(1.0f).F32(1.0f).F32(1.0f).Text("Ink", true, false);
         }
         b.Zeros(statistics * 8);

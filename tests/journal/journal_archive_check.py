@@ -157,9 +157,25 @@ def parse(data):
             if not layer['blank']:
                 streams.append({'page': number, 'layer': position,
                                 'sha256': hashlib.sha256(r.take(stride * height)).hexdigest()})
-    require(r.at == len(data), '%d bytes after the last stream' % (len(data) - r.at))
+    # The masks section: only when some page has a selection mask.
+    masks = []
+    if r.at < len(data):
+        tag, count = struct.unpack('<4sI', r.take(8))
+        require(tag == b'MSKS', 'masks section tag')
+        require(1 <= count <= len(pages), 'mask count')
+        for _ in range(count):
+            number = r.u32()
+            require(number < len(pages) and (not masks or number > masks[-1]['page']), 'mask page order')
+            record = r.take(MASK_RECORD_BYTES)
+            require(record[:8] != NO_MASK, 'a mask record without a mask')
+            # No mask claims a file: the backing-file flag (after the blank flag) is 0.
+            require(record[45] == 0, 'archive mask claims its file')
+            masks.append({'page': number, 'id': struct.unpack_from('<Q', record, 0)[0],
+                          'sha256': hashlib.sha256(r.take(mask_stride * height)).hexdigest()})
+    require(r.at == len(data), '%d bytes after the last section' % (len(data) - r.at))
     summary['pages'] = pages
     summary['streams'] = streams
+    summary['masks'] = masks
     return summary
 
 
