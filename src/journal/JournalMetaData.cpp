@@ -238,6 +238,9 @@ platform::Task<std::vector<std::uint8_t>> Journal::OpenMetaDataFileAsync() {
     if (folder.empty()) {
         throw TamborelleIOException(StorageError::kFileNotPresent);
     }
+    // A save cut short after its intent record was whole is finished first;
+    // one cut short before that left the last save's files as they were.
+    platform::RecoverInterruptedSave(folder);
     const std::filesystem::path current = folder / kMetaDataFileName;
     platform::OpenResult opened = platform::OpenFileForReading(current);
     if (opened.error == platform::SystemError::kFileNotFound) {

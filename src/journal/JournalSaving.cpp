@@ -7,6 +7,7 @@
 #include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
+#include "journal/PageFileActions.h"
 #include "journal/PageParts.h"
 #include "layers/LayerStack.h"
 #include "layers/VirtualCPUGPUImage.h"
@@ -87,16 +88,32 @@ void Journal::NoteSaveOutcome() {
     }
 }
 
+platform::Task<void> Journal::RunInOneTransactionAsync(CoroutineContextList pageActions,
+                                                       CoroutineContextList commit) {
+    // The page files and the metadata that describes them replace the old
+    // ones together: a crash anywhere leaves the last save or this one.
+    std::vector<std::shared_ptr<TamborelleDocSaveFileActionsContext>> pageSaves;
+    for (const std::shared_ptr<CoroutineContextBase>& action : pageActions) {
+        if (auto save = std::dynamic_pointer_cast<TamborelleDocSaveFileActionsContext>(action)) {
+            save->ReleaseLater();
+            pageSaves.push_back(std::move(save));
+        }
+    }
+    {
+        platform::FolderSaveTransaction transaction(folder);
+        co_await RunContextsConcurrentlyAsync(std::move(pageActions), kSaveLanes);
+        co_await RunContextsAsync(std::move(commit));
+        transaction.Finish();
+    }
+    for (const auto& save : pageSaves) {
+        save->ReleaseIfSaved();
+    }
+}
+
 platform::Task<void> Journal::RunSaveContextsAsync(CoroutineContextList pageActions,
                                                    CoroutineContextList commit) {
     std::shared_ptr<Journal> self = shared_from_this();
-    {
-        // The page files' renames are made durable by one folder sync before the metadata is written.
-        platform::FolderSyncDeferral folderSync(folder);
-        co_await RunContextsConcurrentlyAsync(std::move(pageActions), kSaveLanes);
-        folderSync.Finish();
-    }
-    co_await RunContextsAsync(std::move(commit));
+    co_await RunInOneTransactionAsync(std::move(pageActions), std::move(commit));
     NoteSaveOutcome();
     savingFlag.exchange(0);
 }
@@ -201,12 +218,7 @@ platform::Task<void> Journal::SaveAsync(bool flag, std::shared_ptr<GPUContext> c
     if (actions.empty() && commit.empty()) {
         co_return;
     }
-    {
-        platform::FolderSyncDeferral folderSync(folder);
-        co_await RunContextsConcurrentlyAsync(std::move(actions), kSaveLanes);
-        folderSync.Finish();
-    }
-    co_await RunContextsAsync(std::move(commit));
+    co_await RunInOneTransactionAsync(std::move(actions), std::move(commit));
     NoteSaveOutcome();
 }
 

@@ -16,8 +16,27 @@
 
 namespace tamborelle {
 
+namespace {
+
+void ReleaseWhenFilesCurrent(TamborelleDocument& page, bool keepComposite) {
+    std::lock_guard lock(page.Mutex());
+    // A file that failed to be written still needs the memory it would
+    // have been read back from.
+    if (page.FilesCurrent()) {
+        page.ReleaseMemory(keepComposite);
+    }
+}
+
+}  // namespace
+
 platform::Task<void> TamborelleDocSaveFileActionsContext::Run() {
-    co_await SavePageFilesAsync(actions_, page_, releaseMemory_, keepComposite_);
+    co_await SavePageFilesAsync(actions_, page_, releaseMemory_ && !releaseLater_, keepComposite_);
+}
+
+void TamborelleDocSaveFileActionsContext::ReleaseIfSaved() {
+    if (releaseMemory_ && page_) {
+        ReleaseWhenFilesCurrent(*page_, keepComposite_);
+    }
 }
 
 platform::Task<void> SavePageFilesAsync(CoroutineContextList actions,
@@ -27,12 +46,7 @@ platform::Task<void> SavePageFilesAsync(CoroutineContextList actions,
         co_await RunContextsAsync(std::move(actions));  // drops every failure itself
     }
     if (releaseMemory && page) {
-        std::lock_guard lock(page->Mutex());
-        // A file that failed to be written still needs the memory it would
-        // have been read back from.
-        if (page->FilesCurrent()) {
-            page->ReleaseMemory(keepComposite);
-        }
+        ReleaseWhenFilesCurrent(*page, keepComposite);
     }
 }
 

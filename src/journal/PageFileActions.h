@@ -21,12 +21,18 @@ class TamborelleDocSaveFileActionsContext final : public CoroutineContextBase {
         : page_(std::move(page)), releaseMemory_(releaseMemoryAfterSave), keepComposite_(keepComposite) {}
     platform::Task<void> Run() override;
     CoroutineContextList& Actions() { return actions_; }
+    // Inside a save transaction the files are renamed only when it ends, and
+    // until then the page would be read back from its old files: Run leaves
+    // the memory, and the saver calls ReleaseIfSaved after the renames.
+    void ReleaseLater() { releaseLater_ = true; }
+    void ReleaseIfSaved();
 
   private:
     std::shared_ptr<TamborelleDocument> page_;
     CoroutineContextList actions_;
     bool releaseMemory_;
     bool keepComposite_;
+    bool releaseLater_ = false;
 };
 
 // Runs the page's actions (failures dropped: the next save asks again), then

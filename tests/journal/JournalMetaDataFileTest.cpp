@@ -399,7 +399,15 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
             platform::ScopedStorageFaults scope(faults);
             journal_->SaveAsync(true, Hub().ImmediateContext).Get();
         }
-        EXPECT_NE(journal_->metadataWriteStatus.load(), 0);
+        // The save's last write is its save-intent record, after the
+        // metadata: a full disk there still puts the whole save in place.
+        const bool inTheRecord = limit == total - 1;
+        EXPECT_EQ(journal_->metadataWriteStatus.load() != 0, !inTheRecord);
+        if (inTheRecord) {
+            lastMeta = ReadWholeFile(folder_ / kMetaDataFileName);
+            lastValue = value;
+            lastDpi = journal_->dpi;
+        }
         // On disk: the last whole save, each file either as it was or whole in its new state.
         EXPECT_TRUE(ReadWholeFile(folder_ / kMetaDataFileName) == lastMeta);
         const std::vector<std::uint8_t> layer = ReadWholeFile(layerFile);

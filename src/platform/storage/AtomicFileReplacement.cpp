@@ -2,7 +2,9 @@
 #include "platform/storage/AtomicFileReplacement.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -90,6 +92,165 @@ std::uint32_t SyncUnsyncedRenames(const std::filesystem::path& folder) {
     return 0;
 }
 
+// ---- Save transactions ----
+
+struct PendingRename {
+    std::filesystem::path temporary;
+    std::filesystem::path final;
+    std::uint64_t size = 0;
+    bool commitPoint = false;
+};
+
+struct OpenTransaction {
+    std::filesystem::path folder;
+    int opens = 0;
+    std::vector<PendingRename> renames;
+};
+
+struct OpenTransactions {
+    std::mutex mutex;
+    std::vector<OpenTransaction> folders;
+
+    std::vector<OpenTransaction>::iterator Find(const std::filesystem::path& folder) {
+        return std::find_if(folders.begin(), folders.end(),
+                            [&](const OpenTransaction& entry) { return entry.folder == folder; });
+    }
+};
+
+OpenTransactions& Transactions() {
+    static OpenTransactions transactions;
+    return transactions;
+}
+
+// Hands a synced and closed temporary file to the folder's open transaction;
+// false when none is open (the caller renames it itself).
+bool JoinTransaction(const PendingRename& rename) {
+    auto& transactions = Transactions();
+    std::lock_guard lock(transactions.mutex);
+    const auto at = transactions.Find(FolderKey(rename.final.parent_path()));
+    if (at == transactions.folders.end() || at->opens == 0) {
+        return false;
+    }
+    // A file replaced twice in one save: its latest temporary file counts.
+    std::erase_if(at->renames, [&](const PendingRename& r) { return r.final == rename.final; });
+    at->renames.push_back(rename);
+    return true;
+}
+
+constexpr char kIntentMagic[8] = {'T', 'M', 'B', 'S', 'A', 'V', 'E', '1'};
+
+std::uint64_t Fnv1a64(const std::vector<std::uint8_t>& bytes, std::size_t count) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < count; ++i) {
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+std::uint64_t GetLittleEndian(const std::vector<std::uint8_t>& in, std::size_t& at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) {
+        value |= std::uint64_t{in[at + static_cast<std::size_t>(i)]} << (8 * i);
+    }
+    at += static_cast<std::size_t>(bytes);
+    return value;
+}
+
+std::vector<std::uint8_t> EncodeIntent(const std::vector<PendingRename>& renames) {
+    std::vector<std::uint8_t> out(std::begin(kIntentMagic), std::end(kIntentMagic));
+    PutLittleEndian(out, renames.size(), 4);
+    for (const PendingRename& rename : renames) {
+        for (const std::string& name : {rename.temporary.filename().string(), rename.final.filename().string()}) {
+            PutLittleEndian(out, name.size(), 2);
+            out.insert(out.end(), name.begin(), name.end());
+        }
+        PutLittleEndian(out, rename.size, 8);
+    }
+    PutLittleEndian(out, Fnv1a64(out, out.size()), 8);
+    return out;
+}
+
+// The renames of a whole record; empty when it is not whole.
+std::vector<PendingRename> DecodeIntent(const std::vector<std::uint8_t>& in, const std::filesystem::path& folder) {
+    constexpr std::size_t kHeader = sizeof kIntentMagic + 4;
+    if (in.size() < kHeader + 8 || std::memcmp(in.data(), kIntentMagic, sizeof kIntentMagic) != 0) {
+        return {};
+    }
+    std::size_t end = in.size() - 8;
+    std::size_t at = end;
+    if (GetLittleEndian(in, at, 8) != Fnv1a64(in, end)) {
+        return {};
+    }
+    at = sizeof kIntentMagic;
+    const std::uint64_t count = GetLittleEndian(in, at, 4);
+    std::vector<PendingRename> renames;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        PendingRename rename;
+        for (std::filesystem::path* name : {&rename.temporary, &rename.final}) {
+            if (end - at < 2) {
+                return {};
+            }
+            const std::size_t length = GetLittleEndian(in, at, 2);
+            if (end - at < length) {
+                return {};
+            }
+            const std::string text(in.begin() + static_cast<std::ptrdiff_t>(at),
+                                   in.begin() + static_cast<std::ptrdiff_t>(at + length));
+            at += length;
+            // Names inside the folder only.
+            if (text.empty() || text.find('/') != std::string::npos || text == "." || text == "..") {
+                return {};
+            }
+            *name = folder / text;
+        }
+        if (end - at < 8) {
+            return {};
+        }
+        rename.size = GetLittleEndian(in, at, 8);
+        renames.push_back(std::move(rename));
+    }
+    return at == end ? renames : std::vector<PendingRename>{};
+}
+
+std::uint32_t WriteIntent(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    OpenResult opened = CreateFileForWriting(path);
+    if (opened.error != 0) {
+        return opened.error;
+    }
+    const TransferResult written = WriteToFile(opened.file, bytes.data(), bytes.size());
+    std::uint32_t error = written.error != 0                 ? written.error
+                          : written.bytes != bytes.size()    ? SystemError::kWriteFault
+                                                             : SyncFile(opened.file);
+    const std::uint32_t closeError = CloseFile(opened.file);
+    return error != 0 ? error : closeError;
+}
+
+// Renames the temporary files still present (a rolled-forward rename is gone
+// already); the first failure is returned, the others are still tried.
+std::uint32_t MakeRenames(const std::vector<PendingRename>& renames, bool checkSizes) {
+    std::uint32_t first = 0;
+    for (const PendingRename& rename : renames) {
+        const SizeResult found = FileSizeAt(rename.temporary);
+        if (found.error == SystemError::kFileNotFound || (checkSizes && found.error == 0 && found.size != rename.size)) {
+            continue;
+        }
+        std::uint32_t error = found.error;
+        if (error == 0) {
+            error = RenameFile(rename.temporary, rename.final);
+        }
+        if (first == 0) {
+            first = error;
+        }
+    }
+    return first;
+}
+
 }  // namespace
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& finalPath) {
@@ -171,6 +332,10 @@ std::uint32_t AtomicFileReplacement::Commit() {
         error = closeError;
     }
     const std::filesystem::path folder = finalPath_.parent_path();
+    if (error == 0 && JoinTransaction({temporaryPath_, finalPath_, written_, commitPoint_})) {
+        pending_ = false;  // the transaction renames it, or removes it when it fails
+        return 0;
+    }
     if (error == 0 && commitPoint_) {
         error = SyncUnsyncedRenames(folder);
     }
@@ -241,6 +406,105 @@ std::uint32_t AtomicFileReplacement::Replace(const std::filesystem::path& finalP
         return written.error;
     }
     return replacement.Commit();
+}
+
+FolderSaveTransaction::FolderSaveTransaction(std::filesystem::path folder) : folder_(std::move(folder)) {
+    const std::filesystem::path key = FolderKey(folder_);
+    auto& transactions = Transactions();
+    std::lock_guard lock(transactions.mutex);
+    auto at = transactions.Find(key);
+    if (at == transactions.folders.end()) {
+        // A record left by an earlier save names temporary files this one may
+        // write again: finish it before anything is written.
+        RecoverInterruptedSave(folder_);
+        at = transactions.folders.insert(transactions.folders.end(), OpenTransaction{key, 0, {}});
+    }
+    ++at->opens;
+}
+
+FolderSaveTransaction::~FolderSaveTransaction() {
+    Finish();
+}
+
+std::uint32_t FolderSaveTransaction::Finish() {
+    if (!open_) {
+        return 0;
+    }
+    open_ = false;
+    std::vector<PendingRename> renames;
+    {
+        auto& transactions = Transactions();
+        std::lock_guard lock(transactions.mutex);
+        const auto at = transactions.Find(FolderKey(folder_));
+        if (at == transactions.folders.end() || --at->opens > 0) {
+            return 0;  // the folder's last transaction makes the renames
+        }
+        renames = std::move(at->renames);
+        transactions.folders.erase(at);
+    }
+    if (renames.empty()) {
+        return 0;
+    }
+    // The files that describe the others go last.
+    std::stable_partition(renames.begin(), renames.end(), [](const PendingRename& r) { return !r.commitPoint; });
+    const std::filesystem::path intent = folder_ / kSaveIntentFileName;
+    // The record and the temporary files' names are durable before any rename.
+    std::uint32_t error = WriteIntent(intent, EncodeIntent(renames));
+    if (error == 0) {
+        error = SyncFolder(folder_);
+    }
+    if (error != 0) {
+        // No record (a full disk): rename as single commits do, the commit
+        // points after a folder sync of the others, so nothing written is lost.
+        DeleteFileAt(intent);
+        const auto points =
+            std::find_if(renames.begin(), renames.end(), [](const PendingRename& r) { return r.commitPoint; });
+        std::uint32_t failed = MakeRenames({renames.begin(), points}, false);
+        const std::uint32_t synced = SyncFolder(folder_);
+        const std::uint32_t pointsFailed = MakeRenames({points, renames.end()}, false);
+        failed = failed != 0 ? failed : pointsFailed;
+        const std::uint32_t last = SyncFolder(folder_);
+        return failed != 0 ? failed : synced != 0 ? synced : last;
+    }
+    error = MakeRenames(renames, false);
+    if (error != 0) {
+        return error;  // the record stays: the next reader or save rolls forward
+    }
+    if ((error = SyncFolder(folder_)) != 0) {
+        return error;
+    }
+    // Gone durably before the next save writes temporary files of these names.
+    DeleteFileAt(intent);
+    return SyncFolder(folder_);
+}
+
+std::uint32_t RecoverInterruptedSave(const std::filesystem::path& folder) {
+    const std::filesystem::path intent = folder / kSaveIntentFileName;
+    if (FileSizeAt(intent).error != 0) {
+        return 0;  // no record (or no folder): nothing was interrupted
+    }
+    OpenResult opened = OpenFileForReading(intent);
+    if (opened.error != 0) {
+        return opened.error;
+    }
+    const SizeResult size = FileSizeOf(opened.file);
+    std::vector<std::uint8_t> bytes(size.error == 0 ? static_cast<std::size_t>(size.size) : 0);
+    const TransferResult read = ReadFully(opened.file, bytes.data(), bytes.size());
+    CloseFile(opened.file);
+    if (size.error != 0 || read.error != 0) {
+        return size.error != 0 ? size.error : read.error;
+    }
+    // A record that is not whole: the crash came before any rename.
+    if (const std::uint32_t error = MakeRenames(DecodeIntent(bytes, folder), true)) {
+        return error;
+    }
+    if (const std::uint32_t error = SyncFolder(folder)) {
+        return error;
+    }
+    if (const std::uint32_t error = DeleteFileAt(intent)) {
+        return error;
+    }
+    return SyncFolder(folder);
 }
 
 }  // namespace tamborelle::platform

@@ -10,6 +10,16 @@
 // file that describes the others) never defers: before its rename it syncs
 // the renames still pending in its folder, so after a crash it is never seen
 // without the files written before it.
+//
+// A save whose files must change together (a journal's page files and the
+// metadata that describes them) opens a FolderSaveTransaction: while one is
+// open for the folder, a commit there syncs and closes its temporary file but
+// leaves the rename to the transaction. When the folder's last transaction
+// ends, it writes and syncs a save-intent record listing every rename, makes
+// the renames, and removes the record. A crash before the record is whole
+// leaves every final file as it was (the temporary files are not read); a
+// crash after it is rolled forward by RecoverInterruptedSave, which a reader
+// of the folder runs first. No file changes its name or its format.
 #pragma once
 
 #include <cstddef>
@@ -93,5 +103,39 @@ class FolderSyncDeferral {
     std::filesystem::path folder_;
     bool open_ = true;
 };
+
+// The save-intent record of a folder: "TMBSAVE1", the count of renames (u32),
+// for each the temporary and the final file name (u16 length, bytes, in the
+// folder) and the temporary file's size (u64), then an FNV-1a 64 checksum of
+// all bytes before it (every number little-endian).
+inline constexpr char kSaveIntentFileName[] = "SaveIntent.sav";
+
+// Groups the commits into one folder into one crash-safe step (see above);
+// transactions of one folder nest, also across threads, and the last to end
+// makes the renames.
+class FolderSaveTransaction {
+  public:
+    explicit FolderSaveTransaction(std::filesystem::path folder);
+    ~FolderSaveTransaction();  // calls Finish when it was not called
+    FolderSaveTransaction(const FolderSaveTransaction&) = delete;
+    FolderSaveTransaction& operator=(const FolderSaveTransaction&) = delete;
+
+    // Ends this transaction; the folder's last writes the intent record and
+    // makes the renames, the commit points' last. When the record cannot be
+    // written (a full disk) the renames are still made, in the order of
+    // commits outside a transaction, so nothing written is lost. Returns a
+    // system error number.
+    std::uint32_t Finish();
+
+  private:
+    std::filesystem::path folder_;
+    bool open_ = true;
+};
+
+// Finishes the renames of a save whose intent record is whole and removes the
+// record; a record that is not whole (the crash came while it was written)
+// is removed and nothing else changes. Returns a system error number (0 also
+// when there was nothing to do).
+std::uint32_t RecoverInterruptedSave(const std::filesystem::path& folder);
 
 }  // namespace tamborelle::platform

@@ -119,8 +119,17 @@ int WriteFault(std::size_t& count) {
         state.changed.wait_for(lock, kLongestHold, [&] { return !state.faults.holdWrites; });
         --state.stalled;
     }
-    return LimitTransfer(state.faults.writeErrno, state.faults.writeLimitBytes, state.counts.bytesWritten,
-                         count);
+    if (state.faults.writeCallLimit) {
+        if (state.counts.writeCalls >= *state.faults.writeCallLimit) {
+            return state.faults.writeErrno;
+        }
+        ++state.counts.writeCalls;
+        return 0;
+    }
+    const int fault = LimitTransfer(state.faults.writeErrno, state.faults.writeLimitBytes,
+                                    state.counts.bytesWritten, count);
+    state.counts.writeCalls += fault == 0 ? 1 : 0;
+    return fault;
 }
 
 int ReadFault(std::size_t& count) {

@@ -19,6 +19,9 @@ struct StorageFaults {
     // store what still fits and then fail with writeErrno.
     int writeErrno = 0;
     std::uint64_t writeLimitBytes = 0;
+    // When set, in place of the byte limit: the writes after this many write
+    // calls (over all files) fail with writeErrno, whatever their size.
+    std::optional<int> writeCallLimit = std::nullopt;
     // Reads fail with readErrno once readLimitBytes bytes have been read.
     int readErrno = 0;
     std::uint64_t readLimitBytes = 0;
@@ -39,6 +42,7 @@ struct StorageFaults {
 struct StorageCallCounts {
     int openAttempts = 0;
     std::uint64_t bytesWritten = 0;
+    int writeCalls = 0;  // write calls let through
     std::uint64_t bytesRead = 0;
     int readCalls = 0;
     std::size_t largestRead = 0;  // the largest count asked of one read

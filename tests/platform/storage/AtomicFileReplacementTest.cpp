@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,90 @@ TEST_F(AtomicFileReplacementTest, DeferredFolderSyncsCoverEveryRenameBeforeTheCo
         EXPECT_EQ(syncs(), 1);
     }
     EXPECT_EQ(syncs(), 2) << "a deferral that ends with a rename pending syncs the folder";
+}
+
+// Two files and a commit point replaced in one transaction of the folder.
+class FolderSaveTransactionTest : public AtomicFileReplacementTest {
+  protected:
+    void SetUp() override {
+        AtomicFileReplacementTest::SetUp();
+        ASSERT_EQ(AtomicFileReplacement::Replace(second_, Bytes(previous_)), 0u);
+        ASSERT_EQ(AtomicFileReplacement::Replace(point_, Bytes(previous_)), 0u);
+    }
+    static void Commit(const std::filesystem::path& path, const std::string& text, bool commitPoint) {
+        AtomicFileReplacement file(path);
+        ASSERT_EQ(file.Open(), 0u);
+        ASSERT_EQ(file.Write(text.data(), text.size()).error, 0u);
+        if (commitPoint) {
+            file.MarkAsCommitPoint();
+        }
+        ASSERT_EQ(file.Commit(), 0u);
+    }
+    // The three committed in one transaction whose renames fail: the record stays.
+    void CommitAllWithFailingRenames() {
+        FolderSaveTransaction transaction(dir_.Path());
+        Commit(path_, next_, false);
+        Commit(second_, next_, false);
+        Commit(point_, next_, true);
+        ScopedStorageFaults faults({.renameErrno = EIO});
+        EXPECT_NE(transaction.Finish(), 0u);
+    }
+    std::vector<std::string> Finals() const { return {Contents(path_), Contents(second_), Contents(point_)}; }
+    std::filesystem::path Intent() const { return dir_ / kSaveIntentFileName; }
+
+    std::filesystem::path second_ = dir_ / "Second.dat";
+    std::filesystem::path point_ = dir_ / "Describes.dat";
+};
+
+TEST_F(FolderSaveTransactionTest, CommitsRenameOnlyWhenTheLastTransactionEnds) {
+    auto outer = std::make_unique<FolderSaveTransaction>(dir_.Path());
+    {
+        FolderSaveTransaction inner(dir_ / ".");  // the same folder spelled otherwise
+        Commit(path_, next_, false);
+        Commit(point_, next_, true);
+    }
+    Commit(second_, next_, false);
+    EXPECT_EQ(Finals(), std::vector<std::string>(3, previous_));
+    outer.reset();
+    EXPECT_EQ(Finals(), std::vector<std::string>(3, next_));
+    EXPECT_FALSE(std::filesystem::exists(Intent()));
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(path_)));
+    // With no transaction open a commit renames at once.
+    Commit(path_, previous_, false);
+    EXPECT_EQ(Contents(path_), previous_);
+}
+
+TEST_F(FolderSaveTransactionTest, AWholeRecordIsRolledForwardAndACutOneBack) {
+    CommitAllWithFailingRenames();
+    ASSERT_TRUE(std::filesystem::exists(Intent()));
+    EXPECT_EQ(Finals(), std::vector<std::string>(3, previous_));
+    const std::uintmax_t whole = std::filesystem::file_size(Intent());
+    for (const std::uintmax_t cut : {whole - 1, std::uintmax_t{12}, std::uintmax_t{0}}) {
+        SCOPED_TRACE("record cut to " + std::to_string(cut) + " bytes");
+        std::filesystem::resize_file(Intent(), cut);
+        EXPECT_EQ(RecoverInterruptedSave(dir_.Path()), 0u);
+        EXPECT_EQ(Finals(), std::vector<std::string>(3, previous_));
+        EXPECT_FALSE(std::filesystem::exists(Intent()));
+        CommitAllWithFailingRenames();
+    }
+    // One rename already made before the crash: the rest follow.
+    ASSERT_EQ(RenameFile(TemporaryPathFor(second_), second_), 0u);
+    EXPECT_EQ(RecoverInterruptedSave(dir_.Path()), 0u);
+    EXPECT_EQ(Finals(), std::vector<std::string>(3, next_));
+    EXPECT_FALSE(std::filesystem::exists(Intent()));
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(point_)));
+    EXPECT_EQ(RecoverInterruptedSave(dir_.Path()), 0u);  // nothing left to do
+}
+
+TEST_F(FolderSaveTransactionTest, AFullDiskForTheRecordStillPutsEveryFileInPlace) {
+    FolderSaveTransaction transaction(dir_.Path());
+    Commit(path_, next_, false);
+    Commit(point_, next_, true);
+    ScopedStorageFaults full({.writeErrno = ENOSPC, .writeLimitBytes = 0});
+    EXPECT_EQ(transaction.Finish(), 0u);
+    EXPECT_EQ(Contents(path_), next_);
+    EXPECT_EQ(Contents(point_), next_);
+    EXPECT_FALSE(std::filesystem::exists(Intent()));
 }
 
 TEST(FreeSpaceTest, ReportsSixtyFourBitCountOrError) {

@@ -1,0 +1,342 @@
+// A whole journal save killed anywhere, and a full disk at each write of one:
+// afterwards the journal loads with the content of the last whole save or of
+// the new one, never with the page files of one and the metadata of the other.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "journal/JournalFixture.h"
+#include "journal/JournalMetaData.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/storage/AtomicFileReplacement.h"
+#include "platform/storage/StorageFaults.h"
+
+extern char** environ;
+
+namespace tamborelle {
+namespace {
+
+// The child's folder, and the descriptor it reports on ('r' about to save, 'd' saved).
+constexpr char kChildFolderVariable[] = "TAMBORELLE_SAVE_CHILD_FOLDER";
+constexpr int kChildReportFd = 3;
+
+// One whole state of the journal: every layer of every page filled with one
+// byte, the resolution and the page count saved with it.
+struct Content {
+    std::uint8_t value;
+    std::int32_t dpi;
+    std::size_t pages;
+};
+constexpr Content kOld{0x21, 100, 2};
+constexpr Content kNew{0x42, 150, 3};
+// The same with fewer pages, for a test that saves once for every write.
+constexpr Content kOneOld{0x21, 100, 1};
+constexpr Content kOneNew{0x42, 150, 2};
+
+class JournalSaveCrashTest : public test::JournalTest {
+  protected:
+    std::shared_ptr<Journal> Load() {
+        std::shared_ptr<Journal> loaded = Journal::Create(folder_, HubReference());
+        loaded->LoadFromMetaDataAsync().Get();
+        return loaded;
+    }
+
+    void MakeEditableOf(Journal& journal, const Journal::PagePtr& page) {
+        for (int i = 0; i < 5000 && !journal.WaitForPageReady(page, false); ++i) {
+            journal.PreparePageForEditing(page, Hub().ImmediateContext);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(journal.WaitForPageReady(page, false));
+    }
+
+    static std::vector<std::shared_ptr<VirtualCPUGPUImage>> Images(const Journal::PagePtr& page) {
+        std::vector<std::shared_ptr<PixelLayer>> layers;
+        page->layerStack->CopyLayerList(layers);
+        std::vector<std::shared_ptr<VirtualCPUGPUImage>> images;
+        for (const auto& layer : layers) {
+            images.push_back(layer->Image);
+        }
+        return images;
+    }
+
+    // Every layer of the page filled with value, on the CPU.
+    void Fill(Journal& journal, const Journal::PagePtr& page, std::uint8_t value) {
+        MakeEditableOf(journal, page);
+        for (const auto& image : Images(page)) {
+            {
+                std::lock_guard gpu(Hub().GPUMutex);
+                image->AdviseWillReadOnCPUAsync(Hub().ImmediateContext);
+            }
+            ASSERT_NE(image->CPUImage(), nullptr) << "page " << page->pageId;
+            const PixelBuffer& buffer = image->CPUImage()->Buffer();
+            std::memset(buffer.Data(), value, buffer.ByteSize());
+            image->DidWriteOnCPU(false);
+        }
+    }
+
+    // Turns the journal into content: the pages it lacks added with a second layer each.
+    void Become(Journal& journal, const Content& content) {
+        while (journal.PageCount() < content.pages) {
+            const std::size_t before = journal.PageCount();
+            journal.AddPage();
+            ASSERT_EQ(journal.PageCount(), before + 1);
+            const Journal::PagePtr page = journal.PagesSnapshot().back();
+            MakeEditableOf(journal, page);
+            std::uint64_t layerId = 0;
+            std::uint64_t position = 0;
+            ASSERT_TRUE(journal.AddLayer(page, layerId, u"upper", position));
+        }
+        for (const auto& page : journal.PagesSnapshot()) {
+            Fill(journal, page, content.value);
+        }
+        journal.SetDpi(content.dpi);
+    }
+
+    // What the folder loads as: the resolution, the page count, and each
+    // layer's byte (-1 for a layer whose bytes are not all one value).
+    struct Loaded {
+        std::int32_t dpi = 0;
+        std::size_t pages = 0;
+        std::vector<int> layers;
+        bool Is(const Content& c) const {
+            return dpi == c.dpi && pages == c.pages && layers.size() == 2 * c.pages &&
+                   std::all_of(layers.begin(), layers.end(), [&](int v) { return v == c.value; });
+        }
+        bool LayersWholeIn(std::initializer_list<std::uint8_t> values) const {
+            return std::all_of(layers.begin(), layers.end(), [&](int v) {
+                return std::find(values.begin(), values.end(), v) != values.end();
+            });
+        }
+        std::string Text() const {
+            std::string text = "dpi " + std::to_string(dpi) + ", " + std::to_string(pages) + " pages, layers";
+            for (const int v : layers) {
+                text += " " + std::to_string(v);
+            }
+            return text;
+        }
+    };
+
+    Loaded LoadFolder() {
+        Loaded result;
+        const std::shared_ptr<Journal> loaded = Load();
+        EXPECT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+        if (!loaded->ready.load()) {
+            return result;
+        }
+        result.dpi = loaded->dpi;
+        result.pages = loaded->PageCount();
+        for (const auto& page : loaded->PagesSnapshot()) {
+            MakeEditableOf(*loaded, page);
+            for (const auto& image : Images(page)) {
+                {
+                    std::lock_guard gpu(Hub().GPUMutex);
+                    image->AdviseWillReadOnCPUAsync(Hub().ImmediateContext);
+                }
+                const auto* cpu = image->CPUImage();
+                if (!cpu) {
+                    result.layers.push_back(-1);
+                    continue;
+                }
+                const int first = cpu->Buffer().Data()[0];
+                bool same = true;
+                for (std::int32_t y = 0; y < image->Height() && same; ++y) {
+                    const std::uint8_t* row = cpu->Buffer().Data() + static_cast<std::size_t>(y) * cpu->RowBytes();
+                    same = std::all_of(row, row + 4 * image->Width(), [&](std::uint8_t b) { return b == first; });
+                }
+                result.layers.push_back(same ? first : -1);
+            }
+        }
+        return result;
+    }
+
+    // The test program itself, running only the child below on folder_.
+    pid_t StartChild(int reportFd) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, reportFd, kChildReportFd);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            if (std::strncmp(*e, kChildFolderVariable, std::strlen(kChildFolderVariable)) != 0) {
+                environment.emplace_back(*e);
+            }
+        }
+        std::string entry = kChildFolderVariable;
+        entry.append(1, '=').append(folder_.native());
+        environment.push_back(std::move(entry));
+        std::vector<char*> envp;
+        for (std::string& e : environment) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string filter = "--gtest_filter=JournalSaveCrashTest.DISABLED_ChildSavesTheNewContent";
+        std::string disabled = "--gtest_also_run_disabled_tests";
+        std::string quiet = "--gtest_brief=1";
+        char* argv[] = {self.data(), filter.data(), disabled.data(), quiet.data(), nullptr};
+        pid_t child = -1;
+        const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? child : -1;
+    }
+};
+
+// Run by the crash test in a process of its own: loads the journal as the
+// program does, turns it into the new content and saves it once.
+TEST_F(JournalSaveCrashTest, DISABLED_ChildSavesTheNewContent) {
+    const char* folder = std::getenv(kChildFolderVariable);
+    if (folder == nullptr) {
+        GTEST_SKIP() << "only run as the crash test's child";
+    }
+    folder_ = folder;
+    const std::shared_ptr<Journal> journal = Load();
+    ASSERT_TRUE(journal->ready.load());
+    Become(*journal, kNew);
+    const char ready = 'r';
+    const char done = 'd';
+    ASSERT_EQ(write(kChildReportFd, &ready, 1), 1);
+    journal->SaveAsync(true, Hub().ImmediateContext).Get();
+    ASSERT_EQ(journal->metadataWriteStatus.load(), 0);
+    ASSERT_EQ(write(kChildReportFd, &done, 1), 1);
+    // The fixture's tear-down would remove the folder.
+    std::_Exit(0);
+}
+
+TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
+    constexpr std::int32_t kPageWidth = 1024;
+    constexpr std::int32_t kPageHeight = 700;
+    journal_ = Journal::Create(u"Kept", kPageWidth, kPageHeight, 1'700'000'000, folder_, HubReference());
+    ASSERT_TRUE(journal_->ready.load());
+    Become(*journal_, kOld);
+    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    journal_.reset();
+    const std::filesystem::path saved = folder_.string() + "-saved";
+    std::filesystem::remove_all(saved);
+    std::filesystem::copy(folder_, saved);
+    const auto restore = [&] {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::copy(saved, folder_);
+    };
+
+    // One child run to its end: the save takes oneSave from its 'r' to its 'd'.
+    const auto runChild = [&](std::chrono::microseconds killAfter, bool& finished) {
+        int report[2];
+        EXPECT_EQ(pipe(report), 0);
+        const pid_t child = StartChild(report[1]);
+        close(report[1]);
+        EXPECT_GT(child, 0);
+        char got = 0;
+        const bool ready = read(report[0], &got, 1) == 1 && got == 'r';
+        const auto start = std::chrono::steady_clock::now();
+        if (killAfter.count() >= 0) {
+            std::this_thread::sleep_for(killAfter);
+            kill(child, SIGKILL);
+        }
+        finished = read(report[0], &got, 1) == 1 && got == 'd';
+        const auto took = std::chrono::steady_clock::now() - start;
+        close(report[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(ready) << "the child did not reach its save";
+        return std::chrono::duration_cast<std::chrono::microseconds>(took);
+    };
+    bool finished = false;
+    const std::chrono::microseconds oneSave = runChild(std::chrono::microseconds(-1), finished);
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(LoadFolder().Is(kNew));
+
+    // Kills spread over the save and a little past it.
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<long long> delay(0, oneSave.count() * 5 / 4);
+    int oldSeen = 0;
+    int newSeen = 0;
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        restore();
+        runChild(std::chrono::microseconds(delay(random)), finished);
+        const Loaded loaded = LoadFolder();
+        ASSERT_TRUE(loaded.Is(kOld) || loaded.Is(kNew)) << loaded.Text();
+        oldSeen += loaded.Is(kOld) ? 1 : 0;
+        newSeen += loaded.Is(kNew) ? 1 : 0;
+        EXPECT_FALSE(std::filesystem::exists(folder_ / platform::kSaveIntentFileName))
+            << "the load left the save-intent record";
+    }
+    EXPECT_GT(oldSeen, 0) << "no kill came before the save was committed";
+    EXPECT_GT(newSeen, 0) << "no kill came after the save was committed";
+    std::filesystem::remove_all(saved);
+}
+
+TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
+    // The smallest pages a journal has (2.8 MB a layer, 11 writes).
+    journal_ = Journal::Create(u"Kept", 1024, 700, 1'700'000'000, folder_, HubReference());
+    ASSERT_TRUE(journal_->ready.load());
+    Become(*journal_, kOneOld);
+    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+
+    journal_.reset();
+    const std::filesystem::path saved = folder_.string() + "-saved";
+    std::filesystem::remove_all(saved);
+    std::filesystem::copy(folder_, saved);
+    const auto loadSaved = [&] {
+        journal_.reset();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::copy(saved, folder_);
+        journal_ = Load();
+        ASSERT_TRUE(journal_->ready.load()) << journal_->loadErrorCode.load() << " "
+                                            << std::string(journal_->loadProblemText.begin(), journal_->loadProblemText.end());
+        Become(*journal_, kOneNew);
+    };
+
+    // The write calls of one save of the new content.
+    loadSaved();
+    int writes = 0;
+    {
+        platform::ScopedStorageFaults counting(platform::StorageFaults{});
+        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        writes = platform::StorageCalls().writeCalls;
+    }
+    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    ASSERT_GT(writes, 8);
+    for (int limit = 0; limit < writes; ++limit) {
+        SCOPED_TRACE("disk full from write " + std::to_string(limit) + " of " + std::to_string(writes));
+        loadSaved();
+        {
+            platform::StorageFaults faults;
+            faults.writeErrno = ENOSPC;
+            faults.writeCallLimit = limit;
+            platform::ScopedStorageFaults scope(faults);
+            journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        }
+        // The metadata is written last: when it could not be, the last
+        // save's metadata stays, and each layer file is whole, as it was or
+        // as written now. When it was, every page file before it was too.
+        const Loaded loaded = LoadFolder();
+        if (journal_->metadataWriteStatus.load() != 0) {
+            EXPECT_EQ(loaded.dpi, kOneOld.dpi) << loaded.Text();
+            EXPECT_EQ(loaded.pages, kOneOld.pages) << loaded.Text();
+            EXPECT_TRUE(loaded.LayersWholeIn({kOneOld.value, kOneNew.value})) << loaded.Text();
+        } else {
+            EXPECT_TRUE(loaded.Is(kOneNew)) << loaded.Text();
+        }
+        // With room again the next save writes what is not yet saved.
+        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+        const Loaded resaved = LoadFolder();
+        EXPECT_TRUE(resaved.Is(kOneNew)) << resaved.Text();
+    }
+    std::filesystem::remove_all(saved);
+}
+
+}  // namespace
+}  // namespace tamborelle
