@@ -1,8 +1,9 @@
 // The dab passes' constant blocks (std140), byte for byte the C++ blocks of
-// src/tools/DabBatchBlocks.h: every vec4 holds one value for each of the four
-// dabs of a batch.
+// src/tools/DabBatchBlocks.h: every vec4 of a batch holds one value for each
+// of its four dabs. A pass lays up to DAB_BATCHES batches in order; the first
+// batch whose count is 0 ends them.
 
-layout(std140, binding = 0) uniform DabBlock {
+struct DabBatch {
     vec4 OuterRadius;
     vec4 Radius;
     vec4 TipMipLevel;
@@ -30,7 +31,14 @@ layout(std140, binding = 0) uniform DabBlock {
     float Resaturation;
     float ResaturationOrShadedBleed;
     float StrokeRandom;
-    int DabCount;
+    int DabCount;  // 0 ends the pass
+    vec4 BatchReserved[2];
+};
+
+#define DAB_BATCHES 16
+
+layout(std140, binding = 0) uniform DabBlock {
+    DabBatch Batches[DAB_BATCHES];
 };
 
 layout(std140, binding = 2) uniform DabTargetBlock {
@@ -47,5 +55,5 @@ layout(std140, binding = 2) uniform DabTargetBlock {
     float TransferGamma1;
     int CurveMode0;
     int CurveMode1;
-    int TargetReserved;
+    int StoreSteps;  // how the target rounds: 255 or 65535 steps, -1 half floats, 0 exact
 };

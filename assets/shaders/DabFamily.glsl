@@ -1,5 +1,6 @@
-// The dab family: up to four dabs of a batch laid, in lane order, over the
-// destination copy (unit 0). Variants choose, before including this file:
+// The dab family: the dabs of up to DAB_BATCHES batches laid, batch by batch
+// and in lane order, over the destination copy (unit 0). Variants choose,
+// before including this file:
 //   the tip       TIP_GAUSS (the profile texture at unit 1), TIP_CONE or
 //                 TIP_IMAGE (the tip image at unit 4, its mip level per lane);
 //   PAPER         the paper height (unit 2) limits the dab by its penetration;
@@ -49,31 +50,34 @@ float ProfileAt(float u) {
 
 // Coverage times edge smoothing of dab i at pixel centre p, and the tilt
 // shading weight across the dab.
-float DabCoverage(int i, vec2 p, out float shade) {
-    vec2 d = p - DabCenter[i].xy;
-    vec2 q = vec2(CosAngle[i] * d.x - SinAngle[i] * d.y, SinAngle[i] * d.x + CosAngle[i] * d.y);
-    vec2 qr = vec2(q.x / Roundness[i], q.y);
+float DabCoverage(int b, int i, vec2 p, out float shade) {
+    vec2 d = p - Batches[b].DabCenter[i].xy;
+    float ca = Batches[b].CosAngle[i];
+    float sa = Batches[b].SinAngle[i];
+    vec2 q = vec2(ca * d.x - sa * d.y, sa * d.x + ca * d.y);
+    vec2 qr = vec2(q.x / Batches[b].Roundness[i], q.y);
     float s = length(qr);
-    float outer = OuterRadius[i];
+    float outer = Batches[b].OuterRadius[i];
     shade = clamp(0.5 + q.y / (2.0 * outer), 0.0, 1.0);
     float edge = clamp(outer - s + 0.5, 0.0, 1.0);
 #if defined(TIP_IMAGE)
-    vec2 t = (qr * DabFlips[i].xy) / (2.0 * outer) + 0.5;
-    t = (t - 0.5) * TipInfo.zw + 0.5;
+    vec2 t = (qr * Batches[b].DabFlips[i].xy) / (2.0 * outer) + 0.5;
+    t = (t - 0.5) * Batches[b].TipInfo.zw + 0.5;
     bool inside = all(greaterThanEqual(t, vec2(0.0))) && all(lessThanEqual(t, vec2(1.0)));
-    return inside ? textureLod(TipImage, t, TipMipLevel[i]).r * edge : 0.0;
+    return inside ? textureLod(TipImage, t, Batches[b].TipMipLevel[i]).r * edge : 0.0;
 #else
-    float hardness = mix(Hardness[i], HardnessTilt[i], shade);
-    float core = Radius[i] * hardness;
+    float hardness = mix(Batches[b].Hardness[i], Batches[b].HardnessTilt[i], shade);
+    float core = Batches[b].Radius[i] * hardness;
     float u = clamp((s - core) / max(outer - core, 1e-4), 0.0, 1.0);
     return ProfileAt(u) * edge;
 #endif
 }
 
 // How far into the paper's grain the dab reaches: 1 without paper.
-float PaperDepth(int i, vec2 p, float shade) {
+float PaperDepth(int b, int i, vec2 p, float shade) {
 #if defined(PAPER)
-    return PaperDepthAt(Paper, PaperMatrix[i], PaperParams[i], mix(Penetration[i], PenetrationTilt[i], shade), p);
+    float penetration = mix(Batches[b].Penetration[i], Batches[b].PenetrationTilt[i], shade);
+    return PaperDepthAt(Paper, Batches[b].PaperMatrix[i], Batches[b].PaperParams[i], penetration, p);
 #else
     return 1.0;
 #endif
@@ -102,14 +106,14 @@ vec4 SolidOver(vec4 dst, vec3 c, float alpha, float accumulation) {
 }
 
 #if !defined(DAB_PICKUP)
-vec4 LayDab(int i, vec4 dst, vec2 p) {
+vec4 LayDab(int b, int i, vec4 dst, vec2 p) {
     float shade;
-    float m = DabCoverage(i, p, shade);
-    float opacity = mix(TipOpacity[i], TipOpacityTilt[i], shade);
-    float accumulation = mix(Accumulation[i], AccumulationTilt[i], shade);
-    float alpha = m * opacity * PaperDepth(i, p, shade);
+    float m = DabCoverage(b, i, p, shade);
+    float opacity = mix(Batches[b].TipOpacity[i], Batches[b].TipOpacityTilt[i], shade);
+    float accumulation = mix(Batches[b].Accumulation[i], Batches[b].AccumulationTilt[i], shade);
+    float alpha = m * opacity * PaperDepth(b, i, p, shade);
     float w = accumulation * alpha;
-    vec3 c = DabColor[i].rgb;
+    vec3 c = Batches[b].DabColor[i].rgb;
 #if defined(OP_MASK_ACCUM)
     return vec4(dst.rgb, dst.a + accumulation * max(alpha - dst.a, 0.0));
 #elif defined(OP_NORMAL)
@@ -137,13 +141,50 @@ vec4 LayDab(int i, vec4 dst, vec2 p) {
 #endif
 }
 
+#if defined(OP_MASK_ACCUM) || defined(OP_NORMAL) || defined(OP_SOLID) || defined(OP_DARKER)
+// These operations leave a pixel the dab does not cover as it was: such a dab
+// is skipped there (a pass of many batches covers much that each dab misses).
+#define SKIP_UNCOVERED
+#endif
+
+// Whether pixel centre p lies past dab i's soft edge, where its coverage is 0:
+// the tip is no wider than its outer radius across the roundness.
+bool Uncovered(int b, int i, vec2 p) {
+    vec2 d = p - Batches[b].DabCenter[i].xy;
+    float reach = (Batches[b].OuterRadius[i] + 0.5) * max(Batches[b].Roundness[i], 1.0);
+    return dot(d, d) > reach * reach;
+}
+
+// A batch's result as the target stores it, so a pass of many batches leaves
+// what one pass per batch would: steps of 1 / StoreSteps, half floats (-1),
+// or as it is (0).
+vec4 AsStored(vec4 c) {
+    c = clamp(c, 0.0, 1.0);
+    if (StoreSteps > 0) {
+        float steps = float(StoreSteps);
+        return roundEven(c * steps) * (1.0 / steps);
+    }
+    if (StoreSteps < 0) {
+        return vec4(unpackHalf2x16(packHalf2x16(c.xy)), unpackHalf2x16(packHalf2x16(c.zw)));
+    }
+    return c;
+}
+
 void main() {
     vec2 p = gl_FragCoord.xy;
     vec4 color = texelFetch(Destination, ivec2(p), 0);
-    for (int i = 0; i < DabCount && i < 4; ++i) {
-        color = LayDab(i, color, p);
+    for (int b = 0; b < DAB_BATCHES && Batches[b].DabCount > 0; ++b) {
+        for (int i = 0; i < Batches[b].DabCount && i < 4; ++i) {
+#if defined(SKIP_UNCOVERED)
+            if (Uncovered(b, i, p)) {
+                continue;
+            }
+#endif
+            color = LayDab(b, i, color, p);
+        }
+        color = AsStored(color);
     }
-    Color = clamp(color, 0.0, 1.0);
+    Color = color;
 }
 #else
 // In red-yellow-blue, or as they are.
@@ -169,20 +210,20 @@ void main() {
     vec4 dst = texelFetch(Destination, ivec2(p), 0);
     vec4 load = texelFetch(Pickup, ivec2(gl_FragCoord.xy), 0);
     float shade;
-    float m = DabCoverage(0, p, shade);
-    float opacity = mix(TipOpacity[0], TipOpacityTilt[0], shade);
-    float accumulation = mix(Accumulation[0], AccumulationTilt[0], shade);
-    float alpha = m * opacity * PaperDepth(0, p, shade);
-    float bleed = Bleed;
-    float resaturation = Resaturation;
+    float m = DabCoverage(0, 0, p, shade);
+    float opacity = mix(Batches[0].TipOpacity[0], Batches[0].TipOpacityTilt[0], shade);
+    float accumulation = mix(Batches[0].Accumulation[0], Batches[0].AccumulationTilt[0], shade);
+    float alpha = m * opacity * PaperDepth(0, 0, p, shade);
+    float bleed = Batches[0].Bleed;
+    float resaturation = Batches[0].Resaturation;
     vec3 canvas = ToMix(dst.rgb);
     vec3 picked = ToMix(load.rgb);
 #if defined(OP_BLENDER)
     vec3 laid = picked;
 #else
-    vec3 laid = mix(picked, ToMix(DabColor[0].rgb), resaturation);
+    vec3 laid = mix(picked, ToMix(Batches[0].DabColor[0].rgb), resaturation);
 #endif
-    float w = accumulation * alpha * DabColor[0].a;
+    float w = accumulation * alpha * Batches[0].DabColor[0].a;
     vec4 painted = NormalOver(vec4(canvas, dst.a), laid, w);
     Color = clamp(vec4(FromMix(painted.rgb), painted.a), 0.0, 1.0);
     vec3 load2 = mix(picked, mix(laid, canvas, bleed), m);

@@ -94,6 +94,8 @@ void BM_DabStroke(benchmark::State& state) {
         BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources, hub.ImmediateContext,
                                             JitterProvider::Make(), ToolType::Brush, false, false);
     std::int64_t dabs = 0;
+    std::int64_t passes = 0;
+    double dabSeconds = 0.0;  // the dabs drawn and waited for, before the stroke's end
     for (auto _ : state) {
         state.PauseTiming();
         applicator =
@@ -104,17 +106,29 @@ void BM_DabStroke(benchmark::State& state) {
             glFinish();
         }
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         applicator->BeginStroke(stroke.front());
         applicator->AddSamples(middle);
+        applicator->FlushNow();
+        {
+            std::lock_guard lock(hub.GPUMutex);
+            glFinish();
+        }
+        dabSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         applicator->EndStroke(stroke.back());
         std::lock_guard lock(hub.GPUMutex);
         glFinish();
         state.PauseTiming();
         dabs += applicator->StrokeDabCount();
+        passes += applicator->StrokePassCount();
         state.ResumeTiming();
     }
     state.counters["dabs/s"] = benchmark::Counter(static_cast<double>(dabs), benchmark::Counter::kIsRate);
     state.counters["dabs/stroke"] = static_cast<double>(dabs) / static_cast<double>(state.iterations());
+    // The share of the stroke's time spent before its end (the rest is the
+    // end's composite of the stroke buffer over the layer).
+    state.counters["passes/stroke"] = static_cast<double>(passes) / static_cast<double>(state.iterations());
+    state.counters["dab ms"] = 1e3 * dabSeconds / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_DabStroke)

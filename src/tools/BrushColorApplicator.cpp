@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
@@ -51,6 +52,54 @@ GPUPixelFormat IntermediateFormat(GPUPixelFormat layer) {
         return RGBAHalf;
     }
     return RGBA16;
+}
+
+// How a dab target stores a channel (DabTargetConstants::storeSteps), or
+// nothing for a store whose rounding a pass does not copy.
+std::optional<std::int32_t> StoreSteps(GPUPixelFormat format) {
+    using enum GPUPixelFormat;
+    switch (format) {
+        case BGRA8:
+        case RGBA8:
+        case Alpha8:
+        case R8:
+        case RG8:
+            return 255;
+        case RGBA16:
+        case R16:
+        case RG16:
+            return 65535;
+        case RGBAHalf:
+        case RHalf:
+        case RGHalf:
+            return -1;
+        case RGBAFloat:
+        case RFloat:
+        case RGFloat:
+            return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// A batch joins a pass while the pass's rectangles, shaded for every dab in
+// it, cost at most this many more dab-pixels than its batches one pass each:
+// about what waiting for one more pass costs on the software device, so small
+// dabs share passes and large ones, whose shading outweighs the wait, do not.
+constexpr double kPassJoinSlack = 8192.0;
+
+double AreaOf(const LongRect& r) {
+    return r.IsEmpty() ? 0.0
+                       : static_cast<double>(r.right - r.left) * static_cast<double>(r.bottom - r.top);
+}
+
+bool RectsMeet(const std::array<LongRect, DabBatch::kCopies>& a, const std::array<LongRect, DabBatch::kCopies>& b) {
+    return std::any_of(a.begin(), a.end(), [&b](const LongRect& x) {
+        return std::any_of(b.begin(), b.end(), [&x](const LongRect& y) {
+            return !x.IsEmpty() && !y.IsEmpty() && x.left < y.right && y.left < x.right && x.top < y.bottom &&
+                   y.top < x.bottom;
+        });
+    });
 }
 
 // The composites that share their file name with the layer fills are drawn
@@ -446,6 +495,12 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     targetConstants_.width = static_cast<float>(width);
     targetConstants_.height = static_cast<float>(height);
     targetConstants_.maxChannelValue = CompositeValueRange(format);
+    const std::optional<std::int32_t> steps = StoreSteps(direct_ ? format : intermediateFormat_);
+    targetConstants_.storeSteps = steps.value_or(0);
+    using enum DabShaderFamily;
+    const DabShaderFamily family = choice_.dab;
+    joinBatches_ = !wet_ && steps.has_value() &&
+                   (family == MaskAccumulate || family == Normal || family == SolidColor || family == Darker);
     const BaseBrushShape& shape = *spec_->Shape;
     DabExtentInputs extentIn;
     extentIn.wet = wet_;
@@ -464,7 +519,8 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     targetBuffer_->WriteContents(&targetConstants_, sizeof targetConstants_, immediate);
     for (auto& buffer : dabBuffers_) {
         if (!buffer) {
-            buffer = GPUShaderConstantBuffer::Create(sizeof(DabConstants), *hub_);
+            buffer = GPUShaderConstantBuffer::Create(
+                static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), *hub_);
         }
     }
     const std::array<std::uint8_t, 128> inactiveShape{};
@@ -898,31 +954,65 @@ void BrushColorApplicator::QueueDabBatch() {
         return;
     }
     // A batch reads the target under its rectangles as it was before the
-    // batch; one whose rectangles meet none of the waiting batches' reads the
-    // same from a copy taken before all of them are drawn.
+    // batch. One that meets the last waiting pass is laid after that pass's
+    // batches in the same draw; one whose rectangles meet none of the waiting
+    // passes' reads the same from a copy taken before all of them are drawn.
     const std::array<LongRect, DabBatch::kCopies>& rects = batch_.Rects();
-    auto meets = [&rects](const QueuedBatch& waiting) {
-        return std::any_of(waiting.rects.begin(), waiting.rects.end(), [&rects](const LongRect& a) {
-            return std::any_of(rects.begin(), rects.end(), [&a](const LongRect& b) {
-                return !a.IsEmpty() && !b.IsEmpty() && a.left < b.right && b.left < a.right &&
-                       a.top < b.bottom && b.top < a.bottom;
-            });
-        });
-    };
+    double work = 0.0;
+    for (const LongRect& rect : rects) {
+        work += AreaOf(rect) * batch_.Count();
+    }
+    if (JoinLastPass(work)) {
+        batch_.Clear();
+        return;
+    }
     if (queued_.size() >= static_cast<std::size_t>(kConstantBufferRing) ||
-        std::any_of(queued_.begin(), queued_.end(), meets)) {
+        std::any_of(queued_.begin(), queued_.end(),
+                    [&rects](const QueuedBatch& waiting) { return RectsMeet(waiting.rects, rects); })) {
         DrawQueuedBatches();
     }
     QueuedBatch& waiting = queued_.emplace_back();
-    waiting.block = batch_.Block();
+    waiting.blocks[0] = batch_.Block();
+    waiting.count = 1;
     waiting.rects = rects;
+    waiting.work = work;
+    waiting.dabs = batch_.Count();
     waiting.buffer = nextDabBuffer_;
     nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;
     batch_.Clear();
 }
 
+bool BrushColorApplicator::JoinLastPass(double work) {
+    if (!joinBatches_ || queued_.empty()) {
+        return false;
+    }
+    QueuedBatch& last = queued_.back();
+    const std::array<LongRect, DabBatch::kCopies>& rects = batch_.Rects();
+    if (last.count >= kDabBatchesPerPass || !RectsMeet(last.rects, rects)) {
+        return false;
+    }
+    std::array<LongRect, DabBatch::kCopies> joined{};
+    double area = 0.0;
+    for (std::size_t c = 0; c < joined.size(); ++c) {
+        joined[c] = UnionOfRects(last.rects[c], rects[c]);
+        area += AreaOf(joined[c]);
+    }
+    const int dabs = last.dabs + batch_.Count();
+    if (area * dabs > last.work + work + kPassJoinSlack ||
+        std::any_of(queued_.begin(), queued_.end() - 1,
+                    [&joined](const QueuedBatch& waiting) { return RectsMeet(waiting.rects, joined); })) {
+        return false;
+    }
+    last.blocks[static_cast<std::size_t>(last.count++)] = batch_.Block();
+    last.rects = joined;
+    last.work += work;
+    last.dabs = dabs;
+    return true;
+}
+
 void BrushColorApplicator::BindDabPass(GPUContext& context, const GPUTexture2D& destination,
-                                       const GPUTexture2D* pickup, const DabConstants& block, int buffer) {
+                                       const GPUTexture2D* pickup,
+                                       std::span<const DabConstants, kDabBatchesPerPass> blocks, int buffer) {
     GPUDeviceResources& objects = DrawObjects(*hub_);
     BindVertexIdentity(*hub_, context);
     BindPixelTexture(context, 0, destination);
@@ -943,7 +1033,7 @@ void BrushColorApplicator::BindDabPass(GPUContext& context, const GPUTexture2D& 
     BindSampler(context, 4, objects.LinearBorderSampler);  // the tip image reads 0 outside
     BindPixelShader(context, *dabShader_);
     const std::shared_ptr<GPUShaderConstantBuffer>& constants = dabBuffers_[static_cast<std::size_t>(buffer)];
-    constants->WriteContents(&block, sizeof block, context);
+    constants->WriteContents(blocks.data(), blocks.size_bytes(), context);
     BindPixelConstants(context, 0, constants);
     BindPixelConstants(context, 1, nullptr);
     BindPixelConstants(context, 2, targetBuffer_);
@@ -972,7 +1062,7 @@ void BrushColorApplicator::DrawQueuedBatches() {
     context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
                             static_cast<int>(target->Height()));
     for (const QueuedBatch& waiting : queued_) {
-        BindDabPass(context, *destinationCopy_, nullptr, waiting.block, waiting.buffer);
+        BindDabPass(context, *destinationCopy_, nullptr, waiting.blocks, waiting.buffer);
         for (const LongRect& rect : waiting.rects) {
             if (!rect.IsEmpty()) {
                 hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
@@ -1042,7 +1132,8 @@ void BrushColorApplicator::DrawWetDab() {
                                            static_cast<double>(pickupSize_)};
     ResetBlending(context);
     context.SetTwoRenderTargets(wetOutput_->GetTexture(), previousPickup_[at]->GetTexture());
-    BindDabPass(context, *target, pickup_[at].get(), batch_.Block(), nextDabBuffer_);
+    wetBlocks_[0] = batch_.Block();
+    BindDabPass(context, *target, pickup_[at].get(), wetBlocks_, nextDabBuffer_);
     hub_->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
     UnbindPixelStage(context, 6, 3);
     context.UnbindRenderTargets();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/SymmetryParams.h"
@@ -212,14 +213,16 @@ class BrushColorApplicator final : public BasePaintApplicator {
     DabAngle PenAngle(const PointerSampleData& d, float baseAngle) const;
     // The dab's position moved by the scatter along a jittered direction.
     DoublePoint Scattered(const DoublePoint& position, float outerRadius);
-    // The full batch waits with those before it whose rectangles it does not
-    // meet; a batch that meets one first draws them.
+    // The full batch joins the last waiting pass when it meets it (and the
+    // pass stays small enough), else waits with those before it whose
+    // rectangles it does not meet; a batch that meets one first draws them.
     void QueueDabBatch();
+    bool JoinLastPass(double work);
     void DrawQueuedBatches();
-    // Binds the dab shader, its textures, samplers and blocks (the block
+    // Binds the dab shader, its textures, samplers and blocks (the batches
     // uploaded into constant buffer ring entry `buffer`).
     void BindDabPass(GPUContext& context, const GPUTexture2D& destination, const GPUTexture2D* pickup,
-                     const DabConstants& block, int buffer);
+                     std::span<const DabConstants, kDabBatchesPerPass> blocks, int buffer);
     // The one dab of a wet batch: painted through copy i's pickup, which then
     // holds the paint the dab took up.
     void DrawWetDab();
@@ -287,14 +290,24 @@ class BrushColorApplicator final : public BasePaintApplicator {
     LongRect savedTiles_;  // the union of the tiles the layer's tracker saved
 
     DabBatch batch_;
-    // Full batches not drawn yet, no two meeting: one copy of the target
-    // under all of them serves them all.
+    // Full batches not drawn yet, as passes: each pass lays its batches in
+    // order in one draw over its rectangles, and no two passes meet, so one
+    // copy of the target under all of them serves them all.
     struct QueuedBatch {
-        DabConstants block{};
+        std::array<DabConstants, kDabBatchesPerPass> blocks{};  // `count` of them, then a count of 0
+        int count = 0;
         std::array<LongRect, DabBatch::kCopies> rects{};
+        // What its batches would shade drawn one pass each: the sum of their
+        // rectangles' areas times their dabs; and its dabs.
+        double work = 0.0;
+        int dabs = 0;
         int buffer = 0;
     };
     std::vector<QueuedBatch> queued_;
+    // Whether overlapping batches may share a pass: the dab operation leaves
+    // uncovered pixels as they were and the target's rounding is known.
+    bool joinBatches_ = false;
+    std::array<DabConstants, kDabBatchesPerPass> wetBlocks_{};  // a wet dab's pass: its batch alone
     LongRect dabBounds_;
     std::int64_t strokeDabCount_ = 0;
     std::int64_t strokePassCount_ = 0;

@@ -14,7 +14,9 @@ namespace tamborelle {
 using Lanes = std::array<float, 4>;
 using Vec4 = std::array<float, 4>;
 
-// Pixel-shader block 0 of the dab passes: up to four dabs.
+// One batch of up to four dabs. Pixel-shader block 0 of a dab pass holds
+// kDabBatchesPerPass of them, laid in order; the first whose count is 0 ends
+// the pass.
 struct DabConstants {
     Lanes outerRadius;                // 0
     Lanes radius;                     // 16
@@ -45,9 +47,11 @@ struct DabConstants {
     float resaturation;               // 592
     float resaturationOrShadedBleed;  // resaturation, or the tilt-shaded bleed when bleed varies with tilt
     float strokeRandom;
-    std::int32_t dabCount;          // 1 to 4
+    std::int32_t dabCount;          // 1 to 4; 0 ends a pass
     std::array<float, 8> reserved;  // 608-639, zero
 };
+
+inline constexpr int kDabBatchesPerPass = 16;  // DAB_BATCHES of DabConstants.glsl
 
 // Pixel-shader block 2 of the dab passes: the target.
 struct DabTargetConstants {
@@ -58,7 +62,9 @@ struct DabTargetConstants {
     std::array<float, 8> transfer;  // 20
     std::int32_t curveMode0;        // 52
     std::int32_t curveMode1;        // 56
-    std::int32_t reserved;          // 60
+    // 60: how the dab target stores a channel, which a pass of several
+    // batches rounds to after each: 255 or 65535 steps, -1 half floats, 0 exact.
+    std::int32_t storeSteps;
 };
 
 // Block 0 of the stroke composite.

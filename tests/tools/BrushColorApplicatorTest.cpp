@@ -269,13 +269,13 @@ TEST_F(BrushColorApplicatorTest, OneAddSamplesCallPaintsAsManyAddSampleCalls) {
 }
 
 // Full batches whose rectangles meet none of those waiting share one copy of
-// the target: a stroke of dabs far apart takes one copy and paints as it does
-// when every sample is drawn at once; batches of overlapping dabs take one
-// copy each.
+// the target, and overlapping batches of small dabs share passes: a stroke of
+// dabs far apart takes one copy, one of dabs a pixel apart far fewer copies
+// than batches, and each paints as it does when every sample is drawn at once.
 TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
     struct Case {
         const char* label;
-        float spacing;  // of the 10-pixel hard dab, whose rectangle is 22 pixels wide
+        float spacing;  // of the 10-pixel soft dab, whose rectangle is 26 pixels wide
         bool apart;
     };
     for (const Case& c : {Case{"30 pixels apart", 3.0f, true}, Case{"1 pixel apart", 0.1f, false}}) {
@@ -283,7 +283,10 @@ TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
         auto spec = std::make_shared<PaintSpec>();
         spec->Shape = BaseBrushShape::CopyOfDefault();
         spec->Shape->Diameter = 10.0f;
-        spec->Shape->Feather = 0.0f;
+        // A soft, faint dab: each pixel takes many small steps, which rounding
+        // between batches decides.
+        spec->Shape->Feather = 0.5f;
+        spec->Shape->TipOpacity = 0.3f;
         spec->Shape->Spacing = c.spacing;
         spec->Shape->MinSpacing = 0.0f;
         spec->DiamVariesWithPressure = false;
@@ -309,13 +312,16 @@ TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
         const auto [together, shared] = paint(false);
         const std::int64_t dabs = shared->StrokeDabCount();
         ASSERT_GT(dabs, 8);
+        const auto [apart, each] = paint(true);
+        EXPECT_EQ(apart, together);
         if (c.apart) {
             EXPECT_EQ(shared->StrokePassCount(), 1);
-            const auto [apart, each] = paint(true);
             EXPECT_EQ(each->StrokePassCount(), dabs);
-            EXPECT_EQ(apart, together);
         } else {
-            EXPECT_EQ(shared->StrokePassCount(), (dabs + 3) / 4);
+            ASSERT_GT(dabs, 64);
+            // Small dabs: a pass's rectangles cover little more than its batches'.
+            EXPECT_LT(shared->StrokePassCount(), (dabs + 3) / 4 / 3);
+            EXPECT_GT(each->StrokePassCount(), shared->StrokePassCount());
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -188,7 +189,8 @@ class DabShaderTest : public test::GLTest {
         const float quad[16] = {-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1, 1, -1, 0.5f, 1};
         vertices_ = Device().CreateBuffer({sizeof quad, GLBufferKind::Vertex, GLUsage::Immutable}, quad);
         layout_ = Device().CreateInputLayout({{"POSITION", 0, GLVertexFormat::Float4, 0, 0}});
-        dabBlock_ = Device().CreateBuffer({sizeof(DabConstants), GLBufferKind::Constant, GLUsage::Dynamic});
+        dabBlock_ = Device().CreateBuffer(
+            {sizeof(DabConstants) * kDabBatchesPerPass, GLBufferKind::Constant, GLUsage::Dynamic});
         targetBlock_ =
             Device().CreateBuffer({sizeof(DabTargetConstants), GLBufferKind::Constant, GLUsage::Dynamic});
         GLSamplerDesc point;
@@ -260,17 +262,19 @@ class DabShaderTest : public test::GLTest {
         return Device().CreateTexture(desc, std::span(&level, 1));
     }
 
-    // One full-target draw of the shader with the dab and target blocks, the
-    // destination at unit 0, the profile, paper, pickup and tip at 1 to 4.
+    // One full-target draw of the shader with the dab and target blocks (the
+    // pass's batches, then a count of 0), the destination at unit 0, the
+    // profile, paper, pickup and tip at 1 to 4.
     void Draw(const std::shared_ptr<GLShader>& vertexShader, const std::shared_ptr<GLShader>& pixelShader,
-              const DabConstants& batch, const DabTargetConstants& target,
+              std::span<const DabConstants> batches, const DabTargetConstants& target,
               std::span<const std::shared_ptr<GLTexture>> targets,
               const std::shared_ptr<GLTexture>& destination, const std::shared_ptr<GLTexture>& pickup,
               std::int32_t width, std::int32_t height) {
         std::lock_guard lock(Device().ContextMutex());
         auto context = Immediate();
         GLMappedSubresource mapped = context->Map(dabBlock_, GLMapMode::WriteDiscard);
-        std::memcpy(mapped.data, &batch, sizeof batch);
+        std::memset(mapped.data, 0, sizeof(DabConstants) * kDabBatchesPerPass);
+        std::memcpy(mapped.data, batches.data(), batches.size_bytes());
         context->Unmap(dabBlock_);
         mapped = context->Map(targetBlock_, GLMapMode::WriteDiscard);
         std::memcpy(mapped.data, &target, sizeof target);
@@ -377,7 +381,7 @@ TEST_F(DabShaderTest, EveryVariantMatchesTheCPUArithmetic) {
             targetConstants.height = kHeight;
             targetConstants.maxChannelValue = format.code == 2 ? 255.0f : 4096.0f;
             const std::shared_ptr<GLTexture> targets[] = {target};
-            Draw(vertexShader_, pixelShader, batch, targetConstants, targets,
+            Draw(vertexShader_, pixelShader, std::span(&batch, 1), targetConstants, targets,
                  Pixels(format, field, kWidth, kHeight), nullptr, kWidth, kHeight);
             std::vector<DabPixel> expected = field;
             LayDabBatch(batch, variant.operation, Textures(variant.tip, variant.paper), expected, kWidth,
@@ -386,6 +390,59 @@ TEST_F(DabShaderTest, EveryVariantMatchesTheCPUArithmetic) {
             // The batch paints a good part of the field (a mask only where it is not opaque already),
             // so the comparison is not of untouched pixels.
             EXPECT_GT(changed, kWidth * kHeight / 20);
+        }
+    }
+}
+
+// A pass of two overlapping batches leaves exactly what two passes leave, the
+// second over the first's stored result: the pass rounds after each batch as
+// the target stores it.
+TEST_F(DabShaderTest, APassOfTwoBatchesPaintsWhatTwoPassesPaint) {
+    std::vector<DabPixel> field;
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+            field.push_back(FieldPixel(x));
+        }
+    }
+    std::array<DabConstants, 2> batches{Batch(false), Batch(false)};
+    for (std::size_t i = 0; i < 4; ++i) {
+        batches[1].center[i][0] += 3.0f;
+        batches[1].center[i][1] += 2.0f;
+        batches[1].tipOpacity[i] = batches[1].tipOpacityTilt[i] = 0.37f;
+        batches[1].color[i] = {0.8f, 0.15f, 0.45f, 1.0f};
+    }
+    for (const char* file : {"GaussianMaskAccumDX10.frag", "GaussSolidColorDX10.frag", "GaussDarkerDX10.frag",
+                             "GaussTexturedNormalDX10.frag", "ImageTipTexturedNormalDX10.frag"}) {
+        auto pixelShader = Compile(GLShaderStage::Pixel, Source(file));
+        ASSERT_TRUE(vertexShader_ && pixelShader) << file;
+        for (const Format& format : kFormats) {
+            SCOPED_TRACE(testing::Message() << file << " " << format.label);
+            DabTargetConstants targetConstants{};
+            targetConstants.width = kWidth;
+            targetConstants.height = kHeight;
+            targetConstants.storeSteps = format.code == 2 ? 255 : -1;
+            const auto destination = Pixels(format, field, kWidth, kHeight);
+            auto first = MakeTarget(kWidth, kHeight, format.code);
+            auto second = MakeTarget(kWidth, kHeight, format.code);
+            auto both = MakeTarget(kWidth, kHeight, format.code);
+            const std::shared_ptr<GLTexture> firstTargets[] = {first};
+            const std::shared_ptr<GLTexture> secondTargets[] = {second};
+            const std::shared_ptr<GLTexture> bothTargets[] = {both};
+            Draw(vertexShader_, pixelShader, std::span(batches).first(1), targetConstants, firstTargets,
+                 destination, nullptr, kWidth, kHeight);
+            Draw(vertexShader_, pixelShader, std::span(batches).last(1), targetConstants, secondTargets, first,
+                 nullptr, kWidth, kHeight);
+            Draw(vertexShader_, pixelShader, batches, targetConstants, bothTargets, destination, nullptr, kWidth,
+                 kHeight);
+            const std::vector<std::uint8_t> twice = ReadPixels(second);
+            const std::vector<std::uint8_t> inOnePass = ReadPixels(both);
+            ASSERT_NE(ReadPixels(first), twice);  // the second batch paints over the first
+            ASSERT_EQ(inOnePass.size(), twice.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < twice.size(); ++i) {
+                differing += inOnePass[i] != twice[i] ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0u);
         }
     }
 }
@@ -478,7 +535,7 @@ TEST_F(DabShaderTest, PickupVariantsPaintAndPickUpAsTheCPUArithmetic) {
             targetConstants.pickupWidth = targetConstants.pickupHeight = kPickup;
             targetConstants.maxChannelValue = format.code == 2 ? 255.0f : 4096.0f;
             const std::shared_ptr<GLTexture> targets[] = {painted, picked};
-            Draw(vertexShader, pixelShader, batch, targetConstants, targets,
+            Draw(vertexShader, pixelShader, std::span(&batch, 1), targetConstants, targets,
                  Pixels(format, storedCanvas, kWidth, kHeight), Pixels(format, storedLoad, kPickup, kPickup),
                  kPickup, kPickup);
             std::vector<DabPixel> wantPainted(load.size());
