@@ -42,7 +42,8 @@ struct MemoryFixture {
             bench::FilledJournal made = bench::MakeFilledJournal(
                 u"memory bench", list->JournalsFolder() / "memorybench", gpu.base->Resources, 11);
             std::filesystem::create_directories(made.journal->folder);
-            platform::SyncWait(made.journal->SaveAsync(true, gpu.base->Resources->ImmediateContext));
+            platform::SyncWait(
+                made.journal->SaveAsync(true, gpu.base->Resources->Device().ImmediateContext()));
         }
         list.reset();
         list = std::make_unique<JournalList>(root / "local", root / "package");
@@ -63,8 +64,8 @@ MemoryFixture& SharedMemory() {
 }
 
 bool ExportFromDisk(MemoryFixture& f, const std::filesystem::path& target) {
-    return f.journal &&
-           platform::SyncWait(f.journal->ExportToArchiveAsync(target, f.gpu.base->Resources->ImmediateContext));
+    return f.journal && platform::SyncWait(f.journal->ExportToArchiveAsync(
+                            target, f.gpu.base->Resources->Device().ImmediateContext()));
 }
 
 void Report(benchmark::State& state, double before, double peak) {

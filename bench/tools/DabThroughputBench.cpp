@@ -111,7 +111,7 @@ void BM_DabStroke(benchmark::State& state) {
         applicator->AddSamples(middle);
         applicator->FlushNow();
         {
-            std::lock_guard lock(hub.GPUMutex);
+            std::lock_guard lock(hub.Device().GPUMutex());
             glFinish();
         }
         dabSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -53,7 +53,7 @@ class JournalSaveCrashTest : public test::JournalTest {
 
     void MakeEditableOf(Journal& journal, const Journal::PagePtr& page) {
         for (int i = 0; i < 5000 && !journal.WaitForPageReady(page, false); ++i) {
-            journal.PreparePageForEditing(page, Hub().ImmediateContext);
+            journal.PreparePageForEditing(page, Hub().Device().ImmediateContext());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(journal.WaitForPageReady(page, false));
@@ -74,8 +74,8 @@ class JournalSaveCrashTest : public test::JournalTest {
         MakeEditableOf(journal, page);
         for (const auto& image : Images(page)) {
             {
-                std::lock_guard gpu(Hub().GPUMutex);
-                image->AdviseWillReadOnCPUAsync(Hub().ImmediateContext);
+                std::lock_guard gpu(Hub().Device().GPUMutex());
+                image->AdviseWillReadOnCPUAsync(Hub().Device().ImmediateContext());
             }
             ASSERT_NE(image->CPUImage(), nullptr) << "page " << page->pageId;
             const PixelBuffer& buffer = image->CPUImage()->Buffer();
@@ -139,8 +139,8 @@ class JournalSaveCrashTest : public test::JournalTest {
             MakeEditableOf(*loaded, page);
             for (const auto& image : Images(page)) {
                 {
-                    std::lock_guard gpu(Hub().GPUMutex);
-                    image->AdviseWillReadOnCPUAsync(Hub().ImmediateContext);
+                    std::lock_guard gpu(Hub().Device().GPUMutex());
+                    image->AdviseWillReadOnCPUAsync(Hub().Device().ImmediateContext());
                 }
                 const auto* cpu = image->CPUImage();
                 if (!cpu) {
@@ -150,8 +150,10 @@ class JournalSaveCrashTest : public test::JournalTest {
                 const int first = cpu->Buffer().Data()[0];
                 bool same = true;
                 for (std::int32_t y = 0; y < image->Height() && same; ++y) {
-                    const std::uint8_t* row = cpu->Buffer().Data() + static_cast<std::size_t>(y) * cpu->RowBytes();
-                    same = std::all_of(row, row + 4 * image->Width(), [&](std::uint8_t b) { return b == first; });
+                    const std::uint8_t* row =
+                        cpu->Buffer().Data() + static_cast<std::size_t>(y) * cpu->RowBytes();
+                    same = std::all_of(row, row + 4 * image->Width(),
+                                       [&](std::uint8_t b) { return b == first; });
                 }
                 result.layers.push_back(same ? first : -1);
             }
@@ -204,7 +206,7 @@ TEST_F(JournalSaveCrashTest, DISABLED_ChildSavesTheNewContent) {
     const char ready = 'r';
     const char done = 'd';
     ASSERT_EQ(write(kChildReportFd, &ready, 1), 1);
-    journal->SaveAsync(true, Hub().ImmediateContext).Get();
+    journal->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     ASSERT_EQ(journal->metadataWriteStatus.load(), 0);
     ASSERT_EQ(write(kChildReportFd, &done, 1), 1);
     // The fixture's tear-down would remove the folder.
@@ -217,7 +219,7 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     journal_ = Journal::Create(u"Kept", kPageWidth, kPageHeight, 1'700'000'000, folder_, HubReference());
     ASSERT_TRUE(journal_->ready.load());
     Become(*journal_, kOld);
-    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
     journal_.reset();
     const std::filesystem::path saved = folder_.string() + "-saved";
@@ -281,7 +283,7 @@ TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
     journal_ = Journal::Create(u"Kept", 1024, 700, 1'700'000'000, folder_, HubReference());
     ASSERT_TRUE(journal_->ready.load());
     Become(*journal_, kOneOld);
-    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
 
     journal_.reset();
@@ -293,8 +295,9 @@ TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
         std::filesystem::remove_all(folder_);
         std::filesystem::copy(saved, folder_);
         journal_ = Load();
-        ASSERT_TRUE(journal_->ready.load()) << journal_->loadErrorCode.load() << " "
-                                            << std::string(journal_->loadProblemText.begin(), journal_->loadProblemText.end());
+        ASSERT_TRUE(journal_->ready.load())
+            << journal_->loadErrorCode.load() << " "
+            << std::string(journal_->loadProblemText.begin(), journal_->loadProblemText.end());
         Become(*journal_, kOneNew);
     };
 
@@ -303,7 +306,7 @@ TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
     int writes = 0;
     {
         platform::ScopedStorageFaults counting(platform::StorageFaults{});
-        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
         writes = platform::StorageCalls().writeCalls;
     }
     ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
@@ -316,7 +319,7 @@ TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
             faults.writeErrno = ENOSPC;
             faults.writeCallLimit = limit;
             platform::ScopedStorageFaults scope(faults);
-            journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+            journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
         }
         // The metadata is written last: when it could not be, the last
         // save's metadata stays, and each layer file is whole, as it was or
@@ -330,7 +333,7 @@ TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
             EXPECT_TRUE(loaded.Is(kOneNew)) << loaded.Text();
         }
         // With room again the next save writes what is not yet saved.
-        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
         ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
         const Loaded resaved = LoadFolder();
         EXPECT_TRUE(resaved.Is(kOneNew)) << resaved.Text();
