@@ -17,6 +17,15 @@
 # on 2 cores (a second run: 5,003). With a process per test instead of one per
 # suite: 924 s and 6,020 CPU seconds (50 minutes on 2 cores). Builds and tests
 # are mostly CPU, so a 2-core figure is the CPU seconds over 2.
+# Since those runs (not yet measured on a fresh clone, whose run could not end
+# on a machine loaded to 35-40 by other builds): the fuzz build is a unity
+# build and only the libraries its targets name carry coverage instrumentation
+# (69 compile steps instead of 274), and the engine's tests run by suite under
+# ASan+UBSan too. On that loaded machine the engine's ASan suites took 587 CPU
+# seconds by suite; two of its suites (16 tests) took 44 CPU s by suite against
+# 208 one process per test.
+# Each build's .ninja_log is kept in build/ninja-logs/ (its compile and link
+# times, for finding the heaviest files).
 # Quick loop while working on a few folders: build/release with
 # `ctest -L <folder>`, or TAMBORELLE_QUICK=1 (normal build and suite only), or
 # TAMBORELLE_LABELS="layers undo" bash tools/test.sh (sanitizers on those
