@@ -19,11 +19,11 @@
 #include "engine/SplashScreenDismissal.h"
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
-#include "input/PointerEventRouter.h"
 #include "journal/JournalList.h"
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLTextureRingSwapChain.h"
+#include "platform/input/qt/QtDialSources.h"
 #include "platform/input/qt/QtPointerAdapter.h"
 #include "platform/quick/LoginManagerShutdown.h"
 #include "platform/quick/QtCanvasItem.h"
@@ -34,7 +34,7 @@
 namespace tamborelle {
 namespace {
 
-// The time between housekeeping passes of the interface thread (dialog requests).
+// The time between the renderer's timer ticks (and the dialog-request drains).
 constexpr int kHousekeepingMilliseconds = 500;
 
 }  // namespace
@@ -56,8 +56,14 @@ App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
     housekeeping_.setInterval(kHousekeepingMilliseconds);
     connect(&housekeeping_, &QTimer::timeout, this, [this] {
         shell_.DrainDialogRequests();
-        if (viewer_ && !quitting_) {
-            viewer_->OnTimerTick();
+        if (renderer_ && !quitting_) {
+            renderer_->OnTimerTick();
+        }
+    });
+    saveTimer_.setInterval(kHousekeepingMilliseconds);
+    connect(&saveTimer_, &QTimer::timeout, this, [this] {
+        if (renderer_ && !quitting_) {
+            renderer_->OnSaveTimerTick();
         }
     });
     std::weak_ptr<platform::QtDispatcher> dispatcher = dispatcher_;
@@ -72,10 +78,15 @@ App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
 
 App::~App() {
     housekeeping_.stop();
+    saveTimer_.stop();
     testInput_.reset();
     shortcutKeys_.reset();
     pointerInput_.reset();
+    dialSources_.reset();
+    wheelDial_.reset();
+    dial_.SetSink(nullptr);
     if (renderer_) {
+        renderer_->SetInputLink(nullptr);
         renderer_->Close();
         renderer_->SetComposer(nullptr);
     }
@@ -123,6 +134,7 @@ bool App::Start() {
     }
     window_->show();
     housekeeping_.start();
+    saveTimer_.start();
     return true;
 }
 
@@ -206,8 +218,13 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         }
     });
     renderer_->SetComposer(viewer_);
-    // The window's pointer events go to the viewer's pointer handlers.
-    pointerInput_ = std::make_unique<platform::QtPointerAdapter>(*window_, viewer_->PointerRouter());
+    // The window's pointer, wheel and dial events go to the renderer's handlers,
+    // which serve the viewer.
+    renderer_->SetInputLink(viewer_->InputLink());
+    dial_.SetSink(renderer_.get());
+    wheelDial_ = std::make_unique<platform::WheelDialFilter>(*renderer_, dial_);
+    dialSources_ = std::make_unique<platform::QtDialSources>(dial_);
+    pointerInput_ = std::make_unique<platform::QtPointerAdapter>(*window_, *wheelDial_);
     shortcutKeys_ = std::make_unique<ShortcutKeyFilter>(*window_, viewer_);
     testInput_ = TestInputSocket::FromEnvironment(*window_);
     // The test socket registers its own pen and touch screen.

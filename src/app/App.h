@@ -21,6 +21,7 @@
 #include "app/StartupContent.h"
 #include "app/WindowPlacement.h"
 #include "core/geometry/DoubleRect.h"
+#include "platform/input/PlatformDial.h"
 
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -35,6 +36,7 @@ class TamborelleRenderer;
 
 namespace platform {
 class QtCanvasItem;
+class QtDialSources;
 class QtPointerAdapter;
 class LoginManagerShutdown;
 class QtDispatcher;
@@ -74,6 +76,10 @@ class App final : public QObject {
     platform::QtCanvasItem* canvas_ = nullptr;
     std::shared_ptr<TamborelleRenderer> renderer_;
     std::shared_ptr<JournalViewer> viewer_;
+    // The window's dial (Alt with the wheel, and evdev dials) to the renderer's dial handlers.
+    platform::PlatformDialController dial_;
+    std::unique_ptr<platform::WheelDialFilter> wheelDial_;
+    std::unique_ptr<platform::QtDialSources> dialSources_;
     std::unique_ptr<platform::QtPointerAdapter> pointerInput_;
     // The window's key presses to the viewer's shortcuts.
     std::unique_ptr<ShortcutKeyFilter> shortcutKeys_;
@@ -82,7 +88,9 @@ class App final : public QObject {
     // The tools and their presets, installed once the device is ready.
     std::unique_ptr<StartupContent> startup_;
     std::shared_ptr<SplashScreenDismissal> splash_;
+    // The renderer's two 0.5 s ticks; the first also drains the dialog requests.
     QTimer housekeeping_;
+    QTimer saveTimer_;
     bool quitting_ = false;
 };
 

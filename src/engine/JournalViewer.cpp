@@ -15,7 +15,6 @@
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "input/PointerDeviceManager.h"
-#include "input/PointerEventRouter.h"
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
@@ -37,8 +36,7 @@ std::shared_ptr<JournalViewer> JournalViewer::Create(JournalViewerServices servi
     links->graphics = std::make_shared<ViewerGraphicsLink>(viewer);
     links->strokes = std::make_shared<PageStrokeBuilder>(viewer, links->forwarder);
     viewer->links_ = std::move(links);
-    viewer->pointerRouter_ =
-        std::make_unique<PointerEventRouter>(*viewer->pointerDevices_, *viewer->links_->forwarder);
+    viewer->links_->input = std::make_shared<ViewerInputLink>(viewer, viewer->pointerDevices_);
     viewer->RegisterDeviceListener();
     return viewer;
 }
@@ -53,7 +51,7 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
       texturePalette_(TexturePalette::Create()),
       tools_(services.tools ? std::move(services.tools) : std::make_shared<ToolStateBroker>()),
       speedDialFlags_(12, false),
-      pointerDevices_(std::make_unique<PointerDeviceManager>(std::move(services.pointerDevices))) {
+      pointerDevices_(std::make_shared<PointerDeviceManager>(std::move(services.pointerDevices))) {
     if (!hub_) {
         throw std::invalid_argument("the journal viewer needs the GPU hub");
     }
@@ -203,30 +201,11 @@ bool JournalViewer::Render() {
     bool drawAgain = false;
     bool pageShown = false;
     // Page editing draws the canvas views; every other mode the navigator.
-    const bool editing = CurrentViewMode() == ViewMode::PageEditing && mainView_;
-    if (editing) {
-        CanvasDrawInputs inputs;
-        inputs.context = context;
-        inputs.pasteboardColor = background;
-        drawAgain = mainView_->Draw(inputs);
-        pageShown = mainView_->LastCompositeDrawn();
-        if (magnifierView_) {
-            drawAgain = magnifierView_->Draw(inputs) || drawAgain;
-        }
-        if (mainView_->RenderStateDue()) {
-            drawAgain = true;
-        }
-        DrawViewCursors(*context);
+    if (CurrentViewMode() == ViewMode::PageEditing && mainView_) {
+        drawAgain = RenderPageEditing(context, background, pageShown);
     } else {
         drawAgain = RenderNavigator(context);
-    }
-    for (const auto& overlay : overlays_) {
-        if (overlay->Visible()) {
-            overlay->Render(*context);
-        }
-    }
-    if (editing) {
-        DrawViewValueLabels(*context);
+        RenderOverlays(*context);
     }
     firstFrameDrawn_.store(true);
     // Frames settle the journals on the interface thread until they are ready;
@@ -250,6 +229,33 @@ bool JournalViewer::Render() {
     return drawAgain;
 }
 
+bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context, const TRGBColor& background,
+                                      bool& pageShown) {
+    CanvasDrawInputs inputs;
+    inputs.context = context;
+    inputs.pasteboardColor = background;
+    bool drawAgain = mainView_->Draw(inputs);
+    pageShown = mainView_->LastCompositeDrawn();
+    if (magnifierView_) {
+        drawAgain = magnifierView_->Draw(inputs) || drawAgain;
+    }
+    if (mainView_->RenderStateDue()) {
+        drawAgain = true;
+    }
+    DrawViewCursors(*context);
+    RenderOverlays(*context);
+    DrawViewValueLabels(*context);
+    return drawAgain;
+}
+
+void JournalViewer::RenderOverlays(GPUContext& context) {
+    for (const auto& overlay : overlays_) {
+        if (overlay->Visible()) {
+            overlay->Render(context);
+        }
+    }
+}
+
 void JournalViewer::StepAnimations() {
     if (mainView_ && mainView_->RenderStateDue()) {
         RequestRedraw();
@@ -266,25 +272,20 @@ bool JournalViewer::Animating() const {
 
 // ---- Pointer hook-up ----
 
-PointerEventRouter& JournalViewer::PointerRouter() {
-    return *pointerRouter_;
+std::shared_ptr<RendererInputLink> JournalViewer::InputLink() const {
+    return links_->input;
 }
 
 PointerDeviceManager& JournalViewer::PointerDevices() {
     return *pointerDevices_;
 }
 
-void JournalViewer::OnTimerTick() {
-    pointerDevices_->TickConsumers();
+void JournalViewer::TickViewGestures() {
     for (const auto& view : {mainView_, magnifierView_}) {
         if (view) {
             view->TickGestures();
         }
     }
-    // Each tick is a readiness pass, pending journals or not: it also keeps
-    // the page in editing prepared.
-    MakeJournalsReady();
-    AutoSaveJournals();
 }
 
 // ---- Routing of a new contact ----

@@ -32,6 +32,7 @@
 #include "core/geometry/LongRect.h"
 #include "engine/CanvasFocusCommands.h"
 #include "engine/FrameComposer.h"
+#include "engine/RendererInputLink.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
 #include "platform/storage/StorageItem.h"
@@ -62,7 +63,6 @@ class PaperTexture;
 class PointerDeviceManager;
 class PointerEventConsumer;
 class PointerEventFilterProcessor;
-class PointerEventRouter;
 class TamborelleDocument;
 class TexturePalette;
 class ToolStateBroker;
@@ -225,13 +225,35 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // which decides how their contacts are taken.
     void SurveyPointerDevices();
 
-    // ---- Pointer hook-up ----
-    // The platform pointer sink the window's adapter feeds (the pointer
-    // handlers over the viewer's device manager and routing).
-    PointerEventRouter& PointerRouter();
+    // ---- Pointer, wheel, dial and timer hook-up ----
+    // What the renderer's handlers reach the viewer through (TamborelleRenderer::SetInputLink).
+    std::shared_ptr<RendererInputLink> InputLink() const;
     PointerDeviceManager& PointerDevices();
-    // The renderer's timer tick: consumers' ticks and the periodic save.
-    void OnTimerTick();
+    // The canvas views' gesture timers (the renderer's timer ticks).
+    void TickViewGestures();
+    // Every tool left interacting stops (a press or an entry with no pointer bound).
+    void ClearStuckInteractions();
+    // A pointer was cancelled, lost its capture or left the window: the canvas
+    // cursors go, the tool tip too (not for touch; always on exit), the
+    // tracked position is forgotten; after a capture loss or an exit the
+    // interface hidden for a stroke comes back; an exit shows the arrow.
+    void HandlePointerLeft(PointerEventKind kind, bool touch);
+    // A wheel step: to the overlay under it, else in page editing to the canvas
+    // view under it (main, then magnifier), else to the navigator.
+    void HandlePointerWheelChanged(const platform::PlatformWheelEvent& wheel);
+    // After a pointer event: the page-editing dial menu's origin marker follows.
+    void NotifyDialOfPointerEvent();
+
+    // ---- Dial routing (JournalViewerDial.cpp) ----
+    DialMenuSet DialMenus() const;
+    // The menus the dial's own code makes (page editing, journal picking, page turning).
+    void SetDialMenus(std::shared_ptr<RadialDialMenu> editing, std::shared_ptr<RadialDialMenu> picking,
+                      std::shared_ptr<RadialDialMenu> turning);
+    void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta);
+    void HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta);
+    void HandleDialContactEnded();
+    void HandleDialRotationChanged(double degrees, const DoublePoint& contactDelta, bool contact,
+                                   bool buttonPressed);
 
     // ---- Routing of a new contact ----
     bool RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer);
@@ -529,6 +551,13 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ReleaseNavigatorDeviceResources();
     // Render thread: the navigator's frame by view mode.
     bool RenderNavigator(const std::shared_ptr<GPUContext>& context);
+    // Render thread: the page-editing frame: the canvas views (main, then the
+    // magnifier), their cursors, the overlays and the value labels of views in
+    // a gesture. pageShown: the main view drew the page's composite.
+    bool RenderPageEditing(const std::shared_ptr<GPUContext>& context, const TRGBColor& background,
+                           bool& pageShown);
+    // Render thread: the visible overlays in drawing order.
+    void RenderOverlays(GPUContext& context);
     // Render thread: the cursors of both views, and the value labels of the views in a gesture.
     bool DrawViewCursors(GPUContext& context);
     void DrawViewValueLabels(GPUContext& context);
@@ -658,8 +687,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // 27. Last activity, seconds of the hub's frame timer.
     double lastActivity_ = 0.0;
     // Pointer input: the device manager and the handlers over the routing.
-    std::unique_ptr<PointerDeviceManager> pointerDevices_;
-    std::unique_ptr<PointerEventRouter> pointerRouter_;
+    std::shared_ptr<PointerDeviceManager> pointerDevices_;
+    std::array<std::shared_ptr<RadialDialMenu>, 3> dialMenus_;
     // The link objects handed to views, tools and consumers.
     std::unique_ptr<JournalViewerLinks> links_;
     // Device resources: the two constant buffers and their markers, the palettes.

@@ -272,20 +272,90 @@ bool CanvasViewContains(const CanvasView& view, const DoublePoint& point) {
     return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
 }
 
-bool JournalViewerForwarder::RoutePointerPressed(const PointerSample& sample,
-                                                 PointerEventConsumerRef& binding) {
+bool ViewerInputLink::RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& binding) {
     WITH_VIEWER(false);
     return viewer->RoutePointerPressed(sample, binding);
 }
 
-void JournalViewerForwarder::HandlePointerHover(const PointerSample& sample) {
+void ViewerInputLink::HandlePointerHover(const PointerSample& sample) {
     WITH_VIEWER();
     viewer->HandlePointerHover(sample);
 }
 
-void JournalViewerForwarder::HandlePointerEntered(const PointerSample& sample) {
+void ViewerInputLink::HandlePointerEntered(const PointerSample& sample) {
     WITH_VIEWER();
     viewer->HandlePointerEntered(sample);
+}
+
+void ViewerInputLink::StampActivity() {
+    WITH_VIEWER();
+    viewer->StampActivity();
+}
+
+void ViewerInputLink::ClearStuckInteractions() {
+    WITH_VIEWER();
+    viewer->ClearStuckInteractions();
+}
+
+void ViewerInputLink::HandlePointerLeft(PointerEventKind kind, bool touch) {
+    WITH_VIEWER();
+    viewer->HandlePointerLeft(kind, touch);
+}
+
+void ViewerInputLink::HandlePointerWheelChanged(const platform::PlatformWheelEvent& wheel) {
+    WITH_VIEWER();
+    viewer->HandlePointerWheelChanged(wheel);
+}
+
+void ViewerInputLink::NotifyDialOfPointerEvent() {
+    WITH_VIEWER();
+    viewer->NotifyDialOfPointerEvent();
+}
+
+bool ViewerInputLink::StartupResourcesSettled() const {
+    WITH_VIEWER(false);
+    return viewer->StartupResourcesSettled();
+}
+
+void ViewerInputLink::MakeJournalsReady() {
+    WITH_VIEWER();
+    viewer->MakeJournalsReady();
+}
+
+void ViewerInputLink::TickViewGestures() {
+    WITH_VIEWER();
+    viewer->TickViewGestures();
+}
+
+void ViewerInputLink::AutoSaveJournals() {
+    WITH_VIEWER();
+    viewer->AutoSaveJournals();
+}
+
+DialMenuSet ViewerInputLink::DialMenus() const {
+    WITH_VIEWER({});
+    return viewer->DialMenus();
+}
+
+void ViewerInputLink::HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) {
+    WITH_VIEWER();
+    viewer->HandleDialControlAcquired(contact, contactDelta);
+}
+
+void ViewerInputLink::HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta) {
+    WITH_VIEWER();
+    viewer->HandleDialButtonClicked(contact, contactDelta);
+}
+
+void ViewerInputLink::HandleDialContactEnded() {
+    WITH_VIEWER();
+    viewer->HandleDialContactEnded();
+}
+
+void ViewerInputLink::HandleDialRotationChanged(double degrees, const DoublePoint& contactDelta, bool contact,
+                                                bool buttonPressed) {
+    WITH_VIEWER();
+    viewer->HandleDialRotationChanged(degrees, contactDelta, contact, buttonPressed);
 }
 
 void JournalViewerForwarder::ThreadSafeUndoStateDidChange() {

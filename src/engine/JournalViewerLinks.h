@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "gpu/JournalViewerLink.h"
-#include "input/PointerEventRouter.h"
+#include "engine/RendererInputLink.h"
 #include "input/StrokeSmoothingLinks.h"
 #include "tools/OneShotToolLinks.h"
 #include "tools/ToolLinks.h"
@@ -57,7 +57,6 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
                                      public ToolViewerLink,
                                      public OneShotViewerLink,
                                      public StrokeViewerLink,
-                                     public PointerRoutingLink,
                                      public JournalViewerLink {
   public:
     explicit JournalViewerForwarder(std::weak_ptr<JournalViewer> viewer) : viewer_(std::move(viewer)) {}
@@ -105,16 +104,43 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     // The brush consumers.
     std::shared_ptr<EngineTimerLink> EngineTimer() const override { return {}; }
 
-    // The pointer handlers.
-    bool RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& binding) override;
-    void HandlePointerHover(const PointerSample& sample) override;
-    void HandlePointerEntered(const PointerSample& sample) override;
-
     // The page's background work.
     void ThreadSafeUndoStateDidChange() override;
 
   private:
     std::weak_ptr<JournalViewer> viewer_;
+};
+
+// What the renderer's pointer, dial and timer handlers reach the viewer
+// through. It keeps the viewer's pointer-device manager alive with it.
+class ViewerInputLink final : public RendererInputLink {
+  public:
+    ViewerInputLink(std::weak_ptr<JournalViewer> viewer, std::shared_ptr<PointerDeviceManager> devices)
+        : viewer_(std::move(viewer)), devices_(std::move(devices)) {}
+
+    bool RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& binding) override;
+    void HandlePointerHover(const PointerSample& sample) override;
+    void HandlePointerEntered(const PointerSample& sample) override;
+    PointerDeviceManager& PointerDevices() override { return *devices_; }
+    void StampActivity() override;
+    void ClearStuckInteractions() override;
+    void HandlePointerLeft(PointerEventKind kind, bool touch) override;
+    void HandlePointerWheelChanged(const platform::PlatformWheelEvent& wheel) override;
+    void NotifyDialOfPointerEvent() override;
+    bool StartupResourcesSettled() const override;
+    void MakeJournalsReady() override;
+    void TickViewGestures() override;
+    void AutoSaveJournals() override;
+    DialMenuSet DialMenus() const override;
+    void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) override;
+    void HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta) override;
+    void HandleDialContactEnded() override;
+    void HandleDialRotationChanged(double degrees, const DoublePoint& contactDelta, bool contact,
+                                   bool buttonPressed) override;
+
+  private:
+    std::weak_ptr<JournalViewer> viewer_;
+    std::shared_ptr<PointerDeviceManager> devices_;
 };
 
 // What the tools use of the GPU hub, over the viewer's hub.
@@ -155,6 +181,7 @@ struct JournalViewerLinks {
     std::shared_ptr<JournalViewerForwarder> forwarder;
     std::shared_ptr<ViewerGraphicsLink> graphics;
     std::shared_ptr<PageStrokeBuilder> strokes;
+    std::shared_ptr<ViewerInputLink> input;
 };
 
 }  // namespace tamborelle

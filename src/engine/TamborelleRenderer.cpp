@@ -4,7 +4,9 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/RendererInputLink.h"
 #include "gpu/GPUResources.h"
+#include "input/PointerEventRouter.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/gl/GLSwapChain.h"
 #include "platform/threading/TwoLock.h"

@@ -14,6 +14,10 @@
 // the pause count suspends drawing without ending the thread; ResumeRendering
 // that brings the count to 0 starts a new loop only while the loop is wanted and
 // none runs (after an exception ended the previous one).
+//
+// The renderer's handlers are also the entry of all pointer, wheel and dial
+// input into the engine, and its timer entries run the controller's periodic
+// work (TamborelleRendererInput.cpp); all of them run on the interface thread.
 #pragma once
 
 #include <atomic>
@@ -21,13 +25,19 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "core/geometry/DoublePoint.h"
+#include "core/geometry/DoubleRect.h"
 #include "engine/FrameComposer.h"
 #include "gpu/DirectXBase.h"
 #include "gpu/GPURendererLink.h"
 #include "gpu/RenderLoopFlag.h"
+#include "input/PointerSample.h"
+#include "platform/input/PlatformDial.h"
+#include "platform/input/PlatformPointer.h"
 #include "platform/threading/Dispatcher.h"
 #include "platform/threading/LeveledMutex.h"
 
@@ -43,7 +53,21 @@ enum class RenderLoopState : std::uint8_t {
 // The status of one running loop (the loop action).
 enum class LoopActionStatus : std::uint8_t { Started, Canceled, Completed, Error };
 
-class TamborelleRenderer : public DirectXBase, public std::enable_shared_from_this<TamborelleRenderer> {
+class PointerEventRouter;
+class RendererInputLink;
+
+// Where the dial last touched the screen (written only by UpdateDialContact).
+struct DialContactState {
+    bool active = false;
+    DoublePoint previousWindowPoint;  // the contact plus the window's origin
+    DoublePoint position;             // as the dial reports it
+    DoubleRect bounds;
+};
+
+class TamborelleRenderer : public DirectXBase,
+                           public std::enable_shared_from_this<TamborelleRenderer>,
+                           public platform::PlatformPointerSink,
+                           public platform::PlatformDialSink {
   public:
     // Construct with Create: the hub holds the renderer through its weak self-reference.
     static std::shared_ptr<TamborelleRenderer> Create(DeviceFactory deviceFactory = {},
@@ -92,6 +116,40 @@ class TamborelleRenderer : public DirectXBase, public std::enable_shared_from_th
     // Times the loop went to sleep for want of work.
     std::uint64_t IdleSleeps() const { return idleSleeps_.load(); }
 
+    // ---- Pointer, dial and timer hook-up (interface thread) ----
+    // The controller the handlers serve; without one they do nothing.
+    void SetInputLink(std::shared_ptr<RendererInputLink> link);
+    // The platform's events, each to its handler below.
+    void OnPointerEvent(const platform::PlatformPointerEvent& event) override;
+    void OnWheelEvent(const platform::PlatformWheelEvent& wheel) override;
+    void OnDialEvent(const platform::PlatformDialEvent& event) override;
+    // Each answers whether the event is marked handled.
+    bool OnPointerPressed(const platform::PlatformPointerEvent& event);
+    bool OnPointerReleased(const platform::PlatformPointerEvent& event);
+    bool OnPointerMoved(const platform::PlatformPointerEvent& event);
+    bool OnPointerCanceled(const platform::PlatformPointerEvent& event);
+    bool OnPointerCaptureLost(const platform::PlatformPointerEvent& event);
+    bool OnPointerEntered(const platform::PlatformPointerEvent& event);
+    bool OnPointerExited(const platform::PlatformPointerEvent& event);
+    void OnPointerWheelChanged(const platform::PlatformWheelEvent& wheel);
+    void OnDialControlAcquired(const platform::PlatformDialEvent& event);
+    void OnDialControlLost(const platform::PlatformDialEvent& event);
+    void OnDialScreenContactStarted(const platform::PlatformDialEvent& event);
+    void OnDialScreenContactContinued(const platform::PlatformDialEvent& event);
+    void OnDialScreenContactEnded(const platform::PlatformDialEvent& event);
+    void OnDialRotationChanged(const platform::PlatformDialEvent& event);
+    void OnDialButtonClicked(const platform::PlatformDialEvent& event);
+    void OnDialButtonHolding(const platform::PlatformDialEvent& event);
+    // The contact state from a dial event's contact (none: the dial left the
+    // screen); delta: the contact's movement since the last contact, in window
+    // coordinates, (0, 0) for the first contact.
+    void UpdateDialContact(const std::optional<platform::PlatformDialContact>& contact, DoublePoint& delta);
+    const DialContactState& DialContact() const { return dialContact_; }
+    // The window's two 0.5 s timers: the consumers' ticks and readiness; the
+    // second also auto-saves.
+    void OnTimerTick();
+    void OnSaveTimerTick();
+
     // The sleep of a pass while the device is lost.
     static constexpr int kDeviceLostSleepMilliseconds = 50;
 
@@ -114,7 +172,20 @@ class TamborelleRenderer : public DirectXBase, public std::enable_shared_from_th
     // Whether a pass could sleep now: nothing wanted, queued or animating.
     bool NothingToDo(const LoopAction& action) const;
 
+    // The GPU gates of the input handlers: a device passing the capability
+    // test; ready: and its first shader group loaded.
+    bool InputGPUCapable() const;
+    bool InputGPUReady() const;
+    bool HandlePointerEnd(const platform::PlatformPointerEvent& event, PointerEventKind kind);
+    void TimerTick(bool save);
+    // The dial event to the current mode's menu, and the contact state to every menu.
+    template <typename Call>
+    void SweepDialMenus(Call&& call, bool contactState);
+
     std::shared_ptr<Link> link_;
+    std::shared_ptr<RendererInputLink> input_;
+    std::unique_ptr<PointerEventRouter> router_;
+    DialContactState dialContact_;
     std::shared_ptr<platform::Dispatcher> dispatcher_;
     mutable std::mutex composerMutex_;
     std::shared_ptr<FrameComposer> composer_;

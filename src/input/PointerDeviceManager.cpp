@@ -312,6 +312,11 @@ std::vector<PointerEventConsumerRef> PointerDeviceManager::ConsumersSnapshot() {
     return snapshot;
 }
 
+bool PointerDeviceManager::AnyConsumerBound() {
+    std::lock_guard guard(lock_);
+    return !consumers_.empty();
+}
+
 void PointerDeviceManager::TickConsumers() {
     std::lock_guard guard(lock_);
     for (const auto& consumer : ConsumersSnapshot()) {

@@ -46,6 +46,8 @@ class PointerDeviceManager {
     void PlayHaptics(std::uint32_t pointerId, std::uint16_t feedbackKind, float strength);
 
     void TickConsumers();
+    // Whether any pointer has a bound consumer.
+    bool AnyConsumerBound();
     void NotifyConsumersViewChanged(int viewId);
     bool GetConsumerFocusPoint(DoublePoint& point);
     bool IsPenPresent();

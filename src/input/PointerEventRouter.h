@@ -1,7 +1,9 @@
-// The pointer handlers: each platform pointer event becomes a sample through
-// the device manager and goes to the consumer bound to its pointer; a press
-// that no bound consumer takes, and a hover that none handles, go to the
-// controller's routing. Whatever a consumer leaves in next is the binding.
+// The delivery step of the renderer's pointer handlers: each platform pointer
+// event becomes a sample through the device manager and goes to the consumer
+// bound to its pointer; a press that no bound consumer takes, and a hover that
+// none handles, go to the controller's routing. Whatever a consumer leaves in
+// next is the binding. The gates around it (GPU readiness, the viewer's own
+// steps) are the renderer's (TamborelleRenderer::OnPointerPressed and the rest).
 #pragma once
 
 #include "input/PointerDeviceManager.h"
@@ -19,12 +21,12 @@ class PointerRoutingLink {
     virtual void HandlePointerEntered(const PointerSample& sample) = 0;
 };
 
-class PointerEventRouter final : public platform::PlatformPointerSink {
+class PointerEventRouter final {
   public:
     PointerEventRouter(PointerDeviceManager& manager, PointerRoutingLink& routing)
         : manager_(manager), routing_(routing) {}
 
-    void OnPointerEvent(const platform::PlatformPointerEvent& event) override;
+    void OnPointerEvent(const platform::PlatformPointerEvent& event);
     // Whether the last event was marked handled.
     bool LastHandled() const { return handled_; }
 

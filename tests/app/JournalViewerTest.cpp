@@ -159,6 +159,7 @@ class JournalViewerTest : public test::GLTest {
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->Initialize();
         renderer_->SetComposer(viewer_);
+        renderer_->SetInputLink(viewer_->InputLink());
     }
 
     // Frames as the render loop draws them, the interface thread's posts run in
@@ -242,7 +243,7 @@ class JournalViewerTest : public test::GLTest {
         const auto now = std::chrono::steady_clock::now();
         if (viewer_ && now - lastTick_ >= std::chrono::milliseconds(500)) {
             lastTick_ = now;
-            viewer_->OnTimerTick();
+            renderer_->OnSaveTimerTick();
         }
         renderer_->RequestRedraw();
         {
@@ -299,7 +300,7 @@ class JournalViewerTest : public test::GLTest {
             e.point.isLeftButtonPressed = down;
             e.point.pressure = down ? 0.5f : 0.0f;
             e.point.device = mouse;
-            viewer_->PointerRouter().OnPointerEvent(e);
+            renderer_->OnPointerEvent(e);
         };
         event(PlatformPointerEventType::Pressed, points.front(), true);
         for (std::size_t i = 1; i < points.size(); ++i) {
@@ -645,7 +646,7 @@ TEST_F(JournalViewerTest, IdleTicksLeaveTheGPUAlone) {
     held.get_future().wait();
     std::future<void> ticks = std::async(std::launch::async, [&] {
         for (int i = 0; i < 4; ++i) {
-            viewer_->OnTimerTick();
+            renderer_->OnSaveTimerTick();
         }
     });
     // Not a speed check: a tick that waits for the GPU never ends while it is held.

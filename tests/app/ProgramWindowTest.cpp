@@ -1,7 +1,8 @@
 // The built program in a real X window (this test runs under its own Xvfb):
 // the first start makes a journal and shows its page centred in the canvas,
 // seen through an X screenshot of the screen; a mouse drag on the canvas paints
-// a stroke with the current brush; SIGTERM, SIGHUP and the window's close
+// a stroke with the current brush; the wheel with Control zooms, with Alt it is
+// the dial's; SIGTERM, SIGHUP and the window's close
 // button save and exit 0; the next start restores the saved window placement,
 // lays the page out for it and shows the strokes saved.
 #include <gtest/gtest.h>
@@ -169,6 +170,46 @@ TEST_F(ProgramWindowTest, AMouseDragOnTheCanvasPaintsAStroke) {
         std::this_thread::sleep_for(500ms);
     }
     EXPECT_EQ(problems, "");
+    EXPECT_TRUE(program.Running());
+}
+
+// The wheel over the page: turned with Alt it is the dial's and leaves the
+// view where it was (the dial has no menu to change it yet); turned with
+// Control it zooms the page about the pointer, which makes the paper larger.
+TEST_F(ProgramWindowTest, TheWheelZoomsThePageAndWithAltTurnsTheDialInstead) {
+    Program program(Data());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared";
+    const Geometry g = WindowGeometry(*window);
+    int backgroundProbes = 0;
+    PageRect page;
+    ASSERT_EQ(WaitForPage(g, folder_ / "before.png", backgroundProbes, &page), "");
+    ASSERT_EQ(WaitUntilAllPaper(folder_ / "ready.png", page), "");
+    const std::string centre = std::to_string((page.left + page.right) / 2) + " " +
+                               std::to_string((page.top + page.bottom) / 2);
+    const auto pageNow = [&](const Screen& screen) {
+        const std::optional<PageRect> now = FindPage(screen, g);
+        return now.value_or(PageRect{});
+    };
+    const auto describe = [](const PageRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) + "x" +
+               std::to_string(r.Height());
+    };
+    Shell("xdotool mousemove " + centre + " keydown alt click --repeat 3 --delay 80 4 keyup alt");
+    // Give a scroll or zoom that should not happen the time to show.
+    std::this_thread::sleep_for(1500ms);
+    const PageRect afterDial = pageNow(Screenshot(folder_ / "dial.png"));
+    EXPECT_EQ(describe(afterDial), describe(page)) << "the wheel with Alt moved the page";
+    Shell("xdotool mousemove " + centre + " keydown ctrl click --repeat 3 --delay 80 4 keyup ctrl");
+    const std::string zoomed = PollScreen(folder_ / "zoomed.png", [&](const Screen& screen) -> std::string {
+        const PageRect now = pageNow(screen);
+        // The page may already fill the window's height: its width tells.
+        if (now.Width() > page.Width() * 11 / 10) {
+            return "";
+        }
+        return "the page is " + describe(now) + ", was " + describe(page);
+    });
+    EXPECT_EQ(zoomed, "");
     EXPECT_TRUE(program.Running());
 }
 

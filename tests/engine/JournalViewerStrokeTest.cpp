@@ -792,7 +792,7 @@ class ViewerImports : public test::ViewerPageTest {
     bool PassUntil(const std::function<bool()>& condition) {
         return dispatcher_->RunUntil(
             [&] {
-                viewer_->OnTimerTick();
+                renderer_->OnSaveTimerTick();
                 return condition();
             },
             std::chrono::seconds(60));
@@ -805,7 +805,7 @@ TEST_F(ViewerImports, WhatArrivesBeforeTheEngineIsReadyIsImportedOnceItIs) {
     ASSERT_FALSE(viewer_->IsReadyForImports());
     viewer_->ImportImageFileAsync(Picture(), u"picture", true);
     viewer_->ImportJournalArchiveAsync(archive, false);
-    viewer_->OnTimerTick();
+    renderer_->OnSaveTimerTick();
     EXPECT_EQ(viewer_->DeferredImageImportCount(), 1u);
     EXPECT_EQ(Journal::PendingArchiveCount(), 1u);
     EXPECT_EQ(journal_->PageCount(), 2u);

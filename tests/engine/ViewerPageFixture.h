@@ -105,11 +105,13 @@ class ViewerPageTest : public GLTest {
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
+        renderer_->SetInputLink(viewer_->InputLink());
     }
 
     void TearDown() override {
         WaitForBackgroundShaderStart();
         renderer_->SetComposer(nullptr);
+        renderer_->SetInputLink(nullptr);
         viewer_.reset();
         journal_.reset();
         list_.reset();

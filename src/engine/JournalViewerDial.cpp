@@ -1,0 +1,173 @@
+// The viewer's side of the renderer's pointer, wheel and dial handlers: the
+// steps when a pointer leaves, the wheel's routing, and the dial's routing to
+// the menu of the current view mode.
+#include <exception>
+
+#include "engine/JournalViewer.h"
+#include "gpu/GPUResources.h"
+#include "platform/threading/Dispatcher.h"
+#include "tools/ImageTool.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasView.h"
+#include "view/JournalNavigatorGestureRouter.h"
+#include "view/JournalNavigatorView.h"
+#include "view/ViewOverlay.h"
+
+namespace tamborelle {
+
+namespace {
+
+// The position the viewer tracks when no pointer is over the window.
+constexpr double kNoPointer = -10000.0;
+
+int DialMenuIndexOf(ViewMode mode) {
+    switch (mode) {
+        case ViewMode::PageEditing:
+            return 0;
+        case ViewMode::Journals:
+            return 1;
+        case ViewMode::Pages:
+            return 2;
+        case ViewMode::Transition:
+            break;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void JournalViewer::ClearStuckInteractions() {
+    for (std::size_t i = 0; i < tools_->ToolCount(); ++i) {
+        const std::shared_ptr<ImageTool> tool = tools_->ToolAt(static_cast<std::uint32_t>(i));
+        if (tool && tool->IsInteracting()) {
+            tool->SetInteracting(false);
+        }
+    }
+}
+
+void JournalViewer::HandlePointerLeft(PointerEventKind kind, bool touch) {
+    if (kind != PointerEventKind::Canceled) {
+        RestoreUIAfterStroke();
+    }
+    HideCanvasCursors();
+    if (kind != PointerEventKind::Exited && !touch) {
+        HideToolTip();
+    }
+    TrackPointerPosition(kNoPointer, kNoPointer);
+    if (kind == PointerEventKind::Exited) {
+        SetSystemCursor(SystemCursor::Arrow);
+    }
+    RequestRedraw();
+}
+
+void JournalViewer::HandlePointerWheelChanged(const platform::PlatformWheelEvent& wheel) {
+    if (!AreJournalsReady()) {
+        return;
+    }
+    StampActivity();
+    if (navigator_) {
+        std::lock_guard gpu(hub_->GPUMutex);
+        navigator_->StopAnimation(true);
+    }
+    StopViewAnimations(true);
+    PointerSample at;
+    at.Data.Position = {wheel.x, wheel.y};
+    std::shared_ptr<ViewOverlay> overlay;
+    for (auto it = overlays_.rbegin(); !overlay && it != overlays_.rend(); ++it) {
+        if ((*it)->Visible() && (*it)->HitTestHover(at)) {
+            overlay = *it;
+        }
+    }
+    if (CurrentViewMode() == ViewMode::PageEditing) {
+        if (overlay && overlay->HandleWheel(wheel)) {
+            return;
+        }
+        for (const auto& view : {mainView_, magnifierView_}) {
+            if (view && view->HandleMouseWheel(wheel)) {
+                return;
+            }
+        }
+    }
+    if (navigator_ && navigator_->GestureRouter()) {
+        navigator_->GestureRouter()->ProcessMouseWheel(wheel);
+    }
+}
+
+void JournalViewer::NotifyDialOfPointerEvent() {
+    if (CurrentViewMode() == ViewMode::PageEditing && dialMenus_[0]) {
+        dialMenus_[0]->UpdateTransformOrigin();
+    }
+}
+
+// ---- Dial routing ----
+
+DialMenuSet JournalViewer::DialMenus() const {
+    DialMenuSet set;
+    set.menus = dialMenus_;
+    set.current = DialMenuIndexOf(CurrentViewMode());
+    return set;
+}
+
+void JournalViewer::SetDialMenus(std::shared_ptr<RadialDialMenu> editing, std::shared_ptr<RadialDialMenu> picking,
+                                 std::shared_ptr<RadialDialMenu> turning) {
+    dialMenus_ = {std::move(editing), std::move(picking), std::move(turning)};
+}
+
+namespace {
+
+// The event to the current mode's menu; then every menu is told the contact state.
+template <typename Call>
+void RouteDialEvent(const DialMenuSet& set, bool contact, Call&& call) {
+    for (std::size_t i = 0; i < set.menus.size(); ++i) {
+        if (!set.menus[i]) {
+            continue;
+        }
+        if (static_cast<int>(i) == set.current) {
+            call(*set.menus[i]);
+        }
+        set.menus[i]->SetContactState(contact, {}, {});
+    }
+}
+
+}  // namespace
+
+void JournalViewer::HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) {
+    if (!GPUCapable() || !StartupResourcesSettled()) {
+        return;
+    }
+    RouteDialEvent(DialMenus(), contact,
+                   [&](RadialDialMenu& menu) { menu.OnControlAcquired(contact, contactDelta); });
+    StampActivity();
+}
+
+void JournalViewer::HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta) {
+    if (!GPUCapable() || !StartupResourcesSettled()) {
+        return;
+    }
+    RouteDialEvent(DialMenus(), contact,
+                   [&](RadialDialMenu& menu) { menu.OnButtonClicked(contact, contactDelta); });
+    StampActivity();
+}
+
+void JournalViewer::HandleDialContactEnded() {
+    RouteDialEvent(DialMenus(), false, [](RadialDialMenu& menu) { menu.OnScreenContactEnded(); });
+    StampActivity();
+}
+
+void JournalViewer::HandleDialRotationChanged(double degrees, const DoublePoint& contactDelta, bool contact,
+                                              bool buttonPressed) {
+    const auto dispatcher = platform::Dispatcher::Interface();
+    if (dispatcher && !dispatcher->HasThreadAccess()) {
+        return;
+    }
+    RouteDialEvent(DialMenus(), contact, [&](RadialDialMenu& menu) {
+        if (contact) {
+            menu.OnRotationChangedWithContact(degrees, buttonPressed, contactDelta);
+        } else {
+            menu.OnRotationChanged(degrees, buttonPressed);
+        }
+    });
+    StampActivity();
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,32 @@
+// A dial menu as the renderer's dial handlers and the viewer's dial routing
+// see it: the events of the dial passed to the menu of the current view mode,
+// and the contact state every menu is told. The menus themselves (their items,
+// rings and settings) are made by the dial menus' own code; until it gives the
+// viewer menus, every dial event finds none and only stamps the activity time.
+#pragma once
+
+#include "core/geometry/DoublePoint.h"
+#include "core/geometry/DoubleRect.h"
+
+namespace tamborelle {
+
+class RadialDialMenu {
+  public:
+    virtual ~RadialDialMenu() = default;
+    virtual void OnControlAcquired(bool contact, const DoublePoint& contactDelta) = 0;
+    virtual void OnControlLost() = 0;
+    virtual void OnButtonClicked(bool contact, const DoublePoint& contactDelta) = 0;
+    virtual void OnButtonHolding(bool contact, const DoublePoint& contactDelta) = 0;
+    virtual void OnRotationChanged(double degrees, bool buttonPressed) = 0;
+    virtual void OnRotationChangedWithContact(double degrees, bool buttonPressed,
+                                              const DoublePoint& contactDelta) = 0;
+    virtual void OnScreenContactStarted(const DoublePoint& position, const DoubleRect& bounds) = 0;
+    virtual void OnScreenContactContinued(const DoublePoint& position, const DoublePoint& delta,
+                                          const DoubleRect& bounds) = 0;
+    virtual void OnScreenContactEnded() = 0;
+    virtual void SetContactState(bool contact, const DoublePoint& position, const DoubleRect& bounds) = 0;
+    // Page-editing menu: shows or hides its transform-origin marker.
+    virtual void UpdateTransformOrigin() {}
+};
+
+}  // namespace tamborelle
