@@ -16,9 +16,11 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/ShellState.h"
 #include "app/StartupContent.h"
+#include "app/WindowFrameBench.h"
 #include "app/WindowPlacement.h"
 #include "core/geometry/DoubleRect.h"
 
@@ -61,6 +63,8 @@ class App final : public QObject {
 
   private:
     void StartEngine(quintptr eglDisplay, quintptr eglContext);
+    // In place of the journal viewer, the frame-time bench's page (TAMBORELLE_FRAME_BENCH).
+    void StartFrameBench();
     void OnCanvasSizeChanged();
     void SaveAllAndQuit(int exitCode);
     DoubleRect CanvasBounds() const;
@@ -82,6 +86,9 @@ class App final : public QObject {
     // The tools and their presets, installed once the device is ready.
     std::unique_ptr<StartupContent> startup_;
     std::shared_ptr<SplashScreenDismissal> splash_;
+    // Only when TAMBORELLE_FRAME_BENCH asks for the frame-time bench.
+    std::optional<WindowFrameBenchRequest> frameBenchRequest_;
+    std::shared_ptr<WindowFrameBench> frameBench_;
     QTimer housekeeping_;
     bool quitting_ = false;
 };
