@@ -1,7 +1,7 @@
 // One drawn frame of the program's page composer on the headless device: the
 // render loop's RenderIfDirty and Present with the redraw flag raised, for the
 // page sizes and layer counts of the frame-time goal, into a 1920x1080 back
-// buffer. Compare with the window figure of bench/compare/window.sh.
+// buffer. bench/compare/window_frame.sh sets it beside the same page in the window.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -48,7 +48,7 @@ void BM_PageFrame(benchmark::State& state) {
     desc.bind = {false, false};
     const std::shared_ptr<platform::GLTexture> staging = hub.Device().D3DDevice()->CreateTexture(desc);
     const platform::GLBox box{0, 0, 0, 1, 1, 1};
-    for (auto _ : state) {
+    const auto drawFrame = [&] {
         renderer->RequestRedraw();
         platform::TwoLock locks(renderer->RendererMutex, hub.Device().GPUMutex());
         benchmark::DoNotOptimize(renderer->RenderIfDirty());
@@ -57,6 +57,12 @@ void BM_PageFrame(benchmark::State& state) {
         hub.Device().D3DContext()->CopySubresourceRegion(staging, 0, 0, 0, drawn, 0, &box);
         benchmark::DoNotOptimize(hub.Device().D3DContext()->Map(staging, platform::GLMapMode::Read).data);
         hub.Device().D3DContext()->Unmap(staging);
+    };
+    // The first frame composites the new page's layers; the timed frames draw
+    // the page as it stands, as the window's timed frames do.
+    drawFrame();
+    for (auto _ : state) {
+        drawFrame();
     }
     renderer->SetComposer(nullptr);
     page.reset();

@@ -74,6 +74,7 @@ App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
             }
         });
     splash_ = std::make_shared<SplashScreenDismissal>([this] { return shell_.DismissSplash(); });
+    frameBenchRequest_ = WindowFrameBenchFromEnvironment();
 }
 
 App::~App() {
@@ -95,6 +96,7 @@ App::~App() {
         canvas_->SetSource(nullptr);
     }
     viewer_.reset();
+    frameBench_.reset();
     renderer_.reset();
     qml_.reset();
     platform::Dispatcher::SetInterface(nullptr);
@@ -178,8 +180,11 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     };
     renderer_ = TamborelleRenderer::Create(deviceFactory, swapChainFactory);
     GPUResources& hub = *renderer_->Resources;
-    // Papers load with the background shaders, tips and presets once the device is ready.
-    startup_->SetStartupLoads(hub);
+    // Papers load with the background shaders, tips and presets once the device is
+    // ready (not for the frame-time bench, which draws as its headless twin does).
+    if (!frameBenchRequest_) {
+        startup_->SetStartupLoads(hub);
+    }
     QString failure;
     try {
         renderer_->Initialize(CanvasBounds(),
@@ -192,6 +197,10 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         shell_.ShowInsufficientHardware(
             failure.isEmpty() ? QStringLiteral("The graphics device is not capable enough.") : failure,
             QString::fromStdString(hub.FeatureLevelText()), QString::fromStdString(hub.GPUMemoryText()));
+        return;
+    }
+    if (frameBenchRequest_) {
+        StartFrameBench();
         return;
     }
     try {
@@ -232,6 +241,42 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         viewer_->SurveyPointerDevices();
     }
     startup_->InstallWhenDeviceReady(hub);
+    if (window_->isVisible()) {
+        renderer_->StartRenderLoop();
+    }
+}
+
+void App::StartFrameBench() {
+    std::weak_ptr<SplashScreenDismissal> splash = splash_;
+    std::weak_ptr<platform::Dispatcher> dispatcher = dispatcher_;
+    auto firstFrame = [splash, dispatcher] {
+        if (const auto s = splash.lock()) {
+            s->ThreadSafeDismiss(dispatcher.lock());
+        }
+    };
+    auto done = [this](std::string line) {
+        // Dropped by Qt when the application has gone meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, line = std::move(line)] {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+                SaveAllAndQuit(0);
+            },
+            Qt::QueuedConnection);
+    };
+    frameBench_ = std::make_shared<WindowFrameBench>(renderer_->Resources, *frameBenchRequest_,
+                                                     std::move(firstFrame), std::move(done));
+    std::weak_ptr<WindowFrameBench> bench = frameBench_;
+    connect(
+        window_, &QQuickWindow::frameSwapped, this,
+        [bench] {
+            if (const auto b = bench.lock()) {
+                b->FrameShown();
+            }
+        },
+        Qt::DirectConnection);
+    renderer_->SetComposer(frameBench_);
     if (window_->isVisible()) {
         renderer_->StartRenderLoop();
     }

@@ -16,9 +16,11 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/ShellState.h"
 #include "app/StartupContent.h"
+#include "app/WindowFrameBench.h"
 #include "app/WindowPlacement.h"
 #include "core/geometry/DoubleRect.h"
 #include "platform/input/PlatformDial.h"
@@ -63,6 +65,8 @@ class App final : public QObject {
 
   private:
     void StartEngine(quintptr eglDisplay, quintptr eglContext);
+    // In place of the journal viewer, the frame-time bench's page (TAMBORELLE_FRAME_BENCH).
+    void StartFrameBench();
     void OnCanvasSizeChanged();
     void SaveAllAndQuit(int exitCode);
     DoubleRect CanvasBounds() const;
@@ -88,6 +92,9 @@ class App final : public QObject {
     // The tools and their presets, installed once the device is ready.
     std::unique_ptr<StartupContent> startup_;
     std::shared_ptr<SplashScreenDismissal> splash_;
+    // Only when TAMBORELLE_FRAME_BENCH asks for the frame-time bench.
+    std::optional<WindowFrameBenchRequest> frameBenchRequest_;
+    std::shared_ptr<WindowFrameBench> frameBench_;
     // The renderer's two 0.5 s ticks; the first also drains the dialog requests.
     QTimer housekeeping_;
     QTimer saveTimer_;

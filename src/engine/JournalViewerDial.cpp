@@ -66,7 +66,7 @@ void JournalViewer::HandlePointerWheelChanged(const platform::PlatformWheelEvent
     }
     StampActivity();
     if (navigator_) {
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         navigator_->StopAnimation(true);
     }
     StopViewAnimations(true);
@@ -108,7 +108,8 @@ DialMenuSet JournalViewer::DialMenus() const {
     return set;
 }
 
-void JournalViewer::SetDialMenus(std::shared_ptr<RadialDialMenu> editing, std::shared_ptr<RadialDialMenu> picking,
+void JournalViewer::SetDialMenus(std::shared_ptr<RadialDialMenu> editing,
+                                 std::shared_ptr<RadialDialMenu> picking,
                                  std::shared_ptr<RadialDialMenu> turning) {
     dialMenus_ = {std::move(editing), std::move(picking), std::move(turning)};
 }

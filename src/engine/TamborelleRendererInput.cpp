@@ -35,7 +35,8 @@ bool Guarded(const char* handler, Body&& body) {
 }
 
 // The delivery step and the dial notice; whether the event was marked handled.
-bool Deliver(PointerEventRouter& router, RendererInputLink& input, const platform::PlatformPointerEvent& event) {
+bool Deliver(PointerEventRouter& router, RendererInputLink& input,
+             const platform::PlatformPointerEvent& event) {
     router.OnPointerEvent(event);
     input.NotifyDialOfPointerEvent();
     return router.LastHandled();
@@ -52,11 +53,11 @@ void TamborelleRenderer::SetInputLink(std::shared_ptr<RendererInputLink> link) {
 }
 
 bool TamborelleRenderer::InputGPUCapable() const {
-    return Resources && Resources->DeviceReady.load() && GPUCapable(*Resources);
+    return Resources && Resources->Readiness().Is(GPUReadyFlag::DeviceReady) && GPUCapable(*Resources);
 }
 
 bool TamborelleRenderer::InputGPUReady() const {
-    return InputGPUCapable() && Resources->BasicShadersReady.load();
+    return InputGPUCapable() && Resources->Readiness().Is(GPUReadyFlag::BasicShadersReady);
 }
 
 // ---- Pointer handlers ----
@@ -136,7 +137,8 @@ bool TamborelleRenderer::OnPointerMoved(const platform::PlatformPointerEvent& ev
     });
 }
 
-bool TamborelleRenderer::HandlePointerEnd(const platform::PlatformPointerEvent& event, PointerEventKind kind) {
+bool TamborelleRenderer::HandlePointerEnd(const platform::PlatformPointerEvent& event,
+                                          PointerEventKind kind) {
     input_->HandlePointerLeft(kind, IsTouch(event.point));
     return Deliver(*router_, *input_, event);
 }
@@ -306,7 +308,9 @@ void TamborelleRenderer::OnDialScreenContactStarted(const platform::PlatformDial
     UpdateDialContact(event.contact, delta);
     Guarded("OnDialScreenContactStarted", [&] {
         SweepDialMenus(
-            [&](RadialDialMenu& menu) { menu.OnScreenContactStarted(dialContact_.position, dialContact_.bounds); },
+            [&](RadialDialMenu& menu) {
+                menu.OnScreenContactStarted(dialContact_.position, dialContact_.bounds);
+            },
             true);
         return true;
     });

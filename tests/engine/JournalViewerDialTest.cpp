@@ -43,7 +43,8 @@ class ViewerDial : public test::ViewerPageTest {
   protected:
     void SetUp() override {
         ViewerPageTest::SetUp();
-        viewer_->SetDialMenus(std::make_shared<LoggingMenu>(log_, 'E'), std::make_shared<LoggingMenu>(log_, 'J'),
+        viewer_->SetDialMenus(std::make_shared<LoggingMenu>(log_, 'E'),
+                              std::make_shared<LoggingMenu>(log_, 'J'),
                               std::make_shared<LoggingMenu>(log_, 'P'));
     }
     std::string log_;
@@ -61,15 +62,16 @@ TEST_F(ViewerDial, EventsGoToTheViewModesMenuAndEveryMenuHearsTheContact) {
          [](JournalViewer& v) { v.HandleDialRotationChanged(5, {}, false, false); }, "E:rot E:s- J:s- P:s- "},
         {"turned on the screen in the journals", ViewMode::Journals,
          [](JournalViewer& v) { v.HandleDialRotationChanged(5, {}, true, false); }, "E:s+ J:rot+ J:s+ P:s+ "},
-        {"clicked in the pages", ViewMode::Pages, [](JournalViewer& v) { v.HandleDialButtonClicked(false, {}); },
-         "E:s- J:s- P:click P:s- "},
+        {"clicked in the pages", ViewMode::Pages,
+         [](JournalViewer& v) { v.HandleDialButtonClicked(false, {}); }, "E:s- J:s- P:click P:s- "},
         {"acquired on the screen in the transition: no menu is current", ViewMode::Transition,
          [](JournalViewer& v) { v.HandleDialControlAcquired(true, {}); }, "E:s+ J:s+ P:s+ "},
         {"lifted", ViewMode::PageEditing, [](JournalViewer& v) { v.HandleDialContactEnded(); },
          "E:end E:s- J:s- P:s- "},
         {"a pointer event in page editing moves the origin marker", ViewMode::PageEditing,
          [](JournalViewer& v) { v.NotifyDialOfPointerEvent(); }, "E:origin "},
-        {"and does nothing elsewhere", ViewMode::Pages, [](JournalViewer& v) { v.NotifyDialOfPointerEvent(); }, ""},
+        {"and does nothing elsewhere", ViewMode::Pages,
+         [](JournalViewer& v) { v.NotifyDialOfPointerEvent(); }, ""},
     };
     const ViewMode mode = viewer_->CurrentViewMode();
     for (const Case& c : cases) {
@@ -96,13 +98,13 @@ TEST_F(ViewerDial, ARotationOffTheInterfaceThreadIsIgnored) {
 }
 
 TEST_F(ViewerDial, AcquiredAndClickedWaitForTheStartupResources) {
-    Hub().StartupInstallsDone.store(false);
+    Hub().Readiness().Set(GPUReadyFlag::StartupInstallsDone, false);
     viewer_->HandleDialControlAcquired(false, {});
     viewer_->HandleDialButtonClicked(false, {});
     EXPECT_EQ(log_, "");
     viewer_->HandleDialContactEnded();  // no condition
     EXPECT_EQ(log_, "E:end E:s- J:s- P:s- ");
-    Hub().StartupInstallsDone.store(true);
+    Hub().Readiness().Set(GPUReadyFlag::StartupInstallsDone, true);
 }
 
 // The wheel with Control over the page zooms the main view about the pointer.

@@ -110,9 +110,9 @@ class RendererInputTest : public test::GLTest {
         renderer_ = TamborelleRenderer::Create([] { return test::HeadlessGLDevice(); });
         // The window's canvas starts 100, 50 into the desktop.
         renderer_->Initialize({100, 50, 164, 98}, 96.0f);
-        ASSERT_TRUE(Hub().DeviceReady.load());
+        ASSERT_TRUE(Hub().Readiness().Is(GPUReadyFlag::DeviceReady));
         ASSERT_TRUE(GPUCapable(Hub()));
-        Hub().BasicShadersReady.store(true);
+        Hub().Readiness().Set(GPUReadyFlag::BasicShadersReady, true);
         renderer_->SetInputLink(link_);
         dial_.SetSink(renderer_.get());
     }
@@ -165,28 +165,29 @@ TEST_F(RendererInputTest, PointerHandlersKeepTheirGatesAndReachConsumerAndRoutin
         bool stateLeft;  // the manager still knows the pointer afterwards
     };
     const Case cases[] = {
-        {"a press before the shaders is swallowed", Gpu::ShadersLoading, false, true, T::Pressed, true, true, "", "",
-         false},
-        {"a press on an incapable GPU is swallowed", Gpu::Incapable, false, true, T::Pressed, true, true, "", "", false},
-        {"an unclaimed press, nothing bound: tools unstuck, then routed", Gpu::Ready, false, true, T::Pressed, true,
-         true, "", "unstick route ", true},
+        {"a press before the shaders is swallowed", Gpu::ShadersLoading, false, true, T::Pressed, true, true,
+         "", "", false},
+        {"a press on an incapable GPU is swallowed", Gpu::Incapable, false, true, T::Pressed, true, true, "",
+         "", false},
+        {"an unclaimed press, nothing bound: tools unstuck, then routed", Gpu::Ready, false, true, T::Pressed,
+         true, true, "", "unstick route ", true},
         {"a press nobody takes is not handled", Gpu::Ready, false, false, T::Pressed, true, false, "",
          "unstick route ", true},
-        {"a press the bound consumer takes is not routed", Gpu::Ready, true, true, T::Pressed, true, true, "P", "",
-         true},
-        {"a release reaches the bound consumer and ends the pointer", Gpu::Ready, true, false, T::Released, false,
-         true, "R", "", true},
-        {"a release before the shaders goes nowhere", Gpu::ShadersLoading, true, false, T::Released, false, false,
+        {"a press the bound consumer takes is not routed", Gpu::Ready, true, true, T::Pressed, true, true,
+         "P", "", true},
+        {"a release reaches the bound consumer and ends the pointer", Gpu::Ready, true, false, T::Released,
+         false, true, "R", "", true},
+        {"a release before the shaders goes nowhere", Gpu::ShadersLoading, true, false, T::Released, false,
+         false, "", "", true},
+        {"a cancel works while the shaders load", Gpu::ShadersLoading, true, false, T::Canceled, false, false,
+         "C", "left5 ", false},
+        {"a cancel on an incapable GPU goes nowhere", Gpu::Incapable, true, false, T::Canceled, false, false,
          "", "", true},
-        {"a cancel works while the shaders load", Gpu::ShadersLoading, true, false, T::Canceled, false, false, "C",
-         "left5 ", false},
-        {"a cancel on an incapable GPU goes nowhere", Gpu::Incapable, true, false, T::Canceled, false, false, "", "",
-         true},
         {"a capture loss", Gpu::Ready, true, false, T::CaptureLost, false, false, "L", "left6 ", false},
         {"an exit, also without a consumer", Gpu::Ready, false, false, T::Exited, false, false, "", "left8 ",
          false},
-        {"an entry with nothing bound unsticks the tools", Gpu::Ready, false, false, T::Entered, false, false, "",
-         "unstick entered ", true},
+        {"an entry with nothing bound unsticks the tools", Gpu::Ready, false, false, T::Entered, false, false,
+         "", "unstick entered ", true},
         {"an unhandled hover goes to the controller", Gpu::Ready, false, false, T::Moved, false, false, "",
          "hover ", true},
         {"a contact move reaches the consumer", Gpu::Ready, true, false, T::Moved, true, true, "M", "", true},
@@ -209,14 +210,15 @@ TEST_F(RendererInputTest, PointerHandlersKeepTheirGatesAndReachConsumerAndRoutin
             link_->log.clear();
             link_->dialNotices = 0;
         }
-        Hub().BasicShadersReady.store(c.gpu == Gpu::Ready);
-        const std::uint64_t memory = Hub().VideoMemory;
+        Hub().Readiness().Set(GPUReadyFlag::BasicShadersReady, c.gpu == Gpu::Ready);
+        const std::uint64_t memory = Hub().Capabilities().VideoMemory();
         if (c.gpu == Gpu::Incapable) {
-            Hub().VideoMemory = 1'000'000;
+            Hub().Capabilities().SetVideoMemory(1'000'000);
         }
-        const bool handled = Send(c.type, test::Point(pen, 3, 1000, 5, 5, c.inContact ? 0.5f : 0.0f, c.inContact));
-        Hub().VideoMemory = memory;
-        Hub().BasicShadersReady.store(true);
+        const bool handled =
+            Send(c.type, test::Point(pen, 3, 1000, 5, 5, c.inContact ? 0.5f : 0.0f, c.inContact));
+        Hub().Capabilities().SetVideoMemory(memory);
+        Hub().Readiness().Set(GPUReadyFlag::BasicShadersReady, true);
         EXPECT_EQ(handled, c.handled);
         EXPECT_EQ(bound->events, c.consumer);
         EXPECT_EQ(link_->log, c.log);
@@ -237,10 +239,10 @@ TEST_F(RendererInputTest, PointerHandlersKeepTheirGatesAndReachConsumerAndRoutin
 TEST_F(RendererInputTest, TheWheelReachesTheControllerOnlyOnAReadyGPU) {
     platform::PlatformWheelEvent wheel;
     wheel.delta = 120;
-    Hub().BasicShadersReady.store(false);
+    Hub().Readiness().Set(GPUReadyFlag::BasicShadersReady, false);
     renderer_->OnWheelEvent(wheel);
     EXPECT_EQ(link_->log, "");
-    Hub().BasicShadersReady.store(true);
+    Hub().Readiness().Set(GPUReadyFlag::BasicShadersReady, true);
     renderer_->OnWheelEvent(wheel);
     EXPECT_EQ(link_->log, "wheel120 ");
 }
@@ -283,7 +285,8 @@ TEST_F(RendererInputTest, DialContactsReportTheirMovementInWindowCoordinates) {
 
 TEST_F(RendererInputTest, DialEventsFromTheSourcesReachTheControllerAndTheMenus) {
     std::string menuLog;
-    link_->menus.menus = {std::make_shared<RecordingMenu>(menuLog, 'E'), std::make_shared<RecordingMenu>(menuLog, 'J'),
+    link_->menus.menus = {std::make_shared<RecordingMenu>(menuLog, 'E'),
+                          std::make_shared<RecordingMenu>(menuLog, 'J'),
                           std::make_shared<RecordingMenu>(menuLog, 'P')};
     platform::DialTestInjector injector(dial_);
     struct Step {
@@ -300,13 +303,15 @@ TEST_F(RendererInputTest, DialEventsFromTheSourcesReachTheControllerAndTheMenus)
         {"the dial set on the screen: the current menu, then every menu's state", 1,
          [&] { injector.Send(PlatformDialEventType::ScreenContactStarted, at); }, "",
          "E:s+ J:start10 J:s+ P:s+ "},
-        {"moved on the screen", 1, [&] { injector.Send(PlatformDialEventType::ScreenContactContinued, moved); }, "",
+        {"moved on the screen", 1,
+         [&] { injector.Send(PlatformDialEventType::ScreenContactContinued, moved); }, "",
          "E:s+ J:cont4 J:s+ P:s+ "},
-        {"turned pressed on the screen", 1, [&] { injector.Rotate(-2, true, moved); }, "rotated-2+p(0,0) ", ""},
+        {"turned pressed on the screen", 1, [&] { injector.Rotate(-2, true, moved); }, "rotated-2+p(0,0) ",
+         ""},
         {"clicked on the screen", 1, [&] { injector.Send(PlatformDialEventType::ButtonClicked, at); },
          "clicked+(-4,-3) ", ""},
-        {"held in the transition: no current menu", -1, [&] { injector.Send(PlatformDialEventType::ButtonHolding, at); },
-         "", "E:s+ J:s+ P:s+ "},
+        {"held in the transition: no current menu", -1,
+         [&] { injector.Send(PlatformDialEventType::ButtonHolding, at); }, "", "E:s+ J:s+ P:s+ "},
         {"lifted", 0, [&] { injector.Send(PlatformDialEventType::ScreenContactEnded); }, "ended ", ""},
         {"the wheel with Alt turns it", 0,
          [&] {
