@@ -89,11 +89,11 @@ std::optional<std::int32_t> StoreSteps(GPUPixelFormat format) {
 constexpr double kPassJoinSlack = 8192.0;
 
 double AreaOf(const LongRect& r) {
-    return r.IsEmpty() ? 0.0
-                       : static_cast<double>(r.right - r.left) * static_cast<double>(r.bottom - r.top);
+    return r.IsEmpty() ? 0.0 : static_cast<double>(r.right - r.left) * static_cast<double>(r.bottom - r.top);
 }
 
-bool RectsMeet(const std::array<LongRect, DabBatch::kCopies>& a, const std::array<LongRect, DabBatch::kCopies>& b) {
+bool RectsMeet(const std::array<LongRect, DabBatch::kCopies>& a,
+               const std::array<LongRect, DabBatch::kCopies>& b) {
     return std::any_of(a.begin(), a.end(), [&b](const LongRect& x) {
         return std::any_of(b.begin(), b.end(), [&x](const LongRect& y) {
             return !x.IsEmpty() && !y.IsEmpty() && x.left < y.right && y.left < x.right && x.top < y.bottom &&

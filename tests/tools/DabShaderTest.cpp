@@ -430,10 +430,10 @@ TEST_F(DabShaderTest, APassOfTwoBatchesPaintsWhatTwoPassesPaint) {
             const std::shared_ptr<GLTexture> bothTargets[] = {both};
             Draw(vertexShader_, pixelShader, std::span(batches).first(1), targetConstants, firstTargets,
                  destination, nullptr, kWidth, kHeight);
-            Draw(vertexShader_, pixelShader, std::span(batches).last(1), targetConstants, secondTargets, first,
-                 nullptr, kWidth, kHeight);
-            Draw(vertexShader_, pixelShader, batches, targetConstants, bothTargets, destination, nullptr, kWidth,
-                 kHeight);
+            Draw(vertexShader_, pixelShader, std::span(batches).last(1), targetConstants, secondTargets,
+                 first, nullptr, kWidth, kHeight);
+            Draw(vertexShader_, pixelShader, batches, targetConstants, bothTargets, destination, nullptr,
+                 kWidth, kHeight);
             const std::vector<std::uint8_t> twice = ReadPixels(second);
             const std::vector<std::uint8_t> inOnePass = ReadPixels(both);
             ASSERT_NE(ReadPixels(first), twice);  // the second batch paints over the first
