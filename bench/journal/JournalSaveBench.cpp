@@ -1,6 +1,7 @@
 // Saving a whole journal with every page dirty: 25 pages (TAMBORELLE_BENCH_PAGES)
 // of three 4096 x 3072 RGBA8 layers each, written as a save writes them (each
-// image to its temporary file, synced, renamed; the metadata last). The files
+// image to its temporary file and synced, the metadata last, then the
+// save-intent record and every rename together). The files
 // stay in TAMBORELLE_BENCH_DIR/journal-bench (default: the current folder) for
 // bench/compare/journal-save.sh, which times cp + sync of the same bytes.
 #include <benchmark/benchmark.h>
