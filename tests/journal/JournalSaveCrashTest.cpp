@@ -257,15 +257,19 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     ASSERT_TRUE(finished);
     ASSERT_TRUE(LoadFolder().Is(kNew));
 
-    // Kills spread over the save and a little past it.
+    // Kills spread over the save and a little past it: one at a random point of
+    // each of kRounds equal stretches, so every part of the save is hit (each
+    // round costs a child's start, about 7 s on a loaded machine).
+    constexpr int kRounds = 16;
     std::mt19937 random(20261217);
-    std::uniform_int_distribution<long long> delay(0, oneSave.count() * 5 / 4);
+    const long long stretch = oneSave.count() * 5 / 4 / kRounds;
+    std::uniform_int_distribution<long long> within(0, stretch);
     int oldSeen = 0;
     int newSeen = 0;
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         restore();
-        runChild(std::chrono::microseconds(delay(random)), finished);
+        runChild(std::chrono::microseconds(round * stretch + within(random)), finished);
         const Loaded loaded = LoadFolder();
         ASSERT_TRUE(loaded.Is(kOld) || loaded.Is(kNew)) << loaded.Text();
         oldSeen += loaded.Is(kOld) ? 1 : 0;
