@@ -440,6 +440,12 @@ TEST_F(JournalArchiveTest, ImportsTheArchiveOfAnIndependentWriter) {
     ASSERT_TRUE(platform::SyncWait(journal->ExportToArchiveAsync(again, Ctx())));
     const std::string exported = RunChecker("check", again);
     EXPECT_EQ(Field(exported, "streams"), Field(written, "streams"));
+    // The second page's mask: its id, and rows that come back byte for byte.
+    ASSERT_NE(pages[1]->layerStack->selectionMask, nullptr);
+    EXPECT_EQ(pages[1]->layerStack->selectionMask->maskId, 5u);
+    EXPECT_GE(pages[1]->layerStack->nextMaskId.load(), 5);
+    EXPECT_NE(Field(written, "masks"), "[]");
+    EXPECT_EQ(Field(exported, "masks"), Field(written, "masks"));
     EXPECT_EQ(Field(exported, "pages"), Field(written, "pages"));
     EXPECT_EQ(Field(exported, "cover"), "1");  // the writer never writes index 0
 }
@@ -456,6 +462,9 @@ struct Damage {
 
 constexpr std::size_t kFirstPage = 4236;
 constexpr std::size_t kSecondPage = kFirstPage + 5288;
+// After the second page's record and layers, the papers count, the 5 x 3
+// cover and the two streams of 4104-byte rows: the masks section.
+constexpr std::size_t kMasks = kSecondPage + 5288 + 2 * 4652 + 4 + 60 + 2 * 4104 * 700;
 
 const Damage kDamages[] = {
     {"signature", 0, 0x12345678, 0, kArchiveUnexpectedValues},
@@ -474,8 +483,14 @@ const Damage kDamages[] = {
     {"duplicate page id", kSecondPage + 4, 3, 0, nullptr},
     {"layer count", kSecondPage + 4852, 100000, 0, nullptr},
     {"paper count", kSecondPage + 5288 + 2 * 4652, 7, 0, nullptr},
-    {"last stream short", 0, 0, 1, nullptr},
-    {"byte after the last stream", 0, 0, -1, nullptr},
+    {"masks section tag", kMasks, 0x12345678, 0, nullptr},
+    {"mask count past the pages", kMasks + 4, 3, 0, nullptr},
+    {"mask count past the file", kMasks + 4, 2, 0, nullptr},
+    {"mask of no page", kMasks + 8, 2, 0, nullptr},
+    {"mask id past the counter's range", kMasks + 16, 0xFFFFFFFFu, 0, nullptr},
+    {"masks section cut in its tag", 0, 0, 722462, nullptr},
+    {"last mask short", 0, 0, 1, nullptr},
+    {"byte after the masks", 0, 0, -1, nullptr},
 };
 
 TEST_F(JournalArchiveTest, DamagedArchivesChangeNothingAndKeepTheSource) {

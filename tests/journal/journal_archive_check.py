@@ -8,7 +8,8 @@ the byte tables of the format with the struct module.
                            of every pixel stream)
   write <archive>          writes a small archive of its own (odd page width,
                            a blank first page, a blank layer, the journal's own
-                           cover image) and prints the same summary of it
+                           cover image, a selection mask on the second page)
+                           and prints the same summary of it
 
 Exit status 0 only when the archive follows the format.
 """
@@ -234,6 +235,10 @@ def write(path):
     data += struct.pack('<I', 0)
     data += pattern(99, cover_width * cover_height * 4)
     data += pattern(1, stride * height) + pattern(2, stride * height)
+    # The masks section: the second page's mask 5 (times, fill opacity 1, bounds, not blank).
+    data += struct.pack('<4sII', b'MSKS', 1, 1)
+    data += struct.pack('<Qqqf4i8B', 5, 1700000100, 1700000200, 1.0, 10, 20, 300, 400, 0, 0, 0, 0, 1, 0, 0, 0)
+    data += pattern(3, row_stride(width, 8) * height)
     with open(path, 'wb') as out:
         out.write(data)
     return data
