@@ -42,21 +42,21 @@ void BM_PageFrame(benchmark::State& state) {
     platform::GLTextureDesc desc;
     desc.width = 1;
     desc.height = 1;
-    desc.format = hub.BackBufferTargetView->Format();
+    desc.format = hub.Device().BackBufferTargetView()->Format();
     desc.usage = platform::GLUsage::Staging;
     desc.cpuRead = true;
     desc.bind = {false, false};
-    const std::shared_ptr<platform::GLTexture> staging = hub.D3DDevice->CreateTexture(desc);
+    const std::shared_ptr<platform::GLTexture> staging = hub.Device().D3DDevice()->CreateTexture(desc);
     const platform::GLBox box{0, 0, 0, 1, 1, 1};
     for (auto _ : state) {
         renderer->RequestRedraw();
-        platform::TwoLock locks(renderer->RendererMutex, hub.GPUMutex);
+        platform::TwoLock locks(renderer->RendererMutex, hub.Device().GPUMutex());
         benchmark::DoNotOptimize(renderer->RenderIfDirty());
-        const std::shared_ptr<platform::GLTexture> drawn = hub.BackBufferTargetView;
+        const std::shared_ptr<platform::GLTexture> drawn = hub.Device().BackBufferTargetView();
         renderer->Present();
-        hub.D3DContext->CopySubresourceRegion(staging, 0, 0, 0, drawn, 0, &box);
-        benchmark::DoNotOptimize(hub.D3DContext->Map(staging, platform::GLMapMode::Read).data);
-        hub.D3DContext->Unmap(staging);
+        hub.Device().D3DContext()->CopySubresourceRegion(staging, 0, 0, 0, drawn, 0, &box);
+        benchmark::DoNotOptimize(hub.Device().D3DContext()->Map(staging, platform::GLMapMode::Read).data);
+        hub.Device().D3DContext()->Unmap(staging);
     }
     renderer->SetComposer(nullptr);
     page.reset();

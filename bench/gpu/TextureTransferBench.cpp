@@ -59,7 +59,7 @@ void SetBytes(benchmark::State& state) {
 
 void BM_UploadGPUTexture2D(benchmark::State& state) {
     Fixture& f = Shared();
-    std::lock_guard lock(f.Hub().GPUMutex);
+    std::lock_guard lock(f.Hub().Device().GPUMutex());
     for (auto _ : state) {
         auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{},
                                                    false, false, f.base->Resources);
@@ -71,7 +71,7 @@ void BM_UploadGPUTexture2D(benchmark::State& state) {
 
 void BM_UploadBareGL(benchmark::State& state) {
     Fixture& f = Shared();
-    std::lock_guard lock(f.Hub().GPUMutex);
+    std::lock_guard lock(f.Hub().Device().GPUMutex());
     for (auto _ : state) {
         GLuint name = 0;
         glCreateTextures(GL_TEXTURE_2D, 1, &name);
@@ -89,11 +89,11 @@ void BM_UploadBareGL(benchmark::State& state) {
 
 void BM_ReadBackGPUTexture2D(benchmark::State& state) {
     Fixture& f = Shared();
-    std::lock_guard lock(f.Hub().GPUMutex);
+    std::lock_guard lock(f.Hub().Device().GPUMutex());
     auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false,
                                                false, f.base->Resources);
     for (auto _ : state) {
-        texture->ReadPixels(*f.Hub().ImmediateContext, f.readBack.data(), f.image->RowBytes());
+        texture->ReadPixels(*f.Hub().Device().ImmediateContext(), f.readBack.data(), f.image->RowBytes());
         benchmark::DoNotOptimize(f.readBack.data());
     }
     SetBytes(state);
@@ -101,7 +101,7 @@ void BM_ReadBackGPUTexture2D(benchmark::State& state) {
 
 void BM_ReadBackBareGL(benchmark::State& state) {
     Fixture& f = Shared();
-    std::lock_guard lock(f.Hub().GPUMutex);
+    std::lock_guard lock(f.Hub().Device().GPUMutex());
     auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false,
                                                false, f.base->Resources);
     const GLuint name = texture->GetTexture()->GLName();
@@ -119,23 +119,24 @@ void BM_ReadBackBareGL(benchmark::State& state) {
 
 void BM_ReadBackStaging(benchmark::State& state) {
     Fixture& f = Shared();
-    std::lock_guard lock(f.Hub().GPUMutex);
+    std::lock_guard lock(f.Hub().Device().GPUMutex());
     auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false,
                                                false, f.base->Resources);
     auto staging =
         GPUTexture2D::MakeStaging(kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace{}, f.base->Resources);
-    GPUContext& ctx = *f.Hub().ImmediateContext;
+    GPUContext& ctx = *f.Hub().Device().ImmediateContext();
     const std::uint64_t rowBytes = f.image->RowBytes();
     for (auto _ : state) {
         staging->CopyRegionFrom(texture, {0, 0}, {0, 0, kSide, kSide}, ctx);
-        const auto mapped = f.Hub().D3DContext->Map(staging->GetTexture(), platform::GLMapMode::Read);
+        const auto mapped =
+            f.Hub().Device().D3DContext()->Map(staging->GetTexture(), platform::GLMapMode::Read);
         const auto* from = static_cast<const std::uint8_t*>(mapped.data);
         if (state.range(0) != 0) {
             for (std::int32_t y = 0; y < kSide; ++y) {
                 std::memcpy(f.readBack.data() + rowBytes * y, from + mapped.rowPitch * y, kSide * 4);
             }
         }
-        f.Hub().D3DContext->Unmap(staging->GetTexture());
+        f.Hub().Device().D3DContext()->Unmap(staging->GetTexture());
         benchmark::DoNotOptimize(f.readBack.data());
     }
     SetBytes(state);

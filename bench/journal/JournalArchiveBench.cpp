@@ -18,7 +18,7 @@ struct ArchiveFixture {
         std::filesystem::create_directories(root / "source");
         platform::SyncWait(list->LoadJournalsAsync(gpu.base->Resources));
         // The export reads what the folder holds; the tar comparison archives the same folder.
-        platform::SyncWait(filled.journal->SaveAsync(true, gpu.base->Resources->ImmediateContext));
+        platform::SyncWait(filled.journal->SaveAsync(true, gpu.base->Resources->Device().ImmediateContext()));
     }
     std::filesystem::path root = bench::FreshBenchFolder("archive-bench");
     bench::HeadlessDevice gpu;
@@ -34,7 +34,7 @@ ArchiveFixture& SharedArchive() {
 
 bool Export(ArchiveFixture& f, const std::filesystem::path& target) {
     return platform::SyncWait(
-        f.filled.journal->ExportToArchiveAsync(target, f.gpu.base->Resources->ImmediateContext));
+        f.filled.journal->ExportToArchiveAsync(target, f.gpu.base->Resources->Device().ImmediateContext()));
 }
 
 void BM_ExportArchive(benchmark::State& state) {

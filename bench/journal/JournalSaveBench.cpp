@@ -32,7 +32,7 @@ void BM_SaveDirtyJournal(benchmark::State& state) {
         }
         f.filled.journal->MarkChanged();
         state.ResumeTiming();
-        f.filled.journal->SaveAsync(true, f.gpu.base->Resources->ImmediateContext).Get();
+        f.filled.journal->SaveAsync(true, f.gpu.base->Resources->Device().ImmediateContext()).Get();
     }
     if (f.filled.journal->metadataWriteStatus.load() != 0) {
         state.SkipWithError("the metadata was not written");

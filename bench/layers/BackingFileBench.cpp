@@ -91,12 +91,12 @@ BENCHMARK(BM_DdWithFsync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 void BM_LoadToGPU(benchmark::State& state) {
     Fixture& f = Shared();
     f.image->SaveToFileWithoutGPUReadback();
-    const auto context = f.base->Resources->ImmediateContext;
+    const auto context = f.base->Resources->Device().ImmediateContext();
     double readSeconds = 0;
     double uploadSeconds = 0;
     for (auto _ : state) {
         auto loaded = f.Make(false);
-        std::lock_guard gpu(f.base->Resources->GPUMutex);
+        std::lock_guard gpu(f.base->Resources->Device().GPUMutex());
         const auto start = std::chrono::steady_clock::now();
         loaded->AdviseWillReadOnCPUAsync(context);
         const auto read = std::chrono::steady_clock::now();

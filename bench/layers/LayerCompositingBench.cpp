@@ -44,13 +44,13 @@ struct Fixture {
         GPUResources& hub = *base->Resources;
         // Every shader of the package, the background ones as the renderer has them loaded.
         platform::SyncWait(hub.LoadDeferredShadersAsync());
-        lock = std::unique_lock(hub.GPUMutex);
-        hub.MultiLayerCompositingEnabled = true;
-        hub.FullStackCompositingLoaded = true;
-        hub.LayersPerCompositingPass = 32;
-        hub.SystemMemory = 16'000'000'000;
-        hub.UsableVideoMemory = 8'000'000'000;
-        context = hub.ImmediateContext;
+        lock = std::unique_lock(hub.Device().GPUMutex());
+        hub.Readiness().Set(GPUReadyFlag::MultiLayerCompositingEnabled, true);
+        hub.Readiness().Set(GPUReadyFlag::FullStackCompositingLoaded, true);
+        hub.Capabilities().SetLayersPerCompositingPass(32);
+        hub.Capabilities().SetSystemMemory(16'000'000'000);
+        hub.Capabilities().SetUsableVideoMemory(8'000'000'000);
+        context = hub.Device().ImmediateContext();
         page = CompositePage{kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace{}, base->Resources};
         for (int i = 0; i < kLayers; ++i) {
             auto image = Make();

@@ -44,7 +44,7 @@ struct Fixture {
         base = std::make_unique<DirectXBase>([this] { return device; });
         base->Initialize({0, 0, 64, 64}, 96.0f);
         platform::SyncWait(base->Resources->LoadDeferredShadersAsync());
-        std::lock_guard lock(base->Resources->GPUMutex);
+        std::lock_guard lock(base->Resources->Device().GPUMutex());
         layer = GPUTexture2D::MakeRenderable(kSide, kSide, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
                                              base->Resources);
     }
@@ -91,23 +91,23 @@ void BM_DabStroke(benchmark::State& state) {
     const std::vector<PointerSample> stroke = Stroke();
     const std::vector<PointerSample> middle(stroke.begin() + 1, stroke.end() - 1);
     auto applicator =
-        BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources, hub.ImmediateContext,
+        BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources, hub.Device().ImmediateContext(),
                                             JitterProvider::Make(), ToolType::Brush, false, false);
     std::int64_t dabs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        applicator =
-            BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources, hub.ImmediateContext,
-                                                JitterProvider::Make(), ToolType::Brush, false, false);
+        applicator = BrushColorApplicator::MakeForTarget(
+            f.layer, spec, f.base->Resources, hub.Device().ImmediateContext(), JitterProvider::Make(),
+            ToolType::Brush, false, false);
         {
-            std::lock_guard lock(hub.GPUMutex);
+            std::lock_guard lock(hub.Device().GPUMutex());
             glFinish();
         }
         state.ResumeTiming();
         applicator->BeginStroke(stroke.front());
         applicator->AddSamples(middle);
         applicator->EndStroke(stroke.back());
-        std::lock_guard lock(hub.GPUMutex);
+        std::lock_guard lock(hub.Device().GPUMutex());
         glFinish();
         state.PauseTiming();
         dabs += applicator->StrokeDabCount();
@@ -131,11 +131,11 @@ void BM_StrokeLatency(benchmark::State& state) {
     std::vector<double> latencies;
     latencies.reserve(static_cast<std::size_t>(kSamples) * 4);
     for (auto _ : state) {
-        auto applicator =
-            BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources, hub.ImmediateContext,
-                                                JitterProvider::Make(), ToolType::Brush, false, false);
+        auto applicator = BrushColorApplicator::MakeForTarget(
+            f.layer, spec, f.base->Resources, hub.Device().ImmediateContext(), JitterProvider::Make(),
+            ToolType::Brush, false, false);
         {
-            std::lock_guard lock(hub.GPUMutex);
+            std::lock_guard lock(hub.Device().GPUMutex());
             glFinish();
         }
         const auto strokeStart = std::chrono::steady_clock::now();
@@ -145,7 +145,7 @@ void BM_StrokeLatency(benchmark::State& state) {
             applicator->AddSample(stroke[i]);
             applicator->FlushNow();
             {
-                std::lock_guard lock(hub.GPUMutex);
+                std::lock_guard lock(hub.Device().GPUMutex());
                 glFinish();
             }
             latencies.push_back(

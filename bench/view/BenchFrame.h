@@ -28,25 +28,26 @@ class BenchFrame {
         platform::GLTextureDesc desc;
         desc.width = 1;
         desc.height = 1;
-        desc.format = hub.BackBufferTargetView->Format();
+        desc.format = hub.Device().BackBufferTargetView()->Format();
         desc.usage = platform::GLUsage::Staging;
         desc.cpuRead = true;
         desc.bind = {false, false};
-        staging_ = hub.D3DDevice->CreateTexture(desc);
+        staging_ = hub.Device().D3DDevice()->CreateTexture(desc);
     }
 
     // The caller holds the GPU mutex.
     void Begin(const TARGBColor& clear) {
-        GPUContext& context = *hub_.ImmediateContext;
-        context.SetRenderTargetAndClear(hub_.BackBufferTargetView, width_, height_, clear);
+        GPUContext& context = *hub_.Device().ImmediateContext();
+        context.SetRenderTargetAndClear(hub_.Device().BackBufferTargetView(), width_, height_, clear);
         context.GetDeviceContext().SetVertexShaderConstantBuffer(
-            0, hub_.DeviceObjects->IdentityMatrixConstants->GetBuffer());
+            0, hub_.Device().DeviceObjects()->IdentityMatrixConstants->GetBuffer());
     }
     void WaitForGPU() {
         const platform::GLBox box{0, 0, 0, 1, 1, 1};
-        hub_.D3DContext->CopySubresourceRegion(staging_, 0, 0, 0, hub_.BackBufferTargetView, 0, &box);
-        benchmark::DoNotOptimize(hub_.D3DContext->Map(staging_, platform::GLMapMode::Read).data);
-        hub_.D3DContext->Unmap(staging_);
+        hub_.Device().D3DContext()->CopySubresourceRegion(staging_, 0, 0, 0,
+                                                          hub_.Device().BackBufferTargetView(), 0, &box);
+        benchmark::DoNotOptimize(hub_.Device().D3DContext()->Map(staging_, platform::GLMapMode::Read).data);
+        hub_.Device().D3DContext()->Unmap(staging_);
     }
 
   private:

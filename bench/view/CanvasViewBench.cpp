@@ -59,7 +59,7 @@ struct Scene {
         journal = Journal::Create(u"bench", 4096, 3072, 1'700'000'000, folder, base->Resources);
         journal->AddPage();
         page = journal->PagesSnapshot().at(0);
-        journal->PreparePageForEditing(page, hub.ImmediateContext);
+        journal->PreparePageForEditing(page, hub.Device().ImmediateContext());
         for (int i = 0; i < 20000 && !journal->WaitForPageReady(page, false); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -67,11 +67,11 @@ struct Scene {
             std::uint64_t id = 0;
             std::uint64_t position = 0;
             journal->AddLayer(page, id, u"layer " + std::u16string(1, static_cast<char16_t>(u'0' + i)),
-                              position, nullptr, hub.ImmediateContext);
+                              position, nullptr, hub.Device().ImmediateContext());
         }
         view = CanvasView::Create(0, std::make_shared<BenchViewer>(), base->Resources);
         {
-            std::lock_guard gpu(hub.GPUMutex);
+            std::lock_guard gpu(hub.Device().GPUMutex());
             view->CreateDeviceResources(false);
         }
         view->SetJournalAndPage(journal, page);
@@ -105,10 +105,10 @@ void BM_CanvasViewFrame(benchmark::State& state) {
     scene.view->RotateToAroundPoint(static_cast<float>(state.range(0)), centre);
     GPUResources& hub = *scene.base->Resources;
     CanvasDrawInputs inputs;
-    inputs.context = hub.ImmediateContext;
+    inputs.context = hub.Device().ImmediateContext();
     for (auto _ : state) {
         scene.view->PublishRenderState();
-        std::lock_guard gpu(hub.GPUMutex);
+        std::lock_guard gpu(hub.Device().GPUMutex());
         scene.BeginFrame();
         benchmark::DoNotOptimize(scene.view->Draw(inputs));
         scene.WaitForGPU();
@@ -128,10 +128,10 @@ void BM_BareCompositeQuad(benchmark::State& state) {
     GPUResources& hub = *scene.base->Resources;
     std::shared_ptr<GPUTexture2D> composite;
     {
-        std::lock_guard gpu(hub.GPUMutex);
+        std::lock_guard gpu(hub.Device().GPUMutex());
         std::lock_guard journalLock(scene.journal->Mutex());
         std::lock_guard pageLock(scene.page->Mutex());
-        composite = scene.page->layerStack->GetCompositeTextureClone(false, hub.ImmediateContext);
+        composite = scene.page->layerStack->GetCompositeTextureClone(false, hub.Device().ImmediateContext());
     }
     if (!composite) {
         state.SkipWithError("no page composite");
@@ -139,10 +139,10 @@ void BM_BareCompositeQuad(benchmark::State& state) {
     }
     const std::array<double, 2> target{kOutputWidth, kOutputHeight};
     for (auto _ : state) {
-        std::lock_guard gpu(hub.GPUMutex);
+        std::lock_guard gpu(hub.Device().GPUMutex());
         scene.BeginFrame();
         composite->DrawToRect({0.0, 0.0, 4096.0, 3072.0}, {0.0, 0.0, kOutputWidth, kOutputHeight}, target,
-                              *hub.ImmediateContext, false, true);
+                              *hub.Device().ImmediateContext(), false, true);
         scene.WaitForGPU();
     }
 }

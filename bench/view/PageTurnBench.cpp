@@ -38,7 +38,7 @@ struct TurnScene {
         base->Initialize({0, 0, kTurnOutputWidth, kTurnOutputHeight}, 96.0f);
         GPUResources& hub = *base->Resources;
         platform::SyncWait(hub.LoadDeferredShadersAsync());
-        std::lock_guard gpu(hub.GPUMutex);
+        std::lock_guard gpu(hub.Device().GPUMutex());
         RGBColorSpace space;
         a = GPUTexture2D::MakeRenderable(kPageWidth, kPageHeight, GPUPixelFormat::RGBA8, 0, space,
                                          base->Resources);
@@ -53,7 +53,8 @@ struct TurnScene {
         frame = std::make_unique<BenchFrame>(hub, kTurnOutputWidth, kTurnOutputHeight);
         // The driver's first use of each program is not a frame of the turn.
         BeginFrame();
-        DrawPageTurnImages(*a, *b, page, kTurnOutputWidth / 2.0, 0.3, kTurnTarget, *hub.ImmediateContext);
+        DrawPageTurnImages(*a, *b, page, kTurnOutputWidth / 2.0, 0.3, kTurnTarget,
+                           *hub.Device().ImmediateContext());
         WaitForGPU();
     }
 
@@ -82,10 +83,10 @@ void BM_PageTurnFrame(benchmark::State& state) {
     static int frame = 0;
     const double t = (frame++ % 61) / 60.0;
     for (auto _ : state) {
-        std::lock_guard gpu(hub.GPUMutex);
+        std::lock_guard gpu(hub.Device().GPUMutex());
         scene.BeginFrame();
         DrawPageTurnImages(*scene.a, *scene.b, scene.page, kTurnOutputWidth / 2.0, t, kTurnTarget,
-                           *hub.ImmediateContext);
+                           *hub.Device().ImmediateContext());
         scene.WaitForGPU();
     }
 }
@@ -103,12 +104,12 @@ void BM_BareTexturedQuads(benchmark::State& state) {
     const DoubleRect& p = scene.page;
     const double spine = kTurnOutputWidth / 2.0;
     for (auto _ : state) {
-        std::lock_guard gpu(hub.GPUMutex);
+        std::lock_guard gpu(hub.Device().GPUMutex());
         scene.BeginFrame();
         scene.a->DrawToRect({0, 0, kPageWidth / 2.0, kPageHeight}, {p.left, p.top, spine, p.bottom},
-                            kTurnTarget, *hub.ImmediateContext, false, true);
+                            kTurnTarget, *hub.Device().ImmediateContext(), false, true);
         scene.b->DrawToRect({kPageWidth / 2.0, 0, kPageWidth, kPageHeight}, {spine, p.top, p.right, p.bottom},
-                            kTurnTarget, *hub.ImmediateContext, false, true);
+                            kTurnTarget, *hub.Device().ImmediateContext(), false, true);
         scene.WaitForGPU();
     }
 }

@@ -176,7 +176,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         failure = QString::fromUtf8(error.what());
     }
     shell_.DrainDialogRequests();
-    if (!failure.isEmpty() || !hub.DeviceReady.load() || !GPUCapable(hub)) {
+    if (!failure.isEmpty() || !hub.Readiness().Is(GPUReadyFlag::DeviceReady) || !GPUCapable(hub)) {
         shell_.ShowInsufficientHardware(
             failure.isEmpty() ? QStringLiteral("The graphics device is not capable enough.") : failure,
             QString::fromStdString(hub.FeatureLevelText()), QString::fromStdString(hub.GPUMemoryText()));

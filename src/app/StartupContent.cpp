@@ -46,15 +46,17 @@ StartupContent::StartupContent(std::filesystem::path packageFolder, std::filesys
 void StartupContent::SetStartupLoads(GPUResources& hub) {
     PaperTexture::SetStartupLoads(hub);
     std::weak_ptr<State> weak = state_;
-    hub.StartupLoads.LoadPresets = [weak](std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool skip) {
-        const auto state = weak.lock();
-        return LoadPresetsAsync(
-            state ? std::shared_ptr<BrushPresetStore>(state, state->store.get()) : nullptr, skip);
-    };
+    hub.UpdateStartupLoads([&](auto& changed) {
+        changed.LoadPresets = [weak](std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool skip) {
+            const auto state = weak.lock();
+            return LoadPresetsAsync(
+                state ? std::shared_ptr<BrushPresetStore>(state, state->store.get()) : nullptr, skip);
+        };
+    });
 }
 
 void StartupContent::InstallWhenDeviceReady(GPUResources& hub, bool skipPresets) {
-    if (hub.DeviceReady.load()) {
+    if (hub.Readiness().Is(GPUReadyFlag::DeviceReady)) {
         hub.InstallStartupContentFireForget(nullptr, skipPresets);
     }
 }

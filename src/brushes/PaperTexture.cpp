@@ -263,13 +263,18 @@ platform::AsyncAction PaperTexture::LoadPaperTexturesAtStartupAsync(std::shared_
 }
 
 void PaperTexture::SetStartupLoads(GPUResources& hub) {
-    hub.StartupLoads.FillBuiltInPaperList = [] { FillBuiltInPaperList(); };
-    hub.StartupLoads.LoadPapers = [](std::shared_ptr<GPUResources> owner) {
-        return LoadPaperTexturesAtStartupAsync(std::move(owner));
-    };
-    hub.StartupLoads.LoadTips = [](std::shared_ptr<GPUResources> owner) {
-        return BaseBrushShape::LoadImageTipsAtStartupAsync(std::move(owner));
-    };
+    hub.UpdateStartupLoads(
+        [&](auto& changed) { changed.FillBuiltInPaperList = [] { FillBuiltInPaperList(); }; });
+    hub.UpdateStartupLoads([&](auto& changed) {
+        changed.LoadPapers = [](std::shared_ptr<GPUResources> owner) {
+            return LoadPaperTexturesAtStartupAsync(std::move(owner));
+        };
+    });
+    hub.UpdateStartupLoads([&](auto& changed) {
+        changed.LoadTips = [](std::shared_ptr<GPUResources> owner) {
+            return BaseBrushShape::LoadImageTipsAtStartupAsync(std::move(owner));
+        };
+    });
 }
 
 void PaperTexture::WritePaperRecords(const std::vector<Uuid>& ids, DataWriter& writer) {

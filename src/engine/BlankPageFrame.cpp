@@ -34,7 +34,7 @@ BlankPageFrame::BlankPageFrame(std::shared_ptr<GPUResources> hub, const BlankPag
     std::filesystem::create_directories(folder);
     // Layers and composites make their textures under their own locks, which
     // come after the GPU mutex.
-    std::lock_guard gpu(hub_->GPUMutex);
+    std::lock_guard gpu(hub_->Device().GPUMutex());
     page_ = LayerStack::Create(0, 0, 1, settings_.width, settings_.height, GPUPixelFormat::RGBA8,
                                GPUPixelFormat::R8, nullptr, settings_.paper, folder, hub_);
     for (std::int32_t i = 0; i < std::max(settings_.layers, 1); ++i) {
@@ -46,7 +46,7 @@ BlankPageFrame::BlankPageFrame(std::shared_ptr<GPUResources> hub, const BlankPag
 
 BlankPageFrame::~BlankPageFrame() {
     {
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         page_.reset();
     }
     std::error_code ignored;
@@ -73,7 +73,7 @@ bool BlankPageFrame::Render() {
     if (bool loading = false; !BeginFrame(hub, settings_.background, loading)) {
         return loading;
     }
-    const std::shared_ptr<GPUContext> context = hub.ImmediateContext;
+    const std::shared_ptr<GPUContext> context = hub.Device().ImmediateContext();
     const DoubleRect bounds = hub.Display().WindowBounds();
     const float scale = hub.Display().LogicalDpi() / 96.0f;
     const ViewTransform view =

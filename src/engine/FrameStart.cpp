@@ -10,19 +10,19 @@ namespace tamborelle {
 
 bool BeginFrame(GPUResources& hub, const TRGBColor& background, bool& drawAgain) {
     drawAgain = false;
-    const std::shared_ptr<GPUContext> context = hub.ImmediateContext;
-    const std::shared_ptr<platform::GLTexture> target = hub.BackBufferTargetView;
+    const std::shared_ptr<GPUContext> context = hub.Device().ImmediateContext();
+    const std::shared_ptr<platform::GLTexture> target = hub.Device().BackBufferTargetView();
     if (!context || !target) {
         return false;
     }
     const int width = target->Width();
     const int height = target->Height();
-    if (!hub.BasicShadersReady.load()) {
+    if (!hub.Readiness().Is(GPUReadyFlag::BasicShadersReady)) {
         context->SetRenderTargetAndClear(target, width, height, TARGBColor(1.0f, 1.0f, 1.0f, 1.0f));
         return false;
     }
     hub.LoadDeferredShadersFireForget();
-    if (!GPUCapable(hub) || !hub.CompositingShadersReady.load()) {
+    if (!GPUCapable(hub) || !hub.Readiness().Is(GPUReadyFlag::CompositingShadersReady)) {
         context->SetRenderTargetAndClear(
             target, width, height,
             TARGBColor(1.0f, kLoadingFrameColor[0], kLoadingFrameColor[1], kLoadingFrameColor[2]));
@@ -31,9 +31,9 @@ bool BeginFrame(GPUResources& hub, const TRGBColor& background, bool& drawAgain)
     }
     context->SetRenderTargetAndClear(target, width, height,
                                      TARGBColor(1.0f, background.red, background.green, background.blue));
-    if (hub.DeviceObjects) {
+    if (hub.Device().DeviceObjects()) {
         context->GetDeviceContext().SetVertexShaderConstantBuffer(
-            0, hub.DeviceObjects->IdentityMatrixConstants->GetBuffer());
+            0, hub.Device().DeviceObjects()->IdentityMatrixConstants->GetBuffer());
     }
     return true;
 }

@@ -62,7 +62,7 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
 
 JournalViewer::~JournalViewer() {
     // The views hold GPU objects: they go under the GPU mutex.
-    std::lock_guard gpu(hub_->GPUMutex);
+    std::lock_guard gpu(hub_->Device().GPUMutex());
     magnifierView_.reset();
     mainView_.reset();
     navigator_.reset();
@@ -78,7 +78,7 @@ std::shared_ptr<JournalViewer> JournalViewer::LockedSelf() {
 }
 
 void JournalViewer::Initialize() {
-    if (!hub_->DeviceReady.load()) {
+    if (!hub_->Readiness().Is(GPUReadyFlag::DeviceReady)) {
         return;
     }
     if (!GPUCapable()) {
@@ -92,7 +92,7 @@ void JournalViewer::Initialize() {
     mainView_->SetInputLink(CanvasInputFor(mainView_));
     magnifierView_.reset();
     {
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         mainView_->CreateDeviceResources(false);
     }
     CreateNavigatorDeviceResources(false);
@@ -199,7 +199,7 @@ bool JournalViewer::Render() {
         return loading;
     }
     CompleteViewDeviceResources();
-    const std::shared_ptr<GPUContext> context = hub.ImmediateContext;
+    const std::shared_ptr<GPUContext> context = hub.Device().ImmediateContext();
     bool drawAgain = false;
     bool pageShown = false;
     // Page editing draws the canvas views; every other mode the navigator.

@@ -17,7 +17,7 @@ namespace {
 // bars, control overlays or popups yet.
 ChromeNearStrokes CurrentChrome(GPUResources& hub) {
     ChromeNearStrokesParts parts;
-    parts.gpuMutex = &hub.GPUMutex;
+    parts.gpuMutex = &hub.Device().GPUMutex();
     parts.requestRedraw = [&hub] { hub.RequestRedraw(); };
     return ChromeNearStrokes(std::move(parts));
 }
@@ -90,7 +90,7 @@ void JournalViewer::ClearCurrentLayer() {
     CommitBusyMultiStepTool();
     // Black of alpha 0 clears the layer.
     currentJournal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, currentPage_,
-                                      hub_->ImmediateContext);
+                                      hub_->Device().ImmediateContext());
     MarkCurrentJournalModified();
     RequestRedraw();
 }

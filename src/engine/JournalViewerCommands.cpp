@@ -116,8 +116,8 @@ void JournalViewer::ReplayUndoStep(bool redo) {
             {
                 std::lock_guard pageLock(page->Mutex());
                 if (page->undoSupervisor) {
-                    replayed = redo ? page->undoSupervisor->Redo(hub_->ImmediateContext)
-                                    : page->undoSupervisor->Undo(hub_->ImmediateContext);
+                    replayed = redo ? page->undoSupervisor->Redo(hub_->Device().ImmediateContext())
+                                    : page->undoSupervisor->Undo(hub_->Device().ImmediateContext());
                     if (page->layerStack) {
                         page->layerStack->NotifySelectionChanged();
                     }
@@ -166,7 +166,7 @@ bool JournalViewer::IsCurrentPageEditable() {
     }
     if (!editable) {
         if (currentJournal_->importState.load() == 0 && currentJournal_->exportState.load() == 0) {
-            currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
+            currentJournal_->PreparePageForEditing(currentPage_, hub_->Device().ImmediateContext());
         }
         return false;
     }
@@ -209,7 +209,7 @@ void JournalViewer::FillCurrentLayer(const TRGBColor& color, float opacity) {
         return;
     }
     CommitBusyMultiStepTool();
-    currentJournal_->FillCurrentLayer(color, opacity, currentPage_, hub_->ImmediateContext);
+    currentJournal_->FillCurrentLayer(color, opacity, currentPage_, hub_->Device().ImmediateContext());
     MarkCurrentJournalModified();
     RequestRedraw();
 }
@@ -221,7 +221,7 @@ void JournalViewer::CommitBusyMultiStepTool() {
 }
 
 void JournalViewer::CancelToolLeavingTransform() {
-    std::lock_guard gpu(hub_->GPUMutex);
+    std::lock_guard gpu(hub_->Device().GPUMutex());
     if (const auto tool = tools_->GetCurrentTool()) {
         tool->Cancel(true);
     }
@@ -260,7 +260,7 @@ bool JournalViewer::AddNamedLayer(const std::shared_ptr<Journal>& journal,
         return false;
     }
     std::uint64_t position = 0;
-    return journal->AddLayer(page, layerId, name, position, nullptr, hub_->ImmediateContext);
+    return journal->AddLayer(page, layerId, name, position, nullptr, hub_->Device().ImmediateContext());
 }
 
 // ---- Imports ----
@@ -293,10 +293,10 @@ void JournalViewer::SaveJournalsBeforeEditing() {
             continue;
         }
         if (journal == currentJournal_) {
-            journal->SaveFireForget(hub_->ImmediateContext);
+            journal->SaveFireForget(hub_->Device().ImmediateContext());
         } else {
             journal->AutoSaveFireForget(false, static_cast<std::int32_t>(ViewMode::PageEditing),
-                                        hub_->ImmediateContext);
+                                        hub_->Device().ImmediateContext());
         }
     }
 }
@@ -320,7 +320,7 @@ void JournalViewer::AutoSaveJournals() {
                 continue;
             }
         }
-        journal->AutoSaveFireForget(isCurrent, mode, hub_->ImmediateContext);
+        journal->AutoSaveFireForget(isCurrent, mode, hub_->Device().ImmediateContext());
     }
 }
 
@@ -334,7 +334,7 @@ bool JournalViewer::SaveAllJournals() {
     for (const auto& journal : journals) {
         failedBefore += static_cast<std::uint64_t>(journal->failedSaves.load());
     }
-    platform::SyncWait(Journal::SaveAllJournalsAsync(journals, hub_->ImmediateContext));
+    platform::SyncWait(Journal::SaveAllJournalsAsync(journals, hub_->Device().ImmediateContext()));
     std::uint64_t failedAfter = 0;
     bool unsaved = false;
     for (const auto& journal : journals) {

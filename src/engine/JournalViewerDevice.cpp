@@ -56,8 +56,8 @@ void ReleasePictureGPUCopy(GPUResources& hub, const char* name) {
 void LoadOrRecreatePicture(GPUResources& hub, const std::shared_ptr<GPUResources>& self, const char* name) {
     try {
         if (const auto picture = hub.GetImageTexture(name, false, false)) {
-            if (hub.ImmediateContext && !picture->GetGPUTexture()) {
-                picture->CreateGPUTextureOn(*hub.ImmediateContext, self);
+            if (hub.Device().ImmediateContext() && !picture->GetGPUTexture()) {
+                picture->CreateGPUTextureOn(*hub.Device().ImmediateContext(), self);
             }
             return;
         }
@@ -132,7 +132,7 @@ void JournalViewer::CreateDeviceResources() {
 }
 
 void JournalViewer::HandleDeviceCreated(bool recreate) {
-    if (!recreate && initializing_ && hub_->DeviceReady.load()) {
+    if (!recreate && initializing_ && hub_->Readiness().Is(GPUReadyFlag::DeviceReady)) {
         Initialize();
         CreateDeviceResources();
     }
@@ -140,7 +140,7 @@ void JournalViewer::HandleDeviceCreated(bool recreate) {
         return;
     }
     {
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         for (auto& buffer : constantBuffers_) {
             buffer = GPUShaderConstantBuffer::Create(kViewerConstantBufferBytes, *hub_);
         }
@@ -162,7 +162,7 @@ void JournalViewer::HandleDeviceCreated(bool recreate) {
     }
     {
         // The views make their objects with the context's mutex inside the GPU mutex.
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         for (const auto& view : {mainView_, magnifierView_}) {
             if (view) {
                 view->CreateDeviceResources(recreate);
@@ -184,12 +184,12 @@ void JournalViewer::HandleDeviceCreated(bool recreate) {
 }
 
 void JournalViewer::CompleteViewDeviceResources() {
-    if (!viewResourcesDue_.load() || !hub_->BasicShadersReady.load()) {
+    if (!viewResourcesDue_.load() || !hub_->Readiness().Is(GPUReadyFlag::BasicShadersReady)) {
         return;
     }
     viewResourcesDue_.store(false);
     {
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         for (const auto& view : {mainView_, magnifierView_}) {
             if (view) {
                 view->CreateDeviceResources(true);
@@ -206,7 +206,7 @@ void JournalViewer::CompleteViewDeviceResources() {
 // ---- Release ----
 
 std::size_t JournalViewer::ReadBackPageImages() {
-    const std::shared_ptr<GPUContext> context = hub_->ImmediateContext;
+    const std::shared_ptr<GPUContext> context = hub_->Device().ImmediateContext();
     std::size_t lost = 0;
     for (const auto& journal : journals_->Journals()) {
         if (!journal) {
@@ -250,7 +250,7 @@ std::size_t JournalViewer::ReadBackPageImages() {
 
 void JournalViewer::ReleaseDeviceResources() {
     // Already held when the hub's device release calls in; taken for direct calls.
-    std::lock_guard gpu(hub_->GPUMutex);
+    std::lock_guard gpu(hub_->Device().GPUMutex());
     // The gesture in progress is dropped, not committed.
     if (const auto tool = tools_->GetCurrentTool()) {
         tool->Abandon();
@@ -295,7 +295,7 @@ void JournalViewer::HandleWindowSizeChanged() {
     DismissTransientUI();
     const float dpiScale = hub_->Display().LogicalDpi() / 96.0f;
     for (const auto& palette : palettes_) {
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         palette->DpiChanged(dpiScale);
     }
     // Without a magnifier view there is no magnifier to hide or show.

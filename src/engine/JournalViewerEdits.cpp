@@ -55,7 +55,7 @@ void JournalViewer::PushSelectionState(std::uint32_t kind, std::uint32_t operati
         return;
     }
     {
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         if (const auto tool = tools_->GetCurrentTool()) {
             tool->PrepareForLayerEdit(true);
         }
@@ -108,7 +108,7 @@ void JournalViewer::InvertSelection() {
 
 void JournalViewer::HandleJournalInfoChanged(const std::u16string& name, int cover) {
     {
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         if (currentJournal_) {
             const std::shared_ptr<PaperTexture> paper = GetCurrentPaperTextureOrDefault();
             const PaperParams params = paper ? paper->GetPaperParams() : PaperParams{};

@@ -200,9 +200,10 @@ void JournalViewer::ImportDeferredImageFiles() {
         }
     }
     if (!pages.empty() && currentJournal_) {
-        platform::FireForget(viewerimports::AddPagesFromPicturesAsync(
-                                 LockedSelf(), currentJournal_, std::move(pages), hub_->ImmediateContext),
-                             "deferred picture import");
+        platform::FireForget(
+            viewerimports::AddPagesFromPicturesAsync(LockedSelf(), currentJournal_, std::move(pages),
+                                                     hub_->Device().ImmediateContext()),
+            "deferred picture import");
     }
 }
 
@@ -211,9 +212,10 @@ void JournalViewer::ImportImageFileAsync(platform::StorageFile file, std::u16str
         AddDeferredImageImport(std::move(file), std::move(name), asNewPage);
         return;
     }
-    platform::FireForget(viewerimports::AddPagesFromPicturesAsync(LockedSelf(), currentJournal_,
-                                                                  {std::move(file)}, hub_->ImmediateContext),
-                         "picture import");
+    platform::FireForget(
+        viewerimports::AddPagesFromPicturesAsync(LockedSelf(), currentJournal_, {std::move(file)},
+                                                 hub_->Device().ImmediateContext()),
+        "picture import");
 }
 
 void JournalViewer::ThreadSafePicturesBecamePages() {
@@ -262,9 +264,10 @@ void JournalViewer::ImportIntoCurrentItem(const std::vector<platform::StorageFil
         if (pictures.empty()) {
             return;
         }
-        platform::FireForget(viewerimports::AddPagesFromPicturesAsync(
-                                 LockedSelf(), journal, std::move(pictures), hub_->ImmediateContext),
-                             "picture import");
+        platform::FireForget(
+            viewerimports::AddPagesFromPicturesAsync(LockedSelf(), journal, std::move(pictures),
+                                                     hub_->Device().ImmediateContext()),
+            "picture import");
         return;
     }
     if (!Journal::IsArchiveTransferIdle()) {

@@ -51,9 +51,10 @@ bool JournalViewer::StartupResourcesSettled() const {
     const AppLaunchState& launch = AppLaunchState::Instance();
     return hub.AreStartupResourcesLoaded() ||
            (launch.PapersLoaded.load() != 0 && launch.PresetsLoaded.load() != 0 &&
-            launch.TipsLoaded.load() != 0 && hub.BasicShadersReady.load() &&
-            hub.CompositingShadersReady.load() && hub.StartupInstallsDone.load() &&
-            hub.DeferredReportDone.load());
+            launch.TipsLoaded.load() != 0 && hub.Readiness().Is(GPUReadyFlag::BasicShadersReady) &&
+            hub.Readiness().Is(GPUReadyFlag::CompositingShadersReady) &&
+            hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone) &&
+            hub.Readiness().Is(GPUReadyFlag::DeferredReportDone));
 }
 
 void JournalViewer::ThreadSafeMakeJournalsReady() {
@@ -112,7 +113,7 @@ void JournalViewer::MakeJournalsReady() {
                 pagePrepared_ = selectedThisPass;
             }
             if (!pagePrepared_) {
-                currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
+                currentJournal_->PreparePageForEditing(currentPage_, hub_->Device().ImmediateContext());
                 pagePrepared_ = true;
             }
             // Page editing is the start mode: the journals stay pending until
@@ -130,8 +131,8 @@ void JournalViewer::MakeJournalsReady() {
     if (currentPage_ && currentJournal_ &&
         (CurrentViewMode() == ViewMode::Transition || CurrentViewMode() == ViewMode::Pages)) {
         JumpToLastPageIfAsked();
-        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->ImmediateContext);
-        currentJournal_->PrepareAdjacentPages(hub_->ImmediateContext);
+        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->Device().ImmediateContext());
+        currentJournal_->PrepareAdjacentPages(hub_->Device().ImmediateContext());
     }
     DrainDeferredImports();
     if (firstFrameDrawn_.load() && !clipboardCheckStarted_ && StartupResourcesSettled()) {
@@ -149,7 +150,7 @@ void JournalViewer::MakeJournalsReady() {
     if (currentJournal_ && currentPage_ && firstFrameDrawn_.load() &&
         CurrentViewMode() == ViewMode::PageEditing && StartupResourcesSettled() &&
         !currentPage_->IsReadyForEditing()) {
-        currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
+        currentJournal_->PreparePageForEditing(currentPage_, hub_->Device().ImmediateContext());
     }
 }
 
@@ -174,7 +175,7 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
     currentJournal_ = journal;
     currentPage_.reset();
     if (old && old != journal) {
-        old->SaveFireForget(hub_->ImmediateContext);
+        old->SaveFireForget(hub_->Device().ImmediateContext());
     }
     if (!journal) {
         if (mainView_) {
@@ -210,10 +211,10 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
     for (const auto& overlay : chromeOverlays_) {
         overlay->Refresh();
     }
-    if (page && hub_->SystemMemory > 5'000'000'000ULL && ArchiveTransferIdle(*journal)) {
-        journal->PreparePageForEditing(page, hub_->ImmediateContext);
+    if (page && hub_->Capabilities().SystemMemory() > 5'000'000'000ULL && ArchiveTransferIdle(*journal)) {
+        journal->PreparePageForEditing(page, hub_->Device().ImmediateContext());
     }
-    journal->PrepareAdjacentPages(hub_->ImmediateContext);
+    journal->PrepareAdjacentPages(hub_->Device().ImmediateContext());
     palettesNeedRefresh_ = true;
     ShowCurrentOnNavigator();
 }
@@ -244,7 +245,7 @@ void JournalViewer::ThreadSafeSelectionHasChanged(bool hasSelection, bool second
 }
 
 void JournalViewer::StopViewAnimations(bool complete) {
-    std::lock_guard gpu(hub_->GPUMutex);
+    std::lock_guard gpu(hub_->Device().GPUMutex());
     if (mainView_) {
         mainView_->StopAnimation(complete);
     }
@@ -259,11 +260,11 @@ void JournalViewer::RestoreCurrentPageResidency() {
     }
     const ViewMode mode = CurrentViewMode();
     if (mode == ViewMode::Transition || mode == ViewMode::Pages) {
-        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->ImmediateContext);
+        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->Device().ImmediateContext());
     } else if (mode == ViewMode::PageEditing) {
-        currentJournal_->PreparePageForEditing(currentPage_, hub_->ImmediateContext);
+        currentJournal_->PreparePageForEditing(currentPage_, hub_->Device().ImmediateContext());
     }
-    currentJournal_->PrepareAdjacentPages(hub_->ImmediateContext);
+    currentJournal_->PrepareAdjacentPages(hub_->Device().ImmediateContext());
 }
 
 void JournalViewer::RequestDeleteCurrentJournal() {
@@ -317,17 +318,18 @@ void JournalViewer::SwitchToPageAndShow(const std::shared_ptr<TamborelleDocument
     if (page) {
         SwitchToPage(page);
         if (CurrentViewMode() == ViewMode::PageEditing) {
-            currentJournal_->PreparePageForEditing(page, hub_->ImmediateContext);
+            currentJournal_->PreparePageForEditing(page, hub_->Device().ImmediateContext());
         }
     }
     if (currentJournal_) {
-        currentJournal_->PrepareAdjacentPages(hub_->ImmediateContext);
+        currentJournal_->PrepareAdjacentPages(hub_->Device().ImmediateContext());
     }
     RequestRedraw();
 }
 
 bool JournalViewer::ConstrainedDevice() const {
-    return hub_->IntegratedIntelGPU && hub_->LogicalProcessorCount == 4 && hub_->LastCoreIndex == 4;
+    return hub_->Capabilities().IntegratedIntelGPU() && hub_->Capabilities().LogicalProcessorCount() == 4 &&
+           hub_->Capabilities().LastCoreIndex() == 4;
 }
 
 std::uint64_t JournalViewer::FreeBytes() const {
@@ -427,7 +429,7 @@ void JournalViewer::RequestNewJournal() {
     const std::uint64_t bytes = FreeBytes();
     const double freeGiB = static_cast<double>(bytes) / static_cast<double>(kGiB);
     const bool constrained = ConstrainedDevice();
-    std::uint32_t maximumSide = hub_->MaxPageDimension;
+    std::uint32_t maximumSide = hub_->Capabilities().MaxPageDimension();
     if (constrained) {
         maximumSide = std::min(maximumSide, kConstrainedMaximumSide);
     }
@@ -484,14 +486,14 @@ void JournalViewer::DeleteCurrentPage() {
     // The deleted page's state is not saved.
     SwitchToPage(show);
     if (show && CurrentViewMode() == ViewMode::PageEditing) {
-        currentJournal_->PreparePageForEditing(show, hub_->ImmediateContext);
+        currentJournal_->PreparePageForEditing(show, hub_->Device().ImmediateContext());
     }
-    currentJournal_->PrepareAdjacentPages(hub_->ImmediateContext);
+    currentJournal_->PrepareAdjacentPages(hub_->Device().ImmediateContext());
     RequestRedraw();
 }
 
 void JournalViewer::HandlePageInfoChanged(const std::u16string& title) {
-    std::lock_guard gpu(hub_->GPUMutex);
+    std::lock_guard gpu(hub_->Device().GPUMutex());
     if (currentJournal_ && currentPage_) {
         currentJournal_->SetPageName(currentPage_, title);
     }

@@ -138,7 +138,7 @@ void JournalViewer::SaveCurrentPageState(bool first, bool second) {
             }
         }
     }
-    journal->SavePage(page, first, second, hub_->ImmediateContext);
+    journal->SavePage(page, first, second, hub_->Device().ImmediateContext());
 }
 
 void JournalViewer::ShowJournalsView() {
@@ -177,7 +177,7 @@ void JournalViewer::ShowPagesView() {
     SetViewMode(ViewMode::Pages);
     ApplyViewModeChange(previous);
     if (currentPage_) {
-        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->ImmediateContext);
+        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->Device().ImmediateContext());
     }
     ShowOpenBookOnNavigator();
     if (modeOverlays_.pageTurningControls) {
@@ -206,7 +206,7 @@ void JournalViewer::EnterPageEditing() {
         shell_->ReportPageExceedsGPUResources();
         return;
     }
-    journal->PreparePageForEditing(page, hub_->ImmediateContext);
+    journal->PreparePageForEditing(page, hub_->Device().ImmediateContext());
     bool prepared = false;
     {
         std::lock_guard journalLock(journal->Mutex());

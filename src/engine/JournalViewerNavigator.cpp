@@ -200,13 +200,13 @@ void JournalViewer::ReturnToPageTurning() {
 // ---- Covers ----
 
 void JournalViewer::LoadCoverTextures() {
-    std::lock_guard gpu(hub_->GPUMutex);
+    std::lock_guard gpu(hub_->Device().GPUMutex());
     std::lock_guard covers(coverMutex_);
     if (!covers_.empty()) {
         // A device made anew: the kept images make their GPU copies again.
         for (const auto& cover : covers_) {
-            if (cover && hub_->ImmediateContext && !cover->GetGPUTexture()) {
-                cover->CreateGPUTextureOn(*hub_->ImmediateContext, hub_);
+            if (cover && hub_->Device().ImmediateContext() && !cover->GetGPUTexture()) {
+                cover->CreateGPUTextureOn(*hub_->Device().ImmediateContext(), hub_);
             }
         }
         return;
@@ -242,7 +242,7 @@ void JournalViewer::CreateNavigatorDeviceResources(bool recreate) {
     if (!navigator_) {
         return;
     }
-    std::lock_guard gpu(hub_->GPUMutex);
+    std::lock_guard gpu(hub_->Device().GPUMutex());
     navigator_->CreateDeviceResources(recreate);
 }
 
@@ -266,7 +266,7 @@ bool JournalViewer::RenderNavigator(const std::shared_ptr<GPUContext>& context) 
     }
     // A navigator whose device objects waited for the basic shaders makes them
     // on the first frame that has them.
-    if (!navigator_->DeviceReady() && hub_->BasicShadersReady.load()) {
+    if (!navigator_->DeviceReady() && hub_->Readiness().Is(GPUReadyFlag::BasicShadersReady)) {
         navigator_->CreateDeviceResources(true);
     }
     // The animation steps on the interface thread, one request at a time.

@@ -71,11 +71,11 @@ class JournalStrokePage final : public StrokePageLink {
         : journal_(std::move(journal)),
           page_(std::move(page)),
           hub_(std::move(hub)),
-          context_(hub_->ImmediateContext) {}
+          context_(hub_->Device().ImmediateContext()) {}
 
     ~JournalStrokePage() override {
         if (image_ && editOpen_ && !committed_) {
-            std::lock_guard gpu(hub_->GPUMutex);
+            std::lock_guard gpu(hub_->Device().GPUMutex());
             const bool abandoned = image_->EditIsOpen();
             image_->AbandonEdit();
             // The CPU copy it goes back to is the blank picture from before.
@@ -88,7 +88,7 @@ class JournalStrokePage final : public StrokePageLink {
 
     std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override {
         // The layer's images are opened with the interface thread's context current.
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         if (!image_) {
             if (!journal_->IsCurrentLayerEditable(page_)) {
                 return nullptr;
@@ -123,7 +123,7 @@ class JournalStrokePage final : public StrokePageLink {
             image = mask->maskImage;
             selection.inverted = mask->inverted;
         }
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         if (image && image->BlockingWillWriteOnGPU(context_)) {
             selection.mask = image->GPUTexture();
         }
@@ -148,7 +148,7 @@ class JournalStrokePage final : public StrokePageLink {
         if (!image_ || !editOpen_) {
             return;
         }
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         std::lock_guard imageLock(image_->Mutex());
         if (image_->m_IsBlank.exchange(false)) {
             clearedBlank_ = true;
@@ -400,7 +400,7 @@ std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
     // Strokes are recorded for the render loop to draw within its frame budget;
     // without a deferred context they are drawn at once.
     const std::shared_ptr<GPUContext> context =
-        hub->DeferredContext ? hub->DeferredContext : hub->ImmediateContext;
+        hub->Device().DeferredContext() ? hub->Device().DeferredContext() : hub->Device().ImmediateContext();
     BrushApplicatorOptions options;
     options.liveParameter = request.liveParameter;
     options.erase = request.eraser;
@@ -449,7 +449,7 @@ PointerEventConsumerRef PageStrokeBuilder::CreateConsumer(BrushConsumerKind kind
         // GPU mutex on the interface thread, as the one-shot tools do.
         const std::shared_ptr<GPUResources>& hub = viewer->Hub();
         auto eraser = std::make_shared<AreaEraser>(forwarder_.lock(), contact.view, hub,
-                                                   hub ? hub->ImmediateContext : nullptr);
+                                                   hub ? hub->Device().ImmediateContext() : nullptr);
         return AreaErasingBrushEventConsumer::Create(smoothing_, std::move(smoothingView), std::move(tool),
                                                      std::move(smoothed), data.Position, data.PointerId,
                                                      data.DeviceKind, std::move(eraser));

@@ -49,7 +49,7 @@ TamborelleRenderer::~TamborelleRenderer() {
 void TamborelleRenderer::Initialize(const DoubleRect& windowBounds, float dpi) {
     if (Resources) {
         // The hub keeps the renderer alive until Close.
-        Resources->Renderer = std::shared_ptr<GPURendererLink>(shared_from_this(), link_.get());
+        Resources->Renderer() = std::shared_ptr<GPURendererLink>(shared_from_this(), link_.get());
     }
     dispatcher_ = platform::Dispatcher::Interface();
     DirectXBase::Initialize(windowBounds, dpi);
@@ -66,7 +66,7 @@ void TamborelleRenderer::Close() {
     StopRenderLoop();
     JoinEndedLoops();
     if (Resources) {
-        Resources->Renderer.reset();
+        Resources->Renderer().reset();
     }
 }
 
@@ -255,7 +255,7 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
             continue;
         }
         if (redraw_.load() != 0) {
-            platform::TwoLock locks(RendererMutex, hub.GPUMutex);
+            platform::TwoLock locks(RendererMutex, hub.Device().GPUMutex());
             if (RenderIfDirty()) {
                 Present();
                 framesDrawn_.fetch_add(1);
@@ -335,9 +335,9 @@ bool TamborelleRenderer::RenderFrame() {
 bool TamborelleRenderer::Present() {
     const bool presented = DirectXBase::Present();
     GPUResources& hub = *Resources;
-    std::lock_guard gpu(hub.GPUMutex);
-    if (hub.SwapChain) {
-        hub.BackBufferTargetView = hub.SwapChain->BackBuffer();
+    std::lock_guard gpu(hub.Device().GPUMutex());
+    if (hub.Device().SwapChain()) {
+        hub.Device().SetBackBufferTargetView(hub.Device().SwapChain()->BackBuffer());
     }
     return presented;
 }

@@ -6,7 +6,8 @@
 namespace tamborelle {
 
 std::optional<DeferredStartScope> DeferredStartScope::TryBegin(GPUResources& hub) {
-    if (hub.DeferredStartDone.load() || hub.DeferredStartInProgress.exchange(true)) {
+    if (hub.Readiness().Is(GPUReadyFlag::DeferredStartDone) ||
+        hub.Readiness().Exchange(GPUReadyFlag::DeferredStartInProgress, true)) {
         return std::nullopt;
     }
     return DeferredStartScope(hub);
@@ -18,13 +19,13 @@ DeferredStartScope::DeferredStartScope(DeferredStartScope&& other) noexcept : hu
 
 DeferredStartScope::~DeferredStartScope() {
     if (hub_ != nullptr) {
-        hub_->DeferredStartInProgress.exchange(false);
+        hub_->Readiness().Exchange(GPUReadyFlag::DeferredStartInProgress, false);
     }
 }
 
 void DeferredStartScope::Finish() {
     if (hub_ != nullptr) {
-        hub_->DeferredStartDone.exchange(true);
+        hub_->Readiness().Exchange(GPUReadyFlag::DeferredStartDone, true);
     }
 }
 

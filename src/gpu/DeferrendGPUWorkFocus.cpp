@@ -69,7 +69,7 @@ void DeferrendGPUWorkFocus::SubmitCommandBuffer(const DoubleRect& dirty) {
         state_.forcePublish = false;
         return;
     }
-    const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer;
+    const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer();
     if (renderer) {
         renderer->DeferredWorkPending().exchange(1);
     }
@@ -77,12 +77,12 @@ void DeferrendGPUWorkFocus::SubmitCommandBuffer(const DoubleRect& dirty) {
     std::shared_ptr<GPUPaintPage> page = page_;
     std::function<void()> work = [list, weakHub, dirty, page] {
         const std::shared_ptr<GPUResources> hub = weakHub.lock();
-        if (!hub || !hub->D3DContext) {
+        if (!hub || !hub->Device().D3DContext()) {
             return;
         }
-        hub->D3DContext->ExecuteCommandList(*list, false);
+        hub->Device().D3DContext()->ExecuteCommandList(*list, false);
         page->InvalidateRect(dirty);
-        if (const std::shared_ptr<GPURendererLink> r = hub->Renderer) {
+        if (const std::shared_ptr<GPURendererLink> r = hub->Renderer()) {
             r->NeedsRedraw().exchange(1);
         }
     };
@@ -103,7 +103,7 @@ bool DeferrendGPUWorkFocus::WaitForSubmittedWork(GPUResources& hub, GPUPaintAppl
         if (pending->load() <= 0) {
             return true;
         }
-        const std::shared_ptr<GPURendererLink> renderer = hub.Renderer;
+        const std::shared_ptr<GPURendererLink> renderer = hub.Renderer();
         if (renderer) {
             renderer->NeedsRedraw().exchange(1);
         }

@@ -123,7 +123,7 @@ DirectXBase::~DirectXBase() {
 void DirectXBase::Initialize(const DoubleRect& windowBounds, float dpi) {
     std::lock_guard lock(RendererMutex);
     GPUResources& hub = *Resources;
-    hub.IsFullLaunch = AppLaunchState::Instance().ColdShareLaunch.load() == 0;
+    hub.SetIsFullLaunch(AppLaunchState::Instance().ColdShareLaunch.load() == 0);
     hub.StartFrameTimer();
     hub.ReadProcessorFigures();
     hub.Display().SetWindowBounds(windowBounds);
@@ -151,7 +151,7 @@ void DirectXBase::CreateDeviceIndependentResources() {
 
 void DirectXBase::CreateDeviceResources(bool reloading) {
     GPUResources& hub = *Resources;
-    hub.DeviceReady.exchange(false);
+    hub.Readiness().Exchange(GPUReadyFlag::DeviceReady, false);
     std::shared_ptr<platform::GLDevice> device;
     try {
         device = deviceFactory_();
@@ -161,17 +161,17 @@ void DirectXBase::CreateDeviceResources(bool reloading) {
     if (!device) {
         throw TamborelleException(kResultGPUFail, "no GPU device");
     }
-    std::lock_guard gpuLock(hub.GPUMutex);
-    hub.GPUMutex.AttachDevice(device);
+    std::lock_guard gpuLock(hub.Device().GPUMutex());
+    hub.Device().GPUMutex().AttachDevice(device);
     const platform::GLMachineFigures figures = device->Figures();
-    hub.FeatureLevel = FeatureLevelForGLVersion(figures.majorVersion, figures.minorVersion);
-    hub.D3DDevice = device;
-    hub.D3DContext = device->ImmediateContext();
-    hub.ImmediateContext = GPUContext::Make(Resources, hub.D3DContext);
+    hub.Capabilities().SetFeatureLevel(FeatureLevelForGLVersion(figures.majorVersion, figures.minorVersion));
+    hub.Device().SetD3DDevice(device);
+    hub.Device().SetD3DContext(device->ImmediateContext());
+    hub.Device().SetImmediateContext(GPUContext::Make(Resources, hub.Device().D3DContext()));
     hub.ReadDeviceCapabilities();
-    if (static_cast<std::uint32_t>(hub.FeatureLevel) >=
+    if (static_cast<std::uint32_t>(hub.Capabilities().FeatureLevel()) >=
         static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)) {
-        hub.DeferredContext = GPUContext::Make(Resources, device->CreateDeferredContext());
+        hub.Device().SetDeferredContext(GPUContext::Make(Resources, device->CreateDeferredContext()));
     }
     hub.ReadMemoryFigures();
     hub.DeriveDeviceLimits();
@@ -194,8 +194,8 @@ void DirectXBase::SetDpi(float dpi) {
         std::lock_guard lock(RendererMutex);
         hub.Display().SetLogicalDpi(dpi);
         hub.Display().SetDpiApplied(true);
-        hub.BackBufferTargetView.reset();
-        if (hub.DeviceReady.load()) {
+        hub.Device().SetBackBufferTargetView(nullptr);
+        if (hub.Readiness().Is(GPUReadyFlag::DeviceReady)) {
             CreateWindowSizeDependentResources();
         }
     } catch (const std::exception& failure) {
@@ -226,14 +226,14 @@ void DirectXBase::UpdateForWindowSizeChange(const DoubleRect& windowBounds) {
     hub.Display().SetWindowBounds(windowBounds);
     PauseRendering();
     try {
-        if (hub.D3DContext) {
-            std::lock_guard gpuLock(hub.GPUMutex);
-            if (hub.ImmediateContext) {
-                hub.ImmediateContext->UnbindRenderTargets();
+        if (hub.Device().D3DContext()) {
+            std::lock_guard gpuLock(hub.Device().GPUMutex());
+            if (hub.Device().ImmediateContext()) {
+                hub.Device().ImmediateContext()->UnbindRenderTargets();
             }
-            hub.BackBufferTargetView.reset();
-            hub.D3DContext->Flush();
-            hub.D3DContext->ClearState();
+            hub.Device().SetBackBufferTargetView(nullptr);
+            hub.Device().D3DContext()->Flush();
+            hub.Device().D3DContext()->ClearState();
             CreateWindowSizeDependentResources();
         }
     } catch (...) {
@@ -245,10 +245,10 @@ void DirectXBase::UpdateForWindowSizeChange(const DoubleRect& windowBounds) {
 
 void DirectXBase::CreateWindowSizeDependentResources() {
     GPUResources& hub = *Resources;
-    if (!hub.DeviceReady.load()) {
+    if (!hub.Readiness().Is(GPUReadyFlag::DeviceReady)) {
         return;
     }
-    std::lock_guard gpuLock(hub.GPUMutex);
+    std::lock_guard gpuLock(hub.Device().GPUMutex());
     hub.Display().SetOutputSize(
         {static_cast<float>(hub.ConvertDipsToPixels(hub.Display().WindowBounds().Width())),
          static_cast<float>(hub.ConvertDipsToPixels(hub.Display().WindowBounds().Height()))});
@@ -270,10 +270,10 @@ void DirectXBase::CreateWindowSizeDependentResources() {
     const auto width = static_cast<std::int32_t>(hub.Display().RenderTargetSize()[0]);
     const auto height = static_cast<std::int32_t>(hub.Display().RenderTargetSize()[1]);
 
-    if (hub.SwapChain) {
+    if (hub.Device().SwapChain()) {
         DebugOutput::Write("Before resizeBuffers\n");
         try {
-            hub.SwapChain->Resize(width, height);
+            hub.Device().SwapChain()->Resize(width, height);
         } catch (const GLFailure& failure) {
             if (failure.Code() == platform::GLFailureCode::DeviceLost) {
                 RecoverFromDeviceLoss();
@@ -283,21 +283,22 @@ void DirectXBase::CreateWindowSizeDependentResources() {
         }
         DebugOutput::Write("after resizeBuffers\n");
     } else {
-        if (hub.ImmediateContext) {
-            hub.ImmediateContext->UnbindRenderTargets();
+        if (hub.Device().ImmediateContext()) {
+            hub.Device().ImmediateContext()->UnbindRenderTargets();
         }
-        hub.BackBufferTargetView.reset();
-        hub.D3DContext->Flush();
+        hub.Device().SetBackBufferTargetView(nullptr);
+        hub.Device().D3DContext()->Flush();
         DebugOutput::Write("before create Swap Chain\n");
         try {
-            hub.SwapChain =
-                swapChainFactory_(hub.D3DDevice, width, height,
-                                  hub.SwapChainFormats[static_cast<std::size_t>(hub.SwapChainFormatIndex)]);
+            hub.Device().SetSwapChain(swapChainFactory_(
+                hub.Device().D3DDevice(), width, height,
+                hub.Device()
+                    .SwapChainFormats()[static_cast<std::size_t>(hub.Device().SwapChainFormatIndex())]));
         } catch (const GLFailure& failure) {
             throw AsResultError(failure);
         }
         DebugOutput::Write("After create Swap Chain\n");
-        hub.Output = hub.SwapChain;
+        hub.Device().SetOutput(hub.Device().SwapChain());
         DebugOutput::Write("After set Swap Chain\n");
     }
     UpdateRefreshRate();
@@ -310,18 +311,18 @@ void DirectXBase::CreateWindowSizeDependentResources() {
     }
     hub.Display().SetOrientationTransforms(transforms->twoD, transforms->threeD);
 
-    hub.BackBufferTargetView = hub.SwapChain->BackBuffer();
-    hub.ScreenViewport = platform::GLViewport{
-        0.0f, 0.0f, hub.Display().RenderTargetSize()[0], hub.Display().RenderTargetSize()[1], 0.0f, 1.0f};
-    hub.D3DContext->SetViewport(hub.ScreenViewport);
+    hub.Device().SetBackBufferTargetView(hub.Device().SwapChain()->BackBuffer());
+    hub.Device().SetScreenViewport(platform::GLViewport{0.0f, 0.0f, hub.Display().RenderTargetSize()[0],
+                                                        hub.Display().RenderTargetSize()[1], 0.0f, 1.0f});
+    hub.Device().D3DContext()->SetViewport(hub.Device().ScreenViewport());
     OnSwapChainResized(true);
 }
 
 void DirectXBase::UpdateRefreshRate() {
     GPUResources& hub = *Resources;
     double rate = 60.0;
-    if (hub.Output) {
-        rate = hub.Output->RefreshRateHz();
+    if (hub.Device().Output()) {
+        rate = hub.Device().Output()->RefreshRateHz();
     }
     hub.SetRefreshRate(rate);
 }
@@ -331,11 +332,11 @@ bool DirectXBase::Present() {
         return false;
     }
     GPUResources& hub = *Resources;
-    std::lock_guard gpuLock(hub.GPUMutex);
-    if (!hub.SwapChain) {
+    std::lock_guard gpuLock(hub.Device().GPUMutex());
+    if (!hub.Device().SwapChain()) {
         return false;
     }
-    if (hub.SwapChain->Present(1) == platform::GLPresentResult::DeviceLost) {
+    if (hub.Device().SwapChain()->Present(1) == platform::GLPresentResult::DeviceLost) {
         DeviceLost.exchange(true);
     }
     return true;
@@ -345,7 +346,7 @@ void DirectXBase::HandleDeviceLost() {
     std::lock_guard lock(RendererMutex);
     GPUResources& hub = *Resources;
     DeviceLost.exchange(true);
-    if (hub.DeferredStartInProgress.load()) {
+    if (hub.Readiness().Is(GPUReadyFlag::DeferredStartInProgress)) {
         return;
     }
     const float dpi = hub.Display().LogicalDpi();
@@ -362,7 +363,7 @@ void DirectXBase::HandleDeviceLost() {
     if (dpiApplied) {
         SetDpi(dpi);
     }
-    if (!hub.Output) {
+    if (!hub.Device().Output()) {
         return;
     }
     DeviceLost.exchange(false);
@@ -373,57 +374,58 @@ void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
     GPUResources& hub = *Resources;
     // Background compiles leave the device first. They take the device's context, which the
     // GPU mutex carries, so a holder of that mutex only closes the gate.
-    hub.DeviceWork.Close(!hub.GPUMutex.IsHeldByCurrentThread());
-    std::lock_guard gpuLock(hub.GPUMutex);
+    hub.Device().DeviceWork().Close(!hub.Device().GPUMutex().IsHeldByCurrentThread());
+    std::lock_guard gpuLock(hub.Device().GPUMutex());
     hub.ReleaseDeviceResources();
     hub.Display().SetWindowBounds(DoubleRect{});
-    if (hub.ImmediateContext) {
-        hub.ImmediateContext->UnbindRenderTargets();
+    if (hub.Device().ImmediateContext()) {
+        hub.Device().ImmediateContext()->UnbindRenderTargets();
     }
-    hub.BackBufferTargetView.reset();
-    if (hub.D3DContext) {
+    hub.Device().SetBackBufferTargetView(nullptr);
+    if (hub.Device().D3DContext()) {
         try {
-            hub.D3DContext->Flush();
+            hub.Device().D3DContext()->Flush();
         } catch (const GLFailure& failure) {
             // A lost device may refuse the flush; it is being dropped anyway.
             ReportFailure("Flushing a device being released", failure);
         }
     }
-    hub.Output.reset();
-    hub.ImmediateContext.reset();
-    hub.DeferredContext.reset();
-    hub.D3DContext.reset();
-    hub.SwapChain.reset();
-    hub.D3DDevice.reset();
-    hub.GPUMutex.AttachDevice(nullptr);
-    hub.MultiLayerCompositingEnabled = false;
-    hub.CapabilitiesRead = false;
-    hub.MaxPageDimension = 2096;
-    for (std::atomic<bool>* flag :
-         {&hub.BasicShadersReady, &hub.CompositingStageDone, &hub.CompositingShadersReady,
-          &hub.CompositingReportDone, &hub.DeferredStartDone, &hub.DeferredShadersReady,
-          &hub.DeferredReportDone}) {
-        flag->exchange(false);
+    hub.Device().SetOutput(nullptr);
+    hub.Device().SetImmediateContext(nullptr);
+    hub.Device().SetDeferredContext(nullptr);
+    hub.Device().SetD3DContext(nullptr);
+    hub.Device().SetSwapChain(nullptr);
+    hub.Device().SetD3DDevice(nullptr);
+    hub.Device().GPUMutex().AttachDevice(nullptr);
+    hub.Readiness().Set(GPUReadyFlag::MultiLayerCompositingEnabled, false);
+    hub.Capabilities().SetCapabilitiesRead(false);
+    hub.Capabilities().SetMaxPageDimension(2096);
+    for (const GPUReadyFlag flag : {GPUReadyFlag::BasicShadersReady, GPUReadyFlag::CompositingStageDone,
+                                    GPUReadyFlag::CompositingShadersReady,
+                                    GPUReadyFlag::CompositingReportDone, GPUReadyFlag::DeferredStartDone,
+                                    GPUReadyFlag::DeferredShadersReady, GPUReadyFlag::DeferredReportDone}) {
+        hub.Readiness().Exchange(flag, false);
     }
     hub.Display().SetLogicalDpi(96.0f);
     hub.Display().SetDpiApplied(false);
     {
         std::lock_guard readyLock(deviceReadyMutex_);
-        hub.DeviceReady.exchange(false);
+        hub.Readiness().Exchange(GPUReadyFlag::DeviceReady, false);
     }
 }
 
 void DirectXBase::SetDeviceReady() {
     {
         std::lock_guard lock(deviceReadyMutex_);
-        Resources->DeviceReady.exchange(true);
+        Resources->Readiness().Exchange(GPUReadyFlag::DeviceReady, true);
     }
     deviceReadyChanged_.notify_all();
 }
 
 bool DirectXBase::WaitForDeviceReady(std::chrono::milliseconds timeout) {
     std::unique_lock lock(deviceReadyMutex_);
-    return deviceReadyChanged_.wait_for(lock, timeout, [this] { return Resources->DeviceReady.load(); });
+    return deviceReadyChanged_.wait_for(
+        lock, timeout, [this] { return Resources->Readiness().Is(GPUReadyFlag::DeviceReady); });
 }
 
 void DirectXBase::ValidateDevice() {
@@ -431,8 +433,8 @@ void DirectXBase::ValidateDevice() {
         bool lost = false;
         {
             GPUResources& hub = *Resources;
-            std::lock_guard gpuLock(hub.GPUMutex);
-            lost = !hub.D3DDevice || hub.D3DDevice->IsLost();
+            std::lock_guard gpuLock(hub.Device().GPUMutex());
+            lost = !hub.Device().D3DDevice() || hub.Device().D3DDevice()->IsLost();
         }
         if (lost) {
             HandleDeviceLost();
@@ -447,11 +449,11 @@ bool DirectXBase::RecoverIfDeviceLost() {
     GPUResources& hub = *Resources;
     bool lost = DeviceLost.load();
     if (!lost) {
-        std::lock_guard gpuLock(hub.GPUMutex);
-        if (!hub.D3DDevice) {
+        std::lock_guard gpuLock(hub.Device().GPUMutex());
+        if (!hub.Device().D3DDevice()) {
             return false;
         }
-        lost = hub.D3DDevice->IsLost();
+        lost = hub.Device().D3DDevice()->IsLost();
     }
     if (lost) {
         HandleDeviceLost();
@@ -461,9 +463,9 @@ bool DirectXBase::RecoverIfDeviceLost() {
 
 void DirectXBase::Trim() {
     GPUResources& hub = *Resources;
-    std::lock_guard gpuLock(hub.GPUMutex);
-    if (hub.D3DContext) {
-        hub.D3DContext->Flush();
+    std::lock_guard gpuLock(hub.Device().GPUMutex());
+    if (hub.Device().D3DContext()) {
+        hub.Device().D3DContext()->Flush();
     }
 }
 

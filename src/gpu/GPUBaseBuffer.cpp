@@ -35,7 +35,7 @@ GPUBaseBuffer::~GPUBaseBuffer() = default;
 
 void GPUBaseBuffer::CreateBuffer(const GPUResources& hub, const void* initialData) {
     buffer_.reset();
-    if (!hub.D3DDevice) {
+    if (!hub.Device().D3DDevice()) {
         throw TamborelleException(kResultInvalidCall, "no GPU device");
     }
     platform::GLBufferDesc desc;
@@ -54,7 +54,7 @@ void GPUBaseBuffer::CreateBuffer(const GPUResources& hub, const void* initialDat
         initialData = padded.data();
     }
     try {
-        buffer_ = hub.D3DDevice->CreateBuffer(desc, initialData);
+        buffer_ = hub.Device().D3DDevice()->CreateBuffer(desc, initialData);
     } catch (const platform::GLFailure& failure) {
         throw TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
     }

@@ -28,7 +28,7 @@ std::shared_ptr<GPUCPUTexture1D> GPUCPUTexture1D::MakeFromBytes(std::span<const 
 
 void GPUCPUTexture1D::CreateGPUTexture(const std::shared_ptr<GPUResources>& hub) {
     std::lock_guard lock(mutex_);
-    if (texture_ || !image_ || !hub->ImmediateContext) {
+    if (texture_ || !image_ || !hub->Device().ImmediateContext()) {
         return;
     }
     RGBColorSpace space;
@@ -38,8 +38,8 @@ void GPUCPUTexture1D::CreateGPUTexture(const std::shared_ptr<GPUResources>& hub)
         }
         space = profile_->GetWorkingColorSpace();
     }
-    std::lock_guard gpu(hub->GPUMutex);
-    texture_ = GPUTexture1D::MakeFromOneChannelImage(*image_, space, *hub->ImmediateContext, *hub);
+    std::lock_guard gpu(hub->Device().GPUMutex());
+    texture_ = GPUTexture1D::MakeFromOneChannelImage(*image_, space, *hub->Device().ImmediateContext(), *hub);
 }
 
 std::shared_ptr<GPUTexture1D> GPUCPUTexture1D::GetGPUTexture() const {

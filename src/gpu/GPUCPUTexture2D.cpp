@@ -232,11 +232,11 @@ void GPUCPUTexture2D::CreateGPUTexture(const std::shared_ptr<GPUResources>& hub)
     if (levelTable_.empty()) {
         mipFlag_ = false;
     }
-    if (texture_ || !image_ || !hub->ImmediateContext) {
+    if (texture_ || !image_ || !hub->Device().ImmediateContext()) {
         return;
     }
-    std::lock_guard gpu(hub->GPUMutex);
-    Create(*hub->ImmediateContext, hub);
+    std::lock_guard gpu(hub->Device().GPUMutex());
+    Create(*hub->Device().ImmediateContext(), hub);
 }
 
 void GPUCPUTexture2D::AcquireGPUTexture(const std::shared_ptr<GPUResources>& hub) {

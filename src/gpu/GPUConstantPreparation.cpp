@@ -18,10 +18,10 @@ namespace {
 constexpr float kSentinel = -10000.0f;
 
 GPUDeviceResources& Objects(GPUResources& hub) {
-    if (!hub.DeviceObjects) {
+    if (!hub.Device().DeviceObjects()) {
         throw TamborelleException(kResultInvalidCall, "the device resources are not made");
     }
-    return *hub.DeviceObjects;
+    return *hub.Device().DeviceObjects();
 }
 
 template <typename Block>
@@ -149,17 +149,18 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareStripeConstants(GPUResources& hu
 }
 
 void UpdateViewMatrixConstants(GPUResources& hub) {
-    if (!hub.BasicShadersReady.load() || !GPUCapable(hub) || !hub.DeviceObjects || !hub.ImmediateContext) {
+    if (!hub.Readiness().Is(GPUReadyFlag::BasicShadersReady) || !GPUCapable(hub) ||
+        !hub.Device().DeviceObjects() || !hub.Device().ImmediateContext()) {
         return;
     }
     // Run at swap-chain sizing, outside any draw: the immediate context needs the GPU mutex.
-    std::lock_guard lock(hub.GPUMutex);
-    GPUDeviceResources& r = *hub.DeviceObjects;
+    std::lock_guard lock(hub.Device().GPUMutex());
+    GPUDeviceResources& r = *hub.Device().DeviceObjects();
     if (!r.ViewMatrixConstants) {
         r.ViewMatrixConstants = GPUShaderConstantBuffer::Create(64, hub);
     }
     Write(r.ViewMatrixConstants, MakeViewMatrixBlock(hub.Display().OrientationTransform3D()),
-          *hub.ImmediateContext);
+          *hub.Device().ImmediateContext());
 }
 
 }  // namespace tamborelle

@@ -74,20 +74,20 @@ void GPUContext::ClearPixelShaderSamplers(std::uint32_t count) {
 
 void GPUContext::SetPremultipliedAlphaBlending() {
     if (const std::shared_ptr<GPUResources> hub = hub_.lock()) {
-        deviceContext_->SetBlendState(hub->PremultipliedOverBlendState, {1.0f, 1.0f, 1.0f, 1.0f},
+        deviceContext_->SetBlendState(hub->Device().PremultipliedOverBlendState(), {1.0f, 1.0f, 1.0f, 1.0f},
                                       0xFFFFFFFFu);
     }
 }
 
 void GPUContext::UseScissorRasterizerState() {
     if (const std::shared_ptr<GPUResources> hub = hub_.lock()) {
-        deviceContext_->SetRasterizerState(hub->ScissorRasterizerState);
+        deviceContext_->SetRasterizerState(hub->Device().ScissorRasterizerState());
     }
 }
 
 void GPUContext::UseDefaultRasterizerState() {
     if (const std::shared_ptr<GPUResources> hub = hub_.lock()) {
-        deviceContext_->SetRasterizerState(hub->DefaultRasterizerState);
+        deviceContext_->SetRasterizerState(hub->Device().DefaultRasterizerState());
     }
 }
 

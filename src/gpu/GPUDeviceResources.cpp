@@ -65,7 +65,7 @@ std::shared_ptr<platform::GLTexture> LookupTable(GPUResources& hub,
     desc.format = 10;
     desc.usage = platform::GLUsage::Immutable;
     const platform::GLSubresourceData level{bytes.data(), 256, 256};
-    return hub.D3DDevice->CreateTexture(desc, std::span(&level, 1));
+    return hub.Device().D3DDevice()->CreateTexture(desc, std::span(&level, 1));
 }
 
 std::shared_ptr<platform::GLTexture> LookupTable2D(GPUResources& hub, const std::vector<std::uint8_t>& bytes,
@@ -78,7 +78,7 @@ std::shared_ptr<platform::GLTexture> LookupTable2D(GPUResources& hub, const std:
     desc.usage = platform::GLUsage::Immutable;
     const auto pitch = static_cast<std::uint64_t>(rowPitch);
     const platform::GLSubresourceData level{bytes.data(), pitch, pitch * static_cast<std::uint64_t>(height)};
-    return hub.D3DDevice->CreateTexture(desc, std::span(&level, 1));
+    return hub.Device().D3DDevice()->CreateTexture(desc, std::span(&level, 1));
 }
 
 platform::GLSamplerDesc Sampler(platform::GLFilter minMag, platform::GLFilter mip,
@@ -108,8 +108,8 @@ void CreateConstantBuffers(GPUResources& hub, GPUDeviceResources& r) {
         Immutable64(hub, std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     r.ViewMatrixConstants = dynamic(64);
     {
-        std::lock_guard lock(hub.GPUMutex);
-        hub.D3DContext->SetVertexShaderConstantBuffer(0, r.IdentityMatrixConstants->GetBuffer());
+        std::lock_guard lock(hub.Device().GPUMutex());
+        hub.Device().D3DContext()->SetVertexShaderConstantBuffer(0, r.IdentityMatrixConstants->GetBuffer());
     }
     r.ConstantBuffer64A = dynamic(64);
     r.RoundRectConstants = dynamic(64);
@@ -125,10 +125,10 @@ void CreateConstantBuffers(GPUResources& hub, GPUDeviceResources& r) {
     r.WhiteColorConstants = Immutable64(hub, std::array<float, 4>{1, 1, 1, 1});
     r.BlackColorConstants = Immutable64(hub, std::array<float, 4>{0, 0, 0, 1});
     r.ColorConstants = dynamic(64);
-    if (hub.ImmediateContext) {
+    if (hub.Device().ImmediateContext()) {
         const std::array<float, 16> black{0, 0, 0, 1};
-        std::lock_guard lock(hub.GPUMutex);
-        r.ColorConstants->SetContents(black.data(), sizeof(black), *hub.ImmediateContext);
+        std::lock_guard lock(hub.Device().GPUMutex());
+        r.ColorConstants->SetContents(black.data(), sizeof(black), *hub.Device().ImmediateContext());
         // The cache holds what the buffer holds, alpha included, so that a request for
         // transparent black is not answered with this opaque black.
         r.Caches.LastColor = TARGBColor(1.0f, 0.0f, 0.0f, 0.0f);
@@ -203,59 +203,58 @@ void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
     // A release clears the format records but may keep the device. Without them every
     // texture made from here on would lack its render-target view, and every draw into
     // it would be dropped: read them again for the device that is still there.
-    if (hub.D3DDevice && std::ranges::all_of(hub.FormatSupport, [](const GPUFormatSupport& support) {
-            return support.texture2D == 0;
-        })) {
+    if (hub.Device().D3DDevice() &&
+        std::ranges::all_of(hub.Capabilities().FormatSupport(),
+                            [](const GPUFormatSupport& support) { return support.texture2D == 0; })) {
         for (const GPUPixelFormat format : kAllGPUPixelFormats) {
-            hub.FormatSupport[static_cast<std::size_t>(format)] = hub.ReadFormatSupport(format);
+            hub.Capabilities().UpdateFormatSupport([&](auto& changed) {
+                changed[static_cast<std::size_t>(format)] = hub.ReadFormatSupport(format);
+            });
         }
     }
     auto r = std::make_shared<GPUDeviceResources>();
     r->TranslucentGreyBrush.SetOpacity(0.8f);
-    r->InterfaceColorBrush = platform::Canvas2DBrush::Solid(
-        {hub.InterfaceColor.red, hub.InterfaceColor.green, hub.InterfaceColor.blue, 1.0f});
+    r->InterfaceColorBrush = platform::Canvas2DBrush::Solid({hub.Interface().InterfaceColor().red,
+                                                             hub.Interface().InterfaceColor().green,
+                                                             hub.Interface().InterfaceColor().blue, 1.0f});
     if (!GPUCapable(hub)) {
         AppLaunchState::Instance().GPUReady.exchange(0);
-        hub.DeviceObjects = std::move(r);
+        hub.Device().SetDeviceObjects(std::move(r));
         return;
     }
-    platform::GLDevice& device = *hub.D3DDevice;
+    platform::GLDevice& device = *hub.Device().D3DDevice();
 
     // Premultiplied "over", and a state that writes no colour at all.
-    hub.PremultipliedOverBlendState = device.CreateBlendState(PremultipliedOverBlendDesc());
+    hub.Device().SetPremultipliedOverBlendState(device.CreateBlendState(PremultipliedOverBlendDesc()));
     platform::GLBlendDesc noWrite;
     noWrite.independentBlend = true;
     noWrite.renderTarget[0].blendEnable = true;
     for (auto& target : noWrite.renderTarget) {
         target.writeMask = 0;
     }
-    hub.NoColorWriteBlendState = device.CreateBlendState(noWrite);
+    hub.Device().SetNoColorWriteBlendState(device.CreateBlendState(noWrite));
 
     platform::GLRasterizerDesc raster;
     raster.cullMode = platform::GLCullMode::None;
     raster.frontCounterClockwise = true;
     raster.depthClipEnable = false;
-    hub.DefaultRasterizerState = device.CreateRasterizerState(raster);
+    hub.Device().SetDefaultRasterizerState(device.CreateRasterizerState(raster));
     raster.scissorEnable = true;
-    hub.ScissorRasterizerState = device.CreateRasterizerState(raster);
+    hub.Device().SetScissorRasterizerState(device.CreateRasterizerState(raster));
     {
-        std::lock_guard lock(hub.GPUMutex);
-        hub.D3DContext->SetRasterizerState(hub.DefaultRasterizerState);
+        std::lock_guard lock(hub.Device().GPUMutex());
+        hub.Device().D3DContext()->SetRasterizerState(hub.Device().DefaultRasterizerState());
     }
 
     // The buffers are made before the ring's mutex is taken: making one takes the GPU
     // context, and the release takes the context before the ring.
-    std::array<std::shared_ptr<GPUVertexBuffer>, 30> ring{};
+    GPUQuadVertexRing::Buffers ring{};
     for (auto& slot : ring) {
         slot = GPUVertexBuffer::MakeUnitQuad(hub, false);
     }
-    {
-        std::lock_guard lock(hub.QuadVertexBufferRing.Mutex);
-        hub.QuadVertexBufferRing.Index = 0;
-        hub.QuadVertexBufferRing.Buffers = std::move(ring);
-    }
-    hub.StaticQuadVertexBuffer = GPUVertexBuffer::MakeUnitQuad(hub, true);
-    hub.PerspectiveQuadVertexBuffer = GPUVertexBuffer::MakePerspectiveQuad(hub);
+    hub.Device().QuadVertexBufferRing().Reset(std::move(ring));
+    hub.Device().SetStaticQuadVertexBuffer(GPUVertexBuffer::MakeUnitQuad(hub, true));
+    hub.Device().SetPerspectiveQuadVertexBuffer(GPUVertexBuffer::MakePerspectiveQuad(hub));
 
     CatalogueOf(hub).LoadBasicShaders(hub);
 
@@ -278,16 +277,16 @@ void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
     r->SMAASearchTexture =
         LookupTable2D(hub, MakeSMAASearchTable(), kSMAASearchWidth, kSMAASearchHeight, 10, kSMAASearchWidth);
     CreateConstantBuffers(hub, *r);
-    hub.DeviceObjects = std::move(r);
+    hub.Device().SetDeviceObjects(std::move(r));
     // Images the cache held before a device loss get their GPU copies back.
     hub.RestoreCachedTextureGPUCopies();
 }
 
 void ReleaseDeviceDependentResources(GPUResources& hub) {
     CatalogueOf(hub).Release();
-    hub.DeviceObjects.reset();
-    hub.AffineQuadVertexShader.reset();
-    hub.PerspectiveQuadVertexShader.reset();
+    hub.Device().SetDeviceObjects(nullptr);
+    hub.Device().SetAffineQuadVertexShader(nullptr);
+    hub.Device().SetPerspectiveQuadVertexShader(nullptr);
 }
 
 }  // namespace tamborelle

@@ -30,12 +30,12 @@ void GPUPixelShader::Load(const GPUResources& hub, const std::string& fileName,
     shader_.reset();
     try {
         const std::string source =
-            ReadShaderSource(hub.ShaderFileLoader, fileName, platform::GLShaderStage::Pixel);
-        if (!hub.D3DDevice) {
+            ReadShaderSource(hub.ShaderFileLoader(), fileName, platform::GLShaderStage::Pixel);
+        if (!hub.Device().D3DDevice()) {
             throw TamborelleException(kResultInvalidCall, "no GPU device");
         }
         platform::GLShaderCompileResult result =
-            hub.D3DDevice->CompileShader(platform::GLShaderStage::Pixel, source);
+            hub.Device().D3DDevice()->CompileShader(platform::GLShaderStage::Pixel, source);
         if (!result) {
             throw TamborelleException(kResultInvalidArgument, result.log);
         }

@@ -37,7 +37,7 @@ class GPURendererLink {
 
 // The hub's link to its renderer. The renderer sets and clears it on the interface thread
 // while pool threads (imports, painting) read it, so every read is one atomic load of a
-// strong reference: `hub.Renderer->NeedsRedraw()` holds the renderer for that statement,
+// strong reference: `hub.Renderer()->NeedsRedraw()` holds the renderer for that statement,
 // and code that uses it more than once takes `Load()` into a local first.
 class GPURendererSlot {
   public:

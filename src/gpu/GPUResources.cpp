@@ -27,25 +27,25 @@
 
 namespace tamborelle {
 
-GPUResources::GPUResources() : ResourceLoader(&platform::LocalizedStrings::Default()) {
+GPUResources::GPUResources() : resourceLoader_(&platform::LocalizedStrings::Default()) {
     ResetFormatSupport();
     ReadProcessorFigures();
-    SystemMemory = ReadSystemMemoryBytes();
-    LayersPerCompositingPass = LayersPerPassForSystemMemory(SystemMemory);
-    InterfaceThreadId = std::this_thread::get_id();
+    capabilities_.SetSystemMemory(ReadSystemMemoryBytes());
+    capabilities_.SetLayersPerCompositingPass(LayersPerPassForSystemMemory(capabilities_.SystemMemory()));
+    interfaceThreadId_ = std::this_thread::get_id();
 }
 
 GPUResources::~GPUResources() = default;
 
 void GPUResources::RequestRedraw() {
-    if (const std::shared_ptr<GPURendererLink> renderer = Renderer.Load()) {
+    if (const std::shared_ptr<GPURendererLink> renderer = renderer_.Load()) {
         renderer->NeedsRedraw().exchange(1);
     }
 }
 
 void GPUResources::WaitForVBlankAndTick() {
-    if (Output) {
-        Output->WaitForVerticalBlank();
+    if (const std::shared_ptr<platform::GLSwapChain>& output = device_.Output()) {
+        output->WaitForVerticalBlank();
     }
     clock_.Tick();
 }
@@ -58,7 +58,7 @@ void GPUResources::RunDeferredItem(platform::CallableQueue::Callable& item) {
 }
 
 void GPUResources::DrainDeferredGPUWork(std::int64_t budgetMicroseconds) {
-    const std::shared_ptr<GPURendererLink> renderer = Renderer;
+    const std::shared_ptr<GPURendererLink> renderer = renderer_;
     if (!renderer) {
         return;
     }
@@ -76,7 +76,7 @@ void GPUResources::DrainDeferredGPUWork(std::int64_t budgetMicroseconds) {
             continue;
         }
         while (item) {
-            platform::TwoLock locks(renderer->RendererLock(), GPUMutex);
+            platform::TwoLock locks(renderer->RendererLock(), device_.GPUMutex());
             RunDeferredItem(*item);
             const bool goOn = workLeft() && MicrosecondsSinceVBlank() < budgetMicroseconds;
             locks.Unlock();
@@ -91,14 +91,14 @@ void GPUResources::DrainDeferredGPUWork(std::int64_t budgetMicroseconds) {
 void GPUResources::RunAllDeferredGPUWork() {
     bool ran = false;
     while (std::optional<platform::CallableQueue::Callable> item = clock_.DeferredGPUWork().TryPop()) {
-        std::lock_guard lock(GPUMutex);
+        std::lock_guard lock(device_.GPUMutex());
         RunDeferredItem(*item);
         ran = true;
     }
     if (ran) {
-        std::lock_guard lock(GPUMutex);
-        if (D3DContext) {
-            D3DContext->Flush();
+        std::lock_guard lock(device_.GPUMutex());
+        if (device_.D3DContext()) {
+            device_.D3DContext()->Flush();
         }
     }
 }
@@ -111,13 +111,12 @@ void GPUResources::LimitFrameLatency() {
 std::shared_ptr<GPUCPUTexture2D> GPUResources::GetImageTexture(const std::string& fileName,
                                                                bool loadIfMissing, bool makeGPUResident) {
     {
-        platform::TwoLock locks(TextureCacheMutex, GPUMutex);
-        const auto found = TextureCache.find(fileName);
-        if (found != TextureCache.end()) {
-            if (makeGPUResident && ImmediateContext) {
-                found->second->CreateGPUTextureOn(*ImmediateContext, shared_from_this());
+        platform::TwoLock locks(textureCache_.TextureCacheMutex(), device_.GPUMutex());
+        if (std::shared_ptr<GPUCPUTexture2D> found = textureCache_.Find(fileName)) {
+            if (makeGPUResident && device_.ImmediateContext()) {
+                found->CreateGPUTextureOn(*device_.ImmediateContext(), shared_from_this());
             }
-            return found->second;
+            return found;
         }
         if (!loadIfMissing) {
             return nullptr;
@@ -128,8 +127,8 @@ std::shared_ptr<GPUCPUTexture2D> GPUResources::GetImageTexture(const std::string
 }
 
 void GPUResources::LoadImageTexture(const std::string& fileName) {
-    platform::TwoLock locks(TextureCacheMutex, GPUMutex);
-    if (TextureCache.contains(fileName)) {
+    platform::TwoLock locks(textureCache_.TextureCacheMutex(), device_.GPUMutex());
+    if (textureCache_.Contains(fileName)) {
         return;
     }
     const std::filesystem::path path = std::filesystem::path(fileName).is_absolute()
@@ -144,50 +143,38 @@ void GPUResources::LoadImageTexture(const std::string& fileName) {
     GPUCPUTexture2D::Image image(contiguous);
     decoded->image.release();
     std::shared_ptr<GPUCPUTexture2D> texture =
-        ImmediateContext ? GPUCPUTexture2D::MakeFromImageWithGPUTexture(image, decoded->profile,
-                                                                        *ImmediateContext, shared_from_this())
-                         : GPUCPUTexture2D::MakeFromImage(image, decoded->profile);
+        device_.ImmediateContext()
+            ? GPUCPUTexture2D::MakeFromImageWithGPUTexture(image, decoded->profile,
+                                                           *device_.ImmediateContext(), shared_from_this())
+            : GPUCPUTexture2D::MakeFromImage(image, decoded->profile);
     if (!texture) {
         throw TamborelleException(kResultGPUFail, "unsupported image format in " + fileName);
     }
-    TextureCache.emplace(fileName, std::move(texture));
+    textureCache_.Put(fileName, std::move(texture));
 }
 
 void GPUResources::ReleaseCachedTextureGPUCopies() {
-    std::lock_guard lock(TextureCacheMutex);
-    for (auto& [name, texture] : TextureCache) {
-        texture->ReleaseGPUTexture();
-    }
+    std::lock_guard lock(textureCache_.TextureCacheMutex());
+    textureCache_.ForEach([](GPUCPUTexture2D& texture) { texture.ReleaseGPUTexture(); });
 }
 
 void GPUResources::RestoreCachedTextureGPUCopies() {
-    platform::TwoLock locks(TextureCacheMutex, GPUMutex);
-    if (!ImmediateContext) {
+    platform::TwoLock locks(textureCache_.TextureCacheMutex(), device_.GPUMutex());
+    if (!device_.ImmediateContext()) {
         return;
     }
     const std::shared_ptr<GPUResources> self = shared_from_this();
-    for (auto& [name, texture] : TextureCache) {
-        texture->CreateGPUTextureOn(*ImmediateContext, self);
-    }
+    GPUContext& context = *device_.ImmediateContext();
+    textureCache_.ForEach([&](GPUCPUTexture2D& texture) { texture.CreateGPUTextureOn(context, self); });
 }
 
 void GPUResources::ReleaseDeviceResources() {
-    {
-        std::lock_guard lock(QuadVertexBufferRing.Mutex);
-        QuadVertexBufferRing.Buffers.fill(nullptr);
-        QuadVertexBufferRing.Index = 0;
-    }
-    StaticQuadVertexBuffer.reset();
-    PerspectiveQuadVertexBuffer.reset();
-    PremultipliedOverBlendState.reset();
-    NoColorWriteBlendState.reset();
-    DefaultRasterizerState.reset();
-    ScissorRasterizerState.reset();
+    device_.ReleaseDeviceObjects();
     // What was remembered of the constant buffers' contents goes with the buffers, as
     // do the samplers, lookup tables, both quad vertex shaders and every catalogue shader.
     InvalidateConstantCaches();
     ReleaseDeviceDependentResources(*this);
-    PerspectiveDrawTextureSize = {-1.0, -1.0};
+    device_.SetPerspectiveDrawTextureSize({-1.0, -1.0});
     ReleaseCachedTextureGPUCopies();
     ResetFormatSupport();
     deviceListeners_.NotifyDeviceLost();
@@ -197,13 +184,13 @@ void GPUResources::NotifyDeviceRestored() {
     // The listeners are told under the GPU mutex, as they are of a loss: a
     // listener takes it to rebuild its objects, and the list's own mutex must
     // always come after it.
-    std::lock_guard gpu(GPUMutex);
+    std::lock_guard gpu(device_.GPUMutex());
     deviceListeners_.NotifyDeviceRestored();
 }
 
 void GPUResources::InvalidateConstantCaches() {
-    if (DeviceObjects) {
-        DeviceObjects->Caches.Invalidate();
+    if (device_.DeviceObjects()) {
+        device_.DeviceObjects()->Caches.Invalidate();
     }
 }
 
@@ -216,20 +203,21 @@ void GPUResources::LoadBuiltInColorProfiles() {
 }
 
 void GPUResources::ApplyInterfaceColor() {
-    if (InterfaceColor.red == LastInterfaceColor.red && InterfaceColor.green == LastInterfaceColor.green &&
-        InterfaceColor.blue == LastInterfaceColor.blue) {
+    const TRGBColor color = interface_.InterfaceColor();
+    const TRGBColor last = interface_.LastInterfaceColor();
+    if (color.red == last.red && color.green == last.green && color.blue == last.blue) {
         return;
     }
-    if (DeviceObjects) {
-        DeviceObjects->InterfaceColorBrush.SetColor(
-            {InterfaceColor.red, InterfaceColor.green, InterfaceColor.blue, 1.0f});
-        DeviceObjects->InterfaceColorBrush.SetOpacity(1.0f);
+    if (const std::shared_ptr<GPUDeviceResources>& objects = device_.DeviceObjects()) {
+        objects->InterfaceColorBrush.SetColor({color.red, color.green, color.blue, 1.0f});
+        objects->InterfaceColorBrush.SetOpacity(1.0f);
     }
-    LastInterfaceColor = InterfaceColor;
+    interface_.SetLastInterfaceColor(color);
 }
 
 bool GPUCapable(const GPUResources& hub) {
-    return hub.CapabilitiesRead && hub.ShaderModel >= 4 && hub.VideoMemory > 500'000'000;
+    return hub.Capabilities().CapabilitiesRead() && hub.Capabilities().ShaderModel() >= 4 &&
+           hub.Capabilities().VideoMemory() > 500'000'000;
 }
 
 }  // namespace tamborelle

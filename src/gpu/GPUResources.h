@@ -1,7 +1,10 @@
 // The GPU resource hub: the one shared object through which the engine reaches the
-// GPU. It holds the device and its contexts, the display figures, the capability and
-// memory figures, the image-texture cache, the readiness flags, the GPU mutex and the
-// queue of deferred GPU work the render loop drains within each frame.
+// GPU. Its state lives in owned parts reached through accessors: the device
+// (Device(): device, contexts, GPU mutex, states, quad buffers, device objects), the
+// display figures (Display()), the frame clock with the queue of deferred GPU work the
+// render loop drains within each frame (Clock()), the capability and memory figures
+// (Capabilities()), the readiness flags (Readiness()), the image-texture cache
+// (TextureCache()) and the interface colours (Interface()).
 #pragma once
 
 #include <array>
@@ -25,40 +28,32 @@
 #include "core/geometry/DoubleRect.h"
 #include "core/image/GPUPixelFormat.h"
 #include "core/system/FrameTimer.h"
-#include "gpu/DeviceWorkGate.h"
 #include "gpu/GPUCapabilities.h"
+#include "gpu/GPUCapabilityFigures.h"
+#include "gpu/GPUDevice.h"
 #include "gpu/GPUDeviceListeners.h"
-#include "gpu/GPUDeviceMutex.h"
 #include "gpu/GPUDisplayMetrics.h"
 #include "gpu/GPUFrameClock.h"
 #include "gpu/GPUInformationTexts.h"
+#include "gpu/GPUInterfaceState.h"
+#include "gpu/GPUReadiness.h"
 #include "gpu/GPURendererLink.h"
-#include "platform/gl/GLDescriptors.h"
+#include "gpu/GPUTextureCache.h"
 #include "platform/threading/CallableQueue.h"
-#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle::platform {
-class GLBlendState;
-class GLDevice;
-class GLImmediateContext;
-class GLRasterizerState;
-class GLSwapChain;
-class GLTexture;
 class LocalizedStrings;
 }  // namespace tamborelle::platform
 
 namespace tamborelle {
 
-class GPUContext;
+// The device's classes are declared by gpu/GPUDevice.h.
 class GPUCPUTexture2D;
-struct GPUDeviceResources;
 class GPUPixelShader;
 class GPUShaderConstantBuffer;
 class GPUTextureSampler;
-class GPUVertexBuffer;
 class ShaderCatalogue;
-class GPUVertexShader;
 
 class GPUResources : public std::enable_shared_from_this<GPUResources> {
   public:
@@ -177,7 +172,6 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
         std::function<platform::AsyncAction(std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool)>
             LoadPresets;
     };
-    StartupContentLoads StartupLoads;
     // Quad drawing (the caller has bound target, pixel shader and its resources).
     // Sizes are (width, height) in pixels; a slot is the drawn texture's own vertex
     // buffer, and without one the next buffer of the shared ring is used.
@@ -216,117 +210,62 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
                                                                     GPUContext& context);
 
     // Whether the calling thread is the one that made the hub.
-    bool IsInterfaceThread() const { return std::this_thread::get_id() == InterfaceThreadId; }
+    bool IsInterfaceThread() const { return std::this_thread::get_id() == interfaceThreadId_; }
 
-    // ---- Device objects (replaced on device loss) ----
-    std::shared_ptr<platform::GLDevice> D3DDevice;
-    std::shared_ptr<platform::GLImmediateContext> D3DContext;
-    std::shared_ptr<platform::GLSwapChain> SwapChain;
-    std::shared_ptr<platform::GLTexture> BackBufferTargetView;
-    platform::GLViewport ScreenViewport;
-    std::shared_ptr<GPUContext> ImmediateContext;
-    std::shared_ptr<GPUContext> DeferredContext;
-    // What vertical-blank waits go to: the swap chain while one exists.
-    std::shared_ptr<platform::GLSwapChain> Output;
+    // The owned parts.
+    GPUDevice& Device() { return device_; }
+    const GPUDevice& Device() const { return device_; }
+    GPUCapabilityFigures& Capabilities() { return capabilities_; }
+    const GPUCapabilityFigures& Capabilities() const { return capabilities_; }
+    GPUReadiness& Readiness() { return readiness_; }
+    const GPUReadiness& Readiness() const { return readiness_; }
+    GPUTextureCache& TextureCache() { return textureCache_; }
+    const GPUTextureCache& TextureCache() const { return textureCache_; }
+    GPUInterfaceState& Interface() { return interface_; }
+    const GPUInterfaceState& Interface() const { return interface_; }
 
-    bool CapabilitiesRead = false;
-    GPUFeatureLevel FeatureLevel = GPUFeatureLevel::Level10_0;
-    ::tamborelle::ShaderFileLoader ShaderFileLoader;
+    // The renderer's link back (absent until the renderer starts and after it stops).
+    GPURendererSlot& Renderer() { return renderer_; }
+    const GPURendererSlot& Renderer() const { return renderer_; }
 
-    // Around every use of the immediate context and the hub's shared GPU objects.
-    GPUDeviceMutex GPUMutex;
-    std::shared_ptr<platform::GLBlendState> PremultipliedOverBlendState;
-    std::shared_ptr<platform::GLBlendState> NoColorWriteBlendState;
-    platform::LeveledRecursiveMutex<platform::LockLevel::TextureCache> TextureCacheMutex;
-    std::map<std::string, std::shared_ptr<GPUCPUTexture2D>> TextureCache;
-    std::array<TRGBColor, 3> InterfaceColors{TRGBColor(1.0f, 1.0f, 1.0f), TRGBColor(0.0f, 0.478f, 1.0f),
-                                             TRGBColor(0.7f, 0.7f, 0.7f)};
-    THSLColor InterfaceHSLColor{0.57f, 0.76f, 0.69f};
-    TRGBColor InterfaceColor{0.09f, 0.09f, 0.09f};
-    // The InterfaceColor the canvas interface brush was last brought to.
-    TRGBColor LastInterfaceColor{1.0f, 1.0f, 1.0f};
-    GPURendererSlot Renderer;
+    // The loaded shaders (replaced with the device).
+    const std::shared_ptr<ShaderCatalogue>& Shaders() const { return shaders_; }
+    void SetShaders(std::shared_ptr<ShaderCatalogue> value) { shaders_ = std::move(value); }
+    const ::tamborelle::ShaderFileLoader& ShaderFileLoader() const { return shaderFileLoader_; }
+    void SetShaderFileLoader(::tamborelle::ShaderFileLoader value) { shaderFileLoader_ = std::move(value); }
     // The localised texts; the process's default tables unless a test sets its own.
-    const platform::LocalizedStrings* ResourceLoader = nullptr;
-
-    // ---- Capability and memory figures ----
-    GPUAdapterDescription AdapterDescription;
-    bool Float16PaintCapable = false;
-    bool Unorm16PaintCapable = false;
-    bool UseFloat16PaintTextures = false;
-    bool UseUnorm16PaintTextures = false;
-    // Set by the background shader load while the render thread composites.
-    std::atomic<bool> MultiLayerCompositingEnabled{false};
-    std::atomic<bool> ShortStackCompositingLoaded{false};
-    std::atomic<bool> FullStackCompositingLoaded{false};
-    bool IntegratedIntelGPU = true;
-    std::uint32_t MaxPageDimension = 0;
-    std::uint32_t ShaderModel = 0;
-    std::uint32_t LayersPerCompositingPass = 8;
-    std::uint64_t UsableVideoMemory = 0;
-    std::uint64_t SystemMemory = 0;
-    std::uint64_t VideoMemory = 0;
-    std::uint64_t VideoMemoryBudget = 0;
-    std::uint32_t LogicalProcessorCount = 1;
-    std::uint32_t LastCoreIndex = 1;
-    bool ProcessorCountDiffers = true;
-    bool FullNonPow2TextureSupport = false;
-    bool ComputeShadersPlusRawAndStructuredBuffers = false;
-    bool UnifiedMemoryArchitecture = false;
-
-    std::shared_ptr<platform::GLRasterizerState> DefaultRasterizerState;
-    std::shared_ptr<platform::GLRasterizerState> ScissorRasterizerState;
-    // Back-buffer formats: 8-bit BGRA, then 16-bit float.
-    std::array<GPUPixelFormat, 2> SwapChainFormats{GPUPixelFormat::BGRA8, GPUPixelFormat::RGBAHalf};
-    int SwapChainFormatIndex = 0;
-    bool IsFullLaunch = true;
-    std::shared_ptr<GPUVertexShader> AffineQuadVertexShader;
-    std::uint32_t UserInteractionMode = 0;
-
-    // ---- Readiness flags (single bytes written by exchange) ----
-    std::atomic<bool> BasicShadersReady{false};
-    std::atomic<bool> StartupInstallsDone{false};
-    std::atomic<bool> DeferredStartInProgress{false};
-    std::atomic<bool> DeferredShaderLoadRunning{false};
-    // The deferred shader compiles pass this gate; releasing the device closes it.
-    DeviceWorkGate DeviceWork;
-    std::atomic<bool> CompositingStageDone{false};
-    std::atomic<bool> CompositingShadersReady{false};
-    std::atomic<bool> CompositingReportDone{false};
-    std::atomic<bool> DeviceReady{false};
-    std::atomic<bool> DeferredStartDone{false};
-    std::atomic<bool> DeferredShadersReady{false};
-    std::atomic<bool> DeferredReportDone{false};
-
-    std::thread::id InterfaceThreadId;
-    std::array<GPUFormatSupport, kGPUPixelFormatCount> FormatSupport{};
-
-    struct VertexBufferRing {
-        std::array<std::shared_ptr<GPUVertexBuffer>, 30> Buffers{};
-        platform::LeveledMutex<platform::LockLevel::QuadVertexRing> Mutex;
-        int Index = 0;
-    };
-    VertexBufferRing QuadVertexBufferRing;
-    std::shared_ptr<GPUVertexBuffer> StaticQuadVertexBuffer;
-    std::shared_ptr<GPUVertexBuffer> PerspectiveQuadVertexBuffer;
-    std::shared_ptr<GPUVertexShader> PerspectiveQuadVertexShader;
-
-    // The texture size the perspective matte draws last wrote into the device
-    // objects' ConstantBuffer64D (forgotten with the device).
-    std::array<double, 2> PerspectiveDrawTextureSize{-1.0, -1.0};
-
-    // The loaded shaders and the shared samplers, lookup tables and constant buffers.
-    std::shared_ptr<ShaderCatalogue> Shaders;
-    std::shared_ptr<GPUDeviceResources> DeviceObjects;
+    const platform::LocalizedStrings* ResourceLoader() const { return resourceLoader_; }
+    void SetResourceLoader(const platform::LocalizedStrings* value) { resourceLoader_ = value; }
+    const StartupContentLoads& StartupLoads() const { return startupLoads_; }
+    void SetStartupLoads(StartupContentLoads value) { startupLoads_ = std::move(value); }
+    // Sets some of the loads, keeping the others.
+    void UpdateStartupLoads(const std::function<void(StartupContentLoads&)>& change) {
+        change(startupLoads_);
+    }
+    // False for a launch that shares a running program's start (the cold-share launch).
+    bool IsFullLaunch() const { return isFullLaunch_; }
+    void SetIsFullLaunch(bool value) { isFullLaunch_ = value; }
 
   private:
     void RunDeferredItem(platform::CallableQueue::Callable& item);
-    void ApplyShaderReport(std::span<const ShaderReportEntry> group, std::atomic<bool>& flag);
+    void ApplyShaderReport(std::span<const ShaderReportEntry> group, GPUReadyFlag flag);
 
+    GPUDevice device_;
     GPUDisplayMetrics display_;
     GPUFrameClock clock_;
+    GPUCapabilityFigures capabilities_;
+    GPUReadiness readiness_;
+    GPUTextureCache textureCache_;
+    GPUInterfaceState interface_;
     GPUDeviceListenerList deviceListeners_;
     BuiltInColorProfiles colorProfiles_;
+    GPURendererSlot renderer_;
+    std::shared_ptr<ShaderCatalogue> shaders_;
+    ::tamborelle::ShaderFileLoader shaderFileLoader_;
+    const platform::LocalizedStrings* resourceLoader_ = nullptr;
+    StartupContentLoads startupLoads_;
+    bool isFullLaunch_ = true;
+    std::thread::id interfaceThreadId_;
 };
 
 // The capability gate of shader drawing: capabilities read, shader model 4 or more and

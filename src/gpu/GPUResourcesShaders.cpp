@@ -13,26 +13,26 @@ namespace {
 
 platform::FireAndForget RunDeferredStart(std::shared_ptr<GPUResources> hub, DeferredStartScope scope) {
     try {
-        if (hub->StartupLoads.FillBuiltInPaperList) {
-            hub->StartupLoads.FillBuiltInPaperList();
+        if (hub->StartupLoads().FillBuiltInPaperList) {
+            hub->StartupLoads().FillBuiltInPaperList();
         }
         co_await hub->LoadDeferredShadersAsync();
-        if (hub->StartupLoads.LoadPapers) {
-            co_await hub->StartupLoads.LoadPapers(hub);
+        if (hub->StartupLoads().LoadPapers) {
+            co_await hub->StartupLoads().LoadPapers(hub);
         }
         scope.Finish();
-        if (!hub->CompositingReportDone.load()) {
+        if (!hub->Readiness().Is(GPUReadyFlag::CompositingReportDone)) {
             hub->ReportCompositingShaderFailures(CatalogueOf(*hub).CompositingReport(*hub));
-            hub->CompositingReportDone.exchange(true);
+            hub->Readiness().Exchange(GPUReadyFlag::CompositingReportDone, true);
         }
-        if (!hub->DeferredReportDone.load()) {
+        if (!hub->Readiness().Is(GPUReadyFlag::DeferredReportDone)) {
             hub->ReportDeferredShaderFailures(CatalogueOf(*hub).DeferredReport());
-            hub->DeferredReportDone.exchange(true);
+            hub->Readiness().Exchange(GPUReadyFlag::DeferredReportDone, true);
         }
     } catch (const std::exception& failure) {
         // A failed load ends the start here; the scope still clears the in-progress flag.
         // A device released meanwhile (the program closing) is no failure.
-        if (!hub->DeviceWork.IsClosed()) {
+        if (!hub->Device().DeviceWork().IsClosed()) {
             platform::DebugOutput::Printf("Background shader load failed: %s\n", failure.what());
         }
     }
@@ -42,24 +42,24 @@ platform::FireAndForget RunStartupInstalls(std::shared_ptr<GPUResources> hub, st
                                            bool skipPresets) {
     try {
         co_await platform::ResumeOnPool();
-        if (hub->StartupLoads.LoadTips) {
-            co_await hub->StartupLoads.LoadTips(hub);
+        if (hub->StartupLoads().LoadTips) {
+            co_await hub->StartupLoads().LoadTips(hub);
         }
-        if (hub->StartupLoads.LoadPresets) {
-            co_await hub->StartupLoads.LoadPresets(hub, std::move(viewer), skipPresets);
+        if (hub->StartupLoads().LoadPresets) {
+            co_await hub->StartupLoads().LoadPresets(hub, std::move(viewer), skipPresets);
         }
     } catch (const std::exception& failure) {
         platform::DebugOutput::Printf("Start-up content install failed: %s\n", failure.what());
     } catch (...) {
         platform::DebugOutput::Printf("Start-up content install failed\n");
     }
-    hub->StartupInstallsDone.exchange(true);
+    hub->Readiness().Exchange(GPUReadyFlag::StartupInstallsDone, true);
 }
 
 }  // namespace
 
 void GPUResources::InstallStartupContentFireForget(std::shared_ptr<void> viewer, bool skipPresets) {
-    if (!GPUCapable(*this) || StartupInstallsDone.load()) {
+    if (!GPUCapable(*this) || readiness_.Is(GPUReadyFlag::StartupInstallsDone)) {
         return;
     }
     RunStartupInstalls(shared_from_this(), std::move(viewer), skipPresets);
@@ -73,16 +73,16 @@ void GPUResources::LoadDeferredShadersFireForget() {
     if (!scope) {
         return;
     }
-    DeviceWork.Open();
-    DeferredReportDone.exchange(false);
-    CompositingStageDone.exchange(false);
-    CompositingReportDone.exchange(false);
+    device_.DeviceWork().Open();
+    readiness_.Exchange(GPUReadyFlag::DeferredReportDone, false);
+    readiness_.Exchange(GPUReadyFlag::CompositingStageDone, false);
+    readiness_.Exchange(GPUReadyFlag::CompositingReportDone, false);
     RunDeferredStart(shared_from_this(), std::move(*scope));
 }
 
 platform::AsyncAction GPUResources::LoadDeferredShadersAsync() {
     std::shared_ptr<GPUResources> self = shared_from_this();
-    if (self->DeferredShaderLoadRunning.exchange(true)) {
+    if (self->Readiness().Exchange(GPUReadyFlag::DeferredShaderLoadRunning, true)) {
         co_return;
     }
     co_await platform::ResumeOnPool();
@@ -90,7 +90,7 @@ platform::AsyncAction GPUResources::LoadDeferredShadersAsync() {
         CatalogueOf(*self).LoadDeferredShaders(*self);
     } catch (...) {
         // A load cut short (the device went) must not block the next device's load.
-        self->DeferredShaderLoadRunning.exchange(false);
+        self->Readiness().Exchange(GPUReadyFlag::DeferredShaderLoadRunning, false);
         throw;
     }
 }

@@ -44,7 +44,7 @@ void GPUTexture1D::UploadRow(GPUContext& /*context*/, const GPUResources& hub, s
 }
 
 void GPUTexture1D::Create(const GPUResources& hub, const std::uint8_t* pixels, std::uint64_t rowBytes) {
-    if (!hub.D3DDevice) {
+    if (!hub.Device().D3DDevice()) {
         throw TamborelleException(kResultInvalidCall, "no GPU device");
     }
     platform::GLTextureDesc desc;
@@ -55,9 +55,9 @@ void GPUTexture1D::Create(const GPUResources& hub, const std::uint8_t* pixels, s
     const platform::GLSubresourceData data{pixels, rowBytes, rowBytes};
     try {
         if (pixels != nullptr) {
-            texture_ = hub.D3DDevice->CreateTexture(desc, std::span(&data, 1));
+            texture_ = hub.Device().D3DDevice()->CreateTexture(desc, std::span(&data, 1));
         } else {
-            texture_ = hub.D3DDevice->CreateTexture(desc);
+            texture_ = hub.Device().D3DDevice()->CreateTexture(desc);
         }
     } catch (const platform::GLFailure& failure) {
         throw TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());

@@ -27,7 +27,8 @@ bool IsPowerOfTwo(std::uint32_t value) {
 const GPUFormatSupport& Support(const GPUResources& hub, GPUPixelFormat format) {
     static const GPUFormatSupport kNone{};
     const std::int32_t code = GPUPixelFormatCode(format);
-    return GPUPixelFormatFromCode(code) ? hub.FormatSupport[static_cast<std::size_t>(code)] : kNone;
+    return GPUPixelFormatFromCode(code) ? hub.Capabilities().FormatSupport()[static_cast<std::size_t>(code)]
+                                        : kNone;
 }
 
 // A chain only when asked, supported with automatic generation, and the size allows it.
@@ -35,7 +36,7 @@ bool ChainChosen(const GPUResources& hub, GPUPixelFormat format, std::uint32_t w
                  bool asked) {
     const GPUFormatSupport& support = Support(hub, format);
     return asked && support.mipLevels != 0 && support.automaticMipGeneration != 0 &&
-           ((IsPowerOfTwo(width) && IsPowerOfTwo(height)) || hub.FullNonPow2TextureSupport);
+           ((IsPowerOfTwo(width) && IsPowerOfTwo(height)) || hub.Capabilities().FullNonPow2TextureSupport());
 }
 
 [[noreturn]] void Raise(const platform::GLFailure& failure) {
@@ -43,10 +44,10 @@ bool ChainChosen(const GPUResources& hub, GPUPixelFormat format, std::uint32_t w
 }
 
 platform::GLDevice& DeviceOf(const GPUResources& hub) {
-    if (!hub.D3DDevice) {
+    if (!hub.Device().D3DDevice()) {
         throw TamborelleException(kResultInvalidCall, "no GPU device");
     }
-    return *hub.D3DDevice;
+    return *hub.Device().D3DDevice();
 }
 
 // The rows to upload: the image's own, or a premultiplied copy for the formats that
@@ -245,9 +246,9 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::Upload(const PixelUpload& upload, co
         context.GenerateMips(texture->texture_);
         texture->mipsStale_ = 0;
     } else {
-        std::lock_guard lock(hub->GPUMutex);
-        hub->D3DContext->UpdateSubresource(texture->texture_, 0, nullptr, rows.data, rows.rowBytes,
-                                           rows.rowBytes * c.height);
+        std::lock_guard lock(hub->Device().GPUMutex());
+        hub->Device().D3DContext()->UpdateSubresource(texture->texture_, 0, nullptr, rows.data, rows.rowBytes,
+                                                      rows.rowBytes * c.height);
     }
     return texture;
 }
@@ -263,8 +264,8 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakePrepared(const TContiguousImage&
     }
     c.levels.push_back({image.Buffer().Data(), image.RowBytes(), std::uint64_t{image.RowBytes()} * c.height});
     const GPUFormatSupport& support = hub ? Support(*hub, format) : GPUFormatSupport{};
-    const bool sizeAllows =
-        (IsPowerOfTwo(c.width) && IsPowerOfTwo(c.height)) || (hub && hub->FullNonPow2TextureSupport);
+    const bool sizeAllows = (IsPowerOfTwo(c.width) && IsPowerOfTwo(c.height)) ||
+                            (hub && hub->Capabilities().FullNonPow2TextureSupport());
     std::size_t extra =
         support.mipLevels != 0 && sizeAllows ? std::min(levelSizes.size(), kMaxPreparedLevels) : 0;
     const std::uint8_t* cursor = levelData;
@@ -350,20 +351,20 @@ void GPUTexture2D::RefreshMips(GPUContext& context) {
 }
 
 void GPUTexture2D::ReadPixels(GPUContext& immediate, std::uint8_t* destination, std::uint64_t rowBytes) {
-    if (immediate.IsDeferred() || !hub_->D3DContext) {
+    if (immediate.IsDeferred() || !hub_->Device().D3DContext()) {
         throw TamborelleException(kResultInvalidCall, "read-back needs the immediate context");
     }
-    std::lock_guard lock(hub_->GPUMutex);
+    std::lock_guard lock(hub_->Device().GPUMutex());
     const std::uint64_t packed = std::uint64_t{width_} * GPUPixelFormatBitsPerPixel(format_) / 8;
     const std::uint64_t bytesPerPixel = std::max<std::uint64_t>(1, GPUPixelFormatBitsPerPixel(format_) / 8);
     try {
         if (rowBytes >= packed && rowBytes % bytesPerPixel == 0) {
             // Straight into the caller's rows, padding and all.
-            hub_->D3DContext->ReadTexture(texture_, 0, destination, rowBytes, rowBytes * height_);
+            hub_->Device().D3DContext()->ReadTexture(texture_, 0, destination, rowBytes, rowBytes * height_);
             return;
         }
         std::vector<std::uint8_t> rows(static_cast<std::size_t>(packed * height_));
-        hub_->D3DContext->ReadTexture(texture_, 0, rows.data(), packed, rows.size());
+        hub_->Device().D3DContext()->ReadTexture(texture_, 0, rows.data(), packed, rows.size());
         for (std::uint32_t row = 0; row < height_; ++row) {
             std::memcpy(destination + row * rowBytes, rows.data() + row * packed, std::min(packed, rowBytes));
         }

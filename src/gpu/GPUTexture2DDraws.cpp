@@ -230,7 +230,7 @@ std::shared_ptr<GPUTexture2D> GPUTexture2D::MakePremultipliedCopyOfRegion(bool p
                                                                           const LongRect& region,
                                                                           GPUContext& context) {
     GPUPixelFormat format = format_;
-    if (promote && hub_->UseUnorm16PaintTextures && IsEightBitColorFormat(format)) {
+    if (promote && hub_->Capabilities().UseUnorm16PaintTextures() && IsEightBitColorFormat(format)) {
         format = GPUPixelFormat::RGBA16;
     }
     std::shared_ptr<GPUTexture2D> copy =

@@ -260,11 +260,12 @@ void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const
                colorSpace_, MatteXRay{}, premultiplied_);
     dc.SetPixelShaderConstantBuffer(0, PrepareMatte(*hub_, background, block, context)->GetBuffer());
     if (!background.checkerboard) {
-        if (hub_->PerspectiveDrawTextureSize[0] != w || hub_->PerspectiveDrawTextureSize[1] != h) {
+        if (hub_->Device().PerspectiveDrawTextureSize()[0] != w ||
+            hub_->Device().PerspectiveDrawTextureSize()[1] != h) {
             // The whole 64-byte block: the width and height, then zeros.
             const std::array<float, 16> size{static_cast<float>(w), static_cast<float>(h)};
             objects.ConstantBuffer64D->SetContents(size.data(), sizeof size, context);
-            hub_->PerspectiveDrawTextureSize = {w, h};
+            hub_->Device().SetPerspectiveDrawTextureSize({w, h});
         }
         dc.SetPixelShaderConstantBuffer(1, objects.ConstantBuffer64D->GetBuffer());
     }

@@ -10,12 +10,12 @@ namespace tamborelle {
 
 std::shared_ptr<GPUTextureSampler> GPUTextureSampler::Make(const GPUResources& hub,
                                                            const platform::GLSamplerDesc& desc) {
-    if (!hub.D3DDevice) {
+    if (!hub.Device().D3DDevice()) {
         throw TamborelleException(kResultInvalidCall, "no GPU device");
     }
     try {
         return std::shared_ptr<GPUTextureSampler>(
-            new GPUTextureSampler(hub.D3DDevice->CreateSamplerState(desc)));
+            new GPUTextureSampler(hub.Device().D3DDevice()->CreateSamplerState(desc)));
     } catch (const platform::GLFailure& failure) {
         throw TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
     }

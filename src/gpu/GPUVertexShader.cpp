@@ -34,17 +34,17 @@ void GPUVertexShader::Load(const GPUResources& hub, const std::string& fileName,
     try {
         std::vector<GLInputElementDesc> layout = affineLayout ? AffineLayout() : PerspectiveLayout();
         const std::string source =
-            ReadShaderSource(hub.ShaderFileLoader, fileName, platform::GLShaderStage::Vertex);
-        if (!hub.D3DDevice) {
+            ReadShaderSource(hub.ShaderFileLoader(), fileName, platform::GLShaderStage::Vertex);
+        if (!hub.Device().D3DDevice()) {
             throw TamborelleException(kResultInvalidCall, "no GPU device");
         }
         platform::GLShaderCompileResult result =
-            hub.D3DDevice->CompileShader(platform::GLShaderStage::Vertex, source);
+            hub.Device().D3DDevice()->CompileShader(platform::GLShaderStage::Vertex, source);
         if (!result) {
             throw TamborelleException(kResultInvalidArgument, result.log);
         }
         std::shared_ptr<platform::GLInputLayout> inputLayout =
-            hub.D3DDevice->CreateInputLayout(std::move(layout));
+            hub.Device().D3DDevice()->CreateInputLayout(std::move(layout));
         shader_ = std::move(result.shader);
         inputLayout_ = std::move(inputLayout);
         loaded_ = 1;

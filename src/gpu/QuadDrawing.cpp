@@ -43,7 +43,7 @@ std::array<QuadVertex, 4> RectVertices(const DoubleRect& destination, const Doub
 
 void DrawVertices(GPUResources& hub, const std::array<QuadVertex, 4>& vertices, GPUContext& context,
                   std::shared_ptr<GPUVertexBuffer>* slot) {
-    if (!hub.AffineQuadVertexShader) {
+    if (!hub.Device().AffineQuadVertexShader()) {
         return;
     }
     std::shared_ptr<GPUVertexBuffer> buffer;
@@ -57,7 +57,7 @@ void DrawVertices(GPUResources& hub, const std::array<QuadVertex, 4>& vertices, 
         }
         buffer->WriteContents(vertices.data(), sizeof vertices, context);
     }
-    context.DrawStrip(*hub.AffineQuadVertexShader, *buffer, 4);
+    context.DrawStrip(*hub.Device().AffineQuadVertexShader(), *buffer, 4);
 }
 
 // Mask shaders by combine operation 0 to 5: from a matte, from an alpha channel,
@@ -132,7 +132,7 @@ void GPUResources::DrawQuadFromRectToQuadrilateral(const DoublePoint& topLeft, c
 void GPUResources::DrawPerspectiveQuad(const std::array<DoublePoint, 4>& uv, const std::array<double, 4>& q,
                                        const DoubleQuad& destination, const Size& targetSize,
                                        GPUContext& context) {
-    if (!PerspectiveQuadVertexShader || !PerspectiveQuadVertexBuffer) {
+    if (!device_.PerspectiveQuadVertexShader() || !device_.PerspectiveQuadVertexBuffer()) {
         return;
     }
     std::array<PerspectiveQuadVertex, 4> vertices{};
@@ -149,13 +149,13 @@ void GPUResources::DrawPerspectiveQuad(const std::array<DoublePoint, 4>& uv, con
                        0.5f,
                        static_cast<float>(q[corner])};
     }
-    PerspectiveQuadVertexBuffer->WriteContents(vertices.data(), sizeof vertices, context);
-    context.DrawStrip(*PerspectiveQuadVertexShader, *PerspectiveQuadVertexBuffer, 4);
+    device_.PerspectiveQuadVertexBuffer()->WriteContents(vertices.data(), sizeof vertices, context);
+    context.DrawStrip(*device_.PerspectiveQuadVertexShader(), *device_.PerspectiveQuadVertexBuffer(), 4);
 }
 
 void GPUResources::DrawPolygonFan(std::span<const DoublePoint> points, const Size& targetSize,
                                   GPUContext& context) {
-    if (points.size() < 3 || !AffineQuadVertexShader) {
+    if (points.size() < 3 || !device_.AffineQuadVertexShader()) {
         return;
     }
     const std::vector<DoublePoint> triangles = TriangulateNonZero(points);
@@ -168,14 +168,12 @@ void GPUResources::DrawPolygonFan(std::span<const DoublePoint> points, const Siz
         vertices.push_back(Vertex(p, {0.0, 0.0}, targetSize, {1.0, 1.0}));
     }
     const std::shared_ptr<GPUVertexBuffer> buffer = GPUVertexBuffer::MakeTriangleList(*this, vertices);
-    context.DrawStrip(*AffineQuadVertexShader, *buffer, static_cast<std::uint32_t>(vertices.size()));
+    context.DrawStrip(*device_.AffineQuadVertexShader(), *buffer,
+                      static_cast<std::uint32_t>(vertices.size()));
 }
 
 std::shared_ptr<GPUVertexBuffer> GPUResources::NextQuadVertexBuffer() {
-    std::lock_guard lock(QuadVertexBufferRing.Mutex);
-    std::shared_ptr<GPUVertexBuffer> buffer = QuadVertexBufferRing.Buffers[QuadVertexBufferRing.Index];
-    QuadVertexBufferRing.Index = (QuadVertexBufferRing.Index + 1) % 30;
-    return buffer;
+    return device_.QuadVertexBufferRing().Next();
 }
 
 std::shared_ptr<GPUPixelShader> GPUResources::MaskFromMatteShader(std::int32_t operation) const {
@@ -190,8 +188,8 @@ std::shared_ptr<GPUPixelShader> GPUResources::ShapeIntoMaskShader(std::int32_t o
 
 std::shared_ptr<GPUPixelShader> GPUResources::BasicPixelShader(std::string_view fileName) const {
     std::shared_ptr<GPUPixelShader> shader;
-    if (Shaders) {
-        shader = Shaders->ByFile(fileName);
+    if (shaders_) {
+        shader = shaders_->ByFile(fileName);
     }
     return shader && shader->IsLoaded() ? shader : nullptr;
 }

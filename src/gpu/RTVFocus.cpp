@@ -16,7 +16,7 @@ namespace tamborelle {
 RTVFocus::RTVFocus(std::shared_ptr<GPUTexture2D> target, std::shared_ptr<GPUResources> hub,
                    std::shared_ptr<GPUPaintPage> page, PaintFocusState& state)
     : page_(std::move(page)), state_(state), hub_(std::move(hub)), target_(std::move(target)) {
-    platform::GLDeviceContext& dc = *hub_->D3DContext;
+    platform::GLDeviceContext& dc = *hub_->Device().D3DContext();
     savedViewport_ = dc.GetViewport(0);
     savedVertexConstants_ = dc.GetVertexShaderConstantBuffer(0);
     savedTarget_ = dc.GetRenderTarget(0);
@@ -28,16 +28,16 @@ RTVFocus::~RTVFocus() {
 }
 
 void RTVFocus::BindTarget() {
-    platform::GLDeviceContext& dc = hub_->ImmediateContext->GetDeviceContext();
+    platform::GLDeviceContext& dc = hub_->Device().ImmediateContext()->GetDeviceContext();
     if (const auto identity = IdentityMatrixConstantsOf(*hub_)) {
         dc.SetVertexShaderConstantBuffer(0, identity->GetBuffer());
     }
-    hub_->ImmediateContext->SetRenderTarget(target_->GetTexture(), static_cast<int>(target_->Width()),
-                                            static_cast<int>(target_->Height()));
+    hub_->Device().ImmediateContext()->SetRenderTarget(
+        target_->GetTexture(), static_cast<int>(target_->Width()), static_cast<int>(target_->Height()));
 }
 
 void RTVFocus::RestoreSaved() {
-    platform::GLDeviceContext& dc = *hub_->D3DContext;
+    platform::GLDeviceContext& dc = *hub_->Device().D3DContext();
     dc.SetRenderTarget(savedTarget_);
     dc.SetVertexShaderConstantBuffer(0, savedVertexConstants_);
     dc.SetViewport(savedViewport_);
@@ -53,7 +53,7 @@ void RTVFocus::Flush(const DoubleRect& dirty) {
     if (page_) {
         page_->InvalidateRect(state_.accumulated);
     }
-    const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer;
+    const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer();
     if (renderer) {
         renderer->NeedsRedraw().exchange(1);
         if (renderer->RenderIfDirty()) {

@@ -23,7 +23,7 @@ std::shared_ptr<GPUPixelShader> LoadPixelShader(const GPUResources& hub, std::st
 // the device's work gate, and a released device ends the whole load.
 std::shared_ptr<GPUPixelShader> LoadDeferredPixelShader(GPUResources& hub, std::string_view file,
                                                         std::string_view name) {
-    const DeviceWorkGate::Pass pass(hub.DeviceWork);
+    const DeviceWorkGate::Pass pass(hub.Device().DeviceWork());
     if (!pass) {
         throw TamborelleException(kResultInvalidCall, "the GPU device was released during the shader load");
     }
@@ -105,14 +105,14 @@ void ShaderCatalogue::Release() {
 }
 
 void ShaderCatalogue::LoadBasicShaders(GPUResources& hub) {
-    if (hub.ShaderModel >= 4) {
+    if (hub.Capabilities().ShaderModel() >= 4) {
         auto affine = GPUVertexShader::Make();
         affine->Load(hub, std::string(kAffineVertexShaderFile), std::string(kAffineVertexShaderName), true);
-        hub.AffineQuadVertexShader = std::move(affine);
+        hub.Device().SetAffineQuadVertexShader(std::move(affine));
         auto perspective = GPUVertexShader::Make();
         perspective->Load(hub, std::string(kPerspectiveVertexShaderFile),
                           std::string(kPerspectiveVertexShaderName), false);
-        hub.PerspectiveQuadVertexShader = std::move(perspective);
+        hub.Device().SetPerspectiveQuadVertexShader(std::move(perspective));
     }
     for (std::size_t i = 0; i < kBasicPixelShaders.size(); ++i) {
         Store(basic_[i], LoadPixelShader(hub, kBasicPixelShaders[i].file, kBasicPixelShaders[i].displayName));
@@ -122,29 +122,29 @@ void ShaderCatalogue::LoadBasicShaders(GPUResources& hub) {
 }
 
 void ShaderCatalogue::LoadDeferredShaders(GPUResources& hub) {
-    const std::uint32_t model = hub.ShaderModel;
+    const std::uint32_t model = hub.Capabilities().ShaderModel();
     if (model >= 4) {
         // Group A: layer-stack compositing, as many layers a pass as the device allows.
-        if (hub.LayersPerCompositingPass <= 8) {
-            hub.MultiLayerCompositingEnabled = false;
+        if (hub.Capabilities().LayersPerCompositingPass() <= 8) {
+            hub.Readiness().Set(GPUReadyFlag::MultiLayerCompositingEnabled, false);
         }
-        hub.ShortStackCompositingLoaded = false;
-        hub.FullStackCompositingLoaded = false;
+        hub.Readiness().Set(GPUReadyFlag::ShortStackCompositingLoaded, false);
+        hub.Readiness().Set(GPUReadyFlag::FullStackCompositingLoaded, false);
         auto file = [model](const CompositingShaderEntry& e) {
             return model >= 5 ? e.fileModel5 : e.fileModel4;
         };
-        if (hub.MultiLayerCompositingEnabled) {
+        if (hub.Readiness().Is(GPUReadyFlag::MultiLayerCompositingEnabled)) {
             for (std::size_t role : model >= 5 ? kShortOrderModel5 : kShortOrderModel4) {
                 const CompositingShaderEntry& e = kCompositingShaders[role];
                 StoreCompositing(role, file(e), LoadDeferredPixelShader(hub, file(e), e.displayName));
             }
-            hub.ShortStackCompositingLoaded = true;
-            if (hub.LayersPerCompositingPass > 16 && hub.IsManyCoreCPU()) {
+            hub.Readiness().Set(GPUReadyFlag::ShortStackCompositingLoaded, true);
+            if (hub.Capabilities().LayersPerCompositingPass() > 16 && hub.IsManyCoreCPU()) {
                 for (std::size_t role = kShortStackRoles; role < kCompositingShaderCount; ++role) {
                     const CompositingShaderEntry& e = kCompositingShaders[role];
                     StoreCompositing(role, file(e), LoadDeferredPixelShader(hub, file(e), e.displayName));
                 }
-                hub.FullStackCompositingLoaded = true;
+                hub.Readiness().Set(GPUReadyFlag::FullStackCompositingLoaded, true);
             }
         }
         // Group B: one shader per layer blend mode.
@@ -155,23 +155,23 @@ void ShaderCatalogue::LoadDeferredShaders(GPUResources& hub) {
         try {
             const std::vector<ShaderReportEntry> report = CompositingReport(hub);
             hub.ReportCompositingShaderFailures(report);
-            hub.CompositingReportDone.exchange(true);
+            hub.Readiness().Exchange(GPUReadyFlag::CompositingReportDone, true);
         } catch (const std::exception& failure) {
             // The starter runs the report again.
             platform::DebugOutput::Printf("Compositing shader report failed: %s\n", failure.what());
         }
-        hub.CompositingStageDone.exchange(true);
+        hub.Readiness().Exchange(GPUReadyFlag::CompositingStageDone, true);
         // Groups C to E: antialiasing, overlays, masks and painting.
         for (std::size_t i = kBlendModeShaderCount; i < kDeferredShaderCount; ++i) {
             Store(deferred_[i],
                   LoadDeferredPixelShader(hub, kDeferredShaders[i].file, kDeferredShaders[i].displayName));
         }
     }
-    hub.DeferredShaderLoadRunning.exchange(false);
+    hub.Readiness().Exchange(GPUReadyFlag::DeferredShaderLoadRunning, false);
     try {
         const std::vector<ShaderReportEntry> report = DeferredReport();
         hub.ReportDeferredShaderFailures(report);
-        hub.DeferredReportDone.exchange(true);
+        hub.Readiness().Exchange(GPUReadyFlag::DeferredReportDone, true);
     } catch (const std::exception& failure) {
         // The starter runs the report again.
         platform::DebugOutput::Printf("Deferred shader report failed: %s\n", failure.what());
@@ -180,7 +180,8 @@ void ShaderCatalogue::LoadDeferredShaders(GPUResources& hub) {
 
 std::vector<ShaderReportEntry> ShaderCatalogue::BasicReport(const GPUResources& hub) const {
     std::vector<ShaderReportEntry> entries;
-    for (const auto& vs : {hub.AffineQuadVertexShader, hub.PerspectiveQuadVertexShader}) {
+    for (const auto& vs :
+         {hub.Device().AffineQuadVertexShader(), hub.Device().PerspectiveQuadVertexShader()}) {
         entries.push_back({vs ? vs->DisplayName() : std::string(), vs != nullptr, vs && vs->IsLoaded(),
                            ShaderReportSeparator::CommaLineBreak});
     }
@@ -195,8 +196,10 @@ std::vector<ShaderReportEntry> ShaderCatalogue::BasicReport(const GPUResources& 
 std::vector<ShaderReportEntry> ShaderCatalogue::CompositingReport(const GPUResources& hub) const {
     std::vector<ShaderReportEntry> entries;
     std::lock_guard lock(mutex_);
-    if (hub.MultiLayerCompositingEnabled) {
-        const std::size_t roles = hub.FullStackCompositingLoaded ? kCompositingShaderCount : kShortStackRoles;
+    if (hub.Readiness().Is(GPUReadyFlag::MultiLayerCompositingEnabled)) {
+        const std::size_t roles = hub.Readiness().Is(GPUReadyFlag::FullStackCompositingLoaded)
+                                      ? kCompositingShaderCount
+                                      : kShortStackRoles;
         for (std::size_t role = 0; role < roles; ++role) {
             AddEntry(entries, compositing_[role], kCompositingShaders[role].displayName,
                      ShaderReportSeparator::CommaLineBreak);
@@ -220,10 +223,10 @@ std::vector<ShaderReportEntry> ShaderCatalogue::DeferredReport() const {
 ShaderCatalogue& CatalogueOf(GPUResources& hub) {
     static std::mutex creation;
     std::lock_guard lock(creation);
-    if (!hub.Shaders) {
-        hub.Shaders = std::make_shared<ShaderCatalogue>();
+    if (!hub.Shaders()) {
+        hub.SetShaders(std::make_shared<ShaderCatalogue>());
     }
-    return *hub.Shaders;
+    return *hub.Shaders();
 }
 
 }  // namespace tamborelle

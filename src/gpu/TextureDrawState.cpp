@@ -38,14 +38,14 @@ void BindPixelShader(GPUContext& context, const GPUPixelShader& shader) {
 }
 
 GPUDeviceResources& DrawObjects(const GPUResources& hub) {
-    if (!hub.DeviceObjects) {
+    if (!hub.Device().DeviceObjects()) {
         throw TamborelleException(kResultInvalidCall, "the device resources are not made");
     }
-    return *hub.DeviceObjects;
+    return *hub.Device().DeviceObjects();
 }
 
 std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstantsOf(const GPUResources& hub) {
-    return hub.DeviceObjects ? hub.DeviceObjects->IdentityMatrixConstants : nullptr;
+    return hub.Device().DeviceObjects() ? hub.Device().DeviceObjects()->IdentityMatrixConstants : nullptr;
 }
 
 void BindVertexIdentity(const GPUResources& hub, GPUContext& context) {

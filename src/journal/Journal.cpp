@@ -61,7 +61,7 @@ std::shared_ptr<Journal> Journal::Create(platform::StorageFolder folder,
 }
 
 GPUDeviceMutex& Journal::GPUMutex() {
-    return gpuResources->GPUMutex;
+    return gpuResources->Device().GPUMutex();
 }
 
 Journal::EditLock::EditLock(Journal& journal) : locks_(journal.GPUMutex(), journal.journalLock) {}

@@ -77,7 +77,7 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
     }
     AddArchiveImport(archive);
     std::shared_ptr<FileIOCleanerUpper> operation = FileIOCleanerUpper::Create();
-    operation->maxPageDimension = gpuResources ? gpuResources->MaxPageDimension : 0;
+    operation->maxPageDimension = gpuResources ? gpuResources->Capabilities().MaxPageDimension() : 0;
     operation->deleteSourceWhenDone = deleteSourceWhenDone;
     operation->sourceItem = archive;
     operation->gpuResources = gpuResources;

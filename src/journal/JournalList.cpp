@@ -358,7 +358,7 @@ platform::Task<std::shared_ptr<Journal>> JournalList::CreateJournalAsync(
     if (!ready_.load() || journals.empty() || !hub) {
         co_return nullptr;
     }
-    const auto maxDimension = static_cast<std::int64_t>(hub->MaxPageDimension);
+    const auto maxDimension = static_cast<std::int64_t>(hub->Capabilities().MaxPageDimension());
     if (width <= 0 || height <= 0 || width > maxDimension || height > maxDimension) {
         co_return nullptr;
     }
@@ -413,9 +413,9 @@ platform::Task<std::shared_ptr<Journal>> JournalList::CreateJournalWithDisplaySi
     const GPUDisplayMetrics& display = hub->Display();
     const bool raw = display.HasScreenSizeInRawPixels();
     const float extent = std::max(display.OutputSize()[0], display.OutputSize()[1]);
-    const JournalPageSize size =
-        DisplayDerivedPageSize(raw ? display.ScreenWidthInRawPixels() : 0.0,
-                               raw ? display.ScreenHeightInRawPixels() : 0.0, extent, hub->MaxPageDimension);
+    const JournalPageSize size = DisplayDerivedPageSize(raw ? display.ScreenWidthInRawPixels() : 0.0,
+                                                        raw ? display.ScreenHeightInRawPixels() : 0.0, extent,
+                                                        hub->Capabilities().MaxPageDimension());
     co_return co_await CreateJournalAsync(std::move(name), size.width, size.height, 96, cover, std::move(hub),
                                           pageCount);
 }

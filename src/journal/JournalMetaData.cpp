@@ -294,7 +294,7 @@ platform::Task<void> Journal::LoadFromMetaDataAsync() {
     std::shared_ptr<FileIOCleanerUpper> operation = FileIOCleanerUpper::Create();
     operation->journal = self;
     operation->gpuResources = gpuResources;
-    operation->maxPageDimension = gpuResources ? gpuResources->MaxPageDimension : 0;
+    operation->maxPageDimension = gpuResources ? gpuResources->Capabilities().MaxPageDimension() : 0;
     bool loaded = false;
     try {
         operation->inputStream =

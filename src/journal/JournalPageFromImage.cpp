@@ -58,16 +58,16 @@ platform::Task<Journal::PagePtr> Journal::AddPageFromImageFileAsync(std::weak_pt
         std::shared_ptr<ColorProfile> profile;
         std::shared_ptr<GPUCPUTexture2D> image;
         {
-            std::lock_guard gpu(hub->GPUMutex);
-            GPUContext& target = context ? *context : *hub->ImmediateContext;
+            std::lock_guard gpu(hub->Device().GPUMutex());
+            GPUContext& target = context ? *context : *hub->Device().ImmediateContext();
             image = GPUCPUTexture2D::LoadFromImageFile(copy, target, profile, hub);
         }
         if (image) {
             if (!profile) {
                 profile = hub->ColorProfiles().SRGBProfile;
             }
-            page =
-                journal->AddPageFromImage(image, title, profile, context ? context : hub->ImmediateContext);
+            page = journal->AddPageFromImage(image, title, profile,
+                                             context ? context : hub->Device().ImmediateContext());
             if (page) {
                 hub->RequestRedraw();
             }

@@ -115,7 +115,7 @@ void Journal::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
         const std::uint64_t previous = m == 1 ? 1 : m - 1;
         const std::int64_t now = clock.monotonicSeconds();
         lastSaveCheck = now;
-        const bool lowMemory = gpuResources && gpuResources->SystemMemory <= kLowMemoryBytes;
+        const bool lowMemory = gpuResources && gpuResources->Capabilities().SystemMemory() <= kLowMemoryBytes;
         for (std::size_t index = 0; index < pages.size(); ++index) {
             const std::uint64_t i = index + 1;
             const PagePtr& page = pages[index];

@@ -64,12 +64,12 @@ struct ProgramChoice {
 
 std::string_view CatalogueFile(const GPUResources& hub, std::size_t role) {
     const CompositingShaderEntry& entry = kCompositingShaders[role];
-    return hub.ShaderModel >= 5 ? entry.fileModel5 : entry.fileModel4;
+    return hub.Capabilities().ShaderModel() >= 5 ? entry.fileModel5 : entry.fileModel4;
 }
 
 std::shared_ptr<GPUPixelShader> CatalogueProgram(GPUResources& hub, std::size_t role) {
-    if (hub.Shaders) {
-        std::shared_ptr<GPUPixelShader> shader = hub.Shaders->Compositing(role);
+    if (hub.Shaders()) {
+        std::shared_ptr<GPUPixelShader> shader = hub.Shaders()->Compositing(role);
         if (shader && shader->IsLoaded()) {
             return shader;
         }
@@ -99,10 +99,10 @@ std::uint64_t LayerBytes(const CompositePage& page) {
 }
 
 std::uint64_t LayerCap(const GPUResources& hub) {
-    return static_cast<std::uint32_t>(hub.FeatureLevel) <
+    return static_cast<std::uint32_t>(hub.Capabilities().FeatureLevel()) <
                    static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)
                ? 8
-               : hub.LayersPerCompositingPass;
+               : hub.Capabilities().LayersPerCompositingPass();
 }
 
 LongRect Clip(LongRect r, std::int32_t width, std::int32_t height) {
@@ -208,10 +208,10 @@ struct LayerCompositor::Pass {
         statistics.programs.emplace_back(program.file);
     }
     void Begin() {
-        if (!hub.DeviceObjects) {
+        if (!hub.Device().DeviceObjects()) {
             return;
         }
-        const GPUDeviceResources& objects = *hub.DeviceObjects;
+        const GPUDeviceResources& objects = *hub.Device().DeviceObjects();
         if (objects.IdentityMatrixConstants) {
             Device().SetVertexShaderConstantBuffer(0, objects.IdentityMatrixConstants->GetBuffer());
         }
@@ -278,8 +278,8 @@ void LayerCompositor::ReleaseResources() {
 
 std::uint32_t LayerCompositor::InputLimit(const GPUResources& hub) {
     std::int32_t units = 0;
-    if (hub.D3DDevice) {
-        units = hub.D3DDevice->Figures().maxPixelShaderTextureUnits;
+    if (hub.Device().D3DDevice()) {
+        units = hub.Device().D3DDevice()->Figures().maxPixelShaderTextureUnits;
     }
     if (units <= 0) {
         units = kMinimumTextureUnits;
@@ -292,9 +292,9 @@ std::uint32_t LayerCompositor::InputLimit(const GPUResources& hub) {
 std::uint32_t LayerCompositor::LayersPerPass(const CompositePage& page) const {
     const GPUResources& hub = *page.gpuResources;
     const std::uint64_t l = LayerBytes(page);
-    const std::uint64_t g = hub.UsableVideoMemory;
+    const std::uint64_t g = hub.Capabilities().UsableVideoMemory();
     std::uint64_t n = 0;
-    if (hub.SystemMemory <= kSmallMachineMemory) {
+    if (hub.Capabilities().SystemMemory() <= kSmallMachineMemory) {
         n = 2;
     } else if (l == 0) {
         n = std::min<std::uint64_t>(std::max<std::uint64_t>(LayerCap(hub), 3), 16);
@@ -313,14 +313,15 @@ bool LayerCompositor::UseShortPasses(const CompositePage& page, std::uint32_t in
                                      std::uint32_t reserved) const {
     const GPUResources& hub = *page.gpuResources;
     const std::uint64_t cap = LayerCap(hub);
-    if (!hub.FullStackCompositingLoaded || cap <= 16 || InputLimit(hub) < kLongProgramInputs) {
+    if (!hub.Readiness().Is(GPUReadyFlag::FullStackCompositingLoaded) || cap <= 16 ||
+        InputLimit(hub) < kLongProgramInputs) {
         return true;
     }
     const std::uint64_t l = LayerBytes(page);
-    const std::uint64_t g = hub.UsableVideoMemory;
+    const std::uint64_t g = hub.Capabilities().UsableVideoMemory();
     const std::uint64_t r = std::uint64_t{reserved} * l;
     std::uint64_t budget = cap;
-    if (hub.SystemMemory <= kSmallMachineMemory) {
+    if (hub.Capabilities().SystemMemory() <= kSmallMachineMemory) {
         budget = 2;
     } else if (l != 0) {
         budget = r + l >= g ? 1 : std::max<std::uint64_t>(3, std::min(cap, (g - r) / l - 1));
@@ -366,7 +367,7 @@ std::shared_ptr<GPUShaderConstantBuffer>& LayerCompositor::EnsureBuffer(
 
 std::shared_ptr<platform::GLShader> LayerCompositor::FixedModeShader(GPUResources& hub, std::size_t role,
                                                                      const CompositeConstants& block) {
-    if (role >= kCompositingShaders.size() || !hub.D3DDevice) {
+    if (role >= kCompositingShaders.size() || !hub.Device().D3DDevice()) {
         return nullptr;
     }
     const std::string file(CatalogueFile(hub, role));
@@ -385,13 +386,13 @@ std::shared_ptr<platform::GLShader> LayerCompositor::FixedModeShader(GPUResource
     }
     std::shared_ptr<platform::GLShader> shader;
     try {
-        std::string source = ReadShaderSource(hub.ShaderFileLoader, file, platform::GLShaderStage::Pixel);
+        std::string source = ReadShaderSource(hub.ShaderFileLoader(), file, platform::GLShaderStage::Pixel);
         // The definition goes right after the #version line, which must stay first.
         const std::size_t line = source.find('\n');
         source.insert(line == std::string::npos ? source.size() : line + 1,
                       "#define FIXED_BLEND_STEPS" + steps + "\n");
         platform::GLShaderCompileResult result =
-            hub.D3DDevice->CompileShader(platform::GLShaderStage::Pixel, source);
+            hub.Device().D3DDevice()->CompileShader(platform::GLShaderStage::Pixel, source);
         if (result) {
             shader = std::move(result.shader);
         }
@@ -452,7 +453,8 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
     }
 
     bool forced = false;
-    if (!direct && hub.MultiLayerCompositingEnabled && dirtyRect.IsEmpty() && rebuild) {
+    if (!direct && hub.Readiness().Is(GPUReadyFlag::MultiLayerCompositingEnabled) && dirtyRect.IsEmpty() &&
+        rebuild) {
         dirtyRect = WholePage(page);
         forced = true;
     }
@@ -461,12 +463,13 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
         if (dirtyRect.IsEmpty()) {
             return;
         }
-        if (const std::shared_ptr<GPURendererLink> renderer = hub.Renderer.Load()) {
+        if (const std::shared_ptr<GPURendererLink> renderer = hub.Renderer().Load()) {
             renderer->NeedsRedraw().exchange(1);
         }
     };
-    if (dirtyRect.IsEmpty() || !composite || !ImageReady(*composite) || !hub.BasicShadersReady.load() ||
-        !hub.CompositingShadersReady.load()) {
+    if (dirtyRect.IsEmpty() || !composite || !ImageReady(*composite) ||
+        !hub.Readiness().Is(GPUReadyFlag::BasicShadersReady) ||
+        !hub.Readiness().Is(GPUReadyFlag::CompositingShadersReady)) {
         notReady();
         return;
     }
@@ -562,8 +565,9 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
         InvalidateCaches();
     } else {
         const std::uint64_t l = LayerBytes(page);
-        const bool cached = !direct && hub.MultiLayerCompositingEnabled &&
-                            hub.SystemMemory > kSmallMachineMemory && l + 4 * l < hub.UsableVideoMemory;
+        const bool cached = !direct && hub.Readiness().Is(GPUReadyFlag::MultiLayerCompositingEnabled) &&
+                            hub.Capabilities().SystemMemory() > kSmallMachineMemory &&
+                            l + 4 * l < hub.Capabilities().UsableVideoMemory();
         if (cached) {
             lastComposite.cachedRoute = true;
             CachedRoute(page, count, textures, rebuild, wantThroughCurrent, firstAbove,
@@ -918,7 +922,7 @@ void LayerCompositor::CompositeLayersInto(const CompositePage& page,
                     layer.opacity);
         }
     }
-    if (hub.MultiLayerCompositingEnabled) {
+    if (hub.Readiness().Is(GPUReadyFlag::MultiLayerCompositingEnabled)) {
         if (UseShortPasses(page, count, 3)) {
             MergeInputsInChunks(page, count, block, 0, textures, target, *context, false,
                                 *finalMergeConstants, finalMergeConstantBuffer);

@@ -161,8 +161,8 @@ bool LayerStack::CompositeReadyToDrawLocked() {
     if (dirtyRect.IsEmpty()) {
         return true;
     }
-    const bool shadersReady = gpuResources && gpuResources->BasicShadersReady.load() &&
-                              gpuResources->CompositingShadersReady.load();
+    const bool shadersReady = gpuResources && gpuResources->Readiness().Is(GPUReadyFlag::BasicShadersReady) &&
+                              gpuResources->Readiness().Is(GPUReadyFlag::CompositingShadersReady);
     return shadersReady && CheckForLostPixels();
 }
 

@@ -417,9 +417,10 @@ std::shared_ptr<const LayerThumbnail> MakeThumbnailOfTexture(GPUTexture2D& image
     {
         RenderTargetStateSaver saver(gpu);
         gpu.SetRenderTarget(target->GetTexture(), static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh));
-        if (resources->DeviceObjects && resources->DeviceObjects->IdentityMatrixConstants) {
+        if (resources->Device().DeviceObjects() &&
+            resources->Device().DeviceObjects()->IdentityMatrixConstants) {
             gpu.GetDeviceContext().SetVertexShaderConstantBuffer(
-                0, resources->DeviceObjects->IdentityMatrixConstants->GetBuffer());
+                0, resources->Device().DeviceObjects()->IdentityMatrixConstants->GetBuffer());
         }
         MatteDrawInputs inputs;
         inputs.background = background;
@@ -428,7 +429,7 @@ std::shared_ptr<const LayerThumbnail> MakeThumbnailOfTexture(GPUTexture2D& image
                                           DoubleRect{0.0, 0.0, scale * w, scale * h}, target->GetSize(), gpu);
     }
     auto thumbnail = std::make_shared<LayerThumbnail>();
-    thumbnail->png = target->EncodeToPNG(*resources->ImmediateContext, 96.0, 96.0);
+    thumbnail->png = target->EncodeToPNG(*resources->Device().ImmediateContext(), 96.0, 96.0);
     thumbnail->width = pixelsWide;
     thumbnail->height = pixelsHigh;
     return thumbnail;

@@ -34,10 +34,10 @@ std::shared_ptr<GPUTexture2D> Intermediate(const GPUTexture2D& like, GPUContext&
 std::shared_ptr<GPUTexture2D> SmoothColorMask(const GPUTexture2D& alphaMask,
                                               const std::shared_ptr<GPUTexture2D>& colorMask,
                                               GPUContext& context, const std::shared_ptr<GPUResources>& hub) {
-    if (!colorMask || !hub || !hub->DeviceObjects) {
+    if (!colorMask || !hub || !hub->Device().DeviceObjects()) {
         return nullptr;
     }
-    GPUDeviceResources& objects = *hub->DeviceObjects;
+    GPUDeviceResources& objects = *hub->Device().DeviceObjects();
     const auto edgeShader = hub->BasicPixelShader("SMAAMatteEdgeDetectionDX10PS.cso");
     const auto weightShader = hub->BasicPixelShader("SMAABlendingWeightCalculationDX10PS.cso");
     const auto blendShader = hub->BasicPixelShader("SMAANeighborBlendingDX10PS.cso");

@@ -166,7 +166,7 @@ void VirtualCPUGPUImage::ClearGPUCopy(GPUContext& context) {
 }
 
 GPUContext& VirtualCPUGPUImage::ContextOrImmediate(const std::shared_ptr<GPUContext>& context) const {
-    return context ? *context : *m_gpuResources->ImmediateContext;
+    return context ? *context : *m_gpuResources->Device().ImmediateContext();
 }
 
 void VirtualCPUGPUImage::Upload(const std::shared_ptr<GPUContext>& context) {
@@ -321,7 +321,7 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPUWithoutContext() {
 
 void VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync() {
     // The immediate context is used, so the GPU mutex is taken with the image's.
-    platform::TwoLock both(m_gpuResources->GPUMutex, m_mutex);
+    platform::TwoLock both(m_gpuResources->Device().GPUMutex(), m_mutex);
     Print("VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync \n");
     if (IsBusy() || IsResidentOnGPU()) {
         return;
@@ -446,7 +446,7 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithStatusSetting(
 
 void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(
     const std::shared_ptr<GPUContext>& context, CPUCopyUse after) {
-    platform::TwoLock both(m_gpuResources->GPUMutex, m_mutex);
+    platform::TwoLock both(m_gpuResources->Device().GPUMutex(), m_mutex);
     if (!m_isResidentOnCPU && IsResidentOnGPU()) {
         BlockingReadBackFromGPUToCPU(context, after);
     }

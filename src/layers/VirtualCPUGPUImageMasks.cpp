@@ -32,7 +32,7 @@ namespace tamborelle {
 namespace {
 
 std::shared_ptr<GPUTextureSampler> PointSampler(const GPUResources& hub) {
-    return hub.DeviceObjects ? hub.DeviceObjects->PointClampSampler : nullptr;
+    return hub.Device().DeviceObjects() ? hub.Device().DeviceObjects()->PointClampSampler : nullptr;
 }
 
 DoubleRect WholeRect(double width, double height) {
@@ -100,7 +100,9 @@ namespace {
 // deferred context's commands run later, after the texture may have been taken
 // up again. Making a page-sized texture afresh costs a fill of all its memory.
 GPUTransientTextures* TransientTexturesFor(GPUResources& hub, const GPUContext& context) {
-    return hub.DeviceObjects && !context.IsDeferred() ? &hub.DeviceObjects->TransientTextures : nullptr;
+    return hub.Device().DeviceObjects() && !context.IsDeferred()
+               ? &hub.Device().DeviceObjects()->TransientTextures
+               : nullptr;
 }
 
 }  // namespace
@@ -116,7 +118,7 @@ bool VirtualCPUGPUImage::CreateMaskFromSeedFill(std::unique_ptr<TAlpha8Image>& m
     // read-back or load it waits for needs both.
     std::unique_lock<GPUDeviceMutex> gpu;
     if (m_gpuResources) {
-        gpu = std::unique_lock(m_gpuResources->GPUMutex, std::defer_lock);
+        gpu = std::unique_lock(m_gpuResources->Device().GPUMutex(), std::defer_lock);
     }
     std::unique_lock lock(m_mutex, std::defer_lock);
     const auto deadline = BusyWaitDeadline();

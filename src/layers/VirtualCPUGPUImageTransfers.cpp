@@ -281,7 +281,7 @@ std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetMaskedPremultipliedCloneOfG
         std::lock_guard lock(m_mutex);
         if (m_IsBlank && (!mask || m_fillColor.alpha == 0.0f)) {
             GPUPixelFormat format = m_format;
-            if (allow16BitTexels && m_gpuResources->UseUnorm16PaintTextures &&
+            if (allow16BitTexels && m_gpuResources->Capabilities().UseUnorm16PaintTextures() &&
                 IsEightBitColorFormat(format)) {
                 format = GPUPixelFormat::RGBA16;
             }

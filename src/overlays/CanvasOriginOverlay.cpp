@@ -133,7 +133,7 @@ void CanvasOriginOverlay::LoadImages() {
 
 void CanvasOriginOverlay::CreateDeviceResources() {
     std::lock_guard lock(mutex_);
-    deviceReady_ = Hub() && static_cast<std::uint32_t>(Hub()->FeatureLevel) >=
+    deviceReady_ = Hub() && static_cast<std::uint32_t>(Hub()->Capabilities().FeatureLevel()) >=
                                 static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0);
 }
 

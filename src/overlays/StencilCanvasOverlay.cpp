@@ -46,7 +46,7 @@ bool StencilCanvasOverlay::DrawableOnThisGPU() const {
 
 int StencilCanvasOverlay::GPUTier() const {
     const auto& hub = Hub();
-    return hub && static_cast<std::uint32_t>(hub->FeatureLevel) >=
+    return hub && static_cast<std::uint32_t>(hub->Capabilities().FeatureLevel()) >=
                        static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)
                ? 4
                : 3;

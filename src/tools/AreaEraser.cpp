@@ -57,7 +57,7 @@ AreaEraser::AreaEraser(std::shared_ptr<OneShotViewerLink> viewer, std::shared_pt
                        std::shared_ptr<GPUResources> gpu, std::shared_ptr<GPUContext> context)
     : view_(std::move(view)), viewer_(std::move(viewer)), gpu_(std::move(gpu)), context_(std::move(context)) {
     path.reserve(500);
-    if (gpu_ && IsSharedMemoryVendor(gpu_->AdapterDescription.VendorId)) {
+    if (gpu_ && IsSharedMemoryVendor(gpu_->Capabilities().AdapterDescription().VendorId)) {
         threshold_ = 1.5;
     }
     journal_ = viewer_ ? viewer_->CurrentJournal() : nullptr;
@@ -78,7 +78,7 @@ AreaEraser::~AreaEraser() {
     // A gesture that ended without its commit: the layer goes back to the
     // picture before it.
     if (started && !committed_ && layerTexture_ && backup && gpu_) {
-        std::lock_guard gpu(gpu_->GPUMutex);
+        std::lock_guard gpu(gpu_->Device().GPUMutex());
         layerTexture_->CopyRegionFrom(backup, LongPoint{erasedBounds.left, erasedBounds.top}, erasedBounds,
                                       *context_);
     }
@@ -116,7 +116,7 @@ void AreaEraser::RedrawErasedArea() {
     if (!layerImage_ || !gpu_ || !context_) {
         return;
     }
-    std::lock_guard gpu(gpu_->GPUMutex);
+    std::lock_guard gpu(gpu_->Device().GPUMutex());
     const std::int32_t w = layerImage_->Width();
     const std::int32_t h = layerImage_->Height();
     if (!started) {

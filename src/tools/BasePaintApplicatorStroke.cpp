@@ -44,7 +44,7 @@ class BasePaintApplicator::Sink {
                                                                 owner.context_, page, self, state);
             sink_ = deferred_.get();
         } else {
-            lock_ = std::unique_lock(owner.hub_->GPUMutex);
+            lock_ = std::unique_lock(owner.hub_->Device().GPUMutex());
             immediate_ = std::make_unique<RTVFocus>(owner.strokeTarget_, owner.hub_, page, state);
             sink_ = immediate_.get();
         }
@@ -80,7 +80,7 @@ void BasePaintApplicator::AttachPage(ToolType toolType, std::shared_ptr<StrokePa
     captureUndo_ = true;
     deferred_ = context_ && context_->IsDeferred();
     if (page_ && hub_ && context_) {
-        std::lock_guard lock(hub_->GPUMutex);
+        std::lock_guard lock(hub_->Device().GPUMutex());
         layerTexture_ = page_->LayerTextureForWriting(*context_);
         if (layerTexture_) {
             selection_ = page_->SelectionForWriting(*context_);
@@ -112,7 +112,7 @@ void BasePaintApplicator::PrepareStroke() {
         return;
     }
     if (hub_) {
-        std::lock_guard lock(hub_->GPUMutex);
+        std::lock_guard lock(hub_->Device().GPUMutex());
         CreateStrokeGPUResources();
     }
     prepared_ = true;
@@ -217,7 +217,7 @@ void BasePaintApplicator::FinishStroke(const PointerSample* last) {
         // Bounded: with no render loop the wait runs the queue itself; a loop that
         // stopped leaves the work queued, and the flag set so a new loop drains it.
         const bool drained = DeferrendGPUWorkFocus::WaitForSubmittedWork(*hub_, *this, kEndStrokeWait);
-        if (const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer) {
+        if (const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer()) {
             if (drained) {
                 renderer->DeferredWorkPending().store(0);
             }
@@ -227,7 +227,7 @@ void BasePaintApplicator::FinishStroke(const PointerSample* last) {
                 "The end of a stroke gave up waiting for %d queued GPU work items\n",
                 static_cast<int>(pendingGPUWork_->load()));
         }
-    } else if (const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer) {
+    } else if (const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer()) {
         renderer->NeedsRedraw().exchange(1);
     }
     strokeUnderWay_ = false;
@@ -276,7 +276,7 @@ bool BasePaintApplicator::FlushDue() {
         return false;
     }
     if (unflushedWork_) {
-        if (const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer) {
+        if (const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer()) {
             renderer->NeedsRedraw().exchange(1);
         }
         unflushedWork_ = false;
@@ -292,7 +292,7 @@ void BasePaintApplicator::RenderWholeStroke(const std::vector<PointerSample>& sa
     }
     // Always drawn at once; the caller draws the target, so nothing is published.
     PaintFocusState local;
-    std::unique_lock lock(hub_->GPUMutex);
+    std::unique_lock lock(hub_->Device().GPUMutex());
     RTVFocus sink(strokeTarget_, hub_, nullptr, local);
     BeginTileTracking();
     captureUndo_ = false;

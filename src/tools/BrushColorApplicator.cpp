@@ -431,12 +431,12 @@ std::shared_ptr<GPUTexture2D> BrushColorApplicator::MakeTexture(std::uint32_t wi
 }
 
 void BrushColorApplicator::CreateStrokeGPUResources() {
-    if (!spec_ || !layerTexture_ || !hub_ || !hub_->DeviceObjects) {
+    if (!spec_ || !layerTexture_ || !hub_ || !hub_->Device().DeviceObjects()) {
         return;
     }
     Configure();
-    GPUContext& immediate = *hub_->ImmediateContext;
-    GPUDeviceResources& objects = *hub_->DeviceObjects;
+    GPUContext& immediate = *hub_->Device().ImmediateContext();
+    GPUDeviceResources& objects = *hub_->Device().DeviceObjects();
     const std::uint32_t width = layerTexture_->Width();
     const std::uint32_t height = layerTexture_->Height();
     const GPUPixelFormat format = layerTexture_->Format();
@@ -540,7 +540,7 @@ void BrushColorApplicator::CreatePickupTextures() {
     if (!wetOutput_ || wetOutput_->Width() != side) {
         wetOutput_ = MakeTexture(side, side, intermediateFormat_);
     }
-    wetOutput_->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *hub_->ImmediateContext);
+    wetOutput_->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *hub_->Device().ImmediateContext());
 }
 
 void BrushColorApplicator::BeginTileTracking() {
@@ -561,7 +561,7 @@ void BrushColorApplicator::BeginTileTracking() {
     if (perStroke_) {
         // The mask grows in alpha; the colour channels hold the stroke's colour.
         strokeTexture_->Clear(TRGBColor(strokeColor_[0], strokeColor_[1], strokeColor_[2]), 0.0f,
-                              *hub_->ImmediateContext);
+                              *hub_->Device().ImmediateContext());
     } else {
         strokeTracker_.Start(width, height, kTileSize, kTileSize);
     }

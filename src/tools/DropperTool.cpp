@@ -92,7 +92,7 @@ int DropperTool::SampleColorAt(const StrokeCanvasViewLink& view, const DoublePoi
             page = journal->GetPageById(oneShot_->CurrentPageId());
         }
         if (page) {
-            journal->SampleColorAt(page, point, color, gpu_->ImmediateContext);
+            journal->SampleColorAt(page, point, color, gpu_->Device().ImmediateContext());
         }
     }
     pagePoint = point;

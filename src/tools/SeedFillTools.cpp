@@ -104,7 +104,7 @@ SeedFillOutcome SeedFillTool::Fill(const ToolContact& contact) {
     if (!page || !gpu_) {
         return SeedFillOutcome::Swallowed;
     }
-    const std::shared_ptr<GPUContext> context = gpu_->ImmediateContext;
+    const std::shared_ptr<GPUContext> context = gpu_->Device().ImmediateContext();
 
     DoublePoint pagePoint = contact.sample.Data.Position;
     if (contact.view) {
@@ -159,7 +159,7 @@ SeedFillOutcome SeedFillTool::Fill(const ToolContact& contact) {
 
     bool composited = false;
     {
-        std::lock_guard gpu(gpu_->GPUMutex);
+        std::lock_guard gpu(gpu_->Device().GPUMutex());
         // The layer's CPU copy must hold the picture before the fill for the
         // undo step to give it back exactly (with the composite sampled it may lag).
         if (!target->OpenEdit(context)) {

@@ -146,7 +146,7 @@ void UndoSupervisor::LoadStore(bool skipTilePixels) {
     loadErrorCode = 0;
     loadStatus = 0;
     if (const std::shared_ptr<GPURendererLink> renderer =
-            gpuResources ? gpuResources->Renderer.Load() : nullptr) {
+            gpuResources ? gpuResources->Renderer().Load() : nullptr) {
         if (const auto viewer = renderer->JournalViewer()) {
             viewer->ThreadSafeUndoStateDidChange();
         }

@@ -95,8 +95,8 @@ void CanvasView::RunOnInterfaceThread(F work) {
 // ---- Figures ----
 
 bool CanvasView::GPUQualifies() const {
-    return gpuResources_ && gpuResources_->DeviceReady.load() && gpuResources_->BasicShadersReady.load() &&
-           GPUCapable(*gpuResources_);
+    return gpuResources_ && gpuResources_->Readiness().Is(GPUReadyFlag::DeviceReady) &&
+           gpuResources_->Readiness().Is(GPUReadyFlag::BasicShadersReady) && GPUCapable(*gpuResources_);
 }
 
 double CanvasView::DpiScale() const {
@@ -431,7 +431,7 @@ bool CanvasView::SampleColorAt(const DoublePoint& viewPoint, DoublePoint& last, 
         return true;
     }
     if (journal_ && page_ && gpuResources_) {
-        journal_->SampleColorAt(page_, q, colour, gpuResources_->ImmediateContext);
+        journal_->SampleColorAt(page_, q, colour, gpuResources_->Device().ImmediateContext());
     }
     last = q;
     viewId = id_;
@@ -458,7 +458,7 @@ void CanvasView::CanvasDidMove() {
 
 void CanvasView::UpdateFrame() {
     try {
-        if (gpuResources_ && gpuResources_->BasicShadersReady.load()) {
+        if (gpuResources_ && gpuResources_->Readiness().Is(GPUReadyFlag::BasicShadersReady)) {
             std::lock_guard lock(mutex_);
             for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDrawOrder)) {
                 overlay->Update();
@@ -837,7 +837,7 @@ bool CanvasView::BeginTransform() {
         return false;
     }
     PrepareOverlay(*overlay);
-    std::lock_guard gpu(gpuResources_->GPUMutex);
+    std::lock_guard gpu(gpuResources_->Device().GPUMutex());
     std::lock_guard lock(mutex_);
     transformOverlay_ = overlay;
     roleOverlays_[static_cast<std::size_t>(CanvasOverlayRole::Transform)] = std::move(overlay);
@@ -850,7 +850,7 @@ void CanvasView::EndTransform() {
     {
         std::unique_lock<GPUDeviceMutex> gpu;
         if (gpuResources_) {
-            gpu = std::unique_lock(gpuResources_->GPUMutex);
+            gpu = std::unique_lock(gpuResources_->Device().GPUMutex());
         }
         std::lock_guard lock(mutex_);
         dropped = std::move(transformOverlay_);
@@ -867,7 +867,7 @@ void CanvasView::EndTransform() {
 bool CanvasView::IsTransforming() const {
     std::unique_lock<GPUDeviceMutex> gpu;
     if (gpuResources_) {
-        gpu = std::unique_lock(gpuResources_->GPUMutex);
+        gpu = std::unique_lock(gpuResources_->Device().GPUMutex());
     }
     return transformOverlay_ && transformOverlay_->IsTransforming();
 }

@@ -173,7 +173,7 @@ bool CanvasView::OverlaysNeedRedraw() const {
 
 void CanvasView::CreateDeviceResources(bool recreate) {
     std::lock_guard lock(mutex_);
-    if (!recreate && gpuResources_ && gpuResources_->DeviceReady.load()) {
+    if (!recreate && gpuResources_ && gpuResources_->Readiness().Is(GPUReadyFlag::DeviceReady)) {
         CreateOverlays();
         LoadOverlayImages();
     }
@@ -301,7 +301,7 @@ bool CanvasView::DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& page
     // The frisket masks the composite while it is shown, enabled and drawable here.
     std::shared_ptr<GPUShaderConstantBuffer> frisket;
     if (frisketOverlay_ && frisketOverlay_->Visible() &&
-        static_cast<std::uint32_t>(gpuResources_->FeatureLevel) >=
+        static_cast<std::uint32_t>(gpuResources_->Capabilities().FeatureLevel()) >=
             static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)) {
         frisket = frisketOverlay_->CompositeMaskConstants();
     }

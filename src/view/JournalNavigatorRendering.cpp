@@ -263,7 +263,7 @@ void JournalNavigatorView::DrawShadow(const DoublePoint& offset, double blur, co
     const std::vector<ShadowPiece> pieces = ShadowPieces(rect, offset, blur, clip);
     const std::shared_ptr<GPUPixelShader> bandShader = hub_->BasicPixelShader("CanvasNoiseShadowDX10.cso");
     const std::shared_ptr<GPUPixelShader> cornerShader = hub_->BasicPixelShader("ShadowCornerShaderDX10.cso");
-    if (pieces.empty() || !bandShader || !cornerShader || !hub_->DeviceObjects) {
+    if (pieces.empty() || !bandShader || !cornerShader || !hub_->Device().DeviceObjects()) {
         return;
     }
     const GPUDeviceResources& objects = DrawObjects(*hub_);
@@ -551,11 +551,12 @@ void JournalNavigatorView::CreateDeviceResources(bool recreate) {
     if (!hub_) {
         return;
     }
-    if (!recreate && hub_->DeviceReady.load()) {
+    if (!recreate && hub_->Readiness().Is(GPUReadyFlag::DeviceReady)) {
         // The router is made again, rotating only on a GPU that can draw the book.
-        CreateGestureRouter(hub_->BasicShadersReady.load() && GPUCapable(*hub_));
+        CreateGestureRouter(hub_->Readiness().Is(GPUReadyFlag::BasicShadersReady) && GPUCapable(*hub_));
     }
-    if (!hub_->DeviceReady.load() || !hub_->BasicShadersReady.load() || !GPUCapable(*hub_)) {
+    if (!hub_->Readiness().Is(GPUReadyFlag::DeviceReady) ||
+        !hub_->Readiness().Is(GPUReadyFlag::BasicShadersReady) || !GPUCapable(*hub_)) {
         return;
     }
     backgroundConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), *hub_);

@@ -58,7 +58,7 @@ void JournalNavigatorView::Redraw() const {
 
 void JournalNavigatorView::UnderGPUMutex(const std::function<void()>& work) {
     if (hub_) {
-        std::lock_guard gpu(hub_->GPUMutex);
+        std::lock_guard gpu(hub_->Device().GPUMutex());
         work();
     } else {
         work();
@@ -287,14 +287,14 @@ void JournalNavigatorView::ApplyZoom(float zoom, const DoublePoint& /*translatio
 
 void JournalNavigatorView::RequestResidency(const std::shared_ptr<Journal>& journal,
                                             const std::shared_ptr<TamborelleDocument>& page) {
-    if (!hub_ || !page || !hub_->ImmediateContext) {
+    if (!hub_ || !page || !hub_->Device().ImmediateContext()) {
         return;
     }
     // The GPU mutex first (held here or by the caller), then the journal lock.
-    std::lock_guard gpu(hub_->GPUMutex);
+    std::lock_guard gpu(hub_->Device().GPUMutex());
     std::lock_guard lock(journal->Mutex());
     if (journal->IsAlive()) {
-        page->RequestGPUResidency(hub_->ImmediateContext);
+        page->RequestGPUResidency(hub_->Device().ImmediateContext());
     }
 }
 

@@ -77,7 +77,7 @@ bool PageTurningEventConsumer::OnReleased(const PointerSample& sample, PointerEv
         const std::uint64_t held = sample.Data.Timestamp - pressTimestamp_;
         if (length < kTapMillimetres && sample.Data.Timestamp >= pressTimestamp_ && held < kTapMicroseconds) {
             if (hub_) {
-                std::lock_guard gpu(hub_->GPUMutex);
+                std::lock_guard gpu(hub_->Device().GPUMutex());
                 navigator_->EnterPageEditing();
             } else {
                 navigator_->EnterPageEditing();

@@ -21,10 +21,10 @@ bool TextSurface::Contains(const TextElement* element) const {
 }
 
 void TextSurface::Draw(const std::array<float, 6>& transform) {
-    if (!hub_ || !hub_->ImmediateContext) {
+    if (!hub_ || !hub_->Device().ImmediateContext()) {
         return;
     }
-    GPUContext& context = *hub_->ImmediateContext;
+    GPUContext& context = *hub_->Device().ImmediateContext();
     const platform::GLViewport viewport = context.GetDeviceContext().GetViewport(0);
     const GPUTexture2D::Size targetSize{viewport.width, viewport.height};
     const AffineMatrix matrix = AffineMatrix::FromFloats(transform);

@@ -96,7 +96,7 @@ class JournalViewerTest : public test::GLTest {
 
     void WaitForBackgroundWork() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (renderer_->Resources->DeferredStartInProgress.load() &&
+        while (renderer_->Resources->Readiness().Is(GPUReadyFlag::DeferredStartInProgress) &&
                std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -117,7 +117,7 @@ class JournalViewerTest : public test::GLTest {
             });
         content_->SetStartupLoads(Hub());
         renderer_->Initialize({0, 0, kWidth, kHeight}, 96.0f);
-        ASSERT_TRUE(Hub().DeviceReady.load());
+        ASSERT_TRUE(Hub().Readiness().Is(GPUReadyFlag::DeviceReady));
         MakeViewer();
         content_->InstallWhenDeviceReady(Hub());
     }
@@ -129,9 +129,10 @@ class JournalViewerTest : public test::GLTest {
         const AppLaunchState& launch = AppLaunchState::Instance();
         const auto settled = [&] {
             return launch.PapersLoaded.load() != 0 && launch.PresetsLoaded.load() != 0 &&
-                   launch.TipsLoaded.load() != 0 && Hub().BasicShadersReady.load() &&
-                   Hub().CompositingShadersReady.load() && Hub().StartupInstallsDone.load() &&
-                   Hub().DeferredReportDone.load();
+                   launch.TipsLoaded.load() != 0 && Hub().Readiness().Is(GPUReadyFlag::BasicShadersReady) &&
+                   Hub().Readiness().Is(GPUReadyFlag::CompositingShadersReady) &&
+                   Hub().Readiness().Is(GPUReadyFlag::StartupInstallsDone) &&
+                   Hub().Readiness().Is(GPUReadyFlag::DeferredReportDone);
         };
         dispatcher_->RunUntil(
             [&] {
@@ -142,10 +143,10 @@ class JournalViewerTest : public test::GLTest {
         ASSERT_TRUE(settled()) << "papers " << int(launch.PapersLoaded.load()) << " presets "
                                << int(launch.PresetsLoaded.load()) << " tips "
                                << int(launch.TipsLoaded.load()) << " installs "
-                               << Hub().StartupInstallsDone.load() << " report "
-                               << Hub().DeferredReportDone.load() << " compositing "
-                               << Hub().CompositingShadersReady.load() << " basic "
-                               << Hub().BasicShadersReady.load();
+                               << Hub().Readiness().Is(GPUReadyFlag::StartupInstallsDone) << " report "
+                               << Hub().Readiness().Is(GPUReadyFlag::DeferredReportDone) << " compositing "
+                               << Hub().Readiness().Is(GPUReadyFlag::CompositingShadersReady) << " basic "
+                               << Hub().Readiness().Is(GPUReadyFlag::BasicShadersReady);
     }
 
     // The viewer as the program makes it, over a journal list of the local folder.
@@ -246,11 +247,11 @@ class JournalViewerTest : public test::GLTest {
         renderer_->RequestRedraw();
         {
             // One pass of the loop: the queued GPU work, then the frame.
-            platform::TwoLock locks(renderer_->RendererMutex, Hub().GPUMutex);
+            platform::TwoLock locks(renderer_->RendererMutex, Hub().Device().GPUMutex());
             Hub().RunAllDeferredGPUWork();
             renderer_->RenderIfDirty();
         }
-        return ReadPixels(Hub().BackBufferTargetView);
+        return ReadPixels(Hub().Device().BackBufferTargetView());
     }
 
     // A frame once the page composite is up to date (the page draws again
@@ -602,7 +603,7 @@ TEST_F(JournalViewerTest, TheFirstStrokeOnANewPageShowsInAFrameDrawnBeforeItsCom
         }
         renderer_->RequestRedraw();
         renderer_->RenderIfDirty();
-        between = ReadPixels(Hub().BackBufferTargetView);
+        between = ReadPixels(Hub().Device().BackBufferTargetView());
     };
     Hub().Clock().DeferredGPUWork().Push(drawBetween);
     Drag(Line(60.0, 260.0, 120.0));
@@ -637,7 +638,7 @@ TEST_F(JournalViewerTest, IdleTicksLeaveTheGPUAlone) {
     std::promise<void> held;
     std::promise<void> release;
     std::thread holder([&] {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         held.set_value();
         release.get_future().wait();
     });

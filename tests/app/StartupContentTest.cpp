@@ -53,13 +53,14 @@ class StartupContentTest : public test::GLTest {
         GPUResources& hub = *renderer_->Resources;
         content.SetStartupLoads(hub);
         renderer_->Initialize({0, 0, 320, 240}, 96.0f);
-        ASSERT_TRUE(hub.DeviceReady.load());
+        ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeviceReady));
         content.InstallWhenDeviceReady(hub);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!hub.StartupInstallsDone.load() && std::chrono::steady_clock::now() < until) {
+        while (!hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone) &&
+               std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_TRUE(hub.StartupInstallsDone.load());
+        ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone));
         std::vector<std::function<void()>> jobs;
         {
             std::lock_guard lock(jobsMutex_);

@@ -40,7 +40,7 @@ class BlankPageFrameTest : public test::GLTest {
     void TearDown() override {
         // A frame starts the background shader load; it must not outlive the device.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (renderer_->Resources->DeferredStartInProgress.load() &&
+        while (renderer_->Resources->Readiness().Is(GPUReadyFlag::DeferredStartInProgress) &&
                std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -55,9 +55,9 @@ class BlankPageFrameTest : public test::GLTest {
     std::vector<std::uint8_t> DrawFrame() {
         GPUResources& hub = *renderer_->Resources;
         renderer_->RequestRedraw();
-        platform::TwoLock locks(renderer_->RendererMutex, hub.GPUMutex);
+        platform::TwoLock locks(renderer_->RendererMutex, hub.Device().GPUMutex());
         EXPECT_TRUE(renderer_->RenderIfDirty());
-        return ReadPixels(hub.BackBufferTargetView);
+        return ReadPixels(hub.Device().BackBufferTargetView());
     }
 
     // Each pixel of the frame against the page rectangle the placement gives.

@@ -51,10 +51,10 @@ TEST_F(ViewerDevice, PageDrawnBeforeALossIsDrawnAgainWithItsLatestStroke) {
     const std::shared_ptr<VirtualCPUGPUImage> layer = page->GetCurrentLayerImage();
     ASSERT_TRUE(layer);
     {
-        std::lock_guard gpu(Hub().GPUMutex);
-        ASSERT_TRUE(layer->OpenEdit(Hub().ImmediateContext));
-        ASSERT_TRUE(layer->GetGPUTextureForWriting(Hub().ImmediateContext));
-        layer->FillGPUWithColor(TRGBColor(0.9f, 0.1f, 0.2f), 1.0f, Hub().ImmediateContext);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
+        ASSERT_TRUE(layer->OpenEdit(Hub().Device().ImmediateContext()));
+        ASSERT_TRUE(layer->GetGPUTextureForWriting(Hub().Device().ImmediateContext()));
+        layer->FillGPUWithColor(TRGBColor(0.9f, 0.1f, 0.2f), 1.0f, Hub().Device().ImmediateContext());
         layer->CloseEdit(false);
     }
     page->InvalidateRect({0.0, 0.0, kPageWidth, kPageHeight});
@@ -106,11 +106,11 @@ TEST_F(ViewerDevice, ReleaseEmptiesTheViewersObjectsAndCreationMakesThemAgain) {
 TEST_F(ViewerDevice, IncapableGPULoadsNothingAndKeepsTheToolsResources) {
     auto palette = std::make_shared<CountingPalette>();
     viewer_->SetPalettes({palette});
-    const std::uint64_t memory = Hub().VideoMemory;
-    Hub().VideoMemory = 500'000'000;  // the gate asks for more
+    const std::uint64_t memory = Hub().Capabilities().VideoMemory();
+    Hub().Capabilities().SetVideoMemory(500'000'000);  // the gate asks for more
     viewer_->CreateDeviceResources();
     viewer_->ReleaseDeviceResources();
-    Hub().VideoMemory = memory;
+    Hub().Capabilities().SetVideoMemory(memory);
     EXPECT_EQ(palette->loads, 0);
     EXPECT_EQ(palette->releases, 1);
 }
@@ -123,9 +123,9 @@ TEST_F(ViewerDevice, GestureInProgressIsGivenUpNotCommitted) {
     const std::uint64_t records = page->undoSupervisor->RecordCount();
     {
         // A stroke that has opened its edit and drawn into the GPU copy.
-        std::lock_guard gpu(Hub().GPUMutex);
-        ASSERT_TRUE(layer->OpenEdit(Hub().ImmediateContext));
-        ASSERT_TRUE(layer->GetGPUTextureForWriting(Hub().ImmediateContext));
+        std::lock_guard gpu(Hub().Device().GPUMutex());
+        ASSERT_TRUE(layer->OpenEdit(Hub().Device().ImmediateContext()));
+        ASSERT_TRUE(layer->GetGPUTextureForWriting(Hub().Device().ImmediateContext()));
         layer->DidWriteOnGPU(false);
     }
     LoseDevice();

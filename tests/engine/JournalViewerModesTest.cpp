@@ -148,8 +148,8 @@ TEST_F(ViewerModes, LayerCountDecidesBetweenRefusalWarningAndEditing) {
     }
     ASSERT_EQ(page->layerStack->layers.size(), 5u);
     // Dedicated video memory and more system memory than the small-machine rule.
-    Hub().UnifiedMemoryArchitecture = false;
-    Hub().SystemMemory = 8'000'000'000ULL;
+    Hub().Capabilities().SetUnifiedMemoryArchitecture(false);
+    Hub().Capabilities().SetSystemMemory(8'000'000'000ULL);
     struct Row {
         std::uint64_t videoMemory;
         std::uint32_t layersPerPass;
@@ -167,8 +167,8 @@ TEST_F(ViewerModes, LayerCountDecidesBetweenRefusalWarningAndEditing) {
         viewer_->ShowJournalsView();
         ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::Journals);
         shell_->log.clear();
-        Hub().UsableVideoMemory = row.videoMemory;
-        Hub().LayersPerCompositingPass = row.layersPerPass;
+        Hub().Capabilities().SetUsableVideoMemory(row.videoMemory);
+        Hub().Capabilities().SetLayersPerCompositingPass(row.layersPerPass);
         viewer_->EnterPageEditing();
         EXPECT_EQ(shell_->log, row.log) << row.videoMemory << " " << row.layersPerPass;
         EXPECT_EQ(viewer_->CurrentViewMode(), row.mode) << row.videoMemory << " " << row.layersPerPass;

@@ -22,9 +22,9 @@ class ViewerRequests : public test::ViewerPageTest {
     // The hub's figures of a constrained machine (integrated graphics, four
     // logical processors) or of an ordinary one.
     void SetConstrained(bool constrained) {
-        Hub().IntegratedIntelGPU = constrained;
-        Hub().LogicalProcessorCount = constrained ? 4 : 8;
-        Hub().LastCoreIndex = constrained ? 4 : 8;
+        Hub().Capabilities().SetIntegratedIntelGPU(constrained);
+        Hub().Capabilities().SetLogicalProcessorCount(constrained ? 4 : 8);
+        Hub().Capabilities().SetLastCoreIndex(constrained ? 4 : 8);
     }
 
     // Runs the interface thread until the condition holds.
@@ -79,7 +79,7 @@ TEST_F(ViewerRequests, TheStorageWarningGetsTheFreeBytesFromBothOfItsCallers) {
         {Caller::NextPage, true, 150'000'000, "", 3},
         {Caller::NextPage, false, 250'000'000, "", 4},
     };
-    Hub().MaxPageDimension = 8192;
+    Hub().Capabilities().SetMaxPageDimension(8192);
     for (const Row& row : rows) {
         const std::string where = std::to_string(row.freeBytes) + (row.constrained ? " constrained" : "");
         SetConstrained(row.constrained);
@@ -107,7 +107,7 @@ TEST_F(ViewerRequests, TheAddJournalAnswerMakesAJournalAndTheNextProposalCountsI
     ASSERT_TRUE(WaitForCurrentPage());
     viewer_->ShowJournalsView();
     SetConstrained(false);
-    Hub().MaxPageDimension = 4096;
+    Hub().Capabilities().SetMaxPageDimension(4096);
     platform::StorageFaults plenty;
     plenty.freeBytes = 100 * JournalViewer::kGiB;
     platform::ScopedStorageFaults faults(plenty);

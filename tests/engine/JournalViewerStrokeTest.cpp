@@ -175,7 +175,7 @@ class ViewerStroke : public test::ViewerPageTest {
     }
 
     std::vector<std::uint8_t> LayerPixels() {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         const auto layer = viewer_->CurrentPage()->GetCurrentLayerImage();
         const auto view = layer ? layer->GetShaderResourceView() : nullptr;
         return view ? ReadPixels(view) : std::vector<std::uint8_t>{};
@@ -516,7 +516,7 @@ TEST_F(ViewerStroke, AStrokePaintsOnlyInsideThePagesSelection) {
     state.record.flags = StateModificationRecord::kBegin | StateModificationRecord::kInProgress |
                          StateModificationRecord::kCommit;
     {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         journal_->PushStateModification(state, viewer_->CurrentPage());
     }
     DrawPageFrame();
@@ -591,7 +591,7 @@ TEST_F(ViewerStroke, AContactEndedWithoutAReleaseKeepsItsPaintInOneUndoStep) {
         const std::vector<std::uint8_t> painted = LayerPixels();
         EXPECT_TRUE(ChangedRows(before, painted, kPageHeight));
         {
-            std::lock_guard gpu(Hub().GPUMutex);
+            std::lock_guard gpu(Hub().Device().GPUMutex());
             const auto layer = viewer_->CurrentPage()->GetCurrentLayerImage();
             ASSERT_TRUE(layer);
             EXPECT_FALSE(layer->EditIsOpen());
@@ -706,7 +706,7 @@ TEST_F(ViewerStroke, AStrokeMadeWhileThePeriodicSaveWritesThePageIsKept) {
     faults.holdWrites = true;
     platform::ScopedStorageFaults held(faults);
     journal_->AutoSaveFireForget(true, static_cast<std::int32_t>(ViewMode::PageEditing),
-                                 Hub().ImmediateContext);
+                                 Hub().Device().ImmediateContext());
     ASSERT_TRUE(platform::WaitForHeldWrite(std::chrono::seconds(30)));
     ASSERT_EQ(journal_->savingFlag.load(), 1);
 
@@ -782,7 +782,7 @@ class ViewerImports : public test::ViewerPageTest {
         source->AddPage();
         const std::filesystem::path archive = folder_ / (name + ".VqJ");
         // The export finishes on the interface thread, which is this test's.
-        auto exported = source->ExportToArchiveAsync(archive, Hub().ImmediateContext);
+        auto exported = source->ExportToArchiveAsync(archive, Hub().Device().ImmediateContext());
         EXPECT_TRUE(dispatcher_->RunUntil([&] { return exported.IsDone(); }, std::chrono::seconds(60)));
         EXPECT_TRUE(exported.IsDone() && exported.Get());
         return archive;

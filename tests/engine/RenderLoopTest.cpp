@@ -362,14 +362,14 @@ TEST_F(RenderLoopTest, AnIdleLoopSleepsUntilAFlagIsRaised) {
 
     // Raised the way the engine's objects raise it, through the hub's link.
     GPUResources& hub = *renderer_->Resources;
-    hub.Renderer->NeedsRedraw().exchange(1);
+    hub.Renderer()->NeedsRedraw().exchange(1);
     EXPECT_TRUE(Eventually([&] { return composer_->renders.load() == 2 && renderer_->IdleSleeps() == 2; }));
 
     std::atomic<int> ran{0};
     hub.Clock().DeferredGPUWork().Push([&] { ++ran; });
-    hub.Renderer->DeferredWorkPending().exchange(1);
+    hub.Renderer()->DeferredWorkPending().exchange(1);
     EXPECT_TRUE(Eventually([&] { return ran.load() == 1; }));
-    hub.Renderer->DeferredWorkPending().exchange(0);
+    hub.Renderer()->DeferredWorkPending().exchange(0);
     EXPECT_TRUE(Eventually([&] { return renderer_->IdleSleeps() == 3; }));
     EXPECT_EQ(composer_->renders.load(), 2);
 
@@ -406,7 +406,7 @@ TEST_F(RenderLoopTest, LostDeviceSleepsWithoutDrawingUntilItIsRebuilt) {
     ASSERT_TRUE(chain_->WaitForWaits(1));
     GPUResources& hub = *renderer_->Resources;
     // While the background start runs the rebuild waits, so the device stays lost.
-    hub.DeferredStartInProgress.exchange(true);
+    hub.Readiness().Exchange(GPUReadyFlag::DeferredStartInProgress, true);
     renderer_->DeviceLost.exchange(true);
     renderer_->RequestRedraw();
     chain_->Release();
@@ -414,7 +414,7 @@ TEST_F(RenderLoopTest, LostDeviceSleepsWithoutDrawingUntilItIsRebuilt) {
     EXPECT_EQ(composer_->renders.load(), 1);
     EXPECT_EQ(chain_->Waits(), 1);
     EXPECT_EQ(renderer_->LoopState(), RenderLoopState::Running);
-    hub.DeferredStartInProgress.exchange(false);
+    hub.Readiness().Exchange(GPUReadyFlag::DeferredStartInProgress, false);
     ASSERT_TRUE(chain_->WaitForWaits(2));
     EXPECT_FALSE(renderer_->DeviceLost.load());
     EXPECT_EQ(composer_->renders.load(), 2);

@@ -85,7 +85,7 @@ class ViewerPageTest : public GLTest {
         renderer_ = TamborelleRenderer::Create([] { return HeadlessGLDevice(); });
         renderer_->Initialize({0, 0, kOutputWidth, kOutputHeight}, 96.0f);
         platform::SyncWait(Hub().LoadDeferredShadersAsync());
-        Hub().StartupInstallsDone.store(true);
+        Hub().Readiness().Set(GPUReadyFlag::StartupInstallsDone, true);
         folder_ = platform::TemporaryFolder() /
                   ("viewer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder_);
@@ -130,7 +130,8 @@ class ViewerPageTest : public GLTest {
     // under it, and it must not outlive the device.
     void WaitForBackgroundShaderStart() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (Hub().DeferredStartInProgress.load() && std::chrono::steady_clock::now() < until) {
+        while (Hub().Readiness().Is(GPUReadyFlag::DeferredStartInProgress) &&
+               std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
@@ -164,9 +165,9 @@ class ViewerPageTest : public GLTest {
         renderer_->RequestRedraw();
         std::vector<std::uint8_t> pixels;
         {
-            platform::TwoLock locks(renderer_->RendererMutex, Hub().GPUMutex);
+            platform::TwoLock locks(renderer_->RendererMutex, Hub().Device().GPUMutex());
             EXPECT_TRUE(renderer_->RenderIfDirty());
-            pixels = ReadPixels(Hub().BackBufferTargetView);
+            pixels = ReadPixels(Hub().Device().BackBufferTargetView());
         }
         dispatcher_->RunPending();
         return pixels;
@@ -182,7 +183,8 @@ class ViewerPageTest : public GLTest {
         while (!shown && std::chrono::steady_clock::now() < until) {
             pixels = DrawFrame();
             shown = viewer_->MainCanvasView() && viewer_->MainCanvasView()->LastCompositeDrawn() &&
-                    Hub().DeferredStartDone.load() && !Hub().DeferredStartInProgress.load();
+                    Hub().Readiness().Is(GPUReadyFlag::DeferredStartDone) &&
+                    !Hub().Readiness().Is(GPUReadyFlag::DeferredStartInProgress);
             if (!shown) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }

@@ -46,43 +46,46 @@ TEST_F(DirectXBaseTest, StartUpFillsTheHub) {
     base.Initialize({10, 20, 330, 220}, 144.0f);
     const GPUResources& hub = *base.Resources;
 
-    EXPECT_TRUE(hub.DeviceReady);
-    EXPECT_TRUE(hub.IsFullLaunch);
-    EXPECT_EQ(hub.FeatureLevel, GPUFeatureLevel::Level11_0);
-    EXPECT_EQ(hub.ShaderModel, 5u);
-    EXPECT_TRUE(hub.ComputeShadersPlusRawAndStructuredBuffers);
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeviceReady));
+    EXPECT_TRUE(hub.IsFullLaunch());
+    EXPECT_EQ(hub.Capabilities().FeatureLevel(), GPUFeatureLevel::Level11_0);
+    EXPECT_EQ(hub.Capabilities().ShaderModel(), 5u);
+    EXPECT_TRUE(hub.Capabilities().ComputeShadersPlusRawAndStructuredBuffers());
     // llvmpipe has no memory query: its video memory is the system memory it shares.
-    EXPECT_TRUE(hub.UnifiedMemoryArchitecture);
-    EXPECT_GT(hub.VideoMemory, 500'000'000u);
+    EXPECT_TRUE(hub.Capabilities().UnifiedMemoryArchitecture());
+    EXPECT_GT(hub.Capabilities().VideoMemory(), 500'000'000u);
     EXPECT_TRUE(GPUCapable(hub));
-    EXPECT_EQ(hub.UsableVideoMemory, hub.VideoMemory - hub.VideoMemory / 2);
-    EXPECT_EQ(hub.MaxPageDimension,
-              DeriveDeviceLimits({hub.FeatureLevel, hub.AdapterDescription.VendorId, hub.VideoMemory,
-                                  hub.VideoMemoryBudget, hub.SystemMemory})
+    EXPECT_EQ(hub.Capabilities().UsableVideoMemory(),
+              hub.Capabilities().VideoMemory() - hub.Capabilities().VideoMemory() / 2);
+    EXPECT_EQ(hub.Capabilities().MaxPageDimension(),
+              DeriveDeviceLimits({hub.Capabilities().FeatureLevel(),
+                                  hub.Capabilities().AdapterDescription().VendorId,
+                                  hub.Capabilities().VideoMemory(), hub.Capabilities().VideoMemoryBudget(),
+                                  hub.Capabilities().SystemMemory()})
                   .MaxPageDimension);
-    EXPECT_FALSE(hub.AdapterDescription.Description.empty());
-    ASSERT_TRUE(hub.ImmediateContext && hub.DeferredContext);
-    EXPECT_FALSE(hub.ImmediateContext->IsDeferred());
-    EXPECT_TRUE(hub.DeferredContext->IsDeferred());
+    EXPECT_FALSE(hub.Capabilities().AdapterDescription().Description.empty());
+    ASSERT_TRUE(hub.Device().ImmediateContext() && hub.Device().DeferredContext());
+    EXPECT_FALSE(hub.Device().ImmediateContext()->IsDeferred());
+    EXPECT_TRUE(hub.Device().DeferredContext()->IsDeferred());
 
     EXPECT_EQ(hub.Display().LogicalDpi(), 144.0f);
     EXPECT_TRUE(hub.Display().DpiApplied());
     EXPECT_EQ(hub.Display().OutputSize()[0], 480.0f);
     EXPECT_EQ(hub.Display().OutputSize()[1], 300.0f);
-    ASSERT_TRUE(hub.SwapChain);
-    EXPECT_EQ(hub.SwapChain->Width(), 480);
-    EXPECT_EQ(hub.SwapChain->Height(), 300);
-    EXPECT_EQ(hub.BackBufferTargetView, hub.SwapChain->BackBuffer());
-    EXPECT_EQ(hub.ScreenViewport.width, 480.0f);
+    ASSERT_TRUE(hub.Device().SwapChain());
+    EXPECT_EQ(hub.Device().SwapChain()->Width(), 480);
+    EXPECT_EQ(hub.Device().SwapChain()->Height(), 300);
+    EXPECT_EQ(hub.Device().BackBufferTargetView(), hub.Device().SwapChain()->BackBuffer());
+    EXPECT_EQ(hub.Device().ScreenViewport().width, 480.0f);
     EXPECT_EQ(hub.Clock().RefreshRate(), 60.0f);
     EXPECT_EQ(hub.Clock().DeferredWorkBudgetMicroseconds(), 11666);
     EXPECT_EQ(hub.Display().DisplayRotation(), static_cast<std::uint32_t>(ModeRotation::Identity));
 
-    EXPECT_EQ(hub.FormatSupport[2].texture2D, 1);
-    EXPECT_EQ(hub.FormatSupport[2].renderable, 1);
-    EXPECT_EQ(hub.FormatSupport[2].cpuReadable, 1);
-    EXPECT_EQ(hub.FormatSupport[7].renderable, 1);
-    for (const GPUFormatSupport& support : hub.FormatSupport) {
+    EXPECT_EQ(hub.Capabilities().FormatSupport()[2].texture2D, 1);
+    EXPECT_EQ(hub.Capabilities().FormatSupport()[2].renderable, 1);
+    EXPECT_EQ(hub.Capabilities().FormatSupport()[2].cpuReadable, 1);
+    EXPECT_EQ(hub.Capabilities().FormatSupport()[7].renderable, 1);
+    for (const GPUFormatSupport& support : hub.Capabilities().FormatSupport()) {
         EXPECT_LE(support.automaticMipGeneration, support.mipLevels);
     }
     EXPECT_TRUE(base.Present());
@@ -96,24 +99,24 @@ TEST_F(DirectXBaseTest, StartUpMakesEveryDeviceObjectShaderAndProfile) {
     const GPUResources& hub = *base.Resources;
     ASSERT_TRUE(GPUCapable(hub));
 
-    EXPECT_TRUE(hub.PremultipliedOverBlendState && hub.NoColorWriteBlendState);
-    EXPECT_TRUE(hub.DefaultRasterizerState && hub.ScissorRasterizerState);
-    EXPECT_EQ(hub.D3DContext->GetRasterizerState(), hub.DefaultRasterizerState);
-    for (const auto& buffer : hub.QuadVertexBufferRing.Buffers) {
+    EXPECT_TRUE(hub.Device().PremultipliedOverBlendState() && hub.Device().NoColorWriteBlendState());
+    EXPECT_TRUE(hub.Device().DefaultRasterizerState() && hub.Device().ScissorRasterizerState());
+    EXPECT_EQ(hub.Device().D3DContext()->GetRasterizerState(), hub.Device().DefaultRasterizerState());
+    for (const auto& buffer : hub.Device().QuadVertexBufferRing().AllBuffers()) {
         EXPECT_TRUE(buffer);
     }
-    EXPECT_TRUE(hub.StaticQuadVertexBuffer && hub.PerspectiveQuadVertexBuffer);
-    ASSERT_TRUE(hub.AffineQuadVertexShader && hub.PerspectiveQuadVertexShader);
-    EXPECT_TRUE(hub.AffineQuadVertexShader->IsLoaded());
-    EXPECT_TRUE(hub.PerspectiveQuadVertexShader->IsLoaded());
+    EXPECT_TRUE(hub.Device().StaticQuadVertexBuffer() && hub.Device().PerspectiveQuadVertexBuffer());
+    ASSERT_TRUE(hub.Device().AffineQuadVertexShader() && hub.Device().PerspectiveQuadVertexShader());
+    EXPECT_TRUE(hub.Device().AffineQuadVertexShader()->IsLoaded());
+    EXPECT_TRUE(hub.Device().PerspectiveQuadVertexShader()->IsLoaded());
     for (const BasicShaderEntry& entry : kBasicPixelShaders) {
         EXPECT_TRUE(hub.BasicPixelShader(entry.file)) << entry.file;
     }
-    EXPECT_TRUE(hub.BasicShadersReady.load());
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady));
     EXPECT_EQ(AppLaunchState::Instance().GPUReady.load(), 1);
 
-    ASSERT_TRUE(hub.DeviceObjects);
-    const GPUDeviceResources& objects = *hub.DeviceObjects;
+    ASSERT_TRUE(hub.Device().DeviceObjects());
+    const GPUDeviceResources& objects = *hub.Device().DeviceObjects();
     for (const auto* sampler : {&objects.PointClampSampler, &objects.LinearClampSampler,
                                 &objects.LinearWrapSampler, &objects.LinearBorderSampler,
                                 &objects.LinearMipPointClampSampler, &objects.SecondLinearClampSampler}) {
@@ -156,35 +159,35 @@ TEST_F(DirectXBaseTest, ConstantCacheInvalidationMakesTheNextColourWrite) {
     DirectXBase base([] { return test::HeadlessGLDevice(); });
     base.Initialize({0, 0, 64, 64}, 96.0f);
     GPUResources& hub = *base.Resources;
-    std::lock_guard lock(hub.GPUMutex);
+    std::lock_guard lock(hub.Device().GPUMutex());
     const TARGBColor red(0.5f, 1.0f, 0.0f, 0.0f);
-    hub.GetColorConstantBuffer(red, *hub.ImmediateContext);
-    EXPECT_EQ(hub.DeviceObjects->Caches.LastColor.red, 1.0f);
+    hub.GetColorConstantBuffer(red, *hub.Device().ImmediateContext());
+    EXPECT_EQ(hub.Device().DeviceObjects()->Caches.LastColor.red, 1.0f);
     hub.InvalidateConstantCaches();
-    EXPECT_EQ(hub.DeviceObjects->Caches.LastColor.red, -10000.0f);
-    EXPECT_EQ(hub.DeviceObjects->Caches.LastShapeMaskBlock.targetSize[0], -10000.0f);
-    hub.GetColorConstantBuffer(red, *hub.ImmediateContext);
-    EXPECT_EQ(hub.DeviceObjects->Caches.LastColor.red, 1.0f);
+    EXPECT_EQ(hub.Device().DeviceObjects()->Caches.LastColor.red, -10000.0f);
+    EXPECT_EQ(hub.Device().DeviceObjects()->Caches.LastShapeMaskBlock.targetSize[0], -10000.0f);
+    hub.GetColorConstantBuffer(red, *hub.Device().ImmediateContext());
+    EXPECT_EQ(hub.Device().DeviceObjects()->Caches.LastColor.red, 1.0f);
 }
 
 TEST_F(DirectXBaseTest, InterfaceColourReachesTheBrushOnlyWhenItChanged) {
     DirectXBase base([] { return test::HeadlessGLDevice(); });
     base.Initialize({0, 0, 64, 64}, 96.0f);
     GPUResources& hub = *base.Resources;
-    platform::Canvas2DBrush& brush = hub.DeviceObjects->InterfaceColorBrush;
+    platform::Canvas2DBrush& brush = hub.Device().DeviceObjects()->InterfaceColorBrush;
     brush.SetOpacity(0.8f);  // as the journal viewer makes it
-    hub.LastInterfaceColor = hub.InterfaceColor;
+    hub.Interface().SetLastInterfaceColor(hub.Interface().InterfaceColor());
     hub.ApplyInterfaceColor();
     EXPECT_EQ(brush.Opacity(), 0.8f);
 
-    hub.InterfaceColor = TRGBColor(0.2f, 0.4f, 0.6f);
+    hub.Interface().SetInterfaceColor(TRGBColor(0.2f, 0.4f, 0.6f));
     hub.ApplyInterfaceColor();
     EXPECT_EQ(brush.Opacity(), 1.0f);
     EXPECT_EQ(brush.Color().r, 0.2f);
     EXPECT_EQ(brush.Color().g, 0.4f);
     EXPECT_EQ(brush.Color().b, 0.6f);
     EXPECT_EQ(brush.Color().a, 1.0f);
-    EXPECT_EQ(hub.LastInterfaceColor.blue, 0.6f);
+    EXPECT_EQ(hub.Interface().LastInterfaceColor().blue, 0.6f);
 }
 
 TEST_F(DirectXBaseTest, ThreeDimensionalAndShaderLoadSupportAreAskedOfTheDriver) {
@@ -204,8 +207,8 @@ TEST_F(DirectXBaseTest, ThreeDimensionalAndShaderLoadSupportAreAskedOfTheDriver)
     });
     base.Initialize({0, 0, 64, 64}, 96.0f);
     const GPUResources& hub = *base.Resources;
-    const GPUFormatSupport seven = hub.FormatSupport[7];
-    const GPUFormatSupport fourteen = hub.FormatSupport[14];
+    const GPUFormatSupport seven = hub.Capabilities().FormatSupport()[7];
+    const GPUFormatSupport fourteen = hub.Capabilities().FormatSupport()[14];
     test::HeadlessGLDevice()->SetFigureOverrides({});
     EXPECT_EQ(seven.texture2D, 1);
     EXPECT_EQ(seven.texture3D, 0);
@@ -233,20 +236,20 @@ TEST_F(DirectXBaseTest, DpiAndWindowChangesRebuildTheBackBuffer) {
     CountingBase base([] { return test::HeadlessGLDevice(); });
     base.Initialize({0, 0, 200, 100}, 96.0f);
     GPUResources& hub = *base.Resources;
-    const std::shared_ptr<platform::GLSwapChain> swapChain = hub.SwapChain;
-    const std::shared_ptr<platform::GLTexture> backBuffer = hub.BackBufferTargetView;
+    const std::shared_ptr<platform::GLSwapChain> swapChain = hub.Device().SwapChain();
+    const std::shared_ptr<platform::GLTexture> backBuffer = hub.Device().BackBufferTargetView();
 
     base.SetDpi(96.0f);  // already applied: nothing happens
-    EXPECT_EQ(hub.BackBufferTargetView, backBuffer);
+    EXPECT_EQ(hub.Device().BackBufferTargetView(), backBuffer);
 
     base.SetDpi(192.0f);
-    EXPECT_EQ(hub.SwapChain, swapChain);
-    EXPECT_EQ(hub.SwapChain->Width(), 400);
-    EXPECT_NE(hub.BackBufferTargetView, backBuffer);
+    EXPECT_EQ(hub.Device().SwapChain(), swapChain);
+    EXPECT_EQ(hub.Device().SwapChain()->Width(), 400);
+    EXPECT_NE(hub.Device().BackBufferTargetView(), backBuffer);
 
     base.UpdateForWindowSizeChange({0, 0, 50, 30});
-    EXPECT_EQ(hub.SwapChain->Width(), 100);
-    EXPECT_EQ(hub.SwapChain->Height(), 60);
+    EXPECT_EQ(hub.Device().SwapChain()->Width(), 100);
+    EXPECT_EQ(hub.Device().SwapChain()->Height(), 60);
     EXPECT_EQ(hub.Display().WindowBounds().right, 50.0);
 }
 
@@ -264,12 +267,12 @@ TEST_F(DirectXBaseTest, MachineFigureOverridesForceTheBudgets) {
     const GPUResources& hub = *base.Resources;
     test::HeadlessGLDevice()->SetFigureOverrides({});
 
-    EXPECT_EQ(hub.VideoMemory, 400'000'000u);
-    EXPECT_EQ(hub.UsableVideoMemory, 250'000'000u);
+    EXPECT_EQ(hub.Capabilities().VideoMemory(), 400'000'000u);
+    EXPECT_EQ(hub.Capabilities().UsableVideoMemory(), 250'000'000u);
     EXPECT_FALSE(GPUCapable(hub));
-    EXPECT_EQ(hub.LayersPerCompositingPass, 4u);  // 390,625 KiB
-    EXPECT_EQ(hub.MaxPageDimension, 2048u);
-    EXPECT_FALSE(hub.MultiLayerCompositingEnabled);
+    EXPECT_EQ(hub.Capabilities().LayersPerCompositingPass(), 4u);  // 390,625 KiB
+    EXPECT_EQ(hub.Capabilities().MaxPageDimension(), 2048u);
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::MultiLayerCompositingEnabled));
     std::uint32_t resident = 0;
     EXPECT_EQ(hub.LayerLimitsForImage(1000, 1000, GPUPixelFormat::RGBA8, resident),
               8u);  // 2 GB of system memory
@@ -281,9 +284,9 @@ TEST_F(DirectXBaseTest, LossFoundByPresentIsRebuiltByTheRecovery) {
     CountingBase base;
     base.Initialize({0, 0, 120, 80}, 120.0f);
     GPUResources& hub = *base.Resources;
-    const std::shared_ptr<platform::GLDevice> first = hub.D3DDevice;
+    const std::shared_ptr<platform::GLDevice> first = hub.Device().D3DDevice();
     EXPECT_TRUE(base.RecoverIfDeviceLost());
-    EXPECT_EQ(hub.D3DDevice, first);
+    EXPECT_EQ(hub.Device().D3DDevice(), first);
 
     first->SimulateDeviceLoss();
     EXPECT_TRUE(base.Present());
@@ -292,37 +295,37 @@ TEST_F(DirectXBaseTest, LossFoundByPresentIsRebuiltByTheRecovery) {
 
     EXPECT_TRUE(base.RecoverIfDeviceLost());
     EXPECT_FALSE(base.DeviceLost);
-    EXPECT_NE(hub.D3DDevice, first);
-    EXPECT_FALSE(hub.D3DDevice->IsLost());
-    EXPECT_TRUE(hub.DeviceReady && hub.CapabilitiesRead);
+    EXPECT_NE(hub.Device().D3DDevice(), first);
+    EXPECT_FALSE(hub.Device().D3DDevice()->IsLost());
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeviceReady) && hub.Capabilities().CapabilitiesRead());
     EXPECT_EQ(hub.Display().LogicalDpi(), 120.0f);
-    ASSERT_TRUE(hub.SwapChain);
-    EXPECT_EQ(hub.SwapChain->Width(), 150);
+    ASSERT_TRUE(hub.Device().SwapChain());
+    EXPECT_EQ(hub.Device().SwapChain()->Width(), 150);
     EXPECT_EQ(base.restored, 1);
     EXPECT_EQ(base.deferredReloads, 1);
     EXPECT_TRUE(base.Present());
-    EXPECT_EQ(hub.D3DDevice->DebugErrorCount(), 0u);
+    EXPECT_EQ(hub.Device().D3DDevice()->DebugErrorCount(), 0u);
 }
 
 TEST_F(DirectXBaseTest, LossDuringTheDeferredStartIsRebuiltOnceTheStartEnds) {
     CountingBase base;
     base.Initialize({0, 0, 64, 64}, 96.0f);
     GPUResources& hub = *base.Resources;
-    const std::shared_ptr<platform::GLDevice> first = hub.D3DDevice;
+    const std::shared_ptr<platform::GLDevice> first = hub.Device().D3DDevice();
     first->SimulateDeviceLoss();
     try {
         std::optional<DeferredStartScope> start = DeferredStartScope::TryBegin(hub);
         ASSERT_TRUE(start);
         base.ValidateDevice();
         EXPECT_TRUE(base.DeviceLost);
-        EXPECT_EQ(hub.D3DDevice, first);  // nothing else changed
+        EXPECT_EQ(hub.Device().D3DDevice(), first);  // nothing else changed
         EXPECT_FALSE(base.RecoverIfDeviceLost());
         throw std::runtime_error("the deferred load failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_FALSE(hub.DeferredStartInProgress);
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::DeferredStartInProgress));
     EXPECT_TRUE(base.RecoverIfDeviceLost());
-    EXPECT_NE(hub.D3DDevice, first);
+    EXPECT_NE(hub.Device().D3DDevice(), first);
     EXPECT_EQ(base.restored, 1);
 }
 
@@ -342,15 +345,15 @@ TEST_F(DirectXBaseTest, ReleasingTheDeviceDuringTheShaderLoadEndsTheLoadQuietly)
     auto base = std::make_unique<CountingBase>();
     base->Initialize({0, 0, 64, 64}, 96.0f);
     const std::shared_ptr<GPUResources> hub = base->Resources;
-    ASSERT_TRUE(hub->BasicShadersReady.load());
+    ASSERT_TRUE(hub->Readiness().Is(GPUReadyFlag::BasicShadersReady));
     hub->LoadDeferredShadersFireForget();
-    ASSERT_TRUE(waitFor([&] { return hub->DeferredShaderLoadRunning.load(); }));
+    ASSERT_TRUE(waitFor([&] { return hub->Readiness().Is(GPUReadyFlag::DeferredShaderLoadRunning); }));
     base.reset();
-    ASSERT_TRUE(waitFor([&] { return !hub->DeferredStartInProgress.load(); }));
+    ASSERT_TRUE(waitFor([&] { return !hub->Readiness().Is(GPUReadyFlag::DeferredStartInProgress); }));
 
-    EXPECT_FALSE(hub->DeferredStartDone.load());
-    EXPECT_FALSE(hub->DeferredShaderLoadRunning.load());
-    EXPECT_FALSE(hub->DeferredShadersReady.load());
+    EXPECT_FALSE(hub->Readiness().Is(GPUReadyFlag::DeferredStartDone));
+    EXPECT_FALSE(hub->Readiness().Is(GPUReadyFlag::DeferredShaderLoadRunning));
+    EXPECT_FALSE(hub->Readiness().Is(GPUReadyFlag::DeferredShadersReady));
     EXPECT_FALSE(TryPopDialogRequest().has_value()) << "a shader failure was reported at the close";
 }
 
@@ -358,14 +361,16 @@ TEST_F(DirectXBaseTest, ReleaseClearsTheDeviceFigures) {
     CountingBase base([] { return test::HeadlessGLDevice(); });
     base.Initialize({0, 0, 64, 64}, 96.0f);
     GPUResources& hub = *base.Resources;
-    hub.BasicShadersReady = true;
-    hub.DeferredStartDone = true;
-    hub.StartupInstallsDone = true;
+    hub.Readiness().Set(GPUReadyFlag::BasicShadersReady, true);
+    hub.Readiness().Set(GPUReadyFlag::DeferredStartDone, true);
+    hub.Readiness().Set(GPUReadyFlag::StartupInstallsDone, true);
     base.ReleaseDeviceResources(false);
-    EXPECT_EQ(hub.MaxPageDimension, 2096u);
-    EXPECT_FALSE(hub.CapabilitiesRead || hub.DeviceReady || hub.BasicShadersReady || hub.DeferredStartDone);
-    EXPECT_TRUE(hub.StartupInstallsDone);
-    EXPECT_FALSE(hub.D3DDevice || hub.SwapChain || hub.ImmediateContext);
+    EXPECT_EQ(hub.Capabilities().MaxPageDimension(), 2096u);
+    EXPECT_FALSE(hub.Capabilities().CapabilitiesRead() || hub.Readiness().Is(GPUReadyFlag::DeviceReady) ||
+                 hub.Readiness().Is(GPUReadyFlag::BasicShadersReady) ||
+                 hub.Readiness().Is(GPUReadyFlag::DeferredStartDone));
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone));
+    EXPECT_FALSE(hub.Device().D3DDevice() || hub.Device().SwapChain() || hub.Device().ImmediateContext());
     EXPECT_FALSE(base.Present());
 }
 

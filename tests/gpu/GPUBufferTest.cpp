@@ -22,11 +22,11 @@ namespace {
 
 class GPUBufferTest : public test::GPUHubTest {
   protected:
-    GPUContext& Context() { return *Hub().ImmediateContext; }
+    GPUContext& Context() { return *Hub().Device().ImmediateContext(); }
 };
 
 TEST_F(GPUBufferTest, SizesRoundToSixteenBytes) {
-    std::lock_guard lock(Hub().GPUMutex);
+    std::lock_guard lock(Hub().Device().GPUMutex());
     const struct {
         std::int32_t size;
         std::uint64_t byteWidth;
@@ -42,7 +42,7 @@ TEST_F(GPUBufferTest, SizesRoundToSixteenBytes) {
 }
 
 TEST_F(GPUBufferTest, SetContentsSkipsBytesTheShadowAlreadyHolds) {
-    std::lock_guard lock(Hub().GPUMutex);
+    std::lock_guard lock(Hub().Device().GPUMutex());
     const std::array<float, 16> a{1, 2, 3, 4};
     const std::array<float, 16> b{5, 6, 7, 8};
 
@@ -68,7 +68,7 @@ TEST_F(GPUBufferTest, SetContentsSkipsBytesTheShadowAlreadyHolds) {
 }
 
 TEST_F(GPUBufferTest, VertexBuffers) {
-    std::lock_guard lock(Hub().GPUMutex);
+    std::lock_guard lock(Hub().Device().GPUMutex());
     const auto unit = GPUVertexBuffer::MakeUnitQuad(Hub(), false);
     EXPECT_EQ(unit->Stride(), 24u);
     EXPECT_EQ(unit->VertexCount(), 4u);
@@ -108,7 +108,7 @@ TEST_F(GPUBufferTest, ShaderLoadsKeepFailuresAsText) {
     std::ofstream(package.Path() / "shaders" / "QuadVertexShader.vert") << test::kAffineVertexShader;
     // A vertex shader's source under a pixel shader's name.
     std::ofstream(package.Path() / "shaders" / "NotAPixelShaderPS.frag") << test::kAffineVertexShader;
-    Hub().ShaderFileLoader = ShaderFileLoader(package.Path());
+    Hub().SetShaderFileLoader(ShaderFileLoader(package.Path()));
 
     const auto fill = GPUPixelShader::MakeFromFile(Hub(), "FillPS.cso", "Fill");
     EXPECT_TRUE(fill->IsLoaded());

@@ -14,15 +14,15 @@ class GPUConstantPreparationTest : public test::GPUHubTest {
   protected:
     void SetUp() override {
         GPUHubTest::SetUp();
-        ASSERT_TRUE(Hub().DeviceObjects);
+        ASSERT_TRUE(Hub().Device().DeviceObjects());
     }
-    GPUDeviceResources& Objects() { return *Hub().DeviceObjects; }
+    GPUDeviceResources& Objects() { return *Hub().Device().DeviceObjects(); }
 };
 
 TEST_F(GPUConstantPreparationTest, ColoursUsePrebuiltBuffersOrTheCache) {
     GPUResources& hub = Hub();
-    std::lock_guard lock(hub.GPUMutex);
-    GPUContext& ctx = *hub.ImmediateContext;
+    std::lock_guard lock(hub.Device().GPUMutex());
+    GPUContext& ctx = *hub.Device().ImmediateContext();
     // The device starts with opaque black in the colour buffer, and the cache says so.
     EXPECT_EQ(Objects().Caches.LastColor.alpha, 1.0f);
     EXPECT_EQ(Objects().Caches.LastColor.red, 0.0f);
@@ -46,8 +46,8 @@ TEST_F(GPUConstantPreparationTest, ColoursUsePrebuiltBuffersOrTheCache) {
 
 TEST_F(GPUConstantPreparationTest, BlockCachesFollowTheLastWrite) {
     GPUResources& hub = Hub();
-    std::lock_guard lock(hub.GPUMutex);
-    GPUContext& ctx = *hub.ImmediateContext;
+    std::lock_guard lock(hub.Device().GPUMutex());
+    GPUContext& ctx = *hub.Device().ImmediateContext();
     EXPECT_EQ(
         PrepareShapeMaskConstants(hub, {2, {5, 5}, {0, 0}, {10, 20}, {64, 64}, {0, 0}, 1, 0, 0, false}, ctx),
         Objects().ShapeMaskConstants);
@@ -78,11 +78,11 @@ TEST_F(GPUConstantPreparationTest, BlockCachesFollowTheLastWrite) {
 
 TEST_F(GPUConstantPreparationTest, ViewMatrixIsWrittenOnceShadersAreReady) {
     GPUResources& hub = Hub();
-    hub.BasicShadersReady.exchange(false);
+    hub.Readiness().Exchange(GPUReadyFlag::BasicShadersReady, false);
     Objects().ViewMatrixConstants.reset();
     UpdateViewMatrixConstants(hub);
     EXPECT_FALSE(Objects().ViewMatrixConstants);
-    hub.BasicShadersReady.exchange(true);
+    hub.Readiness().Exchange(GPUReadyFlag::BasicShadersReady, true);
     UpdateViewMatrixConstants(hub);
     ASSERT_TRUE(Objects().ViewMatrixConstants);
     EXPECT_TRUE(Objects().ViewMatrixConstants->HasContents());

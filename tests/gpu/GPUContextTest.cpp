@@ -29,9 +29,9 @@ class GPUContextTest : public test::GPUHubTest {
   protected:
     void SetUp() override {
         GPUHubTest::SetUp();
-        std::lock_guard lock(Hub().GPUMutex);
+        std::lock_guard lock(Hub().Device().GPUMutex());
         vertexShader_ = Compile(GLShaderStage::Vertex, test::kAffineVertexShader);
-        layout_ = Hub().D3DDevice->CreateInputLayout(GPUVertexShader::AffineLayout());
+        layout_ = Hub().Device().D3DDevice()->CreateInputLayout(GPUVertexShader::AffineLayout());
         quad_ = GPUVertexBuffer::MakeUnitQuad(Hub(), true);
     }
 
@@ -63,16 +63,16 @@ TEST_F(GPUContextTest, DrawStripDrawsTheQuadAndLeavesNoGeometryBound) {
     test::ScopedTempDir package;
     std::filesystem::create_directories(package.Path() / "shaders");
     std::ofstream(package.Path() / "shaders" / "QuadVertexShader.vert") << test::kAffineVertexShader;
-    Hub().ShaderFileLoader = ShaderFileLoader(package.Path());
+    Hub().SetShaderFileLoader(ShaderFileLoader(package.Path()));
     shader->Load(Hub(), "QuadVertexShader.cso", "DX10 Affine Vertex", true);
     ASSERT_TRUE(shader->IsLoaded()) << shader->ErrorText();
 
     constexpr int kSize = 8;
     const std::shared_ptr<platform::GLTexture> target = MakeTarget(kSize, kSize);
     const std::shared_ptr<platform::GLShader> uvShader = Compile(GLShaderStage::Pixel, test::kUVPixelShader);
-    GPUContext& context = *Hub().ImmediateContext;
+    GPUContext& context = *Hub().Device().ImmediateContext();
     {
-        std::lock_guard lock(Hub().GPUMutex);
+        std::lock_guard lock(Hub().Device().GPUMutex());
         context.SetRenderTarget(target, kSize, kSize);
         context.GetDeviceContext().SetPixelShader(uvShader);
         context.UseDefaultRasterizerState();
@@ -100,16 +100,16 @@ TEST_F(GPUContextTest, DrawStripDrawsTheQuadAndLeavesNoGeometryBound) {
 }
 
 TEST_F(GPUContextTest, ScissorViewportAndClear) {
-    GPUContext& context = *Hub().ImmediateContext;
+    GPUContext& context = *Hub().Device().ImmediateContext();
     const std::shared_ptr<platform::GLTexture> target = MakeTarget(16, 8);
     {
-        std::lock_guard lock(Hub().GPUMutex);
+        std::lock_guard lock(Hub().Device().GPUMutex());
         context.SetScissorRect({10.9, 5.2, 20.7, 8.99});
         EXPECT_EQ(context.GetDeviceContext().GetScissorRect(0), (platform::GLRect{10, 5, 20, 8}));
         context.SetScissorRect({-0.5, -1.7, 3.2, 4.0});
         EXPECT_EQ(context.GetDeviceContext().GetScissorRect(0), (platform::GLRect{0, -1, 3, 4}));
         context.UseScissorRasterizerState();
-        EXPECT_EQ(context.GetDeviceContext().GetRasterizerState(), Hub().ScissorRasterizerState);
+        EXPECT_EQ(context.GetDeviceContext().GetRasterizerState(), Hub().Device().ScissorRasterizerState());
         context.UseDefaultRasterizerState();
 
         context.SetRenderTarget(target, 0, 0);
@@ -121,8 +121,8 @@ TEST_F(GPUContextTest, ScissorViewportAndClear) {
 }
 
 TEST_F(GPUContextTest, ScopeGuardsRestoreWhatWasBound) {
-    GPUContext& context = *Hub().ImmediateContext;
-    std::lock_guard lock(Hub().GPUMutex);
+    GPUContext& context = *Hub().Device().ImmediateContext();
+    std::lock_guard lock(Hub().Device().GPUMutex());
     platform::GLDeviceContext& state = context.GetDeviceContext();
     // Whatever start-up or an earlier test left bound, the guard's outside state is set here.
     context.UnbindRenderTargets();
@@ -145,16 +145,16 @@ TEST_F(GPUContextTest, ScopeGuardsRestoreWhatWasBound) {
         SavedRasterizerState saved(&context);
         context.UseDefaultRasterizerState();
     }
-    EXPECT_EQ(state.GetRasterizerState(), Hub().ScissorRasterizerState);
+    EXPECT_EQ(state.GetRasterizerState(), Hub().Device().ScissorRasterizerState());
     { SavedRasterizerState nothing(nullptr); }
-    EXPECT_EQ(state.GetRasterizerState(), Hub().ScissorRasterizerState);
+    EXPECT_EQ(state.GetRasterizerState(), Hub().Device().ScissorRasterizerState());
 }
 
 TEST_F(GPUContextTest, HubStatesDoNothingOnceTheHubIsGone) {
     std::shared_ptr<GPUContext> orphan;
     {
         auto hub = std::make_shared<GPUResources>();
-        orphan = GPUContext::Make(hub, Hub().D3DDevice->CreateDeferredContext());
+        orphan = GPUContext::Make(hub, Hub().Device().D3DDevice()->CreateDeferredContext());
     }
     orphan->SetPremultipliedAlphaBlending();
     orphan->UseScissorRasterizerState();
@@ -162,16 +162,17 @@ TEST_F(GPUContextTest, HubStatesDoNothingOnceTheHubIsGone) {
     EXPECT_EQ(orphan->GetDeviceContext().GetBlendState(), nullptr);
     EXPECT_EQ(orphan->GetDeviceContext().GetRasterizerState(), nullptr);
 
-    std::lock_guard lock(Hub().GPUMutex);
-    Hub().ImmediateContext->SetPremultipliedAlphaBlending();
-    EXPECT_EQ(Hub().ImmediateContext->GetDeviceContext().GetBlendState(), Hub().PremultipliedOverBlendState);
+    std::lock_guard lock(Hub().Device().GPUMutex());
+    Hub().Device().ImmediateContext()->SetPremultipliedAlphaBlending();
+    EXPECT_EQ(Hub().Device().ImmediateContext()->GetDeviceContext().GetBlendState(),
+              Hub().Device().PremultipliedOverBlendState());
 }
 
 TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
     const std::shared_ptr<platform::GLTexture> target = MakeTarget(8, 8);
     const std::shared_ptr<platform::GLShader> fill =
         Compile(GLShaderStage::Pixel, test::kConstantColorPixelShader);
-    GPUContext& recorder = *Hub().DeferredContext;
+    GPUContext& recorder = *Hub().Device().DeferredContext();
     const std::shared_ptr<GPUShaderConstantBuffer> color = GPUShaderConstantBuffer::Create(16, Hub());
 
     // Painting records without the GPU mutex: the recorder touches no GL.
@@ -185,7 +186,7 @@ TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
     auto pending = std::make_shared<std::atomic<std::int32_t>>(0);
     std::shared_ptr<GPUResources> hub = HubReference();
     hub->Clock().DeferredGPUWork().Push(DeferredGPUWorkItem::Make(
-        pending, [hub, list] { hub->D3DContext->ExecuteCommandList(*list, false); }));
+        pending, [hub, list] { hub->Device().D3DContext()->ExecuteCommandList(*list, false); }));
     EXPECT_EQ(pending->load(), 1);
     ExpectFilled(ReadPixels(target), {0, 0, 0, 0});  // nothing ran yet
 
@@ -210,8 +211,8 @@ TEST_F(GPUContextTest, SeveralThreadsShareTheImmediateContextUnderTheGPUMutex) {
     for (int t = 0; t < kThreads; ++t) {
         threads.push_back(test::GLThread([&, t] {
             for (int round = 0; round < kRounds; ++round) {
-                std::lock_guard lock(Hub().GPUMutex);
-                GPUContext& context = *Hub().ImmediateContext;
+                std::lock_guard lock(Hub().Device().GPUMutex());
+                GPUContext& context = *Hub().Device().ImmediateContext();
                 context.SetRenderTarget(targets[static_cast<std::size_t>(t)], 4, 4);
                 const std::array<float, 4> rgba{static_cast<float>(t) / 4.0f,
                                                 static_cast<float>(round) / 32.0f, 0.0f, 1.0f};
@@ -230,7 +231,7 @@ TEST_F(GPUContextTest, SeveralThreadsShareTheImmediateContextUnderTheGPUMutex) {
                      {static_cast<int>(std::lround(t / 4.0 * 255.0)),
                       static_cast<int>(std::lround((kRounds - 1) / 32.0 * 255.0)), 0, 255});
     }
-    EXPECT_FALSE(Hub().GPUMutex.IsHeldByCurrentThread());
+    EXPECT_FALSE(Hub().Device().GPUMutex().IsHeldByCurrentThread());
 }
 
 }  // namespace

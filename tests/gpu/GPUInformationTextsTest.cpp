@@ -70,7 +70,7 @@ TEST(GPUInformationTextsTest, FeatureLevelAndMemoryTexts) {
 TEST(GPUInformationTextsTest, ReportsListFailedShadersAndSetTheirFlags) {
     DrainDialogRequests();
     GPUResources hub;
-    hub.ShaderModel = 5;
+    hub.Capabilities().SetShaderModel(5);
     const std::vector<ShaderReportEntry> allLoaded = {{"Copy", true, true}, {"Never made", false, false}};
     const std::vector<ShaderReportEntry> eraseFailed = {{"Copy", true, true}, {"Erase", true, false}};
     const std::vector<ShaderReportEntry> screenFailed = {
@@ -79,13 +79,16 @@ TEST(GPUInformationTextsTest, ReportsListFailedShadersAndSetTheirFlags) {
     hub.ReportBasicShaderFailures(allLoaded);
     hub.ReportCompositingShaderFailures(allLoaded);
     hub.ReportDeferredShaderFailures(allLoaded);
-    EXPECT_TRUE(hub.BasicShadersReady && hub.CompositingShadersReady && hub.DeferredShadersReady);
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady) &&
+                hub.Readiness().Is(GPUReadyFlag::CompositingShadersReady) &&
+                hub.Readiness().Is(GPUReadyFlag::DeferredShadersReady));
     EXPECT_EQ(AppLaunchState::Instance().GPUReady.load(), 1);
     EXPECT_FALSE(TryPopDialogRequest());
 
     hub.ReportCompositingShaderFailures(screenFailed);
-    EXPECT_FALSE(hub.CompositingShadersReady);
-    EXPECT_TRUE(hub.BasicShadersReady && hub.DeferredShadersReady);
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::CompositingShadersReady));
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady) &&
+                hub.Readiness().Is(GPUReadyFlag::DeferredShadersReady));
     std::optional<DialogRequest> request = TryPopDialogRequest();
     ASSERT_TRUE(request);
     EXPECT_EQ(request->title, "Shaders failed to compile. Please update your GPU drivers.");
@@ -96,7 +99,7 @@ TEST(GPUInformationTextsTest, ReportsListFailedShadersAndSetTheirFlags) {
                   hub.GetGPUDebuggingInformation());
 
     hub.ReportBasicShaderFailures(eraseFailed);
-    EXPECT_FALSE(hub.BasicShadersReady);
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady));
     EXPECT_EQ(AppLaunchState::Instance().GPUReady.load(), 0);
     request = TryPopDialogRequest();
     ASSERT_TRUE(request);
@@ -108,21 +111,22 @@ TEST(GPUInformationTextsTest, ReportsListFailedShadersAndSetTheirFlags) {
 TEST(GPUInformationTextsTest, StartupReadinessNeedsEveryFlag) {
     GPUResources hub;
     AppLaunchState& launch = AppLaunchState::Instance();
-    std::vector<std::atomic<bool>*> hubFlags = {&hub.DeferredShadersReady, &hub.CompositingShadersReady,
-                                                &hub.StartupInstallsDone, &hub.BasicShadersReady};
+    const std::vector<GPUReadyFlag> hubFlags = {
+        GPUReadyFlag::DeferredShadersReady, GPUReadyFlag::CompositingShadersReady,
+        GPUReadyFlag::StartupInstallsDone, GPUReadyFlag::BasicShadersReady};
     std::vector<std::atomic<std::uint8_t>*> launchFlags = {&launch.PapersLoaded, &launch.PresetsLoaded,
                                                            &launch.TipsLoaded};
-    for (auto* flag : hubFlags) {
-        flag->store(true);
+    for (const GPUReadyFlag flag : hubFlags) {
+        hub.Readiness().Set(flag, true);
     }
     for (auto* flag : launchFlags) {
         flag->store(1);
     }
     EXPECT_TRUE(hub.AreStartupResourcesLoaded());
-    for (auto* flag : hubFlags) {
-        flag->store(false);
+    for (const GPUReadyFlag flag : hubFlags) {
+        hub.Readiness().Set(flag, false);
         EXPECT_FALSE(hub.AreStartupResourcesLoaded());
-        flag->store(true);
+        hub.Readiness().Set(flag, true);
     }
     for (auto* flag : launchFlags) {
         flag->store(0);
@@ -141,9 +145,9 @@ TEST(GPUInformationTextsTest, ManyCoreProcessorTest) {
         bool manyCore;
     } cases[] = {{4, 3, false}, {12, 10, true}, {8, 4, false}, {6, 6, false}};
     for (const auto& c : cases) {
-        hub.LogicalProcessorCount = c.count;
-        hub.LastCoreIndex = c.lastCore;
-        hub.ProcessorCountDiffers = c.count != c.lastCore;
+        hub.Capabilities().SetLogicalProcessorCount(c.count);
+        hub.Capabilities().SetLastCoreIndex(c.lastCore);
+        hub.Capabilities().SetProcessorCountDiffers(c.count != c.lastCore);
         EXPECT_EQ(hub.IsManyCoreCPU(), c.manyCore) << c.count << " / " << c.lastCore;
     }
     EXPECT_EQ(FirstIndexOfSiblingList("10-11\n"), 10u);
@@ -158,7 +162,7 @@ TEST(GPUInformationTextsTest, ResourceStringsByKey) {
     std::ofstream(folder.Path() / "en-US" / "gpu.txt") << "Undo_Cpp\tUndo\n";
     const platform::LocalizedStrings strings(folder.Path(), "en-US");
     GPUResources hub;
-    hub.ResourceLoader = &strings;
+    hub.SetResourceLoader(&strings);
     EXPECT_EQ(hub.GetResourceString("Undo_Cpp"), "Undo");
     EXPECT_EQ(hub.GetResourceString("NoSuchKey_Cpp"), "");
 

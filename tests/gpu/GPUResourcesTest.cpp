@@ -31,7 +31,7 @@ class FakeRenderer final : public GPURendererLink {
 
 struct HubWithRenderer {
     HubWithRenderer() {
-        hub->Renderer = renderer;
+        hub->Renderer() = renderer;
         hub->StartFrameTimer();
     }
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
@@ -105,7 +105,7 @@ TEST(GPUResourcesTest, DrainRunsEachItemUnderBothLocksUntilTheFlagClears) {
     std::vector<bool> heldRenderer;
     for (int i = 0; i < 3; ++i) {
         h.hub->Clock().DeferredGPUWork().Push([&, i] {
-            heldGPU.push_back(h.hub->GPUMutex.IsHeldByCurrentThread());
+            heldGPU.push_back(h.hub->Device().GPUMutex().IsHeldByCurrentThread());
             // Another thread cannot take the renderer lock while the item runs.
             const bool free = std::async(std::launch::async, [&] {
                                   const bool got = h.renderer->lock.try_lock();
@@ -123,7 +123,7 @@ TEST(GPUResourcesTest, DrainRunsEachItemUnderBothLocksUntilTheFlagClears) {
     h.hub->DrainDeferredGPUWork(10'000'000);
     EXPECT_EQ(heldGPU, std::vector<bool>(3, true));
     EXPECT_EQ(heldRenderer, std::vector<bool>(3, true));
-    EXPECT_FALSE(h.hub->GPUMutex.IsHeldByCurrentThread());
+    EXPECT_FALSE(h.hub->Device().GPUMutex().IsHeldByCurrentThread());
 }
 
 TEST(GPUResourcesTest, WorkPushedWhileTheDrainPollsRunsInTheSamePass) {
@@ -165,7 +165,7 @@ TEST(GPUResourcesTest, RunAllTakesTheGPUMutexForEveryItem) {
     int underLock = 0;
     for (int i = 0; i < 4; ++i) {
         hub.Clock().DeferredGPUWork().Push(
-            [&] { underLock += hub.GPUMutex.IsHeldByCurrentThread() ? 1 : 0; });
+            [&] { underLock += hub.Device().GPUMutex().IsHeldByCurrentThread() ? 1 : 0; });
     }
     hub.RunAllDeferredGPUWork();
     EXPECT_EQ(underLock, 4);
@@ -183,7 +183,7 @@ TEST(GPUResourcesTest, PendingCountDropsWhenWorkThrowsOrIsDropped) {
     h.renderer->pending = 1;
     EXPECT_THROW(h.hub->DrainDeferredGPUWork(10'000'000), std::runtime_error);
     EXPECT_EQ(pending->load(), 2);
-    EXPECT_FALSE(h.hub->GPUMutex.IsHeldByCurrentThread());
+    EXPECT_FALSE(h.hub->Device().GPUMutex().IsHeldByCurrentThread());
     h.hub->RunAllDeferredGPUWork();
     EXPECT_EQ(pending->load(), 0);
 
@@ -199,19 +199,19 @@ TEST(GPUResourcesTest, DeferredStartScopeClearsItsFlagOnEveryExit) {
     try {
         std::optional<DeferredStartScope> scope = DeferredStartScope::TryBegin(hub);
         ASSERT_TRUE(scope);
-        EXPECT_TRUE(hub.DeferredStartInProgress);
+        EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeferredStartInProgress));
         EXPECT_FALSE(DeferredStartScope::TryBegin(hub));
         throw std::runtime_error("loader failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_FALSE(hub.DeferredStartInProgress);
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::DeferredStartInProgress));
     {
         std::optional<DeferredStartScope> scope = DeferredStartScope::TryBegin(hub);
         ASSERT_TRUE(scope);
         scope->Finish();
     }
-    EXPECT_FALSE(hub.DeferredStartInProgress);
-    EXPECT_TRUE(hub.DeferredStartDone);
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::DeferredStartInProgress));
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeferredStartDone));
     EXPECT_FALSE(DeferredStartScope::TryBegin(hub));
 }
 
@@ -221,7 +221,7 @@ TEST_F(GPUResourcesDeviceTest, ImageTextureCacheDecodesOnceOnDemandWithTheSRGBDe
     GPUResources& hub = Hub();
     const std::string file = (test::TestDataDir() / "imaging" / "png-palette.png").string();
     EXPECT_EQ(hub.GetImageTexture(file, false, false), nullptr);
-    EXPECT_TRUE(hub.TextureCache.empty());
+    EXPECT_TRUE(hub.TextureCache().Empty());
 
     const std::shared_ptr<GPUCPUTexture2D> first = hub.GetImageTexture(file, true, true);
     ASSERT_NE(first, nullptr);
@@ -231,7 +231,7 @@ TEST_F(GPUResourcesDeviceTest, ImageTextureCacheDecodesOnceOnDemandWithTheSRGBDe
     ASSERT_TRUE(hub.ColorProfiles().SRGBProfile);
     EXPECT_EQ(first->Profile(), hub.ColorProfiles().SRGBProfile);
     EXPECT_EQ(hub.GetImageTexture(file, true, false), first);
-    EXPECT_EQ(hub.TextureCache.size(), 1u);
+    EXPECT_EQ(hub.TextureCache().Size(), 1u);
 
     hub.ReleaseCachedTextureGPUCopies();
     EXPECT_FALSE(first->GetGPUTexture());
@@ -240,7 +240,7 @@ TEST_F(GPUResourcesDeviceTest, ImageTextureCacheDecodesOnceOnDemandWithTheSRGBDe
 
     EXPECT_THROW(hub.LoadImageTexture((test::TestDataDir() / "imaging" / "no-such-file.png").string()),
                  std::exception);
-    EXPECT_EQ(hub.TextureCache.size(), 1u);
+    EXPECT_EQ(hub.TextureCache().Size(), 1u);
 }
 
 class CountingListener final : public GPUDeviceListener {
@@ -269,17 +269,17 @@ TEST_F(GPUResourcesDeviceTest, ReleaseDropsDeviceObjectsKeepsCPUCopiesAndTellsLi
     EXPECT_EQ(hub.DeviceListeners().Count(), 2u);
 
     {
-        std::lock_guard lock(hub.GPUMutex);
+        std::lock_guard lock(hub.Device().GPUMutex());
         hub.ReleaseDeviceResources();
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"a lost", "b lost"}));
-    EXPECT_FALSE(hub.DeviceObjects);
-    EXPECT_FALSE(hub.AffineQuadVertexShader);
+    EXPECT_FALSE(hub.Device().DeviceObjects());
+    EXPECT_FALSE(hub.Device().AffineQuadVertexShader());
     EXPECT_FALSE(hub.BasicPixelShader("SimpleCopyPS.cso"));
     EXPECT_FALSE(texture->GetGPUTexture());
     EXPECT_NE(texture->GetImage(), nullptr);
-    EXPECT_EQ(hub.TextureCache.size(), 1u);
-    EXPECT_EQ(hub.FormatSupport[2], GPUFormatSupport{});
+    EXPECT_EQ(hub.TextureCache().Size(), 1u);
+    EXPECT_EQ(hub.Capabilities().FormatSupport()[2], GPUFormatSupport{});
 
     rb = GPUDeviceListenerRegistration{};
     hub.NotifyDeviceRestored();

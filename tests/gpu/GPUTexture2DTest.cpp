@@ -104,7 +104,7 @@ TEST_F(GPUTexture2DTest, DrawingIntoEveryRenderableFormatMatchesTheCPUConversion
         // Integer targets take no float output, and an alpha-only target would
         // need the coverage written to red; neither is a copy destination.
         if (IsIntegerFormat(format) || format == GPUPixelFormat::Alpha8 ||
-            Hub().FormatSupport[static_cast<std::size_t>(format)].renderable == 0) {
+            Hub().Capabilities().FormatSupport()[static_cast<std::size_t>(format)].renderable == 0) {
             continue;
         }
         SCOPED_TRACE(testing::Message() << "format " << GPUPixelFormatCode(format));
@@ -225,7 +225,7 @@ TEST_F(GPUTexture2DTest, PremultipliedUploadIsRecordedOnTheTexture) {
 }
 
 TEST_F(GPUTexture2DTest, MipChainOnlyForPowersOfTwoWithoutFullNonPowerOfTwoSupport) {
-    Hub().FullNonPow2TextureSupport = false;
+    Hub().Capabilities().SetFullNonPow2TextureSupport(false);
     const auto odd =
         GPUTexture2D::MakeForImage(300, 200, GPUPixelFormat::RGBA8, true, RGBColorSpace{}, HubReference());
     EXPECT_FALSE(odd->HasMips());
@@ -254,7 +254,7 @@ TEST_F(GPUTexture2DTest, PreparedLevelsAreCappedAndNeedMipSupport) {
                                                              std::span(sizes).first(8), HubReference());
     EXPECT_EQ(texture->GetTexture()->MipLevels(), 9);
     EXPECT_TRUE(texture->HasMips());
-    Hub().FormatSupport[10].mipLevels = 0;
+    Hub().Capabilities().UpdateFormatSupport([&](auto& changed) { changed[10].mipLevels = 0; });
     const auto flat =
         GPUTexture2D::MakeGrayWithMipImages(image, RGBColorSpace{}, levels.data(), sizes, HubReference());
     EXPECT_EQ(flat->GetTexture()->MipLevels(), 1);
@@ -262,7 +262,7 @@ TEST_F(GPUTexture2DTest, PreparedLevelsAreCappedAndNeedMipSupport) {
 }
 
 TEST_F(GPUTexture2DTest, NoRenderViewWithoutTheRenderableFlagAndClearThenDoesNothing) {
-    Hub().FormatSupport[2].renderable = 0;
+    Hub().Capabilities().UpdateFormatSupport([&](auto& changed) { changed[2].renderable = 0; });
     const auto texture =
         GPUTexture2D::MakeRenderable(4, 4, GPUPixelFormat::RGBA8, 1, RGBColorSpace{}, HubReference());
     EXPECT_FALSE(texture->HasRenderTargetView());
@@ -332,7 +332,7 @@ TEST_F(GPUTexture2DTest, ShaderCopiesIgnoreABoundBlendState) {
     target->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 1.0f, Context());
     Context().SetPremultipliedAlphaBlending();
     target->CopyRegionFrom(source, {0, 0}, {0, 0, 8, 8}, Context());
-    EXPECT_EQ(Context().GetDeviceContext().GetBlendState(), Hub().PremultipliedOverBlendState);
+    EXPECT_EQ(Context().GetDeviceContext().GetBlendState(), Hub().Device().PremultipliedOverBlendState());
     const std::vector<std::uint8_t> rows = Read(*target);
     std::uint16_t channels[4];
     std::memcpy(channels, rows.data() + (3 * 8 + 3) * 8, 8);

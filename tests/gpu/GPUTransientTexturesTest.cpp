@@ -16,7 +16,7 @@ class GPUTransientTexturesTest : public TextureHubTest {
         TextureHubTest::SetUp();
         Scratch().Clear();
     }
-    GPUTransientTextures& Scratch() { return Hub().DeviceObjects->TransientTextures; }
+    GPUTransientTextures& Scratch() { return Hub().Device().DeviceObjects()->TransientTextures; }
     std::shared_ptr<GPUTexture2D> Take(std::uint32_t width, std::uint32_t height, int bindOption = 1) {
         return Scratch().Acquire(width, height, GPUPixelFormat::RGBA8, bindOption, RGBColorSpace{},
                                  HubReference());

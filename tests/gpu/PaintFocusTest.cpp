@@ -17,7 +17,8 @@ class PaintFocusTest : public TextureHubTest {
     void SetUp() override {
         TextureHubTest::SetUp();
         colorShader_ = Compile(platform::GLShaderStage::Pixel, kConstantColorPixelShader);
-        Hub().DeferredContext->GetDeviceContext().SetRasterizerState(Hub().DefaultRasterizerState);
+        Hub().Device().DeferredContext()->GetDeviceContext().SetRasterizerState(
+            Hub().Device().DefaultRasterizerState());
     }
 
     // One dab: a coloured square drawn over what is there, on whatever the context
@@ -60,7 +61,7 @@ TEST_F(PaintFocusTest, ImmediateAndDeferredPaintingGiveIdenticalPixels) {
     auto page = std::make_shared<FakePaintPage>();
     auto applicator = std::make_shared<FakePaintApplicator>();
     auto renderer = std::make_shared<FakeFrameRenderer>();
-    Hub().Renderer = renderer;
+    Hub().Renderer() = renderer;
 
     const auto immediateTarget = Target(32, 32);
     PaintFocusState immediateState;
@@ -70,10 +71,11 @@ TEST_F(PaintFocusTest, ImmediateAndDeferredPaintingGiveIdenticalPixels) {
 
     const auto deferredTarget = Target(32, 32);
     PaintFocusState deferredState;
-    GPUContext& deferred = *Hub().DeferredContext;
+    GPUContext& deferred = *Hub().Device().DeferredContext();
     Stroke(deferred, [&] {
-        return std::make_unique<DeferrendGPUWorkFocus>(deferredTarget, HubReference(), Hub().DeferredContext,
-                                                       page, applicator, deferredState);
+        return std::make_unique<DeferrendGPUWorkFocus>(deferredTarget, HubReference(),
+                                                       Hub().Device().DeferredContext(), page, applicator,
+                                                       deferredState);
     });
     // No render loop runs: every list has executed by the time the flush returned.
     EXPECT_EQ(applicator->pending->load(), 0);
@@ -84,7 +86,7 @@ TEST_F(PaintFocusTest, ImmediateAndDeferredPaintingGiveIdenticalPixels) {
     EXPECT_EQ(immediatePixels, Read(*deferredTarget));
     // Red 0.5 under green of coverage 0.25: 0.375 of red is left.
     EXPECT_NEAR(PixelAt(immediatePixels, 32, 10, 10)[0], 96, 1);
-    Hub().Renderer.reset();
+    Hub().Renderer().reset();
 }
 
 TEST_F(PaintFocusTest, PublishReportsTheWholeAccumulatedRectangle) {
@@ -99,7 +101,8 @@ TEST_F(PaintFocusTest, PublishReportsTheWholeAccumulatedRectangle) {
     }
     state.accumulated = {0, 0, 10, 10};
     {
-        DeferrendGPUWorkFocus focus(target, HubReference(), Hub().DeferredContext, page, applicator, state);
+        DeferrendGPUWorkFocus focus(target, HubReference(), Hub().Device().DeferredContext(), page,
+                                    applicator, state);
         focus.Flush({20, 20, 30, 30});
     }
     ASSERT_EQ(page->invalidated.size(), 2u);
@@ -112,7 +115,7 @@ TEST_F(PaintFocusTest, EmptyPublishesDependOnTheForceFlagAndTheKind) {
     auto page = std::make_shared<FakePaintPage>();
     auto applicator = std::make_shared<FakePaintApplicator>();
     auto renderer = std::make_shared<FakeFrameRenderer>();
-    Hub().Renderer = renderer;
+    Hub().Renderer() = renderer;
     const auto target = Target(8, 8);
     PaintFocusState state;
     const auto rendererTarget = Context().GetDeviceContext().GetRenderTarget(0);
@@ -129,12 +132,13 @@ TEST_F(PaintFocusTest, EmptyPublishesDependOnTheForceFlagAndTheKind) {
     EXPECT_EQ(Context().GetDeviceContext().GetRenderTarget(0), rendererTarget);
     state.forcePublish = true;
     {
-        DeferrendGPUWorkFocus focus(target, HubReference(), Hub().DeferredContext, page, applicator, state);
+        DeferrendGPUWorkFocus focus(target, HubReference(), Hub().Device().DeferredContext(), page,
+                                    applicator, state);
         focus.Flush({});
         EXPECT_TRUE(state.forcePublish);
         EXPECT_TRUE(Hub().Clock().DeferredGPUWork().Empty());
     }
-    Hub().Renderer.reset();
+    Hub().Renderer().reset();
 }
 
 TEST_F(PaintFocusTest, EndOfStrokeWaitIsBoundedAndDrainsWithoutALoop) {
@@ -142,10 +146,11 @@ TEST_F(PaintFocusTest, EndOfStrokeWaitIsBoundedAndDrainsWithoutALoop) {
     auto applicator = std::make_shared<FakePaintApplicator>();
     auto renderer = std::make_shared<FakeFrameRenderer>();
     renderer->loopStarted = true;  // a loop that never drains
-    Hub().Renderer = renderer;
+    Hub().Renderer() = renderer;
     const auto target = Target(8, 8);
     PaintFocusState state;
-    DeferrendGPUWorkFocus focus(target, HubReference(), Hub().DeferredContext, page, applicator, state);
+    DeferrendGPUWorkFocus focus(target, HubReference(), Hub().Device().DeferredContext(), page, applicator,
+                                state);
     focus.SubmitCommandBuffer({0, 0, 4, 4});
     EXPECT_EQ(applicator->pending->load(), 1);
     EXPECT_FALSE(
@@ -156,7 +161,7 @@ TEST_F(PaintFocusTest, EndOfStrokeWaitIsBoundedAndDrainsWithoutALoop) {
         DeferrendGPUWorkFocus::WaitForSubmittedWork(Hub(), *applicator, std::chrono::milliseconds(30)));
     EXPECT_EQ(applicator->pending->load(), 0);
     EXPECT_EQ(page->invalidated.size(), 1u);
-    Hub().Renderer.reset();
+    Hub().Renderer().reset();
 }
 
 }  // namespace

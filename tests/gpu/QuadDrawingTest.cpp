@@ -44,20 +44,20 @@ TEST_F(QuadDrawingTest, ClippedQuadsKeepTheirSourceMappingAndMissedOnesUseNoBuff
     const std::vector<std::uint8_t> rows = Read(*target);
     const std::array<int, 4> p = PixelAt(rows, 64, 10, 10);
     EXPECT_NEAR(p[0], (10.5 + 164) / 228.0 * 255.0, 1.0);
-    const int before = Hub().QuadVertexBufferRing.Index;
+    const int before = Hub().Device().QuadVertexBufferRing().Index();
     Hub().DrawQuad({0, 0, 1, 1}, {20000, 20000, 20100, 20100}, {1, 1}, {64, 64}, Context());
-    EXPECT_EQ(Hub().QuadVertexBufferRing.Index, before);
+    EXPECT_EQ(Hub().Device().QuadVertexBufferRing().Index(), before);
 }
 
 TEST_F(QuadDrawingTest, RingHandsOutItsThirtyBuffersInTurn) {
-    Hub().QuadVertexBufferRing.Index = 0;
+    Hub().Device().QuadVertexBufferRing().Rewind();
     std::vector<GPUVertexBuffer*> seen;
     for (int i = 0; i < 31; ++i) {
         seen.push_back(Hub().NextQuadVertexBuffer().get());
     }
     EXPECT_EQ(seen[30], seen[0]);
     EXPECT_NE(seen[29], seen[0]);
-    EXPECT_EQ(Hub().QuadVertexBufferRing.Index, 1);
+    EXPECT_EQ(Hub().Device().QuadVertexBufferRing().Index(), 1);
 }
 
 // Non-zero winding at a point, for the CPU reference.

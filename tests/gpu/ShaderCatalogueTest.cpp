@@ -56,7 +56,7 @@ class ShaderCatalogueTest : public test::GPUHubTest {
             fs::copy_file(file.path(), package_ / "shaders" / file.path().filename());
         }
         GPUResources& hub = Hub();
-        hub.ShaderFileLoader = ShaderFileLoader(package_);
+        hub.SetShaderFileLoader(ShaderFileLoader(package_));
     }
     static fs::path PackageRoot() {
         const char* root = std::getenv("TAMBORELLE_PACKAGE_DIR");
@@ -76,12 +76,13 @@ class ShaderCatalogueTest : public test::GPUHubTest {
     void RunDeferredLoad() {
         Hub().LoadDeferredShadersFireForget();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while ((Hub().DeferredStartInProgress.load() || !Hub().DeferredStartDone.load()) &&
+        while ((Hub().Readiness().Is(GPUReadyFlag::DeferredStartInProgress) ||
+                !Hub().Readiness().Is(GPUReadyFlag::DeferredStartDone)) &&
                std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_TRUE(Hub().DeferredStartDone.load());
-        ASSERT_FALSE(Hub().DeferredStartInProgress.load());
+        ASSERT_TRUE(Hub().Readiness().Is(GPUReadyFlag::DeferredStartDone));
+        ASSERT_FALSE(Hub().Readiness().Is(GPUReadyFlag::DeferredStartInProgress));
     }
 
     fs::path package_;
@@ -90,7 +91,7 @@ class ShaderCatalogueTest : public test::GPUHubTest {
 TEST_F(ShaderCatalogueTest, BasicShadersLoadWithTheDevice) {
     GPUResources& hub = Hub();
     hub.CreateDeviceDependentResources(false);
-    EXPECT_TRUE(hub.BasicShadersReady.load());
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady));
     EXPECT_EQ(AppLaunchState::Instance().GPUReady.load(), 1);
     EXPECT_TRUE(DrainDialogs().empty());
     ShaderCatalogue& catalogue = CatalogueOf(hub);
@@ -100,40 +101,40 @@ TEST_F(ShaderCatalogueTest, BasicShadersLoadWithTheDevice) {
     }
     // The two "Copy" shaders are two shaders.
     EXPECT_NE(catalogue.BasicByFile("SimpleCopyPS.cso"), catalogue.BasicByFile("InterpolatedCopyDX10.cso"));
-    ASSERT_TRUE(hub.AffineQuadVertexShader);
-    EXPECT_TRUE(hub.AffineQuadVertexShader->IsLoaded());
-    EXPECT_TRUE(hub.PerspectiveQuadVertexShader->IsLoaded());
-    ASSERT_TRUE(hub.DeviceObjects);
-    EXPECT_TRUE(hub.DeviceObjects->LinearBorderSampler);
-    EXPECT_TRUE(hub.DeviceObjects->ProfileTextureE);
-    EXPECT_TRUE(hub.DeviceObjects->MatteOverCheckConstants);
-    EXPECT_EQ(hub.QuadVertexBufferRing.Index, 0);
-    EXPECT_TRUE(hub.QuadVertexBufferRing.Buffers[29]);
+    ASSERT_TRUE(hub.Device().AffineQuadVertexShader());
+    EXPECT_TRUE(hub.Device().AffineQuadVertexShader()->IsLoaded());
+    EXPECT_TRUE(hub.Device().PerspectiveQuadVertexShader()->IsLoaded());
+    ASSERT_TRUE(hub.Device().DeviceObjects());
+    EXPECT_TRUE(hub.Device().DeviceObjects()->LinearBorderSampler);
+    EXPECT_TRUE(hub.Device().DeviceObjects()->ProfileTextureE);
+    EXPECT_TRUE(hub.Device().DeviceObjects()->MatteOverCheckConstants);
+    EXPECT_EQ(hub.Device().QuadVertexBufferRing().Index(), 0);
+    EXPECT_TRUE(hub.Device().QuadVertexBufferRing().Buffer(29));
 
     // Released with the device, made again on the next one.
     hub.ReleaseDeviceResources();
     EXPECT_FALSE(catalogue.Basic(0));
-    EXPECT_FALSE(hub.DeviceObjects);
+    EXPECT_FALSE(hub.Device().DeviceObjects());
 }
 
 // The package as shipped: every basic shader compiles and the device objects that come
 // with it exist.
 TEST_F(ShaderCatalogueTest, ThePackagesShaderFolderMakesTheBasicShadersReady) {
     GPUResources& hub = Hub();
-    hub.ShaderFileLoader = ShaderFileLoader(PackageRoot());
+    hub.SetShaderFileLoader(ShaderFileLoader(PackageRoot()));
     hub.CreateDeviceDependentResources(false);
-    EXPECT_TRUE(hub.BasicShadersReady.load());
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady));
     EXPECT_TRUE(DrainDialogs().empty());
-    ASSERT_TRUE(hub.DeviceObjects);
-    ASSERT_TRUE(hub.DeviceObjects->SMAAAreaTexture);
-    EXPECT_EQ(hub.DeviceObjects->SMAAAreaTexture->Width(), 160);
-    EXPECT_EQ(hub.DeviceObjects->SMAAAreaTexture->Height(), 560);
-    EXPECT_EQ(hub.DeviceObjects->SMAAAreaTexture->Format(), 16);
-    ASSERT_TRUE(hub.DeviceObjects->SMAASearchTexture);
-    EXPECT_EQ(hub.DeviceObjects->SMAASearchTexture->Width(), 64);
-    EXPECT_EQ(hub.DeviceObjects->SMAASearchTexture->Height(), 16);
-    EXPECT_EQ(hub.DeviceObjects->SMAASearchTexture->Format(), 10);
-    EXPECT_TRUE(hub.PerspectiveQuadVertexBuffer);
+    ASSERT_TRUE(hub.Device().DeviceObjects());
+    ASSERT_TRUE(hub.Device().DeviceObjects()->SMAAAreaTexture);
+    EXPECT_EQ(hub.Device().DeviceObjects()->SMAAAreaTexture->Width(), 160);
+    EXPECT_EQ(hub.Device().DeviceObjects()->SMAAAreaTexture->Height(), 560);
+    EXPECT_EQ(hub.Device().DeviceObjects()->SMAAAreaTexture->Format(), 16);
+    ASSERT_TRUE(hub.Device().DeviceObjects()->SMAASearchTexture);
+    EXPECT_EQ(hub.Device().DeviceObjects()->SMAASearchTexture->Width(), 64);
+    EXPECT_EQ(hub.Device().DeviceObjects()->SMAASearchTexture->Height(), 16);
+    EXPECT_EQ(hub.Device().DeviceObjects()->SMAASearchTexture->Format(), 10);
+    EXPECT_TRUE(hub.Device().PerspectiveQuadVertexBuffer());
 }
 
 TEST_F(ShaderCatalogueTest, AMissingAndABrokenBasicShaderAreReported) {
@@ -141,7 +142,7 @@ TEST_F(ShaderCatalogueTest, AMissingAndABrokenBasicShaderAreReported) {
     Write("SimpleCopyPS.cso", "#version 450\nthis is not a shader\n");
     GPUResources& hub = Hub();
     hub.CreateDeviceDependentResources(false);
-    EXPECT_FALSE(hub.BasicShadersReady.load());
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady));
     EXPECT_EQ(AppLaunchState::Instance().GPUReady.load(), 0);
     ShaderCatalogue& catalogue = CatalogueOf(hub);
     // Both are kept, not loaded, with their error text; everything else loaded.
@@ -150,7 +151,7 @@ TEST_F(ShaderCatalogueTest, AMissingAndABrokenBasicShaderAreReported) {
     EXPECT_FALSE(catalogue.BasicByFile("SimpleCopyPS.cso")->IsLoaded());
     EXPECT_FALSE(catalogue.BasicByFile("SimpleCopyPS.cso")->ErrorText().empty());
     EXPECT_TRUE(catalogue.BasicByFile("InterpolatedCopyDX10.cso")->IsLoaded());
-    EXPECT_TRUE(hub.DeviceObjects && hub.DeviceObjects->PointClampSampler);
+    EXPECT_TRUE(hub.Device().DeviceObjects() && hub.Device().DeviceObjects()->PointClampSampler);
 
     const std::vector<DialogRequest> dialogs = DrainDialogs();
     ASSERT_EQ(dialogs.size(), 1u);
@@ -165,10 +166,10 @@ TEST_F(ShaderCatalogueTest, ThePackageStartsWithoutAFailedShader) {
     // report is shown.
     GPUResources& hub = Hub();
     hub.CreateDeviceDependentResources(false);
-    ASSERT_TRUE(hub.BasicShadersReady.load());
+    ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady));
     RunDeferredLoad();
-    EXPECT_TRUE(hub.DeferredReportDone.load());
-    EXPECT_TRUE(hub.DeferredShadersReady.load());
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeferredReportDone));
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeferredShadersReady));
     std::vector<std::string> failed;
     for (const ShaderReportEntry& entry : CatalogueOf(hub).DeferredReport()) {
         if (!entry.Present || !entry.Loaded) {
@@ -182,7 +183,7 @@ TEST_F(ShaderCatalogueTest, ThePackageStartsWithoutAFailedShader) {
 TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     GPUResources& hub = Hub();
     hub.CreateDeviceDependentResources(false);
-    ASSERT_TRUE(hub.BasicShadersReady.load());
+    ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady));
     // Of the deferred catalogue only two files exist here, one of them broken.
     Write("LayerStackNormalDX10.cso", kTrivialPixelShader);
     Write("QuadOverlayDX10.cso", "#version 450\nbroken(\n");
@@ -194,25 +195,25 @@ TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     Write("LayerStackScreenDX10.cso", "#version 450\nbroken(\n");
     Write("ShortLayerStackCompositingDX11.cso", "#version 450\nbroken(\n");
     Write("ShortLayerStackCompositingDX10.cso", "#version 450\nbroken(\n");
-    hub.MultiLayerCompositingEnabled = true;
-    hub.LayersPerCompositingPass = 16;
+    hub.Readiness().Set(GPUReadyFlag::MultiLayerCompositingEnabled, true);
+    hub.Capabilities().SetLayersPerCompositingPass(16);
     RunDeferredLoad();
 
-    EXPECT_FALSE(hub.DeferredShaderLoadRunning.load());
-    EXPECT_TRUE(hub.CompositingStageDone.load());
-    EXPECT_TRUE(hub.CompositingReportDone.load());
-    EXPECT_TRUE(hub.DeferredReportDone.load());
-    EXPECT_FALSE(hub.CompositingShadersReady.load());
-    EXPECT_FALSE(hub.DeferredShadersReady.load());
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::DeferredShaderLoadRunning));
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::CompositingStageDone));
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::CompositingReportDone));
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeferredReportDone));
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::CompositingShadersReady));
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::DeferredShadersReady));
     EXPECT_FALSE(hub.AreStartupResourcesLoaded());
     // Sixteen layers a pass: the short-stack set only.
     ShaderCatalogue& catalogue = CatalogueOf(hub);
-    EXPECT_TRUE(hub.ShortStackCompositingLoaded);
-    EXPECT_FALSE(hub.FullStackCompositingLoaded);
+    EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::ShortStackCompositingLoaded));
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::FullStackCompositingLoaded));
     EXPECT_TRUE(catalogue.Compositing(4));
     EXPECT_FALSE(catalogue.Compositing(5));
     // A compositing program is found by the file it was loaded from, and only by that one.
-    const bool model5 = hub.ShaderModel >= 5;
+    const bool model5 = hub.Capabilities().ShaderModel() >= 5;
     const CompositingShaderEntry& merge = kCompositingShaders[4];
     EXPECT_EQ(catalogue.ByFile(model5 ? merge.fileModel5 : merge.fileModel4), catalogue.Compositing(4));
     EXPECT_EQ(catalogue.ByFile(model5 ? merge.fileModel4 : merge.fileModel5), nullptr);
@@ -239,11 +240,11 @@ TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
 
     // After a device loss the next start loads and reports again.
     hub.ReleaseDeviceResources();
-    hub.DeferredStartDone.exchange(false);
+    hub.Readiness().Exchange(GPUReadyFlag::DeferredStartDone, false);
     hub.CreateDeviceDependentResources(true);
-    hub.LayersPerCompositingPass = 8;
+    hub.Capabilities().SetLayersPerCompositingPass(8);
     RunDeferredLoad();
-    EXPECT_FALSE(hub.MultiLayerCompositingEnabled);
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::MultiLayerCompositingEnabled));
     EXPECT_FALSE(catalogue.Compositing(0));
     EXPECT_EQ(DrainDialogs().size(), 2u);
 }
@@ -268,12 +269,19 @@ platform::AsyncAction LoggedLoad(std::string what, bool fail) {
 TEST_F(ShaderCatalogueTest, StartupContentLoadsRunInOrderAndTheInstallsEndEvenAfterAFailure) {
     GPUResources& hub = Hub();
     startupLog.clear();
-    hub.StartupLoads.FillBuiltInPaperList = [] { LogStartup("paper list"); };
-    hub.StartupLoads.LoadPapers = [](std::shared_ptr<GPUResources>) { return LoggedLoad("papers", false); };
-    hub.StartupLoads.LoadTips = [](std::shared_ptr<GPUResources>) { return LoggedLoad("tips", false); };
-    hub.StartupLoads.LoadPresets = [](std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool skip) {
-        return LoggedLoad(skip ? "presets skipped" : "presets", true);
-    };
+    hub.UpdateStartupLoads(
+        [&](auto& changed) { changed.FillBuiltInPaperList = [] { LogStartup("paper list"); }; });
+    hub.UpdateStartupLoads([&](auto& changed) {
+        changed.LoadPapers = [](std::shared_ptr<GPUResources>) { return LoggedLoad("papers", false); };
+    });
+    hub.UpdateStartupLoads([&](auto& changed) {
+        changed.LoadTips = [](std::shared_ptr<GPUResources>) { return LoggedLoad("tips", false); };
+    });
+    hub.UpdateStartupLoads([&](auto& changed) {
+        changed.LoadPresets = [](std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool skip) {
+            return LoggedLoad(skip ? "presets skipped" : "presets", true);
+        };
+    });
     hub.CreateDeviceDependentResources(false);
     RunDeferredLoad();
     {
@@ -283,10 +291,11 @@ TEST_F(ShaderCatalogueTest, StartupContentLoadsRunInOrderAndTheInstallsEndEvenAf
     }
     hub.InstallStartupContentFireForget(nullptr, true);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!hub.StartupInstallsDone.load() && std::chrono::steady_clock::now() < until) {
+    while (!hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone) &&
+           std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_TRUE(hub.StartupInstallsDone.load());
+    ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone));
     {
         std::lock_guard lock(startupLogMutex);
         EXPECT_EQ(startupLog, (std::vector<std::string>{"tips", "presets skipped"}));
@@ -297,7 +306,7 @@ TEST_F(ShaderCatalogueTest, StartupContentLoadsRunInOrderAndTheInstallsEndEvenAf
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::lock_guard lock(startupLogMutex);
     EXPECT_TRUE(startupLog.empty());
-    hub.StartupLoads = {};
+    hub.SetStartupLoads({});
 }
 
 TEST(ProfileTablesTest, TellingRowsAndShapes) {

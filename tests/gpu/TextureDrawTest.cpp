@@ -130,7 +130,7 @@ TEST_F(TextureDrawTest, BothBackgroundsGetTheRectangleConstantsInOneOrder) {
     texture->DrawOverBackground(inputs, {0, 0, 4, 4}, destination, {64, 128}, Context());
     inputs.background.checkerboard = true;
     texture->DrawOverBackground(inputs, {0, 0, 4, 4}, destination, {64, 128}, Context());
-    const GPUConstantCaches& caches = Hub().DeviceObjects->Caches;
+    const GPUConstantCaches& caches = Hub().Device().DeviceObjects()->Caches;
     for (const MatteBlock* block : {&caches.LastMatteOverColorBlock, &caches.LastMatteOverCheckBlock}) {
         EXPECT_EQ(block->g1[0], 30.0f);  // centre
         EXPECT_EQ(block->g1[1], 60.0f);
@@ -173,16 +173,16 @@ class TextureDrawAfterReleaseTest : public TextureDrawTest {
 TEST_F(TextureDrawAfterReleaseTest, ReleaseDropsTheDeviceObjectsAndWhatWasRememberedOfThem) {
     const auto texture = Solid(4, 4, {0, 200, 0, 255});
     ExpectNear(Drawn(*texture), {0, 200, 0, 255});
-    Hub().PerspectiveDrawTextureSize = {4.0, 4.0};
+    Hub().Device().SetPerspectiveDrawTextureSize({4.0, 4.0});
     Hub().ReleaseDeviceResources();
-    EXPECT_FALSE(Hub().DeviceObjects);
-    EXPECT_FALSE(Hub().QuadVertexBufferRing.Buffers[0]);
-    EXPECT_FALSE(Hub().PerspectiveQuadVertexBuffer);
-    EXPECT_EQ(Hub().PerspectiveDrawTextureSize[0], -1.0);  // the next size buffer gets written
+    EXPECT_FALSE(Hub().Device().DeviceObjects());
+    EXPECT_FALSE(Hub().Device().QuadVertexBufferRing().Buffer(0));
+    EXPECT_FALSE(Hub().Device().PerspectiveQuadVertexBuffer());
+    EXPECT_EQ(Hub().Device().PerspectiveDrawTextureSize()[0], -1.0);  // the next size buffer gets written
     EXPECT_THROW(Drawn(*texture), TamborelleException);
     Hub().CreateDeviceDependentResources(true);
-    EXPECT_TRUE(Hub().DeviceObjects && Hub().PerspectiveQuadVertexBuffer &&
-                Hub().QuadVertexBufferRing.Buffers[29]);
+    EXPECT_TRUE(Hub().Device().DeviceObjects() && Hub().Device().PerspectiveQuadVertexBuffer() &&
+                Hub().Device().QuadVertexBufferRing().Buffer(29));
 }
 
 // The release clears the format records while the device stays; a re-creation on the

@@ -32,18 +32,18 @@ class TextureHubTest : public GPUHubTest {
     void SetUp() override {
         GPUHubTest::SetUp();
         GPUResources& hub = Hub();
-        ASSERT_TRUE(hub.DeviceObjects);
-        ASSERT_TRUE(hub.BasicShadersReady.load());
+        ASSERT_TRUE(hub.Device().DeviceObjects());
+        ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::BasicShadersReady));
         // What the renderer starts once the first frames are drawn: every other shader
         // of the package, loaded in the background.
         platform::SyncWait(hub.LoadDeferredShadersAsync());
         // The test thread draws on the immediate context throughout.
-        gpuLock_ = std::unique_lock(hub.GPUMutex);
+        gpuLock_ = std::unique_lock(hub.Device().GPUMutex());
     }
     void TearDown() override {
         // The device outlives the test: leave its immediate context as found.
-        if (Hub().D3DContext) {
-            Hub().D3DContext->ClearState();
+        if (Hub().Device().D3DContext()) {
+            Hub().Device().D3DContext()->ClearState();
         }
         if (gpuLock_.owns_lock()) {
             gpuLock_.unlock();
@@ -51,7 +51,7 @@ class TextureHubTest : public GPUHubTest {
         GPUHubTest::TearDown();
     }
 
-    GPUContext& Context() { return *Hub().ImmediateContext; }
+    GPUContext& Context() { return *Hub().Device().ImmediateContext(); }
 
     // An RGBA image whose pixel (x, y) is pixel(x, y).
     template <typename F>

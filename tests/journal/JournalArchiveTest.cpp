@@ -134,7 +134,7 @@ class JournalArchiveTest : public test::JournalTest {
         test::JournalTest::TearDown();
     }
 
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     // Four pages: blank; painted with a blank layer above; painted, titled;
     // and one that holds what the others leave at their defaults (see
@@ -191,7 +191,7 @@ class JournalArchiveTest : public test::JournalTest {
         ASSERT_TRUE(source_->PushStateModification(marquee, page));
         {
             // The render loop applies the queue holding the GPU mutex.
-            std::lock_guard gpu(Hub().GPUMutex);
+            std::lock_guard gpu(Hub().Device().GPUMutex());
             ASSERT_TRUE(page->layerStack->ApplyStateModifications(Ctx(), page->undoSupervisor));
         }
         ASSERT_NE(page->layerStack->selectionMask, nullptr);
@@ -248,7 +248,7 @@ class JournalArchiveTest : public test::JournalTest {
             image = layers[position]->Image;
         }
         {
-            std::lock_guard gpu(Hub().GPUMutex);
+            std::lock_guard gpu(Hub().Device().GPUMutex());
             image->AdviseWillReadOnCPUAsync(Ctx());
         }
         const auto* cpu = image->CPUImage();
@@ -554,7 +554,7 @@ TEST_F(JournalArchiveTest, PagesFromPictureFilesAreFittedAndCentred) {
         std::shared_ptr<ColorProfile> profile;
         std::shared_ptr<GPUCPUTexture2D> picture;
         {
-            std::lock_guard gpu(Hub().GPUMutex);
+            std::lock_guard gpu(Hub().Device().GPUMutex());
             picture = GPUCPUTexture2D::LoadFromImageFile(data / name, *Ctx(), profile, HubReference());
         }
         ASSERT_NE(picture, nullptr);
@@ -693,7 +693,7 @@ TEST_F(JournalArchiveTest, APictureLandsFittedAndCentredWithOrWithoutAProfile) {
             image = page->layerStack->layers.front()->Image;
         }
         {
-            std::lock_guard gpu(Hub().GPUMutex);
+            std::lock_guard gpu(Hub().Device().GPUMutex());
             image->AdviseWillReadOnCPUAsync(Ctx());
         }
         const auto* cpu = image->CPUImage();

@@ -58,7 +58,7 @@ class JournalTest : public GPUHubTest {
 
     // Makes the page editable: its images resident on the GPU, its history in memory.
     void MakeEditable(const Journal::PagePtr& page) {
-        journal_->PreparePageForEditing(page, Hub().ImmediateContext);
+        journal_->PreparePageForEditing(page, Hub().Device().ImmediateContext());
         for (int i = 0; i < 5000 && !journal_->WaitForPageReady(page, false); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -23,7 +23,7 @@ struct Rgb {
 
 class JournalLayerItemsTest : public test::JournalTest {
   protected:
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     // A journal of one editable page of that size.
     Journal::PagePtr MakePage(std::int32_t width, std::int32_t height) {
@@ -179,7 +179,7 @@ TEST_F(JournalLayerItemsTest, QueuedSelectionAndMagicWandChangeAreUndoable) {
     ASSERT_TRUE(journal_->PushStateModification(marquee, page));
     {
         // The render loop applies the queue holding the GPU mutex.
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         ASSERT_TRUE(stack.ApplyStateModifications(Ctx(), page->undoSupervisor));
     }
     const std::shared_ptr<SelectionMask> marqueeMask = stack.selectionMask;
@@ -200,7 +200,7 @@ TEST_F(JournalLayerItemsTest, QueuedSelectionAndMagicWandChangeAreUndoable) {
     EXPECT_GT(journal_->ChangeCount(), changes);
 
     {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         ASSERT_TRUE(page->undoSupervisor->Undo(Ctx()));
         EXPECT_EQ(stack.selectionMask, marqueeMask);
         ASSERT_TRUE(page->undoSupervisor->Undo(Ctx()));

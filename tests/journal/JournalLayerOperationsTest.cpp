@@ -15,7 +15,7 @@ namespace {
 
 class JournalLayerOperationsTest : public test::JournalTest {
   protected:
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
     std::uint64_t Records(const Journal::PagePtr& page) { return page->undoSupervisor->RecordCount(); }
     std::uint64_t LayerCount(const Journal::PagePtr& page) { return page->layerStack->LayerCount(); }
 };
@@ -192,7 +192,7 @@ TEST_F(JournalLayerOperationsTest, APageFromAnImageIsAppendedWithItsTitleUpToThe
     MakeJournal(1);
     std::shared_ptr<GPUCPUTexture2D> image;
     {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         auto pixels = std::make_unique<TRGBA32Image>(LongRect{0, 0, 48, 32});
         for (std::size_t i = 0; i < pixels->Buffer().ByteSize(); ++i) {
             pixels->Buffer().Data()[i] = (i % 4 == 0 || i % 4 == 3) ? 255 : 0;

@@ -245,7 +245,7 @@ TEST_F(JournalListTest, ACreatedJournalIsListedAtOnceAndReadsBackAtTheNextStart)
 
     std::unique_ptr<JournalList> list = LoadedList();
     ASSERT_EQ(list->CountJournals(), 0u);
-    const std::int32_t max = static_cast<std::int32_t>(Hub().MaxPageDimension);
+    const std::int32_t max = static_cast<std::int32_t>(Hub().Capabilities().MaxPageDimension());
     EXPECT_EQ(list->CreateJournalAsync(u"Too wide", max + 1, 700, 96, 3, HubReference()).Get(), nullptr);
     EXPECT_TRUE(fs::is_empty(Journals()));
 

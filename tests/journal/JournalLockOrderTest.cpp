@@ -35,7 +35,7 @@ TEST_F(JournalLockOrderTest, InterfaceSaveAndRenderThreadsShareThePages) {
     const auto page = Page(0);
     journal_->SetCurrentPageId(page->pageId);
     MakeEditable(page);
-    const std::shared_ptr<GPUContext> context = Hub().ImmediateContext;
+    const std::shared_ptr<GPUContext> context = Hub().Device().ImmediateContext();
     // The render thread's view: locked before the journal.
     platform::LeveledRecursiveMutex<platform::LockLevel::View> viewMutex;
     constexpr int kRounds = 40;

@@ -246,7 +246,7 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepea
     auto toasts = std::make_shared<RecordingToasts>();
     SetJournalToastPoster(toasts);
     MakeBook(1);
-    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
     const std::vector<std::uint8_t> saved = ReadWholeFile(folder_ / kMetaDataFileName);
 
@@ -256,7 +256,7 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepea
         faults.writeErrno = ENOSPC;
         faults.writeLimitBytes = 100;
         platform::ScopedStorageFaults scope(faults);
-        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     };
     failingSave();
     EXPECT_NE(journal_->metadataWriteStatus.load(), 0);
@@ -269,7 +269,7 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepea
     EXPECT_EQ(toasts->Count(), 1u) << "repeated failures are shown once";
 
     journal_->SetDpi(300);
-    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     EXPECT_TRUE(journal_->IsSaved());
     failingSave();
     failingSave();
@@ -294,7 +294,7 @@ TEST_F(JournalMetaDataFileTest, LayerFilesMissingOrCutShortDoNotStopTheLoad) {
     for (const auto& page : journal_->PagesSnapshot()) {
         Paint(page, 0x33);
     }
-    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
     std::filesystem::remove(folder_ / "1_1.raw");
     std::filesystem::resize_file(folder_ / "2_1.raw", 1000);
@@ -304,7 +304,7 @@ TEST_F(JournalMetaDataFileTest, LayerFilesMissingOrCutShortDoNotStopTheLoad) {
     const auto pages = loaded->PagesSnapshot();
     ASSERT_EQ(pages.size(), 2u);
     for (const auto& page : pages) {
-        loaded->PreparePageForEditing(page, Hub().ImmediateContext);
+        loaded->PreparePageForEditing(page, Hub().Device().ImmediateContext());
         for (int i = 0; i < 5000 && page->IsBusy(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -332,7 +332,7 @@ TEST_F(JournalMetaDataFileTest, AnAutomaticSaveFreesOnlyPagesWhoseFilesWereWritt
                 faults.writeLimitBytes = 1;
             }
             platform::ScopedStorageFaults scope(faults);
-            journal_->AutoSaveFireForget(true, 0, Hub().ImmediateContext);
+            journal_->AutoSaveFireForget(true, 0, Hub().Device().ImmediateContext());
             for (int i = 0; i < 20000 && journal_->savingFlag.load() != 0; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -356,7 +356,7 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
     for (const auto& page : journal_->PagesSnapshot()) {
         Paint(page, 0x11);
     }
-    journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+    journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
     const auto layerFile = folder_ / "1_1.raw";
     const std::vector<std::uint8_t> savedMeta = ReadWholeFile(folder_ / kMetaDataFileName);
@@ -371,7 +371,7 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
     {
         platform::StorageFaults none;
         platform::ScopedStorageFaults counting(none);
-        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
         total = platform::StorageCalls().bytesWritten;
     }
     ASSERT_GT(total, 2 * savedLayer.size());
@@ -397,7 +397,7 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
             faults.writeErrno = ENOSPC;
             faults.writeLimitBytes = limit;
             platform::ScopedStorageFaults scope(faults);
-            journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+            journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
         }
         EXPECT_NE(journal_->metadataWriteStatus.load(), 0);
         // On disk: the last whole save, each file either as it was or whole in its new state.
@@ -414,7 +414,7 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
         EXPECT_EQ(loaded->dpi, lastDpi);
 
         // The next save, with room again, writes everything.
-        journal_->SaveAsync(true, Hub().ImmediateContext).Get();
+        journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
         ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
         lastMeta = ReadWholeFile(folder_ / kMetaDataFileName);
         lastValue = value;

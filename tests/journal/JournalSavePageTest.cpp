@@ -43,7 +43,7 @@ TEST_F(JournalSavePageTest, TheMetadataIsWrittenAfterThePagesFiles) {
     auto writer = std::make_shared<CheckingWriter>(store);
     journal_->SetMetaDataWriter(writer);
 
-    journal_->SavePage(page, false, false, Hub().ImmediateContext);
+    journal_->SavePage(page, false, false, Hub().Device().ImmediateContext());
     for (int i = 0; i < 10000 && journal_->metadataState.load() != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -53,7 +53,7 @@ TEST_F(JournalSavePageTest, TheMetadataIsWrittenAfterThePagesFiles) {
     EXPECT_EQ(journal_->metadataWriteStatus.load(), 0);
 
     // Nothing changed since: a second save writes no metadata.
-    journal_->SavePage(page, false, false, Hub().ImmediateContext);
+    journal_->SavePage(page, false, false, Hub().Device().ImmediateContext());
     EXPECT_EQ(journal_->metadataState.load(), 0) << "a metadata save was queued";
 }
 
@@ -63,8 +63,8 @@ TEST_F(JournalSavePageTest, NothingIsSavedForADeletedJournal) {
     auto writer = std::make_shared<CheckingWriter>(folder_ / "none");
     journal_->SetMetaDataWriter(writer);
     journal_->deleted = true;
-    journal_->SavePage(page, false, false, Hub().ImmediateContext);
-    journal_->SavePage(nullptr, false, false, Hub().ImmediateContext);
+    journal_->SavePage(page, false, false, Hub().Device().ImmediateContext());
+    journal_->SavePage(nullptr, false, false, Hub().Device().ImmediateContext());
     EXPECT_EQ(journal_->metadataState.load(), 0);
     EXPECT_EQ(writer->calls.load(), 0);
 }

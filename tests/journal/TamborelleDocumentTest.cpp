@@ -18,7 +18,7 @@ namespace {
 class TamborelleDocumentTest : public test::JournalTest {
   protected:
     std::shared_ptr<TamborelleDocument> Blank(std::uint32_t id, std::uint32_t width, std::uint32_t height) {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         return TamborelleDocument::CreateBlank(id, width, height, 1234, Hub().ColorProfiles().SRGBProfile,
                                                false, folder_, HubReference());
     }
@@ -104,7 +104,7 @@ TEST_F(TamborelleDocumentTest, RecordMakersBuildTheLayersTheRecordsName) {
         content.layerRecords.push_back(LayerRecord(id, 50));
         content.layerStatistics.push_back(EditStatistics{});
     }
-    std::unique_lock gpu(Hub().GPUMutex);
+    std::unique_lock gpu(Hub().Device().GPUMutex());
     const auto page = TamborelleDocument::CreateFromRecord(setup, content);
     gpu.unlock();
     EXPECT_EQ(page->GetCurrentLayerId(), 12);

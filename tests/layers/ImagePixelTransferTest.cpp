@@ -66,7 +66,7 @@ class ImagePixelTransferTest : public TextureHubTest {
         fs::remove_all(folder_);
         TextureHubTest::TearDown();
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     std::shared_ptr<Image> Make(std::int32_t w, std::int32_t h, bool blank,
                                 GPUPixelFormat format = GPUPixelFormat::RGBA8,
@@ -616,7 +616,7 @@ TEST_F(ImagePixelTransferTest, PremultipliedClonesOfPaintedAndBlankImages) {
 
     // 16-bit texels: promoted for a painted image's premultiplied clone and for a
     // blank image's masked one, never the other way round.
-    Hub().UseUnorm16PaintTextures = true;
+    Hub().Capabilities().SetUseUnorm16PaintTextures(true);
     EXPECT_EQ(image->GetPremultipliedCloneOfGPUTexture(false, true, rect, RGBColorSpace(), Ctx())->Format(),
               GPUPixelFormat::RGBA16);
     EXPECT_EQ(blank->GetPremultipliedCloneOfGPUTexture(false, true, rect, RGBColorSpace(), Ctx())->Format(),
@@ -631,7 +631,7 @@ TEST_F(ImagePixelTransferTest, PremultipliedClonesOfPaintedAndBlankImages) {
                                                             rect, Ctx())
                   ->Format(),
               GPUPixelFormat::RGBA8);
-    Hub().UseUnorm16PaintTextures = false;
+    Hub().Capabilities().SetUseUnorm16PaintTextures(false);
 }
 
 TEST_F(ImagePixelTransferTest, MaskedClonesKeepComplementaryParts) {

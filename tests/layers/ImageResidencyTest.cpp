@@ -61,7 +61,7 @@ class ImageResidencyTest : public TextureHubTest {
         fs::remove_all(folder_);
         TextureHubTest::TearDown();
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
     std::shared_ptr<Image> Make(bool blank) {
         return Image::Create(kWidth, kHeight, blank, false, false, GPUPixelFormat::RGBA8, RGBColorSpace(),
                              TARGBColor(0, 0, 0, 0), folder_, u"5_6.raw", HubReference());

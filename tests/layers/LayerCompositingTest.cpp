@@ -59,9 +59,9 @@ class LayerCompositingTest : public TextureHubTest {
     void SetUp() override {
         TextureHubTest::SetUp();
         GPUResources& hub = Hub();
-        hub.ShaderModel = 5;
-        hub.BasicShadersReady.exchange(true);
-        hub.CompositingShadersReady.exchange(true);
+        hub.Capabilities().SetShaderModel(5);
+        hub.Readiness().Exchange(GPUReadyFlag::BasicShadersReady, true);
+        hub.Readiness().Exchange(GPUReadyFlag::CompositingShadersReady, true);
         Ample();
         folder_ =
             platform::TemporaryFolder() /
@@ -70,20 +70,20 @@ class LayerCompositingTest : public TextureHubTest {
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
-        Hub().D3DDevice->SetFigureOverrides({});
+        Hub().Device().D3DDevice()->SetFigureOverrides({});
         std::filesystem::remove_all(folder_);
         TextureHubTest::TearDown();
     }
     // A large machine: cached route, long programs, 32 layers a pass.
     void Ample() {
         GPUResources& hub = Hub();
-        hub.MultiLayerCompositingEnabled = true;
-        hub.FullStackCompositingLoaded = true;
-        hub.LayersPerCompositingPass = 32;
-        hub.SystemMemory = 16'000'000'000;
-        hub.UsableVideoMemory = 8'000'000'000;
+        hub.Readiness().Set(GPUReadyFlag::MultiLayerCompositingEnabled, true);
+        hub.Readiness().Set(GPUReadyFlag::FullStackCompositingLoaded, true);
+        hub.Capabilities().SetLayersPerCompositingPass(32);
+        hub.Capabilities().SetSystemMemory(16'000'000'000);
+        hub.Capabilities().SetUsableVideoMemory(8'000'000'000);
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
     CompositePage Page(const Stack& s) {
         return {s.width, s.height, GPUPixelFormat::RGBA8, RGBColorSpace{}, HubReference()};
     }
@@ -179,7 +179,7 @@ TEST_F(LayerCompositingTest, EveryRouteAgreesWithTheCPUReference) {
         for (const RouteCase& rc : kRoutes) {
             SCOPED_TRACE(std::string(rc.name) + " trial " + std::to_string(trial));
             Ample();
-            Hub().D3DDevice->SetFigureOverrides({});
+            Hub().Device().D3DDevice()->SetFigureOverrides({});
             const std::uint32_t count = rc.route == Route::LongPass ? 20 : 3 + random() % 15;
             Stack s = RandomStack(random, count);
             if (rc.route == Route::LongPass) {
@@ -192,13 +192,13 @@ TEST_F(LayerCompositingTest, EveryRouteAgreesWithTheCPUReference) {
             const CompositePage page = Page(s);
             const std::uint64_t layerBytes = 4ull * s.width * s.height;
             if (rc.route == Route::Chunked) {
-                Hub().FullStackCompositingLoaded = false;
-                Hub().UsableVideoMemory = 7 * layerBytes;  // three inputs a pass
+                Hub().Readiness().Set(GPUReadyFlag::FullStackCompositingLoaded, false);
+                Hub().Capabilities().SetUsableVideoMemory(7 * layerBytes);  // three inputs a pass
             }
             if (rc.route == Route::LowInputLimit) {
                 platform::GLFigureOverrides limit;
                 limit.maxPixelShaderTextureUnits = 5;
-                Hub().D3DDevice->SetFigureOverrides(limit);
+                Hub().Device().D3DDevice()->SetFigureOverrides(limit);
             }
             LayerCompositor compositor;
             std::shared_ptr<GPUTexture2D> texture;
@@ -249,7 +249,7 @@ TEST_F(LayerCompositingTest, EveryRouteAgreesWithTheCPUReference) {
 // premultiplied, the below cache and merges straight.
 TEST_F(LayerCompositingTest, EachRouteRunsItsProgramsPassByPass) {
     // The headless device samples 32 textures a pass, so the long programs can run.
-    ASSERT_GE(Hub().D3DDevice->Figures().maxPixelShaderTextureUnits, 32);
+    ASSERT_GE(Hub().Device().D3DDevice()->Figures().maxPixelShaderTextureUnits, 32);
     ASSERT_EQ(LayerCompositor::InputLimit(Hub()), 32u);
     const std::string merge = "MergeShortStackLayersShaderDX11.cso";
     // How a case composites: direct route, through-current output wanted, a merge into a
@@ -308,8 +308,8 @@ TEST_F(LayerCompositingTest, EachRouteRunsItsProgramsPassByPass) {
             s.pixels.push_back(std::move(p));
         }
         if ((c.how & kThreePerPass) != 0) {
-            Hub().FullStackCompositingLoaded = false;
-            Hub().UsableVideoMemory = 7ull * 4 * s.width * s.height;
+            Hub().Readiness().Set(GPUReadyFlag::FullStackCompositingLoaded, false);
+            Hub().Capabilities().SetUsableVideoMemory(7ull * 4 * s.width * s.height);
         }
         LayerCompositor compositor;
         std::shared_ptr<GPUTexture2D> texture;
@@ -398,11 +398,11 @@ TEST_F(LayerCompositingTest, AFixedModeFormThatCannotBeBuiltIsReportedOnce) {
     // The general programs are loaded (again, for the ample machine this fixture
     // pretends to be); the source files are not there any more, so only the fixed
     // forms built on demand fail.
-    Hub().Shaders->LoadDeferredShaders(Hub());
+    Hub().Shaders()->LoadDeferredShaders(Hub());
     // The hub finds each loaded program by its file: the short ones always (many
     // layers a pass), the long ones when this machine's processors let them load.
     for (std::size_t role = 0; role < kCompositingShaderCount; ++role) {
-        const std::shared_ptr<GPUPixelShader> loaded = Hub().Shaders->Compositing(role);
+        const std::shared_ptr<GPUPixelShader> loaded = Hub().Shaders()->Compositing(role);
         if (role < kShortStackRoles) {
             ASSERT_TRUE(loaded && loaded->IsLoaded()) << role;
         }
@@ -410,8 +410,8 @@ TEST_F(LayerCompositingTest, AFixedModeFormThatCannotBeBuiltIsReportedOnce) {
                   loaded && loaded->IsLoaded() ? loaded : nullptr)
             << role;
     }
-    const ShaderFileLoader installed = Hub().ShaderFileLoader;
-    Hub().ShaderFileLoader = ShaderFileLoader(folder_);
+    const ShaderFileLoader installed = Hub().ShaderFileLoader();
+    Hub().SetShaderFileLoader(ShaderFileLoader(folder_));
     platform::DebugOutputCapture output;
     LayerCompositor compositor;
     for (int stroke = 0; stroke < 2; ++stroke) {
@@ -422,7 +422,7 @@ TEST_F(LayerCompositingTest, AFixedModeFormThatCannotBeBuiltIsReportedOnce) {
                   std::vector<std::string>{"MergeShortStackLayersShaderDX11.cso"});
         EXPECT_LE(Difference(Read(*composite->GPUTexture()), Reference(s)), 3);
     }
-    Hub().ShaderFileLoader = installed;
+    Hub().SetShaderFileLoader(installed);
     const std::vector<std::string> lines = output.Lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) {
@@ -500,11 +500,11 @@ TEST_F(LayerCompositingTest, PassBudgetsFollowMemoryAndTheDeviceLimit) {
     };
     LayerCompositor compositor;
     for (const Case& c : cases) {
-        Hub().SystemMemory = c.cpu;
-        Hub().UsableVideoMemory = c.gpu;
+        Hub().Capabilities().SetSystemMemory(c.cpu);
+        Hub().Capabilities().SetUsableVideoMemory(c.gpu);
         platform::GLFigureOverrides limit;
         limit.maxPixelShaderTextureUnits = c.units;
-        Hub().D3DDevice->SetFigureOverrides(limit);
+        Hub().Device().D3DDevice()->SetFigureOverrides(limit);
         EXPECT_EQ(compositor.LayersPerPass(page), c.expected) << c.cpu << " " << c.gpu << " " << c.units;
     }
     // One long pass only for 17 or more inputs that fit the budget, and only where the
@@ -524,8 +524,8 @@ TEST_F(LayerCompositingTest, PassBudgetsFollowMemoryAndTheDeviceLimit) {
     for (const ShortCase& c : shortCases) {
         platform::GLFigureOverrides limit;
         limit.maxPixelShaderTextureUnits = c.units;
-        Hub().D3DDevice->SetFigureOverrides(limit);
-        Hub().UsableVideoMemory = c.gpu;
+        Hub().Device().D3DDevice()->SetFigureOverrides(limit);
+        Hub().Capabilities().SetUsableVideoMemory(c.gpu);
         EXPECT_EQ(compositor.UseShortPasses(page, c.inputs, c.reserved), c.shortPasses)
             << c.units << " units, " << c.inputs << " inputs, " << c.gpu << " bytes";
     }
@@ -533,7 +533,7 @@ TEST_F(LayerCompositingTest, PassBudgetsFollowMemoryAndTheDeviceLimit) {
     for (const auto& [units, expected] : {std::pair{8, 8u}, {17, 17u}, {32, 32u}, {80, 32u}}) {
         platform::GLFigureOverrides limit;
         limit.maxPixelShaderTextureUnits = units;
-        Hub().D3DDevice->SetFigureOverrides(limit);
+        Hub().Device().D3DDevice()->SetFigureOverrides(limit);
         EXPECT_EQ(LayerCompositor::InputLimit(Hub()), expected) << units;
     }
 }
@@ -552,10 +552,10 @@ TEST_F(LayerCompositingTest, NotReadyKeepsTheDirtyRectangle) {
     LayerCompositor compositor;
     auto composite = MakeImage(8, 8, nullptr);
     compositor.MarkWholePageDirty(8, 8);
-    Hub().CompositingShadersReady.exchange(false);
+    Hub().Readiness().Exchange(GPUReadyFlag::CompositingShadersReady, false);
     compositor.UpdateComposite(Page(s), s.inputs, 0, composite, true, false, Ctx());
     EXPECT_FALSE(compositor.dirtyRect.IsEmpty());
-    Hub().CompositingShadersReady.exchange(true);
+    Hub().Readiness().Exchange(GPUReadyFlag::CompositingShadersReady, true);
     compositor.UpdateComposite(Page(s), s.inputs, 0, composite, true, false, Ctx());
     EXPECT_TRUE(compositor.dirtyRect.IsEmpty());
     // Straight (9, 9, 9) at alpha 9, premultiplied in the composite.

@@ -46,8 +46,8 @@ class LayerStackColorAtTest : public TextureHubTest {
     static constexpr std::int32_t kH = 48;
     void SetUp() override {
         TextureHubTest::SetUp();
-        Hub().BasicShadersReady.exchange(true);
-        Hub().CompositingShadersReady.exchange(true);
+        Hub().Readiness().Exchange(GPUReadyFlag::BasicShadersReady, true);
+        Hub().Readiness().Exchange(GPUReadyFlag::CompositingShadersReady, true);
         folder_ = platform::TemporaryFolder() / "color-at";
         std::filesystem::create_directories(folder_);
         stack_ = LayerStack::Create(0, 0, 3, kW, kH, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr,
@@ -62,7 +62,7 @@ class LayerStackColorAtTest : public TextureHubTest {
         std::filesystem::remove_all(folder_, ignored);
         TextureHubTest::TearDown();
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
     std::filesystem::path folder_;
     std::shared_ptr<LayerStack> stack_;
 };

@@ -100,7 +100,7 @@ class LayerThumbnailsTest : public TextureHubTest {};
 
 TEST_F(LayerThumbnailsTest, OneRecordAndThumbnailPerLayerTopFirstOrNothing) {
     auto stack = MakeStack(3, 40, 20, HubReference());
-    auto context = Hub().ImmediateContext;
+    auto context = Hub().Device().ImmediateContext();
     std::vector<LayerRecord> records;
     std::vector<std::shared_ptr<const LayerThumbnail>> thumbnails;
     ASSERT_TRUE(stack->RequestLayerThumbnails(records, thumbnails, context, 10, 10, TRGB24Color(0, 0, 0)));

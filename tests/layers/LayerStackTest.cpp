@@ -300,7 +300,7 @@ TEST_F(LayerStackTest, GPUBudgetCountsLayersAgainstTheLimitsOfThePage) {
     EXPECT_EQ(excess, -7);
 
     // A small machine allows 8 layers of 8-bit pixels.
-    Hub().SystemMemory = 1'000'000'000;
+    Hub().Capabilities().SetSystemMemory(1'000'000'000);
     std::shared_ptr<LayerStack> stack = NewPage();
     for (int i = 1; i < 8; ++i) {
         stack->AddBlankLayerWithoutUndo(1);
@@ -463,11 +463,11 @@ TEST(LayerStackRulesTest, ViewPlacementTurnsTheCentreAndReducesTheAngle) {
 
 TEST_F(LayerStackTest, FreeResourcesReleasesTheCompositorsTexturesAndTheNextCompositeMakesThemAgain) {
     GPUResources& hub = Hub();
-    hub.BasicShadersReady.exchange(true);
-    hub.CompositingShadersReady.exchange(true);
-    hub.MultiLayerCompositingEnabled = true;
-    hub.SystemMemory = 16'000'000'000;
-    hub.UsableVideoMemory = 8'000'000'000;
+    hub.Readiness().Exchange(GPUReadyFlag::BasicShadersReady, true);
+    hub.Readiness().Exchange(GPUReadyFlag::CompositingShadersReady, true);
+    hub.Readiness().Set(GPUReadyFlag::MultiLayerCompositingEnabled, true);
+    hub.Capabilities().SetSystemMemory(16'000'000'000);
+    hub.Capabilities().SetUsableVideoMemory(8'000'000'000);
     std::shared_ptr<LayerStack> stack = NewPage();
     stack->AddBlankLayerWithoutUndo(1);
     stack->AddBlankLayerWithoutUndo(1);
@@ -481,13 +481,13 @@ TEST_F(LayerStackTest, FreeResourcesReleasesTheCompositorsTexturesAndTheNextComp
         }
         VirtualCPUGPUImage& image = *stack->LayerAtLocked(i)->Image;
         ASSERT_TRUE(image.CopyPixels(rows.data(), 4 * kWidth, false));
-        ASSERT_TRUE(image.BlockingWillWriteOnGPU(Hub().ImmediateContext));
+        ASSERT_TRUE(image.BlockingWillWriteOnGPU(Hub().Device().ImmediateContext()));
     }
     // The top layer current: a cache of the two below, and the through-current output.
     stack->SetCurrentLayerIndex(2);
     const auto composite = [&] {
         stack->MarkWholePageDirty();
-        stack->UpdateComposite(false, true, Hub().ImmediateContext);
+        stack->UpdateComposite(false, true, Hub().Device().ImmediateContext());
         ASSERT_TRUE(stack->dirtyRect.IsEmpty());
         std::vector<std::uint8_t> rows(std::size_t{4} * kWidth * kHeight);
         stack->composite->GPUTexture()->ReadPixels(Context(), rows.data(), 4 * kWidth);

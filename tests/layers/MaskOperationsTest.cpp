@@ -58,7 +58,7 @@ void ExpectNear(const Bytes& actual, const Bytes& expected, int tolerance, const
 class MaskOperationsTest : public TextureHubTest {
   protected:
     void SetUp() override { TextureHubTest::SetUp(); }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     // An image without a backing folder whose CPU copy holds bytes (packed rows).
     std::shared_ptr<Image> MakeImage(std::int32_t width, std::int32_t height, GPUPixelFormat format,

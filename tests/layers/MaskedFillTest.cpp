@@ -70,7 +70,7 @@ class MaskedFillTest : public TextureHubTest {
         fs::remove_all(folder_, ignored);
         TextureHubTest::TearDown();
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     // An image whose CPU copy holds the pattern; on the GPU (as master) when asked.
     std::shared_ptr<VirtualCPUGPUImage> Layer(bool onGPU, bool opaque) {

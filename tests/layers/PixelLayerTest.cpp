@@ -40,7 +40,7 @@ class PixelLayerTest : public TextureHubTest {
         return PixelLayer::Create(7, width, height, GPUPixelFormat::RGBA8, RGBColorSpace{}, record, {},
                                   HubReference());
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 };
 
 TEST_F(PixelLayerTest, DuplicateTakesTheAttributesUnderANewIdAndCopiesThePixels) {

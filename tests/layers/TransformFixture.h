@@ -53,7 +53,7 @@ class TransformFixture : public TextureHubTest {
         std::filesystem::remove_all(folder_, ignored);
         TextureHubTest::TearDown();
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
     std::shared_ptr<PixelLayer> Layer(std::uint64_t index = 0) {
         std::lock_guard lock(stack_->Mutex());
         return stack_->LayerAtLocked(index);

@@ -208,7 +208,7 @@ TEST_F(StencilOverlayRoutingTest, TwoFingerGesturesMoveTurnAndScaleWithinThePage
 
 TEST_F(StencilOverlayRoutingTest, PublishesEveryChangeAndAsksForAFrame) {
     auto renderer = std::make_shared<test::FakeFrameRenderer>();
-    hub->Renderer = renderer;
+    hub->Renderer() = renderer;
     Placed placed(hub, Stencil(StencilKind::Square));
     placed.overlay->Update();
     EXPECT_TRUE(placed.overlay->NeedsRedraw());
@@ -228,7 +228,7 @@ TEST_F(StencilOverlayRoutingTest, PublishesEveryChangeAndAsksForAFrame) {
 
     // Without a capable GPU: no snapper, no hits, no gestures.
     EXPECT_TRUE(placed.overlay->MakeSnapper(nullptr));
-    hub->FeatureLevel = GPUFeatureLevel::Level9_3;
+    hub->Capabilities().SetFeatureLevel(GPUFeatureLevel::Level9_3);
     EXPECT_FALSE(placed.overlay->MakeSnapper(nullptr));
     EXPECT_FALSE(placed.overlay->HitTestPress(PressAt(placed.Handle(StencilHandle::Centre))));
     EXPECT_FALSE(placed.overlay->WantsGestures());

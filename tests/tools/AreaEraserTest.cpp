@@ -122,7 +122,7 @@ TEST_F(AreaEraserTest, PointsTooCloseToTheLastKeptOneAreDropped) {
     const auto view = std::make_shared<FakeCanvasView>(1, 5.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        Hub().AdapterDescription.VendorId = c.vendor;
+        Hub().Capabilities().UpdateAdapterDescription([&](auto& changed) { changed.VendorId = c.vendor; });
         const std::unique_ptr<AreaEraser> eraser = Make(view);
         // The first point is kept however near the page origin it is.
         Add(*eraser, *view, {0.25, 0.5});

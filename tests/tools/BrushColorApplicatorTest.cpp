@@ -126,9 +126,10 @@ class BrushColorApplicatorTest : public TextureHubTest {
                                                     const std::shared_ptr<PaintSpec>& spec, ToolType tool,
                                                     bool deferred = false,
                                                     const SymmetryParams& symmetry = {}) {
-        return BrushColorApplicator::MakeForTarget(target, spec, HubReference(),
-                                                   deferred ? Hub().DeferredContext : Hub().ImmediateContext,
-                                                   JitterProvider::Make(), tool, false, false, symmetry);
+        return BrushColorApplicator::MakeForTarget(
+            target, spec, HubReference(),
+            deferred ? Hub().Device().DeferredContext() : Hub().Device().ImmediateContext(),
+            JitterProvider::Make(), tool, false, false, symmetry);
     }
 
     // The preview form, or for the eraser (whose flag only the brush tool
@@ -143,7 +144,8 @@ class BrushColorApplicatorTest : public TextureHubTest {
         options.erase = true;
         return BrushColorApplicator::MakeForPage(
             std::make_shared<FakeStrokePage>(target), spec, HubReference(),
-            deferred ? Hub().DeferredContext : Hub().ImmediateContext, JitterProvider::Make(), options, tool);
+            deferred ? Hub().Device().DeferredContext() : Hub().Device().ImmediateContext(),
+            JitterProvider::Make(), options, tool);
     }
 
     // One dab at (64, 64) (the stroke begins and ends there), read back.
@@ -220,13 +222,13 @@ TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqua
 
             const auto deferredTarget = makeField();
             auto renderer = std::make_shared<FakeFrameRenderer>();
-            Hub().Renderer = renderer;
+            Hub().Renderer() = renderer;
             const auto deferred = Make(deferredTarget, spec, c.family, true);
             ASSERT_TRUE(deferred->IsDeferred());
             PaintStroke(*deferred, Wave(20.0, 108.0, 64.0, 24));
             EXPECT_EQ(deferred->PendingGPUWork()->load(), 0);
             EXPECT_EQ(renderer->deferredPending.load(), 0);
-            Hub().Renderer.reset();
+            Hub().Renderer().reset();
             EXPECT_EQ(Read(*deferredTarget), painted);
 
             const LongRect bounds = immediate->DabBounds();
@@ -398,8 +400,9 @@ TEST_F(BrushColorApplicatorTest, TheStrokeCommitsOneUndoStepOverTheTilesOfItsDab
     layer->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, Context());
     auto page = std::make_shared<FakeStrokePage>(layer);
     const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
-    const auto applicator = BrushColorApplicator::MakeForPage(
-        page, spec, HubReference(), Hub().ImmediateContext, JitterProvider::Make(), {}, ToolType::Brush);
+    const auto applicator =
+        BrushColorApplicator::MakeForPage(page, spec, HubReference(), Hub().Device().ImmediateContext(),
+                                          JitterProvider::Make(), {}, ToolType::Brush);
     PaintStroke(*applicator, Wave(200.0, 320.0, 100.0, 12));
     EXPECT_EQ(page->undoSteps, 1);
     EXPECT_EQ(page->lastKind, ToolType::Brush);
@@ -429,9 +432,9 @@ TEST_F(BrushColorApplicatorTest, ACancelledStrokeEndsAndGivesTheLayerBackOrKeeps
         const auto before = Read(*layer);
         auto page = std::make_shared<FakeStrokePage>(layer);
         auto renderer = std::make_shared<FakeFrameRenderer>();
-        Hub().Renderer = renderer;
+        Hub().Renderer() = renderer;
         const auto applicator = BrushColorApplicator::MakeForPage(
-            page, Preset(ToolType::Pencil, u"Hard Pencil"), HubReference(), Hub().DeferredContext,
+            page, Preset(ToolType::Pencil, u"Hard Pencil"), HubReference(), Hub().Device().DeferredContext(),
             JitterProvider::Make(), {}, ToolType::Pencil);
         const auto stroke = Wave(10.0, 118.0, 64.0, 20);
         ASSERT_TRUE(applicator->BeginStroke(stroke.front()));
@@ -447,7 +450,7 @@ TEST_F(BrushColorApplicatorTest, ACancelledStrokeEndsAndGivesTheLayerBackOrKeeps
         } else {
             EXPECT_EQ(Read(*layer), before);
         }
-        Hub().Renderer.reset();
+        Hub().Renderer().reset();
     }
 }
 
@@ -457,7 +460,7 @@ TEST_F(BrushColorApplicatorTest, ACancelledStrokeEndsAndGivesTheLayerBackOrKeeps
 TEST_F(BrushColorApplicatorTest, TheEndOfAStrokeWaitsABoundedTime) {
     auto renderer = std::make_shared<FakeFrameRenderer>();
     renderer->loopStarted = true;
-    Hub().Renderer = renderer;
+    Hub().Renderer() = renderer;
     const auto target = Clear(GPUPixelFormat::RGBA8);
     const auto applicator =
         ForTarget(target, Preset(ToolType::Brush, u"Hard Detail Brush"), ToolType::Brush, true);
@@ -470,14 +473,14 @@ TEST_F(BrushColorApplicatorTest, TheEndOfAStrokeWaitsABoundedTime) {
     Hub().RunAllDeferredGPUWork();  // the loop's next frame
     EXPECT_EQ(applicator->PendingGPUWork()->load(), 0);
     EXPECT_NE(Read(*target), Read(*Clear(GPUPixelFormat::RGBA8)));
-    Hub().Renderer.reset();
+    Hub().Renderer().reset();
 }
 
 TEST_F(BrushColorApplicatorTest, WithoutALayerNothingPaintsAndNothingIsRecorded) {
     auto page = std::make_shared<FakeStrokePage>(nullptr);
     const auto applicator = BrushColorApplicator::MakeForPage(
-        page, Preset(ToolType::Brush, u"Hard Detail Brush"), HubReference(), Hub().ImmediateContext,
-        JitterProvider::Make(), {}, ToolType::Brush);
+        page, Preset(ToolType::Brush, u"Hard Detail Brush"), HubReference(),
+        Hub().Device().ImmediateContext(), JitterProvider::Make(), {}, ToolType::Brush);
     EXPECT_FALSE(applicator->BeginStroke(Sample(10.0, 10.0, 1.0f)));
     EXPECT_FALSE(applicator->AddSample(Sample(20.0, 10.0, 1.0f)));
     EXPECT_FALSE(applicator->EndStroke(Sample(30.0, 10.0, 1.0f)));
@@ -562,7 +565,7 @@ TEST_F(BrushColorApplicatorTest, TheDialsSizeGrowsNoFurtherThanTheStrokeCanHold)
         options.liveParameter = 0;
         options.snapping = true;  // no speed dynamics: every dab takes the whole size
         const auto applicator = BrushColorApplicator::MakeForPage(
-            std::make_shared<FakeStrokePage>(layer), spec, HubReference(), Hub().ImmediateContext,
+            std::make_shared<FakeStrokePage>(layer), spec, HubReference(), Hub().Device().ImmediateContext(),
             JitterProvider::Make(), options, ToolType::Brush);
         ASSERT_TRUE(applicator->BeginStroke(Sample(512.0, 512.0, 1.0f)));
         ASSERT_EQ(applicator->IsWet(), c.bleed != 1.0f);
@@ -592,8 +595,9 @@ TEST_F(BrushColorApplicatorTest, JitteredStrokesAreReproducibleAndMoveTheDabs) {
     auto paint = [&](const std::shared_ptr<PaintSpec>& spec, const std::shared_ptr<JitterProvider>& jitter,
                      LongRect* bounds) {
         auto target = Clear(GPUPixelFormat::RGBA8);
-        auto applicator = BrushColorApplicator::MakeForTarget(
-            target, spec, HubReference(), Hub().ImmediateContext, jitter, ToolType::Brush, false, false);
+        auto applicator = BrushColorApplicator::MakeForTarget(target, spec, HubReference(),
+                                                              Hub().Device().ImmediateContext(), jitter,
+                                                              ToolType::Brush, false, false);
         PaintStroke(*applicator, stroke);
         if (bounds != nullptr) {
             *bounds = applicator->DabBounds();
@@ -758,7 +762,7 @@ TEST_F(BrushColorApplicatorTest, TheSelectionKeepsTheStrokeInsideIt) {
             auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
             const auto applicator = BrushColorApplicator::MakeForPage(
                 std::make_shared<FakeStrokePage>(target, selection), PlainRoundBrush(), HubReference(),
-                Hub().ImmediateContext, JitterProvider::Make(), options, ToolType::Brush);
+                Hub().Device().ImmediateContext(), JitterProvider::Make(), options, ToolType::Brush);
             ASSERT_TRUE(applicator->SelectionActive());
             const auto pixels = PaintOneDab(*applicator, *target, Sample(64.0, 64.0, 1.0f));
             std::vector<DabPixel> mask = MaskOf(PlainRoundDab(), {profile});
@@ -791,7 +795,7 @@ TEST_F(BrushColorApplicatorTest, ABrushThatPaintsIntoTheLayerGoesThroughTheStrok
         };
         auto make = [&](const std::shared_ptr<GPUTexture2D>& target, const StrokeSelection& selection) {
             return BrushColorApplicator::MakeForPage(std::make_shared<FakeStrokePage>(target, selection),
-                                                     spec, HubReference(), Hub().ImmediateContext,
+                                                     spec, HubReference(), Hub().Device().ImmediateContext(),
                                                      JitterProvider::Make(), options, ToolType::Pencil);
         };
         const auto before = Read(*field());
@@ -961,8 +965,8 @@ TEST_F(PaperAndTipStrokeTest, APaperAppliedToTheStrokeLimitsTheComposite) {
         spec->PenetrationVariesWithPressure = false;
         auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
         const auto applicator = BrushColorApplicator::MakeForTarget(
-            target, spec, HubReference(), Hub().ImmediateContext, JitterProvider::Make(), ToolType::Brush,
-            false, false, {}, PaperTexture::CreateWithParams(params));
+            target, spec, HubReference(), Hub().Device().ImmediateContext(), JitterProvider::Make(),
+            ToolType::Brush, false, false, {}, PaperTexture::CreateWithParams(params));
         ASSERT_FALSE(applicator->PaintsOnPaper());
         ASSERT_TRUE(applicator->PaperAtComposite());
         const auto pixels = PaintOneDab(*applicator, *target, Sample(64.0, 64.0, 1.0f));
@@ -1031,8 +1035,8 @@ TEST_F(PaperAndTipStrokeTest, PaperAndImageTipDabsMatchTheCPUArithmetic) {
             }
             auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
             const auto applicator = BrushColorApplicator::MakeForTarget(
-                target, spec, HubReference(), Hub().ImmediateContext, jitter, ToolType::Brush, false, false,
-                {}, PaperTexture::CreateWithParams(params));
+                target, spec, HubReference(), Hub().Device().ImmediateContext(), jitter, ToolType::Brush,
+                false, false, {}, PaperTexture::CreateWithParams(params));
             ASSERT_EQ(applicator->PaintsOnPaper(), c.paper);
             ASSERT_EQ(applicator->UsesTipImage(), c.tipImage);
             const auto pixels = PaintOneDab(*applicator, *target, Sample(64.0, 64.0, 1.0f));
@@ -1120,7 +1124,7 @@ class StrokeNotifierTest : public BrushColorApplicatorTest {
         options.erase = erase;
         options.symmetry = symmetry;
         return BrushColorApplicator::MakeForPage(
-            std::make_shared<FakeStrokePage>(target), spec, HubReference(), Hub().ImmediateContext,
+            std::make_shared<FakeStrokePage>(target), spec, HubReference(), Hub().Device().ImmediateContext(),
             JitterProvider::Make(), options, erase ? ToolType::Eraser : ToolType::Pencil);
     }
     // The two-dab stroke at height y with `between` run after its first dab.

@@ -138,7 +138,7 @@ class OneShotToolTest : public test::JournalTest {
         SetUp();
     }
 
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
     LayerStack& Stack() { return *page_->layerStack; }
     std::shared_ptr<PixelLayer> CurrentLayer() {
         std::lock_guard lock(Stack().Mutex());
@@ -164,7 +164,7 @@ class OneShotToolTest : public test::JournalTest {
         }
     }
     void WriteLayer(PixelLayer& layer, const std::vector<Rgba>& pixels) {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         const std::shared_ptr<GPUTexture2D> texture = layer.Image->GetGPUTextureForWriting(Ctx());
         ASSERT_NE(texture, nullptr);
         const platform::GLBox box{0, 0, 0, std::uint32_t(kWidth), std::uint32_t(kHeight), 1};
@@ -175,7 +175,7 @@ class OneShotToolTest : public test::JournalTest {
         journal_->InvalidatePageRect(page_, DoubleRect{0.0, 0.0, double(kWidth), double(kHeight)});
     }
     std::vector<Rgba> ReadLayer(PixelLayer& layer) {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         VirtualCPUGPUImage& image = *layer.Image;
         std::vector<std::uint8_t> bytes(std::size_t{image.RowBytes()} * kHeight, 0);
         if (!image.IsResidentOnGPU()) {
@@ -190,7 +190,7 @@ class OneShotToolTest : public test::JournalTest {
         return pixels;
     }
     bool Undo() {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         return page_->undoSupervisor->Undo(Ctx());
     }
 
@@ -207,7 +207,7 @@ class OneShotToolTest : public test::JournalTest {
         m.record.flags = StateModificationRecord::kBegin | StateModificationRecord::kInProgress |
                          StateModificationRecord::kCommit;
         EXPECT_TRUE(journal_->PushStateModification(m, page_));
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         EXPECT_TRUE(Stack().ApplyStateModifications(Ctx(), page_->undoSupervisor));
         const std::shared_ptr<SelectionMask> selection = Stack().selectionMask;
         std::vector<std::uint8_t> coverage(kWidth * kHeight, 0);

@@ -161,9 +161,9 @@ TEST_F(PaintingGoldenTest, ScriptedStrokesMatchTheirReferenceImages) {
             if (c.family == ToolType::Eraser) {
                 BrushApplicatorOptions options;
                 options.erase = true;
-                applicator = BrushColorApplicator::MakeForPage(std::make_shared<StandInPage>(target), spec,
-                                                               HubReference(), Hub().ImmediateContext,
-                                                               JitterProvider::Make(), options, c.family);
+                applicator = BrushColorApplicator::MakeForPage(
+                    std::make_shared<StandInPage>(target), spec, HubReference(),
+                    Hub().Device().ImmediateContext(), JitterProvider::Make(), options, c.family);
             } else {
                 SymmetryParams symmetry;
                 if (c.symmetryKind >= 0) {
@@ -172,8 +172,8 @@ TEST_F(PaintingGoldenTest, ScriptedStrokesMatchTheirReferenceImages) {
                     symmetry.centerX = symmetry.centerY = kSize / 2.0f;
                 }
                 applicator = BrushColorApplicator::MakeForTarget(
-                    target, spec, HubReference(), Hub().ImmediateContext, JitterProvider::Make(), c.family,
-                    false, false, symmetry, c.paper ? StandInPaper() : nullptr);
+                    target, spec, HubReference(), Hub().Device().ImmediateContext(), JitterProvider::Make(),
+                    c.family, false, false, symmetry, c.paper ? StandInPaper() : nullptr);
                 ASSERT_EQ(applicator->PaintsOnPaper(), c.paper);
             }
             const std::vector<PointerSample> stroke = ScriptedStroke();

@@ -75,8 +75,8 @@ class LayerStackViewsTest : public TextureHubTest {
     void SetUp() override {
         TextureHubTest::SetUp();
         GPUResources& hub = Hub();
-        hub.BasicShadersReady.exchange(true);
-        hub.CompositingShadersReady.exchange(true);
+        hub.Readiness().Exchange(GPUReadyFlag::BasicShadersReady, true);
+        hub.Readiness().Exchange(GPUReadyFlag::CompositingShadersReady, true);
         hub.Display().SetRenderTargetSize({static_cast<float>(kTarget), static_cast<float>(kTarget)});
         folder_ = platform::TemporaryFolder() /
                   ("views-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -97,14 +97,14 @@ class LayerStackViewsTest : public TextureHubTest {
         fs::remove_all(folder_, ignored);
         TextureHubTest::TearDown();
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     // The cached route with its through-current output.
     void LargeMachine() {
         GPUResources& hub = Hub();
-        hub.MultiLayerCompositingEnabled = true;
-        hub.SystemMemory = 16'000'000'000;
-        hub.UsableVideoMemory = 8'000'000'000;
+        hub.Readiness().Set(GPUReadyFlag::MultiLayerCompositingEnabled, true);
+        hub.Capabilities().SetSystemMemory(16'000'000'000);
+        hub.Capabilities().SetUsableVideoMemory(8'000'000'000);
     }
 
     template <typename F>
@@ -310,7 +310,7 @@ TEST_F(LayerStackViewsTest, ShadersNotReadyStopOnlyADirtyPage) {
     bool drawAgain = false;
     BindTarget();
     ASSERT_TRUE(stack_->DrawIntoView(View({0, 0, kWidth, kHeight}), nullptr, drawAgain));
-    Hub().CompositingShadersReady.exchange(false);
+    Hub().Readiness().Exchange(GPUReadyFlag::CompositingShadersReady, false);
     struct Case {
         const char* name;
         bool dirty;

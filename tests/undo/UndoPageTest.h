@@ -56,8 +56,8 @@ class UndoPageTest : public TextureHubTest {
     void SetUp() override {
         TextureHubTest::SetUp();
         // The page composite runs once the shaders are in (the hub here loads them on demand).
-        Hub().BasicShadersReady.exchange(true);
-        Hub().CompositingShadersReady.exchange(true);
+        Hub().Readiness().Exchange(GPUReadyFlag::BasicShadersReady, true);
+        Hub().Readiness().Exchange(GPUReadyFlag::CompositingShadersReady, true);
         folder_ =
             platform::TemporaryFolder() /
             ("undopage-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -96,7 +96,7 @@ class UndoPageTest : public TextureHubTest {
                                        u"3.udo");
     }
 
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     // A step refused because an image of it is still busy (a replay saves the
     // page's images in the background, which a loaded machine can stretch past

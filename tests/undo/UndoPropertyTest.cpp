@@ -62,8 +62,8 @@ class UndoPropertyTest : public UndoPageTest {
     // A store load tells the journal viewer; this one only counts.
     void SetUp() override {
         UndoPageTest::SetUp();
-        savedRenderer_ = Hub().Renderer;
-        Hub().Renderer = renderer_;
+        savedRenderer_ = Hub().Renderer();
+        Hub().Renderer() = renderer_;
     }
     void TearDown() override {
         if (stack_) {
@@ -71,7 +71,7 @@ class UndoPropertyTest : public UndoPageTest {
         }
         undo_.reset();
         stack_.reset();
-        Hub().Renderer = savedRenderer_;
+        Hub().Renderer() = savedRenderer_;
         UndoPageTest::TearDown();
     }
 

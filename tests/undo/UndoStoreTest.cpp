@@ -53,8 +53,8 @@ class UndoStoreTest : public TextureHubTest {
             ("undostore-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        savedRenderer_ = Hub().Renderer;
-        Hub().Renderer = renderer_;
+        savedRenderer_ = Hub().Renderer();
+        Hub().Renderer() = renderer_;
         stack_ = LayerStack::Create(0, 0, 3, kWidth, kHeight, GPUPixelFormat::RGBA8, GPUPixelFormat::R8,
                                     nullptr, TRGBColor(1, 1, 1), folder_, HubReference());
         stack_->AddBlankLayerWithoutUndo(1000);
@@ -66,7 +66,7 @@ class UndoStoreTest : public TextureHubTest {
         undo_.reset();
         stack_.reset();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Hub().Renderer = savedRenderer_;
+        Hub().Renderer() = savedRenderer_;
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
         TextureHubTest::TearDown();
@@ -77,7 +77,7 @@ class UndoStoreTest : public TextureHubTest {
                                       stack_->MakeImageColorSpace(), existingStore, stack_, folder_,
                                       HubReference(), u"3.udo");
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
     fs::path Store() const { return folder_ / "3.udo"; }
 
     std::shared_ptr<PixelLayer> Current() {

@@ -45,7 +45,7 @@ class UndoSupervisorTest : public TextureHubTest {
         fs::remove_all(folder_, ignored);
         TextureHubTest::TearDown();
     }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
     std::shared_ptr<PixelLayer> Current() {
         std::lock_guard lock(stack_->Mutex());
         return stack_->CurrentLayerLocked();

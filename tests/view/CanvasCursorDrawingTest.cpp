@@ -29,7 +29,7 @@ class CanvasCursorDrawingTest : public test::CanvasViewGLTest {
     void CacheSolidImage(const char* name) {
         std::shared_ptr<GPUCPUTexture2D> image;
         {
-            std::lock_guard gpu(Hub().GPUMutex);
+            std::lock_guard gpu(Hub().Device().GPUMutex());
             auto pixels = std::make_unique<TRGBA32Image>(LongRect{0, 0, 32, 32});
             for (int y = 0; y < 32; ++y) {
                 for (int x = 0; x < 32; ++x) {
@@ -44,8 +44,8 @@ class CanvasCursorDrawingTest : public test::CanvasViewGLTest {
             image = GPUCPUTexture2D::MakeColorOn(std::move(pixels), Hub().ColorProfiles().SRGBProfile, *Ctx(),
                                                  HubReference());
         }
-        platform::TwoLock locks(Hub().TextureCacheMutex, Hub().GPUMutex);
-        Hub().TextureCache[name] = image;
+        platform::TwoLock locks(Hub().TextureCache().TextureCacheMutex(), Hub().Device().GPUMutex());
+        Hub().TextureCache().Put(name, image);
     }
 
     bool Unchanged(const std::vector<std::uint8_t>& frame, int x, int y) const {

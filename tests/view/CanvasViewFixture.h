@@ -61,11 +61,11 @@ class CanvasViewGLTest : public GLTest {
 
     GPUResources& Hub() { return *base_->Resources; }
     std::shared_ptr<GPUResources> HubReference() { return base_->Resources; }
-    std::shared_ptr<GPUContext> Ctx() { return Hub().ImmediateContext; }
+    std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     // An opaque image: red = x, green = y x 255 / (height - 1), blue 128.
     std::shared_ptr<GPUCPUTexture2D> GradientImage(int width, int height) {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         auto pixels = std::make_unique<TRGBA32Image>(LongRect{0, 0, width, height});
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -105,7 +105,7 @@ class CanvasViewGLTest : public GLTest {
         view_ = CanvasView::Create(0, viewer_, HubReference());
         view_->SetOverlayFactory(overlayFactory_);
         {
-            std::lock_guard gpu(Hub().GPUMutex);
+            std::lock_guard gpu(Hub().Device().GPUMutex());
             view_->CreateDeviceResources(false);
         }
         view_->SetJournalAndPage(journal_, nullptr);
@@ -121,16 +121,16 @@ class CanvasViewGLTest : public GLTest {
                                         bool untilDrawn = true,
                                         const std::function<void(GPUContext&)>& after = {}) {
         GPUResources& hub = Hub();
-        const std::shared_ptr<platform::GLTexture> target = hub.BackBufferTargetView;
+        const std::shared_ptr<platform::GLTexture> target = hub.Device().BackBufferTargetView();
         for (int attempt = 0; attempt < 200; ++attempt) {
             {
-                std::lock_guard gpu(hub.GPUMutex);
-                GPUContext& context = *hub.ImmediateContext;
+                std::lock_guard gpu(hub.Device().GPUMutex());
+                GPUContext& context = *hub.Device().ImmediateContext();
                 context.SetRenderTargetAndClear(target, kOutputWidth, kOutputHeight,
                                                 TARGBColor(1.0f, 0.0f, 0.0f, 0.0f));
                 context.GetDeviceContext().SetVertexShaderConstantBuffer(
-                    0, hub.DeviceObjects->IdentityMatrixConstants->GetBuffer());
-                inputs.context = hub.ImmediateContext;
+                    0, hub.Device().DeviceObjects()->IdentityMatrixConstants->GetBuffer());
+                inputs.context = hub.Device().ImmediateContext();
                 lastDrawResult_ = view_->Draw(inputs);
                 if (cursors) {
                     lastCursorResult_ = view_->DrawCursors(context);

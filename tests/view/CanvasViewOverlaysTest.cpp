@@ -150,7 +150,7 @@ TEST_F(CanvasViewOverlaysTest, TheDrawingAidsAreMadeOnceWithTheDeviceAndStartHid
     // Made again only for overlays that do not exist yet.
     view_->CreateOverlays();
     {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         view_->ReleaseDeviceResources();
         view_->CreateDeviceResources(false);
     }
@@ -161,9 +161,9 @@ TEST_F(CanvasViewOverlaysTest, TheDrawingAidsAreMadeOnceWithTheDeviceAndStartHid
     auto other = std::make_shared<FakeFactory>(HubReference());
     std::shared_ptr<CanvasView> second = CanvasView::Create(1, viewer_, HubReference());
     second->SetOverlayFactory(other);
-    Hub().BasicShadersReady = false;
+    Hub().Readiness().Set(GPUReadyFlag::BasicShadersReady, false);
     second->CreateOverlays();
-    Hub().BasicShadersReady = true;
+    Hub().Readiness().Set(GPUReadyFlag::BasicShadersReady, true);
     EXPECT_EQ(other->made, 0);
     EXPECT_EQ(second->OverlayIn(CanvasOverlayRole::Symmetry), nullptr);
 }

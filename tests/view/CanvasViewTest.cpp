@@ -273,7 +273,7 @@ TEST_F(CanvasViewTest, OverlaysFollowTheViewAndAreDrawnWhileVisible) {
     hidden->interacting = true;
     EXPECT_TRUE(view_->AnyOverlayInteracting());
     {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         view_->ReleaseDeviceResources();
         view_->CreateDeviceResources(true);
     }

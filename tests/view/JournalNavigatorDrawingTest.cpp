@@ -57,7 +57,7 @@ class JournalNavigatorDrawingTest : public GLTest {
             }
         }
         return GPUCPUTexture2D::MakeColorOn(std::move(pixels), Hub().ColorProfiles().SRGBProfile,
-                                            *Hub().ImmediateContext, base_->Resources)
+                                            *Hub().Device().ImmediateContext(), base_->Resources)
             ->GetGPUTexture();
     }
 
@@ -65,7 +65,7 @@ class JournalNavigatorDrawingTest : public GLTest {
     template <typename Drawing>
     std::vector<std::uint8_t> Frame(Drawing&& drawing) {
         DrawOnClearedBackBuffer(Hub(), kFrameWidth, kFrameHeight, drawing);
-        return ReadPixels(Hub().BackBufferTargetView);
+        return ReadPixels(Hub().Device().BackBufferTargetView());
     }
 
     static std::array<int, 4> Rgba(const std::vector<std::uint8_t>& frame, int x, int y) {
@@ -79,7 +79,7 @@ class JournalNavigatorDrawingTest : public GLTest {
 TEST_F(JournalNavigatorDrawingTest, ForeEdgesMatchTheirReference) {
     std::shared_ptr<GPUPixelShader> shader;
     {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         shader = GPUPixelShader::MakeFromFile(Hub(), kForeEdgeShaderFile, kForeEdgeShaderName);
     }
     ASSERT_TRUE(shader->IsLoaded()) << shader->ErrorText();
@@ -129,7 +129,7 @@ TEST_F(JournalNavigatorDrawingTest, TheTurningSheetLandsWhereItsMapPutsIt) {
         std::shared_ptr<GPUTexture2D> a;
         std::shared_ptr<GPUTexture2D> b;
         {
-            std::lock_guard gpu(Hub().GPUMutex);
+            std::lock_guard gpu(Hub().Device().GPUMutex());
             a = PageImage(kPageW, kPageH, 40);
             b = PageImage(kPageW, kPageH, 220);
         }

@@ -40,7 +40,7 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
     }
 
     void MakeDeviceResources() {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         navigator_->CreateDeviceResources(false);
     }
 
@@ -48,7 +48,7 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
     void PreparePages(const std::shared_ptr<Journal>& journal, const std::vector<TRGB24Color>& colours) {
         const std::vector<std::shared_ptr<TamborelleDocument>> pages = journal->PagesSnapshot();
         for (std::size_t i = 0; i < pages.size(); ++i) {
-            journal->PreparePageForEditing(pages[i], Hub().ImmediateContext);
+            journal->PreparePageForEditing(pages[i], Hub().Device().ImmediateContext());
             for (int wait = 0; wait < 5000 && !journal->WaitForPageReady(pages[i], false); ++wait) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -75,10 +75,10 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
     }
     std::shared_ptr<GPUTexture2D> SolidTexture(int width, int height, std::uint8_t r, std::uint8_t g,
                                                std::uint8_t b) {
-        std::lock_guard gpu(Hub().GPUMutex);
+        std::lock_guard gpu(Hub().Device().GPUMutex());
         return GPUCPUTexture2D::MakeColorOn(SolidImage(width, height, r, g, b),
-                                            Hub().ColorProfiles().SRGBProfile, *Hub().ImmediateContext,
-                                            base_->Resources)
+                                            Hub().ColorProfiles().SRGBProfile,
+                                            *Hub().Device().ImmediateContext(), base_->Resources)
             ->GetGPUTexture();
     }
 
@@ -86,9 +86,10 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
     // the vertex identity bound, the drawing run; the frame read back as RGBA.
     template <typename Drawing>
     std::vector<std::uint8_t> Frame(Drawing&& drawing) {
-        lastResult_ = DrawOnClearedBackBuffer(Hub(), kOutputWidth, kOutputHeight,
-                                              [&](GPUContext&) { return drawing(Hub().ImmediateContext); });
-        std::vector<std::uint8_t> bgra = ReadPixels(Hub().BackBufferTargetView);
+        lastResult_ = DrawOnClearedBackBuffer(Hub(), kOutputWidth, kOutputHeight, [&](GPUContext&) {
+            return drawing(Hub().Device().ImmediateContext());
+        });
+        std::vector<std::uint8_t> bgra = ReadPixels(Hub().Device().BackBufferTargetView());
         for (std::size_t i = 0; i < bgra.size(); i += 4) {
             std::swap(bgra[i], bgra[i + 2]);
         }
@@ -364,7 +365,7 @@ TEST_F(JournalNavigatorRenderingTest, UnloadableForeEdgeShaderIsReportedAndTheBo
     PreparePages(journal, {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}});
     const std::filesystem::path empty = folder_ / "no-shaders";
     std::filesystem::create_directories(empty);
-    Hub().ShaderFileLoader = ShaderFileLoader(empty);
+    Hub().SetShaderFileLoader(ShaderFileLoader(empty));
     MakeDeviceResources();
     const std::optional<DialogRequest> report = TryPopDialogRequest();
     ASSERT_TRUE(report);

@@ -14,12 +14,12 @@ namespace tamborelle::test {
 // Returns what the drawing returns (called with the immediate context).
 template <typename Drawing>
 auto DrawOnClearedBackBuffer(GPUResources& hub, int width, int height, Drawing&& drawing) {
-    std::lock_guard gpu(hub.GPUMutex);
-    GPUContext& context = *hub.ImmediateContext;
-    context.SetRenderTargetAndClear(hub.BackBufferTargetView, width, height,
+    std::lock_guard gpu(hub.Device().GPUMutex());
+    GPUContext& context = *hub.Device().ImmediateContext();
+    context.SetRenderTargetAndClear(hub.Device().BackBufferTargetView(), width, height,
                                     TARGBColor(0.0f, 0.0f, 0.0f, 0.0f));
     context.GetDeviceContext().SetVertexShaderConstantBuffer(
-        0, hub.DeviceObjects->IdentityMatrixConstants->GetBuffer());
+        0, hub.Device().DeviceObjects()->IdentityMatrixConstants->GetBuffer());
     return drawing(context);
 }
 

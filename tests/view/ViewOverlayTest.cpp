@@ -37,7 +37,7 @@ ViewTransform PlacedView() {
 
 class ViewOverlayTest : public ::testing::Test {
   protected:
-    void SetUp() override { hub->Renderer = renderer; }
+    void SetUp() override { hub->Renderer() = renderer; }
     std::uint8_t TakeRedraw() { return renderer->needsRedraw.exchange(0); }
 
     std::shared_ptr<test::FakeFrameRenderer> renderer = std::make_shared<test::FakeFrameRenderer>();

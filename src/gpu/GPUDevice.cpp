@@ -1,0 +1,55 @@
+// The device part's quad ring and its release of a lost device's shared objects.
+#include "gpu/GPUDevice.h"
+
+#include <mutex>
+
+#include "gpu/GPUVertexBuffer.h"
+#include "platform/gl/GLBlendState.h"
+#include "platform/gl/GLRasterizerState.h"
+
+namespace tamborelle {
+
+std::shared_ptr<GPUVertexBuffer> GPUQuadVertexRing::Next() {
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<GPUVertexBuffer> buffer = buffers_[static_cast<std::size_t>(index_)];
+    index_ = (index_ + 1) % kSize;
+    return buffer;
+}
+
+void GPUQuadVertexRing::Reset(Buffers buffers) {
+    std::lock_guard lock(mutex_);
+    buffers_ = std::move(buffers);
+    index_ = 0;
+}
+
+void GPUQuadVertexRing::Rewind() {
+    std::lock_guard lock(mutex_);
+    index_ = 0;
+}
+
+int GPUQuadVertexRing::Index() const {
+    std::lock_guard lock(mutex_);
+    return index_;
+}
+
+std::shared_ptr<GPUVertexBuffer> GPUQuadVertexRing::Buffer(int index) const {
+    std::lock_guard lock(mutex_);
+    return buffers_.at(static_cast<std::size_t>(index));
+}
+
+GPUQuadVertexRing::Buffers GPUQuadVertexRing::AllBuffers() const {
+    std::lock_guard lock(mutex_);
+    return buffers_;
+}
+
+void GPUDevice::ReleaseDeviceObjects() {
+    quadVertexBufferRing_.Clear();
+    staticQuadVertexBuffer_.reset();
+    perspectiveQuadVertexBuffer_.reset();
+    premultipliedOverBlendState_.reset();
+    noColorWriteBlendState_.reset();
+    defaultRasterizerState_.reset();
+    scissorRasterizerState_.reset();
+}
+
+}  // namespace tamborelle
