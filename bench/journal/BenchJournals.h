@@ -71,7 +71,7 @@ inline FilledJournal MakeFilledJournal(const std::u16string& name, const std::fi
         }
         std::lock_guard stackLock(page->layerStack->Mutex());
         for (const auto& layer : page->layerStack->layers) {
-            made.images.push_back(layer->Image);
+            made.images.push_back(layer->Image());
         }
     }
     for (const auto& image : made.images) {

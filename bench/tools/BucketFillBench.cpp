@@ -122,11 +122,11 @@ struct Fixture {
         }
         std::lock_guard gpu(base->Resources->Device().GPUMutex());
         const std::shared_ptr<GPUTexture2D> texture =
-            layer->Image->GetGPUTextureForWriting(base->Resources->Device().ImmediateContext());
+            layer->Image()->GetGPUTextureForWriting(base->Resources->Device().ImmediateContext());
         const platform::GLBox box{0, 0, 0, std::uint32_t(kPageWidth), std::uint32_t(kPageHeight), 1};
         base->Resources->Device().ImmediateContext()->GetDeviceContext().UpdateSubresource(
             texture->GetTexture(), 0, &box, pixels.data(), std::uint64_t(kPageWidth) * 4, 0);
-        layer->Image->DidWriteOnGPU(false);
+        layer->Image()->DidWriteOnGPU(false);
     }
     bool Press() {
         ToolContact contact;

@@ -44,8 +44,8 @@ struct Fixture {
                                       RGBColorSpace(), false, nullptr, folder, base->Resources, u"1.udo");
         context = base->Resources->Device().ImmediateContext();
         // The layer starts painted and GPU-resident with a CPU copy, as after its first capture.
-        auto texture = layer->Image->GetGPUTextureForWriting(context);
-        layer->Image->DidWriteOnGPU(false);
+        auto texture = layer->Image()->GetGPUTextureForWriting(context);
+        layer->Image()->DidWriteOnGPU(false);
         undo->RecordLayerPixelChange(layer, nullptr, 0, context, LongRect{0, 0, kSide, kSide}, 1, 0,
                                      UndoRecordKind::kLayerPixels);
         // The pool is one large allocation whose pages the kernel hands out on first
@@ -60,8 +60,8 @@ struct Fixture {
         target.assign(kStrokeBytes, 0);
     }
     void Stroke() {
-        layer->Image->GetGPUTextureForWriting(context);
-        layer->Image->DidWriteOnGPU(false);
+        layer->Image()->GetGPUTextureForWriting(context);
+        layer->Image()->DidWriteOnGPU(false);
     }
 
     fs::path folder;

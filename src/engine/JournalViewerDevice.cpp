@@ -223,8 +223,8 @@ std::size_t JournalViewer::ReadBackPageImages() {
                 }
                 std::lock_guard stackLock(stack->Mutex());
                 for (const auto& layer : stack->layers) {
-                    if (layer && layer->Image) {
-                        images.push_back(layer->Image);
+                    if (layer && layer->Image()) {
+                        images.push_back(layer->Image());
                     }
                 }
                 if (stack->selectionMask && stack->selectionMask->maskImage) {

@@ -81,7 +81,7 @@ class JournalStrokePage final : public StrokePageLink {
             // The CPU copy it goes back to is the blank picture from before.
             if (clearedBlank_ && abandoned) {
                 std::lock_guard imageLock(image_->Mutex());
-                image_->m_IsBlank = true;
+                image_->Move(residency::kBlankAgain);
             }
         }
     }
@@ -150,7 +150,8 @@ class JournalStrokePage final : public StrokePageLink {
         }
         std::lock_guard gpu(hub_->Device().GPUMutex());
         std::lock_guard imageLock(image_->Mutex());
-        if (image_->m_IsBlank.exchange(false)) {
+        if (image_->IsBlank()) {
+            image_->Move(residency::kPaintedOver);
             clearedBlank_ = true;
         }
     }

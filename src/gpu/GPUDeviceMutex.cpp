@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "core/Error.h"
 #include "platform/gl/GLDevice.h"
 
 namespace tamborelle {
@@ -51,7 +52,7 @@ void GPUDeviceMutex::unlock() {
 
 void GPUDeviceMutex::AttachDevice(std::shared_ptr<platform::GLDevice> device) {
     if (!IsHeldByCurrentThread()) {
-        throw std::logic_error("GPUDeviceMutex::AttachDevice without holding the lock");
+        throw UsageError("GPUDeviceMutex::AttachDevice without holding the lock");
     }
     ReleaseContext();
     device_ = std::move(device);

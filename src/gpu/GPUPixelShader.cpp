@@ -24,13 +24,34 @@ std::shared_ptr<GPUPixelShader> GPUPixelShader::MakeFromFile(const GPUResources&
     return shader;
 }
 
+std::shared_ptr<GPUPixelShader> GPUPixelShader::MakeFromEditedFile(const GPUResources& hub,
+                                                                   const std::string& fileName,
+                                                                   const std::string& displayName,
+                                                                   const SourceEdit& edit) {
+    std::shared_ptr<GPUPixelShader> shader = Make();
+    shader->LoadEdited(hub, fileName, displayName, edit);
+    return shader;
+}
+
+std::int32_t GPUPixelShader::TextureUnits(const GPUResources& hub) {
+    return hub.Device().D3DDevice() ? hub.Device().D3DDevice()->Figures().maxPixelShaderTextureUnits : 0;
+}
+
 void GPUPixelShader::Load(const GPUResources& hub, const std::string& fileName,
                           const std::string& displayName) {
+    LoadEdited(hub, fileName, displayName, nullptr);
+}
+
+void GPUPixelShader::LoadEdited(const GPUResources& hub, const std::string& fileName,
+                                const std::string& displayName, const SourceEdit& edit) {
     displayName_ = displayName;
     shader_.reset();
     try {
-        const std::string source =
+        std::string source =
             ReadShaderSource(hub.ShaderFileLoader(), fileName, platform::GLShaderStage::Pixel);
+        if (edit) {
+            edit(source);
+        }
         if (!hub.Device().D3DDevice()) {
             throw TamborelleException(kResultInvalidCall, "no GPU device");
         }

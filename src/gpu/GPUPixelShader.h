@@ -2,6 +2,8 @@
 // text so that every failed shader can be listed in one report.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,15 @@ class GPUPixelShader : public std::enable_shared_from_this<GPUPixelShader> {
     // Reads the shader through the hub's shader-file loader and compiles it on the
     // hub's device. The loaded flag is set only on success and never cleared here.
     void Load(const GPUResources& hub, const std::string& fileName, const std::string& displayName);
+    // As MakeFromFile, with the source read passed through edit before it is compiled.
+    using SourceEdit = std::function<void(std::string& source)>;
+    static std::shared_ptr<GPUPixelShader> MakeFromEditedFile(const GPUResources& hub,
+                                                              const std::string& fileName,
+                                                              const std::string& displayName,
+                                                              const SourceEdit& edit);
+
+    // The textures a pixel shader can sample on the hub's device; 0 without a device.
+    static std::int32_t TextureUnits(const GPUResources& hub);
 
     const std::shared_ptr<platform::GLShader>& GetShader() const noexcept { return shader_; }
     const std::string& DisplayName() const noexcept { return displayName_; }
@@ -28,6 +39,8 @@ class GPUPixelShader : public std::enable_shared_from_this<GPUPixelShader> {
 
   private:
     GPUPixelShader() = default;
+    void LoadEdited(const GPUResources& hub, const std::string& fileName, const std::string& displayName,
+                    const SourceEdit& edit);
 
     std::shared_ptr<platform::GLShader> shader_;
     std::string displayName_;

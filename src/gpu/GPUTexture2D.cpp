@@ -15,6 +15,7 @@
 #include "gpu/GPUVertexBuffer.h"
 #include "gpu/TexturePremultiply.h"
 #include "platform/gl/GLDevice.h"
+#include "platform/gl/GLImmediateContext.h"
 #include "platform/imaging/ImageEncoder.h"
 
 namespace tamborelle {
@@ -371,6 +372,52 @@ void GPUTexture2D::ReadPixels(GPUContext& immediate, std::uint8_t* destination, 
     } catch (const platform::GLFailure& failure) {
         Raise(failure);
     }
+}
+
+namespace {
+platform::GLBox BoxOf(const LongRect& rect) {
+    return {static_cast<std::uint32_t>(rect.left),  static_cast<std::uint32_t>(rect.top),    0,
+            static_cast<std::uint32_t>(rect.right), static_cast<std::uint32_t>(rect.bottom), 1};
+}
+}  // namespace
+
+bool GPUTexture2D::CanReadRegions(const GPUContext& context) {
+    return !context.IsDeferred() && dynamic_cast<platform::GLImmediateContext*>(&context.GetDeviceContext());
+}
+
+bool GPUTexture2D::ReadRegion(GPUContext& context, const LongRect& rect, std::uint8_t* destination,
+                              std::uint64_t rowBytes, std::uint64_t room) {
+    auto* device = context.IsDeferred()
+                       ? nullptr
+                       : dynamic_cast<platform::GLImmediateContext*>(&context.GetDeviceContext());
+    if (device == nullptr) {
+        return false;
+    }
+    const platform::GLBox box = BoxOf(rect);
+    try {
+        device->ReadTexture(texture_, 0, destination, rowBytes, room, &box);
+    } catch (const platform::GLFailure&) {
+        return false;
+    }
+    return true;
+}
+
+void GPUTexture2D::WriteRegion(GPUContext& context, const LongRect& rect, const std::uint8_t* source,
+                               std::uint64_t rowBytes) {
+    const platform::GLBox box = BoxOf(rect);
+    context.GetDeviceContext().UpdateSubresource(texture_, 0, &box, source, rowBytes, 0);
+}
+
+void GPUTexture2D::ReadMapped(
+    GPUContext& context, const std::function<void(const std::uint8_t* data, std::uint64_t rowPitch)>& read) {
+    platform::GLDeviceContext& device = context.GetDeviceContext();
+    const platform::GLMappedSubresource mapped = device.Map(texture_, platform::GLMapMode::Read);
+    struct Unmap {
+        platform::GLDeviceContext& device;
+        const std::shared_ptr<platform::GLTexture>& texture;
+        ~Unmap() { device.Unmap(texture); }
+    } unmap{device, texture_};
+    read(static_cast<const std::uint8_t*>(mapped.data), mapped.rowPitch);
 }
 
 std::vector<std::uint8_t> GPUTexture2D::EncodeToPNG(GPUContext& immediate, double dpiX, double dpiY) {

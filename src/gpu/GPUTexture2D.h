@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -119,6 +120,21 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
     // the hub's immediate context straight into the caller's memory; the given
     // context must be the immediate one.
     void ReadPixels(GPUContext& immediate, std::uint8_t* destination, std::uint64_t rowBytes);
+    // ---- Rectangles of level 0 to and from CPU rows ----
+    // Whether ReadRegion can read on context: only the immediate one reads.
+    static bool CanReadRegions(const GPUContext& context);
+    // rect of level 0 (clipped to it) into destination, its first pixel first, rows
+    // rowBytes apart (a multiple of the pixel size), writing at most room bytes;
+    // waits for the GPU. False when the context cannot read or the read failed.
+    bool ReadRegion(GPUContext& context, const LongRect& rect, std::uint8_t* destination,
+                    std::uint64_t rowBytes, std::uint64_t room);
+    // source rows, rowBytes apart, into rect of level 0.
+    void WriteRegion(GPUContext& context, const LongRect& rect, const std::uint8_t* source,
+                     std::uint64_t rowBytes);
+    // Maps this staging texture for reading, hands its first byte and row pitch to
+    // read, and unmaps it after, whatever read does.
+    void ReadMapped(GPUContext& context,
+                    const std::function<void(const std::uint8_t* data, std::uint64_t rowPitch)>& read);
     // PNG of the pixels (8-bit formats 0 to 3, premultiplied when the texture says so),
     // with the resolution in dots per inch.
     std::vector<std::uint8_t> EncodeToPNG(GPUContext& immediate, double dpiX, double dpiY);

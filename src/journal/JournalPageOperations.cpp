@@ -739,8 +739,8 @@ std::shared_ptr<const LayerThumbnail> Journal::MakeLayerThumbnail(const PagePtr&
             return nullptr;
         }
         std::lock_guard layerLock(layer->Mutex());
-        if (layer->Image) {
-            image = layer->Image->GetCloneOfGPUTexture(context);
+        if (layer->Image()) {
+            image = layer->Image()->GetCloneOfGPUTexture(context);
         }
     }
     if (!image) {

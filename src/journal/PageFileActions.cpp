@@ -154,8 +154,8 @@ void TamborelleDocument::AppendNecessaryGPUReadBacks(std::vector<std::function<v
         std::lock_guard stackLock(layerStack->Mutex());
         for (const std::shared_ptr<PixelLayer>& layer : layerStack->layers) {
             std::lock_guard layerLock(layer->Mutex());
-            if (layer->Image) {
-                layer->Image->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
+            if (layer->Image()) {
+                layer->Image()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
             }
         }
         if (const std::shared_ptr<SelectionMask>& mask = layerStack->selectionMask) {

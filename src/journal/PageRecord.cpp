@@ -399,7 +399,7 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
     }
     bool compositeFile = false;
     if (!archiveMode && stack && stack->composite && !(skipBlankComposite && blank)) {
-        compositeFile = stack->composite->m_hasBackingFile.load() && stack->composite->IsBackingFileCurrent();
+        compositeFile = stack->composite->HasBackingFile() && stack->composite->IsBackingFileCurrent();
     }
     bool undoHistory = false;
     if (!archiveMode && page.undoSupervisor) {
@@ -474,7 +474,7 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
         if (layer) {
             layer->GetLayerRecord(record);
             std::lock_guard layerLock(layer->Mutex());
-            statistics = layer->Statistics;
+            statistics = layer->Statistics();
         }
         if (archiveMode) {
             record.IsSaved = false;

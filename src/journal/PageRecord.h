@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "brushes/PaperParams.h"
+#include "core/Error.h"
 #include "core/color/TRGBColor.h"
 #include "core/files/DataReader.h"
 #include "core/files/DataWriter.h"
@@ -34,10 +35,9 @@ class Journal;
 // A refusal of a damaged or unsuitable journal file: the import code (2 for a
 // corrupt file, 4 for a page too large, 5 for too many layers) and, when the
 // user is to see it, the text that goes into the journal's load problems.
-class JournalReadError : public std::runtime_error {
+class JournalReadError : public Error {
   public:
-    JournalReadError(int code, std::string text)
-        : std::runtime_error(text), code_(code), text_(std::move(text)) {}
+    JournalReadError(int code, std::string text) : Error(text), code_(code), text_(std::move(text)) {}
     int Code() const noexcept { return code_; }
     const std::string& Text() const noexcept { return text_; }
 

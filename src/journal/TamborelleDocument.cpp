@@ -199,7 +199,7 @@ bool TamborelleDocument::IsIdle() {
     return std::all_of(layerStack->layers.begin(), layerStack->layers.end(),
                        [](const std::shared_ptr<PixelLayer>& layer) {
                            std::lock_guard layerLock(layer->Mutex());
-                           return layer->Image != nullptr;
+                           return layer->Image() != nullptr;
                        });
 }
 
@@ -237,12 +237,12 @@ bool TamborelleDocument::IsBlank() {
         return false;
     }
     std::lock_guard stackLock(layerStack->Mutex());
-    if (layerStack->composite && !layerStack->composite->m_IsBlank) {
+    if (layerStack->composite && !layerStack->composite->IsBlank()) {
         return false;
     }
     for (const std::shared_ptr<PixelLayer>& layer : layerStack->layers) {
         std::lock_guard layerLock(layer->Mutex());
-        if (!layer->Image || !layer->IsImageBlank()) {
+        if (!layer->Image() || !layer->IsImageBlank()) {
             return false;
         }
     }
@@ -270,7 +270,7 @@ std::shared_ptr<VirtualCPUGPUImage> TamborelleDocument::GetCurrentLayerImage() {
         return nullptr;
     }
     std::lock_guard layerLock(layer->Mutex());
-    return layer->Image;
+    return layer->Image();
 }
 
 void TamborelleDocument::GetLayerRecordAt(std::uint64_t position, LayerRecord& out) {
@@ -300,11 +300,11 @@ T TamborelleDocument::ReadLayer(std::uint64_t layerId, T whenBusy, T whenMissing
 }
 
 float TamborelleDocument::GetLayerOpacity(std::uint64_t layerId) {
-    return ReadLayer(layerId, 0.0f, 1.0f, [](const PixelLayer& layer) { return layer.Opacity; });
+    return ReadLayer(layerId, 0.0f, 1.0f, [](const PixelLayer& layer) { return layer.Opacity(); });
 }
 
 std::uint32_t TamborelleDocument::GetLayerBlendMode(std::uint64_t layerId) {
-    return ReadLayer(layerId, 0u, 0u, [](const PixelLayer& layer) { return layer.BlendMode; });
+    return ReadLayer(layerId, 0u, 0u, [](const PixelLayer& layer) { return layer.BlendMode(); });
 }
 
 // ---- Residency ----

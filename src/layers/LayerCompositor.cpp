@@ -22,8 +22,6 @@
 #include "layers/BlendMode.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/diagnostics/DebugOutput.h"
-#include "platform/gl/GLDevice.h"
-#include "platform/gl/GLShader.h"
 
 namespace tamborelle {
 
@@ -122,12 +120,12 @@ LongRect WholePage(const CompositePage& page) {
 
 bool ImageReady(const VirtualCPUGPUImage& image) {
     return image.TransferState() != ImageTransfer::MakingGPUResident &&
-           (image.m_IsBlank.load() || image.IsResidentOnGPU());
+           (image.IsBlank() || image.IsResidentOnGPU());
 }
 
 // The texture of a ready layer; null for a blank one (its slot stays unbound).
 std::shared_ptr<GPUTexture2D> InputTexture(const CompositeLayerInput& layer) {
-    if (!layer.image || layer.image->m_IsBlank.load() || !layer.image->IsResidentOnGPU()) {
+    if (!layer.image || layer.image->IsBlank() || !layer.image->IsResidentOnGPU()) {
         return nullptr;
     }
     return layer.image->GPUTexture();
@@ -277,10 +275,7 @@ void LayerCompositor::ReleaseResources() {
 }
 
 std::uint32_t LayerCompositor::InputLimit(const GPUResources& hub) {
-    std::int32_t units = 0;
-    if (hub.Device().D3DDevice()) {
-        units = hub.Device().D3DDevice()->Figures().maxPixelShaderTextureUnits;
-    }
+    std::int32_t units = GPUPixelShader::TextureUnits(hub);
     if (units <= 0) {
         units = kMinimumTextureUnits;
     }
@@ -384,23 +379,19 @@ std::shared_ptr<platform::GLShader> LayerCompositor::FixedModeShader(GPUResource
         std::rotate(fixedModePrograms.begin(), found, found + 1);
         return fixedModePrograms.front().shader;
     }
-    std::shared_ptr<platform::GLShader> shader;
-    try {
-        std::string source = ReadShaderSource(hub.ShaderFileLoader(), file, platform::GLShaderStage::Pixel);
-        // The definition goes right after the #version line, which must stay first.
-        const std::size_t line = source.find('\n');
-        source.insert(line == std::string::npos ? source.size() : line + 1,
-                      "#define FIXED_BLEND_STEPS" + steps + "\n");
-        platform::GLShaderCompileResult result =
-            hub.Device().D3DDevice()->CompileShader(platform::GLShaderStage::Pixel, source);
-        if (result) {
-            shader = std::move(result.shader);
-        }
-    } catch (const std::exception& error) {
+    const std::shared_ptr<GPUPixelShader> built =
+        GPUPixelShader::MakeFromEditedFile(hub, file, file, [&steps](std::string& source) {
+            // The definition goes right after the #version line, which must stay first.
+            const std::size_t line = source.find('\n');
+            source.insert(line == std::string::npos ? source.size() : line + 1,
+                          "#define FIXED_BLEND_STEPS" + steps + "\n");
+        });
+    std::shared_ptr<platform::GLShader> shader = built->IsLoaded() ? built->GetShader() : nullptr;
+    if (!shader) {
         // The general program draws instead; the null entry below keeps this form from
         // being tried again on every pass.
-        platform::DebugOutput::Write("LayerCompositor: no fixed-mode form of " + file + ": " + error.what() +
-                                     "\n");
+        platform::DebugOutput::Write("LayerCompositor: no fixed-mode form of " + file + ": " +
+                                     built->ErrorText() + "\n");
     }
     if (fixedModePrograms.size() >= kFixedModeProgramLimit) {
         fixedModePrograms.pop_back();

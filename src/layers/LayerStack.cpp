@@ -9,6 +9,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "core/Error.h"
 #include "core/color/ColorProfile.h"
 #include "core/color/TARGBColor.h"
 #include "core/files/UTF16Text.h"
@@ -41,7 +42,7 @@ std::shared_ptr<LayerStack> LayerStack::Create(
     std::shared_ptr<ColorProfile> colorProfile, const IFWColor& backgroundColor,
     platform::StorageFolder folder, std::shared_ptr<GPUResources> gpuResources) {
     if (width < 1 || height < 1) {
-        throw std::invalid_argument("a layer stack needs a page of at least one pixel");
+        throw ArgumentError("a layer stack needs a page of at least one pixel");
     }
     // make_shared honours the queue's 64-byte alignment.
     return std::make_shared<LayerStack>(Passkey{}, nextLayerId, nextMaskId, pageValue, width, height,
@@ -114,8 +115,8 @@ void LayerStack::AddLayersFromRecords(const std::vector<LayerRecord>& records,
         if (record.IsSaved) {
             layer = PixelLayer::CreateFromRecord(pageValue, width, height, pixelFormat, MakeImageColorSpace(),
                                                  record, folder, gpuResources);
-            std::lock_guard layerLock(layer->LayerMutex);
-            layer->Image->BlockingResolveBackingFile();
+            std::lock_guard layerLock(layer->LayerMutex());
+            layer->Image()->BlockingResolveBackingFile();
         } else {
             layer = PixelLayer::Create(pageValue, width, height, pixelFormat, MakeImageColorSpace(), record,
                                        folder, gpuResources);
@@ -124,7 +125,7 @@ void LayerStack::AddLayersFromRecords(const std::vector<LayerRecord>& records,
         if (i < statistics.size()) {
             layer->SetEditStatistics(statistics[i]);
             // Loading the counters is no edit: the layer keeps its stored time.
-            layer->ModifiedTime.exchange(record.ModifiedTime);
+            layer->SetModifiedTime(record.ModifiedTime);
         }
         layers.push_back(std::move(layer));
     }
@@ -367,9 +368,9 @@ void LayerStack::SetCurrentLayerIndex(std::uint64_t index) {
         return;
     }
     if (std::shared_ptr<PixelLayer> old = CurrentLayerLocked()) {
-        std::lock_guard layerLock(old->LayerMutex);
-        if (old->Image) {
-            old->Image->FreeStagingTexture();
+        std::lock_guard layerLock(old->LayerMutex());
+        if (old->Image()) {
+            old->Image()->FreeStagingTexture();
         }
     }
     currentLayerIndex = index;
@@ -403,10 +404,10 @@ void LayerStack::SetOpacity(std::uint64_t layerId, float opacity) {
         platform::DebugOutput::Write("Bad opacity in SetOpacity_CaptureUndo\n");
     }
     {
-        std::lock_guard layerLock(layer->LayerMutex);
+        std::lock_guard layerLock(layer->LayerMutex());
         // NaN is no opacity: it keeps the layer's.
         if (!std::isnan(opacity)) {
-            layer->Opacity = std::clamp(opacity, 0.0f, 1.0f);
+            layer->SetOpacity(std::clamp(opacity, 0.0f, 1.0f));
         }
         layer->TouchModifiedTime();
     }
@@ -421,8 +422,8 @@ void LayerStack::SetBlendMode(std::uint64_t layerId, std::uint32_t blendMode) {
         return;
     }
     {
-        std::lock_guard layerLock(layer->LayerMutex);
-        layer->BlendMode = blendMode;
+        std::lock_guard layerLock(layer->LayerMutex());
+        layer->SetBlendMode(blendMode);
         layer->TouchModifiedTime();
     }
     InvalidateAfterAttributeChangeLocked(position);
@@ -436,8 +437,8 @@ void LayerStack::SetLayerNameAndColor(std::uint64_t layerId, const TRGBColor& la
         return;
     }
     layer->SetName(std::move(name));
-    std::lock_guard layerLock(layer->LayerMutex);
-    layer->LabelColor = TRGBColor(labelColor.red, labelColor.green, labelColor.blue);
+    std::lock_guard layerLock(layer->LayerMutex());
+    layer->SetLabelColor(TRGBColor(labelColor.red, labelColor.green, labelColor.blue));
     layer->TouchModifiedTime();
 }
 
@@ -485,8 +486,8 @@ std::uint64_t VisiblePosition(const LayerStack& stack, std::uint64_t layerId) {
     if (!layer) {
         return 0;
     }
-    std::lock_guard layerLock(layer->LayerMutex);
-    return layer->IsVisible ? position : 0;
+    std::lock_guard layerLock(layer->LayerMutex());
+    return layer->IsVisible() ? position : 0;
 }
 
 }  // namespace
@@ -522,9 +523,9 @@ bool AnyImageCounts(LayerStack& stack, ImageCounts counts, bool lockMembers) {
     for (const std::shared_ptr<PixelLayer>& layer : stack.layers) {
         std::unique_lock<platform::LeveledRecursiveMutex<platform::LockLevel::Layer>> layerLock;
         if (lockMembers) {
-            layerLock = std::unique_lock(layer->LayerMutex);
+            layerLock = std::unique_lock(layer->LayerMutex());
         }
-        if (!layer->IsReady || (layer->Image && counts(*layer->Image))) {
+        if (!layer->IsReady() || (layer->Image() && counts(*layer->Image()))) {
             return true;
         }
     }
@@ -568,8 +569,8 @@ bool LayerStack::NeedsSave() {
         return true;
     }
     for (const std::shared_ptr<PixelLayer>& layer : layers) {
-        std::lock_guard layerLock(layer->LayerMutex);
-        if (layer->Image && layer->Image->NeedsBackingstoreSave(true)) {
+        std::lock_guard layerLock(layer->LayerMutex());
+        if (layer->Image() && layer->Image()->NeedsBackingstoreSave(true)) {
             return true;
         }
     }
@@ -588,8 +589,8 @@ bool LayerStack::HasNoFileErrors() {
         return false;
     }
     for (const std::shared_ptr<PixelLayer>& layer : layers) {
-        std::lock_guard layerLock(layer->LayerMutex);
-        if (!layer->Image || HasFileError(*layer->Image)) {
+        std::lock_guard layerLock(layer->LayerMutex());
+        if (!layer->Image() || HasFileError(*layer->Image())) {
             return false;
         }
     }
@@ -665,10 +666,10 @@ void LayerStack::FreeResources(bool keepComposite) {
     InvalidateCompositeCaches();
     cacheDirtyRect = WholePage();
     for (const std::shared_ptr<PixelLayer>& layer : layers) {
-        std::lock_guard layerLock(layer->LayerMutex);
-        if (layer->IsReady && layer->Image && !layer->Image->IsBusy()) {
-            layer->Image->FreeFileBackedGPUCPUResources();
-            layer->Thumbnail.reset();
+        std::lock_guard layerLock(layer->LayerMutex());
+        if (layer->IsReady() && layer->Image() && !layer->Image()->IsBusy()) {
+            layer->Image()->FreeFileBackedGPUCPUResources();
+            layer->SetThumbnail(nullptr);
         }
     }
     if (selectionMask) {

@@ -76,7 +76,7 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // =====================================================================
 
     // A stack with no layers and no composite. A page without pixels (width or
-    // height below 1) is refused with std::invalid_argument.
+    // height below 1) is refused with ArgumentError.
     static std::shared_ptr<LayerStack> Create(std::int64_t nextLayerId, std::int64_t nextMaskId,
                                               std::int32_t pageValue, std::int32_t width, std::int32_t height,
                                               GPUPixelFormat pixelFormat, GPUPixelFormat maskPixelFormat,

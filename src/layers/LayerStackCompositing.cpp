@@ -56,7 +56,7 @@ std::vector<CompositeLayerInput> LayerStack::CompositingInputs(
         }
         std::lock_guard lock(layer->Mutex());
         inputs.push_back(
-            CompositeLayerInput{layer->IsVisible, layer->Opacity, layer->BlendMode, layer->Image});
+            CompositeLayerInput{layer->IsVisible(), layer->Opacity(), layer->BlendMode(), layer->Image()});
     }
     return inputs;
 }

@@ -62,7 +62,7 @@ bool LayerStack::FillCurrentLayer_CaptureUndo(const TRGBColor& color, float alph
     std::shared_ptr<VirtualCPUGPUImage> image;
     {
         std::lock_guard layerLock(layer->Mutex());
-        image = layer->Image;
+        image = layer->Image();
     }
     if (!image) {
         return false;

@@ -44,7 +44,7 @@ bool LayerStack::CheckForLostPixels() {
         // A composite is recomposited from the layers, so its own loss is no
         // loss of the page; a blank one is only set right.
         std::lock_guard imageLock(composite->Mutex());
-        if (composite->m_loadError != 0 && composite->m_IsBlank) {
+        if (composite->m_loadError != 0 && composite->IsBlank()) {
             composite->ResetToBlankAfterLoadFailure();
         }
     }
@@ -69,8 +69,8 @@ void LayerStack::RepairLostPixels() {
     }
     for (const auto& layer : layers) {
         std::lock_guard layerLock(layer->Mutex());
-        if (layer->Image) {
-            layer->Image->ResetToBlankAfterLoadFailure();
+        if (layer->Image()) {
+            layer->Image()->ResetToBlankAfterLoadFailure();
         }
     }
     if (selectionMask) {
@@ -96,7 +96,7 @@ void LayerStack::WriteLayerRGBAPixels(std::uint32_t index, DataWriter& writer,
     std::shared_ptr<VirtualCPUGPUImage> image;
     {
         std::lock_guard layerLock(layer->Mutex());
-        image = layer->Image;
+        image = layer->Image();
     }
     // The archive's page record promises a full layer at this place: a short
     // block would shift everything after it, so a layer that cannot be written
@@ -136,20 +136,20 @@ bool LayerStack::CopyPixelsToLayer(std::uint32_t index, const std::uint8_t* buff
     }
     const std::shared_ptr<PixelLayer> layer = LayerAtLocked(index);
     std::lock_guard layerLock(layer->Mutex());
-    if (!layer->Image) {
+    if (!layer->Image()) {
         return false;
     }
     // The block holds the layer's rows one after another: its size fixes their
     // stride, which must hold a whole row of pixels. Anything else is not this
     // layer's block and would be read past its end.
-    const auto rows = static_cast<std::uint64_t>(layer->Image->Height());
+    const auto rows = static_cast<std::uint64_t>(layer->Image()->Height());
     const auto bytes = static_cast<std::uint64_t>(byteCount);
-    const std::uint64_t pixelBytes = std::uint64_t{GPUPixelFormatBitsPerPixel(layer->Image->Format())} / 8 *
-                                     static_cast<std::uint64_t>(layer->Image->Width());
+    const std::uint64_t pixelBytes = std::uint64_t{GPUPixelFormatBitsPerPixel(layer->Image()->Format())} / 8 *
+                                     static_cast<std::uint64_t>(layer->Image()->Width());
     if (rows == 0 || bytes % rows != 0 || bytes / rows < pixelBytes) {
         return false;
     }
-    return layer->Image->CopyPixels(buffer, static_cast<std::uint32_t>(bytes / rows), isOpaque);
+    return layer->Image()->CopyPixels(buffer, static_cast<std::uint32_t>(bytes / rows), isOpaque);
 }
 
 void LayerStack::ScheduleBackingstoreSave(std::vector<std::shared_ptr<CoroutineContextBase>>& saveActions,
@@ -181,8 +181,8 @@ void LayerStack::AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineCont
         if (!IsBusyLocked()) {
             for (const auto& layer : layers) {
                 std::lock_guard layerLock(layer->Mutex());
-                if (layer->IsReady && layer->Image && !layer->Image->IsBusy()) {
-                    layer->Image->SaveToFileAsync(context->saveActions, inPlace, gpuContext);
+                if (layer->IsReady() && layer->Image() && !layer->Image()->IsBusy()) {
+                    layer->Image()->SaveToFileAsync(context->saveActions, inPlace, gpuContext);
                 }
             }
             if (selectionMask) {
@@ -221,8 +221,8 @@ void LayerStack::SaveToFilesAndFree() {
     for (const auto& layer : layers) {
         layer->WaitUntilIdle(VirtualCPUGPUImage::kNoDeadline);
         std::lock_guard layerLock(layer->Mutex());
-        if (layer->Image) {
-            SaveNowAndFree(*layer->Image);
+        if (layer->Image()) {
+            SaveNowAndFree(*layer->Image());
         }
     }
     if (selectionMask) {

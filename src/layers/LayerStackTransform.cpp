@@ -19,8 +19,8 @@ void ReportAppearance(PixelLayer& layer, bool hasSelection, float& opacity, std:
     blendMode = 0;
     if (!hasSelection) {
         std::lock_guard lock(layer.Mutex());
-        opacity = std::clamp(layer.Opacity, 0.0f, 1.0f);
-        blendMode = static_cast<std::int32_t>(layer.BlendMode);
+        opacity = std::clamp(layer.Opacity(), 0.0f, 1.0f);
+        blendMode = static_cast<std::int32_t>(layer.BlendMode());
     }
 }
 
@@ -86,7 +86,7 @@ void LayerStack::CompositeTextureIntoCurrentLayer(const std::shared_ptr<GPUCPUTe
     std::shared_ptr<VirtualCPUGPUImage> image;
     {
         std::lock_guard layerLock(layer->Mutex());
-        image = layer->Image;
+        image = layer->Image();
     }
     if (!image) {
         return;
@@ -94,7 +94,7 @@ void LayerStack::CompositeTextureIntoCurrentLayer(const std::shared_ptr<GPUCPUTe
     source->AcquireGPUTextureOn(*context, gpuResources);
     if (const std::shared_ptr<GPUTexture2D> texture = source->GetGPUTexture()) {
         std::lock_guard layerLock(layer->Mutex());
-        if (layer->IsReady && ImageIdleForDrawing(*image)) {
+        if (layer->IsReady() && ImageIdleForDrawing(*image)) {
             image->CompositeImage(texture, context, placement);
             // The CPU copy follows, as the picture before the next edit.
             image->BlockingMakeCPUResidentFromGPUResidency(context);

@@ -171,7 +171,7 @@ void LayerStack::MoveLayerBelow(std::uint64_t layerId, std::uint64_t referenceId
 void LayerStack::SetVisible_CaptureUndo(std::uint64_t layerId, bool visible,
                                         const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time) {
     SetAttribute(*this, layerId, undo, time, UndoRecordKind::kVisibility, false, true, 1.0f,
-                 [&](PixelLayer& layer) { layer.IsVisible = visible; });
+                 [&](PixelLayer& layer) { layer.SetIsVisible(visible); });
 }
 
 void LayerStack::SetOpacity_CaptureUndo(std::uint64_t layerId, float before, float opacity,
@@ -182,20 +182,20 @@ void LayerStack::SetOpacity_CaptureUndo(std::uint64_t layerId, float before, flo
     const float old = std::clamp(before, 0.0f, 1.0f);
     const float now = std::clamp(opacity, 0.0f, 1.0f);
     SetAttribute(*this, layerId, undo, time, UndoRecordKind::kOpacity, true, old != now, old,
-                 [&](PixelLayer& layer) { layer.Opacity = now; });
+                 [&](PixelLayer& layer) { layer.SetOpacity(now); });
 }
 
 void LayerStack::SetBlendMode_CaptureUndo(std::uint64_t layerId, std::uint32_t blendMode,
                                           const std::shared_ptr<UndoRecorder>& undo, std::uint64_t time) {
     SetAttribute(*this, layerId, undo, time, UndoRecordKind::kBlendMode, true, true, 1.0f,
-                 [&](PixelLayer& layer) { layer.BlendMode = blendMode; });
+                 [&](PixelLayer& layer) { layer.SetBlendMode(blendMode); });
 }
 
 namespace {
 
 std::shared_ptr<VirtualCPUGPUImage> ImageOf(const std::shared_ptr<PixelLayer>& layer) {
     std::lock_guard lock(layer->Mutex());
-    return layer->Image;
+    return layer->Image();
 }
 
 // Every tile of the page: a merge may change any pixel of the survivor.
@@ -280,13 +280,13 @@ bool MergeNeighbour(LayerStack& stack, bool up, const std::shared_ptr<UndoRecord
     std::uint64_t target = count;
     if (up) {
         for (std::uint64_t p = current + 1; p < count && target == count; ++p) {
-            if (stack.LayerAtLocked(p)->IsVisible) {
+            if (stack.LayerAtLocked(p)->IsVisible()) {
                 target = p;
             }
         }
     } else {
         for (std::uint64_t p = current; p-- > 0 && target == count;) {
-            if (stack.LayerAtLocked(p)->IsVisible) {
+            if (stack.LayerAtLocked(p)->IsVisible()) {
                 target = p;
             }
         }
@@ -358,7 +358,7 @@ bool LayerStack::MergeVisible(const std::shared_ptr<UndoRecorder>& undo,
     const std::vector<std::shared_ptr<PixelLayer>> before(layers.begin(), layers.end());
     std::uint64_t target = count;
     for (std::uint64_t p = 0; p < count && target == count; ++p) {
-        if (before[p]->IsVisible) {
+        if (before[p]->IsVisible()) {
             target = p;
         }
     }
@@ -371,7 +371,7 @@ bool LayerStack::MergeVisible(const std::shared_ptr<UndoRecorder>& undo,
     std::vector<std::shared_ptr<PixelLayer>> removed;
     std::vector<std::uint64_t> removedIds;
     for (std::uint64_t p = target + 1; p < count; ++p) {
-        if (before[p]->IsVisible) {
+        if (before[p]->IsVisible()) {
             inputs.push_back(before[p]);
             removed.push_back(before[p]);
             removedIds.push_back(before[p]->LayerId);

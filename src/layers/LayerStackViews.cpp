@@ -46,7 +46,7 @@ bool AnyVisibleLayerAboveCurrent(LayerStack& stack) {
             continue;
         }
         std::lock_guard lock(layer->Mutex());
-        if (layer->IsVisible) {
+        if (layer->IsVisible()) {
             return true;
         }
     }
@@ -155,7 +155,7 @@ bool LayerStack::CompositeReadyToDrawLocked() {
         return false;
     }
     if (composite->TransferState() == ImageTransfer::MakingGPUResident ||
-        (!composite->m_IsBlank.load() && !composite->IsResidentOnGPU())) {
+        (!composite->IsBlank() && !composite->IsResidentOnGPU())) {
         return false;
     }
     if (dirtyRect.IsEmpty()) {
@@ -238,11 +238,11 @@ std::shared_ptr<GPUTexture2D> LayerStack::GetLayerTextureClone(std::uint64_t lay
         return nullptr;
     }
     std::lock_guard layerLock(layer->Mutex());
-    if (!layer->Image) {
+    if (!layer->Image()) {
         return nullptr;
     }
-    return layer->Image->GetPremultipliedCloneOfGPUTexture(true, false, WholePage(), colorSpaceOfClone,
-                                                           context);
+    return layer->Image()->GetPremultipliedCloneOfGPUTexture(true, false, WholePage(), colorSpaceOfClone,
+                                                             context);
 }
 
 std::shared_ptr<GPUTexture2D> LayerStack::GetCurrentLayerTextureClone(
@@ -265,19 +265,20 @@ std::shared_ptr<GPUTexture2D> LayerStack::GetCurrentLayerTextureClone(
             inverted = selectionMask->inverted;
         }
         std::lock_guard layerLock(layer->Mutex());
-        if (!layer->Image) {
+        if (!layer->Image()) {
             return nullptr;
         }
-        return layer->Image->GetMaskedPremultipliedCloneOfGPUTexture(maskImage, inverted, false, false,
-                                                                     colorSpaceOfClone, bounds, context);
+        return layer->Image()->GetMaskedPremultipliedCloneOfGPUTexture(maskImage, inverted, false, false,
+                                                                       colorSpaceOfClone, bounds, context);
     }
     LongRect visible = WholePage();
     layer->CalculateVisibleBounds(visible, context);
     std::lock_guard layerLock(layer->Mutex());
-    if (!layer->Image) {
+    if (!layer->Image()) {
         return nullptr;
     }
-    return layer->Image->GetPremultipliedCloneOfGPUTexture(false, false, visible, colorSpaceOfClone, context);
+    return layer->Image()->GetPremultipliedCloneOfGPUTexture(false, false, visible, colorSpaceOfClone,
+                                                             context);
 }
 
 std::shared_ptr<VirtualCPUGPUImage> LayerStack::GetSamplingImage(const std::shared_ptr<GPUContext>& context,

@@ -29,7 +29,7 @@ RGBColorSpace LinearColorSpace() {
 
 std::shared_ptr<VirtualCPUGPUImage> ImageOf(const std::shared_ptr<PixelLayer>& layer) {
     std::lock_guard lock(layer->Mutex());
-    return layer->Image;
+    return layer->Image();
 }
 
 }  // namespace

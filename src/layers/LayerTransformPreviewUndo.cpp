@@ -16,7 +16,7 @@ constexpr std::int32_t kTransformEditKind = 12;
 
 std::shared_ptr<VirtualCPUGPUImage> ImageOf(PixelLayer& layer) {
     std::lock_guard lock(layer.Mutex());
-    return layer.Image;
+    return layer.Image();
 }
 
 }  // namespace

@@ -25,19 +25,17 @@
 namespace tamborelle {
 namespace {
 
-using Image = VirtualCPUGPUImage;
-
 std::int64_t NowInSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
-bool HasFileWorkOrTransfer(const Image& image) {
+bool HasFileWorkOrTransfer(const VirtualCPUGPUImage& image) {
     return image.IsBusy();
 }
 
-bool LoadingSavingOrUploading(const Image& image) {
+bool LoadingSavingOrUploading(const VirtualCPUGPUImage& image) {
     return image.Work().LoadingSavingOrUploading();
 }
 
@@ -55,24 +53,24 @@ RGBColorSpace SRGBColorSpace() {
 PixelLayer::PixelLayer(Passkey, std::int32_t pageId, std::int32_t width, std::int32_t height,
                        GPUPixelFormat format, const LayerRecord& record, platform::StorageFolder folder,
                        std::shared_ptr<GPUResources> gpuResources)
-    : CreatedTime(record.CreatedTime),
-      ModifiedTime(record.ModifiedTime),
-      Width(width),
+    : Width(width),
       Height(height),
       PageId(pageId),
       LayerId(record.LayerId),
-      BlendMode(record.BlendMode),
-      Opacity(record.Opacity),
-      LabelColor(record.LabelColor),
-      FillColor(record.FillColor),
-      FillAlpha(record.FillAlpha),
-      Bounds(record.Bounds),
-      Name(record.Name),
-      IsVisible(record.IsVisible),
       PixelFormat(format),
-      Folder(std::move(folder)),
-      GPUResourcesRef(std::move(gpuResources)) {
-    Statistics.Clear();
+      createdTime_(record.CreatedTime),
+      modifiedTime_(record.ModifiedTime),
+      blendMode_(record.BlendMode),
+      opacity_(record.Opacity),
+      labelColor_(record.LabelColor),
+      fillColor_(record.FillColor),
+      fillAlpha_(record.FillAlpha),
+      bounds_(record.Bounds),
+      name_(record.Name),
+      isVisible_(record.IsVisible),
+      folder_(std::move(folder)),
+      hub_(std::move(gpuResources)) {
+    statistics_.Clear();
 }
 
 PixelLayer::~PixelLayer() = default;
@@ -83,7 +81,7 @@ std::shared_ptr<PixelLayer> PixelLayer::Create(std::int32_t pageId, std::int32_t
                                                std::shared_ptr<GPUResources> gpuResources) {
     auto layer = std::make_shared<PixelLayer>(Passkey{}, pageId, width, height, format, record,
                                               std::move(folder), std::move(gpuResources));
-    std::lock_guard lock(layer->LayerMutex);
+    std::lock_guard lock(layer->layerMutex_);
     layer->MakeImage(true, colorSpace, record.IsOpaque);
     return layer;
 }
@@ -96,7 +94,7 @@ std::shared_ptr<PixelLayer> PixelLayer::CreateFromRecord(std::int32_t pageId, st
                                                          std::shared_ptr<GPUResources> gpuResources) {
     auto layer = std::make_shared<PixelLayer>(Passkey{}, pageId, width, height, format, record,
                                               std::move(folder), std::move(gpuResources));
-    std::lock_guard lock(layer->LayerMutex);
+    std::lock_guard lock(layer->layerMutex_);
     layer->MakeImage(record.IsBlank, colorSpace, record.IsOpaque);
     return layer;
 }
@@ -108,7 +106,7 @@ std::shared_ptr<PixelLayer> PixelLayer::CreateFromFileCopy(
     auto layer = std::make_shared<PixelLayer>(Passkey{}, pageId, width, height, format, record,
                                               std::move(folder), std::move(gpuResources));
     // Not ready from here until the copy has ended, on whichever thread it ends.
-    layer->IsReady = false;
+    layer->isReady_ = false;
     platform::FireForget(
         layer->CopyBackingFileFromAsync(std::move(sourceFileName), colorSpace, record.IsOpaque),
         "PixelLayer::CopyBackingFileFromAsync");
@@ -131,7 +129,7 @@ std::shared_ptr<PixelLayer> PixelLayer::CreateDuplicate(std::int32_t pageId, std
                                      record, std::move(folder), std::move(gpuResources));
     // The new layer is nobody else's yet; the pair declaration lets it be held while
     // the source is read.
-    platform::TwoLock both(layer->LayerMutex, source->LayerMutex);
+    platform::TwoLock both(layer->layerMutex_, source->layerMutex_);
     layer->CopyImageFrom(source, context);
     return layer;
 }
@@ -149,10 +147,10 @@ TARGBColor PixelLayer::MakeLayerFillColor(const TRGBColor& fillColor, float fill
 }
 
 void PixelLayer::MakeImage(bool startBlank, const RGBColorSpace& colorSpace, bool isOpaque) {
-    Image = VirtualCPUGPUImage::Create(Width, Height, startBlank, false, false, PixelFormat, colorSpace,
-                                       MakeLayerFillColor(FillColor, FillAlpha), Folder,
-                                       MakeLayerFileName(PageId, LayerId), GPUResourcesRef);
-    Image->m_isOpaque = isOpaque;
+    image_ = VirtualCPUGPUImage::Create(Width, Height, startBlank, false, false, PixelFormat, colorSpace,
+                                        MakeLayerFillColor(fillColor_, fillAlpha_), folder_,
+                                        MakeLayerFileName(PageId, LayerId), hub_);
+    image_->m_isOpaque = isOpaque;
 }
 
 void PixelLayer::CopyImageFrom(const std::shared_ptr<PixelLayer>& source,
@@ -160,16 +158,16 @@ void PixelLayer::CopyImageFrom(const std::shared_ptr<PixelLayer>& source,
     std::shared_ptr<VirtualCPUGPUImage> sourceImage;
     RGBColorSpace colorSpace;
     {
-        std::lock_guard sourceLock(source->LayerMutex);
-        sourceImage = source->Image;
-        Thumbnail = source->Thumbnail;
+        std::lock_guard sourceLock(source->layerMutex_);
+        sourceImage = source->image_;
+        thumbnail_ = source->thumbnail_;
     }
     if (sourceImage) {
         colorSpace = sourceImage->ColorSpace();
     }
     MakeImage(true, colorSpace, false);
     if (sourceImage) {
-        Image->CopyPixelsFrom(sourceImage, context);
+        image_->CopyPixelsFrom(sourceImage, context);
     }
 }
 
@@ -180,11 +178,11 @@ platform::Task<void> PixelLayer::CopyBackingFileFromAsync(std::u16string sourceF
         std::filesystem::path source;
         std::filesystem::path target;
         {
-            std::lock_guard lock(LayerMutex);
+            std::lock_guard lock(layerMutex_);
             MakeImage(false, colorSpace, isOpaque);
-            if (!Folder.empty()) {
-                source = Folder / UTF16ToUTF8(sourceFileName);
-                target = Folder / UTF16ToUTF8(MakeLayerFileName(PageId, LayerId));
+            if (!folder_.empty()) {
+                source = folder_ / UTF16ToUTF8(sourceFileName);
+                target = folder_ / UTF16ToUTF8(MakeLayerFileName(PageId, LayerId));
             }
         }
         if (!source.empty()) {
@@ -192,9 +190,9 @@ platform::Task<void> PixelLayer::CopyBackingFileFromAsync(std::u16string sourceF
             // Fails when the target exists, as a copy that must not replace a file.
             std::error_code error;
             std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, error);
-            std::lock_guard lock(LayerMutex);
-            if (Image) {
-                Image->BlockingResolveBackingFile();
+            std::lock_guard lock(layerMutex_);
+            if (image_) {
+                image_->BlockingResolveBackingFile();
             }
         }
     } catch (...) {
@@ -202,165 +200,165 @@ platform::Task<void> PixelLayer::CopyBackingFileFromAsync(std::u16string sourceF
         // what failed goes to the debug output.
         platform::ReportUnhandledException("PixelLayer copy of the backing file", std::current_exception());
     }
-    self->IsReady = true;
+    self->isReady_ = true;
 }
 
 // ---- Attributes and state ----
 
 void PixelLayer::GetLayerRecord(LayerRecord& out) {
-    std::lock_guard lock(LayerMutex);
-    out.Bounds = Bounds;
+    std::lock_guard lock(layerMutex_);
+    out.Bounds = bounds_;
     out.LayerId = LayerId;
-    out.CreatedTime = CreatedTime;
-    out.ModifiedTime = ModifiedTime;
-    out.BlendMode = BlendMode;
-    out.Opacity = Opacity;
-    out.FillAlpha = FillAlpha;
-    out.FillColor = FillColor;
-    out.LabelColor = LabelColor;
-    out.Name = Name;
-    out.IsVisible = IsVisible;
-    out.IsBlank = Image && Image->m_IsBlank;
-    out.IsSaved = Image && (Image->IsBackingFileCurrent() || !Image->NeedsBackingstoreSave(true));
-    out.IsOpaque = Image && Image->m_isOpaque;
+    out.CreatedTime = createdTime_;
+    out.ModifiedTime = modifiedTime_;
+    out.BlendMode = blendMode_;
+    out.Opacity = opacity_;
+    out.FillAlpha = fillAlpha_;
+    out.FillColor = fillColor_;
+    out.LabelColor = labelColor_;
+    out.Name = name_;
+    out.IsVisible = isVisible_;
+    out.IsBlank = image_ && image_->IsBlank();
+    out.IsSaved = image_ && (image_->IsBackingFileCurrent() || !image_->NeedsBackingstoreSave(true));
+    out.IsOpaque = image_ && image_->m_isOpaque;
 }
 
 void PixelLayer::TouchModifiedTime() {
-    ModifiedTime.exchange(NowInSeconds());
-    Thumbnail.reset();
+    modifiedTime_.exchange(NowInSeconds());
+    thumbnail_.reset();
 }
 
 void PixelLayer::SetName(std::u16string name) {
-    std::lock_guard lock(LayerMutex);
-    Name = std::move(name);
+    std::lock_guard lock(layerMutex_);
+    name_ = std::move(name);
     TouchModifiedTime();
 }
 
 void PixelLayer::SwapOpacityAndBlendMode(float& opacity, std::uint32_t& blendMode) {
-    std::lock_guard lock(LayerMutex);
+    std::lock_guard lock(layerMutex_);
     // A NaN opacity never compares equal, so it always counts as a change.
-    const bool changed = !(opacity == Opacity) || blendMode != BlendMode;
-    std::swap(opacity, Opacity);
-    std::swap(blendMode, BlendMode);
+    const bool changed = !(opacity == opacity_) || blendMode != blendMode_;
+    std::swap(opacity, opacity_);
+    std::swap(blendMode, blendMode_);
     if (changed) {
         TouchModifiedTime();
     }
 }
 
 void PixelLayer::SetEditStatistics(const EditStatistics& statistics) {
-    std::lock_guard lock(LayerMutex);
-    Statistics = statistics;
+    std::lock_guard lock(layerMutex_);
+    statistics_ = statistics;
     TouchModifiedTime();
 }
 
 void PixelLayer::InvalidateThumbnail() {
-    std::lock_guard lock(LayerMutex);
-    Thumbnail.reset();
+    std::lock_guard lock(layerMutex_);
+    thumbnail_.reset();
 }
 
 bool PixelLayer::IsImageBlank() {
-    std::lock_guard lock(LayerMutex);
-    return Image && Image->m_IsBlank;
+    std::lock_guard lock(layerMutex_);
+    return image_ && image_->IsBlank();
 }
 
 bool PixelLayer::WaitUntilIdle(WaitableFlag::Clock::time_point deadline) {
     for (;;) {
-        if (!IsReady.WaitUntilSet(deadline)) {
+        if (!isReady_.WaitUntilSet(deadline)) {
             return false;
         }
         std::shared_ptr<VirtualCPUGPUImage> image;
         {
-            std::lock_guard lock(LayerMutex);
-            image = Image;
+            std::lock_guard lock(layerMutex_);
+            image = image_;
         }
         if (image && !image->WaitUntilIdle(deadline)) {
             return false;
         }
-        std::lock_guard lock(LayerMutex);
-        if (IsReady && (!Image || !HasFileWorkOrTransfer(*Image))) {
+        std::lock_guard lock(layerMutex_);
+        if (isReady_ && (!image_ || !HasFileWorkOrTransfer(*image_))) {
             return true;
         }
     }
 }
 
 bool PixelLayer::IsGPUResident() {
-    std::lock_guard lock(LayerMutex);
-    return IsReady && Image && !LoadingSavingOrUploading(*Image) && Image->IsResidentOnGPU();
+    std::lock_guard lock(layerMutex_);
+    return isReady_ && image_ && !LoadingSavingOrUploading(*image_) && image_->IsResidentOnGPU();
 }
 
 bool PixelLayer::IsReadyForCompositing() {
-    std::lock_guard lock(LayerMutex);
-    if (!Image || Image->TransferState() == ImageTransfer::MakingGPUResident) {
+    std::lock_guard lock(layerMutex_);
+    if (!image_ || image_->TransferState() == ImageTransfer::MakingGPUResident) {
         return false;
     }
-    return Image->m_IsBlank || Image->IsResidentOnGPU();
+    return image_->IsBlank() || image_->IsResidentOnGPU();
 }
 
 bool PixelLayer::ImageBusyWithFileOrUpload() const {
-    return !Image || !IsReady || LoadingSavingOrUploading(*Image);
+    return !image_ || !isReady_ || LoadingSavingOrUploading(*image_);
 }
 
 void PixelLayer::CalculateVisibleBounds(LongRect& out, const std::shared_ptr<GPUContext>& context) {
-    std::lock_guard lock(LayerMutex);
+    std::lock_guard lock(layerMutex_);
     if (!ImageBusyWithFileOrUpload()) {
-        Image->CalculateVisibleBounds(out, context);
+        image_->CalculateVisibleBounds(out, context);
     }
 }
 
 // ---- Residency and saving ----
 
 void PixelLayer::AdviseWillWriteOnGPUAsync() {
-    std::lock_guard lock(LayerMutex);
-    if (Image && !Image->IsResidentOnGPU()) {
-        Image->AdviseWillWriteOnGPUAsync();
+    std::lock_guard lock(layerMutex_);
+    if (image_ && !image_->IsResidentOnGPU()) {
+        image_->AdviseWillWriteOnGPUAsync();
     }
 }
 
 void PixelLayer::AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUContext>& context) {
-    std::lock_guard lock(LayerMutex);
-    if (Image && !Image->IsResidentOnGPU()) {
-        Image->AdviseWillWriteOnGPUAsync(context);
+    std::lock_guard lock(layerMutex_);
+    if (image_ && !image_->IsResidentOnGPU()) {
+        image_->AdviseWillWriteOnGPUAsync(context);
     }
 }
 
 void PixelLayer::SaveImageIfNeeded(ContextList& actions, bool writeInPlace, bool wait,
                                    const std::shared_ptr<GPUContext>& context) {
-    std::unique_lock lock(LayerMutex);
-    if (!Image) {
+    std::unique_lock lock(layerMutex_);
+    if (!image_) {
         return;
     }
-    if (!wait && (!IsReady || HasFileWorkOrTransfer(*Image))) {
+    if (!wait && (!isReady_ || HasFileWorkOrTransfer(*image_))) {
         return;
     }
-    if (!Image->NeedsBackingstoreSave(true)) {
+    if (!image_->NeedsBackingstoreSave(true)) {
         return;
     }
     if (wait) {
         // The copy-in awaited here takes the layer mutex, the load or save the
         // image's: the wait keeps neither.
-        while (!IsReady || HasFileWorkOrTransfer(*Image)) {
+        while (!isReady_ || HasFileWorkOrTransfer(*image_)) {
             lock.unlock();
             WaitUntilIdle(WaitableFlag::Clock::time_point::max());
             lock.lock();
-            if (!Image) {
+            if (!image_) {
                 return;
             }
         }
     }
     std::vector<std::function<void()>> readBacks;
-    Image->AppendNecessaryGPUReadBacksForSaves(readBacks, context, false);
+    image_->AppendNecessaryGPUReadBacksForSaves(readBacks, context, false);
     for (const auto& readBack : readBacks) {
         readBack();
     }
-    std::lock_guard imageLock(Image->Mutex());
-    Image->AppendWriteRawImageContext(actions, writeInPlace);
+    std::lock_guard imageLock(image_->Mutex());
+    image_->AppendWriteRawImageContext(actions, writeInPlace);
 }
 
 void PixelLayer::ScheduleImageSave(ContextList& actions, ImageList& deferred,
                                    const std::shared_ptr<GPUContext>& context, bool inPlace) {
-    std::lock_guard lock(LayerMutex);
-    if (Image) {
-        Image->ScheduleBackingstoreSave(actions, deferred, context, true, inPlace);
+    std::lock_guard lock(layerMutex_);
+    if (image_) {
+        image_->ScheduleBackingstoreSave(actions, deferred, context, true, inPlace);
     }
 }
 
@@ -370,18 +368,18 @@ platform::Task<void> PixelLayer::DeleteBackingFileAsync() {
     platform::StorageFolder folder;
     std::u16string name;
     {
-        std::lock_guard lock(LayerMutex);
-        Image.reset();
-        if (Folder.empty()) {
+        std::lock_guard lock(layerMutex_);
+        image_.reset();
+        if (folder_.empty()) {
             co_return;
         }
-        folder = Folder;
+        folder = folder_;
         name = MakeLayerFileName(PageId, LayerId);
     }
     std::shared_ptr<PixelLayer> self = shared_from_this();
     co_await TamborelleIO::DeleteFileInFolderAsync(folder, name);
-    std::lock_guard lock(LayerMutex);
-    Folder.clear();
+    std::lock_guard lock(layerMutex_);
+    folder_.clear();
 }
 
 void PixelLayer::DeleteBackingFile() {
@@ -439,31 +437,31 @@ std::shared_ptr<const LayerThumbnail> PixelLayer::GetThumbnail(double boxWidth, 
                                                                const TARGBColor& background,
                                                                const std::shared_ptr<GPUContext>& context) {
     (void)background;  // carried for the layers page; the checkerboard shows instead
-    std::lock_guard lock(LayerMutex);
-    if (!Image || Thumbnail || !context || !GPUResourcesRef) {
-        return Thumbnail;
+    std::lock_guard lock(layerMutex_);
+    if (!image_ || thumbnail_ || !context || !hub_) {
+        return thumbnail_;
     }
-    std::shared_ptr<GPUTexture2D> clone = Image->GetCloneOfGPUTexture(context);
+    std::shared_ptr<GPUTexture2D> clone = image_->GetCloneOfGPUTexture(context);
     if (!clone) {
-        return Thumbnail;
+        return thumbnail_;
     }
     MatteBackground checkerboard;
     checkerboard.checkerboard = true;
-    Thumbnail = MakeThumbnailOfTexture(*clone, boxWidth, boxHeight, checkerboard, GPUResourcesRef, *context);
-    return Thumbnail;
+    thumbnail_ = MakeThumbnailOfTexture(*clone, boxWidth, boxHeight, checkerboard, hub_, *context);
+    return thumbnail_;
 }
 
 bool PixelLayer::CheckForLostPixels() {
-    std::lock_guard lock(LayerMutex);
-    if (!Image) {
+    std::lock_guard lock(layerMutex_);
+    if (!image_) {
         return false;
     }
-    std::lock_guard imageLock(Image->Mutex());
-    if (Image->m_loadError == 0) {
+    std::lock_guard imageLock(image_->Mutex());
+    if (image_->m_loadError == 0) {
         return true;
     }
-    if (Image->m_IsBlank) {
-        Image->ResetToBlankAfterLoadFailure();
+    if (image_->IsBlank()) {
+        image_->ResetToBlankAfterLoadFailure();
         return true;
     }
     return false;

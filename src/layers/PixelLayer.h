@@ -121,32 +121,47 @@ class PixelLayer : public std::enable_shared_from_this<PixelLayer> {
     // True when the pixels are intact or a blank image could be reset.
     bool CheckForLostPixels();
 
-    platform::LeveledRecursiveMutex<platform::LockLevel::Layer>& Mutex() { return LayerMutex; }
-    std::int64_t GetModifiedTime() const { return ModifiedTime.load(); }
+    platform::LeveledRecursiveMutex<platform::LockLevel::Layer>& Mutex() { return layerMutex_; }
+    std::int64_t GetModifiedTime() const { return modifiedTime_.load(); }
 
-    // ---- Fields (guarded by LayerMutex; the stack reads and writes them directly) ----
-    std::int64_t CreatedTime;
-    std::atomic<std::int64_t> ModifiedTime;
-    std::shared_ptr<VirtualCPUGPUImage> Image;
-    std::shared_ptr<const LayerThumbnail> Thumbnail;
+    // ---- Attributes (guarded by LayerMutex: the caller holds it for a consistent set) ----
+    std::int64_t CreatedTime() const { return createdTime_; }
+    std::int64_t ModifiedTime() const { return modifiedTime_.load(); }
+    void SetModifiedTime(std::int64_t time) { modifiedTime_.store(time); }
+    const std::shared_ptr<VirtualCPUGPUImage>& Image() const { return image_; }
+    void SetImage(std::shared_ptr<VirtualCPUGPUImage> image) { image_ = std::move(image); }
+    const std::shared_ptr<const LayerThumbnail>& Thumbnail() const { return thumbnail_; }
+    void SetThumbnail(std::shared_ptr<const LayerThumbnail> thumbnail) { thumbnail_ = std::move(thumbnail); }
+    std::uint32_t BlendMode() const { return blendMode_; }
+    void SetBlendMode(std::uint32_t blendMode) { blendMode_ = blendMode; }
+    float Opacity() const { return opacity_; }
+    void SetOpacity(float opacity) { opacity_ = opacity; }
+    const TRGBColor& LabelColor() const { return labelColor_; }
+    void SetLabelColor(const TRGBColor& color) { labelColor_ = color; }
+    const TRGBColor& FillColor() const { return fillColor_; }
+    float FillAlpha() const { return fillAlpha_; }
+    const LongRect& Bounds() const { return bounds_; }
+    void SetBounds(const LongRect& bounds) { bounds_ = bounds; }
+    const std::u16string& Name() const { return name_; }
+    const EditStatistics& Statistics() const { return statistics_; }
+    // Adds one to the counter of an edit kind.
+    void CountEdit(std::uint32_t kind) { statistics_.Increment(kind); }
+    void SetEditCounters(const decltype(EditStatistics::counters)& counters) {
+        statistics_.counters = counters;
+    }
+    bool IsVisible() const { return isVisible_; }
+    void SetIsVisible(bool visible) { isVisible_ = visible; }
+    // False while a copy-in makes the layer's file; waits see it set.
+    bool IsReady() const { return isReady_.load(); }
+    void SetIsReady(bool ready) { isReady_ = ready; }
+    platform::LeveledRecursiveMutex<platform::LockLevel::Layer>& LayerMutex() const { return layerMutex_; }
+
+    // Fixed at creation.
     const std::int32_t Width;
     const std::int32_t Height;
     const std::int32_t PageId;
     const std::uint64_t LayerId;
-    std::uint32_t BlendMode;
-    float Opacity;
-    TRGBColor LabelColor;
-    TRGBColor FillColor;
-    float FillAlpha;
-    LongRect Bounds;
-    std::u16string Name;
-    EditStatistics Statistics;
-    bool IsVisible;
-    WaitableFlag IsReady{true};
     const GPUPixelFormat PixelFormat;
-    platform::StorageFolder Folder;
-    std::shared_ptr<GPUResources> GPUResourcesRef;
-    mutable platform::LeveledRecursiveMutex<platform::LockLevel::Layer> LayerMutex;
 
   private:
     void MakeImage(bool startBlank, const RGBColorSpace& colorSpace, bool isOpaque);
@@ -154,6 +169,24 @@ class PixelLayer : public std::enable_shared_from_this<PixelLayer> {
     platform::Task<void> CopyBackingFileFromAsync(std::u16string sourceFileName, RGBColorSpace colorSpace,
                                                   bool isOpaque);
     bool ImageBusyWithFileOrUpload() const;
+
+    std::int64_t createdTime_;
+    std::atomic<std::int64_t> modifiedTime_;
+    std::shared_ptr<VirtualCPUGPUImage> image_;
+    std::shared_ptr<const LayerThumbnail> thumbnail_;
+    std::uint32_t blendMode_;
+    float opacity_;
+    TRGBColor labelColor_;
+    TRGBColor fillColor_;
+    float fillAlpha_;
+    LongRect bounds_;
+    std::u16string name_;
+    EditStatistics statistics_;
+    bool isVisible_;
+    WaitableFlag isReady_{true};
+    platform::StorageFolder folder_;
+    std::shared_ptr<GPUResources> hub_;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::Layer> layerMutex_;
 };
 
 }  // namespace tamborelle

@@ -145,7 +145,7 @@ bool SelectionMask::CheckForLostPixels() {
     if (maskImage->m_loadError == 0) {
         return true;
     }
-    if (maskImage->m_IsBlank) {
+    if (maskImage->IsBlank()) {
         maskImage->ResetToBlankAfterLoadFailure();
         return true;
     }
@@ -219,7 +219,7 @@ void SelectionMask::GetRecord(SelectionMaskRecord& out) {
     out.softEdges = softEdges;
     out.boundsState = boundsState;
     if (maskImage) {
-        out.isBlank = maskImage->m_IsBlank;
+        out.isBlank = maskImage->IsBlank();
         const bool fileOnly = !maskImage->IsResidentOnCPU() && !maskImage->IsResidentOnGPU();
         out.backingFileCurrent =
             (fileOnly && maskImage->IsBackingFileCurrent()) || !maskImage->NeedsBackingstoreSave(true);

@@ -72,13 +72,9 @@ std::shared_ptr<VirtualCPUGPUImage> VirtualCPUGPUImage::Create(
     if (startBlank) {
         {
             std::lock_guard counter(image->m_counterMutex);
-            image->m_backingFileIsCurrent = false;
+            image->Move(residency::kStartBlank);
             ++image->m_modificationCount;
         }
-        image->m_hasBackingFile = false;
-        image->m_IsBlank = true;
-        image->m_GPUHasMaster = false;
-        image->m_isResidentOnCPU = false;
     }
     return image;
 }
@@ -107,7 +103,7 @@ std::uint32_t VirtualCPUGPUImage::RowBytes() const {
 
 std::shared_ptr<platform::GLTexture> VirtualCPUGPUImage::GetShaderResourceView() const {
     auto texture = m_gpuTexture;
-    return texture && m_GPUHasMaster ? texture->GetTexture() : nullptr;
+    return texture && Holds(Residency::GPU) ? texture->GetTexture() : nullptr;
 }
 
 // ---- Waiting ----
@@ -118,6 +114,27 @@ void VirtualCPUGPUImage::InternalSpinTilNotBusy(double seconds) {
     if (!m_mutex.WaitUntil(deadline, [this] { return !IsBusy(); })) {
         Print("VirtualCPUGPUImage::InternalSpinTilNotBusy timed out\n");
     }
+}
+
+bool VirtualCPUGPUImage::Move(const ResidencyMove& move) {
+    bool legal = true;
+    Residency from = Residency::None;
+    residency_.Update([&](Residency state) {
+        from = state;
+        const std::optional<Residency> after = ResidencyAfter(state, move);
+        legal = after.has_value();
+        return after.value_or(state);
+    });
+    if (!legal) {
+        platform::DebugOutput::Printf("VirtualCPUGPUImage: move %s refused from residency 0x%02x\n",
+                                      move.name, static_cast<unsigned>(from));
+    }
+    return legal;
+}
+
+bool VirtualCPUGPUImage::WaitUntilHolds(Residency bits, ImageMutex::Clock::time_point deadline) {
+    std::lock_guard lock(m_mutex);
+    return m_mutex.WaitUntil(deadline, [this, bits] { return Holds(bits); });
 }
 
 bool VirtualCPUGPUImage::WaitUntilIdle(ImageMutex::Clock::time_point deadline) {
@@ -185,16 +202,14 @@ bool VirtualCPUGPUImage::EnsureGPUReadable(const std::shared_ptr<GPUContext>& co
     if (IsResidentOnGPU()) {
         return true;
     }
-    if (!m_IsBlank) {
+    if (!IsBlank()) {
         return false;
     }
     m_gpuTexture =
         GPUTexture2D::MakeForImage(static_cast<std::uint32_t>(m_width), static_cast<std::uint32_t>(m_height),
                                    m_format, m_useMipmaps, m_colorSpace, m_gpuResources);
     ClearGPUCopy(ContextOrImmediate(context));
-    m_gpuClearPending = false;
-    m_GPUHasMaster = true;
-    return true;
+    return Move(residency::kGPUClearedToBlank);
 }
 
 bool VirtualCPUGPUImage::BlockingWillWriteOnGPU(const std::shared_ptr<GPUContext>& context) {
@@ -206,13 +221,12 @@ bool VirtualCPUGPUImage::BlockingWillWriteOnGPU(const std::shared_ptr<GPUContext
         return false;
     }
     if (!IsResidentOnGPU()) {
-        if (m_IsBlank) {
+        if (IsBlank()) {
             Transition({.transfer = ImageTransfer::MakingGPUResident});
             try {
                 MakeBlankGPUCopy();
                 ClearGPUCopy(ContextOrImmediate(context));
-                m_gpuClearPending = false;
-                m_GPUHasMaster = true;
+                Move(residency::kGPUClearedToBlank);
             } catch (const std::exception& failure) {
                 ReportFailure("BlockingWillWriteOnGPU", failure);
             }
@@ -220,13 +234,13 @@ bool VirtualCPUGPUImage::BlockingWillWriteOnGPU(const std::shared_ptr<GPUContext
         } else {
             InternalBlockingMakeResidentOnGPUWithStatusSetting(context);
         }
-    } else if (m_gpuClearPending) {
-        if (m_IsBlank) {
+    } else if (Holds(Residency::GPUClearPending)) {
+        if (IsBlank()) {
             ClearGPUCopy(ContextOrImmediate(context));
         }
-        m_gpuClearPending = false;
+        Move(residency::kPendingClearDone);
     }
-    return m_GPUHasMaster;
+    return Holds(Residency::GPU);
 }
 
 std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetGPUTextureForWriting(
@@ -263,15 +277,13 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU(const std::shared_ptr
     Print("VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU entered \n");
     try {
         if (!IsResidentOnGPU()) {
-            if (m_IsBlank) {
+            if (IsBlank()) {
                 MakeBlankGPUCopy();
                 ClearGPUCopy(ContextOrImmediate(context));
-                m_GPUHasMaster = true;
-                m_gpuClearPending = false;
+                Move(residency::kGPUClearedToBlank);
                 return;
             }
-            m_gpuClearPending = false;
-            if (!IsResidentOnCPU() && m_hasBackingFile) {
+            if (!IsResidentOnCPU() && HasBackingFile()) {
                 Print("VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU HasBackingFile \n");
                 InternalBlockingMakeResidentOnCPUWithStatusSetting(context);
             }
@@ -283,12 +295,12 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU(const std::shared_ptr
                 Transition({.transfer =
                                 transfer == ImageTransfer::MakingGPUResident ? transfer : ImageTransfer::None,
                             .cpu = CPUCopyUse::None});
-                m_GPUHasMaster = true;
+                Move(residency::kUploaded);
                 Print("VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPU GPU made resident \n");
             }
-        } else if (m_gpuClearPending) {
+        } else if (Holds(Residency::GPUClearPending)) {
             ClearGPUCopy(ContextOrImmediate(context));
-            m_gpuClearPending = false;
+            Move(residency::kPendingClearDone);
         }
     } catch (const std::exception& failure) {
         // A failed upload leaves the GPU copy not current; the request is refused.
@@ -301,18 +313,17 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnGPUWithoutContext() {
         return;
     }
     try {
-        if (m_IsBlank) {
+        if (IsBlank()) {
             MakeBlankGPUCopy();
-            m_GPUHasMaster = true;
-            m_gpuClearPending = true;
+            Move(residency::kGPUToBeClearedToBlank);
             return;
         }
-        if (!IsResidentOnCPU() && m_hasBackingFile) {
+        if (!IsResidentOnCPU() && HasBackingFile()) {
             InternalBlockingMakeResidentOnCPU();
         }
         if (IsResidentOnCPU()) {
             Upload(nullptr);
-            m_GPUHasMaster = true;
+            Move(residency::kUploaded);
         }
     } catch (const std::exception& failure) {
         ReportFailure("InternalBlockingMakeResidentOnGPU", failure);
@@ -326,8 +337,8 @@ void VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync() {
     if (IsBusy() || IsResidentOnGPU()) {
         return;
     }
-    if (m_IsBlank || IsResidentOnCPU()) {
-        Transition(m_IsBlank ? ImageWorkChange{.transfer = ImageTransfer::MakingGPUResident}
+    if (IsBlank() || IsResidentOnCPU()) {
+        Transition(IsBlank() ? ImageWorkChange{.transfer = ImageTransfer::MakingGPUResident}
                              : imagework::kBeginUploadFromCPU);
         InternalBlockingMakeResidentOnGPUWithoutContext();
         Transition(imagework::kEndTransfer);
@@ -344,12 +355,11 @@ void VirtualCPUGPUImage::AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUCont
     if (IsBusy() || IsResidentOnGPU()) {
         return;
     }
-    if (m_IsBlank) {
+    if (IsBlank()) {
         try {
             MakeBlankGPUCopy();
             ClearGPUCopy(ContextOrImmediate(context));
-            m_gpuClearPending = false;
-            m_GPUHasMaster = true;
+            Move(residency::kGPUClearedToBlank);
         } catch (const std::exception& failure) {
             ReportFailure("AdviseWillWriteOnGPUAsync", failure);
         }
@@ -414,9 +424,9 @@ void VirtualCPUGPUImage::LoadBackingFile() {
 
 void VirtualCPUGPUImage::InternalMakeCPUBlank(CPUCopyUse after) {
     std::lock_guard lock(m_mutex);
-    if (m_IsBlank && !m_isResidentOnCPU) {
+    if (IsBlank() && !Holds(Residency::CPU)) {
         FillCPUCopy();
-        m_isResidentOnCPU = true;
+        Move(residency::kCPUFilledBlank);
         Transition({.cpu = after});
         Print("VirtualCPUGPUImage::InternalMakeCPUBlank cleared cpu texture!\n");
     }
@@ -427,19 +437,19 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithStatusSetting(
     if (IsResidentOnCPU()) {
         return;
     }
-    if (!m_IsBlank && IsResidentOnGPU()) {
+    if (!IsBlank() && IsResidentOnGPU()) {
         Transition(imagework::kBeginReadBack);
         BlockingReadBackFromGPUToCPU(context, CPUCopyUse::BeingWritten);
-    } else if (!m_IsBlank && m_hasBackingFile) {
+    } else if (!IsBlank() && HasBackingFile()) {
         // The load's own transition; a caller's load stays.
         const ImageIO io = IOState();
         Transition(imagework::kBeginLoad);
         LoadBackingFile();
         Transition({.io = io == ImageIO::Loading ? io : ImageIO::Idle});
-    } else if (m_IsBlank) {
+    } else if (IsBlank()) {
         Transition({.cpu = CPUCopyUse::BeingWritten});
         FillCPUCopy();
-        m_isResidentOnCPU = true;
+        Move(residency::kCPUFilledBlank);
     }
     Transition({.cpu = CPUCopyUse::None});
 }
@@ -447,7 +457,7 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithStatusSetting(
 void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(
     const std::shared_ptr<GPUContext>& context, CPUCopyUse after) {
     platform::TwoLock both(m_gpuResources->Device().GPUMutex(), m_mutex);
-    if (!m_isResidentOnCPU && IsResidentOnGPU()) {
+    if (!Holds(Residency::CPU) && IsResidentOnGPU()) {
         BlockingReadBackFromGPUToCPU(context, after);
     }
     Transition({.transfer = ImageTransfer::None, .cpu = after});
@@ -456,7 +466,7 @@ void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUWithNoContextRefAndCri
 void VirtualCPUGPUImage::BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUContext>& context,
                                                       CPUCopyUse after) {
     std::lock_guard lock(m_mutex);
-    if (m_editOpen) {
+    if (EditIsOpen()) {
         // The CPU copy is the picture before the open edit, which its capture
         // still needs: it stays as it is and is not current.
         Transition({.transfer = ImageTransfer::None, .cpu = after});
@@ -476,7 +486,7 @@ void VirtualCPUGPUImage::BlockingReadBackFromGPUToCPU(const std::shared_ptr<GPUC
         ReportFailure("BlockingReadBackFromGPUToCPU", failure);
     }
     Transition({.transfer = ImageTransfer::None, .cpu = after});
-    m_isResidentOnCPU = true;
+    Move(residency::kReadBack);
 }
 
 void VirtualCPUGPUImage::AdviseWillReadOnCPUAsync() {
@@ -489,7 +499,7 @@ void VirtualCPUGPUImage::AdviseWillReadOnCPUAsync() {
     if (IsResidentOnCPU()) {
         return;
     }
-    if (!m_IsBlank && m_hasBackingFile) {
+    if (!IsBlank() && HasBackingFile()) {
         Transition(imagework::kBeginLoad);
         lock.unlock();
         LoadFromBackingFileInBackground();
@@ -505,14 +515,14 @@ void VirtualCPUGPUImage::AdviseWillReadOnCPUAsync(const std::shared_ptr<GPUConte
     if (IsBusy() || IsResidentOnCPU()) {
         return;
     }
-    if (m_IsBlank) {
+    if (IsBlank()) {
         lock.unlock();
         InternalMakeCPUBlank(CPUCopyUse::None);
     } else if (IsResidentOnGPU()) {
         Transition({.transfer = ImageTransfer::ReadBack});
         lock.unlock();
         InternalBlockingMakeResidentOnCPUWithNoContextRefAndCriticalSectionLock(context, CPUCopyUse::None);
-    } else if (m_hasBackingFile) {
+    } else if (HasBackingFile()) {
         Transition({.io = ImageIO::Loading});
         lock.unlock();
         InternalBlockingMakeResidentOnCPUFromFile();
@@ -521,7 +531,7 @@ void VirtualCPUGPUImage::AdviseWillReadOnCPUAsync(const std::shared_ptr<GPUConte
 
 void VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPUFromFile() {
     std::lock_guard lock(m_mutex);
-    if (!IsResidentOnCPU() && m_hasBackingFile) {
+    if (!IsResidentOnCPU() && HasBackingFile()) {
         LoadBackingFile();
     }
     Transition(imagework::kEndFileWork);
@@ -547,7 +557,7 @@ bool VirtualCPUGPUImage::BlockingMakeCPUResidentFromGPUResidency(const std::shar
 
 bool VirtualCPUGPUImage::OpenEdit(const std::shared_ptr<GPUContext>& context) {
     std::lock_guard lock(m_mutex);
-    if (m_editOpen) {
+    if (EditIsOpen()) {
         return true;
     }
     InternalSpinTilNotBusy(kBusyWaitSeconds);
@@ -558,40 +568,32 @@ bool VirtualCPUGPUImage::OpenEdit(const std::shared_ptr<GPUContext>& context) {
     if (!IsResidentOnCPU()) {
         return false;
     }
-    m_editOpen = true;
-    return true;
+    return Move(residency::kOpenEdit);
 }
 
 void VirtualCPUGPUImage::CloseEdit(bool cpuMatchesGPU) {
     std::lock_guard lock(m_mutex);
-    m_editOpen = false;
-    m_isResidentOnCPU = cpuMatchesGPU && m_cpuTexture != nullptr;
+    Move(cpuMatchesGPU && m_cpuTexture != nullptr ? residency::kCloseEditCPUCurrent
+                                                  : residency::kCloseEditCPUStale);
 }
 
 void VirtualCPUGPUImage::AbandonEdit() {
     std::lock_guard lock(m_mutex);
-    if (!m_editOpen.exchange(false) || !m_cpuTexture) {
+    if (!EditIsOpen()) {
         return;
     }
-    m_isResidentOnCPU = true;
-    m_GPUHasMaster = false;
+    Move(m_cpuTexture ? residency::kAbandonEdit : residency::kDropEdit);
 }
 
 // ---- Write marks ----
 
 void VirtualCPUGPUImage::MarkWrite(bool cpuCurrent, bool gpuCurrent, bool isBlank) {
-    if (cpuCurrent) {
-        // A write into the CPU copy makes it the picture that counts.
-        m_editOpen = false;
-    }
     {
+        // A write into the CPU copy makes it the picture that counts (the edit closes).
         std::lock_guard counter(m_counterMutex);
-        m_backingFileIsCurrent = false;
+        Move(residency::Written(cpuCurrent, gpuCurrent, isBlank));
         ++m_modificationCount;
     }
-    m_isResidentOnCPU = cpuCurrent;
-    m_GPUHasMaster = gpuCurrent;
-    m_IsBlank = isBlank;
     // The smaller levels still show the pixels from before the write, whichever
     // copy it went to: the next draw that samples them regenerates the chain.
     if (m_useMipmaps) {
@@ -641,9 +643,9 @@ void VirtualCPUGPUImage::InternalFillWithColor(const TRGBColor& color, float alp
     if (hasGPU) {
         m_gpuTexture->Clear(gpuColor, gpuAlpha, ContextOrImmediate(context));
     }
-    m_gpuClearPending = false;
+    Move(residency::kPendingClearDone);
     m_isOpaque = alpha == 1.0f;
-    const bool blank = m_IsBlank && BlankFillMatches(color, alpha);
+    const bool blank = IsBlank() && BlankFillMatches(color, alpha);
     if (hasGPU) {
         DidWriteOnCPUAndGPU(blank);
     } else {
@@ -664,25 +666,23 @@ void VirtualCPUGPUImage::FillGPUWithColor(const TRGBColor& color, float alpha,
         return;
     }
     m_gpuTexture->Clear(color, alpha, ContextOrImmediate(context));
-    m_gpuClearPending = false;
+    Move(residency::kPendingClearDone);
     m_isOpaque = alpha == 1.0f;
-    DidWriteOnGPU(m_IsBlank && BlankFillMatches(color, alpha));
+    DidWriteOnGPU(IsBlank() && BlankFillMatches(color, alpha));
 }
 
 void VirtualCPUGPUImage::MakeBlank() {
     {
         std::lock_guard lock(m_mutex);
-        m_IsBlank = true;
+        Move(residency::kBlankAgain);
     }
     auto lock = LockWhenIdle();
-    m_IsBlank = true;
-    if (m_gpuTexture) {
-        m_gpuClearPending = true;
-    }
     FillCPUCopy();
     m_isOpaque = m_fillColor.alpha == 1.0f;
     if (m_gpuTexture) {
         DidWriteOnCPUAndGPU(true);
+        // The GPU copy is cleared to the fill colour at its next use.
+        Move(residency::kGPUToBeClearedToBlank);
     } else {
         DidWriteOnCPU(true);
     }
@@ -696,10 +696,9 @@ void VirtualCPUGPUImage::FreeFileBackedGPUCPUResources() {
         Print("VirtualCPUGPUImage::FreeFileBackedGPUCPUResources did not execute due to IsBusy == true\n");
         return;
     }
-    if (m_IsBlank || (m_backingFileIsCurrent && m_hasBackingFile)) {
+    if (IsBlank() || IsBackingFileCurrent()) {
         Print("VirtualCPUGPUImage::FreeFileBackedGPUCPUResources freeing m_gpuTexture m_cpuTexture\n");
-        m_isResidentOnCPU = false;
-        m_GPUHasMaster = false;
+        Move(residency::kFreed);
         m_gpuTexture.reset();
         m_stagingTexture.reset();
         m_cpuTexture.reset();
@@ -713,35 +712,31 @@ void VirtualCPUGPUImage::ResetToBlankAfterLoadFailure() {
     }
     m_loadError = 0;
     m_isOpaque = false;
-    m_IsBlank = true;
     m_fillColor = TARGBColor(0, 0, 0, 0);
-    m_GPUHasMaster = false;
-    m_isResidentOnCPU = false;
-    m_backingFileIsCurrent = false;
+    Move(residency::kResetToBlank);
     ++m_modificationCount;
 }
 
 bool VirtualCPUGPUImage::HandleGPUDeviceLost() {
     std::lock_guard lock(m_mutex);
     Print("VirtualCPUGPUImage::HandleGPUDeviceLost \n");
-    const bool safe = m_IsBlank || IsResidentOnCPU() || IsBackingFileCurrent();
+    const bool safe = IsBlank() || IsResidentOnCPU() || IsBackingFileCurrent();
     if (IsResidentOnGPU() && !safe) {
         Print("VirtualCPUGPUImage::HandleGPUDeviceLost reading back texture\n");
-        m_GPUHasMaster = false;
         m_gpuTexture.reset();
         if (m_cpuTexture) {
-            m_isResidentOnCPU = true;
-        } else if (m_hasBackingFile) {
+            Move(residency::kGPULostKeepingCPU);
+        } else if (HasBackingFile()) {
             std::lock_guard counter(m_counterMutex);
-            m_backingFileIsCurrent = true;
+            Move(residency::kGPULostKeepingFile);
         } else {
-            m_IsBlank = true;
+            Move(residency::kGPULost);
             FillCPUCopy();
             m_isOpaque = m_fillColor.alpha == 1.0f;
             DidWriteOnCPU(true);
         }
     }
-    m_GPUHasMaster = false;
+    Move(residency::kGPULost);
     m_gpuTexture.reset();
     m_stagingTexture.reset();
     return false;

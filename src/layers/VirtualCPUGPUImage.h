@@ -26,6 +26,7 @@
 #include "core/image/TContiguousWriteableImage.h"
 #include "gpu/MatteDrawInputs.h"
 #include "layers/ImageMutex.h"
+#include "layers/ImageResidency.h"
 #include "layers/ImageWork.h"
 #include "layers/VirtualImage.h"
 #include "platform/storage/StorageItem.h"
@@ -78,8 +79,22 @@ class VirtualCPUGPUImage final : public VirtualImage {
     VirtualCPUGPUImage& operator=(const VirtualCPUGPUImage&) = delete;
 
     // ---- Residency ----
-    bool IsResidentOnGPU() const override { return m_GPUHasMaster && m_gpuTexture != nullptr; }
-    bool IsResidentOnCPU() const override { return m_isResidentOnCPU && m_cpuTexture != nullptr; }
+    bool IsResidentOnGPU() const override { return Holds(Residency::GPU) && m_gpuTexture != nullptr; }
+    bool IsResidentOnCPU() const override { return Holds(Residency::CPU) && m_cpuTexture != nullptr; }
+    // Where the picture is current (read without locking).
+    Residency ResidencyState() const { return residency_.load(); }
+    bool Holds(Residency bits) const { return Has(residency_.load(), bits); }
+    // The one place the residency changes: makes the move in one step when it is
+    // legal from the present state and wakes every waiter of the image mutex;
+    // a move that is not legal changes nothing, is reported to the debug output
+    // and gives false. The image's own operations move under the image mutex
+    // (a save's end under the counter mutex, with the modification count); an
+    // owner that keeps its own account of the picture (a stroke's blank mark)
+    // moves holding the image mutex too.
+    bool Move(const ResidencyMove& move);
+    // Waits until every one of bits is held or the deadline has passed; true when
+    // held. Lets go of the image mutex while it sleeps, as WaitUntilIdle does.
+    bool WaitUntilHolds(Residency bits, ImageMutex::Clock::time_point deadline);
     bool IsBusy() const { return work_.load().Busy(); }
     // The work in flight (read without locking) and its parts.
     ImageWork Work() const { return work_.load(); }
@@ -92,11 +107,12 @@ class VirtualCPUGPUImage final : public VirtualImage {
     void Transition(const ImageWorkChange& change) {
         work_.Update([&change](ImageWork work) { return change.AppliedTo(work); });
     }
-    bool IsBackingFileCurrent() const { return m_backingFileIsCurrent; }
+    bool IsBackingFileCurrent() const { return Holds(Residency::File); }
+    bool HasBackingFile() const { return Holds(Residency::HasFile); }
     // Every pixel is the fill colour (whatever copies exist).
-    bool IsBlank() const { return m_IsBlank; }
+    bool IsBlank() const { return Holds(Residency::Blank); }
     bool CanLoadFromBackingFile() const {
-        return m_backingFileIsCurrent && (m_blankOnLoadFailure || m_loadError == 0);
+        return IsBackingFileCurrent() && (m_blankOnLoadFailure || m_loadError == 0);
     }
     std::shared_ptr<platform::GLTexture> GetShaderResourceView() const override;
 
@@ -120,7 +136,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     // CPU copy current (read-back, file or blank fill) when no edit is open; false,
     // with nothing opened, when it cannot be made so (busy for 0.4 s, no pixels).
     bool OpenEdit(const std::shared_ptr<GPUContext>& context);
-    bool EditIsOpen() const { return m_editOpen; }
+    bool EditIsOpen() const { return Holds(Residency::EditOpen); }
     // The capture's end: the edit is closed, and the CPU copy counts as current
     // only when the edit began from a current copy and every tile it changed was
     // refreshed (cpuMatchesGPU) or the copy was current anyway.
@@ -401,16 +417,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::int64_t SavedModificationCount() const { return m_savedModificationCount; }
 
     // Read directly by the owners (layer, mask, stack).
-    std::atomic<bool> m_hasBackingFile{true};
-    std::atomic<bool> m_GPUHasMaster{false};
-    std::atomic<bool> m_isResidentOnCPU{false};
-    std::atomic<bool> m_backingFileIsCurrent{true};
     std::atomic<std::int32_t> m_loadError{0};
     std::atomic<std::int32_t> m_saveError{0};
-    std::atomic<bool> m_gpuClearPending{false};
-    // An undoable edit is open (see OpenEdit).
-    std::atomic<bool> m_editOpen{false};
-    std::atomic<bool> m_IsBlank{false};
     std::atomic<bool> m_isOpaque{false};
     bool m_verbose = false;
     bool m_blankOnLoadFailure = false;
@@ -418,6 +426,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
 
   private:
     ImageStateField<ImageWork> work_{m_mutex, ImageWork{}};
+    ImageStateField<Residency> residency_{m_mutex, residency::kStartsFromFile};
 
     std::shared_ptr<VirtualCPUGPUImage> Self();
     void Print(const char* text) const;

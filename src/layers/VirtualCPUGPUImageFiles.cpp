@@ -87,7 +87,7 @@ std::filesystem::path VirtualCPUGPUImage::BackingFilePath() const {
 
 bool VirtualCPUGPUImage::NeedsBackingstoreSave(bool fresh) {
     std::lock_guard lock(m_mutex);
-    if (m_backingFileIsCurrent || m_IsBlank || (!m_GPUHasMaster && !m_isResidentOnCPU)) {
+    if (IsBackingFileCurrent() || IsBlank() || (!Holds(Residency::GPU) && !Holds(Residency::CPU))) {
         return false;
     }
     const bool changed = m_modificationCount != m_savedModificationCount;
@@ -126,7 +126,7 @@ void VirtualCPUGPUImage::SaveToFileAsync(ContextList& contexts, bool inPlace,
                                          const std::shared_ptr<GPUContext>& context) {
     std::unique_lock lock(m_mutex);
     Print("VirtualCPUGPUImage::SaveToFileAsync \n");
-    if (NeedsBackingstoreSave(true) && !IsBusy() && m_isResidentOnCPU) {
+    if (NeedsBackingstoreSave(true) && !IsBusy() && Holds(Residency::CPU)) {
         Transition(imagework::kBeginSave);
         m_savedModificationCount = m_modificationCount.load();
         lock.unlock();
@@ -155,7 +155,7 @@ void VirtualCPUGPUImage::AppendNecessaryGPUReadBacksForSaves(std::vector<std::fu
         }
         m_mutex.WaitUntil(kNoDeadline, [this] { return !IsBusy(); });
     }
-    if (NeedsBackingstoreSave(true) && !IsResidentOnCPU() && !m_IsBlank && IsResidentOnGPU()) {
+    if (NeedsBackingstoreSave(true) && !IsResidentOnCPU() && !IsBlank() && IsResidentOnGPU()) {
         Transition(imagework::kBeginReadBack);
         auto planned = std::make_shared<PlannedReadBack>();
         planned->image = Self();
@@ -218,9 +218,9 @@ platform::Task<void> VirtualCPUGPUImage::InnerSaveToFileAsync(std::shared_ptr<GP
     }
     {
         std::lock_guard lock(m_mutex);
-        if (!cpuReady && blankFillOnly && !m_isResidentOnCPU && m_IsBlank) {
+        if (!cpuReady && blankFillOnly && !Holds(Residency::CPU) && IsBlank()) {
             FillCPUCopy();
-            m_isResidentOnCPU = true;
+            Move(residency::kCPUFilledBlank);
         }
         Transition({.cpu = CPUCopyUse::BeingRead});
         data = PrepareSaveSource(inPlace, count, snapshot);
@@ -244,7 +244,7 @@ platform::Task<void> VirtualCPUGPUImage::WriteRawImageAsync(std::int64_t, bool i
         if (IsBackingFileCurrent()) {
             co_return;
         }
-        if (!IsResidentOnCPU() && m_IsBlank) {
+        if (!IsResidentOnCPU() && IsBlank()) {
             InternalMakeCPUBlank(CPUCopyUse::BeingRead);
         }
         data = PrepareSaveSource(inPlace, count, snapshot);
@@ -291,11 +291,8 @@ void VirtualCPUGPUImage::SaveTail(std::int64_t count, std::exception_ptr failure
     if (!failure) {
         {
             std::lock_guard counter(m_counterMutex);
-            if (m_modificationCount == count) {
-                m_backingFileIsCurrent = true;
-            }
+            Move(m_modificationCount == count ? residency::kSavedCurrent : residency::kSavedStale);
         }
-        m_hasBackingFile = true;
         m_saveError = 0;
         return;
     }
@@ -373,8 +370,7 @@ void VirtualCPUGPUImage::ReadRawImageFromBackingFile() {
             fail(opened.error);
         }
         // Pixels of an interrupted save: save them again under the file's own name.
-        m_backingFileIsCurrent = false;
-        m_hasBackingFile = false;
+        Move(residency::kFileDetached);
         opened = std::move(temporary);
     }
     const std::uint64_t chunk = ChunkBytes(rowBytes, total);
@@ -390,13 +386,13 @@ void VirtualCPUGPUImage::ReadRawImageFromBackingFile() {
         done += read.bytes;
     }
     platform::CloseFile(opened.file);
-    m_isResidentOnCPU = true;
+    Move(residency::kLoaded);
 }
 
 void VirtualCPUGPUImage::BlockingResolveBackingFile() {
     std::lock_guard lock(m_mutex);
     std::lock_guard counter(m_counterMutex);
-    if (!m_backingStorageFile.empty() || m_IsBlank) {
+    if (!m_backingStorageFile.empty() || IsBlank()) {
         return;
     }
     const std::filesystem::path path = BackingFilePath();
@@ -417,7 +413,7 @@ void VirtualCPUGPUImage::BlockingResolveBackingFile() {
 
 bool VirtualCPUGPUImage::HasResolvedBackingFile() const {
     std::lock_guard counter(m_counterMutex);
-    return !m_IsBlank && !m_backingStorageFile.empty() && m_loadError == 0;
+    return !IsBlank() && !m_backingStorageFile.empty() && m_loadError == 0;
 }
 
 platform::Task<void> VirtualCPUGPUImage::DeleteBackingFileAsync() {
@@ -434,8 +430,7 @@ platform::Task<void> VirtualCPUGPUImage::DeleteBackingFileAsync() {
             continue;
         }
         Transition({.io = ImageIO::Saving});
-        m_hasBackingFile = false;
-        m_backingFileIsCurrent = false;
+        Move(residency::kFileDetached);
         ++m_modificationCount;
         folder = std::move(m_folder);
         m_folder.clear();

@@ -45,7 +45,7 @@ bool VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
                                              const FrisketParams& frisketParams,
                                              const StencilParams& stencilParams,
                                              const std::shared_ptr<GPUContext>& context) {
-    const bool gpuCurrent = m_gpuTexture != nullptr && m_GPUHasMaster;
+    const bool gpuCurrent = m_gpuTexture != nullptr && Holds(Residency::GPU);
     const bool atop = preserveTransparency && !m_isOpaque;
     if (atop && !gpuCurrent) {
         return false;  // the alpha to keep is not where the draw could read it

@@ -57,7 +57,7 @@ void VirtualCPUGPUImage::CopyPixelsFrom(const std::shared_ptr<VirtualCPUGPUImage
         if (IsBusy() || source->IsBusy()) {
             continue;
         }
-        if (source->m_IsBlank) {
+        if (source->IsBlank()) {
             const TARGBColor& fill = source->m_fillColor;
             InternalFillWithColor(TRGBColor(fill.red, fill.green, fill.blue), fill.alpha, context);
         } else {
@@ -170,9 +170,9 @@ bool VirtualCPUGPUImage::CopyPixelsToCPUAndMarkCPUResident(const TContiguousImag
                                                            LongPoint sourcePoint,
                                                            const LongRect& destination) {
     return Guarded("CopyPixelsToCPUAndMarkCPUResident", [&] {
-        if (m_IsBlank && !m_isResidentOnCPU) {
+        if (IsBlank() && !Holds(Residency::CPU)) {
             FillCPUCopy();
-            m_isResidentOnCPU = true;
+            Move(residency::kCPUFilledBlank);
             Print("VirtualCPUGPUImage::InternalBlockingMakeResidentOnCPU cleared cpu texture!\n");
         } else if (!m_cpuTexture) {
             CreateCPUTexture();
@@ -181,8 +181,7 @@ bool VirtualCPUGPUImage::CopyPixelsToCPUAndMarkCPUResident(const TContiguousImag
             return false;
         }
         m_cpuTexture->CopyRectFrom(source, sourcePoint, destination);
-        m_IsBlank = false;
-        m_isResidentOnCPU = true;
+        Move(residency::kCPUCopiedInto);
         return true;
     });
 }
@@ -204,7 +203,7 @@ void VirtualCPUGPUImage::CalculateVisibleBounds(LongRect& out, const std::shared
 std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetCloneOfGPUTexture(
     const std::shared_ptr<GPUContext>& context) {
     Print("VirtualCPUGPUImage::GetCloneOfGPUTexture \n");
-    if (m_IsBlank) {
+    if (IsBlank()) {
         std::lock_guard lock(m_mutex);
         auto clone = GPUTexture2D::MakeForImage(static_cast<std::uint32_t>(m_width),
                                                 static_cast<std::uint32_t>(m_height), m_format, m_useMipmaps,

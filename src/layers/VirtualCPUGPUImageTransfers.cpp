@@ -35,7 +35,7 @@ bool VirtualCPUGPUImage::MemMovePixelsTo(TContiguousWriteableImage& target, Long
                                          const std::shared_ptr<GPUContext>& context, bool useCPUCopyAsIs,
                                          BlitStores stores) {
     return Guarded("MemMovePixelsTo", [&] {
-        if (m_IsBlank) {
+        if (IsBlank()) {
             target.FillRect(m_fillColor, m_fillColor.alpha, targetRect);
             return true;
         }
@@ -64,7 +64,7 @@ bool VirtualCPUGPUImage::MemMoveRotated(const char* name, TContiguousWriteableIm
     return Guarded(
         name,
         [&] {
-            if (m_IsBlank) {
+            if (IsBlank()) {
                 target.FillRect(m_fillColor, m_fillColor.alpha, targetRect);
                 return true;
             }
@@ -100,7 +100,7 @@ void VirtualCPUGPUImage::EnsureCPUCopyFromGPUMaster(const std::shared_ptr<GPUCon
     InternalSpinTilNotBusy(kBusyWaitSeconds);
     // A transfer or save still in flight owns the CPU copy and the states: reading
     // back over it now would clobber both.
-    if (IsBusy() || IsResidentOnCPU() || IsBackingFileCurrent() || !IsResidentOnGPU() || m_IsBlank) {
+    if (IsBusy() || IsResidentOnCPU() || IsBackingFileCurrent() || !IsResidentOnGPU() || IsBlank()) {
         return;
     }
     Transition(imagework::kBeginReadBack);
@@ -234,7 +234,7 @@ std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetMaskedCloneOfGPUTexture(
         std::lock_guard lock(m_mutex);
         // A blank image is answered from its fill colour, unless a mask would cut
         // visible fill pixels: then it goes through the mask like any other image.
-        if (m_IsBlank && (!mask || m_fillColor.alpha == 0.0f)) {
+        if (IsBlank() && (!mask || m_fillColor.alpha == 0.0f)) {
             return MakeClearedCloneOfRect(rect, m_format, false, m_colorSpace, context);
         }
     }
@@ -256,7 +256,7 @@ std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetPremultipliedCloneOfGPUText
     }
     {
         std::lock_guard lock(m_mutex);
-        if (m_IsBlank) {
+        if (IsBlank()) {
             auto clone = MakeClearedCloneOfRect(rect, m_format, mipMapped, colorSpace, context);
             clone->SetPixelsPremultiplied(true);
             return clone;
@@ -279,7 +279,7 @@ std::shared_ptr<GPUTexture2D> VirtualCPUGPUImage::GetMaskedPremultipliedCloneOfG
     }
     {
         std::lock_guard lock(m_mutex);
-        if (m_IsBlank && (!mask || m_fillColor.alpha == 0.0f)) {
+        if (IsBlank() && (!mask || m_fillColor.alpha == 0.0f)) {
             GPUPixelFormat format = m_format;
             if (allow16BitTexels && m_gpuResources->Capabilities().UseUnorm16PaintTextures() &&
                 IsEightBitColorFormat(format)) {
@@ -331,7 +331,7 @@ bool VirtualCPUGPUImage::RestoreCPUCopyFrom(const std::shared_ptr<GPUTexture2D>&
         }
         texture->ReadPixels(ContextOrImmediate(context), m_cpuTexture->MutablePixelAddress(0, 0),
                             m_cpuTexture->RowBytes());
-        m_isResidentOnCPU = false;
+        Move(residency::kCPUStale);
         return true;
     });
 }

@@ -33,7 +33,7 @@ bool UndoSupervisor::PreCaptureLayerTiles(const LayerRef& layer, const MaskRef& 
     std::shared_ptr<VirtualCPUGPUImage> image;
     {
         std::lock_guard layerLock(layer->Mutex());
-        image = layer->Image;
+        image = layer->Image();
     }
     TContiguousWriteableImage* poolImage = pool.LayerPool();
     const std::vector<TileRect>& list = record.preTargetTiles;

@@ -14,8 +14,6 @@
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
-#include "platform/gl/GLFailure.h"
-#include "platform/gl/GLImmediateContext.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 #include "undo/UndoImageWait.h"
@@ -39,20 +37,19 @@ LongRect ClipToPage(const TileRect& tile, std::int32_t width, std::int32_t heigh
 // one read per tile, instead of through the packed staging texture and the
 // scratch image: two copies of the bytes fewer. A blank image has no CPU rows to
 // read into, and the read needs rows of whole pixels.
-// The immediate device context the direct reads go through; null for a deferred one.
-platform::GLImmediateContext* DirectReadContext(const VirtualCPUGPUImage& image, const GPUContext& context,
-                                                GPUPixelFormat format) {
+// Only the immediate context reads directly.
+bool CanReadDirectly(const VirtualCPUGPUImage& image, const GPUContext& context, GPUPixelFormat format) {
     const std::uint64_t pixelBytes = GPUPixelFormatBitsPerPixel(format) / 8;
-    if (image.IsBlank() || context.IsDeferred() || pixelBytes == 0 || image.RowBytes() % pixelBytes != 0) {
-        return nullptr;
+    if (image.IsBlank() || pixelBytes == 0 || image.RowBytes() % pixelBytes != 0) {
+        return false;
     }
-    return dynamic_cast<platform::GLImmediateContext*>(&context.GetDeviceContext());
+    return GPUTexture2D::CanReadRegions(context);
 }
 
 // Reads one tile of the GPU copy into the same place of the CPU copy; false when
 // there is no CPU copy to read into or the read failed.
-bool ReadTileIntoCPUCopy(platform::GLImmediateContext& device, VirtualCPUGPUImage& image,
-                         const GPUTexture2D& texture, const LongRect& tile) {
+bool ReadTileIntoCPUCopy(GPUContext& context, VirtualCPUGPUImage& image, GPUTexture2D& texture,
+                         const LongRect& tile) {
     std::lock_guard lock(image.Mutex());
     TContiguousWriteableImage* cpu = image.CPUImage();
     if (cpu == nullptr || image.IsBlank()) {
@@ -63,18 +60,10 @@ bool ReadTileIntoCPUCopy(platform::GLImmediateContext& device, VirtualCPUGPUImag
         tile.bottom > extent.bottom) {
         return false;
     }
-    const platform::GLBox box{
-        static_cast<std::uint32_t>(tile.left),  static_cast<std::uint32_t>(tile.top),    0,
-        static_cast<std::uint32_t>(tile.right), static_cast<std::uint32_t>(tile.bottom), 1};
     std::uint8_t* first = cpu->MutablePixelAddress(tile.left, tile.top);
     const std::uint64_t room =
         cpu->Buffer().ByteSize() - static_cast<std::uint64_t>(first - cpu->Buffer().Data());
-    try {
-        device.ReadTexture(texture.GetTexture(), 0, first, cpu->RowBytes(), room, &box);
-    } catch (const platform::GLFailure&) {
-        return false;
-    }
-    return true;
+    return texture.ReadRegion(context, tile, first, cpu->RowBytes(), room);
 }
 
 }  // namespace
@@ -96,9 +85,9 @@ void UndoRecord::Set(UndoRecord& record, const std::shared_ptr<LayerStack>& stac
     if (target) {
         record.targetLayerId = static_cast<std::int64_t>(target->LayerId);
         std::lock_guard lock(target->Mutex());
-        record.opacity = target->Opacity;
-        record.blendMode = static_cast<std::int32_t>(target->BlendMode);
-        record.visible = target->IsVisible;
+        record.opacity = target->Opacity();
+        record.blendMode = static_cast<std::int32_t>(target->BlendMode());
+        record.visible = target->IsVisible();
     }
     record.preTargetPos = prePos;
     record.postTargetPos = postPos;
@@ -142,7 +131,7 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
     struct EditEnd {
         VirtualCPUGPUImage& image;
         const bool wasOpen = image.EditIsOpen();
-        const bool wasResident = image.m_isResidentOnCPU;
+        const bool wasResident = image.Holds(Residency::CPU);
         bool allRefreshed = false;
         ~EditEnd() { image.CloseEdit(wasOpen ? allRefreshed : wasResident); }
     } editEnd{*image};
@@ -168,9 +157,7 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
     if (!texture || !idle) {
         return false;
     }
-    platform::GLImmediateContext* const directContext =
-        DirectReadContext(*image, *context, mask ? maskFormat : layerFormat);
-    const bool direct = directContext != nullptr;
+    const bool direct = CanReadDirectly(*image, *context, mask ? maskFormat : layerFormat);
     const std::shared_ptr<GPUTexture2D> staging = direct ? nullptr : PackedStaging(mask);
     if (!direct && !staging) {
         return false;
@@ -185,18 +172,15 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
         stagingRows = std::max(stagingRows, positions[i].bottom);
     }
     if (!direct) {
-        auto& device = context->GetDeviceContext();
-        const platform::GLMappedSubresource mapped =
-            device.Map(staging->GetTexture(), platform::GLMapMode::Read);
-        const std::uint64_t rowBytes = std::min<std::uint64_t>(mapped.rowPitch, scratch->RowBytes());
-        const auto* source = static_cast<const std::uint8_t*>(mapped.data);
-        // Only the rows the packed tiles occupy.
-        for (std::int32_t row = 0; row < std::min(stagingRows, pool.RoundedHeight()); ++row) {
-            std::memcpy(scratch->MutablePixelAddress(0, row),
-                        source + mapped.rowPitch * static_cast<std::uint64_t>(row),
-                        static_cast<std::size_t>(rowBytes));
-        }
-        device.Unmap(staging->GetTexture());
+        staging->ReadMapped(*context, [&](const std::uint8_t* source, std::uint64_t rowPitch) {
+            const std::uint64_t rowBytes = std::min<std::uint64_t>(rowPitch, scratch->RowBytes());
+            // Only the rows the packed tiles occupy.
+            for (std::int32_t row = 0; row < std::min(stagingRows, pool.RoundedHeight()); ++row) {
+                std::memcpy(scratch->MutablePixelAddress(0, row),
+                            source + rowPitch * static_cast<std::uint64_t>(row),
+                            static_cast<std::size_t>(rowBytes));
+            }
+        });
     }
     while (pool.FreeSlots().size() < listed.size() && undoneCount < records.size()) {
         DiscardOldest();
@@ -217,7 +201,7 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
             // the CPU copy's tile for the refresh that overwrites it next.
             const bool moved = image->MemMovePixelsTo(*poolImage, LongPoint{c.left, c.top}, into, context,
                                                       true, BlitStores::Streamed);
-            keep = moved && (direct ? ReadTileIntoCPUCopy(*directContext, *image, *texture, c)
+            keep = moved && (direct ? ReadTileIntoCPUCopy(*context, *image, *texture, c)
                                     : image->CopyPixelsToCPUAndMarkCPUResident(
                                           *scratch, LongPoint{positions[i].left, positions[i].top}, c));
             if (keep) {
@@ -252,7 +236,7 @@ bool UndoSupervisor::CaptureLayerTiles(UndoRecord& record, const LayerRef& layer
     std::shared_ptr<VirtualCPUGPUImage> image;
     {
         std::lock_guard lock(layer->Mutex());
-        image = layer->Image;
+        image = layer->Image();
     }
     return CaptureTiles(record, image, context, tiles, list, layer->LayerId, kUndoTileLayer, false,
                         timeStamp);
@@ -278,7 +262,7 @@ UndoRecord UndoSupervisor::BeginPixelRecord(const LayerRef& layer, const MaskRef
                                             std::int32_t editKind, UndoRecordKind kind) {
     if (layer) {
         std::lock_guard layerLock(layer->Mutex());
-        layer->Statistics.Increment(static_cast<std::uint32_t>(editKind));
+        layer->CountEdit(static_cast<std::uint32_t>(editKind));
     }
     BeginNewRecord();
     UndoRecord record;

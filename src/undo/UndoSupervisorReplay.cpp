@@ -26,7 +26,7 @@ std::shared_ptr<VirtualCPUGPUImage> ImageOf(const LayerRef& layer) {
         return nullptr;
     }
     std::lock_guard lock(layer->Mutex());
-    return layer->Image;
+    return layer->Image();
 }
 
 std::shared_ptr<VirtualCPUGPUImage> ImageOf(const MaskRef& mask) {
@@ -65,10 +65,7 @@ bool UploadTile(VirtualCPUGPUImage& image, const LongRect& r, GPUContext& contex
     if (!texture || cpu == nullptr) {
         return false;
     }
-    const platform::GLBox box{static_cast<std::uint32_t>(r.left),  static_cast<std::uint32_t>(r.top),    0,
-                              static_cast<std::uint32_t>(r.right), static_cast<std::uint32_t>(r.bottom), 1};
-    context.GetDeviceContext().UpdateSubresource(texture->GetTexture(), 0, &box,
-                                                 cpu->PixelAddress(r.left, r.top), cpu->RowBytes(), 0);
+    texture->WriteRegion(context, r, cpu->PixelAddress(r.left, r.top), cpu->RowBytes());
     return true;
 }
 
@@ -286,14 +283,14 @@ void ExchangeAttribute(UndoRecord& record, LayerStack& stack) {
         PixelLayer& layer = *record.targetLayer;
         switch (record.kind) {
             case UndoRecordKind::kOpacity:
-                std::swap(layer.Opacity, record.opacity);
+                layer.SetOpacity(std::exchange(record.opacity, layer.Opacity()));
                 break;
             case UndoRecordKind::kVisibility:
-                std::swap(layer.IsVisible, record.visible);
+                layer.SetIsVisible(std::exchange(record.visible, layer.IsVisible()));
                 break;
             default: {
-                const auto mode = static_cast<std::int32_t>(layer.BlendMode);
-                layer.BlendMode = static_cast<std::uint32_t>(record.blendMode);
+                const auto mode = static_cast<std::int32_t>(layer.BlendMode());
+                layer.SetBlendMode(static_cast<std::uint32_t>(record.blendMode));
                 record.blendMode = mode;
                 break;
             }

@@ -14,7 +14,7 @@ namespace {
 void CountEdit(const UndoRecord::LayerRef& layer, std::int32_t editKind) {
     if (layer) {
         std::lock_guard layerLock(layer->Mutex());
-        layer->Statistics.Increment(static_cast<std::uint32_t>(editKind));
+        layer->CountEdit(static_cast<std::uint32_t>(editKind));
     }
 }
 

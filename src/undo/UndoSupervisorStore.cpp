@@ -259,8 +259,8 @@ void UndoSupervisor::AppendNecessaryGPUReadBacksForSaves(ReadBackList& readBacks
     CollectHistoryImages(layers, masks);
     for (const LayerRef& layer : layers) {
         std::lock_guard layerLock(layer->Mutex());
-        if (layer->Image) {
-            layer->Image->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
+        if (layer->Image()) {
+            layer->Image()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
         }
     }
     for (const MaskRef& mask : masks) {

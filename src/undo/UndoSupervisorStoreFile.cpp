@@ -67,7 +67,7 @@ StoredLayer StoreLayer(const UndoSupervisor::LayerRef& layer) {
     if (layer) {
         layer->GetLayerRecord(stored.record);
         std::lock_guard lock(layer->Mutex());
-        stored.counters = layer->Statistics.counters;
+        stored.counters = layer->Statistics().counters;
     }
     return stored;
 }
@@ -116,7 +116,7 @@ void CopyRecordFields(const From& from, To& to, IdConversion id) {
 // Whether a referenced object's pixels can still be had: from a file it is attached
 // to, or because it never held any (a blank image needs no file).
 bool ImageUsable(const std::shared_ptr<VirtualCPUGPUImage>& image) {
-    return image && (image->m_IsBlank || image->HasResolvedBackingFile());
+    return image && (image->IsBlank() || image->HasResolvedBackingFile());
 }
 
 }  // namespace
@@ -210,8 +210,8 @@ UndoSupervisor::LayerRef UndoSupervisor::ReadStoredLayer(const StoredLayer& stor
         layer = PixelLayer::CreateFromRecord(pageId, width, height, layerFormat, colorSpace, record,
                                              storeFolder, gpuResources);
         std::lock_guard lock(layer->Mutex());
-        if (layer->Image) {
-            layer->Image->BlockingResolveBackingFile();
+        if (layer->Image()) {
+            layer->Image()->BlockingResolveBackingFile();
         }
     } else {
         layer = PixelLayer::Create(pageId, width, height, layerFormat, colorSpace, record, storeFolder,
@@ -220,7 +220,7 @@ UndoSupervisor::LayerRef UndoSupervisor::ReadStoredLayer(const StoredLayer& stor
         usable = record.IsBlank;
     }
     std::lock_guard lock(layer->Mutex());
-    layer->Statistics.counters = stored.counters;
+    layer->SetEditCounters(stored.counters);
     return layer;
 }
 
@@ -372,7 +372,7 @@ bool UndoSupervisor::ResolveLoadedRecords(const std::vector<LayerRef>& layers,
             return true;
         }
         std::lock_guard layerLock(layer->Mutex());
-        return !lost.contains(layer.get()) && ImageUsable(layer->Image);
+        return !lost.contains(layer.get()) && ImageUsable(layer->Image());
     };
     const auto maskUsable = [&](const MaskRef& mask) {
         if (!mask) {

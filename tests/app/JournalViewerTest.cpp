@@ -209,8 +209,8 @@ class JournalViewerTest : public test::GLTest {
             }
             std::lock_guard layerLock(layer->Mutex());
             s += "layer-not-resident(";
-            s += layer->IsReady ? "" : "not-ready ";
-            if (const auto& image = layer->Image) {
+            s += layer->IsReady() ? "" : "not-ready ";
+            if (const auto& image = layer->Image()) {
                 const ImageWork work = image->Work();
                 s += "io " + std::to_string(int(work.io)) + " transfer " +
                      std::to_string(int(work.transfer)) + " cpu-use " + std::to_string(int(work.cpu)) +

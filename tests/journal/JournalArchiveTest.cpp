@@ -249,7 +249,7 @@ class JournalArchiveTest : public test::JournalTest {
             if (position >= layers.size()) {
                 return {};
             }
-            image = layers[position]->Image;
+            image = layers[position]->Image();
         }
         return ImagePixels(image, 4);
     }
@@ -388,7 +388,7 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
         EXPECT_EQ(got.IsVisible, want.IsVisible);
         EXPECT_EQ(got.IsBlank, want.IsBlank);
         EXPECT_EQ(got.CreatedTime, want.CreatedTime);
-        EXPECT_EQ(toLayers[position]->Statistics, fromLayers[position]->Statistics);
+        EXPECT_EQ(toLayers[position]->Statistics(), fromLayers[position]->Statistics());
     }
     {
         LayerRecord wash(0, 0);
@@ -740,7 +740,7 @@ TEST_F(JournalArchiveTest, APictureLandsFittedAndCentredWithOrWithoutAProfile) {
         {
             std::lock_guard lock(page->Mutex());
             ASSERT_EQ(page->layerStack->layers.size(), 1u);
-            image = page->layerStack->layers.front()->Image;
+            image = page->layerStack->layers.front()->Image();
         }
         {
             std::lock_guard gpu(Hub().Device().GPUMutex());

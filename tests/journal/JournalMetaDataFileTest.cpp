@@ -282,10 +282,10 @@ void Paint(const Journal::PagePtr& page, std::uint8_t value) {
     std::vector<std::shared_ptr<PixelLayer>> layers;
     page->layerStack->CopyLayerList(layers);
     for (const auto& layer : layers) {
-        layer->Image->AdviseWillReadOnCPUAsync(nullptr);
-        const PixelBuffer& buffer = layer->Image->CPUImage()->Buffer();
+        layer->Image()->AdviseWillReadOnCPUAsync(nullptr);
+        const PixelBuffer& buffer = layer->Image()->CPUImage()->Buffer();
         std::memset(buffer.Data(), value, buffer.ByteSize());
-        layer->Image->DidWriteOnCPU(false);
+        layer->Image()->DidWriteOnCPU(false);
     }
 }
 
@@ -343,7 +343,7 @@ TEST_F(JournalMetaDataFileTest, AnAutomaticSaveFreesOnlyPagesWhoseFilesWereWritt
         for (std::size_t i = 0; i < pages.size(); ++i) {
             std::vector<std::shared_ptr<PixelLayer>> layers;
             pages[i]->layerStack->CopyLayerList(layers);
-            const bool kept = layers.front()->Image->CPUImage() != nullptr;
+            const bool kept = layers.front()->Image()->CPUImage() != nullptr;
             // The page being edited keeps its pixels; another page frees them
             // only when they are safe in their file.
             EXPECT_EQ(kept, i == 1 || diskFull) << "page " << i + 1;

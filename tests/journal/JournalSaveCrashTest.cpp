@@ -64,7 +64,7 @@ class JournalSaveCrashTest : public test::JournalTest {
         page->layerStack->CopyLayerList(layers);
         std::vector<std::shared_ptr<VirtualCPUGPUImage>> images;
         for (const auto& layer : layers) {
-            images.push_back(layer->Image);
+            images.push_back(layer->Image());
         }
         return images;
     }

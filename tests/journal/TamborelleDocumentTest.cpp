@@ -70,9 +70,9 @@ TEST_F(TamborelleDocumentTest, ABlankPageStartsWithItsDefaults) {
         std::lock_guard lock(page->layerStack->Mutex());
         ASSERT_EQ(page->layerStack->layers.size(), 1u);
         EXPECT_EQ(page->layerStack->currentLayerIndex, 0u);
-        EXPECT_EQ(page->layerStack->CurrentLayerLocked()->CreatedTime, 1234);
+        EXPECT_EQ(page->layerStack->CurrentLayerLocked()->CreatedTime(), 1234);
         ASSERT_TRUE(page->layerStack->composite);
-        EXPECT_TRUE(page->layerStack->composite->m_IsBlank);
+        EXPECT_TRUE(page->layerStack->composite->IsBlank());
     }
     EXPECT_TRUE(page->IsBlank());
     EXPECT_EQ(page->undoSupervisor->StorePath().filename(), "7.udo");

@@ -115,7 +115,7 @@ TEST_F(ImageBackingFileTest, RawFilesRoundTripEveryFormatWithOddWidths) {
             ASSERT_TRUE(saved->NeedsBackingstoreSave(true));
             saved->SaveToFileWithoutGPUReadback();
             EXPECT_TRUE(saved->IsBackingFileCurrent());
-            EXPECT_TRUE(saved->m_hasBackingFile);
+            EXPECT_TRUE(saved->HasBackingFile());
             // No header: the rows with their padding, nothing else.
             EXPECT_EQ(fs::file_size(File()), std::uint64_t{saved->RowBytes()} * 3);
             EXPECT_FALSE(fs::exists(platform::TemporaryPathFor(File())));
@@ -179,7 +179,7 @@ TEST_F(ImageBackingFileTest, FileIsCurrentOnlyWhenNothingChangedDuringTheSave) {
         running.Get();
         WaitIdle(*image);
         EXPECT_TRUE(fs::exists(File()));
-        EXPECT_TRUE(image->m_hasBackingFile);
+        EXPECT_TRUE(image->HasBackingFile());
         EXPECT_FALSE(image->IsBackingFileCurrent());
         EXPECT_TRUE(image->NeedsBackingstoreSave(true));
     }
@@ -236,7 +236,7 @@ TEST_F(ImageBackingFileTest, WriterKilledBeforeRenameLeavesOldFileAndTemporaryFa
     auto loaded = Load();
     ASSERT_TRUE(loaded->IsResidentOnCPU());
     EXPECT_EQ(Bytes(*loaded), Bytes(*next));
-    EXPECT_FALSE(loaded->m_hasBackingFile);
+    EXPECT_FALSE(loaded->HasBackingFile());
     EXPECT_FALSE(loaded->IsBackingFileCurrent());
     loaded->DidWriteOnCPU(false);
     loaded->SaveToFileWithoutGPUReadback();
@@ -261,7 +261,7 @@ TEST_F(ImageBackingFileTest, FailedLoadsRecordTheCodeOrResetToBlank) {
     reset->m_blankOnLoadFailure = true;
     reset->AdviseWillReadOnCPUAsync();
     WaitIdle(*reset);
-    EXPECT_TRUE(reset->m_IsBlank);
+    EXPECT_TRUE(reset->IsBlank());
     EXPECT_TRUE(reset->m_pixelsWereReset);
     EXPECT_EQ(reset->m_loadError, 0);
 }
@@ -272,7 +272,7 @@ TEST_F(ImageBackingFileTest, DeletionDetachesTheFolderAndRemovesTheFile) {
     ASSERT_TRUE(fs::exists(File()));
     image->DeleteBackingFileAsync().Get();
     EXPECT_FALSE(fs::exists(File()));
-    EXPECT_FALSE(image->m_hasBackingFile);
+    EXPECT_FALSE(image->HasBackingFile());
     // Detached: a later save writes nothing but ends as a success.
     image->SaveToFileWithoutGPUReadback();
     EXPECT_FALSE(fs::exists(File()));

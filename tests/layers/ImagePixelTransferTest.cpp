@@ -265,7 +265,7 @@ TEST_F(ImagePixelTransferTest, DrawGateRefusesImagesWithoutGPUPixels) {
     auto blank = Make(4, 4, true, GPUPixelFormat::RGBA8, TARGBColor(1, 0, 1, 0));
     ASSERT_TRUE(blank->DrawWholeToRect(rect, size, Ctx(), false, false));
     EXPECT_TRUE(blank->IsResidentOnGPU());
-    EXPECT_TRUE(blank->m_IsBlank);
+    EXPECT_TRUE(blank->IsBlank());
     ExpectNear(PixelAt(Read(*target), 4, 2, 3), {0, 255, 0, 255}, 0, "blank");
 }
 

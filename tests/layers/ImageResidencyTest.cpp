@@ -1,11 +1,14 @@
-// Residency of page images on headless GL: a table of starting states and
-// events against the copies that hold the current pixels afterwards, the pixels
-// that arrive on the GPU, refusals of a busy image and waits that must not hang.
+// Residency of page images on headless GL: the table of residency moves, a
+// table of starting states and events against the copies that hold the current
+// pixels afterwards, the pixels that arrive on the GPU, refusals of a busy image
+// and waits that must not hang.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -35,10 +38,10 @@ enum class Event {
 };
 
 // Where the current pixels are.
-struct Residency {
+struct Copies {
     bool blank, cpu, gpu, file;
-    friend bool operator==(const Residency&, const Residency&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Residency& r) {
+    friend bool operator==(const Copies&, const Copies&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Copies& r) {
         return out << "{blank " << r.blank << ", cpu " << r.cpu << ", gpu " << r.gpu << ", file " << r.file
                    << "}";
     }
@@ -83,15 +86,11 @@ class ImageResidencyTest : public TextureHubTest {
         image.GPUTexture()->ReadPixels(Context(), bytes.data(), image.RowBytes());
         return bytes;
     }
-    static void WaitIdle(const Image& image) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (image.IsBusy() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_FALSE(image.IsBusy());
+    static void WaitIdle(Image& image) {
+        ASSERT_TRUE(image.WaitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(10)));
     }
-    static Residency Of(const Image& image) {
-        return {image.m_IsBlank, image.IsResidentOnCPU(), image.IsResidentOnGPU(),
+    static Copies Of(const Image& image) {
+        return {image.IsBlank(), image.IsResidentOnCPU(), image.IsResidentOnGPU(),
                 image.IsBackingFileCurrent()};
     }
 
@@ -163,7 +162,7 @@ TEST_F(ImageResidencyTest, StateByEventGivesTheCurrentCopies) {
     struct Case {
         Start start;
         Event event;
-        Residency after;
+        Copies after;
     };
     const Case cases[] = {
         {Start::Blank, Event::WillWriteOnGPU, {true, false, true, false}},
@@ -227,7 +226,7 @@ TEST_F(ImageResidencyTest, BusyImageRefusesWritesAndHandsOutNoTexture) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(image->GetGPUTextureForWriting(Ctx()), nullptr);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(390));
-    EXPECT_EQ(Of(*image), (Residency{false, true, false, false}));
+    EXPECT_EQ(Of(*image), (Copies{false, true, false, false}));
     image->Transition({.io = ImageIO::Idle});
     EXPECT_NE(image->GetGPUTextureForWriting(Ctx()), nullptr);
     EXPECT_TRUE(image->IsResidentOnGPU());
@@ -261,7 +260,7 @@ TEST_F(ImageResidencyTest, PixelOperationsReadAndMarkTheRightCopies) {
     auto source = StartIn(Start::GPUOnly);
     auto copy = Make(true);
     copy->CopyPixelsFrom(source, Ctx());
-    EXPECT_EQ(Of(*copy), (Residency{false, true, true, false}));
+    EXPECT_EQ(Of(*copy), (Copies{false, true, true, false}));
     EXPECT_EQ(Bytes(*copy), Bytes(*source));
     EXPECT_EQ(GPUBytes(*copy), GPUBytes(*source));
 
@@ -378,6 +377,107 @@ TEST_F(ImageResidencyTest, CPUCopyReadsRefuseAStaleCopyDuringAnOpenEdit) {
     EXPECT_EQ(probed.red, 1.0f);  // a matte reads as grey
     image->CalculateVisibleBounds(bounds, Ctx());
     EXPECT_EQ(bounds, whole);
+}
+
+}  // namespace
+}  // namespace tamborelle::test
+
+namespace tamborelle::test {
+namespace {
+
+using R = tamborelle::Residency;
+namespace mv = tamborelle::residency;
+
+TEST(ImageResidencyMoves, LegalMovesGiveTheNextStateAndIllegalOnesAreRefused) {
+    struct Case {
+        R from;
+        ResidencyMove move;
+        std::optional<R> after;  // nothing: refused
+    };
+    const Case cases[] = {
+        {R::CPU, mv::kUploaded, R::CPU | R::GPU},
+        {R::Blank, mv::kUploaded, std::nullopt},
+        {R::HasFile | R::File, mv::kUploaded, std::nullopt},
+        {R::Blank, mv::kGPUClearedToBlank, R::Blank | R::GPU},
+        {R::Blank | R::GPU | R::GPUClearPending, mv::kGPUClearedToBlank, R::Blank | R::GPU},
+        {R::CPU, mv::kGPUClearedToBlank, std::nullopt},
+        {R::Blank, mv::kGPUToBeClearedToBlank, R::Blank | R::GPU | R::GPUClearPending},
+        {R::GPU, mv::kGPUToBeClearedToBlank, std::nullopt},
+        {R::Blank, mv::kCPUFilledBlank, R::Blank | R::CPU},
+        {R::GPU, mv::kCPUFilledBlank, std::nullopt},
+        // Every write leaves only the written copies current and the file stale.
+        {R::HasFile | R::File | R::CPU | R::GPU, mv::Written(false, true, false), R::HasFile | R::GPU},
+        {R::Blank | R::GPU | R::GPUClearPending, mv::Written(true, false, true), R::Blank | R::CPU},
+        {R::Blank | R::GPU | R::GPUClearPending, mv::Written(true, true, true),
+         R::Blank | R::CPU | R::GPU | R::GPUClearPending},
+        // A GPU write keeps the edit open; a CPU write closes it.
+        {R::CPU | R::GPU | R::EditOpen, mv::Written(false, true, false), R::GPU | R::EditOpen},
+        {R::GPU | R::EditOpen, mv::Written(true, false, false), R::CPU},
+        {R::CPU | R::GPU, mv::kOpenEdit, R::CPU | R::GPU | R::EditOpen},
+        {R::GPU, mv::kOpenEdit, std::nullopt},
+        {R::GPU | R::EditOpen, mv::kAbandonEdit, R::CPU},
+        {R::GPU, mv::kAbandonEdit, std::nullopt},
+        {R::GPU | R::EditOpen, mv::kCloseEditCPUStale, R::GPU},
+        {R::GPU | R::EditOpen, mv::kCloseEditCPUCurrent, R::CPU | R::GPU},
+        // Freeing the copies is only for a picture kept elsewhere.
+        {R::HasFile | R::File | R::CPU | R::GPU, mv::kFreed, R::HasFile | R::File},
+        {R::Blank | R::CPU | R::GPU | R::GPUClearPending, mv::kFreed, R::Blank},
+        {R::HasFile | R::CPU | R::GPU, mv::kFreed, std::nullopt},
+        {R::HasFile | R::GPU, mv::kGPULostKeepingFile, R::HasFile | R::File},
+        {R::GPU, mv::kGPULostKeepingFile, std::nullopt},
+        {R::GPU | R::GPUClearPending | R::Blank, mv::kGPULost, R::Blank},
+        {R::HasFile | R::File | R::CPU | R::GPU, mv::kResetToBlank, R::HasFile | R::Blank},
+        {R::GPU, mv::kSavedCurrent, R::GPU | R::HasFile | R::File},
+        {R::GPU, mv::kSavedStale, R::GPU | R::HasFile},
+        {R::HasFile | R::File | R::CPU, mv::kFileDetached, R::CPU},
+        {R::HasFile | R::File | R::GPU | R::EditOpen, mv::kStartBlank, R::Blank},
+        // An incoherent result is refused: a current file that does not exist. A
+        // pending clear without a current GPU copy is dropped instead.
+        {R::CPU, ResidencyMove{"FileOnly", R::None, R::None, R::None, R::File}, std::nullopt},
+        {R::Blank, ResidencyMove{"PendingOnly", R::None, R::None, R::None, R::GPUClearPending}, R::Blank},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.move.name << " from 0x" << std::hex << static_cast<unsigned>(c.from));
+        const std::optional<R> after = ResidencyAfter(c.from, c.move);
+        ASSERT_EQ(after.has_value(), c.after.has_value());
+        if (after) {
+            EXPECT_EQ(static_cast<unsigned>(*after), static_cast<unsigned>(*c.after));
+        }
+    }
+}
+
+// A blank image without a GPU hub or folder: the moves need neither.
+std::shared_ptr<VirtualCPUGPUImage> MakeBlankImage() {
+    return VirtualCPUGPUImage::Create(8, 6, true, false, false, GPUPixelFormat::RGBA8, RGBColorSpace(),
+                                      TARGBColor(0, 0, 0, 0), {}, u"", nullptr);
+}
+
+TEST(ImageResidencyMoves, TheImageRefusesAnIllegalMoveAndKeepsItsState) {
+    auto image = MakeBlankImage();
+    ASSERT_EQ(image->ResidencyState(), R::Blank);
+    EXPECT_FALSE(image->Move(mv::kUploaded));  // no CPU copy to upload from
+    EXPECT_EQ(image->ResidencyState(), R::Blank);
+    EXPECT_TRUE(image->Move(mv::kCPUFilledBlank));
+    EXPECT_EQ(image->ResidencyState(), R::Blank | R::CPU);
+}
+
+// The waiter holds the image mutex when it starts to wait: the other thread can
+// take it only once the wait has let go of it, and then moves without the mutex
+// (as a save's end does), so only the move's own wake-up can end the wait.
+TEST(ImageResidencyMoves, AWaitForACopyEndsOnAnotherThreadsMove) {
+    auto image = MakeBlankImage();
+    std::unique_lock lock(image->Mutex());
+    std::thread mover([&image] {
+        { std::lock_guard held(image->Mutex()); }
+        image->Move(mv::kSavedCurrent);
+    });
+    const bool held =
+        image->WaitUntilHolds(R::File, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    lock.unlock();
+    mover.join();
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(image->IsBackingFileCurrent());
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ class LayerCompositingTest : public TextureHubTest {
             // Now and then a layer that was never painted.
             in.image = random() % 9 == 0 ? MakeImage(s.width, s.height, nullptr)
                                          : MakeImage(s.width, s.height, &s.pixels[i]);
-            if (in.image->m_IsBlank.load()) {
+            if (in.image->IsBlank()) {
                 std::fill(s.pixels[i].begin(), s.pixels[i].end(), std::uint8_t{0});
             }
             s.inputs.push_back(in);

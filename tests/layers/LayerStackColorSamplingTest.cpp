@@ -71,7 +71,7 @@ TEST_F(LayerStackColorAtTest, ReadsTheCompositeOverThePageAndNothingWhenBusy) {
     std::shared_ptr<VirtualCPUGPUImage> image;
     {
         std::lock_guard lock(stack_->Mutex());
-        image = stack_->CurrentLayerLocked()->Image;
+        image = stack_->CurrentLayerLocked()->Image();
     }
     // Left half: straight 0.4 grey at alpha 0.5 (0.2 once premultiplied); right half empty.
     image->FillWithColor(TRGBColor(0, 0, 0), 0.0f, Ctx());

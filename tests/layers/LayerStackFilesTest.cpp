@@ -95,7 +95,7 @@ class LayerStackFilesTest : public ::testing::Test {
     static std::vector<std::shared_ptr<Image>> Images(LayerStack& stack) {
         std::vector<std::shared_ptr<Image>> images;
         for (const auto& layer : stack.layers) {
-            images.push_back(layer->Image);
+            images.push_back(layer->Image());
         }
         if (stack.selectionMask) {
             images.push_back(stack.selectionMask->maskImage);
@@ -211,7 +211,7 @@ TEST_F(LayerStackFilesTest, SaveActionsRoundTripEveryImageOfThePage) {
             EXPECT_TRUE(fs::exists(file)) << file;
             EXPECT_FALSE(fs::exists(platform::TemporaryPathFor(file))) << file;
         }
-        EXPECT_EQ(fs::file_size(LayerFile(2)), std::uint64_t{stack->layers.front()->Image->RowBytes()} *
+        EXPECT_EQ(fs::file_size(LayerFile(2)), std::uint64_t{stack->layers.front()->Image()->RowBytes()} *
                                                    static_cast<std::uint64_t>(shape.height));
 
         auto reopened = Reopen(*stack);
@@ -226,9 +226,9 @@ TEST_F(LayerStackFilesTest, BusyPageContributesNoSaveActionAndWritesNothing) {
     auto stack = MakeStack();
     PaintAll(*stack, 1);
     // A layer whose file is still being copied in keeps the whole page busy.
-    stack->layers.back()->IsReady = false;
+    stack->layers.back()->SetIsReady(false);
     EXPECT_FALSE(Save(*stack));
-    stack->layers.back()->IsReady = true;
+    stack->layers.back()->SetIsReady(true);
     // An inactive mask, too, keeps the page busy.
     stack->selectionMask->active = false;
     EXPECT_FALSE(Save(*stack));
@@ -252,7 +252,7 @@ TEST_F(LayerStackFilesTest, FailedImageSaveKeepsItsOldFileAndTheOthersAreStillSa
         platform::ScopedStorageFaults scoped(faults);
         ASSERT_TRUE(Save(*stack));
     }
-    EXPECT_NE(stack->layers.front()->Image->m_saveError, 0);
+    EXPECT_NE(stack->layers.front()->Image()->m_saveError, 0);
     EXPECT_FALSE(stack->HasNoFileErrors());
     EXPECT_TRUE(stack->NeedsSave());
     // Every file is readable under the record of the last good save.
@@ -362,7 +362,7 @@ TEST_F(LayerStackFilesTest, LostPixelsAreFoundAndRepairedPerLayerAndMask) {
         // Layer 3 stays blank: no file.
         {
             std::lock_guard lock(saved->layers.back()->Mutex());
-            saved->layers.back()->Image->MakeBlank();
+            saved->layers.back()->Image()->MakeBlank();
         }
         ASSERT_TRUE(Save(*saved));
         if (c.layerFileGone) {
@@ -376,8 +376,8 @@ TEST_F(LayerStackFilesTest, LostPixelsAreFoundAndRepairedPerLayerAndMask) {
         }
         auto page = Reopen(*saved);
         ASSERT_EQ(page->layers.size(), 3u);
-        auto blank = page->layers.back()->Image;
-        ASSERT_TRUE(blank->m_IsBlank);
+        auto blank = page->layers.back()->Image();
+        ASSERT_TRUE(blank->IsBlank());
         if (c.blankLoadError) {
             blank->m_loadError = 9;
         }
@@ -389,8 +389,8 @@ TEST_F(LayerStackFilesTest, LostPixelsAreFoundAndRepairedPerLayerAndMask) {
         EXPECT_TRUE(page->CheckForLostPixels());
         EXPECT_EQ(page->dirtyRect, (LongRect{0, 0, page->width, page->height}));
         EXPECT_EQ(page->selectionMask == nullptr, c.maskFileGone);
-        auto lostLayer = (*std::next(page->layers.begin()))->Image;
-        EXPECT_EQ(lostLayer->m_IsBlank.load(), c.layerFileGone);
+        auto lostLayer = (*std::next(page->layers.begin()))->Image();
+        EXPECT_EQ(lostLayer->IsBlank(), c.layerFileGone);
         EXPECT_EQ(lostLayer->m_loadError, 0);
         EXPECT_TRUE(page->HasNoFileErrors());
     }
@@ -400,7 +400,7 @@ TEST_F(LayerStackFilesTest, ArchiveBlockOfALayerIsWholeOrTheExportFails) {
     auto saved = MakeStack(33, 9, 2, false);
     PaintAll(*saved, 1);
     ASSERT_TRUE(Save(*saved));
-    const Bytes onFile = PixelsOf(*saved->layers.front()->Image);
+    const Bytes onFile = PixelsOf(*saved->layers.front()->Image());
     const std::uint64_t blockBytes = onFile.size();
 
     auto page = Reopen(*saved);
@@ -410,7 +410,7 @@ TEST_F(LayerStackFilesTest, ArchiveBlockOfALayerIsWholeOrTheExportFails) {
     EXPECT_EQ(writer.UnstoredBufferLength(), 0u);
 
     // A layer only in its file is loaded, written and let go again.
-    auto bottom = page->layers.front()->Image;
+    auto bottom = page->layers.front()->Image();
     ASSERT_FALSE(bottom->IsResidentOnCPU());
     page->WriteLayerRGBAPixels(0, writer, nullptr);
     EXPECT_EQ(Bytes(writer.Buffer().begin(), writer.Buffer().end()), onFile);
@@ -418,10 +418,10 @@ TEST_F(LayerStackFilesTest, ArchiveBlockOfALayerIsWholeOrTheExportFails) {
 
     // A layer that is busy for a moment is waited for.
     auto top = page->layers.back();
-    top->IsReady = false;
+    top->SetIsReady(false);
     std::thread ready([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        top->IsReady = true;
+        top->SetIsReady(true);
     });
     page->WriteLayerRGBAPixels(1, writer, nullptr);
     ready.join();
@@ -429,9 +429,9 @@ TEST_F(LayerStackFilesTest, ArchiveBlockOfALayerIsWholeOrTheExportFails) {
 
     // One that stays busy, or whose pixels were lost, fails the export.
     page->exportWaitSeconds = 0.05;
-    top->IsReady = false;
+    top->SetIsReady(false);
     EXPECT_THROW(page->WriteLayerRGBAPixels(1, writer, nullptr), TamborelleIOException);
-    top->IsReady = true;
+    top->SetIsReady(true);
     fs::remove(LayerFile(1));
     auto lost = Reopen(*saved);
     DataWriter other;
@@ -440,7 +440,7 @@ TEST_F(LayerStackFilesTest, ArchiveBlockOfALayerIsWholeOrTheExportFails) {
 
 TEST_F(LayerStackFilesTest, ArchiveImportTakesOnlyBlocksOfWholeRows) {
     auto stack = MakeStack(5, 3, 1, false);
-    auto image = stack->layers.front()->Image;
+    auto image = stack->layers.front()->Image();
     const std::int32_t rowBytes = static_cast<std::int32_t>(image->RowBytes());  // 24: rows padded to 8 bytes
     const std::int32_t tight = 5 * 4;
     Bytes block(static_cast<std::size_t>(rowBytes) * 3 + 64);
@@ -461,7 +461,7 @@ TEST_F(LayerStackFilesTest, ArchiveImportTakesOnlyBlocksOfWholeRows) {
         SCOPED_TRACE(::testing::Message() << "index " << c.index << " bytes " << c.byteCount);
         image->MakeBlank();
         EXPECT_EQ(stack->CopyPixelsToLayer(c.index, block.data(), c.byteCount, true), c.taken);
-        EXPECT_EQ(image->m_IsBlank.load(), !c.taken);
+        EXPECT_EQ(image->IsBlank(), !c.taken);
         if (c.taken) {
             // Row 2 comes from the block's third row of its own stride.
             const auto stride = static_cast<std::ptrdiff_t>(c.byteCount / 3);

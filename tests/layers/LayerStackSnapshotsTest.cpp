@@ -118,19 +118,19 @@ TEST_F(LayerThumbnailsTest, OneRecordAndThumbnailPerLayerTopFirstOrNothing) {
     // While a layer's file is still being copied in, the page is loading: the
     // vectors are left as they are.
     const std::vector<LayerRecord> before = records;
-    stack->layers.front()->IsReady = false;
+    stack->layers.front()->SetIsReady(false);
     EXPECT_FALSE(stack->RequestLayerThumbnails(records, thumbnails, context, 10, 10, TRGB24Color(0, 0, 0)));
     EXPECT_EQ(records.size(), before.size());
     EXPECT_EQ(thumbnails.size(), 3u);
-    stack->layers.front()->IsReady = true;
+    stack->layers.front()->SetIsReady(true);
 
     // The second layer from the top can give no thumbnail: nothing at all, not
     // even the top layer's entries.
     auto middle = *std::next(stack->layers.begin());
     {
         std::lock_guard lock(middle->Mutex());
-        middle->Thumbnail.reset();
-        middle->Image.reset();
+        middle->SetThumbnail(nullptr);
+        middle->SetImage(nullptr);
     }
     records.clear();
     thumbnails.clear();

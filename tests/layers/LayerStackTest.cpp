@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Error.h"
 #include "core/color/TRGBColor.h"
 #include "gpu/TextureTestHub.h"
 #include "layers/LayerStack.h"
@@ -66,7 +67,7 @@ TEST_F(LayerStackTest, NewPageHasOneBlankCurrentLayerAndABlankComposite) {
     EXPECT_EQ(stack->GetLayerIdAt(0), 1);
     EXPECT_EQ(stack->currentLayerIndex, 0u);
     ASSERT_NE(stack->composite, nullptr);
-    EXPECT_TRUE(stack->composite->m_IsBlank);
+    EXPECT_TRUE(stack->composite->IsBlank());
     EXPECT_TRUE(stack->composite->m_blankOnLoadFailure);
     EXPECT_EQ(stack->dirtyRect, (LongRect{0, 0, kWidth, kHeight}));
 
@@ -92,7 +93,7 @@ TEST_F(LayerStackTest, PageWithoutPixelsIsRefused) {
     for (const auto& [w, h] : {std::pair{0, 10}, {10, 0}, {-1, 5}}) {
         EXPECT_THROW(LayerStack::Create(0, 0, kPage, w, h, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr,
                                         TRGBColor(1, 1, 1), folder_, HubReference()),
-                     std::invalid_argument);
+                     ArgumentError);
     }
 }
 
@@ -190,7 +191,7 @@ TEST_F(LayerStackTest, AttributeChangesClampAndInvalidateTheCacheOnTheLayersSide
         stack->belowCacheValid = stack->aboveCacheValid = true;
         stack->SetOpacity(c.layerId, c.opacity);
         std::shared_ptr<PixelLayer> layer = stack->FindLayerLocked(c.layerId);
-        EXPECT_EQ(layer->Opacity, c.stored);
+        EXPECT_EQ(layer->Opacity(), c.stored);
         EXPECT_EQ(stack->dirtyRect, (LongRect{0, 0, kWidth, kHeight}));
         EXPECT_EQ(stack->belowCacheValid, c.belowValid) << "layer " << c.layerId;
         EXPECT_EQ(stack->aboveCacheValid, c.aboveValid) << "layer " << c.layerId;
@@ -258,7 +259,7 @@ TEST_F(LayerStackTest, BusyAndLoadingOrSavingFollowTheImagesAndTheMask) {
         {ImageIO::Saving, ImageTransfer::None, true, true},
         {ImageIO::Idle, ImageTransfer::MakingGPUResident, true, true},
     };
-    for (const auto& image : {stack->composite, layer->Image}) {
+    for (const auto& image : {stack->composite, layer->Image()}) {
         for (const Case& c : cases) {
             image->Transition({.io = c.io, .transfer = c.transfer});
             EXPECT_EQ(stack->IsBusy(), c.busy);
@@ -267,14 +268,14 @@ TEST_F(LayerStackTest, BusyAndLoadingOrSavingFollowTheImagesAndTheMask) {
         image->Transition(imagework::kIdle);
     }
     // A layer without an image is idle; one that is not ready is busy.
-    std::shared_ptr<VirtualCPUGPUImage> kept = layer->Image;
-    layer->Image.reset();
+    std::shared_ptr<VirtualCPUGPUImage> kept = layer->Image();
+    layer->SetImage(nullptr);
     EXPECT_FALSE(stack->IsBusy());
-    layer->Image = kept;
-    layer->IsReady = false;
+    layer->SetImage(kept);
+    layer->SetIsReady(false);
     EXPECT_TRUE(stack->IsBusy());
     EXPECT_TRUE(stack->IsLoadingOrSaving());
-    layer->IsReady = true;
+    layer->SetIsReady(true);
 
     SelectionMaskRecord record;
     record.maskId = 1;
@@ -338,15 +339,15 @@ TEST_F(LayerStackTest, StoredPageAttachesSavedLayersToTheirFilesAndOthersStartBl
     EXPECT_EQ(stack->currentLayerIndex, 1u);
     std::lock_guard lock(stack->Mutex());
     std::shared_ptr<PixelLayer> bottom = stack->LayerAtLocked(0);
-    EXPECT_FALSE(bottom->Image->m_IsBlank);
-    EXPECT_TRUE(bottom->Image->HasResolvedBackingFile());
-    EXPECT_EQ(bottom->Statistics.counters[1], 1u);
-    EXPECT_TRUE(stack->LayerAtLocked(1)->Image->m_IsBlank);
-    EXPECT_EQ(stack->LayerAtLocked(1)->Opacity, 0.5f);
+    EXPECT_FALSE(bottom->Image()->IsBlank());
+    EXPECT_TRUE(bottom->Image()->HasResolvedBackingFile());
+    EXPECT_EQ(bottom->Statistics().counters[1], 1u);
+    EXPECT_TRUE(stack->LayerAtLocked(1)->Image()->IsBlank());
+    EXPECT_EQ(stack->LayerAtLocked(1)->Opacity(), 0.5f);
     EXPECT_TRUE(stack->composite->HasResolvedBackingFile());
     ASSERT_NE(stack->selectionMask, nullptr);
     EXPECT_EQ(stack->selectionMask->maskId, 3u);
-    EXPECT_TRUE(stack->selectionMask->maskImage->m_IsBlank);
+    EXPECT_TRUE(stack->selectionMask->maskImage->IsBlank());
     EXPECT_TRUE(stack->HasNoFileErrors());
     EXPECT_EQ(stack->TakeNextLayerId(), 6u);
 }
@@ -367,15 +368,15 @@ TEST_F(LayerStackTest, SingleImagePageCopiesTheCompositeFileIntoItsLayer) {
         layer = stack->LayerAtLocked(0);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!layer->IsReady && std::chrono::steady_clock::now() < deadline) {
+    while (!layer->IsReady() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(layer->IsReady);
+    ASSERT_TRUE(layer->IsReady());
     EXPECT_TRUE(fs::exists(folder_ / "7_0.raw"));
     {
         std::lock_guard layerLock(layer->Mutex());
-        EXPECT_TRUE(layer->Image->HasResolvedBackingFile());
-        EXPECT_TRUE(layer->Image->m_isOpaque);
+        EXPECT_TRUE(layer->Image()->HasResolvedBackingFile());
+        EXPECT_TRUE(layer->Image()->m_isOpaque);
     }
     // The stack mutex comes before a layer's.
     EXPECT_TRUE(stack->HasNoFileErrors());
@@ -479,7 +480,7 @@ TEST_F(LayerStackTest, FreeResourcesReleasesTheCompositorsTexturesAndTheNextComp
         for (std::size_t p = 0; p < rows.size(); p += 4) {
             std::copy(colours[i].begin(), colours[i].end(), rows.begin() + static_cast<std::ptrdiff_t>(p));
         }
-        VirtualCPUGPUImage& image = *stack->LayerAtLocked(i)->Image;
+        VirtualCPUGPUImage& image = *stack->LayerAtLocked(i)->Image();
         ASSERT_TRUE(image.CopyPixels(rows.data(), 4 * kWidth, false));
         ASSERT_TRUE(image.BlockingWillWriteOnGPU(Hub().Device().ImmediateContext()));
     }

@@ -155,7 +155,7 @@ TEST_F(LayerTransformTest, RenderedPixelsMatchTheReference) {
         stack_->ClearSelectionMask();
         const auto layer = Layer();
         PaintLayer(*layer);
-        const Pixels before = Read(*layer->Image);
+        const Pixels before = Read(*layer->Image());
         std::shared_ptr<SelectionMask> mask;
         Pixels selected;
         if (c.masked) {
@@ -176,14 +176,14 @@ TEST_F(LayerTransformTest, RenderedPixelsMatchTheReference) {
         const Expected want =
             Reference(stack_->transformPreview.CurrentGeometry(), before, selected, c.cutOut);
         // Half-opaque pixels go through a premultiplied copy: 2 levels of rounding.
-        ExpectMatches(want, Read(*layer->Image), mask ? Read(*mask->maskImage) : Pixels{}, 2, c.name);
+        ExpectMatches(want, Read(*layer->Image()), mask ? Read(*mask->maskImage) : Pixels{}, 2, c.name);
     }
 }
 
 TEST_F(LayerTransformTest, TheCompositeDrawsAPendingPlacementAndASelectionNotReadyMovesTheWholeLayer) {
     const auto layer = Layer();
     PaintLayer(*layer);
-    const Pixels before = Read(*layer->Image);
+    const Pixels before = Read(*layer->Image());
     const auto mask = Select([](int x, int y) { return x >= 20 && x < 30 && y >= 14 && y < 24; });
     TransformGeometryHead head;
     float opacity = 0;
@@ -192,11 +192,11 @@ TEST_F(LayerTransformTest, TheCompositeDrawsAPendingPlacementAndASelectionNotRea
     // Not yet resident: nothing is captured and the placement stays due.
     DoubleRect area;
     stack_->transformPreview.SetTransform(Moved(3, 2, 1, 0, false, false), 0, area, false);
-    layer->Image->Transition({.io = ImageIO::Saving});
+    layer->Image()->Transition({.io = ImageIO::Saving});
     stack_->transformPreview.Render(HubReference(), Ctx());
     EXPECT_FALSE(stack_->transformPreview.IsCaptured());
     EXPECT_TRUE(stack_->transformPreview.IsUpdatePending());
-    layer->Image->Transition({.io = ImageIO::Idle});
+    layer->Image()->Transition({.io = ImageIO::Idle});
 
     mask->maskImage->Transition({.io = ImageIO::Loading});
     {
@@ -208,7 +208,7 @@ TEST_F(LayerTransformTest, TheCompositeDrawsAPendingPlacementAndASelectionNotRea
     EXPECT_TRUE(stack_->transformPreview.IsCaptured());
     EXPECT_FALSE(stack_->transformPreview.IsUpdatePending());
     const Expected want = Reference(stack_->transformPreview.CurrentGeometry(), before, {}, false);
-    ExpectMatches(want, Read(*layer->Image), {}, 2, "whole layer");
+    ExpectMatches(want, Read(*layer->Image()), {}, 2, "whole layer");
 }
 
 }  // namespace

@@ -250,8 +250,8 @@ TEST_F(MaskedFillTest, ClearingEverythingKeepsBlankOnlyForTheBlankFill) {
         image->FillWithColorMasked(TRGBColor(0, 0, 0), 0.0f, false, false, nullptr, FrisketParams{},
                                    StencilParams{}, Ctx());
     }
-    EXPECT_TRUE(blank->m_IsBlank);
-    EXPECT_FALSE(painted->m_IsBlank);
+    EXPECT_TRUE(blank->IsBlank());
+    EXPECT_FALSE(painted->IsBlank());
     const std::vector<std::uint8_t> got = GPUBytes(*painted);
     EXPECT_TRUE(std::all_of(got.begin(), got.end(), [](std::uint8_t b) { return b == 0; }));
 }

@@ -51,7 +51,7 @@ TEST_F(PixelLayerTest, DuplicateTakesTheAttributesUnderANewIdAndCopiesThePixels)
     record.Opacity = 0.75f;
     record.IsVisible = false;
     std::shared_ptr<PixelLayer> source = Make(8, 4, record);
-    source->Image->FillWithColor(TRGBColor(1.0f, 0.0f, 0.0f), 1.0f, Ctx());
+    source->Image()->FillWithColor(TRGBColor(1.0f, 0.0f, 0.0f), 1.0f, Ctx());
 
     std::shared_ptr<PixelLayer> copy =
         PixelLayer::CreateDuplicate(7, 9, 1234, source, {}, Ctx(), HubReference());
@@ -66,18 +66,18 @@ TEST_F(PixelLayerTest, DuplicateTakesTheAttributesUnderANewIdAndCopiesThePixels)
     EXPECT_EQ(out.Opacity, 0.75f);
     EXPECT_FALSE(out.IsVisible);
     EXPECT_FALSE(out.IsBlank);
-    ASSERT_TRUE(copy->Image->BlockingWillWriteOnGPU(Ctx()));
-    const std::vector<std::uint8_t> pixels = Read(*copy->Image->GPUTexture());
+    ASSERT_TRUE(copy->Image()->BlockingWillWriteOnGPU(Ctx()));
+    const std::vector<std::uint8_t> pixels = Read(*copy->Image()->GPUTexture());
     EXPECT_EQ(PixelAt(pixels, 8, 5, 3), (std::array<int, 4>{255, 0, 0, 255}));
 }
 
 TEST_F(PixelLayerTest, SwapWithTheLayersOwnValuesKeepsTheThumbnail) {
     std::shared_ptr<PixelLayer> layer = Make(4, 4, LayerRecord(1, 0));
-    layer->Thumbnail = std::make_shared<LayerThumbnail>();
+    layer->SetThumbnail(std::make_shared<LayerThumbnail>());
     float opacity = 1.0f;
     std::uint32_t mode = 0;
     layer->SwapOpacityAndBlendMode(opacity, mode);
-    EXPECT_NE(layer->Thumbnail, nullptr);
+    EXPECT_NE(layer->Thumbnail(), nullptr);
     EXPECT_EQ(layer->GetModifiedTime(), 0);
 
     opacity = 0.5f;
@@ -85,24 +85,24 @@ TEST_F(PixelLayerTest, SwapWithTheLayersOwnValuesKeepsTheThumbnail) {
     layer->SwapOpacityAndBlendMode(opacity, mode);
     EXPECT_EQ(opacity, 1.0f);
     EXPECT_EQ(mode, 0u);
-    EXPECT_EQ(layer->Opacity, 0.5f);
-    EXPECT_EQ(layer->BlendMode, 3u);
-    EXPECT_EQ(layer->Thumbnail, nullptr);
+    EXPECT_EQ(layer->Opacity(), 0.5f);
+    EXPECT_EQ(layer->BlendMode(), 3u);
+    EXPECT_EQ(layer->Thumbnail(), nullptr);
     EXPECT_GT(layer->GetModifiedTime(), 0);
 }
 
 TEST_F(PixelLayerTest, LostPixelsOfABlankImageAreResetAndOthersAreReported) {
     std::shared_ptr<PixelLayer> blank = Make(4, 4, LayerRecord(1, 0));
-    blank->Image->m_loadError = 9;
+    blank->Image()->m_loadError = 9;
     EXPECT_TRUE(blank->CheckForLostPixels());
-    EXPECT_EQ(blank->Image->m_loadError, 0);
-    EXPECT_TRUE(blank->Image->m_IsBlank);
+    EXPECT_EQ(blank->Image()->m_loadError, 0);
+    EXPECT_TRUE(blank->Image()->IsBlank());
 
     std::shared_ptr<PixelLayer> painted = Make(4, 4, LayerRecord(2, 0));
-    painted->Image->FillWithColor(TRGBColor(0.0f, 1.0f, 0.0f), 1.0f, Ctx());
-    painted->Image->m_loadError = 9;
+    painted->Image()->FillWithColor(TRGBColor(0.0f, 1.0f, 0.0f), 1.0f, Ctx());
+    painted->Image()->m_loadError = 9;
     EXPECT_FALSE(painted->CheckForLostPixels());
-    painted->Image.reset();
+    painted->SetImage(nullptr);
     EXPECT_FALSE(painted->CheckForLostPixels());
 }
 
@@ -116,7 +116,7 @@ std::pair<std::uint32_t, std::uint32_t> PNGSize(const std::vector<std::uint8_t>&
 
 TEST_F(PixelLayerTest, ThumbnailIsScaledDownToTheBoxNeverUpAndCached) {
     std::shared_ptr<PixelLayer> layer = Make(40, 20, LayerRecord(1, 0));
-    layer->Image->FillWithColor(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, Ctx());
+    layer->Image()->FillWithColor(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, Ctx());
     struct Case {
         double boxWidth, boxHeight;
         std::uint32_t width, height;

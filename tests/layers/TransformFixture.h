@@ -81,7 +81,7 @@ class TransformFixture : public TextureHubTest {
                 std::memcpy(&rows[(std::size_t(y) * kWidth + x) * 4], p.data(), 4);
             }
         }
-        Write(*layer.Image, rows);
+        Write(*layer.Image(), rows);
     }
     // A selection of the pixels where inside(x, y) holds, as the stack's mask.
     std::shared_ptr<SelectionMask> Select(const std::function<bool(int, int)>& inside) {
@@ -105,7 +105,7 @@ class TransformFixture : public TextureHubTest {
     Pixels Read(VirtualCPUGPUImage& image) {
         const std::size_t bytes = std::size_t(GPUPixelFormatBitsPerPixel(image.Format()) / 8);
         Pixels rows(bytes * kWidth * kHeight, 0);
-        if (image.m_IsBlank) {
+        if (image.IsBlank()) {
             return rows;
         }
         EXPECT_TRUE(image.IsResidentOnGPU());

@@ -146,7 +146,7 @@ TEST_F(AreaEraserTest, AnOutlineThatNeverEnclosedAnythingLeavesNoUndoStep) {
     ExpectPixelsNear(ReadLayer(*layer), before, 0);
     eraser->Commit();
     EXPECT_EQ(page_->undoSupervisor->RecordCount(), records);
-    EXPECT_FALSE(layer->Image->EditIsOpen()) << "the layer is free for the next edit";
+    EXPECT_FALSE(layer->Image()->EditIsOpen()) << "the layer is free for the next edit";
 }
 
 TEST_F(AreaEraserTest, AGestureEndedWithoutItsCommitPutsTheLayerBack) {
@@ -164,7 +164,7 @@ TEST_F(AreaEraserTest, AGestureEndedWithoutItsCommitPutsTheLayerBack) {
         ASSERT_NE(ReadLayer(*layer), before);
     }
     ExpectPixelsNear(ReadLayer(*layer), before, 0);
-    EXPECT_FALSE(layer->Image->EditIsOpen());
+    EXPECT_FALSE(layer->Image()->EditIsOpen());
     EXPECT_EQ(page_->undoSupervisor->RecordCount(), records);
 }
 

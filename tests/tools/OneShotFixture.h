@@ -165,18 +165,18 @@ class OneShotToolTest : public test::JournalTest {
     }
     void WriteLayer(PixelLayer& layer, const std::vector<Rgba>& pixels) {
         std::lock_guard gpu(Hub().Device().GPUMutex());
-        const std::shared_ptr<GPUTexture2D> texture = layer.Image->GetGPUTextureForWriting(Ctx());
+        const std::shared_ptr<GPUTexture2D> texture = layer.Image()->GetGPUTextureForWriting(Ctx());
         ASSERT_NE(texture, nullptr);
         const platform::GLBox box{0, 0, 0, std::uint32_t(kWidth), std::uint32_t(kHeight), 1};
         Ctx()->GetDeviceContext().UpdateSubresource(texture->GetTexture(), 0, &box, pixels.data(),
                                                     std::uint64_t(kWidth) * 4, 0);
-        layer.Image->DidWriteOnGPU(false);
+        layer.Image()->DidWriteOnGPU(false);
         // As painting does: the page is composited again there.
         journal_->InvalidatePageRect(page_, DoubleRect{0.0, 0.0, double(kWidth), double(kHeight)});
     }
     std::vector<Rgba> ReadLayer(PixelLayer& layer) {
         std::lock_guard gpu(Hub().Device().GPUMutex());
-        VirtualCPUGPUImage& image = *layer.Image;
+        VirtualCPUGPUImage& image = *layer.Image();
         std::vector<std::uint8_t> bytes(std::size_t{image.RowBytes()} * kHeight, 0);
         if (!image.IsResidentOnGPU()) {
             EXPECT_TRUE(image.BlockingWillWriteOnGPU(Ctx()));

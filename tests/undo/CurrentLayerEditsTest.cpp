@@ -60,18 +60,18 @@ TEST_F(CurrentLayerEditsTest, ChoosingTheCurrentLayerRecordsOnlyRealChanges) {
 
 TEST_F(CurrentLayerEditsTest, AFailedCaptureKeepsTheEditCountedAndRecordsNothing) {
     const std::shared_ptr<PixelLayer> layer = Current();
-    const std::uint64_t before = layer->Statistics.counters[3];
+    const std::uint64_t before = layer->Statistics().counters[3];
     const std::int64_t sequence = undo_->LastSequence();
     DirtyTileBitmap none;  // no tile changed: nothing can be captured
     none.Init(kWidth, kHeight, UndoTilePool::kTileWidth, UndoTilePool::kTileHeight);
     stack_->CaptureCurrentLayerEdit(Ctx(), none, undo_, 1300, 3, UndoRecordKind::kLayerPixels);
-    EXPECT_EQ(layer->Statistics.counters[3], before + 1);
+    EXPECT_EQ(layer->Statistics().counters[3], before + 1);
     EXPECT_EQ(undo_->RecordCount(), 0u);
     EXPECT_EQ(undo_->LastSequence(), sequence + 1);
 
     std::mt19937 random(5);
     Paint(random, LongRect{10, 10, 280, 190}, 1400);
-    EXPECT_EQ(layer->Statistics.counters[3], before + 2);
+    EXPECT_EQ(layer->Statistics().counters[3], before + 2);
     ASSERT_EQ(undo_->RecordCount(), 1u);
     EXPECT_EQ(undo_->Records().front().editKind, 3);
 }
@@ -179,7 +179,7 @@ TEST_F(CurrentLayerEditsTest, WithoutASupervisorTheFillIsNotRecorded) {
 }
 
 TEST_F(CurrentLayerEditsTest, TheFillWaitLetsBusyWorkFinishAndEnds) {
-    const std::shared_ptr<VirtualCPUGPUImage> image = Current()->Image;
+    const std::shared_ptr<VirtualCPUGPUImage> image = Current()->Image();
     ASSERT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
     // Work in flight that needs the image mutex to end, as a load does: the fill's
     // wait must not hold that mutex while it sleeps.

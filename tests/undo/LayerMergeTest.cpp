@@ -53,9 +53,9 @@ class LayerMergeTest : public UndoPageTest {
             const std::shared_ptr<PixelLayer> layer = LayerAt(i);
             WriteOnGPU(*layer, LongRect{0, 0, kWidth, kHeight}, RandomBytes(random, {0, 0, kWidth, kHeight}));
             std::lock_guard lock(layer->Mutex());
-            layer->BlendMode = specs[i].mode;
-            layer->Opacity = specs[i].opacity;
-            layer->IsVisible = specs[i].visible;
+            layer->SetBlendMode(specs[i].mode);
+            layer->SetOpacity(specs[i].opacity);
+            layer->SetIsVisible(specs[i].visible);
         }
         std::lock_guard lock(stack_->Mutex());
         stack_->SetCurrentLayerIndex(current);
@@ -73,7 +73,7 @@ class LayerMergeTest : public UndoPageTest {
     std::vector<std::vector<std::uint8_t>> AllLayerPixels() {
         std::vector<std::vector<std::uint8_t>> all;
         for (std::uint64_t i = 0; i < stack_->LayerCount(); ++i) {
-            all.push_back(ImagePixels(*LayerAt(i)->Image));
+            all.push_back(ImagePixels(*LayerAt(i)->Image()));
         }
         return all;
     }
@@ -153,8 +153,8 @@ TEST_F(LayerMergeTest, ThePageLooksTheSameAfterTheMerge) {
         const std::shared_ptr<PixelLayer> survivor = Current();
         ASSERT_EQ(survivor->LayerId, survivorExpected) << "the survivor becomes current";
         EXPECT_EQ(fromTop, stack_->LayerCount() - stack_->currentLayerIndex - 1);
-        EXPECT_EQ(survivor->Opacity, survivorSpec.opacity) << "the survivor keeps its attributes";
-        EXPECT_EQ(survivor->BlendMode, survivorSpec.mode);
+        EXPECT_EQ(survivor->Opacity(), survivorSpec.opacity) << "the survivor keeps its attributes";
+        EXPECT_EQ(survivor->BlendMode(), survivorSpec.mode);
         EXPECT_LE(LargestDifference(PageComposite(), before), 2);
     }
 }

@@ -127,7 +127,7 @@ class LayerStackViewsTest : public TextureHubTest {
     template <typename F>
     void PaintLayer(std::uint64_t index, F pixel) {
         std::lock_guard lock(stack_->Mutex());
-        Paint(*stack_->LayerAtLocked(index)->Image, pixel);
+        Paint(*stack_->LayerAtLocked(index)->Image(), pixel);
         stack_->AddDirtyRect({0, 0, kWidth, kHeight});
     }
     // A selection of the rectangle, as a mask on the GPU.

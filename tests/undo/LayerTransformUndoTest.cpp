@@ -61,14 +61,14 @@ TEST_F(LayerTransformUndoTest, ACommitIsOneStepThatUndoAndRedoGiveBackExactly) {
         const auto layer = Layer();
         PaintLayer(*layer);
         std::shared_ptr<SelectionMask> mask = masked ? Select(selection) : nullptr;
-        const Pixels before = Read(*layer->Image);
+        const Pixels before = Read(*layer->Image());
         const Pixels maskBefore = mask ? Read(*mask->maskImage) : Pixels{};
         const std::uint64_t records = undo_->RecordCount();
         Transform(5, 3, 30, true);
         ASSERT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
         EXPECT_FALSE(stack_->transformPreview.IsActive());
         ASSERT_EQ(undo_->RecordCount(), records + 1);
-        const Pixels after = Read(*layer->Image);
+        const Pixels after = Read(*layer->Image());
         ASSERT_NE(after, before);
         if (mask) {
             // The moved selection's bounds are measured again on the next query.
@@ -77,12 +77,12 @@ TEST_F(LayerTransformUndoTest, ACommitIsOneStepThatUndoAndRedoGiveBackExactly) {
         }
         const Pixels maskAfter = mask ? Read(*mask->maskImage) : Pixels{};
         ASSERT_TRUE(undo_->Undo(Ctx()));
-        EXPECT_EQ(Read(*layer->Image), before);
+        EXPECT_EQ(Read(*layer->Image()), before);
         if (mask) {
             EXPECT_EQ(Read(*mask->maskImage), maskBefore);
         }
         ASSERT_TRUE(undo_->Redo(Ctx()));
-        EXPECT_EQ(Read(*layer->Image), after);
+        EXPECT_EQ(Read(*layer->Image()), after);
         if (mask) {
             EXPECT_EQ(Read(*mask->maskImage), maskAfter);
         }
@@ -94,7 +94,7 @@ TEST_F(LayerTransformUndoTest, ACancelPutsTheLayerAndSelectionBackExactly) {
     const auto layer = Layer();
     PaintLayer(*layer);
     const auto mask = Select([](int x, int y) { return x >= 20 && x < 30 && y >= 14 && y < 26; });
-    const Pixels before = Read(*layer->Image);
+    const Pixels before = Read(*layer->Image());
     const Pixels maskBefore = Read(*mask->maskImage);
 
     // Before any render nothing was drawn, and nothing changes.
@@ -102,59 +102,59 @@ TEST_F(LayerTransformUndoTest, ACancelPutsTheLayerAndSelectionBackExactly) {
     float opacity = 0;
     std::int32_t blend = 0;
     ASSERT_TRUE(stack_->BeginTransform(head, 0, Ctx(), opacity, blend, undo_));
-    const std::int64_t count = layer->Image->ModificationCount();
+    const std::int64_t count = layer->Image()->ModificationCount();
     ASSERT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
-    EXPECT_EQ(layer->Image->ModificationCount(), count);
+    EXPECT_EQ(layer->Image()->ModificationCount(), count);
     EXPECT_FALSE(stack_->transformPreview.IsActive());
 
     Transform(-4, 6, 45, false);
-    ASSERT_NE(Read(*layer->Image), before);
+    ASSERT_NE(Read(*layer->Image()), before);
     ASSERT_NE(Read(*mask->maskImage), maskBefore);
     ASSERT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
-    EXPECT_EQ(Read(*layer->Image), before);
+    EXPECT_EQ(Read(*layer->Image()), before);
     EXPECT_EQ(Read(*mask->maskImage), maskBefore);
     EXPECT_EQ(undo_->RecordCount(), 0u);
     // Written with a write mark: a backing file saved from the preview is stale.
-    EXPECT_FALSE(layer->Image->IsBackingFileCurrent());
+    EXPECT_FALSE(layer->Image()->IsBackingFileCurrent());
 }
 
 TEST_F(LayerTransformUndoTest, ALayerBeingSavedIsWaitedForThenRestoredOrRecorded) {
     const auto layer = Layer();
     PaintLayer(*layer);
-    const Pixels before = Read(*layer->Image);
+    const Pixels before = Read(*layer->Image());
 
     // Cancel: a short save is waited for; a long one leaves the preview running.
     Transform(6, 0, 0, false);
-    std::thread shortSave = BusyFor(*layer->Image, std::chrono::milliseconds(100));
+    std::thread shortSave = BusyFor(*layer->Image(), std::chrono::milliseconds(100));
     EXPECT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
     shortSave.join();
-    EXPECT_EQ(Read(*layer->Image), before);
+    EXPECT_EQ(Read(*layer->Image()), before);
 
     Transform(6, 0, 0, false);
-    layer->Image->Transition({.io = ImageIO::Saving});
+    layer->Image()->Transition({.io = ImageIO::Saving});
     EXPECT_FALSE(stack_->transformPreview.Cancel(undo_, Ctx()));
     EXPECT_TRUE(stack_->transformPreview.IsActive());
-    layer->Image->Transition({.io = ImageIO::Idle});
+    layer->Image()->Transition({.io = ImageIO::Idle});
     EXPECT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
-    EXPECT_EQ(Read(*layer->Image), before);
+    EXPECT_EQ(Read(*layer->Image()), before);
 
     // Commit after a save read the preview back into the CPU copy: the step still
     // takes the layer back to the picture before the transform.
     Transform(0, 5, 90, true);
-    ASSERT_TRUE(layer->Image->BlockingMakeCPUResidentFromGPUResidency(Ctx()));
-    ASSERT_NE(ReadCPU(*layer->Image), before);
-    layer->Image->Transition({.io = ImageIO::Saving});
+    ASSERT_TRUE(layer->Image()->BlockingMakeCPUResidentFromGPUResidency(Ctx()));
+    ASSERT_NE(ReadCPU(*layer->Image()), before);
+    layer->Image()->Transition({.io = ImageIO::Saving});
     EXPECT_FALSE(stack_->transformPreview.Commit(HubReference(), Ctx()));
     EXPECT_EQ(undo_->RecordCount(), 0u);
-    std::thread save = BusyFor(*layer->Image, std::chrono::milliseconds(100));
+    std::thread save = BusyFor(*layer->Image(), std::chrono::milliseconds(100));
     EXPECT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
     save.join();
     ASSERT_EQ(undo_->RecordCount(), 1u);
-    const Pixels after = Read(*layer->Image);
+    const Pixels after = Read(*layer->Image());
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    EXPECT_EQ(Read(*layer->Image), before);
+    EXPECT_EQ(Read(*layer->Image()), before);
     ASSERT_TRUE(undo_->Redo(Ctx()));
-    EXPECT_EQ(Read(*layer->Image), after);
+    EXPECT_EQ(Read(*layer->Image()), after);
 }
 
 TEST_F(LayerTransformUndoTest, APlacedImageIsDrawnAndItsCancelTakesBackOnlyItsInsertion) {
@@ -182,7 +182,7 @@ TEST_F(LayerTransformUndoTest, APlacedImageIsDrawnAndItsCancelTakesBackOnlyItsIn
         stack_->AddDirtyRect(LongRect{0, 0, kWidth, kHeight});
         stack_->UpdateComposite(false, false, Ctx());
     }
-    const Pixels drawn = Read(*Layer(1)->Image);
+    const Pixels drawn = Read(*Layer(1)->Image());
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const bool inside = x >= 27 && x < 37 && y >= 20 && y < 28;
@@ -219,8 +219,8 @@ TEST_F(LayerTransformUndoTest, APlacedImageIsDrawnAndItsCancelTakesBackOnlyItsIn
     }
     const auto layer = Layer(stack_->currentLayerIndex);
     ASSERT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
-    EXPECT_TRUE(layer->Image->IsResidentOnCPU());
-    EXPECT_EQ(ReadCPU(*layer->Image), Read(*layer->Image));
+    EXPECT_TRUE(layer->Image()->IsResidentOnCPU());
+    EXPECT_EQ(ReadCPU(*layer->Image()), Read(*layer->Image()));
 }
 
 }  // namespace

@@ -34,19 +34,19 @@ TEST_F(UndoBusyImageTest, ACaptureOfABusyImageKeepsNoTileAndRecordsNothing) {
     Stroke(*layer, random, LongRect{10, 10, 60, 40}, 1);
     const HistoryState before = History();
 
-    ASSERT_TRUE(layer->Image->OpenEdit(Ctx()));
+    ASSERT_TRUE(layer->Image()->OpenEdit(Ctx()));
     WriteOnGPU(*layer, LongRect{100, 50, 180, 120}, RandomBytes(random, LongRect{100, 50, 180, 120}));
-    layer->Image->Transition({.io = ImageIO::Saving});
+    layer->Image()->Transition({.io = ImageIO::Saving});
     undo_->RecordLayerPixelChange(layer, stack_->selectionMask, 0, Ctx(), LongRect{100, 50, 180, 120}, 2, 0,
                                   UndoRecordKind::kLayerPixels);
-    layer->Image->Transition({.io = ImageIO::Idle});
+    layer->Image()->Transition({.io = ImageIO::Idle});
 
     // No step, and no pool slot taken by a tile that holds nobody's pixels.
     EXPECT_EQ(History(), before);
-    EXPECT_FALSE(layer->Image->EditIsOpen());
+    EXPECT_FALSE(layer->Image()->EditIsOpen());
     // The step that was recorded still undoes to the blank layer's pixels there.
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    const std::vector<std::uint8_t> pixels = ImagePixels(*layer->Image);
+    const std::vector<std::uint8_t> pixels = ImagePixels(*layer->Image());
     for (std::int32_t y = 10; y < 40; ++y) {
         for (std::int32_t x = 10; x < 60; ++x) {
             ASSERT_EQ(pixels[(std::size_t(y) * kW + x) * 4 + 3], 0) << x << "," << y;
@@ -57,9 +57,9 @@ TEST_F(UndoBusyImageTest, ACaptureOfABusyImageKeepsNoTileAndRecordsNothing) {
 TEST_F(UndoBusyImageTest, UndoAndRedoOfABusyImageChangeNothingUntilItIsIdle) {
     std::mt19937 random(11);
     const std::shared_ptr<PixelLayer> layer = Current();
-    const std::vector<std::uint8_t> first = ImagePixels(*layer->Image);
+    const std::vector<std::uint8_t> first = ImagePixels(*layer->Image());
     Stroke(*layer, random, LongRect{20, 20, 280, 180}, 1);
-    const std::vector<std::uint8_t> last = ImagePixels(*layer->Image);
+    const std::vector<std::uint8_t> last = ImagePixels(*layer->Image());
 
     struct Case {
         const char* what;
@@ -70,14 +70,14 @@ TEST_F(UndoBusyImageTest, UndoAndRedoOfABusyImageChangeNothingUntilItIsIdle) {
     const Case cases[] = {{"undo", true, last, first}, {"redo", false, first, last}};
     for (const Case& c : cases) {
         const HistoryState before = History();
-        layer->Image->Transition({.io = ImageIO::Saving});
+        layer->Image()->Transition({.io = ImageIO::Saving});
         EXPECT_FALSE(c.undo ? undo_->Undo(Ctx()) : undo_->Redo(Ctx())) << c.what;
-        layer->Image->Transition({.io = ImageIO::Idle});
+        layer->Image()->Transition({.io = ImageIO::Idle});
         EXPECT_EQ(History(), before) << c.what;
-        EXPECT_EQ(ImagePixels(*layer->Image), c.during) << c.what;
+        EXPECT_EQ(ImagePixels(*layer->Image()), c.during) << c.what;
 
         ASSERT_TRUE(c.undo ? undo_->Undo(Ctx()) : undo_->Redo(Ctx())) << c.what;
-        EXPECT_EQ(ImagePixels(*layer->Image), c.after) << c.what;
+        EXPECT_EQ(ImagePixels(*layer->Image()), c.after) << c.what;
     }
 }
 

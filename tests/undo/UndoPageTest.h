@@ -126,13 +126,13 @@ class UndoPageTest : public TextureHubTest {
     // Writes bytes (RGBA rows of rect's width) into the layer's GPU copy, as a
     // stroke does, without recording anything.
     void WriteOnGPU(PixelLayer& layer, const LongRect& rect, const Pixels& bytes) {
-        const std::shared_ptr<GPUTexture2D> texture = layer.Image->GetGPUTextureForWriting(Ctx());
+        const std::shared_ptr<GPUTexture2D> texture = layer.Image()->GetGPUTextureForWriting(Ctx());
         ASSERT_NE(texture, nullptr);
         const platform::GLBox box{std::uint32_t(rect.left),  std::uint32_t(rect.top),    0,
                                   std::uint32_t(rect.right), std::uint32_t(rect.bottom), 1};
         Ctx()->GetDeviceContext().UpdateSubresource(texture->GetTexture(), 0, &box, bytes.data(),
                                                     std::uint64_t(rect.right - rect.left) * 4, 0);
-        layer.Image->DidWriteOnGPU(false);
+        layer.Image()->DidWriteOnGPU(false);
     }
     static Pixels RandomBytes(std::mt19937& random, const LongRect& rect) {
         Pixels bytes(std::size_t(rect.right - rect.left) * std::size_t(rect.bottom - rect.top) * 4);
@@ -151,7 +151,7 @@ class UndoPageTest : public TextureHubTest {
     // A whole stroke into any layer: the edit opened, random pixels written into
     // rect, the step recorded through the supervisor.
     void Stroke(PixelLayer& layer, std::mt19937& random, const LongRect& rect, std::uint64_t time) {
-        ASSERT_TRUE(layer.Image->OpenEdit(Ctx()));
+        ASSERT_TRUE(layer.Image()->OpenEdit(Ctx()));
         WriteOnGPU(layer, rect, RandomBytes(random, rect));
         std::uint64_t index = 0;
         std::shared_ptr<PixelLayer> shared;
@@ -166,7 +166,7 @@ class UndoPageTest : public TextureHubTest {
     // recorded by the stack as a painting tool records it (the tiles it changed).
     void Paint(std::mt19937& random, LongRect rect, std::uint64_t time) {
         const std::shared_ptr<PixelLayer> layer = Current();
-        ASSERT_TRUE(layer->Image->OpenEdit(Ctx()));
+        ASSERT_TRUE(layer->Image()->OpenEdit(Ctx()));
         WriteOnGPU(*layer, rect, RandomBytes(random, rect));
         DirtyTileBitmap tiles;
         tiles.Init(width_, height_, UndoTilePool::kTileWidth, UndoTilePool::kTileHeight);
@@ -277,7 +277,7 @@ class UndoPageTest : public TextureHubTest {
         for (int i = 0; i < 5000 && image.IsBusy(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (image.m_IsBlank) {
+        if (image.IsBlank()) {
             return bytes;  // transparent fill
         }
         if (!image.IsResidentOnGPU() && !image.IsResidentOnCPU()) {
@@ -295,7 +295,7 @@ class UndoPageTest : public TextureHubTest {
         std::lock_guard lock(stack_->Mutex());
         PagePixels page{{}, stack_->currentLayerIndex};
         for (const auto& layer : stack_->layers) {
-            page.layers.push_back({layer->LayerId, ImagePixels(*layer->Image)});
+            page.layers.push_back({layer->LayerId, ImagePixels(*layer->Image())});
         }
         return page;
     }

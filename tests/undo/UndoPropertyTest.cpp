@@ -79,8 +79,8 @@ class UndoPropertyTest : public UndoPageTest {
         std::lock_guard lock(stack_->Mutex());
         PageState page{{}, stack_->currentLayerIndex, {}};
         for (const auto& layer : stack_->layers) {
-            page.layers.push_back({layer->LayerId, layer->Opacity, layer->BlendMode, layer->IsVisible,
-                                   ImagePixels(*layer->Image)});
+            page.layers.push_back({layer->LayerId, layer->Opacity(), layer->BlendMode(), layer->IsVisible(),
+                                   ImagePixels(*layer->Image())});
         }
         if (const std::shared_ptr<SelectionMask> mask = stack_->selectionMask) {
             page.selection.present = true;
@@ -97,7 +97,7 @@ class UndoPropertyTest : public UndoPageTest {
         const std::shared_ptr<PixelLayer> layer = Current();
         const LongRect rect = RandomRect(random);
         const bool saveHalfway = random() % 3 == 0;
-        ASSERT_TRUE(layer->Image->OpenEdit(Ctx()));
+        ASSERT_TRUE(layer->Image()->OpenEdit(Ctx()));
         const LongRect first{rect.left, rect.top, rect.right, rect.top + (rect.bottom - rect.top + 1) / 2};
         WriteOnGPU(*layer, first, RandomBytes(random, first));
         if (saveHalfway) {
@@ -278,7 +278,7 @@ class UndoPropertyTest : public UndoPageTest {
                 float before = 1.0f;
                 {
                     std::lock_guard lock(stack_->Mutex());
-                    before = stack_->CurrentLayerLocked()->Opacity;
+                    before = stack_->CurrentLayerLocked()->Opacity();
                 }
                 stack_->SetOpacity_CaptureUndo(currentId, before, float(random() % 5) / 4.0f, undo_, time);
                 return StepEnd::kMayJoin;

@@ -148,13 +148,13 @@ TEST_F(UndoReplayTest, TheSaveAfterUndoWaitsForABusyLayerInsteadOfSkippingIt) {
     const std::shared_ptr<PixelLayer> added = AddLayer();
     // Pixels of the added layer that no file holds yet.
     WriteOnGPU(*added, LongRect{0, 0, 40, 40}, RandomBytes(random, LongRect{0, 0, 40, 40}));
-    ASSERT_TRUE(added->Image->NeedsBackingstoreSave(true));
+    ASSERT_TRUE(added->Image()->NeedsBackingstoreSave(true));
 
     // A read-back in flight when the undo takes the layer out of the page; it ends a little later.
-    added->Image->Transition({.transfer = ImageTransfer::ReadBack});
+    added->Image()->Transition({.transfer = ImageTransfer::ReadBack});
     std::thread transfer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        added->Image->Transition({.transfer = ImageTransfer::None});
+        added->Image()->Transition({.transfer = ImageTransfer::None});
     });
     const bool undone = undo_->Undo(Ctx());
     transfer.join();
@@ -165,11 +165,11 @@ TEST_F(UndoReplayTest, TheSaveAfterUndoWaitsForABusyLayerInsteadOfSkippingIt) {
     }
     // Only the history keeps the layer now: its pixels must reach its file.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (added->Image->NeedsBackingstoreSave(true) && std::chrono::steady_clock::now() < deadline) {
+    while (added->Image()->NeedsBackingstoreSave(true) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_FALSE(added->Image->NeedsBackingstoreSave(true));
-    EXPECT_FALSE(added->Image->NeedsBackingstoreSave(false));
+    EXPECT_FALSE(added->Image()->NeedsBackingstoreSave(true));
+    EXPECT_FALSE(added->Image()->NeedsBackingstoreSave(false));
 }
 
 }  // namespace

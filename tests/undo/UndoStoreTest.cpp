@@ -87,8 +87,8 @@ class UndoStoreTest : public TextureHubTest {
     void Stroke(const LongRect& rect, std::uint8_t value, std::uint64_t time) {
         auto layer = Current();
         // A stroke opens an edit first, so its capture leaves the CPU copy current.
-        ASSERT_TRUE(layer->Image->OpenEdit(Ctx()));
-        auto texture = layer->Image->GetGPUTextureForWriting(Ctx());
+        ASSERT_TRUE(layer->Image()->OpenEdit(Ctx()));
+        auto texture = layer->Image()->GetGPUTextureForWriting(Ctx());
         ASSERT_NE(texture, nullptr);
         std::vector<std::uint8_t> bytes(std::size_t(rect.right - rect.left) * (rect.bottom - rect.top) * 4);
         for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -98,13 +98,13 @@ class UndoStoreTest : public TextureHubTest {
                                   std::uint32_t(rect.right), std::uint32_t(rect.bottom), 1};
         Ctx()->GetDeviceContext().UpdateSubresource(texture->GetTexture(), 0, &box, bytes.data(),
                                                     std::uint64_t(rect.right - rect.left) * 4, 0);
-        layer->Image->DidWriteOnGPU(false);
+        layer->Image()->DidWriteOnGPU(false);
         undo_->RecordLayerPixelChange(layer, nullptr, stack_->currentLayerIndex, Ctx(), rect, time, 0,
                                       UndoRecordKind::kLayerPixels);
     }
     std::vector<std::uint8_t> Pixels(VirtualCPUGPUImage& image) {
         std::vector<std::uint8_t> bytes(std::size_t{image.RowBytes()} * kHeight, 0);
-        if (image.m_IsBlank) {
+        if (image.IsBlank()) {
             return bytes;
         }
         // A layer brought back from its file may still be loading in the background.
@@ -135,7 +135,7 @@ class UndoStoreTest : public TextureHubTest {
         std::lock_guard lock(stack_->Mutex());
         PageState page;
         for (const auto& layer : stack_->layers) {
-            page.push_back({layer->LayerId, Pixels(*layer->Image)});
+            page.push_back({layer->LayerId, Pixels(*layer->Image())});
         }
         return page;
     }

@@ -52,7 +52,7 @@ class UndoSupervisorTest : public TextureHubTest {
     }
     std::vector<std::uint8_t> GPUPixels(VirtualCPUGPUImage& image) {
         std::vector<std::uint8_t> bytes(std::size_t{image.RowBytes()} * 700, 0);
-        if (!image.m_IsBlank) {
+        if (!image.IsBlank()) {
             image.GPUTexture()->ReadPixels(*Ctx(), bytes.data(), image.RowBytes());
         }
         return bytes;
@@ -64,7 +64,7 @@ class UndoSupervisorTest : public TextureHubTest {
     template <typename Byte>
     void StrokeWith(const LongRect& rect, Byte byteAt) {
         auto layer = Current();
-        auto texture = layer->Image->GetGPUTextureForWriting(Ctx());
+        auto texture = layer->Image()->GetGPUTextureForWriting(Ctx());
         ASSERT_NE(texture, nullptr);
         std::vector<std::uint8_t> bytes;
         bytes.reserve(std::size_t(rect.right - rect.left) * (rect.bottom - rect.top) * 4);
@@ -79,7 +79,7 @@ class UndoSupervisorTest : public TextureHubTest {
                                   std::uint32_t(rect.right), std::uint32_t(rect.bottom), 1};
         Ctx()->GetDeviceContext().UpdateSubresource(texture->GetTexture(), 0, &box, bytes.data(),
                                                     std::uint64_t(rect.right - rect.left) * 4, 0);
-        layer->Image->DidWriteOnGPU(false);
+        layer->Image()->DidWriteOnGPU(false);
         undo_->RecordLayerPixelChange(layer, nullptr, 0, Ctx(), rect, 5, 0, UndoRecordKind::kLayerPixels);
     }
 
@@ -95,9 +95,9 @@ TEST_F(UndoSupervisorTest, StrokesAreUndoneAndRedoneExactly) {
     ASSERT_EQ(undo_->RecordCount(), 1u);
     EXPECT_EQ(undo_->Records().front().preTargetTiles, (std::vector<TileRect>{{256, 0, 512, 256}}));
     EXPECT_EQ(undo_->Pool().UsedCount(), 1u);
-    const auto afterFirst = GPUPixels(*Current()->Image);
+    const auto afterFirst = GPUPixels(*Current()->Image());
     Stroke({700, 500, 1000, 700}, 0x90);  // the page's right and bottom edge tiles
-    const auto afterSecond = GPUPixels(*Current()->Image);
+    const auto afterSecond = GPUPixels(*Current()->Image());
     EXPECT_EQ(undo_->Records().front().preTargetTiles.size(), 4u);
 
     // Both captures read their tiles straight into the layer's CPU copy: the
@@ -105,15 +105,15 @@ TEST_F(UndoSupervisorTest, StrokesAreUndoneAndRedoneExactly) {
     EXPECT_FALSE(undo_->PackedStagingMade(false));
 
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    EXPECT_EQ(GPUPixels(*Current()->Image), afterFirst);
+    EXPECT_EQ(GPUPixels(*Current()->Image()), afterFirst);
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    const auto blank = GPUPixels(*Current()->Image);
+    const auto blank = GPUPixels(*Current()->Image());
     EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](std::uint8_t b) { return b == 0; }));
     EXPECT_FALSE(undo_->Undo(Ctx()));
     ASSERT_TRUE(undo_->Redo(Ctx()));
-    EXPECT_EQ(GPUPixels(*Current()->Image), afterFirst);
+    EXPECT_EQ(GPUPixels(*Current()->Image()), afterFirst);
     ASSERT_TRUE(undo_->Redo(Ctx()));
-    EXPECT_EQ(GPUPixels(*Current()->Image), afterSecond);
+    EXPECT_EQ(GPUPixels(*Current()->Image()), afterSecond);
 
     // A new step after an undo ends the redo side and frees its tiles.
     ASSERT_TRUE(undo_->Undo(Ctx()));
@@ -137,17 +137,17 @@ TEST_F(UndoSupervisorTest, AWholePageStrokeKeepsEachTileInItsOwnSlot) {
         return static_cast<std::uint8_t>(x + 3 * y + 17 * (x / 256) + 71 * (y / 256) + 50 * c);
     };
     StrokeWith(page, first);
-    const auto before = GPUPixels(*Current()->Image);
+    const auto before = GPUPixels(*Current()->Image());
     StrokeWith(page, [&first](std::int32_t x, std::int32_t y, std::int32_t c) {
         return static_cast<std::uint8_t>(first(x, y, c) ^ 0xA5);
     });
-    const auto after = GPUPixels(*Current()->Image);
+    const auto after = GPUPixels(*Current()->Image());
     ASSERT_EQ(undo_->Records().front().preTargetTiles.size(), 12u);  // 4 x 3 tiles
     for (int turn = 0; turn < 2; ++turn) {
         ASSERT_TRUE(undo_->Undo(Ctx()));
-        EXPECT_EQ(GPUPixels(*Current()->Image), before) << "undo " << turn;
+        EXPECT_EQ(GPUPixels(*Current()->Image()), before) << "undo " << turn;
         ASSERT_TRUE(undo_->Redo(Ctx()));
-        EXPECT_EQ(GPUPixels(*Current()->Image), after) << "redo " << turn;
+        EXPECT_EQ(GPUPixels(*Current()->Image()), after) << "redo " << turn;
     }
 }
 
@@ -161,11 +161,11 @@ TEST_F(UndoSupervisorTest, AttributeStepsExchangeValuesAndCoalesce) {
     }
     EXPECT_EQ(undo_->RecordCount(), 2u) << "a drag over blend modes is one step";
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    EXPECT_EQ(Current()->BlendMode, 0u);
+    EXPECT_EQ(Current()->BlendMode(), 0u);
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    EXPECT_FLOAT_EQ(Current()->Opacity, 1.0f);
+    EXPECT_FLOAT_EQ(Current()->Opacity(), 1.0f);
     ASSERT_TRUE(undo_->Redo(Ctx()));
-    EXPECT_FLOAT_EQ(Current()->Opacity, 0.5f);
+    EXPECT_FLOAT_EQ(Current()->Opacity(), 0.5f);
     // After an undo the next change is a new step.
     stack_->SetBlendMode_CaptureUndo(id, 3, undo_, 13);
     EXPECT_EQ(undo_->RecordCount(), 2u);

@@ -16,6 +16,6 @@ std::string Describe(std::int32_t resultCode) {
 }  // namespace
 
 PlatformError::PlatformError(std::int32_t resultCode)
-    : std::runtime_error(Describe(resultCode)), resultCode_(resultCode) {}
+    : Error(Describe(resultCode)), resultCode_(resultCode) {}
 
 }  // namespace tamborelle

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "core/Error.h"
+
 namespace tamborelle {
 
 // Result values used where a call fails without a more specific system error number.
@@ -20,7 +22,7 @@ constexpr std::int32_t ResultFromSystemError(std::uint32_t error) {
     return error == 0 ? 0 : static_cast<std::int32_t>((error & 0xFFFFu) | 0x80070000u);
 }
 
-class PlatformError : public std::runtime_error {
+class PlatformError : public Error {
   public:
     explicit PlatformError(std::int32_t resultCode);
 
