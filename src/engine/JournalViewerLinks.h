@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "gpu/JournalViewerLink.h"
 #include "engine/RendererInputLink.h"
+#include "gpu/JournalViewerLink.h"
 #include "input/StrokeSmoothingLinks.h"
 #include "tools/OneShotToolLinks.h"
 #include "tools/ToolLinks.h"

@@ -255,7 +255,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     platform::Task<void> RunSaveContextsAsync(CoroutineContextList pageActions, CoroutineContextList commit);
     // The page actions, then the commit list, as one save transaction of the
     // folder (platform::FolderSaveTransaction): their renames are made together.
-    platform::Task<void> RunInOneTransactionAsync(CoroutineContextList pageActions, CoroutineContextList commit);
+    platform::Task<void> RunInOneTransactionAsync(CoroutineContextList pageActions,
+                                                  CoroutineContextList commit);
     // Saves the journals one after another; a failing one does not stop the others.
     static platform::Task<void> SaveAllJournalsAsync(std::vector<std::shared_ptr<Journal>> journals,
                                                      std::shared_ptr<GPUContext> context);

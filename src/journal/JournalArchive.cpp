@@ -49,8 +49,9 @@ void Remove(TransferList& list, const platform::StorageFile& file) {
 // Writes the image's rows (expected bytes, or zeros of that size when asked
 // and its pixels cannot be had) and frees what the export loaded; a short
 // write fails the export, since a reader relies on the full size.
-void WriteWholeImage(VirtualCPUGPUImage& image, DataWriter& writer, const std::shared_ptr<GPUContext>& context,
-                     bool zerosWhenNoCPUCopy, std::uint64_t expected) {
+void WriteWholeImage(VirtualCPUGPUImage& image, DataWriter& writer,
+                     const std::shared_ptr<GPUContext>& context, bool zerosWhenNoCPUCopy,
+                     std::uint64_t expected) {
     const bool wasResident = image.IsResidentOnCPU();
     const std::uint64_t before = writer.UnstoredBufferLength();
     const bool written = image.WriteRGBAPixels(writer, context, zerosWhenNoCPUCopy);
@@ -240,8 +241,10 @@ void TamborDocumentExporter::StreamSelectionMasks() {
             image = mask->maskImage;
         }
         const std::uint64_t expected =
-            std::uint64_t{PageRowStride(page->width, GPUPixelFormatBitsPerPixel(mask->pixelFormat))} * page->height;
-        if (!image || std::uint64_t{image->RowBytes()} * static_cast<std::uint64_t>(image->Height()) != expected) {
+            std::uint64_t{PageRowStride(page->width, GPUPixelFormatBitsPerPixel(mask->pixelFormat))} *
+            page->height;
+        if (!image ||
+            std::uint64_t{image->RowBytes()} * static_cast<std::uint64_t>(image->Height()) != expected) {
             throw TamborelleIOException(StorageError::kFileNotPresent);
         }
         writer_.WriteUInt32(index);

@@ -140,8 +140,7 @@ JournalMetaDataHeader ReadArchiveHeader(FileIOCleanerUpper& operation) {
 // One page record (with its layer entries for versions 4 and later) read from
 // the archive; the fixed part is bounded by its 16-bit declared size. The
 // record's page version sets the size the next record must declare.
-void ReadArchivePageRecord(FileIOCleanerUpper& operation, PageRecordCheck& check,
-                           JournalArchiveSink& sink) {
+void ReadArchivePageRecord(FileIOCleanerUpper& operation, PageRecordCheck& check, JournalArchiveSink& sink) {
     std::vector<std::uint8_t> bytes = ReadBlock(operation, 2);
     const auto declared = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
     if (declared < 4) {
@@ -300,7 +299,8 @@ void ReadArchiveSelectionMasks(FileIOCleanerUpper& operation, JournalArchiveSink
         if (operation.pixelBuffer.size() < size) {
             operation.pixelBuffer.resize(static_cast<std::size_t>(size));
         }
-        ReadExactly(operation, operation.pixelBuffer.data(), size, std::max<std::uint32_t>(record.maskRowStride, 1));
+        ReadExactly(operation, operation.pixelBuffer.data(), size,
+                    std::max<std::uint32_t>(record.maskRowStride, 1));
         sink.TakeSelectionMask(pageIndex, mask, operation.pixelBuffer.data(), record);
     }
     std::uint8_t extra = 0;

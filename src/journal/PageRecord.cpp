@@ -48,8 +48,10 @@ struct RecordLayouts {
 
 RecordLayouts LayoutsOf(const PageRecordCheck& check, std::uint16_t pageVersion) {
     if (check.archive) {
-        return {pageVersion < 4 ? 2u : pageVersion < 8 ? 3u : 4u, pageVersion < 4 ? 2u : 3u, pageVersion >= 4,
-                true};
+        return {pageVersion < 4   ? 2u
+                : pageVersion < 8 ? 3u
+                                  : 4u,
+                pageVersion < 4 ? 2u : 3u, pageVersion >= 4, true};
     }
     const std::uint32_t file = check.fileVersion;
     return {StatisticsVersionOfFile(file), file < 6 ? 2u : 3u, file >= 6, file >= 6};

@@ -185,8 +185,8 @@ TEST_F(ProgramWindowTest, TheWheelZoomsThePageAndWithAltTurnsTheDialInstead) {
     PageRect page;
     ASSERT_EQ(WaitForPage(g, folder_ / "before.png", backgroundProbes, &page), "");
     ASSERT_EQ(WaitUntilAllPaper(folder_ / "ready.png", page), "");
-    const std::string centre = std::to_string((page.left + page.right) / 2) + " " +
-                               std::to_string((page.top + page.bottom) / 2);
+    const std::string centre =
+        std::to_string((page.left + page.right) / 2) + " " + std::to_string((page.top + page.bottom) / 2);
     const auto pageNow = [&](const Screen& screen) {
         const std::optional<PageRect> now = FindPage(screen, g);
         return now.value_or(PageRect{});

@@ -825,7 +825,8 @@ TEST(JournalArchiveReading, EachRecordIsReadByItsPageVersion) {
         spec.pageIdCounter = 2;
         test::AppendHeader(b, spec, true);
         if (version == 6) {
-            b.data[8] = 4236 & 0xFF;  // the longer of the two sizes version 6 may give: a layout 3 default paper
+            b.data[8] =
+                4236 & 0xFF;  // the longer of the two sizes version 6 may give: a layout 3 default paper
             b.data[9] = 4236 >> 8;
         }
         test::RecordSpec first;

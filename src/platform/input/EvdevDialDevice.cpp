@@ -27,7 +27,8 @@ constexpr std::size_t Words(unsigned count) {
 
 }  // namespace
 
-EvdevDialDevice::EvdevDialDevice(int fd, PlatformDialController& controller) : fd_(fd), controller_(controller) {}
+EvdevDialDevice::EvdevDialDevice(int fd, PlatformDialController& controller)
+    : fd_(fd), controller_(controller) {}
 
 EvdevDialDevice::~EvdevDialDevice() {
     if (fd_ >= 0) {

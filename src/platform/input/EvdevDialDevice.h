@@ -32,7 +32,7 @@ class EvdevDialDevice {
     // Opens every /dev/input/event* that reports REL_DIAL and no pointer axes
     // (a mouse's wheel is not a dial); devices that cannot be opened are skipped.
     static std::vector<std::unique_ptr<EvdevDialDevice>> OpenAll(PlatformDialController& controller,
-                                                                  const std::string& folder = "/dev/input");
+                                                                 const std::string& folder = "/dev/input");
     // Whether the capabilities of an opened device are a dial's.
     static bool IsDial(int fd);
 

@@ -24,7 +24,8 @@ void PlatformDialController::Deliver(const PlatformDialEvent& event) {
     sink_->OnDialEvent(stepped);
 }
 
-void DialTestInjector::Rotate(double degrees, bool buttonPressed, std::optional<PlatformDialContact> contact) {
+void DialTestInjector::Rotate(double degrees, bool buttonPressed,
+                              std::optional<PlatformDialContact> contact) {
     PlatformDialEvent event;
     event.type = PlatformDialEventType::RotationChanged;
     event.rotationDegrees = degrees;

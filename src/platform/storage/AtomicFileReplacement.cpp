@@ -166,7 +166,8 @@ std::vector<std::uint8_t> EncodeIntent(const std::vector<PendingRename>& renames
     std::vector<std::uint8_t> out(std::begin(kIntentMagic), std::end(kIntentMagic));
     PutLittleEndian(out, renames.size(), 4);
     for (const PendingRename& rename : renames) {
-        for (const std::string& name : {rename.temporary.filename().string(), rename.final.filename().string()}) {
+        for (const std::string& name :
+             {rename.temporary.filename().string(), rename.final.filename().string()}) {
             PutLittleEndian(out, name.size(), 2);
             out.insert(out.end(), name.begin(), name.end());
         }
@@ -177,7 +178,8 @@ std::vector<std::uint8_t> EncodeIntent(const std::vector<PendingRename>& renames
 }
 
 // The renames of a whole record; empty when it is not whole.
-std::vector<PendingRename> DecodeIntent(const std::vector<std::uint8_t>& in, const std::filesystem::path& folder) {
+std::vector<PendingRename> DecodeIntent(const std::vector<std::uint8_t>& in,
+                                        const std::filesystem::path& folder) {
     constexpr std::size_t kHeader = sizeof kIntentMagic + 4;
     if (in.size() < kHeader + 8 || std::memcmp(in.data(), kIntentMagic, sizeof kIntentMagic) != 0) {
         return {};
@@ -224,9 +226,9 @@ std::uint32_t WriteIntent(const std::filesystem::path& path, const std::vector<s
         return opened.error;
     }
     const TransferResult written = WriteToFile(opened.file, bytes.data(), bytes.size());
-    std::uint32_t error = written.error != 0                 ? written.error
-                          : written.bytes != bytes.size()    ? SystemError::kWriteFault
-                                                             : SyncFile(opened.file);
+    std::uint32_t error = written.error != 0              ? written.error
+                          : written.bytes != bytes.size() ? SystemError::kWriteFault
+                                                          : SyncFile(opened.file);
     const std::uint32_t closeError = CloseFile(opened.file);
     return error != 0 ? error : closeError;
 }
@@ -237,7 +239,8 @@ std::uint32_t MakeRenames(const std::vector<PendingRename>& renames, bool checkS
     std::uint32_t first = 0;
     for (const PendingRename& rename : renames) {
         const SizeResult found = FileSizeAt(rename.temporary);
-        if (found.error == SystemError::kFileNotFound || (checkSizes && found.error == 0 && found.size != rename.size)) {
+        if (found.error == SystemError::kFileNotFound ||
+            (checkSizes && found.error == 0 && found.size != rename.size)) {
             continue;
         }
         std::uint32_t error = found.error;
@@ -446,7 +449,8 @@ std::uint32_t FolderSaveTransaction::Finish() {
         return 0;
     }
     // The files that describe the others go last.
-    std::stable_partition(renames.begin(), renames.end(), [](const PendingRename& r) { return !r.commitPoint; });
+    std::stable_partition(renames.begin(), renames.end(),
+                          [](const PendingRename& r) { return !r.commitPoint; });
     const std::filesystem::path intent = folder_ / kSaveIntentFileName;
     // The record and the temporary files' names are durable before any rename.
     std::uint32_t error = WriteIntent(intent, EncodeIntent(renames));
@@ -457,8 +461,8 @@ std::uint32_t FolderSaveTransaction::Finish() {
         // No record (a full disk): rename as single commits do, the commit
         // points after a folder sync of the others, so nothing written is lost.
         DeleteFileAt(intent);
-        const auto points =
-            std::find_if(renames.begin(), renames.end(), [](const PendingRename& r) { return r.commitPoint; });
+        const auto points = std::find_if(renames.begin(), renames.end(),
+                                         [](const PendingRename& r) { return r.commitPoint; });
         std::uint32_t failed = MakeRenames({renames.begin(), points}, false);
         const std::uint32_t synced = SyncFolder(folder_);
         const std::uint32_t pointsFailed = MakeRenames({points, renames.end()}, false);

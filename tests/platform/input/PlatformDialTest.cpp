@@ -69,7 +69,8 @@ TEST(PlatformDial, TheWheelWithAltTurnsTheDialAndNothingElseDoes) {
         {"shift wheel (scroll)", -120, false, false, true, false, 0.0, false},
         {"alt wheel away", 120, false, true, false, false, WheelDialFilter::kDegreesPerNotch, false},
         {"alt wheel towards", -240, false, true, false, false, -2 * WheelDialFilter::kDegreesPerNotch, false},
-        {"alt wheel told as horizontal", 120, true, true, false, false, WheelDialFilter::kDegreesPerNotch, false},
+        {"alt wheel told as horizontal", 120, true, true, false, false, WheelDialFilter::kDegreesPerNotch,
+         false},
         {"alt shift wheel: turned pressed", 120, false, true, true, false, WheelDialFilter::kDegreesPerNotch,
          true},
     };
@@ -104,7 +105,8 @@ TEST(PlatformDial, TheWheelWithAltTurnsTheDialAndNothingElseDoes) {
 input_event Ev(std::uint16_t type, std::uint16_t code, std::int32_t value, double seconds) {
     input_event e{};
     e.input_event_sec = static_cast<decltype(e.input_event_sec)>(seconds);
-    e.input_event_usec = static_cast<decltype(e.input_event_usec)>((seconds - static_cast<long>(seconds)) * 1e6);
+    e.input_event_usec =
+        static_cast<decltype(e.input_event_usec)>((seconds - static_cast<long>(seconds)) * 1e6);
     e.type = type;
     e.code = code;
     e.value = value;
@@ -134,8 +136,8 @@ TEST(EvdevDialDevice, ReportsBecomeTurnsClicksAndHolds) {
          {Ev(EV_KEY, BTN_0, 1, 2.0), Syn(2.0), Ev(EV_KEY, BTN_0, 0, 2.6), Syn(2.6)},
          "H "},
         {"a turn while pressed is neither",
-         {Ev(EV_KEY, BTN_0, 1, 3.0), Syn(3.0), Ev(EV_REL, REL_DIAL, 1, 3.1), Syn(3.1), Ev(EV_KEY, BTN_0, 0, 3.2),
-          Syn(3.2)},
+         {Ev(EV_KEY, BTN_0, 1, 3.0), Syn(3.0), Ev(EV_REL, REL_DIAL, 1, 3.1), Syn(3.1),
+          Ev(EV_KEY, BTN_0, 0, 3.2), Syn(3.2)},
          "R1p "},
         {"a mouse's axes in the stream are ignored",
          {Ev(EV_REL, REL_X, 5, 4.0), Ev(EV_REL, REL_WHEEL, 1, 4.0), Syn(4.0)},
@@ -154,7 +156,8 @@ TEST(EvdevDialDevice, ReportsBecomeTurnsClicksAndHolds) {
             std::string got;
             for (const PlatformDialEvent& e : dial.log.events) {
                 if (e.type == T::RotationChanged) {
-                    got += "R" + std::to_string(static_cast<int>(e.rotationDegrees)) + (e.buttonPressed ? "p" : "");
+                    got += "R" + std::to_string(static_cast<int>(e.rotationDegrees)) +
+                           (e.buttonPressed ? "p" : "");
                 } else {
                     got += e.type == T::ButtonClicked ? "C" : e.type == T::ButtonHolding ? "H" : "?";
                 }
