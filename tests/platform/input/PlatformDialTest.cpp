@@ -56,14 +56,14 @@ TEST(PlatformDial, TurnsAreReportedInWholeStepsOfTheResolution) {
 }
 
 TEST(PlatformDial, TheWheelWithAltTurnsTheDialAndNothingElseDoes) {
-    struct Case {
+    struct WheelCase {
         const char* name;
         int delta;
         bool horizontal, alt, shift, control;
         double degrees;  // 0: passed on to the pointer handlers
         bool buttonPressed;
     };
-    const Case cases[] = {
+    const WheelCase cases[] = {
         {"plain wheel", 120, false, false, false, false, 0.0, false},
         {"control wheel (zoom)", 120, false, false, false, true, 0.0, false},
         {"shift wheel (scroll)", -120, false, false, true, false, 0.0, false},
@@ -74,7 +74,7 @@ TEST(PlatformDial, TheWheelWithAltTurnsTheDialAndNothingElseDoes) {
         {"alt shift wheel: turned pressed", 120, false, true, true, false, WheelDialFilter::kDegreesPerNotch,
          true},
     };
-    for (const Case& c : cases) {
+    for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.name);
         Dial dial;
         WheelLog next;
@@ -119,12 +119,12 @@ input_event Syn(double seconds) {
 
 // The kernel reports as they would come from a dial, through a pipe the device reads.
 TEST(EvdevDialDevice, ReportsBecomeTurnsClicksAndHolds) {
-    struct Case {
+    struct ReportCase {
         const char* name;
         std::vector<input_event> events;
         std::string expected;  // R<degrees>[p] turn (p: button held), C click, H hold
     };
-    const Case cases[] = {
+    const ReportCase cases[] = {
         {"two turns in one report, one in the next",
          {Ev(EV_REL, REL_DIAL, 2, 1.0), Ev(EV_REL, REL_DIAL, 1, 1.0), Syn(1.0), Ev(EV_REL, REL_DIAL, -4, 1.1),
           Syn(1.1)},
@@ -143,7 +143,7 @@ TEST(EvdevDialDevice, ReportsBecomeTurnsClicksAndHolds) {
          {Ev(EV_REL, REL_X, 5, 4.0), Ev(EV_REL, REL_WHEEL, 1, 4.0), Syn(4.0)},
          ""},
     };
-    for (const Case& c : cases) {
+    for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
