@@ -257,12 +257,19 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     ASSERT_TRUE(finished);
     ASSERT_TRUE(LoadFolder().Is(kNew));
 
-    // Kills spread over the save and a little past it: one at a random point of
-    // each of kRounds equal stretches, so every part of the save is hit (each
-    // round costs a child's start, about 7 s on a loaded machine).
+    // Kills spread over the save and past it: one at a random point of each of
+    // kRounds equal stretches, so every part of the save is hit; the last
+    // stretch begins where the timed save ended. Each round costs a child's
+    // start (about 4 s in a normal build, 30 s under ThreadSanitizer), so the
+    // sanitizer builds, which check the save's memory and threads rather than
+    // its crash safety, take fewer rounds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kRounds = 6;
+#else
     constexpr int kRounds = 16;
+#endif
     std::mt19937 random(20261217);
-    const long long stretch = oneSave.count() * 5 / 4 / kRounds;
+    const long long stretch = oneSave.count() / (kRounds - 1);
     std::uniform_int_distribution<long long> within(0, stretch);
     int oldSeen = 0;
     int newSeen = 0;

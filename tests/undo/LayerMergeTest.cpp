@@ -235,13 +235,15 @@ TEST_F(LayerMergeTest, UndoAndRedoGiveBackBothPagesExactly) {
             ASSERT_TRUE(Run(step.merge, survivorId, fromTop));
             const auto after = AllLayerPixels();
             const std::uint64_t currentAfter = stack_->currentLayerIndex;
-            ASSERT_TRUE(undo_->Undo(Ctx()));
+            // Each step follows an edit or a replay whose images may still be
+            // saving on a loaded machine.
+            ASSERT_TRUE(StepWhenTaken(true));
             EXPECT_EQ(AllLayerPixels(), before) << "seed " << seed << " turn " << turn;
             EXPECT_EQ(stack_->currentLayerIndex, currentBefore);
-            ASSERT_TRUE(undo_->Redo(Ctx()));
+            ASSERT_TRUE(StepWhenTaken(false));
             EXPECT_EQ(AllLayerPixels(), after);
             EXPECT_EQ(stack_->currentLayerIndex, currentAfter);
-            ASSERT_TRUE(undo_->Undo(Ctx()));
+            ASSERT_TRUE(StepWhenTaken(true));
             EXPECT_EQ(AllLayerPixels(), before);
         }
         std::uint64_t listed = 0;
