@@ -170,19 +170,30 @@ vec4 AsStored(vec4 c) {
     return c;
 }
 
+// The loops test their condition at their end: the software device runs a
+// loop's body once more, with every pixel masked off, before a test at its top
+// ends it, which would cost a whole dab per batch and per pass.
 void main() {
     vec2 p = gl_FragCoord.xy;
     vec4 color = texelFetch(Destination, ivec2(p), 0);
-    for (int b = 0; b < DAB_BATCHES && Batches[b].DabCount > 0; ++b) {
-        for (int i = 0; i < Batches[b].DabCount && i < 4; ++i) {
+    if (Batches[0].DabCount > 0) {
+        int b = 0;
+        do {
+            int count = min(Batches[b].DabCount, 4);
+            int i = 0;
+            do {
 #if defined(SKIP_UNCOVERED)
-            if (Uncovered(b, i, p)) {
-                continue;
-            }
+                if (!Uncovered(b, i, p)) {
+                    color = LayDab(b, i, color, p);
+                }
+#else
+                color = LayDab(b, i, color, p);
 #endif
-            color = LayDab(b, i, color, p);
-        }
-        color = AsStored(color);
+                ++i;
+            } while (i < count);
+            color = AsStored(color);
+            ++b;
+        } while (b < DAB_BATCHES && Batches[min(b, DAB_BATCHES - 1)].DabCount > 0);
     }
     Color = color;
 }

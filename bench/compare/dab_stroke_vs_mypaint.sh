@@ -10,16 +10,21 @@
 # them (both thread counts = the core count). Our tip of hardness 0.5 has its soft edge reach
 # 1.3 x its radius (1 + 0.6 x feather), so at that hardness ours covers 1.69 x the pixels per dab.
 # Ratios are peer ms / ours ms: 1 or above and we are as fast or faster.
+# The cores are FIRST_CORE on (0 by default; on a shared machine, say FIRST_CORE=2 to keep off
+# cores 0 and 1), "all" the cores from there to the last. The load (uptime) is printed beside
+# the figures. BENCH and ASSETS name another build's benchmark and shaders (a run before a change).
 # Usage: bench/compare/dab_stroke_vs_mypaint.sh [build-dir]   (RUNS=5 by default, CORES="1 all")
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
 runs=${RUNS:-5}
-all=$(nproc)
+first=${FIRST_CORE:-0}
+all=$(($(nproc) - first))
 cores=${CORES:-"1 all"}
 
-cmake --build "$build" --target tools_bench >/dev/null
-bench=$build/bench/tools/tools_bench
+bench=${BENCH:-$build/bench/tools/tools_bench}
+assets=${ASSETS:-$root/assets}
+[ -n "${BENCH:-}" ] || cmake --build "$build" --target tools_bench >/dev/null
 peer=$build/compare/mypaint_dab_stroke
 mkdir -p "$build/compare"
 cc -O2 -std=c11 -o "$peer" "$root/bench/compare/mypaint_dab_stroke.c" \
@@ -31,8 +36,9 @@ trap 'rm -rf "$work"' EXIT
 for c in $cores; do
   n=$c
   [ "$n" = all ] && n=$all
-  set_cpus=$(seq -s, 0 $((n - 1)))
-  TAMBORELLE_PACKAGE_DIR=$root/assets LP_NUM_THREADS=$n taskset -c "$set_cpus" "$bench" \
+  set_cpus=$(seq -s, "$first" $((first + n - 1)))
+  echo "cores $set_cpus: $(uptime)"
+  TAMBORELLE_PACKAGE_DIR=$assets LP_NUM_THREADS=$n taskset -c "$set_cpus" "$bench" \
     --benchmark_filter='BM_DabStroke' --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/ours-$n.json" 2>/dev/null
   : >"$work/peer-$n.txt"
@@ -45,6 +51,7 @@ for c in $cores; do
   done
 done
 
+echo "after: $(uptime)"
 python3 - "$work" "$all" $cores <<'PY'
 import json, statistics, sys
 work, all_cores = sys.argv[1], int(sys.argv[2])
