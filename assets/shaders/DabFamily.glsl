@@ -175,6 +175,25 @@ vec4 AsStored(vec4 c) {
 // ends it, which would cost a whole dab per batch and per pass.
 void main() {
     vec2 p = gl_FragCoord.xy;
+#if defined(SKIP_UNCOVERED)
+    // A pixel that no dab of the pass reaches keeps what the target holds, so
+    // it is left alone; the software device then skips the rest of the shader
+    // for a block whose pixels all are.
+    bool reached = false;
+    int rb = 0;
+    do {
+        int count = min(Batches[rb].DabCount, 4);
+        int ri = 0;
+        do {
+            reached = reached || !Uncovered(rb, ri, p);
+            ++ri;
+        } while (ri < count);
+        ++rb;
+    } while (rb < DAB_BATCHES && Batches[min(rb, DAB_BATCHES - 1)].DabCount > 0);
+    if (!reached) {
+        discard;
+    }
+#endif
     vec4 color = texelFetch(Destination, ivec2(p), 0);
     if (Batches[0].DabCount > 0) {
         int b = 0;

@@ -240,6 +240,17 @@ class DabShaderTest : public test::GLTest {
         return Device().CreateTexture(desc, std::span(&level, 1));
     }
 
+    // A target that starts as source: the dab passes draw over the target
+    // their destination was copied from, and leave pixels no dab reaches (and
+    // the composite pixels the stroke never reached) as they are.
+    std::shared_ptr<GLTexture> TargetHolding(const std::shared_ptr<GLTexture>& source, std::int32_t width,
+                                             std::int32_t height, std::int32_t format) {
+        auto target = MakeTarget(width, height, format);
+        std::lock_guard lock(Device().ContextMutex());
+        Immediate()->CopySubresourceRegion(target, 0, 0, 0, source, 0, nullptr);
+        return target;
+    }
+
     std::shared_ptr<GLTexture> Profile(const std::vector<float>& table) {
         GLTextureDesc desc;
         desc.dimension = GLTextureDimension::Texture1D;
@@ -375,14 +386,15 @@ TEST_F(DabShaderTest, EveryVariantMatchesTheCPUArithmetic) {
         const DabConstants batch = Batch(variant.densityLanes);
         for (const Format& format : kFormats) {
             SCOPED_TRACE(testing::Message() << variant.file << " " << format.label);
-            auto target = MakeTarget(kWidth, kHeight, format.code);
+            const auto destination = Pixels(format, field, kWidth, kHeight);
+            auto target = TargetHolding(destination, kWidth, kHeight, format.code);
             DabTargetConstants targetConstants{};
             targetConstants.width = kWidth;
             targetConstants.height = kHeight;
             targetConstants.maxChannelValue = format.code == 2 ? 255.0f : 4096.0f;
             const std::shared_ptr<GLTexture> targets[] = {target};
-            Draw(vertexShader_, pixelShader, std::span(&batch, 1), targetConstants, targets,
-                 Pixels(format, field, kWidth, kHeight), nullptr, kWidth, kHeight);
+            Draw(vertexShader_, pixelShader, std::span(&batch, 1), targetConstants, targets, destination,
+                 nullptr, kWidth, kHeight);
             std::vector<DabPixel> expected = field;
             LayDabBatch(batch, variant.operation, Textures(variant.tip, variant.paper), expected, kWidth,
                         kHeight);
@@ -422,14 +434,14 @@ TEST_F(DabShaderTest, APassOfTwoBatchesPaintsWhatTwoPassesPaint) {
             targetConstants.height = kHeight;
             targetConstants.storeSteps = format.code == 2 ? 255 : -1;
             const auto destination = Pixels(format, field, kWidth, kHeight);
-            auto first = MakeTarget(kWidth, kHeight, format.code);
-            auto second = MakeTarget(kWidth, kHeight, format.code);
-            auto both = MakeTarget(kWidth, kHeight, format.code);
+            auto first = TargetHolding(destination, kWidth, kHeight, format.code);
+            auto both = TargetHolding(destination, kWidth, kHeight, format.code);
             const std::shared_ptr<GLTexture> firstTargets[] = {first};
-            const std::shared_ptr<GLTexture> secondTargets[] = {second};
             const std::shared_ptr<GLTexture> bothTargets[] = {both};
             Draw(vertexShader_, pixelShader, std::span(batches).first(1), targetConstants, firstTargets,
                  destination, nullptr, kWidth, kHeight);
+            auto second = TargetHolding(first, kWidth, kHeight, format.code);
+            const std::shared_ptr<GLTexture> secondTargets[] = {second};
             Draw(vertexShader_, pixelShader, std::span(batches).last(1), targetConstants, secondTargets,
                  first, nullptr, kWidth, kHeight);
             Draw(vertexShader_, pixelShader, batches, targetConstants, bothTargets, destination, nullptr,
@@ -650,8 +662,8 @@ TEST_F(DabShaderTest, StrokeCompositesMatchTheCPUArithmetic) {
                          StoredIn(format, p.a)};
                 }
             }
-            auto target = MakeTarget(kWidth, kHeight, format.code);
             auto snapshot = Pixels(format, storedLayer, kWidth, kHeight);
+            auto target = TargetHolding(snapshot, kWidth, kHeight, format.code);
             auto buffer = Pixels(format, storedStroke, kWidth, kHeight);
             {
                 std::lock_guard lock(Device().ContextMutex());
