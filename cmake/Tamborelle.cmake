@@ -73,13 +73,21 @@ endfunction()
 # the test framework's instantiations, their debug information), so batching
 # cuts a build's compile time to about a third. Files whose file-local names
 # clash with a sibling's are listed in cmake/unity-alone.txt and compile on
-# their own. tools/test.sh turns this on for its AddressSanitizer build.
+# their own. tools/test.sh turns this on for its sanitizer and fuzz builds,
+# and TAMBORELLE_UNITY_PROGRAMS for the test programs of its normal build,
+# whose libraries and benchmarks still compile file by file there (so each of
+# the program's own files is still checked to compile on its own). A test file
+# cost about twice a library file to compile alone, mostly the test
+# framework's headers and instantiations.
 option(TAMBORELLE_UNITY "Compile each target's files in batches" OFF)
+option(TAMBORELLE_UNITY_PROGRAMS "Compile the test programs' files in batches" OFF)
 set(TAMBORELLE_UNITY_BATCH 8 CACHE STRING "Files per unity translation unit")
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt" TAMBORELLE_UNITY_ALONE REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt")
+# tamborelle_unity(<target> [PROGRAM]): PROGRAM for a test or benchmark program.
 function(tamborelle_unity target)
-  if(NOT TAMBORELLE_UNITY)
+  cmake_parse_arguments(ARG "PROGRAM" "" "" ${ARGN})
+  if(NOT TAMBORELLE_UNITY AND NOT (ARG_PROGRAM AND TAMBORELLE_UNITY_PROGRAMS))
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMBORELLE_UNITY_BATCH})
@@ -183,7 +191,7 @@ function(tamborelle_add_tests folder)
   target_compile_options(${exe} PRIVATE -fPIC)
   tamborelle_pch(${exe} OWNER tamborelle_pch_tests KIND PROGRAM HEADERS ${TAMBORELLE_PCH_HEADERS} <random> <gtest/gtest.h>
                  <gmock/gmock.h> OWNER_DEPS GTest::gtest GTest::gmock)
-  tamborelle_unity(${exe})
+  tamborelle_unity(${exe} PROGRAM)
   tamborelle_register_suites(${exe} LABELS ${folder} ${ARG_LABELS})
 endfunction()
 

@@ -76,6 +76,7 @@ free_tree() { # <build-dir>
   # Each build's compile and link times outlive its tree (build/ninja-logs/).
   mkdir -p "$root/build/ninja-logs"
   cp -f "$1/.ninja_log" "$root/build/ninja-logs/$(basename "$1").ninja_log" 2>/dev/null
+  cp -f "$1/Testing/Temporary/CTestCostData.txt" "$root/build/ninja-logs/$(basename "$1").ctest-costs.txt" 2>/dev/null
   if [ "${CI:-}" = true ]; then
     echo "CI: removing $1 ($((avail_kb / 1024 / 1024)) GB free)"
     rm -rf "$1"
@@ -94,6 +95,13 @@ fi
 
 run_ctest() { # <build-dir> [ctest args...]
   local dir=$1; shift
+  # ctest starts the suites that took longest first when it knows their times;
+  # a fresh tree takes them from tools/ctest-costs/ (refreshed from the copies
+  # free_tree keeps in build/ninja-logs/), so a long suite never starts last.
+  local costs="$root/tools/ctest-costs/$(basename "$dir").txt"
+  if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
+    mkdir -p "$dir/Testing/Temporary" && cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
+  fi
   (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@") 2>&1 |
     grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
   local rc=${PIPESTATUS[0]}
@@ -134,52 +142,126 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   fi
 fi
 
-step "build and test (normal)"
-if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_LOCK_CHECKS=ON; then
-  run_ctest "$root/build/release" "${label_args[@]}" || failed+=("tests")
+# The builds after the first run in the background at the lowest priority while
+# the suite before them runs: a suite leaves cores idle (its tail, tests that wait
+# on an X server or a child process), and the next build fills them without
+# taking time from the tests. On 2 cores the two share the machine and the run
+# takes about its CPU seconds over 2, as before; on 8 the builds hide behind the
+# suites. Each build's output is printed when it ends.
+bg_pid=""
+bg_name=""
+bg_log=""
+bg_start=0
+bg_times=""
+# start_build <name> <dir> <targets> <cmake options...>: starts a build in the background.
+start_build() {
+  bg_name=$1
+  local dir=$2 targets=$3
+  shift 3
+  bg_log=$(mktemp)
+  bg_times=$(mktemp)
+  bg_start=$SECONDS
+  (
+    TAMBORELLE_TARGETS="$targets" nice -n 19 bash "$root/tools/build.sh" "$dir" "$@"
+    rc=$?
+    times >"$bg_times"
+    exit $rc
+  ) >"$bg_log" 2>&1 &
+  bg_pid=$!
+}
+# finish_build: waits for the background build, prints its output and its
+# times, and returns its status.
+finish_build() {
+  local rc=0
+  wait "$bg_pid" || rc=$?
+  echo
+  echo "=== build ($bg_name), in the background from $((bg_start - run_start)) s to $((SECONDS - run_start)) s"
+  cat "$bg_log"
+  local cpu
+  cpu=$(tail -1 "$bg_times" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + substr(a[2], 1, length(a[2]) - 1) } printf "%d\n", s }')
+  timings+=("$(printf '%5d s %6d s  build (%s), beside the step before' $((SECONDS - bg_start)) "${cpu:-0}" "$bg_name")")
+  bg_cpu_total=$((bg_cpu_total + ${cpu:-0}))
+  rm -f "$bg_log" "$bg_times"
+  bg_pid=""
+  return $rc
+}
+bg_cpu_total=0
+run_start=$SECONDS
+full=0
+[ "${TAMBORELLE_QUICK:-0}" != 1 ] && full=1
+
+asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+fuzz_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_UNITY=ON)
+
+mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
+if [ ${#only_labels[@]} -gt 0 ]; then
+  kept=()
+  for l in "${tsan_labels[@]}"; do [[ " ${only_labels[*]} " == *" $l "* ]] && kept+=("$l"); done
+  tsan_labels=("${kept[@]}")
+fi
+tsan_targets=()
+for l in "${tsan_labels[@]}"; do tsan_targets+=("${l//\//_}_tests"); done
+fuzz=0
+if [ ${#only_labels[@]} -eq 0 ] && grep -q '^tamborelle_add_fuzz' "$root/fuzz/targets.cmake"; then
+  fuzz=1
+fi
+
+step "build (normal)"
+normal_built=0
+if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY_PROGRAMS=ON; then
+  normal_built=1
 else
   failed+=("build")
 fi
-[ "${TAMBORELLE_QUICK:-0}" != 1 ] && free_tree "$root/build/release"
+[ $full = 1 ] && start_build "ASan + UBSan" "$root/build/asan" "$only_targets" "${asan_options[@]}"
+step "test (normal)"
+if [ $normal_built = 1 ]; then
+  run_ctest "$root/build/release" "${label_args[@]}" || failed+=("tests")
+fi
+[ $full = 1 ] && free_tree "$root/build/release"
 
-if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
-  step "build and test (ASan + UBSan)"
+if [ $full = 1 ]; then
+  end_step
+  finish_build
+  asan_built=$?
+  [ $asan_built = 0 ] || failed+=("asan build")
+  [ ${#tsan_labels[@]} -gt 0 ] && start_build "TSan" "$root/build/tsan" "${tsan_targets[*]}" "${tsan_options[@]}"
+  step "test (ASan + UBSan)"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
   export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
   # the world at exit, which crashes its tracer; render on the calling thread here.
   export LP_NUM_THREADS=0
-  if TAMBORELLE_TARGETS="$only_targets" bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON; then
+  if [ $asan_built = 0 ]; then
     run_ctest "$root/build/asan" "${label_args[@]}" || failed+=("asan tests")
-  else
-    failed+=("asan build")
   fi
   free_tree "$root/build/asan"
 
-  mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
-  if [ ${#only_labels[@]} -gt 0 ]; then
-    kept=()
-    for l in "${tsan_labels[@]}"; do [[ " ${only_labels[*]} " == *" $l "* ]] && kept+=("$l"); done
-    tsan_labels=("${kept[@]}")
-  fi
   if [ ${#tsan_labels[@]} -gt 0 ]; then
-    step "build and test the threaded folders (TSan): ${tsan_labels[*]}"
+    end_step
+    finish_build
+    tsan_built=$?
+    [ $tsan_built = 0 ] || failed+=("tsan build")
+    [ $fuzz = 1 ] && CC=clang CXX=clang++ start_build "fuzz" "$root/build/fuzz" fuzz_all "${fuzz_options[@]}"
+    step "test the threaded folders (TSan): ${tsan_labels[*]}"
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp
     regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")
-    targets=()
-    for l in "${tsan_labels[@]}"; do targets+=("${l//\//_}_tests"); done
-    if TAMBORELLE_TARGETS="${targets[*]}" bash "$root/tools/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON; then
+    if [ $tsan_built = 0 ]; then
       run_ctest "$root/build/tsan" -L "$regex" || failed+=("tsan tests")
-    else
-      failed+=("tsan build")
     fi
     free_tree "$root/build/tsan"
+  elif [ $fuzz = 1 ]; then
+    CC=clang CXX=clang++ start_build "fuzz" "$root/build/fuzz" fuzz_all "${fuzz_options[@]}"
   fi
 
-  if [ ${#only_labels[@]} -eq 0 ] && grep -q '^tamborelle_add_fuzz' "$root/fuzz/targets.cmake"; then
+  if [ $fuzz = 1 ]; then
+    end_step
+    finish_build
+    fuzz_built=$?
     step "fuzz targets (clang, ${TAMBORELLE_FUZZ_SECONDS:-20} s each)"
-    if CC=clang CXX=clang++ TAMBORELLE_TARGETS=fuzz_all bash "$root/tools/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_UNITY=ON; then
+    if [ $fuzz_built = 0 ]; then
       bash "$root/tools/fuzz.sh" "$root/build/fuzz" || failed+=("fuzz")
     else
       failed+=("fuzz build")
