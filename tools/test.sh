@@ -96,9 +96,11 @@ fi
 run_ctest() { # <build-dir> [ctest args...]
   local dir=$1; shift
   # ctest starts the suites that took longest first when it knows their times;
-  # a fresh tree takes them from tools/ctest-costs/ (refreshed from the copies
-  # free_tree keeps in build/ninja-logs/), so a long suite never starts last.
-  local costs="$root/tools/ctest-costs/$(basename "$dir").txt"
+  # a fresh tree takes them from tools/ctest-costs.txt (the normal build's, in
+  # ctest's own format; refresh it from the copy free_tree keeps in
+  # build/ninja-logs/), so a long suite never starts last. The sanitizer builds
+  # take the same order: their suites' times are about in proportion.
+  local costs="$root/tools/ctest-costs.txt"
   if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
     mkdir -p "$dir/Testing/Temporary" && cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
   fi
