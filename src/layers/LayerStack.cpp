@@ -55,17 +55,17 @@ LayerStack::LayerStack(Passkey, std::int64_t firstLayerId, std::int64_t firstMas
                        GPUPixelFormat maskFormat, std::shared_ptr<ColorProfile> profile,
                        const IFWColor& background, platform::StorageFolder pageFolder,
                        std::shared_ptr<GPUResources> resources)
-    : colorProfile(std::move(profile)),
-      nextLayerId(firstLayerId),
-      nextMaskId(firstMaskId),
-      width(pageWidth),
+    : width(pageWidth),
       height(pageHeight),
       pageValue(page),
+      pixelFormat(format),
+      maskPixelFormat(maskFormat),
+      colorProfile(std::move(profile)),
+      nextLayerId(firstLayerId),
+      nextMaskId(firstMaskId),
       cacheDirtyRect{0, 0, pageWidth, pageHeight},
       folder(std::move(pageFolder)),
-      gpuResources(std::move(resources)),
-      pixelFormat(format),
-      maskPixelFormat(maskFormat) {
+      gpuResources(std::move(resources)) {
     background.ToRGB24(backgroundColor);
     if (colorProfile) {
         colorSpace = MakeImageColorSpace();
@@ -678,7 +678,7 @@ void LayerStack::FreeResources(bool keepComposite) {
             if (selectionMask->maskImage) {
                 selectionMask->maskImage->FreeFileBackedGPUCPUResources();
             }
-            selectionMask->cachedObject.reset();
+            selectionMask->ResetCachedObject();
         }
     }
 }

@@ -106,7 +106,7 @@ void LayerStack::WriteLayerRGBAPixels(std::uint32_t index, DataWriter& writer,
     }
     const auto exportDeadline =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(exportWaitSeconds));
+                                               std::chrono::duration<double>(exportWaitSeconds_));
     if (!layer->WaitUntilIdle(exportDeadline)) {
         throw TamborelleIOException(StorageError::kFileInUse);
     }

@@ -23,18 +23,18 @@ bool LoadingSavingOrUploading(const Image& image) {
 SelectionMask::SelectionMask(Passkey, std::uint32_t page, std::int32_t maskWidth, std::int32_t maskHeight,
                              GPUPixelFormat format, const SelectionMaskRecord& record,
                              platform::StorageFolder folder, std::shared_ptr<GPUResources> resources)
-    : creationTime(record.creationTime),
-      modificationTime(record.modificationTime),
-      width(maskWidth),
+    : width(maskWidth),
       height(maskHeight),
       pageId(page),
       maskId(record.maskId),
+      pixelFormat(format),
+      creationTime(record.creationTime),
+      modificationTime(record.modificationTime),
       fillOpacity(record.fillOpacity),
       visibleBounds(record.visibleBounds),
       maskFolder(std::move(folder)),
       gpuResources(std::move(resources)),
       softEdges(record.softEdges),
-      pixelFormat(format),
       boundsState(record.boundsState) {
     editStatistics.Clear();
 }

@@ -123,7 +123,8 @@ TEST_F(LayerStackTest, CurrentLayerChangesOnlyForANewValidIndexAndThenInvalidate
     const auto reset = [&] {
         stack->dirtyRect = LongRect{};
         stack->cacheDirtyRect = LongRect{};
-        stack->belowCacheValid = stack->aboveCacheValid = true;
+        stack->belowCacheValid = true;
+        stack->aboveCacheValid = true;
     };
     for (std::uint64_t unchanged : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{99}}) {
         reset();
@@ -188,7 +189,8 @@ TEST_F(LayerStackTest, AttributeChangesClampAndInvalidateTheCacheOnTheLayersSide
     };
     for (const Case& c : cases) {
         stack->dirtyRect = LongRect{};
-        stack->belowCacheValid = stack->aboveCacheValid = true;
+        stack->belowCacheValid = true;
+        stack->aboveCacheValid = true;
         stack->SetOpacity(c.layerId, c.opacity);
         std::shared_ptr<PixelLayer> layer = stack->FindLayerLocked(c.layerId);
         EXPECT_EQ(layer->Opacity(), c.stored);
@@ -218,7 +220,8 @@ TEST_F(LayerStackTest, ReplayInvalidationsFollowTheChangedLayersSide) {
     stack->SetCurrentLayerIndex(1);
     const auto reset = [&] {
         stack->dirtyRect = LongRect{};
-        stack->belowCacheValid = stack->aboveCacheValid = true;
+        stack->belowCacheValid = true;
+        stack->aboveCacheValid = true;
     };
     reset();
     stack->InvalidateAfterLayerChange(3);  // above the current layer
