@@ -465,7 +465,8 @@ bool Journal::IsCurrentLayerEditable(const PagePtr& page) {
     }
     LayerStack& stack = *page->layerStack;
     std::lock_guard stackLock(stack.Mutex());
-    return !stack.IsBusyLocked() && !stack.layers.empty() && stack.currentLayerIndex < stack.layers.size();
+    return !stack.IsBusyLocked() && !stack.Layers().empty() &&
+           stack.CurrentLayerIndex() < stack.Layers().size();
 }
 
 void Journal::WaitWhileSaving(const PagePtr& page, const std::function<bool()>& editable) {

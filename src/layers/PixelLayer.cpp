@@ -150,7 +150,7 @@ void PixelLayer::MakeImage(bool startBlank, const RGBColorSpace& colorSpace, boo
     image_ = VirtualCPUGPUImage::Create(Width, Height, startBlank, false, false, PixelFormat, colorSpace,
                                         MakeLayerFillColor(fillColor_, fillAlpha_), folder_,
                                         MakeLayerFileName(PageId, LayerId), hub_);
-    image_->m_isOpaque = isOpaque;
+    image_->SetIsOpaque(isOpaque);
 }
 
 void PixelLayer::CopyImageFrom(const std::shared_ptr<PixelLayer>& source,
@@ -220,7 +220,7 @@ void PixelLayer::GetLayerRecord(LayerRecord& out) {
     out.IsVisible = isVisible_;
     out.IsBlank = image_ && image_->IsBlank();
     out.IsSaved = image_ && (image_->IsBackingFileCurrent() || !image_->NeedsBackingstoreSave(true));
-    out.IsOpaque = image_ && image_->m_isOpaque;
+    out.IsOpaque = image_ && image_->IsOpaque();
 }
 
 void PixelLayer::TouchModifiedTime() {
@@ -457,7 +457,7 @@ bool PixelLayer::CheckForLostPixels() {
         return false;
     }
     std::lock_guard imageLock(image_->Mutex());
-    if (image_->m_loadError == 0) {
+    if (image_->LoadError() == 0) {
         return true;
     }
     if (image_->IsBlank()) {

@@ -71,7 +71,7 @@ void SelectionMask::MakeImage(bool startBlank, bool isFull) {
     std::lock_guard lock(mutex);
     maskImage = std::move(image);
     std::lock_guard imageLock(maskImage->Mutex());
-    maskImage->m_isOpaque = isFull;
+    maskImage->SetIsOpaque(isFull);
 }
 
 std::u16string SelectionMask::MakeFileName(std::uint32_t pageId, std::uint64_t maskId) {
@@ -142,7 +142,7 @@ bool SelectionMask::CheckForLostPixels() {
         return false;
     }
     std::lock_guard imageLock(maskImage->Mutex());
-    if (maskImage->m_loadError == 0) {
+    if (maskImage->LoadError() == 0) {
         return true;
     }
     if (maskImage->IsBlank()) {
@@ -223,7 +223,7 @@ void SelectionMask::GetRecord(SelectionMaskRecord& out) {
         const bool fileOnly = !maskImage->IsResidentOnCPU() && !maskImage->IsResidentOnGPU();
         out.backingFileCurrent =
             (fileOnly && maskImage->IsBackingFileCurrent()) || !maskImage->NeedsBackingstoreSave(true);
-        out.isFull = maskImage->m_isOpaque;
+        out.isFull = maskImage->IsOpaque();
     } else {
         out.isBlank = false;
         out.backingFileCurrent = false;

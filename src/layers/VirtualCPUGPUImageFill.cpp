@@ -88,8 +88,8 @@ bool VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
         std::shared_ptr<VirtualCPUGPUImage> maskImage;
         {
             std::lock_guard maskLock(selectionMask->Mutex());
-            maskImage = selectionMask->maskImage;
-            maskInverted = selectionMask->inverted;
+            maskImage = selectionMask->MaskImage();
+            maskInverted = selectionMask->IsInverted();
         }
         if (maskImage && maskImage->BlockingWillWriteOnGPU(context)) {
             maskTexture = maskImage->GPUTexture();

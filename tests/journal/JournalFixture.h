@@ -69,7 +69,7 @@ class JournalTest : public GPUHubTest {
     // copied in) or idle again.
     static void SetPageBusy(const Journal::PagePtr& page, bool loading) {
         std::lock_guard lock(page->layerStack->Mutex());
-        page->layerStack->layers.front()->SetIsReady(!loading);
+        page->layerStack->Layers().front()->SetIsReady(!loading);
     }
 
     std::filesystem::path folder_;

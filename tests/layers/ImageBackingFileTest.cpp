@@ -122,7 +122,7 @@ TEST_F(ImageBackingFileTest, RawFilesRoundTripEveryFormatWithOddWidths) {
             auto loaded = Load(format, width, 3);
             ASSERT_TRUE(loaded->IsResidentOnCPU());
             EXPECT_EQ(Bytes(*loaded), Bytes(*saved));
-            EXPECT_EQ(loaded->m_loadError, 0);
+            EXPECT_EQ(loaded->LoadError(), 0);
         }
     }
 }
@@ -214,7 +214,7 @@ TEST_F(ImageBackingFileTest, PlannedSaveThatNeverRunsOrFailsLeavesImageIdle) {
             WaitIdle(*image);
         }
         EXPECT_FALSE(image->IsBusy());
-        EXPECT_NE(image->m_saveError, 0);
+        EXPECT_NE(image->SaveError(), 0);
         EXPECT_FALSE(image->IsBackingFileCurrent());
         EXPECT_TRUE(image->NeedsBackingstoreSave(true));
         EXPECT_EQ(Bytes(*Load()), oldBytes);
@@ -248,22 +248,22 @@ TEST_F(ImageBackingFileTest, FailedLoadsRecordTheCodeOrResetToBlank) {
     {
         auto missing = Load();
         EXPECT_FALSE(missing->IsResidentOnCPU());
-        EXPECT_EQ(missing->m_loadError, IOErrorCodeFromHRESULT(2));
+        EXPECT_EQ(missing->LoadError(), IOErrorCodeFromHRESULT(2));
         EXPECT_FALSE(missing->CanLoadFromBackingFile());
     }
     std::ofstream(File(), std::ios::binary) << "short";
     {
         auto shortFile = Load();
         EXPECT_FALSE(shortFile->IsResidentOnCPU());
-        EXPECT_EQ(shortFile->m_loadError, StorageError::kFileTooShort);
+        EXPECT_EQ(shortFile->LoadError(), StorageError::kFileTooShort);
     }
     auto reset = Make(false);
-    reset->m_blankOnLoadFailure = true;
+    reset->SetBlankOnLoadFailure(true);
     reset->AdviseWillReadOnCPUAsync();
     WaitIdle(*reset);
     EXPECT_TRUE(reset->IsBlank());
-    EXPECT_TRUE(reset->m_pixelsWereReset);
-    EXPECT_EQ(reset->m_loadError, 0);
+    EXPECT_TRUE(reset->PixelsWereReset());
+    EXPECT_EQ(reset->LoadError(), 0);
 }
 
 TEST_F(ImageBackingFileTest, DeletionDetachesTheFolderAndRemovesTheFile) {
@@ -277,7 +277,7 @@ TEST_F(ImageBackingFileTest, DeletionDetachesTheFolderAndRemovesTheFile) {
     image->SaveToFileWithoutGPUReadback();
     EXPECT_FALSE(fs::exists(File()));
     EXPECT_TRUE(image->IsBackingFileCurrent());
-    EXPECT_EQ(image->m_saveError, 0);
+    EXPECT_EQ(image->SaveError(), 0);
     // A blank image has no file to delete and needs no save.
     auto blank = Make(true);
     EXPECT_FALSE(blank->NeedsBackingstoreSave(true));
@@ -292,7 +292,7 @@ TEST_F(ImageBackingFileTest, TemporaryFileStandsInOnlyForACompleteSaveCutShortBe
     {
         auto loaded = Load();
         EXPECT_FALSE(loaded->IsResidentOnCPU());
-        EXPECT_EQ(loaded->m_loadError, StorageError::kFileNotPresent);
+        EXPECT_EQ(loaded->LoadError(), StorageError::kFileNotPresent);
         auto resolved = Make(false);
         resolved->BlockingResolveBackingFile();
         EXPECT_FALSE(resolved->HasResolvedBackingFile());
@@ -318,7 +318,7 @@ TEST_F(ImageBackingFileTest, DeletionRemovesTheTemporaryFileOfASaveCutShort) {
     // A later image of the same name finds no pixels instead of the deleted layer's.
     auto reused = Load();
     EXPECT_FALSE(reused->IsResidentOnCPU());
-    EXPECT_EQ(reused->m_loadError, StorageError::kFileNotPresent);
+    EXPECT_EQ(reused->LoadError(), StorageError::kFileNotPresent);
 }
 
 TEST_F(ImageBackingFileTest, FailedSavesReportTheStorageCodeOfTheirCause) {
@@ -351,7 +351,7 @@ TEST_F(ImageBackingFileTest, FailedSavesReportTheStorageCodeOfTheirCause) {
             RunAll(contexts);
             WaitIdle(*image);
         }
-        EXPECT_EQ(image->m_saveError, c.code);
+        EXPECT_EQ(image->SaveError(), c.code);
         EXPECT_FALSE(image->IsBackingFileCurrent());
         EXPECT_FALSE(fs::exists(File()));
     }

@@ -99,7 +99,7 @@ class UndoStoreTest : public TextureHubTest {
         Ctx()->GetDeviceContext().UpdateSubresource(texture->GetTexture(), 0, &box, bytes.data(),
                                                     std::uint64_t(rect.right - rect.left) * 4, 0);
         layer->Image()->DidWriteOnGPU(false);
-        undo_->RecordLayerPixelChange(layer, nullptr, stack_->currentLayerIndex, Ctx(), rect, time, 0,
+        undo_->RecordLayerPixelChange(layer, nullptr, stack_->CurrentLayerIndex(), Ctx(), rect, time, 0,
                                       UndoRecordKind::kLayerPixels);
     }
     std::vector<std::uint8_t> Pixels(VirtualCPUGPUImage& image) {
@@ -134,7 +134,7 @@ class UndoStoreTest : public TextureHubTest {
     PageState Snapshot() {
         std::lock_guard lock(stack_->Mutex());
         PageState page;
-        for (const auto& layer : stack_->layers) {
+        for (const auto& layer : stack_->Layers()) {
             page.push_back({layer->LayerId, Pixels(*layer->Image())});
         }
         return page;
