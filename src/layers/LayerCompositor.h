@@ -20,10 +20,6 @@
 
 namespace tamborelle {
 
-namespace platform {
-class GLShader;
-}
-
 class GPUContext;
 class GPUPixelShader;
 class GPUResources;
@@ -92,6 +88,13 @@ class LayerCompositor {
     void SetDirtyRect(const LongRect& rect) { dirtyRect = rect; }
     const LongRect& CacheDirtyRect() const { return cacheDirtyRect; }
     void SetCacheDirtyRect(const LongRect& rect) { cacheDirtyRect = rect; }
+    // Whether any texture, constant block or vertex buffer of compositing is held
+    // (ReleaseResources drops them all).
+    bool HoldsGPUResources() const;
+    bool BelowCacheValid() const { return belowCacheValid; }
+    void SetBelowCacheValid(bool valid) { belowCacheValid = valid; }
+    bool AboveCacheValid() const { return aboveCacheValid; }
+    void SetAboveCacheValid(bool valid) { aboveCacheValid = valid; }
 
     // What the last UpdateComposite or CompositeLayersInto did, for tests and statistics.
     struct Statistics {
@@ -113,14 +116,14 @@ class LayerCompositor {
     // kept (null shader) so that it is not retried; the draw then uses the general program.
     struct FixedModeProgram {
         std::string key;
-        std::shared_ptr<platform::GLShader> shader;
+        std::shared_ptr<GPUPixelShader> shader;
     };
     static constexpr std::size_t kFixedModeProgramLimit = 48;
     const std::vector<FixedModeProgram>& FixedModePrograms() const { return fixedModePrograms; }
     // The fixed-mode form of a catalogue program for the block's inputs; null when it
     // cannot be built.
-    std::shared_ptr<platform::GLShader> FixedModeShader(GPUResources& hub, std::size_t role,
-                                                        const CompositeConstants& block);
+    std::shared_ptr<GPUPixelShader> FixedModeShader(GPUResources& hub, std::size_t role,
+                                                    const CompositeConstants& block);
 
   private:
     std::array<std::shared_ptr<GPUTexture2D>, 2> pingPongTextures;

@@ -1,6 +1,7 @@
 // Pixel layers: creation, records, attributes, residency, saves, the backing
 // file's copy-in and deletion, thumbnails and the lost-pixels check.
 #include "layers/PixelLayer.h"
+#include "gpu/TextureDrawState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -415,10 +416,8 @@ std::shared_ptr<const LayerThumbnail> MakeThumbnailOfTexture(GPUTexture2D& image
     {
         RenderTargetStateSaver saver(gpu);
         gpu.SetRenderTarget(target->GetTexture(), static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh));
-        if (resources->Device().DeviceObjects() &&
-            resources->Device().DeviceObjects()->IdentityMatrixConstants) {
-            gpu.GetDeviceContext().SetVertexShaderConstantBuffer(
-                0, resources->Device().DeviceObjects()->IdentityMatrixConstants->GetBuffer());
+        if (resources->Device().DeviceObjects()) {
+            BindVertexIdentity(*resources, gpu);
         }
         MatteDrawInputs inputs;
         inputs.background = background;
