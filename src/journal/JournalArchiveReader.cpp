@@ -409,9 +409,7 @@ class JournalBuildingSink final : public JournalArchiveSink {
         std::lock_guard stackLock(stack.Mutex());
         // A later mask takes the next id: never this one.
         const auto maskId = static_cast<std::int64_t>(mask.maskId);
-        if (stack.NextMaskId() < maskId) {
-            stack.NextMaskId().store(maskId);
-        }
+        stack.RaiseNextMaskId(maskId);
         std::shared_ptr<VirtualCPUGPUImage> image;
         if (stack.GetSelectionMask()) {
             std::lock_guard maskLock(stack.GetSelectionMask()->Mutex());

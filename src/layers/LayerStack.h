@@ -244,6 +244,12 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // The last ids handed out.
     std::int64_t NextLayerId() const { return nextLayerId.load(); }
     std::int64_t NextMaskId() const { return nextMaskId.load(); }
+    // The mask counter becomes id when it is below it.
+    void RaiseNextMaskId(std::int64_t id) {
+        std::int64_t seen = nextMaskId.load();
+        while (seen < id && !nextMaskId.compare_exchange_weak(seen, id)) {
+        }
+    }
     // Area of the composite to recomposite now; empty at construction.
     const LongRect& DirtyRect() const { return dirtyRect; }
     void SetDirtyRect(const LongRect& rect) { dirtyRect = rect; }

@@ -151,7 +151,7 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
         }
     } else {
         SelectionMaskRecord maskRecord;
-        maskRecord.maskId = static_cast<std::uint64_t>(stack.NextMaskId().fetch_add(1) + 1);
+        maskRecord.maskId = stack.TakeNextMaskId();
         maskRecord.creationTime = static_cast<std::int64_t>(record.editStamp);
         maskRecord.modificationTime = maskRecord.creationTime;
         maskRecord.visibleBounds = LongRect{0, 0, stack.width, stack.height};

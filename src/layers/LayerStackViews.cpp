@@ -71,7 +71,7 @@ SelectionDisplay PrepareSelection(LayerStack& stack, const PageViewDrawParameter
     }
     if (!image->BlockingWillWriteOnGPU(view.context)) {
         if (image->LoadError() != 0) {
-            stack.GetSelectionMask().reset();
+            stack.SetSelectionMask(nullptr);
         }
         return display;
     }

@@ -304,7 +304,7 @@ void ExchangeAttribute(UndoRecord& record, LayerStack& stack) {
 void SwapLayerLists(UndoRecord& record, LayerStack& stack, const std::shared_ptr<GPUContext>& context,
                     bool advise) {
     std::vector<LayerRef> shown(stack.Layers().begin(), stack.Layers().end());
-    stack.Layers().assign(record.otherLayerList.begin(), record.otherLayerList.end());
+    stack.ReplaceLayerList(record.otherLayerList);
     if (stack.CurrentLayerIndex() >= stack.Layers().size()) {
         stack.RestoreCurrentLayerIndex(stack.Layers().empty() ? 0 : stack.Layers().size() - 1);
     }

@@ -249,7 +249,7 @@ UndoSupervisor::MaskRef UndoSupervisor::ReadStoredMask(const StoredMask& stored,
         usable = record.isBlank;
     }
     std::lock_guard lock(mask->Mutex());
-    mask->Statistics().counters = stored.counters;
+    mask->SetEditCounters(stored.counters);
     mask->SetModificationTime(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count());

@@ -40,6 +40,7 @@
 #include "platform/imaging/ImageDecoder.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/threading/Task.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle {
 namespace {
@@ -230,10 +231,13 @@ class JournalArchiveTest : public test::JournalTest {
     // As the viewer does while it waits for a page: asked again until the
     // images loaded from their files are on the GPU too.
     void MakeEditableOf(Journal& journal, const Journal::PagePtr& page) {
-        for (int i = 0; i < 5000 && !journal.WaitForPageReady(page, false); ++i) {
+        WaitForPageWork([&] {
+            if (journal.WaitForPageReady(page, false)) {
+                return true;
+            }
             journal.PreparePageForEditing(page, Ctx());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return false;
+        });
         ASSERT_TRUE(journal.WaitForPageReady(page, false));
     }
 

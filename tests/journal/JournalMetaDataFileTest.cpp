@@ -18,6 +18,7 @@
 #include "layers/PixelLayer.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFaults.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle {
 namespace {
@@ -305,9 +306,7 @@ TEST_F(JournalMetaDataFileTest, LayerFilesMissingOrCutShortDoNotStopTheLoad) {
     ASSERT_EQ(pages.size(), 2u);
     for (const auto& page : pages) {
         loaded->PreparePageForEditing(page, Hub().Device().ImmediateContext());
-        for (int i = 0; i < 5000 && page->IsBusy(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitForPageWork([&page] { return !page->IsBusy(); });
         // The damaged layer is known as lost (not drawn from garbage); the page stays usable.
         std::lock_guard lock(page->Mutex());
         EXPECT_FALSE(page->layerStack->CheckForLostPixels()) << "page " << page->pageId;
@@ -333,9 +332,7 @@ TEST_F(JournalMetaDataFileTest, AnAutomaticSaveFreesOnlyPagesWhoseFilesWereWritt
             }
             platform::ScopedStorageFaults scope(faults);
             journal_->AutoSaveFireForget(true, 0, Hub().Device().ImmediateContext());
-            for (int i = 0; i < 20000 && journal_->savingFlag.load() != 0; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            WaitForPageWork([this] { return journal_->savingFlag.load() == 0; });
         }
         ASSERT_EQ(journal_->savingFlag.load(), 0);
         EXPECT_EQ(journal_->IsSaved(), !diskFull);

@@ -18,6 +18,7 @@
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle::test {
 namespace {
@@ -62,11 +63,7 @@ class ImageBackingFileTest : public ::testing::Test {
         return {buffer.Data(), buffer.Data() + buffer.ByteSize()};
     }
     static void WaitIdle(const Image& image) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (image.IsBusy() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_FALSE(image.IsBusy());
+        ASSERT_TRUE(WaitForPageWork([&image] { return !image.IsBusy(); }));
     }
     // Loads the file into a new image of the same size and format.
     std::shared_ptr<Image> Load(GPUPixelFormat format = GPUPixelFormat::RGBA8, std::int32_t width = 7,

@@ -27,6 +27,7 @@
 #include "platform/storage/StorageFaults.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/Resume.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle::test {
 namespace {
@@ -118,11 +119,7 @@ class LayerStackFilesTest : public ::testing::Test {
         }
     }
     static void WaitIdle(const Image& image) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (image.IsBusy() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_FALSE(image.IsBusy());
+        ASSERT_TRUE(WaitForPageWork([&image] { return !image.IsBusy(); }));
     }
     // The CPU pixels, loaded from the file when needed.
     static Bytes PixelsOf(Image& image) {

@@ -20,6 +20,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/Task.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle::test {
 namespace {
@@ -370,11 +371,7 @@ TEST_F(LayerStackTest, SingleImagePageCopiesTheCompositeFileIntoItsLayer) {
         ASSERT_EQ(stack->LayerCount(), 1u);
         layer = stack->LayerAtLocked(0);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!layer->IsReady() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(layer->IsReady());
+    ASSERT_TRUE(WaitForPageWork([&] { return layer->IsReady(); }));
     EXPECT_TRUE(fs::exists(folder_ / "7_0.raw"));
     {
         std::lock_guard layerLock(layer->Mutex());
@@ -504,12 +501,9 @@ TEST_F(LayerStackTest, FreeResourcesReleasesTheCompositorsTexturesAndTheNextComp
     };
     composite();
     LayerCompositor& c = stack->Compositor();
-    ASSERT_TRUE(c.BelowCacheTexture() && c.ThroughCurrentTexture() && c.compositeConstantBuffer);
+    ASSERT_TRUE(c.BelowCacheTexture() && c.ThroughCurrentTexture() && c.HoldsGPUResources());
     stack->FreeResources(true);
-    EXPECT_FALSE(c.BelowCacheTexture() || c.aboveCacheTexture || c.ThroughCurrentTexture() ||
-                 c.pingPongTextures[0] || c.pingPongTextures[1] || c.compositeConstantBuffer ||
-                 c.chunkConstantBuffer || c.finalMergeConstantBuffer || c.aboveCacheConstantBuffer ||
-                 c.quadVertexBuffer || c.chunkVertexBuffer || c.aboveCacheVertexBuffer);
+    EXPECT_FALSE(c.HoldsGPUResources());
     EXPECT_FALSE(stack->BelowCacheValid());
     EXPECT_EQ(stack->CacheDirtyRect(), (LongRect{0, 0, kWidth, kHeight}));
     ASSERT_TRUE(stack->Composite()->IsResidentOnGPU());

@@ -24,6 +24,7 @@
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle::test {
 namespace {
@@ -295,11 +296,8 @@ TEST_F(LayerStackViewsTest, CompositeNotOnTheGPUIsNotDrawnAndItsUploadStarts) {
         stack_->Composite()->Transition({.transfer = ImageTransfer::None});
     }
     // The upload was started: a later frame draws the page.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!stack_->composite->IsResidentOnGPU() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(stack_->composite->IsResidentOnGPU());
+    WaitForPageWork([this] { return stack_->Composite()->IsResidentOnGPU(); });
+    ASSERT_TRUE(stack_->Composite()->IsResidentOnGPU());
     BindTarget();
     EXPECT_TRUE(stack_->DrawIntoView(View({0, 0, kWidth, kHeight}), nullptr, drawAgain));
     ExpectNear(PixelAt(Drawn(), kTarget, 5, 5), Over(Quadrant(5, 5), kPaper), 2, "drawn");

@@ -27,6 +27,7 @@
 #include "layers/StateModification.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/PageWorkWait.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle::test {
@@ -274,9 +275,7 @@ class UndoPageTest : public TextureHubTest {
     Pixels ImagePixels(VirtualCPUGPUImage& image) {
         Pixels bytes(std::size_t{image.RowBytes()} * std::size_t(height_), 0);
         // An image that came back from its file may still be loading.
-        for (int i = 0; i < 5000 && image.IsBusy(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitForPageWork([&image] { return !image.IsBusy(); });
         if (image.IsBlank()) {
             return bytes;  // transparent fill
         }

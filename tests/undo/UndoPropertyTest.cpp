@@ -21,6 +21,7 @@
 #include "layers/CoroutineContextBase.h"
 #include "layers/FrisketParams.h"
 #include "layers/TransformGeometry.h"
+#include "support/PageWorkWait.h"
 #include "undo/UndoPageTest.h"
 
 namespace tamborelle::test {
@@ -427,11 +428,8 @@ class UndoPropertyTest : public UndoPageTest {
     void ReloadHistory(const std::string& run) {
         // The saves a step starts in the background keep the store from being
         // scheduled (a page save then leaves it for later), so they finish first.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while ((undo_->ImageSavesPending() || undo_->StoreBusy()) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        WaitForPageWork([this] { return !undo_->ImageSavesPending() && !undo_->StoreBusy(); },
+                        std::chrono::seconds(120));
         ASSERT_FALSE(undo_->ImageSavesPending()) << run;
         SavePage();
         ASSERT_EQ(undo_->SaveErrorCode(), 0) << run;

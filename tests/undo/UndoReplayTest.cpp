@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/diagnostics/DebugOutputCapture.h"
+#include "support/PageWorkWait.h"
 #include "undo/UndoPageTest.h"
 
 namespace tamborelle::test {
@@ -164,10 +165,7 @@ TEST_F(UndoReplayTest, TheSaveAfterUndoWaitsForABusyLayerInsteadOfSkippingIt) {
         ASSERT_EQ(stack_->FindLayerLocked(added->LayerId), nullptr);
     }
     // Only the history keeps the layer now: its pixels must reach its file.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (added->Image()->NeedsBackingstoreSave(true) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForPageWork([&] { return !added->Image()->NeedsBackingstoreSave(true); });
     EXPECT_FALSE(added->Image()->NeedsBackingstoreSave(true));
     EXPECT_FALSE(added->Image()->NeedsBackingstoreSave(false));
 }

@@ -22,6 +22,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/PageWorkWait.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle::test {
@@ -108,11 +109,7 @@ class UndoStoreTest : public TextureHubTest {
             return bytes;
         }
         // A layer brought back from its file may still be loading in the background.
-        const auto waitIdle = [&image] {
-            for (int i = 0; i < 5000 && image.IsBusy(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        };
+        const auto waitIdle = [&image] { WaitForPageWork([&image] { return !image.IsBusy(); }); };
         waitIdle();
         bool load = false;
         {
