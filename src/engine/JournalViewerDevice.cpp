@@ -222,15 +222,15 @@ std::size_t JournalViewer::ReadBackPageImages() {
                     continue;
                 }
                 std::lock_guard stackLock(stack->Mutex());
-                for (const auto& layer : stack->layers) {
+                for (const auto& layer : stack->Layers()) {
                     if (layer && layer->Image()) {
                         images.push_back(layer->Image());
                     }
                 }
-                if (stack->selectionMask && stack->selectionMask->maskImage) {
-                    images.push_back(stack->selectionMask->maskImage);
+                if (stack->GetSelectionMask() && stack->GetSelectionMask()->MaskImage()) {
+                    images.push_back(stack->GetSelectionMask()->MaskImage());
                 }
-                composite = stack->composite;
+                composite = stack->Composite();
             }
             for (const auto& image : images) {
                 if (!KeepImageThroughDeviceLoss(*image, context)) {

@@ -120,8 +120,8 @@ class JournalStrokePage final : public StrokePageLink {
         std::shared_ptr<VirtualCPUGPUImage> image;
         {
             std::lock_guard lock(mask->Mutex());
-            image = mask->maskImage;
-            selection.inverted = mask->inverted;
+            image = mask->MaskImage();
+            selection.inverted = mask->IsInverted();
         }
         std::lock_guard gpu(hub_->Device().GPUMutex());
         if (image && image->BlockingWillWriteOnGPU(context_)) {

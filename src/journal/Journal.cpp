@@ -413,10 +413,10 @@ bool Journal::HasPendingPageWork() {
     return HasPendingPageWorkLocked();
 }
 
-bool Journal::WaitForState(const std::function<bool()>& holds, double seconds, platform::WaitReads reads) {
+bool Journal::WaitForState(const std::function<bool()>& holds, double seconds) {
     const auto deadline = clock.steadyNow() + std::chrono::duration_cast<JournalClock::SteadyClock::duration>(
                                                   std::chrono::duration<double>(seconds));
-    return platform::WaitFor(stateSignal, holds, deadline, clock.steadyNow, clock.sleepUntilChange, reads);
+    return platform::WaitFor(stateSignal, holds, deadline, clock.steadyNow, clock.sleepUntilChange);
 }
 
 bool Journal::WaitWhilePageBusy(const PagePtr& page) {
@@ -426,10 +426,10 @@ bool Journal::WaitWhilePageBusy(const PagePtr& page) {
     if (exclusive()) {
         return true;
     }
-    // The page's busy states are its images' and undo store's, which do not
-    // notify the journal: the wait looks at them again on its own.
+    // The page's busy states are its images' and undo store's, which notify
+    // the page work signal the wait sleeps on.
     const auto free = [&] { return metadataState.load() != 2 && (!page || !page->IsBusy()); };
-    return !WaitForState(free, kPageBusyWaitSeconds, platform::WaitReads::UnsignalledStatesToo);
+    return !WaitForState(free, kPageBusyWaitSeconds);
 }
 
 bool Journal::WaitForPageReady(const PagePtr& page, bool wait) {
@@ -448,7 +448,7 @@ bool Journal::WaitForPageReady(const PagePtr& page, bool wait) {
     }
     // The journal lock is taken for each test only: the render thread needs it
     // to bring the page's layers onto the GPU, which is what readiness waits for.
-    return WaitForState(readyNow, kPageReadyWaitSeconds, platform::WaitReads::UnsignalledStatesToo);
+    return WaitForState(readyNow, kPageReadyWaitSeconds);
 }
 
 bool Journal::IsCurrentLayerEditable(const PagePtr& page) {
@@ -465,7 +465,8 @@ bool Journal::IsCurrentLayerEditable(const PagePtr& page) {
     }
     LayerStack& stack = *page->layerStack;
     std::lock_guard stackLock(stack.Mutex());
-    return !stack.IsBusyLocked() && !stack.layers.empty() && stack.currentLayerIndex < stack.layers.size();
+    return !stack.IsBusyLocked() && !stack.Layers().empty() &&
+           stack.CurrentLayerIndex() < stack.Layers().size();
 }
 
 void Journal::WaitWhileSaving(const PagePtr& page, const std::function<bool()>& editable) {
@@ -481,10 +482,9 @@ void Journal::WaitWhileSaving(const PagePtr& page, const std::function<bool()>& 
         return undo && (queuedToo ? pageparts::UndoStoreWorking(*undo) : pageparts::UndoStoreSaving(*undo));
     };
     const auto saving = [&] { return savingFlag.load() != 0 || undoState(false); };
-    // The undo store's states and editable() are the page's, which do not
-    // notify the journal: the wait looks at them again on its own.
-    WaitForState([&] { return !saving() || (editable() && !undoState(true)); }, kSaveEndWaitSeconds,
-                 platform::WaitReads::UnsignalledStatesToo);
+    // The undo store's states and editable() are the page's, which notify the
+    // page work signal the wait sleeps on.
+    WaitForState([&] { return !saving() || (editable() && !undoState(true)); }, kSaveEndWaitSeconds);
 }
 
 bool Journal::IsReadyForTransfer() {
@@ -507,8 +507,7 @@ bool Journal::NeedsMetadataSave() {
 // ---- Saving support ----
 
 bool Journal::WaitForRunningMetadataSave() {
-    return WaitForState([this] { return metadataState.load() == 0; }, kRunningSaveWaitSeconds,
-                        platform::WaitReads::SignalledStates);
+    return WaitForState([this] { return metadataState.load() == 0; }, kRunningSaveWaitSeconds);
 }
 
 void Journal::AddMetadataSaveAction(CoroutineContextList& actions, bool waitForRunningSave) {
@@ -571,25 +570,22 @@ void Journal::RetryReadBacks(CoroutineContextList& actions,
                              const std::shared_ptr<GPUContext>& context, bool inPlace) {
     // Retried with both locks released in between, so that the render loop can
     // finish its GPU work. The tries are bounded: an image that never becomes
-    // ready is left for the next save instead of hanging this one. The images'
-    // transfer states and the locks do not notify the journal: the wait looks
-    // again on its own.
+    // ready is left for the next save instead of hanging this one. A try waits
+    // for the two locks; between tries the wait sleeps until an image's
+    // transfer state changes (each change notifies the page work signal).
     if (waiting.empty()) {
         return;
     }
     const auto retry = [&] {
-        if (!TryLockForEdit()) {
-            return false;
-        }
+        EditLock locks(*this);
         std::vector<std::shared_ptr<VirtualCPUGPUImage>> still;
         for (const std::shared_ptr<VirtualCPUGPUImage>& image : waiting) {
             image->ScheduleBackingstoreSave(actions, still, context, true, inPlace);
         }
         waiting = std::move(still);
-        UnlockAfterEdit();
         return waiting.empty();
     };
-    WaitForState(retry, kReadBackWaitSeconds, platform::WaitReads::UnsignalledStatesToo);
+    WaitForState(retry, kReadBackWaitSeconds);
 }
 
 void Journal::SavePage(const PagePtr& page, bool inPlace, bool option,

@@ -12,9 +12,11 @@
 //           and stack locks, the journal lock only to copy the page list and
 //           header fields before it writes, never the GPU mutex.
 // No lock is held across an await. Journals are always owned by shared_ptr.
-// Waits for its states go through platform::WaitFor on stateSignal, which
-// every change of the journal's own states notifies; none sleeps holding the
-// journal lock except WaitWhilePageBusy, whose caller holds it.
+// Waits for its states go through platform::WaitFor on stateSignal, the
+// program's page work signal (layers/PageWorkSignal.h), which every change of
+// the journal's own states and of its pages' image, layer and undo-store states
+// notifies: a wait sleeps until a change or its deadline. None sleeps holding
+// the journal lock except WaitWhilePageBusy, whose caller holds it.
 #pragma once
 
 #include <atomic>
@@ -37,6 +39,7 @@
 #include "journal/UserGridParams.h"
 #include "layers/LayerRecord.h"
 #include "layers/LayerThumbnail.h"
+#include "layers/PageWorkSignal.h"
 #include "layers/StateModification.h"
 #include "layers/UndoRecorder.h"
 #include "platform/storage/StorageItem.h"
@@ -482,8 +485,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
 
     // ---- Fields ----
     // Notified by every change of the states below that a wait reads
-    // (SignalledAtomic): deleted, import, export, metadata and saving states, ready.
-    platform::StateSignal stateSignal;
+    // (SignalledAtomic): deleted, import, export, metadata and saving states,
+    // ready; and by every page's work states (the signal is the program's one).
+    platform::StateSignal& stateSignal = PageWorkSignal();
     std::atomic<std::int64_t> creationTime;
     std::atomic<std::int64_t> modificationTime;
     std::int32_t width;
@@ -540,8 +544,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // Empties the journal and marks it deleted; the folder it had.
     platform::StorageFolder DetachForDeletion();
     // platform::WaitFor on stateSignal and the journal's clock: true once
-    // holds() is true, false when it is still false after seconds.
-    bool WaitForState(const std::function<bool()>& holds, double seconds, platform::WaitReads reads);
+    // holds() is true, false when it is still false after seconds. holds() is
+    // asked again after every change of the signal, never on a timer.
+    bool WaitForState(const std::function<bool()>& holds, double seconds);
     bool StatesIdle() const;
     // alive, then WaitWhilePageBusy false, then the page editable (caller holds J).
     bool PageEditable(const PagePtr& page);

@@ -129,7 +129,7 @@ std::int32_t TamborDocumentExporter::NextLayer(std::int32_t& layerIndex) {
         std::vector<LayerRecord> records;
         if (page->layerStack) {
             std::lock_guard stackLock(page->layerStack->Mutex());
-            for (const std::shared_ptr<PixelLayer>& layer : page->layerStack->layers) {
+            for (const std::shared_ptr<PixelLayer>& layer : page->layerStack->Layers()) {
                 LayerRecord record(0, 0);
                 layer->GetLayerRecord(record);
                 records.push_back(record);
@@ -186,7 +186,7 @@ void TamborDocumentExporter::WriteStream(const Journal::PagePtr& page, std::int3
             std::shared_ptr<VirtualCPUGPUImage> composite;
             {
                 std::lock_guard stackLock(page->layerStack->Mutex());
-                composite = page->layerStack->composite;
+                composite = page->layerStack->Composite();
             }
             if (!composite) {
                 throw TamborelleIOException(StorageError::kFileNotPresent);
@@ -212,7 +212,7 @@ void TamborDocumentExporter::StreamSelectionMasks() {
         std::lock_guard pageLock(page->Mutex());
         if (page->layerStack) {
             std::lock_guard stackLock(page->layerStack->Mutex());
-            if (page->layerStack->selectionMask) {
+            if (page->layerStack->GetSelectionMask()) {
                 masked.emplace_back(static_cast<std::uint32_t>(number - 1), page);
             }
         }
@@ -228,7 +228,7 @@ void TamborDocumentExporter::StreamSelectionMasks() {
         LayerStack* stack = page->layerStack.get();
         std::lock_guard stackLock(stack->Mutex());
         // The count is written: a mask taken away since must still fill its place.
-        const std::shared_ptr<SelectionMask> mask = stack->selectionMask;
+        const std::shared_ptr<SelectionMask> mask = stack->GetSelectionMask();
         if (!mask) {
             throw TamborelleIOException(StorageError::kFileNotPresent);
         }
@@ -238,7 +238,7 @@ void TamborDocumentExporter::StreamSelectionMasks() {
         std::shared_ptr<VirtualCPUGPUImage> image;
         {
             std::lock_guard maskLock(mask->Mutex());
-            image = mask->maskImage;
+            image = mask->MaskImage();
         }
         const std::uint64_t expected =
             std::uint64_t{PageRowStride(page->width, GPUPixelFormatBitsPerPixel(mask->pixelFormat))} *

@@ -367,9 +367,9 @@ class JournalBuildingSink final : public JournalArchiveSink {
         bool copied = false;
         if (layerPosition < 0) {
             std::lock_guard stackLock(page->layerStack->Mutex());
-            const std::shared_ptr<VirtualCPUGPUImage>& composite = page->layerStack->composite;
+            const std::shared_ptr<VirtualCPUGPUImage>& composite = page->layerStack->Composite();
             copied = composite && composite->CopyPixels(rows, record.rowStride, false);
-            if (copied && operation_.oldFormat && !page->layerStack->layers.empty()) {
+            if (copied && operation_.oldFormat && !page->layerStack->Layers().empty()) {
                 // The one image of an old page is its layer too.
                 copied = page->layerStack->CopyPixelsToLayer(
                     0, rows, static_cast<std::int32_t>(record.imageSize), false);
@@ -409,13 +409,11 @@ class JournalBuildingSink final : public JournalArchiveSink {
         std::lock_guard stackLock(stack.Mutex());
         // A later mask takes the next id: never this one.
         const auto maskId = static_cast<std::int64_t>(mask.maskId);
-        if (stack.nextMaskId.load() < maskId) {
-            stack.nextMaskId.store(maskId);
-        }
+        stack.RaiseNextMaskId(maskId);
         std::shared_ptr<VirtualCPUGPUImage> image;
-        if (stack.selectionMask) {
-            std::lock_guard maskLock(stack.selectionMask->Mutex());
-            image = stack.selectionMask->maskImage;
+        if (stack.GetSelectionMask()) {
+            std::lock_guard maskLock(stack.GetSelectionMask()->Mutex());
+            image = stack.GetSelectionMask()->MaskImage();
         }
         if (!image || !image->CopyPixels(rows, record.maskRowStride, false)) {
             throw TamborelleIOException(StorageError::kUnknown);

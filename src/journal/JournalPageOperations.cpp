@@ -147,7 +147,7 @@ void Journal::SetPageOpaque(const PagePtr& page, bool opaque) {
     page->pageColorOpaque = opaque ? 1 : 0;
     if (page->layerStack) {
         std::lock_guard stackLock(page->layerStack->Mutex());
-        page->layerStack->showPageColor = opaque;
+        page->layerStack->SetShowPageColor(opaque);
         page->layerStack->InvalidateWholePage();
     }
     MarkModified();
@@ -196,13 +196,13 @@ void Journal::GetSelectionBounds(const PagePtr& page, bool& hasMask, bool& flag,
         return;
     }
     std::lock_guard stackLock(page->layerStack->Mutex());
-    const std::shared_ptr<SelectionMask>& mask = page->layerStack->selectionMask;
+    const std::shared_ptr<SelectionMask>& mask = page->layerStack->GetSelectionMask();
     hasMask = mask != nullptr;
     flag = false;
     bounds = LongRect{0, 0, 0, 0};
     if (mask) {
-        std::lock_guard maskLock(mask->mutex);
-        bounds = mask->visibleBounds;
+        std::lock_guard maskLock(mask->Mutex());
+        bounds = mask->VisibleBounds();
     }
 }
 
@@ -237,7 +237,7 @@ bool Journal::PushStateModification(StateModification& state, const PagePtr& pag
         return false;
     }
     std::lock_guard stackLock(page->layerStack->Mutex());
-    return page->layerStack->stateModifications.Push(std::move(state));
+    return page->layerStack->StateModifications().Push(std::move(state));
 }
 
 std::shared_ptr<ColorProfile> Journal::GetPageColorProfile(const PagePtr& page) {
@@ -278,7 +278,7 @@ void Journal::GetCurrentLayer(const PagePtr& page, std::shared_ptr<PixelLayer>& 
         return;
     }
     std::lock_guard stackLock(page->layerStack->Mutex());
-    maskOut = page->layerStack->selectionMask;
+    maskOut = page->layerStack->GetSelectionMask();
     layerOut = page->layerStack->CurrentLayerLocked();
 }
 
@@ -394,7 +394,7 @@ void Journal::CommitSelectionChange(const PagePtr& page, std::shared_ptr<Selecti
         std::shared_ptr<SelectionMask> before;
         {
             std::lock_guard stackLock(stack.Mutex());
-            before = stack.selectionMask;
+            before = stack.GetSelectionMask();
         }
         stack.SetSelectionMaskCaptureUndo(std::move(before), std::move(mask), context, region, undo, time,
                                           kMagicWandKind, KindFromValue(kMagicWandKind));
@@ -539,7 +539,7 @@ std::uint64_t Journal::GetLayerListIndex(const PagePtr& page, std::uint64_t laye
     }
     LayerStack& stack = *page->layerStack;
     std::lock_guard stackLock(stack.Mutex());
-    const std::uint64_t count = stack.layers.size();
+    const std::uint64_t count = stack.Layers().size();
     std::uint64_t position = 0;
     if (!stack.FindLayerLocked(layerId, &position)) {
         return count > 0 ? count - 1 : 0;
@@ -788,11 +788,11 @@ bool Journal::InvalidateTransformBounds(const PagePtr& page, LongRect& bounds) {
     }
     LayerStack& stack = *page->layerStack;
     std::lock_guard stackLock(stack.Mutex());
-    if (!stack.transformPreview.IsActive()) {
+    if (!stack.TransformPreview().IsActive()) {
         return false;
     }
     DoubleRect area;
-    stack.transformPreview.UpdateBounds(area);
+    stack.TransformPreview().UpdateBounds(area);
     bounds = LongRect{
         static_cast<std::int32_t>(std::floor(area.left)), static_cast<std::int32_t>(std::floor(area.top)),
         static_cast<std::int32_t>(std::ceil(area.right)), static_cast<std::int32_t>(std::ceil(area.bottom))};

@@ -282,7 +282,7 @@ void Journal::DeleteFilesFireForget() {
             // A save still writing into the folder would leave part of it behind.
             journal->WaitForState(
                 [&journal] { return journal->savingFlag.load() == 0 && journal->metadataState.load() != 2; },
-                kDeleteWaitSeconds, platform::WaitReads::SignalledStates);
+                kDeleteWaitSeconds);
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
         }(std::move(self), taken),

@@ -152,20 +152,20 @@ void TamborelleDocument::AppendNecessaryGPUReadBacks(std::vector<std::function<v
     }
     {
         std::lock_guard stackLock(layerStack->Mutex());
-        for (const std::shared_ptr<PixelLayer>& layer : layerStack->layers) {
+        for (const std::shared_ptr<PixelLayer>& layer : layerStack->Layers()) {
             std::lock_guard layerLock(layer->Mutex());
             if (layer->Image()) {
                 layer->Image()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
             }
         }
-        if (const std::shared_ptr<SelectionMask>& mask = layerStack->selectionMask) {
-            std::lock_guard maskLock(mask->mutex);
-            if (mask->maskImage) {
-                mask->maskImage->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
+        if (const std::shared_ptr<SelectionMask>& mask = layerStack->GetSelectionMask()) {
+            std::lock_guard maskLock(mask->Mutex());
+            if (mask->MaskImage()) {
+                mask->MaskImage()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
             }
         }
-        if (layerStack->composite) {
-            layerStack->composite->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
+        if (layerStack->Composite()) {
+            layerStack->Composite()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
         }
     }
     undoSupervisor->AppendNecessaryGPUReadBacksForSaves(readBacks, context);

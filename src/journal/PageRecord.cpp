@@ -400,8 +400,8 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
         stackLock = std::unique_lock(stack->Mutex());
     }
     bool compositeFile = false;
-    if (!archiveMode && stack && stack->composite && !(skipBlankComposite && blank)) {
-        compositeFile = stack->composite->HasBackingFile() && stack->composite->IsBackingFileCurrent();
+    if (!archiveMode && stack && stack->Composite() && !(skipBlankComposite && blank)) {
+        compositeFile = stack->Composite()->HasBackingFile() && stack->Composite()->IsBackingFileCurrent();
     }
     bool undoHistory = false;
     if (!archiveMode && page.undoSupervisor) {
@@ -432,9 +432,9 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
     if (stack) {
         stack->CopyLayerList(layerList);
     }
-    writer.WriteUInt32(stack ? static_cast<std::uint32_t>(stack->currentLayerIndex) : 0);
+    writer.WriteUInt32(stack ? static_cast<std::uint32_t>(stack->CurrentLayerIndex()) : 0);
     writer.WriteUInt32(static_cast<std::uint32_t>(layerList.size()));
-    writer.WriteUInt64(stack ? static_cast<std::uint64_t>(stack->nextLayerId.load()) : 0);
+    writer.WriteUInt64(stack ? static_cast<std::uint64_t>(stack->NextLayerId()) : 0);
     for (std::size_t i = 0; i < PageRecord::kPaletteColors; ++i) {
         const TRGBColor color = i < page.wellColors.size() ? page.wellColors[i] : TRGBColor{0.0f, 0.0f, 0.0f};
         writer.WriteSingle(color.red);
@@ -457,10 +457,10 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
     writer.WriteUInt32(page.height);
     writer.WriteUInt32(stride);
     writer.WriteUInt32(stride * page.height);
-    writer.WriteInt64(stack ? stack->nextMaskId.load() : 0);
+    writer.WriteInt64(stack ? stack->NextMaskId() : 0);
     SelectionMaskRecord mask;
-    if (!archiveMode && stack && stack->selectionMask) {
-        stack->selectionMask->GetRecord(mask);
+    if (!archiveMode && stack && stack->GetSelectionMask()) {
+        stack->GetSelectionMask()->GetRecord(mask);
     }
     mask.Write(writer);
     SelectionMaskRecord().Write(writer);

@@ -196,7 +196,7 @@ bool TamborelleDocument::IsIdle() {
     if (layerStack->IsLoadingOrSavingLocked()) {
         return false;
     }
-    return std::all_of(layerStack->layers.begin(), layerStack->layers.end(),
+    return std::all_of(layerStack->Layers().begin(), layerStack->Layers().end(),
                        [](const std::shared_ptr<PixelLayer>& layer) {
                            std::lock_guard layerLock(layer->Mutex());
                            return layer->Image() != nullptr;
@@ -215,20 +215,20 @@ bool TamborelleDocument::IsReadyForEditing() {
         return false;
     }
     std::lock_guard stackLock(layerStack->Mutex());
-    if (layerStack->IsLoadingOrSavingLocked() || !layerStack->composite ||
-        !layerStack->composite->IsResidentOnGPU()) {
+    if (layerStack->IsLoadingOrSavingLocked() || !layerStack->Composite() ||
+        !layerStack->Composite()->IsResidentOnGPU()) {
         return false;
     }
     std::int32_t excess = 0;
     if (!layerStack->FitsGPUBudget(excess)) {
         return false;
     }
-    for (const std::shared_ptr<PixelLayer>& layer : layerStack->layers) {
+    for (const std::shared_ptr<PixelLayer>& layer : layerStack->Layers()) {
         if (!layer->IsGPUResident()) {
             return false;
         }
     }
-    return !layerStack->selectionMask || layerStack->selectionMask->IsReadyOnGPU();
+    return !layerStack->GetSelectionMask() || layerStack->GetSelectionMask()->IsReadyOnGPU();
 }
 
 bool TamborelleDocument::IsBlank() {
@@ -237,10 +237,10 @@ bool TamborelleDocument::IsBlank() {
         return false;
     }
     std::lock_guard stackLock(layerStack->Mutex());
-    if (layerStack->composite && !layerStack->composite->IsBlank()) {
+    if (layerStack->Composite() && !layerStack->Composite()->IsBlank()) {
         return false;
     }
-    for (const std::shared_ptr<PixelLayer>& layer : layerStack->layers) {
+    for (const std::shared_ptr<PixelLayer>& layer : layerStack->Layers()) {
         std::lock_guard layerLock(layer->Mutex());
         if (!layer->Image() || !layer->IsImageBlank()) {
             return false;
@@ -315,8 +315,8 @@ void TamborelleDocument::RequestGPUResidency(const std::shared_ptr<GPUContext>& 
         return;
     }
     std::lock_guard stackLock(layerStack->Mutex());
-    if (layerStack->composite && !layerStack->IsBusyLocked()) {
-        layerStack->composite->MakeResidentOnGPUAsync(context);
+    if (layerStack->Composite() && !layerStack->IsBusyLocked()) {
+        layerStack->Composite()->MakeResidentOnGPUAsync(context);
     }
 }
 
@@ -355,8 +355,8 @@ void TamborelleDocument::RecordLayerPixelChange(const std::shared_ptr<GPUContext
         if (!layer) {
             return;
         }
-        undoSupervisor->RecordLayerPixelChange(layer, layerStack->selectionMask,
-                                               layerStack->currentLayerIndex, context, changed, time,
+        undoSupervisor->RecordLayerPixelChange(layer, layerStack->GetSelectionMask(),
+                                               layerStack->CurrentLayerIndex(), context, changed, time,
                                                editKind, undoKind);
         layer->InvalidateThumbnail();
     }
@@ -383,7 +383,7 @@ void TamborelleDocument::SetSelectionObserver(LayerStackSelectionObserver* obser
         return;
     }
     std::lock_guard stackLock(layerStack->Mutex());
-    layerStack->selectionObserver = observer;
+    layerStack->SetSelectionObserver(observer);
 }
 
 // ---- Settings ----
@@ -395,7 +395,7 @@ void TamborelleDocument::SetPageColor(const TRGB24Color& color, bool reset) {
         return;
     }
     std::lock_guard stackLock(layerStack->Mutex());
-    layerStack->backgroundColor = color;
+    layerStack->SetBackgroundColor(color);
     if (reset) {
         layerStack->MarkWholePageDirty();
     }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "layers/PageWorkSignal.h"
 #include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
@@ -148,8 +149,9 @@ class ImageMutex {
     std::uint64_t changes_ = 0;
 };
 
-// A field of an image's state that wakes the waiters of its image mutex when it
-// is set, whether or not the setter holds the mutex. Read without locking.
+// A field of an image's state that wakes the waiters of its image mutex and of
+// the page work signal when it is set, whether or not the setter holds the
+// mutex. Read without locking.
 template <typename T>
 class ImageStateField {
   public:
@@ -160,6 +162,7 @@ class ImageStateField {
     ImageStateField& operator=(T value) {
         value_.store(value);
         mutex_.NotifyStateChange();
+        PageWorkSignal().Notify();
         return *this;
     }
     operator T() const { return value_.load(); }  // NOLINT: reads like the plain field
@@ -171,6 +174,7 @@ class ImageStateField {
         while (!value_.compare_exchange_weak(seen, change(seen))) {
         }
         mutex_.NotifyStateChange();
+        PageWorkSignal().Notify();
     }
 
   private:

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
+#include <span>
 #include <string>
 
 #include "core/geometry/DoubleRect.h"
 #include "gpu/GPUCapabilities.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUDrawBindings.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
@@ -19,6 +22,7 @@
 #include "gpu/GPUTextureSampler.h"
 #include "gpu/ShaderCatalogue.h"
 #include "gpu/ShaderCatalogueTable.h"
+#include "gpu/TextureDrawState.h"
 #include "layers/BlendMode.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -26,8 +30,6 @@
 namespace tamborelle {
 
 namespace {
-
-using GLTextureRef = std::shared_ptr<platform::GLTexture>;
 
 constexpr std::uint64_t kSmallMachineMemory = 2'500'000'000;
 // Sampler slots of the short and long programs (LAYER_INPUTS in their files).
@@ -158,32 +160,20 @@ struct LayerCompositor::Pass {
     LayerCompositor::Statistics& statistics;
     LayerCompositor& owner;
 
-    platform::GLDeviceContext& Device() { return context.GetDeviceContext(); }
-
     void Targets(std::initializer_list<const GPUTexture2D*> targets) {
-        std::array<GLTextureRef, platform::kGLBoundRenderTargets> bound{};
-        std::size_t n = 0;
-        for (const GPUTexture2D* target : targets) {
-            bound[n++] = target ? target->GetTexture() : nullptr;
-        }
-        Device().SetRenderTargets(std::span(bound.data(), n));
-        const GPUTexture2D* first = *targets.begin();
-        Device().SetViewport({0.0f, 0.0f, static_cast<float>(first->Width()),
-                              static_cast<float>(first->Height()), 0.0f, 1.0f});
+        BindRenderTargets(context, std::span(targets.begin(), targets.size()));
     }
     void Inputs(const LayerCompositor::Textures& textures, std::uint32_t first, std::uint32_t count) {
-        std::array<GLTextureRef, kCompositeBlockInputs + 1> bound{};
         for (std::uint32_t i = 0; i < count; ++i) {
             const auto& texture = textures[first + i];
-            bound[i] = texture ? texture->GetTexture() : nullptr;
+            BindPixelTexture(context, i, texture ? texture->GetTexture() : nullptr);
         }
-        Device().SetPixelShaderResources(0, std::span(bound.data(), count));
         statistics.maxInputsInOnePass = std::max(statistics.maxInputsInOnePass, count);
     }
     void UnbindInputs(std::uint32_t count) {
-        std::array<GLTextureRef, kCompositeBlockInputs + 1> none{};
-        Device().SetPixelShaderResources(0,
-                                         std::span(none.data(), std::min<std::size_t>(count, none.size())));
+        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(count, kCompositeBlockInputs + 1); ++i) {
+            BindPixelTexture(context, i, nullptr);
+        }
     }
     void Draw(const ProgramChoice& program, GPUShaderConstantBuffer& buffer, const CompositeConstants& block,
               LongRect rect, std::uint32_t width, std::uint32_t height,
@@ -191,13 +181,13 @@ struct LayerCompositor::Pass {
         if (!program.shader) {
             return;
         }
-        std::shared_ptr<platform::GLShader> shader;
+        std::shared_ptr<GPUPixelShader> shader;
         if (program.role != kNoRole) {
             shader = owner.FixedModeShader(hub, program.role, block);
         }
         buffer.WriteContents(&block, sizeof(block), context);
-        Device().SetPixelShaderConstantBuffer(0, buffer.GetBuffer());
-        Device().SetPixelShader(shader ? shader : program.shader->GetShader());
+        BindPixelConstants(context, 0, buffer);
+        BindPixelShader(context, shader ? *shader : *program.shader);
         const DoubleRect r{static_cast<double>(rect.left), static_cast<double>(rect.top),
                            static_cast<double>(rect.right), static_cast<double>(rect.bottom)};
         const std::array<double, 2> size{static_cast<double>(width), static_cast<double>(height)};
@@ -210,22 +200,17 @@ struct LayerCompositor::Pass {
             return;
         }
         const GPUDeviceResources& objects = *hub.Device().DeviceObjects();
-        if (objects.IdentityMatrixConstants) {
-            Device().SetVertexShaderConstantBuffer(0, objects.IdentityMatrixConstants->GetBuffer());
-        }
+        BindVertexIdentity(hub, context);
         if (objects.PointClampSampler) {
-            Device().SetPixelShaderSampler(0, objects.PointClampSampler->GetSampler());
-            Device().SetPixelShaderSampler(1, objects.PointClampSampler->GetSampler());
+            BindSampler(context, 0, objects.PointClampSampler);
+            BindSampler(context, 1, objects.PointClampSampler);
         }
     }
     void End(std::uint32_t inputs) {
-        Device().SetPixelShaderConstantBuffer(0, nullptr);
-        Device().SetPixelShaderConstantBuffer(1, nullptr);
-        UnbindInputs(std::max<std::uint32_t>(inputs, 2));
-        Device().SetPixelShader(nullptr);
-        Device().SetPixelShaderSampler(0, nullptr);
-        Device().SetPixelShaderSampler(1, nullptr);
-        Device().SetRenderTargets({});
+        UnbindPixelStage(context, std::max<std::uint32_t>(inputs, 2), 2);
+        BindSampler(context, 0, nullptr);
+        BindSampler(context, 1, nullptr);
+        context.UnbindRenderTargets();
     }
 };
 
@@ -236,6 +221,12 @@ LayerCompositor::LayerCompositor()
       aboveCacheConstants(std::make_unique<CompositeConstants>()) {}
 
 LayerCompositor::~LayerCompositor() = default;
+
+bool LayerCompositor::HoldsGPUResources() const {
+    return pingPongTextures[0] || pingPongTextures[1] || throughCurrentTexture || belowCacheTexture ||
+           aboveCacheTexture || compositeConstantBuffer || chunkConstantBuffer || finalMergeConstantBuffer ||
+           aboveCacheConstantBuffer || quadVertexBuffer || chunkVertexBuffer || aboveCacheVertexBuffer;
+}
 
 void LayerCompositor::AddDirtyRect(LongRect r, std::int32_t width, std::int32_t height) {
     for (LongRect* rect : {&dirtyRect, &cacheDirtyRect}) {
@@ -360,8 +351,8 @@ std::shared_ptr<GPUShaderConstantBuffer>& LayerCompositor::EnsureBuffer(
     return buffer;
 }
 
-std::shared_ptr<platform::GLShader> LayerCompositor::FixedModeShader(GPUResources& hub, std::size_t role,
-                                                                     const CompositeConstants& block) {
+std::shared_ptr<GPUPixelShader> LayerCompositor::FixedModeShader(GPUResources& hub, std::size_t role,
+                                                                 const CompositeConstants& block) {
     if (role >= kCompositingShaders.size() || !hub.Device().D3DDevice()) {
         return nullptr;
     }
@@ -386,7 +377,7 @@ std::shared_ptr<platform::GLShader> LayerCompositor::FixedModeShader(GPUResource
             source.insert(line == std::string::npos ? source.size() : line + 1,
                           "#define FIXED_BLEND_STEPS" + steps + "\n");
         });
-    std::shared_ptr<platform::GLShader> shader = built->IsLoaded() ? built->GetShader() : nullptr;
+    std::shared_ptr<GPUPixelShader> shader = built->IsLoaded() ? built : nullptr;
     if (!shader) {
         // The general program draws instead; the null entry below keeps this form from
         // being tried again on every pass.
@@ -570,7 +561,8 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
 
     dirtyRect = {};
     if (target->HasMips() && target->HasRenderTargetView()) {
-        context->GetDeviceContext().GenerateMips(target->GetTexture());
+        target->MarkMipsStale();
+        target->RefreshMips(*context);
     }
     if (writeFlag) {
         composite->DidWriteOnGPU(false);
@@ -615,11 +607,12 @@ void LayerCompositor::DirectRoute(const CompositePage& page, std::uint32_t count
     for (std::uint32_t j = 0; j < count; ++j) {
         const bool last = j + 1 == count;
         const GPUTexture2D* out = last ? target.get() : pingPongTextures[p].get();
-        pass.Targets({out});
-        if (!chunkBlock) {
+        if (chunkBlock) {
+            pass.Targets({out});
+        } else {
             // The direct route keeps the composite's viewport for every pass.
-            context.GetDeviceContext().SetViewport({0.0f, 0.0f, static_cast<float>(target->Width()),
-                                                    static_cast<float>(target->Height()), 0.0f, 1.0f});
+            context.SetRenderTarget(out->GetTexture(), static_cast<int>(target->Width()),
+                                    static_cast<int>(target->Height()));
         }
         Textures bound{};
         bound[0] = textures[j];

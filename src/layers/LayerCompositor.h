@@ -20,10 +20,6 @@
 
 namespace tamborelle {
 
-namespace platform {
-class GLShader;
-}
-
 class GPUContext;
 class GPUPixelShader;
 class GPUResources;
@@ -83,7 +79,53 @@ class LayerCompositor {
     // where it reports none), at most 32.
     static std::uint32_t InputLimit(const GPUResources& hub);
 
-    // ---- State kept between composites ----
+    // ---- State kept between composites (the stack's mutex guards it) ----
+    // The composite up to the current layer, kept when a composite wants it.
+    const std::shared_ptr<GPUTexture2D>& ThroughCurrentTexture() const { return throughCurrentTexture; }
+    // The layers below the current one, blended.
+    const std::shared_ptr<GPUTexture2D>& BelowCacheTexture() const { return belowCacheTexture; }
+    const LongRect& DirtyRect() const { return dirtyRect; }
+    void SetDirtyRect(const LongRect& rect) { dirtyRect = rect; }
+    const LongRect& CacheDirtyRect() const { return cacheDirtyRect; }
+    void SetCacheDirtyRect(const LongRect& rect) { cacheDirtyRect = rect; }
+    // Whether any texture, constant block or vertex buffer of compositing is held
+    // (ReleaseResources drops them all).
+    bool HoldsGPUResources() const;
+    bool BelowCacheValid() const { return belowCacheValid; }
+    void SetBelowCacheValid(bool valid) { belowCacheValid = valid; }
+    bool AboveCacheValid() const { return aboveCacheValid; }
+    void SetAboveCacheValid(bool valid) { aboveCacheValid = valid; }
+
+    // What the last UpdateComposite or CompositeLayersInto did, for tests and statistics.
+    struct Statistics {
+        bool cachedRoute = false;
+        bool belowCacheRebuilt = false;
+        std::uint32_t passes = 0;
+        std::uint32_t maxInputsInOnePass = 0;
+        // The shader file of every pass's program, in drawing order.
+        std::vector<std::string> programs;
+    };
+    const Statistics& LastComposite() const { return lastComposite; }
+
+    // The input list of one composite: textures by slot (null slots stay unbound).
+    using Textures = std::array<std::shared_ptr<GPUTexture2D>, kCompositeBlockInputs + 1>;
+
+    // Multi-input programs compiled with their inputs' modes as constants, most
+    // recently used first: a program that switches on each input's mode at run time
+    // pays for every mode's arithmetic on a software rasteriser. A failed compile is
+    // kept (null shader) so that it is not retried; the draw then uses the general program.
+    struct FixedModeProgram {
+        std::string key;
+        std::shared_ptr<GPUPixelShader> shader;
+    };
+    static constexpr std::size_t kFixedModeProgramLimit = 48;
+    const std::vector<FixedModeProgram>& FixedModePrograms() const { return fixedModePrograms; }
+    // The fixed-mode form of a catalogue program for the block's inputs; null when it
+    // cannot be built.
+    std::shared_ptr<GPUPixelShader> FixedModeShader(GPUResources& hub, std::size_t role,
+                                                    const CompositeConstants& block);
+
+  private:
     std::array<std::shared_ptr<GPUTexture2D>, 2> pingPongTextures;
     std::shared_ptr<GPUTexture2D> throughCurrentTexture;
     std::shared_ptr<GPUTexture2D> belowCacheTexture;
@@ -107,37 +149,9 @@ class LayerCompositor {
     std::shared_ptr<GPUVertexBuffer> aboveCacheVertexBuffer;
     // The draw of the per-pass random value (0..32767, scaled to 0..1).
     std::minstd_rand randomValues{1};
-
-    // What the last UpdateComposite or CompositeLayersInto did, for tests and statistics.
-    struct Statistics {
-        bool cachedRoute = false;
-        bool belowCacheRebuilt = false;
-        std::uint32_t passes = 0;
-        std::uint32_t maxInputsInOnePass = 0;
-        // The shader file of every pass's program, in drawing order.
-        std::vector<std::string> programs;
-    };
     Statistics lastComposite;
-
-    // The input list of one composite: textures by slot (null slots stay unbound).
-    using Textures = std::array<std::shared_ptr<GPUTexture2D>, kCompositeBlockInputs + 1>;
-
-    // Multi-input programs compiled with their inputs' modes as constants, most
-    // recently used first: a program that switches on each input's mode at run time
-    // pays for every mode's arithmetic on a software rasteriser. A failed compile is
-    // kept (null shader) so that it is not retried; the draw then uses the general program.
-    struct FixedModeProgram {
-        std::string key;
-        std::shared_ptr<platform::GLShader> shader;
-    };
-    static constexpr std::size_t kFixedModeProgramLimit = 48;
     std::vector<FixedModeProgram> fixedModePrograms;
-    // The fixed-mode form of a catalogue program for the block's inputs; null when it
-    // cannot be built.
-    std::shared_ptr<platform::GLShader> FixedModeShader(GPUResources& hub, std::size_t role,
-                                                        const CompositeConstants& block);
 
-  private:
     struct Pass;
     float NextRandom();
     void FillShared(const CompositePage& page, CompositeConstants& block);

@@ -29,7 +29,7 @@ bool IsLoadingOrSavingImage(const Image& image) {
 }
 
 bool HasFileError(const Image& image) {
-    return image.m_loadError != 0 || image.m_saveError != 0;
+    return image.LoadError() != 0 || image.SaveError() != 0;
 }
 
 }  // namespace
@@ -55,17 +55,17 @@ LayerStack::LayerStack(Passkey, std::int64_t firstLayerId, std::int64_t firstMas
                        GPUPixelFormat maskFormat, std::shared_ptr<ColorProfile> profile,
                        const IFWColor& background, platform::StorageFolder pageFolder,
                        std::shared_ptr<GPUResources> resources)
-    : colorProfile(std::move(profile)),
-      nextLayerId(firstLayerId),
-      nextMaskId(firstMaskId),
-      width(pageWidth),
+    : width(pageWidth),
       height(pageHeight),
       pageValue(page),
+      pixelFormat(format),
+      maskPixelFormat(maskFormat),
+      colorProfile(std::move(profile)),
+      nextLayerId(firstLayerId),
+      nextMaskId(firstMaskId),
       cacheDirtyRect{0, 0, pageWidth, pageHeight},
       folder(std::move(pageFolder)),
-      gpuResources(std::move(resources)),
-      pixelFormat(format),
-      maskPixelFormat(maskFormat) {
+      gpuResources(std::move(resources)) {
     background.ToRGB24(backgroundColor);
     if (colorProfile) {
         colorSpace = MakeImageColorSpace();
@@ -136,14 +136,14 @@ void LayerStack::CreateBlankComposite() {
     composite = VirtualCPUGPUImage::Create(width, height, true, true, true, pixelFormat,
                                            MakeImageColorSpace(), TARGBColor(0.0f, 0.0f, 0.0f, 0.0f), folder,
                                            MakeCompositeFileName(pageValue), gpuResources);
-    composite->m_blankOnLoadFailure = true;
+    composite->SetBlankOnLoadFailure(true);
 }
 
 void LayerStack::MakeCompositeFromFile(const TARGBColor& fill) {
     composite = VirtualCPUGPUImage::CreateForComposite(width, height, false, true, true, pixelFormat,
                                                        MakeImageColorSpace(), fill, folder,
                                                        MakeCompositeFileName(pageValue), gpuResources);
-    composite->m_blankOnLoadFailure = true;
+    composite->SetBlankOnLoadFailure(true);
     composite->BlockingResolveBackingFile();
 }
 
@@ -171,8 +171,8 @@ void LayerStack::SetSelectionMaskFromRecord(const SelectionMaskRecord& record) {
     if (record.backingFileCurrent) {
         std::shared_ptr<SelectionMask> mask =
             SelectionMask::CreateOrLoad(page, width, height, maskPixelFormat, record, folder, gpuResources);
-        std::lock_guard maskLock(mask->mutex);
-        mask->maskImage->BlockingResolveBackingFile();
+        std::lock_guard maskLock(mask->Mutex());
+        mask->MaskImage()->BlockingResolveBackingFile();
         selectionMask = std::move(mask);
     } else {
         selectionMask =
@@ -517,10 +517,10 @@ namespace {
 // The busy and loading-or-saving rules differ only in what counts for an image.
 template <typename ImageCounts>
 bool AnyImageCounts(LayerStack& stack, ImageCounts counts, bool lockMembers) {
-    if (stack.composite && counts(*stack.composite)) {
+    if (stack.Composite() && counts(*stack.Composite())) {
         return true;
     }
-    for (const std::shared_ptr<PixelLayer>& layer : stack.layers) {
+    for (const std::shared_ptr<PixelLayer>& layer : stack.Layers()) {
         std::unique_lock<platform::LeveledRecursiveMutex<platform::LockLevel::Layer>> layerLock;
         if (lockMembers) {
             layerLock = std::unique_lock(layer->LayerMutex());
@@ -529,12 +529,12 @@ bool AnyImageCounts(LayerStack& stack, ImageCounts counts, bool lockMembers) {
             return true;
         }
     }
-    if (const std::shared_ptr<SelectionMask>& mask = stack.selectionMask) {
+    if (const std::shared_ptr<SelectionMask>& mask = stack.GetSelectionMask()) {
         std::unique_lock<platform::LeveledRecursiveMutex<platform::LockLevel::SelectionMask>> maskLock;
         if (lockMembers) {
-            maskLock = std::unique_lock(mask->mutex);
+            maskLock = std::unique_lock(mask->Mutex());
         }
-        if (!mask->active || (mask->maskImage && counts(*mask->maskImage))) {
+        if (!mask->IsActive() || (mask->MaskImage() && counts(*mask->MaskImage()))) {
             return true;
         }
     }
@@ -575,8 +575,8 @@ bool LayerStack::NeedsSave() {
         }
     }
     if (selectionMask) {
-        std::lock_guard maskLock(selectionMask->mutex);
-        if (selectionMask->maskImage && selectionMask->maskImage->NeedsBackingstoreSave(true)) {
+        std::lock_guard maskLock(selectionMask->Mutex());
+        if (selectionMask->MaskImage() && selectionMask->MaskImage()->NeedsBackingstoreSave(true)) {
             return true;
         }
     }
@@ -595,8 +595,8 @@ bool LayerStack::HasNoFileErrors() {
         }
     }
     if (selectionMask) {
-        std::lock_guard maskLock(selectionMask->mutex);
-        if (selectionMask->maskImage && HasFileError(*selectionMask->maskImage)) {
+        std::lock_guard maskLock(selectionMask->Mutex());
+        if (selectionMask->MaskImage() && HasFileError(*selectionMask->MaskImage())) {
             return false;
         }
     }
@@ -624,8 +624,8 @@ bool LayerStack::FitsGPUBudget(std::int32_t& excess) {
 void LayerStack::AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUContext>& context) {
     std::lock_guard lock(mutex);
     if (composite && !composite->IsResidentOnGPU()) {
-        if (composite->m_pixelsWereReset) {
-            composite->m_blankOnLoadFailure = false;
+        if (composite->PixelsWereReset()) {
+            composite->SetBlankOnLoadFailure(false);
             MarkWholePageDirty();
         }
         composite->AdviseWillWriteOnGPUAsync(context);
@@ -640,8 +640,8 @@ void LayerStack::AdviseWillWriteOnGPUAsync(const std::shared_ptr<GPUContext>& co
     if (selectionMask) {
         bool failed = false;
         {
-            std::lock_guard maskLock(selectionMask->mutex);
-            failed = selectionMask->maskImage && selectionMask->maskImage->m_loadError != 0;
+            std::lock_guard maskLock(selectionMask->Mutex());
+            failed = selectionMask->MaskImage() && selectionMask->MaskImage()->LoadError() != 0;
         }
         if (failed) {
             selectionMask.reset();
@@ -673,12 +673,13 @@ void LayerStack::FreeResources(bool keepComposite) {
         }
     }
     if (selectionMask) {
-        std::lock_guard maskLock(selectionMask->mutex);
-        if (selectionMask->active && (!selectionMask->maskImage || !selectionMask->maskImage->IsBusy())) {
-            if (selectionMask->maskImage) {
-                selectionMask->maskImage->FreeFileBackedGPUCPUResources();
+        std::lock_guard maskLock(selectionMask->Mutex());
+        if (selectionMask->IsActive() &&
+            (!selectionMask->MaskImage() || !selectionMask->MaskImage()->IsBusy())) {
+            if (selectionMask->MaskImage()) {
+                selectionMask->MaskImage()->FreeFileBackedGPUCPUResources();
             }
-            selectionMask->cachedObject.reset();
+            selectionMask->ResetCachedObject();
         }
     }
 }

@@ -218,37 +218,63 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
 
     platform::LeveledRecursiveMutex<platform::LockLevel::LayerStack>& Mutex() { return mutex; }
 
-    // ---- Data ----
-    StateModificationQueue stateModifications;
-    std::shared_ptr<ColorProfile> colorProfile;
-    std::shared_ptr<SelectionMask> selectionMask;
-    LayerList layers;
-    std::shared_ptr<VirtualCPUGPUImage> composite;
-    std::uint64_t currentLayerIndex = 0;
-    std::atomic<std::int64_t> nextLayerId;
-    std::atomic<std::int64_t> nextMaskId;
+    // ---- The page's state ----
+    // Everything below is read and written with the stack mutex held (a
+    // caller of a Locked member already holds it), except the layer and mask
+    // id counters (atomics), the fixed identity (const) and the queue of
+    // selection edits, which hands entries to the render loop without a lock.
     const std::int32_t width;
     const std::int32_t height;
     const std::int32_t pageValue;
-    // Area of the composite to recomposite now; empty at construction.
-    LongRect dirtyRect;
-    // Area changed since the below cache was rebuilt; the whole page at construction.
-    LongRect cacheDirtyRect;
-    TRGB24Color backgroundColor;
-    platform::StorageFolder folder;
-    std::shared_ptr<GPUResources> gpuResources;
-    mutable platform::LeveledRecursiveMutex<platform::LockLevel::LayerStack> mutex;
-    // Not owned; set by the journal for all its pages.
-    LayerStackSelectionObserver* selectionObserver = nullptr;
-    bool debugChecks = false;
-    bool showPageColor = true;
-    bool belowCacheValid = false;
-    bool aboveCacheValid = false;
-    // Toggled only by the replay of one undo record kind; nothing reads it.
-    bool undoToggledFlag = false;
-    RGBColorSpace colorSpace;
     const GPUPixelFormat pixelFormat;
     const GPUPixelFormat maskPixelFormat;
+
+    StateModificationQueue& StateModifications() { return stateModifications; }
+    const std::shared_ptr<ColorProfile>& GetColorProfile() const { return colorProfile; }
+    const RGBColorSpace& ColorSpace() const { return colorSpace; }
+    // Null when nothing is selected. Setting it tells no observer.
+    const std::shared_ptr<SelectionMask>& GetSelectionMask() const { return selectionMask; }
+    void SetSelectionMask(std::shared_ptr<SelectionMask> mask) { selectionMask = std::move(mask); }
+    const LayerList& Layers() const { return layers; }
+    const std::shared_ptr<VirtualCPUGPUImage>& Composite() const { return composite; }
+    std::uint64_t CurrentLayerIndex() const { return currentLayerIndex; }
+    // The index as it is, unchecked and without invalidation: the undo replay
+    // puts back the index a step recorded (SetCurrentLayerIndex is the checked form).
+    void RestoreCurrentLayerIndex(std::uint64_t index) { currentLayerIndex = index; }
+    // The last ids handed out.
+    std::int64_t NextLayerId() const { return nextLayerId.load(); }
+    std::int64_t NextMaskId() const { return nextMaskId.load(); }
+    // The mask counter becomes id when it is below it.
+    void RaiseNextMaskId(std::int64_t id) {
+        std::int64_t seen = nextMaskId.load();
+        while (seen < id && !nextMaskId.compare_exchange_weak(seen, id)) {
+        }
+    }
+    // Area of the composite to recomposite now; empty at construction.
+    const LongRect& DirtyRect() const { return dirtyRect; }
+    void SetDirtyRect(const LongRect& rect) { dirtyRect = rect; }
+    // Area changed since the below cache was rebuilt; the whole page at construction.
+    const LongRect& CacheDirtyRect() const { return cacheDirtyRect; }
+    void SetCacheDirtyRect(const LongRect& rect) { cacheDirtyRect = rect; }
+    bool BelowCacheValid() const { return belowCacheValid; }
+    void SetBelowCacheValid(bool valid) { belowCacheValid = valid; }
+    bool AboveCacheValid() const { return aboveCacheValid; }
+    void SetAboveCacheValid(bool valid) { aboveCacheValid = valid; }
+    const TRGB24Color& BackgroundColor() const { return backgroundColor; }
+    void SetBackgroundColor(const TRGB24Color& color) { backgroundColor = color; }
+    bool ShowPageColor() const { return showPageColor; }
+    void SetShowPageColor(bool show) { showPageColor = show; }
+    bool DebugChecks() const { return debugChecks; }
+    void SetDebugChecks(bool on) { debugChecks = on; }
+    // Toggled only by the replay of one undo record kind; nothing reads it.
+    bool UndoToggledFlag() const { return undoToggledFlag; }
+    void SetUndoToggledFlag(bool on) { undoToggledFlag = on; }
+    // Null once the page's files were handed to a delete action.
+    const platform::StorageFolder& Folder() const { return folder; }
+    const std::shared_ptr<GPUResources>& Hub() const { return gpuResources; }
+    // Not owned; set by the journal for all its pages.
+    LayerStackSelectionObserver* SelectionObserver() const { return selectionObserver; }
+    void SetSelectionObserver(LayerStackSelectionObserver* observer) { selectionObserver = observer; }
 
     // ---- Compositing (caller holds the mutex; run on the thread of the context) ----
     // Grows dirtyRect and cacheDirtyRect by r, clipped to the page.
@@ -270,8 +296,8 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     std::vector<CompositeLayerInput> CompositingInputs(
         const std::vector<std::shared_ptr<PixelLayer>>& from) const;
     // The textures, caches and constant blocks of compositing; dirtyRect,
-    // cacheDirtyRect and the two cache flags above are its state between calls.
-    LayerCompositor compositor;
+    // cacheDirtyRect and the two cache flags are its state between calls.
+    LayerCompositor& Compositor() { return compositor; }
 
     // =====================================================================
     // Views: drawing the page into the canvas and navigator views, and the
@@ -419,7 +445,7 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
         // Its selected area for the result bounds of the edit.
         LongRect startBounds;
     };
-    SelectionEditState selectionEdit;
+    SelectionEditState& SelectionEdit() { return selectionEdit; }
 
     // =====================================================================
     // Current-layer edits: choosing the current layer, recording a paint edit
@@ -455,7 +481,8 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // A premultiplied sample of the composite over the opaque page colour.
     static TRGBColor SampleOverPageColor(const TARGBColor& sample, const TRGB24Color& page);
     // How long a fill waits for the current layer's image to become idle.
-    double fillWaitSeconds = 2.0;
+    double FillWaitSeconds() const { return fillWaitSeconds_; }
+    void SetFillWaitSeconds(double seconds) { fillWaitSeconds_ = seconds; }
 
     // =====================================================================
     // Files: lost pixels, archive pixels, saves and deletion of the page's
@@ -515,7 +542,8 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
                                 std::int32_t boxHeight, const TRGB24Color& background);
 
     // How long an archive export waits for a layer that is loading or saving.
-    double exportWaitSeconds = 10.0;
+    double ExportWaitSeconds() const { return exportWaitSeconds_; }
+    void SetExportWaitSeconds(double seconds) { exportWaitSeconds_ = seconds; }
 
     // =====================================================================
     // Transform: the live transform of the current layer and images placed
@@ -546,9 +574,38 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
                                           const DoubleRect& placement);
 
     // At most one live transform per page; the callers of its members hold the mutex.
-    LayerTransformPreview transformPreview;
+    LayerTransformPreview& TransformPreview() { return transformPreview; }
 
   private:
+    // The members keep the names the page's description gives them; the
+    // accessors above are their PascalCase forms.
+    StateModificationQueue stateModifications;
+    std::shared_ptr<ColorProfile> colorProfile;
+    std::shared_ptr<SelectionMask> selectionMask;
+    LayerList layers;
+    std::shared_ptr<VirtualCPUGPUImage> composite;
+    std::uint64_t currentLayerIndex = 0;
+    std::atomic<std::int64_t> nextLayerId;
+    std::atomic<std::int64_t> nextMaskId;
+    LongRect dirtyRect;
+    LongRect cacheDirtyRect;
+    TRGB24Color backgroundColor;
+    platform::StorageFolder folder;
+    std::shared_ptr<GPUResources> gpuResources;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::LayerStack> mutex;
+    LayerStackSelectionObserver* selectionObserver = nullptr;
+    bool debugChecks = false;
+    bool showPageColor = true;
+    bool belowCacheValid = false;
+    bool aboveCacheValid = false;
+    bool undoToggledFlag = false;
+    RGBColorSpace colorSpace;
+    LayerCompositor compositor;
+    SelectionEditState selectionEdit;
+    LayerTransformPreview transformPreview;
+    double fillWaitSeconds_ = 2.0;
+    double exportWaitSeconds_ = 10.0;
+
     LongRect WholePage() const { return LongRect{0, 0, width, height}; }
     void MakeCompositeFromFile(const TARGBColor& fill);
 };

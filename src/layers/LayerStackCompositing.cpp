@@ -14,18 +14,18 @@ namespace {
 class CompositorStateSync {
   public:
     explicit CompositorStateSync(LayerStack& stack) : stack_(stack) {
-        LayerCompositor& c = stack.compositor;
-        c.dirtyRect = stack.dirtyRect;
-        c.cacheDirtyRect = stack.cacheDirtyRect;
-        c.belowCacheValid = stack.belowCacheValid;
-        c.aboveCacheValid = stack.aboveCacheValid;
+        LayerCompositor& c = stack.Compositor();
+        c.SetDirtyRect(stack.DirtyRect());
+        c.SetCacheDirtyRect(stack.CacheDirtyRect());
+        c.SetBelowCacheValid(stack.BelowCacheValid());
+        c.SetAboveCacheValid(stack.AboveCacheValid());
     }
     ~CompositorStateSync() {
-        const LayerCompositor& c = stack_.compositor;
-        stack_.dirtyRect = c.dirtyRect;
-        stack_.cacheDirtyRect = c.cacheDirtyRect;
-        stack_.belowCacheValid = c.belowCacheValid;
-        stack_.aboveCacheValid = c.aboveCacheValid;
+        const LayerCompositor& c = stack_.Compositor();
+        stack_.SetDirtyRect(c.DirtyRect());
+        stack_.SetCacheDirtyRect(c.CacheDirtyRect());
+        stack_.SetBelowCacheValid(c.BelowCacheValid());
+        stack_.SetAboveCacheValid(c.AboveCacheValid());
     }
     CompositorStateSync(const CompositorStateSync&) = delete;
     CompositorStateSync& operator=(const CompositorStateSync&) = delete;

@@ -71,7 +71,7 @@ bool LayerStack::FillCurrentLayer_CaptureUndo(const TRGBColor& color, float alph
     // lets go of it while it sleeps, and it ends: a page that stays busy is not
     // filled (the caller asks again later) rather than holding the stack for good.
     const auto waitedIdle = [&](std::unique_lock<ImageMutex>&) {
-        image->InternalSpinTilNotBusy(fillWaitSeconds);
+        image->InternalSpinTilNotBusy(fillWaitSeconds_);
         return !image->IsBusy();
     };
     {

@@ -24,7 +24,7 @@ void WaitForMaskImage(SelectionMask& mask) {
     std::shared_ptr<VirtualCPUGPUImage> image;
     {
         std::lock_guard lock(mask.Mutex());
-        image = mask.maskImage;
+        image = mask.MaskImage();
     }
     if (image) {
         image->WaitUntilIdle(VirtualCPUGPUImage::kNoDeadline);
@@ -44,7 +44,7 @@ bool LayerStack::CheckForLostPixels() {
         // A composite is recomposited from the layers, so its own loss is no
         // loss of the page; a blank one is only set right.
         std::lock_guard imageLock(composite->Mutex());
-        if (composite->m_loadError != 0 && composite->IsBlank()) {
+        if (composite->LoadError() != 0 && composite->IsBlank()) {
             composite->ResetToBlankAfterLoadFailure();
         }
     }
@@ -64,7 +64,7 @@ bool LayerStack::CheckForLostPixels() {
 
 void LayerStack::RepairLostPixels() {
     std::lock_guard lock(mutex);
-    if (composite && composite->m_loadError != 0) {
+    if (composite && composite->LoadError() != 0) {
         composite->ResetToBlankAfterLoadFailure();
     }
     for (const auto& layer : layers) {
@@ -77,7 +77,7 @@ void LayerStack::RepairLostPixels() {
         bool lost = false;
         {
             std::lock_guard maskLock(selectionMask->Mutex());
-            lost = selectionMask->maskImage && selectionMask->maskImage->m_loadError != 0;
+            lost = selectionMask->MaskImage() && selectionMask->MaskImage()->LoadError() != 0;
         }
         if (lost) {
             selectionMask.reset();
@@ -106,14 +106,14 @@ void LayerStack::WriteLayerRGBAPixels(std::uint32_t index, DataWriter& writer,
     }
     const auto exportDeadline =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(exportWaitSeconds));
+                                               std::chrono::duration<double>(exportWaitSeconds_));
     if (!layer->WaitUntilIdle(exportDeadline)) {
         throw TamborelleIOException(StorageError::kFileInUse);
     }
     const bool wasResident = image->IsResidentOnCPU();
     const std::uint64_t before = writer.UnstoredBufferLength();
     const bool written = image->WriteRGBAPixels(writer, gpuContext, false);
-    const std::int32_t loadError = image->m_loadError;
+    const std::int32_t loadError = image->LoadError();
     if (!wasResident) {
         image->FreeFileBackedGPUCPUResources();
     }
@@ -162,9 +162,9 @@ void LayerStack::ScheduleBackingstoreSave(std::vector<std::shared_ptr<CoroutineC
     if (selectionMask) {
         // The mask is saved whether or not it is active.
         std::lock_guard maskLock(selectionMask->Mutex());
-        if (selectionMask->maskImage) {
-            selectionMask->maskImage->ScheduleBackingstoreSave(saveActions, deferredReadBacks, gpuContext,
-                                                               true, inPlace);
+        if (selectionMask->MaskImage()) {
+            selectionMask->MaskImage()->ScheduleBackingstoreSave(saveActions, deferredReadBacks, gpuContext,
+                                                                 true, inPlace);
         }
     }
     if (composite) {
@@ -187,8 +187,8 @@ void LayerStack::AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineCont
             }
             if (selectionMask) {
                 std::lock_guard maskLock(selectionMask->Mutex());
-                const auto& image = selectionMask->maskImage;
-                if (selectionMask->active && image && !image->IsBusy() &&
+                const auto& image = selectionMask->MaskImage();
+                if (selectionMask->IsActive() && image && !image->IsBusy() &&
                     image->NeedsBackingstoreSave(true)) {
                     image->SaveToFileAsync(context->saveActions, inPlace, gpuContext);
                 }
@@ -228,8 +228,8 @@ void LayerStack::SaveToFilesAndFree() {
     if (selectionMask) {
         WaitForMaskImage(*selectionMask);
         std::lock_guard maskLock(selectionMask->Mutex());
-        if (selectionMask->maskImage) {
-            SaveNowAndFree(*selectionMask->maskImage);
+        if (selectionMask->MaskImage()) {
+            SaveNowAndFree(*selectionMask->MaskImage());
         }
     }
     if (composite) {

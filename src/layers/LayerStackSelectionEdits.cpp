@@ -25,10 +25,10 @@ LongRect KeptBounds(SelectionMask& mask) {
     std::lock_guard lock(mask.Mutex());
     // Bounds waiting to be measured again (after an undo swapped pixels in) no
     // longer hold every selected pixel.
-    LongRect bounds = mask.boundsState == SelectionMask::kBoundsKnown
-                          ? mask.visibleBounds
+    LongRect bounds = mask.BoundsState() == SelectionMask::kBoundsKnown
+                          ? mask.VisibleBounds()
                           : LongRect{0, 0, mask.width, mask.height};
-    if (mask.inverted && !bounds.IsEmpty()) {
+    if (mask.IsInverted() && !bounds.IsEmpty()) {
         bounds = LongRect{0, 0, mask.width, mask.height};
     }
     return bounds;
@@ -36,7 +36,7 @@ LongRect KeptBounds(SelectionMask& mask) {
 
 std::shared_ptr<VirtualCPUGPUImage> ImageOf(SelectionMask& mask) {
     std::lock_guard lock(mask.Mutex());
-    return mask.maskImage;
+    return mask.MaskImage();
 }
 
 // How one marquee or lasso entry draws: the replacing render and the merge with
@@ -91,8 +91,8 @@ void CloseOpenEdit(const MaskRef& mask) {
 // The body shared by marquee and lasso entries.
 void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const ShapeDrawing& drawing,
                     const std::shared_ptr<GPUContext>& context, const std::shared_ptr<UndoRecorder>& undo) {
-    LayerStack::SelectionEditState& edit = stack.selectionEdit;
-    const MaskRef current = stack.selectionMask;
+    LayerStack::SelectionEditState& edit = stack.SelectionEdit();
+    const MaskRef current = stack.GetSelectionMask();
     const std::uint8_t flags = record.flags;
     const bool begin = (flags & StateModificationRecord::kBegin) != 0;
 
@@ -109,10 +109,10 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
                     image->AbandonEdit();
                 }
                 std::lock_guard maskLock(current->Mutex());
-                current->visibleBounds = edit.startVisibleBounds;
-                current->boundsState = edit.startBoundsState;
+                current->SetVisibleBounds(edit.startVisibleBounds);
+                current->SetBoundsState(edit.startBoundsState);
             }
-            stack.selectionMask = edit.startMask;
+            stack.SetSelectionMask(edit.startMask);
         }
         // A cancel that could not put the pixels back leaves what was drawn.
         CloseOpenEdit(current);
@@ -125,8 +125,8 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
         edit.startMask = current;
         if (current) {
             std::lock_guard maskLock(current->Mutex());
-            edit.startVisibleBounds = current->visibleBounds;
-            edit.startBoundsState = current->boundsState;
+            edit.startVisibleBounds = current->VisibleBounds();
+            edit.startBoundsState = current->BoundsState();
         }
         edit.startBounds = current ? KeptBounds(*current) : LongRect{};
     }
@@ -151,12 +151,12 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
         }
     } else {
         SelectionMaskRecord maskRecord;
-        maskRecord.maskId = static_cast<std::uint64_t>(stack.nextMaskId.fetch_add(1) + 1);
+        maskRecord.maskId = stack.TakeNextMaskId();
         maskRecord.creationTime = static_cast<std::int64_t>(record.editStamp);
         maskRecord.modificationTime = maskRecord.creationTime;
         maskRecord.visibleBounds = LongRect{0, 0, stack.width, stack.height};
         mask = SelectionMask::Create(static_cast<std::uint32_t>(stack.pageValue), stack.width, stack.height,
-                                     stack.maskPixelFormat, maskRecord, stack.folder, stack.gpuResources);
+                                     stack.maskPixelFormat, maskRecord, stack.Folder(), stack.Hub());
         resultBounds = shapeRect;
     }
     record.mode = mode;
@@ -164,7 +164,7 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
     bool inverted = false;
     {
         std::lock_guard maskLock(mask->Mutex());
-        inverted = mask->inverted;
+        inverted = mask->IsInverted();
     }
     // Stored inverted, the pixels outside the shape change as well.
     if (inverted) {
@@ -182,7 +182,7 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
         if (!edit.scratchMaskTexture) {
             edit.scratchMaskTexture = GPUTexture2D::MakeForImage(
                 static_cast<std::uint32_t>(stack.width), static_cast<std::uint32_t>(stack.height),
-                stack.maskPixelFormat, false, RGBColorSpace{}, stack.gpuResources);
+                stack.maskPixelFormat, false, RGBColorSpace{}, stack.Hub());
         }
         if (edit.startMaskTexture) {
             drawing.merge(*image, edit.startMaskTexture, edit.scratchMaskTexture, inverted, rule.mergeCode);
@@ -193,13 +193,13 @@ void ApplyShapeEdit(LayerStack& stack, StateModificationRecord& record, const Sh
         // that its CPU copy keeps the picture the undo capture saves.
         if (drawing.render(*image, inverted)) {
             std::lock_guard maskLock(mask->Mutex());
-            mask->softEdges = false;
-            mask->visibleBounds = shapeRect;
-            mask->boundsState = inverted ? SelectionMask::kBoundsUnknown : SelectionMask::kBoundsKnown;
+            mask->SetSoftEdges(false);
+            mask->SetVisibleBounds(shapeRect);
+            mask->SetBoundsState(inverted ? SelectionMask::kBoundsUnknown : SelectionMask::kBoundsKnown);
         }
     }
     if (begin) {
-        stack.selectionMask = mask;
+        stack.SetSelectionMask(mask);
     }
     if ((flags & StateModificationRecord::kCommit) != 0) {
         edit.commitSequence = stack.SetSelectionMaskCaptureUndo(edit.startMask, mask, context, resultBounds,
@@ -284,7 +284,7 @@ void LayerStack::InvertSelection_CaptureUndo(const std::shared_ptr<UndoRecorder>
                            .afterPosition = currentLayerIndex,
                            .time = time});
     std::lock_guard maskLock(selectionMask->Mutex());
-    selectionMask->inverted = !selectionMask->inverted;
+    selectionMask->SetInverted(!selectionMask->IsInverted());
 }
 
 void LayerStack::RemoveSelectionMask_CaptureUndo(const std::shared_ptr<GPUContext>& context,

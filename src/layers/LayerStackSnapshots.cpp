@@ -33,7 +33,7 @@ void LayerStack::NotifySelectionChanged() {
     LongRect bounds{0, 0, 0, 0};
     if (selectionMask) {
         std::lock_guard maskLock(selectionMask->Mutex());
-        bounds = selectionMask->visibleBounds;
+        bounds = selectionMask->VisibleBounds();
     }
     selectionObserver->SelectionChanged(selectionMask != nullptr, false, bounds);
 }

@@ -117,9 +117,9 @@ void MoveLayer(LayerStack& stack, bool above, std::uint64_t layerId, std::uint64
     if (!layer || !stack.FindLayerLocked(referenceId, &reference) || !undo || layerId == referenceId) {
         return;
     }
-    const std::int64_t currentId = stack.GetLayerIdAt(stack.currentLayerIndex);
+    const std::int64_t currentId = stack.GetLayerIdAt(stack.CurrentLayerIndex());
     const std::uint64_t to = LayerStack::MovedLayerPosition(above, from, reference);
-    undo->RecordLayerMove(layer, stack.selectionMask, from, to, time);
+    undo->RecordLayerMove(layer, stack.GetSelectionMask(), from, to, time);
     stack.RemoveLayerAtLocked(from);
     stack.InsertLayerLocked(layer, to);
     stack.SetCurrentLayerByIdLocked(currentId);
@@ -141,7 +141,7 @@ void SetAttribute(LayerStack& stack, std::uint64_t layerId, const std::shared_pt
         undo->RecordLayerStep({.kind = kind,
                                .before = layer,
                                .after = layer,
-                               .mask = stack.selectionMask,
+                               .mask = stack.GetSelectionMask(),
                                .beforePosition = position,
                                .afterPosition = position,
                                .time = time,
@@ -257,14 +257,14 @@ void CompositeMergeIntoSurvivor(LayerStack& stack, const std::vector<std::shared
     }
     target->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *context);
     stack.CompositeInputsInto(blended, target, context, LongRect{0, 0, stack.width, stack.height});
-    stack.composite->DidWriteOnGPU(false);
+    stack.Composite()->DidWriteOnGPU(false);
     survivor->InvalidateThumbnail();
-    ImageOf(survivor)->CopyPixelsFrom(stack.composite, context);
+    ImageOf(survivor)->CopyPixelsFrom(stack.Composite(), context);
 }
 
 // The composite image is the merge's scratch target; null (and no merge) when it cannot be drawn into.
 std::shared_ptr<GPUTexture2D> MergeTarget(LayerStack& stack, const std::shared_ptr<GPUContext>& context) {
-    return stack.composite ? stack.composite->GetGPUTextureForWriting(context) : nullptr;
+    return stack.Composite() ? stack.Composite()->GetGPUTextureForWriting(context) : nullptr;
 }
 
 // MergeUp (up) and MergeDown: the current layer into its nearest visible neighbour.
@@ -272,9 +272,9 @@ bool MergeNeighbour(LayerStack& stack, bool up, const std::shared_ptr<UndoRecord
                     const std::shared_ptr<GPUContext>& context, std::uint64_t time, std::uint64_t& survivorId,
                     std::uint64_t& positionFromTop) {
     std::lock_guard lock(stack.Mutex());
-    const std::uint64_t count = stack.layers.size();
-    const std::uint64_t current = stack.currentLayerIndex;
-    if (count < 2 || !undo || current >= count || !stack.composite || !context) {
+    const std::uint64_t count = stack.Layers().size();
+    const std::uint64_t current = stack.CurrentLayerIndex();
+    if (count < 2 || !undo || current >= count || !stack.Composite() || !context) {
         return false;
     }
     std::uint64_t target = count;
@@ -306,9 +306,9 @@ bool MergeNeighbour(LayerStack& stack, bool up, const std::shared_ptr<UndoRecord
             return false;
         }
         const DirtyTileBitmap tiles = WholePageTiles(stack.width, stack.height);
-        const bool recorded = up ? undo->RecordMergeUp(merged, survivor, stack.selectionMask, context, tiles,
-                                                       current, target, time)
-                                 : undo->RecordMergeDown(merged, survivor, stack.selectionMask, context,
+        const bool recorded = up ? undo->RecordMergeUp(merged, survivor, stack.GetSelectionMask(), context,
+                                                       tiles, current, target, time)
+                                 : undo->RecordMergeDown(merged, survivor, stack.GetSelectionMask(), context,
                                                          tiles, current, target, time);
         if (!recorded) {
             return false;
@@ -320,10 +320,10 @@ bool MergeNeighbour(LayerStack& stack, bool up, const std::shared_ptr<UndoRecord
     CompositeMergeIntoSurvivor(stack, inputs, survivor, scratch, context);
     survivorId = survivor->LayerId;
     stack.SetCurrentLayerByIdLocked(static_cast<std::int64_t>(survivor->LayerId));
-    if (stack.debugChecks) {
-        if (up && target != stack.currentLayerIndex + 1) {
+    if (stack.DebugChecks()) {
+        if (up && target != stack.CurrentLayerIndex() + 1) {
             platform::DebugOutput::Write("Bad result in Merge Up\n");
-        } else if (!up && stack.currentLayerIndex != target) {
+        } else if (!up && stack.CurrentLayerIndex() != target) {
             platform::DebugOutput::Write("Bad result in Merge Down\n");
         }
     }

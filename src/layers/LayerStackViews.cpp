@@ -36,13 +36,13 @@ TargetSize RenderTargetSize(const GPUResources* hub) {
 }
 
 MatteBackground PageBackground(const LayerStack& stack) {
-    return MatteBackground{stack.backgroundColor, !stack.showPageColor};
+    return MatteBackground{stack.BackgroundColor(), !stack.ShowPageColor()};
 }
 
 bool AnyVisibleLayerAboveCurrent(LayerStack& stack) {
     std::uint64_t index = 0;
-    for (const std::shared_ptr<PixelLayer>& layer : stack.layers) {
-        if (index++ <= stack.currentLayerIndex || !layer) {
+    for (const std::shared_ptr<PixelLayer>& layer : stack.Layers()) {
+        if (index++ <= stack.CurrentLayerIndex() || !layer) {
             continue;
         }
         std::lock_guard lock(layer->Mutex());
@@ -60,18 +60,18 @@ SelectionDisplay PrepareSelection(LayerStack& stack, const PageViewDrawParameter
     display.flags = view.selectionFlags;
     const bool asked = view.selectionFlags[PageViewDrawParameters::kShowSelection] != 0 ||
                        view.selectionFlags[PageViewDrawParameters::kPrepareMask] != 0;
-    const std::shared_ptr<SelectionMask> mask = stack.selectionMask;
+    const std::shared_ptr<SelectionMask> mask = stack.GetSelectionMask();
     if (!asked || !mask) {
         return display;
     }
     std::lock_guard maskLock(mask->Mutex());
-    const std::shared_ptr<VirtualCPUGPUImage> image = mask->maskImage;
+    const std::shared_ptr<VirtualCPUGPUImage> image = mask->MaskImage();
     if (!image) {
         return display;
     }
     if (!image->BlockingWillWriteOnGPU(view.context)) {
-        if (image->m_loadError.load() != 0) {
-            stack.selectionMask.reset();
+        if (image->LoadError() != 0) {
+            stack.SetSelectionMask(nullptr);
         }
         return display;
     }
@@ -80,9 +80,9 @@ SelectionDisplay PrepareSelection(LayerStack& stack, const PageViewDrawParameter
         display.mask->RefreshMips(*view.context);
     }
     // A combining marquee or lasso edit in progress shows its preview as well.
-    display.scratch = stack.selectionEdit.scratchMaskTexture;
-    display.flags[PageViewDrawParameters::kInverted] = mask->inverted ? 1 : 0;
-    display.flags[PageViewDrawParameters::kSoftEdges] = mask->softEdges ? 1 : 0;
+    display.scratch = stack.SelectionEdit().scratchMaskTexture;
+    display.flags[PageViewDrawParameters::kInverted] = mask->IsInverted() ? 1 : 0;
+    display.flags[PageViewDrawParameters::kSoftEdges] = mask->SoftEdges() ? 1 : 0;
     display.shown = view.selectionFlags[PageViewDrawParameters::kShowSelection] != 0;
     return display;
 }
@@ -103,8 +103,8 @@ MatteDrawInputs MakeDrawInputs(const LayerStack& stack, const PageViewDrawParame
 
 bool DrawComposite(LayerStack& stack, const PageViewDrawParameters& view, const PageViewDrawVariant& choice,
                    const MatteDrawInputs& inputs, const std::shared_ptr<GPUTexture2D>& throughCurrent) {
-    VirtualCPUGPUImage& composite = *stack.composite;
-    const TargetSize targetSize = RenderTargetSize(stack.gpuResources.get());
+    VirtualCPUGPUImage& composite = *stack.Composite();
+    const TargetSize targetSize = RenderTargetSize(stack.Hub().get());
     const DoubleRect page{0.0, 0.0, static_cast<double>(stack.width), static_cast<double>(stack.height)};
     const DoubleRect source = choice.region.value_or(page);
     const std::shared_ptr<GPUContext>& context = view.context;
@@ -186,7 +186,7 @@ bool LayerStack::DrawIntoViewLocked(const PageViewDrawParameters& view, const Pa
     rasterizer.reset();
 
     const MatteDrawInputs inputs = MakeDrawInputs(*this, view, selection);
-    const bool drawn = DrawComposite(*this, view, choice, inputs, compositor.throughCurrentTexture);
+    const bool drawn = DrawComposite(*this, view, choice, inputs, compositor.ThroughCurrentTexture());
     drawAgain = selection.shown || !drawn;
     return drawn && stateModifications.IsEmpty();
 }
@@ -223,7 +223,7 @@ std::shared_ptr<GPUTexture2D> LayerStack::GetCompositeTextureClone(
         LongRect bounds = WholePage();
         selectionMask->GetBounds(bounds, context);
         std::lock_guard maskLock(selectionMask->Mutex());
-        return composite->GetMaskedCloneOfGPUTexture(selectionMask->maskImage, selectionMask->inverted,
+        return composite->GetMaskedCloneOfGPUTexture(selectionMask->MaskImage(), selectionMask->IsInverted(),
                                                      bounds, context);
     }
     return composite->GetCloneOfGPUTexture(context);
@@ -261,8 +261,8 @@ std::shared_ptr<GPUTexture2D> LayerStack::GetCurrentLayerTextureClone(
             // The layer's mutex is not taken while the mask's is held: both sit at one
             // level of the lock order.
             std::lock_guard maskLock(selectionMask->Mutex());
-            maskImage = selectionMask->maskImage;
-            inverted = selectionMask->inverted;
+            maskImage = selectionMask->MaskImage();
+            inverted = selectionMask->IsInverted();
         }
         std::lock_guard layerLock(layer->Mutex());
         if (!layer->Image()) {

@@ -86,7 +86,7 @@ void LayerTransformPreview::BeginMasked(const std::shared_ptr<PixelLayer>& targe
     if (mask) {
         {
             std::lock_guard lock(mask->Mutex());
-            maskInverted = mask->inverted;
+            maskInverted = mask->IsInverted();
         }
         mask->GetBounds(rect, context);
     }
@@ -177,7 +177,7 @@ bool LayerTransformPreview::Capture(const std::shared_ptr<VirtualCPUGPUImage>& i
         std::shared_ptr<VirtualCPUGPUImage> selection;
         {
             std::lock_guard lock(mask->Mutex());
-            selection = mask->maskImage;
+            selection = mask->MaskImage();
             savedMask = selection ? selection->GetCloneOfGPUTexture(context) : nullptr;
         }
         if (savedMask) {

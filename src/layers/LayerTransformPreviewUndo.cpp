@@ -58,8 +58,8 @@ bool LayerTransformPreview::Commit(const std::shared_ptr<GPUResources>& gpu,
         } else if (mask && savedMask) {
             {
                 std::lock_guard lock(mask->Mutex());
-                mask->visibleBounds = whole;
-                mask->boundsState = SelectionMask::kBoundsUnknown;
+                mask->SetVisibleBounds(whole);
+                mask->SetBoundsState(SelectionMask::kBoundsUnknown);
             }
             undo->RecordLayerAndSelectionPixelChange(layer, mask, layerIndex, context, whole, timeStamp);
         } else {

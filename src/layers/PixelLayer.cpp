@@ -1,6 +1,7 @@
 // Pixel layers: creation, records, attributes, residency, saves, the backing
 // file's copy-in and deletion, thumbnails and the lost-pixels check.
 #include "layers/PixelLayer.h"
+#include "gpu/TextureDrawState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -150,7 +151,7 @@ void PixelLayer::MakeImage(bool startBlank, const RGBColorSpace& colorSpace, boo
     image_ = VirtualCPUGPUImage::Create(Width, Height, startBlank, false, false, PixelFormat, colorSpace,
                                         MakeLayerFillColor(fillColor_, fillAlpha_), folder_,
                                         MakeLayerFileName(PageId, LayerId), hub_);
-    image_->m_isOpaque = isOpaque;
+    image_->SetIsOpaque(isOpaque);
 }
 
 void PixelLayer::CopyImageFrom(const std::shared_ptr<PixelLayer>& source,
@@ -220,7 +221,7 @@ void PixelLayer::GetLayerRecord(LayerRecord& out) {
     out.IsVisible = isVisible_;
     out.IsBlank = image_ && image_->IsBlank();
     out.IsSaved = image_ && (image_->IsBackingFileCurrent() || !image_->NeedsBackingstoreSave(true));
-    out.IsOpaque = image_ && image_->m_isOpaque;
+    out.IsOpaque = image_ && image_->IsOpaque();
 }
 
 void PixelLayer::TouchModifiedTime() {
@@ -415,10 +416,8 @@ std::shared_ptr<const LayerThumbnail> MakeThumbnailOfTexture(GPUTexture2D& image
     {
         RenderTargetStateSaver saver(gpu);
         gpu.SetRenderTarget(target->GetTexture(), static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh));
-        if (resources->Device().DeviceObjects() &&
-            resources->Device().DeviceObjects()->IdentityMatrixConstants) {
-            gpu.GetDeviceContext().SetVertexShaderConstantBuffer(
-                0, resources->Device().DeviceObjects()->IdentityMatrixConstants->GetBuffer());
+        if (resources->Device().DeviceObjects()) {
+            BindVertexIdentity(*resources, gpu);
         }
         MatteDrawInputs inputs;
         inputs.background = background;
@@ -457,7 +456,7 @@ bool PixelLayer::CheckForLostPixels() {
         return false;
     }
     std::lock_guard imageLock(image_->Mutex());
-    if (image_->m_loadError == 0) {
+    if (image_->LoadError() == 0) {
         return true;
     }
     if (image_->IsBlank()) {

@@ -23,18 +23,18 @@ bool LoadingSavingOrUploading(const Image& image) {
 SelectionMask::SelectionMask(Passkey, std::uint32_t page, std::int32_t maskWidth, std::int32_t maskHeight,
                              GPUPixelFormat format, const SelectionMaskRecord& record,
                              platform::StorageFolder folder, std::shared_ptr<GPUResources> resources)
-    : creationTime(record.creationTime),
-      modificationTime(record.modificationTime),
-      width(maskWidth),
+    : width(maskWidth),
       height(maskHeight),
       pageId(page),
       maskId(record.maskId),
+      pixelFormat(format),
+      creationTime(record.creationTime),
+      modificationTime(record.modificationTime),
       fillOpacity(record.fillOpacity),
       visibleBounds(record.visibleBounds),
       maskFolder(std::move(folder)),
       gpuResources(std::move(resources)),
       softEdges(record.softEdges),
-      pixelFormat(format),
       boundsState(record.boundsState) {
     editStatistics.Clear();
 }
@@ -71,7 +71,7 @@ void SelectionMask::MakeImage(bool startBlank, bool isFull) {
     std::lock_guard lock(mutex);
     maskImage = std::move(image);
     std::lock_guard imageLock(maskImage->Mutex());
-    maskImage->m_isOpaque = isFull;
+    maskImage->SetIsOpaque(isFull);
 }
 
 std::u16string SelectionMask::MakeFileName(std::uint32_t pageId, std::uint64_t maskId) {
@@ -142,7 +142,7 @@ bool SelectionMask::CheckForLostPixels() {
         return false;
     }
     std::lock_guard imageLock(maskImage->Mutex());
-    if (maskImage->m_loadError == 0) {
+    if (maskImage->LoadError() == 0) {
         return true;
     }
     if (maskImage->IsBlank()) {
@@ -223,7 +223,7 @@ void SelectionMask::GetRecord(SelectionMaskRecord& out) {
         const bool fileOnly = !maskImage->IsResidentOnCPU() && !maskImage->IsResidentOnGPU();
         out.backingFileCurrent =
             (fileOnly && maskImage->IsBackingFileCurrent()) || !maskImage->NeedsBackingstoreSave(true);
-        out.isFull = maskImage->m_isOpaque;
+        out.isFull = maskImage->IsOpaque();
     } else {
         out.isBlank = false;
         out.backingFileCurrent = false;

@@ -80,16 +80,50 @@ class SelectionMask : public std::enable_shared_from_this<SelectionMask> {
 
     platform::LeveledRecursiveMutex<platform::LockLevel::SelectionMask>& Mutex() { return mutex; }
 
-    // Guarded by mutex.
-    std::int64_t creationTime = 0;
-    std::int64_t modificationTime = 0;
-    std::shared_ptr<VirtualCPUGPUImage> maskImage;
-    // What the mask's users keep with it (rebuilt from the pixels when needed).
-    std::shared_ptr<void> cachedObject;
     const std::int32_t width;
     const std::int32_t height;
     const std::uint32_t pageId;
     const std::uint64_t maskId;
+    const GPUPixelFormat pixelFormat;
+
+    // The rest is read and written with Mutex() held.
+    std::int64_t CreationTime() const { return creationTime; }
+    void SetCreationTime(std::int64_t time) { creationTime = time; }
+    std::int64_t ModificationTime() const { return modificationTime; }
+    void SetModificationTime(std::int64_t time) { modificationTime = time; }
+    const std::shared_ptr<VirtualCPUGPUImage>& MaskImage() const { return maskImage; }
+    // What the mask's users keep with it (rebuilt from the pixels when needed).
+    const std::shared_ptr<void>& CachedObject() const { return cachedObject; }
+    void SetCachedObject(std::shared_ptr<void> object) { cachedObject = std::move(object); }
+    float FillOpacity() const { return fillOpacity; }
+    void SetFillOpacity(float opacity) { fillOpacity = opacity; }
+    // Kept with boundsState: what GetBounds answers without measuring.
+    const LongRect& VisibleBounds() const { return visibleBounds; }
+    void SetVisibleBounds(const LongRect& bounds) { visibleBounds = bounds; }
+    std::int32_t BoundsState() const { return boundsState; }
+    void SetBoundsState(std::int32_t state) { boundsState = state; }
+    const platform::StorageFolder& MaskFolder() const { return maskFolder; }
+    const std::shared_ptr<GPUResources>& Hub() const { return gpuResources; }
+    const EditStatistics& Statistics() const { return editStatistics; }
+    void SetEditCounters(const decltype(EditStatistics::counters)& counters) { editStatistics.counters = counters; }
+    bool IsActive() const { return active; }
+    void SetActive(bool on) { active = on; }
+    bool IsInverted() const { return inverted; }
+    void SetInverted(bool on) { inverted = on; }
+    // Kept in the record; a replacing shape clears it.
+    bool SoftEdges() const { return softEdges; }
+    void SetSoftEdges(bool soft) { softEdges = soft; }
+
+  private:
+    void MakeImage(bool startBlank, bool isFull);
+    bool ImageBusyForBounds() const;
+
+    // The members keep the names of the mask's description; the accessors
+    // above are their PascalCase forms.
+    std::int64_t creationTime = 0;
+    std::int64_t modificationTime = 0;
+    std::shared_ptr<VirtualCPUGPUImage> maskImage;
+    std::shared_ptr<void> cachedObject;
     float fillOpacity = 0.0f;
     LongRect visibleBounds;
     platform::StorageFolder maskFolder;
@@ -98,14 +132,8 @@ class SelectionMask : public std::enable_shared_from_this<SelectionMask> {
     EditStatistics editStatistics;
     bool active = true;
     bool inverted = false;
-    // Kept in the record; a replacing shape clears it.
     bool softEdges = false;
-    const GPUPixelFormat pixelFormat;
     std::int32_t boundsState = kBoundsUnknown;
-
-  private:
-    void MakeImage(bool startBlank, bool isFull);
-    bool ImageBusyForBounds() const;
 };
 
 }  // namespace tamborelle

@@ -416,15 +416,30 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::int64_t ModificationCount() const { return m_modificationCount; }
     std::int64_t SavedModificationCount() const { return m_savedModificationCount; }
 
-    // Read directly by the owners (layer, mask, stack).
+    // The last load's and save's result codes (0: none failed) and whether every
+    // pixel is opaque: atomics, read without the mutex.
+    std::int32_t LoadError() const { return m_loadError.load(); }
+    void SetLoadError(std::int32_t code) { m_loadError.store(code); }
+    std::int32_t SaveError() const { return m_saveError.load(); }
+    void SetSaveError(std::int32_t code) { m_saveError.store(code); }
+    bool IsOpaque() const { return m_isOpaque.load(); }
+    void SetIsOpaque(bool opaque) { m_isOpaque.store(opaque); }
+    // Set by the owner before the first load, read under the mutex afterwards.
+    bool Verbose() const { return m_verbose; }
+    void SetVerbose(bool verbose) { m_verbose = verbose; }
+    bool BlankOnLoadFailure() const { return m_blankOnLoadFailure; }
+    void SetBlankOnLoadFailure(bool blank) { m_blankOnLoadFailure = blank; }
+    // A failed load gave blank pixels instead (with BlankOnLoadFailure).
+    bool PixelsWereReset() const { return m_pixelsWereReset; }
+    void SetPixelsWereReset(bool reset) { m_pixelsWereReset = reset; }
+
+  private:
     std::atomic<std::int32_t> m_loadError{0};
     std::atomic<std::int32_t> m_saveError{0};
     std::atomic<bool> m_isOpaque{false};
     bool m_verbose = false;
     bool m_blankOnLoadFailure = false;
     bool m_pixelsWereReset = false;
-
-  private:
     ImageStateField<ImageWork> work_{m_mutex, ImageWork{}};
     ImageStateField<Residency> residency_{m_mutex, residency::kStartsFromFile};
 

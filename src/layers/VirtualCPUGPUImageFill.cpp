@@ -88,8 +88,8 @@ bool VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
         std::shared_ptr<VirtualCPUGPUImage> maskImage;
         {
             std::lock_guard maskLock(selectionMask->Mutex());
-            maskImage = selectionMask->maskImage;
-            maskInverted = selectionMask->inverted;
+            maskImage = selectionMask->MaskImage();
+            maskInverted = selectionMask->IsInverted();
         }
         if (maskImage && maskImage->BlockingWillWriteOnGPU(context)) {
             maskTexture = maskImage->GPUTexture();
@@ -109,31 +109,29 @@ bool VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
         RenderTargetStateSaver saved(gc);
         BlendStateScope noBlending(gc);
         FillSlotsCleared cleared{gc};
-        platform::GLDeviceContext& dc = gc.GetDeviceContext();
         gc.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
         BindVertexIdentity(*m_gpuResources, gc);
-        dc.SetPixelShaderResource(0, copy->GetTexture());
+        BindPixelTexture(gc, 0, *copy);
         BindSampler(gc, 0, objects.PointClampSampler);
         const auto curve = static_cast<std::uint32_t>(ShaderCurveModeForTransferKind(m_colorSpace.kind));
-        dc.SetPixelShaderConstantBuffer(
-            3, PrepareTextureCopyConstants(*m_gpuResources, m_colorSpace, curve, m_colorSpace, curve, gc)
-                   ->GetBuffer());
+        BindPixelConstants(
+            gc, 3,
+            PrepareTextureCopyConstants(*m_gpuResources, m_colorSpace, curve, m_colorSpace, curve, gc));
         // Block at slot 4: {has selection, inverted}.
-        dc.SetPixelShaderConstantBuffer(4, (!maskTexture   ? objects.PairConstants00
-                                            : maskInverted ? objects.PairConstants11
-                                                           : objects.PairConstants10)
-                                               ->GetBuffer());
+        BindPixelConstants(gc, 4,
+                           !maskTexture   ? objects.PairConstants00
+                           : maskInverted ? objects.PairConstants11
+                                          : objects.PairConstants10);
         if (maskTexture) {
-            dc.SetPixelShaderResource(4, maskTexture->GetTexture());
+            BindPixelTexture(gc, 4, *maskTexture);
             BindSampler(gc, 4, objects.PointClampSampler);
         }
         if (shapeConstants) {
-            dc.SetPixelShaderConstantBuffer(2, shapeConstants->GetBuffer());
+            BindPixelConstants(gc, 2, shapeConstants);
         } else {
-            dc.SetPixelShaderConstantBuffer(
-                0, m_gpuResources->GetColorConstantBuffer(premultiplied, gc)->GetBuffer());
+            BindPixelConstants(gc, 0, m_gpuResources->GetColorConstantBuffer(premultiplied, gc));
         }
-        dc.SetPixelShader(shader->GetShader());
+        BindPixelShader(gc, *shader);
         const DoubleRect whole{0.0, 0.0, static_cast<double>(m_width), static_cast<double>(m_height)};
         m_gpuResources->DrawQuad(whole, whole, m_gpuTexture->GetSize(), m_gpuTexture->GetSize(), gc);
     }

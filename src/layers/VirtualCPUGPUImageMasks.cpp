@@ -44,13 +44,12 @@ LongRect Grown(const LongRect& rect, std::int32_t by) {
 }
 
 void BindTexture(GPUContext& context, std::uint32_t slot, const std::shared_ptr<GPUTexture2D>& texture) {
-    context.GetDeviceContext().SetPixelShaderResource(slot, texture ? texture->GetTexture() : nullptr);
+    BindPixelTexture(context, slot, texture ? texture->GetTexture() : nullptr);
 }
 
 void BindConstants(GPUContext& context, std::uint32_t slot,
                    const std::shared_ptr<GPUShaderConstantBuffer>& constants) {
-    context.GetDeviceContext().SetPixelShaderConstantBuffer(slot,
-                                                            constants ? constants->GetBuffer() : nullptr);
+    BindPixelConstants(context, slot, constants);
 }
 
 // The coverage of a filled path as an 8-bit mask of the image's size, scaled by value.
@@ -238,7 +237,6 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
     const std::shared_ptr<GPUTexture2D> clone = scratch
                                                     ? scratch->AcquireCopy(m_gpuTexture, ctx, 0)
                                                     : GPUTexture2D::MakeRenderableCopy(m_gpuTexture, ctx, 0);
-    platform::GLDeviceContext& dc = ctx.GetDeviceContext();
     std::shared_ptr<GPUShaderConstantBuffer> constants;
     if (matte) {
         constants = PrepareMaskConstants(hub, weight, {0.0, 0.0}, {0.0, 0.0}, false, false, false, ctx);
@@ -257,7 +255,7 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
     BindSampler(ctx, 0, PointSampler(hub));
     BindSampler(ctx, 1, PointSampler(hub));
     BindConstants(ctx, 0, constants);
-    dc.SetPixelShader(shader->GetShader());
+    BindPixelShader(ctx, *shader);
     hub.DrawQuad(whole, whole, {width, height}, {width, height}, ctx, &coverage->QuadVertexBuffer());
     UnbindPixelStage(ctx, 4, 1);
     ctx.ClearPixelShaderSamplers(4);
@@ -304,7 +302,7 @@ bool VirtualCPUGPUImage::MergeGPUMask(const std::shared_ptr<GPUTexture2D>& mask,
             ctx.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
             BindConstants(ctx, 0,
                           PrepareMaskConstants(hub, value, {0.0, 0.0}, {0.0, 0.0}, false, flagB, flagC, ctx));
-            ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
+            BindPixelShader(ctx, *shader);
             BindTexture(ctx, 0, mask);
             BindSampler(ctx, 0, PointSampler(hub));
             BindVertexIdentity(hub, ctx);
@@ -402,7 +400,7 @@ bool VirtualCPUGPUImage::DrawMaskShape(const std::shared_ptr<GPUTexture2D>& prev
                                                  0.0f,
                                                  rectangleFlag},
                                                 ctx));
-        ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
+        BindPixelShader(ctx, *shader);
         if (merge) {
             BindTexture(ctx, 0, previousMask);
             BindSampler(ctx, 0, PointSampler(hub));
@@ -488,7 +486,7 @@ bool VirtualCPUGPUImage::DrawMaskPath(const std::shared_ptr<GPUTexture2D>& previ
             BindTexture(ctx, 1, previousMask);
             BindSampler(ctx, 1, PointSampler(hub));
         }
-        ctx.GetDeviceContext().SetPixelShader(shader->GetShader());
+        BindPixelShader(ctx, *shader);
         BindVertexIdentity(hub, ctx);
         const DoubleRect whole = WholeRect(m_width, m_height);
         hub.DrawQuad(whole, whole, shape->GetSize(), {double(m_width), double(m_height)}, ctx,

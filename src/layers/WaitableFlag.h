@@ -1,11 +1,13 @@
 // A flag that threads can wait on: set and read like an atomic bool, and every
-// change wakes whoever waits for it to be set.
+// change wakes whoever waits for it to be set, and the page work signal.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include "layers/PageWorkSignal.h"
 
 namespace tamborelle {
 
@@ -23,6 +25,7 @@ class WaitableFlag {
             value_ = value;
         }
         changed_.notify_all();
+        PageWorkSignal().Notify();
         return *this;
     }
     operator bool() const { return value_.load(); }  // NOLINT: reads like the plain flag

@@ -169,8 +169,8 @@ SeedFillOutcome SeedFillTool::Fill(const ToolContact& contact) {
         bool inverted = false;
         if (selection) {
             std::lock_guard maskLock(selection->Mutex());
-            selectionImage = selection->maskImage;
-            inverted = selection->inverted;
+            selectionImage = selection->MaskImage();
+            inverted = selection->IsInverted();
         }
         if (selectionImage) {
             selectionImage->ErasePixelsTo(*mask, LongPoint{changed.left, changed.top}, changed, inverted,

@@ -18,6 +18,7 @@
 #include "core/color/RGBColorSpace.h"
 #include "core/image/GPUPixelFormat.h"
 #include "layers/DirtyTileBitmap.h"
+#include "layers/PageWorkSignal.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
@@ -249,12 +250,13 @@ class UndoSupervisor final : public UndoRecorder, public std::enable_shared_from
 
     std::atomic<std::int64_t> sequenceCounter{0};
     std::int32_t storeVersion = 0;
-    std::atomic<std::int32_t> storeState{0};
+    // Every change notifies the page work signal (the journal waits on it).
+    platform::SignalledAtomic<std::int32_t> storeState{0, PageWorkSignal()};
     std::atomic<std::int32_t> loadErrorCode{0};
     std::atomic<std::int32_t> saveErrorCode{0};
     std::atomic<std::int64_t> storeGeneration{0};
     std::atomic<std::int32_t> loadStatus{0};
-    std::atomic<bool> imageSavesPending{false};
+    platform::SignalledAtomic<bool> imageSavesPending{false, PageWorkSignal()};
     std::shared_ptr<LayerStack> layerStack;
     std::shared_ptr<GPUTexture2D> layerStaging;
     std::shared_ptr<GPUTexture2D> maskStaging;

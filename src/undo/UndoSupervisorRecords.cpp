@@ -251,7 +251,7 @@ bool UndoSupervisor::CaptureMaskTiles(UndoRecord& record, const MaskRef& mask,
     std::shared_ptr<VirtualCPUGPUImage> image;
     {
         std::lock_guard lock(mask->Mutex());
-        image = mask->maskImage;
+        image = mask->MaskImage();
     }
     return CaptureTiles(record, image, context, tiles, record.maskTiles, mask->maskId, kUndoTileMask, true,
                         timeStamp);

@@ -34,12 +34,12 @@ std::shared_ptr<VirtualCPUGPUImage> ImageOf(const MaskRef& mask) {
         return nullptr;
     }
     std::lock_guard lock(mask->Mutex());
-    return mask->maskImage;
+    return mask->MaskImage();
 }
 
 void PageDirtyBelowDropped(LayerStack& stack) {
     stack.MarkWholePageDirty();
-    stack.belowCacheValid = false;
+    stack.SetBelowCacheValid(false);
 }
 
 constexpr std::uint64_t kAbsent = ~std::uint64_t{0};
@@ -303,10 +303,10 @@ void ExchangeAttribute(UndoRecord& record, LayerStack& stack) {
 
 void SwapLayerLists(UndoRecord& record, LayerStack& stack, const std::shared_ptr<GPUContext>& context,
                     bool advise) {
-    std::vector<LayerRef> shown(stack.layers.begin(), stack.layers.end());
-    stack.layers.assign(record.otherLayerList.begin(), record.otherLayerList.end());
-    if (stack.currentLayerIndex >= stack.layers.size()) {
-        stack.currentLayerIndex = stack.layers.empty() ? 0 : stack.layers.size() - 1;
+    std::vector<LayerRef> shown(stack.Layers().begin(), stack.Layers().end());
+    stack.ReplaceLayerList(record.otherLayerList);
+    if (stack.CurrentLayerIndex() >= stack.Layers().size()) {
+        stack.RestoreCurrentLayerIndex(stack.Layers().empty() ? 0 : stack.Layers().size() - 1);
     }
     if (advise) {
         for (const LayerRef& layer : record.otherLayerList) {
@@ -324,7 +324,7 @@ void SwapLayerLists(UndoRecord& record, LayerStack& stack, const std::shared_ptr
 void MarkBoundsStale(const UndoRecord::MaskRef& mask) {
     if (mask) {
         std::lock_guard maskLock(mask->Mutex());
-        mask->boundsState = SelectionMask::kBoundsStale;
+        mask->SetBoundsState(SelectionMask::kBoundsStale);
     }
 }
 
@@ -338,7 +338,7 @@ void UndoSupervisor::CheckTarget(bool post, const UndoRecord& record) const {
     std::lock_guard stackLock(stack.Mutex());
     const std::int64_t id = post ? record.postTargetLayerId : record.preTargetLayerId;
     const std::uint64_t expected = post ? record.postTargetPos : record.preTargetPos;
-    const std::int64_t current = stack.layers.empty() ? -1 : stack.GetLayerIdAt(stack.currentLayerIndex);
+    const std::int64_t current = stack.Layers().empty() ? -1 : stack.GetLayerIdAt(stack.CurrentLayerIndex());
     if (current != id) {
         Debug(post ? "Post target layer ID selection inconsistent\n"
                    : "Pre target layer ID selection inconsistent\n");
@@ -395,7 +395,7 @@ void UndoSupervisor::Replay(UndoRecord& record, bool undo, bool maskRestored,
             if (maskRestored) {
                 MarkBoundsStale(toMask);
             }
-            stack.selectionMask = toMask;
+            stack.SetSelectionMask(toMask);
             // Undo hands the old mask back to the GPU whatever its tiles; redo only
             // when its pixels were swapped.
             if (toMask && (undo || maskRestored)) {
@@ -412,7 +412,7 @@ void UndoSupervisor::Replay(UndoRecord& record, bool undo, bool maskRestored,
                 // Directly above the layer that was current before, or above the
                 // bottom layer when that one is gone.
                 const std::uint64_t after = PositionOf(stack, record.preTargetLayerId);
-                const std::uint64_t at = stack.layers.empty() ? 0 : after == kAbsent ? 1 : after + 1;
+                const std::uint64_t at = stack.Layers().empty() ? 0 : after == kAbsent ? 1 : after + 1;
                 insertLayer(record.postTargetLayer, record.postTargetLayerId, at,
                             "Preexisting layer about to be reinserted\n");
                 stack.SetCurrentLayerByIdLocked(record.postTargetLayerId);
@@ -461,7 +461,7 @@ void UndoSupervisor::Replay(UndoRecord& record, bool undo, bool maskRestored,
             if (maskRestored) {
                 MarkBoundsStale(toMask);
             }
-            stack.selectionMask = toMask;
+            stack.SetSelectionMask(toMask);
             if (toMask) {
                 toMask->AdviseWillWriteOnGPU(context);
             }
@@ -471,10 +471,10 @@ void UndoSupervisor::Replay(UndoRecord& record, bool undo, bool maskRestored,
         } else if (kind == UndoRecordKind::kSelectionInverted) {
             if (record.preMask) {
                 std::lock_guard maskLock(record.preMask->Mutex());
-                record.preMask->inverted = !record.preMask->inverted;
+                record.preMask->SetInverted(!record.preMask->IsInverted());
             }
         } else if (kind == UndoRecordKind::kStackFlag) {
-            stack.undoToggledFlag = !stack.undoToggledFlag;
+            stack.SetUndoToggledFlag(!stack.UndoToggledFlag());
             stack.InvalidateWholePage();
         } else if (kind == UndoRecordKind::kRefreshOnUndo) {
             if (record.postTargetLayer && (!undo || record.preTargetLayer)) {

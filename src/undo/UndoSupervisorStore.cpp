@@ -186,9 +186,9 @@ void UndoSupervisor::AppendSaveFileActions(ContextList& actions, ImageList& defe
                 }
                 for (const MaskRef& mask : masks) {
                     std::lock_guard maskLock(mask->Mutex());
-                    if (mask->maskImage) {
-                        mask->maskImage->ScheduleBackingstoreSave(saves->saveActions, deferred, context, true,
-                                                                  inPlace);
+                    if (mask->MaskImage()) {
+                        mask->MaskImage()->ScheduleBackingstoreSave(saves->saveActions, deferred, context,
+                                                                    true, inPlace);
                     }
                 }
             }
@@ -265,8 +265,8 @@ void UndoSupervisor::AppendNecessaryGPUReadBacksForSaves(ReadBackList& readBacks
     }
     for (const MaskRef& mask : masks) {
         std::lock_guard maskLock(mask->Mutex());
-        if (mask->maskImage) {
-            mask->maskImage->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
+        if (mask->MaskImage()) {
+            mask->MaskImage()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
         }
     }
 }

@@ -57,7 +57,7 @@ void RestoreInvertedFlags(const std::list<UndoRecord>& records, std::uint64_t un
     for (const UndoSupervisor::MaskRef& mask : loaded) {
         if (const auto it = inverted.find(mask.get()); it != inverted.end()) {
             std::lock_guard lock(mask->Mutex());
-            mask->inverted = it->second;
+            mask->SetInverted(it->second);
         }
     }
 }
@@ -86,7 +86,7 @@ StoredMask StoreMask(const UndoSupervisor::MaskRef& mask) {
     std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), stored.record.size()),
                 stored.record.begin());
     std::lock_guard lock(mask->Mutex());
-    stored.counters = mask->editStatistics.counters;
+    stored.counters = mask->Statistics().counters;
     return stored;
 }
 
@@ -241,18 +241,18 @@ UndoSupervisor::MaskRef UndoSupervisor::ReadStoredMask(const StoredMask& stored,
         mask =
             SelectionMask::CreateOrLoad(page, width, height, maskFormat, record, storeFolder, gpuResources);
         std::lock_guard lock(mask->Mutex());
-        if (mask->maskImage) {
-            mask->maskImage->BlockingResolveBackingFile();
+        if (mask->MaskImage()) {
+            mask->MaskImage()->BlockingResolveBackingFile();
         }
     } else {
         mask = SelectionMask::Create(page, width, height, maskFormat, record, storeFolder, gpuResources);
         usable = record.isBlank;
     }
     std::lock_guard lock(mask->Mutex());
-    mask->editStatistics.counters = stored.counters;
-    mask->modificationTime =
+    mask->SetEditCounters(stored.counters);
+    mask->SetModificationTime(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+            .count());
     mask->ResetCachedObject();
     return mask;
 }
@@ -319,7 +319,7 @@ void UndoSupervisor::ReadRecords(const UndoStoreContents& contents) {
     if (ResolveLoadedRecords(layers, masks, unusable)) {
         DiscardBrokenRecords();
     }
-    RestoreInvertedFlags(records, undoneCount, masks, layerStack ? layerStack->selectionMask : nullptr);
+    RestoreInvertedFlags(records, undoneCount, masks, layerStack ? layerStack->GetSelectionMask() : nullptr);
 }
 
 UndoSupervisor::LayerRef UndoSupervisor::FindLayerForRecord(std::int64_t id,
@@ -329,7 +329,7 @@ UndoSupervisor::LayerRef UndoSupervisor::FindLayerForRecord(std::int64_t id,
     }
     if (layerStack) {
         std::lock_guard lock(layerStack->Mutex());
-        for (const LayerRef& layer : layerStack->layers) {
+        for (const LayerRef& layer : layerStack->Layers()) {
             if (layer && layer->LayerId == StoredId(id)) {
                 return layer;
             }
@@ -350,8 +350,8 @@ UndoSupervisor::MaskRef UndoSupervisor::FindMaskForRecord(std::int64_t id,
     }
     if (layerStack) {
         std::lock_guard lock(layerStack->Mutex());
-        if (layerStack->selectionMask && layerStack->selectionMask->maskId == StoredId(id)) {
-            return layerStack->selectionMask;
+        if (layerStack->GetSelectionMask() && layerStack->GetSelectionMask()->maskId == StoredId(id)) {
+            return layerStack->GetSelectionMask();
         }
     }
     for (auto it = masks.rbegin(); it != masks.rend(); ++it) {
@@ -379,7 +379,7 @@ bool UndoSupervisor::ResolveLoadedRecords(const std::vector<LayerRef>& layers,
             return true;
         }
         std::lock_guard maskLock(mask->Mutex());
-        return !lost.contains(mask.get()) && ImageUsable(mask->maskImage);
+        return !lost.contains(mask.get()) && ImageUsable(mask->MaskImage());
     };
     bool anyBroken = false;
     for (UndoRecord& record : records) {

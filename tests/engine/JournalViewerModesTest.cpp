@@ -146,7 +146,7 @@ TEST_F(ViewerModes, LayerCountDecidesBetweenRefusalWarningAndEditing) {
         ASSERT_TRUE(viewer_->AddNamedLayer(journal_, page, id, u"layer", false, false));
         ASSERT_TRUE(WaitForCurrentPage());
     }
-    ASSERT_EQ(page->layerStack->layers.size(), 5u);
+    ASSERT_EQ(page->layerStack->Layers().size(), 5u);
     // Dedicated video memory and more system memory than the small-machine rule.
     Hub().Capabilities().SetUnifiedMemoryArchitecture(false);
     Hub().Capabilities().SetSystemMemory(8'000'000'000ULL);

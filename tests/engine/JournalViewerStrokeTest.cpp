@@ -413,7 +413,7 @@ TEST_F(ViewerStroke, SelectionCommandsChangeTheSelectionWithOneUndoStepEach) {
     const auto page = viewer_->CurrentPage();
     auto mask = [&] {
         std::lock_guard lock(page->layerStack->Mutex());
-        return page->layerStack->selectionMask;
+        return page->layerStack->GetSelectionMask();
     };
     auto undoSteps = [&] {
         std::uint32_t undoable = 0;
@@ -437,8 +437,8 @@ TEST_F(ViewerStroke, SelectionCommandsChangeTheSelectionWithOneUndoStepEach) {
     ASSERT_TRUE(all);
     {
         std::lock_guard lock(all->Mutex());
-        EXPECT_EQ(all->visibleBounds, (LongRect{0, 0, kPageWidth, kPageHeight}));
-        EXPECT_FALSE(all->inverted);
+        EXPECT_EQ(all->VisibleBounds(), (LongRect{0, 0, kPageWidth, kPageHeight}));
+        EXPECT_FALSE(all->IsInverted());
     }
     EXPECT_EQ(undoSteps(), steps + 1);
 
@@ -446,7 +446,7 @@ TEST_F(ViewerStroke, SelectionCommandsChangeTheSelectionWithOneUndoStepEach) {
     viewer_->InvertSelection();
     DrawPageFrame();
     ASSERT_TRUE(mask());
-    EXPECT_TRUE(mask()->inverted);
+    EXPECT_TRUE(mask()->IsInverted());
     EXPECT_EQ(undoSteps(), steps + 2);
 
     WaitUntilEditable();
@@ -459,7 +459,7 @@ TEST_F(ViewerStroke, SelectionCommandsChangeTheSelectionWithOneUndoStepEach) {
     viewer_->Undo();
     DrawPageFrame();
     ASSERT_TRUE(mask());
-    EXPECT_TRUE(mask()->inverted);
+    EXPECT_TRUE(mask()->IsInverted());
 }
 
 // The columns of a page image that differ from another by more than a
@@ -523,7 +523,7 @@ TEST_F(ViewerStroke, AStrokePaintsOnlyInsideThePagesSelection) {
     {
         const auto page = viewer_->CurrentPage();
         std::lock_guard lock(page->layerStack->Mutex());
-        ASSERT_TRUE(page->layerStack->selectionMask);
+        ASSERT_TRUE(page->layerStack->GetSelectionMask());
     }
     const std::vector<bool> selected = paint();
     EXPECT_TRUE(selected[20]);

@@ -40,6 +40,7 @@
 #include "platform/imaging/ImageDecoder.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/threading/Task.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle {
 namespace {
@@ -198,7 +199,7 @@ class JournalArchiveTest : public test::JournalTest {
             std::lock_guard gpu(Hub().Device().GPUMutex());
             ASSERT_TRUE(page->layerStack->ApplyStateModifications(Ctx(), page->undoSupervisor));
         }
-        ASSERT_NE(page->layerStack->selectionMask, nullptr);
+        ASSERT_NE(page->layerStack->GetSelectionMask(), nullptr);
 
         {
             std::lock_guard lock(page->Mutex());
@@ -230,10 +231,13 @@ class JournalArchiveTest : public test::JournalTest {
     // As the viewer does while it waits for a page: asked again until the
     // images loaded from their files are on the GPU too.
     void MakeEditableOf(Journal& journal, const Journal::PagePtr& page) {
-        for (int i = 0; i < 5000 && !journal.WaitForPageReady(page, false); ++i) {
+        WaitForPageWork([&] {
+            if (journal.WaitForPageReady(page, false)) {
+                return true;
+            }
             journal.PreparePageForEditing(page, Ctx());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return false;
+        });
         ASSERT_TRUE(journal.WaitForPageReady(page, false));
     }
 
@@ -344,17 +348,17 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
     EXPECT_EQ(to->viewState, from->viewState);
     EXPECT_EQ(to->userGridParams, from->userGridParams);
     EXPECT_EQ(to->statistics, from->statistics);
-    EXPECT_EQ(to->layerStack->currentLayerIndex, 1u);
-    EXPECT_EQ(to->layerStack->nextLayerId.load(), from->layerStack->nextLayerId.load());
-    EXPECT_GT(from->layerStack->nextMaskId.load(), 0);
-    EXPECT_EQ(to->layerStack->nextMaskId.load(), from->layerStack->nextMaskId.load());
-    ASSERT_NE(from->layerStack->selectionMask, nullptr);
-    ASSERT_NE(to->layerStack->selectionMask, nullptr);
+    EXPECT_EQ(to->layerStack->CurrentLayerIndex(), 1u);
+    EXPECT_EQ(to->layerStack->NextLayerId(), from->layerStack->NextLayerId());
+    EXPECT_GT(from->layerStack->NextMaskId(), 0);
+    EXPECT_EQ(to->layerStack->NextMaskId(), from->layerStack->NextMaskId());
+    ASSERT_NE(from->layerStack->GetSelectionMask(), nullptr);
+    ASSERT_NE(to->layerStack->GetSelectionMask(), nullptr);
     {
         SelectionMaskRecord want;
         SelectionMaskRecord got;
-        from->layerStack->selectionMask->GetRecord(want);
-        to->layerStack->selectionMask->GetRecord(got);
+        from->layerStack->GetSelectionMask()->GetRecord(want);
+        to->layerStack->GetSelectionMask()->GetRecord(got);
         EXPECT_NE(want.maskId, SelectionMaskRecord::kNoMask);
         EXPECT_FALSE(want.isBlank);
         // Where the pixels live is each journal's own business.
@@ -362,8 +366,10 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
         EXPECT_EQ(got, want);
         MakeEditableOf(*journal, from);
         MakeEditableOf(*imported, to);
-        const std::vector<std::uint8_t> maskFrom = ImagePixels(from->layerStack->selectionMask->maskImage, 1);
-        const std::vector<std::uint8_t> maskTo = ImagePixels(to->layerStack->selectionMask->maskImage, 1);
+        const std::vector<std::uint8_t> maskFrom =
+            ImagePixels(from->layerStack->GetSelectionMask()->MaskImage(), 1);
+        const std::vector<std::uint8_t> maskTo =
+            ImagePixels(to->layerStack->GetSelectionMask()->MaskImage(), 1);
         ASSERT_EQ(maskFrom.size(), std::size_t{kPageWidth} * kPageHeight);
         EXPECT_GT(std::count(maskFrom.begin(), maskFrom.end(), 0), 0) << "a mask that leaves some out";
         EXPECT_GT(std::count(maskFrom.begin(), maskFrom.end(), 255), 0) << "a mask that takes some in";
@@ -441,9 +447,9 @@ TEST_F(JournalArchiveTest, ImportsTheArchiveOfAnIndependentWriter) {
     const std::string exported = RunChecker("check", again);
     EXPECT_EQ(Field(exported, "streams"), Field(written, "streams"));
     // The second page's mask: its id, and rows that come back byte for byte.
-    ASSERT_NE(pages[1]->layerStack->selectionMask, nullptr);
-    EXPECT_EQ(pages[1]->layerStack->selectionMask->maskId, 5u);
-    EXPECT_GE(pages[1]->layerStack->nextMaskId.load(), 5);
+    ASSERT_NE(pages[1]->layerStack->GetSelectionMask(), nullptr);
+    EXPECT_EQ(pages[1]->layerStack->GetSelectionMask()->maskId, 5u);
+    EXPECT_GE(pages[1]->layerStack->NextMaskId(), 5);
     EXPECT_NE(Field(written, "masks"), "[]");
     EXPECT_EQ(Field(exported, "masks"), Field(written, "masks"));
     EXPECT_EQ(Field(exported, "pages"), Field(written, "pages"));
@@ -621,8 +627,8 @@ TEST_F(JournalArchiveTest, PagesFromPictureFilesAreFittedAndCentred) {
         LayerRecord record(0, 0);
         {
             std::lock_guard lock(page->Mutex());
-            ASSERT_EQ(page->layerStack->layers.size(), 1u);
-            page->layerStack->layers.front()->GetLayerRecord(record);
+            ASSERT_EQ(page->layerStack->Layers().size(), 1u);
+            page->layerStack->Layers().front()->GetLayerRecord(record);
         }
         EXPECT_FALSE(record.IsBlank);
     }
@@ -739,8 +745,8 @@ TEST_F(JournalArchiveTest, APictureLandsFittedAndCentredWithOrWithoutAProfile) {
         std::shared_ptr<VirtualCPUGPUImage> image;
         {
             std::lock_guard lock(page->Mutex());
-            ASSERT_EQ(page->layerStack->layers.size(), 1u);
-            image = page->layerStack->layers.front()->Image();
+            ASSERT_EQ(page->layerStack->Layers().size(), 1u);
+            image = page->layerStack->Layers().front()->Image();
         }
         {
             std::lock_guard gpu(Hub().Device().GPUMutex());

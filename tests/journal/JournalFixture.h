@@ -19,6 +19,7 @@
 #include "layers/PixelLayer.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/Task.h"
+#include "support/PageWorkWait.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle::test {
@@ -59,9 +60,7 @@ class JournalTest : public GPUHubTest {
     // Makes the page editable: its images resident on the GPU, its history in memory.
     void MakeEditable(const Journal::PagePtr& page) {
         journal_->PreparePageForEditing(page, Hub().Device().ImmediateContext());
-        for (int i = 0; i < 5000 && !journal_->WaitForPageReady(page, false); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitForPageWork([&] { return journal_->WaitForPageReady(page, false); });
         ASSERT_TRUE(journal_->WaitForPageReady(page, false));
     }
 
@@ -69,7 +68,7 @@ class JournalTest : public GPUHubTest {
     // copied in) or idle again.
     static void SetPageBusy(const Journal::PagePtr& page, bool loading) {
         std::lock_guard lock(page->layerStack->Mutex());
-        page->layerStack->layers.front()->SetIsReady(!loading);
+        page->layerStack->Layers().front()->SetIsReady(!loading);
     }
 
     std::filesystem::path folder_;

@@ -182,7 +182,7 @@ TEST_F(JournalLayerItemsTest, QueuedSelectionAndMagicWandChangeAreUndoable) {
         std::lock_guard gpu(Hub().Device().GPUMutex());
         ASSERT_TRUE(stack.ApplyStateModifications(Ctx(), page->undoSupervisor));
     }
-    const std::shared_ptr<SelectionMask> marqueeMask = stack.selectionMask;
+    const std::shared_ptr<SelectionMask> marqueeMask = stack.GetSelectionMask();
     ASSERT_NE(marqueeMask, nullptr);
     ASSERT_EQ(page->undoSupervisor->RecordCount(), 1u);
 
@@ -194,7 +194,7 @@ TEST_F(JournalLayerItemsTest, QueuedSelectionAndMagicWandChangeAreUndoable) {
     const std::shared_ptr<SelectionMask> wandMask = journal_->MakeSelectionMask(page);
     ASSERT_NE(wandMask, nullptr);
     journal_->CommitSelectionChange(page, wandMask, LongRect{0, 0, kWidth, kHeight}, Ctx());
-    EXPECT_EQ(stack.selectionMask, nullptr);
+    EXPECT_EQ(stack.GetSelectionMask(), nullptr);
     ASSERT_EQ(page->undoSupervisor->RecordCount(), 2u);
     EXPECT_EQ(page->statistics, counted);
     EXPECT_GT(journal_->ChangeCount(), changes);
@@ -202,9 +202,9 @@ TEST_F(JournalLayerItemsTest, QueuedSelectionAndMagicWandChangeAreUndoable) {
     {
         std::lock_guard gpu(Hub().Device().GPUMutex());
         ASSERT_TRUE(page->undoSupervisor->Undo(Ctx()));
-        EXPECT_EQ(stack.selectionMask, marqueeMask);
+        EXPECT_EQ(stack.GetSelectionMask(), marqueeMask);
         ASSERT_TRUE(page->undoSupervisor->Undo(Ctx()));
-        EXPECT_EQ(stack.selectionMask, nullptr);
+        EXPECT_EQ(stack.GetSelectionMask(), nullptr);
     }
 
     // A deleted journal takes no selection edit, and the entry stays with the caller.
@@ -212,7 +212,7 @@ TEST_F(JournalLayerItemsTest, QueuedSelectionAndMagicWandChangeAreUndoable) {
     StateModification refused = WholeMarquee(20, 20);
     EXPECT_FALSE(journal_->PushStateModification(refused, page));
     EXPECT_EQ(refused.kind, StateModification::kMarquee);
-    EXPECT_TRUE(stack.stateModifications.IsEmpty());
+    EXPECT_TRUE(stack.StateModifications().IsEmpty());
 }
 
 TEST_F(JournalLayerItemsTest, TransformBoundsAreRoundedOutwardsOnlyWhileATransformRuns) {
@@ -235,8 +235,8 @@ TEST_F(JournalLayerItemsTest, TransformBoundsAreRoundedOutwardsOnlyWhileATransfo
         TransformParameters moved = head.placement;
         moved.centreX += 0.5;
         DoubleRect area;
-        stack.transformPreview.SetTransform(moved, 0, area, false);
-        ASSERT_NE(stack.transformPreview.Bounds().left, std::floor(stack.transformPreview.Bounds().left));
+        stack.TransformPreview().SetTransform(moved, 0, area, false);
+        ASSERT_NE(stack.TransformPreview().Bounds().left, std::floor(stack.TransformPreview().Bounds().left));
     }
     // The whole layer with its two-pixel margin, at -1.5 to 98.5 across.
     ASSERT_TRUE(journal_->InvalidateTransformBounds(page, bounds));

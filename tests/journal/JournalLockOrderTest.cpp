@@ -49,7 +49,7 @@ TEST_F(JournalLockOrderTest, InterfaceSaveAndRenderThreadsShareThePages) {
             for (const auto& p : journal_->pages) {
                 std::lock_guard pageLock(p->Mutex());
                 std::lock_guard stackLock(p->layerStack->Mutex());
-                layersSeen += static_cast<int>(p->layerStack->layers.size());
+                layersSeen += static_cast<int>(p->layerStack->Layers().size());
                 (void)p->layerStack->CompositeReadyToDrawLocked();
             }
         }

@@ -18,6 +18,7 @@
 #include "layers/PixelLayer.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFaults.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle {
 namespace {
@@ -87,10 +88,10 @@ class JournalMetaDataFileTest : public test::JournalTest {
             EXPECT_EQ(page->modificationTime.load(), 1'600'000'050);
             std::lock_guard lock(page->Mutex());
             ASSERT_TRUE(page->layerStack);
-            ASSERT_EQ(page->layerStack->layers.size(), 1u);
+            ASSERT_EQ(page->layerStack->Layers().size(), 1u);
             if (pageVersion >= 2) {
                 LayerRecord layer(0, 0);
-                page->layerStack->layers.front()->GetLayerRecord(layer);
+                page->layerStack->Layers().front()->GetLayerRecord(layer);
                 EXPECT_EQ(layer.LayerId, 3u);
                 EXPECT_EQ(layer.Name, v >= 6 ? u"Ink" : u"");
                 EXPECT_NEAR(page->pageColor.green, 20.0 / 255.0, 1e-6);
@@ -152,7 +153,7 @@ TEST_F(JournalMetaDataFileTest, AJournalReadsBackAsItWasWritten) {
     EXPECT_EQ(pages[1]->pageId, second->pageId);
     EXPECT_EQ(pages[1]->title, std::u16string(2047, u'a')) << "cut before the pair, not dropped";
     ASSERT_TRUE(pages[1]->layerStack);
-    EXPECT_EQ(pages[1]->layerStack->layers.size(), 2u);
+    EXPECT_EQ(pages[1]->layerStack->Layers().size(), 2u);
     EXPECT_EQ(loaded->GetPageNumber(second->pageId), 2u);
 
     // A second reader, written from the file layout alone, reads the same file.
@@ -305,9 +306,7 @@ TEST_F(JournalMetaDataFileTest, LayerFilesMissingOrCutShortDoNotStopTheLoad) {
     ASSERT_EQ(pages.size(), 2u);
     for (const auto& page : pages) {
         loaded->PreparePageForEditing(page, Hub().Device().ImmediateContext());
-        for (int i = 0; i < 5000 && page->IsBusy(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitForPageWork([&page] { return !page->IsBusy(); });
         // The damaged layer is known as lost (not drawn from garbage); the page stays usable.
         std::lock_guard lock(page->Mutex());
         EXPECT_FALSE(page->layerStack->CheckForLostPixels()) << "page " << page->pageId;
@@ -333,9 +332,7 @@ TEST_F(JournalMetaDataFileTest, AnAutomaticSaveFreesOnlyPagesWhoseFilesWereWritt
             }
             platform::ScopedStorageFaults scope(faults);
             journal_->AutoSaveFireForget(true, 0, Hub().Device().ImmediateContext());
-            for (int i = 0; i < 20000 && journal_->savingFlag.load() != 0; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            WaitForPageWork([this] { return journal_->savingFlag.load() == 0; });
         }
         ASSERT_EQ(journal_->savingFlag.load(), 0);
         EXPECT_EQ(journal_->IsSaved(), !diskFull);

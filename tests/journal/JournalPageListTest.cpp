@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "journal/JournalFixture.h"
+#include "layers/ImageWork.h"
+#include "layers/LayerStack.h"
+#include "layers/VirtualCPUGPUImage.h"
 
 namespace tamborelle {
 namespace {
@@ -183,11 +186,12 @@ TEST_F(JournalPageListTest, WaitWhilePageBusyGivesUpAfterItsTimeLimit) {
     journal_->exportState = 0;
 }
 
-// The journal's own states notify its waits: a change made on another thread
-// while the wait sleeps ends it with the clock where it was, and with nothing
-// changing the wait still ends at its limit. (In blocking mode the fake clock
-// moves only when no notification came.)
-TEST_F(JournalPageListTest, WaitsOnTheJournalStatesEndWhenAnotherThreadChangesThem) {
+// The journal's own states and its pages' states notify its waits: a change
+// made on another thread while the wait sleeps ends it with the clock where it
+// was, and with nothing changing the wait still ends at its limit. (In blocking
+// mode the fake clock moves only when no notification came; a wait that slept
+// in short steps instead would move it.)
+TEST_F(JournalPageListTest, WaitsEndWhenAnotherThreadChangesAJournalOrPageState) {
     MakeJournal(1, true);
     const auto page = Page(0);
     struct Case {
@@ -202,6 +206,19 @@ TEST_F(JournalPageListTest, WaitsOnTheJournalStatesEndWhenAnotherThreadChangesTh
          [&] { journal_->WaitForRunningMetadataSave(); }, 5000},
         {"journal save before an edit", [&] { journal_->savingFlag = 1; }, [&] { journal_->savingFlag = 0; },
          [&] { journal_->WaitWhileSaving(page, [] { return false; }); }, 1000},
+        {"layer not ready", [&] { SetPageBusy(page, true); }, [&] { SetPageBusy(page, false); },
+         [&] {
+             std::lock_guard lock(journal_->Mutex());
+             journal_->WaitWhilePageBusy(page);
+         },
+         300},
+        {"composite loading", [&] { page->layerStack->Composite()->Transition({.io = ImageIO::Loading}); },
+         [&] { page->layerStack->Composite()->Transition({.io = ImageIO::Idle}); },
+         [&] {
+             std::lock_guard lock(journal_->Mutex());
+             journal_->WaitWhilePageBusy(page);
+         },
+         300},
     };
     for (const Case& c : cases) {
         for (const bool changed : {true, false}) {

@@ -20,6 +20,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/StorageFaults.h"
+#include "support/PageWorkWait.h"
 
 extern char** environ;
 
@@ -52,10 +53,13 @@ class JournalSaveCrashTest : public test::JournalTest {
     }
 
     void MakeEditableOf(Journal& journal, const Journal::PagePtr& page) {
-        for (int i = 0; i < 5000 && !journal.WaitForPageReady(page, false); ++i) {
+        WaitForPageWork([&] {
+            if (journal.WaitForPageReady(page, false)) {
+                return true;
+            }
             journal.PreparePageForEditing(page, Hub().Device().ImmediateContext());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return false;
+        });
         ASSERT_TRUE(journal.WaitForPageReady(page, false));
     }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "journal/JournalFixture.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle {
 namespace {
@@ -44,9 +45,7 @@ TEST_F(JournalSavePageTest, TheMetadataIsWrittenAfterThePagesFiles) {
     journal_->SetMetaDataWriter(writer);
 
     journal_->SavePage(page, false, false, Hub().Device().ImmediateContext());
-    for (int i = 0; i < 10000 && journal_->metadataState.load() != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitForPageWork([this] { return journal_->metadataState.load() == 0; });
     ASSERT_EQ(writer->calls.load(), 1);
     EXPECT_TRUE(writer->storeExisted.load()) << "the metadata went out before the history it describes";
     EXPECT_TRUE(journal_->IsSaved());

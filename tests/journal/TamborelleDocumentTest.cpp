@@ -68,11 +68,11 @@ TEST_F(TamborelleDocumentTest, ABlankPageStartsWithItsDefaults) {
     ASSERT_TRUE(page->layerStack && page->undoSupervisor);
     {
         std::lock_guard lock(page->layerStack->Mutex());
-        ASSERT_EQ(page->layerStack->layers.size(), 1u);
-        EXPECT_EQ(page->layerStack->currentLayerIndex, 0u);
+        ASSERT_EQ(page->layerStack->Layers().size(), 1u);
+        EXPECT_EQ(page->layerStack->CurrentLayerIndex(), 0u);
         EXPECT_EQ(page->layerStack->CurrentLayerLocked()->CreatedTime(), 1234);
-        ASSERT_TRUE(page->layerStack->composite);
-        EXPECT_TRUE(page->layerStack->composite->IsBlank());
+        ASSERT_TRUE(page->layerStack->Composite());
+        EXPECT_TRUE(page->layerStack->Composite()->IsBlank());
     }
     EXPECT_TRUE(page->IsBlank());
     EXPECT_EQ(page->undoSupervisor->StorePath().filename(), "7.udo");
@@ -171,11 +171,11 @@ TEST_F(TamborelleDocumentTest, InvalidateRectRoundsOutwardsAndIgnoresEmptyRectan
     LayerStack& stack = *page->layerStack;
     const auto dirty = [&] {
         std::lock_guard lock(stack.Mutex());
-        return stack.dirtyRect;
+        return stack.DirtyRect();
     };
     {
         std::lock_guard lock(stack.Mutex());
-        stack.dirtyRect = LongRect{0, 0, 0, 0};
+        stack.SetDirtyRect(LongRect{0, 0, 0, 0});
     }
     page->InvalidateRect(DoubleRect{10.2, 5.7, 10.2, 8.0});
     EXPECT_EQ(dirty(), (LongRect{0, 0, 0, 0}));

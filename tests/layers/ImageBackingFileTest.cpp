@@ -18,6 +18,7 @@
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle::test {
 namespace {
@@ -62,11 +63,7 @@ class ImageBackingFileTest : public ::testing::Test {
         return {buffer.Data(), buffer.Data() + buffer.ByteSize()};
     }
     static void WaitIdle(const Image& image) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (image.IsBusy() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_FALSE(image.IsBusy());
+        ASSERT_TRUE(WaitForPageWork([&image] { return !image.IsBusy(); }));
     }
     // Loads the file into a new image of the same size and format.
     std::shared_ptr<Image> Load(GPUPixelFormat format = GPUPixelFormat::RGBA8, std::int32_t width = 7,
@@ -122,7 +119,7 @@ TEST_F(ImageBackingFileTest, RawFilesRoundTripEveryFormatWithOddWidths) {
             auto loaded = Load(format, width, 3);
             ASSERT_TRUE(loaded->IsResidentOnCPU());
             EXPECT_EQ(Bytes(*loaded), Bytes(*saved));
-            EXPECT_EQ(loaded->m_loadError, 0);
+            EXPECT_EQ(loaded->LoadError(), 0);
         }
     }
 }
@@ -214,7 +211,7 @@ TEST_F(ImageBackingFileTest, PlannedSaveThatNeverRunsOrFailsLeavesImageIdle) {
             WaitIdle(*image);
         }
         EXPECT_FALSE(image->IsBusy());
-        EXPECT_NE(image->m_saveError, 0);
+        EXPECT_NE(image->SaveError(), 0);
         EXPECT_FALSE(image->IsBackingFileCurrent());
         EXPECT_TRUE(image->NeedsBackingstoreSave(true));
         EXPECT_EQ(Bytes(*Load()), oldBytes);
@@ -248,22 +245,22 @@ TEST_F(ImageBackingFileTest, FailedLoadsRecordTheCodeOrResetToBlank) {
     {
         auto missing = Load();
         EXPECT_FALSE(missing->IsResidentOnCPU());
-        EXPECT_EQ(missing->m_loadError, IOErrorCodeFromHRESULT(2));
+        EXPECT_EQ(missing->LoadError(), IOErrorCodeFromHRESULT(2));
         EXPECT_FALSE(missing->CanLoadFromBackingFile());
     }
     std::ofstream(File(), std::ios::binary) << "short";
     {
         auto shortFile = Load();
         EXPECT_FALSE(shortFile->IsResidentOnCPU());
-        EXPECT_EQ(shortFile->m_loadError, StorageError::kFileTooShort);
+        EXPECT_EQ(shortFile->LoadError(), StorageError::kFileTooShort);
     }
     auto reset = Make(false);
-    reset->m_blankOnLoadFailure = true;
+    reset->SetBlankOnLoadFailure(true);
     reset->AdviseWillReadOnCPUAsync();
     WaitIdle(*reset);
     EXPECT_TRUE(reset->IsBlank());
-    EXPECT_TRUE(reset->m_pixelsWereReset);
-    EXPECT_EQ(reset->m_loadError, 0);
+    EXPECT_TRUE(reset->PixelsWereReset());
+    EXPECT_EQ(reset->LoadError(), 0);
 }
 
 TEST_F(ImageBackingFileTest, DeletionDetachesTheFolderAndRemovesTheFile) {
@@ -277,7 +274,7 @@ TEST_F(ImageBackingFileTest, DeletionDetachesTheFolderAndRemovesTheFile) {
     image->SaveToFileWithoutGPUReadback();
     EXPECT_FALSE(fs::exists(File()));
     EXPECT_TRUE(image->IsBackingFileCurrent());
-    EXPECT_EQ(image->m_saveError, 0);
+    EXPECT_EQ(image->SaveError(), 0);
     // A blank image has no file to delete and needs no save.
     auto blank = Make(true);
     EXPECT_FALSE(blank->NeedsBackingstoreSave(true));
@@ -292,7 +289,7 @@ TEST_F(ImageBackingFileTest, TemporaryFileStandsInOnlyForACompleteSaveCutShortBe
     {
         auto loaded = Load();
         EXPECT_FALSE(loaded->IsResidentOnCPU());
-        EXPECT_EQ(loaded->m_loadError, StorageError::kFileNotPresent);
+        EXPECT_EQ(loaded->LoadError(), StorageError::kFileNotPresent);
         auto resolved = Make(false);
         resolved->BlockingResolveBackingFile();
         EXPECT_FALSE(resolved->HasResolvedBackingFile());
@@ -318,7 +315,7 @@ TEST_F(ImageBackingFileTest, DeletionRemovesTheTemporaryFileOfASaveCutShort) {
     // A later image of the same name finds no pixels instead of the deleted layer's.
     auto reused = Load();
     EXPECT_FALSE(reused->IsResidentOnCPU());
-    EXPECT_EQ(reused->m_loadError, StorageError::kFileNotPresent);
+    EXPECT_EQ(reused->LoadError(), StorageError::kFileNotPresent);
 }
 
 TEST_F(ImageBackingFileTest, FailedSavesReportTheStorageCodeOfTheirCause) {
@@ -351,7 +348,7 @@ TEST_F(ImageBackingFileTest, FailedSavesReportTheStorageCodeOfTheirCause) {
             RunAll(contexts);
             WaitIdle(*image);
         }
-        EXPECT_EQ(image->m_saveError, c.code);
+        EXPECT_EQ(image->SaveError(), c.code);
         EXPECT_FALSE(image->IsBackingFileCurrent());
         EXPECT_FALSE(fs::exists(File()));
     }

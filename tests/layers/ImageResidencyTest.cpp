@@ -238,7 +238,7 @@ TEST_F(ImageResidencyTest, WaitsForIdleLetTheBackgroundLoadFinish) {
     // Fills wait for the load without holding the mutex it needs.
     image->FillWithColor(TRGBColor(0, 1, 0), 1.0f, Ctx());
     EXPECT_FALSE(image->IsBusy());
-    EXPECT_TRUE(image->m_isOpaque);
+    EXPECT_TRUE(image->IsOpaque());
     const auto filled = Bytes(*image);
     EXPECT_EQ((std::vector<std::uint8_t>{filled.begin(), filled.begin() + 4}),
               (std::vector<std::uint8_t>{0, 255, 0, 255}));

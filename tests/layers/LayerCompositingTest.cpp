@@ -210,10 +210,10 @@ TEST_F(LayerCompositingTest, EveryRouteAgreesWithTheCPUReference) {
                 const bool direct = rc.route == Route::Direct;
                 compositor.MarkWholePageDirty(s.width, s.height);
                 compositor.UpdateComposite(page, s.inputs, s.current, composite, direct, true, Ctx());
-                EXPECT_TRUE(compositor.dirtyRect.IsEmpty());
-                EXPECT_EQ(compositor.lastComposite.cachedRoute, !direct);
+                EXPECT_TRUE(compositor.DirtyRect().IsEmpty());
+                EXPECT_EQ(compositor.LastComposite().cachedRoute, !direct);
                 if (rc.route == Route::LongPass) {
-                    EXPECT_EQ(compositor.lastComposite.programs,
+                    EXPECT_EQ(compositor.LastComposite().programs,
                               std::vector<std::string>{"LayerStackCompositingDX11.cso"});
                 }
                 if (!direct) {
@@ -221,15 +221,15 @@ TEST_F(LayerCompositingTest, EveryRouteAgreesWithTheCPUReference) {
                     const LongRect stroke{s.width / 3, 1, s.width - 2, s.height / 2 + 1};
                     compositor.AddDirtyRect(stroke, s.width, s.height);
                     compositor.UpdateComposite(page, s.inputs, s.current, composite, false, false, Ctx());
-                    EXPECT_FALSE(compositor.lastComposite.belowCacheRebuilt);
+                    EXPECT_FALSE(compositor.LastComposite().belowCacheRebuilt);
                 }
                 texture = composite->GPUTexture();
             }
             if (rc.route == Route::LowInputLimit) {
-                EXPECT_LE(compositor.lastComposite.maxInputsInOnePass, 5u);
+                EXPECT_LE(compositor.LastComposite().maxInputsInOnePass, 5u);
             }
             // Never more inputs in one pass than the device context binds.
-            EXPECT_LE(compositor.lastComposite.maxInputsInOnePass, LayerCompositor::InputLimit(Hub()));
+            EXPECT_LE(compositor.LastComposite().maxInputsInOnePass, LayerCompositor::InputLimit(Hub()));
             const std::vector<std::uint8_t> got = Read(*texture);
             // The direct route stores 8 bits after every layer; the others after
             // each chunk or cache.
@@ -322,9 +322,9 @@ TEST_F(LayerCompositingTest, EachRouteRunsItsProgramsPassByPass) {
             compositor.UpdateComposite(Page(s), s.inputs, s.current, composite, direct, through, Ctx());
             texture = composite->GPUTexture();
         }
-        EXPECT_EQ(compositor.lastComposite.programs, c.programs);
-        EXPECT_EQ(compositor.lastComposite.passes, c.programs.size());
-        EXPECT_EQ(compositor.lastComposite.maxInputsInOnePass, c.widest);
+        EXPECT_EQ(compositor.LastComposite().programs, c.programs);
+        EXPECT_EQ(compositor.LastComposite().passes, c.programs.size());
+        EXPECT_EQ(compositor.LastComposite().maxInputsInOnePass, c.widest);
 
         const auto straight = CPUCompositeOutput::Straight;
         const auto premultiplied = CPUCompositeOutput::Premultiplied;
@@ -332,21 +332,21 @@ TEST_F(LayerCompositingTest, EachRouteRunsItsProgramsPassByPass) {
         EXPECT_EQ(texture->PixelsPremultiplied(), !into);
         EXPECT_LE(Difference(Read(*texture), Reference(s, form), form), 3);
         if (through) {
-            ASSERT_NE(compositor.throughCurrentTexture, nullptr);
-            EXPECT_TRUE(compositor.throughCurrentTexture->PixelsPremultiplied());
-            EXPECT_LE(Difference(Read(*compositor.throughCurrentTexture),
+            ASSERT_NE(compositor.ThroughCurrentTexture(), nullptr);
+            EXPECT_TRUE(compositor.ThroughCurrentTexture()->PixelsPremultiplied());
+            EXPECT_LE(Difference(Read(*compositor.ThroughCurrentTexture()),
                                  Reference(s, premultiplied, s.current + 1)),
                       3)
                 << "through-current";
         }
-        if (compositor.lastComposite.belowCacheRebuilt) {
-            ASSERT_NE(compositor.belowCacheTexture, nullptr);
-            EXPECT_LE(
-                Difference(Read(*compositor.belowCacheTexture), Reference(s, straight, s.current), straight),
-                3)
+        if (compositor.LastComposite().belowCacheRebuilt) {
+            ASSERT_NE(compositor.BelowCacheTexture(), nullptr);
+            EXPECT_LE(Difference(Read(*compositor.BelowCacheTexture()), Reference(s, straight, s.current),
+                                 straight),
+                      3)
                 << "below cache";
         }
-        EXPECT_EQ(compositor.lastComposite.belowCacheRebuilt, !direct && !into && c.current >= 2);
+        EXPECT_EQ(compositor.LastComposite().belowCacheRebuilt, !direct && !into && c.current >= 2);
     }
 }
 
@@ -379,9 +379,9 @@ TEST_F(LayerCompositingTest, EveryMultiInputProgramBuildsWithItsModesFixed) {
         EXPECT_NE(compositor.FixedModeShader(Hub(), role, block), nullptr) << "role " << role;
     }
     // Asked again, the same forms come from the cache.
-    const std::size_t built = compositor.fixedModePrograms.size();
+    const std::size_t built = compositor.FixedModePrograms().size();
     EXPECT_NE(compositor.FixedModeShader(Hub(), 0, block), nullptr);
-    EXPECT_EQ(compositor.fixedModePrograms.size(), built);
+    EXPECT_EQ(compositor.FixedModePrograms().size(), built);
 }
 
 // A fixed-mode form that cannot be built is reported once and not tried again; the
@@ -418,7 +418,7 @@ TEST_F(LayerCompositingTest, AFixedModeFormThatCannotBeBuiltIsReportedOnce) {
         auto composite = MakeImage(s.width, s.height, nullptr);
         compositor.MarkWholePageDirty(s.width, s.height);
         compositor.UpdateComposite(Page(s), s.inputs, 0, composite, false, false, Ctx());
-        EXPECT_EQ(compositor.lastComposite.programs,
+        EXPECT_EQ(compositor.LastComposite().programs,
                   std::vector<std::string>{"MergeShortStackLayersShaderDX11.cso"});
         EXPECT_LE(Difference(Read(*composite->GPUTexture()), Reference(s)), 3);
     }
@@ -474,10 +474,10 @@ TEST_F(LayerCompositingTest, DirtyRectanglesGrowAndClip) {
     };
     for (const Case& c : cases) {
         LayerCompositor compositor;
-        compositor.dirtyRect = c.start;
-        compositor.cacheDirtyRect = c.start;
+        compositor.SetDirtyRect(c.start);
+        compositor.SetCacheDirtyRect(c.start);
         compositor.AddDirtyRect(c.add, c.width, 10);
-        for (const LongRect& r : {compositor.dirtyRect, compositor.cacheDirtyRect}) {
+        for (const LongRect& r : {compositor.DirtyRect(), compositor.CacheDirtyRect()}) {
             EXPECT_EQ(r.left, c.expected.left);
             EXPECT_EQ(r.top, c.expected.top);
             EXPECT_EQ(r.right, c.expected.right);
@@ -554,10 +554,10 @@ TEST_F(LayerCompositingTest, NotReadyKeepsTheDirtyRectangle) {
     compositor.MarkWholePageDirty(8, 8);
     Hub().Readiness().Exchange(GPUReadyFlag::CompositingShadersReady, false);
     compositor.UpdateComposite(Page(s), s.inputs, 0, composite, true, false, Ctx());
-    EXPECT_FALSE(compositor.dirtyRect.IsEmpty());
+    EXPECT_FALSE(compositor.DirtyRect().IsEmpty());
     Hub().Readiness().Exchange(GPUReadyFlag::CompositingShadersReady, true);
     compositor.UpdateComposite(Page(s), s.inputs, 0, composite, true, false, Ctx());
-    EXPECT_TRUE(compositor.dirtyRect.IsEmpty());
+    EXPECT_TRUE(compositor.DirtyRect().IsEmpty());
     // Straight (9, 9, 9) at alpha 9, premultiplied in the composite.
     EXPECT_EQ(PixelAt(Read(*composite->GPUTexture()), 8, 4, 4), (std::array<int, 4>{0, 0, 0, 9}));
 }

@@ -27,6 +27,7 @@
 #include "platform/storage/StorageFaults.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/Resume.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle::test {
 namespace {
@@ -79,8 +80,8 @@ class LayerStackFilesTest : public ::testing::Test {
     static PageRecord RecordOf(LayerStack& stack) {
         PageRecord page{{}, {}, stack.width, stack.height, stack.pixelFormat};
         stack.GetLayerRecords(page.layers);
-        if (stack.selectionMask) {
-            stack.selectionMask->GetRecord(page.mask);
+        if (stack.GetSelectionMask()) {
+            stack.GetSelectionMask()->GetRecord(page.mask);
         }
         return page;
     }
@@ -94,13 +95,13 @@ class LayerStackFilesTest : public ::testing::Test {
 
     static std::vector<std::shared_ptr<Image>> Images(LayerStack& stack) {
         std::vector<std::shared_ptr<Image>> images;
-        for (const auto& layer : stack.layers) {
+        for (const auto& layer : stack.Layers()) {
             images.push_back(layer->Image());
         }
-        if (stack.selectionMask) {
-            images.push_back(stack.selectionMask->maskImage);
+        if (stack.GetSelectionMask()) {
+            images.push_back(stack.GetSelectionMask()->MaskImage());
         }
-        images.push_back(stack.composite);
+        images.push_back(stack.Composite());
         return images;
     }
     static void Paint(Image& image, unsigned seed) {
@@ -118,11 +119,7 @@ class LayerStackFilesTest : public ::testing::Test {
         }
     }
     static void WaitIdle(const Image& image) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (image.IsBusy() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_FALSE(image.IsBusy());
+        ASSERT_TRUE(WaitForPageWork([&image] { return !image.IsBusy(); }));
     }
     // The CPU pixels, loaded from the file when needed.
     static Bytes PixelsOf(Image& image) {
@@ -211,12 +208,12 @@ TEST_F(LayerStackFilesTest, SaveActionsRoundTripEveryImageOfThePage) {
             EXPECT_TRUE(fs::exists(file)) << file;
             EXPECT_FALSE(fs::exists(platform::TemporaryPathFor(file))) << file;
         }
-        EXPECT_EQ(fs::file_size(LayerFile(2)), std::uint64_t{stack->layers.front()->Image()->RowBytes()} *
+        EXPECT_EQ(fs::file_size(LayerFile(2)), std::uint64_t{stack->Layers().front()->Image()->RowBytes()} *
                                                    static_cast<std::uint64_t>(shape.height));
 
         auto reopened = Reopen(*stack);
-        ASSERT_EQ(reopened->layers.size(), 3u);
-        ASSERT_NE(reopened->selectionMask, nullptr);
+        ASSERT_EQ(reopened->Layers().size(), 3u);
+        ASSERT_NE(reopened->GetSelectionMask(), nullptr);
         EXPECT_TRUE(reopened->CheckForLostPixels());
         EXPECT_EQ(AllPixels(*reopened), AllPixels(*stack));
     }
@@ -226,14 +223,14 @@ TEST_F(LayerStackFilesTest, BusyPageContributesNoSaveActionAndWritesNothing) {
     auto stack = MakeStack();
     PaintAll(*stack, 1);
     // A layer whose file is still being copied in keeps the whole page busy.
-    stack->layers.back()->SetIsReady(false);
+    stack->Layers().back()->SetIsReady(false);
     EXPECT_FALSE(Save(*stack));
-    stack->layers.back()->SetIsReady(true);
+    stack->Layers().back()->SetIsReady(true);
     // An inactive mask, too, keeps the page busy.
-    stack->selectionMask->active = false;
+    stack->GetSelectionMask()->SetActive(false);
     EXPECT_FALSE(Save(*stack));
     EXPECT_EQ(FileCount(), 0u);
-    stack->selectionMask->active = true;
+    stack->GetSelectionMask()->SetActive(true);
     EXPECT_TRUE(Save(*stack));
     EXPECT_EQ(FileCount(), 5u);
 }
@@ -252,7 +249,7 @@ TEST_F(LayerStackFilesTest, FailedImageSaveKeepsItsOldFileAndTheOthersAreStillSa
         platform::ScopedStorageFaults scoped(faults);
         ASSERT_TRUE(Save(*stack));
     }
-    EXPECT_NE(stack->layers.front()->Image()->m_saveError, 0);
+    EXPECT_NE(stack->Layers().front()->Image()->SaveError(), 0);
     EXPECT_FALSE(stack->HasNoFileErrors());
     EXPECT_TRUE(stack->NeedsSave());
     // Every file is readable under the record of the last good save.
@@ -310,7 +307,7 @@ TEST_F(LayerStackFilesTest, SaveToFilesAndFreeAndScheduledSavesWriteEveryImage) 
         const std::vector<Bytes> painted = AllPixels(*stack);
         if (scheduled) {
             // An inactive mask is saved all the same.
-            stack->selectionMask->active = false;
+            stack->GetSelectionMask()->SetActive(false);
             Actions actions;
             std::vector<std::shared_ptr<Image>> deferred;
             stack->ScheduleBackingstoreSave(actions, deferred, nullptr, false);
@@ -328,7 +325,7 @@ TEST_F(LayerStackFilesTest, SaveToFilesAndFreeAndScheduledSavesWriteEveryImage) 
             EXPECT_TRUE(image->IsBackingFileCurrent());
         }
         EXPECT_EQ(FileCount(), 5u);
-        stack->selectionMask->active = true;
+        stack->GetSelectionMask()->SetActive(true);
         EXPECT_EQ(AllPixels(*Reopen(*stack)), painted);
     }
 }
@@ -361,8 +358,8 @@ TEST_F(LayerStackFilesTest, LostPixelsAreFoundAndRepairedPerLayerAndMask) {
         PaintAll(*saved, 1);
         // Layer 3 stays blank: no file.
         {
-            std::lock_guard lock(saved->layers.back()->Mutex());
-            saved->layers.back()->Image()->MakeBlank();
+            std::lock_guard lock(saved->Layers().back()->Mutex());
+            saved->Layers().back()->Image()->MakeBlank();
         }
         ASSERT_TRUE(Save(*saved));
         if (c.layerFileGone) {
@@ -375,23 +372,23 @@ TEST_F(LayerStackFilesTest, LostPixelsAreFoundAndRepairedPerLayerAndMask) {
             fs::remove(CompositeFile());
         }
         auto page = Reopen(*saved);
-        ASSERT_EQ(page->layers.size(), 3u);
-        auto blank = page->layers.back()->Image();
+        ASSERT_EQ(page->Layers().size(), 3u);
+        auto blank = page->Layers().back()->Image();
         ASSERT_TRUE(blank->IsBlank());
         if (c.blankLoadError) {
-            blank->m_loadError = 9;
+            blank->SetLoadError(9);
         }
         EXPECT_EQ(page->CheckForLostPixels(), c.intact);
-        EXPECT_EQ(blank->m_loadError, 0) << "a blank image with a failed load is set right by the check";
+        EXPECT_EQ(blank->LoadError(), 0) << "a blank image with a failed load is set right by the check";
 
-        page->dirtyRect = LongRect{0, 0, 0, 0};
+        page->SetDirtyRect(LongRect{0, 0, 0, 0});
         page->RepairLostPixels();
         EXPECT_TRUE(page->CheckForLostPixels());
-        EXPECT_EQ(page->dirtyRect, (LongRect{0, 0, page->width, page->height}));
-        EXPECT_EQ(page->selectionMask == nullptr, c.maskFileGone);
-        auto lostLayer = (*std::next(page->layers.begin()))->Image();
+        EXPECT_EQ(page->DirtyRect(), (LongRect{0, 0, page->width, page->height}));
+        EXPECT_EQ(page->GetSelectionMask() == nullptr, c.maskFileGone);
+        auto lostLayer = (*std::next(page->Layers().begin()))->Image();
         EXPECT_EQ(lostLayer->IsBlank(), c.layerFileGone);
-        EXPECT_EQ(lostLayer->m_loadError, 0);
+        EXPECT_EQ(lostLayer->LoadError(), 0);
         EXPECT_TRUE(page->HasNoFileErrors());
     }
 }
@@ -400,7 +397,7 @@ TEST_F(LayerStackFilesTest, ArchiveBlockOfALayerIsWholeOrTheExportFails) {
     auto saved = MakeStack(33, 9, 2, false);
     PaintAll(*saved, 1);
     ASSERT_TRUE(Save(*saved));
-    const Bytes onFile = PixelsOf(*saved->layers.front()->Image());
+    const Bytes onFile = PixelsOf(*saved->Layers().front()->Image());
     const std::uint64_t blockBytes = onFile.size();
 
     auto page = Reopen(*saved);
@@ -410,14 +407,14 @@ TEST_F(LayerStackFilesTest, ArchiveBlockOfALayerIsWholeOrTheExportFails) {
     EXPECT_EQ(writer.UnstoredBufferLength(), 0u);
 
     // A layer only in its file is loaded, written and let go again.
-    auto bottom = page->layers.front()->Image();
+    auto bottom = page->Layers().front()->Image();
     ASSERT_FALSE(bottom->IsResidentOnCPU());
     page->WriteLayerRGBAPixels(0, writer, nullptr);
     EXPECT_EQ(Bytes(writer.Buffer().begin(), writer.Buffer().end()), onFile);
     EXPECT_FALSE(bottom->IsResidentOnCPU());
 
     // A layer that is busy for a moment is waited for.
-    auto top = page->layers.back();
+    auto top = page->Layers().back();
     top->SetIsReady(false);
     std::thread ready([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -428,7 +425,7 @@ TEST_F(LayerStackFilesTest, ArchiveBlockOfALayerIsWholeOrTheExportFails) {
     EXPECT_EQ(writer.UnstoredBufferLength(), 2 * blockBytes);
 
     // One that stays busy, or whose pixels were lost, fails the export.
-    page->exportWaitSeconds = 0.05;
+    page->SetExportWaitSeconds(0.05);
     top->SetIsReady(false);
     EXPECT_THROW(page->WriteLayerRGBAPixels(1, writer, nullptr), TamborelleIOException);
     top->SetIsReady(true);
@@ -440,7 +437,7 @@ TEST_F(LayerStackFilesTest, ArchiveBlockOfALayerIsWholeOrTheExportFails) {
 
 TEST_F(LayerStackFilesTest, ArchiveImportTakesOnlyBlocksOfWholeRows) {
     auto stack = MakeStack(5, 3, 1, false);
-    auto image = stack->layers.front()->Image();
+    auto image = stack->Layers().front()->Image();
     const std::int32_t rowBytes = static_cast<std::int32_t>(image->RowBytes());  // 24: rows padded to 8 bytes
     const std::int32_t tight = 5 * 4;
     Bytes block(static_cast<std::size_t>(rowBytes) * 3 + 64);
@@ -468,7 +465,7 @@ TEST_F(LayerStackFilesTest, ArchiveImportTakesOnlyBlocksOfWholeRows) {
             const std::uint8_t* row = image->CPUImage()->Buffer().Data() + 2 * rowBytes;
             EXPECT_EQ(Bytes(row, row + tight),
                       Bytes(block.begin() + 2 * stride, block.begin() + 2 * stride + tight));
-            EXPECT_TRUE(image->m_isOpaque);
+            EXPECT_TRUE(image->IsOpaque());
         }
     }
 }
@@ -481,9 +478,9 @@ TEST_F(LayerStackFilesTest, DeleteActionRemovesEveryFileAndEmptiesTheStack) {
     Actions actions;
     stack->AppendDeleteFileActions(actions);
     ASSERT_EQ(actions.size(), 1u);
-    EXPECT_TRUE(stack->layers.empty());
-    EXPECT_EQ(stack->composite, nullptr);
-    EXPECT_TRUE(stack->folder.empty());
+    EXPECT_TRUE(stack->Layers().empty());
+    EXPECT_EQ(stack->Composite(), nullptr);
+    EXPECT_TRUE(stack->Folder().empty());
     EXPECT_EQ(FileCount(), 5u) << "nothing is deleted before the action runs";
     RunAll(actions);
     EXPECT_EQ(FileCount(), 0u);
@@ -520,8 +517,8 @@ TEST_F(LayerStackFilesTest, DeleteActionOfAPageWithoutCompositeRemovesTheComposi
     detached->AddLayersFromRecords(records, {});
     detached->CreateBlankComposite();
     detached->AppendDeleteFileActions(actions);
-    EXPECT_TRUE(detached->layers.empty());
-    EXPECT_EQ(detached->composite, nullptr);
+    EXPECT_TRUE(detached->Layers().empty());
+    EXPECT_EQ(detached->Composite(), nullptr);
     EXPECT_TRUE(static_cast<LayerStackDeleteFileActionsContext&>(*actions.front()).layersToDelete.empty());
 }
 

@@ -38,7 +38,7 @@ std::vector<std::uint64_t> Ids(const std::vector<std::shared_ptr<PixelLayer>>& l
 }
 
 std::vector<std::uint64_t> Ids(const LayerStack& stack) {
-    return Ids(std::vector<std::shared_ptr<PixelLayer>>(stack.layers.begin(), stack.layers.end()));
+    return Ids(std::vector<std::shared_ptr<PixelLayer>>(stack.Layers().begin(), stack.Layers().end()));
 }
 
 TEST(LayerStackSnapshotsTest, CopiedListPutsBackTheSameLayersAndLeavesTheCurrentIndex) {
@@ -47,13 +47,13 @@ TEST(LayerStackSnapshotsTest, CopiedListPutsBackTheSameLayersAndLeavesTheCurrent
     std::vector<std::shared_ptr<PixelLayer>> saved{nullptr};
     stack->CopyLayerList(saved);
     EXPECT_EQ(Ids(saved), (std::vector<std::uint64_t>{1, 2, 3}));
-    EXPECT_EQ(saved.front(), stack->layers.front()) << "the entries are the layers themselves";
+    EXPECT_EQ(saved.front(), stack->Layers().front()) << "the entries are the layers themselves";
 
     stack->ReplaceLayerList({saved[2], saved[0]});
     EXPECT_EQ(Ids(*stack), (std::vector<std::uint64_t>{3, 1}));
     stack->ReplaceLayerList(saved);
     EXPECT_EQ(Ids(*stack), (std::vector<std::uint64_t>{1, 2, 3}));
-    EXPECT_EQ(stack->currentLayerIndex, 2u);
+    EXPECT_EQ(stack->CurrentLayerIndex(), 2u);
 }
 
 class RecordingObserver final : public LayerStackSelectionObserver {
@@ -74,16 +74,16 @@ TEST(LayerStackSnapshotsTest, SelectionNoticeTellsWhetherThereIsASelectionAndIts
     stack->NotifySelectionChanged();
 
     RecordingObserver observer;
-    stack->selectionObserver = &observer;
+    stack->SetSelectionObserver(&observer);
     stack->NotifySelectionChanged();
     SelectionMaskRecord record;
     record.maskId = 4;
     stack->SetSelectionMaskFromRecord(record);
-    ASSERT_NE(stack->selectionMask, nullptr);
-    stack->selectionMask->visibleBounds = LongRect{1, 2, 5, 3};
+    ASSERT_NE(stack->GetSelectionMask(), nullptr);
+    stack->GetSelectionMask()->SetVisibleBounds(LongRect{1, 2, 5, 3});
     stack->NotifySelectionChanged();
     stack->ClearSelectionMask();
-    EXPECT_EQ(stack->selectionMask, nullptr);
+    EXPECT_EQ(stack->GetSelectionMask(), nullptr);
     stack->NotifySelectionChanged();
 
     ASSERT_EQ(observer.calls.size(), 3u);
@@ -118,15 +118,15 @@ TEST_F(LayerThumbnailsTest, OneRecordAndThumbnailPerLayerTopFirstOrNothing) {
     // While a layer's file is still being copied in, the page is loading: the
     // vectors are left as they are.
     const std::vector<LayerRecord> before = records;
-    stack->layers.front()->SetIsReady(false);
+    stack->Layers().front()->SetIsReady(false);
     EXPECT_FALSE(stack->RequestLayerThumbnails(records, thumbnails, context, 10, 10, TRGB24Color(0, 0, 0)));
     EXPECT_EQ(records.size(), before.size());
     EXPECT_EQ(thumbnails.size(), 3u);
-    stack->layers.front()->SetIsReady(true);
+    stack->Layers().front()->SetIsReady(true);
 
     // The second layer from the top can give no thumbnail: nothing at all, not
     // even the top layer's entries.
-    auto middle = *std::next(stack->layers.begin());
+    auto middle = *std::next(stack->Layers().begin());
     {
         std::lock_guard lock(middle->Mutex());
         middle->SetThumbnail(nullptr);

@@ -20,6 +20,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/Task.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle::test {
 namespace {
@@ -65,11 +66,11 @@ TEST_F(LayerStackTest, NewPageHasOneBlankCurrentLayerAndABlankComposite) {
     std::shared_ptr<LayerStack> stack = NewPage();
     ASSERT_EQ(stack->LayerCount(), 1u);
     EXPECT_EQ(stack->GetLayerIdAt(0), 1);
-    EXPECT_EQ(stack->currentLayerIndex, 0u);
-    ASSERT_NE(stack->composite, nullptr);
-    EXPECT_TRUE(stack->composite->IsBlank());
-    EXPECT_TRUE(stack->composite->m_blankOnLoadFailure);
-    EXPECT_EQ(stack->dirtyRect, (LongRect{0, 0, kWidth, kHeight}));
+    EXPECT_EQ(stack->CurrentLayerIndex(), 0u);
+    ASSERT_NE(stack->Composite(), nullptr);
+    EXPECT_TRUE(stack->Composite()->IsBlank());
+    EXPECT_TRUE(stack->Composite()->BlankOnLoadFailure());
+    EXPECT_EQ(stack->DirtyRect(), (LongRect{0, 0, kWidth, kHeight}));
 
     std::vector<LayerRecord> records;
     stack->GetLayerRecords(records);
@@ -105,12 +106,12 @@ TEST_F(LayerStackTest, BlankLayersGoAboveTheCurrentOneWithIdsFromTheStoredCounte
     stack->AddBlankLayerWithoutUndo(1);
     stack->AddBlankLayerWithoutUndo(1);
     EXPECT_EQ(Ids(*stack), (std::vector<std::int64_t>{6, 7}));
-    EXPECT_EQ(stack->currentLayerIndex, 1u);
+    EXPECT_EQ(stack->CurrentLayerIndex(), 1u);
     EXPECT_EQ(stack->CurrentPositionFromTopLocked(), 0u);
     stack->SetCurrentLayerIndex(0);
     stack->AddBlankLayerWithoutUndo(1);
     EXPECT_EQ(Ids(*stack), (std::vector<std::int64_t>{6, 8, 7}));
-    EXPECT_EQ(stack->currentLayerIndex, 1u);
+    EXPECT_EQ(stack->CurrentLayerIndex(), 1u);
     EXPECT_EQ(stack->CurrentPositionFromTopLocked(), 1u);
     EXPECT_EQ(stack->GetLayerIdAt(3), -1);
 }
@@ -121,32 +122,33 @@ TEST_F(LayerStackTest, CurrentLayerChangesOnlyForANewValidIndexAndThenInvalidate
     stack->AddBlankLayerWithoutUndo(1);
     const LongRect page{0, 0, kWidth, kHeight};
     const auto reset = [&] {
-        stack->dirtyRect = LongRect{};
-        stack->cacheDirtyRect = LongRect{};
-        stack->belowCacheValid = stack->aboveCacheValid = true;
+        stack->SetDirtyRect(LongRect{});
+        stack->SetCacheDirtyRect(LongRect{});
+        stack->SetBelowCacheValid(true);
+        stack->SetAboveCacheValid(true);
     };
     for (std::uint64_t unchanged : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{99}}) {
         reset();
         stack->SetCurrentLayerIndex(unchanged);
-        EXPECT_EQ(stack->currentLayerIndex, 1u);
-        EXPECT_TRUE(stack->dirtyRect.IsEmpty());
-        EXPECT_TRUE(stack->belowCacheValid && stack->aboveCacheValid);
+        EXPECT_EQ(stack->CurrentLayerIndex(), 1u);
+        EXPECT_TRUE(stack->DirtyRect().IsEmpty());
+        EXPECT_TRUE(stack->BelowCacheValid() && stack->AboveCacheValid());
     }
     reset();
     stack->SetCurrentLayerIndex(0);
-    EXPECT_EQ(stack->currentLayerIndex, 0u);
-    EXPECT_EQ(stack->dirtyRect, page);
-    EXPECT_EQ(stack->cacheDirtyRect, page);
-    EXPECT_FALSE(stack->belowCacheValid || stack->aboveCacheValid);
+    EXPECT_EQ(stack->CurrentLayerIndex(), 0u);
+    EXPECT_EQ(stack->DirtyRect(), page);
+    EXPECT_EQ(stack->CacheDirtyRect(), page);
+    EXPECT_FALSE(stack->BelowCacheValid() || stack->AboveCacheValid());
 
     reset();
     stack->SetCurrentLayerByIdLocked(-1);
     stack->SetCurrentLayerByIdLocked(77);
     stack->SetCurrentLayerByIdLocked(1);  // already current
-    EXPECT_TRUE(stack->dirtyRect.IsEmpty());
+    EXPECT_TRUE(stack->DirtyRect().IsEmpty());
     stack->SetCurrentLayerByIdLocked(2);
-    EXPECT_EQ(stack->currentLayerIndex, 1u);
-    EXPECT_EQ(stack->dirtyRect, page);
+    EXPECT_EQ(stack->CurrentLayerIndex(), 1u);
+    EXPECT_EQ(stack->DirtyRect(), page);
 }
 
 TEST_F(LayerStackTest, ReplayRemovalAndMoveKeepTheSameLayerCurrent) {
@@ -158,15 +160,15 @@ TEST_F(LayerStackTest, ReplayRemovalAndMoveKeepTheSameLayerCurrent) {
     stack->SetCurrentLayerIndex(2);
     stack->RemoveLayerById(1);
     EXPECT_EQ(Ids(*stack), (std::vector<std::int64_t>{2, 3, 4, 5}));
-    EXPECT_EQ(stack->currentLayerIndex, 1u);
-    EXPECT_EQ(stack->GetLayerIdAt(stack->currentLayerIndex), 3);
+    EXPECT_EQ(stack->CurrentLayerIndex(), 1u);
+    EXPECT_EQ(stack->GetLayerIdAt(stack->CurrentLayerIndex()), 3);
     stack->RemoveLayerById(42);
     EXPECT_EQ(stack->LayerCount(), 4u);
 
     std::shared_ptr<PixelLayer> top = stack->LayerAtLocked(3);
     stack->MoveLayerToPosition(top, 3, 0);
     EXPECT_EQ(Ids(*stack), (std::vector<std::int64_t>{5, 2, 3, 4}));
-    EXPECT_EQ(stack->GetLayerIdAt(stack->currentLayerIndex), 3);
+    EXPECT_EQ(stack->GetLayerIdAt(stack->CurrentLayerIndex()), 3);
 }
 
 TEST_F(LayerStackTest, AttributeChangesClampAndInvalidateTheCacheOnTheLayersSide) {
@@ -187,14 +189,15 @@ TEST_F(LayerStackTest, AttributeChangesClampAndInvalidateTheCacheOnTheLayersSide
         {2, 0.25f, 0.25f, true, true},
     };
     for (const Case& c : cases) {
-        stack->dirtyRect = LongRect{};
-        stack->belowCacheValid = stack->aboveCacheValid = true;
+        stack->SetDirtyRect(LongRect{});
+        stack->SetBelowCacheValid(true);
+        stack->SetAboveCacheValid(true);
         stack->SetOpacity(c.layerId, c.opacity);
         std::shared_ptr<PixelLayer> layer = stack->FindLayerLocked(c.layerId);
         EXPECT_EQ(layer->Opacity(), c.stored);
-        EXPECT_EQ(stack->dirtyRect, (LongRect{0, 0, kWidth, kHeight}));
-        EXPECT_EQ(stack->belowCacheValid, c.belowValid) << "layer " << c.layerId;
-        EXPECT_EQ(stack->aboveCacheValid, c.aboveValid) << "layer " << c.layerId;
+        EXPECT_EQ(stack->DirtyRect(), (LongRect{0, 0, kWidth, kHeight}));
+        EXPECT_EQ(stack->BelowCacheValid(), c.belowValid) << "layer " << c.layerId;
+        EXPECT_EQ(stack->AboveCacheValid(), c.aboveValid) << "layer " << c.layerId;
     }
     stack->SetBlendMode(3, 6);
     stack->SetLayerNameAndColor(3, TRGBColor(0.5f, 0.25f, 0.0f), u"Ink");
@@ -205,9 +208,9 @@ TEST_F(LayerStackTest, AttributeChangesClampAndInvalidateTheCacheOnTheLayersSide
     EXPECT_EQ(records[2].Name, u"Ink");
     EXPECT_EQ(records[2].LabelColor.green, 0.25f);
     // A missing id changes nothing.
-    stack->dirtyRect = LongRect{};
+    stack->SetDirtyRect(LongRect{});
     stack->SetOpacity(99, 0.0f);
-    EXPECT_TRUE(stack->dirtyRect.IsEmpty());
+    EXPECT_TRUE(stack->DirtyRect().IsEmpty());
 }
 
 TEST_F(LayerStackTest, ReplayInvalidationsFollowTheChangedLayersSide) {
@@ -217,25 +220,26 @@ TEST_F(LayerStackTest, ReplayInvalidationsFollowTheChangedLayersSide) {
     stack->AddBlankLayerWithoutUndo(1);
     stack->SetCurrentLayerIndex(1);
     const auto reset = [&] {
-        stack->dirtyRect = LongRect{};
-        stack->belowCacheValid = stack->aboveCacheValid = true;
+        stack->SetDirtyRect(LongRect{});
+        stack->SetBelowCacheValid(true);
+        stack->SetAboveCacheValid(true);
     };
     reset();
     stack->InvalidateAfterLayerChange(3);  // above the current layer
-    EXPECT_FALSE(stack->belowCacheValid || stack->aboveCacheValid);
+    EXPECT_FALSE(stack->BelowCacheValid() || stack->AboveCacheValid());
     reset();
     stack->InvalidateAfterLayerChange(1);
-    EXPECT_FALSE(stack->belowCacheValid);
-    EXPECT_TRUE(stack->aboveCacheValid);
+    EXPECT_FALSE(stack->BelowCacheValid());
+    EXPECT_TRUE(stack->AboveCacheValid());
     reset();
     stack->InvalidateAboveAfterLayerChange(3);
-    EXPECT_TRUE(stack->dirtyRect.IsEmpty());
-    EXPECT_TRUE(stack->belowCacheValid);
-    EXPECT_FALSE(stack->aboveCacheValid);
+    EXPECT_TRUE(stack->DirtyRect().IsEmpty());
+    EXPECT_TRUE(stack->BelowCacheValid());
+    EXPECT_FALSE(stack->AboveCacheValid());
     reset();
     stack->InvalidateAboveAfterLayerChange(1);
-    EXPECT_FALSE(stack->dirtyRect.IsEmpty());
-    EXPECT_FALSE(stack->belowCacheValid || stack->aboveCacheValid);
+    EXPECT_FALSE(stack->DirtyRect().IsEmpty());
+    EXPECT_FALSE(stack->BelowCacheValid() || stack->AboveCacheValid());
 }
 
 TEST_F(LayerStackTest, BusyAndLoadingOrSavingFollowTheImagesAndTheMask) {
@@ -259,7 +263,7 @@ TEST_F(LayerStackTest, BusyAndLoadingOrSavingFollowTheImagesAndTheMask) {
         {ImageIO::Saving, ImageTransfer::None, true, true},
         {ImageIO::Idle, ImageTransfer::MakingGPUResident, true, true},
     };
-    for (const auto& image : {stack->composite, layer->Image()}) {
+    for (const auto& image : {stack->Composite(), layer->Image()}) {
         for (const Case& c : cases) {
             image->Transition({.io = c.io, .transfer = c.transfer});
             EXPECT_EQ(stack->IsBusy(), c.busy);
@@ -280,16 +284,16 @@ TEST_F(LayerStackTest, BusyAndLoadingOrSavingFollowTheImagesAndTheMask) {
     SelectionMaskRecord record;
     record.maskId = 1;
     stack->SetSelectionMaskFromRecord(record);
-    ASSERT_NE(stack->selectionMask, nullptr);
+    ASSERT_NE(stack->GetSelectionMask(), nullptr);
     EXPECT_FALSE(stack->IsBusy());
-    stack->selectionMask->active = false;
+    stack->GetSelectionMask()->SetActive(false);
     EXPECT_TRUE(stack->IsBusy());
     EXPECT_TRUE(stack->IsLoadingOrSaving());
     // A busy stack keeps its memory.
     std::lock_guard lock(stack->Mutex());
-    stack->belowCacheValid = true;
+    stack->SetBelowCacheValid(true);
     stack->FreeResources(false);
-    EXPECT_TRUE(stack->belowCacheValid);
+    EXPECT_TRUE(stack->BelowCacheValid());
 }
 
 TEST_F(LayerStackTest, GPUBudgetCountsLayersAgainstTheLimitsOfThePage) {
@@ -336,7 +340,7 @@ TEST_F(LayerStackTest, StoredPageAttachesSavedLayersToTheirFilesAndOthersStartBl
         5, 3, kPage, kWidth, kHeight, GPUPixelFormat::RGBA8, GPUPixelFormat::R8, nullptr, TRGBColor(1, 1, 1),
         folder_, HubReference(), {saved, fresh}, {counted, EditStatistics{}}, 1, mask);
     ASSERT_EQ(Ids(*stack), (std::vector<std::int64_t>{4, 5}));
-    EXPECT_EQ(stack->currentLayerIndex, 1u);
+    EXPECT_EQ(stack->CurrentLayerIndex(), 1u);
     std::lock_guard lock(stack->Mutex());
     std::shared_ptr<PixelLayer> bottom = stack->LayerAtLocked(0);
     EXPECT_FALSE(bottom->Image()->IsBlank());
@@ -344,10 +348,10 @@ TEST_F(LayerStackTest, StoredPageAttachesSavedLayersToTheirFilesAndOthersStartBl
     EXPECT_EQ(bottom->Statistics().counters[1], 1u);
     EXPECT_TRUE(stack->LayerAtLocked(1)->Image()->IsBlank());
     EXPECT_EQ(stack->LayerAtLocked(1)->Opacity(), 0.5f);
-    EXPECT_TRUE(stack->composite->HasResolvedBackingFile());
-    ASSERT_NE(stack->selectionMask, nullptr);
-    EXPECT_EQ(stack->selectionMask->maskId, 3u);
-    EXPECT_TRUE(stack->selectionMask->maskImage->IsBlank());
+    EXPECT_TRUE(stack->Composite()->HasResolvedBackingFile());
+    ASSERT_NE(stack->GetSelectionMask(), nullptr);
+    EXPECT_EQ(stack->GetSelectionMask()->maskId, 3u);
+    EXPECT_TRUE(stack->GetSelectionMask()->MaskImage()->IsBlank());
     EXPECT_TRUE(stack->HasNoFileErrors());
     EXPECT_EQ(stack->TakeNextLayerId(), 6u);
 }
@@ -367,16 +371,12 @@ TEST_F(LayerStackTest, SingleImagePageCopiesTheCompositeFileIntoItsLayer) {
         ASSERT_EQ(stack->LayerCount(), 1u);
         layer = stack->LayerAtLocked(0);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!layer->IsReady() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(layer->IsReady());
+    ASSERT_TRUE(WaitForPageWork([&] { return layer->IsReady(); }));
     EXPECT_TRUE(fs::exists(folder_ / "7_0.raw"));
     {
         std::lock_guard layerLock(layer->Mutex());
         EXPECT_TRUE(layer->Image()->HasResolvedBackingFile());
-        EXPECT_TRUE(layer->Image()->m_isOpaque);
+        EXPECT_TRUE(layer->Image()->IsOpaque());
     }
     // The stack mutex comes before a layer's.
     EXPECT_TRUE(stack->HasNoFileErrors());
@@ -489,9 +489,9 @@ TEST_F(LayerStackTest, FreeResourcesReleasesTheCompositorsTexturesAndTheNextComp
     const auto composite = [&] {
         stack->MarkWholePageDirty();
         stack->UpdateComposite(false, true, Hub().Device().ImmediateContext());
-        ASSERT_TRUE(stack->dirtyRect.IsEmpty());
+        ASSERT_TRUE(stack->DirtyRect().IsEmpty());
         std::vector<std::uint8_t> rows(std::size_t{4} * kWidth * kHeight);
-        stack->composite->GPUTexture()->ReadPixels(Context(), rows.data(), 4 * kWidth);
+        stack->Composite()->GPUTexture()->ReadPixels(Context(), rows.data(), 4 * kWidth);
         // Blue at half over green at a quarter over red.
         const std::array<int, 4> got = PixelAt(rows, kWidth, 7, 5);
         const std::array<int, 4> want{96, 31, 128, 255};
@@ -500,18 +500,15 @@ TEST_F(LayerStackTest, FreeResourcesReleasesTheCompositorsTexturesAndTheNextComp
         }
     };
     composite();
-    LayerCompositor& c = stack->compositor;
-    ASSERT_TRUE(c.belowCacheTexture && c.throughCurrentTexture && c.compositeConstantBuffer);
+    LayerCompositor& c = stack->Compositor();
+    ASSERT_TRUE(c.BelowCacheTexture() && c.ThroughCurrentTexture() && c.HoldsGPUResources());
     stack->FreeResources(true);
-    EXPECT_FALSE(c.belowCacheTexture || c.aboveCacheTexture || c.throughCurrentTexture ||
-                 c.pingPongTextures[0] || c.pingPongTextures[1] || c.compositeConstantBuffer ||
-                 c.chunkConstantBuffer || c.finalMergeConstantBuffer || c.aboveCacheConstantBuffer ||
-                 c.quadVertexBuffer || c.chunkVertexBuffer || c.aboveCacheVertexBuffer);
-    EXPECT_FALSE(stack->belowCacheValid);
-    EXPECT_EQ(stack->cacheDirtyRect, (LongRect{0, 0, kWidth, kHeight}));
-    ASSERT_TRUE(stack->composite->IsResidentOnGPU());
+    EXPECT_FALSE(c.HoldsGPUResources());
+    EXPECT_FALSE(stack->BelowCacheValid());
+    EXPECT_EQ(stack->CacheDirtyRect(), (LongRect{0, 0, kWidth, kHeight}));
+    ASSERT_TRUE(stack->Composite()->IsResidentOnGPU());
     composite();
-    EXPECT_TRUE(c.belowCacheTexture && c.throughCurrentTexture);
+    EXPECT_TRUE(c.BelowCacheTexture() && c.ThroughCurrentTexture());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 class LayerTransformTest : public TransformFixture {
   protected:
     TransformParameters Moved(double dx, double dy, double scale, double angle, bool first, bool second) {
-        const TransformGeometry& g = stack_->transformPreview.CurrentGeometry();
+        const TransformGeometry& g = stack_->TransformPreview().CurrentGeometry();
         return {g.centreX + dx,      g.centreY + dy,      scale, scale, angle,
                 std::uint8_t(first), std::uint8_t(second)};
     }
@@ -64,7 +64,7 @@ TEST_F(LayerTransformTest, BeginTransformNeedsPixelsOrASelectionAndReportsTheLay
     EXPECT_FALSE(stack_->GetTransformState(head, opacity, blend, hasContent, Ctx()));
     EXPECT_FALSE(hasContent);
     EXPECT_FALSE(stack_->BeginTransform(head, 0, Ctx(), opacity, blend, nullptr));
-    EXPECT_FALSE(stack_->transformPreview.IsActive());
+    EXPECT_FALSE(stack_->TransformPreview().IsActive());
     EXPECT_EQ(opacity, 0.25f);
     EXPECT_EQ(blend, 3);
 
@@ -80,7 +80,7 @@ TEST_F(LayerTransformTest, BeginTransformNeedsPixelsOrASelectionAndReportsTheLay
     TransformGeometryHead running;
     EXPECT_TRUE(stack_->GetTransformState(running, opacity, blend, hasContent, Ctx()));
     EXPECT_EQ(running.rect, head.rect);
-    stack_->transformPreview.Reset();
+    stack_->TransformPreview().Reset();
 
     // A selection moves at full opacity and normal blending whatever the layer's own.
     Select([](int x, int y) { return x >= 20 && x < 30 && y >= 14 && y < 24; });
@@ -96,7 +96,7 @@ TEST_F(LayerTransformTest, SetTransformMarksTheOldAndNewPlacesOnly) {
     float opacity = 0;
     std::int32_t blend = 0;
     ASSERT_TRUE(stack_->BeginTransform(head, 0, Ctx(), opacity, blend, nullptr));
-    LayerTransformPreview& preview = stack_->transformPreview;
+    LayerTransformPreview& preview = stack_->TransformPreview();
     DoubleRect area{1, 2, 3, 4};
     // The same parameters: nothing to draw, the area untouched, or the whole layer when asked.
     preview.SetTransform(head.placement, 0, area, false);
@@ -151,7 +151,7 @@ TEST_F(LayerTransformTest, RenderedPixelsMatchTheReference) {
     };
     for (const RenderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        stack_->transformPreview.Reset();
+        stack_->TransformPreview().Reset();
         stack_->ClearSelectionMask();
         const auto layer = Layer();
         PaintLayer(*layer);
@@ -160,23 +160,23 @@ TEST_F(LayerTransformTest, RenderedPixelsMatchTheReference) {
         Pixels selected;
         if (c.masked) {
             mask = Select(selection);
-            selected = Read(*mask->maskImage);
+            selected = Read(*mask->MaskImage());
         }
         TransformGeometryHead head;
         float opacity = 0;
         std::int32_t blend = 0;
         ASSERT_TRUE(stack_->BeginTransform(head, 0, Ctx(), opacity, blend, nullptr));
-        stack_->transformPreview.SetCutOut(c.cutOut);
+        stack_->TransformPreview().SetCutOut(c.cutOut);
         DoubleRect area;
-        stack_->transformPreview.SetTransform(Moved(c.dx, c.dy, c.scale, c.angle, c.first, c.second), 0, area,
-                                              false);
-        stack_->transformPreview.Render(HubReference(), Ctx());
-        EXPECT_FALSE(stack_->transformPreview.IsUpdatePending());
-        EXPECT_TRUE(stack_->transformPreview.IsCaptured());
+        stack_->TransformPreview().SetTransform(Moved(c.dx, c.dy, c.scale, c.angle, c.first, c.second), 0,
+                                                area, false);
+        stack_->TransformPreview().Render(HubReference(), Ctx());
+        EXPECT_FALSE(stack_->TransformPreview().IsUpdatePending());
+        EXPECT_TRUE(stack_->TransformPreview().IsCaptured());
         const Expected want =
-            Reference(stack_->transformPreview.CurrentGeometry(), before, selected, c.cutOut);
+            Reference(stack_->TransformPreview().CurrentGeometry(), before, selected, c.cutOut);
         // Half-opaque pixels go through a premultiplied copy: 2 levels of rounding.
-        ExpectMatches(want, Read(*layer->Image()), mask ? Read(*mask->maskImage) : Pixels{}, 2, c.name);
+        ExpectMatches(want, Read(*layer->Image()), mask ? Read(*mask->MaskImage()) : Pixels{}, 2, c.name);
     }
 }
 
@@ -191,23 +191,23 @@ TEST_F(LayerTransformTest, TheCompositeDrawsAPendingPlacementAndASelectionNotRea
     ASSERT_TRUE(stack_->BeginTransform(head, 0, Ctx(), opacity, blend, nullptr));
     // Not yet resident: nothing is captured and the placement stays due.
     DoubleRect area;
-    stack_->transformPreview.SetTransform(Moved(3, 2, 1, 0, false, false), 0, area, false);
+    stack_->TransformPreview().SetTransform(Moved(3, 2, 1, 0, false, false), 0, area, false);
     layer->Image()->Transition({.io = ImageIO::Saving});
-    stack_->transformPreview.Render(HubReference(), Ctx());
-    EXPECT_FALSE(stack_->transformPreview.IsCaptured());
-    EXPECT_TRUE(stack_->transformPreview.IsUpdatePending());
+    stack_->TransformPreview().Render(HubReference(), Ctx());
+    EXPECT_FALSE(stack_->TransformPreview().IsCaptured());
+    EXPECT_TRUE(stack_->TransformPreview().IsUpdatePending());
     layer->Image()->Transition({.io = ImageIO::Idle});
 
-    mask->maskImage->Transition({.io = ImageIO::Loading});
+    mask->MaskImage()->Transition({.io = ImageIO::Loading});
     {
         std::lock_guard lock(stack_->Mutex());
         stack_->AddDirtyRect(LongRect{0, 0, kWidth, kHeight});
         stack_->UpdateComposite(false, false, Ctx());
     }
-    mask->maskImage->Transition({.io = ImageIO::Idle});
-    EXPECT_TRUE(stack_->transformPreview.IsCaptured());
-    EXPECT_FALSE(stack_->transformPreview.IsUpdatePending());
-    const Expected want = Reference(stack_->transformPreview.CurrentGeometry(), before, {}, false);
+    mask->MaskImage()->Transition({.io = ImageIO::Idle});
+    EXPECT_TRUE(stack_->TransformPreview().IsCaptured());
+    EXPECT_FALSE(stack_->TransformPreview().IsUpdatePending());
+    const Expected want = Reference(stack_->TransformPreview().CurrentGeometry(), before, {}, false);
     ExpectMatches(want, Read(*layer->Image()), {}, 2, "whole layer");
 }
 

@@ -84,7 +84,7 @@ class MaskedFillTest : public TextureHubTest {
             }
         }
         image->DidWriteOnCPU(false);
-        image->m_isOpaque = opaque;
+        image->SetIsOpaque(opaque);
         if (onGPU) {
             EXPECT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
             image->DidWriteOnGPU(false);
@@ -95,7 +95,7 @@ class MaskedFillTest : public TextureHubTest {
         SelectionMaskRecord record;
         record.maskId = 1;
         auto mask = SelectionMask::Create(3, kW, kH, GPUPixelFormat::R8, record, folder_, HubReference());
-        auto& image = *mask->maskImage;
+        auto& image = *mask->MaskImage();
         image.AdviseWillReadOnCPUAsync(Ctx());
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
@@ -103,7 +103,7 @@ class MaskedFillTest : public TextureHubTest {
             }
         }
         image.DidWriteOnCPU(false);
-        mask->inverted = inverted;
+        mask->SetInverted(inverted);
         return mask;
     }
     std::vector<std::uint8_t> GPUBytes(VirtualCPUGPUImage& image) {
@@ -211,7 +211,7 @@ TEST_F(MaskedFillTest, AnOpaqueLayerIgnoresPreserveTransparencyAndErasingMakesIt
     // Painting with alpha 0 on the pixels' own alpha would change nothing; the erase did.
     EXPECT_EQ(got[std::size_t{image->RowBytes()} * 3 + 4u * 30 + 3], 0);
     EXPECT_EQ(got[std::size_t{image->RowBytes()} * 3 + 4u * 2 + 3], 255);
-    EXPECT_FALSE(image->m_isOpaque);
+    EXPECT_FALSE(image->IsOpaque());
 }
 
 TEST_F(MaskedFillTest, WithoutACurrentGPUCopy) {
@@ -237,7 +237,7 @@ TEST_F(MaskedFillTest, WithoutACurrentGPUCopy) {
     }
     const std::uint8_t* p = plain->CPUImage()->PixelAddress(0, 0);
     EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{204, 102, 51, 255}));
-    EXPECT_TRUE(plain->m_isOpaque);
+    EXPECT_TRUE(plain->IsOpaque());
 }
 
 TEST_F(MaskedFillTest, ClearingEverythingKeepsBlankOnlyForTheBlankFill) {

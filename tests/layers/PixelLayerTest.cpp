@@ -93,14 +93,14 @@ TEST_F(PixelLayerTest, SwapWithTheLayersOwnValuesKeepsTheThumbnail) {
 
 TEST_F(PixelLayerTest, LostPixelsOfABlankImageAreResetAndOthersAreReported) {
     std::shared_ptr<PixelLayer> blank = Make(4, 4, LayerRecord(1, 0));
-    blank->Image()->m_loadError = 9;
+    blank->Image()->SetLoadError(9);
     EXPECT_TRUE(blank->CheckForLostPixels());
-    EXPECT_EQ(blank->Image()->m_loadError, 0);
+    EXPECT_EQ(blank->Image()->LoadError(), 0);
     EXPECT_TRUE(blank->Image()->IsBlank());
 
     std::shared_ptr<PixelLayer> painted = Make(4, 4, LayerRecord(2, 0));
     painted->Image()->FillWithColor(TRGBColor(0.0f, 1.0f, 0.0f), 1.0f, Ctx());
-    painted->Image()->m_loadError = 9;
+    painted->Image()->SetLoadError(9);
     EXPECT_FALSE(painted->CheckForLostPixels());
     painted->SetImage(nullptr);
     EXPECT_FALSE(painted->CheckForLostPixels());

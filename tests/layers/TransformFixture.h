@@ -89,15 +89,16 @@ class TransformFixture : public TextureHubTest {
         record.maskId = stack_->TakeNextMaskId();
         auto mask =
             SelectionMask::Create(5, kWidth, kHeight, GPUPixelFormat::R8, record, folder_, HubReference());
-        Pixels rows(mask->maskImage->RowBytes() * kHeight, 0);
+        Pixels rows(mask->MaskImage()->RowBytes() * kHeight, 0);
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                rows[std::size_t(y) * mask->maskImage->RowBytes() + std::size_t(x)] = inside(x, y) ? 255 : 0;
+                rows[std::size_t(y) * mask->MaskImage()->RowBytes() + std::size_t(x)] =
+                    inside(x, y) ? 255 : 0;
             }
         }
-        Write(*mask->maskImage, rows);
+        Write(*mask->MaskImage(), rows);
         std::lock_guard lock(stack_->Mutex());
-        stack_->selectionMask = mask;
+        stack_->SetSelectionMask(mask);
         return mask;
     }
 

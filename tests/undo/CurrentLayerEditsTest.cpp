@@ -30,7 +30,7 @@ TEST_F(CurrentLayerEditsTest, ChoosingTheCurrentLayerRecordsOnlyRealChanges) {
     std::uint64_t position = 0;
     stack_->AddBlankLayer(undo_, 1100, id, position, u"Top");
     const std::int64_t bottomId = stack_->GetLayerIdAt(0);
-    ASSERT_EQ(stack_->currentLayerIndex, 1u);
+    ASSERT_EQ(stack_->CurrentLayerIndex(), 1u);
     const std::uint64_t records = undo_->RecordCount();
     struct Case {
         const char* name;
@@ -45,17 +45,17 @@ TEST_F(CurrentLayerEditsTest, ChoosingTheCurrentLayerRecordsOnlyRealChanges) {
     for (const Case& c : unchanged) {
         SCOPED_TRACE(c.name);
         stack_->SetCurrentLayer_CaptureUndo(c.layerId, c.withUndo ? undo_ : nullptr, 1200);
-        EXPECT_EQ(stack_->currentLayerIndex, 1u);
+        EXPECT_EQ(stack_->CurrentLayerIndex(), 1u);
         EXPECT_EQ(undo_->RecordCount(), records);
     }
     stack_->SetCurrentLayer_CaptureUndo(bottomId, undo_, 1200);
-    EXPECT_EQ(stack_->currentLayerIndex, 0u);
+    EXPECT_EQ(stack_->CurrentLayerIndex(), 0u);
     ASSERT_EQ(undo_->RecordCount(), records + 1);
     EXPECT_EQ(undo_->Records().front().kind, UndoRecordKind::kCurrentLayer);
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    EXPECT_EQ(stack_->currentLayerIndex, 1u);
+    EXPECT_EQ(stack_->CurrentLayerIndex(), 1u);
     ASSERT_TRUE(undo_->Redo(Ctx()));
-    EXPECT_EQ(stack_->currentLayerIndex, 0u);
+    EXPECT_EQ(stack_->CurrentLayerIndex(), 0u);
 }
 
 TEST_F(CurrentLayerEditsTest, AFailedCaptureKeepsTheEditCountedAndRecordsNothing) {
@@ -84,7 +84,7 @@ TEST_F(CurrentLayerEditsTest, AStepWhoseCaptureThrowsKeepsNoTileAndUndoGoesOn) {
     std::mt19937 random(21);
     const PagePixels blank = Snapshot();
     Paint(random, LongRect{0, 0, kWidth, kHeight}, 1100);
-    stack_->selectionMask = LeftHalfSelection(false);
+    stack_->SetSelectionMask(LeftHalfSelection(false));
     const PagePixels painted = Snapshot();
     struct Case {
         const char* name;
@@ -94,7 +94,7 @@ TEST_F(CurrentLayerEditsTest, AStepWhoseCaptureThrowsKeepsNoTileAndUndoGoesOn) {
         {"a fill, at its third tile", 2, [&] { Fill(TRGBColor(1, 0, 0), 1.0f, false, false, undo_); }},
         {"a transform commit, at the mask's first tile", 4,
          [&] {
-             undo_->RecordLayerAndSelectionPixelChange(Current(), stack_->selectionMask, 0, Ctx(),
+             undo_->RecordLayerAndSelectionPixelChange(Current(), stack_->GetSelectionMask(), 0, Ctx(),
                                                        LongRect{0, 0, kWidth, kHeight}, 1200);
          }},
     };
@@ -141,7 +141,7 @@ TEST_F(CurrentLayerEditsTest, FillsUndoAndRedoExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        stack_->selectionMask = c.selection ? LeftHalfSelection(false) : nullptr;
+        stack_->SetSelectionMask(c.selection ? LeftHalfSelection(false) : nullptr);
         const PagePixels before = Snapshot();
         // The fill ends the redo side (the stroke undone below) and adds one step.
         const std::uint64_t records = undo_->RecordCount() - undo_->UndoneCount();
@@ -163,7 +163,7 @@ TEST_F(CurrentLayerEditsTest, FillsUndoAndRedoExactly) {
 TEST_F(CurrentLayerEditsTest, FillsInARowAreOneStep) {
     const PagePixels before = Snapshot();
     ASSERT_TRUE(Fill(TRGBColor(1, 0, 0), 1.0f, false, false, undo_));
-    stack_->selectionMask = LeftHalfSelection(true);
+    stack_->SetSelectionMask(LeftHalfSelection(true));
     ASSERT_TRUE(Fill(TRGBColor(0, 0, 1), 0.5f, false, false, undo_));
     EXPECT_EQ(undo_->RecordCount(), 1u);
     ASSERT_TRUE(undo_->Undo(Ctx()));
@@ -191,7 +191,7 @@ TEST_F(CurrentLayerEditsTest, TheFillWaitLetsBusyWorkFinishAndEnds) {
         image->Transition({.io = ImageIO::Idle});
         finished = true;
     });
-    stack_->fillWaitSeconds = 30.0;
+    stack_->SetFillWaitSeconds(30.0);
     EXPECT_TRUE(Fill(TRGBColor(1, 1, 0), 1.0f, false, false, undo_));
     load.join();
     EXPECT_TRUE(finished);
@@ -200,7 +200,7 @@ TEST_F(CurrentLayerEditsTest, TheFillWaitLetsBusyWorkFinishAndEnds) {
     // Work that never ends: the fill gives up, changing and recording nothing.
     const PagePixels before = Snapshot();
     image->Transition({.io = ImageIO::Loading});
-    stack_->fillWaitSeconds = 0.05;
+    stack_->SetFillWaitSeconds(0.05);
     EXPECT_FALSE(Fill(TRGBColor(0, 0, 0), 1.0f, false, false, undo_));
     image->Transition({.io = ImageIO::Idle});
     EXPECT_EQ(undo_->RecordCount(), 1u);

@@ -152,7 +152,7 @@ TEST_F(LayerMergeTest, ThePageLooksTheSameAfterTheMerge) {
         EXPECT_EQ(survivorId, survivorExpected);
         const std::shared_ptr<PixelLayer> survivor = Current();
         ASSERT_EQ(survivor->LayerId, survivorExpected) << "the survivor becomes current";
-        EXPECT_EQ(fromTop, stack_->LayerCount() - stack_->currentLayerIndex - 1);
+        EXPECT_EQ(fromTop, stack_->LayerCount() - stack_->CurrentLayerIndex() - 1);
         EXPECT_EQ(survivor->Opacity(), survivorSpec.opacity) << "the survivor keeps its attributes";
         EXPECT_EQ(survivor->BlendMode(), survivorSpec.mode);
         EXPECT_LE(LargestDifference(PageComposite(), before), 2);
@@ -189,7 +189,7 @@ TEST_F(LayerMergeTest, ListsAndRefusals) {
     const std::uint64_t top = LayerAt(3)->LayerId;
     ASSERT_TRUE(stack_->MergeUp(undo_, Ctx(), 2000, survivorId, fromTop));
     EXPECT_EQ(survivorId, target);
-    EXPECT_EQ(stack_->currentLayerIndex, 1u);
+    EXPECT_EQ(stack_->CurrentLayerIndex(), 1u);
     EXPECT_EQ(fromTop, 1u);
     EXPECT_EQ(stack_->GetLayerIdAt(0), static_cast<std::int64_t>(hidden));
     EXPECT_EQ(stack_->GetLayerIdAt(2), static_cast<std::int64_t>(top));
@@ -206,7 +206,7 @@ TEST_F(LayerMergeTest, ListsAndRefusals) {
     EXPECT_EQ(stack_->GetLayerIdAt(0), static_cast<std::int64_t>(bottom));
     EXPECT_EQ(stack_->GetLayerIdAt(1), static_cast<std::int64_t>(lowest));
     EXPECT_EQ(stack_->GetLayerIdAt(2), static_cast<std::int64_t>(between));
-    EXPECT_EQ(stack_->currentLayerIndex, 1u);
+    EXPECT_EQ(stack_->CurrentLayerIndex(), 1u);
     EXPECT_EQ(fromTop, 1u);
 }
 
@@ -228,21 +228,21 @@ TEST_F(LayerMergeTest, UndoAndRedoGiveBackBothPagesExactly) {
     for (const Step& step : steps) {
         BuildPage(step.layers, step.current, seed++);
         const auto before = AllLayerPixels();
-        const std::uint64_t currentBefore = stack_->currentLayerIndex;
+        const std::uint64_t currentBefore = stack_->CurrentLayerIndex();
         std::uint64_t survivorId = 0;
         std::uint64_t fromTop = 0;
         for (int turn = 0; turn < 2; ++turn) {
             ASSERT_TRUE(Run(step.merge, survivorId, fromTop));
             const auto after = AllLayerPixels();
-            const std::uint64_t currentAfter = stack_->currentLayerIndex;
+            const std::uint64_t currentAfter = stack_->CurrentLayerIndex();
             // Each step follows an edit or a replay whose images may still be
             // saving on a loaded machine.
             ASSERT_TRUE(StepWhenTaken(true));
             EXPECT_EQ(AllLayerPixels(), before) << "seed " << seed << " turn " << turn;
-            EXPECT_EQ(stack_->currentLayerIndex, currentBefore);
+            EXPECT_EQ(stack_->CurrentLayerIndex(), currentBefore);
             ASSERT_TRUE(StepWhenTaken(false));
             EXPECT_EQ(AllLayerPixels(), after);
-            EXPECT_EQ(stack_->currentLayerIndex, currentAfter);
+            EXPECT_EQ(stack_->CurrentLayerIndex(), currentAfter);
             ASSERT_TRUE(StepWhenTaken(true));
             EXPECT_EQ(AllLayerPixels(), before);
         }
@@ -282,7 +282,7 @@ TEST_F(LayerMergeTest, AMergeWhoseCaptureThrowsKeepsNoTileAndChangesNothing) {
         const std::uint64_t records = undo_->RecordCount();
         const std::uint64_t used = undo_->Pool().UsedCount();
         const std::uint64_t entries = undo_->Pool().Map().size();
-        const std::uint64_t current = stack_->currentLayerIndex;
+        const std::uint64_t current = stack_->CurrentLayerIndex();
         std::uint64_t survivorId = 0;
         std::uint64_t fromTop = 0;
         {
@@ -293,7 +293,7 @@ TEST_F(LayerMergeTest, AMergeWhoseCaptureThrowsKeepsNoTileAndChangesNothing) {
         EXPECT_EQ(undo_->Pool().Map().size(), entries);
         EXPECT_EQ(undo_->RecordCount(), records);
         EXPECT_EQ(stack_->LayerCount(), 3u);
-        EXPECT_EQ(stack_->currentLayerIndex, current);
+        EXPECT_EQ(stack_->CurrentLayerIndex(), current);
         EXPECT_EQ(AllLayerPixels(), painted);
 
         ASSERT_TRUE(undo_->Undo(Ctx()));

@@ -24,6 +24,7 @@
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/PageWorkWait.h"
 
 namespace tamborelle::test {
 namespace {
@@ -135,7 +136,7 @@ class LayerStackViewsTest : public TextureHubTest {
         SelectionMaskRecord record;
         record.maskId = 1;
         stack_->SetSelectionMaskFromRecord(record);
-        std::shared_ptr<VirtualCPUGPUImage> mask = stack_->selectionMask->maskImage;
+        std::shared_ptr<VirtualCPUGPUImage> mask = stack_->GetSelectionMask()->MaskImage();
         std::vector<std::uint8_t> bytes(std::size_t{kWidth} * kHeight, 0);
         for (std::int32_t y = r.top; y < r.bottom; ++y) {
             for (std::int32_t x = r.left; x < r.right; ++x) {
@@ -177,7 +178,7 @@ TEST_F(LayerStackViewsTest, UnturnedViewDrawsThePageOverItsColourAsARectangle) {
     bool drawAgain = false;
     ASSERT_TRUE(stack_->DrawIntoView(View({9, 13, 9 + kWidth, 13 + kHeight}), nullptr, drawAgain));
     EXPECT_FALSE(drawAgain);
-    EXPECT_TRUE(stack_->dirtyRect.IsEmpty());
+    EXPECT_TRUE(stack_->DirtyRect().IsEmpty());
     const std::vector<std::uint8_t> rows = Drawn();
     for (std::uint32_t ty = 0; ty < kTarget; ++ty) {
         for (std::uint32_t tx = 0; tx < kTarget; ++tx) {
@@ -196,7 +197,7 @@ TEST_F(LayerStackViewsTest, UnturnedViewDrawsThePageOverItsColourAsARectangle) {
 }
 
 TEST_F(LayerStackViewsTest, PageWithoutItsColourShowsTheCheckerboardThroughTransparentPixels) {
-    stack_->showPageColor = false;
+    stack_->SetShowPageColor(false);
     BindTarget();
     bool drawAgain = false;
     ASSERT_TRUE(stack_->DrawIntoView(View({0, 0, kWidth, kHeight}), nullptr, drawAgain));
@@ -279,12 +280,12 @@ TEST_F(LayerStackViewsTest, CompositeNotOnTheGPUIsNotDrawnAndItsUploadStarts) {
     // The composite leaves the GPU (a page that was put away), then is drawn again.
     // The composite's pixels come from its CPU copy (a page read from its file).
     const std::vector<std::uint8_t> rows = Rows(Quadrant);
-    ASSERT_TRUE(stack_->composite->CopyPixels(rows.data(), 4 * kWidth, false));
-    ASSERT_FALSE(stack_->composite->IsResidentOnGPU());
+    ASSERT_TRUE(stack_->Composite()->CopyPixels(rows.data(), 4 * kWidth, false));
+    ASSERT_FALSE(stack_->Composite()->IsResidentOnGPU());
     for (const bool busy : {true, false}) {
         SCOPED_TRACE(busy ? "being uploaded" : "not on the GPU");
         if (busy) {
-            stack_->composite->Transition({.transfer = ImageTransfer::MakingGPUResident});
+            stack_->Composite()->Transition({.transfer = ImageTransfer::MakingGPUResident});
         }
         BindTarget();
         drawAgain = false;
@@ -292,14 +293,11 @@ TEST_F(LayerStackViewsTest, CompositeNotOnTheGPUIsNotDrawnAndItsUploadStarts) {
         EXPECT_TRUE(drawAgain);
         ExpectNear(PixelAt(Drawn(), kTarget, 5, 5), {kCleared[0], kCleared[1], kCleared[2], 255}, 0,
                    "untouched");
-        stack_->composite->Transition({.transfer = ImageTransfer::None});
+        stack_->Composite()->Transition({.transfer = ImageTransfer::None});
     }
     // The upload was started: a later frame draws the page.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!stack_->composite->IsResidentOnGPU() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(stack_->composite->IsResidentOnGPU());
+    WaitForPageWork([this] { return stack_->Composite()->IsResidentOnGPU(); });
+    ASSERT_TRUE(stack_->Composite()->IsResidentOnGPU());
     BindTarget();
     EXPECT_TRUE(stack_->DrawIntoView(View({0, 0, kWidth, kHeight}), nullptr, drawAgain));
     ExpectNear(PixelAt(Drawn(), kTarget, 5, 5), Over(Quadrant(5, 5), kPaper), 2, "drawn");
@@ -328,7 +326,7 @@ TEST_F(LayerStackViewsTest, ShadersNotReadyStopOnlyADirtyPage) {
         const Pixel want =
             c.drawn ? Over(Quadrant(5, 5), kPaper) : Pixel{kCleared[0], kCleared[1], kCleared[2], 255};
         ExpectNear(PixelAt(Drawn(), kTarget, 5, 5), want, 2, "page");
-        EXPECT_EQ(stack_->dirtyRect.IsEmpty(), !c.dirty);
+        EXPECT_EQ(stack_->DirtyRect().IsEmpty(), !c.dirty);
     }
 }
 
@@ -358,10 +356,10 @@ TEST_F(LayerStackViewsTest, ShownSelectionKeepsTheViewDrawingAndAMaskThatFailedT
     record.isBlank = false;
     record.backingFileCurrent = true;
     stack_->SetSelectionMaskFromRecord(record);
-    ASSERT_NE(stack_->selectionMask, nullptr);
+    ASSERT_NE(stack_->GetSelectionMask(), nullptr);
     BindTarget();
     EXPECT_TRUE(stack_->DrawIntoView(view, nullptr, drawAgain));
-    EXPECT_EQ(stack_->selectionMask, nullptr);
+    EXPECT_EQ(stack_->GetSelectionMask(), nullptr);
     EXPECT_FALSE(drawAgain);
 }
 
@@ -437,9 +435,9 @@ TEST_F(LayerStackViewsTest, ClonesOfThePageAndItsLayers) {
 TEST_F(LayerStackViewsTest, SamplingImageReadsBackOnlyWhenACPUCopyIsAsked) {
     PaintLayer(0, Quadrant);
     std::shared_ptr<VirtualCPUGPUImage> image = stack_->GetSamplingImage(Ctx(), false);
-    ASSERT_EQ(image, stack_->composite);
+    ASSERT_EQ(image, stack_->Composite());
     // Recomposited on the GPU only, and left so.
-    EXPECT_TRUE(stack_->dirtyRect.IsEmpty());
+    EXPECT_TRUE(stack_->DirtyRect().IsEmpty());
     EXPECT_TRUE(image->IsResidentOnGPU());
     EXPECT_FALSE(image->IsResidentOnCPU());
     EXPECT_EQ(image->TransferState(), ImageTransfer::None);

@@ -22,7 +22,7 @@ class LayerTransformUndoTest : public TransformFixture {
                                        u"5.udo");
     }
     void TearDown() override {
-        stack_->transformPreview.Reset();
+        stack_->TransformPreview().Reset();
         undo_.reset();
         TransformFixture::TearDown();
     }
@@ -38,9 +38,9 @@ class LayerTransformUndoTest : public TransformFixture {
         p.angle = angle;
         p.mirrorFirst = first ? 1 : 0;
         DoubleRect area;
-        stack_->transformPreview.SetTransform(p, 0, area, false);
-        stack_->transformPreview.Render(HubReference(), Ctx());
-        ASSERT_TRUE(stack_->transformPreview.IsCaptured());
+        stack_->TransformPreview().SetTransform(p, 0, area, false);
+        stack_->TransformPreview().Render(HubReference(), Ctx());
+        ASSERT_TRUE(stack_->TransformPreview().IsCaptured());
     }
     // Marks the image busy with a save for the given time, from another thread.
     std::thread BusyFor(VirtualCPUGPUImage& image, std::chrono::milliseconds time) {
@@ -62,29 +62,29 @@ TEST_F(LayerTransformUndoTest, ACommitIsOneStepThatUndoAndRedoGiveBackExactly) {
         PaintLayer(*layer);
         std::shared_ptr<SelectionMask> mask = masked ? Select(selection) : nullptr;
         const Pixels before = Read(*layer->Image());
-        const Pixels maskBefore = mask ? Read(*mask->maskImage) : Pixels{};
+        const Pixels maskBefore = mask ? Read(*mask->MaskImage()) : Pixels{};
         const std::uint64_t records = undo_->RecordCount();
         Transform(5, 3, 30, true);
-        ASSERT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
-        EXPECT_FALSE(stack_->transformPreview.IsActive());
+        ASSERT_TRUE(stack_->TransformPreview().Commit(HubReference(), Ctx()));
+        EXPECT_FALSE(stack_->TransformPreview().IsActive());
         ASSERT_EQ(undo_->RecordCount(), records + 1);
         const Pixels after = Read(*layer->Image());
         ASSERT_NE(after, before);
         if (mask) {
             // The moved selection's bounds are measured again on the next query.
-            EXPECT_EQ(mask->boundsState, SelectionMask::kBoundsUnknown);
-            EXPECT_EQ(mask->visibleBounds, (LongRect{0, 0, kWidth, kHeight}));
+            EXPECT_EQ(mask->BoundsState(), SelectionMask::kBoundsUnknown);
+            EXPECT_EQ(mask->VisibleBounds(), (LongRect{0, 0, kWidth, kHeight}));
         }
-        const Pixels maskAfter = mask ? Read(*mask->maskImage) : Pixels{};
+        const Pixels maskAfter = mask ? Read(*mask->MaskImage()) : Pixels{};
         ASSERT_TRUE(undo_->Undo(Ctx()));
         EXPECT_EQ(Read(*layer->Image()), before);
         if (mask) {
-            EXPECT_EQ(Read(*mask->maskImage), maskBefore);
+            EXPECT_EQ(Read(*mask->MaskImage()), maskBefore);
         }
         ASSERT_TRUE(undo_->Redo(Ctx()));
         EXPECT_EQ(Read(*layer->Image()), after);
         if (mask) {
-            EXPECT_EQ(Read(*mask->maskImage), maskAfter);
+            EXPECT_EQ(Read(*mask->MaskImage()), maskAfter);
         }
         stack_->ClearSelectionMask();
     }
@@ -95,7 +95,7 @@ TEST_F(LayerTransformUndoTest, ACancelPutsTheLayerAndSelectionBackExactly) {
     PaintLayer(*layer);
     const auto mask = Select([](int x, int y) { return x >= 20 && x < 30 && y >= 14 && y < 26; });
     const Pixels before = Read(*layer->Image());
-    const Pixels maskBefore = Read(*mask->maskImage);
+    const Pixels maskBefore = Read(*mask->MaskImage());
 
     // Before any render nothing was drawn, and nothing changes.
     TransformGeometryHead head;
@@ -103,16 +103,16 @@ TEST_F(LayerTransformUndoTest, ACancelPutsTheLayerAndSelectionBackExactly) {
     std::int32_t blend = 0;
     ASSERT_TRUE(stack_->BeginTransform(head, 0, Ctx(), opacity, blend, undo_));
     const std::int64_t count = layer->Image()->ModificationCount();
-    ASSERT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    ASSERT_TRUE(stack_->TransformPreview().Cancel(undo_, Ctx()));
     EXPECT_EQ(layer->Image()->ModificationCount(), count);
-    EXPECT_FALSE(stack_->transformPreview.IsActive());
+    EXPECT_FALSE(stack_->TransformPreview().IsActive());
 
     Transform(-4, 6, 45, false);
     ASSERT_NE(Read(*layer->Image()), before);
-    ASSERT_NE(Read(*mask->maskImage), maskBefore);
-    ASSERT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    ASSERT_NE(Read(*mask->MaskImage()), maskBefore);
+    ASSERT_TRUE(stack_->TransformPreview().Cancel(undo_, Ctx()));
     EXPECT_EQ(Read(*layer->Image()), before);
-    EXPECT_EQ(Read(*mask->maskImage), maskBefore);
+    EXPECT_EQ(Read(*mask->MaskImage()), maskBefore);
     EXPECT_EQ(undo_->RecordCount(), 0u);
     // Written with a write mark: a backing file saved from the preview is stale.
     EXPECT_FALSE(layer->Image()->IsBackingFileCurrent());
@@ -126,16 +126,16 @@ TEST_F(LayerTransformUndoTest, ALayerBeingSavedIsWaitedForThenRestoredOrRecorded
     // Cancel: a short save is waited for; a long one leaves the preview running.
     Transform(6, 0, 0, false);
     std::thread shortSave = BusyFor(*layer->Image(), std::chrono::milliseconds(100));
-    EXPECT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    EXPECT_TRUE(stack_->TransformPreview().Cancel(undo_, Ctx()));
     shortSave.join();
     EXPECT_EQ(Read(*layer->Image()), before);
 
     Transform(6, 0, 0, false);
     layer->Image()->Transition({.io = ImageIO::Saving});
-    EXPECT_FALSE(stack_->transformPreview.Cancel(undo_, Ctx()));
-    EXPECT_TRUE(stack_->transformPreview.IsActive());
+    EXPECT_FALSE(stack_->TransformPreview().Cancel(undo_, Ctx()));
+    EXPECT_TRUE(stack_->TransformPreview().IsActive());
     layer->Image()->Transition({.io = ImageIO::Idle});
-    EXPECT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    EXPECT_TRUE(stack_->TransformPreview().Cancel(undo_, Ctx()));
     EXPECT_EQ(Read(*layer->Image()), before);
 
     // Commit after a save read the preview back into the CPU copy: the step still
@@ -144,10 +144,10 @@ TEST_F(LayerTransformUndoTest, ALayerBeingSavedIsWaitedForThenRestoredOrRecorded
     ASSERT_TRUE(layer->Image()->BlockingMakeCPUResidentFromGPUResidency(Ctx()));
     ASSERT_NE(ReadCPU(*layer->Image()), before);
     layer->Image()->Transition({.io = ImageIO::Saving});
-    EXPECT_FALSE(stack_->transformPreview.Commit(HubReference(), Ctx()));
+    EXPECT_FALSE(stack_->TransformPreview().Commit(HubReference(), Ctx()));
     EXPECT_EQ(undo_->RecordCount(), 0u);
     std::thread save = BusyFor(*layer->Image(), std::chrono::milliseconds(100));
-    EXPECT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
+    EXPECT_TRUE(stack_->TransformPreview().Commit(HubReference(), Ctx()));
     save.join();
     ASSERT_EQ(undo_->RecordCount(), 1u);
     const Pixels after = Read(*layer->Image());
@@ -174,9 +174,9 @@ TEST_F(LayerTransformUndoTest, APlacedImageIsDrawnAndItsCancelTakesBackOnlyItsIn
     };
     add();
     ASSERT_EQ(stack_->LayerCount(), 2u);
-    EXPECT_EQ(stack_->currentLayerIndex, 1u);
+    EXPECT_EQ(stack_->CurrentLayerIndex(), 1u);
     ASSERT_EQ(undo_->RecordCount(), 1u);
-    EXPECT_TRUE(stack_->transformPreview.IsUpdatePending());
+    EXPECT_TRUE(stack_->TransformPreview().IsUpdatePending());
     {
         std::lock_guard lock(stack_->Mutex());
         stack_->AddDirtyRect(LongRect{0, 0, kWidth, kHeight});
@@ -196,20 +196,20 @@ TEST_F(LayerTransformUndoTest, APlacedImageIsDrawnAndItsCancelTakesBackOnlyItsIn
             }
         }
     }
-    ASSERT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    ASSERT_TRUE(stack_->TransformPreview().Cancel(undo_, Ctx()));
     EXPECT_EQ(stack_->LayerCount(), 1u);
     EXPECT_EQ(undo_->UndoneCount(), 1u);
 
     // A newer step than the insertion is never taken back by the cancel.
     ASSERT_TRUE(undo_->Redo(Ctx()));
     add();
-    const std::uint64_t added = static_cast<std::uint64_t>(stack_->GetLayerIdAt(stack_->currentLayerIndex));
+    const std::uint64_t added = static_cast<std::uint64_t>(stack_->GetLayerIdAt(stack_->CurrentLayerIndex()));
     stack_->SetVisible_CaptureUndo(added, false, undo_, 2001);
     const std::uint64_t count = stack_->LayerCount();
-    ASSERT_TRUE(stack_->transformPreview.Cancel(undo_, Ctx()));
+    ASSERT_TRUE(stack_->TransformPreview().Cancel(undo_, Ctx()));
     EXPECT_EQ(stack_->LayerCount(), count);
     EXPECT_EQ(undo_->UndoneCount(), 0u);
-    EXPECT_FALSE(stack_->transformPreview.IsActive());
+    EXPECT_FALSE(stack_->TransformPreview().IsActive());
 
     // A commit keeps the placed pixels and makes them the CPU copy's.
     add();
@@ -217,8 +217,8 @@ TEST_F(LayerTransformUndoTest, APlacedImageIsDrawnAndItsCancelTakesBackOnlyItsIn
         std::lock_guard lock(stack_->Mutex());
         stack_->UpdateComposite(false, false, Ctx());
     }
-    const auto layer = Layer(stack_->currentLayerIndex);
-    ASSERT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
+    const auto layer = Layer(stack_->CurrentLayerIndex());
+    ASSERT_TRUE(stack_->TransformPreview().Commit(HubReference(), Ctx()));
     EXPECT_TRUE(layer->Image()->IsResidentOnCPU());
     EXPECT_EQ(ReadCPU(*layer->Image()), Read(*layer->Image()));
 }

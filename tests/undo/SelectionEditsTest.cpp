@@ -78,8 +78,8 @@ TEST_F(SelectionEditsTest, MarqueeShapesSetTheSelectionAndItsBoundsAndUndoTakesT
     for (std::int32_t shape = 0; shape < 4; ++shape) {
         NewPage();
         EXPECT_TRUE(Apply(Marquee(130, 150, 40, 30, shape, 0, kBegin)));
-        ASSERT_TRUE(stack_->selectionMask);
-        EXPECT_EQ(stack_->selectionMask->visibleBounds, bounds[shape]) << shape;
+        ASSERT_TRUE(stack_->GetSelectionMask());
+        EXPECT_EQ(stack_->GetSelectionMask()->VisibleBounds(), bounds[shape]) << shape;
         EXPECT_TRUE(Apply(Marquee(130, 150, 40, 30, shape, 0, kCommit)));
         const Pixels selected = Selected();
         ExpectNear(selected, Expected({}, 0, MarqueeShape(130, 150, 40, 30, shape)),
@@ -87,7 +87,7 @@ TEST_F(SelectionEditsTest, MarqueeShapesSetTheSelectionAndItsBoundsAndUndoTakesT
         ASSERT_EQ(undo_->RecordCount(), 1u);
         EXPECT_EQ(Newest().kind, UndoRecordKind::kSelectionSet);
         ASSERT_TRUE(undo_->Undo(Ctx()));
-        EXPECT_FALSE(stack_->selectionMask);
+        EXPECT_FALSE(stack_->GetSelectionMask());
         ASSERT_TRUE(undo_->Redo(Ctx()));
         EXPECT_EQ(Selected(), selected) << shape;
     }
@@ -106,8 +106,8 @@ TEST_F(SelectionEditsTest, EveryModeMergesWithTheSelectionAtItsBeginAndUndoesExa
         ExpectNear(Selected(), want, "commit, mode " + std::to_string(mode));
         ASSERT_EQ(undo_->RecordCount(), 2u) << mode;
         EXPECT_EQ(KindValue(Newest().kind), 14 + mode);
-        EXPECT_EQ(stack_->selectionEdit.startMask, nullptr);
-        EXPECT_EQ(stack_->selectionEdit.scratchMaskTexture, nullptr);
+        EXPECT_EQ(stack_->SelectionEdit().startMask, nullptr);
+        EXPECT_EQ(stack_->SelectionEdit().scratchMaskTexture, nullptr);
         const Pixels committed = Selected();
         ASSERT_TRUE(undo_->Undo(Ctx()));
         EXPECT_EQ(Selected(), start) << "undo, mode " << mode;
@@ -141,61 +141,61 @@ TEST_F(SelectionEditsTest, LassoInEveryModeMatchesTheFilledPolygonAndUndoesExact
 
 TEST_F(SelectionEditsTest, CancelPutsBackPixelsBoundsAndTheSelectionBefore) {
     const Pixels start = Start();
-    const std::shared_ptr<SelectionMask> mask = stack_->selectionMask;
-    const LongRect bounds = mask->visibleBounds;
-    const std::int32_t state = mask->boundsState;
+    const std::shared_ptr<SelectionMask> mask = stack_->GetSelectionMask();
+    const LongRect bounds = mask->VisibleBounds();
+    const std::int32_t state = mask->BoundsState();
     for (std::int32_t mode : {0, 1}) {
         Apply(Marquee(150, 100, 280, 190, 3, mode, kBegin));
         Apply(Marquee(150, 100, 290, 195, 3, mode, kUpdate));
         ASSERT_NE(Selected(), start) << mode;
         Apply(Marquee(150, 100, 290, 195, 3, mode, kCancel));
-        EXPECT_EQ(stack_->selectionMask, mask) << mode;
+        EXPECT_EQ(stack_->GetSelectionMask(), mask) << mode;
         EXPECT_EQ(Selected(), start) << mode;
-        EXPECT_EQ(mask->visibleBounds, bounds) << mode;
-        EXPECT_EQ(mask->boundsState, state) << mode;
+        EXPECT_EQ(mask->VisibleBounds(), bounds) << mode;
+        EXPECT_EQ(mask->BoundsState(), state) << mode;
     }
     EXPECT_EQ(undo_->RecordCount(), 1u);
     // A begin merged with its cancel leaves the selection as it was.
-    ASSERT_TRUE(stack_->stateModifications.Push(Marquee(0, 0, 50, 50, 0, 0, kBegin)));
+    ASSERT_TRUE(stack_->StateModifications().Push(Marquee(0, 0, 50, 50, 0, 0, kBegin)));
     Apply(Marquee(0, 0, 50, 50, 0, 0, kCancel));
-    EXPECT_EQ(stack_->selectionMask, mask);
+    EXPECT_EQ(stack_->GetSelectionMask(), mask);
     EXPECT_EQ(Selected(), start);
 
     NewPage();
     Apply(Marquee(10, 10, 60, 60, 0, 1, kBegin));
-    ASSERT_TRUE(stack_->selectionMask);
+    ASSERT_TRUE(stack_->GetSelectionMask());
     Apply(Marquee(10, 10, 60, 60, 0, 1, kCancel));
-    EXPECT_FALSE(stack_->selectionMask);
+    EXPECT_FALSE(stack_->GetSelectionMask());
     EXPECT_EQ(undo_->RecordCount(), 0u);
 }
 
 TEST_F(SelectionEditsTest, InvertAndRemoveCommandsRecordStepsThatUndoAndRedo) {
     RecordingObserver observer;
-    stack_->selectionObserver = &observer;
+    stack_->SetSelectionObserver(&observer);
     const Pixels start = Start();
-    const std::shared_ptr<SelectionMask> mask = stack_->selectionMask;
+    const std::shared_ptr<SelectionMask> mask = stack_->GetSelectionMask();
 
     Apply(Command(0));
-    EXPECT_TRUE(mask->inverted);
+    EXPECT_TRUE(mask->IsInverted());
     EXPECT_EQ(Newest().kind, UndoRecordKind::kSelectionInverted);
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    EXPECT_FALSE(mask->inverted);
+    EXPECT_FALSE(mask->IsInverted());
     ASSERT_TRUE(undo_->Redo(Ctx()));
-    EXPECT_TRUE(mask->inverted);
+    EXPECT_TRUE(mask->IsInverted());
     ASSERT_TRUE(undo_->Undo(Ctx()));
 
     observer.calls.clear();
     Apply(Command(15));
-    EXPECT_FALSE(stack_->selectionMask);
+    EXPECT_FALSE(stack_->GetSelectionMask());
     EXPECT_EQ(Newest().kind, UndoRecordKind::kSelectionRemoved);
     ASSERT_FALSE(observer.calls.empty());
     EXPECT_FALSE(observer.calls.back().first);
     ASSERT_TRUE(undo_->Undo(Ctx()));
-    EXPECT_EQ(stack_->selectionMask, mask);
+    EXPECT_EQ(stack_->GetSelectionMask(), mask);
     EXPECT_EQ(Selected(), start);
     EXPECT_TRUE(observer.calls.back().first);
     ASSERT_TRUE(undo_->Redo(Ctx()));
-    EXPECT_FALSE(stack_->selectionMask);
+    EXPECT_FALSE(stack_->GetSelectionMask());
     EXPECT_FALSE(observer.calls.back().first);
 
     // Without a selection the commands do nothing; an unknown code neither.
@@ -205,26 +205,26 @@ TEST_F(SelectionEditsTest, InvertAndRemoveCommandsRecordStepsThatUndoAndRedo) {
     ASSERT_TRUE(undo_->Undo(Ctx()));
     Apply(Command(7));
     EXPECT_EQ(undo_->RecordCount(), records);
-    stack_->selectionObserver = nullptr;
+    stack_->SetSelectionObserver(nullptr);
 }
 
 TEST_F(SelectionEditsTest, AnEditThatEmptiesTheSelectionIsARemovalWhoseSequenceIsReturned) {
     const Pixels start = Start();
-    const std::shared_ptr<SelectionMask> mask = stack_->selectionMask;
+    const std::shared_ptr<SelectionMask> mask = stack_->GetSelectionMask();
     // Subtract everything, then commit through the call the edits use.
     Apply(Marquee(0, 0, kWidth, kHeight, 0, 2, kBegin));
     ASSERT_EQ(Selected(), Pixels(std::size_t{kWidth} * kHeight, 0));
     const std::int64_t sequence = stack_->SetSelectionMaskCaptureUndo(
         mask, mask, Ctx(), LongRect{0, 0, kWidth, kHeight}, undo_, 2001, 20, KindFromValue(16));
-    EXPECT_FALSE(stack_->selectionMask);
+    EXPECT_FALSE(stack_->GetSelectionMask());
     ASSERT_EQ(undo_->RecordCount(), 2u);
     EXPECT_EQ(Newest().kind, UndoRecordKind::kSelectionRemoved);
     EXPECT_EQ(sequence, static_cast<std::int64_t>(Newest().sequence));
     ASSERT_TRUE(undo_->UndoIfNewest(Ctx(), static_cast<std::uint64_t>(sequence)));
-    EXPECT_EQ(stack_->selectionMask, mask);
+    EXPECT_EQ(stack_->GetSelectionMask(), mask);
     EXPECT_EQ(Selected(), start);
     ASSERT_TRUE(StepWhenTaken(false));
-    EXPECT_FALSE(stack_->selectionMask);
+    EXPECT_FALSE(stack_->GetSelectionMask());
     ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_EQ(Selected(), start);
 
@@ -232,7 +232,7 @@ TEST_F(SelectionEditsTest, AnEditThatEmptiesTheSelectionIsARemovalWhoseSequenceI
     EXPECT_EQ(stack_->SetSelectionMaskCaptureUndo(mask, nullptr, Ctx(), LongRect{}, nullptr, 2002, 20,
                                                   UndoRecordKind::kSelectionSet),
               -1);
-    EXPECT_EQ(stack_->selectionMask, mask);
+    EXPECT_EQ(stack_->GetSelectionMask(), mask);
 }
 
 TEST_F(SelectionEditsTest, AReplacingEditKeepsTheOldSelectionForItsUndoWhereverItLies) {

@@ -37,8 +37,8 @@ TEST_F(UndoBusyImageTest, ACaptureOfABusyImageKeepsNoTileAndRecordsNothing) {
     ASSERT_TRUE(layer->Image()->OpenEdit(Ctx()));
     WriteOnGPU(*layer, LongRect{100, 50, 180, 120}, RandomBytes(random, LongRect{100, 50, 180, 120}));
     layer->Image()->Transition({.io = ImageIO::Saving});
-    undo_->RecordLayerPixelChange(layer, stack_->selectionMask, 0, Ctx(), LongRect{100, 50, 180, 120}, 2, 0,
-                                  UndoRecordKind::kLayerPixels);
+    undo_->RecordLayerPixelChange(layer, stack_->GetSelectionMask(), 0, Ctx(), LongRect{100, 50, 180, 120}, 2,
+                                  0, UndoRecordKind::kLayerPixels);
     layer->Image()->Transition({.io = ImageIO::Idle});
 
     // No step, and no pool slot taken by a tile that holds nobody's pixels.

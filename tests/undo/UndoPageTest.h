@@ -27,6 +27,7 @@
 #include "layers/StateModification.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/PageWorkWait.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle::test {
@@ -64,7 +65,7 @@ class UndoPageTest : public TextureHubTest {
     }
     void TearDown() override {
         if (stack_) {
-            stack_->transformPreview.Reset();
+            stack_->TransformPreview().Reset();
         }
         undo_.reset();
         stack_.reset();
@@ -78,7 +79,7 @@ class UndoPageTest : public TextureHubTest {
     // A new page of one blank layer and its empty history.
     void NewPage(std::int32_t width = kWidth, std::int32_t height = kHeight) {
         if (stack_) {
-            stack_->transformPreview.Reset();
+            stack_->TransformPreview().Reset();
         }
         undo_.reset();
         stack_.reset();
@@ -159,7 +160,7 @@ class UndoPageTest : public TextureHubTest {
             std::lock_guard lock(stack_->Mutex());
             shared = stack_->FindLayerLocked(layer.LayerId, &index);
         }
-        undo_->RecordLayerPixelChange(shared, stack_->selectionMask, index, Ctx(), rect, time, 0,
+        undo_->RecordLayerPixelChange(shared, stack_->GetSelectionMask(), index, Ctx(), rect, time, 0,
                                       UndoRecordKind::kLayerPixels);
     }
     // A paint edit of the current layer: random bytes into rect of its GPU copy,
@@ -185,8 +186,8 @@ class UndoPageTest : public TextureHubTest {
         SelectionMaskRecord record;
         record.maskId = stack_->TakeNextMaskId();
         auto mask =
-            SelectionMask::Create(3, width_, height_, kMaskFormat, record, stack_->folder, HubReference());
-        VirtualCPUGPUImage& image = *mask->maskImage;
+            SelectionMask::Create(3, width_, height_, kMaskFormat, record, stack_->Folder(), HubReference());
+        VirtualCPUGPUImage& image = *mask->MaskImage();
         image.AdviseWillReadOnCPUAsync(Ctx());
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
@@ -196,7 +197,7 @@ class UndoPageTest : public TextureHubTest {
             }
         }
         image.DidWriteOnCPU(false);
-        mask->inverted = inverted;
+        mask->SetInverted(inverted);
         return mask;
     }
 
@@ -236,7 +237,7 @@ class UndoPageTest : public TextureHubTest {
     }
     // Queued and applied at once, as the next view draw would.
     bool Apply(StateModification entry) {
-        EXPECT_TRUE(stack_->stateModifications.Push(std::move(entry)));
+        EXPECT_TRUE(stack_->StateModifications().Push(std::move(entry)));
         return stack_->ApplyStateModifications(Ctx(), undo_);
     }
 
@@ -244,12 +245,12 @@ class UndoPageTest : public TextureHubTest {
     // without a selection.
     Pixels Selected() {
         std::lock_guard lock(stack_->Mutex());
-        const std::shared_ptr<SelectionMask> mask = stack_->selectionMask;
+        const std::shared_ptr<SelectionMask> mask = stack_->GetSelectionMask();
         if (!mask) {
             return {};
         }
-        Pixels bytes = MaskBytes(*mask->maskImage);
-        if (mask->inverted) {
+        Pixels bytes = MaskBytes(*mask->MaskImage());
+        if (mask->IsInverted()) {
             for (auto& b : bytes) {
                 b = static_cast<std::uint8_t>(255 - b);
             }
@@ -274,9 +275,7 @@ class UndoPageTest : public TextureHubTest {
     Pixels ImagePixels(VirtualCPUGPUImage& image) {
         Pixels bytes(std::size_t{image.RowBytes()} * std::size_t(height_), 0);
         // An image that came back from its file may still be loading.
-        for (int i = 0; i < 5000 && image.IsBusy(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitForPageWork([&image] { return !image.IsBusy(); });
         if (image.IsBlank()) {
             return bytes;  // transparent fill
         }
@@ -293,8 +292,8 @@ class UndoPageTest : public TextureHubTest {
     // Every layer's id and pixels, bottom first, and the current index.
     PagePixels Snapshot() {
         std::lock_guard lock(stack_->Mutex());
-        PagePixels page{{}, stack_->currentLayerIndex};
-        for (const auto& layer : stack_->layers) {
+        PagePixels page{{}, stack_->CurrentLayerIndex()};
+        for (const auto& layer : stack_->Layers()) {
             page.layers.push_back({layer->LayerId, ImagePixels(*layer->Image())});
         }
         return page;
@@ -303,9 +302,9 @@ class UndoPageTest : public TextureHubTest {
     Pixels PageComposite() {
         std::lock_guard lock(stack_->Mutex());
         stack_->InvalidateWholePage();
-        stack_->composite->BlockingWillWriteOnGPU(Ctx());
+        stack_->Composite()->BlockingWillWriteOnGPU(Ctx());
         stack_->UpdateComposite(true, false, Ctx());
-        return ImagePixels(*stack_->composite);
+        return ImagePixels(*stack_->Composite());
     }
 
     std::filesystem::path folder_;

@@ -21,6 +21,7 @@
 #include "layers/CoroutineContextBase.h"
 #include "layers/FrisketParams.h"
 #include "layers/TransformGeometry.h"
+#include "support/PageWorkWait.h"
 #include "undo/UndoPageTest.h"
 
 namespace tamborelle::test {
@@ -67,7 +68,7 @@ class UndoPropertyTest : public UndoPageTest {
     }
     void TearDown() override {
         if (stack_) {
-            stack_->transformPreview.Reset();
+            stack_->TransformPreview().Reset();
         }
         undo_.reset();
         stack_.reset();
@@ -77,15 +78,15 @@ class UndoPropertyTest : public UndoPageTest {
 
     PageState State() {
         std::lock_guard lock(stack_->Mutex());
-        PageState page{{}, stack_->currentLayerIndex, {}};
-        for (const auto& layer : stack_->layers) {
+        PageState page{{}, stack_->CurrentLayerIndex(), {}};
+        for (const auto& layer : stack_->Layers()) {
             page.layers.push_back({layer->LayerId, layer->Opacity(), layer->BlendMode(), layer->IsVisible(),
                                    ImagePixels(*layer->Image())});
         }
-        if (const std::shared_ptr<SelectionMask> mask = stack_->selectionMask) {
+        if (const std::shared_ptr<SelectionMask> mask = stack_->GetSelectionMask()) {
             page.selection.present = true;
-            page.selection.inverted = mask->inverted;
-            page.selection.mask = MaskBytes(*mask->maskImage);
+            page.selection.inverted = mask->IsInverted();
+            page.selection.mask = MaskBytes(*mask->MaskImage());
             mask->GetBounds(page.selection.bounds, Ctx());
         }
         return page;
@@ -107,8 +108,8 @@ class UndoPropertyTest : public UndoPageTest {
             const LongRect second{rect.left, first.bottom, rect.right, rect.bottom};
             WriteOnGPU(*layer, second, RandomBytes(random, second));
         }
-        undo_->RecordLayerPixelChange(layer, stack_->selectionMask, stack_->currentLayerIndex, Ctx(), rect,
-                                      time, 0, UndoRecordKind::kLayerPixels);
+        undo_->RecordLayerPixelChange(layer, stack_->GetSelectionMask(), stack_->CurrentLayerIndex(), Ctx(),
+                                      rect, time, 0, UndoRecordKind::kLayerPixels);
     }
     void SaveLayers() {
         PixelLayer::ContextList actions;
@@ -184,7 +185,7 @@ class UndoPropertyTest : public UndoPageTest {
         std::shared_ptr<SelectionMask> before;
         {
             std::lock_guard lock(stack_->Mutex());
-            before = stack_->selectionMask;
+            before = stack_->GetSelectionMask();
         }
         EXPECT_GE(stack_->SetSelectionMaskCaptureUndo(before, mask, Ctx(), LongRect{0, 0, kWidth, kHeight},
                                                       undo_, time, 0, UndoRecordKind::kSelectionSet),
@@ -212,11 +213,11 @@ class UndoPropertyTest : public UndoPageTest {
         p.mirrorFirst = std::uint8_t(random() % 2);
         p.mirrorSecond = std::uint8_t(random() % 2);
         DoubleRect area;
-        stack_->transformPreview.SetTransform(p, filter, area, false);
-        stack_->transformPreview.Render(HubReference(), Ctx());
-        EXPECT_TRUE(commit ? stack_->transformPreview.Commit(HubReference(), Ctx())
-                           : stack_->transformPreview.Cancel(undo_, Ctx()));
-        EXPECT_FALSE(stack_->transformPreview.IsActive());
+        stack_->TransformPreview().SetTransform(p, filter, area, false);
+        stack_->TransformPreview().Render(HubReference(), Ctx());
+        EXPECT_TRUE(commit ? stack_->TransformPreview().Commit(HubReference(), Ctx())
+                           : stack_->TransformPreview().Cancel(undo_, Ctx()));
+        EXPECT_FALSE(stack_->TransformPreview().IsActive());
         return commit ? StepEnd::kRecords : StepEnd::kNoChange;
     }
 
@@ -233,15 +234,15 @@ class UndoPropertyTest : public UndoPageTest {
         std::lock_guard lock(stack_->Mutex());
         stack_->AddLayerFromTexture_CaptureUndo(placed, Ctx(), DoubleRect{0, 0, width, width * 0.75}, undo_,
                                                 time, static_cast<std::int32_t>(random() % 2));
-        EXPECT_TRUE(stack_->transformPreview.Commit(HubReference(), Ctx()));
-        EXPECT_FALSE(stack_->transformPreview.IsActive());
+        EXPECT_TRUE(stack_->TransformPreview().Commit(HubReference(), Ctx()));
+        EXPECT_FALSE(stack_->TransformPreview().IsActive());
     }
 
     StepEnd RandomStep(std::mt19937& random, std::uint64_t time) {
         std::uint64_t id = 0;
         std::uint64_t position = 0;
         const std::uint64_t count = stack_->LayerCount();
-        const auto currentId = static_cast<std::uint64_t>(stack_->GetLayerIdAt(stack_->currentLayerIndex));
+        const auto currentId = static_cast<std::uint64_t>(stack_->GetLayerIdAt(stack_->CurrentLayerIndex()));
         std::uint64_t survivor = 0;
         switch (random() % 25) {
             case 0:
@@ -427,11 +428,8 @@ class UndoPropertyTest : public UndoPageTest {
     void ReloadHistory(const std::string& run) {
         // The saves a step starts in the background keep the store from being
         // scheduled (a page save then leaves it for later), so they finish first.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while ((undo_->ImageSavesPending() || undo_->StoreBusy()) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        WaitForPageWork([this] { return !undo_->ImageSavesPending() && !undo_->StoreBusy(); },
+                        std::chrono::seconds(120));
         ASSERT_FALSE(undo_->ImageSavesPending()) << run;
         SavePage();
         ASSERT_EQ(undo_->SaveErrorCode(), 0) << run;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/diagnostics/DebugOutputCapture.h"
+#include "support/PageWorkWait.h"
 #include "undo/UndoPageTest.h"
 
 namespace tamborelle::test {
@@ -28,7 +29,7 @@ class UndoReplayTest : public UndoPageTest {
     }
     void TearDown() override {
         if (stack_) {
-            stack_->selectionObserver = nullptr;
+            stack_->SetSelectionObserver(nullptr);
         }
         UndoPageTest::TearDown();
     }
@@ -59,8 +60,8 @@ TEST_F(UndoReplayTest, APixelStepTellsTheObserverOnlyWhenItChangedTheSelection) 
     for (const Case& c : cases) {
         NewPage();
         CountingObserver observer;
-        stack_->selectionObserver = &observer;
-        stack_->selectionMask = c.after;
+        stack_->SetSelectionObserver(&observer);
+        stack_->SetSelectionMask(c.after);
         const std::shared_ptr<PixelLayer> layer = Current();
         UndoRecord step;
         UndoRecord::Set(step, stack_, layer, layer, layer, c.before, c.after, c.after, 0, 0, 5,
@@ -68,11 +69,11 @@ TEST_F(UndoReplayTest, APixelStepTellsTheObserverOnlyWhenItChangedTheSelection) 
         undo_->InsertRecord(step);
 
         ASSERT_TRUE(undo_->Undo(Ctx())) << c.what;
-        EXPECT_EQ(stack_->selectionMask, c.before) << c.what;
+        EXPECT_EQ(stack_->GetSelectionMask(), c.before) << c.what;
         ASSERT_TRUE(undo_->Redo(Ctx())) << c.what;
-        EXPECT_EQ(stack_->selectionMask, c.after) << c.what;
+        EXPECT_EQ(stack_->GetSelectionMask(), c.after) << c.what;
         EXPECT_EQ(observer.selections, c.heard) << c.what;
-        stack_->selectionObserver = nullptr;
+        stack_->SetSelectionObserver(nullptr);
     }
 }
 
@@ -164,10 +165,7 @@ TEST_F(UndoReplayTest, TheSaveAfterUndoWaitsForABusyLayerInsteadOfSkippingIt) {
         ASSERT_EQ(stack_->FindLayerLocked(added->LayerId), nullptr);
     }
     // Only the history keeps the layer now: its pixels must reach its file.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (added->Image()->NeedsBackingstoreSave(true) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForPageWork([&] { return !added->Image()->NeedsBackingstoreSave(true); });
     EXPECT_FALSE(added->Image()->NeedsBackingstoreSave(true));
     EXPECT_FALSE(added->Image()->NeedsBackingstoreSave(false));
 }

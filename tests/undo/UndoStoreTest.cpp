@@ -22,6 +22,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/PageWorkWait.h"
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle::test {
@@ -99,7 +100,7 @@ class UndoStoreTest : public TextureHubTest {
         Ctx()->GetDeviceContext().UpdateSubresource(texture->GetTexture(), 0, &box, bytes.data(),
                                                     std::uint64_t(rect.right - rect.left) * 4, 0);
         layer->Image()->DidWriteOnGPU(false);
-        undo_->RecordLayerPixelChange(layer, nullptr, stack_->currentLayerIndex, Ctx(), rect, time, 0,
+        undo_->RecordLayerPixelChange(layer, nullptr, stack_->CurrentLayerIndex(), Ctx(), rect, time, 0,
                                       UndoRecordKind::kLayerPixels);
     }
     std::vector<std::uint8_t> Pixels(VirtualCPUGPUImage& image) {
@@ -108,11 +109,7 @@ class UndoStoreTest : public TextureHubTest {
             return bytes;
         }
         // A layer brought back from its file may still be loading in the background.
-        const auto waitIdle = [&image] {
-            for (int i = 0; i < 5000 && image.IsBusy(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        };
+        const auto waitIdle = [&image] { WaitForPageWork([&image] { return !image.IsBusy(); }); };
         waitIdle();
         bool load = false;
         {
@@ -134,7 +131,7 @@ class UndoStoreTest : public TextureHubTest {
     PageState Snapshot() {
         std::lock_guard lock(stack_->Mutex());
         PageState page;
-        for (const auto& layer : stack_->layers) {
+        for (const auto& layer : stack_->Layers()) {
             page.push_back({layer->LayerId, Pixels(*layer->Image())});
         }
         return page;

@@ -181,10 +181,10 @@ TEST_F(UndoSupervisorTest, DeletedLayerComesBackAtItsPlace) {
     stack_->SetCurrentLayerIndex(1);
     stack_->DeleteLayer(second, top, undo_, Ctx(), 22);
     EXPECT_EQ(stack_->LayerCount(), 2u);
-    EXPECT_EQ(stack_->currentLayerIndex, 0u);
+    EXPECT_EQ(stack_->CurrentLayerIndex(), 0u);
     ASSERT_TRUE(undo_->Undo(Ctx()));
     EXPECT_EQ(stack_->GetLayerIdAt(1), static_cast<std::int64_t>(second));
-    EXPECT_EQ(stack_->currentLayerIndex, 1u);
+    EXPECT_EQ(stack_->CurrentLayerIndex(), 1u);
     ASSERT_TRUE(undo_->Redo(Ctx()));
     EXPECT_EQ(stack_->LayerCount(), 2u);
 }
