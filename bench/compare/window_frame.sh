@@ -27,7 +27,9 @@
 # and after the loop waited for its newest frame to be taken by the canvas item
 # (GLTextureRingSwapChain::WaitForVerticalBlank):
 #   2048x1536x1 before: window drawn 57 ms, shown 1,024 ms (swap 0.5-0.9 s);
-#   after: headless 39 ms, window drawn 147 ms, shown 149 ms (3.8x).
+#   after: headless 39 ms, window drawn 147 ms, shown 149 ms (3.8x);
+#   4096x3072x20 after (FRAMES=5, load 8-13): headless 12.9 ms, window drawn
+#   50.9 ms, shown 50.8 ms (3.9x). Target at most 1.2x: still not met.
 # Before, the loop drew about 20 frames for each one shown, every one of them
 # rasterized by the one llvmpipe rasterizer both contexts share (its threads
 # were 67 % busy in shader code), and the scene graph's swap waited behind them.
