@@ -23,7 +23,17 @@
 #   4096x3072x20 (FRAMES=5): headless 58 ms (BM_PageFrame with its warm-up
 #   frame, run on its own at load 40); window drawn 52 ms, shown 2,032 ms
 #   (35x; drawn 0.9x). Target at most 1.2x: not met for the frames shown.
-# The window draws as fast as headless; the frames shown lag: with
+# Measured again 2026-12-17 (6 processors by taskset -c 2-7, load 15-20), before
+# and after the loop waited for its newest frame to be taken by the canvas item
+# (GLTextureRingSwapChain::WaitForVerticalBlank):
+#   2048x1536x1 before: window drawn 57 ms, shown 1,024 ms (swap 0.5-0.9 s);
+#   after: headless 39 ms, window drawn 147 ms, shown 149 ms (3.8x);
+#   4096x3072x20 after (FRAMES=5, load 8-13): headless 12.9 ms, window drawn
+#   50.9 ms, shown 50.8 ms (3.9x). Target at most 1.2x: still not met.
+# Before, the loop drew about 20 frames for each one shown, every one of them
+# rasterized by the one llvmpipe rasterizer both contexts share (its threads
+# were 67 % busy in shader code), and the scene graph's swap waited behind them.
+# Earlier reading: the window draws as fast as headless; the frames shown lag: with
 # QSG_RENDER_TIMING=1 the scene graph's render thread spends 0.5-1.3 s of each
 # frame in its swap (sync 0-78 ms, render 0 ms), so the cost is in the
 # toolkit's swap on the software rasterizer, not in the texture ring (its

@@ -205,7 +205,7 @@ bool JournalViewer::Render() {
         drawAgain = RenderPageEditing(context, background, pageShown);
     } else {
         drawAgain = RenderNavigator(context);
-        RenderOverlays(*context);
+        RenderModeOverlays(*context);
     }
     firstFrameDrawn_.store(true);
     // Frames settle the journals on the interface thread until they are ready;
@@ -243,20 +243,32 @@ bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context
         drawAgain = true;
     }
     DrawViewCursors(*context);
-    RenderOverlays(*context);
+    const EditingOverlaySet overlays = EditingOverlays();
+    const double windowWidth = hub_->Display().WindowBounds().Width();
+    RenderEditingOverlays(*context, overlays, windowWidth);
     DrawViewValueLabels(*context);
-    return drawAgain;
-}
-
-void JournalViewer::RenderOverlays(GPUContext& context) {
-    for (const auto& overlay : overlays_) {
-        if (overlay->Visible()) {
-            overlay->Render(context);
-        }
+    // The dial's ring goes over everything else.
+    const std::shared_ptr<RadialDialMenu> dialMenu = renderDialMenus_[0].load();
+    if (dialMenu) {
+        dialMenu->Render(*context);
     }
+    if (drawAgain || EditingFrameHeldOpen(overlays, windowWidth, tools_->RenderTools().temporary)) {
+        return true;
+    }
+    return EditingOverlaysNeedRedraw(dialMenu.get(), overlays, windowWidth);
 }
 
 void JournalViewer::StepAnimations() {
+    for (const auto& menu : renderDialMenus_) {
+        if (const auto m = menu.load()) {
+            m->StepAnimation();
+        }
+    }
+    for (const auto& overlay : EditingOverlays()) {
+        if (overlay) {
+            overlay->Update();
+        }
+    }
     if (mainView_ && mainView_->RenderStateDue()) {
         RequestRedraw();
     }
@@ -379,6 +391,13 @@ bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEven
         }
         navigator_->OnPointerPressed(sample, consumer);
         return consumer != nullptr;
+    }
+    // The page shows before the start-up loads have settled; until they have,
+    // only the navigation tools (which draw with the compositing shaders
+    // alone) take a contact, and every other contact is swallowed whole.
+    if (!StartupResourcesSettled() && !(tool && IsNavigationToolType(tool->GetToolType()))) {
+        consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
+        return true;
     }
     const bool viewGesture = false;
     if (tool && !viewGesture && tool->IsPaintTool() && !tool->IsInteracting() && sample.Alt &&

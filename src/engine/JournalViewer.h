@@ -37,6 +37,7 @@
 #include "input/SmoothingSettings.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Dispatcher.h"
+#include "tools/PublishedPointer.h"
 #include "tools/ToolType.h"
 
 namespace tamborelle {
@@ -295,6 +296,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool IsReadyForImports() const;
     // The start-up loads and shader groups have ended (see the readiness pass).
     bool StartupResourcesSettled() const;
+    // What the page-editing frame needs to show the page: the basic and the
+    // compositing shaders (or everything settled, a failed group included).
+    // Page editing is entered once it holds; strokes and page edits wait for
+    // StartupResourcesSettled.
+    bool PageFrameResourcesReady() const;
     void ImportPaperArchiveAsync(platform::StorageFile file, bool flag);
     void ImportBrushTipArchiveAsync(platform::StorageFile file, bool flag);
     void ImportJournalArchiveAsync(platform::StorageFile file, bool flag);
@@ -442,6 +448,46 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     };
     void SetModeOverlays(ModeOverlays overlays) { modeOverlays_ = std::move(overlays); }
     const ModeOverlays& ModeOverlaySet() const { return modeOverlays_; }
+    // The overlays of the page-editing frame, each slot possibly empty, in the
+    // order they are drawn (the last on top). Setting one also renews the
+    // viewer's overlay list, which the hit tests walk from the top.
+    enum class EditingOverlay : std::uint8_t {
+        SpeechVisualizer,
+        ColorPicker,
+        StrokePreview,
+        Materials,
+        TransformControls,
+        AppBar,
+        EditingBar,
+        ChromeTab,
+        FrisketControls,
+        FrisketShapeSelection,
+        FrisketMaskSelection,
+        StencilControls,
+        SelectionToolOptions,
+        UserGridControls,
+        StencilSelection,
+        StencilSnapBehaviorSelection,
+        ToolSelection,
+        CanvasFilters,
+        SymmetryControls,
+    };
+    static constexpr std::size_t kEditingOverlayCount = 19;
+    using EditingOverlaySet = std::array<std::shared_ptr<ViewOverlay>, kEditingOverlayCount>;
+    void SetEditingOverlay(EditingOverlay slot, std::shared_ptr<ViewOverlay> overlay);
+    // A copy of the slots as the render thread sees them.
+    EditingOverlaySet EditingOverlays() const;
+    // The app bar is narrower than 0.3 of the window (no app bar is not narrow).
+    static bool AppBarNarrow(const EditingOverlaySet& overlays, double windowWidth);
+    // What keeps page editing drawing frame after frame with nothing changing:
+    // a held navigation tool or dropper with the editing bar shown, or the
+    // materials palette shown beside a wide app bar.
+    static bool EditingFrameHeldOpen(const EditingOverlaySet& overlays, double windowWidth,
+                                     const std::shared_ptr<ImageTool>& temporaryTool);
+    // Asks the page-editing dial menu, then the overlays in their own order,
+    // whether another frame is wanted; the first yes ends the search.
+    static bool EditingOverlaysNeedRedraw(const RadialDialMenu* dialMenu, const EditingOverlaySet& overlays,
+                                          double windowWidth);
     void ApplyViewModeChange(ViewMode previous);
     void ShowPagesView();
     void HideEditingOverlays();
@@ -556,8 +602,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // a gesture. pageShown: the main view drew the page's composite.
     bool RenderPageEditing(const std::shared_ptr<GPUContext>& context, const TRGBColor& background,
                            bool& pageShown);
-    // Render thread: the visible overlays in drawing order.
-    void RenderOverlays(GPUContext& context);
+    // Render thread: the visible overlays of the page-editing frame in drawing
+    // order (the materials palette not beside a narrow app bar, the chrome tab
+    // only with an editing bar).
+    void RenderEditingOverlays(GPUContext& context, const EditingOverlaySet& overlays, double windowWidth);
+    // Render thread: the overlays and the dial menu of the journals view or the pages view.
+    void RenderModeOverlays(GPUContext& context);
     // Render thread: the cursors of both views, and the value labels of the views in a gesture.
     bool DrawViewCursors(GPUContext& context);
     void DrawViewValueLabels(GPUContext& context);
@@ -689,6 +739,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Pointer input: the device manager and the handlers over the routing.
     std::shared_ptr<PointerDeviceManager> pointerDevices_;
     std::array<std::shared_ptr<RadialDialMenu>, 3> dialMenus_;
+    // The menus as the render thread reads them (set with dialMenus_).
+    std::array<PublishedPointer<RadialDialMenu>, 3> renderDialMenus_;
+    // The page-editing overlays by slot; the render thread copies them under the lock.
+    mutable std::mutex editingOverlaysMutex_;
+    EditingOverlaySet editingOverlays_{};
     // The link objects handed to views, tools and consumers.
     std::unique_ptr<JournalViewerLinks> links_;
     // Device resources: the two constant buffers and their markers, the palettes.

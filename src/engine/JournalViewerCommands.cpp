@@ -155,7 +155,9 @@ void JournalViewer::UpdatePaletteIconStates() {
 }
 
 bool JournalViewer::IsCurrentPageEditable() {
-    if (!currentPage_ || !currentJournal_) {
+    // Until the start-up loads have settled the painting shaders, papers, tips
+    // or presets an edit would use may be missing: no edit rather than a wrong one.
+    if (!currentPage_ || !currentJournal_ || !StartupResourcesSettled()) {
         return false;
     }
     bool editable = false;

@@ -112,6 +112,10 @@ void JournalViewer::SetDialMenus(std::shared_ptr<RadialDialMenu> editing,
                                  std::shared_ptr<RadialDialMenu> picking,
                                  std::shared_ptr<RadialDialMenu> turning) {
     dialMenus_ = {std::move(editing), std::move(picking), std::move(turning)};
+    for (std::size_t i = 0; i < dialMenus_.size(); ++i) {
+        renderDialMenus_[i].store(dialMenus_[i]);
+    }
+    RequestRedraw();
 }
 
 namespace {

@@ -57,6 +57,13 @@ bool JournalViewer::StartupResourcesSettled() const {
             hub.Readiness().Is(GPUReadyFlag::DeferredReportDone));
 }
 
+bool JournalViewer::PageFrameResourcesReady() const {
+    const GPUReadiness& readiness = hub_->Readiness();
+    return (GPUCapable() && readiness.Is(GPUReadyFlag::BasicShadersReady) &&
+            readiness.Is(GPUReadyFlag::CompositingShadersReady)) ||
+           StartupResourcesSettled();
+}
+
 void JournalViewer::ThreadSafeMakeJournalsReady() {
     if (journalsPending_.load() == 0 || !journals_->JournalsReady()) {
         return;
@@ -117,8 +124,9 @@ void JournalViewer::MakeJournalsReady() {
                 pagePrepared_ = true;
             }
             // Page editing is the start mode: the journals stay pending until
-            // the start-up resources are loaded and it can be entered.
-            if (StartupResourcesSettled()) {
+            // the page's frame can be drawn and it can be entered (strokes
+            // wait for the rest of the start-up loads).
+            if (PageFrameResourcesReady()) {
                 EnterPageEditing();
                 RequestRedraw();
                 journalsPending_.store(0);
@@ -148,7 +156,7 @@ void JournalViewer::MakeJournalsReady() {
     // ready is left alone: preparing takes the GPU (its context moves to this
     // thread), which an idle housekeeping tick must not do.
     if (currentJournal_ && currentPage_ && firstFrameDrawn_.load() &&
-        CurrentViewMode() == ViewMode::PageEditing && StartupResourcesSettled() &&
+        CurrentViewMode() == ViewMode::PageEditing && PageFrameResourcesReady() &&
         !currentPage_->IsReadyForEditing()) {
         currentJournal_->PreparePageForEditing(currentPage_, hub_->Device().ImmediateContext());
     }

@@ -77,6 +77,11 @@ bool JournalViewerForwarder::JournalsNotReady() const {
     return !viewer->AreJournalsReady();
 }
 
+bool JournalViewerForwarder::StrokesHeld() const {
+    WITH_VIEWER(false);
+    return !viewer->StartupResourcesSettled();
+}
+
 bool JournalViewerForwarder::AnyJournalLoaded() const {
     WITH_VIEWER(false);
     return viewer->Journals().CountJournals() > 0;

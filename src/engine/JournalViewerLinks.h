@@ -63,6 +63,7 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
 
     // The canvas views.
     bool JournalsNotReady() const override;
+    bool StrokesHeld() const override;
     bool AnyJournalLoaded() const override;
     void MakeJournalsReady() override;
     DoublePoint UserPlacedOrigin() const override;

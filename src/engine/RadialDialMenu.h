@@ -10,6 +10,8 @@
 
 namespace tamborelle {
 
+class GPUContext;
+
 class RadialDialMenu {
   public:
     virtual ~RadialDialMenu() = default;
@@ -27,6 +29,14 @@ class RadialDialMenu {
     virtual void SetContactState(bool contact, const DoublePoint& position, const DoubleRect& bounds) = 0;
     // Page-editing menu: shows or hides its transform-origin marker.
     virtual void UpdateTransformOrigin() {}
+
+    // Render thread, renderer mutex and GPU mutex held: draws the current
+    // item's ring over the frame (nothing while no ring is shown), asks for
+    // another frame while the ring animates, and steps every item's ring on a
+    // pass with nothing to draw. A menu without rings draws and wants nothing.
+    virtual void Render(GPUContext&) {}
+    virtual bool NeedsRedraw() const { return false; }
+    virtual void StepAnimation() {}
 };
 
 }  // namespace tamborelle

@@ -20,6 +20,7 @@
 #include "layers/PageViewDrawParameters.h"
 #include "undo/UndoSupervisor.h"
 #include "view/CanvasView.h"
+#include "view/CanvasViewLinks.h"
 #include "view/JournalNavigatorDrawing.h"
 #include "view/JournalNavigatorGeometry.h"
 #include "view/ViewOverlay.h"
@@ -368,14 +369,17 @@ bool CanvasView::Draw(const CanvasDrawInputs& inputs) {
         DrawLoadingTexture(inputs, pageRect);
         somethingDrawn = true;
     }
+    bool busy = false;
     if (compositeNotDrawn_) {
         pageNotReady_ = !(journal_ && page_ && journal_->WaitForPageReady(page_, false));
-        if (pageNotReady_) {
-            DrawBusySpinner(pageRect.Center(), context);
-            somethingDrawn = true;
-        } else {
+        busy = pageNotReady_;
+        if (!pageNotReady_) {
             compositeNotDrawn_ = false;
         }
+    }
+    if (busy || (viewer_ && viewer_->StrokesHeld())) {
+        DrawBusySpinner(pageRect.Center(), context);
+        somethingDrawn = true;
     }
     RenderOverlays(context);
     const bool needsRedraw = compositeWantsRedraw_ || OverlaysNeedRedraw();

@@ -16,6 +16,9 @@ class CanvasViewViewerLink {
 
     // The journals are still loading.
     virtual bool JournalsNotReady() const = 0;
+    // The page is shown but takes no strokes yet (the program's start-up has
+    // not settled): the view keeps its busy spinner turning over the page.
+    virtual bool StrokesHeld() const { return false; }
     // The journal list holds at least one journal.
     virtual bool AnyJournalLoaded() const = 0;
     // Makes pending journals ready (before a zoom or rotation the user asked for).

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/storage/StorageFolders.h"
+#include "platform/threading/Task.h"
 #include "platform/threading/TestDispatcher.h"
 #include "platform/threading/TwoLock.h"
 #include "support/gl/HeadlessGL.h"
@@ -559,6 +561,68 @@ TEST_F(JournalViewerTest, APressBeforeTheJournalsAreReadyIsSwallowed) {
 
     SettleStartup();
     DrawUntilEditing();
+    WaitUntilEditable();
+    PointerEventConsumerRef later;
+    EXPECT_TRUE(viewer_->RoutePointerPressed(sample, later));
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->IsStrokeConsumer());
+    Release(sample, later);
+    EXPECT_TRUE(dispatcher_->RunUntil(
+        [&] {
+            DrawFrame();
+            return !viewer_->IsToolBusy();
+        },
+        std::chrono::seconds(20)));
+}
+
+// The papers load last of the start-up (after every background shader group);
+// held back here, the page is edited and drawn all the same once the
+// compositing shaders are in, while a press on it is swallowed and paints
+// nothing until they have loaded.
+platform::AsyncAction LoadPapersWhenLetGo(
+    std::function<platform::AsyncAction(std::shared_ptr<GPUResources>)> load,
+    std::shared_ptr<GPUResources> hub, std::shared_ptr<std::atomic<bool>> letGo) {
+    while (!letGo->load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    co_await load(std::move(hub));
+}
+
+TEST_F(JournalViewerTest, ThePageIsEditedBeforeThePapersLoadAndTakesStrokesOnceTheyHave) {
+    StartDevice();
+    // An earlier test of this process may have loaded them.
+    AppLaunchState::Instance().PapersLoaded.store(0);
+    auto letGo = std::make_shared<std::atomic<bool>>(false);
+    Hub().UpdateStartupLoads([&](auto& loads) {
+        loads.LoadPapers = [load = loads.LoadPapers, letGo](std::shared_ptr<GPUResources> hub) {
+            return LoadPapersWhenLetGo(load, std::move(hub), letGo);
+        };
+    });
+    DrawUntilEditing();
+    ASSERT_EQ(AppLaunchState::Instance().PapersLoaded.load(), 0);
+    EXPECT_FALSE(viewer_->StartupResourcesSettled());
+    EXPECT_FALSE(viewer_->IsCurrentPageEditable());
+    const std::vector<std::uint8_t> before = DrawFrame();
+    PointerSample sample;
+    sample.Data.Position = {160, 100};
+    sample.Data.DeviceKind = PointerDeviceKind::Mouse;
+    sample.Data.IsLeftButtonPressed = true;
+    PointerEventConsumerRef consumer;
+    EXPECT_TRUE(viewer_->RoutePointerPressed(sample, consumer));
+    ASSERT_TRUE(consumer);
+    EXPECT_FALSE(consumer->IsStrokeConsumer());
+    Release(sample, consumer);
+    Drag(Line(60.0, 260.0, 100.0));
+    EXPECT_FALSE(viewer_->IsToolBusy());
+    // Beside the busy spinner, which turns in the page's middle meanwhile.
+    const std::vector<std::uint8_t> after = DrawFrame();
+    for (const double x : {80.0, 100.0, 120.0, 200.0, 220.0, 240.0}) {
+        EXPECT_EQ(Distance(PixelAt(after, x, 100.0), PixelAt(before, x, 100.0)), 0)
+            << "paint at " << x << " before the papers loaded";
+    }
+
+    letGo->store(true);
+    SettleStartup();
     WaitUntilEditable();
     PointerEventConsumerRef later;
     EXPECT_TRUE(viewer_->RoutePointerPressed(sample, later));

@@ -142,6 +142,7 @@ GLRingFrame GLTextureRingSwapChain::AcquireNewest() {
         releaseFences_[shown_] = FenceNow();
         std::swap(shown_, published_);
         fresh_ = false;
+        frameShown_.notify_all();
         shownSerial_ = presents_;
         retired_.reset();
         if (fences_[shown_] != nullptr) {
@@ -171,6 +172,13 @@ void GLTextureRingSwapChain::WaitForVerticalBlank() {
     // last blank does, so an idle loop still steps its animations.
     if (!frameShown_.wait_until(lock, deadline, [&] { return framesShown_ != seen; })) {
         ++timedBlanks_;
+    }
+    // A frame published that the consumer has not taken yet would only be
+    // replaced unseen by the next one, which costs the rasterizer a whole
+    // frame: the wait goes on until the consumer takes it (at most
+    // kMostConsumerWait, so a window that shows nothing does not hold the loop).
+    if (fresh_) {
+        frameShown_.wait_for(lock, kMostConsumerWait, [&] { return !fresh_; });
     }
     lastBlank_ = std::chrono::steady_clock::now();
 }

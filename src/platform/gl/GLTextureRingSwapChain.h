@@ -72,6 +72,7 @@ class GLTextureRingSwapChain final : public GLSwapChain {
     double refreshRateHz_;
 
     mutable std::mutex mutex_;
+    static constexpr std::chrono::milliseconds kMostConsumerWait{250};
     std::condition_variable frameShown_;
     std::int32_t width_;
     std::int32_t height_;
