@@ -167,11 +167,12 @@ void DirectXBase::CreateDeviceResources(bool reloading) {
     hub.Capabilities().SetFeatureLevel(FeatureLevelForGLVersion(figures.majorVersion, figures.minorVersion));
     hub.Device().SetD3DDevice(device);
     hub.Device().SetD3DContext(device->ImmediateContext());
-    hub.Device().SetImmediateContext(GPUContext::Make(Resources, hub.Device().D3DContext()));
+    hub.Device().SetImmediateContext(GPUContext::Make(SharedDevice(Resources), hub.Device().D3DContext()));
     hub.ReadDeviceCapabilities();
     if (static_cast<std::uint32_t>(hub.Capabilities().FeatureLevel()) >=
         static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)) {
-        hub.Device().SetDeferredContext(GPUContext::Make(Resources, device->CreateDeferredContext()));
+        hub.Device().SetDeferredContext(
+            GPUContext::Make(SharedDevice(Resources), device->CreateDeferredContext()));
     }
     hub.ReadMemoryFigures();
     hub.DeriveDeviceLimits();

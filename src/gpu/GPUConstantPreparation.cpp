@@ -157,7 +157,7 @@ void UpdateViewMatrixConstants(GPUResources& hub) {
     std::lock_guard lock(hub.Device().GPUMutex());
     GPUDeviceResources& r = *hub.Device().DeviceObjects();
     if (!r.ViewMatrixConstants) {
-        r.ViewMatrixConstants = GPUShaderConstantBuffer::Create(64, hub);
+        r.ViewMatrixConstants = GPUShaderConstantBuffer::Create(64, hub.Device());
     }
     Write(r.ViewMatrixConstants, MakeViewMatrixBlock(hub.Display().OrientationTransform3D()),
           *hub.Device().ImmediateContext());

@@ -275,7 +275,7 @@ void LayerCompositor::ReleaseResources() {
 }
 
 std::uint32_t LayerCompositor::InputLimit(const GPUResources& hub) {
-    std::int32_t units = GPUPixelShader::TextureUnits(hub);
+    std::int32_t units = GPUPixelShader::TextureUnits(hub.Device());
     if (units <= 0) {
         units = kMinimumTextureUnits;
     }
@@ -355,7 +355,7 @@ void LayerCompositor::EnsurePingPong(const CompositePage& page, GPUContext& cont
 std::shared_ptr<GPUShaderConstantBuffer>& LayerCompositor::EnsureBuffer(
     const CompositePage& page, std::shared_ptr<GPUShaderConstantBuffer>& buffer) {
     if (!buffer) {
-        buffer = GPUShaderConstantBuffer::Create(sizeof(CompositeConstants), *page.gpuResources);
+        buffer = GPUShaderConstantBuffer::Create(sizeof(CompositeConstants), page.gpuResources->Device());
     }
     return buffer;
 }
@@ -379,8 +379,8 @@ std::shared_ptr<platform::GLShader> LayerCompositor::FixedModeShader(GPUResource
         std::rotate(fixedModePrograms.begin(), found, found + 1);
         return fixedModePrograms.front().shader;
     }
-    const std::shared_ptr<GPUPixelShader> built =
-        GPUPixelShader::MakeFromEditedFile(hub, file, file, [&steps](std::string& source) {
+    const std::shared_ptr<GPUPixelShader> built = GPUPixelShader::MakeFromEditedFile(
+        hub.Device(), hub.ShaderFileLoader(), file, file, [&steps](std::string& source) {
             // The definition goes right after the #version line, which must stay first.
             const std::size_t line = source.find('\n');
             source.insert(line == std::string::npos ? source.size() : line + 1,

@@ -79,7 +79,7 @@ bool VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
             return false;
         }
         shapeConstants = GPUShaderConstantBuffer::CreateImmutable(FrisketShapeGeometry::kBytes, &blocks[0],
-                                                                  *m_gpuResources);
+                                                                  m_gpuResources->Device());
     }
 
     std::shared_ptr<GPUTexture2D> maskTexture;
@@ -104,20 +104,20 @@ bool VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
         m_gpuResources);
     copy->CopyRegionFrom(m_gpuTexture, LongPoint{0, 0}, LongRect{0, 0, m_width, m_height}, gc);
 
-    GPUDeviceResources& objects = DrawObjects(*m_gpuResources);
+    GPUDeviceResources& objects = DrawObjects(m_gpuResources->Device());
     {
         RenderTargetStateSaver saved(gc);
         BlendStateScope noBlending(gc);
         FillSlotsCleared cleared{gc};
         platform::GLDeviceContext& dc = gc.GetDeviceContext();
         gc.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
-        BindVertexIdentity(*m_gpuResources, gc);
+        BindVertexIdentity(m_gpuResources->Device(), gc);
         dc.SetPixelShaderResource(0, copy->GetTexture());
         BindSampler(gc, 0, objects.PointClampSampler);
         const auto curve = static_cast<std::uint32_t>(ShaderCurveModeForTransferKind(m_colorSpace.kind));
-        dc.SetPixelShaderConstantBuffer(
-            3, PrepareTextureCopyConstants(*m_gpuResources, m_colorSpace, curve, m_colorSpace, curve, gc)
-                   ->GetBuffer());
+        dc.SetPixelShaderConstantBuffer(3, PrepareTextureCopyConstants(m_gpuResources->Device(), m_colorSpace,
+                                                                       curve, m_colorSpace, curve, gc)
+                                               ->GetBuffer());
         // Block at slot 4: {has selection, inverted}.
         dc.SetPixelShaderConstantBuffer(4, (!maskTexture   ? objects.PairConstants00
                                             : maskInverted ? objects.PairConstants11

@@ -80,7 +80,8 @@ TEST_F(JournalNavigatorDrawingTest, ForeEdgesMatchTheirReference) {
     std::shared_ptr<GPUPixelShader> shader;
     {
         std::lock_guard gpu(Hub().Device().GPUMutex());
-        shader = GPUPixelShader::MakeFromFile(Hub(), kForeEdgeShaderFile, kForeEdgeShaderName);
+        shader = GPUPixelShader::MakeFromFile(Hub().Device(), Hub().ShaderFileLoader(), kForeEdgeShaderFile,
+                                              kForeEdgeShaderName);
     }
     ASSERT_TRUE(shader->IsLoaded()) << shader->ErrorText();
     const DoubleRect left = ForeEdgeRect(20, 10, 68, 110);
