@@ -94,7 +94,7 @@ constexpr std::chrono::milliseconds kDeviceReadyWait{2};
 }  // namespace
 
 DirectXBase::DirectXBase(DeviceFactory deviceFactory, SwapChainFactory swapChainFactory)
-    : Resources(std::make_shared<GPUResources>()),
+    : resources_(std::make_shared<GPUResources>()),
       deviceFactory_(std::move(deviceFactory)),
       swapChainFactory_(std::move(swapChainFactory)) {
     if (!deviceFactory_) {
