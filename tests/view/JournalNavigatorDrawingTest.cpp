@@ -41,7 +41,7 @@ class JournalNavigatorDrawingTest : public GLTest {
         base_.reset();
         GLTest::TearDown();
     }
-    GPUResources& Hub() { return *base_->Resources; }
+    GPUResources& Hub() { return *base_->Resources(); }
 
     // An opaque page image: red = x x 255 / (width - 1), green = y x 255 / (height - 1), blue as given.
     std::shared_ptr<GPUTexture2D> PageImage(int width, int height, std::uint8_t blue) {

@@ -92,7 +92,7 @@ class JournalNavigatorTest : public GLTest {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         viewer_ = std::make_shared<FakeNavigatorViewer>();
-        navigator_ = JournalNavigatorView::Create(viewer_, base_->Resources, [this] { return now_; });
+        navigator_ = JournalNavigatorView::Create(viewer_, base_->Resources(), [this] { return now_; });
         viewer_->navigator = navigator_;
     }
     void TearDown() override {
@@ -105,7 +105,7 @@ class JournalNavigatorTest : public GLTest {
         GLTest::TearDown();
     }
 
-    GPUResources& Hub() { return *base_->Resources; }
+    GPUResources& Hub() { return *base_->Resources(); }
 
     // A listed journal of blank 1024 x 768 pages, its first page current.
     std::shared_ptr<Journal> AddJournal(const std::u16string& name, int pages) {
