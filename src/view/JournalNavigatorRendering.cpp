@@ -209,7 +209,7 @@ void JournalNavigatorView::DrawBackgroundAndBook(NavigatorViewMode mode, const D
         }
         if (shader && backgroundConstants_) {
             // Only the colour and the target size change between uploads.
-            UploadBackdropBlock(backgroundColor, RenderTargetSize(), kBackgroundGrain, *backgroundConstants_,
+            UploadBackdropBlock(backgroundColor_, RenderTargetSize(), kBackgroundGrain, *backgroundConstants_,
                                 lastBackgroundConstants_, context);
             BindPixelConstants(context, 0, backgroundConstants_);
             BindPixelShader(context, *shader);
@@ -231,11 +231,11 @@ void JournalNavigatorView::DrawBackgroundAndBook(NavigatorViewMode mode, const D
         const auto scroll = static_cast<double>(renderState_.coverScroll);
         for (const DoubleRect& cover : renderState_.coverRects) {
             const DoubleRect moved{cover.left + scroll, cover.top, cover.right + scroll, cover.bottom};
-            DrawShadow(shadowOffset, static_cast<double>(shadowBlur), moved, clip, context);
+            DrawShadow(shadowOffset_, static_cast<double>(shadowBlur_), moved, clip, context);
         }
     }
     if (mode == NavigatorViewMode::PageTurning && hasJournal) {
-        const auto edge = static_cast<double>(foreEdgeWidth);
+        const auto edge = static_cast<double>(foreEdgeWidth_);
         const DoubleRect book{p.left - edge, p.top, p.right + edge, p.bottom};
         if (!RectLiesInside(v, book)) {
             DrawShadow(kBookShadowOffset, kBookShadowBlur, book, v, context);
