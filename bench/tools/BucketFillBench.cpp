@@ -103,9 +103,9 @@ struct Fixture {
         link->journal = journal;
         link->pageId = page->pageId;
         tool = BucketTool::Make(std::make_shared<EditableViewer>(), nullptr, link, base->Resources());
-        tool->colorTolerance = 0.0f;
-        tool->alphaTolerance = 0.0f;
-        tool->smoothEdges = false;
+        tool->SetColorTolerance(0.0f);
+        tool->SetAlphaTolerance(0.0f);
+        tool->SetSmoothEdges(false);
     }
     ~Fixture() {
         tool.reset();
