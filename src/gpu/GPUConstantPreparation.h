@@ -58,6 +58,7 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUDevic
 std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(GPUDevice& device,
                                                                    const ShapeMaskInputs& inputs,
                                                                    GPUContext& context);
+// These two read the hub's display and clock (and readiness and capabilities) besides the device.
 std::shared_ptr<GPUShaderConstantBuffer> PrepareStripeConstants(GPUResources& hub, GPUContext& context);
 // The transposed display-orientation matrix into the view-matrix buffer (made when
 // missing), once the basic shaders are ready on a capable device.

@@ -1,4 +1,4 @@
-// A one-dimensional texture used as a lookup table by shaders: the hub's 256-entry
+// A one-dimensional texture used as a lookup table by shaders: the device objects' 256-entry
 // tables and the per-paper and per-tip tables made from byte lists.
 #pragma once
 
