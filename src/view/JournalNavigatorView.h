@@ -217,6 +217,7 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
     float coverGap() const { return coverGap_; }
     float foreEdgeWidth() const { return foreEdgeWidth_; }
     const TRGBColor& backgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(const TRGBColor& value) { backgroundColor_ = value; }
 
   private:
     void Redraw() const;
