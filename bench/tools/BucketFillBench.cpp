@@ -92,7 +92,8 @@ struct Fixture {
         folder = platform::TemporaryFolder() / "bucket-fill-bench";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        journal = Journal::Create(u"bench", kPageWidth, kPageHeight, 1'700'000'000, folder, base->Resources);
+        journal =
+            Journal::Create(u"bench", kPageWidth, kPageHeight, 1'700'000'000, folder, base->Resources());
         journal->AddPage();
         page = journal->PagesSnapshot().front();
         journal->PreparePageForEditing(page, base->Resources()->Device().ImmediateContext());

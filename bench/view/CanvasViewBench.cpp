@@ -56,7 +56,7 @@ struct Scene {
         folder = platform::TemporaryFolder() / "canvas-view-bench";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        journal = Journal::Create(u"bench", 4096, 3072, 1'700'000'000, folder, base->Resources);
+        journal = Journal::Create(u"bench", 4096, 3072, 1'700'000'000, folder, base->Resources());
         journal->AddPage();
         page = journal->PagesSnapshot().at(0);
         journal->PreparePageForEditing(page, hub.Device().ImmediateContext());

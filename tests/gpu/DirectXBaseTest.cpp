@@ -290,11 +290,11 @@ TEST_F(DirectXBaseTest, LossFoundByPresentIsRebuiltByTheRecovery) {
 
     first->SimulateDeviceLoss();
     EXPECT_TRUE(base.Present());
-    EXPECT_TRUE(base.DeviceLost);
+    EXPECT_TRUE(base.DeviceLost());
     EXPECT_FALSE(base.Present());
 
     EXPECT_TRUE(base.RecoverIfDeviceLost());
-    EXPECT_FALSE(base.DeviceLost);
+    EXPECT_FALSE(base.DeviceLost());
     EXPECT_NE(hub.Device().D3DDevice(), first);
     EXPECT_FALSE(hub.Device().D3DDevice()->IsLost());
     EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeviceReady) && hub.Capabilities().CapabilitiesRead());
@@ -317,7 +317,7 @@ TEST_F(DirectXBaseTest, LossDuringTheDeferredStartIsRebuiltOnceTheStartEnds) {
         std::optional<DeferredStartScope> start = DeferredStartScope::TryBegin(hub);
         ASSERT_TRUE(start);
         base.ValidateDevice();
-        EXPECT_TRUE(base.DeviceLost);
+        EXPECT_TRUE(base.DeviceLost());
         EXPECT_EQ(hub.Device().D3DDevice(), first);  // nothing else changed
         EXPECT_FALSE(base.RecoverIfDeviceLost());
         throw std::runtime_error("the deferred load failed");

@@ -57,7 +57,7 @@ class JournalNavigatorDrawingTest : public GLTest {
             }
         }
         return GPUCPUTexture2D::MakeColorOn(std::move(pixels), Hub().ColorProfiles().SRGBProfile,
-                                            *Hub().Device().ImmediateContext(), base_->Resources)
+                                            *Hub().Device().ImmediateContext(), base_->Resources())
             ->GetGPUTexture();
     }
 

@@ -112,7 +112,7 @@ class JournalNavigatorTest : public GLTest {
         const std::filesystem::path folder = folder_ / std::to_string(viewer_->journals.size());
         std::filesystem::create_directories(folder);
         std::shared_ptr<Journal> journal =
-            Journal::Create(name, 1024, 768, 1'700'000'000, folder, base_->Resources);
+            Journal::Create(name, 1024, 768, 1'700'000'000, folder, base_->Resources());
         for (int i = 0; i < pages; ++i) {
             journal->AddPage();
         }

@@ -78,7 +78,7 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
         std::lock_guard gpu(Hub().Device().GPUMutex());
         return GPUCPUTexture2D::MakeColorOn(SolidImage(width, height, r, g, b),
                                             Hub().ColorProfiles().SRGBProfile,
-                                            *Hub().Device().ImmediateContext(), base_->Resources)
+                                            *Hub().Device().ImmediateContext(), base_->Resources())
             ->GetGPUTexture();
     }
 
