@@ -30,13 +30,13 @@ void BM_PageFrame(benchmark::State& state) {
     const auto layers = static_cast<std::int32_t>(state.range(2));
     std::shared_ptr<TamborelleRenderer> renderer = TamborelleRenderer::Create([] { return BenchDevice(); });
     renderer->Initialize({0, 0, 1920, 1080}, 96.0f);
-    GPUResources& hub = *renderer->Resources;
+    GPUResources& hub = *renderer->Resources();
     platform::SyncWait(hub.LoadDeferredShadersAsync());
     BlankPageSettings settings;
     settings.width = width;
     settings.height = height;
     settings.layers = layers;
-    auto page = std::make_shared<BlankPageFrame>(renderer->Resources, settings);
+    auto page = std::make_shared<BlankPageFrame>(renderer->Resources(), settings);
     renderer->SetComposer(page);
     // A one-pixel read-back waits until the GPU has drawn the frame.
     platform::GLTextureDesc desc;
@@ -50,7 +50,7 @@ void BM_PageFrame(benchmark::State& state) {
     const platform::GLBox box{0, 0, 0, 1, 1, 1};
     const auto drawFrame = [&] {
         renderer->RequestRedraw();
-        platform::TwoLock locks(renderer->RendererMutex, hub.Device().GPUMutex());
+        platform::TwoLock locks(renderer->RendererMutex(), hub.Device().GPUMutex());
         benchmark::DoNotOptimize(renderer->RenderIfDirty());
         const std::shared_ptr<platform::GLTexture> drawn = hub.Device().BackBufferTargetView();
         renderer->Present();

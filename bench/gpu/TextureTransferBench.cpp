@@ -40,7 +40,7 @@ struct Fixture {
         base.reset();
         device.reset();
     }
-    GPUResources& Hub() { return *base->Resources; }
+    GPUResources& Hub() { return *base->Resources(); }
 
     std::shared_ptr<platform::GLDevice> device;
     std::unique_ptr<DirectXBase> base;
@@ -62,7 +62,7 @@ void BM_UploadGPUTexture2D(benchmark::State& state) {
     std::lock_guard lock(f.Hub().Device().GPUMutex());
     for (auto _ : state) {
         auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{},
-                                                   false, false, f.base->Resources);
+                                                   false, false, f.base->Resources());
         glFinish();
         benchmark::DoNotOptimize(texture);
     }
@@ -91,7 +91,7 @@ void BM_ReadBackGPUTexture2D(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard lock(f.Hub().Device().GPUMutex());
     auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false,
-                                               false, f.base->Resources);
+                                               false, f.base->Resources());
     for (auto _ : state) {
         texture->ReadPixels(*f.Hub().Device().ImmediateContext(), f.readBack.data(), f.image->RowBytes());
         benchmark::DoNotOptimize(f.readBack.data());
@@ -103,7 +103,7 @@ void BM_ReadBackBareGL(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard lock(f.Hub().Device().GPUMutex());
     auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false,
-                                               false, f.base->Resources);
+                                               false, f.base->Resources());
     const GLuint name = texture->GetTexture()->GLName();
     for (auto _ : state) {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -121,9 +121,9 @@ void BM_ReadBackStaging(benchmark::State& state) {
     Fixture& f = Shared();
     std::lock_guard lock(f.Hub().Device().GPUMutex());
     auto texture = GPUTexture2D::MakeFromImage(*f.image, false, GPUPixelFormat::RGBA8, RGBColorSpace{}, false,
-                                               false, f.base->Resources);
+                                               false, f.base->Resources());
     auto staging =
-        GPUTexture2D::MakeStaging(kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace{}, f.base->Resources);
+        GPUTexture2D::MakeStaging(kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace{}, f.base->Resources());
     GPUContext& ctx = *f.Hub().Device().ImmediateContext();
     const std::uint64_t rowBytes = f.image->RowBytes();
     for (auto _ : state) {

@@ -16,15 +16,16 @@ using namespace tamborelle;
 struct ArchiveFixture {
     ArchiveFixture() {
         std::filesystem::create_directories(root / "source");
-        platform::SyncWait(list->LoadJournalsAsync(gpu.base->Resources));
+        platform::SyncWait(list->LoadJournalsAsync(gpu.base->Resources()));
         // The export reads what the folder holds; the tar comparison archives the same folder.
-        platform::SyncWait(filled.journal->SaveAsync(true, gpu.base->Resources->Device().ImmediateContext()));
+        platform::SyncWait(
+            filled.journal->SaveAsync(true, gpu.base->Resources()->Device().ImmediateContext()));
     }
     std::filesystem::path root = bench::FreshBenchFolder("archive-bench");
     bench::HeadlessDevice gpu;
     std::unique_ptr<JournalList> list = std::make_unique<JournalList>(root / "local", root / "package");
     bench::FilledJournal filled =
-        bench::MakeFilledJournal(u"archive bench", root / "source", gpu.base->Resources, 7);
+        bench::MakeFilledJournal(u"archive bench", root / "source", gpu.base->Resources(), 7);
 };
 
 ArchiveFixture& SharedArchive() {
@@ -34,7 +35,7 @@ ArchiveFixture& SharedArchive() {
 
 bool Export(ArchiveFixture& f, const std::filesystem::path& target) {
     return platform::SyncWait(
-        f.filled.journal->ExportToArchiveAsync(target, f.gpu.base->Resources->Device().ImmediateContext()));
+        f.filled.journal->ExportToArchiveAsync(target, f.gpu.base->Resources()->Device().ImmediateContext()));
 }
 
 void BM_ExportArchive(benchmark::State& state) {
@@ -60,7 +61,7 @@ void BM_ImportArchive(benchmark::State& state) {
     }
     for (auto _ : state) {
         const std::shared_ptr<Journal> imported =
-            platform::SyncWait(Journal::ImportArchiveAsync(archive, false, f.gpu.base->Resources, *f.list));
+            platform::SyncWait(Journal::ImportArchiveAsync(archive, false, f.gpu.base->Resources(), *f.list));
         state.PauseTiming();
         if (!imported) {
             state.SkipWithError("the import failed");

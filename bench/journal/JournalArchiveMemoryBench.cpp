@@ -37,17 +37,17 @@ void ResetPeak() {
 
 struct MemoryFixture {
     MemoryFixture() {
-        platform::SyncWait(list->LoadJournalsAsync(gpu.base->Resources));
+        platform::SyncWait(list->LoadJournalsAsync(gpu.base->Resources()));
         {
             bench::FilledJournal made = bench::MakeFilledJournal(
-                u"memory bench", list->JournalsFolder() / "memorybench", gpu.base->Resources, 11);
+                u"memory bench", list->JournalsFolder() / "memorybench", gpu.base->Resources(), 11);
             std::filesystem::create_directories(made.journal->folder);
             platform::SyncWait(
-                made.journal->SaveAsync(true, gpu.base->Resources->Device().ImmediateContext()));
+                made.journal->SaveAsync(true, gpu.base->Resources()->Device().ImmediateContext()));
         }
         list.reset();
         list = std::make_unique<JournalList>(root / "local", root / "package");
-        platform::SyncWait(list->LoadJournalsAsync(gpu.base->Resources));
+        platform::SyncWait(list->LoadJournalsAsync(gpu.base->Resources()));
         if (list->CountJournals() == 1) {
             journal = list->GetJournalAt(0);
         }
@@ -65,7 +65,7 @@ MemoryFixture& SharedMemory() {
 
 bool ExportFromDisk(MemoryFixture& f, const std::filesystem::path& target) {
     return f.journal && platform::SyncWait(f.journal->ExportToArchiveAsync(
-                            target, f.gpu.base->Resources->Device().ImmediateContext()));
+                            target, f.gpu.base->Resources()->Device().ImmediateContext()));
 }
 
 void Report(benchmark::State& state, double before, double peak) {
@@ -105,7 +105,7 @@ void BM_ImportArchivePeakMemory(benchmark::State& state) {
         before = StatusBytes("VmRSS");
         ResetPeak();
         const std::shared_ptr<Journal> imported =
-            platform::SyncWait(Journal::ImportArchiveAsync(archive, false, f.gpu.base->Resources, *f.list));
+            platform::SyncWait(Journal::ImportArchiveAsync(archive, false, f.gpu.base->Resources(), *f.list));
         peak = std::max(peak, StatusBytes("VmHWM"));
         if (!imported) {
             state.SkipWithError("the import failed");

@@ -16,7 +16,7 @@ using namespace tamborelle;
 struct SaveFixture {
     std::filesystem::path folder = bench::FreshBenchFolder("journal-bench");
     bench::HeadlessDevice gpu;
-    bench::FilledJournal filled = bench::MakeFilledJournal(u"bench", folder, gpu.base->Resources, 1);
+    bench::FilledJournal filled = bench::MakeFilledJournal(u"bench", folder, gpu.base->Resources(), 1);
 };
 
 SaveFixture& SharedSave() {
@@ -33,7 +33,7 @@ void BM_SaveDirtyJournal(benchmark::State& state) {
         }
         f.filled.journal->MarkChanged();
         state.ResumeTiming();
-        f.filled.journal->SaveAsync(true, f.gpu.base->Resources->Device().ImmediateContext()).Get();
+        f.filled.journal->SaveAsync(true, f.gpu.base->Resources()->Device().ImmediateContext()).Get();
     }
     if (f.filled.journal->metadataWriteStatus.load() != 0) {
         state.SkipWithError("the metadata was not written");

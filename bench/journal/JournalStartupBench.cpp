@@ -28,10 +28,10 @@ struct StartupFixture {
             // of this size), so each one is made by a list of its own and let go
             // of before the next: the made journals together would not fit.
             JournalList maker(root / "local", root / "package");
-            platform::SyncWait(maker.LoadJournalsAsync(gpu.base->Resources));
+            platform::SyncWait(maker.LoadJournalsAsync(gpu.base->Resources()));
             const std::u16string name = u"Journal " + std::u16string(1, static_cast<char16_t>(u'A' + j % 26));
             ok = platform::SyncWait(maker.CreateJournalAsync(name, bench::kPageWidth, bench::kPageHeight, 96,
-                                                             1 + j % 8, gpu.base->Resources,
+                                                             1 + j % 8, gpu.base->Resources(),
                                                              kStartupPages)) != nullptr;
         }
     }
@@ -53,7 +53,7 @@ void BM_StartupLoadJournals(benchmark::State& state) {
     }
     for (auto _ : state) {
         auto list = std::make_unique<JournalList>(f.root / "local", f.root / "package");
-        platform::SyncWait(list->LoadJournalsAsync(f.gpu.base->Resources));
+        platform::SyncWait(list->LoadJournalsAsync(f.gpu.base->Resources()));
         state.PauseTiming();
         const bool listed =
             list->JournalsReady() && list->CountJournals() == static_cast<std::size_t>(StartupJournalCount());

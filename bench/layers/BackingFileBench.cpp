@@ -47,7 +47,7 @@ struct Fixture {
     std::shared_ptr<VirtualCPUGPUImage> Make(bool blank) {
         return VirtualCPUGPUImage::Create(kSide, kSide, blank, false, false, GPUPixelFormat::RGBA8,
                                           RGBColorSpace(), TARGBColor(0, 0, 0, 0), folder, u"1_1.raw",
-                                          base->Resources);
+                                          base->Resources());
     }
 
     fs::path folder;
@@ -91,12 +91,12 @@ BENCHMARK(BM_DdWithFsync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 void BM_LoadToGPU(benchmark::State& state) {
     Fixture& f = Shared();
     f.image->SaveToFileWithoutGPUReadback();
-    const auto context = f.base->Resources->Device().ImmediateContext();
+    const auto context = f.base->Resources()->Device().ImmediateContext();
     double readSeconds = 0;
     double uploadSeconds = 0;
     for (auto _ : state) {
         auto loaded = f.Make(false);
-        std::lock_guard gpu(f.base->Resources->Device().GPUMutex());
+        std::lock_guard gpu(f.base->Resources()->Device().GPUMutex());
         const auto start = std::chrono::steady_clock::now();
         loaded->AdviseWillReadOnCPUAsync(context);
         const auto read = std::chrono::steady_clock::now();

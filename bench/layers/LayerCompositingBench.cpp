@@ -41,7 +41,7 @@ struct Fixture {
         device = platform::GLDevice::CreateHeadless();
         base = std::make_unique<DirectXBase>([this] { return device; });
         base->Initialize({0, 0, 64, 64}, 96.0f);
-        GPUResources& hub = *base->Resources;
+        GPUResources& hub = *base->Resources();
         // Every shader of the package, the background ones as the renderer has them loaded.
         platform::SyncWait(hub.LoadDeferredShadersAsync());
         lock = std::unique_lock(hub.Device().GPUMutex());
@@ -51,7 +51,7 @@ struct Fixture {
         hub.Capabilities().SetSystemMemory(16'000'000'000);
         hub.Capabilities().SetUsableVideoMemory(8'000'000'000);
         context = hub.Device().ImmediateContext();
-        page = CompositePage{kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace{}, base->Resources};
+        page = CompositePage{kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace{}, base->Resources()};
         for (int i = 0; i < kLayers; ++i) {
             auto image = Make();
             image->AdviseWillReadOnCPUAsync(context);
@@ -73,7 +73,7 @@ struct Fixture {
     std::shared_ptr<VirtualCPUGPUImage> Make() {
         return VirtualCPUGPUImage::Create(kSide, kSide, true, false, false, GPUPixelFormat::RGBA8,
                                           RGBColorSpace(), TARGBColor(0, 0, 0, 0), platform::StorageFolder{},
-                                          u"b.raw", base->Resources);
+                                          u"b.raw", base->Resources());
     }
     // Waits for the GPU so that the time covers the drawing.
     void Finish() {

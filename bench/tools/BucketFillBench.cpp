@@ -86,26 +86,27 @@ struct Fixture {
         device = platform::GLDevice::CreateHeadless();
         base = std::make_unique<DirectXBase>([this] { return device; });
         base->Initialize({0, 0, 64, 64}, 96.0f);
-        platform::SyncWait(base->Resources->LoadDeferredShadersAsync());
-        base->Resources->Capabilities().SetSystemMemory(16'000'000'000);
-        base->Resources->Capabilities().SetUsableVideoMemory(8'000'000'000);
+        platform::SyncWait(base->Resources()->LoadDeferredShadersAsync());
+        base->Resources()->Capabilities().SetSystemMemory(16'000'000'000);
+        base->Resources()->Capabilities().SetUsableVideoMemory(8'000'000'000);
         folder = platform::TemporaryFolder() / "bucket-fill-bench";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        journal = Journal::Create(u"bench", kPageWidth, kPageHeight, 1'700'000'000, folder, base->Resources);
+        journal =
+            Journal::Create(u"bench", kPageWidth, kPageHeight, 1'700'000'000, folder, base->Resources());
         journal->AddPage();
         page = journal->PagesSnapshot().front();
-        journal->PreparePageForEditing(page, base->Resources->Device().ImmediateContext());
+        journal->PreparePageForEditing(page, base->Resources()->Device().ImmediateContext());
         for (int i = 0; i < 20000 && !journal->WaitForPageReady(page, false); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         link = std::make_shared<PageLink>();
         link->journal = journal;
         link->pageId = page->pageId;
-        tool = BucketTool::Make(std::make_shared<EditableViewer>(), nullptr, link, base->Resources);
-        tool->colorTolerance = 0.0f;
-        tool->alphaTolerance = 0.0f;
-        tool->smoothEdges = false;
+        tool = BucketTool::Make(std::make_shared<EditableViewer>(), nullptr, link, base->Resources());
+        tool->SetColorTolerance(0.0f);
+        tool->SetAlphaTolerance(0.0f);
+        tool->SetSmoothEdges(false);
     }
     ~Fixture() {
         tool.reset();
@@ -120,11 +121,11 @@ struct Fixture {
             std::lock_guard lock(page->layerStack->Mutex());
             layer = page->layerStack->CurrentLayerLocked();
         }
-        std::lock_guard gpu(base->Resources->Device().GPUMutex());
+        std::lock_guard gpu(base->Resources()->Device().GPUMutex());
         const std::shared_ptr<GPUTexture2D> texture =
-            layer->Image()->GetGPUTextureForWriting(base->Resources->Device().ImmediateContext());
+            layer->Image()->GetGPUTextureForWriting(base->Resources()->Device().ImmediateContext());
         const platform::GLBox box{0, 0, 0, std::uint32_t(kPageWidth), std::uint32_t(kPageHeight), 1};
-        base->Resources->Device().ImmediateContext()->GetDeviceContext().UpdateSubresource(
+        base->Resources()->Device().ImmediateContext()->GetDeviceContext().UpdateSubresource(
             texture->GetTexture(), 0, &box, pixels.data(), std::uint64_t(kPageWidth) * 4, 0);
         layer->Image()->DidWriteOnGPU(false);
     }
@@ -134,13 +135,13 @@ struct Fixture {
         contact.sample.Data.Position = DoublePoint{1.5, 1.5};
         PointerEventConsumerRef out;
         const bool filled = tool->Press(contact, out) == SeedFillOutcome::Filled;
-        base->Resources->Device().ImmediateContext()->GetDeviceContext().Flush();
+        base->Resources()->Device().ImmediateContext()->GetDeviceContext().Flush();
         glFinish();
         return filled;
     }
     void Undo() {
-        std::lock_guard gpu(base->Resources->Device().GPUMutex());
-        page->undoSupervisor->Undo(base->Resources->Device().ImmediateContext());
+        std::lock_guard gpu(base->Resources()->Device().GPUMutex());
+        page->undoSupervisor->Undo(base->Resources()->Device().ImmediateContext());
     }
 
     std::shared_ptr<platform::GLDevice> device;

@@ -43,10 +43,10 @@ struct Fixture {
         device = platform::GLDevice::CreateHeadless();
         base = std::make_unique<DirectXBase>([this] { return device; });
         base->Initialize({0, 0, 64, 64}, 96.0f);
-        platform::SyncWait(base->Resources->LoadDeferredShadersAsync());
-        std::lock_guard lock(base->Resources->Device().GPUMutex());
+        platform::SyncWait(base->Resources()->LoadDeferredShadersAsync());
+        std::lock_guard lock(base->Resources()->Device().GPUMutex());
         layer = GPUTexture2D::MakeRenderable(kSide, kSide, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
-                                             base->Resources);
+                                             base->Resources());
     }
     std::shared_ptr<platform::GLDevice> device;
     std::unique_ptr<DirectXBase> base;
@@ -86,20 +86,20 @@ std::shared_ptr<PaintSpec> RoundBrush(std::int64_t diameter, std::int64_t hardne
 
 void BM_DabStroke(benchmark::State& state) {
     Fixture& f = Shared();
-    GPUResources& hub = *f.base->Resources;
+    GPUResources& hub = *f.base->Resources();
     const auto spec = RoundBrush(state.range(0), state.range(1));
     const std::vector<PointerSample> stroke = Stroke();
     const std::vector<PointerSample> middle(stroke.begin() + 1, stroke.end() - 1);
-    auto applicator =
-        BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources, hub.Device().ImmediateContext(),
-                                            JitterProvider::Make(), ToolType::Brush, false, false);
+    auto applicator = BrushColorApplicator::MakeForTarget(
+        f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
+        ToolType::Brush, false, false);
     std::int64_t dabs = 0;
     std::int64_t passes = 0;
     double dabSeconds = 0.0;  // the dabs drawn and waited for, before the stroke's end
     for (auto _ : state) {
         state.PauseTiming();
         applicator = BrushColorApplicator::MakeForTarget(
-            f.layer, spec, f.base->Resources, hub.Device().ImmediateContext(), JitterProvider::Make(),
+            f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
             ToolType::Brush, false, false);
         {
             std::lock_guard lock(hub.Device().GPUMutex());
@@ -139,14 +139,14 @@ BENCHMARK(BM_DabStroke)
 
 void BM_StrokeLatency(benchmark::State& state) {
     Fixture& f = Shared();
-    GPUResources& hub = *f.base->Resources;
+    GPUResources& hub = *f.base->Resources();
     const auto spec = RoundBrush(state.range(0), 50);
     const std::vector<PointerSample> stroke = Stroke();
     std::vector<double> latencies;
     latencies.reserve(static_cast<std::size_t>(kSamples) * 4);
     for (auto _ : state) {
         auto applicator = BrushColorApplicator::MakeForTarget(
-            f.layer, spec, f.base->Resources, hub.Device().ImmediateContext(), JitterProvider::Make(),
+            f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
             ToolType::Brush, false, false);
         {
             std::lock_guard lock(hub.Device().GPUMutex());

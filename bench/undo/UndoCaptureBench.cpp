@@ -37,12 +37,12 @@ struct Fixture {
         device = platform::GLDevice::CreateHeadless();
         base = std::make_unique<DirectXBase>([this] { return device; });
         base->Initialize({0, 0, 64, 64}, 96.0f);
-        std::lock_guard gpu(base->Resources->Device().GPUMutex());
+        std::lock_guard gpu(base->Resources()->Device().GPUMutex());
         layer = PixelLayer::Create(1, kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace(), LayerRecord(1, 0),
-                                   folder, base->Resources);
+                                   folder, base->Resources());
         undo = UndoSupervisor::Create(1, kSide, kSide, GPUPixelFormat::RGBA8, GPUPixelFormat::R8,
-                                      RGBColorSpace(), false, nullptr, folder, base->Resources, u"1.udo");
-        context = base->Resources->Device().ImmediateContext();
+                                      RGBColorSpace(), false, nullptr, folder, base->Resources(), u"1.udo");
+        context = base->Resources()->Device().ImmediateContext();
         // The layer starts painted and GPU-resident with a CPU copy, as after its first capture.
         auto texture = layer->Image()->GetGPUTextureForWriting(context);
         layer->Image()->DidWriteOnGPU(false);
@@ -81,7 +81,7 @@ Fixture& Shared() {
 
 void BM_CaptureStroke64Tiles(benchmark::State& state) {
     Fixture& f = Shared();
-    std::lock_guard gpu(f.base->Resources->Device().GPUMutex());
+    std::lock_guard gpu(f.base->Resources()->Device().GPUMutex());
     for (auto _ : state) {
         f.Stroke();
         f.undo->RecordLayerPixelChange(f.layer, nullptr, 0, f.context, kStroke, 2, 0,
@@ -96,7 +96,7 @@ BENCHMARK(BM_CaptureStroke64Tiles)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_CaptureThenMemcpyInTurns(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Fixture& f = Shared();
-    std::lock_guard gpu(f.base->Resources->Device().GPUMutex());
+    std::lock_guard gpu(f.base->Resources()->Device().GPUMutex());
     Clock::duration capture{};
     Clock::duration copy{};
     for (auto _ : state) {
@@ -124,7 +124,7 @@ BENCHMARK(BM_CaptureThenMemcpyInTurns)->Unit(benchmark::kMillisecond)->UseManual
 
 void BM_UndoStroke64Tiles(benchmark::State& state) {
     Fixture& f = Shared();
-    std::lock_guard gpu(f.base->Resources->Device().GPUMutex());
+    std::lock_guard gpu(f.base->Resources()->Device().GPUMutex());
     f.Stroke();
     f.undo->RecordLayerPixelChange(f.layer, nullptr, 0, f.context, kStroke, 2, 0,
                                    UndoRecordKind::kLayerPixels);

@@ -51,12 +51,12 @@ struct Scene {
     Scene() {
         base = std::make_unique<DirectXBase>([] { return BenchDevice(); });
         base->Initialize({0, 0, kOutputWidth, kOutputHeight}, 96.0f);
-        GPUResources& hub = *base->Resources;
+        GPUResources& hub = *base->Resources();
         platform::SyncWait(hub.LoadDeferredShadersAsync());
         folder = platform::TemporaryFolder() / "canvas-view-bench";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        journal = Journal::Create(u"bench", 4096, 3072, 1'700'000'000, folder, base->Resources);
+        journal = Journal::Create(u"bench", 4096, 3072, 1'700'000'000, folder, base->Resources());
         journal->AddPage();
         page = journal->PagesSnapshot().at(0);
         journal->PreparePageForEditing(page, hub.Device().ImmediateContext());
@@ -69,7 +69,7 @@ struct Scene {
             journal->AddLayer(page, id, u"layer " + std::u16string(1, static_cast<char16_t>(u'0' + i)),
                               position, nullptr, hub.Device().ImmediateContext());
         }
-        view = CanvasView::Create(0, std::make_shared<BenchViewer>(), base->Resources);
+        view = CanvasView::Create(0, std::make_shared<BenchViewer>(), base->Resources());
         {
             std::lock_guard gpu(hub.Device().GPUMutex());
             view->CreateDeviceResources(false);
@@ -103,7 +103,7 @@ void BM_CanvasViewFrame(benchmark::State& state) {
     const DoublePoint centre{kOutputWidth / 2.0, kOutputHeight / 2.0};
     scene.view->ZoomToAroundPoint(0.6f, centre);
     scene.view->RotateToAroundPoint(static_cast<float>(state.range(0)), centre);
-    GPUResources& hub = *scene.base->Resources;
+    GPUResources& hub = *scene.base->Resources();
     CanvasDrawInputs inputs;
     inputs.context = hub.Device().ImmediateContext();
     for (auto _ : state) {
@@ -125,7 +125,7 @@ BENCHMARK(BM_CanvasViewFrame)
 
 void BM_BareCompositeQuad(benchmark::State& state) {
     Scene& scene = TheScene();
-    GPUResources& hub = *scene.base->Resources;
+    GPUResources& hub = *scene.base->Resources();
     std::shared_ptr<GPUTexture2D> composite;
     {
         std::lock_guard gpu(hub.Device().GPUMutex());

@@ -36,14 +36,14 @@ struct TurnScene {
     TurnScene() {
         base = std::make_unique<DirectXBase>([] { return BenchDevice(); });
         base->Initialize({0, 0, kTurnOutputWidth, kTurnOutputHeight}, 96.0f);
-        GPUResources& hub = *base->Resources;
+        GPUResources& hub = *base->Resources();
         platform::SyncWait(hub.LoadDeferredShadersAsync());
         std::lock_guard gpu(hub.Device().GPUMutex());
         RGBColorSpace space;
         a = GPUTexture2D::MakeRenderable(kPageWidth, kPageHeight, GPUPixelFormat::RGBA8, 0, space,
-                                         base->Resources);
+                                         base->Resources());
         b = GPUTexture2D::MakeRenderable(kPageWidth, kPageHeight, GPUPixelFormat::RGBA8, 0, space,
-                                         base->Resources);
+                                         base->Resources());
         NavigatorZoomLevels levels;
         const DoubleRect bounds{0, 0, kTurnOutputWidth, kTurnOutputHeight};
         ComputeZoomLevels(kPageWidth, kPageHeight, bounds, 96.0, levels);
@@ -79,7 +79,7 @@ double WorstFrame(const std::vector<double>& v) {
 
 void BM_PageTurnFrame(benchmark::State& state) {
     TurnScene& scene = TheTurnScene();
-    GPUResources& hub = *scene.base->Resources;
+    GPUResources& hub = *scene.base->Resources();
     static int frame = 0;
     const double t = (frame++ % 61) / 60.0;
     for (auto _ : state) {
@@ -100,7 +100,7 @@ BENCHMARK(BM_PageTurnFrame)
 // The same two page images as plain quads: A's left half and B's right half.
 void BM_BareTexturedQuads(benchmark::State& state) {
     TurnScene& scene = TheTurnScene();
-    GPUResources& hub = *scene.base->Resources;
+    GPUResources& hub = *scene.base->Resources();
     const DoubleRect& p = scene.page;
     const double spine = kTurnOutputWidth / 2.0;
     for (auto _ : state) {

@@ -179,7 +179,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         return ring;
     };
     renderer_ = TamborelleRenderer::Create(deviceFactory, swapChainFactory);
-    GPUResources& hub = *renderer_->Resources;
+    GPUResources& hub = *renderer_->Resources();
     // Papers load with the background shaders, tips and presets once the device is
     // ready (not for the frame-time bench, which draws as its headless twin does).
     if (!frameBenchRequest_) {
@@ -205,7 +205,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     }
     try {
         JournalViewerServices services;
-        services.hub = renderer_->Resources;
+        services.hub = renderer_->Resources();
         services.journals = &JournalList::Global();
         // Journals that fail to open are reported in the message dialog.
         JournalList::Global().SetErrorsPresenter(std::make_shared<JournalErrorsDialog>());
@@ -265,7 +265,7 @@ void App::StartFrameBench() {
             },
             Qt::QueuedConnection);
     };
-    frameBench_ = std::make_shared<WindowFrameBench>(renderer_->Resources, *frameBenchRequest_,
+    frameBench_ = std::make_shared<WindowFrameBench>(renderer_->Resources(), *frameBenchRequest_,
                                                      std::move(firstFrame), std::move(done));
     std::weak_ptr<WindowFrameBench> bench = frameBench_;
     connect(

@@ -142,7 +142,7 @@ void JournalViewer::HandleDeviceCreated(bool recreate) {
     {
         std::lock_guard gpu(hub_->Device().GPUMutex());
         for (auto& buffer : constantBuffers_) {
-            buffer = GPUShaderConstantBuffer::Create(kViewerConstantBufferBytes, *hub_);
+            buffer = GPUShaderConstantBuffer::Create(kViewerConstantBufferBytes, hub_->Device());
         }
         constantMarkers_ = {kFirstConstantMarker, kSecondConstantMarker};
         LoadOrRecreatePicture(*hub_, hub_,

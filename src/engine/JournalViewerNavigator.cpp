@@ -148,7 +148,7 @@ class JournalViewer::NavigatorLink final : public JournalNavigatorViewerLink {
 void JournalViewer::MakeNavigator() {
     navigatorLink_ = std::make_shared<NavigatorLink>(weak_from_this());
     navigator_ = JournalNavigatorView::Create(navigatorLink_, hub_);
-    navigator_->backgroundColor = prefs_.canvasBackground;
+    navigator_->SetBackgroundColor(prefs_.canvasBackground);
 }
 
 void JournalViewer::LayOutNavigator() {

@@ -19,7 +19,7 @@ class TamborelleRenderer::Link final : public GPURendererLink {
     explicit Link(TamborelleRenderer& renderer) : renderer_(renderer) {}
     RenderLoopFlag& NeedsRedraw() noexcept override { return renderer_.redraw_; }
     RenderLoopFlag& DeferredWorkPending() noexcept override { return renderer_.deferredWork_; }
-    RendererLockType& RendererLock() noexcept override { return renderer_.RendererMutex; }
+    RendererLockType& RendererLock() noexcept override { return renderer_.RendererMutex(); }
     bool RenderIfDirty() override { return renderer_.RenderIfDirty(); }
     void Present() override { renderer_.Present(); }
     bool RenderLoopStarted() const override { return renderer_.LoopState() != RenderLoopState::Stopped; }
@@ -49,13 +49,13 @@ TamborelleRenderer::~TamborelleRenderer() {
 }
 
 void TamborelleRenderer::Initialize(const DoubleRect& windowBounds, float dpi) {
-    if (Resources) {
+    if (Resources()) {
         // The hub keeps the renderer alive until Close.
-        Resources->Renderer() = std::shared_ptr<GPURendererLink>(shared_from_this(), link_.get());
+        Resources()->Renderer() = std::shared_ptr<GPURendererLink>(shared_from_this(), link_.get());
     }
     dispatcher_ = platform::Dispatcher::Interface();
     DirectXBase::Initialize(windowBounds, dpi);
-    DeviceLost.exchange(false);
+    SetDeviceLost(false);
     deferredWork_.exchange(0);
 }
 
@@ -67,8 +67,8 @@ void TamborelleRenderer::CreateWindowSizeDependentResources() {
 void TamborelleRenderer::Close() {
     StopRenderLoop();
     JoinEndedLoops();
-    if (Resources) {
-        Resources->Renderer().reset();
+    if (Resources()) {
+        Resources()->Renderer().reset();
     }
 }
 
@@ -113,7 +113,7 @@ void TamborelleRenderer::StartRenderLoop() {
 }
 
 void TamborelleRenderer::StartLoopLocked() {
-    if (!Resources) {
+    if (!Resources()) {
         return;
     }
     loopStarted_.exchange(true);
@@ -206,7 +206,7 @@ void TamborelleRenderer::JoinEndedLoops() {
 
 void TamborelleRenderer::RenderLoop(const std::shared_ptr<LoopAction>& action) {
     std::lock_guard loop(renderLoopLock_);
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     LoopActionStatus end = LoopActionStatus::Completed;
     try {
         hub.LimitFrameLatency();
@@ -228,7 +228,7 @@ void TamborelleRenderer::RenderLoop(const std::shared_ptr<LoopAction>& action) {
 }
 
 void TamborelleRenderer::RunPasses(const LoopAction& action) {
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     for (;;) {
         if (action.status.load() != LoopActionStatus::Started) {
             return;
@@ -238,14 +238,14 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
         if (deferredWork_.load() != 0) {
             hub.DrainDeferredGPUWork(hub.Clock().DeferredWorkBudgetMicroseconds());
         }
-        if (DeviceLost.load()) {
+        if (DeviceLost()) {
             if (!RecoverIfDeviceLost()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(kDeviceLostSleepMilliseconds));
                 continue;
             }
         }
         std::unique_lock frame(frameLock_);
-        if (pauseCount_.load() != 0 || DeviceLost.load()) {
+        if (pauseCount_.load() != 0 || DeviceLost()) {
             // Paused: wait for the resume (or the stop) for a frame period at most,
             // so that queued deferred work still drains meanwhile.
             pauseChanged_.wait_for(
@@ -257,7 +257,7 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
             continue;
         }
         if (redraw_.load() != 0) {
-            platform::TwoLock locks(RendererMutex, hub.Device().GPUMutex());
+            platform::TwoLock locks(RendererMutex(), hub.Device().GPUMutex());
             if (RenderIfDirty()) {
                 Present();
                 framesDrawn_.fetch_add(1);
@@ -265,7 +265,7 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
         } else {
             // Stepping animations only reads published state: an idle pass leaves the
             // GPU mutex (and with it the GL context) alone.
-            std::lock_guard renderer(RendererMutex);
+            std::lock_guard renderer(RendererMutex());
             StepAnimations();
         }
         if (NothingToDo(action)) {
@@ -281,14 +281,14 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
         // The vertical-blank wait keeps device changes (the renderer's mutex) out,
         // but lets other threads use the GPU, and holds no frame lock: pause,
         // resume and stop never wait for a vertical blank.
-        std::lock_guard renderer(RendererMutex);
+        std::lock_guard renderer(RendererMutex());
         frame.unlock();
         hub.WaitForVBlankAndTick();
     }
 }
 
 bool TamborelleRenderer::NothingToDo(const LoopAction& action) const {
-    if (redraw_.load() != 0 || deferredWork_.load() != 0 || pauseCount_.load() != 0 || DeviceLost.load() ||
+    if (redraw_.load() != 0 || deferredWork_.load() != 0 || pauseCount_.load() != 0 || DeviceLost() ||
         action.status.load() != LoopActionStatus::Started) {
         return false;
     }
@@ -310,7 +310,7 @@ bool TamborelleRenderer::RenderIfDirty() {
 
 bool TamborelleRenderer::StepAnimations() {
     try {
-        if (Resources) {
+        if (Resources()) {
             if (const std::shared_ptr<FrameComposer> composer = Composer()) {
                 composer->StepAnimations();
             }
@@ -324,7 +324,7 @@ bool TamborelleRenderer::StepAnimations() {
 
 bool TamborelleRenderer::RenderFrame() {
     const std::shared_ptr<FrameComposer> composer = Composer();
-    if (!Resources || !composer) {
+    if (!Resources() || !composer) {
         return false;
     }
     redraw_.exchange(0);
@@ -336,7 +336,7 @@ bool TamborelleRenderer::RenderFrame() {
 
 bool TamborelleRenderer::Present() {
     const bool presented = DirectXBase::Present();
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     std::lock_guard gpu(hub.Device().GPUMutex());
     if (hub.Device().SwapChain()) {
         hub.Device().SetBackBufferTargetView(hub.Device().SwapChain()->BackBuffer());

@@ -53,11 +53,11 @@ void TamborelleRenderer::SetInputLink(std::shared_ptr<RendererInputLink> link) {
 }
 
 bool TamborelleRenderer::InputGPUCapable() const {
-    return Resources && Resources->Readiness().Is(GPUReadyFlag::DeviceReady) && GPUCapable(*Resources);
+    return Resources() && Resources()->Readiness().Is(GPUReadyFlag::DeviceReady) && GPUCapable(*Resources());
 }
 
 bool TamborelleRenderer::InputGPUReady() const {
-    return InputGPUCapable() && Resources->Readiness().Is(GPUReadyFlag::BasicShadersReady);
+    return InputGPUCapable() && Resources()->Readiness().Is(GPUReadyFlag::BasicShadersReady);
 }
 
 // ---- Pointer handlers ----
@@ -228,7 +228,7 @@ void TamborelleRenderer::UpdateDialContact(const std::optional<platform::Platfor
         return;
     }
     const DoublePoint position{contact->x, contact->y};
-    const DoublePoint windowPoint = Resources ? Resources->OffsetPointByWindowBounds(position) : position;
+    const DoublePoint windowPoint = Resources() ? Resources()->OffsetPointByWindowBounds(position) : position;
     if (dialContact_.active) {
         delta = {windowPoint.x - dialContact_.previousWindowPoint.x,
                  windowPoint.y - dialContact_.previousWindowPoint.y};

@@ -31,7 +31,7 @@ DeferrendGPUWorkFocus::DeferrendGPUWorkFocus(std::shared_ptr<GPUTexture2D> targe
       page_(std::move(page)),
       applicator_(std::move(applicator)) {
     const std::shared_ptr<GPUShaderConstantBuffer> identity =
-        hub_ ? IdentityMatrixConstantsOf(*hub_) : nullptr;
+        hub_ ? IdentityMatrixConstantsOf(hub_->Device()) : nullptr;
     if (state_.recordingBegun || !target_ || !deferredContext_ || !identity) {
         return;
     }

@@ -94,7 +94,7 @@ constexpr std::chrono::milliseconds kDeviceReadyWait{2};
 }  // namespace
 
 DirectXBase::DirectXBase(DeviceFactory deviceFactory, SwapChainFactory swapChainFactory)
-    : Resources(std::make_shared<GPUResources>()),
+    : resources_(std::make_shared<GPUResources>()),
       deviceFactory_(std::move(deviceFactory)),
       swapChainFactory_(std::move(swapChainFactory)) {
     if (!deviceFactory_) {
@@ -107,13 +107,13 @@ DirectXBase::DirectXBase(DeviceFactory deviceFactory, SwapChainFactory swapChain
                                                                     GPUPixelFormatCode(format));
         };
     }
-    Resources->Display().SetLogicalDpi(96.0f);
-    Resources->Display().SetDpiApplied(false);
+    Resources()->Display().SetLogicalDpi(96.0f);
+    Resources()->Display().SetDpiApplied(false);
 }
 
 DirectXBase::~DirectXBase() {
     try {
-        std::lock_guard lock(RendererMutex);
+        std::lock_guard lock(RendererMutex());
         ReleaseDeviceResources(false);
     } catch (const std::exception& failure) {
         ReportFailure("Releasing the device at its end", failure);
@@ -121,8 +121,8 @@ DirectXBase::~DirectXBase() {
 }
 
 void DirectXBase::Initialize(const DoubleRect& windowBounds, float dpi) {
-    std::lock_guard lock(RendererMutex);
-    GPUResources& hub = *Resources;
+    std::lock_guard lock(RendererMutex());
+    GPUResources& hub = *Resources();
     hub.SetIsFullLaunch(AppLaunchState::Instance().ColdShareLaunch.load() == 0);
     hub.StartFrameTimer();
     hub.ReadProcessorFigures();
@@ -145,12 +145,12 @@ void DirectXBase::Initialize(const DoubleRect& windowBounds, float dpi) {
 
 void DirectXBase::CreateDeviceIndependentResources() {
     // The 2D drawing, text and imaging layers need no factories here.
-    Resources->LoadBuiltInColorProfiles();
+    Resources()->LoadBuiltInColorProfiles();
     SetDisplayInformation();
 }
 
 void DirectXBase::CreateDeviceResources(bool reloading) {
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     hub.Readiness().Exchange(GPUReadyFlag::DeviceReady, false);
     std::shared_ptr<platform::GLDevice> device;
     try {
@@ -167,11 +167,12 @@ void DirectXBase::CreateDeviceResources(bool reloading) {
     hub.Capabilities().SetFeatureLevel(FeatureLevelForGLVersion(figures.majorVersion, figures.minorVersion));
     hub.Device().SetD3DDevice(device);
     hub.Device().SetD3DContext(device->ImmediateContext());
-    hub.Device().SetImmediateContext(GPUContext::Make(Resources, hub.Device().D3DContext()));
+    hub.Device().SetImmediateContext(GPUContext::Make(SharedDevice(Resources()), hub.Device().D3DContext()));
     hub.ReadDeviceCapabilities();
     if (static_cast<std::uint32_t>(hub.Capabilities().FeatureLevel()) >=
         static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)) {
-        hub.Device().SetDeferredContext(GPUContext::Make(Resources, device->CreateDeferredContext()));
+        hub.Device().SetDeferredContext(
+            GPUContext::Make(SharedDevice(Resources()), device->CreateDeferredContext()));
     }
     hub.ReadMemoryFigures();
     hub.DeriveDeviceLimits();
@@ -186,12 +187,12 @@ void DirectXBase::CreateDeviceResources(bool reloading) {
 }
 
 void DirectXBase::SetDpi(float dpi) {
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     if (dpi == hub.Display().LogicalDpi() && hub.Display().DpiApplied()) {
         return;
     }
     try {
-        std::lock_guard lock(RendererMutex);
+        std::lock_guard lock(RendererMutex());
         hub.Display().SetLogicalDpi(dpi);
         hub.Display().SetDpiApplied(true);
         hub.Device().SetBackBufferTargetView(nullptr);
@@ -205,7 +206,7 @@ void DirectXBase::SetDpi(float dpi) {
 }
 
 void DirectXBase::UpdateForWindowSizeChange(const DoubleRect& windowBounds) {
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     if (const std::optional<GPUDisplayInformation> display = DisplayInformation()) {
         const double physical = std::max(static_cast<double>(display->LogicalDpi),
                                          static_cast<double>(std::min(display->RawDpiX, display->RawDpiY)));
@@ -220,7 +221,7 @@ void DirectXBase::UpdateForWindowSizeChange(const DoubleRect& windowBounds) {
     }
     if (windowBounds.Width() == hub.Display().WindowBounds().Width() &&
         windowBounds.Height() == hub.Display().WindowBounds().Height() &&
-        PanelCompositionScale == hub.Display().CompositionScale()) {
+        PanelCompositionScale() == hub.Display().CompositionScale()) {
         return;
     }
     hub.Display().SetWindowBounds(windowBounds);
@@ -244,7 +245,7 @@ void DirectXBase::UpdateForWindowSizeChange(const DoubleRect& windowBounds) {
 }
 
 void DirectXBase::CreateWindowSizeDependentResources() {
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     if (!hub.Readiness().Is(GPUReadyFlag::DeviceReady)) {
         return;
     }
@@ -259,7 +260,7 @@ void DirectXBase::CreateWindowSizeDependentResources() {
         current = display->CurrentOrientation;
         hub.Display().SetCurrentOrientation(static_cast<std::uint32_t>(current));
     }
-    hub.Display().SetCompositionScale(PanelCompositionScale);
+    hub.Display().SetCompositionScale(PanelCompositionScale());
     const ModeRotation rotation = DisplayRotationFor(native, current);
     hub.Display().SetDisplayRotation(static_cast<std::uint32_t>(rotation));
     std::array<float, 2> targetSize = hub.Display().OutputSize();
@@ -319,7 +320,7 @@ void DirectXBase::CreateWindowSizeDependentResources() {
 }
 
 void DirectXBase::UpdateRefreshRate() {
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     double rate = 60.0;
     if (hub.Device().Output()) {
         rate = hub.Device().Output()->RefreshRateHz();
@@ -328,24 +329,24 @@ void DirectXBase::UpdateRefreshRate() {
 }
 
 bool DirectXBase::Present() {
-    if (DeviceLost.load()) {
+    if (DeviceLost()) {
         return false;
     }
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     std::lock_guard gpuLock(hub.Device().GPUMutex());
     if (!hub.Device().SwapChain()) {
         return false;
     }
     if (hub.Device().SwapChain()->Present(1) == platform::GLPresentResult::DeviceLost) {
-        DeviceLost.exchange(true);
+        SetDeviceLost(true);
     }
     return true;
 }
 
 void DirectXBase::HandleDeviceLost() {
-    std::lock_guard lock(RendererMutex);
-    GPUResources& hub = *Resources;
-    DeviceLost.exchange(true);
+    std::lock_guard lock(RendererMutex());
+    GPUResources& hub = *Resources();
+    SetDeviceLost(true);
     if (hub.Readiness().Is(GPUReadyFlag::DeferredStartInProgress)) {
         return;
     }
@@ -366,12 +367,12 @@ void DirectXBase::HandleDeviceLost() {
     if (!hub.Device().Output()) {
         return;
     }
-    DeviceLost.exchange(false);
+    SetDeviceLost(false);
     OnDeviceRestored();
 }
 
 void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     // Background compiles leave the device first. They take the device's context, which the
     // GPU mutex carries, so a holder of that mutex only closes the gate.
     hub.Device().DeviceWork().Close(!hub.Device().GPUMutex().IsHeldByCurrentThread());
@@ -417,7 +418,7 @@ void DirectXBase::ReleaseDeviceResources(bool /*reloading*/) {
 void DirectXBase::SetDeviceReady() {
     {
         std::lock_guard lock(deviceReadyMutex_);
-        Resources->Readiness().Exchange(GPUReadyFlag::DeviceReady, true);
+        Resources()->Readiness().Exchange(GPUReadyFlag::DeviceReady, true);
     }
     deviceReadyChanged_.notify_all();
 }
@@ -425,14 +426,14 @@ void DirectXBase::SetDeviceReady() {
 bool DirectXBase::WaitForDeviceReady(std::chrono::milliseconds timeout) {
     std::unique_lock lock(deviceReadyMutex_);
     return deviceReadyChanged_.wait_for(
-        lock, timeout, [this] { return Resources->Readiness().Is(GPUReadyFlag::DeviceReady); });
+        lock, timeout, [this] { return Resources()->Readiness().Is(GPUReadyFlag::DeviceReady); });
 }
 
 void DirectXBase::ValidateDevice() {
     try {
         bool lost = false;
         {
-            GPUResources& hub = *Resources;
+            GPUResources& hub = *Resources();
             std::lock_guard gpuLock(hub.Device().GPUMutex());
             lost = !hub.Device().D3DDevice() || hub.Device().D3DDevice()->IsLost();
         }
@@ -446,8 +447,8 @@ void DirectXBase::ValidateDevice() {
 }
 
 bool DirectXBase::RecoverIfDeviceLost() {
-    GPUResources& hub = *Resources;
-    bool lost = DeviceLost.load();
+    GPUResources& hub = *Resources();
+    bool lost = DeviceLost();
     if (!lost) {
         std::lock_guard gpuLock(hub.Device().GPUMutex());
         if (!hub.Device().D3DDevice()) {
@@ -458,11 +459,11 @@ bool DirectXBase::RecoverIfDeviceLost() {
     if (lost) {
         HandleDeviceLost();
     }
-    return !DeviceLost.load();
+    return !DeviceLost();
 }
 
 void DirectXBase::Trim() {
-    GPUResources& hub = *Resources;
+    GPUResources& hub = *Resources();
     std::lock_guard gpuLock(hub.Device().GPUMutex());
     if (hub.Device().D3DContext()) {
         hub.Device().D3DContext()->Flush();

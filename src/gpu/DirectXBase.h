@@ -103,11 +103,15 @@ class DirectXBase {
     void UpdateRefreshRate();
 
     // True while the device is lost or being rebuilt.
-    std::atomic<bool> DeviceLost{false};
-    platform::LeveledRecursiveMutex<platform::LockLevel::Renderer> RendererMutex;
-    std::shared_ptr<GPUResources> Resources;
+    bool DeviceLost() const { return deviceLost_.load(); }
+    void SetDeviceLost(bool value) { deviceLost_.exchange(value); }
+    platform::LeveledRecursiveMutex<platform::LockLevel::Renderer>& RendererMutex() const {
+        return rendererMutex_;
+    }
+    // The hub, made with the base and kept for its life.
+    const std::shared_ptr<GPUResources>& Resources() const { return resources_; }
     // The panel's composition scale (1 without one).
-    std::array<float, 2> PanelCompositionScale{1.0f, 1.0f};
+    const std::array<float, 2>& PanelCompositionScale() const { return panelCompositionScale_; }
 
     // Whether the hub's DeviceReady is set within the timeout (set by CreateDeviceResources
     // on any thread).
@@ -115,6 +119,11 @@ class DirectXBase {
 
   private:
     void SetDeviceReady();
+
+    std::atomic<bool> deviceLost_{false};
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::Renderer> rendererMutex_;
+    std::shared_ptr<GPUResources> resources_;
+    std::array<float, 2> panelCompositionScale_{1.0f, 1.0f};
 
     std::mutex deviceReadyMutex_;
     std::condition_variable deviceReadyChanged_;

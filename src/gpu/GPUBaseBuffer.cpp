@@ -7,7 +7,7 @@
 
 #include "core/files/TamborelleExceptions.h"
 #include "gpu/GPUContext.h"
-#include "gpu/GPUResources.h"
+#include "gpu/GPUDevice.h"
 #include "gpu/GPUResultCodes.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLFailure.h"
@@ -33,9 +33,9 @@ platform::GLBufferKind GLKind(GPUBufferKind kind) {
 
 GPUBaseBuffer::~GPUBaseBuffer() = default;
 
-void GPUBaseBuffer::CreateBuffer(const GPUResources& hub, const void* initialData) {
+void GPUBaseBuffer::CreateBuffer(const GPUDevice& device, const void* initialData) {
     buffer_.reset();
-    if (!hub.Device().D3DDevice()) {
+    if (!device.D3DDevice()) {
         throw TamborelleException(kResultInvalidCall, "no GPU device");
     }
     platform::GLBufferDesc desc;
@@ -54,7 +54,7 @@ void GPUBaseBuffer::CreateBuffer(const GPUResources& hub, const void* initialDat
         initialData = padded.data();
     }
     try {
-        buffer_ = hub.Device().D3DDevice()->CreateBuffer(desc, initialData);
+        buffer_ = device.D3DDevice()->CreateBuffer(desc, initialData);
     } catch (const platform::GLFailure& failure) {
         throw TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());
     }

@@ -12,7 +12,7 @@
 namespace tamborelle {
 
 class GPUContext;
-class GPUResources;
+class GPUDevice;
 
 enum class GPUBufferKind : std::int32_t { Index = 0, Vertex = 1, Constant = 2 };
 
@@ -22,9 +22,9 @@ class GPUBaseBuffer : public std::enable_shared_from_this<GPUBaseBuffer> {
     GPUBaseBuffer(const GPUBaseBuffer&) = delete;
     GPUBaseBuffer& operator=(const GPUBaseBuffer&) = delete;
 
-    // Creates the GPU buffer on the hub's device (replacing any held one). Throws
+    // Creates the GPU buffer on the device (replacing any held one). Throws
     // TamborelleException with the refusal's result code; the buffer stays empty then.
-    void CreateBuffer(const GPUResources& hub, const void* initialData);
+    void CreateBuffer(const GPUDevice& device, const void* initialData);
     // Uploads Length() bytes by a write-discard map on the context; size is not used.
     void WriteContents(const void* data, std::uint64_t size, GPUContext& context);
     // As WriteContents, but nothing reaches the GPU when the bytes equal those of the

@@ -5,7 +5,7 @@
 
 #include "core/color/ColorProfile.h"
 #include "core/image/TGray8Image.h"
-#include "gpu/GPUResources.h"
+#include "gpu/GPUDevice.h"
 #include "gpu/GPUTexture1D.h"
 
 namespace tamborelle {
@@ -26,9 +26,9 @@ std::shared_ptr<GPUCPUTexture1D> GPUCPUTexture1D::MakeFromBytes(std::span<const 
     return std::shared_ptr<GPUCPUTexture1D>(new GPUCPUTexture1D(std::move(image), std::move(profile), width));
 }
 
-void GPUCPUTexture1D::CreateGPUTexture(const std::shared_ptr<GPUResources>& hub) {
+void GPUCPUTexture1D::CreateGPUTexture(const GPUDevice& device) {
     std::lock_guard lock(mutex_);
-    if (texture_ || !image_ || !hub->Device().ImmediateContext()) {
+    if (texture_ || !image_ || !device.ImmediateContext()) {
         return;
     }
     RGBColorSpace space;
@@ -38,8 +38,8 @@ void GPUCPUTexture1D::CreateGPUTexture(const std::shared_ptr<GPUResources>& hub)
         }
         space = profile_->GetWorkingColorSpace();
     }
-    std::lock_guard gpu(hub->Device().GPUMutex());
-    texture_ = GPUTexture1D::MakeFromOneChannelImage(*image_, space, *hub->Device().ImmediateContext(), *hub);
+    std::lock_guard gpu(device.GPUMutex());
+    texture_ = GPUTexture1D::MakeFromOneChannelImage(*image_, space, *device.ImmediateContext(), device);
 }
 
 std::shared_ptr<GPUTexture1D> GPUCPUTexture1D::GetGPUTexture() const {

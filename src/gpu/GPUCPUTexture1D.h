@@ -14,7 +14,7 @@
 namespace tamborelle {
 
 class ColorProfile;
-class GPUResources;
+class GPUDevice;
 class GPUTexture1D;
 class TGray8Image;
 
@@ -27,8 +27,8 @@ class GPUCPUTexture1D : public std::enable_shared_from_this<GPUCPUTexture1D> {
     GPUCPUTexture1D(const GPUCPUTexture1D&) = delete;
     GPUCPUTexture1D& operator=(const GPUCPUTexture1D&) = delete;
 
-    // Makes the texture (format 10, no mips) on the hub's immediate context once.
-    void CreateGPUTexture(const std::shared_ptr<GPUResources>& hub);
+    // Makes the texture (format 10, no mips) on the device's immediate context once.
+    void CreateGPUTexture(const GPUDevice& device);
 
     std::shared_ptr<GPUTexture1D> GetGPUTexture() const;
     const TGray8Image* GetImage() const noexcept { return image_.get(); }

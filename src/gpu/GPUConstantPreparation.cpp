@@ -17,11 +17,11 @@ namespace {
 
 constexpr float kSentinel = -10000.0f;
 
-GPUDeviceResources& Objects(GPUResources& hub) {
-    if (!hub.Device().DeviceObjects()) {
+GPUDeviceResources& Objects(const GPUDevice& device) {
+    if (!device.DeviceObjects()) {
         throw TamborelleException(kResultInvalidCall, "the device resources are not made");
     }
-    return *hub.Device().DeviceObjects();
+    return *device.DeviceObjects();
 }
 
 template <typename Block>
@@ -64,28 +64,28 @@ void GPUConstantCaches::Invalidate() {
 }
 
 std::shared_ptr<GPUShaderConstantBuffer> PrepareTextureCopyConstants(
-    GPUResources& hub, const RGBColorSpace& source, std::uint32_t sourceCurveMode,
+    GPUDevice& device, const RGBColorSpace& source, std::uint32_t sourceCurveMode,
     const RGBColorSpace& destination, std::uint32_t destinationCurveMode, GPUContext& context) {
-    return Write(Objects(hub).TextureCopyConstants,
+    return Write(Objects(device).TextureCopyConstants,
                  MakeTextureCopyBlock(source, sourceCurveMode, destination, destinationCurveMode), context);
 }
 
-std::shared_ptr<GPUShaderConstantBuffer> PrepareMaskConstants(GPUResources& hub, float value,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareMaskConstants(GPUDevice& device, float value,
                                                               const DoublePoint& a, const DoublePoint& b,
                                                               bool flag1, bool flag2, bool flag3,
                                                               GPUContext& context) {
-    return Write(Objects(hub).MaskConstants, MakeMaskBlock(value, a, b, flag1, flag2, flag3), context);
+    return Write(Objects(device).MaskConstants, MakeMaskBlock(value, a, b, flag1, flag2, flag3), context);
 }
 
-std::shared_ptr<GPUShaderConstantBuffer> PrepareRoundRectConstants(GPUResources& hub,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareRoundRectConstants(GPUDevice& device,
                                                                    const RoundRectInputs& inputs,
                                                                    GPUContext& context) {
-    return Write(Objects(hub).RoundRectConstants, MakeRoundRectBlock(inputs), context);
+    return Write(Objects(device).RoundRectConstants, MakeRoundRectBlock(inputs), context);
 }
 
-std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(GPUResources& hub, const TARGBColor& color,
+std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(GPUDevice& device, const TARGBColor& color,
                                                                 GPUContext& context) {
-    GPUDeviceResources& r = Objects(hub);
+    GPUDeviceResources& r = Objects(device);
     if (color.alpha == 1.0f) {
         const float rd = color.red, g = color.green, b = color.blue;
         if (rd == 1.0f && g == 1.0f && b == 1.0f) {
@@ -111,21 +111,21 @@ std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(GPUResources& hu
     return r.ColorConstants;
 }
 
-std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverColorConstants(GPUResources& hub,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverColorConstants(GPUDevice& device,
                                                                         const TARGBColor& background,
                                                                         MatteInputs inputs,
                                                                         GPUContext& context) {
-    GPUDeviceResources& r = Objects(hub);
+    GPUDeviceResources& r = Objects(device);
     inputs.randomValue = static_cast<float>(std::rand() % 32768) / 32767.0f;
     return WriteCached(r.MatteOverColorConstants, MakeMatteOverColorBlock(background, inputs),
                        r.Caches.LastMatteOverColorBlock, context);
 }
 
-std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUResources& hub,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUDevice& device,
                                                                         const DoublePoint& checkerCell,
                                                                         MatteInputs inputs,
                                                                         GPUContext& context) {
-    GPUDeviceResources& r = Objects(hub);
+    GPUDeviceResources& r = Objects(device);
     inputs.randomValue = static_cast<float>(std::rand() % 32768) / 32767.0f;
     return WriteCached(
         r.MatteOverCheckConstants,
@@ -133,16 +133,16 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUResou
         r.Caches.LastMatteOverCheckBlock, context);
 }
 
-std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(GPUResources& hub,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(GPUDevice& device,
                                                                    const ShapeMaskInputs& inputs,
                                                                    GPUContext& context) {
-    GPUDeviceResources& r = Objects(hub);
+    GPUDeviceResources& r = Objects(device);
     return WriteCached(r.ShapeMaskConstants, MakeShapeMaskBlock(inputs), r.Caches.LastShapeMaskBlock,
                        context);
 }
 
 std::shared_ptr<GPUShaderConstantBuffer> PrepareStripeConstants(GPUResources& hub, GPUContext& context) {
-    GPUDeviceResources& r = Objects(hub);
+    GPUDeviceResources& r = Objects(hub.Device());
     return WriteCached(r.StripeConstants,
                        MakeStripeBlock(hub.Display().LogicalDpi(), hub.Clock().NowSeconds()),
                        r.Caches.LastStripeBlock, context);
@@ -157,7 +157,7 @@ void UpdateViewMatrixConstants(GPUResources& hub) {
     std::lock_guard lock(hub.Device().GPUMutex());
     GPUDeviceResources& r = *hub.Device().DeviceObjects();
     if (!r.ViewMatrixConstants) {
-        r.ViewMatrixConstants = GPUShaderConstantBuffer::Create(64, hub);
+        r.ViewMatrixConstants = GPUShaderConstantBuffer::Create(64, hub.Device());
     }
     Write(r.ViewMatrixConstants, MakeViewMatrixBlock(hub.Display().OrientationTransform3D()),
           *hub.Device().ImmediateContext());

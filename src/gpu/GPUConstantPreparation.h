@@ -1,4 +1,4 @@
-// Filling the hub's dynamic constant buffers before a draw: each preparation lays out its
+// Filling the device objects' dynamic constant buffers before a draw: each preparation lays out its
 // block, writes it on the caller's context only when it differs from the last one
 // written, and returns the buffer to bind. Callers hold the GPU mutex.
 #pragma once
@@ -15,6 +15,7 @@
 namespace tamborelle {
 
 class GPUContext;
+class GPUDevice;
 class GPUResources;
 
 // The copies of the last blocks written, so that an unchanged block is not written
@@ -34,29 +35,30 @@ struct GPUConstantCaches {
 };
 
 std::shared_ptr<GPUShaderConstantBuffer> PrepareTextureCopyConstants(
-    GPUResources& hub, const RGBColorSpace& source, std::uint32_t sourceCurveMode,
+    GPUDevice& device, const RGBColorSpace& source, std::uint32_t sourceCurveMode,
     const RGBColorSpace& destination, std::uint32_t destinationCurveMode, GPUContext& context);
-std::shared_ptr<GPUShaderConstantBuffer> PrepareMaskConstants(GPUResources& hub, float value,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareMaskConstants(GPUDevice& device, float value,
                                                               const DoublePoint& a, const DoublePoint& b,
                                                               bool flag1, bool flag2, bool flag3,
                                                               GPUContext& context);
-std::shared_ptr<GPUShaderConstantBuffer> PrepareRoundRectConstants(GPUResources& hub,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareRoundRectConstants(GPUDevice& device,
                                                                    const RoundRectInputs& inputs,
                                                                    GPUContext& context);
 // Opaque white, black, green and blue come from their prebuilt buffers without a write.
-std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(GPUResources& hub, const TARGBColor& color,
+std::shared_ptr<GPUShaderConstantBuffer> GetColorConstantBuffer(GPUDevice& device, const TARGBColor& color,
                                                                 GPUContext& context);
-std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverColorConstants(GPUResources& hub,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverColorConstants(GPUDevice& device,
                                                                         const TARGBColor& background,
                                                                         MatteInputs inputs,
                                                                         GPUContext& context);
-std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUResources& hub,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUDevice& device,
                                                                         const DoublePoint& checkerCell,
                                                                         MatteInputs inputs,
                                                                         GPUContext& context);
-std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(GPUResources& hub,
+std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(GPUDevice& device,
                                                                    const ShapeMaskInputs& inputs,
                                                                    GPUContext& context);
+// These two read the hub's display and clock (and readiness and capabilities) besides the device.
 std::shared_ptr<GPUShaderConstantBuffer> PrepareStripeConstants(GPUResources& hub, GPUContext& context);
 // The transposed display-orientation matrix into the view-matrix buffer (made when
 // missing), once the basic shaders are ready on a capable device.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "gpu/GPUResources.h"
+#include "gpu/GPUDevice.h"
 #include "gpu/GPUVertexBuffer.h"
 #include "gpu/GPUVertexShader.h"
 
@@ -15,14 +15,14 @@ using platform::GLPrimitiveTopology;
 using platform::GLTexture;
 using platform::GLViewport;
 
-std::shared_ptr<GPUContext> GPUContext::Make(const std::shared_ptr<GPUResources>& hub,
+std::shared_ptr<GPUContext> GPUContext::Make(const std::shared_ptr<const GPUDevice>& device,
                                              std::shared_ptr<platform::GLDeviceContext> deviceContext) {
-    return std::shared_ptr<GPUContext>(new GPUContext(hub, std::move(deviceContext)));
+    return std::shared_ptr<GPUContext>(new GPUContext(device, std::move(deviceContext)));
 }
 
-GPUContext::GPUContext(const std::shared_ptr<GPUResources>& hub,
+GPUContext::GPUContext(const std::shared_ptr<const GPUDevice>& device,
                        std::shared_ptr<platform::GLDeviceContext> deviceContext)
-    : deviceContext_(std::move(deviceContext)), hub_(hub) {}
+    : deviceContext_(std::move(deviceContext)), device_(device) {}
 
 void GPUContext::SetRenderTarget(const std::shared_ptr<GLTexture>& target, int width, int height) {
     deviceContext_->SetRenderTarget(target);
@@ -73,21 +73,21 @@ void GPUContext::ClearPixelShaderSamplers(std::uint32_t count) {
 }
 
 void GPUContext::SetPremultipliedAlphaBlending() {
-    if (const std::shared_ptr<GPUResources> hub = hub_.lock()) {
-        deviceContext_->SetBlendState(hub->Device().PremultipliedOverBlendState(), {1.0f, 1.0f, 1.0f, 1.0f},
+    if (const std::shared_ptr<const GPUDevice> device = device_.lock()) {
+        deviceContext_->SetBlendState(device->PremultipliedOverBlendState(), {1.0f, 1.0f, 1.0f, 1.0f},
                                       0xFFFFFFFFu);
     }
 }
 
 void GPUContext::UseScissorRasterizerState() {
-    if (const std::shared_ptr<GPUResources> hub = hub_.lock()) {
-        deviceContext_->SetRasterizerState(hub->Device().ScissorRasterizerState());
+    if (const std::shared_ptr<const GPUDevice> device = device_.lock()) {
+        deviceContext_->SetRasterizerState(device->ScissorRasterizerState());
     }
 }
 
 void GPUContext::UseDefaultRasterizerState() {
-    if (const std::shared_ptr<GPUResources> hub = hub_.lock()) {
-        deviceContext_->SetRasterizerState(hub->Device().DefaultRasterizerState());
+    if (const std::shared_ptr<const GPUDevice> device = device_.lock()) {
+        deviceContext_->SetRasterizerState(device->DefaultRasterizerState());
     }
 }
 

@@ -1,6 +1,6 @@
 // A device context (immediate or recording) with the few state operations drawing
 // code shares: bind a target with its viewport, draw a vertex buffer with a vertex
-// shader, and switch the blend and rasterizer states the hub owns.
+// shader, and switch the blend and rasterizer states the device part owns.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,13 @@
 
 namespace tamborelle {
 
-class GPUResources;
+class GPUDevice;
 class GPUVertexBuffer;
 class GPUVertexShader;
 
 class GPUContext : public std::enable_shared_from_this<GPUContext> {
   public:
-    static std::shared_ptr<GPUContext> Make(const std::shared_ptr<GPUResources>& hub,
+    static std::shared_ptr<GPUContext> Make(const std::shared_ptr<const GPUDevice>& device,
                                             std::shared_ptr<platform::GLDeviceContext> deviceContext);
 
     platform::GLDeviceContext& GetDeviceContext() const noexcept { return *deviceContext_; }
@@ -42,7 +42,7 @@ class GPUContext : public std::enable_shared_from_this<GPUContext> {
     void DrawStrip(const GPUVertexShader& shader, const GPUVertexBuffer& buffer, std::uint32_t vertexCount);
     void ClearPixelShaderSamplers(std::uint32_t count);
 
-    // States the hub owns; nothing happens once the hub is gone.
+    // States the device part owns; nothing happens once it is gone.
     void SetPremultipliedAlphaBlending();
     void UseScissorRasterizerState();
     void UseDefaultRasterizerState();
@@ -50,11 +50,11 @@ class GPUContext : public std::enable_shared_from_this<GPUContext> {
     void SetScissorRect(const DoubleRect& rect);
 
   private:
-    GPUContext(const std::shared_ptr<GPUResources>& hub,
+    GPUContext(const std::shared_ptr<const GPUDevice>& device,
                std::shared_ptr<platform::GLDeviceContext> deviceContext);
 
     std::shared_ptr<platform::GLDeviceContext> deviceContext_;
-    std::weak_ptr<GPUResources> hub_;
+    std::weak_ptr<const GPUDevice> device_;
 };
 
 // Saves render target 0, vertex-shader constant buffer 0 and viewport 0 around an

@@ -99,11 +99,11 @@ template <typename T, std::size_t N>
 std::shared_ptr<GPUShaderConstantBuffer> Immutable64(GPUResources& hub, const std::array<T, N>& values) {
     std::array<std::uint8_t, 64> bytes{};
     std::memcpy(bytes.data(), values.data(), sizeof(T) * N);
-    return GPUShaderConstantBuffer::CreateImmutable(64, bytes.data(), hub);
+    return GPUShaderConstantBuffer::CreateImmutable(64, bytes.data(), hub.Device());
 }
 
 void CreateConstantBuffers(GPUResources& hub, GPUDeviceResources& r) {
-    auto dynamic = [&hub](std::int32_t size) { return GPUShaderConstantBuffer::Create(size, hub); };
+    auto dynamic = [&hub](std::int32_t size) { return GPUShaderConstantBuffer::Create(size, hub.Device()); };
     r.IdentityMatrixConstants =
         Immutable64(hub, std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     r.ViewMatrixConstants = dynamic(64);
@@ -250,22 +250,24 @@ void CreateDeviceDependentResources(GPUResources& hub, bool /*reloading*/) {
     // context, and the release takes the context before the ring.
     GPUQuadVertexRing::Buffers ring{};
     for (auto& slot : ring) {
-        slot = GPUVertexBuffer::MakeUnitQuad(hub, false);
+        slot = GPUVertexBuffer::MakeUnitQuad(hub.Device(), false);
     }
     hub.Device().QuadVertexBufferRing().Reset(std::move(ring));
-    hub.Device().SetStaticQuadVertexBuffer(GPUVertexBuffer::MakeUnitQuad(hub, true));
-    hub.Device().SetPerspectiveQuadVertexBuffer(GPUVertexBuffer::MakePerspectiveQuad(hub));
+    hub.Device().SetStaticQuadVertexBuffer(GPUVertexBuffer::MakeUnitQuad(hub.Device(), true));
+    hub.Device().SetPerspectiveQuadVertexBuffer(GPUVertexBuffer::MakePerspectiveQuad(hub.Device()));
 
     CatalogueOf(hub).LoadBasicShaders(hub);
 
     using F = platform::GLFilter;
     using A = platform::GLAddressMode;
-    r->PointClampSampler = GPUTextureSampler::Make(hub, Sampler(F::Point, F::Point, A::Clamp));
-    r->LinearClampSampler = GPUTextureSampler::Make(hub, Sampler(F::Linear, F::Linear, A::Clamp));
-    r->LinearWrapSampler = GPUTextureSampler::Make(hub, Sampler(F::Linear, F::Linear, A::Wrap));
-    r->LinearBorderSampler = GPUTextureSampler::Make(hub, Sampler(F::Linear, F::Linear, A::Border));
-    r->LinearMipPointClampSampler = GPUTextureSampler::Make(hub, Sampler(F::Linear, F::Point, A::Clamp));
-    r->SecondLinearClampSampler = GPUTextureSampler::Make(hub, Sampler(F::Linear, F::Linear, A::Clamp));
+    r->PointClampSampler = GPUTextureSampler::Make(hub.Device(), Sampler(F::Point, F::Point, A::Clamp));
+    r->LinearClampSampler = GPUTextureSampler::Make(hub.Device(), Sampler(F::Linear, F::Linear, A::Clamp));
+    r->LinearWrapSampler = GPUTextureSampler::Make(hub.Device(), Sampler(F::Linear, F::Linear, A::Wrap));
+    r->LinearBorderSampler = GPUTextureSampler::Make(hub.Device(), Sampler(F::Linear, F::Linear, A::Border));
+    r->LinearMipPointClampSampler =
+        GPUTextureSampler::Make(hub.Device(), Sampler(F::Linear, F::Point, A::Clamp));
+    r->SecondLinearClampSampler =
+        GPUTextureSampler::Make(hub.Device(), Sampler(F::Linear, F::Linear, A::Clamp));
 
     r->ProfileTextureA = LookupTable(hub, ProfileTableBytes('A'));
     r->ProfileTextureB = LookupTable(hub, ProfileTableBytes('B'));

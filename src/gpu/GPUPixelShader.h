@@ -11,26 +11,31 @@
 
 namespace tamborelle {
 
-class GPUResources;
+class GPUDevice;
+class ShaderFileLoader;
 
 class GPUPixelShader : public std::enable_shared_from_this<GPUPixelShader> {
   public:
     static std::shared_ptr<GPUPixelShader> Make();
-    static std::shared_ptr<GPUPixelShader> MakeFromFile(const GPUResources& hub, const std::string& fileName,
+    static std::shared_ptr<GPUPixelShader> MakeFromFile(const GPUDevice& device,
+                                                        const ShaderFileLoader& loader,
+                                                        const std::string& fileName,
                                                         const std::string& displayName);
 
-    // Reads the shader through the hub's shader-file loader and compiles it on the
-    // hub's device. The loaded flag is set only on success and never cleared here.
-    void Load(const GPUResources& hub, const std::string& fileName, const std::string& displayName);
+    // Reads the shader through the shader-file loader and compiles it on the
+    // device. The loaded flag is set only on success and never cleared here.
+    void Load(const GPUDevice& device, const ShaderFileLoader& loader, const std::string& fileName,
+              const std::string& displayName);
     // As MakeFromFile, with the source read passed through edit before it is compiled.
     using SourceEdit = std::function<void(std::string& source)>;
-    static std::shared_ptr<GPUPixelShader> MakeFromEditedFile(const GPUResources& hub,
+    static std::shared_ptr<GPUPixelShader> MakeFromEditedFile(const GPUDevice& device,
+                                                              const ShaderFileLoader& loader,
                                                               const std::string& fileName,
                                                               const std::string& displayName,
                                                               const SourceEdit& edit);
 
-    // The textures a pixel shader can sample on the hub's device; 0 without a device.
-    static std::int32_t TextureUnits(const GPUResources& hub);
+    // The textures a pixel shader can sample on the device; 0 without a device.
+    static std::int32_t TextureUnits(const GPUDevice& device);
 
     const std::shared_ptr<platform::GLShader>& GetShader() const noexcept { return shader_; }
     const std::string& DisplayName() const noexcept { return displayName_; }
@@ -39,8 +44,8 @@ class GPUPixelShader : public std::enable_shared_from_this<GPUPixelShader> {
 
   private:
     GPUPixelShader() = default;
-    void LoadEdited(const GPUResources& hub, const std::string& fileName, const std::string& displayName,
-                    const SourceEdit& edit);
+    void LoadEdited(const GPUDevice& device, const ShaderFileLoader& loader, const std::string& fileName,
+                    const std::string& displayName, const SourceEdit& edit);
 
     std::shared_ptr<platform::GLShader> shader_;
     std::string displayName_;

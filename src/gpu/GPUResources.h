@@ -268,6 +268,12 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::thread::id interfaceThreadId_;
 };
 
+// The hub's device part, sharing the hub's ownership (what device contexts keep a weak
+// reference to).
+inline std::shared_ptr<GPUDevice> SharedDevice(const std::shared_ptr<GPUResources>& hub) {
+    return hub ? std::shared_ptr<GPUDevice>(hub, &hub->Device()) : nullptr;
+}
+
 // The capability gate of shader drawing: capabilities read, shader model 4 or more and
 // more than 500,000,000 bytes of video memory.
 bool GPUCapable(const GPUResources& hub);

@@ -8,19 +8,19 @@ std::shared_ptr<GPUShaderConstantBuffer> GPUShaderConstantBuffer::Make() {
 }
 
 std::shared_ptr<GPUShaderConstantBuffer> GPUShaderConstantBuffer::Create(std::int32_t size,
-                                                                         const GPUResources& hub) {
+                                                                         const GPUDevice& device) {
     std::shared_ptr<GPUShaderConstantBuffer> buffer = Make();
     buffer->SetLayout(size, false);
-    buffer->CreateBuffer(hub, nullptr);
+    buffer->CreateBuffer(device, nullptr);
     return buffer;
 }
 
 std::shared_ptr<GPUShaderConstantBuffer> GPUShaderConstantBuffer::CreateImmutable(std::int32_t size,
                                                                                   const void* data,
-                                                                                  const GPUResources& hub) {
+                                                                                  const GPUDevice& device) {
     std::shared_ptr<GPUShaderConstantBuffer> buffer = Make();
     buffer->SetLayout(size, true);
-    buffer->CreateBuffer(hub, data);
+    buffer->CreateBuffer(device, data);
     return buffer;
 }
 

@@ -14,10 +14,10 @@ class GPUShaderConstantBuffer final : public GPUBaseBuffer {
     // Empty: no GPU buffer, length 0.
     static std::shared_ptr<GPUShaderConstantBuffer> Make();
     // A dynamic buffer of size bytes, written by the CPU.
-    static std::shared_ptr<GPUShaderConstantBuffer> Create(std::int32_t size, const GPUResources& hub);
+    static std::shared_ptr<GPUShaderConstantBuffer> Create(std::int32_t size, const GPUDevice& device);
     // An immutable buffer holding size bytes of data.
     static std::shared_ptr<GPUShaderConstantBuffer> CreateImmutable(std::int32_t size, const void* data,
-                                                                    const GPUResources& hub);
+                                                                    const GPUDevice& device);
 
   private:
     GPUShaderConstantBuffer() : GPUBaseBuffer(GPUBufferKind::Constant) {}

@@ -3,7 +3,7 @@
 
 #include "core/files/TamborelleExceptions.h"
 #include "core/image/TContiguousImage.h"
-#include "gpu/GPUResources.h"
+#include "gpu/GPUDevice.h"
 #include "gpu/GPUResultCodes.h"
 #include "platform/gl/GLDevice.h"
 
@@ -24,27 +24,27 @@ std::shared_ptr<GPUTexture1D> GPUTexture1D::MakeDefault() {
 std::shared_ptr<GPUTexture1D> GPUTexture1D::MakeFromOneChannelImage(const TContiguousImage& image,
                                                                     const RGBColorSpace& colorSpace,
                                                                     GPUContext& context,
-                                                                    const GPUResources& hub) {
+                                                                    const GPUDevice& device) {
     std::shared_ptr<GPUTexture1D> texture =
         Make(static_cast<std::int32_t>(image.Bounds().Width()), GPUPixelFormat::R8, colorSpace);
-    texture->UploadRow(context, hub, image.RowBytes(), image.Buffer().Data());
+    texture->UploadRow(context, device, image.RowBytes(), image.Buffer().Data());
     return texture;
 }
 
-void GPUTexture1D::CreateLookupTable256(const GPUResources& hub, const std::uint8_t* bytes) {
+void GPUTexture1D::CreateLookupTable256(const GPUDevice& device, const std::uint8_t* bytes) {
     width_ = 256;
     format_ = GPUPixelFormat::R8;
     dxgiFormat_ = GPUPixelFormatToDXGI(format_);
-    Create(hub, bytes, 256);
+    Create(device, bytes, 256);
 }
 
-void GPUTexture1D::UploadRow(GPUContext& /*context*/, const GPUResources& hub, std::uint64_t rowBytes,
+void GPUTexture1D::UploadRow(GPUContext& /*context*/, const GPUDevice& device, std::uint64_t rowBytes,
                              const std::uint8_t* pixels) {
-    Create(hub, pixels, rowBytes);
+    Create(device, pixels, rowBytes);
 }
 
-void GPUTexture1D::Create(const GPUResources& hub, const std::uint8_t* pixels, std::uint64_t rowBytes) {
-    if (!hub.Device().D3DDevice()) {
+void GPUTexture1D::Create(const GPUDevice& device, const std::uint8_t* pixels, std::uint64_t rowBytes) {
+    if (!device.D3DDevice()) {
         throw TamborelleException(kResultInvalidCall, "no GPU device");
     }
     platform::GLTextureDesc desc;
@@ -55,9 +55,9 @@ void GPUTexture1D::Create(const GPUResources& hub, const std::uint8_t* pixels, s
     const platform::GLSubresourceData data{pixels, rowBytes, rowBytes};
     try {
         if (pixels != nullptr) {
-            texture_ = hub.Device().D3DDevice()->CreateTexture(desc, std::span(&data, 1));
+            texture_ = device.D3DDevice()->CreateTexture(desc, std::span(&data, 1));
         } else {
-            texture_ = hub.Device().D3DDevice()->CreateTexture(desc);
+            texture_ = device.D3DDevice()->CreateTexture(desc);
         }
     } catch (const platform::GLFailure& failure) {
         throw TamborelleException(ResultCodeForGLFailure(failure.Code()), failure.what());

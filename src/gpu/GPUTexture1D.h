@@ -1,4 +1,4 @@
-// A one-dimensional texture used as a lookup table by shaders: the hub's 256-entry
+// A one-dimensional texture used as a lookup table by shaders: the device objects' 256-entry
 // tables and the per-paper and per-tip tables made from byte lists.
 #pragma once
 
@@ -15,7 +15,7 @@ class GLTexture;
 namespace tamborelle {
 
 class GPUContext;
-class GPUResources;
+class GPUDevice;
 class TContiguousImage;
 
 class GPUTexture1D : public std::enable_shared_from_this<GPUTexture1D> {
@@ -28,13 +28,13 @@ class GPUTexture1D : public std::enable_shared_from_this<GPUTexture1D> {
     static std::shared_ptr<GPUTexture1D> MakeFromOneChannelImage(const TContiguousImage& image,
                                                                  const RGBColorSpace& colorSpace,
                                                                  GPUContext& context,
-                                                                 const GPUResources& hub);
+                                                                 const GPUDevice& device);
 
     // 256 one-byte entries; null leaves the contents undefined.
-    void CreateLookupTable256(const GPUResources& hub, const std::uint8_t* bytes);
+    void CreateLookupTable256(const GPUDevice& device, const std::uint8_t* bytes);
     // Creates the texture with the row as its contents. Raises TamborelleException
     // with the result code on failure.
-    void UploadRow(GPUContext& context, const GPUResources& hub, std::uint64_t rowBytes,
+    void UploadRow(GPUContext& context, const GPUDevice& device, std::uint64_t rowBytes,
                    const std::uint8_t* pixels);
 
     // The texture shaders bind (null until created).
@@ -46,7 +46,7 @@ class GPUTexture1D : public std::enable_shared_from_this<GPUTexture1D> {
 
   private:
     GPUTexture1D(std::int32_t width, GPUPixelFormat format, const RGBColorSpace& colorSpace);
-    void Create(const GPUResources& hub, const std::uint8_t* pixels, std::uint64_t rowBytes);
+    void Create(const GPUDevice& device, const std::uint8_t* pixels, std::uint64_t rowBytes);
 
     std::shared_ptr<platform::GLTexture> texture_;
     std::int32_t width_;

@@ -70,8 +70,8 @@ std::shared_ptr<GPUShaderConstantBuffer> CopyConstants(GPUResources& hub, const 
                                                        const RGBColorSpace& destination,
                                                        GPUContext& context) {
     return PrepareTextureCopyConstants(
-        hub, source, static_cast<std::uint32_t>(ShaderCurveModeForTransferKind(source.kind)), destination,
-        static_cast<std::uint32_t>(ShaderCurveModeForTransferKind(destination.kind)), context);
+        hub.Device(), source, static_cast<std::uint32_t>(ShaderCurveModeForTransferKind(source.kind)),
+        destination, static_cast<std::uint32_t>(ShaderCurveModeForTransferKind(destination.kind)), context);
 }
 
 // The interpolation-kind block of CopyAffine: 0 for kind 0, the kind's own for 2, 5, 7
@@ -135,7 +135,7 @@ void GPUTexture2D::CopyRegionFrom(const std::shared_ptr<GPUTexture2D>& source, L
         }
         return;
     }
-    GPUDeviceResources& objects = DrawObjects(*hub_);
+    GPUDeviceResources& objects = DrawObjects(hub_->Device());
     const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader("SimpleCopyPS.cso");
     if (!shader || !renderView_) {
         return;
@@ -144,7 +144,7 @@ void GPUTexture2D::CopyRegionFrom(const std::shared_ptr<GPUTexture2D>& source, L
     // A copy replaces pixels: whatever blending the caller had bound is set aside.
     BlendStateScope noBlending(context);
     context.SetRenderTarget(texture_, static_cast<int>(width_), static_cast<int>(height_));
-    BindVertexIdentity(*hub_, context);
+    BindVertexIdentity(hub_->Device(), context);
     BindSampler(context, 0, objects.PointClampSampler);
     dc.SetPixelShaderResource(0, source->texture_);
     dc.SetPixelShader(shader->GetShader());
@@ -168,7 +168,7 @@ void GPUTexture2D::ShaderRegionCopy(ShaderCopy kind, const std::shared_ptr<GPUTe
     const char* file = kind == ShaderCopy::Premultiply ? "PremultipliedCopyDX10.cso"
                        : kind == ShaderCopy::EraseMask ? "EraseSelectionMaskFromStraightDX10.cso"
                                                        : "MultiplyUnweightedRGBAWithMaskDX10PS.cso";
-    GPUDeviceResources& objects = DrawObjects(*hub_);
+    GPUDeviceResources& objects = DrawObjects(hub_->Device());
     const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader(file);
     if (!shader || !renderView_) {
         return;
@@ -177,7 +177,7 @@ void GPUTexture2D::ShaderRegionCopy(ShaderCopy kind, const std::shared_ptr<GPUTe
     RenderTargetStateSaver saved(context);
     BlendStateScope noBlending(context);
     context.SetRenderTarget(texture_, static_cast<int>(width_), static_cast<int>(height_));
-    BindVertexIdentity(*hub_, context);
+    BindVertexIdentity(hub_->Device(), context);
     BindSampler(context, 0, objects.PointClampSampler);
     dc.SetPixelShaderResource(0, source->texture_);
     if (kind != ShaderCopy::Premultiply) {
@@ -259,7 +259,8 @@ void GPUTexture2D::DrawToRect(const DoubleRect& source, const DoubleRect& destin
         hub_->BasicPixelShader(dimmed ? "SimpleAlphaDimmingCopy.cso" : "SimpleCopyPS.cso");
     RefreshMips(context);
     BindSampler(context, 0,
-                filter ? DrawObjects(*hub_).LinearBorderSampler : DrawObjects(*hub_).PointClampSampler);
+                filter ? DrawObjects(hub_->Device()).LinearBorderSampler
+                       : DrawObjects(hub_->Device()).PointClampSampler);
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     dc.SetPixelShaderResource(0, self->texture_);
     if (shader) {
@@ -282,7 +283,8 @@ void GPUTexture2D::DrawPerspective(const DoublePoint& p0, const DoublePoint& p1,
                                    bool dimmed, bool filter) {
     RefreshMips(context);
     BindSampler(context, 0,
-                filter ? DrawObjects(*hub_).LinearBorderSampler : DrawObjects(*hub_).PointClampSampler);
+                filter ? DrawObjects(hub_->Device()).LinearBorderSampler
+                       : DrawObjects(hub_->Device()).PointClampSampler);
     const double w = width_;
     const double h = height_;
     ProjectiveMap map;
@@ -334,7 +336,8 @@ void GPUTexture2D::DrawWithSubstitutedColor(const DoubleRect& source, const Doub
     RefreshMips(context);
     context.SetPremultipliedAlphaBlending();
     BindSampler(context, 0,
-                filter ? DrawObjects(*hub_).LinearBorderSampler : DrawObjects(*hub_).PointClampSampler);
+                filter ? DrawObjects(hub_->Device()).LinearBorderSampler
+                       : DrawObjects(hub_->Device()).PointClampSampler);
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     dc.SetPixelShaderResource(0, self->texture_);
     dc.SetPixelShaderConstantBuffer(
@@ -353,7 +356,7 @@ void GPUTexture2D::DrawAffineWithSubstitutedColor(const DoubleRect& source, cons
                                                   GPUContext& context) {
     RefreshMips(context);
     context.SetPremultipliedAlphaBlending();
-    BindSampler(context, 0, DrawObjects(*hub_).LinearBorderSampler);
+    BindSampler(context, 0, DrawObjects(hub_->Device()).LinearBorderSampler);
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     dc.SetPixelShaderResource(0, texture_);
     dc.SetPixelShaderConstantBuffer(
@@ -373,7 +376,7 @@ void GPUTexture2D::CopyAffine(const DoubleRect& source, const DoubleQuad& destin
                               GPUContext& context, const RGBColorSpace& destinationColorSpace,
                               bool flipHorizontally, bool flipVertically, bool removePremultiplication,
                               std::int32_t interpolationKind) {
-    GPUDeviceResources& objects = DrawObjects(*hub_);
+    GPUDeviceResources& objects = DrawObjects(hub_->Device());
     RefreshMips(context);
     const auto [p0, p1] = FlippedCorners(source, flipHorizontally, flipVertically);
     BindSampler(context, 0, interpolationKind == 0 ? objects.PointClampSampler : objects.LinearBorderSampler);
@@ -397,7 +400,7 @@ void GPUTexture2D::CompositeAffineOverStraight(const std::shared_ptr<GPUTexture2
                                                const Size& targetSize, GPUContext& context,
                                                const RGBColorSpace& destinationColorSpace,
                                                bool flipHorizontally, bool flipVertically, bool filter) {
-    GPUDeviceResources& objects = DrawObjects(*hub_);
+    GPUDeviceResources& objects = DrawObjects(hub_->Device());
     RefreshMips(context);
     BindSampler(context, 0, filter ? objects.LinearBorderSampler : objects.PointClampSampler);
     BindSampler(context, 1, objects.PointClampSampler);

@@ -72,12 +72,12 @@ MatteInputs Inputs(const MatteDrawInputs& inputs, const MatteOutline& outline,
 std::shared_ptr<GPUShaderConstantBuffer> PrepareMatte(GPUResources& hub, const MatteBackground& background,
                                                       const MatteInputs& inputs, GPUContext& context) {
     if (background.checkerboard) {
-        return PrepareMatteOverCheckConstants(hub, DoublePoint{10.0, 10.0}, inputs, context);
+        return PrepareMatteOverCheckConstants(hub.Device(), DoublePoint{10.0, 10.0}, inputs, context);
     }
     const TARGBColor color(1.0f, static_cast<float>(background.color.red) / 255.0f,
                            static_cast<float>(background.color.green) / 255.0f,
                            static_cast<float>(background.color.blue) / 255.0f);
-    return PrepareMatteOverColorConstants(hub, color, inputs, context);
+    return PrepareMatteOverColorConstants(hub.Device(), color, inputs, context);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
                              const std::shared_ptr<GPUShaderConstantBuffer>* shapeConstants,
                              const MatteXRay* xray, const std::shared_ptr<GPUTexture2D>* xrayTexture,
                              GPUContext& context) {
-    GPUDeviceResources& objects = DrawObjects(*hub_);
+    GPUDeviceResources& objects = DrawObjects(hub_->Device());
     RefreshMips(context);
     platform::GLDeviceContext& dc = context.GetDeviceContext();
     BindSampler(context, 0, objects.LinearClampSampler);
@@ -223,7 +223,7 @@ void GPUTexture2D::DrawAffineOverBackgroundWithShapeXRay(
 void GPUTexture2D::DrawPerspectiveOverBackground(const DoubleRect& source, const DoubleQuad& destination,
                                                  const Size& targetSize, GPUContext& context,
                                                  const MatteBackground& background) {
-    GPUDeviceResources& objects = DrawObjects(*hub_);
+    GPUDeviceResources& objects = DrawObjects(hub_->Device());
     RefreshMips(context);
     BindSampler(context, 0, objects.LinearClampSampler);
     BindSampler(context, 1, objects.LinearClampSampler);

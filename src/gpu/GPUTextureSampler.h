@@ -1,4 +1,4 @@
-// A sampler state made on the hub's device from a description; drawing code binds it
+// A sampler state made on the device from a description; drawing code binds it
 // to pixel-shader sampler slots.
 #pragma once
 
@@ -8,12 +8,12 @@
 
 namespace tamborelle {
 
-class GPUResources;
+class GPUDevice;
 
 class GPUTextureSampler : public std::enable_shared_from_this<GPUTextureSampler> {
   public:
     // Throws TamborelleException when the device refuses the description.
-    static std::shared_ptr<GPUTextureSampler> Make(const GPUResources& hub,
+    static std::shared_ptr<GPUTextureSampler> Make(const GPUDevice& device,
                                                    const platform::GLSamplerDesc& desc);
 
     const std::shared_ptr<platform::GLSamplerState>& GetSampler() const noexcept { return sampler_; }

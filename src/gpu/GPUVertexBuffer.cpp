@@ -34,30 +34,30 @@ void GPUVertexBuffer::Describe(std::uint32_t stride, std::uint32_t count, bool l
     SetLayout(static_cast<std::int32_t>(stride * count), immutable);
 }
 
-std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeUnitQuad(const GPUResources& hub, bool immutable) {
+std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeUnitQuad(const GPUDevice& device, bool immutable) {
     std::shared_ptr<GPUVertexBuffer> buffer = Make();
     buffer->Describe(sizeof(QuadVertex), 4, false, immutable);
-    buffer->CreateBuffer(hub, kUnitQuad.data());
+    buffer->CreateBuffer(device, kUnitQuad.data());
     return buffer;
 }
 
-std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakePerspectiveQuad(const GPUResources& hub) {
+std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakePerspectiveQuad(const GPUDevice& device) {
     std::shared_ptr<GPUVertexBuffer> buffer = Make();
     buffer->Describe(sizeof(PerspectiveQuadVertex), 4, false, false);
-    buffer->CreateBuffer(hub, kPerspectiveQuad.data());
+    buffer->CreateBuffer(device, kPerspectiveQuad.data());
     return buffer;
 }
 
-std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeTriangleList(const GPUResources& hub,
+std::shared_ptr<GPUVertexBuffer> GPUVertexBuffer::MakeTriangleList(const GPUDevice& device,
                                                                    std::span<const QuadVertex> vertices) {
     std::shared_ptr<GPUVertexBuffer> buffer = Make();
     buffer->Describe(sizeof(QuadVertex), static_cast<std::uint32_t>(vertices.size()), true, true);
-    buffer->CreateBuffer(hub, vertices.data());
+    buffer->CreateBuffer(device, vertices.data());
     return buffer;
 }
 
 void GPUVertexBuffer::WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot,
-                                const std::array<QuadVertex, 4>& vertices, const GPUResources& hub,
+                                const std::array<QuadVertex, 4>& vertices, const GPUDevice& device,
                                 GPUContext& context) {
     if (slot) {
         slot->WriteContents(vertices.data(), sizeof vertices, context);
@@ -65,7 +65,7 @@ void GPUVertexBuffer::WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot,
     }
     std::shared_ptr<GPUVertexBuffer> buffer = Make();
     buffer->Describe(sizeof(QuadVertex), 4, false, false);
-    buffer->CreateBuffer(hub, vertices.data());
+    buffer->CreateBuffer(device, vertices.data());
     slot = std::move(buffer);
 }
 

@@ -30,16 +30,16 @@ class GPUVertexBuffer final : public GPUBaseBuffer {
     // Empty, with no GPU buffer.
     static std::shared_ptr<GPUVertexBuffer> Make();
     // Four vertices as a strip over the whole viewport, immutable or CPU-writable.
-    static std::shared_ptr<GPUVertexBuffer> MakeUnitQuad(const GPUResources& hub, bool immutable);
+    static std::shared_ptr<GPUVertexBuffer> MakeUnitQuad(const GPUDevice& device, bool immutable);
     // Four CPU-writable perspective vertices drawn as a strip.
-    static std::shared_ptr<GPUVertexBuffer> MakePerspectiveQuad(const GPUResources& hub);
+    static std::shared_ptr<GPUVertexBuffer> MakePerspectiveQuad(const GPUDevice& device);
     // An immutable triangle list.
-    static std::shared_ptr<GPUVertexBuffer> MakeTriangleList(const GPUResources& hub,
+    static std::shared_ptr<GPUVertexBuffer> MakeTriangleList(const GPUDevice& device,
                                                              std::span<const QuadVertex> vertices);
     // Writes four vertices into the slot's buffer, creating a dynamic strip buffer
     // with them when the slot is empty.
     static void WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot, const std::array<QuadVertex, 4>& vertices,
-                          const GPUResources& hub, GPUContext& context);
+                          const GPUDevice& device, GPUContext& context);
 
     std::uint32_t Stride() const noexcept { return stride_; }
     std::uint32_t VertexCount() const noexcept { return vertexCount_; }

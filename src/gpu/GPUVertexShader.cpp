@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/files/TamborelleExceptions.h"
-#include "gpu/GPUResources.h"
+#include "gpu/GPUDevice.h"
 #include "gpu/GPUResultCodes.h"
 #include "gpu/GPUShaderSource.h"
 #include "platform/gl/GLDevice.h"
@@ -28,23 +28,22 @@ std::vector<GLInputElementDesc> GPUVertexShader::PerspectiveLayout() {
             GLInputElementDesc{"TEXCOORD", 0, GLVertexFormat::Float4, 0, 16}};
 }
 
-void GPUVertexShader::Load(const GPUResources& hub, const std::string& fileName,
-                           const std::string& displayName, bool affineLayout) {
+void GPUVertexShader::Load(const GPUDevice& device, const ShaderFileLoader& loader,
+                           const std::string& fileName, const std::string& displayName, bool affineLayout) {
     displayName_ = displayName;
     try {
         std::vector<GLInputElementDesc> layout = affineLayout ? AffineLayout() : PerspectiveLayout();
-        const std::string source =
-            ReadShaderSource(hub.ShaderFileLoader(), fileName, platform::GLShaderStage::Vertex);
-        if (!hub.Device().D3DDevice()) {
+        const std::string source = ReadShaderSource(loader, fileName, platform::GLShaderStage::Vertex);
+        if (!device.D3DDevice()) {
             throw TamborelleException(kResultInvalidCall, "no GPU device");
         }
         platform::GLShaderCompileResult result =
-            hub.Device().D3DDevice()->CompileShader(platform::GLShaderStage::Vertex, source);
+            device.D3DDevice()->CompileShader(platform::GLShaderStage::Vertex, source);
         if (!result) {
             throw TamborelleException(kResultInvalidArgument, result.log);
         }
         std::shared_ptr<platform::GLInputLayout> inputLayout =
-            hub.Device().D3DDevice()->CreateInputLayout(std::move(layout));
+            device.D3DDevice()->CreateInputLayout(std::move(layout));
         shader_ = std::move(result.shader);
         inputLayout_ = std::move(inputLayout);
         loaded_ = 1;

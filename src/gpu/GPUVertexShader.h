@@ -11,7 +11,8 @@
 
 namespace tamborelle {
 
-class GPUResources;
+class GPUDevice;
+class ShaderFileLoader;
 
 class GPUVertexShader : public std::enable_shared_from_this<GPUVertexShader> {
   public:
@@ -22,8 +23,8 @@ class GPUVertexShader : public std::enable_shared_from_this<GPUVertexShader> {
     static std::vector<platform::GLInputElementDesc> AffineLayout();
     static std::vector<platform::GLInputElementDesc> PerspectiveLayout();
 
-    void Load(const GPUResources& hub, const std::string& fileName, const std::string& displayName,
-              bool affineLayout);
+    void Load(const GPUDevice& device, const ShaderFileLoader& loader, const std::string& fileName,
+              const std::string& displayName, bool affineLayout);
 
     const std::shared_ptr<platform::GLShader>& GetShader() const noexcept { return shader_; }
     const std::shared_ptr<platform::GLInputLayout>& GetInputLayout() const noexcept { return inputLayout_; }

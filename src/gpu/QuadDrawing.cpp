@@ -48,7 +48,7 @@ void DrawVertices(GPUResources& hub, const std::array<QuadVertex, 4>& vertices, 
     }
     std::shared_ptr<GPUVertexBuffer> buffer;
     if (slot != nullptr) {
-        GPUVertexBuffer::WriteQuad(*slot, vertices, hub, context);
+        GPUVertexBuffer::WriteQuad(*slot, vertices, hub.Device(), context);
         buffer = *slot;
     } else {
         buffer = hub.NextQuadVertexBuffer();
@@ -167,7 +167,7 @@ void GPUResources::DrawPolygonFan(std::span<const DoublePoint> points, const Siz
     for (const DoublePoint& p : triangles) {
         vertices.push_back(Vertex(p, {0.0, 0.0}, targetSize, {1.0, 1.0}));
     }
-    const std::shared_ptr<GPUVertexBuffer> buffer = GPUVertexBuffer::MakeTriangleList(*this, vertices);
+    const std::shared_ptr<GPUVertexBuffer> buffer = GPUVertexBuffer::MakeTriangleList(Device(), vertices);
     context.DrawStrip(*device_.AffineQuadVertexShader(), *buffer,
                       static_cast<std::uint32_t>(vertices.size()));
 }
@@ -196,7 +196,7 @@ std::shared_ptr<GPUPixelShader> GPUResources::BasicPixelShader(std::string_view 
 
 std::shared_ptr<GPUShaderConstantBuffer> GPUResources::GetColorConstantBuffer(const TARGBColor& color,
                                                                               GPUContext& context) {
-    return ::tamborelle::GetColorConstantBuffer(*this, color, context);
+    return ::tamborelle::GetColorConstantBuffer(Device(), color, context);
 }
 
 }  // namespace tamborelle

@@ -29,7 +29,7 @@ RTVFocus::~RTVFocus() {
 
 void RTVFocus::BindTarget() {
     platform::GLDeviceContext& dc = hub_->Device().ImmediateContext()->GetDeviceContext();
-    if (const auto identity = IdentityMatrixConstantsOf(*hub_)) {
+    if (const auto identity = IdentityMatrixConstantsOf(hub_->Device())) {
         dc.SetVertexShaderConstantBuffer(0, identity->GetBuffer());
     }
     hub_->Device().ImmediateContext()->SetRenderTarget(

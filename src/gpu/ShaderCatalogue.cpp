@@ -16,7 +16,8 @@ namespace {
 
 std::shared_ptr<GPUPixelShader> LoadPixelShader(const GPUResources& hub, std::string_view file,
                                                 std::string_view name) {
-    return GPUPixelShader::MakeFromFile(hub, std::string(file), std::string(name));
+    return GPUPixelShader::MakeFromFile(hub.Device(), hub.ShaderFileLoader(), std::string(file),
+                                        std::string(name));
 }
 
 // The deferred loads run on the thread pool without the GPU mutex: each compile passes
@@ -107,10 +108,11 @@ void ShaderCatalogue::Release() {
 void ShaderCatalogue::LoadBasicShaders(GPUResources& hub) {
     if (hub.Capabilities().ShaderModel() >= 4) {
         auto affine = GPUVertexShader::Make();
-        affine->Load(hub, std::string(kAffineVertexShaderFile), std::string(kAffineVertexShaderName), true);
+        affine->Load(hub.Device(), hub.ShaderFileLoader(), std::string(kAffineVertexShaderFile),
+                     std::string(kAffineVertexShaderName), true);
         hub.Device().SetAffineQuadVertexShader(std::move(affine));
         auto perspective = GPUVertexShader::Make();
-        perspective->Load(hub, std::string(kPerspectiveVertexShaderFile),
+        perspective->Load(hub.Device(), hub.ShaderFileLoader(), std::string(kPerspectiveVertexShaderFile),
                           std::string(kPerspectiveVertexShaderName), false);
         hub.Device().SetPerspectiveQuadVertexShader(std::move(perspective));
     }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/files/TamborelleExceptions.h"
+#include "gpu/GPUDevice.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/GPUPixelShader.h"
-#include "gpu/GPUResources.h"
 #include "gpu/GPUResultCodes.h"
 #include "gpu/GPUShaderConstantBuffer.h"
 #include "gpu/GPUTexture2D.h"
@@ -37,19 +37,19 @@ void BindPixelShader(GPUContext& context, const GPUPixelShader& shader) {
     context.GetDeviceContext().SetPixelShader(shader.GetShader());
 }
 
-GPUDeviceResources& DrawObjects(const GPUResources& hub) {
-    if (!hub.Device().DeviceObjects()) {
+GPUDeviceResources& DrawObjects(const GPUDevice& device) {
+    if (!device.DeviceObjects()) {
         throw TamborelleException(kResultInvalidCall, "the device resources are not made");
     }
-    return *hub.Device().DeviceObjects();
+    return *device.DeviceObjects();
 }
 
-std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstantsOf(const GPUResources& hub) {
-    return hub.Device().DeviceObjects() ? hub.Device().DeviceObjects()->IdentityMatrixConstants : nullptr;
+std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstantsOf(const GPUDevice& device) {
+    return device.DeviceObjects() ? device.DeviceObjects()->IdentityMatrixConstants : nullptr;
 }
 
-void BindVertexIdentity(const GPUResources& hub, GPUContext& context) {
-    const std::shared_ptr<GPUShaderConstantBuffer>& identity = DrawObjects(hub).IdentityMatrixConstants;
+void BindVertexIdentity(const GPUDevice& device, GPUContext& context) {
+    const std::shared_ptr<GPUShaderConstantBuffer>& identity = DrawObjects(device).IdentityMatrixConstants;
     context.GetDeviceContext().SetVertexShaderConstantBuffer(0, identity ? identity->GetBuffer() : nullptr);
 }
 

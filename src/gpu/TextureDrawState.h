@@ -12,15 +12,15 @@
 namespace tamborelle {
 
 class GPUPixelShader;
-class GPUResources;
+class GPUDevice;
 class GPUShaderConstantBuffer;
 class GPUTexture2D;
 class GPUTextureSampler;
 struct GPUDeviceResources;
 
-// The hub's samplers and fixed constant buffers; raises when the device's objects
+// The device objects' samplers and fixed constant buffers; raises when the device's objects
 // are not made (before start-up or after a release).
-GPUDeviceResources& DrawObjects(const GPUResources& hub);
+GPUDeviceResources& DrawObjects(const GPUDevice& device);
 
 void BindSampler(GPUContext& context, std::uint32_t slot, const std::shared_ptr<GPUTextureSampler>& sampler);
 // Pixel-shader bindings for draw code outside gpu/; a null argument empties the slot.
@@ -31,9 +31,9 @@ void BindPixelConstants(GPUContext& context, std::uint32_t slot,
                         const std::shared_ptr<GPUShaderConstantBuffer>& constants);
 void BindPixelShader(GPUContext& context, const GPUPixelShader& shader);
 // The device objects' identity matrix; null when they are not made.
-std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstantsOf(const GPUResources& hub);
+std::shared_ptr<GPUShaderConstantBuffer> IdentityMatrixConstantsOf(const GPUDevice& device);
 // The device objects' identity matrix at vertex-shader constant slot 0.
-void BindVertexIdentity(const GPUResources& hub, GPUContext& context);
+void BindVertexIdentity(const GPUDevice& device, GPUContext& context);
 // Unbinds the pixel shader, resource slots 0 to resources - 1 and constant slots
 // 0 to constants - 1.
 void UnbindPixelStage(GPUContext& context, std::uint32_t resources, std::uint32_t constants);

@@ -200,7 +200,7 @@ struct LayerCompositor::Pass {
             return;
         }
         const GPUDeviceResources& objects = *hub.Device().DeviceObjects();
-        BindVertexIdentity(hub, context);
+        BindVertexIdentity(hub.Device(), context);
         if (objects.PointClampSampler) {
             BindSampler(context, 0, objects.PointClampSampler);
             BindSampler(context, 1, objects.PointClampSampler);
@@ -266,7 +266,7 @@ void LayerCompositor::ReleaseResources() {
 }
 
 std::uint32_t LayerCompositor::InputLimit(const GPUResources& hub) {
-    std::int32_t units = GPUPixelShader::TextureUnits(hub);
+    std::int32_t units = GPUPixelShader::TextureUnits(hub.Device());
     if (units <= 0) {
         units = kMinimumTextureUnits;
     }
@@ -346,7 +346,7 @@ void LayerCompositor::EnsurePingPong(const CompositePage& page, GPUContext& cont
 std::shared_ptr<GPUShaderConstantBuffer>& LayerCompositor::EnsureBuffer(
     const CompositePage& page, std::shared_ptr<GPUShaderConstantBuffer>& buffer) {
     if (!buffer) {
-        buffer = GPUShaderConstantBuffer::Create(sizeof(CompositeConstants), *page.gpuResources);
+        buffer = GPUShaderConstantBuffer::Create(sizeof(CompositeConstants), page.gpuResources->Device());
     }
     return buffer;
 }
@@ -370,8 +370,8 @@ std::shared_ptr<GPUPixelShader> LayerCompositor::FixedModeShader(GPUResources& h
         std::rotate(fixedModePrograms.begin(), found, found + 1);
         return fixedModePrograms.front().shader;
     }
-    const std::shared_ptr<GPUPixelShader> built =
-        GPUPixelShader::MakeFromEditedFile(hub, file, file, [&steps](std::string& source) {
+    const std::shared_ptr<GPUPixelShader> built = GPUPixelShader::MakeFromEditedFile(
+        hub.Device(), hub.ShaderFileLoader(), file, file, [&steps](std::string& source) {
             // The definition goes right after the #version line, which must stay first.
             const std::size_t line = source.find('\n');
             source.insert(line == std::string::npos ? source.size() : line + 1,

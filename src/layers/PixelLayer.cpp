@@ -417,7 +417,7 @@ std::shared_ptr<const LayerThumbnail> MakeThumbnailOfTexture(GPUTexture2D& image
         RenderTargetStateSaver saver(gpu);
         gpu.SetRenderTarget(target->GetTexture(), static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh));
         if (resources->Device().DeviceObjects()) {
-            BindVertexIdentity(*resources, gpu);
+            BindVertexIdentity(resources->Device(), gpu);
         }
         MatteDrawInputs inputs;
         inputs.background = background;

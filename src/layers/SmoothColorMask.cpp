@@ -56,12 +56,12 @@ std::shared_ptr<GPUTexture2D> SmoothColorMask(const GPUTexture2D& alphaMask,
         GPUTexture2D::MakeForImage(width, height, colorMask->Format(), false, colorMask->ColorSpace(), hub);
 
     const SMAAMetricsBlock metrics = MakeSMAAMetricsBlock(width, height);
-    const auto metricsBuffer = GPUShaderConstantBuffer::Create(sizeof metrics, *hub);
+    const auto metricsBuffer = GPUShaderConstantBuffer::Create(sizeof metrics, hub->Device());
     metricsBuffer->WriteContents(&metrics, sizeof metrics, context);
 
     RenderTargetStateSaver savedTargets(context);
     BlendStateScope noBlending(context);
-    BindVertexIdentity(*hub, context);
+    BindVertexIdentity(hub->Device(), context);
     BindPixelConstants(context, 0, metricsBuffer);
     std::shared_ptr<GPUVertexBuffer> vertices;
     const auto pass = [&](const GPUTexture2D& target, const GPUPixelShader& shader) {

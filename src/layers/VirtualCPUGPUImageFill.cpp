@@ -79,7 +79,7 @@ bool VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
             return false;
         }
         shapeConstants = GPUShaderConstantBuffer::CreateImmutable(FrisketShapeGeometry::kBytes, &blocks[0],
-                                                                  *m_gpuResources);
+                                                                  m_gpuResources->Device());
     }
 
     std::shared_ptr<GPUTexture2D> maskTexture;
@@ -104,19 +104,19 @@ bool VirtualCPUGPUImage::FillWithColorMasked(const TRGBColor& color, float alpha
         m_gpuResources);
     copy->CopyRegionFrom(m_gpuTexture, LongPoint{0, 0}, LongRect{0, 0, m_width, m_height}, gc);
 
-    GPUDeviceResources& objects = DrawObjects(*m_gpuResources);
+    GPUDeviceResources& objects = DrawObjects(m_gpuResources->Device());
     {
         RenderTargetStateSaver saved(gc);
         BlendStateScope noBlending(gc);
         FillSlotsCleared cleared{gc};
         gc.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
-        BindVertexIdentity(*m_gpuResources, gc);
+        BindVertexIdentity(m_gpuResources->Device(), gc);
         BindPixelTexture(gc, 0, *copy);
         BindSampler(gc, 0, objects.PointClampSampler);
         const auto curve = static_cast<std::uint32_t>(ShaderCurveModeForTransferKind(m_colorSpace.kind));
-        BindPixelConstants(
-            gc, 3,
-            PrepareTextureCopyConstants(*m_gpuResources, m_colorSpace, curve, m_colorSpace, curve, gc));
+        BindPixelConstants(gc, 3,
+                           PrepareTextureCopyConstants(m_gpuResources->Device(), m_colorSpace, curve,
+                                                       m_colorSpace, curve, gc));
         // Block at slot 4: {has selection, inverted}.
         BindPixelConstants(gc, 4,
                            !maskTexture   ? objects.PairConstants00

@@ -206,7 +206,7 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
                                                            m_gpuResources);
         colorMask->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, ctx);
         ctx.SetRenderTarget(colorMask->GetTexture(), m_width, m_height);
-        BindVertexIdentity(hub, ctx);
+        BindVertexIdentity(hub.Device(), ctx);
         const DoubleRect maskRect = WholeRect(coverage->Width(), coverage->Height());
         coverage->DrawWithSubstitutedColor(maskRect, maskRect, {width, height},
                                            TRGBColor(fillColor.red, fillColor.green, fillColor.blue), ctx,
@@ -233,13 +233,14 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
     }
     ResetBlending(ctx);
     ctx.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
-    BindVertexIdentity(hub, ctx);
+    BindVertexIdentity(hub.Device(), ctx);
     const std::shared_ptr<GPUTexture2D> clone = scratch
                                                     ? scratch->AcquireCopy(m_gpuTexture, ctx, 0)
                                                     : GPUTexture2D::MakeRenderableCopy(m_gpuTexture, ctx, 0);
     std::shared_ptr<GPUShaderConstantBuffer> constants;
     if (matte) {
-        constants = PrepareMaskConstants(hub, weight, {0.0, 0.0}, {0.0, 0.0}, false, false, false, ctx);
+        constants =
+            PrepareMaskConstants(hub.Device(), weight, {0.0, 0.0}, {0.0, 0.0}, false, false, false, ctx);
         BindTexture(ctx, 0, coverage);
         BindTexture(ctx, 1, clone);
     } else {
@@ -247,7 +248,7 @@ bool VirtualCPUGPUImage::CompositeSeedFillMask(const TAlpha8Image& mask, const T
         const SeedFillCompositeBlock block =
             MakeSeedFillCompositeBlock(m_width, m_height, behind ? 1.0f : weight, behind ? weight : 1.0f,
                                        static_cast<float>(std::rand()) / 32767.0f);
-        constants = GPUShaderConstantBuffer::CreateImmutable(sizeof block, &block, hub);
+        constants = GPUShaderConstantBuffer::CreateImmutable(sizeof block, &block, hub.Device());
         // Behind: the existing paint (source) lies over the new colour (backdrop).
         BindTexture(ctx, 0, behind ? colorMask : clone);
         BindTexture(ctx, 1, behind ? clone : colorMask);
@@ -300,12 +301,13 @@ bool VirtualCPUGPUImage::MergeGPUMask(const std::shared_ptr<GPUTexture2D>& mask,
             RenderTargetStateSaver saved(ctx);
             ResetBlending(ctx);
             ctx.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
-            BindConstants(ctx, 0,
-                          PrepareMaskConstants(hub, value, {0.0, 0.0}, {0.0, 0.0}, false, flagB, flagC, ctx));
+            BindConstants(
+                ctx, 0,
+                PrepareMaskConstants(hub.Device(), value, {0.0, 0.0}, {0.0, 0.0}, false, flagB, flagC, ctx));
             BindPixelShader(ctx, *shader);
             BindTexture(ctx, 0, mask);
             BindSampler(ctx, 0, PointSampler(hub));
-            BindVertexIdentity(hub, ctx);
+            BindVertexIdentity(hub.Device(), ctx);
             // Every mode but replace reads the mask as it was.
             std::shared_ptr<GPUTexture2D> clone;
             if (mode != 0) {
@@ -383,12 +385,12 @@ bool VirtualCPUGPUImage::DrawMaskShape(const std::shared_ptr<GPUTexture2D>& prev
             ctx.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
         }
         BindConstants(ctx, 0,
-                      PrepareMaskConstants(hub, value, {0.0, 0.0}, {0.0, 0.0}, merge && flagA, merge && flagB,
-                                           flagC, ctx));
+                      PrepareMaskConstants(hub.Device(), value, {0.0, 0.0}, {0.0, 0.0}, merge && flagA,
+                                           merge && flagB, flagC, ctx));
         const DoublePoint centre{(shapeRect.left + shapeRect.right) / 2.0,
                                  (shapeRect.top + shapeRect.bottom) / 2.0};
         BindConstants(ctx, 1,
-                      PrepareShapeMaskConstants(hub,
+                      PrepareShapeMaskConstants(hub.Device(),
                                                 {shapeKind,
                                                  centre,
                                                  {double(shapeRect.left), double(shapeRect.top)},
@@ -405,7 +407,7 @@ bool VirtualCPUGPUImage::DrawMaskShape(const std::shared_ptr<GPUTexture2D>& prev
             BindTexture(ctx, 0, previousMask);
             BindSampler(ctx, 0, PointSampler(hub));
         }
-        BindVertexIdentity(hub, ctx);
+        BindVertexIdentity(hub.Device(), ctx);
         const DoubleRect whole = WholeRect(m_width, m_height);
         const GPUTexture2D::Size size{double(m_width), double(m_height)};
         hub.DrawQuad(whole, whole, size, size, ctx, merge ? &previousMask->QuadVertexBuffer() : nullptr);
@@ -472,8 +474,8 @@ bool VirtualCPUGPUImage::DrawMaskPath(const std::shared_ptr<GPUTexture2D>& previ
     {
         RenderTargetStateSaver saved(ctx);
         BindConstants(ctx, 0,
-                      PrepareMaskConstants(hub, value, {0.0, 0.0}, {0.0, 0.0}, merge && flagA, merge && flagB,
-                                           flagC, ctx));
+                      PrepareMaskConstants(hub.Device(), value, {0.0, 0.0}, {0.0, 0.0}, merge && flagA,
+                                           merge && flagB, flagC, ctx));
         ResetBlending(ctx);
         if (merge && secondTarget && secondTarget->HasRenderTargetView()) {
             ctx.SetTwoRenderTargets(m_gpuTexture->GetTexture(), secondTarget->GetTexture());
@@ -487,7 +489,7 @@ bool VirtualCPUGPUImage::DrawMaskPath(const std::shared_ptr<GPUTexture2D>& previ
             BindSampler(ctx, 1, PointSampler(hub));
         }
         BindPixelShader(ctx, *shader);
-        BindVertexIdentity(hub, ctx);
+        BindVertexIdentity(hub.Device(), ctx);
         const DoubleRect whole = WholeRect(m_width, m_height);
         hub.DrawQuad(whole, whole, shape->GetSize(), {double(m_width), double(m_height)}, ctx,
                      &shape->QuadVertexBuffer());

@@ -114,7 +114,7 @@ void VirtualCPUGPUImage::DrawIntoGPUCopy(const std::shared_ptr<GPUContext>& cont
     GPUContext& gc = ContextOrImmediate(context);
     RenderTargetStateSaver saved(gc);
     gc.SetRenderTarget(m_gpuTexture->GetTexture(), m_width, m_height);
-    BindVertexIdentity(*m_gpuResources, gc);
+    BindVertexIdentity(m_gpuResources->Device(), gc);
     draw(gc);
 }
 

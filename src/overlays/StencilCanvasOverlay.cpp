@@ -203,11 +203,11 @@ void StencilCanvasOverlay::CreateDeviceResources() {
         return;
     }
     for (std::int32_t kind = 0; kind < 8; ++kind) {
-        shaders_[static_cast<std::size_t>(kind)] =
-            GPUPixelShader::MakeFromFile(*hub, CompiledName(StencilShaderFile(kind)), "Stencil");
+        shaders_[static_cast<std::size_t>(kind)] = GPUPixelShader::MakeFromFile(
+            hub->Device(), hub->ShaderFileLoader(), CompiledName(StencilShaderFile(kind)), "Stencil");
     }
-    constants_ =
-        GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(sizeof(StencilShaderConstants)), *hub);
+    constants_ = GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(sizeof(StencilShaderConstants)),
+                                                 hub->Device());
 }
 
 void StencilCanvasOverlay::ReleaseDeviceResources() {

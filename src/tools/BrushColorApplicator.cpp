@@ -515,16 +515,16 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
         pickupSize_ = std::min(dabExtent_, 4096);
         targetConstants_.pickupWidth = targetConstants_.pickupHeight = static_cast<float>(pickupSize_);
     }
-    targetBuffer_ = GPUShaderConstantBuffer::Create(sizeof(DabTargetConstants), *hub_);
+    targetBuffer_ = GPUShaderConstantBuffer::Create(sizeof(DabTargetConstants), hub_->Device());
     targetBuffer_->WriteContents(&targetConstants_, sizeof targetConstants_, immediate);
     for (auto& buffer : dabBuffers_) {
         if (!buffer) {
             buffer = GPUShaderConstantBuffer::Create(
-                static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), *hub_);
+                static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), hub_->Device());
         }
     }
     const std::array<std::uint8_t, 128> inactiveShape{};
-    shapeBuffer_ = GPUShaderConstantBuffer::CreateImmutable(128, inactiveShape.data(), *hub_);
+    shapeBuffer_ = GPUShaderConstantBuffer::CreateImmutable(128, inactiveShape.data(), hub_->Device());
 
     const PaintSpec& spec = *spec_;
     strokeConstants_ = {};
@@ -550,7 +550,7 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     strokeConstants_.strokeRandom = jitter_ ? static_cast<float>(jitter_->NextUnit()) : 0.0f;
     strokeConstants_.maxChannelValue = targetConstants_.maxChannelValue;
     strokeConstants_.blendCode = StrokeBlendCodeForMode(spec.Mode);
-    strokeBuffer_ = GPUShaderConstantBuffer::Create(sizeof(StrokeConstants), *hub_);
+    strokeBuffer_ = GPUShaderConstantBuffer::Create(sizeof(StrokeConstants), hub_->Device());
     strokeBuffer_->WriteContents(&strokeConstants_, sizeof strokeConstants_, immediate);
 
     snapshot_ = MakeTexture(width, height, format);
@@ -1013,8 +1013,8 @@ bool BrushColorApplicator::JoinLastPass(double work) {
 void BrushColorApplicator::BindDabPass(GPUContext& context, const GPUTexture2D& destination,
                                        const GPUTexture2D* pickup,
                                        std::span<const DabConstants, kDabBatchesPerPass> blocks, int buffer) {
-    GPUDeviceResources& objects = DrawObjects(*hub_);
-    BindVertexIdentity(*hub_, context);
+    GPUDeviceResources& objects = DrawObjects(hub_->Device());
+    BindVertexIdentity(hub_->Device(), context);
     BindPixelTexture(context, 0, destination);
     BindPixelTexture(context, 1, tipProfile_);
     if (paperTexture_) {
@@ -1155,7 +1155,7 @@ void BrushColorApplicator::CompositeStroke(DirtyRegion& out) {
         return;
     }
     GPUContext& context = *context_;
-    GPUDeviceResources& objects = DrawObjects(*hub_);
+    GPUDeviceResources& objects = DrawObjects(hub_->Device());
     for (const DoubleRect& r : pendingRegion_.rects) {
         if (!r.IsEmpty()) {
             BackUpTiles(ToLong(r));
@@ -1166,7 +1166,7 @@ void BrushColorApplicator::CompositeStroke(DirtyRegion& out) {
     ResetBlending(context);
     context.SetRenderTarget(layerTexture_->GetTexture(), static_cast<int>(layerTexture_->Width()),
                             static_cast<int>(layerTexture_->Height()));
-    BindVertexIdentity(*hub_, context);
+    BindVertexIdentity(hub_->Device(), context);
     BindPixelTexture(context, 0, *snapshot_);
     BindPixelTexture(context, 1, *strokeTexture_);
     for (std::uint32_t slot = 0; slot < 5; ++slot) {

@@ -40,7 +40,7 @@ std::shared_ptr<MagicEraserTool> MagicEraserTool::Make(std::shared_ptr<ToolViewe
 
 void SeedFillTool::GetCursorCircle(const DoublePoint& point, DoublePoint& centre, float& radius,
                                    float scale) const {
-    if (sampleAllLayers) {
+    if (sampleAllLayers_) {
         ImageTool::GetCursorCircle(point, centre, radius, scale);
         return;
     }
@@ -49,7 +49,7 @@ void SeedFillTool::GetCursorCircle(const DoublePoint& point, DoublePoint& centre
 
 bool SeedFillTool::TracksHover(const PointerSample& sample) const {
     (void)sample;
-    return !sampleAllLayers;
+    return !sampleAllLayers_;
 }
 
 bool SeedFillTool::SeedPixel(const DoublePoint& pagePoint, std::int32_t width, std::int32_t height,
@@ -132,7 +132,7 @@ SeedFillOutcome SeedFillTool::Fill(const ToolContact& contact) {
         return SeedFillOutcome::Swallowed;
     }
     std::shared_ptr<VirtualCPUGPUImage> sampled = target;
-    if (sampleAllLayers) {
+    if (sampleAllLayers_) {
         // Both twins read the composite's CPU copy, so it is brought up to date
         // first: a stale copy would give the region of an older picture.
         sampled = journal->GetSamplingImage(page, context, true);
@@ -144,12 +144,12 @@ SeedFillOutcome SeedFillTool::Fill(const ToolContact& contact) {
     std::unique_ptr<TAlpha8Image> mask;
     LongRect changed;
     bool seedTransparent = false;
-    if (!sampled->CreateMaskFromSeedFill(mask, seed, fillRect, changed, seedTransparent, colorTolerance,
-                                         alphaTolerance, false, context) ||
+    if (!sampled->CreateMaskFromSeedFill(mask, seed, fillRect, changed, seedTransparent, colorTolerance_,
+                                         alphaTolerance_, false, context) ||
         !mask) {
         return SeedFillOutcome::Swallowed;
     }
-    if (smoothEdges) {
+    if (smoothEdges_) {
         TGray8Image copy(mask->Bounds());
         copy.CopyRectFrom(*mask, LongPoint{0, 0}, mask->Bounds());
         copy.SmoothMaskEdgesInto(*mask, changed);
@@ -177,8 +177,8 @@ SeedFillOutcome SeedFillTool::Fill(const ToolContact& contact) {
                                           context);
         }
         composited = target->CompositeSeedFillMask(
-            *mask, TARGBColor(1.0f, color.red, color.green, color.blue), changed, opacity, grow,
-            kind_.smoothComposite && smoothEdges, false, seedTransparent, kind_.erase, context);
+            *mask, TARGBColor(1.0f, color.red, color.green, color.blue), changed, opacity_, grow_,
+            kind_.smoothComposite && smoothEdges_, false, seedTransparent, kind_.erase, context);
     }
     if (!composited) {
         target->AbandonEdit();

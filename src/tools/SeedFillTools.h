@@ -56,15 +56,28 @@ class SeedFillTool : public ImageTool {
                           LongPoint& seed);
 
     // The options the popups set (sliders / 100).
-    float colorTolerance = 0.2f;
-    float alphaTolerance = 0.9f;
-    float opacity = 1.0f;
-    std::int32_t grow = 0;
-    bool smoothEdges = true;
-    bool sampleAllLayers = false;
+    float colorTolerance() const { return colorTolerance_; }
+    void SetColorTolerance(float value) { colorTolerance_ = value; }
+    float alphaTolerance() const { return alphaTolerance_; }
+    void SetAlphaTolerance(float value) { alphaTolerance_ = value; }
+    float opacity() const { return opacity_; }
+    void SetOpacity(float value) { opacity_ = value; }
+    std::int32_t grow() const { return grow_; }
+    void SetGrow(std::int32_t value) { grow_ = value; }
+    bool smoothEdges() const { return smoothEdges_; }
+    void SetSmoothEdges(bool value) { smoothEdges_ = value; }
+    bool sampleAllLayers() const { return sampleAllLayers_; }
+    void SetSampleAllLayers(bool value) { sampleAllLayers_ = value; }
 
   private:
     SeedFillOutcome Fill(const ToolContact& contact);
+
+    float colorTolerance_ = 0.2f;
+    float alphaTolerance_ = 0.9f;
+    float opacity_ = 1.0f;
+    std::int32_t grow_ = 0;
+    bool smoothEdges_ = true;
+    bool sampleAllLayers_ = false;
 
     std::shared_ptr<OneShotViewerLink> oneShot_;
     std::shared_ptr<GPUResources> gpu_;

@@ -188,12 +188,12 @@ void CanvasView::CreateDeviceResources(bool recreate) {
     for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
         overlay->CreateDeviceResources();
     }
-    labelConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), *gpuResources_);
-    spinnerConstants_ = GPUShaderConstantBuffer::Create(sizeof(SpinnerBlock), *gpuResources_);
-    pasteboardConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), *gpuResources_);
-    outlineConstants_ = GPUShaderConstantBuffer::Create(sizeof(BrushOutlineBlock), *gpuResources_);
-    loupeConstants_ = GPUShaderConstantBuffer::Create(sizeof(LoupeRingBlock), *gpuResources_);
-    leashConstants_ = GPUShaderConstantBuffer::Create(sizeof(RoundLineBlock), *gpuResources_);
+    labelConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), gpuResources_->Device());
+    spinnerConstants_ = GPUShaderConstantBuffer::Create(sizeof(SpinnerBlock), gpuResources_->Device());
+    pasteboardConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), gpuResources_->Device());
+    outlineConstants_ = GPUShaderConstantBuffer::Create(sizeof(BrushOutlineBlock), gpuResources_->Device());
+    loupeConstants_ = GPUShaderConstantBuffer::Create(sizeof(LoupeRingBlock), gpuResources_->Device());
+    leashConstants_ = GPUShaderConstantBuffer::Create(sizeof(RoundLineBlock), gpuResources_->Device());
     lastPasteboardConstants_ = {};
     lastPasteboardConstants_[0] = 11111111.0f;
     deviceResourcesReady_ = true;

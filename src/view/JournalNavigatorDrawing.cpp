@@ -70,7 +70,7 @@ void DrawForeEdge(GPUResources& hub, const GPUPixelShader* shader, const DoubleR
         return;
     }
     if (!constants) {
-        constants = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub);
+        constants = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub.Device());
     }
     const double w = rect.Width();
     const double h = rect.Height();

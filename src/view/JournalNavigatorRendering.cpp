@@ -205,11 +205,11 @@ void JournalNavigatorView::DrawBackgroundAndBook(NavigatorViewMode mode, const D
     if (!(hasJournal && RectLiesInside(v, p))) {
         const std::shared_ptr<GPUPixelShader> shader = hub_->BasicPixelShader("CanvasNoiseDX10.cso");
         if (!backgroundConstants_) {
-            backgroundConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), *hub_);
+            backgroundConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), hub_->Device());
         }
         if (shader && backgroundConstants_) {
             // Only the colour and the target size change between uploads.
-            UploadBackdropBlock(backgroundColor, RenderTargetSize(), kBackgroundGrain, *backgroundConstants_,
+            UploadBackdropBlock(backgroundColor_, RenderTargetSize(), kBackgroundGrain, *backgroundConstants_,
                                 lastBackgroundConstants_, context);
             BindPixelConstants(context, 0, backgroundConstants_);
             BindPixelShader(context, *shader);
@@ -231,11 +231,11 @@ void JournalNavigatorView::DrawBackgroundAndBook(NavigatorViewMode mode, const D
         const auto scroll = static_cast<double>(renderState_.coverScroll);
         for (const DoubleRect& cover : renderState_.coverRects) {
             const DoubleRect moved{cover.left + scroll, cover.top, cover.right + scroll, cover.bottom};
-            DrawShadow(shadowOffset, static_cast<double>(shadowBlur), moved, clip, context);
+            DrawShadow(shadowOffset_, static_cast<double>(shadowBlur_), moved, clip, context);
         }
     }
     if (mode == NavigatorViewMode::PageTurning && hasJournal) {
-        const auto edge = static_cast<double>(foreEdgeWidth);
+        const auto edge = static_cast<double>(foreEdgeWidth_);
         const DoubleRect book{p.left - edge, p.top, p.right + edge, p.bottom};
         if (!RectLiesInside(v, book)) {
             DrawShadow(kBookShadowOffset, kBookShadowBlur, book, v, context);
@@ -245,7 +245,7 @@ void JournalNavigatorView::DrawBackgroundAndBook(NavigatorViewMode mode, const D
             ForeEdgeFractions(journal.GetPageNumber(renderState_.currentPageId),
                               static_cast<std::uint32_t>(journal.PageCount()));
         if (!foreEdgeConstants_) {
-            foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), *hub_);
+            foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
         }
         // Source x = 0 lies at the book's outer edge on both sides.
         const DoubleRect left = ForeEdgeRect(book.left, p.top, book.left + edge, p.bottom);
@@ -266,7 +266,7 @@ void JournalNavigatorView::DrawShadow(const DoublePoint& offset, double blur, co
     if (pieces.empty() || !bandShader || !cornerShader || !hub_->Device().DeviceObjects()) {
         return;
     }
-    const GPUDeviceResources& objects = DrawObjects(*hub_);
+    const GPUDeviceResources& objects = DrawObjects(hub_->Device());
     if (objects.ProfileTextureE) {
         BindPixelTexture(context, 0, objects.ProfileTextureE);
     }
@@ -285,7 +285,7 @@ void JournalNavigatorView::DrawShadow(const DoublePoint& offset, double blur, co
     }
     BindPixelShader(context, *cornerShader);
     if (!shadowConstants_) {
-        shadowConstants_ = GPUShaderConstantBuffer::Create(sizeof(ShadowCornerBlock), *hub_);
+        shadowConstants_ = GPUShaderConstantBuffer::Create(sizeof(ShadowCornerBlock), hub_->Device());
     }
     if (static_cast<float>(blur) != lastShadowBlur_) {
         ShadowCornerBlock block;
@@ -559,12 +559,13 @@ void JournalNavigatorView::CreateDeviceResources(bool recreate) {
         !hub_->Readiness().Is(GPUReadyFlag::BasicShadersReady) || !GPUCapable(*hub_)) {
         return;
     }
-    backgroundConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), *hub_);
+    backgroundConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), hub_->Device());
     lastBackgroundConstants_ = {};
     lastBackgroundConstants_[0] = 11111111.0f;
     lastShadowBlur_ = -1.0f;
-    shadowConstants_ = GPUShaderConstantBuffer::Create(sizeof(ShadowCornerBlock), *hub_);
-    foreEdgeShader_ = GPUPixelShader::MakeFromFile(*hub_, kForeEdgeShaderFile, kForeEdgeShaderName);
+    shadowConstants_ = GPUShaderConstantBuffer::Create(sizeof(ShadowCornerBlock), hub_->Device());
+    foreEdgeShader_ = GPUPixelShader::MakeFromFile(hub_->Device(), hub_->ShaderFileLoader(),
+                                                   kForeEdgeShaderFile, kForeEdgeShaderName);
     if (!foreEdgeShader_ || !foreEdgeShader_->IsLoaded()) {
         // The book is still drawn, without its fore edges.
         const std::string report = "the following shader failed to load..." +
@@ -573,7 +574,7 @@ void JournalNavigatorView::CreateDeviceResources(bool recreate) {
         PostDialogRequest("Shaders failed to compile. Please update your GPU drivers.",
                           "please report this issue to us.", report);
     }
-    foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), *hub_);
+    foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
     viewer_->LoadCoverTextures();
     {
         std::lock_guard titles(titleMutex_);

@@ -66,7 +66,7 @@ void JournalNavigatorView::UnderGPUMutex(const std::function<void()>& work) {
 }
 
 CoverRowMetrics JournalNavigatorView::RowMetrics() const {
-    return {Dpi(), shadowOffset, shadowBlur, coverGap};
+    return {Dpi(), shadowOffset_, shadowBlur_, coverGap_};
 }
 
 std::vector<std::shared_ptr<Journal>> JournalNavigatorView::Journals() const {
@@ -99,11 +99,11 @@ void JournalNavigatorView::SetViewBounds(const DoubleRect& bounds) {
     state_.layoutBounds = bounds;
     state_.pixelRect = NavigatorPixelRect(bounds, Dpi());
     const auto pixels = [this](double dips) { return std::floor(dips * Dpi() / 96.0 + 0.5); };
-    coverGap = static_cast<float>(pixels(50.0));
-    shadowOffset = {pixels(8.0), pixels(8.0)};
-    shadowBlur = static_cast<float>(pixels(64.0));
+    coverGap_ = static_cast<float>(pixels(50.0));
+    shadowOffset_ = {pixels(8.0), pixels(8.0)};
+    shadowBlur_ = static_cast<float>(pixels(64.0));
     ResetLayout();
-    foreEdgeWidth = static_cast<float>(pixels(48.0));
+    foreEdgeWidth_ = static_cast<float>(pixels(48.0));
     LayoutJournalCovers(PositionOf(state_.journal), state_.coverRects);
     viewReady_.store(true);
     PublishRenderState();

@@ -212,11 +212,12 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
     DoubleRect OpenPageDips() const;
 
     // Pixel sizes, raw DIP numbers until the view bounds are applied.
-    DoublePoint shadowOffset{8.0, 8.0};
-    float shadowBlur = 64.0f;
-    float coverGap = 50.0f;
-    float foreEdgeWidth = 48.0f;
-    TRGBColor backgroundColor{0.27f, 0.27f, 0.27f};
+    const DoublePoint& shadowOffset() const { return shadowOffset_; }
+    float shadowBlur() const { return shadowBlur_; }
+    float coverGap() const { return coverGap_; }
+    float foreEdgeWidth() const { return foreEdgeWidth_; }
+    const TRGBColor& backgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(const TRGBColor& value) { backgroundColor_ = value; }
 
   private:
     void Redraw() const;
@@ -314,6 +315,13 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
     std::mutex titleMutex_;
 
     std::recursive_mutex renderMutex_;
+
+    // The sizes and the backdrop colour read through the accessors above.
+    DoublePoint shadowOffset_{8.0, 8.0};
+    float shadowBlur_ = 64.0f;
+    float coverGap_ = 50.0f;
+    float foreEdgeWidth_ = 48.0f;
+    TRGBColor backgroundColor_{0.27f, 0.27f, 0.27f};
 };
 
 }  // namespace tamborelle

@@ -94,11 +94,11 @@ class JournalViewerTest : public test::GLTest {
         GLTest::TearDown();
     }
 
-    GPUResources& Hub() { return *renderer_->Resources; }
+    GPUResources& Hub() { return *renderer_->Resources(); }
 
     void WaitForBackgroundWork() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (renderer_->Resources->Readiness().Is(GPUReadyFlag::DeferredStartInProgress) &&
+        while (renderer_->Resources()->Readiness().Is(GPUReadyFlag::DeferredStartInProgress) &&
                std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -155,7 +155,7 @@ class JournalViewerTest : public test::GLTest {
     void MakeViewer() {
         journals_ = std::make_unique<JournalList>(platform::LocalFolder(), platform::PackageFolder());
         JournalViewerServices services;
-        services.hub = renderer_->Resources;
+        services.hub = renderer_->Resources();
         services.journals = journals_.get();
         services.tools = content_->SharedTools();
         viewer_ = JournalViewer::Create(std::move(services));
@@ -250,7 +250,7 @@ class JournalViewerTest : public test::GLTest {
         renderer_->RequestRedraw();
         {
             // One pass of the loop: the queued GPU work, then the frame.
-            platform::TwoLock locks(renderer_->RendererMutex, Hub().Device().GPUMutex());
+            platform::TwoLock locks(renderer_->RendererMutex(), Hub().Device().GPUMutex());
             Hub().RunAllDeferredGPUWork();
             renderer_->RenderIfDirty();
         }

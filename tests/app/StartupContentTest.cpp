@@ -50,7 +50,7 @@ class StartupContentTest : public test::GLTest {
     // The start-up as the program runs it; this thread stands for the
     // interface thread and runs the posted tool jobs once the installs ended.
     void RunStartup(StartupContent& content) {
-        GPUResources& hub = *renderer_->Resources;
+        GPUResources& hub = *renderer_->Resources();
         content.SetStartupLoads(hub);
         renderer_->Initialize({0, 0, 320, 240}, 96.0f);
         ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeviceReady));

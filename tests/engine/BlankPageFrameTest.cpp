@@ -29,18 +29,18 @@ class BlankPageFrameTest : public test::GLTest {
         GLTest::SetUp();
         renderer_ = TamborelleRenderer::Create([] { return test::HeadlessGLDevice(); });
         renderer_->Initialize({0, 0, 320, 240}, 96.0f);
-        platform::SyncWait(renderer_->Resources->LoadDeferredShadersAsync());
+        platform::SyncWait(renderer_->Resources()->LoadDeferredShadersAsync());
         settings_.width = 200;
         settings_.height = 100;
         settings_.paper = TRGBColor(0.8f, 0.6f, 0.4f);
         settings_.background = TRGBColor(0.2f, 0.3f, 0.1f);
-        page_ = std::make_shared<BlankPageFrame>(renderer_->Resources, settings_);
+        page_ = std::make_shared<BlankPageFrame>(renderer_->Resources(), settings_);
         renderer_->SetComposer(page_);
     }
     void TearDown() override {
         // A frame starts the background shader load; it must not outlive the device.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (renderer_->Resources->Readiness().Is(GPUReadyFlag::DeferredStartInProgress) &&
+        while (renderer_->Resources()->Readiness().Is(GPUReadyFlag::DeferredStartInProgress) &&
                std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -53,9 +53,9 @@ class BlankPageFrameTest : public test::GLTest {
 
     // Draws one frame as a pass of the loop does and reads it back.
     std::vector<std::uint8_t> DrawFrame() {
-        GPUResources& hub = *renderer_->Resources;
+        GPUResources& hub = *renderer_->Resources();
         renderer_->RequestRedraw();
-        platform::TwoLock locks(renderer_->RendererMutex, hub.Device().GPUMutex());
+        platform::TwoLock locks(renderer_->RendererMutex(), hub.Device().GPUMutex());
         EXPECT_TRUE(renderer_->RenderIfDirty());
         return ReadPixels(hub.Device().BackBufferTargetView());
     }

@@ -114,7 +114,7 @@ class ViewerFrame : public test::ViewerPageTest {
     // One frame by the viewer itself, as the loop's pass draws it: its answer
     // whether another is wanted, and the log of that frame alone.
     bool ComposeFrame(std::vector<std::uint8_t>* pixels = nullptr) {
-        platform::TwoLock locks(renderer_->RendererMutex, Hub().Device().GPUMutex());
+        platform::TwoLock locks(renderer_->RendererMutex(), Hub().Device().GPUMutex());
         log_.clear();
         const bool again = viewer_->Render();
         if (pixels) {
@@ -297,7 +297,7 @@ TEST_F(ViewerFrame, AnotherFrameIsWantedWhileHeldOpenOrUntilTheFirstOverlayAsked
 TEST_F(ViewerFrame, AnIdlePassStepsTheDialMenus) {
     log_.clear();
     {
-        std::lock_guard lock(renderer_->RendererMutex);
+        std::lock_guard lock(renderer_->RendererMutex());
         viewer_->StepAnimations();
     }
     EXPECT_EQ(log_, "step editing; step picking; ");

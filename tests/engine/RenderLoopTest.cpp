@@ -281,7 +281,7 @@ TEST_F(RenderLoopTest, PausedLoopDrainsDeferredWorkWithoutDrawingOrWaiting) {
     renderer_->RequestRedraw();
     chain_->Release();
     std::atomic<int> ran{0};
-    renderer_->Resources->Clock().DeferredGPUWork().Push([&] { ++ran; });
+    renderer_->Resources()->Clock().DeferredGPUWork().Push([&] { ++ran; });
     renderer_->DeferredWorkPending().exchange(1);
     const auto until = std::chrono::steady_clock::now() + 10s;
     while (ran.load() == 0 && std::chrono::steady_clock::now() < until) {
@@ -300,7 +300,7 @@ TEST_F(RenderLoopTest, PausedLoopDrainsDeferredWorkWithoutDrawingOrWaiting) {
 TEST_F(RenderLoopTest, DrainKeepsTheBudgetAndStopRunsWhatIsLeft) {
     renderer_->StartRenderLoop();
     ASSERT_TRUE(chain_->WaitForWaits(1));
-    GPUResources& hub = *renderer_->Resources;
+    GPUResources& hub = *renderer_->Resources();
     const std::int64_t budget = hub.Clock().DeferredWorkBudgetMicroseconds();
     constexpr int kItems = 100;
     std::mutex endsMutex;
@@ -361,7 +361,7 @@ TEST_F(RenderLoopTest, AnIdleLoopSleepsUntilAFlagIsRaised) {
     EXPECT_EQ(renderer_->IdleSleeps(), 1u);
 
     // Raised the way the engine's objects raise it, through the hub's link.
-    GPUResources& hub = *renderer_->Resources;
+    GPUResources& hub = *renderer_->Resources();
     hub.Renderer()->NeedsRedraw().exchange(1);
     EXPECT_TRUE(Eventually([&] { return composer_->renders.load() == 2 && renderer_->IdleSleeps() == 2; }));
 
@@ -390,7 +390,7 @@ TEST_F(RenderLoopTest, LoopEndedByAnExceptionStillRunsQueuedWork) {
     renderer_->StartRenderLoop();
     ASSERT_TRUE(chain_->WaitForWaits(1));
     std::atomic<int> ran{0};
-    renderer_->Resources->Clock().DeferredGPUWork().Push([&] { ++ran; });
+    renderer_->Resources()->Clock().DeferredGPUWork().Push([&] { ++ran; });
     chain_->ThrowOnNextBlank();
     chain_->Release();
     const auto until = std::chrono::steady_clock::now() + 10s;
@@ -404,10 +404,10 @@ TEST_F(RenderLoopTest, LoopEndedByAnExceptionStillRunsQueuedWork) {
 TEST_F(RenderLoopTest, LostDeviceSleepsWithoutDrawingUntilItIsRebuilt) {
     renderer_->StartRenderLoop();
     ASSERT_TRUE(chain_->WaitForWaits(1));
-    GPUResources& hub = *renderer_->Resources;
+    GPUResources& hub = *renderer_->Resources();
     // While the background start runs the rebuild waits, so the device stays lost.
     hub.Readiness().Exchange(GPUReadyFlag::DeferredStartInProgress, true);
-    renderer_->DeviceLost.exchange(true);
+    renderer_->SetDeviceLost(true);
     renderer_->RequestRedraw();
     chain_->Release();
     std::this_thread::sleep_for(300ms);
@@ -416,7 +416,7 @@ TEST_F(RenderLoopTest, LostDeviceSleepsWithoutDrawingUntilItIsRebuilt) {
     EXPECT_EQ(renderer_->LoopState(), RenderLoopState::Running);
     hub.Readiness().Exchange(GPUReadyFlag::DeferredStartInProgress, false);
     ASSERT_TRUE(chain_->WaitForWaits(2));
-    EXPECT_FALSE(renderer_->DeviceLost.load());
+    EXPECT_FALSE(renderer_->DeviceLost());
     EXPECT_EQ(composer_->renders.load(), 2);
 }
 

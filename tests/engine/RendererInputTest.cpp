@@ -122,7 +122,7 @@ class RendererInputTest : public test::GLTest {
         renderer_.reset();
         GLTest::TearDown();
     }
-    GPUResources& Hub() { return *renderer_->Resources; }
+    GPUResources& Hub() { return *renderer_->Resources(); }
     bool Send(T type, platform::PlatformPointerPoint point) {
         const platform::PlatformPointerEvent event{type, std::move(point), nullptr};
         switch (type) {

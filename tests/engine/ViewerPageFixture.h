@@ -142,11 +142,11 @@ class ViewerPageTest : public GLTest {
     void LoseDevice() {
         WaitForBackgroundShaderStart();
         renderer_->HandleDeviceLost();
-        EXPECT_FALSE(renderer_->DeviceLost.load());
+        EXPECT_FALSE(renderer_->DeviceLost());
     }
 
-    GPUResources& Hub() { return *renderer_->Resources; }
-    std::shared_ptr<GPUResources> HubReference() { return renderer_->Resources; }
+    GPUResources& Hub() { return *renderer_->Resources(); }
+    std::shared_ptr<GPUResources> HubReference() { return renderer_->Resources(); }
     Journal::PagePtr Page(std::size_t index) { return journal_->PagesSnapshot().at(index); }
 
     // Waits until the current page's images are ready for editing.
@@ -167,7 +167,7 @@ class ViewerPageTest : public GLTest {
         renderer_->RequestRedraw();
         std::vector<std::uint8_t> pixels;
         {
-            platform::TwoLock locks(renderer_->RendererMutex, Hub().Device().GPUMutex());
+            platform::TwoLock locks(renderer_->RendererMutex(), Hub().Device().GPUMutex());
             EXPECT_TRUE(renderer_->RenderIfDirty());
             pixels = ReadPixels(Hub().Device().BackBufferTargetView());
         }

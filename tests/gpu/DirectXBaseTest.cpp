@@ -44,7 +44,7 @@ class DirectXBaseTest : public test::GLTest {};
 TEST_F(DirectXBaseTest, StartUpFillsTheHub) {
     CountingBase base([] { return test::HeadlessGLDevice(); });
     base.Initialize({10, 20, 330, 220}, 144.0f);
-    const GPUResources& hub = *base.Resources;
+    const GPUResources& hub = *base.Resources();
 
     EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeviceReady));
     EXPECT_TRUE(hub.IsFullLaunch());
@@ -96,7 +96,7 @@ TEST_F(DirectXBaseTest, StartUpFillsTheHub) {
 TEST_F(DirectXBaseTest, StartUpMakesEveryDeviceObjectShaderAndProfile) {
     DirectXBase base;
     base.Initialize({0, 0, 64, 48}, 96.0f);
-    const GPUResources& hub = *base.Resources;
+    const GPUResources& hub = *base.Resources();
     ASSERT_TRUE(GPUCapable(hub));
 
     EXPECT_TRUE(hub.Device().PremultipliedOverBlendState() && hub.Device().NoColorWriteBlendState());
@@ -158,7 +158,7 @@ TEST_F(DirectXBaseTest, StartUpMakesEveryDeviceObjectShaderAndProfile) {
 TEST_F(DirectXBaseTest, ConstantCacheInvalidationMakesTheNextColourWrite) {
     DirectXBase base([] { return test::HeadlessGLDevice(); });
     base.Initialize({0, 0, 64, 64}, 96.0f);
-    GPUResources& hub = *base.Resources;
+    GPUResources& hub = *base.Resources();
     std::lock_guard lock(hub.Device().GPUMutex());
     const TARGBColor red(0.5f, 1.0f, 0.0f, 0.0f);
     hub.GetColorConstantBuffer(red, *hub.Device().ImmediateContext());
@@ -173,7 +173,7 @@ TEST_F(DirectXBaseTest, ConstantCacheInvalidationMakesTheNextColourWrite) {
 TEST_F(DirectXBaseTest, InterfaceColourReachesTheBrushOnlyWhenItChanged) {
     DirectXBase base([] { return test::HeadlessGLDevice(); });
     base.Initialize({0, 0, 64, 64}, 96.0f);
-    GPUResources& hub = *base.Resources;
+    GPUResources& hub = *base.Resources();
     platform::Canvas2DBrush& brush = hub.Device().DeviceObjects()->InterfaceColorBrush;
     brush.SetOpacity(0.8f);  // as the journal viewer makes it
     hub.Interface().SetLastInterfaceColor(hub.Interface().InterfaceColor());
@@ -206,7 +206,7 @@ TEST_F(DirectXBaseTest, ThreeDimensionalAndShaderLoadSupportAreAskedOfTheDriver)
         return device;
     });
     base.Initialize({0, 0, 64, 64}, 96.0f);
-    const GPUResources& hub = *base.Resources;
+    const GPUResources& hub = *base.Resources();
     const GPUFormatSupport seven = hub.Capabilities().FormatSupport()[7];
     const GPUFormatSupport fourteen = hub.Capabilities().FormatSupport()[14];
     test::HeadlessGLDevice()->SetFigureOverrides({});
@@ -235,7 +235,7 @@ TEST(GLFormatQueryTest, ThreeDimensionalAndFragmentSupportComeFromTheirOwnQuerie
 TEST_F(DirectXBaseTest, DpiAndWindowChangesRebuildTheBackBuffer) {
     CountingBase base([] { return test::HeadlessGLDevice(); });
     base.Initialize({0, 0, 200, 100}, 96.0f);
-    GPUResources& hub = *base.Resources;
+    GPUResources& hub = *base.Resources();
     const std::shared_ptr<platform::GLSwapChain> swapChain = hub.Device().SwapChain();
     const std::shared_ptr<platform::GLTexture> backBuffer = hub.Device().BackBufferTargetView();
 
@@ -264,7 +264,7 @@ TEST_F(DirectXBaseTest, MachineFigureOverridesForceTheBudgets) {
         return device;
     });
     base.Initialize({0, 0, 64, 64}, 96.0f);
-    const GPUResources& hub = *base.Resources;
+    const GPUResources& hub = *base.Resources();
     test::HeadlessGLDevice()->SetFigureOverrides({});
 
     EXPECT_EQ(hub.Capabilities().VideoMemory(), 400'000'000u);
@@ -283,18 +283,18 @@ TEST_F(DirectXBaseTest, MachineFigureOverridesForceTheBudgets) {
 TEST_F(DirectXBaseTest, LossFoundByPresentIsRebuiltByTheRecovery) {
     CountingBase base;
     base.Initialize({0, 0, 120, 80}, 120.0f);
-    GPUResources& hub = *base.Resources;
+    GPUResources& hub = *base.Resources();
     const std::shared_ptr<platform::GLDevice> first = hub.Device().D3DDevice();
     EXPECT_TRUE(base.RecoverIfDeviceLost());
     EXPECT_EQ(hub.Device().D3DDevice(), first);
 
     first->SimulateDeviceLoss();
     EXPECT_TRUE(base.Present());
-    EXPECT_TRUE(base.DeviceLost);
+    EXPECT_TRUE(base.DeviceLost());
     EXPECT_FALSE(base.Present());
 
     EXPECT_TRUE(base.RecoverIfDeviceLost());
-    EXPECT_FALSE(base.DeviceLost);
+    EXPECT_FALSE(base.DeviceLost());
     EXPECT_NE(hub.Device().D3DDevice(), first);
     EXPECT_FALSE(hub.Device().D3DDevice()->IsLost());
     EXPECT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeviceReady) && hub.Capabilities().CapabilitiesRead());
@@ -310,14 +310,14 @@ TEST_F(DirectXBaseTest, LossFoundByPresentIsRebuiltByTheRecovery) {
 TEST_F(DirectXBaseTest, LossDuringTheDeferredStartIsRebuiltOnceTheStartEnds) {
     CountingBase base;
     base.Initialize({0, 0, 64, 64}, 96.0f);
-    GPUResources& hub = *base.Resources;
+    GPUResources& hub = *base.Resources();
     const std::shared_ptr<platform::GLDevice> first = hub.Device().D3DDevice();
     first->SimulateDeviceLoss();
     try {
         std::optional<DeferredStartScope> start = DeferredStartScope::TryBegin(hub);
         ASSERT_TRUE(start);
         base.ValidateDevice();
-        EXPECT_TRUE(base.DeviceLost);
+        EXPECT_TRUE(base.DeviceLost());
         EXPECT_EQ(hub.Device().D3DDevice(), first);  // nothing else changed
         EXPECT_FALSE(base.RecoverIfDeviceLost());
         throw std::runtime_error("the deferred load failed");
@@ -344,7 +344,7 @@ TEST_F(DirectXBaseTest, ReleasingTheDeviceDuringTheShaderLoadEndsTheLoadQuietly)
     }
     auto base = std::make_unique<CountingBase>();
     base->Initialize({0, 0, 64, 64}, 96.0f);
-    const std::shared_ptr<GPUResources> hub = base->Resources;
+    const std::shared_ptr<GPUResources> hub = base->Resources();
     ASSERT_TRUE(hub->Readiness().Is(GPUReadyFlag::BasicShadersReady));
     hub->LoadDeferredShadersFireForget();
     ASSERT_TRUE(waitFor([&] { return hub->Readiness().Is(GPUReadyFlag::DeferredShaderLoadRunning); }));
@@ -360,7 +360,7 @@ TEST_F(DirectXBaseTest, ReleasingTheDeviceDuringTheShaderLoadEndsTheLoadQuietly)
 TEST_F(DirectXBaseTest, ReleaseClearsTheDeviceFigures) {
     CountingBase base([] { return test::HeadlessGLDevice(); });
     base.Initialize({0, 0, 64, 64}, 96.0f);
-    GPUResources& hub = *base.Resources;
+    GPUResources& hub = *base.Resources();
     hub.Readiness().Set(GPUReadyFlag::BasicShadersReady, true);
     hub.Readiness().Set(GPUReadyFlag::DeferredStartDone, true);
     hub.Readiness().Set(GPUReadyFlag::StartupInstallsDone, true);

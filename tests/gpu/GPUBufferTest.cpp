@@ -32,13 +32,13 @@ TEST_F(GPUBufferTest, SizesRoundToSixteenBytes) {
         std::uint64_t byteWidth;
     } sizes[] = {{100, 112}, {64, 64}, {1, 16}, {640, 640}};
     for (const auto& s : sizes) {
-        const auto buffer = GPUShaderConstantBuffer::Create(s.size, Hub());
+        const auto buffer = GPUShaderConstantBuffer::Create(s.size, Hub().Device());
         EXPECT_EQ(buffer->GetBuffer()->ByteWidth(), s.byteWidth);
         EXPECT_EQ(buffer->Length(), s.size);
         EXPECT_EQ(buffer->Kind(), GPUBufferKind::Constant);
         EXPECT_FALSE(buffer->HasContents());
     }
-    EXPECT_THROW(GPUShaderConstantBuffer::Create(0, Hub()), TamborelleException);
+    EXPECT_THROW(GPUShaderConstantBuffer::Create(0, Hub().Device()), TamborelleException);
 }
 
 TEST_F(GPUBufferTest, SetContentsSkipsBytesTheShadowAlreadyHolds) {
@@ -46,7 +46,7 @@ TEST_F(GPUBufferTest, SetContentsSkipsBytesTheShadowAlreadyHolds) {
     const std::array<float, 16> a{1, 2, 3, 4};
     const std::array<float, 16> b{5, 6, 7, 8};
 
-    const auto buffer = GPUShaderConstantBuffer::Create(64, Hub());
+    const auto buffer = GPUShaderConstantBuffer::Create(64, Hub().Device());
     buffer->SetContents(a.data(), 64, Context());
     buffer->SetContents(a.data(), 64, Context());
     EXPECT_EQ(buffer->UploadCount(), 1u);
@@ -60,7 +60,7 @@ TEST_F(GPUBufferTest, SetContentsSkipsBytesTheShadowAlreadyHolds) {
     EXPECT_EQ(buffer->UploadCount(), 3u);
 
     // No shadow yet after creation with data: the first SetContents uploads.
-    const auto immutable = GPUShaderConstantBuffer::CreateImmutable(64, a.data(), Hub());
+    const auto immutable = GPUShaderConstantBuffer::CreateImmutable(64, a.data(), Hub().Device());
     EXPECT_TRUE(immutable->HasContents());
     EXPECT_THROW(immutable->SetContents(a.data(), 64, Context()), TamborelleException);
     EXPECT_THROW(immutable->WriteContents(a.data(), 64, Context()), TamborelleException);
@@ -69,7 +69,7 @@ TEST_F(GPUBufferTest, SetContentsSkipsBytesTheShadowAlreadyHolds) {
 
 TEST_F(GPUBufferTest, VertexBuffers) {
     std::lock_guard lock(Hub().Device().GPUMutex());
-    const auto unit = GPUVertexBuffer::MakeUnitQuad(Hub(), false);
+    const auto unit = GPUVertexBuffer::MakeUnitQuad(Hub().Device(), false);
     EXPECT_EQ(unit->Stride(), 24u);
     EXPECT_EQ(unit->VertexCount(), 4u);
     EXPECT_EQ(unit->Length(), 96);
@@ -78,16 +78,16 @@ TEST_F(GPUBufferTest, VertexBuffers) {
     EXPECT_EQ(unit->Kind(), GPUBufferKind::Vertex);
 
     const std::array<QuadVertex, 3> triangle{};
-    const auto list = GPUVertexBuffer::MakeTriangleList(Hub(), triangle);
+    const auto list = GPUVertexBuffer::MakeTriangleList(Hub().Device(), triangle);
     EXPECT_EQ(list->Length(), 72);
     EXPECT_TRUE(list->IsTriangleList() && list->IsImmutable() && list->HasContents());
 
     std::shared_ptr<GPUVertexBuffer> slot;
-    GPUVertexBuffer::WriteQuad(slot, {}, Hub(), Context());
+    GPUVertexBuffer::WriteQuad(slot, {}, Hub().Device(), Context());
     ASSERT_TRUE(slot);
     const GPUVertexBuffer* made = slot.get();
     EXPECT_EQ(slot->UploadCount(), 0u);  // created with the vertices
-    GPUVertexBuffer::WriteQuad(slot, {{{1, 1, 1, 1, 1, 1}}}, Hub(), Context());
+    GPUVertexBuffer::WriteQuad(slot, {{{1, 1, 1, 1, 1, 1}}}, Hub().Device(), Context());
     EXPECT_EQ(slot.get(), made);
     EXPECT_EQ(slot->UploadCount(), 1u);
 
@@ -98,7 +98,7 @@ TEST_F(GPUBufferTest, VertexBuffers) {
     EXPECT_EQ(perspective.Elements()[1].alignedByteOffset, 16u);
     EXPECT_EQ(perspective.Elements()[1].format, platform::GLVertexFormat::Float4);
 
-    EXPECT_TRUE(GPUTextureSampler::Make(Hub(), platform::GLSamplerDesc{})->GetSampler());
+    EXPECT_TRUE(GPUTextureSampler::Make(Hub().Device(), platform::GLSamplerDesc{})->GetSampler());
 }
 
 TEST_F(GPUBufferTest, ShaderLoadsKeepFailuresAsText) {
@@ -110,26 +110,31 @@ TEST_F(GPUBufferTest, ShaderLoadsKeepFailuresAsText) {
     std::ofstream(package.Path() / "shaders" / "NotAPixelShaderPS.frag") << test::kAffineVertexShader;
     Hub().SetShaderFileLoader(ShaderFileLoader(package.Path()));
 
-    const auto fill = GPUPixelShader::MakeFromFile(Hub(), "FillPS.cso", "Fill");
+    const auto fill =
+        GPUPixelShader::MakeFromFile(Hub().Device(), Hub().ShaderFileLoader(), "FillPS.cso", "Fill");
     EXPECT_TRUE(fill->IsLoaded());
     EXPECT_TRUE(fill->GetShader());
     EXPECT_TRUE(fill->ErrorText().empty());
 
-    const auto missing = GPUPixelShader::MakeFromFile(Hub(), "MissingPS.cso", "DX10 HSVPicker");
+    const auto missing = GPUPixelShader::MakeFromFile(Hub().Device(), Hub().ShaderFileLoader(),
+                                                      "MissingPS.cso", "DX10 HSVPicker");
     EXPECT_FALSE(missing->IsLoaded());
     EXPECT_FALSE(missing->GetShader());
     EXPECT_EQ(missing->DisplayName(), "DX10 HSVPicker");
     EXPECT_FALSE(missing->ErrorText().empty());
 
-    const auto wrongStage = GPUPixelShader::MakeFromFile(Hub(), "NotAPixelShaderPS.cso", "Wrong");
+    const auto wrongStage = GPUPixelShader::MakeFromFile(Hub().Device(), Hub().ShaderFileLoader(),
+                                                         "NotAPixelShaderPS.cso", "Wrong");
     EXPECT_FALSE(wrongStage->IsLoaded());
     EXPECT_FALSE(wrongStage->ErrorText().empty());
 
     const auto vertex = GPUVertexShader::Make();
-    vertex->Load(Hub(), "QuadVertexShader.cso", "DX10 Affine Vertex", true);
+    vertex->Load(Hub().Device(), Hub().ShaderFileLoader(), "QuadVertexShader.cso", "DX10 Affine Vertex",
+                 true);
     EXPECT_TRUE(vertex->IsLoaded() && vertex->GetShader() && vertex->GetInputLayout());
     const auto noVertex = GPUVertexShader::Make();
-    noVertex->Load(Hub(), "PerspectiveQuadVertexShader.cso", "DX10 Perspective Vertex", false);
+    noVertex->Load(Hub().Device(), Hub().ShaderFileLoader(), "PerspectiveQuadVertexShader.cso",
+                   "DX10 Perspective Vertex", false);
     EXPECT_FALSE(noVertex->IsLoaded() || noVertex->GetShader() || noVertex->GetInputLayout());
     EXPECT_EQ(noVertex->DisplayName(), "DX10 Perspective Vertex");
 

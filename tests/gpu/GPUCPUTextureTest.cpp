@@ -84,14 +84,14 @@ TEST_F(GPUCPUTextureTest, ByteTablesBecomeOneChannelLookupTextures) {
     const auto table = GPUCPUTexture1D::MakeFromBytes(bytes, nullptr);
     EXPECT_EQ(table->Width(), 1024);
     EXPECT_EQ(table->GetImage()->Buffer().Data()[300], 300 % 256);
-    table->CreateGPUTexture(HubReference());
+    table->CreateGPUTexture(HubReference()->Device());
     const auto texture = table->GetGPUTexture();
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Width(), 1024);
     EXPECT_EQ(texture->Format(), GPUPixelFormat::R8);
     EXPECT_EQ(texture->GetShaderResourceView()->Width(), 1024);
     const auto lut = GPUTexture1D::MakeDefault();
-    lut->CreateLookupTable256(Hub(), nullptr);
+    lut->CreateLookupTable256(Hub().Device(), nullptr);
     EXPECT_EQ(lut->GetShaderResourceView()->Width(), 256);
 }
 

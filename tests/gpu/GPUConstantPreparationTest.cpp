@@ -26,7 +26,7 @@ TEST_F(GPUConstantPreparationTest, ColoursUsePrebuiltBuffersOrTheCache) {
     // The device starts with opaque black in the colour buffer, and the cache says so.
     EXPECT_EQ(Objects().Caches.LastColor.alpha, 1.0f);
     EXPECT_EQ(Objects().Caches.LastColor.red, 0.0f);
-    GetColorConstantBuffer(hub, TARGBColor(0, 0, 0, 0), ctx);
+    GetColorConstantBuffer(hub.Device(), TARGBColor(0, 0, 0, 0), ctx);
     EXPECT_EQ(Objects().Caches.LastColor.alpha, 0.0f);  // transparent black was written
     struct Case {
         TARGBColor color;
@@ -38,7 +38,7 @@ TEST_F(GPUConstantPreparationTest, ColoursUsePrebuiltBuffersOrTheCache) {
                           Case{{1, 0, 0, 1}, &GPUDeviceResources::BlueColorConstants},
                           Case{{1, 1, 0, 0}, &GPUDeviceResources::ColorConstants},
                           Case{{0.5f, 0, 0, 0}, &GPUDeviceResources::ColorConstants}}) {
-        EXPECT_EQ(GetColorConstantBuffer(hub, c.color, ctx), Objects().*c.buffer);
+        EXPECT_EQ(GetColorConstantBuffer(hub.Device(), c.color, ctx), Objects().*c.buffer);
     }
     EXPECT_EQ(Objects().Caches.LastColor.alpha, 0.5f);  // the prebuilt ones left it alone
     EXPECT_EQ(Objects().Caches.LastColor.red, 0.0f);
@@ -48,22 +48,22 @@ TEST_F(GPUConstantPreparationTest, BlockCachesFollowTheLastWrite) {
     GPUResources& hub = Hub();
     std::lock_guard lock(hub.Device().GPUMutex());
     GPUContext& ctx = *hub.Device().ImmediateContext();
-    EXPECT_EQ(
-        PrepareShapeMaskConstants(hub, {2, {5, 5}, {0, 0}, {10, 20}, {64, 64}, {0, 0}, 1, 0, 0, false}, ctx),
-        Objects().ShapeMaskConstants);
+    EXPECT_EQ(PrepareShapeMaskConstants(hub.Device(),
+                                        {2, {5, 5}, {0, 0}, {10, 20}, {64, 64}, {0, 0}, 1, 0, 0, false}, ctx),
+              Objects().ShapeMaskConstants);
     EXPECT_EQ(Objects().Caches.LastShapeMaskBlock.shapeCode, 1u);
     EXPECT_EQ(Objects().Caches.LastShapeMaskBlock.targetSize[0], 64.0f);
 
     // Two identical matte preparations still differ in their random number.
     MatteInputs in;
     in.textureSize = {32, 32};
-    PrepareMatteOverColorConstants(hub, TARGBColor(1, 0, 0, 0), in, ctx);
+    PrepareMatteOverColorConstants(hub.Device(), TARGBColor(1, 0, 0, 0), in, ctx);
     const MatteBlock first = Objects().Caches.LastMatteOverColorBlock;
-    PrepareMatteOverColorConstants(hub, TARGBColor(1, 0, 0, 0), in, ctx);
+    PrepareMatteOverColorConstants(hub.Device(), TARGBColor(1, 0, 0, 0), in, ctx);
     EXPECT_EQ(first.textureSize[0], 32.0f);
     EXPECT_GE(first.randomValue, 0.0f);
     EXPECT_LE(first.randomValue, 1.0f);
-    PrepareMatteOverCheckConstants(hub, {8, 8}, in, ctx);
+    PrepareMatteOverCheckConstants(hub.Device(), {8, 8}, in, ctx);
     EXPECT_EQ(Objects().Caches.LastMatteOverCheckBlock.background1[0], 0.75f);
 
     hub.Display().SetLogicalDpi(144.0f);

@@ -32,7 +32,7 @@ class GPUContextTest : public test::GPUHubTest {
         std::lock_guard lock(Hub().Device().GPUMutex());
         vertexShader_ = Compile(GLShaderStage::Vertex, test::kAffineVertexShader);
         layout_ = Hub().Device().D3DDevice()->CreateInputLayout(GPUVertexShader::AffineLayout());
-        quad_ = GPUVertexBuffer::MakeUnitQuad(Hub(), true);
+        quad_ = GPUVertexBuffer::MakeUnitQuad(Hub().Device(), true);
     }
 
     // Draws the unit quad with a pixel shader into the bound target.
@@ -64,7 +64,8 @@ TEST_F(GPUContextTest, DrawStripDrawsTheQuadAndLeavesNoGeometryBound) {
     std::filesystem::create_directories(package.Path() / "shaders");
     std::ofstream(package.Path() / "shaders" / "QuadVertexShader.vert") << test::kAffineVertexShader;
     Hub().SetShaderFileLoader(ShaderFileLoader(package.Path()));
-    shader->Load(Hub(), "QuadVertexShader.cso", "DX10 Affine Vertex", true);
+    shader->Load(Hub().Device(), Hub().ShaderFileLoader(), "QuadVertexShader.cso", "DX10 Affine Vertex",
+                 true);
     ASSERT_TRUE(shader->IsLoaded()) << shader->ErrorText();
 
     constexpr int kSize = 8;
@@ -77,8 +78,8 @@ TEST_F(GPUContextTest, DrawStripDrawsTheQuadAndLeavesNoGeometryBound) {
         context.GetDeviceContext().SetPixelShader(uvShader);
         context.UseDefaultRasterizerState();
         const std::shared_ptr<GPUVertexBuffer> list = GPUVertexBuffer::MakeTriangleList(
-            Hub(), std::array<QuadVertex, 3>{
-                       {{-1, 1, 0.5f, 1, 0, 0}, {1, 1, 0.5f, 1, 1, 0}, {-1, -1, 0.5f, 1, 0, 1}}});
+            Hub().Device(), std::array<QuadVertex, 3>{
+                                {{-1, 1, 0.5f, 1, 0, 0}, {1, 1, 0.5f, 1, 1, 0}, {-1, -1, 0.5f, 1, 0, 1}}});
         context.DrawStrip(*shader, *list, 3);
         context.DrawStrip(*shader, *quad_, 4);
         const platform::GLDeviceContext& state = context.GetDeviceContext();
@@ -127,13 +128,14 @@ TEST_F(GPUContextTest, ScopeGuardsRestoreWhatWasBound) {
     // Whatever start-up or an earlier test left bound, the guard's outside state is set here.
     context.UnbindRenderTargets();
     state.SetViewports({});
-    const auto outside = GPUShaderConstantBuffer::Create(64, Hub());
+    const auto outside = GPUShaderConstantBuffer::Create(64, Hub().Device());
     state.SetVertexShaderConstantBuffer(0, outside->GetBuffer());
     {
         RenderTargetStateSaver saver(context);
         context.SetTwoRenderTargets(MakeTarget(4, 4), MakeTarget(4, 4));
         EXPECT_EQ(state.GetViewport(0).width, 4.0f);
-        state.SetVertexShaderConstantBuffer(0, GPUShaderConstantBuffer::Create(64, Hub())->GetBuffer());
+        state.SetVertexShaderConstantBuffer(0,
+                                            GPUShaderConstantBuffer::Create(64, Hub().Device())->GetBuffer());
         EXPECT_NE(state.GetVertexShaderConstantBuffer(0), outside->GetBuffer());
     }
     EXPECT_EQ(state.GetRenderTarget(0), nullptr);
@@ -154,7 +156,7 @@ TEST_F(GPUContextTest, HubStatesDoNothingOnceTheHubIsGone) {
     std::shared_ptr<GPUContext> orphan;
     {
         auto hub = std::make_shared<GPUResources>();
-        orphan = GPUContext::Make(hub, Hub().Device().D3DDevice()->CreateDeferredContext());
+        orphan = GPUContext::Make(SharedDevice(hub), Hub().Device().D3DDevice()->CreateDeferredContext());
     }
     orphan->SetPremultipliedAlphaBlending();
     orphan->UseScissorRasterizerState();
@@ -173,7 +175,8 @@ TEST_F(GPUContextTest, RecordedListsRunWhenTheQueueIsDrained) {
     const std::shared_ptr<platform::GLShader> fill =
         Compile(GLShaderStage::Pixel, test::kConstantColorPixelShader);
     GPUContext& recorder = *Hub().Device().DeferredContext();
-    const std::shared_ptr<GPUShaderConstantBuffer> color = GPUShaderConstantBuffer::Create(16, Hub());
+    const std::shared_ptr<GPUShaderConstantBuffer> color =
+        GPUShaderConstantBuffer::Create(16, Hub().Device());
 
     // Painting records without the GPU mutex: the recorder touches no GL.
     recorder.SetRenderTargetAndClear(target, 8, 8, TARGBColor(1.0f, 0.0f, 0.0f, 0.0f));
@@ -205,7 +208,7 @@ TEST_F(GPUContextTest, SeveralThreadsShareTheImmediateContextUnderTheGPUMutex) {
     std::vector<std::shared_ptr<GPUShaderConstantBuffer>> colors;
     for (int i = 0; i < kThreads; ++i) {
         targets.push_back(MakeTarget(4, 4));
-        colors.push_back(GPUShaderConstantBuffer::Create(16, Hub()));
+        colors.push_back(GPUShaderConstantBuffer::Create(16, Hub().Device()));
     }
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {

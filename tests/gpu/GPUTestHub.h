@@ -30,8 +30,8 @@ class GPUHubTest : public GLTest {
         GLTest::TearDown();
     }
 
-    GPUResources& Hub() { return *base_->Resources; }
-    std::shared_ptr<GPUResources> HubReference() { return base_->Resources; }
+    GPUResources& Hub() { return *base_->Resources(); }
+    std::shared_ptr<GPUResources> HubReference() { return base_->Resources(); }
     DirectXBase& Base() { return *base_; }
 
   private:

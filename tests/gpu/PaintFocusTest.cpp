@@ -26,7 +26,7 @@ class PaintFocusTest : public TextureHubTest {
     void Dab(GPUContext& context, const DoubleRect& rect, const std::array<float, 4>& rgba,
              std::shared_ptr<GPUShaderConstantBuffer>& colour) {
         if (!colour) {
-            colour = GPUShaderConstantBuffer::Create(16, Hub());
+            colour = GPUShaderConstantBuffer::Create(16, Hub().Device());
         }
         colour->WriteContents(rgba.data(), 16, context);
         platform::GLDeviceContext& dc = context.GetDeviceContext();

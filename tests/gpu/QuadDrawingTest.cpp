@@ -110,7 +110,7 @@ TEST_F(QuadDrawingTest, PolygonsFillTheirNonZeroAreaExactlyOnce) {
         // A bow tie crossing itself in the middle.
         {{3.3, 3.7}, {60.6, 59.2}, {60.4, 4.1}, {3.2, 60.3}},
     };
-    auto colorBuffer = GPUShaderConstantBuffer::Create(16, Hub());
+    auto colorBuffer = GPUShaderConstantBuffer::Create(16, Hub().Device());
     const std::array<float, 4> quarter{64.0f / 255.0f, 64.0f / 255.0f, 64.0f / 255.0f, 64.0f / 255.0f};
     colorBuffer->SetContents(quarter.data(), sizeof quarter, Context());
     for (std::size_t n = 0; n < polygons.size(); ++n) {

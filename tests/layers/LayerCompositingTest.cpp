@@ -540,7 +540,7 @@ TEST_F(LayerCompositingTest, PassBudgetsFollowMemoryAndTheDeviceLimit) {
 
 TEST_F(LayerCompositingTest, NotReadyKeepsTheDirtyRectangle) {
     for (const char* file : {"LayerStackNormalDX10.cso", "MergeShortStackLayersShaderDX11.cso"}) {
-        auto shader = GPUPixelShader::MakeFromFile(Hub(), file, file);
+        auto shader = GPUPixelShader::MakeFromFile(Hub().Device(), Hub().ShaderFileLoader(), file, file);
         ASSERT_TRUE(shader->IsLoaded()) << file << ": " << shader->ErrorText();
     }
     Stack s;

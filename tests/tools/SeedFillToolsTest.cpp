@@ -24,7 +24,7 @@ class SeedFillToolsTest : public OneShotToolTest {
         } else {
             tool = BucketTool::Make(viewer_, graphics_, oneShot_, HubReference());
         }
-        tool->smoothEdges = false;
+        tool->SetSmoothEdges(false);
         return tool;
     }
     // White, a black frame, and a light gray block inside it.
@@ -163,7 +163,7 @@ TEST_F(SeedFillToolsTest, SamplingAllLayersStopsAtLinesOfAnotherLayer) {
     ASSERT_NE(top, bottom);
 
     const std::shared_ptr<SeedFillTool> tool = Make(false);
-    tool->sampleAllLayers = true;
+    tool->SetSampleAllLayers(true);
     DoublePoint centre;
     float radius = 1.0f;
     tool->GetCursorCircle({5.0, 5.0}, centre, radius, 1.0f);
@@ -187,7 +187,7 @@ TEST_F(SeedFillToolsTest, SamplingAllLayersStopsAtLinesOfAnotherLayer) {
     Block(band, LongRect{0, 0, 48, kHeight}, kPaletteRgba);
     WriteLayer(*top, band);
     const std::shared_ptr<SeedFillTool> eraser = Make(true);
-    eraser->sampleAllLayers = true;
+    eraser->SetSampleAllLayers(true);
     PointerEventConsumerRef second;
     ASSERT_EQ(eraser->Press(ContactAt(view, {10.5, 10.5}), second), SeedFillOutcome::Filled);
     ExpectPixelsNear(ReadLayer(*top), Solid(kClear), 0);

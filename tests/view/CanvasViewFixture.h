@@ -59,8 +59,8 @@ class CanvasViewGLTest : public GLTest {
         GLTest::TearDown();
     }
 
-    GPUResources& Hub() { return *base_->Resources; }
-    std::shared_ptr<GPUResources> HubReference() { return base_->Resources; }
+    GPUResources& Hub() { return *base_->Resources(); }
+    std::shared_ptr<GPUResources> HubReference() { return base_->Resources(); }
     std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
     // An opaque image: red = x, green = y x 255 / (height - 1), blue 128.

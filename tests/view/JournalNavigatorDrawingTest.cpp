@@ -41,7 +41,7 @@ class JournalNavigatorDrawingTest : public GLTest {
         base_.reset();
         GLTest::TearDown();
     }
-    GPUResources& Hub() { return *base_->Resources; }
+    GPUResources& Hub() { return *base_->Resources(); }
 
     // An opaque page image: red = x x 255 / (width - 1), green = y x 255 / (height - 1), blue as given.
     std::shared_ptr<GPUTexture2D> PageImage(int width, int height, std::uint8_t blue) {
@@ -57,7 +57,7 @@ class JournalNavigatorDrawingTest : public GLTest {
             }
         }
         return GPUCPUTexture2D::MakeColorOn(std::move(pixels), Hub().ColorProfiles().SRGBProfile,
-                                            *Hub().Device().ImmediateContext(), base_->Resources)
+                                            *Hub().Device().ImmediateContext(), base_->Resources())
             ->GetGPUTexture();
     }
 
@@ -80,7 +80,8 @@ TEST_F(JournalNavigatorDrawingTest, ForeEdgesMatchTheirReference) {
     std::shared_ptr<GPUPixelShader> shader;
     {
         std::lock_guard gpu(Hub().Device().GPUMutex());
-        shader = GPUPixelShader::MakeFromFile(Hub(), kForeEdgeShaderFile, kForeEdgeShaderName);
+        shader = GPUPixelShader::MakeFromFile(Hub().Device(), Hub().ShaderFileLoader(), kForeEdgeShaderFile,
+                                              kForeEdgeShaderName);
     }
     ASSERT_TRUE(shader->IsLoaded()) << shader->ErrorText();
     const DoubleRect left = ForeEdgeRect(20, 10, 68, 110);

@@ -92,7 +92,7 @@ class JournalNavigatorTest : public GLTest {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         viewer_ = std::make_shared<FakeNavigatorViewer>();
-        navigator_ = JournalNavigatorView::Create(viewer_, base_->Resources, [this] { return now_; });
+        navigator_ = JournalNavigatorView::Create(viewer_, base_->Resources(), [this] { return now_; });
         viewer_->navigator = navigator_;
     }
     void TearDown() override {
@@ -105,14 +105,14 @@ class JournalNavigatorTest : public GLTest {
         GLTest::TearDown();
     }
 
-    GPUResources& Hub() { return *base_->Resources; }
+    GPUResources& Hub() { return *base_->Resources(); }
 
     // A listed journal of blank 1024 x 768 pages, its first page current.
     std::shared_ptr<Journal> AddJournal(const std::u16string& name, int pages) {
         const std::filesystem::path folder = folder_ / std::to_string(viewer_->journals.size());
         std::filesystem::create_directories(folder);
         std::shared_ptr<Journal> journal =
-            Journal::Create(name, 1024, 768, 1'700'000'000, folder, base_->Resources);
+            Journal::Create(name, 1024, 768, 1'700'000'000, folder, base_->Resources());
         for (int i = 0; i < pages; ++i) {
             journal->AddPage();
         }

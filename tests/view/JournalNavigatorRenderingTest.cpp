@@ -78,7 +78,7 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
         std::lock_guard gpu(Hub().Device().GPUMutex());
         return GPUCPUTexture2D::MakeColorOn(SolidImage(width, height, r, g, b),
                                             Hub().ColorProfiles().SRGBProfile,
-                                            *Hub().Device().ImmediateContext(), base_->Resources)
+                                            *Hub().Device().ImmediateContext(), base_->Resources())
             ->GetGPUTexture();
     }
 
@@ -282,7 +282,7 @@ TEST_F(JournalNavigatorRenderingTest, OpenBookWithItsForeEdges) {
 
     // Page 2 of 3: two thirds of the stack on the left, a third on the right, each
     // against the page; outside the stacks the backdrop and shadow show through.
-    const auto width = static_cast<double>(navigator_->foreEdgeWidth);
+    const auto width = static_cast<double>(navigator_->foreEdgeWidth());
     const DoubleRect left = ForeEdgeRect(p.left - width, p.top, p.left, p.bottom);
     const DoubleRect right = ForeEdgeRect(p.right, p.top, p.right + width, p.bottom);
     int stacked = 0;

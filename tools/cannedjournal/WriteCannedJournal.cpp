@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         JournalClock clock = JournalClock::System();
         clock.unixSeconds = [] { return kCannedCreationTime; };
         std::shared_ptr<Journal> journal = Journal::Create(
-            u"My Journal", kCannedWidth, kCannedHeight, kCannedCreationTime, folder, base.Resources, clock);
+            u"My Journal", kCannedWidth, kCannedHeight, kCannedCreationTime, folder, base.Resources(), clock);
         journal->SetDpi(kCannedDpi);
         for (int page = 0; page < kCannedPages; ++page) {
             journal->AddPage();

@@ -1,5 +1,5 @@
 // Building and stroking the waveform lines.
-#include "gpu/SpeechWaveform.h"
+#include "overlays/SpeechWaveform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ platform::Canvas2DColor Byte(int r, int g, int b, float a) {
 
 void SpeechWaveform::Draw(platform::Canvas2DContext& target, const DoubleRect& box,
                           const std::array<double, 6>& transform) {
-    if (Samples.empty()) {
+    if (samples_.empty()) {
         return;
     }
     if (!gradient_) {
@@ -40,20 +40,20 @@ void SpeechWaveform::Draw(platform::Canvas2DContext& target, const DoubleRect& b
                          static_cast<float>(transform[4]), static_cast<float>(transform[5])});
     target.SetAntialias(true);
     const float halfHeight = static_cast<float>(box.bottom - box.top) * 0.5f - 2.0f;
-    if (halfHeight != HalfHeight) {
-        HalfHeight = halfHeight;
+    if (halfHeight != halfHeight_) {
+        halfHeight_ = halfHeight;
     }
     for (int i = 0; i < 5; ++i) {
         DrawLine(target, i, 1.0f - 0.2f * static_cast<float>(i), box);
     }
     target.Restore();
-    Phase -= 0.25f;
+    phase_ -= 0.25f;
 }
 
 platform::Canvas2DPath SpeechWaveform::LinePath(int line, const DoubleRect& box) const {
     platform::Canvas2DPath path;
     path.SetFillMode(platform::Canvas2DFillMode::Winding);
-    const std::size_t n = Samples.size();
+    const std::size_t n = samples_.size();
     if (n == 0) {
         return path;
     }
@@ -67,11 +67,11 @@ platform::Canvas2DPath SpeechWaveform::LinePath(int line, const DoubleRect& box)
     float peak = 0.0f;
     const float lineScale = 2.0f * (1.0f - static_cast<float>(line) / 5.0f);
     for (std::size_t k = 0; k < n; ++k) {
-        const float wave = 2.0f * std::sin(static_cast<float>(k) / 20.0f + Phase / 5.0f);
-        v[k] = lineScale * (wave + 2.0f * Samples[k] * h);
+        const float wave = 2.0f * std::sin(static_cast<float>(k) / 20.0f + phase_ / 5.0f);
+        v[k] = lineScale * (wave + 2.0f * samples_[k] * h);
         peak = std::max(peak, std::fabs(v[k]));
     }
-    const float scale = peak > HalfHeight && peak > 0.0f ? HalfHeight / peak : 1.0f;
+    const float scale = peak > halfHeight_ && peak > 0.0f ? halfHeight_ / peak : 1.0f;
     for (std::size_t k = 0; k < n; ++k) {
         const float x =
             (left + 10.0f) + (static_cast<float>(k + 1) / static_cast<float>(n)) * (width - 20.0f);

@@ -1,9 +1,11 @@
 // The waveform's line shapes, scaling, gradient and phase.
-#include "gpu/SpeechWaveform.h"
+#include "overlays/SpeechWaveform.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tamborelle {
 namespace {
@@ -23,8 +25,8 @@ float Amplitude(const Canvas2DPath& path, float middle) {
 
 TEST(SpeechWaveformTest, SilenceGivesFiveShrinkingSines) {
     SpeechWaveform wave;
-    wave.Samples.assign(200, 0.0f);
-    wave.HalfHeight = 18.0f;
+    wave.SetSamples(std::vector<float>(200, 0.0f));
+    wave.SetHalfHeight(18.0f);
     const DoubleRect box{0, 0, 200, 40};
     for (int i = 0; i < 5; ++i) {
         const Canvas2DPath p = wave.LinePath(i, box);
@@ -38,9 +40,10 @@ TEST(SpeechWaveformTest, SilenceGivesFiveShrinkingSines) {
 
 TEST(SpeechWaveformTest, LoudLinesAreScaledToTheHalfHeight) {
     SpeechWaveform wave;
-    wave.Samples.assign(50, 0.0f);
-    wave.Samples[25] = 1.0f;
-    wave.HalfHeight = 18.0f;
+    std::vector<float> samples(50, 0.0f);
+    samples[25] = 1.0f;
+    wave.SetSamples(std::move(samples));
+    wave.SetHalfHeight(18.0f);
     const DoubleRect box{0, 0, 100, 40};
     EXPECT_NEAR(Amplitude(wave.LinePath(0, box), 20.0f), 18.0f, 1e-4f);
 }
@@ -52,13 +55,13 @@ TEST(SpeechWaveformTest, DrawStrokesTheGradientAndMovesThePhase) {
     SpeechWaveform wave;
     const std::array<double, 6> identity{1, 0, 0, 1, 0, 0};
     wave.Draw(target, {0, 0, 200, 40}, identity);
-    EXPECT_EQ(wave.Phase, 0.0f);  // no samples: nothing happens
+    EXPECT_EQ(wave.Phase(), 0.0f);  // no samples: nothing happens
     EXPECT_TRUE(platform::CoveredPixelBounds(pixels).Empty());
 
-    wave.Samples.assign(100, 0.0f);
+    wave.SetSamples(std::vector<float>(100, 0.0f));
     wave.Draw(target, {0, 0, 200, 40}, identity);
-    EXPECT_FLOAT_EQ(wave.HalfHeight, 18.0f);
-    EXPECT_FLOAT_EQ(wave.Phase, -0.25f);
+    EXPECT_FLOAT_EQ(wave.HalfHeight(), 18.0f);
+    EXPECT_FLOAT_EQ(wave.Phase(), -0.25f);
     // Ink lies along the middle within the sine's amplitude and the stroke width.
     const platform::Canvas2DPixelRect ink = platform::CoveredPixelBounds(pixels);
     EXPECT_GE(ink.top, 20 - 6);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/DoubleRect.h"
@@ -25,13 +26,20 @@ class SpeechWaveform {
     platform::Canvas2DPath LinePath(int line, const DoubleRect& box) const;
 
     // The overlay's samples of the current frame.
-    std::vector<float> Samples;
-    float HalfHeight = 0.0f;
-    float Phase = 0.0f;
+    const std::vector<float>& Samples() const { return samples_; }
+    void SetSamples(std::vector<float> samples) { samples_ = std::move(samples); }
+    // Half the box's height less 2, as of the last draw (the lines' scale limit).
+    float HalfHeight() const { return halfHeight_; }
+    void SetHalfHeight(float value) { halfHeight_ = value; }
+    // Moves on by -0.25 a draw.
+    float Phase() const { return phase_; }
 
   private:
     void DrawLine(platform::Canvas2DContext& target, int line, float opacity, const DoubleRect& box);
 
+    std::vector<float> samples_;
+    float halfHeight_ = 0.0f;
+    float phase_ = 0.0f;
     std::optional<platform::Canvas2DBrush> gradient_;
 };
 
