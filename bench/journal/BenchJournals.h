@@ -70,7 +70,7 @@ inline FilledJournal MakeFilledJournal(const std::u16string& name, const std::fi
             page->AddBlankLayer(1'700'000'000, id, position, u"layer");
         }
         std::lock_guard stackLock(page->layerStack->Mutex());
-        for (const auto& layer : page->layerStack->layers) {
+        for (const auto& layer : page->layerStack->Layers()) {
             made.images.push_back(layer->Image());
         }
     }

@@ -119,7 +119,7 @@ void BM_FullRecompositeGPU(benchmark::State& state) {
                                      f.context);
         f.Finish();
     }
-    state.counters["passes"] = f.compositor.lastComposite.passes;
+    state.counters["passes"] = f.compositor.LastComposite().passes;
 }
 BENCHMARK(BM_FullRecompositeGPU)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 

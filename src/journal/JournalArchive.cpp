@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <span>
 
 #include "brushes/PaperTexture.h"
 #include "core/files/ErrorCodes.h"
@@ -319,12 +320,15 @@ platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> cont
             DataWriter writer;
             writer.SetByteOrder(ByteOrder::LittleEndian);
             writer.SetUnicodeEncoding(UnicodeEncoding::Utf16LE);
+            // The writer's buffer is written out and kept for the next image: a
+            // fresh page-sized buffer for every stream cost more than its copy.
             const auto store = [&file](DataWriter& held) {
-                const std::vector<std::uint8_t> bytes = held.DetachBuffer();
+                const std::span<const std::uint8_t> bytes = held.Buffer();
                 if (bytes.empty()) {
                     return;
                 }
                 const platform::TransferResult written = file.Write(bytes.data(), bytes.size());
+                held.Clear();
                 if (written.error != 0 || written.bytes != bytes.size()) {
                     throw TamborelleIOException(IOErrorCodeFromHRESULT(
                         written.error != 0 ? written.error : platform::SystemError::kWriteFault));

@@ -368,17 +368,18 @@ class JournalBuildingSink final : public JournalArchiveSink {
         if (layerPosition < 0) {
             std::lock_guard stackLock(page->layerStack->Mutex());
             const std::shared_ptr<VirtualCPUGPUImage>& composite = page->layerStack->Composite();
-            copied = composite && composite->CopyPixels(rows, record.rowStride, false);
+            copied = composite && composite->CopyPixels(rows, record.rowStride, false, &spares_);
             if (copied && operation_.oldFormat && !page->layerStack->Layers().empty()) {
                 // The one image of an old page is its layer too.
                 copied = page->layerStack->CopyPixelsToLayer(
-                    0, rows, static_cast<std::int32_t>(record.imageSize), false);
+                    0, rows, static_cast<std::int32_t>(record.imageSize), false, &spares_);
             }
         } else {
             const auto position = static_cast<std::size_t>(layerPosition);
             const bool opaque = position < record.layerFourthFlag.size() && record.layerFourthFlag[position];
             copied = page->layerStack->CopyPixelsToLayer(static_cast<std::uint32_t>(position), rows,
-                                                         static_cast<std::int32_t>(record.imageSize), opaque);
+                                                         static_cast<std::int32_t>(record.imageSize), opaque,
+                                                         &spares_);
         }
         if (!copied) {
             throw TamborelleIOException(StorageError::kUnknown);
@@ -389,7 +390,7 @@ class JournalBuildingSink final : public JournalArchiveSink {
         const Journal::PagePtr page = PageAt(pageIndex);
         std::lock_guard lock(page->Mutex());
         if (page->layerStack) {
-            page->layerStack->SaveToFilesAndFree();
+            page->layerStack->SaveToFilesAndFree(&spares_);
             if (!page->layerStack->HasNoFileErrors()) {
                 throw TamborelleIOException(StorageError::kUnknown);
             }
@@ -415,12 +416,12 @@ class JournalBuildingSink final : public JournalArchiveSink {
             std::lock_guard maskLock(stack.GetSelectionMask()->Mutex());
             image = stack.GetSelectionMask()->MaskImage();
         }
-        if (!image || !image->CopyPixels(rows, record.maskRowStride, false)) {
+        if (!image || !image->CopyPixels(rows, record.maskRowStride, false, &spares_)) {
             throw TamborelleIOException(StorageError::kUnknown);
         }
         // The page's other images went to their files already.
         image->SaveToFileWithoutGPUReadback();
-        image->FreeFileBackedGPUCPUResources();
+        image->FreeFileBackedGPUCPUResources(&spares_);
         if (!stack.HasNoFileErrors()) {
             throw TamborelleIOException(StorageError::kUnknown);
         }
@@ -436,6 +437,9 @@ class JournalBuildingSink final : public JournalArchiveSink {
     }
 
     FileIOCleanerUpper& operation_;
+    // The CPU images of the page last written, taken by the next page's
+    // streams (every page of a journal has one size and format).
+    SpareCPUImages spares_;
 };
 
 }  // namespace

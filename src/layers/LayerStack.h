@@ -50,6 +50,7 @@ class GPUShaderConstantBuffer;
 class PixelLayer;
 class SelectionMask;
 class UndoRecorder;
+class SpareCPUImages;
 class VirtualCPUGPUImage;
 struct LayerThumbnail;
 struct PageViewDrawParameters;
@@ -507,8 +508,9 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // (their stride is byteCount / height). False, with nothing changed, for an
     // index at or past the count, a layer without image, a busy image, or a
     // block that does not hold whole rows of this layer.
+    // With spares, a kept CPU image of the layer's size may take the rows.
     bool CopyPixelsToLayer(std::uint32_t index, const std::uint8_t* buffer, std::int32_t byteCount,
-                           bool isOpaque);
+                           bool isOpaque, SpareCPUImages* spares = nullptr);
     // Every image of the page plans its save (fresh, with the caller's inPlace).
     void ScheduleBackingstoreSave(std::vector<std::shared_ptr<CoroutineContextBase>>& saveActions,
                                   std::vector<std::shared_ptr<VirtualCPUGPUImage>>& deferredReadBacks,
@@ -518,8 +520,9 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // must be owned by a shared_ptr (std::bad_weak_ptr otherwise).
     void AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions, bool inPlace,
                                const std::shared_ptr<GPUContext>& gpuContext);
-    // Waits until every image is idle, writes each to its file and frees it.
-    void SaveToFilesAndFree();
+    // Waits until every image is idle, writes each to its file and frees it
+    // (with spares, keeping the freed CPU images there).
+    void SaveToFilesAndFree(SpareCPUImages* spares = nullptr);
     // Hands the layers, the mask and the composite (or the composite's file
     // path) to one delete action and empties the stack: no folder, no
     // composite, no layers. A stack without folder deletes nothing.

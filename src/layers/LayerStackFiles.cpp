@@ -31,9 +31,9 @@ void WaitForMaskImage(SelectionMask& mask) {
     }
 }
 
-void SaveNowAndFree(VirtualCPUGPUImage& image) {
+void SaveNowAndFree(VirtualCPUGPUImage& image, SpareCPUImages* spares) {
     image.SaveToFileWithoutGPUReadback();
-    image.FreeFileBackedGPUCPUResources();
+    image.FreeFileBackedGPUCPUResources(spares);
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ void LayerStack::WriteLayerRGBAPixels(std::uint32_t index, DataWriter& writer,
 }
 
 bool LayerStack::CopyPixelsToLayer(std::uint32_t index, const std::uint8_t* buffer, std::int32_t byteCount,
-                                   bool isOpaque) {
+                                   bool isOpaque, SpareCPUImages* spares) {
     std::lock_guard lock(mutex);
     if (index >= layers.size() || buffer == nullptr || byteCount <= 0) {
         return false;
@@ -149,7 +149,7 @@ bool LayerStack::CopyPixelsToLayer(std::uint32_t index, const std::uint8_t* buff
     if (rows == 0 || bytes % rows != 0 || bytes / rows < pixelBytes) {
         return false;
     }
-    return layer->Image()->CopyPixels(buffer, static_cast<std::uint32_t>(bytes / rows), isOpaque);
+    return layer->Image()->CopyPixels(buffer, static_cast<std::uint32_t>(bytes / rows), isOpaque, spares);
 }
 
 void LayerStack::ScheduleBackingstoreSave(std::vector<std::shared_ptr<CoroutineContextBase>>& saveActions,
@@ -203,7 +203,7 @@ void LayerStack::AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineCont
     }
 }
 
-void LayerStack::SaveToFilesAndFree() {
+void LayerStack::SaveToFilesAndFree(SpareCPUImages* spares) {
     std::lock_guard lock(mutex);
     // The images' background work needs neither the stack's nor a layer's
     // mutex, so it finishes while this waits.
@@ -222,18 +222,18 @@ void LayerStack::SaveToFilesAndFree() {
         layer->WaitUntilIdle(VirtualCPUGPUImage::kNoDeadline);
         std::lock_guard layerLock(layer->Mutex());
         if (layer->Image()) {
-            SaveNowAndFree(*layer->Image());
+            SaveNowAndFree(*layer->Image(), spares);
         }
     }
     if (selectionMask) {
         WaitForMaskImage(*selectionMask);
         std::lock_guard maskLock(selectionMask->Mutex());
         if (selectionMask->MaskImage()) {
-            SaveNowAndFree(*selectionMask->MaskImage());
+            SaveNowAndFree(*selectionMask->MaskImage(), spares);
         }
     }
     if (composite) {
-        SaveNowAndFree(*composite);
+        SaveNowAndFree(*composite, spares);
     }
 }
 

@@ -2,6 +2,7 @@
 // moves between CPU, GPU and file, the busy rule, write marks, fills and device loss.
 #include "layers/VirtualCPUGPUImage.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <new>
@@ -688,7 +689,27 @@ void VirtualCPUGPUImage::MakeBlank() {
     }
 }
 
-void VirtualCPUGPUImage::FreeFileBackedGPUCPUResources() {
+void SpareCPUImages::Give(GPUPixelFormat format, std::int32_t width, std::int32_t height,
+                          std::unique_ptr<TContiguousWriteableImage> image) {
+    if (image) {
+        spares_.push_back(Spare{format, width, height, std::move(image)});
+    }
+}
+
+std::unique_ptr<TContiguousWriteableImage> SpareCPUImages::Take(GPUPixelFormat format, std::int32_t width,
+                                                                std::int32_t height) {
+    const auto at = std::find_if(spares_.begin(), spares_.end(), [&](const Spare& s) {
+        return s.format == format && s.width == width && s.height == height;
+    });
+    if (at == spares_.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<TContiguousWriteableImage> image = std::move(at->image);
+    spares_.erase(at);
+    return image;
+}
+
+void VirtualCPUGPUImage::FreeFileBackedGPUCPUResources(SpareCPUImages* spares) {
     std::lock_guard lock(m_mutex);
     Print("VirtualCPUGPUImage::FreeFileBackedGPUCPUResources \n");
     InternalSpinTilNotBusy(kBusyWaitSeconds);
@@ -701,6 +722,9 @@ void VirtualCPUGPUImage::FreeFileBackedGPUCPUResources() {
         Move(residency::kFreed);
         m_gpuTexture.reset();
         m_stagingTexture.reset();
+        if (spares) {
+            spares->Give(m_format, m_width, m_height, std::move(m_cpuTexture));
+        }
         m_cpuTexture.reset();
     }
 }

@@ -40,6 +40,7 @@ class GPUResources;
 class GPUShaderConstantBuffer;
 class GPUTexture2D;
 class SelectionMask;
+class SpareCPUImages;
 struct FrisketParams;
 struct StencilParams;
 class TAlpha8Image;
@@ -166,7 +167,8 @@ class VirtualCPUGPUImage final : public VirtualImage {
                              const FrisketParams& frisketParams, const StencilParams& stencilParams,
                              const std::shared_ptr<GPUContext>& context);
     void MakeBlank();
-    void FreeFileBackedGPUCPUResources();
+    // With spares, the freed CPU image is kept there.
+    void FreeFileBackedGPUCPUResources(SpareCPUImages* spares = nullptr);
     void FreeStagingTexture() { m_stagingTexture.reset(); }
     void ResetToBlankAfterLoadFailure();
     bool HandleGPUDeviceLost() override;
@@ -194,7 +196,10 @@ class VirtualCPUGPUImage final : public VirtualImage {
                         const std::shared_ptr<GPUContext>& context);
     bool ReplacePixelsWith(const std::shared_ptr<GPUTexture2D>& source,
                            const std::shared_ptr<GPUContext>& context);
-    bool CopyPixels(const std::uint8_t* source, std::uint32_t sourceRowBytes, bool opaque);
+    // Without a CPU image, one of spares of the source's stride is taken
+    // before a new one is made.
+    bool CopyPixels(const std::uint8_t* source, std::uint32_t sourceRowBytes, bool opaque,
+                    SpareCPUImages* spares = nullptr);
     bool CopyChannel(std::int32_t channel, std::uint8_t* out, const std::shared_ptr<GPUContext>& context);
     bool SwapPixelsFrom(TContiguousWriteableImage& other, LongPoint point, const LongRect& rect,
                         const std::shared_ptr<GPUContext>& context);
@@ -556,5 +561,26 @@ bool VirtualCPUGPUImage::Guarded(const char* name, Job&& work, const char* entry
 
 std::unique_ptr<TContiguousWriteableImage> CreateImageForFormat(GPUPixelFormat format, std::int32_t width,
                                                                 std::int32_t height);
+
+// CPU images freed by images written to their files, kept for images of the
+// same size and format to take in place of new ones: memory already touched
+// is much quicker to fill than fresh pages. Used by one thread at a time.
+class SpareCPUImages {
+  public:
+    void Give(GPUPixelFormat format, std::int32_t width, std::int32_t height,
+              std::unique_ptr<TContiguousWriteableImage> image);
+    // A kept image of that size and format, or null.
+    std::unique_ptr<TContiguousWriteableImage> Take(GPUPixelFormat format, std::int32_t width,
+                                                    std::int32_t height);
+
+  private:
+    struct Spare {
+        GPUPixelFormat format;
+        std::int32_t width;
+        std::int32_t height;
+        std::unique_ptr<TContiguousWriteableImage> image;
+    };
+    std::vector<Spare> spares_;
+};
 
 }  // namespace tamborelle

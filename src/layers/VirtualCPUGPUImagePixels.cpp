@@ -99,8 +99,17 @@ bool VirtualCPUGPUImage::ReplacePixelsWith(const std::shared_ptr<GPUTexture2D>& 
     });
 }
 
-bool VirtualCPUGPUImage::CopyPixels(const std::uint8_t* source, std::uint32_t sourceRowBytes, bool opaque) {
+bool VirtualCPUGPUImage::CopyPixels(const std::uint8_t* source, std::uint32_t sourceRowBytes, bool opaque,
+                                    SpareCPUImages* spares) {
     return Guarded("CopyPixels", [&] {
+        if (!m_cpuTexture && spares) {
+            // Only a spare whose rows the copy overwrites whole, padding too.
+            m_cpuTexture = spares->Take(m_format, m_width, m_height);
+            if (m_cpuTexture && m_cpuTexture->RowBytes() != sourceRowBytes) {
+                spares->Give(m_format, m_width, m_height, std::move(m_cpuTexture));
+                m_cpuTexture.reset();
+            }
+        }
         if (!m_cpuTexture) {
             CreateCPUTexture();
         }

@@ -199,13 +199,13 @@ class JournalViewerTest : public test::GLTest {
         }
         s += page->layerStack->IsLoadingOrSaving() ? "stack-busy " : "";
         std::lock_guard stackLock(page->layerStack->Mutex());
-        s += !page->layerStack->composite ? "no-composite " : "";
-        s += page->layerStack->composite && !page->layerStack->composite->IsResidentOnGPU()
+        s += !page->layerStack->Composite() ? "no-composite " : "";
+        s += page->layerStack->Composite() && !page->layerStack->Composite()->IsResidentOnGPU()
                  ? "composite-not-resident "
                  : "";
         std::int32_t excess = 0;
         s += !page->layerStack->FitsGPUBudget(excess) ? "over-budget " : "";
-        for (const auto& layer : page->layerStack->layers) {
+        for (const auto& layer : page->layerStack->Layers()) {
             if (layer->IsGPUResident()) {
                 continue;
             }
@@ -223,7 +223,7 @@ class JournalViewerTest : public test::GLTest {
             }
             s += ") ";
         }
-        s += page->layerStack->selectionMask && !page->layerStack->selectionMask->IsReadyOnGPU()
+        s += page->layerStack->GetSelectionMask() && !page->layerStack->GetSelectionMask()->IsReadyOnGPU()
                  ? "mask-not-ready"
                  : "";
         return s;
@@ -655,7 +655,7 @@ TEST_F(JournalViewerTest, TheFirstStrokeOnANewPageShowsInAFrameDrawnBeforeItsCom
     const auto dirty = [&] {
         std::lock_guard pageLock(page->Mutex());
         std::lock_guard stackLock(page->layerStack->Mutex());
-        return !page->layerStack->dirtyRect.IsEmpty();
+        return !page->layerStack->DirtyRect().IsEmpty();
     };
     // Queued before the stroke's work, the item queues itself again until that
     // work has run (the page has a dirty region), then draws the frame.

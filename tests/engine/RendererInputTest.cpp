@@ -289,7 +289,7 @@ TEST_F(RendererInputTest, DialEventsFromTheSourcesReachTheControllerAndTheMenus)
                           std::make_shared<RecordingMenu>(menuLog, 'J'),
                           std::make_shared<RecordingMenu>(menuLog, 'P')};
     platform::DialTestInjector injector(dial_);
-    struct Step {
+    struct DialStep {
         const char* name;
         int currentMenu;
         std::function<void()> act;
@@ -298,7 +298,7 @@ TEST_F(RendererInputTest, DialEventsFromTheSourcesReachTheControllerAndTheMenus)
     };
     const PlatformDialContact at{10, 20, {}};
     const PlatformDialContact moved{14, 23, {}};
-    const Step steps[] = {
+    const DialStep steps[] = {
         {"a turn off the screen", 0, [&] { injector.Rotate(3); }, "rotated3(0,0) ", ""},
         {"the dial set on the screen: the current menu, then every menu's state", 1,
          [&] { injector.Send(PlatformDialEventType::ScreenContactStarted, at); }, "",
@@ -324,7 +324,7 @@ TEST_F(RendererInputTest, DialEventsFromTheSourcesReachTheControllerAndTheMenus)
          "rotated-10(0,0) ", ""},
         {"acquired", 0, [&] { injector.Send(PlatformDialEventType::ControlAcquired); }, "acquired(0,0) ", ""},
     };
-    for (const Step& s : steps) {
+    for (const DialStep& s : steps) {
         SCOPED_TRACE(s.name);
         link_->log.clear();
         menuLog.clear();

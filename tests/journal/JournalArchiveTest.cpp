@@ -712,32 +712,49 @@ TEST_F(JournalArchiveTest, ACustomPaperTravelsWithTheArchive) {
     EXPECT_EQ(ReadBytes(second), ReadBytes(first));
 }
 
-// Opaque pictures of the sizes below on the 96 x 64 page, with and without an
-// embedded colour profile: each lands, never enlarged, scaled down to fit and
-// centred, which shows exactly in the layer's alpha. The decoder hands back
-// the hub's default profile, not the embedded one, so every page is sRGB.
+// Opaque pictures of the sizes below on the 96 x 64 page, each of the six
+// formats with and without an embedded colour profile: each lands, never
+// enlarged, scaled down to fit and centred, which shows exactly in the
+// layer's alpha. The decoder hands back the hub's default profile, not the
+// embedded one, so every page is sRGB.
 TEST_F(JournalArchiveTest, APictureLandsFittedAndCentredWithOrWithoutAProfile) {
     const std::shared_ptr<Journal> journal = MakeJournal(1);
     const fs::path data = fs::path(TAMBORELLE_SOURCE_DIR) / "tests/data/journal";
+    enum class Profile {
+        kNone,
+        kRead,     // embedded, and the decoder reports it
+        kIgnored,  // embedded where the decoder does not look (a GIF's application extension)
+    };
     struct Placement {
         const char* file;
-        bool profile;      // the file embeds a colour profile
+        Profile profile;
         LongRect covered;  // left, top, right, bottom on the page
     };
     const Placement cases[] = {
-        {"wide-adobe98.png", true, {0, 16, 96, 48}},    // 192 x 64, Adobe RGB: halved
-        {"tall-romm.tif", true, {36, 0, 60, 64}},       // 48 x 128, ROMM RGB: halved
-        {"small-srgb.jpg", true, {36, 24, 60, 40}},     // 24 x 16, sRGB: kept
-        {"exact-plain.bmp", false, {0, 0, 96, 64}},     // the page's own size
-        {"small-plain.gif", false, {36, 24, 60, 40}},   // 24 x 16
-        {"large-plain.jxr", false, {12, 0, 84, 64}},    // 144 x 128: halved
-        {"small-adobe98.jxr", true, {28, 20, 68, 44}},  // 40 x 24, Adobe RGB: kept
+        {"wide-adobe98.png", Profile::kRead, {0, 16, 96, 48}},     // 192 x 64, Adobe RGB: halved
+        {"small-plain.png", Profile::kNone, {33, 22, 63, 42}},     // 30 x 20: kept
+        {"small-srgb.jpg", Profile::kRead, {36, 24, 60, 40}},      // 24 x 16, sRGB: kept
+        {"wide-plain.jpg", Profile::kNone, {0, 24, 96, 40}},       // 192 x 32: halved
+        {"tall-romm.tif", Profile::kRead, {36, 0, 60, 64}},        // 48 x 128, ROMM RGB: halved
+        {"tall-plain.tif", Profile::kNone, {40, 0, 56, 64}},       // 64 x 256: a quarter
+        {"small-apple.gif", Profile::kIgnored, {38, 26, 58, 38}},  // 20 x 12, Apple RGB: kept
+        {"small-plain.gif", Profile::kNone, {36, 24, 60, 40}},     // 24 x 16: kept
+        {"large-srgb.bmp", Profile::kRead, {0, 0, 96, 64}},        // 192 x 128, sRGB: halved
+        {"exact-plain.bmp", Profile::kNone, {0, 0, 96, 64}},       // the page's own size
+        {"small-adobe98.jxr", Profile::kRead, {28, 20, 68, 44}},   // 40 x 24, Adobe RGB: kept
+        {"large-plain.jxr", Profile::kNone, {12, 0, 84, 64}},      // 144 x 128: halved
     };
     ASSERT_EQ(kWidth, 96);
     ASSERT_EQ(kHeight, 64);
     for (const Placement& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(platform::ImageDecoder::OpenFile(data / c.file).Source().iccProfile.empty(), !c.profile);
+        EXPECT_EQ(platform::ImageDecoder::OpenFile(data / c.file).Source().iccProfile.empty(),
+                  c.profile != Profile::kRead);
+        if (c.profile == Profile::kIgnored) {
+            const std::vector<std::uint8_t> bytes = ReadBytes(data / c.file);
+            const std::string tag = "ICCRGBG1";
+            EXPECT_NE(std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end()), bytes.end());
+        }
         const Journal::PagePtr page =
             platform::SyncWait(Journal::AddPageFromImageFileAsync(journal, data / c.file, Ctx()));
         ASSERT_NE(page, nullptr);
@@ -795,8 +812,11 @@ class RecordingSink final : public JournalArchiveSink {
     }
     void TakeCover(const std::vector<std::uint8_t>&, std::uint32_t, std::uint32_t) override {}
     void TakeStream(std::uint32_t pageIndex, std::int32_t layerPosition, const std::uint8_t* rows,
-                    const PageRecord&) override {
+                    const PageRecord& record) override {
         streams.push_back({pageIndex, layerPosition, rows[0]});
+        if (layerPosition < 0) {
+            composites.emplace_back(rows, rows + record.imageSize);
+        }
     }
     void FinishPage(std::uint32_t) override {}
     void TakeSelectionMask(std::uint32_t, const SelectionMaskRecord&, const std::uint8_t*,
@@ -812,7 +832,56 @@ class RecordingSink final : public JournalArchiveSink {
     std::vector<PageRecord> records;
     std::vector<std::vector<std::u16string>> layerNames;
     std::vector<Stream> streams;
+    // Each composite stream's rows as the archive holds them.
+    std::vector<std::vector<std::uint8_t>> composites;
 };
+
+// The composite in an archive is the page as edited: an edit the render loop
+// has not composited yet is brought into the composite before the export
+// walks the pages, never written stale.
+TEST_F(JournalArchiveTest, TheExportWritesTheCompositeOfTheLatestEdit) {
+    fs::create_directories(folder_ / "source");
+    source_ = Journal::Create(u"Fresh composite", kPageWidth, kPageHeight, 1'700'000'000, folder_ / "source",
+                              HubReference());
+    source_->AddPage();
+    const Journal::PagePtr page = source_->PagesSnapshot().front();
+    MakeEditableOf(*source_, page);
+    // The composite as the render loop brings it up to date, rows without padding.
+    const auto upToDate = [&] {
+        std::shared_ptr<VirtualCPUGPUImage> image;
+        {
+            std::lock_guard gpu(Hub().Device().GPUMutex());
+            std::lock_guard pageLock(page->Mutex());
+            image = page->layerStack->GetSamplingImage(Ctx(), true);
+        }
+        return ImagePixels(image, 4);
+    };
+    source_->FillCurrentLayer(TRGBColor(0.9f, 0.2f, 0.1f), 1.0f, page, Ctx());
+    const std::vector<std::uint8_t> before = upToDate();
+    // Painted over and not composited since.
+    source_->FillCurrentLayer(TRGBColor(0.1f, 0.3f, 0.8f), 1.0f, page, Ctx());
+
+    const fs::path archive = folder_ / "fresh.vqj";
+    ASSERT_TRUE(platform::SyncWait(source_->ExportToArchiveAsync(archive, Ctx())));
+    auto operation = FileIOCleanerUpper::Create();
+    operation->maxPageDimension = 4096;
+    operation->archiveReader = TamborelleIO::FileReader::Create(archive, false);
+    RecordingSink sink;
+    ASSERT_NO_THROW(ReadJournalArchive(operation, sink));
+    ASSERT_EQ(sink.composites.size(), 1u);
+    const std::size_t stride = PageRowStride(kPageWidth, 32);
+    ASSERT_EQ(sink.composites[0].size(), stride * kPageHeight);
+    std::vector<std::uint8_t> written;
+    for (std::size_t y = 0; y < kPageHeight; ++y) {
+        const auto row = sink.composites[0].begin() + static_cast<std::ptrdiff_t>(y * stride);
+        written.insert(written.end(), row, row + 4 * kPageWidth);
+    }
+
+    const std::vector<std::uint8_t> after = upToDate();
+    ASSERT_NE(after, before) << "the second fill shows in the composite";
+    const auto differ = std::mismatch(after.begin(), after.end(), written.begin());
+    EXPECT_EQ(differ.first, after.end()) << "first difference at byte " << (differ.first - after.begin());
+}
 
 // Archives of every version from 4 on, two pages each, laid out by their
 // page versions: the title always in the UTF-16 layout, the statistics,

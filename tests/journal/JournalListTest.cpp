@@ -106,6 +106,25 @@ TEST_F(JournalListTest, StartUpListsReadableJournalsAndKeepsEveryDamagedOneAsFou
     cutShort.resize(100);
     std::vector<std::uint8_t> recordCut = MetaData(good, {1, 2});
     recordCut.resize(recordCut.size() - 40);
+    // A good one-page file with one field set to a value the reader refuses
+    // (little-endian; offsets of the version 10 layout: the header's fields,
+    // then the page record at 4236).
+    const auto patched = [&good](std::size_t offset, std::uint32_t value, int bytes = 4) {
+        std::vector<std::uint8_t> file = MetaData(good, {1});
+        for (int i = 0; i < bytes; ++i) {
+            file.at(offset + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+        return file;
+    };
+    constexpr std::size_t kRecord = 4236;
+    test::Bytes twoLayersOneId;
+    {
+        test::MetaDataSpec spec = good;
+        test::AppendHeader(twoLayersOneId, spec);
+        test::RecordSpec record;
+        record.layerIds[1] = record.layerIds[0];
+        test::AppendRecord(twoLayersOneId, spec.version, record);
+    }
     const struct {
         const char* folder;
         std::vector<std::uint8_t> bytes;
@@ -113,9 +132,26 @@ TEST_F(JournalListTest, StartUpListsReadableJournalsAndKeepsEveryDamagedOneAsFou
     } damaged[] = {
         {"damaged-signature", badSignature, false},
         {"damaged-version", MetaData(future, {1}), false},
+        {"damaged-header-size", patched(8, 4224), false},
+        {"damaged-name-length", patched(12, 5000), false},
         {"damaged-width", MetaData(wide, {1}), false},
+        {"damaged-height", patched(4116, 699), false},
+        {"damaged-dpi", patched(4120, 1001), false},
+        {"damaged-depth", patched(4124, 16), false},
         {"damaged-no-pages", MetaData(good, {}), false},
+        {"damaged-page-count", patched(4128, JournalMetaDataHeader::kMaxPageCount + 1), false},
         {"damaged-duplicate-ids", MetaData(good, {2, 2}), false},
+        {"damaged-entry-size", patched(kRecord, 5000, 2), false},
+        {"damaged-page-version", patched(kRecord + 2, 1, 2), false},
+        {"damaged-title-length", patched(kRecord + 272, 5000), false},
+        {"damaged-layer-count", patched(kRecord + 4852, 100000), false},
+        {"damaged-pixel-format", patched(kRecord + 5144, 3), false},
+        {"damaged-page-width", patched(kRecord + 5148, 1025), false},
+        {"damaged-row-stride", patched(kRecord + 5156, 4), false},
+        {"damaged-image-size", patched(kRecord + 5160, 0xFFFFFFF0u), false},
+        {"damaged-mask-format", patched(kRecord + 5276, 2), false},
+        {"damaged-mask-size", patched(kRecord + 5284, 7), false},
+        {"damaged-duplicate-layer-ids", twoLayersOneId.data, false},
         {"damaged-header-cut", cutShort, false},
         {"damaged-record-cut", recordCut, false},
         {"damaged-empty-file", {}, false},

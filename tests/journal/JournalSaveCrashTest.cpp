@@ -2,6 +2,7 @@
 // afterwards the journal loads with the content of the last whole save or of
 // the new one, never with the page files of one and the metadata of the other.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -234,7 +235,27 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
         std::filesystem::copy(saved, folder_);
     };
 
+    // Whether the save in the folder has committed: its save-intent record
+    // written (a load rolls it forward), or the child reported the end ('d').
+    const auto awaitCommit = [&](int reportFd, char& got) {
+        const std::filesystem::path intent = folder_ / platform::kSaveIntentFileName;
+        pollfd report{reportFd, POLLIN, 0};
+        const timespec pause{0, 100'000};
+        for (;;) {
+            std::error_code error;
+            if (std::filesystem::file_size(intent, error) > 0 && !error) {
+                return false;
+            }
+            if (ppoll(&report, 1, &pause, nullptr) > 0) {
+                return read(reportFd, &got, 1) == 1 && got == 'd';
+            }
+        }
+    };
+
     // One child run to its end: the save takes oneSave from its 'r' to its 'd'.
+    // A negative killAfter lets it finish; kAfterCommit kills it once the save
+    // has committed.
+    constexpr std::chrono::microseconds kAfterCommit(-2);
     const auto runChild = [&](std::chrono::microseconds killAfter, bool& finished) {
         int report[2];
         EXPECT_EQ(pipe(report), 0);
@@ -244,11 +265,15 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
         char got = 0;
         const bool ready = read(report[0], &got, 1) == 1 && got == 'r';
         const auto start = std::chrono::steady_clock::now();
-        if (killAfter.count() >= 0) {
+        bool reported = false;
+        if (killAfter == kAfterCommit) {
+            reported = awaitCommit(report[0], got);
+            kill(child, SIGKILL);
+        } else if (killAfter.count() >= 0) {
             std::this_thread::sleep_for(killAfter);
             kill(child, SIGKILL);
         }
-        finished = read(report[0], &got, 1) == 1 && got == 'd';
+        finished = reported || (read(report[0], &got, 1) == 1 && got == 'd');
         const auto took = std::chrono::steady_clock::now() - start;
         close(report[0]);
         int status = 0;
@@ -266,7 +291,9 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     // stretch begins where the timed save ended. Each round costs a child's
     // start (about 4 s in a normal build, 30 s under ThreadSanitizer), so the
     // sanitizer builds, which check the save's memory and threads rather than
-    // its crash safety, take fewer rounds.
+    // its crash safety, take fewer rounds. On a loaded machine the save can
+    // outlast every stretch: when no kill has yet come after the commit, the
+    // last round kills as soon as the save-intent record is written.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     constexpr int kRounds = 6;
 #else
@@ -280,7 +307,8 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         restore();
-        runChild(std::chrono::microseconds(round * stretch + within(random)), finished);
+        const std::chrono::microseconds killAfter(round * stretch + within(random));
+        runChild(round == kRounds - 1 && newSeen == 0 ? kAfterCommit : killAfter, finished);
         const Loaded loaded = LoadFolder();
         ASSERT_TRUE(loaded.Is(kOld) || loaded.Is(kNew)) << loaded.Text();
         oldSeen += loaded.Is(kOld) ? 1 : 0;

@@ -209,13 +209,13 @@ class OneShotToolTest : public test::JournalTest {
         EXPECT_TRUE(journal_->PushStateModification(m, page_));
         std::lock_guard gpu(Hub().Device().GPUMutex());
         EXPECT_TRUE(Stack().ApplyStateModifications(Ctx(), page_->undoSupervisor));
-        const std::shared_ptr<SelectionMask> selection = Stack().selectionMask;
+        const std::shared_ptr<SelectionMask> selection = Stack().GetSelectionMask();
         std::vector<std::uint8_t> coverage(kWidth * kHeight, 0);
         if (selection == nullptr) {
             ADD_FAILURE() << "no selection";
             return coverage;
         }
-        VirtualCPUGPUImage& image = *selection->maskImage;
+        VirtualCPUGPUImage& image = *selection->MaskImage();
         EXPECT_TRUE(image.BlockingWillWriteOnGPU(Ctx()));
         std::vector<std::uint8_t> bytes(std::size_t{image.RowBytes()} * kHeight, 0);
         image.GPUTexture()->ReadPixels(*Ctx(), bytes.data(), image.RowBytes());
@@ -223,7 +223,7 @@ class OneShotToolTest : public test::JournalTest {
             std::memcpy(coverage.data() + y * kWidth, bytes.data() + std::size_t(y) * image.RowBytes(),
                         std::size_t(kWidth));
         }
-        if (selection->inverted) {
+        if (selection->IsInverted()) {
             for (auto& c : coverage) {
                 c = static_cast<std::uint8_t>(255 - c);
             }

@@ -54,7 +54,7 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
             }
             ASSERT_TRUE(journal->WaitForPageReady(pages[i], false));
             std::lock_guard lock(pages[i]->Mutex());
-            pages[i]->layerStack->backgroundColor = colours.at(i);
+            pages[i]->layerStack->SetBackgroundColor(colours.at(i));
         }
     }
 

@@ -47,6 +47,10 @@ class DataWriter {
     std::span<const std::uint8_t> Buffer() const { return bytes_; }
     // Hands the bytes on; the unstored count starts again at 0.
     std::vector<std::uint8_t> DetachBuffer();
+    // Drops the unstored bytes (stored elsewhere from Buffer()) and keeps the
+    // room they took, so that a writer handing on image after image reuses
+    // memory it has already touched instead of asking for fresh pages.
+    void Clear() { bytes_.clear(); }
 
   private:
     template <CodecValue T>

@@ -9,6 +9,11 @@
 #   small-plain.gif     24 x 16, no profile
 #   large-plain.jxr    144 x 128, no profile
 #   small-adobe98.jxr   40 x 24, Adobe RGB (1998) profile embedded (tag 0x8773)
+#   small-plain.png     30 x 20, no profile
+#   wide-plain.jpg     192 x 32, no profile
+#   tall-plain.tif      64 x 256, no profile
+#   small-apple.gif     20 x 12, Apple RGB profile embedded (ICCRGBG1 extension)
+#   large-srgb.bmp     192 x 128, sRGB profile embedded (version 5 header)
 set -euo pipefail
 cd "$(dirname "$0")"
 profiles=../../../assets/colorprofiles
@@ -38,6 +43,16 @@ convert "$tmp/tall.pam" -profile "$profiles/ISO22028-2_ROMM-RGB.icc" -compress l
 convert "$tmp/exact.pam" BMP3:exact-plain.bmp
 convert "$tmp/small.pam" -strip small-plain.gif
 card 144 128 "$tmp/large.pam"
+card 30 20 "$tmp/small30.pam"
+card 192 32 "$tmp/wide32.pam"
+card 64 256 "$tmp/tall256.pam"
+card 20 12 "$tmp/small20.pam"
+card 192 128 "$tmp/large192.pam"
+convert "$tmp/small30.pam" -strip PNG24:small-plain.png
+convert "$tmp/wide32.pam" -strip -quality 95 wide-plain.jpg
+convert "$tmp/tall256.pam" -strip -compress lzw tall-plain.tif
+convert "$tmp/small20.pam" -profile "$profiles/AppleRGB.icc" small-apple.gif
+convert "$tmp/large192.pam" -profile "$profiles/sRGB_IEC61966_21.icm" BMP:large-srgb.bmp
 card 40 24 "$tmp/small40.pam"
 convert "$tmp/large.pam" BMP3:"$tmp/large.bmp"
 JxrEncApp -i "$tmp/large.bmp" -o large-plain.jxr -c 0 -q 1 >/dev/null
