@@ -105,7 +105,9 @@ class SelectionMask : public std::enable_shared_from_this<SelectionMask> {
     const platform::StorageFolder& MaskFolder() const { return maskFolder; }
     const std::shared_ptr<GPUResources>& Hub() const { return gpuResources; }
     const EditStatistics& Statistics() const { return editStatistics; }
-    void SetEditCounters(const decltype(EditStatistics::counters)& counters) { editStatistics.counters = counters; }
+    void SetEditCounters(const decltype(EditStatistics::counters)& counters) {
+        editStatistics.counters = counters;
+    }
     bool IsActive() const { return active; }
     void SetActive(bool on) { active = on; }
     bool IsInverted() const { return inverted; }
