@@ -304,17 +304,30 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     std::uniform_int_distribution<long long> within(0, stretch);
     int oldSeen = 0;
     int newSeen = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    const auto killedRound = [&](std::chrono::microseconds killAfter) {
         restore();
-        const std::chrono::microseconds killAfter(round * stretch + within(random));
-        runChild(round == kRounds - 1 && newSeen == 0 ? kAfterCommit : killAfter, finished);
+        runChild(killAfter, finished);
         const Loaded loaded = LoadFolder();
         ASSERT_TRUE(loaded.Is(kOld) || loaded.Is(kNew)) << loaded.Text();
         oldSeen += loaded.Is(kOld) ? 1 : 0;
         newSeen += loaded.Is(kNew) ? 1 : 0;
         EXPECT_FALSE(std::filesystem::exists(folder_ / platform::kSaveIntentFileName))
             << "the load left the save-intent record";
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::chrono::microseconds killAfter(round * stretch + within(random));
+        killedRound(round == kRounds - 1 && newSeen == 0 ? kAfterCommit : killAfter);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    // Likewise the timed save can have been slow (a busy machine, a cold
+    // cache) and every kill have come after the commit: then one more round
+    // kills the child the moment its save begins.
+    if (oldSeen == 0) {
+        SCOPED_TRACE("a kill as the save begins");
+        killedRound(std::chrono::microseconds(0));
     }
     EXPECT_GT(oldSeen, 0) << "no kill came before the save was committed";
     EXPECT_GT(newSeen, 0) << "no kill came after the save was committed";
