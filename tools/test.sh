@@ -10,20 +10,23 @@
 # to those test folders and skips the fuzz step (for working on a few folders).
 #
 # Time budget. CI has 90 minutes and may have only 2 cores; the run must stay
-# under 45 minutes there. Measured on a fresh clone without a compiler cache,
-# 8 otherwise idle cores (the summary prints both figures): format and shaders
-# 10 s, normal 233 s (1,521 CPU s), ASan+UBSan 293 s (1,938), TSan 185 s
-# (1,086), fuzz 95 s (661); 817 s in all, 5,243 CPU seconds, about 44 minutes
-# on 2 cores (a second run: 5,003). With a process per test instead of one per
-# suite: 924 s and 6,020 CPU seconds (50 minutes on 2 cores). Builds and tests
-# are mostly CPU, so a 2-core figure is the CPU seconds over 2.
-# Since those runs (not yet measured on a fresh clone, whose run could not end
-# on a machine loaded to 35-40 by other builds): the fuzz build is a unity
-# build and only the libraries its targets name carry coverage instrumentation
-# (69 compile steps instead of 274), and the engine's tests run by suite under
-# ASan+UBSan too. On that loaded machine the engine's ASan suites took 587 CPU
-# seconds by suite; two of its suites (16 tests) took 44 CPU s by suite against
-# 208 one process per test.
+# under 45 minutes there. Builds and tests are mostly CPU, so a 2-core figure
+# is about the CPU seconds over 2; the summary prints both. The sanitizer and
+# fuzz builds run at the lowest priority beside the suite before them, so on
+# many cores they mostly hide behind it. Measured on a fresh clone of this
+# layout without a compiler cache, 8 otherwise idle cores (wall s, CPU s):
+# format 10, 10; shaders 17, 134; normal build 192, 1,410; normal suite 164,
+# 927; ASan+UBSan build 359, 1,726 (beside the normal suite); its suite 227,
+# 1,370; TSan build 275, 698 (beside the ASan suite); its suite 396, 2,562;
+# fuzz build 396, 377 (beside the TSan suite); fuzz 44, 298. In all 1,295 s
+# and 9,139 CPU seconds, which would be about 77 minutes on 2 cores of that
+# machine: over the budget. The suites now cost more than the builds (4,859
+# CPU s, the TSan suite alone 2,562: its journal, engine, undo and layers
+# suites). Compiling the normal build's test programs in batches cut that
+# build by about a third (its test programs from about 1,200 to 532 CPU s).
+# Earlier code (before the window, painting and archive work) took 817 s and
+# 5,243 CPU seconds on the machine of that time; CI's own machine took 1,764 s
+# for the whole run just before the background builds came in.
 # Each build's .ninja_log is kept in build/ninja-logs/ (its compile and link
 # times, for finding the heaviest files).
 # Quick loop while working on a few folders: build/release with
