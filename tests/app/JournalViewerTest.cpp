@@ -334,6 +334,30 @@ class JournalViewerTest : public test::GLTest {
         consumer.reset();
     }
 
+    // A press the viewer takes but routes to no stroke, released again.
+    void ExpectThePressIsSwallowed(const PointerSample& sample) {
+        PointerEventConsumerRef consumer;
+        EXPECT_TRUE(viewer_->RoutePointerPressed(sample, consumer));
+        ASSERT_TRUE(consumer);
+        EXPECT_FALSE(consumer->IsStrokeConsumer());
+        Release(sample, consumer);
+    }
+
+    // A press that starts a stroke, released, and the stroke's end awaited.
+    void ExpectThePressStrokes(const PointerSample& sample) {
+        PointerEventConsumerRef consumer;
+        EXPECT_TRUE(viewer_->RoutePointerPressed(sample, consumer));
+        ASSERT_TRUE(consumer);
+        EXPECT_TRUE(consumer->IsStrokeConsumer());
+        Release(sample, consumer);
+        EXPECT_TRUE(dispatcher_->RunUntil(
+            [&] {
+                DrawFrame();
+                return !viewer_->IsToolBusy();
+            },
+            std::chrono::seconds(20)));
+    }
+
     // The current brush colour in 8-bit channels.
     Rgb BrushRgb() const {
         const TRGBColor brush = *viewer_->CurrentColor();
@@ -553,26 +577,12 @@ TEST_F(JournalViewerTest, APressBeforeTheJournalsAreReadyIsSwallowed) {
     sample.Data.Position = {160, 120};
     sample.Data.DeviceKind = PointerDeviceKind::Mouse;
     sample.Data.IsLeftButtonPressed = true;
-    PointerEventConsumerRef consumer;
-    EXPECT_TRUE(viewer_->RoutePointerPressed(sample, consumer));
-    ASSERT_TRUE(consumer);
-    EXPECT_FALSE(consumer->IsStrokeConsumer());
-    Release(sample, consumer);
+    ASSERT_NO_FATAL_FAILURE(ExpectThePressIsSwallowed(sample));
 
     SettleStartup();
     DrawUntilEditing();
     WaitUntilEditable();
-    PointerEventConsumerRef later;
-    EXPECT_TRUE(viewer_->RoutePointerPressed(sample, later));
-    ASSERT_TRUE(later);
-    EXPECT_TRUE(later->IsStrokeConsumer());
-    Release(sample, later);
-    EXPECT_TRUE(dispatcher_->RunUntil(
-        [&] {
-            DrawFrame();
-            return !viewer_->IsToolBusy();
-        },
-        std::chrono::seconds(20)));
+    ASSERT_NO_FATAL_FAILURE(ExpectThePressStrokes(sample));
 }
 
 // The papers load last of the start-up (after every background shader group);
@@ -607,11 +617,7 @@ TEST_F(JournalViewerTest, ThePageIsEditedBeforeThePapersLoadAndTakesStrokesOnceT
     sample.Data.Position = {160, 100};
     sample.Data.DeviceKind = PointerDeviceKind::Mouse;
     sample.Data.IsLeftButtonPressed = true;
-    PointerEventConsumerRef consumer;
-    EXPECT_TRUE(viewer_->RoutePointerPressed(sample, consumer));
-    ASSERT_TRUE(consumer);
-    EXPECT_FALSE(consumer->IsStrokeConsumer());
-    Release(sample, consumer);
+    ASSERT_NO_FATAL_FAILURE(ExpectThePressIsSwallowed(sample));
     Drag(Line(60.0, 260.0, 100.0));
     EXPECT_FALSE(viewer_->IsToolBusy());
     // Beside the busy spinner, which turns in the page's middle meanwhile.
@@ -624,17 +630,7 @@ TEST_F(JournalViewerTest, ThePageIsEditedBeforeThePapersLoadAndTakesStrokesOnceT
     letGo->store(true);
     SettleStartup();
     WaitUntilEditable();
-    PointerEventConsumerRef later;
-    EXPECT_TRUE(viewer_->RoutePointerPressed(sample, later));
-    ASSERT_TRUE(later);
-    EXPECT_TRUE(later->IsStrokeConsumer());
-    Release(sample, later);
-    EXPECT_TRUE(dispatcher_->RunUntil(
-        [&] {
-            DrawFrame();
-            return !viewer_->IsToolBusy();
-        },
-        std::chrono::seconds(20)));
+    ASSERT_NO_FATAL_FAILURE(ExpectThePressStrokes(sample));
 }
 
 // The first stroke on a new page, with a frame drawn after the stroke's GPU
