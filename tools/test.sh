@@ -50,7 +50,11 @@ cpu_file=$(mktemp)
 # run in this shell, not in a subshell that has no children of its own.
 read_cpu() {
   times >"$cpu_file"
-  cpu_now=$(tail -1 "$cpu_file" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + substr(a[2], 1, length(a[2]) - 1) } printf "%d\n", s }')
+  cpu_now=$(children_cpu "$cpu_file")
+}
+# Prints the children's user + system seconds from the output of `times`.
+children_cpu() { # <file>
+  tail -1 "$1" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + substr(a[2], 1, length(a[2]) - 1) } printf "%d\n", s }'
 }
 read_cpu
 step_cpu=$cpu_now
@@ -169,6 +173,8 @@ start_build() {
   (
     TAMBORELLE_TARGETS="$targets" nice -n 19 bash "$root/tools/build.sh" "$dir" "$@"
     rc=$?
+    # The build's own end: the wait for it may come much later.
+    echo "$SECONDS" >"$bg_times.end"
     times >"$bg_times"
     exit $rc
   ) >"$bg_log" 2>&1 &
@@ -180,17 +186,16 @@ finish_build() {
   local rc=0
   wait "$bg_pid" || rc=$?
   echo
-  echo "=== build ($bg_name), in the background from $((bg_start - run_start)) s to $((SECONDS - run_start)) s"
+  local end cpu
+  end=$(cat "$bg_times.end" 2>/dev/null || echo "$SECONDS")
+  echo "=== build ($bg_name), in the background from $((bg_start - run_start)) s to $((end - run_start)) s"
   cat "$bg_log"
-  local cpu
-  cpu=$(tail -1 "$bg_times" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + substr(a[2], 1, length(a[2]) - 1) } printf "%d\n", s }')
-  timings+=("$(printf '%5d s %6d s  build (%s), beside the step before' $((SECONDS - bg_start)) "${cpu:-0}" "$bg_name")")
-  bg_cpu_total=$((bg_cpu_total + ${cpu:-0}))
-  rm -f "$bg_log" "$bg_times"
+  cpu=$(children_cpu "$bg_times")
+  timings+=("$(printf '%5d s %6d s  build (%s), beside the step before' $((end - bg_start)) "${cpu:-0}" "$bg_name")")
+  rm -f "$bg_log" "$bg_times" "$bg_times.end"
   bg_pid=""
   return $rc
 }
-bg_cpu_total=0
 run_start=$SECONDS
 full=0
 [ "${TAMBORELLE_QUICK:-0}" != 1 ] && full=1
