@@ -18,7 +18,8 @@
 # format 10, 10; shaders 17, 134; normal build 192, 1,410; normal suite 164,
 # 927; ASan+UBSan build 359, 1,726 (beside the normal suite); its suite 227,
 # 1,370; TSan build 275, 698 (beside the ASan suite); its suite 396, 2,562;
-# fuzz build 396, 377 (beside the TSan suite); fuzz 44, 298. In all 1,295 s
+# fuzz build under 396, 377 (beside the TSan suite, which outlasted it); fuzz
+# 44, 298. In all 1,295 s
 # and 9,139 CPU seconds, which would be about 77 minutes on 2 cores of that
 # machine: over the budget. The suites now cost more than the builds (4,859
 # CPU s, the TSan suite alone 2,562: its journal, engine, undo and layers
