@@ -40,6 +40,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/storage/StorageFolders.h"
+#include "platform/threading/Resume.h"
 #include "platform/threading/Task.h"
 #include "platform/threading/TestDispatcher.h"
 #include "platform/threading/TwoLock.h"
@@ -592,6 +593,10 @@ TEST_F(JournalViewerTest, APressBeforeTheJournalsAreReadyIsSwallowed) {
 platform::AsyncAction LoadPapersWhenLetGo(
     std::function<platform::AsyncAction(std::shared_ptr<GPUResources>)> load,
     std::shared_ptr<GPUResources> hub, std::shared_ptr<std::atomic<bool>> letGo) {
+    // Off the interface thread first, as the real load: the hub's start resumes
+    // there once the background shaders are in, and the test's own thread runs
+    // it while it draws.
+    co_await platform::ResumeOnPool();
     while (!letGo->load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -160,6 +160,7 @@ GLDevice::~GLDevice() {
     try {
         std::lock_guard lock(*mutex_);
         reaper_->SetTextureListener(nullptr);
+        ForgetKeptPrograms();
         immediate_->ReleaseGLObjects();
         reaper_->Drain();
         reaper_->Close();
@@ -393,11 +394,21 @@ std::shared_ptr<GLInputLayout> GLDevice::CreateInputLayout(std::vector<GLInputEl
 }
 
 GLShaderCompileResult GLDevice::CompileShader(GLShaderStage stage, std::string_view source) {
-    const std::string text(source);
-    const char* sources[] = {text.c_str()};
+    std::string key(1, stage == GLShaderStage::Vertex ? 'v' : 'f');
+    key.append(source);
     std::lock_guard lock(*mutex_);
+    // A lost device's programs go with it; it compiles afresh (and keeps nothing).
+    const bool lost = simulatedLoss_.load() || latchedReset_.load() != GLResetStatus::NoError;
+    if (lost) {
+        ForgetKeptPrograms();
+    } else if (auto kept = keptByKey_.find(key); kept != keptByKey_.end()) {
+        keptPrograms_.splice(keptPrograms_.begin(), keptPrograms_, kept->second);
+        return kept->second->result;
+    }
+    const char* sources[] = {key.c_str() + 1};
     const GLuint program = glCreateShaderProgramv(
         stage == GLShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, sources);
+    programsCompiled_.fetch_add(1);
     GLShaderCompileResult result;
     if (program == 0) {
         result.log = "the shader program could not be created";
@@ -421,7 +432,20 @@ GLShaderCompileResult GLDevice::CompileShader(GLShaderStage stage, std::string_v
         return result;
     }
     result.shader = std::shared_ptr<GLShader>(new GLShader(stage, program, reaper_));
+    if (!lost) {
+        keptPrograms_.push_front(KeptProgram{std::move(key), result});
+        keptByKey_.emplace(keptPrograms_.front().key, keptPrograms_.begin());
+        if (keptPrograms_.size() > kKeptPrograms) {
+            keptByKey_.erase(keptPrograms_.back().key);
+            keptPrograms_.pop_back();
+        }
+    }
     return result;
+}
+
+void GLDevice::ForgetKeptPrograms() {
+    keptByKey_.clear();
+    keptPrograms_.clear();
 }
 
 GLResetStatus GLDevice::ResetStatus() {

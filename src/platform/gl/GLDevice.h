@@ -11,11 +11,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gl/GLBlendState.h"
@@ -81,8 +83,16 @@ class GLDevice : public std::enable_shared_from_this<GLDevice> {
     std::shared_ptr<GLRasterizerState> CreateRasterizerState(const GLRasterizerDesc& desc);
     std::shared_ptr<GLInputLayout> CreateInputLayout(std::vector<GLInputElementDesc> elements);
     // Compiles GLSL 4.50 source into a separable program; compile and link
-    // errors come back as text, never as an exception.
+    // errors come back as text, never as an exception. A program this device
+    // compiled before from the same stage and text is handed out again (a
+    // catalogue loaded again, a hub rebuilt on the same device): programs are
+    // immutable once linked. Failures are never kept, so a failing text is
+    // compiled and reported each time.
     GLShaderCompileResult CompileShader(GLShaderStage stage, std::string_view source);
+    // How many programs were actually compiled (not handed out again).
+    std::uint64_t ProgramsCompiled() const noexcept { return programsCompiled_.load(); }
+    // The most programs kept for handing out again; the least recently used goes first.
+    static constexpr std::size_t kKeptPrograms = 768;
 
     // Machine figures with any overrides applied.
     GLMachineFigures Figures() const;
@@ -119,6 +129,17 @@ class GLDevice : public std::enable_shared_from_this<GLDevice> {
     mutable std::mutex figuresMutex_;
     GLFigureOverrides overrides_;
     std::array<GLFormatCapabilities, kGLPixelFormatCount> formats_{};
+
+    // Linked programs by stage and text, most recently used first (under the
+    // context mutex). Emptied when the device is lost or destroyed.
+    struct KeptProgram {
+        std::string key;
+        GLShaderCompileResult result;
+    };
+    std::list<KeptProgram> keptPrograms_;
+    std::unordered_map<std::string_view, std::list<KeptProgram>::iterator> keptByKey_;
+    std::atomic<std::uint64_t> programsCompiled_{0};
+    void ForgetKeptPrograms();
 
     std::atomic<bool> simulatedLoss_{false};
     std::atomic<GLResetStatus> latchedReset_{GLResetStatus::NoError};

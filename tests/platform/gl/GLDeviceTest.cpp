@@ -1,11 +1,13 @@
 // The device on a real headless context: start-up figures and their
 // overrides, format capabilities, refused creations, shader failures as text,
-// debug messages, and device loss through the test hook.
+// debug messages, programs linked once per text, and device loss through the
+// test hook.
 #include "platform/gl/GLDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
 
 #include "QuadKit.h"
 #include "platform/diagnostics/DebugOutputCapture.h"
@@ -127,6 +129,49 @@ void main() { target = undefinedThing; }
     EXPECT_EQ(result.shader, nullptr);
     EXPECT_NE(result.log.find("undefinedThing"), std::string::npos) << result.log;
     // The fixture's TearDown checks that no GL error message was counted.
+}
+
+// A text compiled again on the same device takes the program linked before;
+// another stage or text, a failing text and a lost device compile afresh.
+TEST(GLDeviceProgramsTest, TheSameTextIsLinkedOnceAndFailuresAndLostDevicesCompileAgain) {
+    ASSERT_NE(HeadlessGLDevice(), nullptr);  // one process-wide set-up, as every GPU test
+    auto device = GLDevice::CreateHeadless();
+    const char* red =
+        "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(1, 0, 0, 1); }\n";
+    const char* green =
+        "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(0, 1, 0, 1); }\n";
+    const char* broken = "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = nothing; }\n";
+    const char* vertex =
+        "#version 450\nout gl_PerVertex { vec4 gl_Position; };\nvoid main() { gl_Position = vec4(0); }\n";
+
+    const GLShaderCompileResult first = device->CompileShader(GLShaderStage::Pixel, red);
+    ASSERT_TRUE(first) << first.log;
+    EXPECT_EQ(device->ProgramsCompiled(), 1u);
+    const GLShaderCompileResult again = device->CompileShader(GLShaderStage::Pixel, std::string(red));
+    EXPECT_EQ(again.shader, first.shader);
+    EXPECT_EQ(device->ProgramsCompiled(), 1u);
+
+    const GLShaderCompileResult other = device->CompileShader(GLShaderStage::Pixel, green);
+    ASSERT_TRUE(other) << other.log;
+    EXPECT_NE(other.shader->GLProgram(), first.shader->GLProgram());
+    ASSERT_TRUE(device->CompileShader(GLShaderStage::Vertex, vertex));
+    EXPECT_EQ(device->ProgramsCompiled(), 3u);
+
+    for (int round = 0; round < 2; ++round) {
+        const GLShaderCompileResult failed = device->CompileShader(GLShaderStage::Pixel, broken);
+        EXPECT_FALSE(failed);
+        EXPECT_NE(failed.log.find("nothing"), std::string::npos) << failed.log;
+    }
+    EXPECT_EQ(device->ProgramsCompiled(), 5u);
+
+    // Programs handed out stay usable after the device forgets them.
+    device->SimulateDeviceLoss();
+    const GLShaderCompileResult afterLoss = device->CompileShader(GLShaderStage::Pixel, red);
+    ASSERT_TRUE(afterLoss) << afterLoss.log;
+    EXPECT_NE(afterLoss.shader, first.shader);
+    EXPECT_EQ(device->ProgramsCompiled(), 6u);
+    EXPECT_NE(device->CompileShader(GLShaderStage::Pixel, red).shader, afterLoss.shader);
+    EXPECT_EQ(device->ProgramsCompiled(), 7u);
 }
 
 TEST_F(GLDeviceTest, SwapChainBackBufferPresentsAndTicksWithTheTimer) {
