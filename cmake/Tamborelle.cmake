@@ -135,14 +135,17 @@ function(tamborelle_add_library name)
 endfunction()
 
 # tamborelle_register_suites(<test program> LABELS <labels...>)
-# Registers one ctest test per test suite of the program (named after the
-# suite), found by listing the program's tests once it is linked
+# Registers the program's test suites with ctest, neighbouring cheap suites in
+# one test (named after its suites), found by listing the program's tests once it is linked
 # (cmake/DiscoverSuites.cmake); every one runs in the program's build folder
 # with the package folder in its environment.
 # The test folders listed in TAMBORELLE_TESTS_ONE_BY_ONE register every test as
 # a ctest test of its own, in a process of its own (for finding which test of a
 # suite leaks or disturbs the ones after it; tools/test.sh lists none).
 set(TAMBORELLE_TESTS_ONE_BY_ONE "" CACHE STRING "Test folders whose tests each run in a process of their own")
+# Neighbouring suites of a test program share a process up to this many seconds
+# of tools/ctest-costs.txt (see cmake/DiscoverSuites.cmake); 0: a process per suite.
+set(TAMBORELLE_SUITE_GROUP_SECONDS 40 CACHE STRING "Seconds of suites (normal build) that share one test process")
 function(tamborelle_register_suites exe)
   cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
   list(GET ARG_LABELS 0 folder)
@@ -160,6 +163,9 @@ function(tamborelle_register_suites exe)
     COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${exe}>" -D "OUT=${out}"
             -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -D "LABELS=${labels}"
             -D "ENVIRONMENT=TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_ASSETS_DIR}"
+            -D "COSTS=${PROJECT_SOURCE_DIR}/tools/ctest-costs.txt"
+            -D "GROUP_SECONDS=${TAMBORELLE_SUITE_GROUP_SECONDS}"
+            -D "ALONE=${PROJECT_SOURCE_DIR}/cmake/suites-alone.txt"
             -P "${PROJECT_SOURCE_DIR}/cmake/DiscoverSuites.cmake"
     BYPRODUCTS "${out}"
     VERBATIM)

@@ -103,11 +103,14 @@ fi
 
 run_ctest() { # <build-dir> [ctest args...]
   local dir=$1; shift
-  # ctest starts the suites that took longest first when it knows their times;
-  # a fresh tree takes them from tools/ctest-costs.txt (the normal build's, in
-  # ctest's own format; refresh it from the copy free_tree keeps in
-  # build/ninja-logs/), so a long suite never starts last. The sanitizer builds
-  # take the same order: their suites' times are about in proportion.
+  # ctest starts the tests that took longest first when it knows their times;
+  # a fresh tree takes them from tools/ctest-costs.txt (the normal build's per
+  # suite, in ctest's own format), so a long test never starts last. The same
+  # file groups a program's cheap suites into one test process (and gives each
+  # group its cost; cmake/DiscoverSuites.cmake). Refresh it from a normal tree
+  # configured with -DTAMBORELLE_SUITE_GROUP_SECONDS=0 (a test per suite), from
+  # its Testing/Temporary/CTestCostData.txt. The sanitizer builds take the same
+  # order: their suites' times are about in proportion.
   local costs="$root/tools/ctest-costs.txt"
   if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
     mkdir -p "$dir/Testing/Temporary" && cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
