@@ -176,8 +176,8 @@ void JournalViewer::HandleDeviceCreated(bool recreate) {
         // is made resident again and composited anew from its layers.
         RestoreCurrentPageResidency();
         if (currentPage_) {
-            currentPage_->InvalidateRect({0.0, 0.0, static_cast<double>(currentPage_->width),
-                                          static_cast<double>(currentPage_->height)});
+            currentPage_->InvalidateRect({0.0, 0.0, static_cast<double>(currentPage_->Width()),
+                                          static_cast<double>(currentPage_->Height())});
         }
         RequestRedraw();
     }
@@ -217,7 +217,7 @@ std::size_t JournalViewer::ReadBackPageImages() {
             std::shared_ptr<VirtualCPUGPUImage> composite;
             {
                 std::lock_guard pageLock(page->Mutex());
-                const std::shared_ptr<LayerStack> stack = page->layerStack;
+                const std::shared_ptr<LayerStack> stack = page->GetLayerStack();
                 if (!stack) {
                     continue;
                 }
@@ -241,7 +241,7 @@ std::size_t JournalViewer::ReadBackPageImages() {
             if (composite) {
                 composite->HandleGPUDeviceLost();
                 page->InvalidateRect(
-                    {0.0, 0.0, static_cast<double>(page->width), static_cast<double>(page->height)});
+                    {0.0, 0.0, static_cast<double>(page->Width()), static_cast<double>(page->Height())});
             }
         }
     }

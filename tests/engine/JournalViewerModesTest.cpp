@@ -146,7 +146,7 @@ TEST_F(ViewerModes, LayerCountDecidesBetweenRefusalWarningAndEditing) {
         ASSERT_TRUE(viewer_->AddNamedLayer(journal_, page, id, u"layer", false, false));
         ASSERT_TRUE(WaitForCurrentPage());
     }
-    ASSERT_EQ(page->layerStack->Layers().size(), 5u);
+    ASSERT_EQ(page->GetLayerStack()->Layers().size(), 5u);
     // Dedicated video memory and more system memory than the small-machine rule.
     Hub().Capabilities().SetUnifiedMemoryArchitecture(false);
     Hub().Capabilities().SetSystemMemory(8'000'000'000ULL);
@@ -182,12 +182,12 @@ TEST_F(ViewerModes, PageStateKeepsTheViewPlacementOnlyWhenEditing) {
     ASSERT_TRUE(view);
     view->ZoomToAroundPoint(2.5f, view->PageCentreInView());
     viewer_->SaveCurrentPageState(true, true);
-    EXPECT_FLOAT_EQ(page->viewState.zoom, 2.5f);
+    EXPECT_FLOAT_EQ(page->ViewState().zoom, 2.5f);
 
     viewer_->ShowJournalsView();
     view->ZoomToAroundPoint(1.5f, view->PageCentreInView());
     viewer_->SaveCurrentPageState(true, true);
-    EXPECT_FLOAT_EQ(page->viewState.zoom, 2.5f);
+    EXPECT_FLOAT_EQ(page->ViewState().zoom, 2.5f);
 }
 
 }  // namespace
