@@ -130,10 +130,9 @@ class FileIOCleanerUpper : public std::enable_shared_from_this<FileIOCleanerUppe
     std::shared_ptr<TamborelleIO::FileReader> archiveReader_;
     std::shared_ptr<std::vector<std::uint8_t>> inputStream_;
     std::shared_ptr<Journal> journal_;
-    // Kept from the file layout of the operation; nothing reads them.
-    std::shared_ptr<void> readerHold_;
+    std::shared_ptr<void> readerHold_;  // nothing reads it
     std::shared_ptr<GPUResources> gpuResources_;
-    std::uint64_t readerValue_ = 0;
+    std::uint64_t readerValue_ = 0;  // nothing reads it
     std::vector<PageRecord> pageRecords_;
     std::uint32_t walkPage_ = 0;
     std::int32_t walkLayer_ = -1;
@@ -147,7 +146,7 @@ class FileIOCleanerUpper : public std::enable_shared_from_this<FileIOCleanerUppe
     bool deleteSourceWhenDone_ = false;
     bool oldFormat_ = false;
     bool importSucceeded_ = false;
-    std::uint32_t nextPageRecordBytes_ = 0;
+    std::uint32_t nextPageRecordBytes_ = 0;  // nothing reads it
     std::vector<std::uint8_t> pixelBuffer_;
     std::vector<std::uint8_t> pendingPaperRecords_;
     std::uint32_t pendingPaperCount_ = 0;
