@@ -388,7 +388,7 @@ TEST_F(TextureFilesTest, ShaderConstantsFollowTheParameters) {
     auto paper = PaperTexture::Create();
     PaperShaderConstants constants{};
     std::array<double, 6> rotation{};
-    PaperParams params = paper->Params;
+    PaperParams params = paper->GetPaperParams();
     params.Scale = 4.0f;
     params.Invert = true;
     params.Intensity = 1.0f;
