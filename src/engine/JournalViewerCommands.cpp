@@ -192,7 +192,7 @@ bool JournalViewer::IsToolBusy() const {
     if (!tamborelle::GPUCapable(*hub_)) {
         return false;
     }
-    if (tools_->IsNavigationToolInUse() || tools_->IsEditingToolInUse() || tools_->PresetImportInProgress) {
+    if (tools_->IsNavigationToolInUse() || tools_->IsEditingToolInUse() || tools_->PresetImportInProgress()) {
         return true;
     }
     const auto dropper = tools_->GetToolOfType(ToolType::Dropper);

@@ -99,15 +99,19 @@ class JournalViewer::DeviceListener final : public GPUDeviceListener {
             viewer->HandleDeviceCreated(true);
         }
     }
-    GPUDeviceListenerRegistration registration;
+    // Keeps the hub's registration of this listener for the listener's life.
+    void KeepRegistration(GPUDeviceListenerRegistration registration) {
+        registration_ = std::move(registration);
+    }
 
   private:
+    GPUDeviceListenerRegistration registration_;
     std::weak_ptr<JournalViewer> viewer_;
 };
 
 void JournalViewer::RegisterDeviceListener() {
     deviceListener_ = std::make_shared<DeviceListener>(weak_from_this());
-    deviceListener_->registration = hub_->DeviceListeners().Register(*deviceListener_);
+    deviceListener_->KeepRegistration(hub_->DeviceListeners().Register(*deviceListener_));
 }
 
 void JournalViewer::SetPalettes(std::vector<std::shared_ptr<ViewOverlay>> palettes) {

@@ -536,7 +536,7 @@ TEST_F(JournalViewerTest, RoutingOfANewContact) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        viewer_->Tools().RightClickEyeDropper = c.rightClickDropper;
+        viewer_->Tools().SetRightClickEyeDropper(c.rightClickDropper);
         PointerSample sample;
         sample.Data.Position = c.at;
         sample.Data.PointerId = 9;

@@ -89,11 +89,11 @@ TEST_F(ViewerModes, EachChangeShowsAndHidesWhatItsModeShows) {
 TEST_F(ViewerModes, SwitchesLeaveTheModeAloneInTheirOwnModeAndWhileAToolIsAtWork) {
     ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
     // A tool at work: neither switch happens.
-    viewer_->Tools().PresetImportInProgress = true;
+    viewer_->Tools().SetPresetImportInProgress(true);
     viewer_->ShowJournalsView();
     viewer_->ShowPagesView();
     EXPECT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
-    viewer_->Tools().PresetImportInProgress = false;
+    viewer_->Tools().SetPresetImportInProgress(false);
 
     viewer_->ShowPagesView();
     ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::Pages);
