@@ -43,7 +43,7 @@ bool Usable(const PaintSpec& spec, int depth) {
 #define FUZZ_CHECK_Skip4(value, low, high)
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
-    const auto& paper = spec.Paper->Params;
+    const auto& paper = spec.Paper->GetPaperParams();
     sound = sound && InRange(paper.Rotation, 0, 359.99999f) && InRange(paper.OffsetX, 0, 0.99999994f) &&
             InRange(paper.OffsetY, 0, 0.99999994f) && InRange(paper.Scale, 0.25f, 4) &&
             InRange(paper.Intensity, 0, 4) && InRange(paper.Extent, 0, 16);

@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     auto operation = tamborelle::FileIOCleanerUpper::Create();
-    operation->maxPageDimension = 4096;
-    operation->archiveReader = tamborelle::TamborelleIO::FileReader::Create(path, false);
+    operation->SetMaxPageDimension(4096);
+    operation->SetArchiveReader(tamborelle::TamborelleIO::FileReader::Create(path, false));
     CheckingSink sink;
     // The version is known only once the reader has checked it.
     sink.version =

@@ -42,7 +42,7 @@ void BM_SnapOntoLargeCircle(benchmark::State& state) {
         i = (i + 1) % stroke.size();
     }
     benchmark::DoNotOptimize(sink->sum);
-    state.counters["edges"] = static_cast<double>(snapper->Vertices.size());
+    state.counters["edges"] = static_cast<double>(snapper->Vertices().size());
     state.counters["ns_per_sample"] = benchmark::Counter(
         static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));

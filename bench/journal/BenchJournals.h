@@ -69,8 +69,8 @@ inline FilledJournal MakeFilledJournal(const std::u16string& name, const std::fi
             std::uint64_t position = 0;
             page->AddBlankLayer(1'700'000'000, id, position, u"layer");
         }
-        std::lock_guard stackLock(page->layerStack->Mutex());
-        for (const auto& layer : page->layerStack->Layers()) {
+        std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+        for (const auto& layer : page->GetLayerStack()->Layers()) {
             made.images.push_back(layer->Image());
         }
     }

@@ -68,7 +68,7 @@ void BM_ImportArchive(benchmark::State& state) {
             break;
         }
         // The next import makes a folder of a new name; this one's files go (the journal stays listed).
-        std::filesystem::remove_all(imported->folder);
+        std::filesystem::remove_all(imported->Folder());
         state.ResumeTiming();
     }
     state.counters["pages"] = bench::PageCount();

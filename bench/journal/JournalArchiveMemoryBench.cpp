@@ -41,7 +41,7 @@ struct MemoryFixture {
         {
             bench::FilledJournal made = bench::MakeFilledJournal(
                 u"memory bench", list->JournalsFolder() / "memorybench", gpu.base->Resources(), 11);
-            std::filesystem::create_directories(made.journal->folder);
+            std::filesystem::create_directories(made.journal->Folder());
             platform::SyncWait(
                 made.journal->SaveAsync(true, gpu.base->Resources()->Device().ImmediateContext()));
         }
@@ -112,7 +112,7 @@ void BM_ImportArchivePeakMemory(benchmark::State& state) {
             return;
         }
         state.PauseTiming();
-        std::filesystem::remove_all(imported->folder);
+        std::filesystem::remove_all(imported->Folder());
         state.ResumeTiming();
     }
     Report(state, before, peak);

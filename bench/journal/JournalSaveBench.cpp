@@ -35,7 +35,7 @@ void BM_SaveDirtyJournal(benchmark::State& state) {
         state.ResumeTiming();
         f.filled.journal->SaveAsync(true, f.gpu.base->Resources()->Device().ImmediateContext()).Get();
     }
-    if (f.filled.journal->metadataWriteStatus.load() != 0) {
+    if (f.filled.journal->MetadataWriteStatus() != 0) {
         state.SkipWithError("the metadata was not written");
     }
     state.counters["pages"] = bench::PageCount();

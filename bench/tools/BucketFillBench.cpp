@@ -102,7 +102,7 @@ struct Fixture {
         }
         link = std::make_shared<PageLink>();
         link->journal = journal;
-        link->pageId = page->pageId;
+        link->pageId = page->PageId();
         tool = BucketTool::Make(std::make_shared<EditableViewer>(), nullptr, link, base->Resources());
         tool->SetColorTolerance(0.0f);
         tool->SetAlphaTolerance(0.0f);
@@ -118,8 +118,8 @@ struct Fixture {
     void Load(const std::vector<std::uint32_t>& pixels) {
         std::shared_ptr<PixelLayer> layer;
         {
-            std::lock_guard lock(page->layerStack->Mutex());
-            layer = page->layerStack->CurrentLayerLocked();
+            std::lock_guard lock(page->GetLayerStack()->Mutex());
+            layer = page->GetLayerStack()->CurrentLayerLocked();
         }
         std::lock_guard gpu(base->Resources()->Device().GPUMutex());
         const std::shared_ptr<GPUTexture2D> texture =
@@ -141,7 +141,7 @@ struct Fixture {
     }
     void Undo() {
         std::lock_guard gpu(base->Resources()->Device().GPUMutex());
-        page->undoSupervisor->Undo(base->Resources()->Device().ImmediateContext());
+        page->GetUndoSupervisor()->Undo(base->Resources()->Device().ImmediateContext());
     }
 
     std::shared_ptr<platform::GLDevice> device;

@@ -131,7 +131,8 @@ void BM_BareCompositeQuad(benchmark::State& state) {
         std::lock_guard gpu(hub.Device().GPUMutex());
         std::lock_guard journalLock(scene.journal->Mutex());
         std::lock_guard pageLock(scene.page->Mutex());
-        composite = scene.page->layerStack->GetCompositeTextureClone(false, hub.Device().ImmediateContext());
+        composite =
+            scene.page->GetLayerStack()->GetCompositeTextureClone(false, hub.Device().ImmediateContext());
     }
     if (!composite) {
         state.SkipWithError("no page composite");

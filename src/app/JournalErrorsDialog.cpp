@@ -18,13 +18,13 @@ std::string JournalErrorsDialog::Describe(const std::vector<std::shared_ptr<Jour
         std::u16string problems;
         {
             std::lock_guard lock(journal->Mutex());
-            problems = journal->loadProblemText;
+            problems = journal->LoadProblemText();
         }
         if (!text.empty()) {
             text += "\n";
         }
-        text += "The journal in \"" + journal->folder.filename().string() + "\" could not be opened";
-        if (const std::int32_t code = journal->loadErrorCode.load(); code != 0) {
+        text += "The journal in \"" + journal->Folder().filename().string() + "\" could not be opened";
+        if (const std::int32_t code = journal->LoadErrorCode(); code != 0) {
             text += " (error " + std::to_string(code) + ")";
         }
         text += problems.empty() ? std::string(".") : ": " + platform::Utf16ToUtf8(problems);

@@ -135,7 +135,7 @@ float BaseBrushShape::GetMaxDabExtent(float diameterFloor, float featherFloor) c
 
 bool BaseBrushShape::IsBuiltInTip(const Uuid& id) {
     const auto tip = TipRegistry().FindTexture(id);
-    return tip && tip->BuiltIn;
+    return tip && tip->BuiltIn();
 }
 
 namespace {

@@ -131,7 +131,7 @@ std::shared_ptr<PaintSpec> PaintSpec::Clone(bool keepOriginal) {
     auto paper = Paper->shared_from_this();
     auto clone = std::make_shared<PaintSpec>();
     clone->Shape = Shape->Clone();
-    clone->Paper = PaperTexture::CreateWithParams(paper->Params);
+    clone->Paper = PaperTexture::CreateWithParams(paper->GetPaperParams());
     clone->CopyFrom(self, keepOriginal);
     return clone;
 }
@@ -152,7 +152,8 @@ bool PaintSpec::operator==(const PaintSpec& other) const {
     if (Shape && other.Shape && Shape != other.Shape && !Shape->Equals(*other.Shape)) {
         return false;
     }
-    if (Paper && other.Paper && Paper != other.Paper && !(Paper->Params == other.Paper->Params)) {
+    if (Paper && other.Paper && Paper != other.Paper &&
+        !(Paper->GetPaperParams() == other.Paper->GetPaperParams())) {
         return false;
     }
 #define FIELD(kind, owner, name, low, high, standard, from) TAMBORELLE_EQUAL_##owner(name)

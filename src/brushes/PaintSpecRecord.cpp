@@ -141,7 +141,7 @@ void PaintSpec::WriteRecordAt(DataWriter& writer, std::vector<Uuid>& usedTipIds,
     PaperParams paper;
     PaperParams::InitNoPaper(paper);
     if (Paper) {
-        paper = Paper->Params;
+        paper = Paper->GetPaperParams();
     }
     PaperParams::Write(paper, writer, usedPaperIds);
 

@@ -76,27 +76,33 @@ std::shared_ptr<PaperTexture> PaperTexture::Create() {
 
 std::shared_ptr<PaperTexture> PaperTexture::CreateWithParams(const PaperParams& params) {
     auto texture = Create();
-    texture->Params = params;
+    texture->params_ = params;
     return texture;
 }
 
 void PaperTexture::CopyFrom(const std::shared_ptr<PaperTexture>& other) {
     if (other && other.get() != this) {
-        const Uuid before = Params.PaperId;
-        Params = other->Params;
+        const Uuid before = params_.PaperId;
+        params_ = other->params_;
         image_ = other->image_;
         DropReferencesIfChanged(before, false);
     }
 }
 
 void PaperTexture::SetParams(const PaperParams& params) {
-    const Uuid before = Params.PaperId;
-    Params = params;
+    const Uuid before = params_.PaperId;
+    params_ = params;
     DropReferencesIfChanged(before, true);
 }
 
+void PaperTexture::UpdateParams(const std::function<void(PaperParams&)>& change) {
+    PaperParams params = params_;
+    change(params);
+    SetParams(params);
+}
+
 void PaperTexture::DropReferencesIfChanged(const Uuid& before, bool image) {
-    if (before != Params.PaperId) {
+    if (before != params_.PaperId) {
         equalized_.reset();
         lookup_.reset();
         if (image) {
@@ -106,8 +112,8 @@ void PaperTexture::DropReferencesIfChanged(const Uuid& before, bool image) {
 }
 
 void PaperTexture::SetPaperId(const Uuid& id) {
-    const Uuid before = Params.PaperId;
-    Params.PaperId = id;
+    const Uuid before = params_.PaperId;
+    params_.PaperId = id;
     DropReferencesIfChanged(before, true);
     const TextureRegistry& registry = PaperRegistry();
     image_ = registry.Loaded() ? registry.FindTexture(id) : nullptr;
@@ -117,21 +123,21 @@ std::shared_ptr<GPUCPUTexture2D> PaperTexture::GetImage() {
     const TextureRegistry& registry = PaperRegistry();
     if (registry.Loaded()) {
         // The image always follows the identifier, also when it is not registered.
-        image_ = registry.FindTexture(Params.PaperId);
+        image_ = registry.FindTexture(params_.PaperId);
     }
     return image_;
 }
 
 std::shared_ptr<GPUCPUTexture2D> PaperTexture::GetEqualizedImage() {
     if (!equalized_ && PaperRegistry().Loaded()) {
-        equalized_ = PaperRegistry().Find(Params.PaperId).Equalized;
+        equalized_ = PaperRegistry().Find(params_.PaperId).Equalized;
     }
     return equalized_;
 }
 
 std::shared_ptr<GPUCPUTexture1D> PaperTexture::GetLookup() {
     if (!lookup_ && PaperRegistry().Loaded()) {
-        lookup_ = PaperRegistry().Find(Params.PaperId).Lookup;
+        lookup_ = PaperRegistry().Find(params_.PaperId).Lookup;
     }
     return lookup_;
 }
@@ -155,22 +161,22 @@ std::int32_t PaperTexture::GetImageHeight() const {
 void PaperTexture::GetShaderParams(PaperShaderConstants& constants, std::array<double, 6>& rotation,
                                    float scaleFactor, float firstExtra, std::uint32_t mode, float secondExtra,
                                    float thirdExtra) {
-    const auto theta = static_cast<float>(static_cast<double>(Params.Rotation) * std::numbers::pi / 180.0);
-    constants[2] = Params.OffsetX;
-    constants[3] = Params.OffsetY;
+    const auto theta = static_cast<float>(static_cast<double>(params_.Rotation) * std::numbers::pi / 180.0);
+    constants[2] = params_.OffsetX;
+    constants[3] = params_.OffsetY;
     constants[4] = std::sin(theta);
     constants[5] = std::cos(theta);
-    constants[6] = Params.Invert ? -Params.Intensity : Params.Intensity;
-    constants[7] = Params.Level;
+    constants[6] = params_.Invert ? -params_.Intensity : params_.Intensity;
+    constants[7] = params_.Level;
     constants[8] = firstExtra;
-    constants[9] = Params.Scale * scaleFactor;
-    constants[10] = Params.Extent;
+    constants[9] = params_.Scale * scaleFactor;
+    constants[10] = params_.Extent;
     const float octave = std::log2(constants[9]);
     constants[11] = octave > 0.0f ? octave : 0.0f;
     constants[12] = static_cast<float>(mode);
     constants[13] = secondExtra;
     constants[14] = thirdExtra;
-    constants[15] = Params.ConstantFlag != 0 ? 1.0f : 0.0f;
+    constants[15] = params_.ConstantFlag != 0 ? 1.0f : 0.0f;
     double angle = std::fmod(static_cast<double>(theta), 2.0 * std::numbers::pi);
     if (angle < 0.0) {
         angle += 2.0 * std::numbers::pi;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,7 @@ class PaperTexture : public std::enable_shared_from_this<PaperTexture> {
     struct Passkey {};
 
   public:
-    explicit PaperTexture(Passkey) { PaperParams::InitDefault(Params); }
+    explicit PaperTexture(Passkey) { PaperParams::InitDefault(params_); }
 
     // A texture with the default parameters (built-in paper 2).
     static std::shared_ptr<PaperTexture> Create();
@@ -41,11 +42,14 @@ class PaperTexture : public std::enable_shared_from_this<PaperTexture> {
     // Copies the other texture's parameters and image reference.
     void CopyFrom(const std::shared_ptr<PaperTexture>& other);
     void SetParams(const PaperParams& params);
+    // Changes the parameters in place through SetParams, so that a changed
+    // identifier drops the references as it does there.
+    void UpdateParams(const std::function<void(PaperParams&)>& change);
     // Stores the identifier and, once the registry is loaded, the image it
     // names; an identifier that is not registered leaves no image.
     void SetPaperId(const Uuid& id);
-    const Uuid& GetPaperId() const { return Params.PaperId; }
-    const PaperParams& GetPaperParams() const { return Params; }
+    const Uuid& GetPaperId() const { return params_.PaperId; }
+    const PaperParams& GetPaperParams() const { return params_; }
 
     // The registered image of the identifier (looked up again on every call
     // once the registry is loaded); empty when there is none.
@@ -58,8 +62,6 @@ class PaperTexture : public std::enable_shared_from_this<PaperTexture> {
     // Fills the shader constants and the rotation (cos, sin, -sin, cos, 0, 0).
     void GetShaderParams(PaperShaderConstants& constants, std::array<double, 6>& rotation, float scaleFactor,
                          float firstExtra, std::uint32_t mode, float secondExtra, float thirdExtra);
-
-    PaperParams Params;
 
     // Built-in number 1..40; any other number gives number 1.
     static void GetBuiltInPaperId(int number, Uuid& id);
@@ -94,6 +96,7 @@ class PaperTexture : public std::enable_shared_from_this<PaperTexture> {
   private:
     void DropReferencesIfChanged(const Uuid& before, bool image);
 
+    PaperParams params_;
     std::shared_ptr<GPUCPUTexture2D> image_;
     std::shared_ptr<GPUCPUTexture2D> equalized_;
     std::shared_ptr<GPUCPUTexture1D> lookup_;

@@ -85,7 +85,7 @@ RegisteredTexture WithPaperCopies(std::shared_ptr<GPUCPUTexture2D> texture) {
     RegisteredTexture entry;
     std::vector<std::uint8_t> table(256, 0);
     entry.Equalized =
-        GPUCPUTexture2D::MakeHistogramEqualizedCopy(*texture, table, texture->Identifier, nullptr);
+        GPUCPUTexture2D::MakeHistogramEqualizedCopy(*texture, table, texture->Identifier(), nullptr);
     entry.Lookup = GPUCPUTexture1D::MakeFromBytes(table, nullptr);
     entry.Texture = std::move(texture);
     return entry;
@@ -93,7 +93,7 @@ RegisteredTexture WithPaperCopies(std::shared_ptr<GPUCPUTexture2D> texture) {
 
 std::u16string ChoiceName(const GPUCPUTexture2D& texture) {
     const auto number = [](std::int32_t v) { return UTF8ToUTF16(std::to_string(v)); };
-    return texture.Name + u" - " + number(texture.Width()) + u" px x " + number(texture.Height()) + u" px";
+    return texture.Name() + u" - " + number(texture.Width()) + u" px x " + number(texture.Height()) + u" px";
 }
 
 std::vector<std::uint8_t> InvertedPreviewBitmap(const GPUCPUTexture2D& texture) {
@@ -130,7 +130,7 @@ bool WriteTextureFile(TextureKind kind, const RegisteredTexture& entry, std::uin
     }
     // A texture whose identifier is taken would only leave a file behind that
     // a later start might register in place of the one registered now.
-    if (registry.Contains(texture->Identifier)) {
+    if (registry.Contains(texture->Identifier())) {
         return false;
     }
     const std::vector<std::uint8_t> bytes = TextureRecord::WriteToBytes(*texture);
@@ -148,7 +148,7 @@ bool WriteTextureFile(TextureKind kind, const RegisteredTexture& entry, std::uin
     WriteNewFile(folder, bytes, path);
     RegisteredTexture registered = entry;
     registered.Path = path;
-    if (!registry.Insert(texture->Identifier, std::move(registered))) {
+    if (!registry.Insert(texture->Identifier(), std::move(registered))) {
         // Another thread registered the identifier meanwhile.
         platform::DeleteFileAt(path);
         return false;
@@ -190,12 +190,12 @@ std::optional<RegisteredTexture> BuildFromFile(TextureKind kind, const fs::path&
     }
     RegisteredTexture entry = kind == TextureKind::Paper ? WithPaperCopies(std::move(texture))
                                                          : RegisteredTexture::Of(std::move(texture));
-    entry.Texture->BuiltIn = builtIn;
+    entry.Texture->SetBuiltIn(builtIn);
     if (entry.Equalized) {
-        entry.Equalized->BuiltIn = builtIn;
+        entry.Equalized->SetBuiltIn(builtIn);
     }
     if (entry.Lookup) {
-        entry.Lookup->BuiltIn = builtIn;
+        entry.Lookup->SetBuiltIn(builtIn);
     }
     if (!builtIn) {
         entry.Path = path;
@@ -204,7 +204,7 @@ std::optional<RegisteredTexture> BuildFromFile(TextureKind kind, const fs::path&
 }
 
 bool Register(TextureKind kind, RegisteredTexture entry) {
-    const Uuid id = entry.Texture->Identifier;
+    const Uuid id = entry.Texture->Identifier();
     return RegistryOf(kind).Insert(id, std::move(entry));
 }
 

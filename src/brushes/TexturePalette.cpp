@@ -37,7 +37,7 @@ void TexturePalette::Replace(std::size_t index, std::shared_ptr<PaperTexture> te
     if (index >= textures_.size() || !texture) {
         return;
     }
-    records_[index] = texture->Params;
+    records_[index] = texture->GetPaperParams();
     textures_[index] = std::move(texture);
     Notify();
 }

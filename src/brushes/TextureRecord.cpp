@@ -150,8 +150,8 @@ Head HeadOf(const GPUCPUTexture2D& texture) {
         head.Levels[2 * level + 1] = static_cast<std::uint32_t>(levels[level].height);
     }
     head.LevelDataLength = static_cast<std::uint32_t>(texture.LevelDataSize());
-    head.NameLength = static_cast<std::uint32_t>(texture.Name.size() * 2);
-    head.Identifier = texture.Identifier;
+    head.NameLength = static_cast<std::uint32_t>(texture.Name().size() * 2);
+    head.Identifier = texture.Identifier();
     if (texture.ExtraBlock().size() > kPreviewBytes ||
         CheckHead(head, ~std::uint64_t{0}) != HeadFault::None) {
         throw std::invalid_argument("the texture does not fit the record layout");
@@ -174,7 +174,7 @@ void Write(const GPUCPUTexture2D& texture, DataWriter& writer) {
         writer.WriteByte(byte);
     }
     if (head.NameLength != 0) {
-        writer.WriteBytes(WStringToUTF16LEBytes(texture.Name));
+        writer.WriteBytes(WStringToUTF16LEBytes(texture.Name()));
     }
     // A texture made from an image alone has no preview: it is written blank.
     const auto& preview = texture.ExtraBlock();

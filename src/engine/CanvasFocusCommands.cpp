@@ -11,8 +11,8 @@ DialOriginNotice ApplyCanvasFocusCommand(CanvasFocusState& state, int command, c
             state.focusOnPen = command == 1;
             return DialOriginNotice::InPageEditingOnly;
         case 3:
-            state.dialTransformOrigin =
-                journal ? DoublePoint{journal->width * 0.5, journal->height * 0.5} : DoublePoint{0.0, 0.0};
+            state.dialTransformOrigin = journal ? DoublePoint{journal->Width() * 0.5, journal->Height() * 0.5}
+                                                : DoublePoint{0.0, 0.0};
             return DialOriginNotice::InEveryViewMode;
         case 4:
         case 5:

@@ -409,7 +409,7 @@ bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEven
             return true;
         }
     }
-    if (data.IsRightButtonPressed && !(tool && tools_->RightClickEyeDropper)) {
+    if (data.IsRightButtonPressed && !(tool && tools_->RightClickEyeDropper())) {
         ToggleChrome();
         consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
         return true;

@@ -67,11 +67,11 @@ class JournalViewer::CanvasInput final : public CanvasViewInputLink {
     }
     bool TouchCanPaint() const override {
         const auto v = viewer_.lock();
-        return !v || v->tools_->TouchCanPaint;
+        return !v || v->tools_->TouchCanPaint();
     }
     bool StylusCanPaint() const override {
         const auto v = viewer_.lock();
-        return !v || v->tools_->StylusCanPaint;
+        return !v || v->tools_->StylusCanPaint();
     }
     bool PenDigitizerFound() const override {
         const auto v = viewer_.lock();

@@ -20,8 +20,8 @@ namespace {
 
 // Open, loaded, and neither saving, exporting nor importing.
 bool JournalIdle(const Journal& journal) {
-    return journal.IsAlive() && journal.importState.load() == 0 && journal.exportState.load() == 0 &&
-           journal.savingFlag.load() == 0;
+    return journal.IsAlive() && journal.ImportState() == 0 && journal.ExportState() == 0 &&
+           journal.SavingFlag() == 0;
 }
 
 enum class UndoQuery { CanUndo, CanRedo, HasHistory };
@@ -36,7 +36,7 @@ bool AskUndo(const std::shared_ptr<Journal>& journal, const std::shared_ptr<Tamb
         return false;
     }
     std::lock_guard pageLock(page->Mutex());
-    const std::shared_ptr<UndoSupervisor>& undo = page->undoSupervisor;
+    const std::shared_ptr<UndoSupervisor>& undo = page->GetUndoSupervisor();
     if (!undo) {
         return false;
     }
@@ -76,7 +76,7 @@ bool JournalViewer::GetUndoRedoCounts(std::uint32_t& undoable, std::uint32_t& re
         return false;
     }
     std::lock_guard pageLock(currentPage_->Mutex());
-    const std::shared_ptr<UndoSupervisor>& undo = currentPage_->undoSupervisor;
+    const std::shared_ptr<UndoSupervisor>& undo = currentPage_->GetUndoSupervisor();
     if (!undo) {
         return false;
     }
@@ -115,17 +115,17 @@ void JournalViewer::ReplayUndoStep(bool redo) {
             bool replayed = false;
             {
                 std::lock_guard pageLock(page->Mutex());
-                if (page->undoSupervisor) {
-                    replayed = redo ? page->undoSupervisor->Redo(hub_->Device().ImmediateContext())
-                                    : page->undoSupervisor->Undo(hub_->Device().ImmediateContext());
-                    if (page->layerStack) {
-                        page->layerStack->NotifySelectionChanged();
+                if (page->GetUndoSupervisor()) {
+                    replayed = redo ? page->GetUndoSupervisor()->Redo(hub_->Device().ImmediateContext())
+                                    : page->GetUndoSupervisor()->Undo(hub_->Device().ImmediateContext());
+                    if (page->GetLayerStack()) {
+                        page->GetLayerStack()->NotifySelectionChanged();
                     }
                     RequestRedraw();
                 }
             }
             // The journal's save state has its own lock, taken outside the page's.
-            if (page->undoSupervisor) {
+            if (page->GetUndoSupervisor()) {
                 journal->MarkChanged();
             }
             if (replayed) {
@@ -163,11 +163,11 @@ bool JournalViewer::IsCurrentPageEditable() {
     bool editable = false;
     {
         std::lock_guard lock(currentJournal_->Mutex());
-        editable = currentJournal_->importState.load() == 0 && currentJournal_->exportState.load() == 0 &&
+        editable = currentJournal_->ImportState() == 0 && currentJournal_->ExportState() == 0 &&
                    currentPage_->IsReadyForEditing();
     }
     if (!editable) {
-        if (currentJournal_->importState.load() == 0 && currentJournal_->exportState.load() == 0) {
+        if (currentJournal_->ImportState() == 0 && currentJournal_->ExportState() == 0) {
             currentJournal_->PreparePageForEditing(currentPage_, hub_->Device().ImmediateContext());
         }
         return false;
@@ -192,7 +192,7 @@ bool JournalViewer::IsToolBusy() const {
     if (!tamborelle::GPUCapable(*hub_)) {
         return false;
     }
-    if (tools_->IsNavigationToolInUse() || tools_->IsEditingToolInUse() || tools_->PresetImportInProgress) {
+    if (tools_->IsNavigationToolInUse() || tools_->IsEditingToolInUse() || tools_->PresetImportInProgress()) {
         return true;
     }
     const auto dropper = tools_->GetToolOfType(ToolType::Dropper);
@@ -244,12 +244,12 @@ void JournalViewer::SelectLayer(const std::shared_ptr<Journal>& journal,
     }
     {
         std::lock_guard pageLock(page->Mutex());
-        if (!page->layerStack || page->layerStack->IsBusy() || page->IsBusy()) {
+        if (!page->GetLayerStack() || page->GetLayerStack()->IsBusy() || page->IsBusy()) {
             return;
         }
-        page->layerStack->SetCurrentLayer_CaptureUndo(
-            static_cast<std::int64_t>(layerId), page->undoSupervisor,
-            static_cast<std::uint64_t>(journal->clock.unixSeconds()));
+        page->GetLayerStack()->SetCurrentLayer_CaptureUndo(
+            static_cast<std::int64_t>(layerId), page->GetUndoSupervisor(),
+            static_cast<std::uint64_t>(journal->Clock().unixSeconds()));
     }
     journal->MarkModified();
 }
@@ -334,13 +334,13 @@ bool JournalViewer::SaveAllJournals() {
     }
     std::uint64_t failedBefore = 0;
     for (const auto& journal : journals) {
-        failedBefore += static_cast<std::uint64_t>(journal->failedSaves.load());
+        failedBefore += static_cast<std::uint64_t>(journal->FailedSaves());
     }
     platform::SyncWait(Journal::SaveAllJournalsAsync(journals, hub_->Device().ImmediateContext()));
     std::uint64_t failedAfter = 0;
     bool unsaved = false;
     for (const auto& journal : journals) {
-        failedAfter += static_cast<std::uint64_t>(journal->failedSaves.load());
+        failedAfter += static_cast<std::uint64_t>(journal->FailedSaves());
         unsaved = unsaved || (journal->IsAlive() && !journal->IsSaved());
     }
     return failedAfter == failedBefore && !unsaved;

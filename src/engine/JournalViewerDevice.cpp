@@ -99,15 +99,19 @@ class JournalViewer::DeviceListener final : public GPUDeviceListener {
             viewer->HandleDeviceCreated(true);
         }
     }
-    GPUDeviceListenerRegistration registration;
+    // Keeps the hub's registration of this listener for the listener's life.
+    void KeepRegistration(GPUDeviceListenerRegistration registration) {
+        registration_ = std::move(registration);
+    }
 
   private:
+    GPUDeviceListenerRegistration registration_;
     std::weak_ptr<JournalViewer> viewer_;
 };
 
 void JournalViewer::RegisterDeviceListener() {
     deviceListener_ = std::make_shared<DeviceListener>(weak_from_this());
-    deviceListener_->registration = hub_->DeviceListeners().Register(*deviceListener_);
+    deviceListener_->KeepRegistration(hub_->DeviceListeners().Register(*deviceListener_));
 }
 
 void JournalViewer::SetPalettes(std::vector<std::shared_ptr<ViewOverlay>> palettes) {
@@ -176,8 +180,8 @@ void JournalViewer::HandleDeviceCreated(bool recreate) {
         // is made resident again and composited anew from its layers.
         RestoreCurrentPageResidency();
         if (currentPage_) {
-            currentPage_->InvalidateRect({0.0, 0.0, static_cast<double>(currentPage_->width),
-                                          static_cast<double>(currentPage_->height)});
+            currentPage_->InvalidateRect({0.0, 0.0, static_cast<double>(currentPage_->Width()),
+                                          static_cast<double>(currentPage_->Height())});
         }
         RequestRedraw();
     }
@@ -217,7 +221,7 @@ std::size_t JournalViewer::ReadBackPageImages() {
             std::shared_ptr<VirtualCPUGPUImage> composite;
             {
                 std::lock_guard pageLock(page->Mutex());
-                const std::shared_ptr<LayerStack> stack = page->layerStack;
+                const std::shared_ptr<LayerStack> stack = page->GetLayerStack();
                 if (!stack) {
                     continue;
                 }
@@ -241,7 +245,7 @@ std::size_t JournalViewer::ReadBackPageImages() {
             if (composite) {
                 composite->HandleGPUDeviceLost();
                 page->InvalidateRect(
-                    {0.0, 0.0, static_cast<double>(page->width), static_cast<double>(page->height)});
+                    {0.0, 0.0, static_cast<double>(page->Width()), static_cast<double>(page->Height())});
             }
         }
     }

@@ -65,7 +65,7 @@ void JournalViewer::PushSelectionState(std::uint32_t kind, std::uint32_t operati
         StateModification state;
         state.kind = static_cast<std::int32_t>(kind);
         StateModificationRecord& record = state.record;
-        record.editStamp = static_cast<std::uint64_t>(journal->clock.unixSeconds());
+        record.editStamp = static_cast<std::uint64_t>(journal->Clock().unixSeconds());
         record.editSerial = NextSelectionSerial();
         record.flags = flags;
         if (state.kind == StateModification::kMarquee) {
@@ -90,7 +90,7 @@ void JournalViewer::SelectAll() {
     if (!journal) {
         return;
     }
-    PushSelectionState(StateModification::kMarquee, kReplaceSelection, journal->width, journal->height,
+    PushSelectionState(StateModification::kMarquee, kReplaceSelection, journal->Width(), journal->Height(),
                        kWholeSelectionEditKind, kWholeMarquee);
 }
 

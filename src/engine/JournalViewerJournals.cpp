@@ -30,7 +30,7 @@ std::recursive_mutex& ReadinessMutex() {
 }
 
 bool ArchiveTransferIdle(const Journal& journal) {
-    return journal.importState.load() == 0 && journal.exportState.load() == 0;
+    return journal.ImportState() == 0 && journal.ExportState() == 0;
 }
 
 // The name the first journal gets when the local folder holds none.
@@ -171,8 +171,8 @@ void JournalViewer::CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocu
     {
         std::lock_guard journalLock(currentJournal_->Mutex());
         std::lock_guard pageLock(page->Mutex());
-        papers = page->paperParams;
-        colors = page->wellColors;
+        papers = page->GetPaperParams();
+        colors = page->WellColors();
     }
     texturePalette_->SetPaperParams(papers);
     currentJournal_->CopyPagePaletteTo(page, colorPalette_);
@@ -198,11 +198,11 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
     std::shared_ptr<TamborelleDocument> page;
     {
         std::lock_guard journalLock(journal->Mutex());
-        currentPageId_ = journal->currentPageId.load();
+        currentPageId_ = journal->CurrentPageId();
         page = journal->GetPageById(currentPageId_);
         if (!page) {
             const auto pages = journal->PagesSnapshot();
-            currentPageId_ = journal->IsAlive() && !pages.empty() ? pages.front()->pageId : 0;
+            currentPageId_ = journal->IsAlive() && !pages.empty() ? pages.front()->PageId() : 0;
             page = journal->GetPageById(currentPageId_);
         }
     }
@@ -230,7 +230,7 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
 void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
     currentPage_ = page;
     if (page && currentJournal_) {
-        currentPageId_ = currentJournal_->IsAlive() ? page->pageId : 0;
+        currentPageId_ = currentJournal_->IsAlive() ? page->PageId() : 0;
         currentJournal_->SetCurrentPageId(currentPageId_);
         currentJournal_->GetSelectionBounds(page, hasSelection_, secondSelection_, selectionBounds_);
         CopyPagePapersAndColors(page);
@@ -417,7 +417,7 @@ void JournalViewer::InsertPageAfterCurrent() {
         return;
     }
     std::shared_ptr<TamborelleDocument> page =
-        currentJournal_->InsertNewPageAfter(currentPageId_, currentJournal_->colorProfile);
+        currentJournal_->InsertNewPageAfter(currentPageId_, currentJournal_->GetColorProfile());
     if (page) {
         SwitchToPageAndShow(page);
     }

@@ -239,7 +239,7 @@ void JournalViewerForwarder::RestoreUIAfterStroke() {
 
 bool JournalViewerForwarder::RightClickDropperEnabled() const {
     WITH_VIEWER(false);
-    return viewer->Tools().RightClickEyeDropper;
+    return viewer->Tools().RightClickEyeDropper();
 }
 
 ToolType JournalViewerForwarder::CurrentToolType() const {

@@ -200,7 +200,7 @@ void JournalViewer::EnterPageEditing() {
     {
         std::lock_guard journalLock(journal->Mutex());
         std::lock_guard pageLock(page->Mutex());
-        fits = page->layerStack && page->layerStack->FitsGPUBudget(excess);
+        fits = page->GetLayerStack() && page->GetLayerStack()->FitsGPUBudget(excess);
     }
     if (!fits) {
         shell_->ReportPageExceedsGPUResources();
@@ -210,7 +210,7 @@ void JournalViewer::EnterPageEditing() {
     bool prepared = false;
     {
         std::lock_guard journalLock(journal->Mutex());
-        prepared = page->layerStack && page->layerStack->HasNoFileErrors();
+        prepared = page->GetLayerStack() && page->GetLayerStack()->HasNoFileErrors();
     }
     if (!prepared) {
         shell_->ReportPageLoadingErrors();
@@ -228,8 +228,8 @@ void JournalViewer::EnterPageEditing() {
 
     // The mask shape and the stencil start centred on the page, upright; the
     // stencil's centre is the origin of dial zooms and turns.
-    const double centreX = static_cast<double>(page->width) * 0.5;
-    const double centreY = static_cast<double>(page->height) * 0.5;
+    const double centreX = static_cast<double>(page->Width()) * 0.5;
+    const double centreY = static_cast<double>(page->Height()) * 0.5;
     PageModeParameters& modes = PageModes();
     FrisketParams frisket = journal->GetPageFrisketParams(page);
     frisket.angle = 0.0f;
@@ -237,7 +237,7 @@ void JournalViewer::EnterPageEditing() {
     frisket.centreY = static_cast<float>(centreY);
     modes.SetFrisketParams(frisket, nullptr);
     CopyPagePapersAndColors(page);
-    page->InvalidateRect({0.0, 0.0, static_cast<double>(page->width), static_cast<double>(page->height)});
+    page->InvalidateRect({0.0, 0.0, static_cast<double>(page->Width()), static_cast<double>(page->Height())});
     StencilParams stencil = journal->GetPageStencilParams(page);
     stencil.Angle = 0.0f;
     stencil.CentreX = static_cast<float>(centreX);

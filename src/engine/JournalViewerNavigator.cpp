@@ -175,8 +175,7 @@ void JournalViewer::ShowCoversOnNavigator() {
 }
 
 void JournalViewer::ShowOpenBookOnNavigator() {
-    if (!navigator_ || !currentJournal_ || !currentJournal_->ready.load() ||
-        !Journal::IsArchiveTransferIdle()) {
+    if (!navigator_ || !currentJournal_ || !currentJournal_->IsReady() || !Journal::IsArchiveTransferIdle()) {
         return;
     }
     // The page centred at the page scale, no turn under way.

@@ -66,7 +66,7 @@ void HandleDefaultPaperParamsChanged(ViewerToolHost& host) {
     TexturePalette* palette = host.Papers();
     if (const auto journal = host.CurrentJournal()) {
         const PaperParams paper = CurrentPaperParamsOrDefault(palette);
-        journal->SetProperties(journal->name, journal->coverIndex, &paper);
+        journal->SetProperties(journal->Name(), journal->CoverIndex(), &paper);
         host.StampLastActivity();
     }
     if (palette) {
@@ -115,13 +115,13 @@ bool CountColorWellChange(ViewerToolHost& host) {
     }
     {
         std::lock_guard lock(journal->Mutex());
-        const bool journalFree = journal->IsAlive() && journal->savingFlag.load() == 0 &&
-                                 journal->exportState.load() == 0 && journal->importState.load() == 0;
+        const bool journalFree = journal->IsAlive() && journal->SavingFlag() == 0 &&
+                                 journal->ExportState() == 0 && journal->ImportState() == 0;
         if (!journalFree || page->IsBusy()) {
             return false;
         }
         std::lock_guard pageLock(page->Mutex());
-        page->statistics.Increment(kColorWellEditKind);
+        page->CountEdit(kColorWellEditKind);
     }
     // Outside the page lock, which the modification stamp must not be under.
     journal->MarkModified();

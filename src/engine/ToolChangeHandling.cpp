@@ -204,18 +204,18 @@ void HandleInputAssignmentCommand(ViewerToolHost& host, int command) {
         case 2:
         case 3:
         case 4:
-            tools->TouchCanPaint = true;
+            tools->SetTouchCanPaint(true);
             host.CurrentToolDidChange();
-            tools->FingerUseFunction = command - 2;
+            tools->SetFingerUseFunction(command - 2);
             host.RefreshAppBar();
             tools->SetFingerTool(color, false);
-            tools->UseIndependentTouchTool = true;
+            tools->SetUseIndependentTouchTool(true);
             commonEnd();
             return;
         case 5:
         case 6:
         case 7:
-            tools->EraserFunction = command - 5;
+            tools->SetEraserFunction(command - 5);
             host.RefreshAppBar();
             tools->SetStylusEraserButtonTool(color, false);
             return;
@@ -225,16 +225,16 @@ void HandleInputAssignmentCommand(ViewerToolHost& host, int command) {
     // 8 resets touch, then falls through to 9, which resets the eraser end,
     // then to 10, which ends independent touch.
     if (command == 8) {
-        tools->FingerUseFunction = 0;
+        tools->SetFingerUseFunction(0);
         host.RefreshAppBar();
         tools->SetFingerTool(color, true);
     }
     if (command <= 9) {
-        tools->EraserFunction = 0;
+        tools->SetEraserFunction(0);
         host.RefreshAppBar();
         tools->SetStylusEraserButtonTool(color, true);
     }
-    tools->UseIndependentTouchTool = false;
+    tools->SetUseIndependentTouchTool(false);
     commonEnd();
 }
 

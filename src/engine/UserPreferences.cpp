@@ -233,7 +233,7 @@ void UserPreferences::WriteGeneralPreferences(XMLDocument& document, XMLElement*
     XMLElement* section = document.NewElement(kGeneralSection);
     root->InsertEndChild(section);
     for (const Key& key : kGeneralKeys) {
-        std::visit([&](auto member) { KeyWriter{document, section, key.name}(General.*member); }, key.field);
+        std::visit([&](auto member) { KeyWriter{document, section, key.name}(general_.*member); }, key.field);
     }
 }
 
@@ -241,7 +241,7 @@ void UserPreferences::WriteSpeedDialPreferences(XMLDocument& document, XMLElemen
     XMLElement* section = document.NewElement(kSpeedDialSection);
     root->InsertEndChild(section);
     for (const SpeedDialKey& key : kSpeedDialKeys) {
-        AppendText(document, section, key.name, SpeedDial[key.bit] ? "true" : "false");
+        AppendText(document, section, key.name, speedDial_[key.bit] ? "true" : "false");
     }
 }
 
@@ -253,9 +253,9 @@ tinyxml2::XMLError UserPreferences::ReadGeneralPreferences(const XMLElement* sec
             complete = false;
             continue;
         }
-        const GeneralPreferences previous = General;
-        std::visit([&](auto member) { ReadValue(*element, General.*member); }, key.field);
-        ApplyMappings(General, previous);
+        const GeneralPreferences previous = general_;
+        std::visit([&](auto member) { ReadValue(*element, general_.*member); }, key.field);
+        ApplyMappings(general_, previous);
     }
     return complete ? tinyxml2::XML_SUCCESS : tinyxml2::XML_ERROR_PARSING_ELEMENT;
 }
@@ -268,7 +268,7 @@ tinyxml2::XMLError UserPreferences::ReadSpeedDialPreferences(const XMLElement* s
         if (element == nullptr) {
             complete = false;
         } else if (element->QueryBoolText(&value) == tinyxml2::XML_SUCCESS) {
-            SpeedDial[key.bit] = value;
+            speedDial_[key.bit] = value;
         }
     }
     return complete ? tinyxml2::XML_SUCCESS : tinyxml2::XML_ERROR_PARSING_ELEMENT;

@@ -110,8 +110,12 @@ class UserPreferences {
     // <package folder>/UserPreferencesXML/DefaultUserPreferences.xml.
     static std::filesystem::path PackagedDefaultPath();
 
-    GeneralPreferences General;
-    SpeedDialFlags SpeedDial = DefaultSpeedDialFlags();
+    // The "UserPrefeences" section's values and the speed-dial flags, as
+    // last loaded or set.
+    const GeneralPreferences& General() const { return general_; }
+    void SetGeneral(const GeneralPreferences& general) { general_ = general; }
+    const SpeedDialFlags& SpeedDial() const { return speedDial_; }
+    void SetSpeedDial(const SpeedDialFlags& flags) { speedDial_ = flags; }
 
     // Sections are written after the viewer's own two, in the order added, and
     // read in the same order.
@@ -151,6 +155,8 @@ class UserPreferences {
     // Reads the viewer's sections and the added ones from one document.
     tinyxml2::XMLError ReadDocument(const tinyxml2::XMLDocument& document);
 
+    GeneralPreferences general_;
+    SpeedDialFlags speedDial_ = DefaultSpeedDialFlags();
     std::vector<PreferencesSection> sections_;
     // The documents read at start-up, kept for FindPreferencesElement.
     std::unique_ptr<tinyxml2::XMLDocument> saved_;

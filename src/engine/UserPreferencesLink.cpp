@@ -86,14 +86,16 @@ void UserPreferencesLink::Load(ViewerPreferenceValues& values) {
     } else {
         document_->Load(savedPath_, defaultPath_);
     }
-    CopyPreferencesToViewer(document_->General, values);
+    CopyPreferencesToViewer(document_->General(), values);
 }
 
 std::uint32_t UserPreferencesLink::Save(const ViewerPreferenceValues& values) {
     if (!document_) {
         return 0;
     }
-    CopyViewerToPreferences(values, document_->General);
+    GeneralPreferences general = document_->General();
+    CopyViewerToPreferences(values, general);
+    document_->SetGeneral(general);
     return savedPath_.empty() ? document_->Save() : document_->Save(savedPath_);
 }
 

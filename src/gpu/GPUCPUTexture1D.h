@@ -35,9 +35,14 @@ class GPUCPUTexture1D : public std::enable_shared_from_this<GPUCPUTexture1D> {
     std::int32_t Width() const noexcept { return width_; }
     std::int32_t Height() const noexcept { return 1; }
 
-    std::u16string Name;
-    Uuid Identifier{};
-    bool BuiltIn = false;
+    // The name and identifier the texture was made or read with; BuiltIn
+    // marks a texture of the package, which is never written to a file.
+    const std::u16string& Name() const noexcept { return name_; }
+    void SetName(std::u16string name) { name_ = std::move(name); }
+    const Uuid& Identifier() const noexcept { return identifier_; }
+    void SetIdentifier(const Uuid& identifier) { identifier_ = identifier; }
+    bool BuiltIn() const noexcept { return builtIn_; }
+    void SetBuiltIn(bool builtIn) { builtIn_ = builtIn; }
 
   private:
     GPUCPUTexture1D(std::unique_ptr<TGray8Image> image, std::shared_ptr<ColorProfile> profile,
@@ -48,6 +53,9 @@ class GPUCPUTexture1D : public std::enable_shared_from_this<GPUCPUTexture1D> {
     std::shared_ptr<ColorProfile> profile_;
     std::int32_t width_;
     mutable platform::LeveledRecursiveMutex<platform::LockLevel::CPUTexture> mutex_;
+    std::u16string name_;
+    Uuid identifier_{};
+    bool builtIn_ = false;
 };
 
 }  // namespace tamborelle

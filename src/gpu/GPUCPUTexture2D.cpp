@@ -107,8 +107,8 @@ std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeWithSourceData(
     texture->levelTable_ = std::move(levelTable);
     texture->width_ = width;
     texture->height_ = height;
-    texture->Name = std::move(name);
-    texture->Identifier = identifier;
+    texture->SetName(std::move(name));
+    texture->SetIdentifier(identifier);
     return texture;
 }
 
@@ -179,7 +179,7 @@ std::shared_ptr<GPUCPUTexture2D> GPUCPUTexture2D::MakeHistogramEqualizedCopy(
     }
     std::shared_ptr<GPUCPUTexture2D> copy =
         MakeWithSourceData(std::move(image), std::move(levels), source.extraBlock_, source.levelTable_,
-                           source.profile_, source.width_, source.height_, source.Name, identifier);
+                           source.profile_, source.width_, source.height_, source.name_, identifier);
     return copy;
 }
 

@@ -97,9 +97,14 @@ class GPUCPUTexture2D : public std::enable_shared_from_this<GPUCPUTexture2D> {
     std::uint64_t LevelDataSize() const noexcept { return levelData_.size(); }
     const std::vector<std::uint8_t>& LevelData() const noexcept { return levelData_; }
 
-    std::u16string Name;
-    Uuid Identifier{};
-    bool BuiltIn = false;
+    // The name and identifier the texture was made or read with; BuiltIn
+    // marks a texture of the package, which is never written to a file.
+    const std::u16string& Name() const noexcept { return name_; }
+    void SetName(std::u16string name) { name_ = std::move(name); }
+    const Uuid& Identifier() const noexcept { return identifier_; }
+    void SetIdentifier(const Uuid& identifier) { identifier_ = identifier; }
+    bool BuiltIn() const noexcept { return builtIn_; }
+    void SetBuiltIn(bool builtIn) { builtIn_ = builtIn; }
 
   private:
     GPUCPUTexture2D(Image image, std::shared_ptr<ColorProfile> profile, bool oneChannel);
@@ -115,6 +120,9 @@ class GPUCPUTexture2D : public std::enable_shared_from_this<GPUCPUTexture2D> {
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     mutable platform::LeveledRecursiveMutex<platform::LockLevel::CPUTexture> mutex_;
+    std::u16string name_;
+    Uuid identifier_{};
+    bool builtIn_ = false;
     std::atomic<std::int32_t> useCount_{0};
     bool oneChannel_ = false;
     bool mipFlag_ = true;

@@ -11,20 +11,20 @@ namespace tamborelle {
 
 platform::Task<void> FileIOCleanerUpper::CleanUpAsync(std::shared_ptr<FileIOCleanerUpper> operation,
                                                       bool finished) {
-    operation->inputStream.reset();
+    operation->inputStream_.reset();
     if (!finished) {
-        operation->journal.reset();
+        operation->journal_.reset();
     }
-    operation->metadataReader.reset();
-    const bool deleteSource = operation->deleteSourceWhenDone && finished && operation->importSucceeded &&
-                              !operation->sourceItem.empty();
+    operation->metadataReader_.reset();
+    const bool deleteSource = operation->deleteSourceWhenDone_ && finished && operation->importSucceeded_ &&
+                              !operation->sourceItem_.empty();
     if (deleteSource) {
         co_await platform::ResumeOnPool();
         std::error_code ignored;  // a source that cannot be deleted stays; nothing else depends on it
-        std::filesystem::remove(operation->sourceItem, ignored);
-        operation->sourceItem.clear();
+        std::filesystem::remove(operation->sourceItem_, ignored);
+        operation->sourceItem_.clear();
     } else if (!finished) {
-        operation->sourceItem.clear();
+        operation->sourceItem_.clear();
     }
 }
 
@@ -42,24 +42,24 @@ void FileIOCleanerUpper::CleanUpFinishedImportFireForget(std::shared_ptr<FileIOC
 
 std::int32_t FileIOCleanerUpper::NextPixelStream(std::int32_t& layerPosition) {
     layerPosition = -1;
-    while (walkPage < pageRecords.size()) {
-        const PageRecord& record = pageRecords[walkPage];
-        if (walkLayer < 0) {
+    while (walkPage_ < pageRecords_.size()) {
+        const PageRecord& record = pageRecords_[walkPage_];
+        if (walkLayer_ < 0) {
             if (!record.blank) {
-                walkLayer = 0;
-                return static_cast<std::int32_t>(walkPage);
+                walkLayer_ = 0;
+                return static_cast<std::int32_t>(walkPage_);
             }
         } else {
-            while (static_cast<std::size_t>(walkLayer) < record.layerBlank.size()) {
-                const std::int32_t position = walkLayer++;
+            while (static_cast<std::size_t>(walkLayer_) < record.layerBlank.size()) {
+                const std::int32_t position = walkLayer_++;
                 if (!record.layerBlank[static_cast<std::size_t>(position)]) {
                     layerPosition = position;
-                    return static_cast<std::int32_t>(walkPage);
+                    return static_cast<std::int32_t>(walkPage_);
                 }
             }
         }
-        ++walkPage;
-        walkLayer = -1;
+        ++walkPage_;
+        walkLayer_ = -1;
     }
     return -1;
 }

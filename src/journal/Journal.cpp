@@ -30,20 +30,20 @@ platform::Task<void> JournalMetaDataSaveFileContext::Run() {
 Journal::Journal(Passkey, std::u16string journalName, std::int32_t pageWidth, std::int32_t pageHeight,
                  std::int64_t created, platform::StorageFolder journalFolder,
                  std::shared_ptr<GPUResources> hub, JournalClock journalClock)
-    : creationTime(created),
-      modificationTime(created),
-      width(pageWidth),
-      height(pageHeight),
-      name(std::move(journalName)),
-      gpuResources(std::move(hub)),
-      folder(std::move(journalFolder)),
-      clock(std::move(journalClock)) {
-    if (gpuResources) {
-        colorProfile = gpuResources->ColorProfiles().SRGBProfile;
+    : creationTime_(created),
+      modificationTime_(created),
+      width_(pageWidth),
+      height_(pageHeight),
+      name_(std::move(journalName)),
+      gpuResources_(std::move(hub)),
+      folder_(std::move(journalFolder)),
+      clock_(std::move(journalClock)) {
+    if (gpuResources_) {
+        colorProfile_ = gpuResources_->ColorProfiles().SRGBProfile;
     }
-    const std::int64_t now = clock.monotonicSeconds();
-    lastSaveCheck = now;
-    lastModificationTick = now;
+    const std::int64_t now = clock_.monotonicSeconds();
+    lastSaveCheck_ = now;
+    lastModificationTick_ = now;
 }
 
 Journal::~Journal() = default;
@@ -61,17 +61,17 @@ std::shared_ptr<Journal> Journal::Create(platform::StorageFolder folder,
 }
 
 GPUDeviceMutex& Journal::GPUMutex() {
-    return gpuResources->Device().GPUMutex();
+    return gpuResources_->Device().GPUMutex();
 }
 
-Journal::EditLock::EditLock(Journal& journal) : locks_(journal.GPUMutex(), journal.journalLock) {}
+Journal::EditLock::EditLock(Journal& journal) : locks_(journal.GPUMutex(), journal.Mutex()) {}
 
 bool Journal::TryLockForEdit() {
     GPUDeviceMutex& gpu = GPUMutex();
     if (!gpu.try_lock()) {
         return false;
     }
-    if (!journalLock.try_lock()) {
+    if (!journalLock_.try_lock()) {
         gpu.unlock();
         return false;
     }
@@ -79,34 +79,34 @@ bool Journal::TryLockForEdit() {
 }
 
 void Journal::UnlockAfterEdit() {
-    journalLock.unlock();
+    journalLock_.unlock();
     GPUMutex().unlock();
 }
 
 // ---- Identity and properties ----
 
 std::u16string Journal::GetFolderName() const {
-    return folder.empty() ? u"" : folder.filename().u16string();
+    return folder_.empty() ? u"" : folder_.filename().u16string();
 }
 
 std::string Journal::GetFolderNameUtf8() const {
-    return folder.empty() ? "" : folder.filename().string();
+    return folder_.empty() ? "" : folder_.filename().string();
 }
 
 void Journal::SetProperties(const std::u16string& newName, std::int32_t newCover, const PaperParams* paper) {
     bool changed = false;
     {
-        std::lock_guard lock(journalLock);
-        if (newName != name) {
-            name = newName;
+        std::lock_guard lock(journalLock_);
+        if (newName != name_) {
+            name_ = newName;
             changed = true;
         }
-        if (newCover != coverIndex) {
+        if (newCover != coverIndex_) {
             SetCoverIndexLocked(newCover);
             changed = true;
         }
-        if (paper && !(*paper == defaultPaper)) {
-            defaultPaper = *paper;
+        if (paper && !(*paper == defaultPaper_)) {
+            defaultPaper_ = *paper;
             MarkModified();
         }
         if (changed) {
@@ -116,151 +116,149 @@ void Journal::SetProperties(const std::u16string& newName, std::int32_t newCover
 }
 
 void Journal::SetCoverIndexLocked(std::int32_t index) {
-    coverIndex = index >= 2 && index <= 13 ? index : 1;
+    coverIndex_ = index >= 2 && index <= 13 ? index : 1;
     MarkChanged();
 }
 
 void Journal::SetDpi(std::int32_t newDpi) {
-    std::lock_guard lock(journalLock);
-    if (newDpi != dpi) {
-        dpi = newDpi;
+    std::lock_guard lock(journalLock_);
+    if (newDpi != dpi_) {
+        dpi_ = newDpi;
         MarkModified();
     }
 }
 
 PaperParams Journal::GetDefaultPaperParams() const {
-    std::lock_guard lock(journalLock);
-    return defaultPaper;
+    std::lock_guard lock(journalLock_);
+    return defaultPaper_;
 }
 
 DoubleRect Journal::PageRect() const {
-    return DoubleRect{0.0, 0.0, double(width), double(height)};
+    return DoubleRect{0.0, 0.0, double(width_), double(height_)};
 }
 
 void Journal::SetSelectionChangedParticipant(LayerStackSelectionObserver* observer) {
-    std::lock_guard lock(journalLock);
-    selectionObserver = observer;
-    for (const PagePtr& page : pages) {
+    std::lock_guard lock(journalLock_);
+    selectionObserver_ = observer;
+    for (const PagePtr& page : pages_) {
         page->SetSelectionObserver(observer);
     }
 }
 
 void Journal::AppendLoadProblem(const std::u16string& text) {
-    std::lock_guard lock(journalLock);
-    if (loadProblemText.empty()) {
-        loadProblemText = text;
+    std::lock_guard lock(journalLock_);
+    if (loadProblemText_.empty()) {
+        loadProblemText_ = text;
     } else {
-        loadProblemText += u"\n" + text;
+        loadProblemText_ += u"\n" + text;
     }
 }
 
 void Journal::SetMetaDataWriter(std::shared_ptr<JournalMetaDataWriter> writer) {
-    std::lock_guard lock(saveMutex);
+    std::lock_guard lock(saveMutex_);
     metaDataWriter_ = std::move(writer);
 }
 
 // ---- Modification tracking ----
 
 void Journal::MarkModified() {
-    const std::int64_t now = clock.unixSeconds();
-    modificationTime = now;
-    lastModificationTick = clock.monotonicSeconds();
+    const std::int64_t now = clock_.unixSeconds();
+    modificationTime_ = now;
+    lastModificationTick_ = clock_.monotonicSeconds();
     if (const PagePtr page = CurrentPage()) {
-        page->modificationTime = now;
+        page->SetModificationTime(now);
     }
     MarkChanged();
 }
 
 void Journal::MarkChanged() {
-    std::lock_guard lock(saveMutex);
-    saved = false;
-    changeCounter.fetch_add(1);
+    std::lock_guard lock(saveMutex_);
+    saved_ = false;
+    changeCounter_.fetch_add(1);
 }
 
 bool Journal::IsSaved() {
-    std::lock_guard lock(saveMutex);
-    return saved;
+    std::lock_guard lock(saveMutex_);
+    return saved_;
 }
 
 // ---- Page list ----
 
 Journal::PagePtr Journal::MakePage(std::shared_ptr<ColorProfile> profile) {
-    const auto id = static_cast<std::uint32_t>(pageIdCounter.fetch_add(1) + 1);
+    const auto id = static_cast<std::uint32_t>(pageIdCounter_.fetch_add(1) + 1);
     PagePtr page = TamborelleDocument::CreateBlank(
-        id, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-        GPUPixelFormatOneChannel(GPUPixelFormat::RGBA8), clock.unixSeconds(), false,
-        profile ? profile : colorProfile, folder, gpuResources);
+        id, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_),
+        GPUPixelFormatOneChannel(GPUPixelFormat::RGBA8), clock_.unixSeconds(), false,
+        profile ? profile : colorProfile_, folder_, gpuResources_);
     {
         std::lock_guard pageLock(page->Mutex());
-        if (!page->paperParams.empty() && !(page->paperParams.front() == defaultPaper)) {
-            page->paperParams.front() = defaultPaper;
-        }
+        page->SetFirstPaperLocked(defaultPaper_);
     }
-    page->SetSelectionObserver(selectionObserver);
+    page->SetSelectionObserver(selectionObserver_);
     return page;
 }
 
 std::uint32_t Journal::AddPage() {
     // A new page's images are made on the GPU.
     EditLock lock(*this);
-    if (pages.size() >= kMaxPages || !IsAlive()) {
-        return static_cast<std::uint32_t>(pages.size());
+    if (pages_.size() >= kMaxPages || !IsAlive()) {
+        return static_cast<std::uint32_t>(pages_.size());
     }
     PagePtr page = MakePage(nullptr);
-    pages.push_back(page);
+    pages_.push_back(page);
     RebuildPageNumberMap();
-    modificationTime = page->modificationTime.load();
+    modificationTime_ = page->ModificationTime();
     MarkChanged();
-    return static_cast<std::uint32_t>(pages.size());
+    return static_cast<std::uint32_t>(pages_.size());
 }
 
 bool Journal::CanAddPage() const {
-    std::lock_guard lock(journalLock);
-    return pages.size() < kMaxPages && IsAlive();
+    std::lock_guard lock(journalLock_);
+    return pages_.size() < kMaxPages && IsAlive();
 }
 
 Journal::PagePtr Journal::InsertNewPageAfter(std::uint32_t pageId, std::shared_ptr<ColorProfile> profile) {
     EditLock lock(*this);
-    if (pages.size() >= kMaxPages || !IsAlive()) {
+    if (pages_.size() >= kMaxPages || !IsAlive()) {
         return nullptr;
     }
     PagePtr page = MakePage(std::move(profile));
-    InsertPageAfter(page, pageId, page->modificationTime.load(), false);
+    InsertPageAfter(page, pageId, page->ModificationTime(), false);
     return page;
 }
 
 void Journal::InsertPageAfter(const PagePtr& page, std::uint32_t pageId, std::int64_t time, bool force) {
-    if (!force && (pages.size() >= kMaxPages || !IsAlive())) {
+    if (!force && (pages_.size() >= kMaxPages || !IsAlive())) {
         return;
     }
-    page->SetSelectionObserver(selectionObserver);
-    auto at =
-        std::find_if(pages.begin(), pages.end(), [pageId](const PagePtr& p) { return p->pageId == pageId; });
-    pages.insert(at == pages.end() ? pages.end() : at + 1, page);
+    page->SetSelectionObserver(selectionObserver_);
+    auto at = std::find_if(pages_.begin(), pages_.end(),
+                           [pageId](const PagePtr& p) { return p->PageId() == pageId; });
+    pages_.insert(at == pages_.end() ? pages_.end() : at + 1, page);
     RebuildPageNumberMap();
-    modificationTime = time;
+    modificationTime_ = time;
     MarkChanged();
 }
 
 void Journal::InsertPageAtFront(const PagePtr& page, std::int64_t time) {
-    pages.insert(pages.begin(), page);
+    pages_.insert(pages_.begin(), page);
     RebuildPageNumberMap();
-    page->SetSelectionObserver(selectionObserver);
-    modificationTime = time;
+    page->SetSelectionObserver(selectionObserver_);
+    modificationTime_ = time;
     MarkChanged();
 }
 
 void Journal::DeletePage(std::uint32_t pageId) {
-    if (!ready.load() || pages.empty()) {
+    if (!ready_.load() || pages_.empty()) {
         return;
     }
-    auto at =
-        std::find_if(pages.begin(), pages.end(), [pageId](const PagePtr& p) { return p->pageId == pageId; });
-    if (at != pages.end()) {
+    auto at = std::find_if(pages_.begin(), pages_.end(),
+                           [pageId](const PagePtr& p) { return p->PageId() == pageId; });
+    if (at != pages_.end()) {
         PagePtr page = *at;
-        pages.erase(at);
+        pages_.erase(at);
         RebuildPageNumberMap();
-        modificationTime = clock.unixSeconds();
+        modificationTime_ = clock_.unixSeconds();
         // The delete action keeps the page alive until its files are gone.
         page->DeleteFilesFireForget();
     }
@@ -268,33 +266,33 @@ void Journal::DeletePage(std::uint32_t pageId) {
 }
 
 void Journal::RemovePageFromList(std::uint32_t pageId) {
-    auto at =
-        std::find_if(pages.begin(), pages.end(), [pageId](const PagePtr& p) { return p->pageId == pageId; });
-    if (at != pages.end()) {
-        pages.erase(at);
+    auto at = std::find_if(pages_.begin(), pages_.end(),
+                           [pageId](const PagePtr& p) { return p->PageId() == pageId; });
+    if (at != pages_.end()) {
+        pages_.erase(at);
         RebuildPageNumberMap();
-        modificationTime = clock.unixSeconds();
+        modificationTime_ = clock_.unixSeconds();
     }
     MarkChanged();
 }
 
 void Journal::ReorderPages(const std::vector<std::uint32_t>& pageIds) {
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     for (std::size_t i = 0; i < pageIds.size(); ++i) {
         const std::uint32_t id = pageIds[i];
-        if (i < pages.size() && pages[i]->pageId == id) {
+        if (i < pages_.size() && pages_[i]->PageId() == id) {
             continue;
         }
         PagePtr page = GetPageById(id);
         if (!page) {
             continue;  // not a page of this journal
         }
-        const std::int64_t time = modificationTime.load();
+        const std::int64_t time = modificationTime_.load();
         RemovePageFromList(id);
         if (i == 0) {
             InsertPageAtFront(page, time);
         } else {
-            InsertPageAfter(page, pages[std::min(i, pages.size()) - 1]->pageId, time, true);
+            InsertPageAfter(page, pages_[std::min(i, pages_.size()) - 1]->PageId(), time, true);
         }
     }
     RebuildPageNumberMap();
@@ -302,11 +300,11 @@ void Journal::ReorderPages(const std::vector<std::uint32_t>& pageIds) {
 }
 
 Journal::PagePtr Journal::GetPageById(std::uint32_t id) const {
-    if (!ready.load()) {
+    if (!ready_.load()) {
         return nullptr;
     }
-    for (const PagePtr& page : pages) {
-        if (page->pageId == id) {
+    for (const PagePtr& page : pages_) {
+        if (page->PageId() == id) {
             return page;
         }
     }
@@ -314,62 +312,62 @@ Journal::PagePtr Journal::GetPageById(std::uint32_t id) const {
 }
 
 Journal::PagePtr Journal::GetNextPage(std::uint32_t id) const {
-    if (!ready.load()) {
+    if (!ready_.load()) {
         return nullptr;
     }
-    for (std::size_t i = 0; i + 1 < pages.size(); ++i) {
-        if (pages[i]->pageId == id) {
-            return pages[i + 1];
+    for (std::size_t i = 0; i + 1 < pages_.size(); ++i) {
+        if (pages_[i]->PageId() == id) {
+            return pages_[i + 1];
         }
     }
     return nullptr;
 }
 
 Journal::PagePtr Journal::GetPreviousPage(std::uint32_t id) const {
-    for (std::size_t i = 1; i < pages.size(); ++i) {
-        if (pages[i]->pageId == id) {
-            return pages[i - 1];
+    for (std::size_t i = 1; i < pages_.size(); ++i) {
+        if (pages_[i]->PageId() == id) {
+            return pages_[i - 1];
         }
     }
     return nullptr;
 }
 
 std::uint32_t Journal::GetPageNumber(std::uint32_t id) {
-    std::lock_guard lock(journalLock);
-    const auto at = pageNumbers.find(id);
-    return at == pageNumbers.end() ? 0 : static_cast<std::uint32_t>(at->second);
+    std::lock_guard lock(journalLock_);
+    const auto at = pageNumbers_.find(id);
+    return at == pageNumbers_.end() ? 0 : static_cast<std::uint32_t>(at->second);
 }
 
 std::uint32_t Journal::GetPageIdAtNumber(std::uint32_t number) {
-    std::lock_guard lock(journalLock);
-    if (number < 1 || number > pages.size() || !ready.load()) {
+    std::lock_guard lock(journalLock_);
+    if (number < 1 || number > pages_.size() || !ready_.load()) {
         return 0;
     }
-    return pages[number - 1]->pageId;
+    return pages_[number - 1]->PageId();
 }
 
 void Journal::RebuildPageNumberMap() {
-    pageNumbers.clear();
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        pageNumbers[pages[i]->pageId] = i + 1;
+    pageNumbers_.clear();
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        pageNumbers_[pages_[i]->PageId()] = i + 1;
     }
 }
 
 std::size_t Journal::PageCount() {
-    std::lock_guard lock(journalLock);
-    return pages.size();
+    std::lock_guard lock(journalLock_);
+    return pages_.size();
 }
 
 std::vector<Journal::PagePtr> Journal::PagesSnapshot() {
-    std::lock_guard lock(journalLock);
-    return pages;
+    std::lock_guard lock(journalLock_);
+    return pages_;
 }
 
 Journal::PagePtr Journal::CurrentPage() const {
-    std::lock_guard lock(journalLock);
-    const std::uint32_t id = currentPageId.load();
-    for (const PagePtr& page : pages) {
-        if (page->pageId == id) {
+    std::lock_guard lock(journalLock_);
+    const std::uint32_t id = currentPageId_.load();
+    for (const PagePtr& page : pages_) {
+        if (page->PageId() == id) {
             return page;
         }
     }
@@ -379,12 +377,12 @@ Journal::PagePtr Journal::CurrentPage() const {
 // ---- Busy tests and waits ----
 
 bool Journal::StatesIdle() const {
-    return metadataState.load() == 0 && importState.load() == 0 && exportState.load() == 0;
+    return metadataState_.load() == 0 && importState_.load() == 0 && exportState_.load() == 0;
 }
 
 bool Journal::IsBusy() {
-    const std::int32_t meta = metadataState.load();
-    if (meta == 1 || meta == 2 || importState.load() == 1 || exportState.load() == 2) {
+    const std::int32_t meta = metadataState_.load();
+    if (meta == 1 || meta == 2 || importState_.load() == 1 || exportState_.load() == 2) {
         return true;
     }
     for (const PagePtr& page : PagesSnapshot()) {
@@ -399,9 +397,10 @@ bool Journal::HasPendingPageWorkLocked() {
     if (!StatesIdle()) {
         return true;
     }
-    for (const PagePtr& page : pages) {
+    for (const PagePtr& page : pages_) {
         std::lock_guard pageLock(page->Mutex());
-        if (!pageparts::UndoIdle(page->undoSupervisor) || (page->layerStack && page->layerStack->IsBusy())) {
+        if (!pageparts::UndoIdle(page->GetUndoSupervisor()) ||
+            (page->GetLayerStack() && page->GetLayerStack()->IsBusy())) {
             return true;
         }
     }
@@ -409,26 +408,27 @@ bool Journal::HasPendingPageWorkLocked() {
 }
 
 bool Journal::HasPendingPageWork() {
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     return HasPendingPageWorkLocked();
 }
 
 bool Journal::WaitForState(const std::function<bool()>& holds, double seconds) {
-    const auto deadline = clock.steadyNow() + std::chrono::duration_cast<JournalClock::SteadyClock::duration>(
-                                                  std::chrono::duration<double>(seconds));
-    return platform::WaitFor(stateSignal, holds, deadline, clock.steadyNow, clock.sleepUntilChange);
+    const auto deadline =
+        clock_.steadyNow() + std::chrono::duration_cast<JournalClock::SteadyClock::duration>(
+                                 std::chrono::duration<double>(seconds));
+    return platform::WaitFor(stateSignal_, holds, deadline, clock_.steadyNow, clock_.sleepUntilChange);
 }
 
 bool Journal::WaitWhilePageBusy(const PagePtr& page) {
     const auto exclusive = [this] {
-        return metadataState.load() == 1 || importState.load() == 1 || exportState.load() == 2;
+        return metadataState_.load() == 1 || importState_.load() == 1 || exportState_.load() == 2;
     };
     if (exclusive()) {
         return true;
     }
     // The page's busy states are its images' and undo store's, which notify
     // the page work signal the wait sleeps on.
-    const auto free = [&] { return metadataState.load() != 2 && (!page || !page->IsBusy()); };
+    const auto free = [&] { return metadataState_.load() != 2 && (!page || !page->IsBusy()); };
     return !WaitForState(free, kPageBusyWaitSeconds);
 }
 
@@ -437,7 +437,7 @@ bool Journal::WaitForPageReady(const PagePtr& page, bool wait) {
         return false;
     }
     const auto readyNow = [&] {
-        std::lock_guard lock(journalLock);
+        std::lock_guard lock(journalLock_);
         return StatesIdle() && page->IsReadyForEditing();
     };
     if (readyNow()) {
@@ -455,15 +455,15 @@ bool Journal::IsCurrentLayerEditable(const PagePtr& page) {
     if (!page) {
         return false;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     std::lock_guard pageLock(page->Mutex());
-    if (page->undoSupervisor && pageparts::UndoStoreLoadingOrSaving(*page->undoSupervisor)) {
+    if (page->GetUndoSupervisor() && pageparts::UndoStoreLoadingOrSaving(*page->GetUndoSupervisor())) {
         return false;
     }
-    if (!page->layerStack || page->layerStack->IsLoadingOrSaving()) {
+    if (!page->GetLayerStack() || page->GetLayerStack()->IsLoadingOrSaving()) {
         return false;
     }
-    LayerStack& stack = *page->layerStack;
+    LayerStack& stack = *page->GetLayerStack();
     std::lock_guard stackLock(stack.Mutex());
     return !stack.IsBusyLocked() && !stack.Layers().empty() &&
            stack.CurrentLayerIndex() < stack.Layers().size();
@@ -478,40 +478,40 @@ void Journal::WaitWhileSaving(const PagePtr& page, const std::function<bool()>& 
     // editable in between.
     const auto undoState = [&](bool queuedToo) {
         std::lock_guard pageLock(page->Mutex());
-        const std::shared_ptr<UndoSupervisor>& undo = page->undoSupervisor;
+        const std::shared_ptr<UndoSupervisor>& undo = page->GetUndoSupervisor();
         return undo && (queuedToo ? pageparts::UndoStoreWorking(*undo) : pageparts::UndoStoreSaving(*undo));
     };
-    const auto saving = [&] { return savingFlag.load() != 0 || undoState(false); };
+    const auto saving = [&] { return savingFlag_.load() != 0 || undoState(false); };
     // The undo store's states and editable() are the page's, which notify the
     // page work signal the wait sleeps on.
     WaitForState([&] { return !saving() || (editable() && !undoState(true)); }, kSaveEndWaitSeconds);
 }
 
 bool Journal::IsReadyForTransfer() {
-    std::lock_guard lock(journalLock);
-    return ready.load();
+    std::lock_guard lock(journalLock_);
+    return ready_.load();
 }
 
 bool Journal::IsPageReadyForTransfer(const PagePtr& page) {
-    std::lock_guard lock(journalLock);
-    return ready.load() && page && page->IsIdle();
+    std::lock_guard lock(journalLock_);
+    return ready_.load() && page && page->IsIdle();
 }
 
 bool Journal::NeedsMetadataSave() {
-    std::lock_guard lock(journalLock);
-    const std::int32_t meta = metadataState.load();
-    std::lock_guard saveLock(saveMutex);
-    return !saved && meta != 2 && meta != 3;
+    std::lock_guard lock(journalLock_);
+    const std::int32_t meta = metadataState_.load();
+    std::lock_guard saveLock(saveMutex_);
+    return !saved_ && meta != 2 && meta != 3;
 }
 
 // ---- Saving support ----
 
 bool Journal::WaitForRunningMetadataSave() {
-    return WaitForState([this] { return metadataState.load() == 0; }, kRunningSaveWaitSeconds);
+    return WaitForState([this] { return metadataState_.load() == 0; }, kRunningSaveWaitSeconds);
 }
 
 void Journal::AddMetadataSaveAction(CoroutineContextList& actions, bool waitForRunningSave) {
-    if (folder.empty() || !ready.load()) {
+    if (folder_.empty() || !ready_.load()) {
         return;
     }
     // Throws std::bad_weak_ptr for a journal not owned by a shared_ptr.
@@ -521,47 +521,47 @@ void Journal::AddMetadataSaveAction(CoroutineContextList& actions, bool waitForR
         // for it (without the journal lock, which it never takes) and test again.
         WaitForRunningMetadataSave();
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (!NeedsMetadataSave() || !StatesIdle()) {
         return;
     }
     std::int32_t idle = 0;
-    if (!metadataState.compare_exchange_strong(idle, 2)) {
+    if (!metadataState_.compare_exchange_strong(idle, 2)) {
         return;
     }
     actions.push_back(std::make_shared<JournalMetaDataSaveFileContext>(std::move(self)));
 }
 
 bool Journal::IsAutoSaveDue() {
-    if (!ready.load()) {
+    if (!ready_.load()) {
         return false;
     }
-    const std::int64_t now = clock.monotonicSeconds();
-    if (now - lastModificationTick.load() <= kAutoSaveAfterChangeSeconds ||
-        now - lastSaveCheck.load() <= kAutoSaveAfterCheckSeconds || !StatesIdle()) {
+    const std::int64_t now = clock_.monotonicSeconds();
+    if (now - lastModificationTick_.load() <= kAutoSaveAfterChangeSeconds ||
+        now - lastSaveCheck_.load() <= kAutoSaveAfterCheckSeconds || !StatesIdle()) {
         return false;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (NeedsMetadataSave()) {
         return true;
     }
     const PagePtr page = CurrentPage();
     if (!page) {
-        lastSaveCheck = now;
+        lastSaveCheck_ = now;
         return false;
     }
     std::lock_guard pageLock(page->Mutex());
-    if (const std::shared_ptr<UndoSupervisor>& undo = page->undoSupervisor) {
+    if (const std::shared_ptr<UndoSupervisor>& undo = page->GetUndoSupervisor()) {
         const UndoStoreState state = undo->StoreState();
         if (state != UndoStoreState::Saving && static_cast<std::int32_t>(state) != 3 &&
             !pageparts::UndoStoreCurrent(*undo)) {
             return true;
         }
     }
-    if (page->layerStack && page->layerStack->NeedsSave()) {
+    if (page->GetLayerStack() && page->GetLayerStack()->NeedsSave()) {
         return true;
     }
-    lastSaveCheck = now;
+    lastSaveCheck_ = now;
     return false;
 }
 
@@ -597,15 +597,15 @@ void Journal::SavePage(const PagePtr& page, bool inPlace, bool option,
     std::vector<std::shared_ptr<VirtualCPUGPUImage>> waiting;
     {
         EditLock locks(*this);
-        if (deleted.load() || !ready.load() || folder.empty()) {
+        if (deleted_.load() || !ready_.load() || folder_.empty()) {
             return;
         }
         std::lock_guard pageLock(page->Mutex());
-        if (page->layerStack) {
-            page->layerStack->ScheduleBackingstoreSave(actions, waiting, context, inPlace);
+        if (page->GetLayerStack()) {
+            page->GetLayerStack()->ScheduleBackingstoreSave(actions, waiting, context, inPlace);
         }
-        if (page->undoSupervisor) {
-            page->undoSupervisor->AppendSaveFileActions(actions, waiting, context, inPlace, option);
+        if (page->GetUndoSupervisor()) {
+            page->GetUndoSupervisor()->AppendSaveFileActions(actions, waiting, context, inPlace, option);
         }
     }
     RetryReadBacks(actions, waiting, context, inPlace);

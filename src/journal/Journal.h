@@ -12,11 +12,12 @@
 //           and stack locks, the journal lock only to copy the page list and
 //           header fields before it writes, never the GPU mutex.
 // No lock is held across an await. Journals are always owned by shared_ptr.
-// Waits for its states go through platform::WaitFor on stateSignal, the
-// program's page work signal (layers/PageWorkSignal.h), which every change of
-// the journal's own states and of its pages' image, layer and undo-store states
-// notifies: a wait sleeps until a change or its deadline. None sleeps holding
-// the journal lock except WaitWhilePageBusy, whose caller holds it.
+// Waits for its states go through platform::WaitFor on its state signal
+// (GetStateSignal()), the program's page work signal (layers/PageWorkSignal.h),
+// which every change of the journal's own states and of its pages' image, layer
+// and undo-store states notifies: a wait sleeps until a change or its deadline.
+// None sleeps holding the journal lock except WaitWhilePageBusy, whose caller
+// holds it.
 #pragma once
 
 #include <atomic>
@@ -166,9 +167,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
     PaperParams GetDefaultPaperParams() const;
     DoubleRect PageRect() const;
     void SetSelectionChangedParticipant(LayerStackSelectionObserver* observer);
-    void SetLoadProblemCode(std::int32_t code) { loadProblemCode.exchange(code); }
+    void SetLoadProblemCode(std::int32_t code) { loadProblemCode_.exchange(code); }
     void AppendLoadProblem(const std::u16string& text);
-    void SetImportState(std::int32_t value) { importState.exchange(value); }
+    void SetImportState(std::int32_t value) { importState_.exchange(value); }
     void SetMetaDataWriter(std::shared_ptr<JournalMetaDataWriter> writer);
 
     // ---- Modification tracking ----
@@ -177,7 +178,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // Saved flag false, change counter + 1. Never under a page lock.
     void MarkChanged();
     bool IsSaved();
-    std::uint64_t ChangeCount() const { return changeCounter.load(); }
+    std::uint64_t ChangeCount() const { return changeCounter_.load(); }
 
     // ---- Page list ----
     // The page count after the call; adds nothing at 25 pages, deleted or not ready.
@@ -202,7 +203,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
     std::size_t PageCount();
     std::vector<PagePtr> PagesSnapshot();
     PagePtr CurrentPage() const;
-    void SetCurrentPageId(std::uint32_t id) { currentPageId.exchange(id); }
+    void SetCurrentPageId(std::uint32_t id) { currentPageId_.exchange(id); }
 
     // ---- Busy tests and waits ----
     bool IsBusy();
@@ -226,7 +227,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
     bool IsReadyForTransfer();
     bool IsPageReadyForTransfer(const PagePtr& page);
     bool NeedsMetadataSave();
-    bool IsAlive() const { return !deleted.load() && ready.load(); }
+    bool IsAlive() const { return !deleted_.load() && ready_.load(); }
 
     // ---- Saving support ----
     // Queues the metadata save when one is needed. With waitForRunningSave a save
@@ -442,7 +443,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // export state. False (nothing changed) when refused. The caller then picks
     // the target and calls WriteArchiveAsync, or CancelArchiveExport.
     bool BeginArchiveExport(const std::shared_ptr<GPUContext>& context);
-    void CancelArchiveExport() { exportState.exchange(0); }
+    void CancelArchiveExport() { exportState_.exchange(0); }
     // Writes the archive into a temporary file beside target, syncs it and
     // renames it over target, so an earlier file there survives any failure.
     // Reports the outcome by toast, returns it, and clears the export state.
@@ -480,54 +481,81 @@ class Journal : public std::enable_shared_from_this<Journal> {
     static void AddArchiveImport(const platform::StorageFile& archive);
     static void AddArchiveExport(const platform::StorageFile& archive);
 
-    JournalMutex& Mutex() { return journalLock; }
+    JournalMutex& Mutex() const { return journalLock_; }
+    SaveMutex& GetSaveMutex() const { return saveMutex_; }
     GPUDeviceMutex& GPUMutex();
 
-    // ---- Fields ----
+    // ---- State ----
     // Notified by every change of the states below that a wait reads
     // (SignalledAtomic): deleted, import, export, metadata and saving states,
     // ready; and by every page's work states (the signal is the program's one).
-    platform::StateSignal& stateSignal = PageWorkSignal();
-    std::atomic<std::int64_t> creationTime;
-    std::atomic<std::int64_t> modificationTime;
-    std::int32_t width;
-    std::int32_t height;
-    std::int32_t dpi = 96;
-    std::atomic<std::uint32_t> currentPageId{0};
-    std::atomic<std::int64_t> lastSaveCheck{0};
-    std::atomic<std::int64_t> lastModificationTick{0};
-    std::u16string name;
-    std::int32_t coverIndex = 1;
-    std::vector<PagePtr> pages;
-    std::map<std::uint64_t, std::uint64_t> pageNumbers;
-    std::shared_ptr<GPUResources> gpuResources;
-    std::shared_ptr<GPUCPUTexture2D> ownCoverTexture;
-    std::shared_ptr<ColorProfile> colorProfile;
-    PaperParams defaultPaper;
-    platform::SignalledAtomic<bool> deleted{false, stateSignal};
-    bool saved = false;
-    mutable SaveMutex saveMutex;
-    platform::SignalledAtomic<std::int32_t> importState{0, stateSignal};
-    platform::SignalledAtomic<std::int32_t> exportState{0, stateSignal};
+    platform::StateSignal& GetStateSignal() const { return stateSignal_; }
+    // The atomics, read and written without a lock.
+    std::int64_t CreationTime() const { return creationTime_.load(); }
+    void SetCreationTime(std::int64_t time) { creationTime_.store(time); }
+    std::int64_t ModificationTime() const { return modificationTime_.load(); }
+    void SetModificationTime(std::int64_t time) { modificationTime_.store(time); }
+    std::uint32_t CurrentPageId() const { return currentPageId_.load(); }
+    std::int64_t LastSaveCheck() const { return lastSaveCheck_.load(); }
+    void SetLastSaveCheck(std::int64_t tick) { lastSaveCheck_.store(tick); }
+    std::int64_t LastModificationTick() const { return lastModificationTick_.load(); }
+    void SetLastModificationTick(std::int64_t tick) { lastModificationTick_.store(tick); }
+    bool IsDeleted() const { return deleted_.load(); }
+    void SetDeleted(bool deleted) { deleted_.store(deleted); }
+    bool IsReady() const { return ready_.load(); }
+    void SetReady(bool ready) { ready_.store(ready); }
+    std::int32_t ImportState() const { return importState_.load(); }
+    std::int32_t ExportState() const { return exportState_.load(); }
+    void SetExportState(std::int32_t value) { exportState_.store(value); }
     // 0 idle, 1 reading, 2 a metadata save queued or running.
-    platform::SignalledAtomic<std::int32_t> metadataState{0, stateSignal};
-    std::atomic<std::int32_t> loadErrorCode{0};
-    std::atomic<std::int32_t> metadataWriteStatus{0};
-    std::atomic<std::uint64_t> changeCounter{0};
-    std::atomic<std::int32_t> loadProblemCode{0};
-    platform::SignalledAtomic<std::int32_t> savingFlag{0, stateSignal};
-    platform::SignalledAtomic<bool> ready{true, stateSignal};
-    std::atomic<std::uint64_t> pageIdCounter{0};
-    // The version of the metadata file the journal was read from (0 when made new).
-    std::uint32_t metaDataFileVersion = 0;
+    std::int32_t MetadataState() const { return metadataState_.load(); }
+    void SetMetadataState(std::int32_t value) { metadataState_.store(value); }
+    std::int32_t SavingFlag() const { return savingFlag_.load(); }
+    void SetSavingFlag(std::int32_t value) { savingFlag_.store(value); }
+    std::int32_t LoadErrorCode() const { return loadErrorCode_.load(); }
+    void SetLoadErrorCode(std::int32_t code) { loadErrorCode_.store(code); }
+    std::int32_t MetadataWriteStatus() const { return metadataWriteStatus_.load(); }
+    void SetMetadataWriteStatus(std::int32_t status) { metadataWriteStatus_.store(status); }
+    std::int32_t LoadProblemCode() const { return loadProblemCode_.load(); }
+    std::uint64_t PageIdCounter() const { return pageIdCounter_.load(); }
+    void SetPageIdCounter(std::uint64_t counter) { pageIdCounter_.store(counter); }
     // Save lists that failed one after another, and whether that was shown.
-    std::atomic<std::int32_t> failedSaves{0};
-    std::atomic<bool> saveFailureShown{false};
-    platform::StorageFolder folder;
-    mutable JournalMutex journalLock;
-    std::u16string loadProblemText;
-    LayerStackSelectionObserver* selectionObserver = nullptr;
-    JournalClock clock;
+    std::int32_t FailedSaves() const { return failedSaves_.load(); }
+    bool SaveFailureShown() const { return saveFailureShown_.load(); }
+    // The rest under the journal lock (the caller holds it) or before the
+    // journal is shared.
+    std::int32_t Width() const { return width_; }
+    void SetWidth(std::int32_t width) { width_ = width; }
+    std::int32_t Height() const { return height_; }
+    void SetHeight(std::int32_t height) { height_ = height; }
+    std::int32_t Dpi() const { return dpi_; }
+    const std::u16string& Name() const { return name_; }
+    void SetName(std::u16string name) { name_ = std::move(name); }
+    std::int32_t CoverIndex() const { return coverIndex_; }
+    // As it comes (SetCoverIndexLocked limits it and marks the change).
+    void SetCoverIndex(std::int32_t index) { coverIndex_ = index; }
+    const std::vector<PagePtr>& Pages() const { return pages_; }
+    // A page read from a file goes last, numbered, its id counted (takes the lock).
+    void AppendLoadedPage(const PagePtr& page);
+    const std::map<std::uint64_t, std::uint64_t>& PageNumbers() const { return pageNumbers_; }
+    const std::shared_ptr<GPUResources>& Hub() const { return gpuResources_; }
+    const std::shared_ptr<GPUCPUTexture2D>& OwnCoverTexture() const { return ownCoverTexture_; }
+    void SetOwnCoverTexture(std::shared_ptr<GPUCPUTexture2D> texture) {
+        ownCoverTexture_ = std::move(texture);
+    }
+    const std::shared_ptr<ColorProfile>& GetColorProfile() const { return colorProfile_; }
+    // As it comes (GetDefaultPaperParams takes the lock, SetProperties marks the change).
+    const PaperParams& DefaultPaper() const { return defaultPaper_; }
+    void SetDefaultPaper(const PaperParams& paper) { defaultPaper_ = paper; }
+    // The version of the metadata file the journal was read from (0 when made new).
+    std::uint32_t MetaDataFileVersion() const { return metaDataFileVersion_; }
+    void SetMetaDataFileVersion(std::uint32_t version) { metaDataFileVersion_ = version; }
+    const platform::StorageFolder& Folder() const { return folder_; }
+    const std::u16string& LoadProblemText() const { return loadProblemText_; }
+    LayerStackSelectionObserver* SelectionObserver() const { return selectionObserver_; }
+    const JournalClock& Clock() const { return clock_; }
+    // Before the journal's work starts (tests replace the clock).
+    void SetClock(JournalClock clock) { clock_ = std::move(clock); }
 
   private:
     friend class JournalMetaDataSaveFileContext;
@@ -543,13 +571,53 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void ApplyMetaDataHeader(const JournalMetaDataHeader& header);
     // Empties the journal and marks it deleted; the folder it had.
     platform::StorageFolder DetachForDeletion();
-    // platform::WaitFor on stateSignal and the journal's clock: true once
+    // platform::WaitFor on the state signal and the journal's clock: true once
     // holds() is true, false when it is still false after seconds. holds() is
     // asked again after every change of the signal, never on a timer.
     bool WaitForState(const std::function<bool()>& holds, double seconds);
     bool StatesIdle() const;
     // alive, then WaitWhilePageBusy false, then the page editable (caller holds J).
     bool PageEditable(const PagePtr& page);
+
+    // The atomics are read without a lock, the rest under the journal lock.
+    platform::StateSignal& stateSignal_ = PageWorkSignal();
+    std::atomic<std::int64_t> creationTime_;
+    std::atomic<std::int64_t> modificationTime_;
+    std::int32_t width_;
+    std::int32_t height_;
+    std::int32_t dpi_ = 96;
+    std::atomic<std::uint32_t> currentPageId_{0};
+    std::atomic<std::int64_t> lastSaveCheck_{0};
+    std::atomic<std::int64_t> lastModificationTick_{0};
+    std::u16string name_;
+    std::int32_t coverIndex_ = 1;
+    std::vector<PagePtr> pages_;
+    std::map<std::uint64_t, std::uint64_t> pageNumbers_;
+    std::shared_ptr<GPUResources> gpuResources_;
+    std::shared_ptr<GPUCPUTexture2D> ownCoverTexture_;
+    std::shared_ptr<ColorProfile> colorProfile_;
+    PaperParams defaultPaper_;
+    platform::SignalledAtomic<bool> deleted_{false, stateSignal_};
+    bool saved_ = false;
+    mutable SaveMutex saveMutex_;
+    platform::SignalledAtomic<std::int32_t> importState_{0, stateSignal_};
+    platform::SignalledAtomic<std::int32_t> exportState_{0, stateSignal_};
+    platform::SignalledAtomic<std::int32_t> metadataState_{0, stateSignal_};
+    std::atomic<std::int32_t> loadErrorCode_{0};
+    std::atomic<std::int32_t> metadataWriteStatus_{0};
+    std::atomic<std::uint64_t> changeCounter_{0};
+    std::atomic<std::int32_t> loadProblemCode_{0};
+    platform::SignalledAtomic<std::int32_t> savingFlag_{0, stateSignal_};
+    platform::SignalledAtomic<bool> ready_{true, stateSignal_};
+    std::atomic<std::uint64_t> pageIdCounter_{0};
+    std::uint32_t metaDataFileVersion_ = 0;
+    std::atomic<std::int32_t> failedSaves_{0};
+    std::atomic<bool> saveFailureShown_{false};
+    platform::StorageFolder folder_;
+    mutable JournalMutex journalLock_;
+    std::u16string loadProblemText_;
+    LayerStackSelectionObserver* selectionObserver_ = nullptr;
+    JournalClock clock_;
     std::shared_ptr<JournalMetaDataWriter> metaDataWriter_;
 };
 

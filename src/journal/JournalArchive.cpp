@@ -128,9 +128,9 @@ std::int32_t TamborDocumentExporter::NextLayer(std::int32_t& layerIndex) {
         }
         std::lock_guard pageLock(page->Mutex());
         std::vector<LayerRecord> records;
-        if (page->layerStack) {
-            std::lock_guard stackLock(page->layerStack->Mutex());
-            for (const std::shared_ptr<PixelLayer>& layer : page->layerStack->Layers()) {
+        if (page->GetLayerStack()) {
+            std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+            for (const std::shared_ptr<PixelLayer>& layer : page->GetLayerStack()->Layers()) {
                 LayerRecord record(0, 0);
                 layer->GetLayerRecord(record);
                 records.push_back(record);
@@ -180,25 +180,25 @@ void TamborDocumentExporter::StreamLayers(std::int32_t pageNumber, std::int32_t 
 void TamborDocumentExporter::WriteStream(const Journal::PagePtr& page, std::int32_t layerIndex) {
     {
         std::lock_guard pageLock(page->Mutex());
-        if (!page->layerStack) {
+        if (!page->GetLayerStack()) {
             throw TamborelleIOException(StorageError::kFileNotPresent);
         }
         if (layerIndex < 0) {
             std::shared_ptr<VirtualCPUGPUImage> composite;
             {
-                std::lock_guard stackLock(page->layerStack->Mutex());
-                composite = page->layerStack->Composite();
+                std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+                composite = page->GetLayerStack()->Composite();
             }
             if (!composite) {
                 throw TamborelleIOException(StorageError::kFileNotPresent);
             }
             const std::uint64_t expected =
                 std::uint64_t{composite->RowBytes()} * static_cast<std::uint64_t>(composite->Height());
-            std::lock_guard stackLock(page->layerStack->Mutex());
+            std::lock_guard stackLock(page->GetLayerStack()->Mutex());
             WriteWholeImage(*composite, writer_, gpuContext, true, expected);
         } else {
-            page->layerStack->WriteLayerRGBAPixels(static_cast<std::uint32_t>(layerIndex), writer_,
-                                                   gpuContext);
+            page->GetLayerStack()->WriteLayerRGBAPixels(static_cast<std::uint32_t>(layerIndex), writer_,
+                                                        gpuContext);
         }
     }
 }
@@ -211,9 +211,9 @@ void TamborDocumentExporter::StreamSelectionMasks() {
             throw TamborelleIOException(StorageError::kFileNotPresent);
         }
         std::lock_guard pageLock(page->Mutex());
-        if (page->layerStack) {
-            std::lock_guard stackLock(page->layerStack->Mutex());
-            if (page->layerStack->GetSelectionMask()) {
+        if (page->GetLayerStack()) {
+            std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+            if (page->GetLayerStack()->GetSelectionMask()) {
                 masked.emplace_back(static_cast<std::uint32_t>(number - 1), page);
             }
         }
@@ -226,7 +226,7 @@ void TamborDocumentExporter::StreamSelectionMasks() {
     for (const auto& [index, page] : masked) {
         store_(writer_);
         std::lock_guard pageLock(page->Mutex());
-        LayerStack* stack = page->layerStack.get();
+        LayerStack* stack = page->GetLayerStack().get();
         std::lock_guard stackLock(stack->Mutex());
         // The count is written: a mask taken away since must still fill its place.
         const std::shared_ptr<SelectionMask> mask = stack->GetSelectionMask();
@@ -242,8 +242,8 @@ void TamborDocumentExporter::StreamSelectionMasks() {
             image = mask->MaskImage();
         }
         const std::uint64_t expected =
-            std::uint64_t{PageRowStride(page->width, GPUPixelFormatBitsPerPixel(mask->pixelFormat))} *
-            page->height;
+            std::uint64_t{PageRowStride(page->Width(), GPUPixelFormatBitsPerPixel(mask->pixelFormat))} *
+            page->Height();
         if (!image ||
             std::uint64_t{image->RowBytes()} * static_cast<std::uint64_t>(image->Height()) != expected) {
             throw TamborelleIOException(StorageError::kFileNotPresent);
@@ -259,17 +259,17 @@ void TamborDocumentExporter::StreamSelectionMasks() {
 
 bool Journal::BeginArchiveExport(const std::shared_ptr<GPUContext>& context) {
     EditLock locks(*this);
-    if (deleted.load() || !ready.load() || IsBusy()) {
+    if (deleted_.load() || !ready_.load() || IsBusy()) {
         return false;
     }
     std::vector<std::function<void()>> readBacks;
-    for (const PagePtr& page : pages) {
+    for (const PagePtr& page : pages_) {
         // A page being edited may show strokes its composite does not hold yet.
         if (context && page->IsReadyForEditing()) {
             std::lock_guard pageLock(page->Mutex());
-            if (page->layerStack) {
-                std::lock_guard stackLock(page->layerStack->Mutex());
-                page->layerStack->UpdateComposite(true, false, context);
+            if (page->GetLayerStack()) {
+                std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+                page->GetLayerStack()->UpdateComposite(true, false, context);
             }
         }
         page->AppendNecessaryGPUReadBacks(readBacks, context);
@@ -277,7 +277,7 @@ bool Journal::BeginArchiveExport(const std::shared_ptr<GPUContext>& context) {
     for (const std::function<void()>& readBack : readBacks) {
         readBack();
     }
-    exportState.exchange(2);
+    exportState_.exchange(2);
     return true;
 }
 
@@ -361,7 +361,7 @@ platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> cont
             secondLine = ArchiveFailureText(fileName, u"export", std::current_exception());
         }
     }
-    exportState.exchange(0);
+    exportState_.exchange(0);
     RemoveArchiveExport(target);
     PostJournalToast(succeeded ? u"Success" : u"Warning", secondLine);
     co_return succeeded;

@@ -109,16 +109,16 @@ class JournalArchiveSink {
                                    const std::uint8_t* rows, const PageRecord& record) = 0;
 };
 
-// Reads the whole archive from operation->archiveReader (opened and closed
+// Reads the whole archive from operation->ArchiveReader() (opened and closed
 // here) into the sink: header checks (a refused header posts its toast and
 // raises TamborelleImportException 2 or 4 before the sink hears of it), the
-// page records, the papers (kept in operation->pendingPaperRecords and
+// page records, the papers (kept in operation->PendingPaperRecords() and
 // registered only by RegisterArchivePapers), the optional cover and every
 // pixel stream, through one reused buffer. Nothing is allocated before its
 // size is checked. Raises on any failure.
 void ReadJournalArchive(const std::shared_ptr<FileIOCleanerUpper>& operation, JournalArchiveSink& sink);
-// The same into a new journal in operation->targetFolder (left in
-// operation->journal): each page's files are written into the folder and its
+// The same into a new journal in operation->TargetFolder() (left in
+// operation->GetJournal()): each page's files are written into the folder and its
 // memory released as soon as its streams are read.
 void ReadJournalArchive(const std::shared_ptr<FileIOCleanerUpper>& operation);
 // The second line of the toast of a failed export or import (what: "export"

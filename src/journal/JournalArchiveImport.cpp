@@ -32,13 +32,13 @@ inline constexpr char kImportFolderSuffix[] = "-IMPORT";
 
 // The metadata file a save wrote must be there with the size the journal gives.
 void CheckWrittenMetaData(Journal& journal) {
-    if (journal.metadataWriteStatus.load() != 0) {
-        throw TamborelleIOException(journal.metadataWriteStatus.load());
+    if (journal.MetadataWriteStatus() != 0) {
+        throw TamborelleIOException(journal.MetadataWriteStatus());
     }
     DataWriter writer;
     std::vector<Uuid> ignored;
     journal.WriteMetaData(writer, ignored, false, false);
-    const platform::SizeResult size = platform::FileSizeAt(journal.folder / kMetaDataFileName);
+    const platform::SizeResult size = platform::FileSizeAt(journal.Folder() / kMetaDataFileName);
     if (size.error != 0 || size.size != writer.UnstoredBufferLength()) {
         throw TamborelleIOException(StorageError::kFileNotPresent);
     }
@@ -77,10 +77,10 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
     }
     AddArchiveImport(archive);
     std::shared_ptr<FileIOCleanerUpper> operation = FileIOCleanerUpper::Create();
-    operation->maxPageDimension = gpuResources ? gpuResources->Capabilities().MaxPageDimension() : 0;
-    operation->deleteSourceWhenDone = deleteSourceWhenDone;
-    operation->sourceItem = archive;
-    operation->gpuResources = gpuResources;
+    operation->SetMaxPageDimension(gpuResources ? gpuResources->Capabilities().MaxPageDimension() : 0);
+    operation->SetDeleteSourceWhenDone(deleteSourceWhenDone);
+    operation->SetSourceItem(archive);
+    operation->SetHub(gpuResources);
 
     std::shared_ptr<Journal> imported;
     std::u16string secondLine;
@@ -92,14 +92,14 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
         if (!list.JournalsReady() || journals.empty()) {
             throw TamborelleIOException(StorageError::kFileNotPresent);
         }
-        operation->journalsFreeSpace = platform::FreeSpaceAt(journals).bytes;
+        operation->SetJournalsFreeSpace(platform::FreeSpaceAt(journals).bytes);
         const std::uint64_t paperSpace = TextureFiles::UserFolderFreeSpace(TextureKind::Paper);
-        operation->imageTipsFreeSpace = paperSpace != 0 ? paperSpace : operation->journalsFreeSpace;
-        operation->texts[1] = NewGuidFileName();
-        operation->texts[0] = operation->texts[1] + UTF8ToUTF16(kImportFolderSuffix);
-        operation->texts[2] = UTF8ToUTF16(archive.string());
-        const fs::path importFolder = journals / UTF16ToUTF8(operation->texts[0]);
-        const fs::path journalFolder = journals / UTF16ToUTF8(operation->texts[1]);
+        operation->SetImageTipsFreeSpace(paperSpace != 0 ? paperSpace : operation->JournalsFreeSpace());
+        operation->SetText(1, NewGuidFileName());
+        operation->SetText(0, operation->Text(1) + UTF8ToUTF16(kImportFolderSuffix));
+        operation->SetText(2, UTF8ToUTF16(archive.string()));
+        const fs::path importFolder = journals / UTF16ToUTF8(operation->Text(0));
+        const fs::path journalFolder = journals / UTF16ToUTF8(operation->Text(1));
         // Made here and now: a name that exists already (a folder, a file or a
         // link) is never written into.
         std::error_code made;
@@ -109,15 +109,15 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
                                             : StorageError::kUnknown);
         }
         ownFolder = importFolder;
-        operation->archiveReader = TamborelleIO::FileReader::Create(archive, false);
-        operation->targetFolder = importFolder;
+        operation->SetArchiveReader(TamborelleIO::FileReader::Create(archive, false));
+        operation->SetTargetFolder(importFolder);
 
         {
             // One folder sync for every page file; the metadata below syncs again before its rename.
             platform::FolderSyncDeferral folderSync(importFolder);
             ReadJournalArchive(operation);
         }
-        const std::shared_ptr<Journal> built = operation->journal;
+        const std::shared_ptr<Journal> built = operation->GetJournal();
         co_await built->SaveMetaDataAsync();
         CheckWrittenMetaData(*built);
         if (!built->IsReadyForTransfer()) {
@@ -129,8 +129,8 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
         built->SetImportState(0);
         // The metadata file has no place for the journal's own cover: it stays
         // with the journal in memory.
-        std::shared_ptr<GPUCPUTexture2D> ownCover = built->ownCoverTexture;
-        operation->journal.reset();
+        std::shared_ptr<GPUCPUTexture2D> ownCover = built->OwnCoverTexture();
+        operation->SetJournal(nullptr);
         std::error_code renamed;
         fs::rename(importFolder, journalFolder, renamed);
         if (renamed) {
@@ -141,17 +141,17 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
         std::shared_ptr<Journal> journal = Journal::Create(journalFolder, gpuResources);
         co_await journal->LoadFromMetaDataAsync();
         if (!journal->IsReadyForTransfer()) {
-            throw TamborelleImportException(journal->loadProblemCode.load() != 0
-                                                ? journal->loadProblemCode.load()
+            throw TamborelleImportException(journal->LoadProblemCode() != 0
+                                                ? journal->LoadProblemCode()
                                                 : TamborelleImportException::kCorruptFile);
         }
         if (ownCover) {
             std::lock_guard lock(journal->Mutex());
-            journal->ownCoverTexture = std::move(ownCover);
-            journal->coverIndex = 0;
+            journal->SetOwnCoverTexture(std::move(ownCover));
+            journal->SetCoverIndex(0);
         }
         ownFolder.clear();
-        operation->importSucceeded = true;
+        operation->SetImportSucceeded(true);
         try {
             RegisterArchivePapers(*operation);
         } catch (const std::exception& e) {
@@ -162,16 +162,16 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
         journal->MarkChanged();
         list.AppendJournal(journal);
         imported = journal;
-        secondLine = operation->texts[5];
+        secondLine = operation->Text(5);
     } catch (...) {
         secondLine = ArchiveFailureText(name, u"import", std::current_exception());
     }
-    if (operation->journal) {
-        operation->journal->SetImportState(0);
-        operation->journal.reset();
+    if (operation->GetJournal()) {
+        operation->GetJournal()->SetImportState(0);
+        operation->SetJournal(nullptr);
     }
     RemoveFolder(ownFolder);
-    PostJournalToast(imported ? u"Success" : operation->texts[4], secondLine);
+    PostJournalToast(imported ? u"Success" : operation->Text(4), secondLine);
     if (imported) {
         FileIOCleanerUpper::CleanUpFinishedImportFireForget(operation);
         if (gpuResources) {

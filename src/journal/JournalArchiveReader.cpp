@@ -48,14 +48,14 @@ std::uint32_t ArchiveHeaderBytes(std::uint32_t version, std::uint32_t declared) 
 // archive is ever asked for, so no size taken from the file allocates more
 // than the file holds.
 void ReadExactly(FileIOCleanerUpper& operation, void* out, std::uint64_t count, std::uint32_t granule = 1) {
-    if (count > operation.archiveSize) {
+    if (count > operation.ArchiveSize()) {
         throw TamborelleIOException(StorageError::kFileTooShort);
     }
-    operation.archiveReader->ReadChunked(count, granule, out);
+    operation.ArchiveReader()->ReadChunked(count, granule, out);
 }
 
 std::vector<std::uint8_t> ReadBlock(FileIOCleanerUpper& operation, std::uint64_t count) {
-    if (count > operation.archiveSize) {
+    if (count > operation.ArchiveSize()) {
         throw TamborelleIOException(StorageError::kFileTooShort);
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
@@ -91,7 +91,7 @@ JournalMetaDataHeader ReadArchiveHeader(FileIOCleanerUpper& operation) {
         header.name = ReadPaddedUTF16String(nameBytes, reader);
         header.width = reader.ReadUInt32();
         header.height = reader.ReadUInt32();
-        const std::uint32_t maxSide = operation.maxPageDimension;
+        const std::uint32_t maxSide = operation.MaxPageDimension();
         if (header.width < 1024 || header.width > 4962 || header.width > maxSide) {
             RefuseHeader(kArchiveTooLarge, 4);
         }
@@ -154,7 +154,7 @@ void ReadArchivePageRecord(FileIOCleanerUpper& operation, PageRecordCheck& check
     PageRecord record;
     record.ResetLayout(check.journalWidth, check.journalHeight);
     PageRecordLayers layers;
-    if (operation.oldFormat) {
+    if (operation.OldFormat()) {
         bool hasImage = false;
         ParseOldPageRecord(reader, check, record, hasImage);
         record.blank = record.blank || !hasImage;
@@ -170,7 +170,7 @@ void ReadArchivePageRecord(FileIOCleanerUpper& operation, PageRecordCheck& check
         layers.statistics.emplace_back();
     } else {
         ParsePageRecordFixedPart(reader, check, record);
-        ParsePageRecordLayers(*operation.archiveReader, check, record, layers);
+        ParsePageRecordLayers(*operation.ArchiveReader(), check, record, layers);
         check.expectedBytes = ArchiveRecordBytesAfter(record.pageVersion);
     }
     // Nothing in an archive claims a file: every image comes from its stream,
@@ -181,20 +181,20 @@ void ReadArchivePageRecord(FileIOCleanerUpper& operation, PageRecordCheck& check
     for (LayerRecord& layer : layers.records) {
         layer.IsSaved = false;
     }
-    for (const PageRecord& earlier : operation.pageRecords) {
+    for (const PageRecord& earlier : operation.PageRecords()) {
         if (earlier.pageId == record.pageId) {
             throw JournalReadError(2, "Duplicate page id " + std::to_string(record.pageId));
         }
     }
-    operation.pageRecords.push_back(record);
+    operation.AddPageRecord(record);
     sink.AddPage(record, std::move(layers));
-    ++operation.pagesRead;
+    operation.CountPageRead();
 }
 
 // The custom papers the records name, each once.
 std::size_t CustomPapersNamed(const FileIOCleanerUpper& operation) {
     std::set<Uuid> ids;
-    for (const PageRecord& record : operation.pageRecords) {
+    for (const PageRecord& record : operation.PageRecords()) {
         for (const PaperParams& paper : record.papers) {
             if (!IsNilUuid(paper.PaperId) && !PaperTexture::IsBuiltInPaper(paper.PaperId)) {
                 ids.insert(paper.PaperId);
@@ -218,32 +218,27 @@ void ReadArchivePapers(FileIOCleanerUpper& operation) {
         std::vector<std::uint8_t> headBytes = ReadBlock(operation, TextureRecord::kHeadBytes);
         DataReader headReader{std::span<const std::uint8_t>(headBytes)};
         const TextureRecord::Head head = TextureRecord::ReadHead(headReader);
-        if (TextureRecord::CheckHead(head, operation.archiveSize) != TextureRecord::HeadFault::None) {
+        if (TextureRecord::CheckHead(head, operation.ArchiveSize()) != TextureRecord::HeadFault::None) {
             throw TamborelleImportException(TamborelleImportException::kCorruptFile);
         }
         const std::vector<std::uint8_t> payload = ReadBlock(operation, head.PayloadBytes());
-        operation.pendingPaperRecords.insert(operation.pendingPaperRecords.end(), headBytes.begin(),
-                                             headBytes.end());
-        operation.pendingPaperRecords.insert(operation.pendingPaperRecords.end(), payload.begin(),
-                                             payload.end());
+        operation.AppendPendingPaperBytes(headBytes);
+        operation.AppendPendingPaperBytes(payload);
     }
-    operation.pendingPaperCount = count;
+    operation.SetPendingPaperCount(count);
 }
 
 void ReadArchivePixelStreams(FileIOCleanerUpper& operation, JournalArchiveSink& sink) {
     std::int32_t layer = -1;
     std::int32_t page = operation.NextPixelStream(layer);
-    while (page >= 0 && static_cast<std::uint32_t>(page) < operation.pageCount) {
-        const PageRecord& record = operation.pageRecords.at(static_cast<std::size_t>(page));
+    while (page >= 0 && static_cast<std::uint32_t>(page) < operation.PageCount()) {
+        const PageRecord& record = operation.PageRecords().at(static_cast<std::size_t>(page));
         // The record's layout was checked against the journal's: the size is
         // the page's own, bounded by the largest page.
         const std::uint64_t size = record.imageSize;
-        if (operation.pixelBuffer.size() < size) {
-            operation.pixelBuffer.resize(static_cast<std::size_t>(size));
-        }
-        ReadExactly(operation, operation.pixelBuffer.data(), size,
-                    std::max<std::uint32_t>(record.rowStride, 1));
-        sink.TakeStream(static_cast<std::uint32_t>(page), layer, operation.pixelBuffer.data(), record);
+        std::uint8_t* pixels = operation.PixelBufferOfAtLeast(static_cast<std::size_t>(size));
+        ReadExactly(operation, pixels, size, std::max<std::uint32_t>(record.rowStride, 1));
+        sink.TakeStream(static_cast<std::uint32_t>(page), layer, pixels, record);
         std::int32_t nextLayer = -1;
         const std::int32_t next = operation.NextPixelStream(nextLayer);
         if (next != page) {
@@ -257,7 +252,7 @@ void ReadArchivePixelStreams(FileIOCleanerUpper& operation, JournalArchiveSink& 
 // True when the archive holds a byte more; the reader is then past it.
 bool ReadOneMore(FileIOCleanerUpper& operation, std::uint8_t& byte) {
     try {
-        operation.archiveReader->ReadBytes(&byte, 1);
+        operation.ArchiveReader()->ReadBytes(&byte, 1);
     } catch (const PlatformError&) {
         return false;
     }
@@ -274,14 +269,14 @@ void ReadArchiveSelectionMasks(FileIOCleanerUpper& operation, JournalArchiveSink
     ReadExactly(operation, head + 1, 7);
     const auto tag = LoadValue<std::uint32_t>(head, ByteOrder::LittleEndian);
     const auto count = LoadValue<std::uint32_t>(head + 4, ByteOrder::LittleEndian);
-    if (tag != kArchiveMaskSectionTag || count == 0 || count > operation.pageCount) {
+    if (tag != kArchiveMaskSectionTag || count == 0 || count > operation.PageCount()) {
         throw TamborelleImportException(TamborelleImportException::kCorruptFile);
     }
     std::int64_t previous = -1;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::vector<std::uint8_t> bytes = ReadBlock(operation, 4 + SelectionMaskRecord::kBytes);
         const auto pageIndex = LoadValue<std::uint32_t>(bytes.data(), ByteOrder::LittleEndian);
-        if (pageIndex >= operation.pageRecords.size() || std::int64_t{pageIndex} <= previous) {
+        if (pageIndex >= operation.PageRecords().size() || std::int64_t{pageIndex} <= previous) {
             throw TamborelleImportException(TamborelleImportException::kCorruptFile);
         }
         previous = pageIndex;
@@ -293,15 +288,12 @@ void ReadArchiveSelectionMasks(FileIOCleanerUpper& operation, JournalArchiveSink
             throw TamborelleImportException(TamborelleImportException::kCorruptFile);
         }
         mask.backingFileCurrent = false;
-        const PageRecord& record = operation.pageRecords[pageIndex];
+        const PageRecord& record = operation.PageRecords()[pageIndex];
         // The mask layout was checked against the journal's with the record.
         const std::uint64_t size = record.maskSize;
-        if (operation.pixelBuffer.size() < size) {
-            operation.pixelBuffer.resize(static_cast<std::size_t>(size));
-        }
-        ReadExactly(operation, operation.pixelBuffer.data(), size,
-                    std::max<std::uint32_t>(record.maskRowStride, 1));
-        sink.TakeSelectionMask(pageIndex, mask, operation.pixelBuffer.data(), record);
+        std::uint8_t* pixels = operation.PixelBufferOfAtLeast(static_cast<std::size_t>(size));
+        ReadExactly(operation, pixels, size, std::max<std::uint32_t>(record.maskRowStride, 1));
+        sink.TakeSelectionMask(pageIndex, mask, pixels, record);
     }
     std::uint8_t extra = 0;
     if (ReadOneMore(operation, extra)) {
@@ -317,18 +309,18 @@ class JournalBuildingSink final : public JournalArchiveSink {
     void BeginJournal(const JournalMetaDataHeader& header) override {
         std::shared_ptr<Journal> journal = Journal::Create(
             header.name, static_cast<std::int32_t>(header.width), static_cast<std::int32_t>(header.height),
-            header.created, operation_.targetFolder, operation_.gpuResources);
+            header.created, operation_.TargetFolder(), operation_.Hub());
         journal->SetDpi(static_cast<std::int32_t>(header.dpi));
-        journal->pageIdCounter = header.pageIdCounter;
-        journal->currentPageId = header.currentPageId;
+        journal->SetPageIdCounter(header.pageIdCounter);
+        journal->SetCurrentPageId(header.currentPageId);
         {
             std::lock_guard lock(journal->Mutex());
-            journal->coverIndex = header.coverIndex;
-            journal->defaultPaper = header.defaultPaper;
+            journal->SetCoverIndex(header.coverIndex);
+            journal->SetDefaultPaper(header.defaultPaper);
         }
         journal->SetImportState(1);
-        journal->modificationTime = header.modified;
-        operation_.journal = std::move(journal);
+        journal->SetModificationTime(header.modified);
+        operation_.SetJournal(std::move(journal));
     }
 
     PageRecordCheck RecordCheck(std::uint32_t expectedBytes) override {
@@ -337,9 +329,9 @@ class JournalBuildingSink final : public JournalArchiveSink {
 
     void AddPage(const PageRecord& record, PageRecordLayers layers) override {
         PageRecord withProfile = record;
-        withProfile.colorProfile = operation_.journal->colorProfile;
-        MakePageOfRecord(*operation_.journal, withProfile, std::move(layers), false,
-                         !operation_.oldFormat && record.pageVersion >= 4);
+        withProfile.colorProfile = operation_.GetJournal()->GetColorProfile();
+        MakePageOfRecord(*operation_.GetJournal(), withProfile, std::move(layers), false,
+                         !operation_.OldFormat() && record.pageVersion >= 4);
     }
 
     void TakeCover(const std::vector<std::uint8_t>& rows, std::uint32_t width,
@@ -352,34 +344,34 @@ class JournalBuildingSink final : public JournalArchiveSink {
                         rows.data() + y * rowBytes, static_cast<std::size_t>(rowBytes));
         }
         std::shared_ptr<ColorProfile> profile =
-            operation_.gpuResources ? operation_.gpuResources->ColorProfiles().SRGBProfile : nullptr;
-        operation_.journal->ownCoverTexture =
-            GPUCPUTexture2D::MakeColor(std::move(image), std::move(profile));
+            operation_.Hub() ? operation_.Hub()->ColorProfiles().SRGBProfile : nullptr;
+        operation_.GetJournal()->SetOwnCoverTexture(
+            GPUCPUTexture2D::MakeColor(std::move(image), std::move(profile)));
     }
 
     void TakeStream(std::uint32_t pageIndex, std::int32_t layerPosition, const std::uint8_t* rows,
                     const PageRecord& record) override {
         const Journal::PagePtr page = PageAt(pageIndex);
         std::lock_guard lock(page->Mutex());
-        if (!page->layerStack) {
+        if (!page->GetLayerStack()) {
             throw TamborelleIOException(StorageError::kUnknown);
         }
         bool copied = false;
         if (layerPosition < 0) {
-            std::lock_guard stackLock(page->layerStack->Mutex());
-            const std::shared_ptr<VirtualCPUGPUImage>& composite = page->layerStack->Composite();
+            std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+            const std::shared_ptr<VirtualCPUGPUImage>& composite = page->GetLayerStack()->Composite();
             copied = composite && composite->CopyPixels(rows, record.rowStride, false, &spares_);
-            if (copied && operation_.oldFormat && !page->layerStack->Layers().empty()) {
+            if (copied && operation_.OldFormat() && !page->GetLayerStack()->Layers().empty()) {
                 // The one image of an old page is its layer too.
-                copied = page->layerStack->CopyPixelsToLayer(
+                copied = page->GetLayerStack()->CopyPixelsToLayer(
                     0, rows, static_cast<std::int32_t>(record.imageSize), false, &spares_);
             }
         } else {
             const auto position = static_cast<std::size_t>(layerPosition);
             const bool opaque = position < record.layerFourthFlag.size() && record.layerFourthFlag[position];
-            copied = page->layerStack->CopyPixelsToLayer(static_cast<std::uint32_t>(position), rows,
-                                                         static_cast<std::int32_t>(record.imageSize), opaque,
-                                                         &spares_);
+            copied = page->GetLayerStack()->CopyPixelsToLayer(static_cast<std::uint32_t>(position), rows,
+                                                              static_cast<std::int32_t>(record.imageSize),
+                                                              opaque, &spares_);
         }
         if (!copied) {
             throw TamborelleIOException(StorageError::kUnknown);
@@ -389,9 +381,9 @@ class JournalBuildingSink final : public JournalArchiveSink {
     void FinishPage(std::uint32_t pageIndex) override {
         const Journal::PagePtr page = PageAt(pageIndex);
         std::lock_guard lock(page->Mutex());
-        if (page->layerStack) {
-            page->layerStack->SaveToFilesAndFree(&spares_);
-            if (!page->layerStack->HasNoFileErrors()) {
+        if (page->GetLayerStack()) {
+            page->GetLayerStack()->SaveToFilesAndFree(&spares_);
+            if (!page->GetLayerStack()->HasNoFileErrors()) {
                 throw TamborelleIOException(StorageError::kUnknown);
             }
         }
@@ -402,10 +394,10 @@ class JournalBuildingSink final : public JournalArchiveSink {
                            const PageRecord& record) override {
         const Journal::PagePtr page = PageAt(pageIndex);
         std::lock_guard lock(page->Mutex());
-        if (!page->layerStack) {
+        if (!page->GetLayerStack()) {
             throw TamborelleIOException(StorageError::kUnknown);
         }
-        LayerStack& stack = *page->layerStack;
+        LayerStack& stack = *page->GetLayerStack();
         stack.SetSelectionMaskFromRecord(mask);
         std::lock_guard stackLock(stack.Mutex());
         // A later mask takes the next id: never this one.
@@ -429,7 +421,7 @@ class JournalBuildingSink final : public JournalArchiveSink {
 
   private:
     Journal::PagePtr PageAt(std::uint32_t pageIndex) {
-        const std::vector<Journal::PagePtr> pages = operation_.journal->PagesSnapshot();
+        const std::vector<Journal::PagePtr> pages = operation_.GetJournal()->PagesSnapshot();
         if (pageIndex >= pages.size()) {
             throw TamborelleIOException(StorageError::kUnknown);
         }
@@ -445,25 +437,24 @@ class JournalBuildingSink final : public JournalArchiveSink {
 }  // namespace
 
 void ReadJournalArchive(const std::shared_ptr<FileIOCleanerUpper>& operation, JournalArchiveSink& sink) {
-    TamborelleIO::FileReader& file = *operation->archiveReader;
+    TamborelleIO::FileReader& file = *operation->ArchiveReader();
     file.Open();
-    operation->archiveSize = file.GetFileSize();
+    operation->SetArchiveSize(file.GetFileSize());
     const JournalMetaDataHeader header = ReadArchiveHeader(*operation);
-    operation->fileVersion = header.version;
-    operation->oldFormat = header.version == 3;
+    operation->SetFileVersion(header.version);
+    operation->SetOldFormat(header.version == 3);
     sink.BeginJournal(header);
-    operation->pageCount = header.pageCount;
-    operation->pagesRead = 0;
-    operation->walkPage = 0;
-    operation->walkLayer = -1;
-    operation->coverWidth = header.coverWidth;
-    operation->coverHeight = header.coverHeight;
+    operation->SetPageCount(header.pageCount);
+    operation->SetPagesRead(0);
+    operation->RestartWalk();
+    operation->SetCoverWidth(header.coverWidth);
+    operation->SetCoverHeight(header.coverHeight);
 
     // The first record declares the size of the archive's version, each
     // later one the size its predecessor's page version gives.
     PageRecordCheck check = sink.RecordCheck(ExpectedPageRecordBytes(header.version));
     check.archive = true;
-    while (operation->pagesRead < operation->pageCount) {
+    while (operation->PagesRead() < operation->PageCount()) {
         ReadArchivePageRecord(*operation, check, sink);
     }
     if (header.version >= 6) {
@@ -485,15 +476,14 @@ void ReadJournalArchive(const std::shared_ptr<FileIOCleanerUpper>& operation) {
 }
 
 void RegisterArchivePapers(FileIOCleanerUpper& operation) {
-    if (operation.pendingPaperCount == 0) {
+    if (operation.PendingPaperCount() == 0) {
         return;
     }
-    DataReader reader{std::span<const std::uint8_t>(operation.pendingPaperRecords)};
+    DataReader reader{std::span<const std::uint8_t>(operation.PendingPaperRecords())};
     reader.SetByteOrder(ByteOrder::LittleEndian);
-    TextureFiles::ReadRecords(TextureKind::Paper, reader, operation.pendingPaperCount,
-                              operation.imageTipsFreeSpace);
-    operation.pendingPaperRecords.clear();
-    operation.pendingPaperCount = 0;
+    TextureFiles::ReadRecords(TextureKind::Paper, reader, operation.PendingPaperCount(),
+                              operation.ImageTipsFreeSpace());
+    operation.ClearPendingPapers();
 }
 
 }  // namespace tamborelle

@@ -135,7 +135,7 @@ std::shared_ptr<Journal> JournalList::GetNeighbourJournal(const std::shared_ptr<
     if (journals_.size() < 2) {
         return nullptr;
     }
-    if (!journal || journal->deleted.load()) {
+    if (!journal || journal->IsDeleted()) {
         for (const std::shared_ptr<Journal>& other : journals_) {
             if (other && other != journal) {
                 return other;
@@ -173,7 +173,7 @@ bool JournalList::RemoveJournal(const std::shared_ptr<Journal>& journal) {
     {
         std::lock_guard lock(journal->Mutex());
         // A save list still writing into the folder would race its removal.
-        if (journal->HasPendingPageWork() || journal->savingFlag.load() != 0) {
+        if (journal->HasPendingPageWork() || journal->SavingFlag() != 0) {
             return false;
         }
         journal->DeleteFilesFireForget();
@@ -216,7 +216,7 @@ void JournalList::SortByCreationTime() {
     std::lock_guard lock(mutex_);
     std::sort(journals_.begin(), journals_.end(),
               [](const std::shared_ptr<Journal>& a, const std::shared_ptr<Journal>& b) {
-                  return a->creationTime.load() < b->creationTime.load();
+                  return a->CreationTime() < b->CreationTime();
               });
 }
 
@@ -288,7 +288,7 @@ platform::Task<void> JournalList::OpenJournalsAsync(std::shared_ptr<GPUResources
         std::lock_guard lock(mutex_);
         // A journal that could not be read keeps its folder untouched and
         // waits for the user in the failed list.
-        (journal->ready.load() ? journals_ : failed_).push_back(std::move(journal));
+        (journal->IsReady() ? journals_ : failed_).push_back(std::move(journal));
     }
     // A leftover that cannot be removed now is tried again at the next start.
     for (const fs::path& leftover : leftovers) {
@@ -375,15 +375,15 @@ platform::Task<std::shared_ptr<Journal>> JournalList::CreateJournalAsync(
             for (std::int32_t i = 0; i < std::max(pageCount, 1); ++i) {
                 journal->AddPage();
             }
-            if (journal->ready.load()) {
+            if (journal->IsReady()) {
                 const std::vector<Journal::PagePtr> pages = journal->PagesSnapshot();
-                journal->currentPageId = pages.empty() ? 0 : pages.front()->pageId;
+                journal->SetCurrentPageId(pages.empty() ? 0 : pages.front()->PageId());
             }
             journal->SetCoverIndexLocked(cover);
             // The folder holds a readable journal from now on, so that a crash
             // before the next save leaves a journal and not an empty folder.
             co_await journal->SaveMetaDataAsync();
-            if (journal->metadataWriteStatus.load() != 0) {
+            if (journal->MetadataWriteStatus() != 0) {
                 journal.reset();
             } else {
                 journal->MarkChanged();  // the pages are written by the next save

@@ -126,11 +126,11 @@ void Journal::WriteMetaData(DataWriter& writer, std::vector<Uuid>& usedPaperIds,
     std::int32_t journalDpi = 96;
     std::int32_t cover = 1;
     {
-        std::lock_guard lock(journalLock);
-        journalName = name;
-        paper = defaultPaper;
-        journalDpi = dpi;
-        cover = coverIndex;
+        std::lock_guard lock(journalLock_);
+        journalName = name_;
+        paper = defaultPaper_;
+        journalDpi = dpi_;
+        cover = coverIndex_;
     }
     writer.SetByteOrder(ByteOrder::LittleEndian);
     writer.SetUnicodeEncoding(UnicodeEncoding::Utf16LE);
@@ -138,15 +138,15 @@ void Journal::WriteMetaData(DataWriter& writer, std::vector<Uuid>& usedPaperIds,
     writer.WriteUInt32(JournalMetaDataHeader::kWrittenVersion);
     writer.WriteUInt32(JournalMetaDataHeader::kWrittenBytes);
     WritePaddedUTF16String(journalName, writer);
-    writer.WriteUInt32(static_cast<std::uint32_t>(width));
-    writer.WriteUInt32(static_cast<std::uint32_t>(height));
+    writer.WriteUInt32(static_cast<std::uint32_t>(width_));
+    writer.WriteUInt32(static_cast<std::uint32_t>(height_));
     writer.WriteUInt32(static_cast<std::uint32_t>(journalDpi));
     writer.WriteUInt32(8);
     writer.WriteUInt32(static_cast<std::uint32_t>(pageList.size()));
-    writer.WriteUInt32(static_cast<std::uint32_t>(pageIdCounter.load()));
-    writer.WriteUInt32(currentPageId.load());
-    writer.WriteInt64(creationTime.load());
-    writer.WriteInt64(modificationTime.load());
+    writer.WriteUInt32(static_cast<std::uint32_t>(pageIdCounter_.load()));
+    writer.WriteUInt32(currentPageId_.load());
+    writer.WriteInt64(creationTime_.load());
+    writer.WriteInt64(modificationTime_.load());
     writer.WriteUInt32(static_cast<std::uint32_t>(cover >= 2 && cover <= 13 ? cover : 1));
     writer.WriteUInt32(JournalMetaDataHeader::kCoverWidth);
     writer.WriteUInt32(JournalMetaDataHeader::kCoverHeight);
@@ -166,15 +166,15 @@ platform::Task<void> Journal::SaveMetaDataAsync() {
     std::uint64_t changesAtStart = 0;
     std::shared_ptr<JournalMetaDataWriter> writer;
     {
-        std::lock_guard lock(saveMutex);
-        changesAtStart = changeCounter.load();
+        std::lock_guard lock(saveMutex_);
+        changesAtStart = changeCounter_.load();
         writer = metaDataWriter_;
     }
     std::int32_t status = 0;
     try {
         if (writer) {
             co_await writer->WriteAsync(self);
-        } else if (folder.empty()) {
+        } else if (folder_.empty()) {
             status = StorageError::kUnknown;  // nowhere to write
         } else {
             co_await platform::ResumeOnPool();
@@ -187,15 +187,15 @@ platform::Task<void> Journal::SaveMetaDataAsync() {
     } catch (...) {
         status = StorageError::kUnknown;
     }
-    metadataWriteStatus.exchange(status);
+    metadataWriteStatus_.exchange(status);
     if (status == 0) {
-        std::lock_guard lock(saveMutex);
-        if (changeCounter.load() == changesAtStart) {
-            saved = true;
+        std::lock_guard lock(saveMutex_);
+        if (changeCounter_.load() == changesAtStart) {
+            saved_ = true;
         }
     }
     // Every path ends the save, so that the next one can be queued.
-    metadataState.exchange(0);
+    metadataState_.exchange(0);
 }
 
 std::int32_t ReplaceMetaDataFile(const std::filesystem::path& folder, std::span<const std::uint8_t> bytes) {
@@ -227,7 +227,7 @@ std::int32_t Journal::WriteMetaDataFile() {
     std::vector<Uuid> usedPaperIds;
     WriteMetaData(writer, usedPaperIds, false, false);
     const std::vector<std::uint8_t> bytes = writer.DetachBuffer();
-    return ReplaceMetaDataFile(folder, bytes);
+    return ReplaceMetaDataFile(folder_, bytes);
 }
 
 // ---- Opening ----
@@ -235,18 +235,18 @@ std::int32_t Journal::WriteMetaDataFile() {
 platform::Task<std::vector<std::uint8_t>> Journal::OpenMetaDataFileAsync() {
     std::shared_ptr<Journal> self = shared_from_this();
     co_await platform::ResumeOnPool();
-    if (folder.empty()) {
+    if (folder_.empty()) {
         throw TamborelleIOException(StorageError::kFileNotPresent);
     }
     // A save cut short after its intent record was whole is finished first;
     // one cut short before that left the last save's files as they were.
-    platform::RecoverInterruptedSave(folder);
-    const std::filesystem::path current = folder / kMetaDataFileName;
+    platform::RecoverInterruptedSave(folder_);
+    const std::filesystem::path current = folder_ / kMetaDataFileName;
     platform::OpenResult opened = platform::OpenFileForReading(current);
     if (opened.error == platform::SystemError::kFileNotFound) {
         // Only a missing file falls back to the old name; any other failure
         // of the current file is that file's failure.
-        const std::filesystem::path fallback = folder / kMetaDataFallbackFileName;
+        const std::filesystem::path fallback = folder_ / kMetaDataFallbackFileName;
         opened = platform::OpenFileForReading(fallback);
         if (opened.error != 0) {
             throw TamborelleIOException(IOErrorCodeFromHRESULT(opened.error));
@@ -255,7 +255,7 @@ platform::Task<std::vector<std::uint8_t>> Journal::OpenMetaDataFileAsync() {
         if (const std::uint32_t error = platform::RenameFile(fallback, current)) {
             throw TamborelleIOException(IOErrorCodeFromHRESULT(error));
         }
-        platform::SyncFolder(folder);
+        platform::SyncFolder(folder_);
         opened = platform::OpenFileForReading(current);
     }
     if (opened.error != 0) {
@@ -278,44 +278,55 @@ platform::Task<std::vector<std::uint8_t>> Journal::OpenMetaDataFileAsync() {
 // ---- Loading ----
 
 void Journal::ApplyMetaDataHeader(const JournalMetaDataHeader& header) {
-    std::lock_guard lock(journalLock);
-    width = static_cast<std::int32_t>(header.width);
-    height = static_cast<std::int32_t>(header.height);
-    dpi = static_cast<std::int32_t>(header.dpi);
-    pageIdCounter = header.pageIdCounter;
-    currentPageId = header.currentPageId;
-    coverIndex = header.coverIndex;
-    defaultPaper = header.defaultPaper;
-    name = header.name;
-    creationTime = header.created;
-    modificationTime = header.modified;
+    std::lock_guard lock(journalLock_);
+    width_ = static_cast<std::int32_t>(header.width);
+    height_ = static_cast<std::int32_t>(header.height);
+    dpi_ = static_cast<std::int32_t>(header.dpi);
+    pageIdCounter_ = header.pageIdCounter;
+    currentPageId_ = header.currentPageId;
+    coverIndex_ = header.coverIndex;
+    defaultPaper_ = header.defaultPaper;
+    name_ = header.name;
+    creationTime_ = header.created;
+    modificationTime_ = header.modified;
+}
+
+void Journal::AppendLoadedPage(const PagePtr& page) {
+    std::lock_guard lock(journalLock_);
+    page->SetSelectionObserver(selectionObserver_);
+    pages_.push_back(page);
+    pageNumbers_[page->PageId()] = pages_.size();
+    if (pageIdCounter_ < page->PageId()) {
+        pageIdCounter_ = page->PageId();  // a new page must not take an existing id
+    }
 }
 
 platform::Task<void> Journal::LoadFromMetaDataAsync() {
     std::shared_ptr<Journal> self = shared_from_this();
-    metadataState.exchange(1);
+    metadataState_.exchange(1);
     std::shared_ptr<FileIOCleanerUpper> operation = FileIOCleanerUpper::Create();
-    operation->journal = self;
-    operation->gpuResources = gpuResources;
-    operation->maxPageDimension = gpuResources ? gpuResources->Capabilities().MaxPageDimension() : 0;
+    operation->SetJournal(self);
+    operation->SetHub(gpuResources_);
+    operation->SetMaxPageDimension(gpuResources_ ? gpuResources_->Capabilities().MaxPageDimension() : 0);
     bool loaded = false;
     try {
-        operation->inputStream =
-            std::make_shared<std::vector<std::uint8_t>>(co_await OpenMetaDataFileAsync());
-        operation->metadataReader =
-            std::make_shared<DataReader>(std::span<const std::uint8_t>(*operation->inputStream));
-        const platform::FreeSpaceResult space = platform::FreeSpaceAt(folder.parent_path());
-        operation->journalsFreeSpace = operation->imageTipsFreeSpace = space.bytes;
+        operation->SetInputStream(
+            std::make_shared<std::vector<std::uint8_t>>(co_await OpenMetaDataFileAsync()));
+        operation->SetMetadataReader(
+            std::make_shared<DataReader>(std::span<const std::uint8_t>(*operation->InputStream())));
+        const platform::FreeSpaceResult space = platform::FreeSpaceAt(folder_.parent_path());
+        operation->SetImageTipsFreeSpace(space.bytes);
+        operation->SetJournalsFreeSpace(operation->ImageTipsFreeSpace());
 
-        DataReader& reader = *operation->metadataReader;
-        const JournalMetaDataHeader header = ParseMetaDataHeader(reader, operation->maxPageDimension);
-        operation->fileVersion = header.version;
-        operation->oldFormat = header.version <= 3;
-        operation->coverWidth = header.coverWidth;
-        operation->coverHeight = header.coverHeight;
+        DataReader& reader = *operation->MetadataReader();
+        const JournalMetaDataHeader header = ParseMetaDataHeader(reader, operation->MaxPageDimension());
+        operation->SetFileVersion(header.version);
+        operation->SetOldFormat(header.version <= 3);
+        operation->SetCoverWidth(header.coverWidth);
+        operation->SetCoverHeight(header.coverHeight);
         ApplyMetaDataHeader(header);
-        operation->pageCount = header.pageCount;
-        operation->pagesRead = 0;
+        operation->SetPageCount(header.pageCount);
+        operation->SetPagesRead(0);
         const std::uint32_t expected = ExpectedPageRecordBytes(header.version);
         if (header.version <= 3) {
             ReadOldPageRecords(operation, expected);
@@ -329,36 +340,36 @@ platform::Task<void> Journal::LoadFromMetaDataAsync() {
             AppendLoadProblem(UTF8ToUTF16(e.Text()));
         }
         std::int32_t none = 0;
-        loadErrorCode.compare_exchange_strong(none, StorageError::kUnknown);
+        loadErrorCode_.compare_exchange_strong(none, StorageError::kUnknown);
     } catch (const TamborelleIOException& e) {
         std::int32_t none = 0;
-        loadErrorCode.compare_exchange_strong(none, e.Code() != 0 ? e.Code() : StorageError::kUnknown);
+        loadErrorCode_.compare_exchange_strong(none, e.Code() != 0 ? e.Code() : StorageError::kUnknown);
     } catch (const PlatformError& e) {
         std::int32_t none = 0;
-        loadErrorCode.compare_exchange_strong(
+        loadErrorCode_.compare_exchange_strong(
             none, IOErrorCodeFromHRESULT(static_cast<std::uint32_t>(e.GetResultCode())));
     } catch (...) {
         std::int32_t none = 0;
-        loadErrorCode.compare_exchange_strong(none, StorageError::kUnknown);
+        loadErrorCode_.compare_exchange_strong(none, StorageError::kUnknown);
     }
     operation.reset();
     if (loaded) {
-        loadErrorCode.exchange(0);
+        loadErrorCode_.exchange(0);
         {
-            std::lock_guard lock(saveMutex);
-            if (metaDataFileVersion == JournalMetaDataHeader::kWrittenVersion) {
-                saved = true;
+            std::lock_guard lock(saveMutex_);
+            if (metaDataFileVersion_ == JournalMetaDataHeader::kWrittenVersion) {
+                saved_ = true;
             } else {
                 // An older file is rewritten at the current version by the next save.
-                saved = false;
-                changeCounter.fetch_add(1);
+                saved_ = false;
+                changeCounter_.fetch_add(1);
             }
         }
-        ready.exchange(true);
+        ready_.exchange(true);
     } else {
-        ready.exchange(false);
+        ready_.exchange(false);
     }
-    metadataState.exchange(0);
+    metadataState_.exchange(0);
 }
 
 // ---- Page records into pages ----
@@ -368,34 +379,34 @@ namespace {
 TamborelleDocument::Setup PageSetup(const Journal& journal, const PageRecord& record) {
     TamborelleDocument::Setup setup;
     setup.pageId = record.pageId;
-    setup.width = static_cast<std::uint32_t>(journal.width);
-    setup.height = static_cast<std::uint32_t>(journal.height);
+    setup.width = static_cast<std::uint32_t>(journal.Width());
+    setup.height = static_cast<std::uint32_t>(journal.Height());
     setup.layerFormat = GPUPixelFormat::RGBA8;
     setup.maskFormat = GPUPixelFormat::R8;
     setup.creationTime = record.created;
     setup.undoStoreExists = record.undoHistory;
     setup.colorProfile = record.colorProfile;
-    setup.folder = journal.folder;
-    setup.gpuResources = journal.gpuResources;
+    setup.folder = journal.Folder();
+    setup.gpuResources = journal.Hub();
     return setup;
 }
 
 void ApplyRecord(TamborelleDocument& page, const PageRecord& record, bool palette) {
     std::lock_guard lock(page.Mutex());
-    page.title = record.title;
-    page.creationTime = record.created;
-    page.modificationTime = record.modified;
+    page.SetTitle(record.title);
+    page.SetCreationTime(record.created);
+    page.SetModificationTime(record.modified);
     page.SetPaperParams(record.papers);
-    page.statistics = record.statistics;
-    page.pageValue = record.pageValue;
-    if (!(page.viewState == record.viewState)) {
+    page.SetStatistics(record.statistics);
+    page.SetPageValue(record.pageValue);
+    if (!(page.ViewState() == record.viewState)) {
         page.SetViewState(record.viewState);
     }
     page.SetUserGridParams(record.userGrid);
     page.SetPageColor(TRGB24Color{record.red, record.green, record.blue}, false);
-    page.pageColorOpaque = record.opaque ? 1 : 0;
+    page.SetPageColorOpaque(record.opaque ? 1 : 0);
     if (palette) {
-        page.wellColors = record.paletteColors;
+        page.SetWellColors(record.paletteColors);
     }
 }
 
@@ -404,60 +415,46 @@ void ApplyRecord(TamborelleDocument& page, const PageRecord& record, bool palett
 }  // namespace
 
 PageRecordCheck PageRecordCheckFor(const FileIOCleanerUpper& operation, std::uint32_t expectedBytes) {
-    const Journal& journal = *operation.journal;
+    const Journal& journal = *operation.GetJournal();
     PageRecordCheck check;
-    check.fileVersion = operation.fileVersion;
+    check.fileVersion = operation.FileVersion();
     check.expectedBytes = expectedBytes;
-    check.journalWidth = static_cast<std::uint32_t>(journal.width);
-    check.journalHeight = static_cast<std::uint32_t>(journal.height);
+    check.journalWidth = static_cast<std::uint32_t>(journal.Width());
+    check.journalHeight = static_cast<std::uint32_t>(journal.Height());
     std::uint32_t resident = 0;
     check.editableLayerLimit =
-        journal.gpuResources ? journal.gpuResources->LayerLimitsForImage(
-                                   check.journalWidth, check.journalHeight, GPUPixelFormat::RGBA8, resident)
-                             : 0;
+        journal.Hub() ? journal.Hub()->LayerLimitsForImage(check.journalWidth, check.journalHeight,
+                                                           GPUPixelFormat::RGBA8, resident)
+                      : 0;
     return check;
 }
 
-namespace {
-
-void AppendLoadedPage(Journal& journal, const Journal::PagePtr& page) {
-    std::lock_guard lock(journal.Mutex());
-    page->SetSelectionObserver(journal.selectionObserver);
-    journal.pages.push_back(page);
-    journal.pageNumbers[page->pageId] = journal.pages.size();
-    if (journal.pageIdCounter.load() < page->pageId) {
-        journal.pageIdCounter = page->pageId;  // a new page must not take an existing id
-    }
-}
-
-}  // namespace
-
 void ReadPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, std::uint32_t expectedBytes) {
-    Journal& journal = *operation->journal;
-    DataReader& reader = *operation->metadataReader;
+    Journal& journal = *operation->GetJournal();
+    DataReader& reader = *operation->MetadataReader();
     const PageRecordCheck check = PageRecordCheckFor(*operation, expectedBytes);
-    for (std::uint32_t i = 0; i < operation->pageCount; ++i) {
+    for (std::uint32_t i = 0; i < operation->PageCount(); ++i) {
         PageRecord record;
         record.ResetLayout(check.journalWidth, check.journalHeight);
-        record.colorProfile = journal.colorProfile;
+        record.colorProfile = journal.GetColorProfile();
         PageRecordLayers layers;
         ParsePageRecord(reader, check, record, layers);
         AppendPageOfRecord(*operation, record, std::move(layers), true);
     }
-    journal.metaDataFileVersion = operation->fileVersion;
+    journal.SetMetaDataFileVersion(operation->FileVersion());
 }
 
 void AppendPageOfRecord(FileIOCleanerUpper& operation, const PageRecord& record, PageRecordLayers layers,
                         bool compositeFromFile) {
-    for (const PageRecord& earlier : operation.pageRecords) {
+    for (const PageRecord& earlier : operation.PageRecords()) {
         if (earlier.pageId == record.pageId) {
             throw JournalReadError(2, "Duplicate page id " + std::to_string(record.pageId));
         }
     }
-    operation.pageRecords.push_back(record);
-    MakePageOfRecord(*operation.journal, record, std::move(layers), compositeFromFile,
-                     operation.fileVersion >= 6);
-    ++operation.pagesRead;
+    operation.AddPageRecord(record);
+    MakePageOfRecord(*operation.GetJournal(), record, std::move(layers), compositeFromFile,
+                     operation.FileVersion() >= 6);
+    operation.CountPageRead();
 }
 
 void MakePageOfRecord(Journal& journal, const PageRecord& record, PageRecordLayers layers,
@@ -479,26 +476,26 @@ void MakePageOfRecord(Journal& journal, const PageRecord& record, PageRecordLaye
                    : TamborelleDocument::CreateFromRecord(setup, content);
     }
     ApplyRecord(*page, record, palette);
-    AppendLoadedPage(journal, page);
+    journal.AppendLoadedPage(page);
 }
 
 void ReadOldPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, std::uint32_t expectedBytes) {
-    Journal& journal = *operation->journal;
-    DataReader& reader = *operation->metadataReader;
+    Journal& journal = *operation->GetJournal();
+    DataReader& reader = *operation->MetadataReader();
     const PageRecordCheck check = PageRecordCheckFor(*operation, expectedBytes);
     std::set<std::uint32_t> pageIds;
-    for (std::uint32_t i = 0; i < operation->pageCount; ++i) {
+    for (std::uint32_t i = 0; i < operation->PageCount(); ++i) {
         PageRecord record;
         record.ResetLayout(check.journalWidth, check.journalHeight);
-        record.colorProfile = journal.colorProfile;
+        record.colorProfile = journal.GetColorProfile();
         bool hasImage = false;
         ParseOldPageRecord(reader, check, record, hasImage);
         if (!pageIds.insert(record.pageId).second) {
             throw TamborelleImportException(TamborelleImportException::kCorruptFile);
         }
-        operation->pageRecords.push_back(record);
+        operation->AddPageRecord(record);
         TamborelleDocument::Setup setup = PageSetup(journal, record);
-        setup.creationTime = journal.clock.unixSeconds();
+        setup.creationTime = journal.Clock().unixSeconds();
         Journal::PagePtr page;
         {
             std::lock_guard gpu(journal.GPUMutex());
@@ -510,16 +507,16 @@ void ReadOldPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, st
         }
         {
             std::lock_guard lock(page->Mutex());
-            page->title = record.title;
-            page->creationTime = record.created;
-            page->modificationTime = record.modified;
+            page->SetTitle(record.title);
+            page->SetCreationTime(record.created);
+            page->SetModificationTime(record.modified);
             page->SetPaperParams(record.papers);
-            page->statistics = record.statistics;
+            page->SetStatistics(record.statistics);
         }
-        AppendLoadedPage(journal, page);
-        ++operation->pagesRead;
+        journal.AppendLoadedPage(page);
+        operation->CountPageRead();
     }
-    journal.metaDataFileVersion = operation->fileVersion;
+    journal.SetMetaDataFileVersion(operation->FileVersion());
 }
 
 }  // namespace tamborelle

@@ -42,7 +42,7 @@ platform::Task<Journal::PagePtr> Journal::AddPageFromImageFileAsync(std::weak_pt
         co_return nullptr;
     }
     std::shared_ptr<Journal> journal = weakJournal.lock();
-    if (!journal || !journal->gpuResources) {
+    if (!journal || !journal->Hub()) {
         co_return nullptr;
     }
     const std::u16string title = UTF8ToUTF16(file.stem().string());
@@ -54,7 +54,7 @@ platform::Task<Journal::PagePtr> Journal::AddPageFromImageFileAsync(std::weak_pt
     fs::copy_file(file, copy, fs::copy_options::none, copied);
     PagePtr page;
     if (!copied) {
-        std::shared_ptr<GPUResources> hub = journal->gpuResources;
+        std::shared_ptr<GPUResources> hub = journal->Hub();
         std::shared_ptr<ColorProfile> profile;
         std::shared_ptr<GPUCPUTexture2D> image;
         {

@@ -57,45 +57,46 @@ namespace {
 
 // Page records are copied whole: out of the page without a lock, in under the journal lock.
 template <typename T>
-T CopyOut(const Journal::PagePtr& page, T TamborelleDocument::*field) {
-    return page ? (*page).*field : T{};
+T CopyOut(const Journal::PagePtr& page, const T& (TamborelleDocument::*get)() const) {
+    return page ? ((*page).*get)() : T{};
 }
 template <typename T>
-void CopyIn(Journal& journal, const Journal::PagePtr& page, T TamborelleDocument::*field, const T& value) {
+void CopyIn(Journal& journal, const Journal::PagePtr& page, void (TamborelleDocument::*set)(const T&),
+            const T& value) {
     if (page) {
         std::lock_guard lock(journal.Mutex());
-        (*page).*field = value;
+        ((*page).*set)(value);
     }
 }
 
 }  // namespace
 
 SymmetryParams Journal::GetPageSymmetryParams(const PagePtr& page) {
-    return CopyOut(page, &TamborelleDocument::symmetryParams);
+    return CopyOut(page, &TamborelleDocument::GetSymmetryParams);
 }
 void Journal::SetPageSymmetryParams(const PagePtr& page, const SymmetryParams& params) {
-    CopyIn(*this, page, &TamborelleDocument::symmetryParams, params);
+    CopyIn(*this, page, &TamborelleDocument::SetSymmetryParams, params);
 }
 FrisketParams Journal::GetPageFrisketParams(const PagePtr& page) {
-    return CopyOut(page, &TamborelleDocument::frisketParams);
+    return CopyOut(page, &TamborelleDocument::GetFrisketParams);
 }
 void Journal::SetPageFrisketParams(const PagePtr& page, const FrisketParams& params) {
-    CopyIn(*this, page, &TamborelleDocument::frisketParams, params);
+    CopyIn(*this, page, &TamborelleDocument::SetFrisketParams, params);
 }
 StencilParams Journal::GetPageStencilParams(const PagePtr& page) {
-    return CopyOut(page, &TamborelleDocument::stencilParams);
+    return CopyOut(page, &TamborelleDocument::GetStencilParams);
 }
 void Journal::SetPageStencilParams(const PagePtr& page, const StencilParams& params) {
-    CopyIn(*this, page, &TamborelleDocument::stencilParams, params);
+    CopyIn(*this, page, &TamborelleDocument::SetStencilParams, params);
 }
 UserGridParams Journal::GetPageUserGridParams(const PagePtr& page) {
-    return CopyOut(page, &TamborelleDocument::userGridParams);
+    return CopyOut(page, &TamborelleDocument::GetUserGridParams);
 }
 bool Journal::SetPageUserGridParams(const PagePtr& page, const UserGridParams& params) {
     if (!page) {
         return false;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (!page->SetUserGridParams(params)) {
         return false;
     }
@@ -106,7 +107,7 @@ bool Journal::SetPageViewState(const PagePtr& page, const PageViewState& state) 
     if (!page) {
         return false;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     return page->SetViewState(state);
 }
 
@@ -116,14 +117,14 @@ void Journal::SetPageName(const PagePtr& page, const std::u16string& title) {
     if (!page) {
         return;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (!IsAlive()) {
         return;
     }
     {
         std::lock_guard pageLock(page->Mutex());
-        if (page->title != title) {
-            page->title = title;
+        if (page->Title() != title) {
+            page->SetTitle(title);
         }
     }
     MarkModified();
@@ -134,8 +135,8 @@ void Journal::SetPageTitleIfUntitled(const PagePtr& page, const std::u16string& 
         return;
     }
     std::lock_guard pageLock(page->Mutex());
-    if (page->title.empty() || page->title == u"untitled") {
-        page->title = title;
+    if (page->Title().empty() || page->Title() == u"untitled") {
+        page->SetTitle(title);
     }
 }
 
@@ -143,12 +144,12 @@ void Journal::SetPageOpaque(const PagePtr& page, bool opaque) {
     if (!page) {
         return;
     }
-    std::lock_guard lock(journalLock);
-    page->pageColorOpaque = opaque ? 1 : 0;
-    if (page->layerStack) {
-        std::lock_guard stackLock(page->layerStack->Mutex());
-        page->layerStack->SetShowPageColor(opaque);
-        page->layerStack->InvalidateWholePage();
+    std::lock_guard lock(journalLock_);
+    page->SetPageColorOpaque(opaque ? 1 : 0);
+    if (page->GetLayerStack()) {
+        std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+        page->GetLayerStack()->SetShowPageColor(opaque);
+        page->GetLayerStack()->InvalidateWholePage();
     }
     MarkModified();
 }
@@ -157,7 +158,7 @@ void Journal::InvalidatePageRect(const PagePtr& page, const DoubleRect& rect) {
     if (!page) {
         return;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (IsAlive()) {
         page->InvalidateRect(rect);
     }
@@ -167,7 +168,7 @@ void Journal::CopyPagePaletteTo(const PagePtr& page, std::shared_ptr<ColorPalett
     if (!page) {
         return;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (IsAlive()) {
         page->ApplyColorsToPalette(palette);
     }
@@ -177,7 +178,7 @@ void Journal::SetPagePalette(const PagePtr& page, const ColorPalette& palette) {
     if (!page) {
         return;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (page->StoreColorsFromPalette(palette)) {
         MarkModified();
     }
@@ -187,16 +188,16 @@ void Journal::GetSelectionBounds(const PagePtr& page, bool& hasMask, bool& flag,
     if (!page) {
         return;
     }
-    std::lock_guard lock(journalLock);
-    if (!ready.load()) {
+    std::lock_guard lock(journalLock_);
+    if (!ready_.load()) {
         return;
     }
     std::lock_guard pageLock(page->Mutex());
-    if (!page->layerStack) {
+    if (!page->GetLayerStack()) {
         return;
     }
-    std::lock_guard stackLock(page->layerStack->Mutex());
-    const std::shared_ptr<SelectionMask>& mask = page->layerStack->GetSelectionMask();
+    std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+    const std::shared_ptr<SelectionMask>& mask = page->GetLayerStack()->GetSelectionMask();
     hasMask = mask != nullptr;
     flag = false;
     bounds = LongRect{0, 0, 0, 0};
@@ -216,39 +217,39 @@ std::shared_ptr<SelectionMask> Journal::MakeSelectionMask(const PagePtr& page) {
     }
     std::lock_guard pageLock(page->Mutex());
     SelectionMaskRecord record;
-    record.maskId = page->layerStack ? page->layerStack->TakeNextMaskId() : 0;
-    record.creationTime = clock.unixSeconds();
+    record.maskId = page->GetLayerStack() ? page->GetLayerStack()->TakeNextMaskId() : 0;
+    record.creationTime = clock_.unixSeconds();
     record.modificationTime = record.creationTime;
-    return SelectionMask::Create(page->pageId, static_cast<std::int32_t>(page->width),
-                                 static_cast<std::int32_t>(page->height), page->maskFormat, record,
-                                 page->folder, page->gpuResources);
+    return SelectionMask::Create(page->PageId(), static_cast<std::int32_t>(page->Width()),
+                                 static_cast<std::int32_t>(page->Height()), page->MaskFormat(), record,
+                                 page->Folder(), page->Hub());
 }
 
 bool Journal::PushStateModification(StateModification& state, const PagePtr& page) {
     if (!page) {
         return false;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (!IsAlive()) {
         return false;
     }
     std::lock_guard pageLock(page->Mutex());
-    if (!page->undoSupervisor || !page->layerStack) {
+    if (!page->GetUndoSupervisor() || !page->GetLayerStack()) {
         return false;
     }
-    std::lock_guard stackLock(page->layerStack->Mutex());
-    return page->layerStack->StateModifications().Push(std::move(state));
+    std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+    return page->GetLayerStack()->StateModifications().Push(std::move(state));
 }
 
 std::shared_ptr<ColorProfile> Journal::GetPageColorProfile(const PagePtr& page) {
     if (!page) {
         return nullptr;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (!IsAlive() || page->IsBusy()) {
         return nullptr;
     }
-    return page->colorProfile;
+    return page->GetColorProfile();
 }
 
 std::shared_ptr<GPUTexture2D> Journal::GetPageTextureClone(const PagePtr& page, bool masked,
@@ -256,12 +257,12 @@ std::shared_ptr<GPUTexture2D> Journal::GetPageTextureClone(const PagePtr& page, 
     if (!page) {
         return nullptr;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (!IsAlive() || WaitWhilePageBusy(page)) {
         return nullptr;
     }
     std::lock_guard pageLock(page->Mutex());
-    return page->layerStack ? page->layerStack->GetCompositeTextureClone(masked, context) : nullptr;
+    return page->GetLayerStack() ? page->GetLayerStack()->GetCompositeTextureClone(masked, context) : nullptr;
 }
 
 void Journal::GetCurrentLayer(const PagePtr& page, std::shared_ptr<PixelLayer>& layerOut,
@@ -269,17 +270,17 @@ void Journal::GetCurrentLayer(const PagePtr& page, std::shared_ptr<PixelLayer>& 
     if (!page) {
         return;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (!IsAlive()) {
         return;
     }
     std::lock_guard pageLock(page->Mutex());
-    if (!page->layerStack) {
+    if (!page->GetLayerStack()) {
         return;
     }
-    std::lock_guard stackLock(page->layerStack->Mutex());
-    maskOut = page->layerStack->GetSelectionMask();
-    layerOut = page->layerStack->CurrentLayerLocked();
+    std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+    maskOut = page->GetLayerStack()->GetSelectionMask();
+    layerOut = page->GetLayerStack()->CurrentLayerLocked();
 }
 
 std::shared_ptr<VirtualCPUGPUImage> Journal::GetSamplingImage(const PagePtr& page,
@@ -293,7 +294,7 @@ std::shared_ptr<VirtualCPUGPUImage> Journal::GetSamplingImage(const PagePtr& pag
         return nullptr;
     }
     std::lock_guard pageLock(page->Mutex());
-    return page->layerStack ? page->layerStack->GetSamplingImage(context, readBack) : nullptr;
+    return page->GetLayerStack() ? page->GetLayerStack()->GetSamplingImage(context, readBack) : nullptr;
 }
 
 void Journal::RequestPageGPUResidency(const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
@@ -319,7 +320,7 @@ void Journal::PrepareAdjacentPages(const std::shared_ptr<GPUContext>& context) {
     if (IsBusy()) {
         return;
     }
-    const std::uint32_t current = currentPageId.load();
+    const std::uint32_t current = currentPageId_.load();
     if (const PagePtr next = GetNextPage(current)) {
         next->RequestGPUResidency(context);
     }
@@ -338,17 +339,17 @@ void Journal::SampleColorAt(const PagePtr& page, const DoublePoint& point, TRGBC
         return;
     }
     std::lock_guard pageLock(page->Mutex());
-    if (page->IsBlank() || !pageparts::UndoIdle(page->undoSupervisor) || !page->layerStack ||
-        page->layerStack->IsBusy()) {
+    if (page->IsBlank() || !pageparts::UndoIdle(page->GetUndoSupervisor()) || !page->GetLayerStack() ||
+        page->GetLayerStack()->IsBusy()) {
         color = TRGBColor(1.0f, 1.0f, 1.0f);
         return;
     }
-    page->layerStack->GetColorAt(point, color, context);
+    page->GetLayerStack()->GetColorAt(point, color, context);
 }
 
 void Journal::GetUserGridGeometry(const PagePtr& page, UserGridGeometry& geometry) {
     if (page) {
-        geometry = ComputeUserGridGeometry(page->userGridParams, dpi, width);
+        geometry = ComputeUserGridGeometry(page->GetUserGridParams(), dpi_, width_);
     }
 }
 
@@ -370,11 +371,11 @@ void CommitToolWork(Journal& journal, const Journal::PagePtr& page, std::int32_t
     }
     {
         std::lock_guard pageLock(page->Mutex());
-        if (page->undoSupervisor && page->layerStack) {
-            work(*page->layerStack, page->undoSupervisor,
-                 static_cast<std::uint64_t>(journal.clock.unixSeconds()));
+        if (page->GetUndoSupervisor() && page->GetLayerStack()) {
+            work(*page->GetLayerStack(), page->GetUndoSupervisor(),
+                 static_cast<std::uint64_t>(journal.Clock().unixSeconds()));
         }
-        page->statistics.Increment(static_cast<std::uint32_t>(kind));
+        page->CountEdit(static_cast<std::uint32_t>(kind));
     }
     journal.MarkModified();
 }
@@ -410,7 +411,7 @@ void Journal::CommitFill(const PagePtr& page, const LongRect& region, std::int32
     if (!IsAlive()) {
         return;
     }
-    page->RecordLayerPixelChange(context, region, static_cast<std::uint64_t>(clock.unixSeconds()), kind,
+    page->RecordLayerPixelChange(context, region, static_cast<std::uint64_t>(clock_.unixSeconds()), kind,
                                  undoKind);
     MarkModified();
 }
@@ -426,14 +427,15 @@ void Journal::FillCurrentLayer(const TRGBColor& color, float opacity, const Page
     }
     {
         std::lock_guard pageLock(page->Mutex());
-        if (page->layerStack) {
-            page->layerStack->FillCurrentLayer_CaptureUndo(
-                color, opacity, page->frisketParams.visible, false, page->frisketParams, page->stencilParams,
-                page->undoSupervisor, context, static_cast<std::uint64_t>(clock.unixSeconds()));
+        if (page->GetLayerStack()) {
+            page->GetLayerStack()->FillCurrentLayer_CaptureUndo(
+                color, opacity, page->GetFrisketParams().visible, false, page->GetFrisketParams(),
+                page->GetStencilParams(), page->GetUndoSupervisor(), context,
+                static_cast<std::uint64_t>(clock_.unixSeconds()));
         }
-        ++page->statistics.counters[kFillCounter];
+        page->IncrementStatisticsCounter(kFillCounter);
     }
-    RaiseRedraw(gpuResources);
+    RaiseRedraw(gpuResources_);
     MarkModified();
 }
 
@@ -461,16 +463,17 @@ bool Journal::AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, c
     }
     {
         std::lock_guard pageLock(page->Mutex());
-        if (!page->layerStack ||
-            (page->undoSupervisor && pageparts::UndoStoreLoadingOrSaving(*page->undoSupervisor)) ||
-            page->layerStack->IsLoadingOrSaving()) {
+        if (!page->GetLayerStack() ||
+            (page->GetUndoSupervisor() && pageparts::UndoStoreLoadingOrSaving(*page->GetUndoSupervisor())) ||
+            page->GetLayerStack()->IsLoadingOrSaving()) {
             return false;
         }
-        page->layerStack->AddLayerFromTexture_CaptureUndo(image, context, placement, page->undoSupervisor,
-                                                          static_cast<std::uint64_t>(clock.unixSeconds()), 0);
-        ++page->statistics.counters[kImagePlacedCounter];
+        page->GetLayerStack()->AddLayerFromTexture_CaptureUndo(
+            image, context, placement, page->GetUndoSupervisor(),
+            static_cast<std::uint64_t>(clock_.unixSeconds()), 0);
+        page->IncrementStatisticsCounter(kImagePlacedCounter);
     }
-    RaiseRedraw(gpuResources);
+    RaiseRedraw(gpuResources_);
     MarkModified();
     return true;
 }
@@ -481,24 +484,25 @@ Journal::PagePtr Journal::AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D
                                            const std::shared_ptr<GPUContext>& context) {
     EditLock locks(*this);
     // Checked again under the lock: another page may have been added meanwhile.
-    if (pages.size() >= kMaxPages || !IsAlive()) {
+    if (pages_.size() >= kMaxPages || !IsAlive()) {
         return nullptr;
     }
     PagePtr page = MakePage(std::move(profile));
     {
         std::lock_guard pageLock(page->Mutex());
-        if (image && page->layerStack && !pageparts::UndoStoreLoadingOrSaving(*page->undoSupervisor) &&
-            !page->layerStack->IsLoadingOrSaving()) {
-            const DoubleRect placement =
-                FitImageIntoPage(image->Width(), image->Height(), double(page->width), double(page->height));
-            page->layerStack->CompositeTextureIntoCurrentLayer(image, context, placement);
-            ++page->statistics.counters[kImagePlacedCounter];
+        if (image && page->GetLayerStack() &&
+            !pageparts::UndoStoreLoadingOrSaving(*page->GetUndoSupervisor()) &&
+            !page->GetLayerStack()->IsLoadingOrSaving()) {
+            const DoubleRect placement = FitImageIntoPage(image->Width(), image->Height(),
+                                                          double(page->Width()), double(page->Height()));
+            page->GetLayerStack()->CompositeTextureIntoCurrentLayer(image, context, placement);
+            page->IncrementStatisticsCounter(kImagePlacedCounter);
         }
         if (!pageName.empty()) {
-            page->title = pageName;
+            page->SetTitle(pageName);
         }
     }
-    pages.push_back(page);
+    pages_.push_back(page);
     RebuildPageNumberMap();
     MarkModified();
     return page;
@@ -510,7 +514,7 @@ std::int64_t Journal::GetCurrentLayerId(const PagePtr& page) {
     if (!page) {
         return 0;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (WaitWhilePageBusy(page)) {
         return 0;
     }
@@ -521,23 +525,23 @@ std::uint64_t Journal::GetCurrentLayerListIndex(const PagePtr& page) {
     if (!page) {
         return 0;
     }
-    std::lock_guard lock(journalLock);
-    if (WaitWhilePageBusy(page) || !page->layerStack) {
+    std::lock_guard lock(journalLock_);
+    if (WaitWhilePageBusy(page) || !page->GetLayerStack()) {
         return 0;
     }
-    std::lock_guard stackLock(page->layerStack->Mutex());
-    return page->layerStack->CurrentPositionFromTopLocked();
+    std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+    return page->GetLayerStack()->CurrentPositionFromTopLocked();
 }
 
 std::uint64_t Journal::GetLayerListIndex(const PagePtr& page, std::uint64_t layerId) {
     if (!page) {
         return 0;
     }
-    std::lock_guard lock(journalLock);
-    if (WaitWhilePageBusy(page) || !page->layerStack) {
+    std::lock_guard lock(journalLock_);
+    if (WaitWhilePageBusy(page) || !page->GetLayerStack()) {
         return 0;
     }
-    LayerStack& stack = *page->layerStack;
+    LayerStack& stack = *page->GetLayerStack();
     std::lock_guard stackLock(stack.Mutex());
     const std::uint64_t count = stack.Layers().size();
     std::uint64_t position = 0;
@@ -551,7 +555,7 @@ float Journal::GetLayerOpacity(std::uint64_t layerId, const PagePtr& page) {
     if (!page) {
         return 0.0f;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (!PageEditable(page)) {
         return 0.0f;
     }
@@ -562,7 +566,7 @@ std::uint32_t Journal::GetLayerBlendMode(std::uint64_t layerId, const PagePtr& p
     if (!page) {
         return 0;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     if (!PageEditable(page)) {
         return 0;
     }
@@ -570,36 +574,36 @@ std::uint32_t Journal::GetLayerBlendMode(std::uint64_t layerId, const PagePtr& p
 }
 
 bool Journal::CanAddLayer(const PagePtr& page) {
-    if (!page || !page->layerStack || !page->gpuResources) {
+    if (!page || !page->GetLayerStack() || !page->Hub()) {
         return false;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     std::uint32_t residentLimit = 0;
     const std::uint64_t limit =
-        page->gpuResources->LayerLimitsForImage(page->width, page->height, page->layerFormat, residentLimit);
+        page->Hub()->LayerLimitsForImage(page->Width(), page->Height(), page->LayerFormat(), residentLimit);
     std::lock_guard pageLock(page->Mutex());
-    return page->layerStack->LayerCount() < limit;
+    return page->GetLayerStack()->LayerCount() < limit;
 }
 
 bool Journal::CanDeleteLayer(const PagePtr& page) {
     if (!page) {
         return false;
     }
-    std::lock_guard lock(journalLock);
-    if (!PageEditable(page) || !page->layerStack) {
+    std::lock_guard lock(journalLock_);
+    if (!PageEditable(page) || !page->GetLayerStack()) {
         return false;
     }
-    return page->layerStack->LayerCount() > 1;
+    return page->GetLayerStack()->LayerCount() > 1;
 }
 
 bool Journal::GetPageLayerBudget(const PagePtr& page, std::int32_t& excess) {
     if (!page) {
         return false;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     excess = 0;
     std::lock_guard pageLock(page->Mutex());
-    return page->layerStack && page->layerStack->FitsGPUBudget(excess);
+    return page->GetLayerStack() && page->GetLayerStack()->FitsGPUBudget(excess);
 }
 
 // ---- Layer changes ----
@@ -614,7 +618,7 @@ bool Journal::AddLayer(const PagePtr& page, std::uint64_t& layerIdOut, const std
     if (!PageEditable(page)) {
         return false;
     }
-    page->AddBlankLayer(static_cast<std::uint64_t>(clock.unixSeconds()), layerIdOut, positionOut, layerName);
+    page->AddBlankLayer(static_cast<std::uint64_t>(clock_.unixSeconds()), layerIdOut, positionOut, layerName);
     MarkModified();
     if (thumbnailOut) {
         *thumbnailOut = MakeLayerThumbnail(page, context, layerIdOut);
@@ -633,13 +637,13 @@ bool Journal::DeleteLayer(std::uint64_t layerId, const PagePtr& page, std::uint6
     }
     {
         std::lock_guard pageLock(page->Mutex());
-        if (!page->layerStack || page->layerStack->LayerCount() < 2) {
+        if (!page->GetLayerStack() || page->GetLayerStack()->LayerCount() < 2) {
             return false;
         }
-        if (pageparts::UndoIdle(page->undoSupervisor) && StackIdle(page->layerStack)) {
-            page->layerStack->DeleteLayer(layerId, positionOut, page->undoSupervisor, context,
-                                          static_cast<std::uint64_t>(clock.unixSeconds()));
-            RaiseRedraw(gpuResources);
+        if (pageparts::UndoIdle(page->GetUndoSupervisor()) && StackIdle(page->GetLayerStack())) {
+            page->GetLayerStack()->DeleteLayer(layerId, positionOut, page->GetUndoSupervisor(), context,
+                                               static_cast<std::uint64_t>(clock_.unixSeconds()));
+            RaiseRedraw(gpuResources_);
         }
     }
     MarkModified();
@@ -657,12 +661,13 @@ bool Journal::DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut, s
     }
     {
         std::lock_guard pageLock(page->Mutex());
-        if (page->layerStack && pageparts::UndoIdle(page->undoSupervisor) && StackIdle(page->layerStack)) {
-            page->layerStack->SetCurrentLayerByIdLocked(static_cast<std::int64_t>(layerIdInOut));
-            page->layerStack->Duplicate(page->undoSupervisor, context,
-                                        static_cast<std::uint64_t>(clock.unixSeconds()), layerIdInOut,
-                                        positionOut);
-            RaiseRedraw(gpuResources);
+        if (page->GetLayerStack() && pageparts::UndoIdle(page->GetUndoSupervisor()) &&
+            StackIdle(page->GetLayerStack())) {
+            page->GetLayerStack()->SetCurrentLayerByIdLocked(static_cast<std::int64_t>(layerIdInOut));
+            page->GetLayerStack()->Duplicate(page->GetUndoSupervisor(), context,
+                                             static_cast<std::uint64_t>(clock_.unixSeconds()), layerIdInOut,
+                                             positionOut);
+            RaiseRedraw(gpuResources_);
         }
     }
     MarkModified();
@@ -682,28 +687,30 @@ bool Journal::MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layer
     bool merged = false;
     {
         std::lock_guard pageLock(page->Mutex());
-        if (!page->layerStack || !pageparts::UndoIdle(page->undoSupervisor) || !StackIdle(page->layerStack)) {
+        if (!page->GetLayerStack() || !pageparts::UndoIdle(page->GetUndoSupervisor()) ||
+            !StackIdle(page->GetLayerStack())) {
             return false;
         }
-        LayerStack& stack = *page->layerStack;
+        LayerStack& stack = *page->GetLayerStack();
         {
             std::lock_guard stackLock(stack.Mutex());
             stack.SetCurrentLayerByIdLocked(static_cast<std::int64_t>(layerIdInOut));
         }
-        const auto time = static_cast<std::uint64_t>(clock.unixSeconds());
+        const auto time = static_cast<std::uint64_t>(clock_.unixSeconds());
         switch (merge) {
             case Merge::Visible:
-                merged = stack.MergeVisible(page->undoSupervisor, context, time, layerIdInOut, positionOut);
+                merged =
+                    stack.MergeVisible(page->GetUndoSupervisor(), context, time, layerIdInOut, positionOut);
                 break;
             case Merge::Up:
-                merged = stack.MergeUp(page->undoSupervisor, context, time, layerIdInOut, positionOut);
+                merged = stack.MergeUp(page->GetUndoSupervisor(), context, time, layerIdInOut, positionOut);
                 break;
             case Merge::Down:
-                merged = stack.MergeDown(page->undoSupervisor, context, time, layerIdInOut, positionOut);
+                merged = stack.MergeDown(page->GetUndoSupervisor(), context, time, layerIdInOut, positionOut);
                 break;
         }
         if (merged) {
-            RaiseRedraw(gpuResources);
+            RaiseRedraw(gpuResources_);
         }
     }
     if (merged) {
@@ -727,14 +734,14 @@ std::shared_ptr<const LayerThumbnail> Journal::MakeLayerThumbnail(const PagePtr&
     MatteBackground background;
     {
         std::lock_guard pageLock(page->Mutex());
-        if (!page->layerStack) {
+        if (!page->GetLayerStack()) {
             return nullptr;
         }
         if (IsAlive()) {
-            background.color = ByteColor(page->pageColor);
+            background.color = ByteColor(page->PageColor());
         }
-        std::lock_guard stackLock(page->layerStack->Mutex());
-        const std::shared_ptr<PixelLayer> layer = page->layerStack->FindLayerLocked(layerId);
+        std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+        const std::shared_ptr<PixelLayer> layer = page->GetLayerStack()->FindLayerLocked(layerId);
         if (!layer) {
             return nullptr;
         }
@@ -746,7 +753,7 @@ std::shared_ptr<const LayerThumbnail> Journal::MakeLayerThumbnail(const PagePtr&
     if (!image) {
         return nullptr;
     }
-    return MakeThumbnailOfTexture(*image, kThumbnailWidth, kThumbnailHeight, background, page->gpuResources,
+    return MakeThumbnailOfTexture(*image, kThumbnailWidth, kThumbnailHeight, background, page->Hub(),
                                   *context);
 }
 
@@ -763,13 +770,13 @@ bool Journal::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& recor
         return false;
     }
     std::lock_guard pageLock(page->Mutex());
-    if (!page->layerStack) {
+    if (!page->GetLayerStack()) {
         return false;
     }
-    LayerStack& stack = *page->layerStack;
+    LayerStack& stack = *page->GetLayerStack();
     if (!stack.RequestLayerThumbnails(
             records, thumbnails, context, static_cast<std::int32_t>(kThumbnailWidth),
-            static_cast<std::int32_t>(kThumbnailHeight), ByteColor(page->pageColor))) {
+            static_cast<std::int32_t>(kThumbnailHeight), ByteColor(page->PageColor()))) {
         return false;
     }
     std::lock_guard stackLock(stack.Mutex());
@@ -781,12 +788,12 @@ bool Journal::InvalidateTransformBounds(const PagePtr& page, LongRect& bounds) {
     if (!page) {
         return false;
     }
-    std::lock_guard lock(journalLock);
+    std::lock_guard lock(journalLock_);
     std::lock_guard pageLock(page->Mutex());
-    if (!page->layerStack) {
+    if (!page->GetLayerStack()) {
         return false;
     }
-    LayerStack& stack = *page->layerStack;
+    LayerStack& stack = *page->GetLayerStack();
     std::lock_guard stackLock(stack.Mutex());
     if (!stack.TransformPreview().IsActive()) {
         return false;
@@ -815,14 +822,14 @@ void ChangeLayer(Journal& journal, const Journal::PagePtr& page, bool redraw, bo
     }
     {
         std::lock_guard pageLock(page->Mutex());
-        if (!page->layerStack ||
-            (needsIdle && (!pageparts::UndoIdle(page->undoSupervisor) || !StackIdle(page->layerStack)))) {
+        if (!page->GetLayerStack() || (needsIdle && (!pageparts::UndoIdle(page->GetUndoSupervisor()) ||
+                                                     !StackIdle(page->GetLayerStack())))) {
             return;
         }
-        change(*page->layerStack, page->undoSupervisor,
-               static_cast<std::uint64_t>(journal.clock.unixSeconds()));
+        change(*page->GetLayerStack(), page->GetUndoSupervisor(),
+               static_cast<std::uint64_t>(journal.Clock().unixSeconds()));
         if (redraw) {
-            RaiseRedraw(journal.gpuResources);
+            RaiseRedraw(journal.Hub());
         }
     }
     journal.MarkModified();
@@ -865,9 +872,9 @@ void Journal::SetLayerBlendModeCaptureUndo(std::uint64_t layerId, std::uint32_t 
 bool Journal::ReorderLayers(const std::vector<std::uint64_t>& layerIds, const PagePtr& page) {
     bool idle = false;
     ChangeLayer(*this, page, false, false, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
-        idle = pageparts::UndoIdle(undo) && StackIdle(page->layerStack);
+        idle = pageparts::UndoIdle(undo) && StackIdle(page->GetLayerStack());
         if (idle && stack.Reorder(layerIds, undo, time)) {
-            RaiseRedraw(gpuResources);
+            RaiseRedraw(gpuResources_);
         }
     });
     return idle;

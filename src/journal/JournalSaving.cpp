@@ -39,10 +39,10 @@ std::shared_ptr<ToastPoster> CurrentToastPoster() {
 // The storage code of the first failed file of the page, 0 when none failed.
 std::int32_t PageSaveError(const Journal::PagePtr& page) {
     std::lock_guard lock(page->Mutex());
-    if (page->undoSupervisor && page->undoSupervisor->SaveErrorCode() != 0) {
-        return page->undoSupervisor->SaveErrorCode();
+    if (page->GetUndoSupervisor() && page->GetUndoSupervisor()->SaveErrorCode() != 0) {
+        return page->GetUndoSupervisor()->SaveErrorCode();
     }
-    if (page->layerStack && !page->layerStack->HasNoFileErrors()) {
+    if (page->GetLayerStack() && !page->GetLayerStack()->HasNoFileErrors()) {
         return StorageError::kUnknown;
     }
     return 0;
@@ -62,7 +62,7 @@ void PostJournalToast(const std::u16string& firstLine, const std::u16string& sec
 }
 
 void Journal::NoteSaveOutcome() {
-    std::int32_t code = metadataWriteStatus.load();
+    std::int32_t code = metadataWriteStatus_.load();
     if (code == 0) {
         for (const PagePtr& page : PagesSnapshot()) {
             if ((code = PageSaveError(page)) != 0) {
@@ -71,18 +71,18 @@ void Journal::NoteSaveOutcome() {
         }
     }
     if (code == 0) {
-        failedSaves.exchange(0);
-        saveFailureShown.exchange(false);
+        failedSaves_.exchange(0);
+        saveFailureShown_.exchange(false);
         return;
     }
-    if (failedSaves.fetch_add(1) + 1 < kSaveFailuresBeforeNotice || saveFailureShown.exchange(true)) {
+    if (failedSaves_.fetch_add(1) + 1 < kSaveFailuresBeforeNotice || saveFailureShown_.exchange(true)) {
         return;
     }
     if (const std::shared_ptr<ToastPoster> poster = CurrentToastPoster()) {
         std::u16string journalName;
         {
-            std::lock_guard lock(journalLock);
-            journalName = name;
+            std::lock_guard lock(journalLock_);
+            journalName = name_;
         }
         poster->ThreadSafeDisplayToast(u"\"" + journalName + u"\" could not be saved", IOErrorText(code));
     }
@@ -100,7 +100,7 @@ platform::Task<void> Journal::RunInOneTransactionAsync(CoroutineContextList page
         }
     }
     {
-        platform::FolderSaveTransaction transaction(folder);
+        platform::FolderSaveTransaction transaction(folder_);
         co_await RunContextsConcurrentlyAsync(std::move(pageActions), kSaveLanes);
         co_await RunContextsAsync(std::move(commit));
         transaction.Finish();
@@ -115,7 +115,7 @@ platform::Task<void> Journal::RunSaveContextsAsync(CoroutineContextList pageActi
     std::shared_ptr<Journal> self = shared_from_this();
     co_await RunInOneTransactionAsync(std::move(pageActions), std::move(commit));
     NoteSaveOutcome();
-    savingFlag.exchange(0);
+    savingFlag_.exchange(0);
 }
 
 void Journal::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
@@ -123,25 +123,26 @@ void Journal::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
     CoroutineContextList actions;
     CoroutineContextList commit;
     {
-        std::lock_guard lock(journalLock);
-        if (HasPendingPageWorkLocked() || savingFlag.load() != 0) {
+        std::lock_guard lock(journalLock_);
+        if (HasPendingPageWorkLocked() || savingFlag_.load() != 0) {
             return;
         }
-        const auto at = pageNumbers.find(currentPageId.load());
-        const std::uint64_t m = at == pageNumbers.end() ? 0 : at->second;
+        const auto at = pageNumbers_.find(currentPageId_.load());
+        const std::uint64_t m = at == pageNumbers_.end() ? 0 : at->second;
         const std::uint64_t previous = m == 1 ? 1 : m - 1;
-        const std::int64_t now = clock.monotonicSeconds();
-        lastSaveCheck = now;
-        const bool lowMemory = gpuResources && gpuResources->Capabilities().SystemMemory() <= kLowMemoryBytes;
-        for (std::size_t index = 0; index < pages.size(); ++index) {
+        const std::int64_t now = clock_.monotonicSeconds();
+        lastSaveCheck_ = now;
+        const bool lowMemory =
+            gpuResources_ && gpuResources_->Capabilities().SystemMemory() <= kLowMemoryBytes;
+        for (std::size_t index = 0; index < pages_.size(); ++index) {
             const std::uint64_t i = index + 1;
-            const PagePtr& page = pages[index];
+            const PagePtr& page = pages_[index];
             if (!isCurrentJournal) {
                 page->AppendSaveFileActions(actions, false, context);
-                lastSaveCheck = now;
+                lastSaveCheck_ = now;
             } else if (i == m) {
                 page->AppendCurrentPageSaveFileActions(actions, context, lowMemory);
-                lastSaveCheck = now;
+                lastSaveCheck_ = now;
             } else {
                 const bool keep = viewerMode == 2 && previous <= i && i <= m + 1;
                 page->AppendSaveFileActions(actions, keep, context);
@@ -152,7 +153,7 @@ void Journal::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
         if (actions.empty() && commit.empty()) {
             return;
         }
-        savingFlag.exchange(1);
+        savingFlag_.exchange(1);
     }
     platform::FireForget(RunSaveContextsAsync(std::move(actions), std::move(commit)), "Journal::AutoSave");
 }
@@ -161,13 +162,13 @@ void Journal::SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context) {
     CoroutineContextList actions;
     CoroutineContextList commit;
     {
-        std::lock_guard lock(journalLock);
-        if (HasPendingPageWorkLocked() || savingFlag.load() != 0) {
+        std::lock_guard lock(journalLock_);
+        if (HasPendingPageWorkLocked() || savingFlag_.load() != 0) {
             return;
         }
-        const std::uint32_t current = currentPageId.load();
-        for (const PagePtr& page : pages) {
-            if (page->pageId == current) {
+        const std::uint32_t current = currentPageId_.load();
+        for (const PagePtr& page : pages_) {
+            if (page->PageId() == current) {
                 page->PrepareForEditing(context);
             } else {
                 page->AppendSaveFileActions(actions, false, context);
@@ -177,7 +178,7 @@ void Journal::SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context) {
         if (actions.empty() && commit.empty()) {
             return;
         }
-        savingFlag.exchange(1);
+        savingFlag_.exchange(1);
     }
     platform::FireForget(RunSaveContextsAsync(std::move(actions), std::move(commit)),
                          "Journal::SaveOtherPages");
@@ -192,18 +193,18 @@ platform::Task<void> Journal::SaveAsync(bool flag, std::shared_ptr<GPUContext> c
     std::vector<std::shared_ptr<VirtualCPUGPUImage>> waiting;
     {
         EditLock locks(*this);
-        if (deleted.load() || !ready.load() || folder.empty()) {
+        if (deleted_.load() || !ready_.load() || folder_.empty()) {
             co_return;
         }
-        for (const PagePtr& page : pages) {
+        for (const PagePtr& page : pages_) {
             // A page's own actions keep their order; pages write files of their own.
             CoroutineContextList pageActions;
             std::lock_guard pageLock(page->Mutex());
-            if (page->layerStack) {
-                page->layerStack->ScheduleBackingstoreSave(pageActions, waiting, context, flag);
+            if (page->GetLayerStack()) {
+                page->GetLayerStack()->ScheduleBackingstoreSave(pageActions, waiting, context, flag);
             }
-            if (page->undoSupervisor) {
-                page->undoSupervisor->AppendSaveFileActions(pageActions, waiting, context, flag, false);
+            if (page->GetUndoSupervisor()) {
+                page->GetUndoSupervisor()->AppendSaveFileActions(pageActions, waiting, context, flag, false);
             }
             if (!pageActions.empty()) {
                 actions.push_back(std::make_shared<ContextSequence>(std::move(pageActions)));
@@ -245,13 +246,13 @@ platform::Task<void> Journal::SaveAllJournalsAsync(std::vector<std::shared_ptr<J
 // ---- Removing a journal's files ----
 
 platform::StorageFolder Journal::DetachForDeletion() {
-    std::lock_guard lock(journalLock);
-    ownCoverTexture.reset();
-    pages.clear();
-    pageNumbers.clear();
-    deleted.exchange(true);
-    platform::StorageFolder taken = std::move(folder);
-    folder.clear();
+    std::lock_guard lock(journalLock_);
+    ownCoverTexture_.reset();
+    pages_.clear();
+    pageNumbers_.clear();
+    deleted_.exchange(true);
+    platform::StorageFolder taken = std::move(folder_);
+    folder_.clear();
     return taken;
 }
 
@@ -281,7 +282,7 @@ void Journal::DeleteFilesFireForget() {
             co_await platform::ResumeOnPool();
             // A save still writing into the folder would leave part of it behind.
             journal->WaitForState(
-                [&journal] { return journal->savingFlag.load() == 0 && journal->metadataState.load() != 2; },
+                [&journal] { return journal->SavingFlag() == 0 && journal->MetadataState() != 2; },
                 kDeleteWaitSeconds);
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);

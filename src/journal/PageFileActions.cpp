@@ -71,24 +71,24 @@ platform::Task<void> TamborelleDocumentDeleteFileActionsContext::Run() {
 // ---- The page's side ----
 
 bool TamborelleDocument::FilesCurrent() {
-    std::lock_guard lock(pageLock);
-    if (undoSupervisor) {
+    std::lock_guard lock(pageLock_);
+    if (undoSupervisor_) {
         // A history with no records has nothing the store could lose.
-        const UndoSupervisor& undo = *undoSupervisor;
+        const UndoSupervisor& undo = *undoSupervisor_;
         if (undo.SaveErrorCode() != 0 || (!pageparts::UndoStoreCurrent(undo) && undo.RecordCount() != 0)) {
             return false;
         }
     }
-    return !layerStack || (!layerStack->NeedsSave() && layerStack->HasNoFileErrors());
+    return !layerStack_ || (!layerStack_->NeedsSave() && layerStack_->HasNoFileErrors());
 }
 
 void TamborelleDocument::ReleaseMemory(bool keepComposite) {
-    std::lock_guard lock(pageLock);
-    if (undoSupervisor) {
-        undoSupervisor->UnloadHistory();
+    std::lock_guard lock(pageLock_);
+    if (undoSupervisor_) {
+        undoSupervisor_->UnloadHistory();
     }
-    if (layerStack) {
-        layerStack->FreeResources(keepComposite);
+    if (layerStack_) {
+        layerStack_->FreeResources(keepComposite);
     }
 }
 
@@ -98,14 +98,14 @@ namespace {
 // busy and contributed nothing.
 bool CollectPageSaves(TamborelleDocument& page, CoroutineContextList& list, bool inPlace,
                       const std::shared_ptr<GPUContext>& context) {
-    if (!page.layerStack || !page.undoSupervisor || !pageparts::UndoIdle(page.undoSupervisor) ||
-        page.layerStack->IsBusy()) {
+    if (!page.GetLayerStack() || !page.GetUndoSupervisor() ||
+        !pageparts::UndoIdle(page.GetUndoSupervisor()) || page.GetLayerStack()->IsBusy()) {
         return false;
     }
-    page.layerStack->AppendSaveFileActions(list, inPlace, context);
+    page.GetLayerStack()->AppendSaveFileActions(list, inPlace, context);
     // Images still waiting for a GPU read-back are saved by a later save.
     std::vector<std::shared_ptr<VirtualCPUGPUImage>> deferred;
-    page.undoSupervisor->AppendSaveFileActions(list, deferred, context, inPlace, false);
+    page.GetUndoSupervisor()->AppendSaveFileActions(list, deferred, context, inPlace, false);
     return true;
 }
 
@@ -117,7 +117,7 @@ void TamborelleDocument::AppendSaveFileActions(std::vector<std::shared_ptr<Corou
     auto save =
         std::make_shared<TamborelleDocSaveFileActionsContext>(shared_from_this(), true, keepComposite);
     {
-        std::lock_guard lock(pageLock);
+        std::lock_guard lock(pageLock_);
         if (!CollectPageSaves(*this, save->Actions(), true, context)) {
             return;
         }
@@ -136,7 +136,7 @@ void TamborelleDocument::AppendCurrentPageSaveFileActions(
     bool lowMemory) {
     auto save = std::make_shared<TamborelleDocSaveFileActionsContext>(shared_from_this(), false, true);
     {
-        std::lock_guard lock(pageLock);
+        std::lock_guard lock(pageLock_);
         if (!CollectPageSaves(*this, save->Actions(), lowMemory, context) || save->Actions().empty()) {
             return;
         }
@@ -146,52 +146,52 @@ void TamborelleDocument::AppendCurrentPageSaveFileActions(
 
 void TamborelleDocument::AppendNecessaryGPUReadBacks(std::vector<std::function<void()>>& readBacks,
                                                      const std::shared_ptr<GPUContext>& context) {
-    std::lock_guard lock(pageLock);
-    if (!layerStack || !undoSupervisor) {
+    std::lock_guard lock(pageLock_);
+    if (!layerStack_ || !undoSupervisor_) {
         return;
     }
     {
-        std::lock_guard stackLock(layerStack->Mutex());
-        for (const std::shared_ptr<PixelLayer>& layer : layerStack->Layers()) {
+        std::lock_guard stackLock(layerStack_->Mutex());
+        for (const std::shared_ptr<PixelLayer>& layer : layerStack_->Layers()) {
             std::lock_guard layerLock(layer->Mutex());
             if (layer->Image()) {
                 layer->Image()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
             }
         }
-        if (const std::shared_ptr<SelectionMask>& mask = layerStack->GetSelectionMask()) {
+        if (const std::shared_ptr<SelectionMask>& mask = layerStack_->GetSelectionMask()) {
             std::lock_guard maskLock(mask->Mutex());
             if (mask->MaskImage()) {
                 mask->MaskImage()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
             }
         }
-        if (layerStack->Composite()) {
-            layerStack->Composite()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
+        if (layerStack_->Composite()) {
+            layerStack_->Composite()->AppendNecessaryGPUReadBacksForSaves(readBacks, context, true);
         }
     }
-    undoSupervisor->AppendNecessaryGPUReadBacksForSaves(readBacks, context);
+    undoSupervisor_->AppendNecessaryGPUReadBacksForSaves(readBacks, context);
 }
 
 void TamborelleDocument::DeleteFilesFireForget() {
     platform::DebugOutput::Write("TamborelleDocument::DeleteFiles()\n");
     std::shared_ptr<TamborelleDocumentDeleteFileActionsContext> deletion;
     {
-        std::lock_guard lock(pageLock);
-        if (folder.empty()) {
+        std::lock_guard lock(pageLock_);
+        if (folder_.empty()) {
             return;
         }
-        deletion = std::make_shared<TamborelleDocumentDeleteFileActionsContext>(undoSupervisor);
-        const std::string id = std::to_string(pageId);
-        if (!undoSupervisor) {
-            deletion->FilePaths().push_back(folder / (id + ".udo"));
+        deletion = std::make_shared<TamborelleDocumentDeleteFileActionsContext>(undoSupervisor_);
+        const std::string id = std::to_string(pageId_);
+        if (!undoSupervisor_) {
+            deletion->FilePaths().push_back(folder_ / (id + ".udo"));
         }
-        if (!layerStack) {
-            deletion->FilePaths().push_back(folder / (id + ".raw"));
+        if (!layerStack_) {
+            deletion->FilePaths().push_back(folder_ / (id + ".raw"));
         } else {
-            layerStack->AppendDeleteFileActions(deletion->Actions());
+            layerStack_->AppendDeleteFileActions(deletion->Actions());
         }
-        folder.clear();
-        layerStack.reset();
-        undoSupervisor.reset();
+        folder_.clear();
+        layerStack_.reset();
+        undoSupervisor_.reset();
     }
     CoroutineContextList list{deletion};
     RunContextsFireForget(std::move(list));

@@ -388,13 +388,13 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
                      bool skipBlankComposite, bool archiveMode) {
     writer.WriteUInt16(PageRecord::kWrittenBytes);
     writer.WriteUInt16(PageRecord::kWrittenVersion);
-    writer.WriteUInt32(page.pageId);
+    writer.WriteUInt32(page.PageId());
 
     // One hold of the page lock and the stack's lock: every part of the record
     // comes from the same moment of the page.
     std::lock_guard pageLock(page.Mutex());
     const bool blank = page.IsBlank();
-    LayerStack* stack = page.layerStack.get();
+    LayerStack* stack = page.GetLayerStack().get();
     std::unique_lock<platform::LeveledRecursiveMutex<platform::LockLevel::LayerStack>> stackLock;
     if (stack) {
         stackLock = std::unique_lock(stack->Mutex());
@@ -404,8 +404,8 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
         compositeFile = stack->Composite()->HasBackingFile() && stack->Composite()->IsBackingFileCurrent();
     }
     bool undoHistory = false;
-    if (!archiveMode && page.undoSupervisor) {
-        const UndoSupervisor& undo = *page.undoSupervisor;
+    if (!archiveMode && page.GetUndoSupervisor()) {
+        const UndoSupervisor& undo = *page.GetUndoSupervisor();
         undoHistory = undo.RecordCount() > 0 || (undo.HasStoreFile() && !undo.HistoryInMemory());
     }
     writer.WriteByte(blank ? 1 : 0);
@@ -416,17 +416,18 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
     for (std::size_t i = 0; i < TamborelleDocument::kPaperCount; ++i) {
         PaperParams paper;
         PaperParams::InitNoPaper(paper);
-        PaperParams::Write(i < page.paperParams.size() ? page.paperParams[i] : paper, writer, usedPaperIds);
+        PaperParams::Write(i < page.GetPaperParams().size() ? page.GetPaperParams()[i] : paper, writer,
+                           usedPaperIds);
     }
-    writer.WriteByte(ColorByte(page.pageColor.red));
-    writer.WriteByte(ColorByte(page.pageColor.green));
-    writer.WriteByte(ColorByte(page.pageColor.blue));
-    writer.WriteByte(page.pageColorOpaque ? 255 : 0);
-    writer.WriteInt64(page.creationTime.load());
-    writer.WriteInt64(page.modificationTime.load());
-    WritePaddedUTF16String(page.title, writer);
-    page.statistics.Write(writer);
-    writer.WriteUInt32(page.pageValue);
+    writer.WriteByte(ColorByte(page.PageColor().red));
+    writer.WriteByte(ColorByte(page.PageColor().green));
+    writer.WriteByte(ColorByte(page.PageColor().blue));
+    writer.WriteByte(page.PageColorOpaque() ? 255 : 0);
+    writer.WriteInt64(page.CreationTime());
+    writer.WriteInt64(page.ModificationTime());
+    WritePaddedUTF16String(page.Title(), writer);
+    page.Statistics().Write(writer);
+    writer.WriteUInt32(page.PageValue());
 
     std::vector<std::shared_ptr<PixelLayer>> layerList;
     if (stack) {
@@ -436,27 +437,28 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
     writer.WriteUInt32(static_cast<std::uint32_t>(layerList.size()));
     writer.WriteUInt64(stack ? static_cast<std::uint64_t>(stack->NextLayerId()) : 0);
     for (std::size_t i = 0; i < PageRecord::kPaletteColors; ++i) {
-        const TRGBColor color = i < page.wellColors.size() ? page.wellColors[i] : TRGBColor{0.0f, 0.0f, 0.0f};
+        const TRGBColor color =
+            i < page.WellColors().size() ? page.WellColors()[i] : TRGBColor{0.0f, 0.0f, 0.0f};
         writer.WriteSingle(color.red);
         writer.WriteSingle(color.green);
         writer.WriteSingle(color.blue);
     }
-    const PageViewState& view = page.viewState;
+    const PageViewState& view = page.ViewState();
     writer.WriteSingle(view.zoom);
     writer.WriteSingle(view.rotation);
     writer.WriteSingle(static_cast<float>(view.panX));
     writer.WriteSingle(static_cast<float>(view.panY));
     writer.WriteSingle(static_cast<float>(view.viewWidth));
     writer.WriteSingle(static_cast<float>(view.viewHeight));
-    WriteGrid(page.userGridParams, writer);
+    WriteGrid(page.GetUserGridParams(), writer);
 
-    const std::uint32_t format = StoredFormatCode(page.layerFormat);
-    const std::uint32_t stride = PageRowStride(page.width, GPUPixelFormatBitsPerPixel(page.layerFormat));
+    const std::uint32_t format = StoredFormatCode(page.LayerFormat());
+    const std::uint32_t stride = PageRowStride(page.Width(), GPUPixelFormatBitsPerPixel(page.LayerFormat()));
     writer.WriteUInt32(format);
-    writer.WriteUInt32(page.width);
-    writer.WriteUInt32(page.height);
+    writer.WriteUInt32(page.Width());
+    writer.WriteUInt32(page.Height());
     writer.WriteUInt32(stride);
-    writer.WriteUInt32(stride * page.height);
+    writer.WriteUInt32(stride * page.Height());
     writer.WriteInt64(stack ? stack->NextMaskId() : 0);
     SelectionMaskRecord mask;
     if (!archiveMode && stack && stack->GetSelectionMask()) {
@@ -464,11 +466,11 @@ void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<U
     }
     mask.Write(writer);
     SelectionMaskRecord().Write(writer);
-    const GPUPixelFormat maskFormat = GPUPixelFormatOneChannel(page.layerFormat);
-    const std::uint32_t maskStride = PageRowStride(page.width, GPUPixelFormatBitsPerPixel(maskFormat));
+    const GPUPixelFormat maskFormat = GPUPixelFormatOneChannel(page.LayerFormat());
+    const std::uint32_t maskStride = PageRowStride(page.Width(), GPUPixelFormatBitsPerPixel(maskFormat));
     writer.WriteUInt32(StoredFormatCode(maskFormat));
     writer.WriteUInt32(maskStride);
-    writer.WriteUInt32(maskStride * page.height);
+    writer.WriteUInt32(maskStride * page.Height());
 
     for (const std::shared_ptr<PixelLayer>& layer : layerList) {
         LayerRecord record(0, 0);

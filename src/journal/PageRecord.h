@@ -154,7 +154,7 @@ void ParseOldPageRecord(DataReader& reader, const PageRecordCheck& check, PageRe
 void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<Uuid>& usedPaperIds,
                      bool skipBlankComposite, bool archiveMode);
 
-// Reads operation->pageCount records of file version 4 to 10 from its
+// Reads operation->PageCount() records of file version 4 to 10 from its
 // metadata reader and appends a page for each to its journal. Duplicate page
 // ids are refused; afterwards the journal's page id counter is at least the
 // highest page id. Refusals with a text go into the journal's load problems.

@@ -26,51 +26,51 @@ const TRGBColor TamborelleDocument::kDefaultWellColors[kWellCount] = {
 };
 
 TamborelleDocument::TamborelleDocument(Passkey, const Setup& setup)
-    : creationTime(setup.creationTime),
-      modificationTime(setup.creationTime),
-      width(setup.width),
-      height(setup.height),
-      pageId(setup.pageId),
-      folder(setup.folder),
-      gpuResources(setup.gpuResources),
-      colorProfile(setup.colorProfile),
-      layerFormat(setup.layerFormat),
-      maskFormat(setup.maskFormat) {
-    statistics.Clear();
-    const float centreX = static_cast<float>(width) / 2.0f;
-    const float centreY = static_cast<float>(height) / 2.0f;
-    symmetryParams.rotationalCopyCount = 4;
-    symmetryParams.snowflakeCount = 5;
-    symmetryParams.kind = 0;
-    symmetryParams.angle = 0.0f;
-    symmetryParams.centerX = centreX;
-    symmetryParams.centerY = centreY;
-    symmetryParams.limitToSector = 0;
-    symmetryParams.enabled = 0;
+    : creationTime_(setup.creationTime),
+      modificationTime_(setup.creationTime),
+      width_(setup.width),
+      height_(setup.height),
+      pageId_(setup.pageId),
+      folder_(setup.folder),
+      gpuResources_(setup.gpuResources),
+      colorProfile_(setup.colorProfile),
+      layerFormat_(setup.layerFormat),
+      maskFormat_(setup.maskFormat) {
+    statistics_.Clear();
+    const float centreX = static_cast<float>(width_) / 2.0f;
+    const float centreY = static_cast<float>(height_) / 2.0f;
+    symmetryParams_.rotationalCopyCount = 4;
+    symmetryParams_.snowflakeCount = 5;
+    symmetryParams_.kind = 0;
+    symmetryParams_.angle = 0.0f;
+    symmetryParams_.centerX = centreX;
+    symmetryParams_.centerY = centreY;
+    symmetryParams_.limitToSector = 0;
+    symmetryParams_.enabled = 0;
 
-    frisketParams.SetDefaults();
-    frisketParams.angle = 0.0f;
-    frisketParams.centreX = centreX;
-    frisketParams.centreY = centreY;
-    frisketParams.width = 100.0f;
-    frisketParams.height = 66.0f;
-    frisketParams.kind = FrisketParams::kCircle;
+    frisketParams_.SetDefaults();
+    frisketParams_.angle = 0.0f;
+    frisketParams_.centreX = centreX;
+    frisketParams_.centreY = centreY;
+    frisketParams_.width = 100.0f;
+    frisketParams_.height = 66.0f;
+    frisketParams_.kind = FrisketParams::kCircle;
 
-    stencilParams = StencilParams{};
-    stencilParams.Angle = 0.0f;
-    stencilParams.CentreX = centreX;
-    stencilParams.CentreY = centreY;
-    stencilParams.Width = 100.0f;
-    stencilParams.Height = 66.0f;
-    stencilParams.Kind = FrisketParams::kLine;
-    stencilParams.LinkedToMask = 0;
-    stencilParams.SnapBehavior = 0;
+    stencilParams_ = StencilParams{};
+    stencilParams_.Angle = 0.0f;
+    stencilParams_.CentreX = centreX;
+    stencilParams_.CentreY = centreY;
+    stencilParams_.Width = 100.0f;
+    stencilParams_.Height = 66.0f;
+    stencilParams_.Kind = FrisketParams::kLine;
+    stencilParams_.LinkedToMask = 0;
+    stencilParams_.SnapBehavior = 0;
 
-    paperParams.reserve(kPaperCount);
+    paperParams_.reserve(kPaperCount);
     for (const int paper : kDefaultPapers) {
         PaperParams record;
         PaperTexture::GetBuiltInPaperId(paper, record.PaperId);
-        paperParams.push_back(record);
+        paperParams_.push_back(record);
     }
 }
 
@@ -119,26 +119,26 @@ std::shared_ptr<TamborelleDocument> TamborelleDocument::CreateFromRecordWithComp
 }
 
 void TamborelleDocument::SetUpContent(Content content, const RecordContent* record) {
-    std::lock_guard lock(pageLock);
-    wellColors.assign(std::begin(kDefaultWellColors), std::end(kDefaultWellColors));
-    const auto id = static_cast<std::int32_t>(pageId);
-    const auto w = static_cast<std::int32_t>(width);
-    const auto h = static_cast<std::int32_t>(height);
+    std::lock_guard lock(pageLock_);
+    wellColors_.assign(std::begin(kDefaultWellColors), std::end(kDefaultWellColors));
+    const auto id = static_cast<std::int32_t>(pageId_);
+    const auto w = static_cast<std::int32_t>(width_);
+    const auto h = static_cast<std::int32_t>(height_);
     if (content == Content::RecordsWithComposite) {
-        layerStack = LayerStack::CreateFromRecords(
-            record->nextLayerId, record->nextMaskId, id, w, h, layerFormat, maskFormat, colorProfile,
-            pageColor, folder, gpuResources, record->layerRecords, record->layerStatistics,
+        layerStack_ = LayerStack::CreateFromRecords(
+            record->nextLayerId, record->nextMaskId, id, w, h, layerFormat_, maskFormat_, colorProfile_,
+            pageColor_, folder_, gpuResources_, record->layerRecords, record->layerStatistics,
             record->currentLayerIndex, record->maskRecord);
         return;
     }
     const std::int64_t nextLayer = record ? record->nextLayerId : 0;
     const std::int64_t nextMask = record ? record->nextMaskId : 0;
     std::shared_ptr<LayerStack> stack =
-        LayerStack::Create(nextLayer, nextMask, id, w, h, layerFormat, maskFormat, colorProfile, pageColor,
-                           folder, gpuResources);
+        LayerStack::Create(nextLayer, nextMask, id, w, h, layerFormat_, maskFormat_, colorProfile_,
+                           pageColor_, folder_, gpuResources_);
     switch (content) {
         case Content::Blank:
-            stack->AddBlankLayerWithoutUndo(static_cast<std::uint64_t>(creationTime.load()));
+            stack->AddBlankLayerWithoutUndo(static_cast<std::uint64_t>(creationTime_.load()));
             stack->SetCurrentLayerIndex(0);
             stack->CreateBlankComposite();
             break;
@@ -154,16 +154,16 @@ void TamborelleDocument::SetUpContent(Content content, const RecordContent* reco
         case Content::RecordsWithComposite:
             break;
     }
-    layerStack = std::move(stack);
+    layerStack_ = std::move(stack);
 }
 
 void TamborelleDocument::MakeUndoSupervisor(bool undoStoreExists) {
     // The stack copies the profile's colour space, parsing the profile first when needed.
-    const RGBColorSpace colorSpace = layerStack->MakeImageColorSpace();
-    undoSupervisor =
-        UndoSupervisor::Create(static_cast<std::int32_t>(pageId), static_cast<std::int32_t>(width),
-                               static_cast<std::int32_t>(height), layerFormat, maskFormat, colorSpace,
-                               undoStoreExists, layerStack, folder, gpuResources, MakeUndoFileName(pageId));
+    const RGBColorSpace colorSpace = layerStack_->MakeImageColorSpace();
+    undoSupervisor_ = UndoSupervisor::Create(
+        static_cast<std::int32_t>(pageId_), static_cast<std::int32_t>(width_),
+        static_cast<std::int32_t>(height_), layerFormat_, maskFormat_, colorSpace, undoStoreExists,
+        layerStack_, folder_, gpuResources_, MakeUndoFileName(pageId_));
 }
 
 std::u16string TamborelleDocument::MakeUndoFileName(std::uint32_t pageId) {
@@ -177,26 +177,26 @@ std::u16string TamborelleDocument::MakeUndoFileName(std::uint32_t pageId) {
 // ---- Queries ----
 
 bool TamborelleDocument::IsBusy() {
-    std::lock_guard lock(pageLock);
-    if (undoSupervisor && pageparts::UndoStoreLoadingOrSaving(*undoSupervisor)) {
+    std::lock_guard lock(pageLock_);
+    if (undoSupervisor_ && pageparts::UndoStoreLoadingOrSaving(*undoSupervisor_)) {
         return true;
     }
-    return layerStack && layerStack->IsLoadingOrSaving();
+    return layerStack_ && layerStack_->IsLoadingOrSaving();
 }
 
 bool TamborelleDocument::IsIdle() {
-    std::lock_guard lock(pageLock);
-    if (undoSupervisor && pageparts::UndoStoreWorking(*undoSupervisor)) {
+    std::lock_guard lock(pageLock_);
+    if (undoSupervisor_ && pageparts::UndoStoreWorking(*undoSupervisor_)) {
         return false;
     }
-    if (!layerStack) {
+    if (!layerStack_) {
         return false;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    if (layerStack->IsLoadingOrSavingLocked()) {
+    std::lock_guard stackLock(layerStack_->Mutex());
+    if (layerStack_->IsLoadingOrSavingLocked()) {
         return false;
     }
-    return std::all_of(layerStack->Layers().begin(), layerStack->Layers().end(),
+    return std::all_of(layerStack_->Layers().begin(), layerStack_->Layers().end(),
                        [](const std::shared_ptr<PixelLayer>& layer) {
                            std::lock_guard layerLock(layer->Mutex());
                            return layer->Image() != nullptr;
@@ -204,43 +204,43 @@ bool TamborelleDocument::IsIdle() {
 }
 
 bool TamborelleDocument::IsReadyForEditing() {
-    std::lock_guard lock(pageLock);
-    if (undoSupervisor && pageparts::UndoStoreLoadingOrSaving(*undoSupervisor)) {
+    std::lock_guard lock(pageLock_);
+    if (undoSupervisor_ && pageparts::UndoStoreLoadingOrSaving(*undoSupervisor_)) {
         return false;
     }
-    if (!layerStack || layerStack->IsLoadingOrSaving()) {
+    if (!layerStack_ || layerStack_->IsLoadingOrSaving()) {
         return false;
     }
-    if (!undoSupervisor || !pageparts::UndoHistoryLoaded(*undoSupervisor)) {
+    if (!undoSupervisor_ || !pageparts::UndoHistoryLoaded(*undoSupervisor_)) {
         return false;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    if (layerStack->IsLoadingOrSavingLocked() || !layerStack->Composite() ||
-        !layerStack->Composite()->IsResidentOnGPU()) {
+    std::lock_guard stackLock(layerStack_->Mutex());
+    if (layerStack_->IsLoadingOrSavingLocked() || !layerStack_->Composite() ||
+        !layerStack_->Composite()->IsResidentOnGPU()) {
         return false;
     }
     std::int32_t excess = 0;
-    if (!layerStack->FitsGPUBudget(excess)) {
+    if (!layerStack_->FitsGPUBudget(excess)) {
         return false;
     }
-    for (const std::shared_ptr<PixelLayer>& layer : layerStack->Layers()) {
+    for (const std::shared_ptr<PixelLayer>& layer : layerStack_->Layers()) {
         if (!layer->IsGPUResident()) {
             return false;
         }
     }
-    return !layerStack->GetSelectionMask() || layerStack->GetSelectionMask()->IsReadyOnGPU();
+    return !layerStack_->GetSelectionMask() || layerStack_->GetSelectionMask()->IsReadyOnGPU();
 }
 
 bool TamborelleDocument::IsBlank() {
-    std::lock_guard lock(pageLock);
-    if (!layerStack) {
+    std::lock_guard lock(pageLock_);
+    if (!layerStack_) {
         return false;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    if (layerStack->Composite() && !layerStack->Composite()->IsBlank()) {
+    std::lock_guard stackLock(layerStack_->Mutex());
+    if (layerStack_->Composite() && !layerStack_->Composite()->IsBlank()) {
         return false;
     }
-    for (const std::shared_ptr<PixelLayer>& layer : layerStack->Layers()) {
+    for (const std::shared_ptr<PixelLayer>& layer : layerStack_->Layers()) {
         std::lock_guard layerLock(layer->Mutex());
         if (!layer->Image() || !layer->IsImageBlank()) {
             return false;
@@ -250,22 +250,22 @@ bool TamborelleDocument::IsBlank() {
 }
 
 std::int64_t TamborelleDocument::GetCurrentLayerId() {
-    std::lock_guard lock(pageLock);
-    if (!layerStack) {
+    std::lock_guard lock(pageLock_);
+    if (!layerStack_) {
         return -1;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    const std::shared_ptr<PixelLayer> layer = layerStack->CurrentLayerLocked();
+    std::lock_guard stackLock(layerStack_->Mutex());
+    const std::shared_ptr<PixelLayer> layer = layerStack_->CurrentLayerLocked();
     return layer ? static_cast<std::int64_t>(layer->LayerId) : -1;
 }
 
 std::shared_ptr<VirtualCPUGPUImage> TamborelleDocument::GetCurrentLayerImage() {
-    std::lock_guard lock(pageLock);
-    if (!layerStack) {
+    std::lock_guard lock(pageLock_);
+    if (!layerStack_) {
         return nullptr;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    const std::shared_ptr<PixelLayer> layer = layerStack->CurrentLayerLocked();
+    std::lock_guard stackLock(layerStack_->Mutex());
+    const std::shared_ptr<PixelLayer> layer = layerStack_->CurrentLayerLocked();
     if (!layer) {
         return nullptr;
     }
@@ -274,24 +274,24 @@ std::shared_ptr<VirtualCPUGPUImage> TamborelleDocument::GetCurrentLayerImage() {
 }
 
 void TamborelleDocument::GetLayerRecordAt(std::uint64_t position, LayerRecord& out) {
-    std::lock_guard lock(pageLock);
-    if (!layerStack) {
+    std::lock_guard lock(pageLock_);
+    if (!layerStack_) {
         return;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    if (const std::shared_ptr<PixelLayer> layer = layerStack->LayerAtLocked(position)) {
+    std::lock_guard stackLock(layerStack_->Mutex());
+    if (const std::shared_ptr<PixelLayer> layer = layerStack_->LayerAtLocked(position)) {
         layer->GetLayerRecord(out);
     }
 }
 
 template <typename T, typename Read>
 T TamborelleDocument::ReadLayer(std::uint64_t layerId, T whenBusy, T whenMissing, Read read) {
-    std::lock_guard lock(pageLock);
-    if (!pageparts::UndoIdle(undoSupervisor) || !layerStack || layerStack->IsBusy()) {
+    std::lock_guard lock(pageLock_);
+    if (!pageparts::UndoIdle(undoSupervisor_) || !layerStack_ || layerStack_->IsBusy()) {
         return whenBusy;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    const std::shared_ptr<PixelLayer> layer = layerStack->FindLayerLocked(layerId);
+    std::lock_guard stackLock(layerStack_->Mutex());
+    const std::shared_ptr<PixelLayer> layer = layerStack_->FindLayerLocked(layerId);
     if (!layer) {
         return whenMissing;
     }
@@ -310,24 +310,24 @@ std::uint32_t TamborelleDocument::GetLayerBlendMode(std::uint64_t layerId) {
 // ---- Residency ----
 
 void TamborelleDocument::RequestGPUResidency(const std::shared_ptr<GPUContext>& context) {
-    std::lock_guard lock(pageLock);
-    if (!layerStack || !pageparts::UndoIdle(undoSupervisor) || layerStack->IsBusy()) {
+    std::lock_guard lock(pageLock_);
+    if (!layerStack_ || !pageparts::UndoIdle(undoSupervisor_) || layerStack_->IsBusy()) {
         return;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    if (layerStack->Composite() && !layerStack->IsBusyLocked()) {
-        layerStack->Composite()->MakeResidentOnGPUAsync(context);
+    std::lock_guard stackLock(layerStack_->Mutex());
+    if (layerStack_->Composite() && !layerStack_->IsBusyLocked()) {
+        layerStack_->Composite()->MakeResidentOnGPUAsync(context);
     }
 }
 
 void TamborelleDocument::PrepareForEditing(const std::shared_ptr<GPUContext>& context) {
-    std::lock_guard lock(pageLock);
-    if (undoSupervisor && !pageparts::UndoHistoryLoaded(*undoSupervisor)) {
+    std::lock_guard lock(pageLock_);
+    if (undoSupervisor_ && !pageparts::UndoHistoryLoaded(*undoSupervisor_)) {
         // Runs on until the history is in; the page is busy meanwhile.
-        (void)undoSupervisor->LoadUndoStoreAsync();
+        (void)undoSupervisor_->LoadUndoStoreAsync();
     }
-    if (layerStack) {
-        layerStack->AdviseWillWriteOnGPUAsync(context);
+    if (layerStack_) {
+        layerStack_->AdviseWillWriteOnGPUAsync(context);
     }
 }
 
@@ -335,82 +335,88 @@ void TamborelleDocument::PrepareForEditing(const std::shared_ptr<GPUContext>& co
 
 void TamborelleDocument::AddBlankLayer(std::uint64_t time, std::uint64_t& newLayerId,
                                        std::uint64_t& positionFromTop, std::u16string name) {
-    std::lock_guard lock(pageLock);
-    if (!layerStack || !pageparts::UndoIdle(undoSupervisor) || layerStack->IsBusy()) {
+    std::lock_guard lock(pageLock_);
+    if (!layerStack_ || !pageparts::UndoIdle(undoSupervisor_) || layerStack_->IsBusy()) {
         return;
     }
-    layerStack->AddBlankLayer(undoSupervisor, time, newLayerId, positionFromTop, std::move(name));
+    layerStack_->AddBlankLayer(undoSupervisor_, time, newLayerId, positionFromTop, std::move(name));
 }
 
 void TamborelleDocument::RecordLayerPixelChange(const std::shared_ptr<GPUContext>& context,
                                                 const LongRect& changed, std::uint64_t time,
                                                 std::int32_t editKind, UndoRecordKind undoKind) {
-    std::lock_guard lock(pageLock);
-    if (!undoSupervisor || !layerStack) {
+    std::lock_guard lock(pageLock_);
+    if (!undoSupervisor_ || !layerStack_) {
         return;
     }
     {
-        std::lock_guard stackLock(layerStack->Mutex());
-        const std::shared_ptr<PixelLayer> layer = layerStack->CurrentLayerLocked();
+        std::lock_guard stackLock(layerStack_->Mutex());
+        const std::shared_ptr<PixelLayer> layer = layerStack_->CurrentLayerLocked();
         if (!layer) {
             return;
         }
-        undoSupervisor->RecordLayerPixelChange(layer, layerStack->GetSelectionMask(),
-                                               layerStack->CurrentLayerIndex(), context, changed, time,
-                                               editKind, undoKind);
+        undoSupervisor_->RecordLayerPixelChange(layer, layerStack_->GetSelectionMask(),
+                                                layerStack_->CurrentLayerIndex(), context, changed, time,
+                                                editKind, undoKind);
         layer->InvalidateThumbnail();
     }
-    statistics.Increment(static_cast<std::uint32_t>(editKind));
+    statistics_.Increment(static_cast<std::uint32_t>(editKind));
 }
 
 void TamborelleDocument::InvalidateRect(const DoubleRect& rect) {
     if (!(rect.left < rect.right && rect.top < rect.bottom)) {
         return;
     }
-    std::lock_guard lock(pageLock);
-    if (!layerStack) {
+    std::lock_guard lock(pageLock_);
+    if (!layerStack_) {
         return;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    layerStack->AddDirtyRect(LongRect{
+    std::lock_guard stackLock(layerStack_->Mutex());
+    layerStack_->AddDirtyRect(LongRect{
         static_cast<std::int32_t>(std::floor(rect.left)), static_cast<std::int32_t>(std::floor(rect.top)),
         static_cast<std::int32_t>(std::ceil(rect.right)), static_cast<std::int32_t>(std::ceil(rect.bottom))});
 }
 
 void TamborelleDocument::SetSelectionObserver(LayerStackSelectionObserver* observer) {
-    std::lock_guard lock(pageLock);
-    if (!layerStack) {
+    std::lock_guard lock(pageLock_);
+    if (!layerStack_) {
         return;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    layerStack->SetSelectionObserver(observer);
+    std::lock_guard stackLock(layerStack_->Mutex());
+    layerStack_->SetSelectionObserver(observer);
 }
 
 // ---- Settings ----
 
 void TamborelleDocument::SetPageColor(const TRGB24Color& color, bool reset) {
-    pageColor = TRGBColor(static_cast<float>(color.red) / 255.0f, static_cast<float>(color.green) / 255.0f,
-                          static_cast<float>(color.blue) / 255.0f);
-    if (!layerStack) {
+    pageColor_ = TRGBColor(static_cast<float>(color.red) / 255.0f, static_cast<float>(color.green) / 255.0f,
+                           static_cast<float>(color.blue) / 255.0f);
+    if (!layerStack_) {
         return;
     }
-    std::lock_guard stackLock(layerStack->Mutex());
-    layerStack->SetBackgroundColor(color);
+    std::lock_guard stackLock(layerStack_->Mutex());
+    layerStack_->SetBackgroundColor(color);
     if (reset) {
-        layerStack->MarkWholePageDirty();
+        layerStack_->MarkWholePageDirty();
+    }
+}
+
+void TamborelleDocument::SetFirstPaperLocked(const PaperParams& paper) {
+    if (!paperParams_.empty() && !(paperParams_.front() == paper)) {
+        paperParams_.front() = paper;
     }
 }
 
 bool TamborelleDocument::SetPaperParams(const std::vector<PaperParams>& papers) {
-    std::lock_guard lock(pageLock);
+    std::lock_guard lock(pageLock_);
     const std::size_t n = papers.size();
-    if (n == 0 || n > kPaperCount || paperParams.size() < n) {
+    if (n == 0 || n > kPaperCount || paperParams_.size() < n) {
         return false;
     }
     bool changed = false;
     for (std::size_t i = n; i-- > 0;) {
-        if (!(paperParams[i] == papers[i])) {
-            paperParams[i] = papers[i];
+        if (!(paperParams_[i] == papers[i])) {
+            paperParams_[i] = papers[i];
             changed = true;
         }
     }
@@ -435,11 +441,11 @@ bool SameColors(const std::vector<TRGBColor>& a, const std::vector<TRGBColor>& b
 bool TamborelleDocument::StoreColorsFromPalette(const ColorPalette& palette) {
     std::vector<TRGBColor> colors;
     palette.GetWellColorsRGB(colors);
-    std::lock_guard lock(pageLock);
-    if (SameColors(colors, wellColors)) {
+    std::lock_guard lock(pageLock_);
+    if (SameColors(colors, wellColors_)) {
         return false;
     }
-    wellColors = std::move(colors);
+    wellColors_ = std::move(colors);
     return true;
 }
 
@@ -447,30 +453,30 @@ void TamborelleDocument::ApplyColorsToPalette(std::shared_ptr<ColorPalette>& pal
     if (!palette) {
         palette = ColorPalette::Create();
     }
-    std::lock_guard lock(pageLock);
-    const std::size_t count = std::min(wellColors.size(), palette->GetWellCount());
+    std::lock_guard lock(pageLock_);
+    const std::size_t count = std::min(wellColors_.size(), palette->GetWellCount());
     for (std::size_t i = 0; i < count; ++i) {
         const std::shared_ptr<ColorWell>& well = palette->GetWell(i);
         THSLColor color;
-        wellColors[i].ToHSL(color);
+        wellColors_[i].ToHSL(color);
         well->SetColor(color);
         well->NotifyColorChanged(palette->GetNotifier().get(), 0);
     }
 }
 
 bool TamborelleDocument::SetViewState(const PageViewState& state) {
-    if (state == viewState) {
+    if (state == viewState_) {
         return false;
     }
-    viewState = state;
+    viewState_ = state;
     return true;
 }
 
 bool TamborelleDocument::SetUserGridParams(const UserGridParams& grid) {
-    if (grid == userGridParams) {
+    if (grid == userGridParams_) {
         return false;
     }
-    userGridParams = grid;
+    userGridParams_ = grid;
     return true;
 }
 

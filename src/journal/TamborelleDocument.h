@@ -189,35 +189,56 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     // Journal lock.
     bool SetUserGridParams(const UserGridParams& grid);
 
-    PageMutex& Mutex() { return pageLock; }
+    PageMutex& Mutex() const { return pageLock_; }
 
-    // ---- Fields ----
-    std::atomic<std::int64_t> creationTime;
-    std::atomic<std::int64_t> modificationTime;
-    std::vector<PaperParams> paperParams;
-    std::vector<TRGBColor> wellColors;
-    const std::uint32_t width;
-    const std::uint32_t height;
-    const std::uint32_t pageId;
+    // ---- State ----
+    // The fixed identity.
+    std::uint32_t Width() const { return width_; }
+    std::uint32_t Height() const { return height_; }
+    std::uint32_t PageId() const { return pageId_; }
+    GPUPixelFormat LayerFormat() const { return layerFormat_; }
+    GPUPixelFormat MaskFormat() const { return maskFormat_; }
+    const platform::StorageFolder& Folder() const { return folder_; }
+    const std::shared_ptr<GPUResources>& Hub() const { return gpuResources_; }
+    const std::shared_ptr<ColorProfile>& GetColorProfile() const { return colorProfile_; }
+    // The content (null once the page's files are deleted).
+    const std::shared_ptr<UndoSupervisor>& GetUndoSupervisor() const { return undoSupervisor_; }
+    const std::shared_ptr<LayerStack>& GetLayerStack() const { return layerStack_; }
+    // Atomics, read and written without a lock.
+    std::int64_t CreationTime() const { return creationTime_.load(); }
+    void SetCreationTime(std::int64_t time) { creationTime_.store(time); }
+    std::int64_t ModificationTime() const { return modificationTime_.load(); }
+    void SetModificationTime(std::int64_t time) { modificationTime_.store(time); }
+    // The settings, under the page lock (or the journal lock where the setter says so).
+    const std::vector<PaperParams>& GetPaperParams() const { return paperParams_; }
+    // The first paper becomes paper when it differs (the page lock held).
+    void SetFirstPaperLocked(const PaperParams& paper);
+    const std::vector<TRGBColor>& WellColors() const { return wellColors_; }
+    void SetWellColors(std::vector<TRGBColor> colors) { wellColors_ = std::move(colors); }
+    void SetWellColor(std::size_t well, const TRGBColor& color) { wellColors_[well] = color; }
     // Carried through page records; nothing reads it.
-    std::uint32_t pageValue = 0;
-    SymmetryParams symmetryParams;
-    FrisketParams frisketParams;
-    StencilParams stencilParams;
-    UserGridParams userGridParams;
-    PageViewState viewState;
-    TRGBColor pageColor{1.0f, 1.0f, 1.0f};
-    std::uint8_t pageColorOpaque = 1;
-    EditStatistics statistics;
-    std::u16string title = u"untitled";
-    platform::StorageFolder folder;
-    std::shared_ptr<GPUResources> gpuResources;
-    std::shared_ptr<ColorProfile> colorProfile;
-    std::shared_ptr<UndoSupervisor> undoSupervisor;
-    std::shared_ptr<LayerStack> layerStack;
-    const GPUPixelFormat layerFormat;
-    const GPUPixelFormat maskFormat;
-    mutable PageMutex pageLock;
+    std::uint32_t PageValue() const { return pageValue_; }
+    void SetPageValue(std::uint32_t value) { pageValue_ = value; }
+    const SymmetryParams& GetSymmetryParams() const { return symmetryParams_; }
+    const FrisketParams& GetFrisketParams() const { return frisketParams_; }
+    const StencilParams& GetStencilParams() const { return stencilParams_; }
+    // Journal lock (Journal::SetPage…Params).
+    void SetSymmetryParams(const SymmetryParams& params) { symmetryParams_ = params; }
+    void SetFrisketParams(const FrisketParams& params) { frisketParams_ = params; }
+    void SetStencilParams(const StencilParams& params) { stencilParams_ = params; }
+    const UserGridParams& GetUserGridParams() const { return userGridParams_; }
+    const PageViewState& ViewState() const { return viewState_; }
+    const TRGBColor& PageColor() const { return pageColor_; }
+    std::uint8_t PageColorOpaque() const { return pageColorOpaque_; }
+    void SetPageColorOpaque(std::uint8_t opaque) { pageColorOpaque_ = opaque; }
+    const EditStatistics& Statistics() const { return statistics_; }
+    void SetStatistics(const EditStatistics& statistics) { statistics_ = statistics; }
+    // Counts an edit of that kind (EditStatistics::Increment).
+    void CountEdit(std::uint32_t kind) { statistics_.Increment(kind); }
+    // Adds one to that counter itself.
+    void IncrementStatisticsCounter(std::size_t counter) { ++statistics_.counters[counter]; }
+    const std::u16string& Title() const { return title_; }
+    void SetTitle(std::u16string title) { title_ = std::move(title); }
 
     // The default well colours, in well order.
     static const TRGBColor kDefaultWellColors[kWellCount];
@@ -231,6 +252,32 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     // A value of the layer with the id under the page, stack and layer locks.
     template <typename T, typename Read>
     T ReadLayer(std::uint64_t layerId, T whenBusy, T whenMissing, Read read);
+
+    std::atomic<std::int64_t> creationTime_;
+    std::atomic<std::int64_t> modificationTime_;
+    std::vector<PaperParams> paperParams_;
+    std::vector<TRGBColor> wellColors_;
+    const std::uint32_t width_;
+    const std::uint32_t height_;
+    const std::uint32_t pageId_;
+    std::uint32_t pageValue_ = 0;
+    SymmetryParams symmetryParams_;
+    FrisketParams frisketParams_;
+    StencilParams stencilParams_;
+    UserGridParams userGridParams_;
+    PageViewState viewState_;
+    TRGBColor pageColor_{1.0f, 1.0f, 1.0f};
+    std::uint8_t pageColorOpaque_ = 1;
+    EditStatistics statistics_;
+    std::u16string title_ = u"untitled";
+    platform::StorageFolder folder_;
+    std::shared_ptr<GPUResources> gpuResources_;
+    std::shared_ptr<ColorProfile> colorProfile_;
+    std::shared_ptr<UndoSupervisor> undoSupervisor_;
+    std::shared_ptr<LayerStack> layerStack_;
+    const GPUPixelFormat layerFormat_;
+    const GPUPixelFormat maskFormat_;
+    mutable PageMutex pageLock_;
 };
 
 }  // namespace tamborelle

@@ -19,13 +19,12 @@ class InnerSaveToFileAsyncContext final : public CoroutineContextBase {
     ~InnerSaveToFileAsyncContext() override;
     platform::Task<void> Run() override;
 
+  private:
     std::shared_ptr<VirtualCPUGPUImage> image;
     std::shared_ptr<GPUContext> context;
     bool cpuReady;
     bool blankFillOnly = true;
     bool inPlace;
-
-  private:
     bool ran_ = false;
 };
 

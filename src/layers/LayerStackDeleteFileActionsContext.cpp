@@ -33,8 +33,7 @@ platform::Task<void> DeleteImageFile(const std::shared_ptr<VirtualCPUGPUImage>& 
 }  // namespace
 
 platform::Task<void> LayerStackDeleteFileActionsContext::Run() {
-    if (ran_ || (layersToDelete.empty() && masksToDelete.empty() && imagesToDelete.empty() &&
-                 pathsToDelete.empty())) {
+    if (ran_ || HasNothingToDelete()) {
         co_return;
     }
     ran_ = true;

@@ -23,13 +23,26 @@ class LayerStackDeleteFileActionsContext final : public CoroutineContextBase {
     // second run does nothing.
     platform::Task<void> Run() override;
 
+    // What the run deletes, collected before it starts.
+    void DeleteLayers(std::vector<std::shared_ptr<PixelLayer>> layers) { layersToDelete = std::move(layers); }
+    void DeleteMask(std::shared_ptr<SelectionMask> mask) { masksToDelete.push_back(std::move(mask)); }
+    void DeleteImage(std::shared_ptr<VirtualCPUGPUImage> image) {
+        imagesToDelete.push_back(std::move(image));
+    }
+    // A full path of a file that no image owns.
+    void DeletePath(std::u16string path) { pathsToDelete.push_back(std::move(path)); }
+    bool HasNothingToDelete() const {
+        return layersToDelete.empty() && masksToDelete.empty() && imagesToDelete.empty() &&
+               pathsToDelete.empty();
+    }
+    const std::vector<std::shared_ptr<PixelLayer>>& LayersToDelete() const { return layersToDelete; }
+    const std::vector<std::u16string>& PathsToDelete() const { return pathsToDelete; }
+
+  private:
     std::vector<std::shared_ptr<PixelLayer>> layersToDelete;
     std::vector<std::shared_ptr<SelectionMask>> masksToDelete;
     std::vector<std::shared_ptr<VirtualCPUGPUImage>> imagesToDelete;
-    // Full paths of files that no image owns.
     std::vector<std::u16string> pathsToDelete;
-
-  private:
     bool ran_ = false;
 };
 

@@ -244,14 +244,14 @@ void LayerStack::AppendDeleteFileActions(std::vector<std::shared_ptr<CoroutineCo
         std::lock_guard lock(mutex);
         if (!folder.empty()) {
             if (composite) {
-                context->imagesToDelete.push_back(composite);
+                context->DeleteImage(composite);
             } else {
-                context->pathsToDelete.push_back(
+                context->DeletePath(
                     UTF8ToUTF16((folder / UTF16ToUTF8(MakeCompositeFileName(pageValue))).string()));
             }
-            context->layersToDelete.assign(layers.begin(), layers.end());
+            context->DeleteLayers({layers.begin(), layers.end()});
             if (selectionMask) {
-                context->masksToDelete.push_back(selectionMask);
+                context->DeleteMask(selectionMask);
             }
         }
         folder.clear();

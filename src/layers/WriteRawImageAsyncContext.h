@@ -17,6 +17,7 @@ class WriteRawImageAsyncContext final : public CoroutineContextBase {
         : image(std::move(target)), count(modificationCount), inPlace(writeInPlace) {}
     platform::Task<void> Run() override;
 
+  private:
     std::shared_ptr<VirtualCPUGPUImage> image;
     std::int64_t count;
     bool inPlace;

@@ -476,7 +476,7 @@ void BaseBrushTool::SetPaperParams(const PaperParams& params) {
     if (!paint->Paper) {
         paint->Paper = PaperTexture::Create();
     }
-    paint->Paper->Params = params;
+    paint->Paper->SetParams(params);
     const std::size_t index = presetIndex_.load();
     if (index < presets_.size()) {
         const auto& preset = presets_[index];
@@ -486,7 +486,7 @@ void BaseBrushTool::SetPaperParams(const PaperParams& params) {
         if (!preset->Paper) {
             preset->Paper = PaperTexture::Create();
         }
-        preset->Paper->Params = params;
+        preset->Paper->SetParams(params);
     }
 }
 

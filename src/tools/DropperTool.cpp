@@ -108,11 +108,11 @@ void DropperTool::CountPick() const {
     {
         std::lock_guard lock(journal->Mutex());
         const Journal::PagePtr page = journal->GetPageById(oneShot_->CurrentPageId());
-        if (page && journal->IsAlive() && journal->savingFlag.load() == 0 &&
-            journal->importState.load() == 0 && journal->exportState.load() == 0 && !page->IsBusy()) {
+        if (page && journal->IsAlive() && journal->SavingFlag() == 0 && journal->ImportState() == 0 &&
+            journal->ExportState() == 0 && !page->IsBusy()) {
             std::lock_guard pageLock(page->Mutex());
-            ++page->statistics.counters[8];
-            ++page->statistics.counters[9];
+            page->IncrementStatisticsCounter(8);
+            page->IncrementStatisticsCounter(9);
             counted = true;
         }
         if (counted) {

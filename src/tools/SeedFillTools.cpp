@@ -111,10 +111,10 @@ SeedFillOutcome SeedFillTool::Fill(const ToolContact& contact) {
         pagePoint = ViewPointToPage(contact.view->GetViewTransform(), pagePoint);
     }
     LongPoint seed;
-    if (!SeedPixel(pagePoint, journal->width, journal->height, seed)) {
+    if (!SeedPixel(pagePoint, journal->Width(), journal->Height(), seed)) {
         return SeedFillOutcome::Swallowed;
     }
-    const LongRect fillRect{0, 0, journal->width, journal->height};
+    const LongRect fillRect{0, 0, journal->Width(), journal->Height()};
     const TRGBColor color = viewer_->PaletteColor().value_or(TRGBColor(0.0f, 0.0f, 0.0f));
 
     std::shared_ptr<PixelLayer> layer;

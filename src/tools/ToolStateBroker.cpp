@@ -60,19 +60,19 @@ void ToolStateBroker::Initialize() {
     viewer_.reset();
     currentTool_ = lastPaintTool_ = lastNonEraserPaintTool_ = 1;
     lastSelectionTool_ = 17;
-    EraserFunction = 0;
+    eraserFunction_ = 0;
     stylusEraserColor_ = kWhite;
     eraserToolFunction2_ = 0;
-    FingerUseFunction = 0;
+    fingerUseFunction_ = 0;
     fingerUseColor_ = kWhite;
     fingerUseToolFunction2_ = 13;
-    RightClickEyeDropper = true;
-    StylusCanPaint = true;
-    TouchCanPaint = true;
-    UseIndependentTouchTool = false;
-    PresetImportInProgress = false;
-    PalmRejection = false;
-    SingleFingerPanning = true;
+    rightClickEyeDropper_ = true;
+    stylusCanPaint_ = true;
+    touchCanPaint_ = true;
+    useIndependentTouchTool_ = false;
+    presetImportInProgress_ = false;
+    palmRejection_ = false;
+    singleFingerPanning_ = true;
     PublishRenderTools();
 }
 
@@ -320,7 +320,7 @@ bool ToolStateBroker::AnyGestureInProgress() const {
 }
 
 bool ToolStateBroker::InteractionInProgress() const {
-    return AnyGestureInProgress() || PresetImportInProgress;
+    return AnyGestureInProgress() || presetImportInProgress_;
 }
 
 std::shared_ptr<ImageTool> ToolStateBroker::SelectToolForContact(const PointerSample& sample,
@@ -330,17 +330,17 @@ std::shared_ptr<ImageTool> ToolStateBroker::SelectToolForContact(const PointerSa
     if (touch && InteractionInProgress()) {
         return {};
     }
-    if (sample.Data.IsRightButtonPressed && RightClickEyeDropper) {
+    if (sample.Data.IsRightButtonPressed && rightClickEyeDropper_) {
         return GetToolOfType(ToolType::Dropper);
     }
     std::shared_ptr<ImageTool> candidate = temporaryTool_;
-    if (touch && penAndTouchDevice && PalmRejection) {
+    if (touch && penAndTouchDevice && palmRejection_) {
         return candidate;
     }
     if (!candidate) {
         candidate = GetCurrentTool();
     }
-    if (!TouchCanPaint && penDigitizerPresent && touch && candidate && candidate->IsPaintTool()) {
+    if (!touchCanPaint_ && penDigitizerPresent && touch && candidate && candidate->IsPaintTool()) {
         candidate = GetToolOfType(ToolType::Pan);
     }
     if (!InteractionInProgress() && viewer_ && viewer_->IsSpaceKeyDown()) {
@@ -368,7 +368,7 @@ bool ToolStateBroker::CreateConsumerForEraserContact(const ToolContact& contact,
     if (!stylusEraserTool_) {
         return false;
     }
-    return AskTool(stylusEraserTool_, EraserFunction, stylusEraserPaintSpec_, stylusEraserColor_, contact,
+    return AskTool(stylusEraserTool_, eraserFunction_, stylusEraserPaintSpec_, stylusEraserColor_, contact,
                    out);
 }
 
@@ -381,16 +381,16 @@ bool ToolStateBroker::CreateConsumerForTouchContact(const ToolContact& contact, 
         temporary = false;
     }
     if (candidate) {
-        if (penDigitizerPresent && !TouchCanPaint && candidate->IsPaintTool()) {
+        if (penDigitizerPresent && !touchCanPaint_ && candidate->IsPaintTool()) {
             if (InteractionInProgress()) {
                 candidate = nullptr;
             } else {
-                candidate = SingleFingerPanning ? GetToolOfType(ToolType::Pan) : nullptr;
+                candidate = singleFingerPanning_ ? GetToolOfType(ToolType::Pan) : nullptr;
             }
         }
         temporary = false;
     }
-    if (!penDigitizerPresent || !UseIndependentTouchTool || temporary || !fingerTool_) {
+    if (!penDigitizerPresent || !useIndependentTouchTool_ || temporary || !fingerTool_) {
         if (candidate) {
             ToolContact fitted = contact;
             fitted.stabilizer = std::make_shared<PointerEventCurveFitter>();
@@ -398,7 +398,7 @@ bool ToolStateBroker::CreateConsumerForTouchContact(const ToolContact& contact, 
             return candidate->CreatePointerEventConsumer(fitted, out);
         }
     } else if (!InteractionInProgress()) {
-        return AskTool(fingerTool_, FingerUseFunction, fingerUsePaintSpec_, fingerUseColor_, contact, out);
+        return AskTool(fingerTool_, fingerUseFunction_, fingerUsePaintSpec_, fingerUseColor_, contact, out);
     }
     out.reset();
     return true;

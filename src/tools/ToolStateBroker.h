@@ -116,15 +116,29 @@ class ToolStateBroker {
     std::uint32_t EraserToolFunction2() const { return eraserToolFunction2_; }
     std::uint32_t FingerUseToolFunction2() const { return fingerUseToolFunction2_; }
 
-    std::int32_t EraserFunction = 0;
-    std::int32_t FingerUseFunction = 0;
-    bool RightClickEyeDropper = true;
-    bool StylusCanPaint = true;
-    bool TouchCanPaint = true;
-    bool UseIndependentTouchTool = false;
-    bool PresetImportInProgress = false;
-    bool PalmRejection = false;
-    bool SingleFingerPanning = true;
+    // The settings the preferences document keeps. The eraser-end and touch
+    // functions say how their tools paint: 0 with the tool's own preset, 1
+    // with the captured preset, 2 with the captured preset and colour.
+    std::int32_t EraserFunction() const { return eraserFunction_; }
+    void SetEraserFunction(std::int32_t function) { eraserFunction_ = function; }
+    std::int32_t FingerUseFunction() const { return fingerUseFunction_; }
+    void SetFingerUseFunction(std::int32_t function) { fingerUseFunction_ = function; }
+    bool RightClickEyeDropper() const { return rightClickEyeDropper_; }
+    void SetRightClickEyeDropper(bool on) { rightClickEyeDropper_ = on; }
+    bool StylusCanPaint() const { return stylusCanPaint_; }
+    void SetStylusCanPaint(bool on) { stylusCanPaint_ = on; }
+    bool TouchCanPaint() const { return touchCanPaint_; }
+    void SetTouchCanPaint(bool on) { touchCanPaint_ = on; }
+    bool UseIndependentTouchTool() const { return useIndependentTouchTool_; }
+    void SetUseIndependentTouchTool(bool on) { useIndependentTouchTool_ = on; }
+    bool PalmRejection() const { return palmRejection_; }
+    void SetPalmRejection(bool on) { palmRejection_ = on; }
+    bool SingleFingerPanning() const { return singleFingerPanning_; }
+    void SetSingleFingerPanning(bool on) { singleFingerPanning_ = on; }
+    // True while an import applies queued presets to the tools; it counts as
+    // an interaction in progress.
+    bool PresetImportInProgress() const { return presetImportInProgress_; }
+    void SetPresetImportInProgress(bool on) { presetImportInProgress_ = on; }
 
   private:
     void PublishRenderTools();
@@ -151,6 +165,15 @@ class ToolStateBroker {
     std::uint32_t eraserToolFunction2_ = 0;
     TRGBColor fingerUseColor_{1.0f, 1.0f, 1.0f};
     std::uint32_t fingerUseToolFunction2_ = 13;
+    std::int32_t eraserFunction_ = 0;
+    std::int32_t fingerUseFunction_ = 0;
+    bool rightClickEyeDropper_ = true;
+    bool stylusCanPaint_ = true;
+    bool touchCanPaint_ = true;
+    bool useIndependentTouchTool_ = false;
+    bool presetImportInProgress_ = false;
+    bool palmRejection_ = false;
+    bool singleFingerPanning_ = true;
 
     // What the render loop reads; written only on the interface thread.
     PublishedPointer<ImageTool> renderCurrent_;

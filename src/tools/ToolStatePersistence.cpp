@@ -101,14 +101,14 @@ void ToolStateBroker::SaveToXML(tinyxml2::XMLDocument& document, XMLElement* roo
     auto number = [&](const char* name, std::int64_t value) {
         AppendText(document, element, name, std::to_string(value).c_str());
     };
-    flag("RightClickEyeDropper", RightClickEyeDropper);
-    flag("TouchCanPaint", TouchCanPaint);
-    flag("UseIndependentTouchTool", UseIndependentTouchTool);
-    flag("SingleFingerPanning", SingleFingerPanning);
-    flag("StylusCanPaint", StylusCanPaint);
-    number("EraserFunction", EraserFunction);
+    flag("RightClickEyeDropper", rightClickEyeDropper_);
+    flag("TouchCanPaint", touchCanPaint_);
+    flag("UseIndependentTouchTool", useIndependentTouchTool_);
+    flag("SingleFingerPanning", singleFingerPanning_);
+    flag("StylusCanPaint", stylusCanPaint_);
+    number("EraserFunction", eraserFunction_);
     number("EraserToolFunction2", eraserToolFunction2_);
-    number("FingerUseFunction", FingerUseFunction);
+    number("FingerUseFunction", fingerUseFunction_);
     number("FingerUseToolFunction2", fingerUseToolFunction2_);
     AppendColor(document, element, "StylusEraserColor", stylusEraserColor_);
     AppendColor(document, element, "FingerUseColor", fingerUseColor_);
@@ -179,14 +179,14 @@ tinyxml2::XMLError ToolStateBroker::LoadFromXML(const XMLElement* element) {
     readPosition("LastNonEraserPaintTool", lastNonEraserPaintTool_, [](std::uint32_t p) {
         return p != ToolPosition::kEraser && ToolPosition::IsPaintPosition(p);
     });
-    readFlag("RightClickEyeDropper", RightClickEyeDropper);
-    readFlag("TouchCanPaint", TouchCanPaint);
-    readFlag("UseIndependentTouchTool", UseIndependentTouchTool);
-    readFlag("SingleFingerPanning", SingleFingerPanning);
-    readFlag("StylusCanPaint", StylusCanPaint);
-    readFunction("EraserFunction", EraserFunction);
+    readFlag("RightClickEyeDropper", rightClickEyeDropper_);
+    readFlag("TouchCanPaint", touchCanPaint_);
+    readFlag("UseIndependentTouchTool", useIndependentTouchTool_);
+    readFlag("SingleFingerPanning", singleFingerPanning_);
+    readFlag("StylusCanPaint", stylusCanPaint_);
+    readFunction("EraserFunction", eraserFunction_);
     readToolType("EraserToolFunction2", eraserToolFunction2_, stylusEraserTool_);
-    readFunction("FingerUseFunction", FingerUseFunction);
+    readFunction("FingerUseFunction", fingerUseFunction_);
     readToolType("FingerUseToolFunction2", fingerUseToolFunction2_, fingerTool_);
     readColor("StylusEraserColor", stylusEraserColor_, stylusEraserPaintSpec_);
     readColor("FingerUseColor", fingerUseColor_, fingerUsePaintSpec_);
@@ -260,7 +260,7 @@ bool ToolStateBroker::ImportPendingPresets(BrushPresetToasts* toasts) {
         (polyLasso && polyLasso->HasPendingWork())) {
         return false;
     }
-    PresetImportInProgress = true;
+    presetImportInProgress_ = true;
     bool applied = false;
     try {
         if (const auto presets = PendingBrushPresetImports::TakeOldest()) {
@@ -277,7 +277,7 @@ bool ToolStateBroker::ImportPendingPresets(BrushPresetToasts* toasts) {
             toasts->ShowToast(u"Warning", u"Tool Presets Failed to import");
         }
     }
-    PresetImportInProgress = false;
+    presetImportInProgress_ = false;
     return applied;
 }
 

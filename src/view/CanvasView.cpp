@@ -108,7 +108,7 @@ float CanvasView::DisplayDpi() const {
 }
 
 std::uint32_t CanvasView::CurrentPageHeight() const {
-    return journal_ ? static_cast<std::uint32_t>(journal_->height) : 0u;
+    return journal_ ? static_cast<std::uint32_t>(journal_->Height()) : 0u;
 }
 
 float CanvasView::MarginDips() const {
@@ -128,7 +128,7 @@ ViewPlacement CanvasView::Placement() const {
         p.deviceTransform = AffineMatrix::FromFloats(gpuResources_->Display().OrientationTransform2D());
     }
     if (journal_) {
-        p.pageSize = {static_cast<double>(journal_->width), static_cast<double>(journal_->height)};
+        p.pageSize = {static_cast<double>(journal_->Width()), static_cast<double>(journal_->Height())};
     }
     return p;
 }
@@ -179,8 +179,8 @@ void CanvasView::SetJournalAndPage(std::shared_ptr<Journal> journal,
     page_ = std::move(page);
     if (journal_ && !page_) {
         std::lock_guard lock(journal_->Mutex());
-        if (!journal_->pages.empty()) {
-            page_ = journal_->GetPageById(journal_->pages.front()->pageId);
+        if (!journal_->Pages().empty()) {
+            page_ = journal_->GetPageById(journal_->Pages().front()->PageId());
         }
     }
     ResetViewForPage();
@@ -195,7 +195,7 @@ void CanvasView::ResetViewForPage() {
     }
     SavedViewPlacement saved;
     if (page_) {
-        const PageViewState& state = page_->viewState;
+        const PageViewState& state = page_->ViewState();
         saved.zoom = state.zoom;
         saved.rotation = state.rotation;
         saved.pan = {state.panX, state.panY};
@@ -231,8 +231,8 @@ void CanvasView::FitOrFill(bool fill) {
     StopAnimation(true);
     const std::array<float, 2> output =
         gpuResources_ ? gpuResources_->Display().OutputSize() : std::array<float, 2>{0.0f, 0.0f};
-    const float x = output[0] / static_cast<float>(journal_->width);
-    const float y = output[1] / static_cast<float>(journal_->height);
+    const float x = output[0] / static_cast<float>(journal_->Width());
+    const float y = output[1] / static_cast<float>(journal_->Height());
     const float ratio = fill ? std::max(x, y) : std::min(x, y);
     // An empty output or page gives no ratio to zoom to.
     if (!std::isfinite(ratio) || !(ratio > 0.0f)) {

@@ -293,7 +293,7 @@ bool CanvasView::DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& page
     }
     std::lock_guard journalLock(journal_->Mutex());
     // Open for drawing: loaded (ready) and not deleted.
-    if (!journal_->IsAlive() || !page_ || !page_->layerStack) {
+    if (!journal_->IsAlive() || !page_ || !page_->GetLayerStack()) {
         return false;
     }
     UserGridGeometry grid;
@@ -308,10 +308,10 @@ bool CanvasView::DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& page
     }
     std::lock_guard pageLock(page_->Mutex());
     bool drawAgain = false;
-    LayerStack& stack = *page_->layerStack;
+    LayerStack& stack = *page_->GetLayerStack();
     // The queued selection edits the draw carries out record their undo steps
     // with the page's history.
-    const std::shared_ptr<UndoRecorder> undo = page_->undoSupervisor;
+    const std::shared_ptr<UndoRecorder> undo = page_->GetUndoSupervisor();
     bool drawn = false;
     if (inputs.xRay) {
         drawn = frisket ? stack.DrawIntoViewWithThroughCurrentAndConstants(draw, undo, drawAgain, frisket)

@@ -33,7 +33,7 @@ void JournalNavigatorView::OnCoverTapped(const DoublePoint& tapDips) {
             Redraw();
             return;
         }
-        if (!journal->ready.load()) {
+        if (!journal->IsReady()) {
             viewer_->ShowJournalLoadingErrors(journal);
             return;
         }
@@ -170,7 +170,7 @@ void JournalNavigatorView::SettleOnNearestCover() {
     }
     const std::shared_ptr<Journal>& journal = journals[chosen];
     const auto dx = static_cast<float>(row.front().left - state_.coverRects.front().left);
-    if (!journal->ready.load()) {
+    if (!journal->IsReady()) {
         // The row comes back to the current journal; the unreadable one says why.
         animator_ =
             MakeJournalPanner(viewer_, shared_from_this(), state_.journal, state_.coverScroll, 0.0f, clock_);
@@ -408,7 +408,7 @@ bool JournalNavigatorView::BeginPageTurnContact(const PointerSample& sample, Poi
         out = BlackHoleEventConsumer::Create(pointerId, kind);
         return true;
     }
-    if (!journal->ready.load()) {
+    if (!journal->IsReady()) {
         viewer_->ShowJournalLoadingErrors(journal);
         out = BlackHoleEventConsumer::Create(pointerId, kind);
         return true;
@@ -418,7 +418,7 @@ bool JournalNavigatorView::BeginPageTurnContact(const PointerSample& sample, Poi
     std::shared_ptr<TamborelleDocument> next;
     {
         std::lock_guard lock(journal->Mutex());
-        const std::uint32_t id = state_.page ? state_.page->pageId : 0;
+        const std::uint32_t id = state_.page ? state_.page->PageId() : 0;
         previous = journal->GetPreviousPage(id);
         next = journal->GetNextPage(id);
     }

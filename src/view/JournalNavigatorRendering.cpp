@@ -146,8 +146,8 @@ bool JournalNavigatorView::DrawTransition(const std::shared_ptr<GPUCPUTexture2D>
         // The journal's page at the fit zoom, centred in the layout, within P.
         const double s = Dpi() / 96.0;
         const DoublePoint c = renderState_.layoutBounds.Center();
-        const double w = journal ? journal->width * static_cast<double>(renderState_.levels.fitZoom) : 0.0;
-        const double h = journal ? journal->height * static_cast<double>(renderState_.levels.fitZoom) : 0.0;
+        const double w = journal ? journal->Width() * static_cast<double>(renderState_.levels.fitZoom) : 0.0;
+        const double h = journal ? journal->Height() * static_cast<double>(renderState_.levels.fitZoom) : 0.0;
         DoubleRect target{c.x * s - w / 2, c.y * s - h / 2, c.x * s + w / 2, c.y * s + h / 2};
         if (!target.IsEmpty()) {
             target = ClipTo(target, p);
@@ -181,7 +181,7 @@ bool JournalNavigatorView::DrawPageTurning(std::uint32_t displayRotation,
         std::shared_ptr<TamborelleDocument> b;
         {
             std::lock_guard lock(journal->Mutex());
-            const std::uint32_t id = journal->ready.load() && page ? page->pageId : 0;
+            const std::uint32_t id = journal->IsReady() && page ? page->PageId() : 0;
             if (turnForward_) {
                 a = page;
                 b = journal->GetNextPage(id);
@@ -313,8 +313,8 @@ std::shared_ptr<GPUTexture2D> JournalNavigatorView::CoverTextureOf(Journal& jour
     std::shared_ptr<GPUCPUTexture2D> own;
     {
         std::lock_guard lock(journal.Mutex());
-        index = journal.coverIndex;
-        own = journal.ownCoverTexture;
+        index = journal.CoverIndex();
+        own = journal.OwnCoverTexture();
     }
     std::shared_ptr<GPUTexture2D> texture;
     if (index == 0) {
@@ -367,7 +367,7 @@ void JournalNavigatorView::DrawJournalTitle() {
         std::u16string name;
         {
             std::lock_guard lock(journal->Mutex());
-            name = journal->name;
+            name = journal->Name();
         }
         LayOutTitle(journalTitle_, hub_, TitleRect(), name.empty() ? u"    " : name, kTitleSize, 1.0f, 30.0);
         journalTitleSurface_.Add(&journalTitle_);
@@ -384,14 +384,14 @@ void JournalNavigatorView::DrawPageTitle() {
         std::u16string title;
         {
             std::lock_guard lock(journal->Mutex());
-            if (journal->ready.load()) {
-                title = page->title;
+            if (journal->IsReady()) {
+                title = page->Title();
             }
         }
         const bool untitled = title.empty() || title == u"untitled";
         LayOutTitle(pageTitle_, hub_, TitleRect(), untitled ? u"untitled" : title, kTitleSize,
                     untitled ? 0.0f : 1.0f, 30.0);
-        const std::string counter = std::to_string(journal->GetPageNumber(page->pageId)) + " of " +
+        const std::string counter = std::to_string(journal->GetPageNumber(page->PageId())) + " of " +
                                     std::to_string(journal->PageCount());
         LayOutTitle(pageCounter_, hub_, TitleRect(), std::u16string(counter.begin(), counter.end()),
                     kCounterSize, 1.0f, pageTitle_.Bounds().bottom + 10.0);
@@ -422,12 +422,12 @@ bool JournalNavigatorView::DrawGuardedComposite(const std::shared_ptr<Tamborelle
         return false;
     }
     std::lock_guard pageLock(page->Mutex());
-    if (!page->layerStack) {
+    if (!page->GetLayerStack()) {
         return false;
     }
     bool drawAgain = false;
-    return source ? page->layerStack->DrawRegionIntoView(*source, draw, nullptr, drawAgain)
-                  : page->layerStack->DrawIntoView(draw, nullptr, drawAgain);
+    return source ? page->GetLayerStack()->DrawRegionIntoView(*source, draw, nullptr, drawAgain)
+                  : page->GetLayerStack()->DrawIntoView(draw, nullptr, drawAgain);
 }
 
 bool JournalNavigatorView::DrawGuardedQuad(const std::shared_ptr<TamborelleDocument>& page,
@@ -442,7 +442,7 @@ bool JournalNavigatorView::DrawGuardedQuad(const std::shared_ptr<TamborelleDocum
         return false;
     }
     std::lock_guard pageLock(page->Mutex());
-    return page->layerStack && page->layerStack->DrawRegionToQuad(source, destination, context);
+    return page->GetLayerStack() && page->GetLayerStack()->DrawRegionToQuad(source, destination, context);
 }
 
 void JournalNavigatorView::DrawPlaceholder(const std::shared_ptr<GPUCPUTexture2D>& loadingTexture,

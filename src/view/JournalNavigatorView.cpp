@@ -110,8 +110,8 @@ void JournalNavigatorView::SetViewBounds(const DoubleRect& bounds) {
 }
 
 void JournalNavigatorView::ApplyJournalLayout() {
-    state_.pageSize = state_.journal ? DoublePoint{static_cast<double>(state_.journal->width),
-                                                   static_cast<double>(state_.journal->height)}
+    state_.pageSize = state_.journal ? DoublePoint{static_cast<double>(state_.journal->Width()),
+                                                   static_cast<double>(state_.journal->Height())}
                                      : DoublePoint{0.0, 0.0};
     state_.layoutBounds = state_.bounds;
     state_.pixelRect = NavigatorPixelRect(state_.layoutBounds, Dpi());
@@ -176,7 +176,7 @@ void JournalNavigatorView::ShowJournalPicking() {
 }
 
 void JournalNavigatorView::ShowPageTurning(bool complete) {
-    if (!state_.journal || !state_.journal->ready.load() || !viewer_->ArchiveTransferIdle()) {
+    if (!state_.journal || !state_.journal->IsReady() || !viewer_->ArchiveTransferIdle()) {
         return;
     }
     StopAnimation(complete);
@@ -191,7 +191,7 @@ void JournalNavigatorView::ShowPageTurning(bool complete) {
 
 void JournalNavigatorView::EnterPageEditing() {
     const std::shared_ptr<Journal> journal = state_.journal;
-    if (!journal || !journal->ready.load() || !viewer_->ArchiveTransferIdle() ||
+    if (!journal || !journal->IsReady() || !viewer_->ArchiveTransferIdle() ||
         !viewer_->StartupResourcesLoaded() || !state_.page) {
         return;
     }
@@ -200,7 +200,7 @@ void JournalNavigatorView::EnterPageEditing() {
         std::lock_guard journalLock(journal->Mutex());
         std::lock_guard pageLock(state_.page->Mutex());
         std::int32_t excess = 0;
-        fits = state_.page->layerStack && state_.page->layerStack->FitsGPUBudget(excess);
+        fits = state_.page->GetLayerStack() && state_.page->GetLayerStack()->FitsGPUBudget(excess);
     }
     if (!fits) {
         viewer_->ReportPageExceedsGPUResources();
@@ -211,7 +211,7 @@ void JournalNavigatorView::EnterPageEditing() {
 }
 
 void JournalNavigatorView::ResumePageTurning() {
-    if (!state_.journal || !state_.journal->ready.load() || !viewer_->ArchiveTransferIdle()) {
+    if (!state_.journal || !state_.journal->IsReady() || !viewer_->ArchiveTransferIdle()) {
         return;
     }
     state_.zoom = state_.levels.fitZoom;
@@ -231,7 +231,7 @@ void JournalNavigatorView::ApplyZoom(float zoom, const DoublePoint& /*translatio
     state_.zoom = std::clamp(zoom, levels.minZoom, levels.turningZoom);
     changed = false;
     const bool noJournals = Journals().empty();
-    if (viewer_->JournalsNotReady() || noJournals || (state_.journal && !state_.journal->ready.load())) {
+    if (viewer_->JournalsNotReady() || noJournals || (state_.journal && !state_.journal->IsReady())) {
         state_.zoom = levels.pickingZoom;
     }
     const auto centred = [this] {
@@ -312,7 +312,7 @@ void JournalNavigatorView::SelectJournalAt(std::size_t position, bool open) {
             std::shared_ptr<TamborelleDocument> page;
             {
                 std::lock_guard lock(journal->Mutex());
-                page = journal->GetPageById(journal->currentPageId.load());
+                page = journal->GetPageById(journal->CurrentPageId());
             }
             RequestResidency(journal, page);
         }
@@ -322,7 +322,7 @@ void JournalNavigatorView::SelectJournalAt(std::size_t position, bool open) {
                               ? 0.0
                               : row.front().left - state_.coverRects.front().left;
         NavigatorZoomLevels own;
-        ComputeZoomLevels(journal->width, journal->height, state_.layoutBounds, Dpi(), own);
+        ComputeZoomLevels(journal->Width(), journal->Height(), state_.layoutBounds, Dpi(), own);
         state_.displayZoom = state_.levels.fitZoom;
         double t = TransitionProgress(state_.zoom, own.pickingZoom, own.turningZoom);
         if (t >= 0.5) {
@@ -332,7 +332,7 @@ void JournalNavigatorView::SelectJournalAt(std::size_t position, bool open) {
             state_.snapZoom = own.pickingZoom;
         }
         transition_ = static_cast<float>(2.0 * t);
-        if (!journal->ready.load()) {
+        if (!journal->IsReady()) {
             // A journal that could not be read is never made current; the user is
             // told why instead.
             viewer_->ShowJournalLoadingErrors(journal);
@@ -355,7 +355,7 @@ void JournalNavigatorView::SelectNextJournal() {
     const std::vector<std::shared_ptr<Journal>> journals = Journals();
     const std::int64_t position = PositionOf(state_.journal);
     if (position >= 0 && static_cast<std::size_t>(position + 1) < journals.size() &&
-        journals[static_cast<std::size_t>(position + 1)]->ready.load()) {
+        journals[static_cast<std::size_t>(position + 1)]->IsReady()) {
         viewer_->SetCurrentJournal(journals[static_cast<std::size_t>(position + 1)]);
     }
     PublishRenderState();
@@ -365,7 +365,7 @@ void JournalNavigatorView::SelectNextJournal() {
 void JournalNavigatorView::SelectPreviousJournal() {
     const std::vector<std::shared_ptr<Journal>> journals = Journals();
     const std::int64_t position = PositionOf(state_.journal);
-    if (position > 0 && journals[static_cast<std::size_t>(position - 1)]->ready.load()) {
+    if (position > 0 && journals[static_cast<std::size_t>(position - 1)]->IsReady()) {
         viewer_->SetCurrentJournal(journals[static_cast<std::size_t>(position - 1)]);
     }
     PublishRenderState();

@@ -189,24 +189,24 @@ class JournalViewerTest : public test::GLTest {
         }
         std::string s;
         std::lock_guard lock(page->Mutex());
-        s += page->undoSupervisor
-                 ? (pageparts::UndoStoreLoadingOrSaving(*page->undoSupervisor) ? "undo-busy " : "")
+        s += page->GetUndoSupervisor()
+                 ? (pageparts::UndoStoreLoadingOrSaving(*page->GetUndoSupervisor()) ? "undo-busy " : "")
                  : "no-undo ";
-        s += page->undoSupervisor && !pageparts::UndoHistoryLoaded(*page->undoSupervisor)
+        s += page->GetUndoSupervisor() && !pageparts::UndoHistoryLoaded(*page->GetUndoSupervisor())
                  ? "history-not-loaded "
                  : "";
-        if (!page->layerStack) {
+        if (!page->GetLayerStack()) {
             return s + "no-stack";
         }
-        s += page->layerStack->IsLoadingOrSaving() ? "stack-busy " : "";
-        std::lock_guard stackLock(page->layerStack->Mutex());
-        s += !page->layerStack->Composite() ? "no-composite " : "";
-        s += page->layerStack->Composite() && !page->layerStack->Composite()->IsResidentOnGPU()
+        s += page->GetLayerStack()->IsLoadingOrSaving() ? "stack-busy " : "";
+        std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+        s += !page->GetLayerStack()->Composite() ? "no-composite " : "";
+        s += page->GetLayerStack()->Composite() && !page->GetLayerStack()->Composite()->IsResidentOnGPU()
                  ? "composite-not-resident "
                  : "";
         std::int32_t excess = 0;
-        s += !page->layerStack->FitsGPUBudget(excess) ? "over-budget " : "";
-        for (const auto& layer : page->layerStack->Layers()) {
+        s += !page->GetLayerStack()->FitsGPUBudget(excess) ? "over-budget " : "";
+        for (const auto& layer : page->GetLayerStack()->Layers()) {
             if (layer->IsGPUResident()) {
                 continue;
             }
@@ -224,7 +224,8 @@ class JournalViewerTest : public test::GLTest {
             }
             s += ") ";
         }
-        s += page->layerStack->GetSelectionMask() && !page->layerStack->GetSelectionMask()->IsReadyOnGPU()
+        s += page->GetLayerStack()->GetSelectionMask() &&
+                     !page->GetLayerStack()->GetSelectionMask()->IsReadyOnGPU()
                  ? "mask-not-ready"
                  : "";
         return s;
@@ -235,7 +236,7 @@ class JournalViewerTest : public test::GLTest {
         ASSERT_TRUE(dispatcher_->RunUntil(
             [&] {
                 const auto journal = viewer_->CurrentJournal();
-                return journal && journal->savingFlag.load() == 0 && !journal->HasPendingPageWork() &&
+                return journal && journal->SavingFlag() == 0 && !journal->HasPendingPageWork() &&
                        viewer_->IsCurrentPageEditable();
             },
             std::chrono::seconds(60)));
@@ -397,7 +398,7 @@ TEST_F(JournalViewerTest, AFirstStartMakesAJournalOfOnePageAndEditsIt) {
     const auto journal = viewer_->CurrentJournal();
     ASSERT_TRUE(journal);
     EXPECT_EQ(journal->PageCount(), 1u);
-    EXPECT_EQ(journal->name, u"Journal 1");
+    EXPECT_EQ(journal->Name(), u"Journal 1");
     EXPECT_TRUE(viewer_->AreJournalsReady());
 }
 
@@ -536,7 +537,7 @@ TEST_F(JournalViewerTest, RoutingOfANewContact) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        viewer_->Tools().RightClickEyeDropper = c.rightClickDropper;
+        viewer_->Tools().SetRightClickEyeDropper(c.rightClickDropper);
         PointerSample sample;
         sample.Data.Position = c.at;
         sample.Data.PointerId = 9;
@@ -655,8 +656,8 @@ TEST_F(JournalViewerTest, TheFirstStrokeOnANewPageShowsInAFrameDrawnBeforeItsCom
     const auto page = viewer_->CurrentPage();
     const auto dirty = [&] {
         std::lock_guard pageLock(page->Mutex());
-        std::lock_guard stackLock(page->layerStack->Mutex());
-        return !page->layerStack->DirtyRect().IsEmpty();
+        std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+        return !page->GetLayerStack()->DirtyRect().IsEmpty();
     };
     // Queued before the stroke's work, the item queues itself again until that
     // work has run (the page has a dirty region), then draws the frame.
@@ -788,7 +789,7 @@ TEST_F(JournalViewerTest, PaintUndoRedoTurnSaveAndReload) {
 
     ASSERT_TRUE(viewer_->SaveAllJournals());
     const auto journal = viewer_->CurrentJournal();
-    const fs::path journalFolder = journal->folder;
+    const fs::path journalFolder = journal->Folder();
     EXPECT_TRUE(fs::exists(journalFolder));
     EXPECT_EQ(journal->PageCount(), 2u);
     std::size_t files = 0;

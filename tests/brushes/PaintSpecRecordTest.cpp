@@ -64,8 +64,8 @@ TEST(PaintSpecRecord, EveryValueRoundTrips) {
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
     spec->Shape->TipId.data[3] = 9;
-    spec->Paper->Params.Rotation = 12;
-    spec->Paper->Params.PaperId.data[0] = 1;
+    spec->Paper->UpdateParams([](PaperParams& edited) { edited.Rotation = 12; });
+    spec->Paper->UpdateParams([](PaperParams& edited) { edited.PaperId.data[0] = 1; });
     spec->Original = std::make_shared<PaintSpec>();
     spec->Original->Name = u"Before";
     // The defaults' ExtraScale 0 and the standard shape's MinSpacing 0 lie below their stored ranges.
@@ -212,7 +212,7 @@ TEST(PaintSpecRecord, RecordsListTheirTipsAndPapersOnce) {
     auto spec = std::make_shared<PaintSpec>();
     spec->Shape->TipId.data[0] = 7;
     spec->Original = spec->Clone(false);
-    spec->Original->Paper->Params.PaperId.data[0] = 0x42;
+    spec->Original->Paper->UpdateParams([](PaperParams& edited) { edited.PaperId.data[0] = 0x42; });
     DataWriter writer;
     std::vector<Uuid> tips, papers;
     spec->WriteRecord(writer, tips, papers);

@@ -82,7 +82,7 @@ TEST(PaintSpec, CloneIsEqualAndOwnsItsShapeAndPaper) {
     spec->Name = u"Ink";
     spec->Scatter = 3;
     spec->Shape->Diameter = 40;
-    spec->Paper->Params.Scale = 2;
+    spec->Paper->UpdateParams([](PaperParams& edited) { edited.Scale = 2; });
     spec->Original = std::make_shared<PaintSpec>();
     spec->Original->Bleed = 0.5f;
 
@@ -142,7 +142,7 @@ TEST(PaintSpec, RevertRestoresEverythingAndKeepsTheSameOriginal) {
     spec->Green = 1;
     spec->WetEdges = 2;
     spec->Shape->Spacing = 3;
-    spec->Paper->Params.Rotation = 90;
+    spec->Paper->UpdateParams([](PaperParams& edited) { edited.Rotation = 90; });
     EXPECT_FALSE(*spec == *original);
     spec->RevertToOriginal();
     EXPECT_EQ(spec->Original, original);
@@ -150,7 +150,7 @@ TEST(PaintSpec, RevertRestoresEverythingAndKeepsTheSameOriginal) {
     EXPECT_EQ(spec->Green, 0.0f);
     EXPECT_EQ(spec->WetEdges, 0.0f);
     EXPECT_EQ(spec->Shape->Spacing, 0.05f);
-    EXPECT_EQ(spec->Paper->Params.Rotation, 0.0f);
+    EXPECT_EQ(spec->Paper->GetPaperParams().Rotation, 0.0f);
 }
 
 TEST(PaintSpec, EqualityCoversShapePaperOriginalAndNaN) {
@@ -160,7 +160,7 @@ TEST(PaintSpec, EqualityCoversShapePaperOriginalAndNaN) {
     b->Shape->Diameter = 15;
     EXPECT_FALSE(*a == *b);
     b = a->Clone(false);
-    b->Paper->Params.Scale = 1.5f;
+    b->Paper->UpdateParams([](PaperParams& edited) { edited.Scale = 1.5f; });
     EXPECT_FALSE(*a == *b);
     b = a->Clone(false);
     a->Original = std::make_shared<PaintSpec>();

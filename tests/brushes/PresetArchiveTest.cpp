@@ -186,7 +186,7 @@ TEST(PresetArchive, ExportHandsOverTheImageTipsAndImportedPapers) {
     PaintSpecPresets set = ThreeTools();
     set.Lists[0].Presets[0]->Shape->TipId.data[0] = 1;
     set.Lists[2].Presets[1]->Shape->TipId.data[0] = 1;
-    set.Lists[1].Presets[0]->Paper->Params.PaperId.data[5] ^= 0x10;
+    set.Lists[1].Presets[0]->Paper->UpdateParams([](PaperParams& edited) { edited.PaperId.data[5] ^= 0x10; });
     RecordingSections sections;
     BrushPresetArchive::WriteToBytes(set, BrushArchivePurpose::Export, &sections);
     ASSERT_EQ(sections.tips.size(), 1u) << "procedural tips have no record";

@@ -86,7 +86,7 @@ TEST_F(TextureFilesTest, AWrittenTipIsAFreshFileThatTheRegistryNames) {
     ASSERT_TRUE(BaseBrushShape::WriteTipImageFile(tip));
     const auto files = FilesIn(TipFolder());
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(TipRegistry().Find(tip->Identifier).Path, files[0]);
+    EXPECT_EQ(TipRegistry().Find(tip->Identifier()).Path, files[0]);
     EXPECT_EQ(files[0].filename().string().size(), 36u);  // a new identifier text, not the tip's
     EXPECT_EQ(fs::file_size(files[0]), TextureRecord::WriteToBytes(*tip).size());
 
@@ -97,11 +97,11 @@ TEST_F(TextureFilesTest, AWrittenTipIsAFreshFileThatTheRegistryNames) {
     // Read back by a fresh process.
     TipRegistry().ResetForTests();
     EXPECT_EQ(BaseBrushShape::LoadImageTipsFromFolder(TipFolder(), false), 1u);
-    auto read = TipRegistry().FindTexture(tip->Identifier);
+    auto read = TipRegistry().FindTexture(tip->Identifier());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->Width(), 12);
     EXPECT_EQ(read->Height(), 5);
-    EXPECT_FALSE(read->BuiltIn);
+    EXPECT_FALSE(read->BuiltIn());
 }
 
 TEST_F(TextureFilesTest, WritersRefuseWhatTheyCannotStore) {
@@ -120,9 +120,9 @@ TEST_F(TextureFilesTest, WritersRefuseWhatTheyCannotStore) {
     const auto size = TextureRecord::WriteToBytes(*paper).size();
     EXPECT_FALSE(PaperTexture::WritePaperImageFile(paper, size - 1));
     EXPECT_TRUE(FilesIn(PaperFolder()).empty());
-    EXPECT_FALSE(PaperRegistry().Contains(paper->Identifier));
+    EXPECT_FALSE(PaperRegistry().Contains(paper->Identifier()));
     EXPECT_TRUE(PaperTexture::WritePaperImageFile(paper, size));
-    const RegisteredTexture entry = PaperRegistry().Find(paper->Identifier);
+    const RegisteredTexture entry = PaperRegistry().Find(paper->Identifier());
     EXPECT_TRUE(entry.Equalized);
     EXPECT_TRUE(entry.Lookup);
 }
@@ -174,8 +174,8 @@ TEST_F(TextureFilesTest, TheStartUpLoadReadsThePackageFirstAndCreatesTheUserFold
     EXPECT_TRUE(fs::is_directory(local / TextureFiles::kUserPaperFolder));
     EXPECT_EQ(PaperRegistry().UserFolder(), local / TextureFiles::kUserPaperFolder);
     ASSERT_TRUE(PaperRegistry().FindTexture(IdOf(1)));
-    EXPECT_TRUE(PaperRegistry().FindTexture(IdOf(1))->BuiltIn);
-    EXPECT_TRUE(PaperRegistry().Find(IdOf(1)).Equalized->BuiltIn);
+    EXPECT_TRUE(PaperRegistry().FindTexture(IdOf(1))->BuiltIn());
+    EXPECT_TRUE(PaperRegistry().Find(IdOf(1)).Equalized->BuiltIn());
 
     // Next start: a user file under a built-in identifier loses to the package's.
     PaperRegistry().ResetForTests();
@@ -184,8 +184,8 @@ TEST_F(TextureFilesTest, TheStartUpLoadReadsThePackageFirstAndCreatesTheUserFold
     TextureFiles::LoadAtStartup(TextureKind::Paper, package, local);
     EXPECT_EQ(PaperRegistry().Size(), 2u);
     EXPECT_EQ(PaperRegistry().FindTexture(IdOf(1))->Width(), 16);
-    EXPECT_TRUE(PaperRegistry().FindTexture(IdOf(1))->BuiltIn);
-    EXPECT_FALSE(PaperRegistry().FindTexture(IdOf(2))->BuiltIn);
+    EXPECT_TRUE(PaperRegistry().FindTexture(IdOf(1))->BuiltIn());
+    EXPECT_FALSE(PaperRegistry().FindTexture(IdOf(2))->BuiltIn());
 
     // A second call in the same process changes nothing.
     WriteBytes(local / TextureFiles::kUserPaperFolder / "u3", TextureRecord::WriteToBytes(*Paper(3)));
@@ -376,7 +376,7 @@ TEST_F(TextureFilesTest, ChoiceListsNameTheSizesAndInvertThePreviews) {
     Uuid fifteen;
     PaperTexture::GetBuiltInPaperId(15, fifteen);
     auto builtIn = Paper(1);
-    builtIn->Identifier = fifteen;
+    builtIn->SetIdentifier(fifteen);
     ASSERT_TRUE(PaperTexture::WritePaperImageFile(builtIn, 1u << 30));
     ASSERT_TRUE(PaperTexture::WritePaperImageFile(Paper(2), 1u << 30));
     PaperTexture::GetPaperChoices(papers, kNilUuid);
@@ -388,7 +388,7 @@ TEST_F(TextureFilesTest, ShaderConstantsFollowTheParameters) {
     auto paper = PaperTexture::Create();
     PaperShaderConstants constants{};
     std::array<double, 6> rotation{};
-    PaperParams params = paper->Params;
+    PaperParams params = paper->GetPaperParams();
     params.Scale = 4.0f;
     params.Invert = true;
     params.Intensity = 1.0f;

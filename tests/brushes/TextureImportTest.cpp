@@ -109,7 +109,7 @@ TEST_F(TextureImportTest, SizesAreLimitedAndReducedAsEachKindRequires) {
         const LongRect bounds = texture->GetImageBounds();
         EXPECT_EQ(bounds.right, c.imageSide ? c.imageSide : c.contentW);
         EXPECT_EQ(bounds.bottom, c.imageSide ? c.imageSide : c.contentH);
-        EXPECT_EQ(texture->Name, u"In");
+        EXPECT_EQ(texture->Name(), u"In");
     }
 }
 

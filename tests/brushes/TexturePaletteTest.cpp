@@ -55,7 +55,7 @@ TEST(TexturePalette, ReplaceAndResetDeletedPaper) {
     palette->AddListener(listener);
     palette->RebuildTextures();
     auto texture = PaperTexture::Create();
-    texture->Params.Scale = 3;
+    texture->UpdateParams([](PaperParams& edited) { edited.Scale = 3; });
     texture->SetPaperId(Paper(7));
     palette->Replace(3, texture);
     EXPECT_EQ(listener->calls, 0);

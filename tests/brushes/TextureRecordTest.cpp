@@ -64,8 +64,8 @@ TEST(TextureRecordTest, WritesTheLayoutAndReadsItBack) {
     ASSERT_TRUE(read);
     EXPECT_EQ(fault, HeadFault::None);
     EXPECT_EQ(reader.UnconsumedBufferLength(), 0u);
-    EXPECT_EQ(read->Name, u"Grain");
-    EXPECT_EQ(read->Identifier, IdOf(7));
+    EXPECT_EQ(read->Name(), u"Grain");
+    EXPECT_EQ(read->Identifier(), IdOf(7));
     EXPECT_EQ(read->Width(), 37);
     EXPECT_EQ(read->Height(), 21);
     EXPECT_EQ(read->LevelData(), paper->LevelData());
@@ -168,7 +168,7 @@ TEST(TextureRecordTest, TheLimitsThemselvesAreAccepted) {
     auto read = TextureRecord::Read(reader, fault);
     ASSERT_TRUE(read) << static_cast<int>(fault);
     EXPECT_TRUE(read->LevelTable().empty());
-    EXPECT_TRUE(read->Name.empty());
+    EXPECT_TRUE(read->Name().empty());
     EXPECT_EQ(read->GetImage()->Buffer().RowBytes(), 1024u + 63u);
 }
 

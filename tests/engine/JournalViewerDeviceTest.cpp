@@ -120,7 +120,7 @@ TEST_F(ViewerDevice, GestureInProgressIsGivenUpNotCommitted) {
     const auto page = viewer_->CurrentPage();
     const std::shared_ptr<VirtualCPUGPUImage> layer = page->GetCurrentLayerImage();
     ASSERT_TRUE(layer);
-    const std::uint64_t records = page->undoSupervisor->RecordCount();
+    const std::uint64_t records = page->GetUndoSupervisor()->RecordCount();
     {
         // A stroke that has opened its edit and drawn into the GPU copy.
         std::lock_guard gpu(Hub().Device().GPUMutex());
@@ -131,7 +131,7 @@ TEST_F(ViewerDevice, GestureInProgressIsGivenUpNotCommitted) {
     LoseDevice();
     EXPECT_FALSE(layer->EditIsOpen());
     EXPECT_TRUE(layer->IsResidentOnCPU());
-    EXPECT_EQ(page->undoSupervisor->RecordCount(), records);
+    EXPECT_EQ(page->GetUndoSupervisor()->RecordCount(), records);
     EXPECT_EQ(viewer_->LostPageImages(), 0u);
 }
 

@@ -89,11 +89,11 @@ TEST_F(ViewerModes, EachChangeShowsAndHidesWhatItsModeShows) {
 TEST_F(ViewerModes, SwitchesLeaveTheModeAloneInTheirOwnModeAndWhileAToolIsAtWork) {
     ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
     // A tool at work: neither switch happens.
-    viewer_->Tools().PresetImportInProgress = true;
+    viewer_->Tools().SetPresetImportInProgress(true);
     viewer_->ShowJournalsView();
     viewer_->ShowPagesView();
     EXPECT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
-    viewer_->Tools().PresetImportInProgress = false;
+    viewer_->Tools().SetPresetImportInProgress(false);
 
     viewer_->ShowPagesView();
     ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::Pages);
@@ -146,7 +146,7 @@ TEST_F(ViewerModes, LayerCountDecidesBetweenRefusalWarningAndEditing) {
         ASSERT_TRUE(viewer_->AddNamedLayer(journal_, page, id, u"layer", false, false));
         ASSERT_TRUE(WaitForCurrentPage());
     }
-    ASSERT_EQ(page->layerStack->Layers().size(), 5u);
+    ASSERT_EQ(page->GetLayerStack()->Layers().size(), 5u);
     // Dedicated video memory and more system memory than the small-machine rule.
     Hub().Capabilities().SetUnifiedMemoryArchitecture(false);
     Hub().Capabilities().SetSystemMemory(8'000'000'000ULL);
@@ -182,12 +182,12 @@ TEST_F(ViewerModes, PageStateKeepsTheViewPlacementOnlyWhenEditing) {
     ASSERT_TRUE(view);
     view->ZoomToAroundPoint(2.5f, view->PageCentreInView());
     viewer_->SaveCurrentPageState(true, true);
-    EXPECT_FLOAT_EQ(page->viewState.zoom, 2.5f);
+    EXPECT_FLOAT_EQ(page->ViewState().zoom, 2.5f);
 
     viewer_->ShowJournalsView();
     view->ZoomToAroundPoint(1.5f, view->PageCentreInView());
     viewer_->SaveCurrentPageState(true, true);
-    EXPECT_FLOAT_EQ(page->viewState.zoom, 2.5f);
+    EXPECT_FLOAT_EQ(page->ViewState().zoom, 2.5f);
 }
 
 }  // namespace

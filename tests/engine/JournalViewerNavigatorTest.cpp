@@ -87,7 +87,7 @@ TEST_F(ViewerNavigatorTest, TheJournalsViewDrawsTheCoverImageOfTheJournalsCoverN
     {
         // No title over the cover: every point of it shows the image.
         std::lock_guard lock(journal_->Mutex());
-        journal_->name.clear();
+        journal_->SetName(u"");
     }
     struct Case {
         std::int32_t cover;
@@ -104,7 +104,7 @@ TEST_F(ViewerNavigatorTest, TheJournalsViewDrawsTheCoverImageOfTheJournalsCoverN
         SCOPED_TRACE(c.file);
         {
             std::lock_guard lock(journal_->Mutex());
-            journal_->coverIndex = c.cover;
+            journal_->SetCoverIndex(c.cover);
         }
         const std::vector<std::uint8_t> frame = DrawFrame();
         const std::shared_ptr<GPUCPUTexture2D> cover = Hub().GetImageTexture(c.file, false, false);

@@ -38,9 +38,8 @@ class ViewerRequests : public test::ViewerPageTest {
     // Until a save of the journal has written everything and ended (a save
     // left running would be cut off at the end of the test).
     bool WaitForSaved(Journal& journal) {
-        return RunUntil([&] {
-            return journal.IsSaved() && journal.savingFlag.load() == 0 && !journal.HasPendingPageWork();
-        });
+        return RunUntil(
+            [&] { return journal.IsSaved() && journal.SavingFlag() == 0 && !journal.HasPendingPageWork(); });
     }
 };
 
@@ -99,7 +98,7 @@ TEST_F(ViewerRequests, TheStorageWarningGetsTheFreeBytesFromBothOfItsCallers) {
         }
         EXPECT_EQ(shell_->log, row.log) << where;
         EXPECT_EQ(journal_->PageCount(), row.pagesAfter) << where;
-        EXPECT_EQ(viewer_->CurrentPageId(), journal_->PagesSnapshot().back()->pageId) << where;
+        EXPECT_EQ(viewer_->CurrentPageId(), journal_->PagesSnapshot().back()->PageId()) << where;
     }
 }
 
@@ -123,7 +122,7 @@ TEST_F(ViewerRequests, TheAddJournalAnswerMakesAJournalAndTheNextProposalCountsI
         dispatcher_->RunPending();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(list_->GetJournalAt(1)->name, u"Journal 2");
+    EXPECT_EQ(list_->GetJournalAt(1)->Name(), u"Journal 2");
     EXPECT_TRUE(viewer_->CurrentJournal() == journal_);
 
     // That pass went back to editing the current page.
@@ -137,25 +136,25 @@ TEST_F(ViewerRequests, DeleteConfirmationsActOnThePageAndJournalTheyWereAskedAbo
     ASSERT_TRUE(WaitForCurrentPage());
     const Journal::PagePtr first = Page(0);
     const Journal::PagePtr second = Page(1);
-    ASSERT_EQ(viewer_->CurrentPageId(), first->pageId);
+    ASSERT_EQ(viewer_->CurrentPageId(), first->PageId());
     viewer_->RequestDeleteCurrentPage();
-    ASSERT_EQ(shell_->deletePageAsked, first->pageId);
+    ASSERT_EQ(shell_->deletePageAsked, first->PageId());
 
     // Another page became current before the answer: it is not deleted.
     viewer_->JumpToPage(2);
-    ASSERT_EQ(viewer_->CurrentPageId(), second->pageId);
+    ASSERT_EQ(viewer_->CurrentPageId(), second->PageId());
     // A busy journal refuses every deletion: the answers come once it is idle.
     ASSERT_TRUE(WaitForIdleJournal(*journal_));
     viewer_->HandleDeletePage(shell_->deletePageAsked);
     EXPECT_EQ(journal_->PageCount(), 2u);
-    EXPECT_EQ(viewer_->CurrentPageId(), second->pageId);
+    EXPECT_EQ(viewer_->CurrentPageId(), second->PageId());
     // Back on the page asked about, the answer deletes it.
     viewer_->JumpToPage(1);
     ASSERT_TRUE(WaitForIdleJournal(*journal_));
     viewer_->HandleDeletePage(shell_->deletePageAsked);
     ASSERT_EQ(journal_->PageCount(), 1u);
-    EXPECT_EQ(journal_->PagesSnapshot().front()->pageId, second->pageId);
-    EXPECT_EQ(viewer_->CurrentPageId(), second->pageId);
+    EXPECT_EQ(journal_->PagesSnapshot().front()->PageId(), second->PageId());
+    EXPECT_EQ(viewer_->CurrentPageId(), second->PageId());
 
     std::filesystem::create_directories(folder_ / "other");
     const auto other = Journal::Create(u"other journal", kPageWidth, kPageHeight, 1'700'000'000,
@@ -194,7 +193,7 @@ TEST_F(ViewerRequests, ThePeriodicSaveWaitsWhileTheLayersPageIsOpenAndResumesWhe
     shell_->layersPageOpen = true;
     viewer_->AutoSaveJournals();
     // A save started here would be running or over by now.
-    EXPECT_EQ(journal_->savingFlag.load(), 0);
+    EXPECT_EQ(journal_->SavingFlag(), 0);
     EXPECT_FALSE(journal_->IsSaved());
 
     shell_->layersPageOpen = false;

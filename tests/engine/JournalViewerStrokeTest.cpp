@@ -184,7 +184,7 @@ class ViewerStroke : public test::ViewerPageTest {
     void WaitUntilEditable() {
         ASSERT_TRUE(dispatcher_->RunUntil(
             [&] {
-                return !journal_->HasPendingPageWork() && journal_->savingFlag.load() == 0 &&
+                return !journal_->HasPendingPageWork() && journal_->SavingFlag() == 0 &&
                        viewer_->IsCurrentPageEditable();
             },
             std::chrono::seconds(60)));
@@ -412,8 +412,8 @@ TEST_F(ViewerStroke, TiltOverridesAndTheMirroredCanvasReachTheApplicator) {
 TEST_F(ViewerStroke, SelectionCommandsChangeTheSelectionWithOneUndoStepEach) {
     const auto page = viewer_->CurrentPage();
     auto mask = [&] {
-        std::lock_guard lock(page->layerStack->Mutex());
-        return page->layerStack->GetSelectionMask();
+        std::lock_guard lock(page->GetLayerStack()->Mutex());
+        return page->GetLayerStack()->GetSelectionMask();
     };
     auto undoSteps = [&] {
         std::uint32_t undoable = 0;
@@ -522,8 +522,8 @@ TEST_F(ViewerStroke, AStrokePaintsOnlyInsideThePagesSelection) {
     DrawPageFrame();
     {
         const auto page = viewer_->CurrentPage();
-        std::lock_guard lock(page->layerStack->Mutex());
-        ASSERT_TRUE(page->layerStack->GetSelectionMask());
+        std::lock_guard lock(page->GetLayerStack()->Mutex());
+        ASSERT_TRUE(page->GetLayerStack()->GetSelectionMask());
     }
     const std::vector<bool> selected = paint();
     EXPECT_TRUE(selected[20]);
@@ -697,18 +697,20 @@ TEST_F(ViewerStroke, AStrokeMadeWhileThePeriodicSaveWritesThePageIsKept) {
 
     // Once the save is stalled, only a pause of a wait on the journal's clock
     // lets it go on.
-    journal_->clock.sleepUntilChange = [](const platform::StateSignal& signal, std::uint64_t seen,
-                                          JournalClock::SteadyClock::time_point until) {
+    JournalClock clock = journal_->Clock();
+    clock.sleepUntilChange = [](const platform::StateSignal& signal, std::uint64_t seen,
+                                JournalClock::SteadyClock::time_point until) {
         platform::ReleaseHeldWrites();
         signal.WaitForChange(seen, until);
     };
+    journal_->SetClock(std::move(clock));
     platform::StorageFaults faults;
     faults.holdWrites = true;
     platform::ScopedStorageFaults held(faults);
     journal_->AutoSaveFireForget(true, static_cast<std::int32_t>(ViewMode::PageEditing),
                                  Hub().Device().ImmediateContext());
     ASSERT_TRUE(platform::WaitForHeldWrite(std::chrono::seconds(30)));
-    ASSERT_EQ(journal_->savingFlag.load(), 1);
+    ASSERT_EQ(journal_->SavingFlag(), 1);
 
     // A line below the zigzag, while the save's write is stalled.
     const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
@@ -734,7 +736,7 @@ TEST_F(ViewerStroke, AStrokeMadeWhileThePeriodicSaveWritesThePageIsKept) {
     ASSERT_TRUE(viewer_->GetUndoRedoCounts(after, redoable));
     EXPECT_EQ(after, steps + 1);
     EXPECT_GT(platform::StorageCalls().heldWrites, 0);
-    EXPECT_EQ(journal_->failedSaves.load(), 0);
+    EXPECT_EQ(journal_->FailedSaves(), 0);
 
     viewer_->Undo();
     DrawPageFrame();
@@ -747,11 +749,11 @@ TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {
     // A default paper the current one is not.
     PaperParams other = paper->GetPaperParams();
     other.Scale += 1.0f;
-    journal_->SetProperties(journal_->name, journal_->coverIndex, &other);
+    journal_->SetProperties(journal_->Name(), journal_->CoverIndex(), &other);
     for (const auto& [cover, stored] : {std::pair{5, 5}, std::pair{20, 1}}) {
         viewer_->HandleJournalInfoChanged(u"Renamed", cover);
-        EXPECT_EQ(journal_->name, u"Renamed");
-        EXPECT_EQ(journal_->coverIndex, stored);
+        EXPECT_EQ(journal_->Name(), u"Renamed");
+        EXPECT_EQ(journal_->CoverIndex(), stored);
         EXPECT_TRUE(journal_->GetDefaultPaperParams() == paper->GetPaperParams());
     }
 }

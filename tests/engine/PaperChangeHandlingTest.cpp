@@ -34,8 +34,8 @@ TEST_F(PaperHandling, EditsReachThePageAndOnlyTheSelectedToolPaper) {
 
         PaperChangeHandling::HandlePaperParamsChanged(*this);
         // The page holds the palette's page papers, entry 1 first.
-        EXPECT_EQ(page_->paperParams.at(0), palette_->Records()[1]) << c.selected;
-        EXPECT_EQ(page_->paperParams.at(1), palette_->Records()[2]) << c.selected;
+        EXPECT_EQ(page_->GetPaperParams().at(0), palette_->Records()[1]) << c.selected;
+        EXPECT_EQ(page_->GetPaperParams().at(1), palette_->Records()[2]) << c.selected;
         EXPECT_GT(journal_->ChangeCount(), changesBefore) << c.selected;
         EXPECT_EQ(log, "p(preview paper)") << c.selected;
         const PaperParams toolAfter = tools_.GetCurrentToolPaperTexture()->GetPaperParams();
@@ -51,12 +51,12 @@ TEST_F(PaperHandling, EditsReachThePageAndOnlyTheSelectedToolPaper) {
 
 TEST_F(PaperHandling, NothingWithoutACurrentPage) {
     withJournal = false;
-    const auto before = page_->paperParams;
+    const auto before = page_->GetPaperParams();
     palette_->RebuildTextures();
     palette_->Replace(1, PaperRotatedBy(45.0f));
     log.clear();
     PaperChangeHandling::HandlePaperParamsChanged(*this);
-    EXPECT_EQ(page_->paperParams, before);
+    EXPECT_EQ(page_->GetPaperParams(), before);
     EXPECT_EQ(log, "");
 }
 
@@ -116,22 +116,22 @@ TEST_F(PaperHandling, ColourWellChangesCountOnlyOnAFreePage) {
         {"page busy", 0, 0, 0, true, false},
     };
     for (const auto& c : table) {
-        journal_->savingFlag.store(c.saving);
-        journal_->exportState.store(c.exporting);
-        journal_->importState.store(c.importing);
+        journal_->SetSavingFlag(c.saving);
+        journal_->SetExportState(c.exporting);
+        journal_->SetImportState(c.importing);
         SetPageBusy(page_, c.pageBusy);
-        const auto counted = page_->statistics.counters[PaperChangeHandling::kColorWellEditKind];
+        const auto counted = page_->Statistics().counters[PaperChangeHandling::kColorWellEditKind];
         const auto changes = journal_->ChangeCount();
         EXPECT_EQ(PaperChangeHandling::CountColorWellChange(*this), c.counts) << c.what;
-        EXPECT_EQ(page_->statistics.counters[PaperChangeHandling::kColorWellEditKind],
+        EXPECT_EQ(page_->Statistics().counters[PaperChangeHandling::kColorWellEditKind],
                   counted + (c.counts ? 1 : 0))
             << c.what;
         EXPECT_EQ(journal_->ChangeCount() > changes, c.counts) << c.what;
         SetPageBusy(page_, false);
     }
-    journal_->savingFlag.store(0);
-    journal_->exportState.store(0);
-    journal_->importState.store(0);
+    journal_->SetSavingFlag(0);
+    journal_->SetExportState(0);
+    journal_->SetImportState(0);
 }
 
 }  // namespace

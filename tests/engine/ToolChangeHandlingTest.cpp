@@ -208,17 +208,17 @@ TEST_F(Handling, InputAssignmentCommands) {
         {10, 2, 2, false, 1, 1}, {0, 2, 2, true, 0, 0},  {11, 2, 2, true, 0, 0},
     };
     for (const auto& c : table) {
-        tools_.FingerUseFunction = 2;
-        tools_.EraserFunction = 2;
-        tools_.UseIndependentTouchTool = true;
-        tools_.TouchCanPaint = false;
+        tools_.SetFingerUseFunction(2);
+        tools_.SetEraserFunction(2);
+        tools_.SetUseIndependentTouchTool(true);
+        tools_.SetTouchCanPaint(false);
         toolChanges = 0;
         appBarRefreshes = 0;
         ToolChangeHandling::HandleInputAssignmentCommand(*this, c.command);
-        EXPECT_EQ(tools_.FingerUseFunction, c.finger) << c.command;
-        EXPECT_EQ(tools_.EraserFunction, c.eraser) << c.command;
-        EXPECT_EQ(tools_.UseIndependentTouchTool, c.independentTouch) << c.command;
-        EXPECT_EQ(tools_.TouchCanPaint, c.command >= 2 && c.command <= 4) << c.command;
+        EXPECT_EQ(tools_.FingerUseFunction(), c.finger) << c.command;
+        EXPECT_EQ(tools_.EraserFunction(), c.eraser) << c.command;
+        EXPECT_EQ(tools_.UseIndependentTouchTool(), c.independentTouch) << c.command;
+        EXPECT_EQ(tools_.TouchCanPaint(), c.command >= 2 && c.command <= 4) << c.command;
         EXPECT_EQ(toolChanges, c.toolChanges) << c.command;
         EXPECT_EQ(appBarRefreshes, c.appBarRefreshes) << c.command;
     }

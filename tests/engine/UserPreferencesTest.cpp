@@ -139,8 +139,8 @@ class UserPreferencesTest : public ::testing::Test {
     }
     std::string SaveChanged() {
         UserPreferences prefs;
-        prefs.General = ChangedPreferences();
-        prefs.SpeedDial = ChangedSpeedDial();
+        prefs.SetGeneral(ChangedPreferences());
+        prefs.SetSpeedDial(ChangedSpeedDial());
         EXPECT_EQ(prefs.Save(), 0u);
         return ReadBytes(saved);
     }
@@ -151,8 +151,8 @@ class UserPreferencesTest : public ::testing::Test {
 TEST_F(UserPreferencesTest, EveryKeyRoundTripsAndASecondSaveIsByteIdentical) {
     RecordingSection tools;
     UserPreferences first;
-    first.General = ChangedPreferences();
-    first.SpeedDial = ChangedSpeedDial();
+    first.SetGeneral(ChangedPreferences());
+    first.SetSpeedDial(ChangedSpeedDial());
     first.AddSection(tools.Make("ToolStateBroker", "seven"));
     ASSERT_EQ(first.Save(), 0u);
     const std::string written = ReadBytes(saved);
@@ -166,8 +166,8 @@ TEST_F(UserPreferencesTest, EveryKeyRoundTripsAndASecondSaveIsByteIdentical) {
     RecordingSection reread;
     second.AddSection(reread.Make("ToolStateBroker", "seven"));
     EXPECT_EQ(second.Load(), tinyxml2::XML_SUCCESS);
-    EXPECT_EQ(second.General, ChangedPreferences());
-    EXPECT_EQ(second.SpeedDial, ChangedSpeedDial());
+    EXPECT_EQ(second.General(), ChangedPreferences());
+    EXPECT_EQ(second.SpeedDial(), ChangedSpeedDial());
     // The packaged default's section first, then the saved one over it.
     EXPECT_EQ(reread.loads, 2);
     EXPECT_EQ(reread.seenValue, "seven");
@@ -178,11 +178,11 @@ TEST_F(UserPreferencesTest, EveryKeyRoundTripsAndASecondSaveIsByteIdentical) {
 
 TEST_F(UserPreferencesTest, FirstStartReadsThePackagedDefaultWithEveryKey) {
     UserPreferences prefs;
-    prefs.General = ChangedPreferences();
-    prefs.SpeedDial = ChangedSpeedDial();
+    prefs.SetGeneral(ChangedPreferences());
+    prefs.SetSpeedDial(ChangedSpeedDial());
     EXPECT_EQ(prefs.Load(), tinyxml2::XML_ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(prefs.General, GeneralPreferences{});
-    EXPECT_EQ(prefs.SpeedDial, DefaultSpeedDialFlags());
+    EXPECT_EQ(prefs.General(), GeneralPreferences{});
+    EXPECT_EQ(prefs.SpeedDial(), DefaultSpeedDialFlags());
 
     // Nothing missing from the viewer's sections, and the tool state finds all of its keys.
     EXPECT_EQ(prefs.ReadGeneralPreferences(prefs.FindPreferencesElement("UserPrefeences")),
@@ -198,8 +198,8 @@ TEST_F(UserPreferencesTest, FirstStartReadsThePackagedDefaultWithEveryKey) {
 TEST_F(UserPreferencesTest, MissingKeysAndSectionsKeepTheirDefaultsAndStopNothingElse) {
     RecordingSection writer;
     UserPreferences original;
-    original.General = ChangedPreferences();
-    original.SpeedDial = ChangedSpeedDial();
+    original.SetGeneral(ChangedPreferences());
+    original.SetSpeedDial(ChangedSpeedDial());
     original.AddSection(writer.Make("HSVPicker", "picker"));
     ASSERT_EQ(original.Save(), 0u);
     std::string text = ReadBytes(saved);
@@ -218,10 +218,10 @@ TEST_F(UserPreferencesTest, MissingKeysAndSectionsKeepTheirDefaultsAndStopNothin
     GeneralPreferences expected = ChangedPreferences();
     expected.CurrentJPVstate = GeneralPreferences{}.CurrentJPVstate;
     expected.LeashLengthInMM = GeneralPreferences{}.LeashLengthInMM;
-    EXPECT_EQ(prefs.General, expected);
+    EXPECT_EQ(prefs.General(), expected);
     SpeedDialFlags expectedDial = ChangedSpeedDial();
     expectedDial[0] = DefaultSpeedDialFlags()[0];
-    EXPECT_EQ(prefs.SpeedDial, expectedDial);
+    EXPECT_EQ(prefs.SpeedDial(), expectedDial);
     // The sections after the gaps are still read: the saved file's picker
     // section, and the packaged default's tool state in place of the missing one.
     EXPECT_EQ(picker.seenValue, "picker");
@@ -249,7 +249,7 @@ TEST_F(UserPreferencesTest, DamagedValuesFallBackOneByOne) {
     expected.TiltTypeOverride = initial.TiltTypeOverride;
     expected.LanguageSettingsIndex = initial.LanguageSettingsIndex;
     expected.CanvasBackgroundColor = initial.CanvasBackgroundColor;
-    EXPECT_EQ(prefs.General, expected);
+    EXPECT_EQ(prefs.General(), expected);
 }
 
 TEST_F(UserPreferencesTest, ATruncatedFileFallsBackToThePackagedDefault) {
@@ -258,10 +258,10 @@ TEST_F(UserPreferencesTest, ATruncatedFileFallsBackToThePackagedDefault) {
         SCOPED_TRACE(length);
         WriteBytes(saved, text.substr(0, length));
         UserPreferences prefs;
-        prefs.General = ChangedPreferences();
+        prefs.SetGeneral(ChangedPreferences());
         EXPECT_NE(prefs.Load(), tinyxml2::XML_SUCCESS);
-        EXPECT_EQ(prefs.General, GeneralPreferences{});
-        EXPECT_EQ(prefs.SpeedDial, DefaultSpeedDialFlags());
+        EXPECT_EQ(prefs.General(), GeneralPreferences{});
+        EXPECT_EQ(prefs.SpeedDial(), DefaultSpeedDialFlags());
         EXPECT_NE(prefs.FindPreferencesElement("ToolStateBroker"), nullptr);
     }
 }
@@ -304,7 +304,7 @@ TEST_F(UserPreferencesTest, ParticularKeysAreMappedOnReading) {
         UserPreferences prefs;
         EXPECT_EQ(prefs.ReadGeneralPreferences(document.FirstChildElement()),
                   tinyxml2::XML_ERROR_PARSING_ELEMENT);
-        EXPECT_EQ(prefs.General, c.expected);
+        EXPECT_EQ(prefs.General(), c.expected);
     }
 }
 
@@ -318,7 +318,7 @@ TEST_F(UserPreferencesTest, ASaveOnAFullDiskKeepsThePreviousFile) {
     EXPECT_EQ(ReadBytes(saved), before);
     UserPreferences reread;
     EXPECT_EQ(reread.Load(), tinyxml2::XML_SUCCESS);
-    EXPECT_EQ(reread.General, ChangedPreferences());
+    EXPECT_EQ(reread.General(), ChangedPreferences());
 }
 
 }  // namespace

@@ -161,8 +161,8 @@ TEST_F(GPUCPUTextureTest, HistogramEqualisedCopyRemapsImageAndLevelsAndKeepsTheR
     EXPECT_EQ(copy->LevelDataSize(), level.size());
     EXPECT_EQ(copy->ExtraBlock(), extra);
     ASSERT_EQ(copy->LevelTable().size(), 1u);
-    EXPECT_EQ(copy->Name, u"grain");
-    EXPECT_EQ(copy->Identifier, id);
+    EXPECT_EQ(copy->Name(), u"grain");
+    EXPECT_EQ(copy->Identifier(), id);
     EXPECT_TRUE(copy->IsOneChannel());
     // The source keeps its own pixels.
     EXPECT_EQ(source->GetImage()->Buffer().Data()[1], bytes[1]);

@@ -130,7 +130,7 @@ struct Row {
 std::vector<Row> Rows() {
     const SnapLine line{kA, kB};
     const auto onPolygon = [](const PointerEventSnapper& s) {
-        return dynamic_cast<const ClosedPolySnapper&>(s).Vertices;
+        return dynamic_cast<const ClosedPolySnapper&>(s).Vertices();
     };
     // Half a vertex step's sag of a circle of radius r with one vertex per unit.
     const auto sag = [](double r) { return r * (1 - std::cos(kPi / std::ceil(2 * kPi * r))) + 1e-6; };
@@ -215,10 +215,10 @@ std::vector<Row> Rows() {
          Loop(kC, 110),
          [=](auto& q, auto& p, auto& s) {
              const auto& grown = dynamic_cast<const ParallelEllipseSnapper&>(s);
-             const double o = grown.Across - 60;
+             const double o = grown.Across() - 60;
              return std::max(
                  {DistanceToPath(q, onPolygon(s), true), EllipseResidual(q, kC, 60 + o, 130 + o, 30) - 2e-4,
-                  std::fabs(grown.Along - 130 - o),
+                  std::fabs(grown.Along() - 130 - o),
                   std::fabs(
                       std::fabs(o) -
                       [&] { return DistanceToPath(p, BuildEllipseVertices(kC, 60, 130, 30, 1), true); }()) -
@@ -227,7 +227,7 @@ std::vector<Row> Rows() {
     rows.push_back({"curve", [] { return QuadraticBezierSnapper::Create(kP0, kP1, kP2, 1.0, nullptr); },
                     Along(kP0, kP2, -60),
                     [](auto& q, auto&, auto& s) {
-                        const auto& v = dynamic_cast<const OpenPolylineSnapper&>(s).Vertices;
+                        const auto& v = dynamic_cast<const OpenPolylineSnapper&>(s).Vertices();
                         return std::max(DistanceToPath(q, v, false), DistanceToCurve(q, kP0, kP1, kP2) - 0.5);
                     }});
     rows.push_back({"parallel curve",
@@ -248,7 +248,7 @@ std::vector<Row> Rows() {
         {"curve normal", [] { return QuadraticBezierNormalSnapper::Create(kP0, kP1, kP2, 1.0, nullptr); },
          Along(kP0, kP2, -60),
          [](auto& q, auto& p, auto& s) {
-             const DoublePoint anchor = dynamic_cast<const QuadraticBezierNormalSnapper&>(s).NormalAnchor;
+             const DoublePoint anchor = dynamic_cast<const QuadraticBezierNormalSnapper&>(s).NormalAnchor();
              // The anchor is the curve point nearest to the pen-down point.
              const double anchorError =
                  std::fabs(std::sqrt(LengthSquared(p - anchor)) - DistanceToCurve(p, kP0, kP1, kP2));
@@ -285,14 +285,14 @@ TEST(SnapperTest, EveryOutputLiesWhereItsBehaviourPutsIt) {
         EXPECT_EQ(run.events.front(), 'P');
         EXPECT_EQ(run.events.back(), 'R');
         EXPECT_EQ(run.events.find('R'), run.events.size() - 1);
-        EXPECT_FALSE(snapper->IsActive);
+        EXPECT_FALSE(snapper->IsActive());
         double worst = 0;
         for (const DoublePoint& q : run.out) {
             ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
             worst = std::max(worst, row.error(q, row.path.front(), *snapper));
         }
         EXPECT_LE(worst, 1e-6);
-        EXPECT_EQ(run.out.back(), snapper->LastSnapped);
+        EXPECT_EQ(run.out.back(), snapper->LastSnapped());
     }
 }
 
@@ -451,21 +451,21 @@ TEST(SnapperTest, PolygonPathsRunTheShorterWayThroughTheCorners) {
 TEST(SnapperTest, OutlinesHaveTheirVertexCountsAndStartAboveTheCentre) {
     const DoublePoint c{50, 60};
     const auto circle = CircleSnapper::Create(c, 100, 1.0, nullptr);
-    EXPECT_EQ(circle->Vertices.size(), 629u);
-    EXPECT_NEAR(circle->Vertices[0].x, 50, 1e-12);
-    EXPECT_NEAR(circle->Vertices[0].y, -40, 1e-12);
-    EXPECT_TRUE(circle->EqualEdges);
-    for (const DoublePoint& v : circle->Vertices) {
+    EXPECT_EQ(circle->Vertices().size(), 629u);
+    EXPECT_NEAR(circle->Vertices()[0].x, 50, 1e-12);
+    EXPECT_NEAR(circle->Vertices()[0].y, -40, 1e-12);
+    EXPECT_TRUE(circle->EqualEdges());
+    for (const DoublePoint& v : circle->Vertices()) {
         EXPECT_NEAR(std::sqrt(LengthSquared(v - c)), 100, 1e-6);
     }
     // Twice the zoom halves the page units, and so the vertices.
-    EXPECT_EQ(CircleSnapper::Create(c, 100, 0.5, nullptr)->Vertices.size(), 315u);
-    EXPECT_EQ(EllipseSnapper::Create(c, 100, 50, 0, 1.0, nullptr)->Vertices.size(), 497u);
+    EXPECT_EQ(CircleSnapper::Create(c, 100, 0.5, nullptr)->Vertices().size(), 315u);
+    EXPECT_EQ(EllipseSnapper::Create(c, 100, 50, 0, 1.0, nullptr)->Vertices().size(), 497u);
     const auto square = SquareSnapper::Create(c, 10, 0, nullptr);
-    EXPECT_NEAR(square->Vertices[0].x, 50, 1e-12);
-    EXPECT_NEAR(square->Vertices[0].y, 50, 1e-12);
-    EXPECT_NEAR(square->Vertices[1].x, 60, 1e-12);
-    EXPECT_NEAR(square->Vertices[1].y, 60, 1e-12);
+    EXPECT_NEAR(square->Vertices()[0].x, 50, 1e-12);
+    EXPECT_NEAR(square->Vertices()[0].y, 50, 1e-12);
+    EXPECT_NEAR(square->Vertices()[1].x, 60, 1e-12);
+    EXPECT_NEAR(square->Vertices()[1].y, 60, 1e-12);
 }
 
 TEST(SnapperTest, ParallelShapesGrowToThePenDownPoint) {
@@ -484,22 +484,22 @@ TEST(SnapperTest, ParallelShapesGrowToThePenDownPoint) {
     for (const auto& r : rects) {
         auto s = ParallelRectSnapper::Create(c, 50, 100, 0, nullptr);
         DriveSnapper(*s, {r.press, r.press});
-        EXPECT_NEAR(s->HalfAcross, r.halfAcross, 1e-4);
-        EXPECT_NEAR(s->HalfAlong, r.halfAlong, 1e-4);
+        EXPECT_NEAR(s->HalfAcross(), r.halfAcross, 1e-4);
+        EXPECT_NEAR(s->HalfAlong(), r.halfAlong, 1e-4);
     }
     // 4 outside the edge between the corners at 45 and 135 degrees.
     const double inradius = 100 * std::cos(kPi / 4);
     auto square = ParallelSquareSnapper::Create(c, 100, 45, nullptr);
     DriveSnapper(*square, {{inradius + 4, 0}, {inradius + 4, 0}});
-    EXPECT_NEAR(square->CircumRadius, 104, 1e-4);
+    EXPECT_NEAR(square->CircumRadius(), 104, 1e-4);
 }
 
 TEST(SnapperTest, CurvePathsRunThroughTheVerticesInBetween) {
     // A middle control point on the chord gives the chord alone.
-    EXPECT_EQ(QuadraticBezierSnapper::Create({0, 0}, {5, 0}, {10, 0}, 1.0, nullptr)->Vertices.size(), 2u);
+    EXPECT_EQ(QuadraticBezierSnapper::Create({0, 0}, {5, 0}, {10, 0}, 1.0, nullptr)->Vertices().size(), 2u);
 
     auto curve = QuadraticBezierSnapper::Create({0, 0}, {200, 300}, {400, 0}, 1.0, nullptr);
-    const auto& v = curve->Vertices;
+    const auto& v = curve->Vertices();
     ASSERT_GT(v.size(), 8u);
     const auto mid = [&](std::size_t i) { return (v[i] + v[i + 1]) * 0.5; };
     auto target = std::make_shared<test::RecordingConsumer>();
@@ -671,8 +671,8 @@ TEST(SnapperTest, HandedOnPositionsAreMappedToThePageAndTheLastSampleIsNot) {
             const double x = 2 * snapped.x + 10;
             EXPECT_NEAR(run.out.back().x, mirrored ? 1000 - x : x, 1e-9);
             EXPECT_NEAR(run.out.back().y, 2 * snapped.y + 20, 1e-9);
-            EXPECT_NEAR(s->LastSample.Data.Position.x, snapped.x, 1e-9);
-            EXPECT_NEAR(s->LastSample.Data.Position.y, snapped.y, 1e-9);
+            EXPECT_NEAR(s->LastSample().Data.Position.x, snapped.x, 1e-9);
+            EXPECT_NEAR(s->LastSample().Data.Position.y, snapped.y, 1e-9);
         }
     }
 }
@@ -686,17 +686,17 @@ TEST(SnapperTest, IgnoredKindsChangeNothingAndReachNoConsumer) {
         PointerEventConsumerRef t = target;
         PointerEventConsumerRef binding;
         s->Snap(SnapSample(PointerEventKind::Pressed, 4, 3), t, binding);
-        const DoublePoint snapped = s->LastSnapped;
-        const DoublePoint last = s->LastSample.Data.Position;
+        const DoublePoint snapped = s->LastSnapped();
+        const DoublePoint last = s->LastSample().Data.Position;
         for (const PointerEventKind k :
              {PointerEventKind::HoverMove, PointerEventKind::Canceled, PointerEventKind::CaptureLost,
               PointerEventKind::Entered, PointerEventKind::Exited}) {
             s->Snap(SnapSample(k, 90, 90), t, binding);
         }
         EXPECT_EQ(target->events, "P");
-        EXPECT_EQ(s->LastSnapped, snapped);
-        EXPECT_EQ(s->LastSample.Data.Position, last);
-        EXPECT_TRUE(s->IsActive);
+        EXPECT_EQ(s->LastSnapped(), snapped);
+        EXPECT_EQ(s->LastSample().Data.Position, last);
+        EXPECT_TRUE(s->IsActive());
     }
 }
 
@@ -705,12 +705,12 @@ TEST(SnapperTest, AnEmptyTargetStillAdvancesTheState) {
     PointerEventConsumerRef none;
     PointerEventConsumerRef binding;
     s->Snap(SnapSample(PointerEventKind::Pressed, 4, 3), none, binding);
-    EXPECT_TRUE(s->IsActive);
-    EXPECT_EQ(s->LastSnapped, (DoublePoint{4, 0}));
+    EXPECT_TRUE(s->IsActive());
+    EXPECT_EQ(s->LastSnapped(), (DoublePoint{4, 0}));
     s->Snap(SnapSample(PointerEventKind::Released, 6, -2), none, binding);
-    EXPECT_FALSE(s->IsActive);
-    EXPECT_EQ(s->LastSample.Data.Position, (DoublePoint{6, 0}));
-    EXPECT_EQ(s->LastSample.Data.EventKind, PointerEventKind::Released);
+    EXPECT_FALSE(s->IsActive());
+    EXPECT_EQ(s->LastSample().Data.Position, (DoublePoint{6, 0}));
+    EXPECT_EQ(s->LastSample().Data.EventKind, PointerEventKind::Released);
 }
 
 // Puts its replacement into the binding when pressed.

@@ -119,13 +119,17 @@ class OpenAtReleaseSnapper final : public PointerEventSnapper {
         if (!IsHandledKind(kind) || (kind == PointerEventKind::Released && s.Data.Pressure > 0)) {
             return;
         }
-        IsActive = kind != PointerEventKind::Released;
+        if (kind == PointerEventKind::Released) {
+            Deactivate();
+        } else {
+            Activate();
+        }
         HandOn(s,
                kind == PointerEventKind::Pressed    ? HandOnKind::Pressed
                : kind == PointerEventKind::Released ? HandOnKind::Released
                                                     : HandOnKind::Moved,
                target, binding);
-        LastSample = s;
+        SetLastSample(s);
     }
 };
 

@@ -103,7 +103,7 @@ TEST(StencilTest, ACircleOfWidth100AtZoom1HasASnapperOfRadius100) {
     view.viewToPage = view.pageToView;
     view.viewScale = 1;
     const auto snapper = MakeStencilSnapper(Stencil(StencilKind::Circle), view, nullptr, 5);
-    EXPECT_EQ(dynamic_cast<CircleSnapper&>(*snapper).Radius, 100.0f);
+    EXPECT_EQ(dynamic_cast<CircleSnapper&>(*snapper).Radius(), 100.0f);
 }
 
 // The outline a stroke snaps to is the outline drawn: every reference point
@@ -129,7 +129,7 @@ TEST(StencilTest, TheSnappedOutlineRunsThroughTheDrawnPoints) {
                 for (int i = 0; i < n; ++i) {
                     const DoublePoint point = box ? layout.handles[static_cast<std::size_t>(StencilHandle::E)]
                                                   : layout.points[static_cast<std::size_t>(i)];
-                    EXPECT_LT(DistanceToPath(point, snapper->Vertices, true), 0.02) << i;
+                    EXPECT_LT(DistanceToPath(point, snapper->Vertices(), true), 0.02) << i;
                 }
             }
         }

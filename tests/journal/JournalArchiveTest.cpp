@@ -197,19 +197,21 @@ class JournalArchiveTest : public test::JournalTest {
         {
             // The render loop applies the queue holding the GPU mutex.
             std::lock_guard gpu(Hub().Device().GPUMutex());
-            ASSERT_TRUE(page->layerStack->ApplyStateModifications(Ctx(), page->undoSupervisor));
+            ASSERT_TRUE(page->GetLayerStack()->ApplyStateModifications(Ctx(), page->GetUndoSupervisor()));
         }
-        ASSERT_NE(page->layerStack->GetSelectionMask(), nullptr);
+        ASSERT_NE(page->GetLayerStack()->GetSelectionMask(), nullptr);
 
         {
             std::lock_guard lock(page->Mutex());
-            ASSERT_EQ(page->paperParams.size(), TamborelleDocument::kPaperCount);
-            page->paperParams[0].Intensity = 0.625f;
-            page->paperParams[0].Scale = 2.5f;
-            page->paperParams[3].Rotation = 45.0f;
-            page->paperParams[3].Invert = true;
-            page->wellColors[0] = TRGBColor(0.125f, 0.25f, 0.5f);
-            page->wellColors[14] = TRGBColor(0.75f, 0.0f, 0.375f);
+            std::vector<PaperParams> papers = page->GetPaperParams();
+            ASSERT_EQ(papers.size(), TamborelleDocument::kPaperCount);
+            papers[0].Intensity = 0.625f;
+            papers[0].Scale = 2.5f;
+            papers[3].Rotation = 45.0f;
+            papers[3].Invert = true;
+            ASSERT_TRUE(page->SetPaperParams(papers));
+            page->SetWellColor(0, TRGBColor(0.125f, 0.25f, 0.5f));
+            page->SetWellColor(14, TRGBColor(0.75f, 0.0f, 0.375f));
         }
         {
             std::lock_guard journalLock(source_->Mutex());
@@ -248,7 +250,7 @@ class JournalArchiveTest : public test::JournalTest {
         std::shared_ptr<VirtualCPUGPUImage> image;
         {
             std::vector<std::shared_ptr<PixelLayer>> layers;
-            page->layerStack->CopyLayerList(layers);
+            page->GetLayerStack()->CopyLayerList(layers);
             EXPECT_LT(position, layers.size());
             if (position >= layers.size()) {
                 return {};
@@ -304,7 +306,7 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
     const std::shared_ptr<Journal> journal = MakeSourceJournal();
     const fs::path first = folder_ / "first.vqj";
     ASSERT_TRUE(platform::SyncWait(journal->ExportToArchiveAsync(first, Ctx())));
-    EXPECT_EQ(journal->exportState.load(), 0);
+    EXPECT_EQ(journal->ExportState(), 0);
     EXPECT_TRUE(Journal::IsArchiveTransferIdle());
 
     // The independent reader finds the layout of the format and of archive mode.
@@ -328,8 +330,8 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
     const std::shared_ptr<Journal> imported = Import(first);
     ASSERT_NE(imported, nullptr) << (toasts_->Lines().empty() ? "" : UTF16ToUTF8(toasts_->Lines().back()));
     EXPECT_EQ(list_->CountJournals(), 1u);
-    EXPECT_EQ(imported->folder.parent_path(), list_->JournalsFolder());
-    EXPECT_EQ(JournalFolders(), std::vector<std::string>{imported->folder.filename().string()});
+    EXPECT_EQ(imported->Folder().parent_path(), list_->JournalsFolder());
+    EXPECT_EQ(JournalFolders(), std::vector<std::string>{imported->Folder().filename().string()});
     EXPECT_TRUE(fs::exists(first));
 
     // The fourth page as the source has it, field by field, and its picture
@@ -337,28 +339,28 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
     ASSERT_EQ(imported->PageCount(), 4u);
     const Journal::PagePtr from = journal->PagesSnapshot()[3];
     const Journal::PagePtr to = imported->PagesSnapshot()[3];
-    EXPECT_EQ(to->pageId, from->pageId);
-    EXPECT_EQ(to->title, u"png-rgba8");
-    EXPECT_EQ(to->creationTime.load(), from->creationTime.load());
-    EXPECT_EQ(to->modificationTime.load(), from->modificationTime.load());
-    EXPECT_EQ(to->paperParams, from->paperParams);
-    EXPECT_EQ(to->pageColor, from->pageColor);
-    EXPECT_EQ(to->pageColorOpaque, 0);
-    EXPECT_EQ(to->wellColors, from->wellColors);
-    EXPECT_EQ(to->viewState, from->viewState);
-    EXPECT_EQ(to->userGridParams, from->userGridParams);
-    EXPECT_EQ(to->statistics, from->statistics);
-    EXPECT_EQ(to->layerStack->CurrentLayerIndex(), 1u);
-    EXPECT_EQ(to->layerStack->NextLayerId(), from->layerStack->NextLayerId());
-    EXPECT_GT(from->layerStack->NextMaskId(), 0);
-    EXPECT_EQ(to->layerStack->NextMaskId(), from->layerStack->NextMaskId());
-    ASSERT_NE(from->layerStack->GetSelectionMask(), nullptr);
-    ASSERT_NE(to->layerStack->GetSelectionMask(), nullptr);
+    EXPECT_EQ(to->PageId(), from->PageId());
+    EXPECT_EQ(to->Title(), u"png-rgba8");
+    EXPECT_EQ(to->CreationTime(), from->CreationTime());
+    EXPECT_EQ(to->ModificationTime(), from->ModificationTime());
+    EXPECT_EQ(to->GetPaperParams(), from->GetPaperParams());
+    EXPECT_EQ(to->PageColor(), from->PageColor());
+    EXPECT_EQ(to->PageColorOpaque(), 0);
+    EXPECT_EQ(to->WellColors(), from->WellColors());
+    EXPECT_EQ(to->ViewState(), from->ViewState());
+    EXPECT_EQ(to->GetUserGridParams(), from->GetUserGridParams());
+    EXPECT_EQ(to->Statistics(), from->Statistics());
+    EXPECT_EQ(to->GetLayerStack()->CurrentLayerIndex(), 1u);
+    EXPECT_EQ(to->GetLayerStack()->NextLayerId(), from->GetLayerStack()->NextLayerId());
+    EXPECT_GT(from->GetLayerStack()->NextMaskId(), 0);
+    EXPECT_EQ(to->GetLayerStack()->NextMaskId(), from->GetLayerStack()->NextMaskId());
+    ASSERT_NE(from->GetLayerStack()->GetSelectionMask(), nullptr);
+    ASSERT_NE(to->GetLayerStack()->GetSelectionMask(), nullptr);
     {
         SelectionMaskRecord want;
         SelectionMaskRecord got;
-        from->layerStack->GetSelectionMask()->GetRecord(want);
-        to->layerStack->GetSelectionMask()->GetRecord(got);
+        from->GetLayerStack()->GetSelectionMask()->GetRecord(want);
+        to->GetLayerStack()->GetSelectionMask()->GetRecord(got);
         EXPECT_NE(want.maskId, SelectionMaskRecord::kNoMask);
         EXPECT_FALSE(want.isBlank);
         // Where the pixels live is each journal's own business.
@@ -367,9 +369,9 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
         MakeEditableOf(*journal, from);
         MakeEditableOf(*imported, to);
         const std::vector<std::uint8_t> maskFrom =
-            ImagePixels(from->layerStack->GetSelectionMask()->MaskImage(), 1);
+            ImagePixels(from->GetLayerStack()->GetSelectionMask()->MaskImage(), 1);
         const std::vector<std::uint8_t> maskTo =
-            ImagePixels(to->layerStack->GetSelectionMask()->MaskImage(), 1);
+            ImagePixels(to->GetLayerStack()->GetSelectionMask()->MaskImage(), 1);
         ASSERT_EQ(maskFrom.size(), std::size_t{kPageWidth} * kPageHeight);
         EXPECT_GT(std::count(maskFrom.begin(), maskFrom.end(), 0), 0) << "a mask that leaves some out";
         EXPECT_GT(std::count(maskFrom.begin(), maskFrom.end(), 255), 0) << "a mask that takes some in";
@@ -377,8 +379,8 @@ TEST_F(JournalArchiveTest, ExportThenImportRoundTripsEveryPageAndLayer) {
     }
     std::vector<std::shared_ptr<PixelLayer>> fromLayers;
     std::vector<std::shared_ptr<PixelLayer>> toLayers;
-    from->layerStack->CopyLayerList(fromLayers);
-    to->layerStack->CopyLayerList(toLayers);
+    from->GetLayerStack()->CopyLayerList(fromLayers);
+    to->GetLayerStack()->CopyLayerList(toLayers);
     ASSERT_EQ(fromLayers.size(), 2u);
     ASSERT_EQ(toLayers.size(), 2u);
     for (std::size_t position = 0; position < 2; ++position) {
@@ -430,26 +432,26 @@ TEST_F(JournalArchiveTest, ImportsTheArchiveOfAnIndependentWriter) {
     const std::string written = RunChecker("write", crafted);
     const std::shared_ptr<Journal> journal = Import(crafted);
     ASSERT_NE(journal, nullptr) << (toasts_->Lines().empty() ? "" : UTF16ToUTF8(toasts_->Lines().back()));
-    EXPECT_EQ(journal->name, u"Crafted journal");
-    EXPECT_EQ(journal->dpi, 150);
+    EXPECT_EQ(journal->Name(), u"Crafted journal");
+    EXPECT_EQ(journal->Dpi(), 150);
     ASSERT_EQ(journal->PageCount(), 2u);
     const auto pages = journal->PagesSnapshot();
-    EXPECT_EQ(pages[0]->pageId, 3u);
-    EXPECT_EQ(pages[1]->pageId, 7u);
-    EXPECT_EQ(pages[1]->title, u"second page");
+    EXPECT_EQ(pages[0]->PageId(), 3u);
+    EXPECT_EQ(pages[1]->PageId(), 7u);
+    EXPECT_EQ(pages[1]->Title(), u"second page");
     // Cover index 0: the archive's own cover image.
-    ASSERT_NE(journal->ownCoverTexture, nullptr);
-    EXPECT_EQ(journal->ownCoverTexture->Width(), 5);
-    EXPECT_EQ(journal->ownCoverTexture->Height(), 3);
+    ASSERT_NE(journal->OwnCoverTexture(), nullptr);
+    EXPECT_EQ(journal->OwnCoverTexture()->Width(), 5);
+    EXPECT_EQ(journal->OwnCoverTexture()->Height(), 3);
 
     const fs::path again = folder_ / "again.vqj";
     ASSERT_TRUE(platform::SyncWait(journal->ExportToArchiveAsync(again, Ctx())));
     const std::string exported = RunChecker("check", again);
     EXPECT_EQ(Field(exported, "streams"), Field(written, "streams"));
     // The second page's mask: its id, and rows that come back byte for byte.
-    ASSERT_NE(pages[1]->layerStack->GetSelectionMask(), nullptr);
-    EXPECT_EQ(pages[1]->layerStack->GetSelectionMask()->maskId, 5u);
-    EXPECT_GE(pages[1]->layerStack->NextMaskId(), 5);
+    ASSERT_NE(pages[1]->GetLayerStack()->GetSelectionMask(), nullptr);
+    EXPECT_EQ(pages[1]->GetLayerStack()->GetSelectionMask()->maskId, 5u);
+    EXPECT_GE(pages[1]->GetLayerStack()->NextMaskId(), 5);
     EXPECT_NE(Field(written, "masks"), "[]");
     EXPECT_EQ(Field(exported, "masks"), Field(written, "masks"));
     EXPECT_EQ(Field(exported, "pages"), Field(written, "pages"));
@@ -571,7 +573,7 @@ TEST_F(JournalArchiveTest, FailedExportKeepsTheEarlierFileAndLeavesNoPart) {
         const std::string entryName = entry.path().filename().string();
         EXPECT_TRUE(entryName == "source" || entryName == "local" || entryName == "earlier.vqj") << entryName;
     }
-    EXPECT_EQ(journal->exportState.load(), 0);
+    EXPECT_EQ(journal->ExportState(), 0);
     EXPECT_TRUE(Journal::IsArchiveTransferIdle());
     ASSERT_FALSE(toasts_->Lines().empty());
     EXPECT_EQ(toasts_->Lines().back().rfind(u"Warning|Journal earlier.vqj failed to export\n", 0), 0u);
@@ -620,15 +622,15 @@ TEST_F(JournalArchiveTest, PagesFromPictureFilesAreFittedAndCentred) {
         ++expectedPages;
         EXPECT_EQ(journal->PageCount(), expectedPages);
         EXPECT_EQ(journal->PagesSnapshot().back(), page);
-        EXPECT_EQ(journal->GetPageNumber(page->pageId), expectedPages);
-        EXPECT_EQ(page->title, UTF8ToUTF16(fs::path(name).stem().string()));
-        EXPECT_EQ(page->statistics.counters[14], 1u);
+        EXPECT_EQ(journal->GetPageNumber(page->PageId()), expectedPages);
+        EXPECT_EQ(page->Title(), UTF8ToUTF16(fs::path(name).stem().string()));
+        EXPECT_EQ(page->Statistics().counters[14], 1u);
         // The picture went into the page's one layer.
         LayerRecord record(0, 0);
         {
             std::lock_guard lock(page->Mutex());
-            ASSERT_EQ(page->layerStack->Layers().size(), 1u);
-            page->layerStack->Layers().front()->GetLayerRecord(record);
+            ASSERT_EQ(page->GetLayerStack()->Layers().size(), 1u);
+            page->GetLayerStack()->Layers().front()->GetLayerRecord(record);
         }
         EXPECT_FALSE(record.IsBlank);
     }
@@ -682,8 +684,10 @@ TEST_F(JournalArchiveTest, ACustomPaperTravelsWithTheArchive) {
         const Journal::PagePtr third = journal->PagesSnapshot()[2];
         {
             std::lock_guard lock(third->Mutex());
-            ASSERT_GE(third->paperParams.size(), 2u);
-            third->paperParams[1].PaperId = id;
+            std::vector<PaperParams> thirdPapers = third->GetPaperParams();
+            ASSERT_GE(thirdPapers.size(), 2u);
+            thirdPapers[1].PaperId = id;
+            ASSERT_TRUE(third->SetPaperParams(thirdPapers));
         }
         ASSERT_TRUE(platform::SyncWait(journal->ExportToArchiveAsync(first, Ctx())));
     }
@@ -704,7 +708,7 @@ TEST_F(JournalArchiveTest, ACustomPaperTravelsWithTheArchive) {
     {
         const Journal::PagePtr third = imported->PagesSnapshot()[2];
         std::lock_guard lock(third->Mutex());
-        EXPECT_EQ(third->paperParams[1].PaperId, id);
+        EXPECT_EQ(third->GetPaperParams()[1].PaperId, id);
     }
     // Exported again, the imported journal (and its paper) gives the same bytes.
     const fs::path second = folder_ / "second.vqj";
@@ -758,12 +762,12 @@ TEST_F(JournalArchiveTest, APictureLandsFittedAndCentredWithOrWithoutAProfile) {
         const Journal::PagePtr page =
             platform::SyncWait(Journal::AddPageFromImageFileAsync(journal, data / c.file, Ctx()));
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->colorProfile, Hub().ColorProfiles().SRGBProfile);
+        EXPECT_EQ(page->GetColorProfile(), Hub().ColorProfiles().SRGBProfile);
         std::shared_ptr<VirtualCPUGPUImage> image;
         {
             std::lock_guard lock(page->Mutex());
-            ASSERT_EQ(page->layerStack->Layers().size(), 1u);
-            image = page->layerStack->Layers().front()->Image();
+            ASSERT_EQ(page->GetLayerStack()->Layers().size(), 1u);
+            image = page->GetLayerStack()->Layers().front()->Image();
         }
         {
             std::lock_guard gpu(Hub().Device().GPUMutex());
@@ -852,7 +856,7 @@ TEST_F(JournalArchiveTest, TheExportWritesTheCompositeOfTheLatestEdit) {
         {
             std::lock_guard gpu(Hub().Device().GPUMutex());
             std::lock_guard pageLock(page->Mutex());
-            image = page->layerStack->GetSamplingImage(Ctx(), true);
+            image = page->GetLayerStack()->GetSamplingImage(Ctx(), true);
         }
         return ImagePixels(image, 4);
     };
@@ -864,8 +868,8 @@ TEST_F(JournalArchiveTest, TheExportWritesTheCompositeOfTheLatestEdit) {
     const fs::path archive = folder_ / "fresh.vqj";
     ASSERT_TRUE(platform::SyncWait(source_->ExportToArchiveAsync(archive, Ctx())));
     auto operation = FileIOCleanerUpper::Create();
-    operation->maxPageDimension = 4096;
-    operation->archiveReader = TamborelleIO::FileReader::Create(archive, false);
+    operation->SetMaxPageDimension(4096);
+    operation->SetArchiveReader(TamborelleIO::FileReader::Create(archive, false));
     RecordingSink sink;
     ASSERT_NO_THROW(ReadJournalArchive(operation, sink));
     ASSERT_EQ(sink.composites.size(), 1u);
@@ -920,8 +924,8 @@ TEST(JournalArchiveReading, EachRecordIsReadByItsPageVersion) {
         WriteBytes(archive, b.data);
 
         auto operation = FileIOCleanerUpper::Create();
-        operation->maxPageDimension = 4096;
-        operation->archiveReader = TamborelleIO::FileReader::Create(archive, false);
+        operation->SetMaxPageDimension(4096);
+        operation->SetArchiveReader(TamborelleIO::FileReader::Create(archive, false));
         RecordingSink sink;
         ASSERT_NO_THROW(ReadJournalArchive(operation, sink));
         EXPECT_EQ(sink.header.name, u"Sketches");

@@ -67,8 +67,8 @@ class JournalTest : public GPUHubTest {
     // The page busy (its bottom layer not ready, as while its pixels are being
     // copied in) or idle again.
     static void SetPageBusy(const Journal::PagePtr& page, bool loading) {
-        std::lock_guard lock(page->layerStack->Mutex());
-        page->layerStack->Layers().front()->SetIsReady(!loading);
+        std::lock_guard lock(page->GetLayerStack()->Mutex());
+        page->GetLayerStack()->Layers().front()->SetIsReady(!loading);
     }
 
     std::filesystem::path folder_;

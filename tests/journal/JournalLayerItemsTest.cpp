@@ -75,7 +75,7 @@ TEST_F(JournalLayerItemsTest, ThumbnailFitsTheBoxWithoutEnlarging) {
 
 TEST_F(JournalLayerItemsTest, ThumbnailShowsTheLayerOverThePageColour) {
     const Journal::PagePtr page = MakePage(kWidth, kHeight);
-    page->pageColor = TRGBColor(1.0f, 0.5f, 0.0f);
+    page->SetPageColor(TRGB24Color{255, 128, 0}, false);
     const auto base = static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page));
     journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
 
@@ -102,7 +102,7 @@ TEST_F(JournalLayerItemsTest, ThumbnailShowsTheLayerOverThePageColour) {
     // A deleted journal draws over black.
     std::uint64_t blank = 0;
     ASSERT_TRUE(journal_->AddLayer(page, blank, u"blank", position));
-    journal_->deleted = true;
+    journal_->SetDeleted(true);
     const auto overBlack = journal_->MakeLayerThumbnail(page, Ctx(), blank);
     ASSERT_NE(overBlack, nullptr);
     ExpectAllPixels(*overBlack, Rgb{0, 0, 0}, "deleted journal");
@@ -121,8 +121,8 @@ TEST_F(JournalLayerItemsTest, LayerItemsListTheLayersTopFirst) {
     journal_->SetLayerVisibility(second, false, page);
     journal_->SetLayerOpacity(first, 0.25f, page);
     {
-        std::lock_guard stackLock(page->layerStack->Mutex());
-        page->layerStack->SetCurrentLayerByIdLocked(static_cast<std::int64_t>(second));
+        std::lock_guard stackLock(page->GetLayerStack()->Mutex());
+        page->GetLayerStack()->SetCurrentLayerByIdLocked(static_cast<std::int64_t>(second));
     }
 
     std::vector<LayerRecord> records;
@@ -173,42 +173,42 @@ TEST_F(JournalLayerItemsTest, QueuedSelectionAndMagicWandChangeAreUndoable) {
     MakeJournal(1);
     const Journal::PagePtr page = Page(0);
     MakeEditable(page);
-    LayerStack& stack = *page->layerStack;
+    LayerStack& stack = *page->GetLayerStack();
 
     StateModification marquee = WholeMarquee(40, 30);
     ASSERT_TRUE(journal_->PushStateModification(marquee, page));
     {
         // The render loop applies the queue holding the GPU mutex.
         std::lock_guard gpu(Hub().Device().GPUMutex());
-        ASSERT_TRUE(stack.ApplyStateModifications(Ctx(), page->undoSupervisor));
+        ASSERT_TRUE(stack.ApplyStateModifications(Ctx(), page->GetUndoSupervisor()));
     }
     const std::shared_ptr<SelectionMask> marqueeMask = stack.GetSelectionMask();
     ASSERT_NE(marqueeMask, nullptr);
-    ASSERT_EQ(page->undoSupervisor->RecordCount(), 1u);
+    ASSERT_EQ(page->GetUndoSupervisor()->RecordCount(), 1u);
 
     // A wand result that selects nothing: the step removes the selection.
-    EditStatistics counted = page->statistics;
+    EditStatistics counted = page->Statistics();
     counted.Increment(19);
-    ASSERT_NE(counted, page->statistics);
+    ASSERT_NE(counted, page->Statistics());
     const std::uint64_t changes = journal_->ChangeCount();
     const std::shared_ptr<SelectionMask> wandMask = journal_->MakeSelectionMask(page);
     ASSERT_NE(wandMask, nullptr);
     journal_->CommitSelectionChange(page, wandMask, LongRect{0, 0, kWidth, kHeight}, Ctx());
     EXPECT_EQ(stack.GetSelectionMask(), nullptr);
-    ASSERT_EQ(page->undoSupervisor->RecordCount(), 2u);
-    EXPECT_EQ(page->statistics, counted);
+    ASSERT_EQ(page->GetUndoSupervisor()->RecordCount(), 2u);
+    EXPECT_EQ(page->Statistics(), counted);
     EXPECT_GT(journal_->ChangeCount(), changes);
 
     {
         std::lock_guard gpu(Hub().Device().GPUMutex());
-        ASSERT_TRUE(page->undoSupervisor->Undo(Ctx()));
+        ASSERT_TRUE(page->GetUndoSupervisor()->Undo(Ctx()));
         EXPECT_EQ(stack.GetSelectionMask(), marqueeMask);
-        ASSERT_TRUE(page->undoSupervisor->Undo(Ctx()));
+        ASSERT_TRUE(page->GetUndoSupervisor()->Undo(Ctx()));
         EXPECT_EQ(stack.GetSelectionMask(), nullptr);
     }
 
     // A deleted journal takes no selection edit, and the entry stays with the caller.
-    journal_->deleted = true;
+    journal_->SetDeleted(true);
     StateModification refused = WholeMarquee(20, 20);
     EXPECT_FALSE(journal_->PushStateModification(refused, page));
     EXPECT_EQ(refused.kind, StateModification::kMarquee);
@@ -224,11 +224,11 @@ TEST_F(JournalLayerItemsTest, TransformBoundsAreRoundedOutwardsOnlyWhileATransfo
     EXPECT_EQ(bounds, (LongRect{7, 7, 7, 7}));
 
     journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
-    LayerStack& stack = *page->layerStack;
+    LayerStack& stack = *page->GetLayerStack();
     TransformGeometryHead head;
     float opacity = 0;
     std::int32_t blend = 0;
-    ASSERT_TRUE(stack.BeginTransform(head, 0, Ctx(), opacity, blend, page->undoSupervisor));
+    ASSERT_TRUE(stack.BeginTransform(head, 0, Ctx(), opacity, blend, page->GetUndoSupervisor()));
     {
         // Half a pixel to the right: the placed margin rectangle is no longer whole.
         std::lock_guard stackLock(stack.Mutex());

@@ -16,8 +16,8 @@ namespace {
 class JournalLayerOperationsTest : public test::JournalTest {
   protected:
     std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
-    std::uint64_t Records(const Journal::PagePtr& page) { return page->undoSupervisor->RecordCount(); }
-    std::uint64_t LayerCount(const Journal::PagePtr& page) { return page->layerStack->LayerCount(); }
+    std::uint64_t Records(const Journal::PagePtr& page) { return page->GetUndoSupervisor()->RecordCount(); }
+    std::uint64_t LayerCount(const Journal::PagePtr& page) { return page->GetLayerStack()->LayerCount(); }
 };
 
 TEST_F(JournalLayerOperationsTest, PageNamesAndTitles) {
@@ -32,9 +32,9 @@ TEST_F(JournalLayerOperationsTest, PageNamesAndTitles) {
         std::u16string after;
     };
     for (const Case& c : {Case{u"untitled", u"Sketch"}, Case{u"", u"Sketch"}, Case{u"Mine", u"Mine"}}) {
-        page->title = c.before;
+        page->SetTitle(c.before);
         journal_->SetPageTitleIfUntitled(page, u"Sketch");
-        EXPECT_EQ(page->title, c.after);
+        EXPECT_EQ(page->Title(), c.after);
     }
 }
 
@@ -44,13 +44,13 @@ TEST_F(JournalLayerOperationsTest, OperationsRefuseOnADeletedOrFailedJournal) {
         const auto page = Page(0);
         MakeEditable(page);
         if (failed) {
-            journal_->ready = false;
+            journal_->SetReady(false);
         } else {
-            journal_->deleted = true;
+            journal_->SetDeleted(true);
         }
         const std::uint64_t changes = journal_->ChangeCount();
         journal_->SetPageName(page, u"renamed");
-        EXPECT_EQ(page->title, u"untitled");
+        EXPECT_EQ(page->Title(), u"untitled");
         EXPECT_EQ(journal_->MakeSelectionMask(page), nullptr);
         EXPECT_EQ(journal_->GetPageColorProfile(page), nullptr);
         EXPECT_EQ(journal_->GetSamplingImage(page, Ctx(), false), nullptr);
@@ -90,8 +90,8 @@ TEST_F(JournalLayerOperationsTest, LayerListEditsRecordOneStepEach) {
     EXPECT_EQ(journal_->GetCurrentLayerListIndex(page), 0u);
     EXPECT_EQ(journal_->GetLayerListIndex(page, static_cast<std::uint64_t>(first)), 2u);
     {
-        std::lock_guard lock(page->layerStack->Mutex());
-        page->layerStack->SetCurrentLayerIndex(0);
+        std::lock_guard lock(page->GetLayerStack()->Mutex());
+        page->GetLayerStack()->SetCurrentLayerIndex(0);
     }
     EXPECT_EQ(journal_->GetCurrentLayerListIndex(page), 2u) << "bottom layer current, counted from the top";
 
@@ -101,7 +101,7 @@ TEST_F(JournalLayerOperationsTest, LayerListEditsRecordOneStepEach) {
     EXPECT_EQ(Records(page), 2u);
     EXPECT_TRUE(journal_->ReorderLayers({third, static_cast<std::uint64_t>(first), second}, page));
     EXPECT_EQ(Records(page), 3u);
-    EXPECT_EQ(page->layerStack->GetLayerIdAt(0), static_cast<std::int64_t>(third));
+    EXPECT_EQ(page->GetLayerStack()->GetLayerIdAt(0), static_cast<std::int64_t>(third));
 
     journal_->SetLayerVisibility(second, false, page);
     EXPECT_EQ(Records(page), 4u);
@@ -204,9 +204,9 @@ TEST_F(JournalLayerOperationsTest, APageFromAnImageIsAppendedWithItsTitleUpToThe
     const auto page = journal_->AddPageFromImage(image, u"Imported", nullptr, Ctx());
     ASSERT_TRUE(page);
     EXPECT_EQ(journal_->PageCount(), 2u);
-    EXPECT_EQ(journal_->GetPageNumber(page->pageId), 2u);
-    EXPECT_EQ(page->title, u"Imported");
-    EXPECT_EQ(page->statistics.counters[14], 1u);
+    EXPECT_EQ(journal_->GetPageNumber(page->PageId()), 2u);
+    EXPECT_EQ(page->Title(), u"Imported");
+    EXPECT_EQ(page->Statistics().counters[14], 1u);
     EXPECT_FALSE(page->IsBlank());
 
     while (journal_->AddPage() < Journal::kMaxPages) {

@@ -77,7 +77,7 @@ class JournalListTest : public test::JournalTest {
         std::shared_ptr<Journal> journal = Journal::Create(name, 1024, 700, created, folder, HubReference());
         journal->AddPage();
         journal->SaveMetaDataAsync().Get();
-        ASSERT_EQ(journal->metadataWriteStatus.load(), 0);
+        ASSERT_EQ(journal->MetadataWriteStatus(), 0);
     }
     std::unique_ptr<JournalList> LoadedList(JournalList::FolderRemover remover = {}) {
         auto list = std::make_unique<JournalList>(folder_, Package(), std::move(remover));
@@ -181,7 +181,7 @@ TEST_F(JournalListTest, StartUpListsReadableJournalsAndKeepsEveryDamagedOneAsFou
     ASSERT_TRUE(list->JournalsReady());
     std::vector<std::u16string> names;
     for (const auto& journal : list->Journals()) {
-        names.push_back(journal->name);
+        names.push_back(journal->Name());
     }
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Oldest", u"Middle", u"Newest", u"Empty suffix"}));
 
@@ -189,7 +189,7 @@ TEST_F(JournalListTest, StartUpListsReadableJournalsAndKeepsEveryDamagedOneAsFou
     std::sort(failed.begin(), failed.end());
     EXPECT_EQ(failed, damagedNames);
     for (const auto& journal : list->FailedJournals()) {
-        EXPECT_FALSE(journal->ready.load()) << journal->GetFolderNameUtf8();
+        EXPECT_FALSE(journal->IsReady()) << journal->GetFolderNameUtf8();
     }
     ASSERT_EQ(presenter_->titles, std::vector<std::u16string>{u"Journal Errors"});
     std::sort(presenter_->folders.begin(), presenter_->folders.end());
@@ -199,8 +199,8 @@ TEST_F(JournalListTest, StartUpListsReadableJournalsAndKeepsEveryDamagedOneAsFou
     // brings "Journal Errors" about that journal alone.
     const auto shown = list->NavigatorJournals();
     ASSERT_EQ(shown.size(), names.size() + damagedNames.size());
-    EXPECT_EQ(shown.front()->name, u"Oldest");
-    EXPECT_FALSE(shown.back()->ready.load());
+    EXPECT_EQ(shown.front()->Name(), u"Oldest");
+    EXPECT_FALSE(shown.back()->IsReady());
     presenter_->folders.clear();
     list->ShowJournalErrors(shown.back());
     EXPECT_EQ(presenter_->titles.size(), 2u);
@@ -254,7 +254,7 @@ TEST_F(JournalListTest, TheFirstStartInstallsTheCannedJournalsTopLevelFilesOnly)
         WriteFile(Package() / "cannedjournal" / "nested" / "extra", {1});
         canned->AddPage();
         canned->SaveMetaDataAsync().Get();
-        ASSERT_EQ(canned->metadataWriteStatus.load(), 0);
+        ASSERT_EQ(canned->MetadataWriteStatus(), 0);
     }
     fs::create_directories(folder_ / "journals");  // another name: not the journals folder
 
@@ -263,9 +263,9 @@ TEST_F(JournalListTest, TheFirstStartInstallsTheCannedJournalsTopLevelFilesOnly)
     EXPECT_EQ(list->JournalsFolder(), Journals());
     ASSERT_EQ(list->CountJournals(), 1u);
     const std::shared_ptr<Journal> installed = list->Journals().front();
-    EXPECT_EQ(installed->name, u"Welcome");
+    EXPECT_EQ(installed->Name(), u"Welcome");
     EXPECT_EQ(installed->GetFolderNameUtf8().size(), 36u);
-    EXPECT_FALSE(fs::exists(installed->folder / "nested"));
+    EXPECT_FALSE(fs::exists(installed->Folder() / "nested"));
 
     // The load runs once per list; the next start does not install again.
     list->LoadJournalsAsync(HubReference()).Get();
@@ -290,21 +290,21 @@ TEST_F(JournalListTest, ACreatedJournalIsListedAtOnceAndReadsBackAtTheNextStart)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(list->CountJournals(), 1u);
     EXPECT_EQ(made->PagesSnapshot().size(), 10u);
-    EXPECT_EQ(made->currentPageId.load(), 1u);
-    EXPECT_EQ(made->coverIndex, 1) << "cover 14 is out of range";
-    EXPECT_EQ(made->dpi, 150);
+    EXPECT_EQ(made->CurrentPageId(), 1u);
+    EXPECT_EQ(made->CoverIndex(), 1) << "cover 14 is out of range";
+    EXPECT_EQ(made->Dpi(), 150);
     EXPECT_EQ(made->GetFolderNameUtf8().size(), 36u);
-    EXPECT_FALSE(made->saved) << "the pages are still to be written";
+    EXPECT_FALSE(made->IsSaved()) << "the pages are still to be written";
 
     const std::unique_ptr<JournalList> next = LoadedList();
     ASSERT_EQ(next->CountJournals(), 1u);
     const std::shared_ptr<Journal> read = next->Journals().front();
-    EXPECT_EQ(read->name, u"Studies");
-    EXPECT_EQ(read->width, 1024);
-    EXPECT_EQ(read->height, 768);
-    EXPECT_EQ(read->dpi, 150);
+    EXPECT_EQ(read->Name(), u"Studies");
+    EXPECT_EQ(read->Width(), 1024);
+    EXPECT_EQ(read->Height(), 768);
+    EXPECT_EQ(read->Dpi(), 150);
     EXPECT_EQ(read->PagesSnapshot().size(), 10u);
-    EXPECT_EQ(read->creationTime.load(), made->creationTime.load());
+    EXPECT_EQ(read->CreationTime(), made->CreationTime());
 }
 
 TEST_F(JournalListTest, AFailedCreationLeavesNoFolderBehind) {
@@ -336,15 +336,15 @@ TEST_F(JournalListTest, RemovingAJournalEmptiesItsSlotAndRefusesWhileASaveRuns) 
     EXPECT_EQ(list->FindJournalByFolderName(u"B"), nullptr);
     EXPECT_EQ(list->GetNeighbourJournal(b), a);
 
-    b->savingFlag.exchange(1);
+    b->SetSavingFlag(1);
     EXPECT_FALSE(list->RemoveJournal(b)) << "a save list is writing into its folder";
     EXPECT_EQ(list->CountJournals(), 3u);
-    EXPECT_FALSE(b->deleted.load());
-    b->savingFlag.exchange(0);
+    EXPECT_FALSE(b->IsDeleted());
+    b->SetSavingFlag(0);
 
     ASSERT_TRUE(list->RemoveJournal(a));
     EXPECT_FALSE(list->RemoveJournal(a)) << "no longer listed";
-    EXPECT_TRUE(a->deleted.load());
+    EXPECT_TRUE(a->IsDeleted());
     EXPECT_EQ(list->IndexOf(c), 1);
     EXPECT_EQ(list->GetJournalAt(1), c);
     EXPECT_EQ(list->GetNeighbourJournal(b), c) << "nothing live before it";

@@ -33,7 +33,7 @@ TEST_F(JournalLockOrderTest, InterfaceSaveAndRenderThreadsShareThePages) {
     MakeJournal(2);
     journal_->SetMetaDataWriter(std::make_shared<UnwritableMetaData>());
     const auto page = Page(0);
-    journal_->SetCurrentPageId(page->pageId);
+    journal_->SetCurrentPageId(page->PageId());
     MakeEditable(page);
     const std::shared_ptr<GPUContext> context = Hub().Device().ImmediateContext();
     // The render thread's view: locked before the journal.
@@ -46,11 +46,11 @@ TEST_F(JournalLockOrderTest, InterfaceSaveAndRenderThreadsShareThePages) {
             std::lock_guard gpu(journal_->GPUMutex());
             std::lock_guard view(viewMutex);
             std::lock_guard journalLock(journal_->Mutex());
-            for (const auto& p : journal_->pages) {
+            for (const auto& p : journal_->Pages()) {
                 std::lock_guard pageLock(p->Mutex());
-                std::lock_guard stackLock(p->layerStack->Mutex());
-                layersSeen += static_cast<int>(p->layerStack->Layers().size());
-                (void)p->layerStack->CompositeReadyToDrawLocked();
+                std::lock_guard stackLock(p->GetLayerStack()->Mutex());
+                layersSeen += static_cast<int>(p->GetLayerStack()->Layers().size());
+                (void)p->GetLayerStack()->CompositeReadyToDrawLocked();
             }
         }
     });

@@ -69,43 +69,43 @@ class JournalMetaDataFileTest : public test::JournalTest {
     // What the byte tables put into a file of version v (HandMadeFile with
     // pages 4 and 7), as the journal holds it.
     static void ExpectContentOfVersion(Journal& journal, std::uint32_t v) {
-        EXPECT_EQ(journal.name, u"Sketches");
-        EXPECT_EQ(journal.width, 1024);
-        EXPECT_EQ(journal.height, 700);
-        EXPECT_EQ(journal.dpi, v == 0 ? 96 : 150);
-        EXPECT_EQ(journal.coverIndex, 5);
-        EXPECT_GE(journal.pageIdCounter.load(), 7u) << "a new page would take the id of page 7";
+        EXPECT_EQ(journal.Name(), u"Sketches");
+        EXPECT_EQ(journal.Width(), 1024);
+        EXPECT_EQ(journal.Height(), 700);
+        EXPECT_EQ(journal.Dpi(), v == 0 ? 96 : 150);
+        EXPECT_EQ(journal.CoverIndex(), 5);
+        EXPECT_GE(journal.PageIdCounter(), 7u) << "a new page would take the id of page 7";
         const auto pages = journal.PagesSnapshot();
         ASSERT_EQ(pages.size(), 2u);
         const std::uint16_t pageVersion = test::PageVersionOfFile(v);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const Journal::PagePtr& page = pages[i];
-            SCOPED_TRACE("page " + std::to_string(page->pageId));
-            EXPECT_EQ(page->pageId, i == 0 ? 4u : 7u);
-            EXPECT_EQ(journal.GetPageNumber(page->pageId), i + 1);
-            EXPECT_EQ(page->title, pageVersion == 0 ? u"untitled" : u"Cover study");
-            EXPECT_EQ(page->creationTime.load(), 1'600'000'000);
-            EXPECT_EQ(page->modificationTime.load(), 1'600'000'050);
+            SCOPED_TRACE("page " + std::to_string(page->PageId()));
+            EXPECT_EQ(page->PageId(), i == 0 ? 4u : 7u);
+            EXPECT_EQ(journal.GetPageNumber(page->PageId()), i + 1);
+            EXPECT_EQ(page->Title(), pageVersion == 0 ? u"untitled" : u"Cover study");
+            EXPECT_EQ(page->CreationTime(), 1'600'000'000);
+            EXPECT_EQ(page->ModificationTime(), 1'600'000'050);
             std::lock_guard lock(page->Mutex());
-            ASSERT_TRUE(page->layerStack);
-            ASSERT_EQ(page->layerStack->Layers().size(), 1u);
+            ASSERT_TRUE(page->GetLayerStack());
+            ASSERT_EQ(page->GetLayerStack()->Layers().size(), 1u);
             if (pageVersion >= 2) {
                 LayerRecord layer(0, 0);
-                page->layerStack->Layers().front()->GetLayerRecord(layer);
+                page->GetLayerStack()->Layers().front()->GetLayerRecord(layer);
                 EXPECT_EQ(layer.LayerId, 3u);
                 EXPECT_EQ(layer.Name, v >= 6 ? u"Ink" : u"");
-                EXPECT_NEAR(page->pageColor.green, 20.0 / 255.0, 1e-6);
+                EXPECT_NEAR(page->PageColor().green, 20.0 / 255.0, 1e-6);
             } else {
-                EXPECT_EQ(page->pageColor.green, 1.0f);
+                EXPECT_EQ(page->PageColor().green, 1.0f);
             }
             // The palette only from version 6 on; older pages keep the default wells.
-            ASSERT_EQ(page->wellColors.size(), TamborelleDocument::kWellCount);
-            EXPECT_FLOAT_EQ(page->wellColors[14].blue,
+            ASSERT_EQ(page->WellColors().size(), TamborelleDocument::kWellCount);
+            EXPECT_FLOAT_EQ(page->WellColors()[14].blue,
                             v >= 6 ? 0.75f : TamborelleDocument::kDefaultWellColors[14].blue);
-            EXPECT_FLOAT_EQ(page->viewState.zoom, pageVersion >= 5 ? 2.0f : 1.0f);
-            EXPECT_DOUBLE_EQ(page->viewState.viewWidth, pageVersion >= 5 ? 800.0 : 0.0);
-            EXPECT_DOUBLE_EQ(page->userGridParams.spacingX, pageVersion >= 6 ? 40.0 : 50.0);
-            EXPECT_EQ(page->userGridParams.visible, pageVersion >= 6 ? 1 : 0);
+            EXPECT_FLOAT_EQ(page->ViewState().zoom, pageVersion >= 5 ? 2.0f : 1.0f);
+            EXPECT_DOUBLE_EQ(page->ViewState().viewWidth, pageVersion >= 5 ? 800.0 : 0.0);
+            EXPECT_DOUBLE_EQ(page->GetUserGridParams().spacingX, pageVersion >= 6 ? 40.0 : 50.0);
+            EXPECT_EQ(page->GetUserGridParams().visible, pageVersion >= 6 ? 1 : 0);
         }
     }
     static std::vector<std::uint8_t> HandMadeFile(std::uint32_t version, std::vector<std::uint32_t> ids,
@@ -138,23 +138,23 @@ TEST_F(JournalMetaDataFileTest, AJournalReadsBackAsItWasWritten) {
     MakeEditable(second);
     ASSERT_TRUE(journal_->AddLayer(second, id, u"Wash", position));
     journal_->SaveMetaDataAsync().Get();
-    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
     ASSERT_TRUE(journal_->IsSaved());
 
     const std::shared_ptr<Journal> loaded = Load();
-    ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+    ASSERT_TRUE(loaded->IsReady()) << loaded->LoadErrorCode();
     EXPECT_TRUE(loaded->IsSaved());
-    EXPECT_EQ(loaded->name, u"Field notes \U0001F3A8");
-    EXPECT_EQ(loaded->width, kPageWidth);
-    EXPECT_EQ(loaded->dpi, 200);
-    EXPECT_EQ(loaded->coverIndex, 1);
+    EXPECT_EQ(loaded->Name(), u"Field notes \U0001F3A8");
+    EXPECT_EQ(loaded->Width(), kPageWidth);
+    EXPECT_EQ(loaded->Dpi(), 200);
+    EXPECT_EQ(loaded->CoverIndex(), 1);
     const auto pages = loaded->PagesSnapshot();
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(pages[1]->pageId, second->pageId);
-    EXPECT_EQ(pages[1]->title, std::u16string(2047, u'a')) << "cut before the pair, not dropped";
-    ASSERT_TRUE(pages[1]->layerStack);
-    EXPECT_EQ(pages[1]->layerStack->Layers().size(), 2u);
-    EXPECT_EQ(loaded->GetPageNumber(second->pageId), 2u);
+    EXPECT_EQ(pages[1]->PageId(), second->PageId());
+    EXPECT_EQ(pages[1]->Title(), std::u16string(2047, u'a')) << "cut before the pair, not dropped";
+    ASSERT_TRUE(pages[1]->GetLayerStack());
+    EXPECT_EQ(pages[1]->GetLayerStack()->Layers().size(), 2u);
+    EXPECT_EQ(loaded->GetPageNumber(second->PageId()), 2u);
 
     // A second reader, written from the file layout alone, reads the same file.
     const std::string command = std::string("python3 ") + TAMBORELLE_SOURCE_DIR +
@@ -183,7 +183,7 @@ TEST_F(JournalMetaDataFileTest, EveryOlderFileLoadsAndIsRewrittenAtTheCurrentVer
         std::filesystem::create_directories(folder_);
         WriteFile(kMetaDataFileName, HandMadeFile(v, {4, 7}, 2));
         const std::shared_ptr<Journal> loaded = Load();
-        ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+        ASSERT_TRUE(loaded->IsReady()) << loaded->LoadErrorCode();
         EXPECT_FALSE(loaded->IsSaved()) << "an older file must be rewritten";
         ExpectContentOfVersion(*loaded, v);
         const std::vector<std::uint8_t> content = MetaDataBytesOf(*loaded);
@@ -192,16 +192,16 @@ TEST_F(JournalMetaDataFileTest, EveryOlderFileLoadsAndIsRewrittenAtTheCurrentVer
         loaded->AddMetadataSaveAction(actions, false);
         ASSERT_EQ(actions.size(), 1u);
         RunContextsAsync(std::move(actions)).Get();
-        ASSERT_EQ(loaded->metadataWriteStatus.load(), 0);
+        ASSERT_EQ(loaded->MetadataWriteStatus(), 0);
         const std::vector<std::uint8_t> bytes = ReadWholeFile(folder_ / kMetaDataFileName);
         ASSERT_GT(bytes.size(), 8u);
         EXPECT_EQ(bytes[4], JournalMetaDataHeader::kWrittenVersion) << "rewritten at the current version";
         EXPECT_EQ(bytes, content);
 
         const std::shared_ptr<Journal> reloaded = Load();
-        ASSERT_TRUE(reloaded->ready.load()) << reloaded->loadErrorCode.load();
+        ASSERT_TRUE(reloaded->IsReady()) << reloaded->LoadErrorCode();
         EXPECT_TRUE(reloaded->IsSaved());
-        EXPECT_EQ(reloaded->pageIdCounter.load(), loaded->pageIdCounter.load());
+        EXPECT_EQ(reloaded->PageIdCounter(), loaded->PageIdCounter());
         ExpectContentOfVersion(*reloaded, v);
         const std::vector<std::uint8_t> again = MetaDataBytesOf(*reloaded);
         ASSERT_EQ(again.size(), content.size());
@@ -215,15 +215,15 @@ TEST_F(JournalMetaDataFileTest, EveryOlderFileLoadsAndIsRewrittenAtTheCurrentVer
 TEST_F(JournalMetaDataFileTest, DuplicatePageIdsRefuseTheJournal) {
     WriteFile(kMetaDataFileName, HandMadeFile(10, {3, 3}, 3));
     const std::shared_ptr<Journal> loaded = Load();
-    EXPECT_FALSE(loaded->ready.load());
-    EXPECT_EQ(loaded->loadProblemCode.load(), 2);
-    EXPECT_EQ(loaded->loadProblemText, u"Duplicate page id 3");
-    EXPECT_EQ(loaded->metadataState.load(), 0);
+    EXPECT_FALSE(loaded->IsReady());
+    EXPECT_EQ(loaded->LoadProblemCode(), 2);
+    EXPECT_EQ(loaded->LoadProblemText(), u"Duplicate page id 3");
+    EXPECT_EQ(loaded->MetadataState(), 0);
 }
 
 TEST_F(JournalMetaDataFileTest, TheOldNameIsReadOnlyWhenTheCurrentFileIsMissing) {
     WriteFile(kMetaDataFallbackFileName, HandMadeFile(10, {1}, 1));
-    ASSERT_TRUE(Load()->ready.load());
+    ASSERT_TRUE(Load()->IsReady());
     EXPECT_TRUE(std::filesystem::exists(folder_ / kMetaDataFileName));
     EXPECT_FALSE(std::filesystem::exists(folder_ / kMetaDataFallbackFileName));
 
@@ -232,15 +232,15 @@ TEST_F(JournalMetaDataFileTest, TheOldNameIsReadOnlyWhenTheCurrentFileIsMissing)
     std::filesystem::create_directory(folder_ / kMetaDataFileName);
     WriteFile(kMetaDataFallbackFileName, HandMadeFile(10, {1}, 1));
     const std::shared_ptr<Journal> loaded = Load();
-    EXPECT_FALSE(loaded->ready.load());
-    EXPECT_NE(loaded->loadErrorCode.load(), 0);
+    EXPECT_FALSE(loaded->IsReady());
+    EXPECT_NE(loaded->LoadErrorCode(), 0);
     EXPECT_TRUE(std::filesystem::exists(folder_ / kMetaDataFallbackFileName));
 
     std::filesystem::remove(folder_ / kMetaDataFileName);
     std::filesystem::remove(folder_ / kMetaDataFallbackFileName);
     const std::shared_ptr<Journal> none = Load();
-    EXPECT_FALSE(none->ready.load());
-    EXPECT_EQ(none->loadErrorCode.load(), StorageError::kFileNotPresent);
+    EXPECT_FALSE(none->IsReady());
+    EXPECT_EQ(none->LoadErrorCode(), StorageError::kFileNotPresent);
 }
 
 TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepeats) {
@@ -248,11 +248,11 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepea
     SetJournalToastPoster(toasts);
     MakeBook(1);
     journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
-    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
     const std::vector<std::uint8_t> saved = ReadWholeFile(folder_ / kMetaDataFileName);
 
     auto failingSave = [&] {
-        journal_->SetDpi(journal_->dpi + 1);
+        journal_->SetDpi(journal_->Dpi() + 1);
         platform::StorageFaults faults;
         faults.writeErrno = ENOSPC;
         faults.writeLimitBytes = 100;
@@ -260,8 +260,8 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepea
         journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     };
     failingSave();
-    EXPECT_NE(journal_->metadataWriteStatus.load(), 0);
-    EXPECT_EQ(journal_->metadataState.load(), 0);
+    EXPECT_NE(journal_->MetadataWriteStatus(), 0);
+    EXPECT_EQ(journal_->MetadataState(), 0);
     EXPECT_FALSE(journal_->IsSaved());
     EXPECT_EQ(ReadWholeFile(folder_ / kMetaDataFileName), saved);
     EXPECT_EQ(toasts->Count(), 0u) << "one failure is not yet worth a notice";
@@ -281,7 +281,7 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepea
 // Every pixel of the page's layers set to value, as a tool's CPU write does.
 void Paint(const Journal::PagePtr& page, std::uint8_t value) {
     std::vector<std::shared_ptr<PixelLayer>> layers;
-    page->layerStack->CopyLayerList(layers);
+    page->GetLayerStack()->CopyLayerList(layers);
     for (const auto& layer : layers) {
         layer->Image()->AdviseWillReadOnCPUAsync(nullptr);
         const PixelBuffer& buffer = layer->Image()->CPUImage()->Buffer();
@@ -296,12 +296,12 @@ TEST_F(JournalMetaDataFileTest, LayerFilesMissingOrCutShortDoNotStopTheLoad) {
         Paint(page, 0x33);
     }
     journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
-    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
     std::filesystem::remove(folder_ / "1_1.raw");
     std::filesystem::resize_file(folder_ / "2_1.raw", 1000);
 
     const std::shared_ptr<Journal> loaded = Load();
-    ASSERT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
+    ASSERT_TRUE(loaded->IsReady()) << loaded->LoadErrorCode();
     const auto pages = loaded->PagesSnapshot();
     ASSERT_EQ(pages.size(), 2u);
     for (const auto& page : pages) {
@@ -309,7 +309,7 @@ TEST_F(JournalMetaDataFileTest, LayerFilesMissingOrCutShortDoNotStopTheLoad) {
         WaitForPageWork([&page] { return !page->IsBusy(); });
         // The damaged layer is known as lost (not drawn from garbage); the page stays usable.
         std::lock_guard lock(page->Mutex());
-        EXPECT_FALSE(page->layerStack->CheckForLostPixels()) << "page " << page->pageId;
+        EXPECT_FALSE(page->GetLayerStack()->CheckForLostPixels()) << "page " << page->PageId();
     }
 }
 
@@ -320,7 +320,7 @@ TEST_F(JournalMetaDataFileTest, AnAutomaticSaveFreesOnlyPagesWhoseFilesWereWritt
         std::filesystem::create_directories(folder_);
         MakeBook(3);
         const auto pages = journal_->PagesSnapshot();
-        journal_->SetCurrentPageId(pages[1]->pageId);
+        journal_->SetCurrentPageId(pages[1]->PageId());
         for (const auto& page : pages) {
             Paint(page, 0x44);
         }
@@ -332,14 +332,14 @@ TEST_F(JournalMetaDataFileTest, AnAutomaticSaveFreesOnlyPagesWhoseFilesWereWritt
             }
             platform::ScopedStorageFaults scope(faults);
             journal_->AutoSaveFireForget(true, 0, Hub().Device().ImmediateContext());
-            WaitForPageWork([this] { return journal_->savingFlag.load() == 0; });
+            WaitForPageWork([this] { return journal_->SavingFlag() == 0; });
         }
-        ASSERT_EQ(journal_->savingFlag.load(), 0);
+        ASSERT_EQ(journal_->SavingFlag(), 0);
         EXPECT_EQ(journal_->IsSaved(), !diskFull);
         EXPECT_EQ(std::filesystem::exists(folder_ / kMetaDataFileName), !diskFull);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             std::vector<std::shared_ptr<PixelLayer>> layers;
-            pages[i]->layerStack->CopyLayerList(layers);
+            pages[i]->GetLayerStack()->CopyLayerList(layers);
             const bool kept = layers.front()->Image()->CPUImage() != nullptr;
             // The page being edited keeps its pixels; another page frees them
             // only when they are safe in their file.
@@ -354,7 +354,7 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
         Paint(page, 0x11);
     }
     journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
-    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
     const auto layerFile = folder_ / "1_1.raw";
     const std::vector<std::uint8_t> savedMeta = ReadWholeFile(folder_ / kMetaDataFileName);
     const std::vector<std::uint8_t> savedLayer = ReadWholeFile(layerFile);
@@ -399,11 +399,11 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
         // The save's last write is its save-intent record, after the
         // metadata: a full disk there still puts the whole save in place.
         const bool inTheRecord = limit == total - 1;
-        EXPECT_EQ(journal_->metadataWriteStatus.load() != 0, !inTheRecord);
+        EXPECT_EQ(journal_->MetadataWriteStatus() != 0, !inTheRecord);
         if (inTheRecord) {
             lastMeta = ReadWholeFile(folder_ / kMetaDataFileName);
             lastValue = value;
-            lastDpi = journal_->dpi;
+            lastDpi = journal_->Dpi();
         }
         // On disk: the last whole save, each file either as it was or whole in its new state.
         EXPECT_TRUE(ReadWholeFile(folder_ / kMetaDataFileName) == lastMeta);
@@ -414,16 +414,16 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
         EXPECT_TRUE(std::all_of(layer.begin(), layer.end(), [first](std::uint8_t b) { return b == first; }))
             << "a layer file was cut";
         const std::shared_ptr<Journal> loaded = Load();
-        EXPECT_TRUE(loaded->ready.load());
+        EXPECT_TRUE(loaded->IsReady());
         EXPECT_EQ(loaded->PageCount(), 2u);
-        EXPECT_EQ(loaded->dpi, lastDpi);
+        EXPECT_EQ(loaded->Dpi(), lastDpi);
 
         // The next save, with room again, writes everything.
         journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
-        ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+        ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
         lastMeta = ReadWholeFile(folder_ / kMetaDataFileName);
         lastValue = value;
-        lastDpi = journal_->dpi;
+        lastDpi = journal_->Dpi();
         EXPECT_EQ(ReadWholeFile(layerFile).front(), value);
     }
 }

@@ -103,12 +103,12 @@ TEST_F(JournalMetaDataSaveTest, ASaveIsQueuedOnceAndTheStateEndsOnEveryPath) {
         journal->AddMetadataSaveAction(actions, false);
         journal->AddMetadataSaveAction(actions, false);
         ASSERT_EQ(actions.size(), 1u) << c.what;
-        EXPECT_EQ(journal->metadataState.load(), 2) << c.what;
+        EXPECT_EQ(journal->MetadataState(), 2) << c.what;
         EXPECT_FALSE(journal->NeedsMetadataSave()) << c.what;
 
         RunContextsAsync(std::move(actions)).Get();
-        EXPECT_EQ(journal->metadataState.load(), 0) << c.what;
-        EXPECT_EQ(journal->metadataWriteStatus.load(), c.status) << c.what;
+        EXPECT_EQ(journal->MetadataState(), 0) << c.what;
+        EXPECT_EQ(journal->MetadataWriteStatus(), c.status) << c.what;
         EXPECT_EQ(journal->IsSaved(), c.saved) << c.what;
         EXPECT_EQ(writer->calls.load(), c.hasWriter ? 1 : 0) << c.what;
         // Whatever happened, the next save can be queued when one is needed.
@@ -122,14 +122,14 @@ TEST_F(JournalMetaDataSaveTest, ASaveIsQueuedOnceAndTheStateEndsOnEveryPath) {
 TEST_F(JournalMetaDataSaveTest, NothingIsQueuedWithoutFolderOrWhileNotReady) {
     std::shared_ptr<Journal> noFolder = Journal::Create(u"book", 64, 48, 1, {}, nullptr, time_.Clock());
     std::shared_ptr<Journal> notReady = MakeJournal();
-    notReady->ready = false;
+    notReady->SetReady(false);
     std::shared_ptr<Journal> exporting = MakeJournal();
-    exporting->exportState = 2;
+    exporting->SetExportState(2);
     for (const auto& journal : {noFolder, notReady, exporting}) {
         CoroutineContextList actions;
         journal->AddMetadataSaveAction(actions, false);
         EXPECT_TRUE(actions.empty());
-        EXPECT_NE(journal->metadataState.load(), 2);
+        EXPECT_NE(journal->MetadataState(), 2);
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(JournalMetaDataSaveTest, AWaitingSaveQueuesAgainOnceTheRunningOneEnds) {
     saver.join();
     running.Get();
     ASSERT_EQ(second.size(), 1u) << "the latest changes were left unsaved";
-    EXPECT_EQ(journal->metadataState.load(), 2);
+    EXPECT_EQ(journal->MetadataState(), 2);
     RunContextsAsync(std::move(second)).Get();
     EXPECT_TRUE(journal->IsSaved());
 }
@@ -190,12 +190,12 @@ TEST_F(JournalMetaDataSaveTest, AutoSaveIsDueOnlyAfterTheQuietTimes) {
     time_.monotonic = 1042;
     EXPECT_TRUE(journal->IsAutoSaveDue());
     // Not while a save runs or the journal is being exported.
-    journal->metadataState = 2;
+    journal->SetMetadataState(2);
     EXPECT_FALSE(journal->IsAutoSaveDue());
-    journal->metadataState = 0;
-    journal->exportState = 2;
+    journal->SetMetadataState(0);
+    journal->SetExportState(2);
     EXPECT_FALSE(journal->IsAutoSaveDue());
-    journal->exportState = 0;
+    journal->SetExportState(0);
 
     // Saved and without a current page: not due, and the check is stamped.
     journal->SetMetaDataWriter(std::make_shared<ScriptedWriter>(Outcome::Succeed));
@@ -204,7 +204,7 @@ TEST_F(JournalMetaDataSaveTest, AutoSaveIsDueOnlyAfterTheQuietTimes) {
     RunContextsAsync(std::move(actions)).Get();
     ASSERT_TRUE(journal->IsSaved());
     EXPECT_FALSE(journal->IsAutoSaveDue());
-    EXPECT_EQ(journal->lastSaveCheck.load(), 1042);
+    EXPECT_EQ(journal->LastSaveCheck(), 1042);
     // A change long after: due again only 10 s after that check.
     journal->MarkChanged();
     time_.monotonic = 1050;

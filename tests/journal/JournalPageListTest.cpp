@@ -21,7 +21,7 @@ class JournalPageListTest : public test::JournalTest {
     std::vector<std::uint32_t> Ids() {
         std::vector<std::uint32_t> ids;
         for (const auto& page : journal_->PagesSnapshot()) {
-            ids.push_back(page->pageId);
+            ids.push_back(page->PageId());
         }
         return ids;
     }
@@ -29,9 +29,9 @@ class JournalPageListTest : public test::JournalTest {
     void ExpectMapMatchesList() {
         const std::vector<std::uint32_t> ids = Ids();
         std::lock_guard lock(journal_->Mutex());
-        ASSERT_EQ(journal_->pageNumbers.size(), ids.size());
+        ASSERT_EQ(journal_->PageNumbers().size(), ids.size());
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            EXPECT_EQ(journal_->pageNumbers.at(ids[i]), i + 1) << "page " << ids[i];
+            EXPECT_EQ(journal_->PageNumbers().at(ids[i]), i + 1) << "page " << ids[i];
         }
     }
 };
@@ -65,19 +65,19 @@ TEST_F(JournalPageListTest, InsertMoveAndDeleteKeepTheNumberMapInStep) {
     MakeJournal(4);  // ids 1 2 3 4
     const auto inserted = journal_->InsertNewPageAfter(2, nullptr);
     ASSERT_TRUE(inserted);
-    EXPECT_EQ(Ids(), (std::vector<std::uint32_t>{1, 2, inserted->pageId, 3, 4}));
+    EXPECT_EQ(Ids(), (std::vector<std::uint32_t>{1, 2, inserted->PageId(), 3, 4}));
     ExpectMapMatchesList();
-    EXPECT_EQ(journal_->GetPageNumber(inserted->pageId), 3u);
+    EXPECT_EQ(journal_->GetPageNumber(inserted->PageId()), 3u);
 
     struct Case {
         std::vector<std::uint32_t> order;
     };
-    const std::uint32_t five = inserted->pageId;
+    const std::uint32_t five = inserted->PageId();
     for (const Case& c : {Case{{4, 3, 2, 1, five}}, Case{{five, 1, 2, 3, 4}}, Case{{1, 2, five, 4, 3}}}) {
-        const std::int64_t time = journal_->modificationTime.load();
+        const std::int64_t time = journal_->ModificationTime();
         journal_->ReorderPages(c.order);
         EXPECT_EQ(Ids(), c.order);
-        EXPECT_EQ(journal_->modificationTime.load(), time) << "reordering keeps the modification time";
+        EXPECT_EQ(journal_->ModificationTime(), time) << "reordering keeps the modification time";
         ExpectMapMatchesList();
     }
     // The present order changes nothing but still counts as one change.
@@ -117,17 +117,21 @@ TEST_F(JournalPageListTest, LookUpsByNumberAndNeighbour) {
     EXPECT_EQ(journal_->GetPageIdAtNumber(4), 0u);
     EXPECT_EQ(journal_->GetPreviousPage(1), nullptr);
     EXPECT_EQ(journal_->GetNextPage(3), nullptr);
-    EXPECT_EQ(journal_->GetNextPage(1)->pageId, 2u);
-    EXPECT_EQ(journal_->GetPreviousPage(3)->pageId, 2u);
+    EXPECT_EQ(journal_->GetNextPage(1)->PageId(), 2u);
+    EXPECT_EQ(journal_->GetPreviousPage(3)->PageId(), 2u);
     EXPECT_EQ(journal_->GetNextPage(99), nullptr);
-    EXPECT_EQ(journal_->GetPageById(2)->pageId, 2u);
+    EXPECT_EQ(journal_->GetPageById(2)->PageId(), 2u);
     EXPECT_EQ(journal_->GetPageById(9), nullptr);
 }
 
 TEST_F(JournalPageListTest, NothingIsAddedOrDeletedOnADeletedOrFailedJournal) {
     for (const bool failed : {false, true}) {
         MakeJournal(2);
-        (failed ? journal_->ready : journal_->deleted) = failed ? false : true;
+        if (failed) {
+            journal_->SetReady(false);
+        } else {
+            journal_->SetDeleted(true);
+        }
         EXPECT_EQ(journal_->AddPage(), 2u);
         EXPECT_FALSE(journal_->CanAddPage());
         EXPECT_EQ(journal_->InsertNewPageAfter(1, nullptr), nullptr);
@@ -135,7 +139,7 @@ TEST_F(JournalPageListTest, NothingIsAddedOrDeletedOnADeletedOrFailedJournal) {
             const std::uint64_t changes = journal_->ChangeCount();
             std::lock_guard lock(journal_->Mutex());
             journal_->DeletePage(1);
-            EXPECT_EQ(journal_->pages.size(), 2u);
+            EXPECT_EQ(journal_->Pages().size(), 2u);
             EXPECT_EQ(journal_->ChangeCount(), changes);
         }
     }
@@ -148,7 +152,7 @@ TEST_F(JournalPageListTest, CoverIndicesOutsideTheCoversBecomeTheFirst) {
     for (const auto& [given, stored] : cases) {
         std::lock_guard lock(journal_->Mutex());
         journal_->SetCoverIndexLocked(given);
-        EXPECT_EQ(journal_->coverIndex, stored) << given;
+        EXPECT_EQ(journal_->CoverIndex(), stored) << given;
     }
 }
 
@@ -170,7 +174,7 @@ TEST_F(JournalPageListTest, WaitWhilePageBusyGivesUpAfterItsTimeLimit) {
     };
     for (const Case& c : cases) {
         time_.sleeps = 0;
-        journal_->exportState = c.exportState;
+        journal_->SetExportState(c.exportState);
         SetPageBusy(page, c.idleAfterMilliseconds != 0);
         time_.onSleep = [&](std::int64_t) {
             if (c.idleAfterMilliseconds > 0 && time_.sleeps.load() >= c.idleAfterMilliseconds) {
@@ -183,7 +187,7 @@ TEST_F(JournalPageListTest, WaitWhilePageBusyGivesUpAfterItsTimeLimit) {
     }
     time_.onSleep = nullptr;
     SetPageBusy(page, false);
-    journal_->exportState = 0;
+    journal_->SetExportState(0);
 }
 
 // The journal's own states and its pages' states notify its waits: a change
@@ -202,18 +206,20 @@ TEST_F(JournalPageListTest, WaitsEndWhenAnotherThreadChangesAJournalOrPageState)
         std::int64_t limitMilliseconds;
     };
     const Case cases[] = {
-        {"running metadata save", [&] { journal_->metadataState = 2; }, [&] { journal_->metadataState = 0; },
-         [&] { journal_->WaitForRunningMetadataSave(); }, 5000},
-        {"journal save before an edit", [&] { journal_->savingFlag = 1; }, [&] { journal_->savingFlag = 0; },
-         [&] { journal_->WaitWhileSaving(page, [] { return false; }); }, 1000},
+        {"running metadata save", [&] { journal_->SetMetadataState(2); },
+         [&] { journal_->SetMetadataState(0); }, [&] { journal_->WaitForRunningMetadataSave(); }, 5000},
+        {"journal save before an edit", [&] { journal_->SetSavingFlag(1); },
+         [&] { journal_->SetSavingFlag(0); }, [&] { journal_->WaitWhileSaving(page, [] { return false; }); },
+         1000},
         {"layer not ready", [&] { SetPageBusy(page, true); }, [&] { SetPageBusy(page, false); },
          [&] {
              std::lock_guard lock(journal_->Mutex());
              journal_->WaitWhilePageBusy(page);
          },
          300},
-        {"composite loading", [&] { page->layerStack->Composite()->Transition({.io = ImageIO::Loading}); },
-         [&] { page->layerStack->Composite()->Transition({.io = ImageIO::Idle}); },
+        {"composite loading",
+         [&] { page->GetLayerStack()->Composite()->Transition({.io = ImageIO::Loading}); },
+         [&] { page->GetLayerStack()->Composite()->Transition({.io = ImageIO::Idle}); },
          [&] {
              std::lock_guard lock(journal_->Mutex());
              journal_->WaitWhilePageBusy(page);
@@ -284,10 +290,10 @@ TEST_F(JournalPageListTest, WaitForPageReadyPollsForHalfASecond) {
     SetPageBusy(page, false);
     // Without waiting nothing polls.
     time_.sleeps = 0;
-    journal_->metadataState = 2;
+    journal_->SetMetadataState(2);
     EXPECT_FALSE(journal_->WaitForPageReady(page, false));
     EXPECT_EQ(time_.sleeps.load(), 0);
-    journal_->metadataState = 0;
+    journal_->SetMetadataState(0);
 }
 
 }  // namespace

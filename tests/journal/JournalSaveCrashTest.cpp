@@ -66,7 +66,7 @@ class JournalSaveCrashTest : public test::JournalTest {
 
     static std::vector<std::shared_ptr<VirtualCPUGPUImage>> Images(const Journal::PagePtr& page) {
         std::vector<std::shared_ptr<PixelLayer>> layers;
-        page->layerStack->CopyLayerList(layers);
+        page->GetLayerStack()->CopyLayerList(layers);
         std::vector<std::shared_ptr<VirtualCPUGPUImage>> images;
         for (const auto& layer : layers) {
             images.push_back(layer->Image());
@@ -82,7 +82,7 @@ class JournalSaveCrashTest : public test::JournalTest {
                 std::lock_guard gpu(Hub().Device().GPUMutex());
                 image->AdviseWillReadOnCPUAsync(Hub().Device().ImmediateContext());
             }
-            ASSERT_NE(image->CPUImage(), nullptr) << "page " << page->pageId;
+            ASSERT_NE(image->CPUImage(), nullptr) << "page " << page->PageId();
             const PixelBuffer& buffer = image->CPUImage()->Buffer();
             std::memset(buffer.Data(), value, buffer.ByteSize());
             image->DidWriteOnCPU(false);
@@ -134,11 +134,11 @@ class JournalSaveCrashTest : public test::JournalTest {
     Loaded LoadFolder() {
         Loaded result;
         const std::shared_ptr<Journal> loaded = Load();
-        EXPECT_TRUE(loaded->ready.load()) << loaded->loadErrorCode.load();
-        if (!loaded->ready.load()) {
+        EXPECT_TRUE(loaded->IsReady()) << loaded->LoadErrorCode();
+        if (!loaded->IsReady()) {
             return result;
         }
-        result.dpi = loaded->dpi;
+        result.dpi = loaded->Dpi();
         result.pages = loaded->PageCount();
         for (const auto& page : loaded->PagesSnapshot()) {
             MakeEditableOf(*loaded, page);
@@ -206,13 +206,13 @@ TEST_F(JournalSaveCrashTest, DISABLED_ChildSavesTheNewContent) {
     }
     folder_ = folder;
     const std::shared_ptr<Journal> journal = Load();
-    ASSERT_TRUE(journal->ready.load());
+    ASSERT_TRUE(journal->IsReady());
     Become(*journal, kNew);
     const char ready = 'r';
     const char done = 'd';
     ASSERT_EQ(write(kChildReportFd, &ready, 1), 1);
     journal->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
-    ASSERT_EQ(journal->metadataWriteStatus.load(), 0);
+    ASSERT_EQ(journal->MetadataWriteStatus(), 0);
     ASSERT_EQ(write(kChildReportFd, &done, 1), 1);
     // The fixture's tear-down would remove the folder.
     std::_Exit(0);
@@ -222,10 +222,10 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     constexpr std::int32_t kPageWidth = 1024;
     constexpr std::int32_t kPageHeight = 700;
     journal_ = Journal::Create(u"Kept", kPageWidth, kPageHeight, 1'700'000'000, folder_, HubReference());
-    ASSERT_TRUE(journal_->ready.load());
+    ASSERT_TRUE(journal_->IsReady());
     Become(*journal_, kOld);
     journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
-    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
     journal_.reset();
     const std::filesystem::path saved = folder_.string() + "-saved";
     std::filesystem::remove_all(saved);
@@ -337,10 +337,10 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
 TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
     // The smallest pages a journal has (2.8 MB a layer, 11 writes).
     journal_ = Journal::Create(u"Kept", 1024, 700, 1'700'000'000, folder_, HubReference());
-    ASSERT_TRUE(journal_->ready.load());
+    ASSERT_TRUE(journal_->IsReady());
     Become(*journal_, kOneOld);
     journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
-    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
 
     journal_.reset();
     const std::filesystem::path saved = folder_.string() + "-saved";
@@ -351,9 +351,9 @@ TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
         std::filesystem::remove_all(folder_);
         std::filesystem::copy(saved, folder_);
         journal_ = Load();
-        ASSERT_TRUE(journal_->ready.load())
-            << journal_->loadErrorCode.load() << " "
-            << std::string(journal_->loadProblemText.begin(), journal_->loadProblemText.end());
+        ASSERT_TRUE(journal_->IsReady())
+            << journal_->LoadErrorCode() << " "
+            << std::string(journal_->LoadProblemText().begin(), journal_->LoadProblemText().end());
         Become(*journal_, kOneNew);
     };
 
@@ -365,7 +365,7 @@ TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
         journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
         writes = platform::StorageCalls().writeCalls;
     }
-    ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
     ASSERT_GT(writes, 8);
     for (int limit = 0; limit < writes; ++limit) {
         SCOPED_TRACE("disk full from write " + std::to_string(limit) + " of " + std::to_string(writes));
@@ -381,7 +381,7 @@ TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
         // save's metadata stays, and each layer file is whole, as it was or
         // as written now. When it was, every page file before it was too.
         const Loaded loaded = LoadFolder();
-        if (journal_->metadataWriteStatus.load() != 0) {
+        if (journal_->MetadataWriteStatus() != 0) {
             EXPECT_EQ(loaded.dpi, kOneOld.dpi) << loaded.Text();
             EXPECT_EQ(loaded.pages, kOneOld.pages) << loaded.Text();
             EXPECT_TRUE(loaded.LayersWholeIn({kOneOld.value, kOneNew.value})) << loaded.Text();
@@ -390,7 +390,7 @@ TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
         }
         // With room again the next save writes what is not yet saved.
         journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
-        ASSERT_EQ(journal_->metadataWriteStatus.load(), 0);
+        ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
         const Loaded resaved = LoadFolder();
         EXPECT_TRUE(resaved.Is(kOneNew)) << resaved.Text();
     }

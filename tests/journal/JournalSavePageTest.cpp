@@ -34,26 +34,26 @@ class JournalSavePageTest : public test::JournalTest {};
 TEST_F(JournalSavePageTest, TheMetadataIsWrittenAfterThePagesFiles) {
     MakeJournal(1);
     const auto page = Page(0);
-    journal_->SetCurrentPageId(page->pageId);
+    journal_->SetCurrentPageId(page->PageId());
     MakeEditable(page);
     std::uint64_t id = 0;
     std::uint64_t position = 0;
     ASSERT_TRUE(journal_->AddLayer(page, id, u"layer", position));
-    const std::filesystem::path store = folder_ / TamborelleDocument::MakeUndoFileName(page->pageId);
+    const std::filesystem::path store = folder_ / TamborelleDocument::MakeUndoFileName(page->PageId());
     ASSERT_FALSE(std::filesystem::exists(store));
     auto writer = std::make_shared<CheckingWriter>(store);
     journal_->SetMetaDataWriter(writer);
 
     journal_->SavePage(page, false, false, Hub().Device().ImmediateContext());
-    WaitForPageWork([this] { return journal_->metadataState.load() == 0; });
+    WaitForPageWork([this] { return journal_->MetadataState() == 0; });
     ASSERT_EQ(writer->calls.load(), 1);
     EXPECT_TRUE(writer->storeExisted.load()) << "the metadata went out before the history it describes";
     EXPECT_TRUE(journal_->IsSaved());
-    EXPECT_EQ(journal_->metadataWriteStatus.load(), 0);
+    EXPECT_EQ(journal_->MetadataWriteStatus(), 0);
 
     // Nothing changed since: a second save writes no metadata.
     journal_->SavePage(page, false, false, Hub().Device().ImmediateContext());
-    EXPECT_EQ(journal_->metadataState.load(), 0) << "a metadata save was queued";
+    EXPECT_EQ(journal_->MetadataState(), 0) << "a metadata save was queued";
 }
 
 TEST_F(JournalSavePageTest, NothingIsSavedForADeletedJournal) {
@@ -61,10 +61,10 @@ TEST_F(JournalSavePageTest, NothingIsSavedForADeletedJournal) {
     const auto page = Page(0);
     auto writer = std::make_shared<CheckingWriter>(folder_ / "none");
     journal_->SetMetaDataWriter(writer);
-    journal_->deleted = true;
+    journal_->SetDeleted(true);
     journal_->SavePage(page, false, false, Hub().Device().ImmediateContext());
     journal_->SavePage(nullptr, false, false, Hub().Device().ImmediateContext());
-    EXPECT_EQ(journal_->metadataState.load(), 0);
+    EXPECT_EQ(journal_->MetadataState(), 0);
     EXPECT_EQ(writer->calls.load(), 0);
 }
 

@@ -26,57 +26,57 @@ class TamborelleDocumentTest : public test::JournalTest {
 
 TEST_F(TamborelleDocumentTest, ABlankPageStartsWithItsDefaults) {
     const std::shared_ptr<TamborelleDocument> page = Blank(7, 1366, 768);
-    EXPECT_EQ(page->symmetryParams.centerX, 683.0f);
-    EXPECT_EQ(page->symmetryParams.centerY, 384.0f);
-    EXPECT_EQ(page->symmetryParams.rotationalCopyCount, 4);
-    EXPECT_EQ(page->symmetryParams.snowflakeCount, 5);
-    EXPECT_EQ(page->frisketParams.centreX, 683.0f);
-    EXPECT_EQ(page->frisketParams.centreY, 384.0f);
-    EXPECT_EQ(page->frisketParams.kind, FrisketParams::kCircle);
-    EXPECT_EQ(page->frisketParams.height, 66.0f);
-    EXPECT_EQ(page->stencilParams.CentreX, 683.0f);
-    EXPECT_EQ(page->stencilParams.CentreY, 384.0f);
-    EXPECT_EQ(page->stencilParams.Kind, FrisketParams::kLine);
-    ASSERT_EQ(page->paperParams.size(), 4u);
+    EXPECT_EQ(page->GetSymmetryParams().centerX, 683.0f);
+    EXPECT_EQ(page->GetSymmetryParams().centerY, 384.0f);
+    EXPECT_EQ(page->GetSymmetryParams().rotationalCopyCount, 4);
+    EXPECT_EQ(page->GetSymmetryParams().snowflakeCount, 5);
+    EXPECT_EQ(page->GetFrisketParams().centreX, 683.0f);
+    EXPECT_EQ(page->GetFrisketParams().centreY, 384.0f);
+    EXPECT_EQ(page->GetFrisketParams().kind, FrisketParams::kCircle);
+    EXPECT_EQ(page->GetFrisketParams().height, 66.0f);
+    EXPECT_EQ(page->GetStencilParams().CentreX, 683.0f);
+    EXPECT_EQ(page->GetStencilParams().CentreY, 384.0f);
+    EXPECT_EQ(page->GetStencilParams().Kind, FrisketParams::kLine);
+    ASSERT_EQ(page->GetPaperParams().size(), 4u);
     const int papers[] = {10, 30, 21, 39};
     for (std::size_t i = 0; i < 4; ++i) {
         Uuid expected;
         PaperTexture::GetBuiltInPaperId(papers[i], expected);
-        EXPECT_EQ(page->paperParams[i].PaperId, expected) << i;
-        EXPECT_EQ(page->paperParams[i].Intensity, 1.0f);
-        EXPECT_EQ(page->paperParams[i].Scale, 1.0f);
-        EXPECT_FALSE(page->paperParams[i].Invert);
-        EXPECT_TRUE(page->paperParams[i].OptionA && page->paperParams[i].OptionB);
+        EXPECT_EQ(page->GetPaperParams()[i].PaperId, expected) << i;
+        EXPECT_EQ(page->GetPaperParams()[i].Intensity, 1.0f);
+        EXPECT_EQ(page->GetPaperParams()[i].Scale, 1.0f);
+        EXPECT_FALSE(page->GetPaperParams()[i].Invert);
+        EXPECT_TRUE(page->GetPaperParams()[i].OptionA && page->GetPaperParams()[i].OptionB);
     }
-    ASSERT_EQ(page->wellColors.size(), 15u);
-    EXPECT_EQ(page->wellColors[0], TRGBColor(0, 0, 0));
-    EXPECT_EQ(page->wellColors[13], TRGBColor(0.933333f, 0.5098f, 0.933333f));
-    EXPECT_EQ(page->title, u"untitled");
-    EXPECT_EQ(page->viewState, PageViewState{});
-    EXPECT_EQ(page->viewState.zoom, 1.0f);
-    EXPECT_EQ(page->pageColor, TRGBColor(1, 1, 1));
-    EXPECT_EQ(page->pageColorOpaque, 1);
-    EXPECT_EQ(page->statistics, EditStatistics{});
-    EXPECT_EQ(page->creationTime.load(), 1234);
-    EXPECT_EQ(page->modificationTime.load(), 1234);
-    EXPECT_EQ(page->layerFormat, GPUPixelFormat::RGBA8);
-    EXPECT_EQ(page->maskFormat, GPUPixelFormat::R8);
-    EXPECT_EQ(page->userGridParams, UserGridParams{});
+    ASSERT_EQ(page->WellColors().size(), 15u);
+    EXPECT_EQ(page->WellColors()[0], TRGBColor(0, 0, 0));
+    EXPECT_EQ(page->WellColors()[13], TRGBColor(0.933333f, 0.5098f, 0.933333f));
+    EXPECT_EQ(page->Title(), u"untitled");
+    EXPECT_EQ(page->ViewState(), PageViewState{});
+    EXPECT_EQ(page->ViewState().zoom, 1.0f);
+    EXPECT_EQ(page->PageColor(), TRGBColor(1, 1, 1));
+    EXPECT_EQ(page->PageColorOpaque(), 1);
+    EXPECT_EQ(page->Statistics(), EditStatistics{});
+    EXPECT_EQ(page->CreationTime(), 1234);
+    EXPECT_EQ(page->ModificationTime(), 1234);
+    EXPECT_EQ(page->LayerFormat(), GPUPixelFormat::RGBA8);
+    EXPECT_EQ(page->MaskFormat(), GPUPixelFormat::R8);
+    EXPECT_EQ(page->GetUserGridParams(), UserGridParams{});
 
     // Its content: one blank current layer stamped with the creation time, a
     // blank composite, and an empty history in memory.
-    ASSERT_TRUE(page->layerStack && page->undoSupervisor);
+    ASSERT_TRUE(page->GetLayerStack() && page->GetUndoSupervisor());
     {
-        std::lock_guard lock(page->layerStack->Mutex());
-        ASSERT_EQ(page->layerStack->Layers().size(), 1u);
-        EXPECT_EQ(page->layerStack->CurrentLayerIndex(), 0u);
-        EXPECT_EQ(page->layerStack->CurrentLayerLocked()->CreatedTime(), 1234);
-        ASSERT_TRUE(page->layerStack->Composite());
-        EXPECT_TRUE(page->layerStack->Composite()->IsBlank());
+        std::lock_guard lock(page->GetLayerStack()->Mutex());
+        ASSERT_EQ(page->GetLayerStack()->Layers().size(), 1u);
+        EXPECT_EQ(page->GetLayerStack()->CurrentLayerIndex(), 0u);
+        EXPECT_EQ(page->GetLayerStack()->CurrentLayerLocked()->CreatedTime(), 1234);
+        ASSERT_TRUE(page->GetLayerStack()->Composite());
+        EXPECT_TRUE(page->GetLayerStack()->Composite()->IsBlank());
     }
     EXPECT_TRUE(page->IsBlank());
-    EXPECT_EQ(page->undoSupervisor->StorePath().filename(), "7.udo");
-    EXPECT_EQ(page->undoSupervisor->RecordCount(), 0u);
+    EXPECT_EQ(page->GetUndoSupervisor()->StorePath().filename(), "7.udo");
+    EXPECT_EQ(page->GetUndoSupervisor()->RecordCount(), 0u);
     EXPECT_GE(page->GetCurrentLayerId(), 0);
 }
 
@@ -142,25 +142,25 @@ TEST_F(TamborelleDocumentTest, LayerQueriesGiveNeutralValuesWhileThePageIsBusy) 
 
 TEST_F(TamborelleDocumentTest, SettersReportWhetherAnythingChanged) {
     const auto page = Blank(1, kWidth, kHeight);
-    std::vector<PaperParams> papers = page->paperParams;
+    std::vector<PaperParams> papers = page->GetPaperParams();
     papers.push_back(papers[0]);
     EXPECT_FALSE(page->SetPaperParams(papers)) << "five entries";
     EXPECT_FALSE(page->SetPaperParams({})) << "none";
-    std::vector<PaperParams> two(page->paperParams.begin(), page->paperParams.begin() + 2);
+    std::vector<PaperParams> two(page->GetPaperParams().begin(), page->GetPaperParams().begin() + 2);
     EXPECT_FALSE(page->SetPaperParams(two)) << "unchanged";
     two[1].Scale = 2.0f;
-    const PaperParams fourth = page->paperParams[3];
+    const PaperParams fourth = page->GetPaperParams()[3];
     EXPECT_TRUE(page->SetPaperParams(two));
-    EXPECT_EQ(page->paperParams[1].Scale, 2.0f);
-    EXPECT_EQ(page->paperParams[3], fourth);
+    EXPECT_EQ(page->GetPaperParams()[1].Scale, 2.0f);
+    EXPECT_EQ(page->GetPaperParams()[3], fourth);
 
-    UserGridParams grid = page->userGridParams;
+    UserGridParams grid = page->GetUserGridParams();
     EXPECT_FALSE(page->SetUserGridParams(grid));
     grid.visible = 1;
     EXPECT_TRUE(page->SetUserGridParams(grid));
-    EXPECT_EQ(page->userGridParams.visible, 1);
+    EXPECT_EQ(page->GetUserGridParams().visible, 1);
 
-    PageViewState view = page->viewState;
+    PageViewState view = page->ViewState();
     EXPECT_FALSE(page->SetViewState(view));
     view.panY = 3.5;
     EXPECT_TRUE(page->SetViewState(view));
@@ -168,7 +168,7 @@ TEST_F(TamborelleDocumentTest, SettersReportWhetherAnythingChanged) {
 
 TEST_F(TamborelleDocumentTest, InvalidateRectRoundsOutwardsAndIgnoresEmptyRectangles) {
     const auto page = Blank(1, kWidth, kHeight);
-    LayerStack& stack = *page->layerStack;
+    LayerStack& stack = *page->GetLayerStack();
     const auto dirty = [&] {
         std::lock_guard lock(stack.Mutex());
         return stack.DirtyRect();
@@ -189,9 +189,9 @@ TEST_F(TamborelleDocumentTest, PaletteColoursGoBothWays) {
     page->ApplyColorsToPalette(palette);
     ASSERT_TRUE(palette);
     EXPECT_FALSE(page->StoreColorsFromPalette(*palette));
-    page->wellColors[2] = TRGBColor(0.0f, 0.0f, 1.0f);
+    page->SetWellColor(2, TRGBColor(0.0f, 0.0f, 1.0f));
     EXPECT_TRUE(page->StoreColorsFromPalette(*palette));
-    EXPECT_NEAR(page->wellColors[2].red, 0.76f, 1e-3);
+    EXPECT_NEAR(page->WellColors()[2].red, 0.76f, 1e-3);
 }
 
 }  // namespace

@@ -489,8 +489,7 @@ TEST_F(LayerStackFilesTest, DeleteActionRemovesEveryFileAndEmptiesTheStack) {
     stack->AppendDeleteFileActions(actions);
     ASSERT_EQ(actions.size(), 1u);
     auto& empty = static_cast<LayerStackDeleteFileActionsContext&>(*actions.front());
-    EXPECT_TRUE(empty.layersToDelete.empty() && empty.masksToDelete.empty() && empty.imagesToDelete.empty() &&
-                empty.pathsToDelete.empty());
+    EXPECT_TRUE(empty.HasNothingToDelete());
     EXPECT_TRUE(empty.Run().IsDone());
 }
 
@@ -506,8 +505,8 @@ TEST_F(LayerStackFilesTest, DeleteActionOfAPageWithoutCompositeRemovesTheComposi
     Actions actions;
     stack->AppendDeleteFileActions(actions);
     auto& context = static_cast<LayerStackDeleteFileActionsContext&>(*actions.front());
-    ASSERT_EQ(context.pathsToDelete.size(), 1u);
-    EXPECT_EQ(fs::path(context.pathsToDelete.front()), CompositeFile());
+    ASSERT_EQ(context.PathsToDelete().size(), 1u);
+    EXPECT_EQ(fs::path(context.PathsToDelete().front()), CompositeFile());
     RunAll(actions);
     EXPECT_EQ(FileCount(), 0u);
 
@@ -519,7 +518,7 @@ TEST_F(LayerStackFilesTest, DeleteActionOfAPageWithoutCompositeRemovesTheComposi
     detached->AppendDeleteFileActions(actions);
     EXPECT_TRUE(detached->Layers().empty());
     EXPECT_EQ(detached->Composite(), nullptr);
-    EXPECT_TRUE(static_cast<LayerStackDeleteFileActionsContext&>(*actions.front()).layersToDelete.empty());
+    EXPECT_TRUE(static_cast<LayerStackDeleteFileActionsContext&>(*actions.front()).LayersToDelete().empty());
 }
 
 // A save step that records where it ran, or fails.

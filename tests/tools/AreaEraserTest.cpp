@@ -55,7 +55,7 @@ TEST_F(AreaEraserTest, AShrinkingOutlineGivesBackWhatItNoLongerEncloses) {
         const std::shared_ptr<PixelLayer> layer = CurrentLayer();
         const std::vector<Rgba> before = Picture();
         WriteLayer(*layer, before);
-        const std::size_t records = page_->undoSupervisor->RecordCount();
+        const std::size_t records = page_->GetUndoSupervisor()->RecordCount();
         const auto view = std::make_shared<FakeCanvasView>(1, zoom);
         const std::unique_ptr<AreaEraser> eraser = Make(view);
 
@@ -83,7 +83,7 @@ TEST_F(AreaEraserTest, AShrinkingOutlineGivesBackWhatItNoLongerEncloses) {
         ExpectPixelsNear(ReadLayer(*layer), erased, 0);
 
         eraser->Commit();
-        EXPECT_EQ(page_->undoSupervisor->RecordCount(), records + 1);
+        EXPECT_EQ(page_->GetUndoSupervisor()->RecordCount(), records + 1);
         ASSERT_TRUE(Undo());
         ExpectPixelsNear(ReadLayer(*layer), before, 0);
     }
@@ -136,7 +136,7 @@ TEST_F(AreaEraserTest, AnOutlineThatNeverEnclosedAnythingLeavesNoUndoStep) {
     const std::shared_ptr<PixelLayer> layer = CurrentLayer();
     const std::vector<Rgba> before = Picture();
     WriteLayer(*layer, before);
-    const std::size_t records = page_->undoSupervisor->RecordCount();
+    const std::size_t records = page_->GetUndoSupervisor()->RecordCount();
     const auto view = std::make_shared<FakeCanvasView>(1, 1.0);
     const std::unique_ptr<AreaEraser> eraser = Make(view);
     eraser->Start({20.0, 20.0});
@@ -145,7 +145,7 @@ TEST_F(AreaEraserTest, AnOutlineThatNeverEnclosedAnythingLeavesNoUndoStep) {
     EXPECT_TRUE(eraser->Started());
     ExpectPixelsNear(ReadLayer(*layer), before, 0);
     eraser->Commit();
-    EXPECT_EQ(page_->undoSupervisor->RecordCount(), records);
+    EXPECT_EQ(page_->GetUndoSupervisor()->RecordCount(), records);
     EXPECT_FALSE(layer->Image()->EditIsOpen()) << "the layer is free for the next edit";
 }
 
@@ -153,7 +153,7 @@ TEST_F(AreaEraserTest, AGestureEndedWithoutItsCommitPutsTheLayerBack) {
     const std::shared_ptr<PixelLayer> layer = CurrentLayer();
     const std::vector<Rgba> before = Picture();
     WriteLayer(*layer, before);
-    const std::size_t records = page_->undoSupervisor->RecordCount();
+    const std::size_t records = page_->GetUndoSupervisor()->RecordCount();
     const auto view = std::make_shared<FakeCanvasView>(1, 6.0);
     {
         const std::unique_ptr<AreaEraser> eraser = Make(view);
@@ -165,12 +165,12 @@ TEST_F(AreaEraserTest, AGestureEndedWithoutItsCommitPutsTheLayerBack) {
     }
     ExpectPixelsNear(ReadLayer(*layer), before, 0);
     EXPECT_FALSE(layer->Image()->EditIsOpen());
-    EXPECT_EQ(page_->undoSupervisor->RecordCount(), records);
+    EXPECT_EQ(page_->GetUndoSupervisor()->RecordCount(), records);
 }
 
 TEST_F(AreaEraserTest, WithoutALayerNothingIsDrawnOrRecorded) {
     oneShot_->pageId = 999;  // no such page: no layer image, no texture
-    const std::size_t records = page_->undoSupervisor->RecordCount();
+    const std::size_t records = page_->GetUndoSupervisor()->RecordCount();
     const auto view = std::make_shared<FakeCanvasView>(1, 1.0);
     const std::unique_ptr<AreaEraser> eraser = Make(view);
     eraser->Start({10.0, 10.0});
@@ -179,7 +179,7 @@ TEST_F(AreaEraserTest, WithoutALayerNothingIsDrawnOrRecorded) {
     eraser->RedrawErasedArea();
     EXPECT_FALSE(eraser->Started());
     eraser->Commit();
-    EXPECT_EQ(page_->undoSupervisor->RecordCount(), records);
+    EXPECT_EQ(page_->GetUndoSupervisor()->RecordCount(), records);
 }
 
 }  // namespace

@@ -418,7 +418,7 @@ TEST_F(BrushToolTest, ExportClonesWithTypeAndIndex) {
 TEST_F(BrushToolTest, PaperParamsGoToTheCurrentParametersAndTheSelectedPreset) {
     auto tool = ThreePresetTool();
     tool->SelectPreset(1);
-    PaperParams params = tool->GetPaintSpec()->Paper->Params;
+    PaperParams params = tool->GetPaintSpec()->Paper->GetPaperParams();
     PaperTexture::GetBuiltInPaperId(7, params.PaperId);
     tool->SetPaperParams(params);
     EXPECT_EQ(tool->GetPaintSpec()->Paper->GetPaperId(), params.PaperId);

@@ -78,8 +78,8 @@ TEST_F(DropperToolTest, PicksThePageColourLiveAndKeepsTheLastInsideAView) {
     ASSERT_TRUE(out->OnMoved(At({900.0, 900.0}), out));
     ExpectColor(WellColor(), kBlue);
 
-    const std::uint64_t picks = page_->statistics.counters[8];
-    const std::uint64_t pickedColors = page_->statistics.counters[9];
+    const std::uint64_t picks = page_->Statistics().counters[8];
+    const std::uint64_t pickedColors = page_->Statistics().counters[9];
     PointerEventConsumerRef binding = out;
     ASSERT_TRUE(out->OnReleased(At({900.0, 900.0}), binding));
     EXPECT_EQ(binding, nullptr) << "the release unbinds";
@@ -91,8 +91,8 @@ TEST_F(DropperToolTest, PicksThePageColourLiveAndKeepsTheLastInsideAView) {
     EXPECT_FALSE(tool_->IsInteracting());
     EXPECT_EQ(oneShot_->temporaryEnded, 1);
     EXPECT_GE(oneShot_->loupeHidden, 1);
-    EXPECT_EQ(page_->statistics.counters[8], picks + 1);
-    EXPECT_EQ(page_->statistics.counters[9], pickedColors + 1);
+    EXPECT_EQ(page_->Statistics().counters[8], picks + 1);
+    EXPECT_EQ(page_->Statistics().counters[9], pickedColors + 1);
     EXPECT_FALSE(consumer->GetFocusPoint(focus));
 }
 

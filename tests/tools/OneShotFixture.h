@@ -121,7 +121,7 @@ class OneShotToolTest : public test::JournalTest {
         MakeEditable(page_);
         oneShot_ = std::make_shared<FakeOneShotViewer>();
         oneShot_->journal = journal_;
-        oneShot_->pageId = page_->pageId;
+        oneShot_->pageId = page_->PageId();
         viewer_ = std::make_shared<FakeViewer>();
         graphics_ = std::make_shared<FakeGraphics>();
     }
@@ -139,7 +139,7 @@ class OneShotToolTest : public test::JournalTest {
     }
 
     std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
-    LayerStack& Stack() { return *page_->layerStack; }
+    LayerStack& Stack() { return *page_->GetLayerStack(); }
     std::shared_ptr<PixelLayer> CurrentLayer() {
         std::lock_guard lock(Stack().Mutex());
         return Stack().CurrentLayerLocked();
@@ -191,7 +191,7 @@ class OneShotToolTest : public test::JournalTest {
     }
     bool Undo() {
         std::lock_guard gpu(Hub().Device().GPUMutex());
-        return page_->undoSupervisor->Undo(Ctx());
+        return page_->GetUndoSupervisor()->Undo(Ctx());
     }
 
     // A rectangular selection made the way the marquee tool makes it.
@@ -208,7 +208,7 @@ class OneShotToolTest : public test::JournalTest {
                          StateModificationRecord::kCommit;
         EXPECT_TRUE(journal_->PushStateModification(m, page_));
         std::lock_guard gpu(Hub().Device().GPUMutex());
-        EXPECT_TRUE(Stack().ApplyStateModifications(Ctx(), page_->undoSupervisor));
+        EXPECT_TRUE(Stack().ApplyStateModifications(Ctx(), page_->GetUndoSupervisor()));
         const std::shared_ptr<SelectionMask> selection = Stack().GetSelectionMask();
         std::vector<std::uint8_t> coverage(kWidth * kHeight, 0);
         if (selection == nullptr) {

@@ -80,8 +80,8 @@ TEST_F(SeedFillToolsTest, FillsTheRegionInsideTheSelectionAndUndoesExactly) {
         if (c.selection) {
             selection = SelectRect(LongRect{10, 20, 50, 60});
         }
-        const std::size_t records = page_->undoSupervisor->RecordCount();
-        EditStatistics counted = page_->statistics;
+        const std::size_t records = page_->GetUndoSupervisor()->RecordCount();
+        EditStatistics counted = page_->Statistics();
         counted.Increment(c.eraser ? 16 : 14);
 
         const auto view = std::make_shared<FakeCanvasView>(1, c.zoom);
@@ -96,8 +96,8 @@ TEST_F(SeedFillToolsTest, FillsTheRegionInsideTheSelectionAndUndoesExactly) {
             Expected(before, region, c.selection ? &selection : nullptr, c.eraser ? kClear : kPaletteRgba);
         // One step of rounding between the palette's floats and the bytes.
         ExpectPixelsNear(ReadLayer(*layer), want, 1);
-        EXPECT_EQ(page_->undoSupervisor->RecordCount(), records + 1);
-        EXPECT_EQ(page_->statistics, counted);
+        EXPECT_EQ(page_->GetUndoSupervisor()->RecordCount(), records + 1);
+        EXPECT_EQ(page_->Statistics(), counted);
         EXPECT_EQ(oneShot_->paletteUpdates, 1);
 
         ASSERT_TRUE(Undo());
@@ -138,7 +138,7 @@ TEST_F(SeedFillToolsTest, PressesItMustNotActOnAreRefusedOrSwallowed) {
         const std::shared_ptr<PixelLayer> layer = CurrentLayer();
         const std::vector<Rgba> before = Solid(kWhite);
         WriteLayer(*layer, before);
-        const std::size_t records = page_->undoSupervisor->RecordCount();
+        const std::size_t records = page_->GetUndoSupervisor()->RecordCount();
         c.arrange(*viewer_, *oneShot_);
 
         const std::shared_ptr<SeedFillTool> tool = Make(false);
@@ -147,7 +147,7 @@ TEST_F(SeedFillToolsTest, PressesItMustNotActOnAreRefusedOrSwallowed) {
         EXPECT_EQ(tool->Press(ContactAt(view, c.page, c.left), out), c.outcome);
         EXPECT_EQ(out != nullptr, c.outcome != SeedFillOutcome::NotTaken);
         EXPECT_FALSE(tool->IsInteracting());
-        EXPECT_EQ(page_->undoSupervisor->RecordCount(), records);
+        EXPECT_EQ(page_->GetUndoSupervisor()->RecordCount(), records);
         ExpectPixelsNear(ReadLayer(*layer), before, 0);
     }
 }

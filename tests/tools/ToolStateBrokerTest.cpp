@@ -135,8 +135,8 @@ TEST_F(BrokerTest, ToolForARoutedContact) {
     for (const Case& c : cases) {
         ToolStateBroker state;
         ASSERT_TRUE(state.CreateDefaultTools(viewer, graphics, builder));
-        state.TouchCanPaint = c.touchCanPaint;
-        state.SingleFingerPanning = c.singleFingerPanning;
+        state.SetTouchCanPaint(c.touchCanPaint);
+        state.SetSingleFingerPanning(c.singleFingerPanning);
         viewer->spaceDown = c.space;
         if (c.penStroke) {
             state.ToolAt(5)->SetInteracting(true);
@@ -154,7 +154,7 @@ TEST_F(BrokerTest, ToolForARoutedContact) {
 }
 
 TEST_F(BrokerTest, PalmRejectionGivesTouchOnlyTheTemporaryTool) {
-    broker.PalmRejection = true;
+    broker.SetPalmRejection(true);
     const PointerSample touch = SampleOf(PointerDeviceKind::TouchScreen, false);
     EXPECT_EQ(broker.SelectToolForContact(touch, true, true), nullptr);
     broker.SetTemporaryTool(broker.ToolAt(15));
@@ -164,9 +164,9 @@ TEST_F(BrokerTest, PalmRejectionGivesTouchOnlyTheTemporaryTool) {
 }
 
 TEST_F(BrokerTest, TouchDrawingWhereTouchMayNotPaint) {
-    broker.TouchCanPaint = false;
+    broker.SetTouchCanPaint(false);
     PointerEventConsumerRef out = BlackHoleEventConsumer::Create(1, PointerDeviceKind::TouchScreen);
-    broker.SingleFingerPanning = false;
+    broker.SetSingleFingerPanning(false);
     EXPECT_TRUE(broker.CreateConsumerForTouchContact(TouchContact(), out, true));
     EXPECT_EQ(out, nullptr);  // taken, and nothing happens
     EXPECT_TRUE(builder->requests.empty());
@@ -177,7 +177,7 @@ TEST_F(BrokerTest, TouchDrawingWhereTouchMayNotPaint) {
 }
 
 TEST_F(BrokerTest, IndependentTouchToolPaintsAsTheFunctionSays) {
-    broker.UseIndependentTouchTool = true;
+    broker.SetUseIndependentTouchTool(true);
     broker.SetCurrentTool(3, false, true);
     broker.SetFingerTool(TRGBColor(0.3f, 0.6f, 0.9f), false);  // the Pencil, with its parameters
     broker.SetCurrentTool(1, false, true);
@@ -191,7 +191,7 @@ TEST_F(BrokerTest, IndependentTouchToolPaintsAsTheFunctionSays) {
         float blue;
     };
     for (const Case& c : {Case{0, false, 0.6f}, Case{1, true, 0.6f}, Case{2, true, 0.9f}}) {
-        broker.FingerUseFunction = c.function;
+        broker.SetFingerUseFunction(c.function);
         PointerEventConsumerRef out;
         ASSERT_TRUE(broker.CreateConsumerForTouchContact(TouchContact(), out, true));
         out.reset();

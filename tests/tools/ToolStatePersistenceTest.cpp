@@ -82,8 +82,8 @@ const char* const kFullElement =
 TEST_F(PersistenceTest, WriteReadWriteGivesIdenticalBytes) {
     auto first = MakeBroker();
     ASSERT_EQ(Load(*first, kFullElement), tinyxml2::XML_SUCCESS);
-    EXPECT_FALSE(first->RightClickEyeDropper);
-    EXPECT_EQ(first->EraserFunction, 2);
+    EXPECT_FALSE(first->RightClickEyeDropper());
+    EXPECT_EQ(first->EraserFunction(), 2);
     EXPECT_EQ(first->StylusEraserTool(), first->ToolAt(6));
     EXPECT_EQ(first->FingerTool(), first->ToolAt(3));
     EXPECT_EQ(first->CurrentPosition(), 5u);
@@ -163,8 +163,8 @@ TEST_F(PersistenceTest, AMissingKeyIsReportedAndTheOthersAreStillRead) {
     element.erase(element.find(missing), missing.size());
     auto broker = MakeBroker();
     EXPECT_EQ(Load(*broker, element), tinyxml2::XML_ERROR_PARSING_ELEMENT);
-    EXPECT_TRUE(broker->StylusCanPaint);   // kept
-    EXPECT_EQ(broker->EraserFunction, 2);  // read after the gap
+    EXPECT_TRUE(broker->StylusCanPaint());   // kept
+    EXPECT_EQ(broker->EraserFunction(), 2);  // read after the gap
     EXPECT_EQ(broker->LastNonEraserPaintTool(), 4u);
     EXPECT_EQ(broker->LoadFromXML(nullptr), tinyxml2::XML_ERROR_PARSING_ELEMENT);
 }
@@ -189,7 +189,7 @@ TEST_F(PersistenceTest, AFailedSaveKeepsThePreviousFile) {
     ASSERT_EQ(SaveXmlDocument(document, path), 0u);
     const std::string before = ReadFile(path);
 
-    broker->TouchCanPaint = false;
+    broker->SetTouchCanPaint(false);
     tinyxml2::XMLDocument changed;
     auto* changedRoot = changed.NewElement("TamborelleSettings");
     changed.InsertEndChild(changedRoot);
@@ -285,7 +285,7 @@ TEST_F(PersistenceTest, PendingImportWaitsForIdleToolsAndAppliesOneSet) {
     EXPECT_EQ(PendingBrushPresetImports::Count(), 0u);
     EXPECT_EQ(broker->ToolAt(5)->GetPresetCount(), 1u);
     EXPECT_EQ(broker->ToolAt(5)->GetPaintSpec()->Name, u"imported");
-    EXPECT_FALSE(broker->PresetImportInProgress);
+    EXPECT_FALSE(broker->PresetImportInProgress());
     EXPECT_FALSE(broker->ImportPendingPresets(nullptr));  // nothing queued
 }
 

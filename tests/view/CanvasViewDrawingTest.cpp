@@ -241,11 +241,11 @@ TEST_F(CanvasViewDrawingTest, APageThatIsNotReadyShowsTheTurningSpinnerAtItsCent
     MakeView();
     // 0.3125 s puts the arc's head straight below the centre.
     view_->RecreateGestureRouter([] { return std::uint64_t{312'500}; });
-    journal_->ready = false;
+    journal_->SetReady(false);
     journal_->SetImportState(1);
     const std::vector<std::uint8_t> pixels = DrawFrame({}, false, false);
     journal_->SetImportState(0);
-    journal_->ready = true;
+    journal_->SetReady(true);
     EXPECT_TRUE(view_->PageNotReady());
     EXPECT_TRUE(lastDrawResult_);
 
@@ -400,7 +400,7 @@ TEST_F(CanvasViewDrawingTest, APageNotOpenForDrawingShowsTheMiddleOfTheLoadingIm
     CanvasDrawInputs inputs;
     inputs.loadingTexture = GradientImage(400, 300);
     inputs.interpolation = false;
-    journal_->ready = false;
+    journal_->SetReady(false);
     const std::vector<std::uint8_t> pixels = DrawFrame(inputs, false, false);
     EXPECT_FALSE(view_->LastCompositeDrawn());
     EXPECT_TRUE(lastDrawResult_);  // keeps redrawing
@@ -420,11 +420,11 @@ TEST_F(CanvasViewDrawingTest, APageNotOpenForDrawingShowsTheMiddleOfTheLoadingIm
     }
     EXPECT_EQ(wrong, 0);
     // Deleted journals are not drawn either.
-    journal_->ready = true;
-    journal_->deleted = true;
+    journal_->SetReady(true);
+    journal_->SetDeleted(true);
     DrawFrame(inputs, false, false);
     EXPECT_FALSE(view_->LastCompositeDrawn());
-    journal_->deleted = false;
+    journal_->SetDeleted(false);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class FakeNavigatorViewer final : public JournalNavigatorViewerLink {
     void SetCurrentJournal(const std::shared_ptr<Journal>& journal) override {
         current = journal;
         if (const auto view = navigator.lock(); view && journal) {
-            view->SetJournalAndPage(journal, journal->CurrentPage(), journal->currentPageId.load());
+            view->SetJournalAndPage(journal, journal->CurrentPage(), journal->CurrentPageId());
         }
     }
     void SetChromeSlidePosition(float, bool, bool) override {}
@@ -116,7 +116,7 @@ class JournalNavigatorTest : public GLTest {
         for (int i = 0; i < pages; ++i) {
             journal->AddPage();
         }
-        journal->SetCurrentPageId(journal->PagesSnapshot().front()->pageId);
+        journal->SetCurrentPageId(journal->PagesSnapshot().front()->PageId());
         viewer_->journals.push_back(journal);
         return journal;
     }
@@ -124,7 +124,7 @@ class JournalNavigatorTest : public GLTest {
     // Lays the navigator out and makes the journal current at page index.
     void Show(const std::shared_ptr<Journal>& journal, std::size_t pageIndex = 0) {
         navigator_->SetViewBounds({0, 0, kOutputWidth, kOutputHeight});
-        journal->SetCurrentPageId(journal->PagesSnapshot().at(pageIndex)->pageId);
+        journal->SetCurrentPageId(journal->PagesSnapshot().at(pageIndex)->PageId());
         viewer_->SetCurrentJournal(journal);
     }
     // The book open at its page (page-turning mode).

@@ -54,7 +54,7 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
             }
             ASSERT_TRUE(journal->WaitForPageReady(pages[i], false));
             std::lock_guard lock(pages[i]->Mutex());
-            pages[i]->layerStack->SetBackgroundColor(colours.at(i));
+            pages[i]->GetLayerStack()->SetBackgroundColor(colours.at(i));
         }
     }
 
@@ -148,8 +148,8 @@ class JournalNavigatorRenderingTest : public JournalNavigatorTest {
 TEST_F(JournalNavigatorRenderingTest, CoverRowOverItsShadows) {
     const std::shared_ptr<Journal> first = AddJournal(u"first", 1);
     const std::shared_ptr<Journal> second = AddJournal(u"second", 1);
-    first->coverIndex = 1;
-    second->coverIndex = 7;  // no such cover: the default one
+    first->SetCoverIndex(1);
+    second->SetCoverIndex(7);  // no such cover: the default one
     viewer_->covers = {SolidTexture(8, 8, 200, 30, 30)};
     viewer_->defaultCover = SolidTexture(8, 8, 30, 30, 200);
     MakeDeviceResources();
@@ -253,11 +253,11 @@ TEST_F(JournalNavigatorRenderingTest, EachCoverIndexDrawsItsOwnCover) {
                      " an own cover");
         {
             std::lock_guard lock(journal->Mutex());
-            journal->coverIndex = c.index;
-            journal->ownCoverTexture = c.hasOwnCover
-                                           ? GPUCPUTexture2D::MakeColor(SolidImage(8, 8, 90, 160, 220),
-                                                                        Hub().ColorProfiles().SRGBProfile)
-                                           : nullptr;
+            journal->SetCoverIndex(c.index);
+            journal->SetOwnCoverTexture(c.hasOwnCover
+                                            ? GPUCPUTexture2D::MakeColor(SolidImage(8, 8, 90, 160, 220),
+                                                                         Hub().ColorProfiles().SRGBProfile)
+                                            : nullptr);
         }
         const std::vector<std::uint8_t> frame = Frame([&](const std::shared_ptr<GPUContext>& context) {
             return navigator_->DrawJournalPicking(context);
@@ -265,7 +265,7 @@ TEST_F(JournalNavigatorRenderingTest, EachCoverIndexDrawsItsOwnCover) {
         ExpectColour(At(frame, static_cast<int>(centre.x), static_cast<int>(centre.y)), c.want, 1.0,
                      "centre");
         std::lock_guard lock(journal->Mutex());
-        EXPECT_EQ(journal->coverIndex, c.index);
+        EXPECT_EQ(journal->CoverIndex(), c.index);
     }
 }
 

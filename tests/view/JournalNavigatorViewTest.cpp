@@ -58,11 +58,11 @@ TEST_F(JournalNavigatorTest, WithoutReadyJournalsEveryZoomStaysOnTheCovers) {
     EXPECT_EQ(navigator_->State().zoom, navigator_->State().levels.pickingZoom);
 
     viewer_->notReady = false;
-    journal->ready = false;  // the current journal could not be read
+    journal->SetReady(false);  // the current journal could not be read
     navigator_->ApplyZoom(turning, {}, {}, changed);
     EXPECT_EQ(viewer_->mode, NavigatorViewMode::JournalPicking);
 
-    journal->ready = true;
+    journal->SetReady(true);
     viewer_->journals.clear();  // no journals at all
     navigator_->ApplyZoom(turning, {}, {}, changed);
     EXPECT_EQ(viewer_->mode, NavigatorViewMode::JournalPicking);
@@ -89,7 +89,7 @@ TEST_F(JournalNavigatorTest, AViewWithoutSizeNeverGivesNaNZooms) {
 TEST_F(JournalNavigatorTest, AJournalThatCouldNotBeReadIsShownAndTellsWhy) {
     const std::shared_ptr<Journal> good = AddJournal(u"good", 2);
     const std::shared_ptr<Journal> failed = AddJournal(u"failed", 1);
-    failed->ready = false;
+    failed->SetReady(false);
     Show(good);
     ASSERT_EQ(navigator_->State().coverRects.size(), 2u) << "the failed journal has its cover";
 

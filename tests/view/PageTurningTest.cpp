@@ -112,7 +112,7 @@ TEST_F(JournalNavigatorTest, PressesOnOneShortOrUnreadableBook) {
 
     // A book whose journal turned out unreadable says why.
     viewer_->mode = NavigatorViewMode::PageTurning;
-    single->ready = false;
+    single->SetReady(false);
     EXPECT_TRUE(navigator_->BeginPageTurnContact(Sample(700, 400, 0), consumer));
     EXPECT_EQ(viewer_->errorsShown, std::vector<std::shared_ptr<Journal>>{single});
     EXPECT_EQ(viewer_->editingEntered, 1);

@@ -64,7 +64,7 @@ std::string Describe(const PaintSpec& spec) {
 #define TOOL_SHAPE(type, name, standard) out << ",\"" #name "\":" << Value(spec.Shape->name);
     TAMBORELLE_BRUSH_SHAPE_FIELDS(TOOL_SHAPE)
 #undef TOOL_SHAPE
-    const PaperParams& p = spec.Paper->Params;
+    const PaperParams& p = spec.Paper->GetPaperParams();
     out << "},\"paper\":{\"Intensity\":" << Value(p.Intensity) << ",\"Level\":" << Value(p.Level)
         << ",\"Scale\":" << Value(p.Scale) << ",\"Rotation\":" << Value(p.Rotation)
         << ",\"Weight\":" << Value(p.Weight) << ",\"OffsetX\":" << Value(p.OffsetX)
@@ -123,15 +123,17 @@ std::shared_ptr<PaintSpecPresets> SampleSet() {
         auto SampleProfile = [](std::int32_t& v, int, int n) { v = n % 5; };
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
-        spec->Paper->Params.Intensity = 2.5f;
-        spec->Paper->Params.Rotation = 45.0f + static_cast<float>(k);
-        spec->Paper->Params.OffsetX = 0.125f;
-        spec->Paper->Params.OffsetY = 0.75f;
-        spec->Paper->Params.Extent = 3.0f;
-        spec->Paper->Params.Invert = true;
-        spec->Paper->Params.ConstantFlag = 7;
-        spec->Paper->Params.OptionB = false;
-        spec->Paper->Params.PaperId.data[0] = static_cast<std::uint8_t>(0xA0 + k);
+        spec->Paper->UpdateParams([k](PaperParams& edited) {
+            edited.Intensity = 2.5f;
+            edited.Rotation = 45.0f + static_cast<float>(k);
+            edited.OffsetX = 0.125f;
+            edited.OffsetY = 0.75f;
+            edited.Extent = 3.0f;
+            edited.Invert = true;
+            edited.ConstantFlag = 7;
+            edited.OptionB = false;
+            edited.PaperId.data[0] = static_cast<std::uint8_t>(0xA0 + k);
+        });
         spec->Shape->TipId.data[15] = static_cast<std::uint8_t>(k);
         return spec;
     };

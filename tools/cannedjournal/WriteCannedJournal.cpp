@@ -44,9 +44,8 @@ int main(int argc, char** argv) {
             journal->AddPage();
         }
         platform::SyncWait(journal->SaveMetaDataAsync());
-        if (journal->metadataWriteStatus.load() != 0) {
-            std::fprintf(stderr, "cannot write the metadata: error %d\n",
-                         journal->metadataWriteStatus.load());
+        if (journal->MetadataWriteStatus() != 0) {
+            std::fprintf(stderr, "cannot write the metadata: error %d\n", journal->MetadataWriteStatus());
             return 1;
         }
     } catch (const std::exception& failure) {

@@ -50,24 +50,24 @@ NearestOnOutline FindNearestOnPath(const std::vector<DoublePoint>& vertices, con
 }
 
 void ClosedPolySnapper::SetPolygon(std::vector<DoublePoint> vertices, bool equalEdges) {
-    Vertices = std::move(vertices);
-    EqualEdges = equalEdges;
-    EdgeLengths.clear();
-    EdgeLengths.reserve(Vertices.size());
-    Perimeter = 0.0f;
-    UniformEdgeLength = 0.0f;
-    const std::size_t n = Vertices.size();
+    vertices_ = std::move(vertices);
+    equalEdges_ = equalEdges;
+    edgeLengths_.clear();
+    edgeLengths_.reserve(vertices_.size());
+    perimeter_ = 0.0f;
+    uniformEdgeLength_ = 0.0f;
+    const std::size_t n = vertices_.size();
     if (n < 2) {
         return;
     }
-    const float uniform = static_cast<float>(Distance(Vertices[1], Vertices[0]));
+    const float uniform = static_cast<float>(Distance(vertices_[1], vertices_[0]));
     for (std::size_t i = 0; i < n; ++i) {
         const float length =
-            equalEdges ? uniform : static_cast<float>(Distance(Vertices[i], Vertices[(i + 1) % n]));
-        EdgeLengths.push_back(length);
-        Perimeter += length;
+            equalEdges ? uniform : static_cast<float>(Distance(vertices_[i], vertices_[(i + 1) % n]));
+        edgeLengths_.push_back(length);
+        perimeter_ += length;
     }
-    UniformEdgeLength = equalEdges ? uniform : 0.0f;
+    uniformEdgeLength_ = equalEdges ? uniform : 0.0f;
 }
 
 DoublePoint ClosedPolySnapper::NearestOutlinePoint(const PointerSampleData& payload) {
@@ -75,7 +75,7 @@ DoublePoint ClosedPolySnapper::NearestOutlinePoint(const PointerSampleData& payl
         return payload.Position;
     }
     const NearestOnOutline nearest = FindNearestOnPolygon(payload.Position);
-    CurrentEdge = nearest.index;
+    currentEdge_ = nearest.index;
     return nearest.point;
 }
 
@@ -88,50 +88,50 @@ void ClosedPolySnapper::TracePath(const PointerSample& sample, std::vector<Point
 }
 
 void ClosedPolySnapper::Trace(const PointerSample& sample, std::vector<PointerSample>& list, bool uniform) {
-    const std::size_t n = Vertices.size();
+    const std::size_t n = vertices_.size();
     const NearestOnOutline nearest = FindNearestOnPolygon(sample.Data.Position);
     const DoublePoint q = nearest.point;
-    const std::size_t e0 = CurrentEdge;
+    const std::size_t e0 = currentEdge_;
     const std::size_t e1 = nearest.index;
     const auto len = [&](std::size_t i) {
-        return static_cast<double>(uniform ? UniformEdgeLength : EdgeLengths[i % n]);
+        return static_cast<double>(uniform ? uniformEdgeLength_ : edgeLengths_[i % n]);
     };
     if (e1 != e0) {
-        const double dNew = Distance(q, Vertices[e1]);
-        const double dOld = Distance(LastSnapped, Vertices[(e0 + 1) % n]);
+        const double dNew = Distance(q, vertices_[e1]);
+        const double dOld = Distance(LastSnapped(), vertices_[(e0 + 1) % n]);
         const std::size_t e1u = e1 >= e0 ? e1 : e1 + n;
         double forward = dOld + dNew;
         for (std::size_t k = e0 + 1; k < e1u; ++k) {
             forward += len(k);
         }
-        const double perimeter = Perimeter;
+        const double perimeter = perimeter_;
         if (perimeter * 0.5 >= forward) {
             double r = dOld;
             if (dOld > 0) {
-                list.push_back(PathVertexSample(sample, Vertices[(e0 + 1) % n], r / forward));
+                list.push_back(PathVertexSample(sample, vertices_[(e0 + 1) % n], r / forward));
             }
             for (std::size_t k = e0 + 2; k <= e1u; ++k) {
                 r += len(k - 1);
-                list.push_back(PathVertexSample(sample, Vertices[k % n], r / forward));
+                list.push_back(PathVertexSample(sample, vertices_[k % n], r / forward));
             }
         } else {
             const double backward = perimeter - forward;
             double r = len(e0) - dOld;
             const std::size_t k0 = e1 <= e0 ? e0 : e0 + n;
             if (r > 0) {
-                list.push_back(PathVertexSample(sample, Vertices[k0 % n], r / backward));
+                list.push_back(PathVertexSample(sample, vertices_[k0 % n], r / backward));
             }
             for (std::size_t k = k0 - 1; k >= e1 + 1; --k) {
                 r += len(k);
-                list.push_back(PathVertexSample(sample, Vertices[k % n], r / backward));
+                list.push_back(PathVertexSample(sample, vertices_[k % n], r / backward));
             }
         }
-        CurrentEdge = static_cast<std::uint32_t>(e1);
+        currentEdge_ = static_cast<std::uint32_t>(e1);
     }
     PointerSample last = sample;
     last.Data.Position = q;
     list.push_back(std::move(last));
-    LastSnapped = q;
+    SetLastSnapped(q);
 }
 
 void ClosedPolySnapper::Snap(const PointerSample& sample, PointerEventConsumerRef& target,
@@ -145,7 +145,7 @@ void ClosedPolySnapper::SnapPolygon(const PointerSample& sample, PointerEventCon
         sample, target, binding, CanSnap(), path_,
         [this](const PointerSampleData& payload) { return NearestOutlinePoint(payload); },
         [this](const PointerSample& s, std::vector<PointerSample>& list) {
-            if (EqualEdges) {
+            if (equalEdges_) {
                 TracePathUniform(s, list);
             } else {
                 TracePath(s, list);

@@ -23,23 +23,25 @@ NearestOnOutline FindNearestOnPath(const std::vector<DoublePoint>& vertices, con
 
 class ClosedPolySnapper : public PointerEventSnapper {
   public:
-    std::vector<DoublePoint> Vertices;
-    std::vector<float> EdgeLengths;
-    float Perimeter = 0.0f;
-    float UniformEdgeLength = 0.0f;
-    std::uint32_t CurrentEdge = 0;
-    bool EqualEdges = true;
+    // The outline, set whole by SetPolygon, and the edge lengths it computes.
+    const std::vector<DoublePoint>& Vertices() const { return vertices_; }
+    const std::vector<float>& EdgeLengths() const { return edgeLengths_; }
+    float Perimeter() const { return perimeter_; }
+    float UniformEdgeLength() const { return uniformEdgeLength_; }
+    bool EqualEdges() const { return equalEdges_; }
+    // The edge of the last snapped position.
+    std::uint32_t CurrentEdge() const { return currentEdge_; }
 
     void Snap(const PointerSample& sample, PointerEventConsumerRef& target,
               PointerEventConsumerRef& binding) override;
-    // The outline point nearest to the payload's position; sets CurrentEdge.
+    // The outline point nearest to the payload's position; sets CurrentEdge().
     virtual DoublePoint NearestOutlinePoint(const PointerSampleData& payload);
 
     void SetPolygon(std::vector<DoublePoint> vertices, bool equalEdges);
     NearestOnOutline FindNearestOnPolygon(const DoublePoint& p) const {
-        return FindNearestOnPath(Vertices, p, true);
+        return FindNearestOnPath(vertices_, p, true);
     }
-    bool CanSnap() const { return Vertices.size() >= 2; }
+    bool CanSnap() const { return vertices_.size() >= 2; }
     void TracePathUniform(const PointerSample& sample, std::vector<PointerSample>& list);
     void TracePath(const PointerSample& sample, std::vector<PointerSample>& list);
 
@@ -51,6 +53,12 @@ class ClosedPolySnapper : public PointerEventSnapper {
 
   private:
     void Trace(const PointerSample& sample, std::vector<PointerSample>& list, bool uniform);
+    std::vector<DoublePoint> vertices_;
+    std::vector<float> edgeLengths_;
+    float perimeter_ = 0.0f;
+    float uniformEdgeLength_ = 0.0f;
+    std::uint32_t currentEdge_ = 0;
+    bool equalEdges_ = true;
     std::vector<PointerSample> path_;  // reused from move to move
 };
 

@@ -55,11 +55,7 @@ template <typename Rect>
 std::shared_ptr<Rect> MakeRect(const DoublePoint& centre, double halfAcross, double halfAlong, double angle,
                                PointerEventSnapper::ViewRef view) {
     auto s = std::make_shared<Rect>(std::move(view));
-    s->Center = centre;
-    s->HalfAcross = static_cast<float>(halfAcross);
-    s->HalfAlong = static_cast<float>(halfAlong);
-    s->Angle = static_cast<float>(angle);
-    s->BuildRect();
+    s->BuildRect(centre, halfAcross, halfAlong, angle);
     return s;
 }
 
@@ -129,9 +125,9 @@ std::vector<DoublePoint> BuildRectCorners(const DoublePoint& centre, double half
 }
 
 void CircleSnapper::BuildCircle(const DoublePoint& centre, double radius, double pageScale) {
-    Center = centre;
-    Radius = static_cast<float>(radius);
-    SetPolygon(BuildCircleVertices(centre, Radius, pageScale), true);
+    center_ = centre;
+    radius_ = static_cast<float>(radius);
+    SetPolygon(BuildCircleVertices(centre, radius_, pageScale), true);
 }
 
 std::shared_ptr<CircleSnapper> CircleSnapper::Create(const DoublePoint& centre, double radius,
@@ -143,10 +139,10 @@ std::shared_ptr<CircleSnapper> CircleSnapper::Create(const DoublePoint& centre, 
 
 void EllipseSnapper::BuildEllipse(const DoublePoint& centre, double across, double along, double angle,
                                   double pageScale) {
-    Center = centre;
-    AcrossInPage = static_cast<float>(across * pageScale);
-    AlongInPage = static_cast<float>(along * pageScale);
-    Angle = static_cast<float>(NormalizeAngleDegrees(360.0 - angle));
+    center_ = centre;
+    acrossInPage_ = static_cast<float>(across * pageScale);
+    alongInPage_ = static_cast<float>(along * pageScale);
+    angle_ = static_cast<float>(NormalizeAngleDegrees(360.0 - angle));
     SetPolygon(BuildEllipseVertices(centre, across, along, angle, pageScale), false);
 }
 
@@ -171,8 +167,22 @@ std::shared_ptr<TriangleSnapper> TriangleSnapper::Create(const DoublePoint& cent
     return s;
 }
 
+void RectSnapper::BuildRect(const DoublePoint& centre, double halfAcross, double halfAlong, double angle) {
+    center_ = centre;
+    halfAcross_ = static_cast<float>(halfAcross);
+    halfAlong_ = static_cast<float>(halfAlong);
+    angle_ = static_cast<float>(angle);
+    BuildRect();
+}
+
 void RectSnapper::BuildRect() {
-    SetPolygon(BuildRectCorners(Center, HalfAcross, HalfAlong, Angle), false);
+    SetPolygon(BuildRectCorners(center_, halfAcross_, halfAlong_, angle_), false);
+}
+
+void RectSnapper::GrowBy(float grow) {
+    halfAcross_ += grow;
+    halfAlong_ += grow;
+    BuildRect();
 }
 
 std::shared_ptr<RectSnapper> RectSnapper::Create(const DoublePoint& centre, double halfAcross,
@@ -183,15 +193,15 @@ std::shared_ptr<RectSnapper> RectSnapper::Create(const DoublePoint& centre, doub
 std::shared_ptr<ParallelCircleSnapper> ParallelCircleSnapper::Create(const DoublePoint& centre, double radius,
                                                                      double pageScale, ViewRef view) {
     auto s = std::make_shared<ParallelCircleSnapper>(std::move(view));
-    s->Center = centre;
-    s->Radius = static_cast<float>(radius);
-    s->PageScale = static_cast<float>(pageScale);
+    s->center_ = centre;
+    s->radius_ = static_cast<float>(radius);
+    s->pageScale_ = static_cast<float>(pageScale);
     return s;
 }
 
 DoublePoint ParallelCircleSnapper::NearestOutlinePoint(const PointerSampleData& payload) {
-    Radius = static_cast<float>(std::sqrt(LengthSquared(payload.Position - Center)));
-    SetPolygon(BuildCircleVertices(Center, Radius, PageScale), true);
+    radius_ = static_cast<float>(std::sqrt(LengthSquared(payload.Position - center_)));
+    SetPolygon(BuildCircleVertices(center_, radius_, pageScale_), true);
     return ClosedPolySnapper::NearestOutlinePoint(payload);
 }
 
@@ -203,7 +213,7 @@ void ParallelGrowingSnapper::Snap(const PointerSample& sample, PointerEventConsu
             const DoublePoint p = sample.Data.Position;
             const DoublePoint q = NearestOutlinePoint(sample.Data);
             const double h = std::sqrt(LengthSquared(p - q));
-            const bool inside = LengthSquared(q - Center) > LengthSquared(p - Center);
+            const bool inside = LengthSquared(q - center_) > LengthSquared(p - center_);
             Grow(inside ? -h : h);
         }
     }
@@ -215,42 +225,42 @@ std::shared_ptr<ParallelEllipseSnapper> ParallelEllipseSnapper::Create(const Dou
                                                                        double angle, double pageScale,
                                                                        ViewRef view) {
     auto s = std::make_shared<ParallelEllipseSnapper>(std::move(view));
-    s->Center = centre;
-    s->Across = across;
-    s->Along = along;
-    s->Angle = angle;
-    s->PageScale = pageScale;
+    s->SetCenter(centre);
+    s->across_ = across;
+    s->along_ = along;
+    s->angle_ = angle;
+    s->pageScale_ = pageScale;
     return s;
 }
 
 void ParallelEllipseSnapper::Rebuild() {
     // Counted in snapping-space units: one vertex per panel pixel.
-    SetPolygon(BuildEllipseVertices(Center, Across, Along, Angle, 1.0), false);
+    SetPolygon(BuildEllipseVertices(Center(), across_, along_, angle_, 1.0), false);
 }
 
 void ParallelEllipseSnapper::Grow(double offset) {
-    Across = static_cast<float>(Across + offset);
-    Along = static_cast<float>(Along + offset);
-    Angle = static_cast<float>(Angle);
+    across_ = static_cast<float>(across_ + offset);
+    along_ = static_cast<float>(along_ + offset);
+    angle_ = static_cast<float>(angle_);
     Rebuild();
 }
 
 void ParallelRegularPolygonSnapper::Setup(const DoublePoint& centre, double circumRadius, double angle) {
-    Center = centre;
-    CircumRadius = circumRadius;
-    Angle = angle;
+    SetCenter(centre);
+    circumRadius_ = circumRadius;
+    angle_ = angle;
     Rebuild();
 }
 
 void ParallelRegularPolygonSnapper::Rebuild() {
-    SetPolygon(corners_ == 4 ? BuildSquareVertices(Center, CircumRadius, Angle)
-                             : BuildTriangleVertices(Center, CircumRadius, Angle),
+    SetPolygon(corners_ == 4 ? BuildSquareVertices(Center(), circumRadius_, angle_)
+                             : BuildTriangleVertices(Center(), circumRadius_, angle_),
                false);
 }
 
 void ParallelRegularPolygonSnapper::Grow(double offset) {
-    CircumRadius = static_cast<float>(CircumRadius + offset);
-    Angle = static_cast<float>(Angle);
+    circumRadius_ = static_cast<float>(circumRadius_ + offset);
+    angle_ = static_cast<float>(angle_);
     Rebuild();
 }
 
@@ -280,30 +290,29 @@ void ParallelRectSnapper::GrowThrough(const DoublePoint& p) {
     const NearestOnOutline nearest = FindNearestOnPolygon(p);
     const std::size_t e = nearest.index;
     const DoublePoint q = nearest.point;
+    const std::vector<DoublePoint>& corners = Vertices();
     const float h = static_cast<float>(std::sqrt(LengthSquared(p - q)));
     if (h < 1e-13f) {
         return;
     }
-    const float sign = LengthSquared(q - Center) > LengthSquared(p - Center) ? -1.0f : 1.0f;
+    const float sign = LengthSquared(q - Center()) > LengthSquared(p - Center()) ? -1.0f : 1.0f;
     float grow = sign * h;
-    if (q == Vertices[e]) {
+    if (q == corners[e]) {
         // On corner e itself: grow by the distance to the side the pen lies beyond.
         const std::size_t previous = (e + 3) % 4;
-        const float beta = static_cast<float>(AngleOfPointAroundCenter(p, Vertices[e]) -
-                                              AngleOfPointAroundCenter(Vertices[previous], Vertices[e]));
-        const double d = beta > 135.0f ? DistanceToLine(p, Vertices[e], Vertices[(e + 1) % 4])
-                                       : DistanceToLine(p, Vertices[previous], Vertices[e]);
+        const float beta = static_cast<float>(AngleOfPointAroundCenter(p, corners[e]) -
+                                              AngleOfPointAroundCenter(corners[previous], corners[e]));
+        const double d = beta > 135.0f ? DistanceToLine(p, corners[e], corners[(e + 1) % 4])
+                                       : DistanceToLine(p, corners[previous], corners[e]);
         grow = static_cast<float>(static_cast<double>(sign) * d);
     }
-    HalfAcross += grow;
-    HalfAlong += grow;
-    BuildRect();
+    GrowBy(grow);
 }
 
 void ParallelRectSnapper::Snap(const PointerSample& sample, PointerEventConsumerRef& target,
                                PointerEventConsumerRef& binding) {
     if (sample.Data.EventKind == PointerEventKind::Pressed) {
-        IsActive = true;
+        Activate();
         if (CanSnap()) {
             GrowThrough(sample.Data.Position);
         }

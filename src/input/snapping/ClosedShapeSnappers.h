@@ -30,8 +30,12 @@ class CircleSnapper final : public ClosedPolySnapper {
                                                  ViewRef view);
     void BuildCircle(const DoublePoint& centre, double radius, double pageScale);
 
-    DoublePoint Center;
-    float Radius = 0.0f;
+    const DoublePoint& Center() const { return center_; }
+    float Radius() const { return radius_; }
+
+  private:
+    DoublePoint center_;
+    float radius_ = 0.0f;
 };
 
 class EllipseSnapper final : public ClosedPolySnapper {
@@ -41,10 +45,17 @@ class EllipseSnapper final : public ClosedPolySnapper {
                                                   double angle, double pageScale, ViewRef view);
     void BuildEllipse(const DoublePoint& centre, double across, double along, double angle, double pageScale);
 
-    DoublePoint Center;
-    float AcrossInPage = 0.0f;
-    float AlongInPage = 0.0f;
-    float Angle = 0.0f;  // 360 minus the given angle, normalised
+    const DoublePoint& Center() const { return center_; }
+    float AcrossInPage() const { return acrossInPage_; }
+    float AlongInPage() const { return alongInPage_; }
+    // 360 minus the given angle, normalised.
+    float Angle() const { return angle_; }
+
+  private:
+    DoublePoint center_;
+    float acrossInPage_ = 0.0f;
+    float alongInPage_ = 0.0f;
+    float angle_ = 0.0f;
 };
 
 class SquareSnapper final : public ClosedPolySnapper {
@@ -66,12 +77,25 @@ class RectSnapper : public ClosedPolySnapper {
     explicit RectSnapper(ViewRef view) : ClosedPolySnapper(std::move(view)) {}
     static std::shared_ptr<RectSnapper> Create(const DoublePoint& centre, double halfAcross, double halfAlong,
                                                double angle, ViewRef view);
+    // Places the rectangle and builds its outline.
+    void BuildRect(const DoublePoint& centre, double halfAcross, double halfAlong, double angle);
+
+    const DoublePoint& Center() const { return center_; }
+    float HalfAcross() const { return halfAcross_; }
+    float HalfAlong() const { return halfAlong_; }
+    float Angle() const { return angle_; }
+
+  protected:
+    // Widens both half sizes by grow (narrows for a negative one) and rebuilds.
+    void GrowBy(float grow);
+
+  private:
     void BuildRect();
 
-    DoublePoint Center;
-    float HalfAcross = 0.0f;
-    float HalfAlong = 0.0f;
-    float Angle = 0.0f;
+    DoublePoint center_;
+    float halfAcross_ = 0.0f;
+    float halfAlong_ = 0.0f;
+    float angle_ = 0.0f;
 };
 
 class ParallelCircleSnapper final : public ClosedPolySnapper {
@@ -82,9 +106,14 @@ class ParallelCircleSnapper final : public ClosedPolySnapper {
     // Rebuilds the circle through the payload's position, then searches it.
     DoublePoint NearestOutlinePoint(const PointerSampleData& payload) override;
 
-    DoublePoint Center;
-    float Radius = 0.0f;
-    float PageScale = 1.0f;
+    const DoublePoint& Center() const { return center_; }
+    float Radius() const { return radius_; }
+    float PageScale() const { return pageScale_; }
+
+  private:
+    DoublePoint center_;
+    float radius_ = 0.0f;
+    float pageScale_ = 1.0f;
 };
 
 // The parallel triangle, square and ellipse: grown or shrunk by the pen's
@@ -93,14 +122,16 @@ class ParallelGrowingSnapper : public ClosedPolySnapper {
   public:
     void Snap(const PointerSample& sample, PointerEventConsumerRef& target,
               PointerEventConsumerRef& binding) override;
+    const DoublePoint& Center() const { return center_; }
 
   protected:
     explicit ParallelGrowingSnapper(ViewRef view) : ClosedPolySnapper(std::move(view)) {}
     virtual void Rebuild() = 0;
     virtual void Grow(double offset) = 0;
+    void SetCenter(const DoublePoint& centre) { center_ = centre; }
 
-  public:
-    DoublePoint Center;
+  private:
+    DoublePoint center_;
 };
 
 class ParallelEllipseSnapper final : public ParallelGrowingSnapper {
@@ -109,22 +140,28 @@ class ParallelEllipseSnapper final : public ParallelGrowingSnapper {
     static std::shared_ptr<ParallelEllipseSnapper> Create(const DoublePoint& centre, double across,
                                                           double along, double angle, double pageScale,
                                                           ViewRef view);
-    double Across = 0.0;
-    double Along = 0.0;
-    double Angle = 0.0;
-    double PageScale = 1.0;
+    double Across() const { return across_; }
+    double Along() const { return along_; }
+    double Angle() const { return angle_; }
+    double PageScale() const { return pageScale_; }
 
   protected:
     void Rebuild() override;
     void Grow(double offset) override;
+
+  private:
+    double across_ = 0.0;
+    double along_ = 0.0;
+    double angle_ = 0.0;
+    double pageScale_ = 1.0;
 };
 
 // The parallel square and triangle: the regular polygon of the given corner
 // count, grown by changing its circumradius.
 class ParallelRegularPolygonSnapper : public ParallelGrowingSnapper {
   public:
-    double CircumRadius = 0.0;
-    double Angle = 0.0;
+    double CircumRadius() const { return circumRadius_; }
+    double Angle() const { return angle_; }
 
   protected:
     ParallelRegularPolygonSnapper(ViewRef view, int corners)
@@ -134,6 +171,8 @@ class ParallelRegularPolygonSnapper : public ParallelGrowingSnapper {
     void Grow(double offset) override;
 
   private:
+    double circumRadius_ = 0.0;
+    double angle_ = 0.0;
     int corners_;
 };
 

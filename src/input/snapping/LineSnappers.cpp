@@ -7,13 +7,13 @@
 namespace tamborelle {
 
 bool LineSnapperBase::Foot(const DoublePoint& position, DoublePoint& foot) const {
-    if (!(LengthSquared(LineEnd - LineStart) >= kDegenerateLengthSquared)) {
+    if (!(LengthSquared(lineEnd_ - lineStart_) >= kDegenerateLengthSquared)) {
         return false;
     }
     if (infinite_) {
-        return ProjectOntoLine(position, LineStart, LineEnd, foot);
+        return ProjectOntoLine(position, lineStart_, lineEnd_, foot);
     }
-    foot = ClosestPointOnSegment(position, LineStart, LineEnd);
+    foot = ClosestPointOnSegment(position, lineStart_, lineEnd_);
     return true;
 }
 
@@ -24,12 +24,12 @@ DoublePoint LineSnapperBase::SnapPosition(const DoublePoint& position) const {
 
 void LineSnapperBase::MoveThrough(const DoublePoint& position) {
     DoublePoint foot;
-    if (!ProjectOntoLine(position, LineStart, LineEnd, foot)) {
+    if (!ProjectOntoLine(position, lineStart_, lineEnd_, foot)) {
         return;
     }
     const DoublePoint d = position - foot;
-    LineStart += d;
-    LineEnd += d;
+    lineStart_ += d;
+    lineEnd_ += d;
 }
 
 void LineSnapperBase::TurnThrough(const DoublePoint& position) {
@@ -40,15 +40,15 @@ void LineSnapperBase::TurnThrough(const DoublePoint& position) {
     // The end whose direction from the foot is known turns onto the ray
     // through the pen: A normally, B when the foot is A itself (the pen on
     // the perpendicular through A, or beyond that end of a segment).
-    const bool fromStart = !(LineStart == foot);
+    const bool fromStart = !(lineStart_ == foot);
     const double reference =
-        fromStart ? AngleOfPointAroundCenter(LineStart, foot) : AngleOfPointAroundCenter(LineEnd, foot);
+        fromStart ? AngleOfPointAroundCenter(lineStart_, foot) : AngleOfPointAroundCenter(lineEnd_, foot);
     // With the pen on the line the wanted line is the perpendicular at the foot.
     const double toward = position == foot ? reference + 90.0 : AngleOfPointAroundCenter(position, foot);
     const double delta = static_cast<float>(toward - reference);
     if (delta != 0.0) {
-        RotatePointAboutCenter(LineStart, delta, foot);
-        RotatePointAboutCenter(LineEnd, delta, foot);
+        RotatePointAboutCenter(lineStart_, delta, foot);
+        RotatePointAboutCenter(lineEnd_, delta, foot);
     }
 }
 

@@ -15,12 +15,14 @@ struct SnapLine {
 // The common members; infinite chooses the projection.
 class LineSnapperBase : public SingleSampleSnapper {
   public:
-    DoublePoint LineStart;
-    DoublePoint LineEnd;
+    // The line as it is now; the parallel and normal snappers move or turn it
+    // at the press.
+    const DoublePoint& LineStart() const { return lineStart_; }
+    const DoublePoint& LineEnd() const { return lineEnd_; }
 
   protected:
     LineSnapperBase(const SnapLine& line, ViewRef view, bool infinite)
-        : SingleSampleSnapper(std::move(view)), LineStart(line.a), LineEnd(line.b), infinite_(infinite) {}
+        : SingleSampleSnapper(std::move(view)), lineStart_(line.a), lineEnd_(line.b), infinite_(infinite) {}
     DoublePoint SnapPosition(const DoublePoint& position) const override;
     // The foot of position on the line as it is now (segment or infinite).
     bool Foot(const DoublePoint& position, DoublePoint& foot) const;
@@ -30,6 +32,8 @@ class LineSnapperBase : public SingleSampleSnapper {
     void TurnThrough(const DoublePoint& position);
 
   private:
+    DoublePoint lineStart_;
+    DoublePoint lineEnd_;
     bool infinite_;
 };
 

@@ -19,7 +19,7 @@ DoublePoint ProjectOrKeep(const DoublePoint& p, const DoublePoint& a, const Doub
 }  // namespace
 
 DoublePoint RadialNormalSnapper::SnapPosition(const DoublePoint& position) const {
-    return ProjectOrKeep(position, Center, PenDownPoint);
+    return ProjectOrKeep(position, center_, penDownPoint_);
 }
 
 std::shared_ptr<CircleNormalSnapper> CircleNormalSnapper::Create(const DoublePoint& centre, double radius,
@@ -35,25 +35,26 @@ std::shared_ptr<EllipseNormalSnapper> EllipseNormalSnapper::Create(const DoubleP
 }
 
 void QuadraticBezierNormalSnapper::AdaptAtPress(const DoublePoint& position) {
-    const IGCurve2D curve({ControlPoints[0].x, ControlPoints[0].y}, {ControlPoints[1].x, ControlPoints[1].y},
-                          {ControlPoints[2].x, ControlPoints[2].y});
+    const IGCurve2D curve({controlPoints_[0].x, controlPoints_[0].y},
+                          {controlPoints_[1].x, controlPoints_[1].y},
+                          {controlPoints_[2].x, controlPoints_[2].y});
     const double t = curve.ClosestParameter({position.x, position.y});
     const IGPointAndDerivative at = curve.PointAndDerivative(t);
-    NormalAnchor = {at.point.x, at.point.y};
-    PenDownPoint = position;
+    normalAnchor_ = {at.point.x, at.point.y};
+    penDownPoint_ = position;
     pressed_ = true;
     // The pen on the curve itself: the line is the curve's normal there.
-    through_ = LengthSquared(PenDownPoint - NormalAnchor) >= kDegenerateLengthSquared
-                   ? PenDownPoint
-                   : DoublePoint{NormalAnchor.x - at.derivative.y, NormalAnchor.y + at.derivative.x};
+    through_ = LengthSquared(penDownPoint_ - normalAnchor_) >= kDegenerateLengthSquared
+                   ? penDownPoint_
+                   : DoublePoint{normalAnchor_.x - at.derivative.y, normalAnchor_.y + at.derivative.x};
 }
 
 DoublePoint QuadraticBezierNormalSnapper::SnapPosition(const DoublePoint& position) const {
     // The press is handed on where the pen came down.
-    if (!pressed_ || position == PenDownPoint) {
+    if (!pressed_ || position == penDownPoint_) {
         return position;
     }
-    return ProjectOrKeep(position, NormalAnchor, through_);
+    return ProjectOrKeep(position, normalAnchor_, through_);
 }
 
 std::shared_ptr<QuadraticBezierNormalSnapper> QuadraticBezierNormalSnapper::Create(
@@ -62,7 +63,7 @@ std::shared_ptr<QuadraticBezierNormalSnapper> QuadraticBezierNormalSnapper::Crea
 }
 
 void RegularPolygonNormalSnapper::AdaptAtPress(const DoublePoint& position) {
-    const std::size_t n = Vertices.size();
+    const std::size_t n = vertices_.size();
     if (n < 2) {
         return;
     }
@@ -70,7 +71,7 @@ void RegularPolygonNormalSnapper::AdaptAtPress(const DoublePoint& position) {
     std::size_t edge = 0;
     DoublePoint foot;
     for (std::size_t i = 0; i < n; ++i) {
-        const DoublePoint f = ClosestPointOnSegment(position, Vertices[i], Vertices[(i + 1) % n]);
+        const DoublePoint f = ClosestPointOnSegment(position, vertices_[i], vertices_[(i + 1) % n]);
         const double d2 = LengthSquared(position - f);
         if (d2 < best) {
             best = d2;
@@ -78,14 +79,14 @@ void RegularPolygonNormalSnapper::AdaptAtPress(const DoublePoint& position) {
             foot = f;
         }
     }
-    const DoublePoint start = Vertices[edge];
-    NormalAnchor = foot;
+    const DoublePoint start = vertices_[edge];
+    normalAnchor_ = foot;
     if (foot == start && !(position == foot)) {
-        NormalThrough = position;  // from the corner through the pen-down point
+        normalThrough_ = position;  // from the corner through the pen-down point
     } else {
         // The edge's perpendicular through the foot (also with the pen on the corner).
-        NormalThrough = foot == start ? Vertices[(edge + 1) % n] : start;
-        RotatePointAboutCenter(NormalThrough, 90.0, foot);
+        normalThrough_ = foot == start ? vertices_[(edge + 1) % n] : start;
+        RotatePointAboutCenter(normalThrough_, 90.0, foot);
     }
     pressed_ = true;
 }
@@ -94,7 +95,7 @@ DoublePoint RegularPolygonNormalSnapper::SnapPosition(const DoublePoint& positio
     if (!pressed_) {
         return position;
     }
-    return ProjectOrKeep(position, NormalAnchor, NormalThrough);
+    return ProjectOrKeep(position, normalAnchor_, normalThrough_);
 }
 
 TriangleNormalSnapper::TriangleNormalSnapper(const DoublePoint& centre, double circumRadius, double angle,

@@ -14,24 +14,32 @@ namespace tamborelle {
 // The radial line through the centre and the pen-down point.
 class RadialNormalSnapper : public SingleSampleSnapper {
   public:
-    DoublePoint Center;
-    float PageScale = 1.0f;
-    DoublePoint PenDownPoint;
+    const DoublePoint& Center() const { return center_; }
+    float PageScale() const { return pageScale_; }
+    const DoublePoint& PenDownPoint() const { return penDownPoint_; }
 
   protected:
     RadialNormalSnapper(const DoublePoint& centre, double pageScale, ViewRef view)
-        : SingleSampleSnapper(std::move(view)), Center(centre), PageScale(static_cast<float>(pageScale)) {}
-    void AdaptAtPress(const DoublePoint& position) override { PenDownPoint = position; }
+        : SingleSampleSnapper(std::move(view)), center_(centre), pageScale_(static_cast<float>(pageScale)) {}
+    void AdaptAtPress(const DoublePoint& position) override { penDownPoint_ = position; }
     DoublePoint SnapPosition(const DoublePoint& position) const override;
+
+  private:
+    DoublePoint center_;
+    float pageScale_ = 1.0f;
+    DoublePoint penDownPoint_;
 };
 
 class CircleNormalSnapper final : public RadialNormalSnapper {
   public:
     CircleNormalSnapper(const DoublePoint& centre, double radius, double pageScale, ViewRef view)
-        : RadialNormalSnapper(centre, pageScale, std::move(view)), Radius(static_cast<float>(radius)) {}
+        : RadialNormalSnapper(centre, pageScale, std::move(view)), radius_(static_cast<float>(radius)) {}
     static std::shared_ptr<CircleNormalSnapper> Create(const DoublePoint& centre, double radius,
                                                        double pageScale, ViewRef view);
-    float Radius;
+    float Radius() const { return radius_; }
+
+  private:
+    float radius_;
 };
 
 class EllipseNormalSnapper final : public RadialNormalSnapper {
@@ -39,33 +47,43 @@ class EllipseNormalSnapper final : public RadialNormalSnapper {
     EllipseNormalSnapper(const DoublePoint& centre, double across, double along, double pageScale,
                          ViewRef view)
         : RadialNormalSnapper(centre, pageScale, std::move(view)),
-          Across(static_cast<float>(across)),
-          Along(static_cast<float>(along)) {}
+          across_(static_cast<float>(across)),
+          along_(static_cast<float>(along)) {}
     static std::shared_ptr<EllipseNormalSnapper> Create(const DoublePoint& centre, double across,
                                                         double along, double angle, double pageScale,
                                                         ViewRef view);
-    float Across;
-    float Along;
+    float Across() const { return across_; }
+    float Along() const { return along_; }
+
+  private:
+    float across_;
+    float along_;
 };
 
 class QuadraticBezierNormalSnapper final : public SingleSampleSnapper {
   public:
     QuadraticBezierNormalSnapper(const DoublePoint& p0, const DoublePoint& p1, const DoublePoint& p2,
                                  double viewScale, ViewRef view)
-        : SingleSampleSnapper(std::move(view)), ControlPoints{p0, p1, p2}, ViewScale(viewScale) {}
+        : SingleSampleSnapper(std::move(view)), controlPoints_{p0, p1, p2}, viewScale_(viewScale) {}
     static std::shared_ptr<QuadraticBezierNormalSnapper> Create(const DoublePoint& p0, const DoublePoint& p1,
                                                                 const DoublePoint& p2, double viewScale,
                                                                 ViewRef view);
-    DoublePoint NormalAnchor;
-    DoublePoint PenDownPoint;
-    std::array<DoublePoint, 3> ControlPoints;
-    double ViewScale;
+    // The foot of the pen-down point on the curve, where the normal line
+    // starts; set at the press.
+    const DoublePoint& NormalAnchor() const { return normalAnchor_; }
+    const DoublePoint& PenDownPoint() const { return penDownPoint_; }
+    const std::array<DoublePoint, 3>& ControlPoints() const { return controlPoints_; }
+    double ViewScale() const { return viewScale_; }
 
   protected:
     void AdaptAtPress(const DoublePoint& position) override;
     DoublePoint SnapPosition(const DoublePoint& position) const override;
 
   private:
+    DoublePoint normalAnchor_;
+    DoublePoint penDownPoint_;
+    std::array<DoublePoint, 3> controlPoints_;
+    double viewScale_;
     // The point the line runs through besides the anchor.
     DoublePoint through_;
     bool pressed_ = false;
@@ -73,17 +91,22 @@ class QuadraticBezierNormalSnapper final : public SingleSampleSnapper {
 
 class RegularPolygonNormalSnapper : public SingleSampleSnapper {
   public:
-    std::vector<DoublePoint> Vertices;
-    DoublePoint NormalAnchor;
-    DoublePoint NormalThrough;
+    const std::vector<DoublePoint>& Vertices() const { return vertices_; }
+    // The normal line chosen at the press: from the anchor on the outline
+    // through the second point.
+    const DoublePoint& NormalAnchor() const { return normalAnchor_; }
+    const DoublePoint& NormalThrough() const { return normalThrough_; }
 
   protected:
     RegularPolygonNormalSnapper(std::vector<DoublePoint> vertices, ViewRef view)
-        : SingleSampleSnapper(std::move(view)), Vertices(std::move(vertices)) {}
+        : SingleSampleSnapper(std::move(view)), vertices_(std::move(vertices)) {}
     void AdaptAtPress(const DoublePoint& position) override;
     DoublePoint SnapPosition(const DoublePoint& position) const override;
 
   private:
+    std::vector<DoublePoint> vertices_;
+    DoublePoint normalAnchor_;
+    DoublePoint normalThrough_;
     bool pressed_ = false;
 };
 

@@ -14,26 +14,34 @@ namespace tamborelle {
 
 class OpenPolylineSnapper : public PointerEventSnapper {
   public:
-    std::vector<DoublePoint> Vertices;
-    std::vector<float> SegmentLengths;
-    std::uint32_t CurrentSegment = 0;
+    const std::vector<DoublePoint>& Vertices() const { return vertices_; }
+    const std::vector<float>& SegmentLengths() const { return segmentLengths_; }
+    // The segment of the last snapped position.
+    std::uint32_t CurrentSegment() const { return currentSegment_; }
 
     void Snap(const PointerSample& sample, PointerEventConsumerRef& target,
               PointerEventConsumerRef& binding) override;
 
     void ComputeSegmentLengths();
     NearestOnOutline FindNearestOnPolyline(const DoublePoint& p) const {
-        return FindNearestOnPath(Vertices, p, false);
+        return FindNearestOnPath(vertices_, p, false);
     }
-    bool CanSnap() const { return Vertices.size() >= 2 && !disabled_; }
+    bool CanSnap() const { return vertices_.size() >= 2 && !disabled_; }
     void TracePath(const PointerSample& sample, std::vector<PointerSample>& list);
 
   protected:
     explicit OpenPolylineSnapper(ViewRef view) : PointerEventSnapper(std::move(view)) {}
     // Samples pass unchanged for the rest of the stroke.
     void Disable() { disabled_ = true; }
+    // Takes the polyline and computes its segment lengths.
+    void SetPolyline(std::vector<DoublePoint> vertices);
+    // Moves every vertex by offset; the segment lengths stay.
+    void Translate(const DoublePoint& offset);
 
   private:
+    std::vector<DoublePoint> vertices_;
+    std::vector<float> segmentLengths_;
+    std::uint32_t currentSegment_ = 0;
     std::vector<PointerSample> path_;
     bool disabled_ = false;
 };
@@ -47,11 +55,15 @@ class QuadraticBezierSnapper : public OpenPolylineSnapper {
                                                           const DoublePoint& p2, double viewScale,
                                                           ViewRef view);
 
-    QuadraticControlPoints ControlPoints;
-    double ViewScale = 1.0;
+    const QuadraticControlPoints& ControlPoints() const { return controlPoints_; }
+    double ViewScale() const { return viewScale_; }
 
   protected:
     void Flatten(const DoublePoint& p0, const DoublePoint& p1, const DoublePoint& p2, double viewScale);
+
+  private:
+    QuadraticControlPoints controlPoints_;
+    double viewScale_ = 1.0;
 };
 
 class ParallelQuadraticBezierSnapper final : public QuadraticBezierSnapper {

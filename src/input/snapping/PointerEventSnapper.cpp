@@ -4,15 +4,15 @@
 
 namespace tamborelle {
 
-PointerEventSnapper::PointerEventSnapper(ViewRef view) : View(std::move(view)) {}
+PointerEventSnapper::PointerEventSnapper(ViewRef view) : view_(std::move(view)) {}
 
 PointerEventSnapper::~PointerEventSnapper() = default;
 
 DoublePoint PointerEventSnapper::MapToPage(const DoublePoint& q) const {
-    if (!View) {
+    if (!view_) {
         return q;
     }
-    const StrokeViewTransform t = View->GetViewTransform();
+    const StrokeViewTransform t = view_->GetViewTransform();
     DoublePoint page = t.viewToPage.Apply(q);
     if (t.mirrored) {
         page.x = t.pageWidth - page.x;
@@ -45,7 +45,7 @@ void PointerEventSnapper::HandOnPath(const std::vector<PointerSample>& path, boo
     for (std::size_t i = 0; i < path.size(); ++i) {
         const bool last = i + 1 == path.size();
         HandOn(path[i], release && last ? HandOnKind::Released : HandOnKind::Moved, target, binding);
-        LastSample = path[i];
+        lastSample_ = path[i];
     }
 }
 
@@ -57,7 +57,7 @@ PointerSample PointerEventSnapper::PathVertexSample(const PointerSample& sample,
     out.Shift = sample.Shift;
     out.Control = sample.Control;
     out.Alt = sample.Alt;
-    PointerSampleData::Interpolate(out.Data, LastSample.Data, sample.Data, static_cast<float>(fraction));
+    PointerSampleData::Interpolate(out.Data, lastSample_.Data, sample.Data, static_cast<float>(fraction));
     // A corner passed on the way is a move of the stroke, whatever the
     // sample it was blended from.
     out.Data.EventKind = PointerEventKind::ContactMove;
@@ -73,20 +73,20 @@ void SingleSampleSnapper::Snap(const PointerSample& sample, PointerEventConsumer
         return;
     }
     if (kind == PointerEventKind::Pressed) {
-        IsActive = true;
+        Activate();
         AdaptAtPress(sample.Data.Position);
     }
     PointerSample copy = sample;
     const DoublePoint q = SnapPosition(sample.Data.Position);
     copy.Data.Position = q;
-    LastSnapped = q;
+    SetLastSnapped(q);
     const HandOnKind how = kind == PointerEventKind::Pressed    ? HandOnKind::Pressed
                            : kind == PointerEventKind::Released ? HandOnKind::Released
                                                                 : HandOnKind::Moved;
     HandOn(copy, how, target, binding);
-    LastSample = std::move(copy);
+    SetLastSample(std::move(copy));
     if (kind == PointerEventKind::Released) {
-        IsActive = false;
+        Deactivate();
     }
 }
 

@@ -26,12 +26,15 @@ class PointerEventSnapper : public std::enable_shared_from_this<PointerEventSnap
     virtual void Snap(const PointerSample& sample, PointerEventConsumerRef& target,
                       PointerEventConsumerRef& binding) = 0;
 
-    ViewRef View;
-    // The last sample handed on or generated, its position in snapping space,
-    // so that it can be fed back as the stroke's closing release.
-    PointerSample LastSample;
-    DoublePoint LastSnapped;
-    bool IsActive = false;
+    const ViewRef& View() const { return view_; }
+    // The last sample handed on or generated, and its position in snapping
+    // space, so that it can be fed back as the stroke's closing release.
+    const PointerSample& LastSample() const { return lastSample_; }
+    const DoublePoint& LastSnapped() const { return lastSnapped_; }
+    // True from the press that started a stroke until its release, or until
+    // the consumer ends the stroke with Deactivate.
+    bool IsActive() const { return isActive_; }
+    void Deactivate() { isActive_ = false; }
 
     // The kinds a snapper acts on; an intermediate point of a batch is a move.
     static bool IsMoveKind(PointerEventKind kind) {
@@ -53,7 +56,7 @@ class PointerEventSnapper : public std::enable_shared_from_this<PointerEventSnap
     void HandOn(const PointerSample& sample, HandOnKind kind, PointerEventConsumerRef& target,
                 PointerEventConsumerRef& binding) const;
     // Hands on a generated path: every element as a move, the last one as the
-    // release when release is set; each element becomes LastSample.
+    // release when release is set; each element becomes LastSample().
     void HandOnPath(const std::vector<PointerSample>& path, bool release, PointerEventConsumerRef& target,
                     PointerEventConsumerRef& binding);
     // The press, move and release steps of a snapper that may hand on several
@@ -69,12 +72,12 @@ class PointerEventSnapper : public std::enable_shared_from_this<PointerEventSnap
             return;
         }
         if (kind == PointerEventKind::Pressed) {
-            IsActive = true;
+            isActive_ = true;
             PointerSample copy = sample;
             copy.Data.Position = nearest(sample.Data);
-            LastSnapped = copy.Data.Position;
+            lastSnapped_ = copy.Data.Position;
             HandOn(copy, HandOnKind::Pressed, target, binding);
-            LastSample = std::move(copy);
+            lastSample_ = std::move(copy);
             return;
         }
         path.clear();
@@ -82,18 +85,27 @@ class PointerEventSnapper : public std::enable_shared_from_this<PointerEventSnap
             trace(sample, path);
         } else {
             path.push_back(sample);
-            LastSnapped = sample.Data.Position;
+            lastSnapped_ = sample.Data.Position;
         }
         const bool release = kind == PointerEventKind::Released;
         HandOnPath(path, release, target, binding);
         if (release) {
-            IsActive = false;
+            isActive_ = false;
         }
     }
     // A path element at vertex: sample's references and modifiers, the payload
-    // blended from LastSample's to sample's at fraction, the vertex as position.
+    // blended from LastSample()'s to sample's at fraction, the vertex as position.
     PointerSample PathVertexSample(const PointerSample& sample, const DoublePoint& vertex,
                                    double fraction) const;
+    void Activate() { isActive_ = true; }
+    void SetLastSnapped(const DoublePoint& position) { lastSnapped_ = position; }
+    void SetLastSample(PointerSample sample) { lastSample_ = std::move(sample); }
+
+  private:
+    ViewRef view_;
+    PointerSample lastSample_;
+    DoublePoint lastSnapped_;
+    bool isActive_ = false;
 };
 
 using PointerEventSnapperRef = std::shared_ptr<PointerEventSnapper>;

@@ -103,14 +103,14 @@ void SnappingBrushEventConsumer::FeedHeldPress(const PointerSample& motionFrom) 
 }
 
 void SnappingBrushEventConsumer::PressFiltered() {
-    if (inner_ && snapper_ && snapper_->IsActive) {
+    if (inner_ && snapper_ && snapper_->IsActive()) {
         PointerEventConsumerRef scratch = inner_;
         inner_->OnPressFiltered(scratch);
     }
 }
 
 void SnappingBrushEventConsumer::ReplayLastAsRelease() {
-    PointerSample release = snapper_->LastSample;
+    PointerSample release = snapper_->LastSample();
     release.Data.Pressure = 0.0f;
     release.Data.IsInContact = false;
     release.Data.EventKind = PointerEventKind::Released;
@@ -119,7 +119,7 @@ void SnappingBrushEventConsumer::ReplayLastAsRelease() {
 
 void SnappingBrushEventConsumer::DropSnapper() {
     if (snapper_) {
-        snapper_->IsActive = false;
+        snapper_->Deactivate();
         snapper_.reset();
     }
     if (viewer_) {
@@ -129,7 +129,7 @@ void SnappingBrushEventConsumer::DropSnapper() {
 
 void SnappingBrushEventConsumer::EndStroke() {
     if (snapper_) {
-        snapper_->IsActive = false;
+        snapper_->Deactivate();
         snapper_.reset();
     }
     inner_.reset();
@@ -213,7 +213,7 @@ bool SnappingBrushEventConsumer::OnHoverMoved(const PointerSample& sample, Point
     FeedHeldPress(sample);
     SnapSample(sample);
     lastSample_ = sample;
-    if (!snapper_->IsActive) {
+    if (!snapper_->IsActive()) {
         if (tool_) {
             tool_->SetInteracting(0);
         }
@@ -232,10 +232,10 @@ bool SnappingBrushEventConsumer::OnReleased(const PointerSample& sample, Pointer
     FeedHeldPress(sample);
     SnapSample(sample);
     lastSample_ = sample;
-    if (snapper_->IsActive) {
+    if (snapper_->IsActive()) {
         ReplayLastAsRelease();
     }
-    if (!snapper_->IsActive) {
+    if (!snapper_->IsActive()) {
         next.reset();
         DropSnapper();
     }
@@ -244,7 +244,7 @@ bool SnappingBrushEventConsumer::OnReleased(const PointerSample& sample, Pointer
 
 bool SnappingBrushEventConsumer::OnCanceled(const PointerSample&, PointerEventConsumerRef& next) {
     std::lock_guard guard(lock_);
-    if (snapper_ && snapper_->IsActive) {
+    if (snapper_ && snapper_->IsActive()) {
         ReplayLastAsRelease();
         DropSnapper();
     }
