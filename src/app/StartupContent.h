@@ -1,13 +1,16 @@
-// The content the program installs once per start: the papers and tips the hub
-// loads in the background, and the brush presets it gives the tools (the user's
-// "Brushes.azb", or the factory set when there is none). Owns the tool state
-// and the preset store for the process.
+// The content the program installs once per start: the papers that load with the
+// hub's background start, the tips and the brush presets it gives the tools (the
+// user's "Brushes.azb", or the factory set when there is none). Owns the tool
+// state and the preset store for the process.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "brushes/BrushPresetStore.h"
+#include "platform/threading/Task.h"
 #include "tools/ToolPresetInstaller.h"
 #include "tools/ToolStateBroker.h"
 
@@ -24,11 +27,14 @@ class StartupContent {
     StartupContent(const StartupContent&) = delete;
     StartupContent& operator=(const StartupContent&) = delete;
 
-    // Before the hub creates its device resources: the hub's start-up loads of
-    // papers, tips and presets come from here.
+    // Before the hub creates its device resources: joins the papers to the hub's
+    // background start, the built-in paper list filled as it begins and the paper
+    // files loaded once the deferred shaders have (the start is done after them).
     void SetStartupLoads(GPUResources& hub);
-    // Once the device is ready: starts the tip and preset installs in the
-    // background; the hub's StartupInstallsDone is set when they have ended.
+    // Once the device is ready, and once per hub: when the device is capable, the
+    // tip start-up load and then the preset one (skipPresets is handed to it) on a
+    // pool thread; the hub's StartupInstallsDone is set when they have ended,
+    // whether they succeeded or not.
     void InstallWhenDeviceReady(GPUResources& hub, bool skipPresets = false);
 
     ToolStateBroker& Tools() { return state_->tools; }
@@ -47,5 +53,11 @@ class StartupContent {
     };
     std::shared_ptr<State> state_;
 };
+
+// The start-up installs' run (InstallWhenDeviceReady's, with the tip and the preset
+// load): on a pool thread, each load in turn; a failed one ends the run. The hub's
+// StartupInstallsDone is set when the run has ended, however it ended.
+void RunStartupInstalls(std::shared_ptr<GPUResources> hub,
+                        std::vector<std::function<platform::AsyncAction()>> loads);
 
 }  // namespace tamborelle
