@@ -3,8 +3,6 @@
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaperTexture.h"
 #include "gpu/GPUResources.h"
-#include "platform/diagnostics/DebugOutput.h"
-#include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 #include "platform/threading/Task.h"
 
@@ -18,21 +16,6 @@ platform::AsyncAction LoadPresetsAsync(std::shared_ptr<BrushPresetStore> store, 
     }
     co_await platform::ResumeOnPool();
     store->LoadBrushPresetSettingsFromPrefsAsync(skip);
-}
-
-platform::FireAndForget RunInstalls(std::shared_ptr<GPUResources> hub,
-                                    std::vector<std::function<platform::AsyncAction()>> loads) {
-    try {
-        co_await platform::ResumeOnPool();
-        for (const auto& load : loads) {
-            co_await load();
-        }
-    } catch (const std::exception& failure) {
-        platform::DebugOutput::Printf("Start-up content install failed: %s\n", failure.what());
-    } catch (...) {
-        platform::DebugOutput::Printf("Start-up content install failed\n");
-    }
-    hub->Readiness().Exchange(GPUReadyFlag::StartupInstallsDone, true);
 }
 
 }  // namespace
@@ -66,28 +49,23 @@ void StartupContent::SetStartupLoads(GPUResources& hub) {
     hub.DeferredStartListeners().WhenShadersLoaded([](std::shared_ptr<GPUResources> owner) {
         return PaperTexture::LoadPaperTexturesAtStartupAsync(std::move(owner));
     });
+    hub.DeferredStartListeners().WhenInstallsRun(
+        [](std::shared_ptr<GPUResources> owner, std::shared_ptr<void>, bool) {
+            return BaseBrushShape::LoadImageTipsAtStartupAsync(std::move(owner));
+        });
+    std::weak_ptr<State> weak = state_;
+    hub.DeferredStartListeners().WhenInstallsRun(
+        [weak](std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool skipPresets) {
+            const auto state = weak.lock();
+            return LoadPresetsAsync(
+                state ? std::shared_ptr<BrushPresetStore>(state, state->store.get()) : nullptr, skipPresets);
+        });
 }
 
 void StartupContent::InstallWhenDeviceReady(GPUResources& hub, bool skipPresets) {
-    if (!hub.Readiness().Is(GPUReadyFlag::DeviceReady) || !GPUCapable(hub) ||
-        hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone)) {
-        return;
+    if (hub.Readiness().Is(GPUReadyFlag::DeviceReady)) {
+        hub.InstallStartupContentFireForget(nullptr, skipPresets);
     }
-    std::shared_ptr<GPUResources> shared = hub.shared_from_this();
-    std::weak_ptr<State> weak = state_;
-    RunStartupInstalls(
-        shared, {[shared] { return BaseBrushShape::LoadImageTipsAtStartupAsync(shared); },
-                 [weak, skipPresets] {
-                     const auto state = weak.lock();
-                     return LoadPresetsAsync(
-                         state ? std::shared_ptr<BrushPresetStore>(state, state->store.get()) : nullptr,
-                         skipPresets);
-                 }});
-}
-
-void RunStartupInstalls(std::shared_ptr<GPUResources> hub,
-                        std::vector<std::function<platform::AsyncAction()>> loads) {
-    RunInstalls(std::move(hub), std::move(loads));
 }
 
 }  // namespace tamborelle

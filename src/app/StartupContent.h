@@ -5,12 +5,9 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "brushes/BrushPresetStore.h"
-#include "platform/threading/Task.h"
 #include "tools/ToolPresetInstaller.h"
 #include "tools/ToolStateBroker.h"
 
@@ -29,12 +26,12 @@ class StartupContent {
 
     // Before the hub creates its device resources: joins the papers to the hub's
     // background start, the built-in paper list filled as it begins and the paper
-    // files loaded once the deferred shaders have (the start is done after them).
+    // files loaded once the deferred shaders have (the start is done after them),
+    // and gives the hub's start-up installs their steps: the tips, then the presets.
     void SetStartupLoads(GPUResources& hub);
-    // Once the device is ready, and once per hub: when the device is capable, the
-    // tip start-up load and then the preset one (skipPresets is handed to it) on a
-    // pool thread; the hub's StartupInstallsDone is set when they have ended,
-    // whether they succeeded or not.
+    // Once the device is ready: the hub's start-up installs (once per hub, on a
+    // capable device; skipPresets is handed to the preset load); the hub's
+    // StartupInstallsDone is set when they have ended, whether they succeeded or not.
     void InstallWhenDeviceReady(GPUResources& hub, bool skipPresets = false);
 
     ToolStateBroker& Tools() { return state_->tools; }
@@ -53,11 +50,5 @@ class StartupContent {
     };
     std::shared_ptr<State> state_;
 };
-
-// The start-up installs' run (InstallWhenDeviceReady's, with the tip and the preset
-// load): on a pool thread, each load in turn; a failed one ends the run. The hub's
-// StartupInstallsDone is set when the run has ended, however it ended.
-void RunStartupInstalls(std::shared_ptr<GPUResources> hub,
-                        std::vector<std::function<platform::AsyncAction()>> loads);
 
 }  // namespace tamborelle

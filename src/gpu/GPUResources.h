@@ -163,6 +163,10 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // continuations after the load.
     void LoadDeferredShadersFireForget();
     platform::AsyncAction LoadDeferredShadersAsync();
+    // The start-up content installs, once: on a pool thread, the install steps the
+    // folders above registered (the tip load, then the preset load), each given
+    // viewer and skipPresets; sets StartupInstallsDone whether they succeed or not.
+    void InstallStartupContentFireForget(std::shared_ptr<void> viewer, bool skipPresets);
 
     // Quad drawing (the caller has bound target, pixel shader and its resources).
     // Sizes are (width, height) in pixels; a slot is the drawn texture's own vertex

@@ -38,7 +38,29 @@ platform::FireAndForget RunDeferredStart(std::shared_ptr<GPUResources> hub, Defe
     }
 }
 
+platform::FireAndForget RunStartupInstalls(std::shared_ptr<GPUResources> hub, std::shared_ptr<void> viewer,
+                                           bool skipPresets) {
+    try {
+        co_await platform::ResumeOnPool();
+        for (const auto& step : hub->DeferredStartListeners().InstallSteps()) {
+            co_await step(hub, viewer, skipPresets);
+        }
+    } catch (const std::exception& failure) {
+        platform::DebugOutput::Printf("Start-up content install failed: %s\n", failure.what());
+    } catch (...) {
+        platform::DebugOutput::Printf("Start-up content install failed\n");
+    }
+    hub->Readiness().Exchange(GPUReadyFlag::StartupInstallsDone, true);
+}
+
 }  // namespace
+
+void GPUResources::InstallStartupContentFireForget(std::shared_ptr<void> viewer, bool skipPresets) {
+    if (!GPUCapable(*this) || readiness_.Is(GPUReadyFlag::StartupInstallsDone)) {
+        return;
+    }
+    RunStartupInstalls(shared_from_this(), std::move(viewer), skipPresets);
+}
 
 void GPUResources::LoadDeferredShadersFireForget() {
     if (!GPUCapable(*this)) {

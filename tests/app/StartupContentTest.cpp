@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/system/AppLaunchState.h"
@@ -164,9 +165,12 @@ platform::AsyncAction LoggedInstall(std::string what, bool fail) {
 TEST_F(StartupContentTest, TheInstallRunTakesItsLoadsInOrderAndEndsAfterAFailure) {
     renderer_->Initialize({0, 0, 320, 240}, 96.0f);
     installLog.clear();
-    RunStartupInstalls(renderer_->Resources(), {[] { return LoggedInstall("tips", false); },
-                                                [] { return LoggedInstall("presets", true); },
-                                                [] { return LoggedInstall("after", false); }});
+    GPUDeferredStartListeners& listeners = renderer_->Resources()->DeferredStartListeners();
+    for (const auto& [what, fail] : {std::pair{"tips", false}, {"presets", true}, {"after", false}}) {
+        listeners.WhenInstallsRun(
+            [what = std::string(what), fail = fail](auto, auto, bool) { return LoggedInstall(what, fail); });
+    }
+    renderer_->Resources()->InstallStartupContentFireForget(nullptr, false);
     ASSERT_NO_FATAL_FAILURE(WaitForInstalls());
     std::lock_guard lock(installLogMutex);
     EXPECT_EQ(installLog, (std::vector<std::string>{"tips", "presets"}));
