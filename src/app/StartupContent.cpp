@@ -1,5 +1,6 @@
 #include "app/StartupContent.h"
 
+#include "brushes/BaseBrushShape.h"
 #include "brushes/PaperTexture.h"
 #include "gpu/GPUResources.h"
 #include "platform/threading/Resume.h"
@@ -44,15 +45,21 @@ StartupContent::StartupContent(std::filesystem::path packageFolder, std::filesys
 }
 
 void StartupContent::SetStartupLoads(GPUResources& hub) {
-    PaperTexture::SetStartupLoads(hub);
+    hub.DeferredStartListeners().WhenStartBegins([] { PaperTexture::FillBuiltInPaperList(); });
+    hub.DeferredStartListeners().WhenShadersLoaded([](std::shared_ptr<GPUResources> owner) {
+        return PaperTexture::LoadPaperTexturesAtStartupAsync(std::move(owner));
+    });
+    hub.DeferredStartListeners().WhenInstallsRun(
+        [](std::shared_ptr<GPUResources> owner, std::shared_ptr<void>, bool) {
+            return BaseBrushShape::LoadImageTipsAtStartupAsync(std::move(owner));
+        });
     std::weak_ptr<State> weak = state_;
-    hub.UpdateStartupLoads([&](auto& changed) {
-        changed.LoadPresets = [weak](std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool skip) {
+    hub.DeferredStartListeners().WhenInstallsRun(
+        [weak](std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool skipPresets) {
             const auto state = weak.lock();
             return LoadPresetsAsync(
-                state ? std::shared_ptr<BrushPresetStore>(state, state->store.get()) : nullptr, skip);
-        };
-    });
+                state ? std::shared_ptr<BrushPresetStore>(state, state->store.get()) : nullptr, skipPresets);
+        });
 }
 
 void StartupContent::InstallWhenDeviceReady(GPUResources& hub, bool skipPresets) {

@@ -1,7 +1,7 @@
-// The content the program installs once per start: the papers and tips the hub
-// loads in the background, and the brush presets it gives the tools (the user's
-// "Brushes.azb", or the factory set when there is none). Owns the tool state
-// and the preset store for the process.
+// The content the program installs once per start: the papers that load with the
+// hub's background start, the tips and the brush presets it gives the tools (the
+// user's "Brushes.azb", or the factory set when there is none). Owns the tool
+// state and the preset store for the process.
 #pragma once
 
 #include <filesystem>
@@ -24,11 +24,14 @@ class StartupContent {
     StartupContent(const StartupContent&) = delete;
     StartupContent& operator=(const StartupContent&) = delete;
 
-    // Before the hub creates its device resources: the hub's start-up loads of
-    // papers, tips and presets come from here.
+    // Before the hub creates its device resources: joins the papers to the hub's
+    // background start, the built-in paper list filled as it begins and the paper
+    // files loaded once the deferred shaders have (the start is done after them),
+    // and gives the hub's start-up installs their steps: the tips, then the presets.
     void SetStartupLoads(GPUResources& hub);
-    // Once the device is ready: starts the tip and preset installs in the
-    // background; the hub's StartupInstallsDone is set when they have ended.
+    // Once the device is ready: the hub's start-up installs (once per hub, on a
+    // capable device; skipPresets is handed to the preset load); the hub's
+    // StartupInstallsDone is set when they have ended, whether they succeeded or not.
     void InstallWhenDeviceReady(GPUResources& hub, bool skipPresets = false);
 
     ToolStateBroker& Tools() { return state_->tools; }

@@ -8,7 +8,6 @@
 #include <numbers>
 #include <vector>
 
-#include "brushes/BaseBrushShape.h"
 #include "brushes/TextureFiles.h"
 #include "gpu/GPUCPUTexture1D.h"
 #include "gpu/GPUCPUTexture2D.h"
@@ -266,21 +265,6 @@ platform::AsyncAction PaperTexture::LoadPaperTexturesAtStartupAsync(std::shared_
     co_await platform::ResumeOnPool();
     LoadPaperTexturesAtStartup();
     hub.reset();
-}
-
-void PaperTexture::SetStartupLoads(GPUResources& hub) {
-    hub.UpdateStartupLoads(
-        [&](auto& changed) { changed.FillBuiltInPaperList = [] { FillBuiltInPaperList(); }; });
-    hub.UpdateStartupLoads([&](auto& changed) {
-        changed.LoadPapers = [](std::shared_ptr<GPUResources> owner) {
-            return LoadPaperTexturesAtStartupAsync(std::move(owner));
-        };
-    });
-    hub.UpdateStartupLoads([&](auto& changed) {
-        changed.LoadTips = [](std::shared_ptr<GPUResources> owner) {
-            return BaseBrushShape::LoadImageTipsAtStartupAsync(std::move(owner));
-        };
-    });
 }
 
 void PaperTexture::WritePaperRecords(const std::vector<Uuid>& ids, DataWriter& writer) {

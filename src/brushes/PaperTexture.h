@@ -86,8 +86,6 @@ class PaperTexture : public std::enable_shared_from_this<PaperTexture> {
     // The package's built-in papers, then the user's, then the loaded flag.
     static void LoadPaperTexturesAtStartup();
     static platform::AsyncAction LoadPaperTexturesAtStartupAsync(std::shared_ptr<GPUResources> hub);
-    // Gives the hub the built-in paper list and the tip and paper start-up loads.
-    static void SetStartupLoads(GPUResources& hub);
     static void WritePaperRecords(const std::vector<Uuid>& ids, DataWriter& writer);
     static void ReadPaperRecords(std::int32_t count, DataReader& reader, std::uint64_t freeBytes);
     static bool ReadPaperArchive(const std::filesystem::path& path, bool deleteAfterReading);

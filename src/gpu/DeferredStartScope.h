@@ -1,7 +1,7 @@
-// Guards one run of the deferred start (background shader and paper loading): it
-// refuses to begin while a run is in progress or has finished, and clears the
-// in-progress flag on every way out of the run, so a failed run never blocks the
-// rebuild of a lost device.
+// Guards one run of the deferred start (background shader loading and the listeners'
+// work around it): it refuses to begin while a run is in progress or has finished,
+// and clears the in-progress flag on every way out of the run, so a failed run never
+// blocks the rebuild of a lost device.
 #pragma once
 
 #include <optional>

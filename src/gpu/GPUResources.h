@@ -30,6 +30,7 @@
 #include "core/system/FrameTimer.h"
 #include "gpu/GPUCapabilities.h"
 #include "gpu/GPUCapabilityFigures.h"
+#include "gpu/GPUDeferredStartListeners.h"
 #include "gpu/GPUDevice.h"
 #include "gpu/GPUDeviceListeners.h"
 #include "gpu/GPUDisplayMetrics.h"
@@ -116,6 +117,8 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // Tells the device listeners that a new device and its shared objects exist.
     void NotifyDeviceRestored();
     GPUDeviceListenerList& DeviceListeners() { return deviceListeners_; }
+    // What the folders above the hub do with each device's background start.
+    GPUDeferredStartListeners& DeferredStartListeners() { return deferredStartListeners_; }
     void InvalidateConstantCaches();
     // Pipeline states, quad buffers, basic shaders, samplers, lookup tables and constant
     // buffers of the current device.
@@ -155,23 +158,16 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     std::string GetResourceString(std::string_view key) const;
 
     // Background shader loading: the starter (called every frame, starts the load once
-    // per device) and the loader it awaits, which continues on a pool thread.
+    // per device) and the loader it awaits, which continues on a pool thread. The
+    // starter runs the deferred-start listeners' actions first and awaits their
+    // continuations after the load.
     void LoadDeferredShadersFireForget();
     platform::AsyncAction LoadDeferredShadersAsync();
-    // The start-up content installs, once: on a pool thread, the tip load and then
-    // the preset load (viewer and skipPresets are passed on to it); sets
-    // StartupInstallsDone whether they succeed or not.
+    // The start-up content installs, once: on a pool thread, the install steps the
+    // folders above registered (the tip load, then the preset load), each given
+    // viewer and skipPresets; sets StartupInstallsDone whether they succeed or not.
     void InstallStartupContentFireForget(std::shared_ptr<void> viewer, bool skipPresets);
 
-    // The start-up loads of the content that lives above the hub (tips, papers,
-    // presets). The program's start-up sets them; an empty one is skipped.
-    struct StartupContentLoads {
-        std::function<void()> FillBuiltInPaperList;
-        std::function<platform::AsyncAction(std::shared_ptr<GPUResources>)> LoadPapers;
-        std::function<platform::AsyncAction(std::shared_ptr<GPUResources>)> LoadTips;
-        std::function<platform::AsyncAction(std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool)>
-            LoadPresets;
-    };
     // Quad drawing (the caller has bound target, pixel shader and its resources).
     // Sizes are (width, height) in pixels; a slot is the drawn texture's own vertex
     // buffer, and without one the next buffer of the shared ring is used.
@@ -236,12 +232,6 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // The localised texts; the process's default tables unless a test sets its own.
     const platform::LocalizedStrings* ResourceLoader() const { return resourceLoader_; }
     void SetResourceLoader(const platform::LocalizedStrings* value) { resourceLoader_ = value; }
-    const StartupContentLoads& StartupLoads() const { return startupLoads_; }
-    void SetStartupLoads(StartupContentLoads value) { startupLoads_ = std::move(value); }
-    // Sets some of the loads, keeping the others.
-    void UpdateStartupLoads(const std::function<void(StartupContentLoads&)>& change) {
-        change(startupLoads_);
-    }
     // False for a launch that shares a running program's start (the cold-share launch).
     bool IsFullLaunch() const { return isFullLaunch_; }
     void SetIsFullLaunch(bool value) { isFullLaunch_ = value; }
@@ -258,12 +248,12 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     GPUTextureCache textureCache_;
     GPUInterfaceState interface_;
     GPUDeviceListenerList deviceListeners_;
+    GPUDeferredStartListeners deferredStartListeners_;
     BuiltInColorProfiles colorProfiles_;
     GPURendererSlot renderer_;
     std::shared_ptr<ShaderCatalogue> shaders_;
     ::tamborelle::ShaderFileLoader shaderFileLoader_;
     const platform::LocalizedStrings* resourceLoader_ = nullptr;
-    StartupContentLoads startupLoads_;
     bool isFullLaunch_ = true;
     std::thread::id interfaceThreadId_;
 };

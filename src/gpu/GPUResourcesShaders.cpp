@@ -1,5 +1,5 @@
-// The hub's background shader loading: the starter that runs it once per device and the
-// loader that moves to the thread pool.
+// The hub's background shader loading: the starter that runs it once per device (with
+// the deferred-start listeners' work around it) and the loader that moves to the thread pool.
 #include "gpu/DeferredStartScope.h"
 #include "gpu/GPUResources.h"
 #include "gpu/ShaderCatalogue.h"
@@ -13,12 +13,12 @@ namespace {
 
 platform::FireAndForget RunDeferredStart(std::shared_ptr<GPUResources> hub, DeferredStartScope scope) {
     try {
-        if (hub->StartupLoads().FillBuiltInPaperList) {
-            hub->StartupLoads().FillBuiltInPaperList();
+        for (const auto& action : hub->DeferredStartListeners().StartBegunActions()) {
+            action();
         }
         co_await hub->LoadDeferredShadersAsync();
-        if (hub->StartupLoads().LoadPapers) {
-            co_await hub->StartupLoads().LoadPapers(hub);
+        for (const auto& continuation : hub->DeferredStartListeners().ShadersLoadedContinuations()) {
+            co_await continuation(hub);
         }
         scope.Finish();
         if (!hub->Readiness().Is(GPUReadyFlag::CompositingReportDone)) {
@@ -42,11 +42,8 @@ platform::FireAndForget RunStartupInstalls(std::shared_ptr<GPUResources> hub, st
                                            bool skipPresets) {
     try {
         co_await platform::ResumeOnPool();
-        if (hub->StartupLoads().LoadTips) {
-            co_await hub->StartupLoads().LoadTips(hub);
-        }
-        if (hub->StartupLoads().LoadPresets) {
-            co_await hub->StartupLoads().LoadPresets(hub, std::move(viewer), skipPresets);
+        for (const auto& step : hub->DeferredStartListeners().InstallSteps()) {
+            co_await step(hub, viewer, skipPresets);
         }
     } catch (const std::exception& failure) {
         platform::DebugOutput::Printf("Start-up content install failed: %s\n", failure.what());

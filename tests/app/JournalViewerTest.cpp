@@ -591,9 +591,7 @@ TEST_F(JournalViewerTest, APressBeforeTheJournalsAreReadyIsSwallowed) {
 // held back here, the page is edited and drawn all the same once the
 // compositing shaders are in, while a press on it is swallowed and paints
 // nothing until they have loaded.
-platform::AsyncAction LoadPapersWhenLetGo(
-    std::function<platform::AsyncAction(std::shared_ptr<GPUResources>)> load,
-    std::shared_ptr<GPUResources> hub, std::shared_ptr<std::atomic<bool>> letGo) {
+platform::AsyncAction HoldUntilLetGo(std::shared_ptr<std::atomic<bool>> letGo) {
     // Off the interface thread first, as the real load: the hub's start resumes
     // there once the background shaders are in, and the test's own thread runs
     // it while it draws.
@@ -601,19 +599,17 @@ platform::AsyncAction LoadPapersWhenLetGo(
     while (!letGo->load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    co_await load(std::move(hub));
+    co_return;
 }
 
 TEST_F(JournalViewerTest, ThePageIsEditedBeforeThePapersLoadAndTakesStrokesOnceTheyHave) {
-    StartDevice();
     // An earlier test of this process may have loaded them.
     AppLaunchState::Instance().PapersLoaded.store(0);
+    // Held ahead of the start-up content's paper load, which follows it.
     auto letGo = std::make_shared<std::atomic<bool>>(false);
-    Hub().UpdateStartupLoads([&](auto& loads) {
-        loads.LoadPapers = [load = loads.LoadPapers, letGo](std::shared_ptr<GPUResources> hub) {
-            return LoadPapersWhenLetGo(load, std::move(hub), letGo);
-        };
-    });
+    Hub().DeferredStartListeners().WhenShadersLoaded(
+        [letGo](std::shared_ptr<GPUResources>) { return HoldUntilLetGo(letGo); });
+    StartDevice();
     DrawUntilEditing();
     ASSERT_EQ(AppLaunchState::Instance().PapersLoaded.load(), 0);
     EXPECT_FALSE(viewer_->StartupResourcesSettled());

@@ -1,6 +1,7 @@
 // The program's start-up content on a hub made as the program makes it: after
 // the installs the hub reports done, the presets count as loaded and the brush
-// tool holds the user's saved presets, or the factory presets without them.
+// tool holds the user's saved presets, or the factory presets without them; the
+// install run takes its loads in order and ends after a failed one.
 #include "app/StartupContent.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/system/AppLaunchState.h"
@@ -49,18 +52,13 @@ class StartupContentTest : public test::GLTest {
 
     // The start-up as the program runs it; this thread stands for the
     // interface thread and runs the posted tool jobs once the installs ended.
-    void RunStartup(StartupContent& content) {
+    void RunStartup(StartupContent& content, bool skipPresets = false) {
         GPUResources& hub = *renderer_->Resources();
         content.SetStartupLoads(hub);
         renderer_->Initialize({0, 0, 320, 240}, 96.0f);
         ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::DeviceReady));
-        content.InstallWhenDeviceReady(hub);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone) &&
-               std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone));
+        content.InstallWhenDeviceReady(hub, skipPresets);
+        ASSERT_NO_FATAL_FAILURE(WaitForInstalls());
         std::vector<std::function<void()>> jobs;
         {
             std::lock_guard lock(jobsMutex_);
@@ -69,6 +67,15 @@ class StartupContentTest : public test::GLTest {
         for (const auto& job : jobs) {
             job();
         }
+    }
+    void WaitForInstalls() {
+        const GPUResources& hub = *renderer_->Resources();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone) &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone));
     }
     StartupContent MakeContent() {
         return StartupContent(platform::PackageFolder(), platform::LocalFolder(),
@@ -127,6 +134,46 @@ TEST_F(StartupContentTest, SavedPresetsAreWhatTheToolsGet) {
     RunStartup(content);
     EXPECT_EQ(AppLaunchState::Instance().PresetsLoaded.load(), 1);
     ExpectBrushToolHolds(content, brush);
+}
+
+// Skipped presets are not loaded, and the installs run once per hub: a second
+// call starts nothing.
+TEST_F(StartupContentTest, SkippedPresetsStayUnloadedAndTheInstallsRunOnce) {
+    StartupContent content = MakeContent();
+    RunStartup(content, true);
+    EXPECT_EQ(AppLaunchState::Instance().PresetsLoaded.load(), 0);
+    content.InstallWhenDeviceReady(*renderer_->Resources());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(AppLaunchState::Instance().PresetsLoaded.load(), 0);
+}
+
+// What the install run's loads saw, in the order they ran.
+std::mutex installLogMutex;
+std::vector<std::string> installLog;
+
+platform::AsyncAction LoggedInstall(std::string what, bool fail) {
+    {
+        std::lock_guard lock(installLogMutex);
+        installLog.push_back(std::move(what));
+    }
+    if (fail) {
+        throw std::runtime_error("the load failed");
+    }
+    co_return;
+}
+
+TEST_F(StartupContentTest, TheInstallRunTakesItsLoadsInOrderAndEndsAfterAFailure) {
+    renderer_->Initialize({0, 0, 320, 240}, 96.0f);
+    installLog.clear();
+    GPUDeferredStartListeners& listeners = renderer_->Resources()->DeferredStartListeners();
+    for (const auto& [what, fail] : {std::pair{"tips", false}, {"presets", true}, {"after", false}}) {
+        listeners.WhenInstallsRun(
+            [what = std::string(what), fail = fail](auto, auto, bool) { return LoggedInstall(what, fail); });
+    }
+    renderer_->Resources()->InstallStartupContentFireForget(nullptr, false);
+    ASSERT_NO_FATAL_FAILURE(WaitForInstalls());
+    std::lock_guard lock(installLogMutex);
+    EXPECT_EQ(installLog, (std::vector<std::string>{"tips", "presets"}));
 }
 
 }  // namespace

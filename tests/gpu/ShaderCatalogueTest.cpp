@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/system/AppLaunchState.h"
@@ -249,64 +250,68 @@ TEST_F(ShaderCatalogueTest, DeferredLoadRunsOnceAndReportsEachStage) {
     EXPECT_EQ(DrainDialogs().size(), 2u);
 }
 
-// The order the start-up content loads ran in, as the hooks saw it.
-std::mutex startupLogMutex;
-std::vector<std::string> startupLog;
+// What the deferred-start listeners saw, in the order they ran.
+std::mutex deferredStartLogMutex;
+std::vector<std::string> deferredStartLog;
 
-void LogStartup(std::string what) {
-    std::lock_guard lock(startupLogMutex);
-    startupLog.push_back(std::move(what));
+void LogDeferredStart(std::string what) {
+    std::lock_guard lock(deferredStartLogMutex);
+    deferredStartLog.push_back(std::move(what));
 }
 
-platform::AsyncAction LoggedLoad(std::string what, bool fail) {
-    LogStartup(std::move(what));
+std::vector<std::string> TakeDeferredStartLog() {
+    std::lock_guard lock(deferredStartLogMutex);
+    return std::exchange(deferredStartLog, {});
+}
+
+// Logs its name and whether the shaders had loaded and the start was done yet.
+platform::AsyncAction LoggedContinuation(std::string what, std::shared_ptr<GPUResources> hub, bool fail) {
+    LogDeferredStart(what + (hub->Readiness().Is(GPUReadyFlag::CompositingStageDone) ? " loaded" : " early") +
+                     (hub->Readiness().Is(GPUReadyFlag::DeferredStartDone) ? " done" : ""));
     if (fail) {
         throw std::runtime_error("the load failed");
     }
     co_return;
 }
 
-TEST_F(ShaderCatalogueTest, StartupContentLoadsRunInOrderAndTheInstallsEndEvenAfterAFailure) {
+TEST_F(ShaderCatalogueTest, DeferredStartListenersRunAroundTheShaderLoadAndAFailureEndsTheStart) {
     GPUResources& hub = Hub();
-    startupLog.clear();
-    hub.UpdateStartupLoads(
-        [&](auto& changed) { changed.FillBuiltInPaperList = [] { LogStartup("paper list"); }; });
-    hub.UpdateStartupLoads([&](auto& changed) {
-        changed.LoadPapers = [](std::shared_ptr<GPUResources>) { return LoggedLoad("papers", false); };
+    TakeDeferredStartLog();
+    hub.DeferredStartListeners().WhenStartBegins([&hub] {
+        LogDeferredStart(hub.Readiness().Is(GPUReadyFlag::DeferredShaderLoadRunning) ? "begun late"
+                                                                                     : "begun");
     });
-    hub.UpdateStartupLoads([&](auto& changed) {
-        changed.LoadTips = [](std::shared_ptr<GPUResources>) { return LoggedLoad("tips", false); };
+    hub.DeferredStartListeners().WhenShadersLoaded([](std::shared_ptr<GPUResources> owner) {
+        return LoggedContinuation("first", std::move(owner), false);
     });
-    hub.UpdateStartupLoads([&](auto& changed) {
-        changed.LoadPresets = [](std::shared_ptr<GPUResources>, std::shared_ptr<void>, bool skip) {
-            return LoggedLoad(skip ? "presets skipped" : "presets", true);
-        };
+    hub.DeferredStartListeners().WhenShadersLoaded([](std::shared_ptr<GPUResources> owner) {
+        return LoggedContinuation("second", std::move(owner), false);
     });
     hub.CreateDeviceDependentResources(false);
     RunDeferredLoad();
-    {
-        std::lock_guard lock(startupLogMutex);
-        EXPECT_EQ(startupLog, (std::vector<std::string>{"paper list", "papers"}));
-        startupLog.clear();
-    }
-    hub.InstallStartupContentFireForget(nullptr, true);
+    EXPECT_EQ(TakeDeferredStartLog(), (std::vector<std::string>{"begun", "first loaded", "second loaded"}));
+
+    // The next device's start runs them again; one that throws ends the start before
+    // it is done, and the rest are skipped.
+    hub.DeferredStartListeners().WhenShadersLoaded([](std::shared_ptr<GPUResources> owner) {
+        return LoggedContinuation("failing", std::move(owner), true);
+    });
+    hub.DeferredStartListeners().WhenShadersLoaded([](std::shared_ptr<GPUResources> owner) {
+        return LoggedContinuation("after", std::move(owner), false);
+    });
+    hub.ReleaseDeviceResources();
+    hub.Readiness().Exchange(GPUReadyFlag::DeferredStartDone, false);
+    hub.CreateDeviceDependentResources(true);
+    hub.LoadDeferredShadersFireForget();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone) &&
+    while (hub.Readiness().Is(GPUReadyFlag::DeferredStartInProgress) &&
            std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_TRUE(hub.Readiness().Is(GPUReadyFlag::StartupInstallsDone));
-    {
-        std::lock_guard lock(startupLogMutex);
-        EXPECT_EQ(startupLog, (std::vector<std::string>{"tips", "presets skipped"}));
-        startupLog.clear();
-    }
-    // Done once: a second call starts nothing.
-    hub.InstallStartupContentFireForget(nullptr, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::lock_guard lock(startupLogMutex);
-    EXPECT_TRUE(startupLog.empty());
-    hub.SetStartupLoads({});
+    ASSERT_FALSE(hub.Readiness().Is(GPUReadyFlag::DeferredStartInProgress));
+    EXPECT_FALSE(hub.Readiness().Is(GPUReadyFlag::DeferredStartDone));
+    EXPECT_EQ(TakeDeferredStartLog(),
+              (std::vector<std::string>{"begun", "first loaded", "second loaded", "failing loaded"}));
 }
 
 TEST(ProfileTablesTest, TellingRowsAndShapes) {
