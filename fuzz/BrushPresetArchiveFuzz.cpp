@@ -18,14 +18,15 @@ bool InRange(float value, float low, float high) {
 }
 
 bool Usable(const PaintSpec& spec, int depth) {
-    if (depth > PaintSpec::kMaxOriginalDepth || spec.Name.size() > 2048 || !spec.Shape || !spec.Paper) {
+    if (depth > PaintSpec::kMaxOriginalDepth || spec.Name().size() > 2048 || !spec.Shape() || !spec.Paper()) {
         return false;
     }
-    const auto& shape = *spec.Shape;
+    const auto& shape = *spec.Shape();
+    const auto& params = spec.Params();
     bool sound = true;
 #define FIELD(kind, owner, name, low, high, standard, from) \
     FUZZ_CHECK_##kind(FUZZ_REF_##owner(name), low, high)
-#define FUZZ_REF_Preset(name) spec.name
+#define FUZZ_REF_Preset(name) params.name
 #define FUZZ_REF_Shape(name) shape.name
 #define FUZZ_REF_None(name) 0
 #define FUZZ_CHECK_F32(value, low, high) sound = sound && InRange(value, low, high);
@@ -43,11 +44,11 @@ bool Usable(const PaintSpec& spec, int depth) {
 #define FUZZ_CHECK_Skip4(value, low, high)
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
-    const auto& paper = spec.Paper->GetPaperParams();
+    const auto& paper = spec.Paper()->GetPaperParams();
     sound = sound && InRange(paper.Rotation, 0, 359.99999f) && InRange(paper.OffsetX, 0, 0.99999994f) &&
             InRange(paper.OffsetY, 0, 0.99999994f) && InRange(paper.Scale, 0.25f, 4) &&
             InRange(paper.Intensity, 0, 4) && InRange(paper.Extent, 0, 16);
-    return sound && (!spec.Original || Usable(*spec.Original, depth + 1));
+    return sound && (!spec.Original() || Usable(*spec.Original(), depth + 1));
 }
 
 }  // namespace

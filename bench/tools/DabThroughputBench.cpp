@@ -72,15 +72,17 @@ std::vector<PointerSample> Stroke() {
 
 std::shared_ptr<PaintSpec> RoundBrush(std::int64_t diameter, std::int64_t hardnessPercent) {
     auto spec = std::make_shared<PaintSpec>();
-    spec->Shape = BaseBrushShape::CopyOfDefault();
-    spec->Mode = 0;
-    spec->DiamVariesWithPressure = false;
-    spec->FeatherVariesWithPressure = false;
-    spec->PenetrationVariesWithPressure = false;
-    spec->Shape->Diameter = static_cast<float>(diameter);
-    spec->Shape->Feather = hardnessPercent == 100 ? 0.0f : 0.5f;
-    spec->Shape->Spacing = 0.05f;
-    spec->Shape->MinSpacing = 0.25f;
+    spec->SetShape(BaseBrushShape::CopyOfDefault());
+    spec->UpdateParams([&](PaintSpecParameters& params) {
+        params.Mode = 0;
+        params.DiamVariesWithPressure = false;
+        params.FeatherVariesWithPressure = false;
+        params.PenetrationVariesWithPressure = false;
+    });
+    spec->Shape()->Diameter = static_cast<float>(diameter);
+    spec->Shape()->Feather = hardnessPercent == 100 ? 0.0f : 0.5f;
+    spec->Shape()->Spacing = 0.05f;
+    spec->Shape()->MinSpacing = 0.25f;
     return spec;
 }
 

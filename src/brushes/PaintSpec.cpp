@@ -6,45 +6,47 @@
 
 namespace tamborelle {
 
-PaintSpec::PaintSpec() : Shape(BaseBrushShape::CopyOfDefault()), Paper(PaperTexture::Create()) {
+PaintSpec::PaintSpec() : shape_(BaseBrushShape::CopyOfDefault()), paper_(PaperTexture::Create()) {
     SeedInputStrengths();
 }
 
 void PaintSpec::SeedInputStrengths() {
-    const bool pressure = DiamVariesWithPressure || FeatherVariesWithPressure || AccumVariesWithPressure ||
-                          FlowVariesWithPressure || PenetrationVariesWithPressure ||
-                          RoundnessVariesWithPressure || BleedVariesWithPressure ||
-                          ResaturationVariesWithPressure || PaperAngleVariesWithPressure ||
-                          PaperScaleVariesWithPressure;
+    const bool pressure = params_.DiamVariesWithPressure || params_.FeatherVariesWithPressure ||
+                          params_.AccumVariesWithPressure || params_.FlowVariesWithPressure ||
+                          params_.PenetrationVariesWithPressure || params_.RoundnessVariesWithPressure ||
+                          params_.BleedVariesWithPressure || params_.ResaturationVariesWithPressure ||
+                          params_.PaperAngleVariesWithPressure || params_.PaperScaleVariesWithPressure;
     const bool speed =
-        DiamVariesWithStylusSpeed || DiamVariesWithStylusSlowness || FeatherVariesWithStylusSpeed ||
-        FeatherVariesWithStylusSlowness || AccumVariesWithStylusSpeed || AccumVariesWithStylusSlowness ||
-        FlowVariesWithStylusSpeed || FlowVariesWithStylusSlowness || PenetrationVariesWithStylusSpeed ||
-        PenetrationVariesWithStylusSlowness || RoundnessVariesWithStylusSpeed ||
-        RoundnessVariesWithStylusSlowness || BleedVariesWithStylusSpeed || BleedVariesWithStylusSlowness ||
-        ResaturationVariesWithStylusSpeed || ResaturationVariesWithStylusSlowness;
+        params_.DiamVariesWithStylusSpeed || params_.DiamVariesWithStylusSlowness ||
+        params_.FeatherVariesWithStylusSpeed || params_.FeatherVariesWithStylusSlowness ||
+        params_.AccumVariesWithStylusSpeed || params_.AccumVariesWithStylusSlowness ||
+        params_.FlowVariesWithStylusSpeed || params_.FlowVariesWithStylusSlowness ||
+        params_.PenetrationVariesWithStylusSpeed || params_.PenetrationVariesWithStylusSlowness ||
+        params_.RoundnessVariesWithStylusSpeed || params_.RoundnessVariesWithStylusSlowness ||
+        params_.BleedVariesWithStylusSpeed || params_.BleedVariesWithStylusSlowness ||
+        params_.ResaturationVariesWithStylusSpeed || params_.ResaturationVariesWithStylusSlowness;
     if (pressure) {
-        StylusPressureStrength = 1.0f;
-        StylusVelocityStrength = speed ? 0.25f : 0.0f;
+        params_.StylusPressureStrength = 1.0f;
+        params_.StylusVelocityStrength = speed ? 0.25f : 0.0f;
     } else {
-        StylusPressureStrength = speed ? 0.0f : 1.0f;
-        StylusVelocityStrength = speed ? 1.0f : 0.5f;
+        params_.StylusPressureStrength = speed ? 0.0f : 1.0f;
+        params_.StylusVelocityStrength = speed ? 1.0f : 0.5f;
     }
-    FingerVelocityStrength = 1.0f;
-    MouseVelocityStrength = 1.0f;
+    params_.FingerVelocityStrength = 1.0f;
+    params_.MouseVelocityStrength = 1.0f;
 }
 
 namespace {
 
-#define TAMBORELLE_SET_INPUTS(prefix, flags)          \
-    spec.prefix##VariesWithPressure = flags[0];       \
-    spec.prefix##VariesWithStylusSpeed = flags[1];    \
-    spec.prefix##VariesWithStylusSlowness = flags[2]; \
-    spec.prefix##VariesWithFingerSpeed = flags[3];    \
-    spec.prefix##VariesWithFingerSlowness = flags[4]; \
-    spec.prefix##VariesWithMouseSpeed = flags[5];     \
-    spec.prefix##VariesWithMouseSlowness = flags[6];  \
-    spec.prefix##VariesWithBarrelPressure = false;
+#define TAMBORELLE_SET_INPUTS(prefix, flags)                  \
+    spec.params_.prefix##VariesWithPressure = flags[0];       \
+    spec.params_.prefix##VariesWithStylusSpeed = flags[1];    \
+    spec.params_.prefix##VariesWithStylusSlowness = flags[2]; \
+    spec.params_.prefix##VariesWithFingerSpeed = flags[3];    \
+    spec.params_.prefix##VariesWithFingerSlowness = flags[4]; \
+    spec.params_.prefix##VariesWithMouseSpeed = flags[5];     \
+    spec.params_.prefix##VariesWithMouseSlowness = flags[6];  \
+    spec.params_.prefix##VariesWithBarrelPressure = false;
 
 }  // namespace
 
@@ -58,7 +60,7 @@ std::shared_ptr<PaintSpec> PaintSpec::Create(std::uint32_t mode, std::shared_ptr
                                              float minPenetration) {
     auto created = std::make_shared<PaintSpec>();
     PaintSpec& spec = *created;
-    spec.Mode = mode;
+    spec.params_.Mode = mode;
     TAMBORELLE_SET_INPUTS(Diam, diam)
     TAMBORELLE_SET_INPUTS(Roundness, roundness)
     TAMBORELLE_SET_INPUTS(Feather, feather)
@@ -67,23 +69,22 @@ std::shared_ptr<PaintSpec> PaintSpec::Create(std::uint32_t mode, std::shared_ptr
     TAMBORELLE_SET_INPUTS(Penetration, penetration)
     TAMBORELLE_SET_INPUTS(Bleed, bleed)
     TAMBORELLE_SET_INPUTS(Resaturation, resaturation)
-    spec.AngleVariesWithTwist = angleVariesWithTwist;
-    spec.AngleVariesWithDirection = false;
-    spec.AngleVariesWithTilt = false;
-    spec.AngleUseFirstVariation = false;
-    spec.AngleVariesWithBarrelPressure = false;
-    spec.DiamVariesWithTilt = spec.AccumVariesWithTilt = spec.PenetrationVariesWithTilt = false;
-    spec.FeatherVariesWithTilt = spec.FlowVariesWithTilt = false;
-    spec.ResaturationVariesWithTilt = spec.BleedVariesWithTilt = false;
-    spec.ApplyPaperTexture = applyPaperTexture;
-    spec.ApplyModePerTip = applyModePerTip;
-    spec.Penetration = penetrationValue;
-    spec.MinPenetration = minPenetration;
-    spec.ExtraScale = 0.001f;
+    spec.params_.AngleVariesWithTwist = angleVariesWithTwist;
+    spec.params_.AngleVariesWithDirection = false;
+    spec.params_.AngleVariesWithTilt = false;
+    spec.params_.AngleUseFirstVariation = false;
+    spec.params_.AngleVariesWithBarrelPressure = false;
+    spec.params_.DiamVariesWithTilt = spec.params_.AccumVariesWithTilt =
+        spec.params_.PenetrationVariesWithTilt = false;
+    spec.params_.FeatherVariesWithTilt = spec.params_.FlowVariesWithTilt = false;
+    spec.params_.ResaturationVariesWithTilt = spec.params_.BleedVariesWithTilt = false;
+    spec.params_.ApplyPaperTexture = applyPaperTexture;
+    spec.params_.ApplyModePerTip = applyModePerTip;
+    spec.params_.Penetration = penetrationValue;
+    spec.params_.MinPenetration = minPenetration;
+    spec.params_.ExtraScale = 0.001f;
     spec.SeedInputStrengths();
-    if (shape) {
-        spec.Shape = std::move(shape);
-    }
+    spec.SetShape(std::move(shape));
     return created;
 }
 
@@ -96,9 +97,21 @@ std::shared_ptr<PaintSpec> PaintSpec::CreateFallbackPreset() {
     const InputFlags none = {};
     auto spec = Create(0, std::move(shape), speedAndPressure, none, none, false, none, none, none, none, none,
                        false, false, 1.0f, 0.01f);
-    spec->StylusPressureStrength = 1.0f;
-    spec->StylusVelocityStrength = 1.0f;
+    spec->params_.StylusPressureStrength = 1.0f;
+    spec->params_.StylusVelocityStrength = 1.0f;
     return spec;
+}
+
+void PaintSpec::SetShape(std::shared_ptr<BaseBrushShape> shape) {
+    if (shape) {
+        shape_ = std::move(shape);
+    }
+}
+
+void PaintSpec::SetPaper(std::shared_ptr<PaperTexture> paper) {
+    if (paper) {
+        paper_ = std::move(paper);
+    }
 }
 
 void PaintSpec::CopyFrom(std::shared_ptr<PaintSpec> source, bool keepOriginal) {
@@ -106,71 +119,58 @@ void PaintSpec::CopyFrom(std::shared_ptr<PaintSpec> source, bool keepOriginal) {
         return;
     }
     if (source.get() != this) {
-#define FIELD(kind, owner, name, low, high, standard, from) TAMBORELLE_COPY_##owner(name)
-#define TAMBORELLE_COPY_Preset(name) name = source->name;
-#define TAMBORELLE_COPY_Shape(name)
-#define TAMBORELLE_COPY_None(name)
-#include "brushes/PaintSpecFields.def"
-#undef FIELD
-        Name = source->Name;
-        Red = source->Red;
-        Green = source->Green;
-        Blue = source->Blue;
-        Shape->CopyFrom(source->Shape);
-        Paper->CopyFrom(source->Paper);
+        params_ = source->params_;
+        name_ = source->name_;
+        red_ = source->red_;
+        green_ = source->green_;
+        blue_ = source->blue_;
+        shape_->CopyFrom(source->shape_);
+        paper_->CopyFrom(source->paper_);
     }
-    if (!source->Original || !keepOriginal) {
-        Original.reset();
-    } else if (source->Original != Original && source->Original.get() != this) {
-        Original = source->Original->Clone(true);
+    if (!source->original_ || !keepOriginal) {
+        original_.reset();
+    } else if (source->original_ != original_ && source->original_.get() != this) {
+        original_ = source->original_->Clone(true);
     }
 }
 
 std::shared_ptr<PaintSpec> PaintSpec::Clone(bool keepOriginal) {
     auto self = shared_from_this();
-    auto paper = Paper->shared_from_this();
+    auto paper = paper_->shared_from_this();
     auto clone = std::make_shared<PaintSpec>();
-    clone->Shape = Shape->Clone();
-    clone->Paper = PaperTexture::CreateWithParams(paper->GetPaperParams());
+    clone->shape_ = shape_->Clone();
+    clone->paper_ = PaperTexture::CreateWithParams(paper->GetPaperParams());
     clone->CopyFrom(self, keepOriginal);
     return clone;
 }
 
 void PaintSpec::RevertToOriginal() {
-    if (!Original) {
+    if (!original_) {
         return;
     }
-    auto original = Original;
+    auto original = original_;
     CopyFrom(original, true);
-    Original = original;
+    original_ = original;
 }
 
 bool PaintSpec::operator==(const PaintSpec& other) const {
-    if (Original && other.Original && Original != other.Original && !(*Original == *other.Original)) {
+    if (original_ && other.original_ && original_ != other.original_ && !(*original_ == *other.original_)) {
         return false;
     }
-    if (Shape && other.Shape && Shape != other.Shape && !Shape->Equals(*other.Shape)) {
+    if (shape_ && other.shape_ && shape_ != other.shape_ && !shape_->Equals(*other.shape_)) {
         return false;
     }
-    if (Paper && other.Paper && Paper != other.Paper &&
-        !(Paper->GetPaperParams() == other.Paper->GetPaperParams())) {
+    if (paper_ && other.paper_ && paper_ != other.paper_ &&
+        !(paper_->GetPaperParams() == other.paper_->GetPaperParams())) {
         return false;
     }
-#define FIELD(kind, owner, name, low, high, standard, from) TAMBORELLE_EQUAL_##owner(name)
-#define TAMBORELLE_EQUAL_Preset(name) \
-    if (!(name == other.name)) {      \
-        return false;                 \
-    }
-#define TAMBORELLE_EQUAL_Shape(name)
-#define TAMBORELLE_EQUAL_None(name)
-#include "brushes/PaintSpecFields.def"
-#undef FIELD
-    return Red == other.Red && Green == other.Green && Blue == other.Blue && Name == other.Name;
+    return params_ == other.params_ && red_ == other.red_ && green_ == other.green_ && blue_ == other.blue_ &&
+           name_ == other.name_;
 }
 
 void PaintSpec::LoadFromPreferences() {
-    if (!Shape) {
-        Shape = BaseBrushShape::CopyOfDefault();
+    if (!shape_) {
+        shape_ = BaseBrushShape::CopyOfDefault();
     }
 }
 
@@ -180,7 +180,7 @@ void PaintSpec::MakeSliderCurve(int kind, ResponseCurve& curve, float width) con
     auto linear = [&](float low, float high) { curve.AddSegment(0, 1, low, high, (high - low) / w); };
     switch (kind) {
         case 0: {
-            const float maxDiameter = Shape ? Shape->MaxDiameter : 1024.0f;
+            const float maxDiameter = shape_ ? shape_->MaxDiameter : 1024.0f;
             curve.AddSegment(0, 0.5f, 0.1f, 100, 100 / (w / 2));
             curve.AddSegment(0.5f, 0.75f, 100, 250, 150 / (w / 4));
             curve.AddSegment(0.75f, 1, 250, maxDiameter, (maxDiameter - 250) / (w / 4));
@@ -221,11 +221,12 @@ void PaintSpec::MakeSliderCurve(int kind, ResponseCurve& curve, float width) con
 
 float PaintSpec::TiltFactor(float tilt) const {
     const float altitude = std::max(30.0f, 90.0f - 90.0f * tilt);
-    if (!(altitude < TiltThreshold)) {
+    if (!(altitude < params_.TiltThreshold)) {
         return 0.0f;
     }
-    const float span = std::max(1.0f, TiltThreshold - std::max(90.0f - 90.0f * TiltFullEffect, 30.0f));
-    return std::clamp(std::min(span, TiltThreshold - altitude) / span, 0.0f, 1.0f);
+    const float span =
+        std::max(1.0f, params_.TiltThreshold - std::max(90.0f - 90.0f * params_.TiltFullEffect, 30.0f));
+    return std::clamp(std::min(span, params_.TiltThreshold - altitude) / span, 0.0f, 1.0f);
 }
 
 }  // namespace tamborelle

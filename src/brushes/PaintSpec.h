@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brushes/BaseBrushShape.h"
@@ -28,6 +30,17 @@ namespace tamborelle {
 #define TAMBORELLE_PRESET_MEMBER_Preset(kind, name, standard) TAMBORELLE_KIND_TYPE_##kind name = standard;
 #define TAMBORELLE_PRESET_MEMBER_Shape(kind, name, standard)
 #define TAMBORELLE_PRESET_MEMBER_None(kind, name, standard)
+
+// The values the field table gives a preset, under the table's names; a plain
+// record that a preset holds and hands out whole.
+struct PaintSpecParameters {
+#define FIELD(kind, owner, name, low, high, standard, from) \
+    TAMBORELLE_PRESET_MEMBER_##owner(kind, name, standard)
+#include "brushes/PaintSpecFields.def"
+#undef FIELD
+
+    bool operator==(const PaintSpecParameters& other) const = default;
+};
 
 class PaintSpec : public std::enable_shared_from_this<PaintSpec> {
   public:
@@ -84,18 +97,28 @@ class PaintSpec : public std::enable_shared_from_this<PaintSpec> {
     // raises TamborelleImportException; the preset is then partly filled.
     void ReadRecord(DataReader& reader, std::uint32_t toolType);
 
-    std::shared_ptr<PaintSpec> Original;
-    std::shared_ptr<BaseBrushShape> Shape;
-    std::shared_ptr<PaperTexture> Paper;
-    std::u16string Name = u"Untitled";
-    float Red = 1.0f;
-    float Green = 0.0f;
-    float Blue = 0.0f;
+    // The table's values, read in place; changed only through SetParams and
+    // UpdateParams.
+    const PaintSpecParameters& Params() const { return params_; }
+    void SetParams(const PaintSpecParameters& params) { params_ = params; }
+    void UpdateParams(const std::function<void(PaintSpecParameters&)>& change) { change(params_); }
 
-#define FIELD(kind, owner, name, low, high, standard, from) \
-    TAMBORELLE_PRESET_MEMBER_##owner(kind, name, standard)
-#include "brushes/PaintSpecFields.def"
-#undef FIELD
+    // The preset this one was derived from, or empty.
+    const std::shared_ptr<PaintSpec>& Original() const { return original_; }
+    void SetOriginal(std::shared_ptr<PaintSpec> original) { original_ = std::move(original); }
+    // Never empty: an empty shape or paper is refused and the old one kept.
+    const std::shared_ptr<BaseBrushShape>& Shape() const { return shape_; }
+    void SetShape(std::shared_ptr<BaseBrushShape> shape);
+    const std::shared_ptr<PaperTexture>& Paper() const { return paper_; }
+    void SetPaper(std::shared_ptr<PaperTexture> paper);
+    const std::u16string& Name() const { return name_; }
+    void SetName(const std::u16string& name) { name_ = name; }
+    float Red() const { return red_; }
+    float Green() const { return green_; }
+    float Blue() const { return blue_; }
+    void SetRed(float red) { red_ = red; }
+    void SetGreen(float green) { green_ = green; }
+    void SetBlue(float blue) { blue_ = blue; }
 
   private:
     void SeedInputStrengths();
@@ -103,6 +126,15 @@ class PaintSpec : public std::enable_shared_from_this<PaintSpec> {
     void WriteRecordAt(DataWriter& writer, std::vector<Uuid>& usedTipIds, std::vector<Uuid>& usedPaperIds,
                        int depth) const;
     void ConvertOlderRecord(std::uint32_t version, std::uint32_t toolType);
+
+    PaintSpecParameters params_;
+    std::shared_ptr<PaintSpec> original_;
+    std::shared_ptr<BaseBrushShape> shape_;
+    std::shared_ptr<PaperTexture> paper_;
+    std::u16string name_ = u"Untitled";
+    float red_ = 1.0f;
+    float green_ = 0.0f;
+    float blue_ = 0.0f;
 };
 
 }  // namespace tamborelle

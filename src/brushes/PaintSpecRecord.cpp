@@ -120,18 +120,18 @@ void WriteItem(DataWriter& writer, const T& value) {
 
 }  // namespace
 
-#define TAMBORELLE_REF_Preset(name) spec.name
+#define TAMBORELLE_REF_Preset(name) params.name
 #define TAMBORELLE_REF_Shape(name) shape.name
 #define TAMBORELLE_REF_None(name) unused
 
 void PaintSpec::WriteRecordAt(DataWriter& writer, std::vector<Uuid>& usedTipIds,
                               std::vector<Uuid>& usedPaperIds, int depth) const {
-    const PaintSpec& spec = *this;
-    const BaseBrushShape& shape = *Shape;
+    const PaintSpecParameters& params = params_;
+    const BaseBrushShape& shape = *shape_;
     const int unused = 0;
     writer.WriteUInt16(kRecordMagic);
     writer.WriteUInt16(kRecordVersion);
-    WritePaddedUTF16String(Name, writer);
+    WritePaddedUTF16String(name_, writer);
 #define FIELD(kind, owner, name, low, high, standard, from) \
     WriteItem<Kind::kind>(writer, TAMBORELLE_REF_##owner(name));
 #include "brushes/PaintSpecFields.def"
@@ -140,8 +140,8 @@ void PaintSpec::WriteRecordAt(DataWriter& writer, std::vector<Uuid>& usedTipIds,
 
     PaperParams paper;
     PaperParams::InitNoPaper(paper);
-    if (Paper) {
-        paper = Paper->GetPaperParams();
+    if (paper_) {
+        paper = paper_->GetPaperParams();
     }
     PaperParams::Write(paper, writer, usedPaperIds);
 
@@ -152,10 +152,10 @@ void PaintSpec::WriteRecordAt(DataWriter& writer, std::vector<Uuid>& usedTipIds,
     }
 
     // A chain deeper than the reader takes is cut where the reader would stop.
-    const bool linked = Original && depth < kMaxOriginalDepth;
+    const bool linked = original_ && depth < kMaxOriginalDepth;
     writer.WriteByte(linked ? 1 : 0);
     if (linked) {
-        Original->WriteRecordAt(writer, usedTipIds, usedPaperIds, depth + 1);
+        original_->WriteRecordAt(writer, usedTipIds, usedPaperIds, depth + 1);
     }
 }
 
@@ -179,13 +179,13 @@ void PaintSpec::ReadRecordAt(DataReader& reader, std::uint32_t toolType, int dep
         Refuse();
     }
     if (version >= 2) {
-        Name = ReadPaddedUTF16String(byteCount, reader);
+        name_ = ReadPaddedUTF16String(byteCount, reader);
     } else {
-        ReadPaddedStoredString(version == 1, Name, byteCount, reader);
+        ReadPaddedStoredString(version == 1, name_, byteCount, reader);
     }
 
-    PaintSpec& spec = *this;
-    BaseBrushShape& shape = *Shape;
+    PaintSpecParameters& params = params_;
+    BaseBrushShape& shape = *shape_;
     int unused = 0;
 #define FIELD(kind, owner, name, low, high, standard, from)                                 \
     if (Holds(Kind::kind, version, from)) {                                                 \
@@ -197,15 +197,15 @@ void PaintSpec::ReadRecordAt(DataReader& reader, std::uint32_t toolType, int dep
     (void)unused;
 
     if (version == 3 || version == 4) {
-        TiltFullEffect = 0.5f;
-        TiltFullEffect2 = 0.5f;
+        params_.TiltFullEffect = 0.5f;
+        params_.TiltFullEffect2 = 0.5f;
     }
 
     if (version >= 2) {
         PaperParams paper;
         PaperParams::InitNoPaper(paper);
         PaperParams::Read(paper, reader, 3);
-        Paper = PaperTexture::CreateWithParams(paper);
+        paper_ = PaperTexture::CreateWithParams(paper);
         Uuid tip;
         reader.ReadBytes(std::span<std::uint8_t>(tip.data, 16));
         shape.SetTipId(tip);
@@ -215,7 +215,7 @@ void PaintSpec::ReadRecordAt(DataReader& reader, std::uint32_t toolType, int dep
             }
             auto original = std::make_shared<PaintSpec>();
             original->ReadRecordAt(reader, toolType, depth + 1);
-            Original = std::move(original);
+            original_ = std::move(original);
         }
     }
     ConvertOlderRecord(version, toolType);
@@ -235,24 +235,24 @@ void PaintSpec::ConvertOlderRecord(std::uint32_t version, std::uint32_t toolType
     }
     const bool exchange = toolType == BrushToolType::kEraser || toolType == BrushToolType::kAirbrush ||
                           toolType == BrushToolType::kChalk ||
-                          (toolType == BrushToolType::kPaintBrush && Resaturation == 1.0f);
+                          (toolType == BrushToolType::kPaintBrush && params_.Resaturation == 1.0f);
     if (!exchange) {
         return;
     }
     // Older records kept dab opacity where flow is now, and the reverse.
-    std::swap(Shape->TipOpacity, Shape->Flow);
-    std::swap(Shape->MinTipOpacityRatio, Shape->MinFlowRatio);
-    std::swap(Shape->TipOpacityJitter, Shape->FlowJitter);
-    std::swap(Shape->TipOpacityJitterSmoothing, Shape->FlowJitterSmoothing);
-    std::swap(AccumVariesWithTilt, FlowVariesWithTilt);
-    std::swap(AccumVariesWithPressure, FlowVariesWithPressure);
-    std::swap(AccumVariesWithStylusSpeed, FlowVariesWithStylusSpeed);
-    std::swap(AccumVariesWithStylusSlowness, FlowVariesWithStylusSlowness);
-    std::swap(AccumVariesWithFingerSpeed, FlowVariesWithFingerSpeed);
-    std::swap(AccumVariesWithFingerSlowness, FlowVariesWithFingerSlowness);
-    std::swap(AccumVariesWithMouseSpeed, FlowVariesWithMouseSpeed);
-    std::swap(AccumVariesWithMouseSlowness, FlowVariesWithMouseSlowness);
-    std::swap(AccumVariesWithBarrelPressure, FlowVariesWithBarrelPressure);
+    std::swap(shape_->TipOpacity, shape_->Flow);
+    std::swap(shape_->MinTipOpacityRatio, shape_->MinFlowRatio);
+    std::swap(shape_->TipOpacityJitter, shape_->FlowJitter);
+    std::swap(shape_->TipOpacityJitterSmoothing, shape_->FlowJitterSmoothing);
+    std::swap(params_.AccumVariesWithTilt, params_.FlowVariesWithTilt);
+    std::swap(params_.AccumVariesWithPressure, params_.FlowVariesWithPressure);
+    std::swap(params_.AccumVariesWithStylusSpeed, params_.FlowVariesWithStylusSpeed);
+    std::swap(params_.AccumVariesWithStylusSlowness, params_.FlowVariesWithStylusSlowness);
+    std::swap(params_.AccumVariesWithFingerSpeed, params_.FlowVariesWithFingerSpeed);
+    std::swap(params_.AccumVariesWithFingerSlowness, params_.FlowVariesWithFingerSlowness);
+    std::swap(params_.AccumVariesWithMouseSpeed, params_.FlowVariesWithMouseSpeed);
+    std::swap(params_.AccumVariesWithMouseSlowness, params_.FlowVariesWithMouseSlowness);
+    std::swap(params_.AccumVariesWithBarrelPressure, params_.FlowVariesWithBarrelPressure);
 }
 
 }  // namespace tamborelle

@@ -138,10 +138,10 @@ void JournalViewer::ShowBrushSizePreview() {
         return;
     }
     const std::shared_ptr<PaintSpec> spec = GetCurrentToolPaintSpec();
-    if (!spec || !spec->Shape) {
+    if (!spec || !spec->Shape()) {
         return;
     }
-    const BaseBrushShape& shape = *spec->Shape;
+    const BaseBrushShape& shape = *spec->Shape();
     const std::array<float, 4> record{BaseBrushTool::CursorRadius(shape), shape.Roundness,
                                       1.0f - shape.Feather, shape.Angle};
     std::lock_guard lock(cursorMutex_);

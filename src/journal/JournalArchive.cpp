@@ -195,10 +195,10 @@ void TamborDocumentExporter::WriteStream(const Journal::PagePtr& page, std::int3
             const std::uint64_t expected =
                 std::uint64_t{composite->RowBytes()} * static_cast<std::uint64_t>(composite->Height());
             std::lock_guard stackLock(page->GetLayerStack()->Mutex());
-            WriteWholeImage(*composite, writer_, gpuContext, true, expected);
+            WriteWholeImage(*composite, writer_, gpuContext_, true, expected);
         } else {
             page->GetLayerStack()->WriteLayerRGBAPixels(static_cast<std::uint32_t>(layerIndex), writer_,
-                                                        gpuContext);
+                                                        gpuContext_);
         }
     }
 }
@@ -250,7 +250,7 @@ void TamborDocumentExporter::StreamSelectionMasks() {
         }
         writer_.WriteUInt32(index);
         record.Write(writer_);
-        WriteWholeImage(*image, writer_, gpuContext, false, expected);
+        WriteWholeImage(*image, writer_, gpuContext_, false, expected);
     }
     store_(writer_);
 }
@@ -335,7 +335,7 @@ platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> cont
                 }
             };
             auto exporter = std::make_shared<TamborDocumentExporter>(self, writer, store);
-            exporter->gpuContext = context;
+            exporter->SetGPUContext(context);
             std::vector<Uuid> paperIds;
             WriteMetaData(writer, paperIds, true, true);
             if (paperIds.empty()) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files/DataWriter.h"
@@ -67,7 +68,8 @@ class TamborDocumentExporter : public std::enable_shared_from_this<TamborDocumen
     // selection mask. Holds one mask's rows at a time.
     void StreamSelectionMasks();
 
-    std::shared_ptr<GPUContext> gpuContext;
+    // The context the streams' GPU images are read back through.
+    void SetGPUContext(std::shared_ptr<GPUContext> context) { gpuContext_ = std::move(context); }
 
   private:
     Journal::PagePtr PageAt(std::int32_t pageNumber);
@@ -80,6 +82,7 @@ class TamborDocumentExporter : public std::enable_shared_from_this<TamborDocumen
     std::shared_ptr<Journal> journal_;
     DataWriter& writer_;
     Store store_;
+    std::shared_ptr<GPUContext> gpuContext_;
 };
 
 // Where the archive reader puts what it read. The reader checks and bounds

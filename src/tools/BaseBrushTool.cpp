@@ -22,9 +22,9 @@ class BrushToolStrokeLink final : public StrokeToolLink {
 const TRGBColor kWhite{1.0f, 1.0f, 1.0f};
 
 void SetColor(PaintSpec& spec, const TRGBColor& color) {
-    spec.Red = color.red;
-    spec.Green = color.green;
-    spec.Blue = color.blue;
+    spec.SetRed(color.red);
+    spec.SetGreen(color.green);
+    spec.SetBlue(color.blue);
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ bool BaseBrushTool::IsSpeedDialItemEnabled(int kind) const {
 
 bool BaseBrushTool::UsesPaperTexture() const {
     const auto paint = paint_.load();
-    return paint && paint->ApplyPaperTexture;
+    return paint && paint->Params().ApplyPaperTexture;
 }
 
 TRGBColor BaseBrushTool::ToolColor() const {
@@ -242,8 +242,8 @@ BrushCursorRecord BaseBrushTool::CursorRecord(const DoublePoint& position) const
     BrushCursorRecord record;
     record.position = position;
     const auto paint = paint_.load();
-    if (paint && paint->Shape) {
-        const BaseBrushShape& shape = *paint->Shape;
+    if (paint && paint->Shape()) {
+        const BaseBrushShape& shape = *paint->Shape();
         record.radius = CursorRadius(shape);
         record.roundness = shape.Roundness;
         record.hardness = 1.0f - shape.Feather;
@@ -274,8 +274,8 @@ void BaseBrushTool::ShowBrushSizePreview(bool integratedPen) {
 // Presets
 
 void BaseBrushTool::AppendWithOriginal(const std::shared_ptr<PaintSpec>& preset) {
-    if (!preset->Original) {
-        preset->Original = preset->Clone(false);
+    if (!preset->Original()) {
+        preset->SetOriginal(preset->Clone(false));
     }
     presets_.push_back(preset);
 }
@@ -292,14 +292,14 @@ void BaseBrushTool::AddPreset() {
         return;
     }
     auto copy = paint->Clone(false);
-    copy->Original.reset();
+    copy->SetOriginal(nullptr);
     AppendWithOriginal(copy);
 }
 
 bool BaseBrushTool::CanDeleteCurrentPreset() const {
     std::lock_guard lock(presetMutex_);
     const std::size_t index = presetIndex_.load();
-    return index < presets_.size() && presets_.size() >= 2 && !presets_[index]->Locked;
+    return index < presets_.size() && presets_.size() >= 2 && !presets_[index]->Params().Locked;
 }
 
 void BaseBrushTool::DeleteCurrentPreset() {
@@ -329,7 +329,7 @@ void BaseBrushTool::HandOverTip(const std::shared_ptr<PaintSpec>& current,
         return;
     }
     auto tipOf = [](const std::shared_ptr<PaintSpec>& spec) {
-        return spec && spec->Shape ? spec->Shape->GetTipId() : kNilUuid;
+        return spec && spec->Shape() ? spec->Shape()->GetTipId() : kNilUuid;
     };
     const Uuid from = tipOf(current);
     const Uuid to = tipOf(next);
@@ -361,7 +361,7 @@ void BaseBrushTool::LoadPreset(std::size_t index) {
     const auto preset = presets_[index];
     CopyIntoCurrent(preset);
     if (viewer_) {
-        viewer_->ApplyToolPaperToPalette(preset->Paper);
+        viewer_->ApplyToolPaperToPalette(preset->Paper());
     }
 }
 
@@ -473,20 +473,20 @@ void BaseBrushTool::SetPaperParams(const PaperParams& params) {
     if (!paint) {
         return;
     }
-    if (!paint->Paper) {
-        paint->Paper = PaperTexture::Create();
+    if (!paint->Paper()) {
+        paint->SetPaper(PaperTexture::Create());
     }
-    paint->Paper->SetParams(params);
+    paint->Paper()->SetParams(params);
     const std::size_t index = presetIndex_.load();
     if (index < presets_.size()) {
         const auto& preset = presets_[index];
-        if (!preset->Original) {
-            preset->Original = preset->Clone(false);
+        if (!preset->Original()) {
+            preset->SetOriginal(preset->Clone(false));
         }
-        if (!preset->Paper) {
-            preset->Paper = PaperTexture::Create();
+        if (!preset->Paper()) {
+            preset->SetPaper(PaperTexture::Create());
         }
-        preset->Paper->SetParams(params);
+        preset->Paper()->SetParams(params);
     }
 }
 

@@ -263,15 +263,13 @@ std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForTarget(
 }
 
 void BrushColorApplicator::Configure() {
-    if (!spec_->Shape) {
-        spec_->Shape = BaseBrushShape::CopyOfDefault();
-    }
     const PaintSpec& spec = *spec_;
-    const BaseBrushShape& shape = *spec.Shape;
+    const PaintSpecParameters& params = spec.Params();
+    const BaseBrushShape& shape = *spec.Shape();
     const ToolType tool = toolType_;
     wet_ = false;
     if (tool == ToolType::Brush || tool == ToolType::Chalk) {
-        wet_ = !(spec.Bleed == 1.0f || spec.Resaturation == 1.0f);
+        wet_ = !(params.Bleed == 1.0f || params.Resaturation == 1.0f);
     } else if (tool == ToolType::Blender) {
         wet_ = true;
     }
@@ -279,20 +277,21 @@ void BrushColorApplicator::Configure() {
     if (wet_) {
         perStroke_ = false;
     }
-    if (static_cast<std::int32_t>(tool) > 2 && tool != ToolType::Chalk && spec.ApplyModePerTip) {
+    if (static_cast<std::int32_t>(tool) > 2 && tool != ToolType::Chalk && params.ApplyModePerTip) {
         perStroke_ = false;
     }
     strokeColor_ = options_.erase ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
-                                  : std::array<float, 4>{spec.Red, spec.Green, spec.Blue, 1.0f};
+                                  : std::array<float, 4>{spec.Red(), spec.Green(), spec.Blue(), 1.0f};
     if (wet_) {
-        strokeColor_[3] = spec.Bleed;
+        strokeColor_[3] = params.Bleed;
     }
     dabColor_ = strokeColor_;
     // Every channel starts the stroke afresh: a new ring of numbers, no walk.
     channels_.Configure(spec);
-    colorJitterSettings_ = {spec.HueJitter, spec.SaturationJitter, spec.ValueJitter, spec.PurityShift, false};
-    colorJitterActive_ = !options_.erase && (spec.HueJitter > 0.0f || spec.SaturationJitter > 0.0f ||
-                                             spec.ValueJitter > 0.0f || spec.PurityShift != 0.0f);
+    colorJitterSettings_ = {params.HueJitter, params.SaturationJitter, params.ValueJitter, params.PurityShift,
+                            false};
+    colorJitterActive_ = !options_.erase && (params.HueJitter > 0.0f || params.SaturationJitter > 0.0f ||
+                                             params.ValueJitter > 0.0f || params.PurityShift != 0.0f);
     colorJitter_.Reset({strokeColor_[0], strokeColor_[1], strokeColor_[2]});
     maxDabsPerBatch_ = wet_ ? 1 : 4;
     SetDabSpacing({shape.Spacing, shape.MinSpacing, shape.Diameter});
@@ -301,13 +300,13 @@ void BrushColorApplicator::Configure() {
     // A tip that is not round and turns with the stroke waits for the
     // stroke's first movement before laying its first dab.
     const bool roundnessVaries =
-        spec.RoundnessVariesWithPressure || spec.RoundnessVariesWithStylusSpeed ||
-        spec.RoundnessVariesWithStylusSlowness || spec.RoundnessVariesWithFingerSpeed ||
-        spec.RoundnessVariesWithFingerSlowness || spec.RoundnessVariesWithMouseSpeed ||
-        spec.RoundnessVariesWithMouseSlowness || spec.RoundnessVariesWithBarrelPressure;
+        params.RoundnessVariesWithPressure || params.RoundnessVariesWithStylusSpeed ||
+        params.RoundnessVariesWithStylusSlowness || params.RoundnessVariesWithFingerSpeed ||
+        params.RoundnessVariesWithFingerSlowness || params.RoundnessVariesWithMouseSpeed ||
+        params.RoundnessVariesWithMouseSlowness || params.RoundnessVariesWithBarrelPressure;
     const bool notRound = tipTexture_ != nullptr || shape.Roundness != 1.0f || roundnessVaries;
-    const bool turns = spec.AngleVariesWithDirection || spec.AngleUseFirstVariation ||
-                       (spec.Scatter != 0.0f && spec.ScatterPerpend);
+    const bool turns = params.AngleVariesWithDirection || params.AngleUseFirstVariation ||
+                       (params.Scatter != 0.0f && params.ScatterPerpend);
     SetOrientationFollowsDirection(notRound && turns);
     BindPaper();
     ChooseShaders();
@@ -321,15 +320,15 @@ void BrushColorApplicator::Configure() {
     if (!choice_.dabPaper) {
         paperTexture_.reset();
     }
-    direct_ = !perStroke_ && spec.StrokeOpacity == 1.0f && liveParameter_ != kLiveStrokeOpacity &&
+    direct_ = !perStroke_ && params.StrokeOpacity == 1.0f && liveParameter_ != kLiveStrokeOpacity &&
               !options_.preserveTransparency && !choice_.erase && !compositePaper_ && !selection_.active;
 }
 
 void BrushColorApplicator::ChooseShaders() {
-    const PaintSpec& spec = *spec_;
+    const PaintSpecParameters& params = spec_->Params();
     PaintingShaderInputs in;
-    in.mode = spec.Mode;
-    in.paperPerDab = paperTexture_ != nullptr && spec.PaperEnabled;
+    in.mode = params.Mode;
+    in.paperPerDab = paperTexture_ != nullptr && params.PaperEnabled;
     in.applyPerStroke = perStroke_;
     in.tip = tipTexture_ ? DabTipKind::Image : DabTipKind::Gaussian;
     in.wet = wet_;
@@ -376,8 +375,8 @@ void BrushColorApplicator::ChooseShaders() {
 void BrushColorApplicator::BindPaper() {
     paperTexture_.reset();
     paper_ = {};
-    const PaintSpec& spec = *spec_;
-    if (!spec.ApplyPaperTexture) {
+    const PaintSpecParameters& params = spec_->Params();
+    if (!params.ApplyPaperTexture) {
         return;
     }
     if (!paperSource_) {
@@ -394,7 +393,7 @@ void BrushColorApplicator::BindPaper() {
     }
     PaperShaderConstants constants{};
     std::array<double, 6> rotation{};
-    paperSource_->GetShaderParams(constants, rotation, 1.0f, 0.0f, spec.PaperShaderMode, 0.0f, 0.0f);
+    paperSource_->GetShaderParams(constants, rotation, 1.0f, 0.0f, params.PaperShaderMode, 0.0f, 0.0f);
     for (std::size_t i = 0; i < 4; ++i) {
         paper_.matrix[i] = static_cast<float>(rotation[i]);
     }
@@ -406,7 +405,7 @@ void BrushColorApplicator::BindPaper() {
 
 void BrushColorApplicator::BindTipImage() {
     ReleaseTipImage();
-    const std::shared_ptr<GPUCPUTexture2D> tip = spec_->Shape->GetTipTexture();
+    const std::shared_ptr<GPUCPUTexture2D> tip = spec_->Shape()->GetTipTexture();
     if (!tip || tip->Width() < 1 || tip->Height() < 1) {
         return;
     }
@@ -432,7 +431,7 @@ void BrushColorApplicator::ReleaseTipImage() {
 }
 
 void BrushColorApplicator::SetTipBlock() {
-    BaseBrushShape& shape = *spec_->Shape;
+    BaseBrushShape& shape = *spec_->Shape();
     const std::array<double, 2> aspect = shape.GetTipAspect();
     Vec4 tip{shape.Diameter * shape.Roundness, shape.Diameter, 1.0f, 1.0f};
     if (tipImage_) {
@@ -448,8 +447,8 @@ void BrushColorApplicator::SetTipBlock() {
 }
 
 void BrushColorApplicator::PaperAndTip(DabRecord& dab, DabFlipRecord& flip) {
-    const PaintSpec& spec = *spec_;
-    const float j = spec.PaperJitter;
+    const PaintSpecParameters& params = spec_->Params();
+    const float j = params.PaperJitter;
     if (paperTexture_ && j != 0.0f) {
         const double angle =
             static_cast<double>(channels_[DabJitter::PaperOffsetAngle].NextAngle(j)) * kRadiansPerDegree;
@@ -460,11 +459,11 @@ void BrushColorApplicator::PaperAndTip(DabRecord& dab, DabFlipRecord& flip) {
     if (!tipTexture_) {
         return;
     }
-    if (spec.RandomFlipHorizontal && jitter_ && jitter_->NextUnit() > 0.5) {
+    if (params.RandomFlipHorizontal && jitter_ && jitter_->NextUnit() > 0.5) {
         flip.scaleX = -1.0f;
         flip.flippedX = 1.0f;
     }
-    if (spec.RandomFlipVertical && jitter_ && jitter_->NextUnit() > 0.5) {
+    if (params.RandomFlipVertical && jitter_ && jitter_->NextUnit() > 0.5) {
         flip.scaleY = -1.0f;
         flip.flippedY = 1.0f;
     }
@@ -501,13 +500,14 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     const DabShaderFamily family = choice_.dab;
     joinBatches_ = !wet_ && steps.has_value() &&
                    (family == MaskAccumulate || family == Normal || family == SolidColor || family == Darker);
-    const BaseBrushShape& shape = *spec_->Shape;
+    const BaseBrushShape& shape = *spec_->Shape();
     DabExtentInputs extentIn;
     extentIn.wet = wet_;
     extentIn.tipImage = tipTexture_ != nullptr;
     extentIn.liveParameter = liveParameter_;
-    extentIn.tiltEnlarges = spec_->DiamVariesWithTilt && spec_->TiltShapeFactor > 1.0f && !options_.tiltMuted;
-    extentIn.tiltSizeFactor = spec_->TiltShapeFactor;
+    extentIn.tiltEnlarges =
+        spec_->Params().DiamVariesWithTilt && spec_->Params().TiltShapeFactor > 1.0f && !options_.tiltMuted;
+    extentIn.tiltSizeFactor = spec_->Params().TiltShapeFactor;
     dabExtent_ = DabExtent(shape, extentIn);
     strokeTipSize_ = shape.Diameter;
     sizeLimit_ = LiveSizeLimit(shape.Diameter, wet_);
@@ -527,13 +527,14 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     shapeBuffer_ = GPUShaderConstantBuffer::CreateImmutable(128, inactiveShape.data(), hub_->Device());
 
     const PaintSpec& spec = *spec_;
+    const PaintSpecParameters& params = spec.Params();
     strokeConstants_ = {};
     strokeConstants_.width = static_cast<float>(width);
     strokeConstants_.height = static_cast<float>(height);
     strokeConstants_.r = strokeColor_[0];
     strokeConstants_.g = strokeColor_[1];
     strokeConstants_.b = strokeColor_[2];
-    strokeConstants_.strokeOpacity = spec.StrokeOpacity;
+    strokeConstants_.strokeOpacity = params.StrokeOpacity;
     strokeConstants_.paper.fill(1.0f);
     if (compositePaper_) {
         for (std::size_t i = 0; i < 4; ++i) {
@@ -543,13 +544,13 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
         strokeConstants_.paper[5] = paper_.offsetY;
         strokeConstants_.paper[6] = paper_.scale;
         strokeConstants_.paper[7] = paper_.scale != 1.0f ? std::log2(1.0f / paper_.scale) : 0.0f;
-        strokeConstants_.penetration = spec.Penetration;
+        strokeConstants_.penetration = params.Penetration;
         strokeConstants_.paperOn = 1;
     }
     strokeConstants_.one = 1.0f;
     strokeConstants_.strokeRandom = jitter_ ? static_cast<float>(jitter_->NextUnit()) : 0.0f;
     strokeConstants_.maxChannelValue = targetConstants_.maxChannelValue;
-    strokeConstants_.blendCode = StrokeBlendCodeForMode(spec.Mode);
+    strokeConstants_.blendCode = StrokeBlendCodeForMode(params.Mode);
     strokeBuffer_ = GPUShaderConstantBuffer::Create(sizeof(StrokeConstants), hub_->Device());
     strokeBuffer_->WriteContents(&strokeConstants_, sizeof strokeConstants_, immediate);
 
@@ -564,7 +565,7 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
         }
         destinationCopy_ = scratch_;
     }
-    switch (spec.Shape->TipProfile) {
+    switch (spec.Shape()->TipProfile) {
         case 0:
             tipProfile_ = objects.ProfileTextureA;
             break;
@@ -640,7 +641,7 @@ std::shared_ptr<GPUTexture2D> BrushColorApplicator::GetStrokeTarget() {
 }
 
 void BrushColorApplicator::ConfigureDynamics(const PointerSample& sample) {
-    const PaintSpec& p = *spec_;
+    const PaintSpecParameters& p = spec_->Params();
     DabDynamicsSettings& s = dynamicsSettings_;
     s = {};
     auto set = [&s](DabParameter parameter, bool pressure, bool stylusSpeed, bool stylusSlowness,
@@ -690,7 +691,7 @@ void BrushColorApplicator::ConfigureDynamics(const PointerSample& sample) {
     s.tiltEnlargesDab = p.DiamVariesWithTilt;
     s.tiltSizeFactor = p.TiltShapeFactor;
     s.tipImage = tipTexture_ != nullptr;
-    const BaseBrushShape& shape = *p.Shape;
+    const BaseBrushShape& shape = *spec_->Shape();
     auto jitter = [&s](DabParameter parameter, float amount) {
         s.jitter[static_cast<std::size_t>(parameter)] = amount;
     };
@@ -727,14 +728,15 @@ void BrushColorApplicator::ConfigureDynamics(const PointerSample& sample) {
 }
 
 void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& out, bool /*continuing*/) {
-    if (!spec_ || !spec_->Shape || !GetStrokeTarget()) {
+    if (!spec_ || !spec_->Shape() || !GetStrokeTarget()) {
         return;
     }
     if (!dynamicsConfigured_) {
         ConfigureDynamics(sample);
     }
     const PaintSpec& spec = *spec_;
-    const BaseBrushShape& shape = *spec.Shape;
+    const PaintSpecParameters& params = spec.Params();
+    const BaseBrushShape& shape = *spec.Shape();
     const PointerSampleData& d = sample.Data;
     const float speed = SpeedFraction(d.AverageSpeed, dynamics_);
 
@@ -742,8 +744,8 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     float tilt = 0.0f;
     float baseAngle = shape.Angle;
     if ((d.Capabilities & CapTilt) != 0 && !options_.tiltMuted) {
-        const float start = options_.tiltStartAngleOverride ? options_.tiltStartAngle : spec.TiltThreshold;
-        tilt = TiltFactor(d.TiltX, d.TiltY, start, spec.TiltFullEffect);
+        const float start = options_.tiltStartAngleOverride ? options_.tiltStartAngle : params.TiltThreshold;
+        tilt = TiltFactor(d.TiltX, d.TiltY, start, params.TiltFullEffect);
         if (tilt > 0.0f && toolType_ == ToolType::Airbrush) {
             baseAngle += 180.0f;
         }
@@ -761,15 +763,15 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
                       : strokeTipSize_;
     sizeIn.dabExtent = static_cast<float>(dabExtent_);
     sizeIn.minimumFraction = shape.MinDiameterRatio;
-    sizeIn.pressureStrength = spec.StylusPressureStrength;
+    sizeIn.pressureStrength = params.StylusPressureStrength;
     sizeIn.pressure = d.Pressure;
     sizeIn.barrelPressure = d.BarrelPressure;
     sizeIn.speedFraction = speed;
     sizeIn.tiltSize = sizeTilt;
-    sizeIn.tiltSizeFactor = spec.TiltShapeFactor;
+    sizeIn.tiltSizeFactor = params.TiltShapeFactor;
     sizeIn.angleFollowsTilt = penAngle.followsTilt;
     if (penAngle.followsTilt && dynamics_.tiltEnlarges) {
-        sizeIn.tiltSizeMultiplier = (1.0f - sizeTilt) + sizeTilt * spec.TiltShapeFactor;
+        sizeIn.tiltSizeMultiplier = (1.0f - sizeTilt) + sizeTilt * params.TiltShapeFactor;
     }
     sizeIn.jitterPercent = shape.DiameterJitter;
     const DabSize size = ComputeDabSize(sizeIn, dynamics_, &channels_[DabJitter::Size]);
@@ -778,7 +780,7 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
         DabParameterInputs in;
         in.value = value;
         in.bound = bound;
-        in.pressureStrength = spec.StylusPressureStrength;
+        in.pressureStrength = params.StylusPressureStrength;
         in.pressure = d.Pressure;
         in.barrelPressure = d.BarrelPressure;
         in.speedFraction = speed;
@@ -794,18 +796,18 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
                                DabJitter::TipOpacity);
     dab.accumulation =
         parameter(DabParameter::Accumulation, shape.Flow, shape.MinFlowRatio, DabJitter::Accumulation);
-    dab.penetration =
-        parameter(DabParameter::Penetration, spec.Penetration, spec.MinPenetration, DabJitter::Penetration);
-    dab.bleed = parameter(DabParameter::Bleed, spec.Bleed, spec.MinBleed, DabJitter::Bleed);
-    dab.resaturation = parameter(DabParameter::Resaturation, spec.Resaturation, spec.MinResaturation,
+    dab.penetration = parameter(DabParameter::Penetration, params.Penetration, params.MinPenetration,
+                                DabJitter::Penetration);
+    dab.bleed = parameter(DabParameter::Bleed, params.Bleed, params.MinBleed, DabJitter::Bleed);
+    dab.resaturation = parameter(DabParameter::Resaturation, params.Resaturation, params.MinResaturation,
                                  DabJitter::Resaturation);
     // The tilt shading moves each parameter toward the low end of its range.
     dab.featherTarget = shape.FeatherVariesTo;
     dab.tiltTipOpacity = shape.TipOpacity * shape.MinTipOpacityRatio;
     dab.tiltAccumulation = shape.Flow * shape.MinFlowRatio;
-    dab.tiltPenetration = spec.Penetration * spec.MinPenetration;
-    dab.tiltBleed = spec.Bleed * spec.MinBleed;
-    dab.tiltResaturation = spec.Resaturation * spec.MinResaturation;
+    dab.tiltPenetration = params.Penetration * params.MinPenetration;
+    dab.tiltBleed = params.Bleed * params.MinBleed;
+    dab.tiltResaturation = params.Resaturation * params.MinResaturation;
     dab.tiltShading = penAngle.followsTilt && tilt > 0.0f;
     dab.tiltShadingFactor = dab.tiltShading ? tilt : 0.0f;
 
@@ -851,14 +853,14 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
 }
 
 DabAngle BrushColorApplicator::PenAngle(const PointerSampleData& d, float baseAngle) const {
-    const PaintSpec& spec = *spec_;
+    const PaintSpecParameters& params = spec_->Params();
     DabAngleInputs in;
     in.baseAngle = baseAngle;
-    in.useFirstDirection = spec.AngleUseFirstVariation;
-    in.variesWithTilt = spec.AngleVariesWithTilt;
-    in.variesWithTwist = spec.AngleVariesWithTwist;
-    in.variesWithBarrel = spec.AngleVariesWithBarrelPressure;
-    in.variesWithDirection = spec.AngleVariesWithDirection;
+    in.useFirstDirection = params.AngleUseFirstVariation;
+    in.variesWithTilt = params.AngleVariesWithTilt;
+    in.variesWithTwist = params.AngleVariesWithTwist;
+    in.variesWithBarrel = params.AngleVariesWithBarrelPressure;
+    in.variesWithDirection = params.AngleVariesWithDirection;
     in.tiltAvailable = (d.Capabilities & CapTilt) != 0;
     in.tiltMuted = options_.tiltMuted;
     in.twistAvailable = (d.Capabilities & CapTwist) != 0;
@@ -875,7 +877,7 @@ DabAngle BrushColorApplicator::PenAngle(const PointerSampleData& d, float baseAn
 }
 
 float BrushColorApplicator::JitteredAngle(float angle) {
-    const float amount = spec_->Shape->AngleJitter;
+    const float amount = spec_->Shape()->AngleJitter;
     if (amount != 0.0f) {
         angle += channels_[DabJitter::TipAngle].NextAngle(amount / 360.0f);
     }
@@ -887,12 +889,13 @@ float BrushColorApplicator::JitteredAngle(float angle) {
 }
 
 DoublePoint BrushColorApplicator::Scattered(const DoublePoint& position, float outerRadius) {
-    const float scatter = spec_->Scatter;
+    const float scatter = spec_->Params().Scatter;
     if (scatter == 0.0f) {
         return position;
     }
-    const float direction =
-        spec_->ScatterPerpend ? CurrentDirection() : channels_[DabJitter::ScatterAngle].NextAngle(scatter);
+    const float direction = spec_->Params().ScatterPerpend
+                                ? CurrentDirection()
+                                : channels_[DabJitter::ScatterAngle].NextAngle(scatter);
     const double distance = channels_[DabJitter::ScatterDistance].NextOffset(scatter * outerRadius);
     const double radians = static_cast<double>(direction) * kRadiansPerDegree;
     return {position.x + distance * std::cos(radians), position.y + distance * std::sin(radians)};

@@ -461,29 +461,31 @@ std::shared_ptr<PaintSpec> Build(const BuiltInPreset& entry) {
                           entry.angleVariesWithTwist, ParseFlags(entry.flags[kConcentration]),
                           ParseFlags(entry.flags[kAccum]), ParseFlags(entry.flags[kPenetration]), none, none,
                           entry.applyPaperTexture, entry.applyModePerTip, entry.penetration, 0.01f);
-    spec->Name = std::u16string(name);
-    spec->StrokeOpacity = entry.strokeOpacity;
-    spec->StylusPressureStrength = entry.strengths[0];
-    spec->StylusVelocityStrength = entry.strengths[1];
-    spec->FingerVelocityStrength = entry.strengths[2];
-    spec->MouseVelocityStrength = entry.strengths[3];
-    if (dirty) {
-        spec->BleedJitter = 0.0f;
-        spec->Bleed = 0.9f;
-        spec->MinBleed = 0.03f;
-        spec->ResaturationJitter = 0.0f;
-        spec->Resaturation = 0.07f;
-        spec->MinResaturation = 0.3f;
-    }
-    if (blender) {
-        spec->BleedJitter = 0.0f;
-        spec->Bleed = 0.6f;
-        spec->MinBleed = 0.1f;
-        const PaintSpec::InputFlags bleed = ParseFlags(entry.flags[kBleed]);
-        spec->BleedVariesWithPressure = bleed[0];
-        spec->BleedVariesWithStylusSlowness = bleed[2];
-        spec->BleedVariesWithMouseSpeed = bleed[5];
-    }
+    spec->SetName(std::u16string(name));
+    spec->UpdateParams([&](PaintSpecParameters& params) {
+        params.StrokeOpacity = entry.strokeOpacity;
+        params.StylusPressureStrength = entry.strengths[0];
+        params.StylusVelocityStrength = entry.strengths[1];
+        params.FingerVelocityStrength = entry.strengths[2];
+        params.MouseVelocityStrength = entry.strengths[3];
+        if (dirty) {
+            params.BleedJitter = 0.0f;
+            params.Bleed = 0.9f;
+            params.MinBleed = 0.03f;
+            params.ResaturationJitter = 0.0f;
+            params.Resaturation = 0.07f;
+            params.MinResaturation = 0.3f;
+        }
+        if (blender) {
+            params.BleedJitter = 0.0f;
+            params.Bleed = 0.6f;
+            params.MinBleed = 0.1f;
+            const PaintSpec::InputFlags bleed = ParseFlags(entry.flags[kBleed]);
+            params.BleedVariesWithPressure = bleed[0];
+            params.BleedVariesWithStylusSlowness = bleed[2];
+            params.BleedVariesWithMouseSpeed = bleed[5];
+        }
+    });
     return spec->Clone(true);
 }
 

@@ -12,33 +12,35 @@ void DabJitterChannels::Bind(const std::shared_ptr<JitterProvider>& provider) {
 }
 
 void DabJitterChannels::Configure(const PaintSpec& spec) {
+    const PaintSpecParameters& params = spec.Params();
     auto set = [this](DabJitter which, bool drift, std::uint32_t mode, float smoothing) {
         (*this)[which].Configure(drift ? 1 : 0, static_cast<int>(mode), smoothing);
     };
-    set(DabJitter::Penetration, spec.PenetrationJitterDrift, spec.PenetrationJitterMode,
-        spec.PenetrationJitterSmoothing);
-    set(DabJitter::Bleed, spec.BleedJitterDrift, spec.BleedJitterMode, spec.BleedJitterSmoothing);
-    set(DabJitter::Resaturation, spec.ResaturationJitterDrift, spec.ResaturationJitterMode,
-        spec.ResaturationJitterSmoothing);
-    set(DabJitter::PaperOffsetAngle, spec.PaperJitterDrift, spec.PaperJitterMode, spec.PaperJitterSmoothing);
-    set(DabJitter::PaperOffsetDistance, spec.PaperJitterDrift, spec.PaperJitterMode,
-        spec.PaperJitterSmoothing);
-    set(DabJitter::PaperSpare1, spec.Aux1JitterDrift, spec.Aux1JitterMode, spec.Aux1JitterSmoothing);
-    set(DabJitter::PaperSpare2, spec.Aux2JitterDrift, spec.Aux2JitterMode, spec.Aux2JitterSmoothing);
-    set(DabJitter::PaperSpare3, spec.Aux3JitterDrift, spec.Aux3JitterMode, spec.Aux3JitterSmoothing);
+    set(DabJitter::Penetration, params.PenetrationJitterDrift, params.PenetrationJitterMode,
+        params.PenetrationJitterSmoothing);
+    set(DabJitter::Bleed, params.BleedJitterDrift, params.BleedJitterMode, params.BleedJitterSmoothing);
+    set(DabJitter::Resaturation, params.ResaturationJitterDrift, params.ResaturationJitterMode,
+        params.ResaturationJitterSmoothing);
+    set(DabJitter::PaperOffsetAngle, params.PaperJitterDrift, params.PaperJitterMode,
+        params.PaperJitterSmoothing);
+    set(DabJitter::PaperOffsetDistance, params.PaperJitterDrift, params.PaperJitterMode,
+        params.PaperJitterSmoothing);
+    set(DabJitter::PaperSpare1, params.Aux1JitterDrift, params.Aux1JitterMode, params.Aux1JitterSmoothing);
+    set(DabJitter::PaperSpare2, params.Aux2JitterDrift, params.Aux2JitterMode, params.Aux2JitterSmoothing);
+    set(DabJitter::PaperSpare3, params.Aux3JitterDrift, params.Aux3JitterMode, params.Aux3JitterSmoothing);
     // Hue wraps round the colour circle whatever the preset says.
-    set(DabJitter::Hue, spec.ColorJitterDrift, 1, spec.HueJitterSmoothing);
-    set(DabJitter::Saturation, spec.ColorJitterDrift, spec.SaturationJitterMode,
-        spec.SaturationJitterSmoothing);
-    set(DabJitter::Value, spec.ColorJitterDrift, spec.ValueJitterMode, spec.ValueJitterSmoothing);
-    set(DabJitter::ScatterDistance, spec.ScatterJitterDrift, spec.ScatterJitterMode,
-        spec.ScatterJitterSmoothing);
-    set(DabJitter::ScatterAngle, spec.ScatterJitterDrift, spec.ScatterJitterMode,
-        spec.ScatterJitterSmoothing);
-    if (!spec.Shape) {
+    set(DabJitter::Hue, params.ColorJitterDrift, 1, params.HueJitterSmoothing);
+    set(DabJitter::Saturation, params.ColorJitterDrift, params.SaturationJitterMode,
+        params.SaturationJitterSmoothing);
+    set(DabJitter::Value, params.ColorJitterDrift, params.ValueJitterMode, params.ValueJitterSmoothing);
+    set(DabJitter::ScatterDistance, params.ScatterJitterDrift, params.ScatterJitterMode,
+        params.ScatterJitterSmoothing);
+    set(DabJitter::ScatterAngle, params.ScatterJitterDrift, params.ScatterJitterMode,
+        params.ScatterJitterSmoothing);
+    if (!spec.Shape()) {
         return;
     }
-    const BaseBrushShape& shape = *spec.Shape;
+    const BaseBrushShape& shape = *spec.Shape();
     auto shaped = [this](DabJitter which, bool drift, std::int32_t mode, float smoothing) {
         (*this)[which].Configure(drift ? 1 : 0, mode, smoothing);
     };

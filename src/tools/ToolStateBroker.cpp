@@ -172,8 +172,8 @@ std::shared_ptr<ImageTool> ToolStateBroker::GetCurrentPaintTool() const {
 std::shared_ptr<PaperTexture> ToolStateBroker::GetCurrentToolPaperTexture() const {
     const auto tool = GetCurrentTool();
     const auto paint = tool ? tool->GetPaintSpec() : nullptr;
-    if (paint && paint->Paper) {
-        return paint->Paper;
+    if (paint && paint->Paper()) {
+        return paint->Paper();
     }
     return PaperTexture::Create();
 }
@@ -427,9 +427,9 @@ void CaptureAlternateTool(const std::shared_ptr<ImageTool>& tool, const IFWColor
         rgb = kWhite;
     }
     if (spec) {
-        spec->Red = rgb.red;
-        spec->Green = rgb.green;
-        spec->Blue = rgb.blue;
+        spec->SetRed(rgb.red);
+        spec->SetGreen(rgb.green);
+        spec->SetBlue(rgb.blue);
     }
 }
 
@@ -454,9 +454,9 @@ namespace {
 
 std::shared_ptr<PaintSpec> ColoredCopy(const std::shared_ptr<PaintSpec>& spec, const TRGBColor& color) {
     auto copy = spec->Clone(false);
-    copy->Red = color.red;
-    copy->Green = color.green;
-    copy->Blue = color.blue;
+    copy->SetRed(color.red);
+    copy->SetGreen(color.green);
+    copy->SetBlue(color.blue);
     return copy;
 }
 

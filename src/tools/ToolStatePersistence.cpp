@@ -84,9 +84,9 @@ std::optional<TRGBColor> ReadColor(const XMLElement* element) {
 
 void Recolor(const std::shared_ptr<PaintSpec>& spec, const TRGBColor& color) {
     if (spec) {
-        spec->Red = color.red;
-        spec->Green = color.green;
-        spec->Blue = color.blue;
+        spec->SetRed(color.red);
+        spec->SetGreen(color.green);
+        spec->SetBlue(color.blue);
     }
 }
 
@@ -238,7 +238,7 @@ ToolStateBroker::PresetExport ToolStateBroker::CollectPresetsForExport(bool curr
             const auto& first = result.presets->Lists.front();
             result.suggestedName = family.prefix;
             if (!first.Presets.empty()) {
-                result.suggestedName += first.Presets.front()->Name;
+                result.suggestedName += first.Presets.front()->Name();
             }
         } else {
             tool->ExportPresets(*result.presets, false);

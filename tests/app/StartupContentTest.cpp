@@ -96,7 +96,7 @@ class StartupContentTest : public test::GLTest {
         const auto tool = content.Tools().ToolAt(ToolPosition::kBrush);
         ASSERT_EQ(tool->GetPresetCount(), expected.Presets.size());
         for (std::size_t i = 0; i < expected.Presets.size(); ++i) {
-            EXPECT_EQ(tool->GetPreset(i)->Name, expected.Presets[i]->Name) << i;
+            EXPECT_EQ(tool->GetPreset(i)->Name(), expected.Presets[i]->Name()) << i;
         }
     }
 
@@ -123,7 +123,7 @@ TEST_F(StartupContentTest, SavedPresetsAreWhatTheToolsGet) {
     ASSERT_GE(brush.Presets.size(), 3u);
     brush.Presets.erase(brush.Presets.begin(), brush.Presets.end() - 2);
     brush.Presets[0] = brush.Presets[0]->Clone(false);
-    brush.Presets[0]->Name = u"the user's brush";
+    brush.Presets[0]->SetName(u"the user's brush");
     brush.SelectedIndex = 0;
     brush.CurrentPreset = nullptr;
     saved->Lists = {brush};

@@ -46,7 +46,7 @@ std::shared_ptr<PaintSpecPresets> SetOf(
         ToolPresetList list;
         list.ToolType = tool;
         auto spec = std::make_shared<PaintSpec>();
-        spec->Name = name;
+        spec->SetName(name);
         list.Presets.push_back(spec);
         set->Lists.push_back(list);
     }
@@ -68,7 +68,7 @@ std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
 std::vector<std::pair<std::uint32_t, std::u16string>> Summary(const std::shared_ptr<PaintSpecPresets>& set) {
     std::vector<std::pair<std::uint32_t, std::u16string>> out;
     for (const auto& list : set->Lists) {
-        out.emplace_back(list.ToolType, list.Presets.empty() ? u"" : list.Presets[0]->Name);
+        out.emplace_back(list.ToolType, list.Presets.empty() ? u"" : list.Presets[0]->Name());
     }
     return out;
 }

@@ -44,13 +44,14 @@ void Put(std::vector<std::uint8_t>& bytes, std::size_t at, T value) {
 
 TEST(PaintSpecRecord, EveryValueRoundTrips) {
     auto spec = std::make_shared<PaintSpec>();
-    spec->Name = u"Gouache \U0001F3A8";
-    spec->Red = 1;  // the colour is not stored, so keep the default
+    spec->SetName(u"Gouache \U0001F3A8");
+    spec->SetRed(1);  // the colour is not stored, so keep the default
     float f = 0.3f;
     auto next = [&f] { return f += 0.001f; };
+    PaintSpecParameters params = spec->Params();
 #define FIELD(kind, owner, name, low, high, standard, from) TEST_SET_##owner(kind, name)
-#define TEST_SET_Preset(kind, name) Set##kind(spec->name);
-#define TEST_SET_Shape(kind, name) Set##kind(spec->Shape->name);
+#define TEST_SET_Preset(kind, name) Set##kind(params.name);
+#define TEST_SET_Shape(kind, name) Set##kind(spec->Shape()->name);
 #define TEST_SET_None(kind, name)
     auto SetF32 = [&](float& v) { v = next(); };
     auto SetF32Free = [&](float& v) { v = -next() * 1000; };
@@ -63,22 +64,23 @@ TEST(PaintSpecRecord, EveryValueRoundTrips) {
     auto SetProfile = [](std::int32_t& v) { v = 4; };
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
-    spec->Shape->TipId.data[3] = 9;
-    spec->Paper->UpdateParams([](PaperParams& edited) { edited.Rotation = 12; });
-    spec->Paper->UpdateParams([](PaperParams& edited) { edited.PaperId.data[0] = 1; });
-    spec->Original = std::make_shared<PaintSpec>();
-    spec->Original->Name = u"Before";
+    spec->SetParams(params);
+    spec->Shape()->TipId.data[3] = 9;
+    spec->Paper()->UpdateParams([](PaperParams& edited) { edited.Rotation = 12; });
+    spec->Paper()->UpdateParams([](PaperParams& edited) { edited.PaperId.data[0] = 1; });
+    spec->SetOriginal(std::make_shared<PaintSpec>());
+    spec->Original()->SetName(u"Before");
     // The defaults' ExtraScale 0 and the standard shape's MinSpacing 0 lie below their stored ranges.
-    spec->Original->ExtraScale = 1;
-    spec->Original->Shape->MinSpacing = 1;
+    spec->Original()->UpdateParams([&](PaintSpecParameters& original) { original.ExtraScale = 1; });
+    spec->Original()->Shape()->MinSpacing = 1;
 
     const auto bytes = RecordOf(*spec);
     auto back = ReadOf(bytes, BrushToolType::kBlender);
     EXPECT_TRUE(*back == *spec);
-    ASSERT_TRUE(back->Original);
-    EXPECT_TRUE(*back->Original == *spec->Original);
-    EXPECT_EQ(back->Original->Name, u"Before");
-    EXPECT_EQ(back->Shape->TipId, spec->Shape->TipId);
+    ASSERT_TRUE(back->Original());
+    EXPECT_TRUE(*back->Original() == *spec->Original());
+    EXPECT_EQ(back->Original()->Name(), u"Before");
+    EXPECT_EQ(back->Shape()->TipId, spec->Shape()->TipId);
 }
 
 TEST(PaintSpecRecord, StoredCodesKeepWhatTheFormatHolds) {
@@ -90,39 +92,43 @@ TEST(PaintSpecRecord, StoredCodesKeepWhatTheFormatHolds) {
                  {0, 0, 0, 0, 0, 0}};
     for (const auto& c : cases) {
         auto spec = std::make_shared<PaintSpec>();
-        spec->ShaderVariant = c.variant;
-        spec->ScatterJitterMode = c.jitterMode;
-        spec->Shape->FlowJitterMode = static_cast<std::int32_t>(c.jitterMode);
-        spec->PaperShaderMode = c.paperMode;
+        spec->UpdateParams([&](PaintSpecParameters& params) {
+            params.ShaderVariant = c.variant;
+            params.ScatterJitterMode = c.jitterMode;
+        });
+        spec->Shape()->FlowJitterMode = static_cast<std::int32_t>(c.jitterMode);
+        spec->UpdateParams([&](PaintSpecParameters& params) { params.PaperShaderMode = c.paperMode; });
         auto back = ReadOf(RecordOf(*spec));
-        EXPECT_EQ(back->ShaderVariant, c.variantBack) << c.variant;
-        EXPECT_EQ(back->ScatterJitterMode, c.jitterBack);
-        EXPECT_EQ(back->Shape->FlowJitterMode, static_cast<std::int32_t>(c.jitterBack));
-        EXPECT_EQ(back->PaperShaderMode, c.paperBack);
+        EXPECT_EQ(back->Params().ShaderVariant, c.variantBack) << c.variant;
+        EXPECT_EQ(back->Params().ScatterJitterMode, c.jitterBack);
+        EXPECT_EQ(back->Shape()->FlowJitterMode, static_cast<std::int32_t>(c.jitterBack));
+        EXPECT_EQ(back->Params().PaperShaderMode, c.paperBack);
     }
 }
 
 TEST(PaintSpecRecord, ValuesOutsideTheirRangesComeBackClamped) {
     auto spec = std::make_shared<PaintSpec>();
-    spec->StrokeOpacity = 0;
-    spec->Scatter = 50;
-    spec->PurityShift = -3;
-    spec->ExtraScale = 0;
-    spec->TiltThreshold = NAN;
-    spec->PaperShaderValueA = 1e9f;  // not clamped
-    spec->Shape->Diameter = 5000;
-    spec->Shape->MinSpacing = 0;
-    spec->Shape->AngleJitterSmoothing = 2;
+    spec->UpdateParams([&](PaintSpecParameters& params) {
+        params.StrokeOpacity = 0;
+        params.Scatter = 50;
+        params.PurityShift = -3;
+        params.ExtraScale = 0;
+        params.TiltThreshold = NAN;
+    });
+    spec->UpdateParams([&](PaintSpecParameters& params) { params.PaperShaderValueA = 1e9f; });  // not clamped
+    spec->Shape()->Diameter = 5000;
+    spec->Shape()->MinSpacing = 0;
+    spec->Shape()->AngleJitterSmoothing = 2;
     auto back = ReadOf(RecordOf(*spec));
-    EXPECT_EQ(back->StrokeOpacity, 0.01f);
-    EXPECT_EQ(back->Scatter, 10.0f);
-    EXPECT_EQ(back->PurityShift, -1.0f);
-    EXPECT_EQ(back->ExtraScale, 0.001f);
-    EXPECT_EQ(back->TiltThreshold, 0.0f);
-    EXPECT_EQ(back->PaperShaderValueA, 1e9f);
-    EXPECT_EQ(back->Shape->Diameter, 1024.0f);
-    EXPECT_EQ(back->Shape->MinSpacing, 0.25f);
-    EXPECT_EQ(back->Shape->AngleJitterSmoothing, 1.0f);
+    EXPECT_EQ(back->Params().StrokeOpacity, 0.01f);
+    EXPECT_EQ(back->Params().Scatter, 10.0f);
+    EXPECT_EQ(back->Params().PurityShift, -1.0f);
+    EXPECT_EQ(back->Params().ExtraScale, 0.001f);
+    EXPECT_EQ(back->Params().TiltThreshold, 0.0f);
+    EXPECT_EQ(back->Params().PaperShaderValueA, 1e9f);
+    EXPECT_EQ(back->Shape()->Diameter, 1024.0f);
+    EXPECT_EQ(back->Shape()->MinSpacing, 0.25f);
+    EXPECT_EQ(back->Shape()->AngleJitterSmoothing, 1.0f);
 }
 
 TEST(PaintSpecRecord, ModeFlagsAndProfileAsStored) {
@@ -132,27 +138,27 @@ TEST(PaintSpecRecord, ModeFlagsAndProfileAsStored) {
     auto bytes = RecordOf(spec);
     for (auto [stored, read] : modes) {
         Put(bytes, kModeOffset, stored);
-        EXPECT_EQ(ReadOf(bytes)->Mode, read) << stored;
+        EXPECT_EQ(ReadOf(bytes)->Params().Mode, read) << stored;
     }
     // The first flag byte is ApplyPaperTexture: only 1 sets it.
     const std::pair<std::uint8_t, bool> flags[] = {{1, true}, {2, false}, {0, false}, {255, false}};
     for (auto [stored, read] : flags) {
         bytes[kFlagsOffset] = stored;
-        EXPECT_EQ(ReadOf(bytes)->ApplyPaperTexture, read) << int(stored);
+        EXPECT_EQ(ReadOf(bytes)->Params().ApplyPaperTexture, read) << int(stored);
     }
     Put(bytes, kTipProfileOffset, std::uint32_t{4});
-    EXPECT_EQ(ReadOf(bytes)->Shape->TipProfile, 4);
+    EXPECT_EQ(ReadOf(bytes)->Shape()->TipProfile, 4);
     Put(bytes, kTipProfileOffset, std::uint32_t{5});
     EXPECT_THROW(ReadOf(bytes), TamborelleImportException);
 }
 
 TEST(PaintSpecRecord, HeaderAcceptsTheKnownMagicsAndVersions) {
     PaintSpec spec;
-    spec.Name = u"Magic";
+    spec.SetName(u"Magic");
     auto bytes = RecordOf(spec);
     for (std::uint16_t magic : {4318, 4442, 4499, 4676, 4688, 4694, 4695, 4699}) {
         Put(bytes, 0, magic);
-        EXPECT_EQ(ReadOf(bytes)->Name, u"Magic") << magic;
+        EXPECT_EQ(ReadOf(bytes)->Name(), u"Magic") << magic;
     }
     for (std::uint16_t magic : {4700, 0, 4698}) {
         Put(bytes, 0, magic);
@@ -170,13 +176,15 @@ TEST(PaintSpecRecord, ALongNameIsCutAtACodePoint) {
     PaintSpec spec;
     // 2047 units, then a pair that would end past the field: the pair is dropped whole.
     // Built in place: GCC 12 warns falsely (array-bounds) on moves of long temporaries.
-    spec.Name.assign(2047, u'a');
-    spec.Name.append(u"\U0001F58C");
-    spec.Name.append(u"tail");
+    std::u16string name(2047, u'a');
+    name.append(u"\U0001F58C");
+    name.append(u"tail");
+    spec.SetName(name);
     auto back = ReadOf(RecordOf(spec));
-    EXPECT_EQ(back->Name, std::u16string(2047, u'a'));
-    spec.Name.assign(3000, u'b');
-    EXPECT_EQ(ReadOf(RecordOf(spec))->Name, std::u16string(2048, u'b'));
+    EXPECT_EQ(back->Name(), std::u16string(2047, u'a'));
+    name.assign(3000, u'b');
+    spec.SetName(name);
+    EXPECT_EQ(ReadOf(RecordOf(spec))->Name(), std::u16string(2048, u'b'));
 }
 
 TEST(PaintSpecRecord, OriginalsNestOnlySoDeep) {
@@ -184,14 +192,14 @@ TEST(PaintSpecRecord, OriginalsNestOnlySoDeep) {
         auto top = std::make_shared<PaintSpec>();
         auto at = top;
         for (int k = 0; k < depth; ++k) {
-            at->Original = std::make_shared<PaintSpec>();
-            at = at->Original;
+            at->SetOriginal(std::make_shared<PaintSpec>());
+            at = at->Original();
         }
         return top;
     };
     auto depthOf = [](const std::shared_ptr<PaintSpec>& spec) {
         int depth = 0;
-        for (auto at = spec->Original; at; at = at->Original) {
+        for (auto at = spec->Original(); at; at = at->Original()) {
             ++depth;
         }
         return depth;
@@ -210,15 +218,15 @@ TEST(PaintSpecRecord, OriginalsNestOnlySoDeep) {
 TEST(PaintSpecRecord, RecordsListTheirTipsAndPapersOnce) {
     PaperTexture::FillBuiltInPaperList();
     auto spec = std::make_shared<PaintSpec>();
-    spec->Shape->TipId.data[0] = 7;
-    spec->Original = spec->Clone(false);
-    spec->Original->Paper->UpdateParams([](PaperParams& edited) { edited.PaperId.data[0] = 0x42; });
+    spec->Shape()->TipId.data[0] = 7;
+    spec->SetOriginal(spec->Clone(false));
+    spec->Original()->Paper()->UpdateParams([](PaperParams& edited) { edited.PaperId.data[0] = 0x42; });
     DataWriter writer;
     std::vector<Uuid> tips, papers;
     spec->WriteRecord(writer, tips, papers);
     spec->WriteRecord(writer, tips, papers);
     ASSERT_EQ(tips.size(), 1u);
-    EXPECT_EQ(tips[0], spec->Shape->TipId);
+    EXPECT_EQ(tips[0], spec->Shape()->TipId);
     ASSERT_EQ(papers.size(), 1u) << "the built-in paper of the outer preset is not listed";
     EXPECT_EQ(papers[0].data[0], 0x42);
 }

@@ -19,17 +19,17 @@ std::shared_ptr<PaintSpec> CreateWith(const Flags& diam, const Flags& flow) {
 
 TEST(PaintSpec, DefaultPresetHasPressureButNoSpeed) {
     PaintSpec spec;
-    EXPECT_EQ(spec.StylusPressureStrength, 1.0f);
-    EXPECT_EQ(spec.StylusVelocityStrength, 0.0f);
-    EXPECT_EQ(spec.FingerVelocityStrength, 1.0f);
-    EXPECT_EQ(spec.MouseVelocityStrength, 1.0f);
-    EXPECT_EQ(spec.Mode, 28u);
-    EXPECT_EQ(spec.HueJitterMode, 1u);
-    EXPECT_EQ(spec.Name, u"Untitled");
-    ASSERT_TRUE(spec.Shape && spec.Paper);
+    EXPECT_EQ(spec.Params().StylusPressureStrength, 1.0f);
+    EXPECT_EQ(spec.Params().StylusVelocityStrength, 0.0f);
+    EXPECT_EQ(spec.Params().FingerVelocityStrength, 1.0f);
+    EXPECT_EQ(spec.Params().MouseVelocityStrength, 1.0f);
+    EXPECT_EQ(spec.Params().Mode, 28u);
+    EXPECT_EQ(spec.Params().HueJitterMode, 1u);
+    EXPECT_EQ(spec.Name(), u"Untitled");
+    ASSERT_TRUE(spec.Shape() && spec.Paper());
     Uuid paper2;
     PaperTexture::GetBuiltInPaperId(2, paper2);
-    EXPECT_EQ(spec.Paper->GetPaperId(), paper2);
+    EXPECT_EQ(spec.Paper()->GetPaperId(), paper2);
 }
 
 TEST(PaintSpec, CreateSeedsTheStrengthsFromItsFlags) {
@@ -46,15 +46,15 @@ TEST(PaintSpec, CreateSeedsTheStrengthsFromItsFlags) {
                  {fingerOnly, kNone, 1, 0.5f}};
     for (const auto& c : cases) {
         auto spec = CreateWith(c.diam, c.flow);
-        EXPECT_EQ(spec->StylusPressureStrength, c.pressureStrength);
-        EXPECT_EQ(spec->StylusVelocityStrength, c.velocityStrength);
-        EXPECT_EQ(spec->FingerVelocityStrength, 1.0f);
-        EXPECT_FALSE(spec->DiamVariesWithBarrelPressure);
-        EXPECT_EQ(spec->ExtraScale, 0.001f);
-        EXPECT_EQ(spec->Mode, 3u);
-        EXPECT_EQ(spec->Penetration, 0.5f);
-        EXPECT_EQ(spec->MinPenetration, 0.2f);
-        EXPECT_TRUE(spec->ApplyPaperTexture);
+        EXPECT_EQ(spec->Params().StylusPressureStrength, c.pressureStrength);
+        EXPECT_EQ(spec->Params().StylusVelocityStrength, c.velocityStrength);
+        EXPECT_EQ(spec->Params().FingerVelocityStrength, 1.0f);
+        EXPECT_FALSE(spec->Params().DiamVariesWithBarrelPressure);
+        EXPECT_EQ(spec->Params().ExtraScale, 0.001f);
+        EXPECT_EQ(spec->Params().Mode, 3u);
+        EXPECT_EQ(spec->Params().Penetration, 0.5f);
+        EXPECT_EQ(spec->Params().MinPenetration, 0.2f);
+        EXPECT_TRUE(spec->Params().ApplyPaperTexture);
     }
 }
 
@@ -62,39 +62,39 @@ TEST(PaintSpec, CreateSharesTheGivenShapeAndTheFallbackUsesItsOwn) {
     auto shape = BaseBrushShape::CopyOfDefault();
     auto spec = PaintSpec::Create(0, shape, kNone, kNone, kNone, true, kNone, kNone, kNone, kNone, kNone,
                                   false, false, 1, 0.1f);
-    EXPECT_EQ(spec->Shape, shape);
-    EXPECT_TRUE(spec->AngleVariesWithTwist);
+    EXPECT_EQ(spec->Shape(), shape);
+    EXPECT_TRUE(spec->Params().AngleVariesWithTwist);
 
     auto fallback = PaintSpec::CreateFallbackPreset();
-    EXPECT_EQ(fallback->Mode, 0u);
-    EXPECT_TRUE(fallback->DiamVariesWithPressure && fallback->DiamVariesWithFingerSpeed &&
-                fallback->DiamVariesWithMouseSpeed);
-    EXPECT_FALSE(fallback->FeatherVariesWithPressure);
-    EXPECT_EQ(fallback->StylusPressureStrength, 1.0f);
-    EXPECT_EQ(fallback->StylusVelocityStrength, 1.0f);
-    EXPECT_EQ(fallback->Shape->Feather, 0.01f);
-    EXPECT_EQ(fallback->Shape->MinSpacing, 1.0f);
-    EXPECT_EQ(fallback->MinPenetration, 0.01f);
+    EXPECT_EQ(fallback->Params().Mode, 0u);
+    EXPECT_TRUE(fallback->Params().DiamVariesWithPressure && fallback->Params().DiamVariesWithFingerSpeed &&
+                fallback->Params().DiamVariesWithMouseSpeed);
+    EXPECT_FALSE(fallback->Params().FeatherVariesWithPressure);
+    EXPECT_EQ(fallback->Params().StylusPressureStrength, 1.0f);
+    EXPECT_EQ(fallback->Params().StylusVelocityStrength, 1.0f);
+    EXPECT_EQ(fallback->Shape()->Feather, 0.01f);
+    EXPECT_EQ(fallback->Shape()->MinSpacing, 1.0f);
+    EXPECT_EQ(fallback->Params().MinPenetration, 0.01f);
 }
 
 TEST(PaintSpec, CloneIsEqualAndOwnsItsShapeAndPaper) {
     auto spec = std::make_shared<PaintSpec>();
-    spec->Name = u"Ink";
-    spec->Scatter = 3;
-    spec->Shape->Diameter = 40;
-    spec->Paper->UpdateParams([](PaperParams& edited) { edited.Scale = 2; });
-    spec->Original = std::make_shared<PaintSpec>();
-    spec->Original->Bleed = 0.5f;
+    spec->SetName(u"Ink");
+    spec->UpdateParams([&](PaintSpecParameters& params) { params.Scatter = 3; });
+    spec->Shape()->Diameter = 40;
+    spec->Paper()->UpdateParams([](PaperParams& edited) { edited.Scale = 2; });
+    spec->SetOriginal(std::make_shared<PaintSpec>());
+    spec->Original()->UpdateParams([&](PaintSpecParameters& params) { params.Bleed = 0.5f; });
 
     auto clone = spec->Clone(true);
     EXPECT_TRUE(*clone == *spec);
-    EXPECT_NE(clone->Shape, spec->Shape);
-    EXPECT_NE(clone->Paper, spec->Paper);
-    ASSERT_TRUE(clone->Original);
-    EXPECT_NE(clone->Original, spec->Original) << "a clone keeps its own copy of the original";
-    EXPECT_EQ(clone->Original->Bleed, 0.5f);
+    EXPECT_NE(clone->Shape(), spec->Shape());
+    EXPECT_NE(clone->Paper(), spec->Paper());
+    ASSERT_TRUE(clone->Original());
+    EXPECT_NE(clone->Original(), spec->Original()) << "a clone keeps its own copy of the original";
+    EXPECT_EQ(clone->Original()->Params().Bleed, 0.5f);
 
-    EXPECT_FALSE(spec->Clone(false)->Original);
+    EXPECT_FALSE(spec->Clone(false)->Original());
 }
 
 TEST(PaintSpec, CloneOfAnUnsharedPresetFails) {
@@ -104,28 +104,28 @@ TEST(PaintSpec, CloneOfAnUnsharedPresetFails) {
 
 TEST(PaintSpec, CopyFromKeepsItsOwnObjectsAndDropsTheOriginalUnlessAsked) {
     auto source = std::make_shared<PaintSpec>();
-    source->Red = 0.25f;
-    source->Shape->Angle = 45;
-    source->Original = std::make_shared<PaintSpec>();
+    source->SetRed(0.25f);
+    source->Shape()->Angle = 45;
+    source->SetOriginal(std::make_shared<PaintSpec>());
     auto target = std::make_shared<PaintSpec>();
-    const auto shape = target->Shape;
-    const auto paper = target->Paper;
-    target->Original = std::make_shared<PaintSpec>();
+    const auto shape = target->Shape();
+    const auto paper = target->Paper();
+    target->SetOriginal(std::make_shared<PaintSpec>());
 
     target->CopyFrom(source, false);
-    EXPECT_FALSE(target->Original);
-    EXPECT_EQ(target->Shape, shape);
-    EXPECT_EQ(target->Paper, paper);
-    EXPECT_EQ(target->Shape->Angle, 45);
-    EXPECT_EQ(target->Red, 0.25f);
+    EXPECT_FALSE(target->Original());
+    EXPECT_EQ(target->Shape(), shape);
+    EXPECT_EQ(target->Paper(), paper);
+    EXPECT_EQ(target->Shape()->Angle, 45);
+    EXPECT_EQ(target->Red(), 0.25f);
 
     target->CopyFrom(source, true);
-    ASSERT_TRUE(target->Original);
-    EXPECT_NE(target->Original, source->Original);
-    const auto kept = target->Original;
-    target->Original = source->Original;
+    ASSERT_TRUE(target->Original());
+    EXPECT_NE(target->Original(), source->Original());
+    const auto kept = target->Original();
+    target->SetOriginal(source->Original());
     target->CopyFrom(source, true);
-    EXPECT_EQ(target->Original, source->Original) << "the same original object is left as it is";
+    EXPECT_EQ(target->Original(), source->Original()) << "the same original object is left as it is";
     (void)kept;
 }
 
@@ -135,44 +135,44 @@ TEST(PaintSpec, RevertRestoresEverythingAndKeepsTheSameOriginal) {
     spec->RevertToOriginal();
     EXPECT_TRUE(*spec == unchanged);
 
-    spec->Name = u"Chalk";
-    spec->Original = spec->Clone(true);
-    const auto original = spec->Original;
-    spec->Name = u"Edited";
-    spec->Green = 1;
-    spec->WetEdges = 2;
-    spec->Shape->Spacing = 3;
-    spec->Paper->UpdateParams([](PaperParams& edited) { edited.Rotation = 90; });
+    spec->SetName(u"Chalk");
+    spec->SetOriginal(spec->Clone(true));
+    const auto original = spec->Original();
+    spec->SetName(u"Edited");
+    spec->SetGreen(1);
+    spec->UpdateParams([&](PaintSpecParameters& params) { params.WetEdges = 2; });
+    spec->Shape()->Spacing = 3;
+    spec->Paper()->UpdateParams([](PaperParams& edited) { edited.Rotation = 90; });
     EXPECT_FALSE(*spec == *original);
     spec->RevertToOriginal();
-    EXPECT_EQ(spec->Original, original);
-    EXPECT_EQ(spec->Name, u"Chalk");
-    EXPECT_EQ(spec->Green, 0.0f);
-    EXPECT_EQ(spec->WetEdges, 0.0f);
-    EXPECT_EQ(spec->Shape->Spacing, 0.05f);
-    EXPECT_EQ(spec->Paper->GetPaperParams().Rotation, 0.0f);
+    EXPECT_EQ(spec->Original(), original);
+    EXPECT_EQ(spec->Name(), u"Chalk");
+    EXPECT_EQ(spec->Green(), 0.0f);
+    EXPECT_EQ(spec->Params().WetEdges, 0.0f);
+    EXPECT_EQ(spec->Shape()->Spacing, 0.05f);
+    EXPECT_EQ(spec->Paper()->GetPaperParams().Rotation, 0.0f);
 }
 
 TEST(PaintSpec, EqualityCoversShapePaperOriginalAndNaN) {
     auto a = std::make_shared<PaintSpec>();
     auto b = std::make_shared<PaintSpec>();
     EXPECT_TRUE(*a == *b);
-    b->Shape->Diameter = 15;
+    b->Shape()->Diameter = 15;
     EXPECT_FALSE(*a == *b);
     b = a->Clone(false);
-    b->Paper->UpdateParams([](PaperParams& edited) { edited.Scale = 1.5f; });
+    b->Paper()->UpdateParams([](PaperParams& edited) { edited.Scale = 1.5f; });
     EXPECT_FALSE(*a == *b);
     b = a->Clone(false);
-    a->Original = std::make_shared<PaintSpec>();
-    b->Original = std::make_shared<PaintSpec>();
-    b->Original->Locked = true;
+    a->SetOriginal(std::make_shared<PaintSpec>());
+    b->SetOriginal(std::make_shared<PaintSpec>());
+    b->Original()->UpdateParams([&](PaintSpecParameters& params) { params.Locked = true; });
     EXPECT_FALSE(*a == *b);
-    b->Original = a->Original;
+    b->SetOriginal(a->Original());
     EXPECT_TRUE(*a == *b);
-    b->Name = u"Untitlef";
+    b->SetName(u"Untitlef");
     EXPECT_FALSE(*a == *b);
     b = a->Clone(true);
-    b->PurityShift = NAN;
+    b->UpdateParams([&](PaintSpecParameters& params) { params.PurityShift = NAN; });
     EXPECT_FALSE(*b == *b);
 }
 
@@ -183,15 +183,25 @@ TEST(PaintSpec, TiltMovesFromNothingToFullEffect) {
     EXPECT_EQ(spec.TiltFactor(1), 1.0f);
 }
 
-TEST(PaintSpec, LoadFromPreferencesKeepsAShape) {
+TEST(PaintSpec, ShapeAndPaperAreNeverEmpty) {
     PaintSpec spec;
-    const auto shape = spec.Shape;
+    const auto shape = spec.Shape();
+    const auto paper = spec.Paper();
     spec.LoadFromPreferences();
-    EXPECT_EQ(spec.Shape, shape);
-    spec.Shape.reset();
+    EXPECT_EQ(spec.Shape(), shape);
+    spec.SetShape(nullptr);
+    spec.SetPaper(nullptr);
     spec.LoadFromPreferences();
-    ASSERT_TRUE(spec.Shape);
-    EXPECT_TRUE(spec.Shape->Equals(*BaseBrushShape::CopyOfDefault()));
+    ASSERT_TRUE(spec.Shape());
+    EXPECT_EQ(spec.Shape(), shape);
+    EXPECT_EQ(spec.Paper(), paper);
+    EXPECT_TRUE(spec.Shape()->Equals(*BaseBrushShape::CopyOfDefault()));
+    const auto otherShape = BaseBrushShape::CopyOfDefault();
+    const auto otherPaper = PaperTexture::Create();
+    spec.SetShape(otherShape);
+    spec.SetPaper(otherPaper);
+    EXPECT_EQ(spec.Shape(), otherShape);
+    EXPECT_EQ(spec.Paper(), otherPaper);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 std::shared_ptr<PaintSpec> Named(const char16_t* name) {
     auto spec = std::make_shared<PaintSpec>();
-    spec->Name = name;
+    spec->SetName(name);
     return spec;
 }
 
@@ -34,7 +34,7 @@ void Put(std::vector<std::uint8_t>& bytes, std::size_t at, T value) {
 std::vector<std::u16string> Names(const ToolPresetList& list) {
     std::vector<std::u16string> names;
     for (const auto& p : list.Presets) {
-        names.push_back(p->Name);
+        names.push_back(p->Name());
     }
     return names;
 }
@@ -57,7 +57,7 @@ TEST(PresetArchive, WrittenSetReadsBackAlike) {
             EXPECT_EQ(Names(got), Names(want));
             EXPECT_EQ(static_cast<bool>(got.CurrentPreset), static_cast<bool>(want.CurrentPreset));
         }
-        EXPECT_EQ(read.Presets->Lists[0].CurrentPreset->Name, u"working");
+        EXPECT_EQ(read.Presets->Lists[0].CurrentPreset->Name(), u"working");
     }
     // The per-user file never carries tips or papers.
     std::uint64_t tail;
@@ -184,15 +184,16 @@ struct RecordingSections : BrushArchiveTextureSections {
 TEST(PresetArchive, ExportHandsOverTheImageTipsAndImportedPapers) {
     PaperTexture::FillBuiltInPaperList();
     PaintSpecPresets set = ThreeTools();
-    set.Lists[0].Presets[0]->Shape->TipId.data[0] = 1;
-    set.Lists[2].Presets[1]->Shape->TipId.data[0] = 1;
-    set.Lists[1].Presets[0]->Paper->UpdateParams([](PaperParams& edited) { edited.PaperId.data[5] ^= 0x10; });
+    set.Lists[0].Presets[0]->Shape()->TipId.data[0] = 1;
+    set.Lists[2].Presets[1]->Shape()->TipId.data[0] = 1;
+    set.Lists[1].Presets[0]->Paper()->UpdateParams(
+        [](PaperParams& edited) { edited.PaperId.data[5] ^= 0x10; });
     RecordingSections sections;
     BrushPresetArchive::WriteToBytes(set, BrushArchivePurpose::Export, &sections);
     ASSERT_EQ(sections.tips.size(), 1u) << "procedural tips have no record";
-    EXPECT_EQ(sections.tips[0], set.Lists[0].Presets[0]->Shape->TipId);
+    EXPECT_EQ(sections.tips[0], set.Lists[0].Presets[0]->Shape()->TipId);
     ASSERT_EQ(sections.papers.size(), 1u);
-    EXPECT_EQ(sections.papers[0], set.Lists[1].Presets[0]->Paper->GetPaperId());
+    EXPECT_EQ(sections.papers[0], set.Lists[1].Presets[0]->Paper()->GetPaperId());
 
     RecordingSections saved;
     BrushPresetArchive::WriteToBytes(set, BrushArchivePurpose::Save, &saved);

@@ -20,8 +20,8 @@ using testing::SampleOf;
 
 std::shared_ptr<PaintSpec> NamedPreset(const char16_t* name, float diameter = 14.0f) {
     auto spec = std::make_shared<PaintSpec>();
-    spec->Name = name;
-    spec->Shape->Diameter = diameter;
+    spec->SetName(name);
+    spec->Shape()->Diameter = diameter;
     return spec;
 }
 
@@ -68,9 +68,9 @@ TEST_F(BrushToolTest, CursorCircleFollowsTipSizeFeatherScaleAndDpi) {
     };
     for (const Case& c : cases) {
         auto preset = NamedPreset(u"p", c.size);
-        preset->Shape->Feather = c.feather;
+        preset->Shape()->Feather = c.feather;
         if (c.imageTip) {
-            preset->Shape->SetTipId(TipId(1));
+            preset->Shape()->SetTipId(TipId(1));
         }
         graphics->dpi = c.dpi;
         auto tool = MakeTool(ToolType::Brush, {preset});
@@ -207,11 +207,11 @@ TEST_F(BrushToolTest, StrokeColourPaletteForPaintWhiteForTheEraserAndIntoAnOverr
     PointerEventConsumerRef out;
     ASSERT_TRUE(brush->CreatePointerEventConsumer(ContactOf(PointerDeviceKind::Pen), out));
     out.reset();
-    EXPECT_FLOAT_EQ(builder->requests.back().paint->Green, 0.4f);
+    EXPECT_FLOAT_EQ(builder->requests.back().paint->Green(), 0.4f);
     EXPECT_EQ(builder->requests.back().paint, brush->GetPaintSpec());
     ASSERT_TRUE(eraser->CreatePointerEventConsumer(ContactOf(PointerDeviceKind::Pen), out));
     out.reset();
-    EXPECT_FLOAT_EQ(builder->requests.back().paint->Green, 1.0f);
+    EXPECT_FLOAT_EQ(builder->requests.back().paint->Green(), 1.0f);
     EXPECT_TRUE(builder->requests.back().eraser);
 
     ToolContact withOverride = ContactOf(PointerDeviceKind::Pen);
@@ -220,8 +220,8 @@ TEST_F(BrushToolTest, StrokeColourPaletteForPaintWhiteForTheEraserAndIntoAnOverr
         brush->CreatePointerEventConsumerWithColor(withOverride, TRGBColor(0.5f, 0.25f, 0.125f), out));
     out.reset();
     EXPECT_EQ(builder->requests.back().paint, withOverride.paint);
-    EXPECT_FLOAT_EQ(withOverride.paint->Blue, 0.125f);
-    EXPECT_FLOAT_EQ(brush->GetPaintSpec()->Blue, 0.6f);  // the tool's own stays as it was
+    EXPECT_FLOAT_EQ(withOverride.paint->Blue(), 0.125f);
+    EXPECT_FLOAT_EQ(brush->GetPaintSpec()->Blue(), 0.6f);  // the tool's own stays as it was
 }
 
 TEST_F(BrushToolTest, ToolWithoutViewerSwallowsAndKeepsTheCursor) {
@@ -266,11 +266,11 @@ TEST_F(BrushToolTest, ListPresetsCarryReferenceCopiesAndTheCurrentIsACopy) {
     auto tool = ThreePresetTool();
     ASSERT_EQ(tool->GetPresetCount(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        ASSERT_NE(tool->GetPreset(i)->Original, nullptr);
+        ASSERT_NE(tool->GetPreset(i)->Original(), nullptr);
     }
     EXPECT_NE(tool->GetPaintSpec(), tool->GetPreset(0));
-    EXPECT_EQ(tool->GetPaintSpec()->Original, nullptr);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape->Diameter, 5.0f);
+    EXPECT_EQ(tool->GetPaintSpec()->Original(), nullptr);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 5.0f);
 }
 
 TEST_F(BrushToolTest, AddStopsAtThirtySixPresets) {
@@ -280,11 +280,11 @@ TEST_F(BrushToolTest, AddStopsAtThirtySixPresets) {
     }
     auto tool = MakeTool(ToolType::Brush, presets);
     ASSERT_TRUE(tool->CanAddPreset());
-    tool->GetPaintSpec()->Name = u"added";
+    tool->GetPaintSpec()->SetName(u"added");
     tool->AddPreset();
     EXPECT_EQ(tool->GetPresetCount(), 36u);
-    EXPECT_EQ(tool->GetPreset(35)->Name, u"added");
-    EXPECT_NE(tool->GetPreset(35)->Original, nullptr);
+    EXPECT_EQ(tool->GetPreset(35)->Name(), u"added");
+    EXPECT_NE(tool->GetPreset(35)->Original(), nullptr);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 0u);
     EXPECT_FALSE(tool->CanAddPreset());
     tool->AddPreset();
@@ -304,13 +304,13 @@ TEST_F(BrushToolTest, DeleteMovesTheIndexBackAndKeepsTheLastAndLockedPresets) {
         tool->DeleteCurrentPreset();
         EXPECT_EQ(tool->GetPresetCount(), 1u);
         EXPECT_EQ(tool->GetCurrentPresetIndex(), c.indexAfter);
-        EXPECT_EQ(tool->GetPreset(0)->Name, c.remaining);
+        EXPECT_EQ(tool->GetPreset(0)->Name(), c.remaining);
         EXPECT_FALSE(tool->CanDeleteCurrentPreset());
         tool->DeleteCurrentPreset();
         EXPECT_EQ(tool->GetPresetCount(), 1u);
     }
     auto locked = ThreePresetTool();
-    locked->GetPreset(0)->Locked = true;
+    locked->GetPreset(0)->UpdateParams([&](PaintSpecParameters& params) { params.Locked = true; });
     EXPECT_FALSE(locked->CanDeleteCurrentPreset());
     locked->DeleteCurrentPreset();
     EXPECT_EQ(locked->GetPresetCount(), 3u);
@@ -319,13 +319,13 @@ TEST_F(BrushToolTest, DeleteMovesTheIndexBackAndKeepsTheLastAndLockedPresets) {
 TEST_F(BrushToolTest, SelectAndGetBeyondTheEnd) {
     auto tool = ThreePresetTool();
     tool->SelectPreset(1);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape->Diameter, 6.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 6.0f);
     // The colour survives a preset change.
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Red, 0.2f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Red(), 0.2f);
     tool->SelectPreset(5);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 2u);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape->Diameter, 6.0f);  // nothing loaded
-    EXPECT_EQ(tool->GetPreset(10)->Name, u"c");
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 6.0f);  // nothing loaded
+    EXPECT_EQ(tool->GetPreset(10)->Name(), u"c");
     EXPECT_EQ(MakeTool(ToolType::Brush, {})->GetPreset(0), nullptr);
 }
 
@@ -336,13 +336,13 @@ TEST_F(BrushToolTest, ImportAppendsOrReplaces) {
     tool->ImportPresets({NamedPreset(u"x", 30)}, true);
     EXPECT_EQ(tool->GetPresetCount(), 4u);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 1u);
-    EXPECT_FLOAT_EQ(current->Shape->Diameter, 6.0f);
-    EXPECT_NE(tool->GetPreset(3)->Original, nullptr);
+    EXPECT_FLOAT_EQ(current->Shape()->Diameter, 6.0f);
+    EXPECT_NE(tool->GetPreset(3)->Original(), nullptr);
 
     tool->ImportPresets({NamedPreset(u"y", 40), NamedPreset(u"z", 41)}, false);
     EXPECT_EQ(tool->GetPresetCount(), 2u);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 0u);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape->Diameter, 40.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 40.0f);
 }
 
 TEST_F(BrushToolTest, ReplacingImportOfAnEmptyListChangesNothing) {
@@ -351,16 +351,16 @@ TEST_F(BrushToolTest, ReplacingImportOfAnEmptyListChangesNothing) {
     tool->ImportPresets({}, false);
     EXPECT_EQ(tool->GetPresetCount(), 3u);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 2u);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape->Diameter, 7.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 7.0f);
 }
 
 TEST_F(BrushToolTest, TipUseMovesOnlyBetweenDifferentTips) {
     auto first = NamedPreset(u"a");
-    first->Shape->SetTipId(TipId(1));
+    first->Shape()->SetTipId(TipId(1));
     auto sameTip = NamedPreset(u"b");
-    sameTip->Shape->SetTipId(TipId(1));
+    sameTip->Shape()->SetTipId(TipId(1));
     auto otherTip = NamedPreset(u"c");
-    otherTip->Shape->SetTipId(TipId(2));
+    otherTip->Shape()->SetTipId(TipId(2));
     auto tool = MakeTool(ToolType::Brush, {first, sameTip, otherTip});
     graphics->tipUses[TipId(1)] = 1;  // the current parameters' tip is in use
     tool->SelectPreset(1);
@@ -379,20 +379,20 @@ TEST_F(BrushToolTest, RestoreTakesTheRecordsIndexAndCurrentParameters) {
     tool->RestorePresets(list);
     EXPECT_EQ(tool->GetPresetCount(), 2u);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 1u);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape->Diameter, 12.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 12.0f);
 
     list.SelectedIndex = 9;
     list.CurrentPreset = NamedPreset(u"working", 50);
     tool->RestorePresets(list);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 1u);  // the index kept, as it still fits
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape->Diameter, 50.0f);
-    EXPECT_EQ(tool->GetPaintSpec()->Original, nullptr);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 50.0f);
+    EXPECT_EQ(tool->GetPaintSpec()->Original(), nullptr);
 
     // An empty record without current parameters leaves them as they were.
     tool->RestorePresets(ToolPresetList{});
     EXPECT_EQ(tool->GetPresetCount(), 0u);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 0u);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape->Diameter, 50.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 50.0f);
 }
 
 TEST_F(BrushToolTest, ExportClonesWithTypeAndIndex) {
@@ -411,19 +411,19 @@ TEST_F(BrushToolTest, ExportClonesWithTypeAndIndex) {
     EXPECT_EQ(set.Lists[0].SelectedIndex, 2u);
     EXPECT_EQ(set.Lists[0].ToolType, 1u);
     ASSERT_EQ(set.Lists[2].Presets.size(), 1u);
-    EXPECT_EQ(set.Lists[2].Presets[0]->Name, u"c");
+    EXPECT_EQ(set.Lists[2].Presets[0]->Name(), u"c");
     EXPECT_EQ(set.Lists[2].SelectedIndex, 0u);
 }
 
 TEST_F(BrushToolTest, PaperParamsGoToTheCurrentParametersAndTheSelectedPreset) {
     auto tool = ThreePresetTool();
     tool->SelectPreset(1);
-    PaperParams params = tool->GetPaintSpec()->Paper->GetPaperParams();
+    PaperParams params = tool->GetPaintSpec()->Paper()->GetPaperParams();
     PaperTexture::GetBuiltInPaperId(7, params.PaperId);
     tool->SetPaperParams(params);
-    EXPECT_EQ(tool->GetPaintSpec()->Paper->GetPaperId(), params.PaperId);
-    EXPECT_EQ(tool->GetPreset(1)->Paper->GetPaperId(), params.PaperId);
-    EXPECT_NE(tool->GetPreset(0)->Paper->GetPaperId(), params.PaperId);
+    EXPECT_EQ(tool->GetPaintSpec()->Paper()->GetPaperId(), params.PaperId);
+    EXPECT_EQ(tool->GetPreset(1)->Paper()->GetPaperId(), params.PaperId);
+    EXPECT_NE(tool->GetPreset(0)->Paper()->GetPaperId(), params.PaperId);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ namespace {
 
 std::shared_ptr<PaintSpec> Preset(ToolType family, const std::u16string& name) {
     for (const std::shared_ptr<PaintSpec>& spec : BuildBuiltInPresets(family)) {
-        if (spec->Name == name) {
+        if (spec->Name() == name) {
             return spec;
         }
     }
@@ -283,16 +283,18 @@ TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
     for (const Case& c : {Case{"30 pixels apart", 3.0f, true}, Case{"1 pixel apart", 0.1f, false}}) {
         SCOPED_TRACE(c.label);
         auto spec = std::make_shared<PaintSpec>();
-        spec->Shape = BaseBrushShape::CopyOfDefault();
-        spec->Shape->Diameter = 10.0f;
+        spec->SetShape(BaseBrushShape::CopyOfDefault());
+        spec->Shape()->Diameter = 10.0f;
         // A soft, faint dab: each pixel takes many small steps, which rounding
         // between batches decides.
-        spec->Shape->Feather = 0.5f;
-        spec->Shape->TipOpacity = 0.3f;
-        spec->Shape->Spacing = c.spacing;
-        spec->Shape->MinSpacing = 0.0f;
-        spec->DiamVariesWithPressure = false;
-        spec->Mode = 0;
+        spec->Shape()->Feather = 0.5f;
+        spec->Shape()->TipOpacity = 0.3f;
+        spec->Shape()->Spacing = c.spacing;
+        spec->Shape()->MinSpacing = 0.0f;
+        spec->UpdateParams([&](PaintSpecParameters& params) {
+            params.DiamVariesWithPressure = false;
+            params.Mode = 0;
+        });
         std::vector<PointerSample> stroke;
         for (int i = 0; i <= (c.apart ? 90 : 12); ++i) {
             stroke.push_back(Sample(20.0 + 10.0 * i, 32.0, 1.0f));
@@ -510,9 +512,9 @@ TEST_F(BrushColorApplicatorTest, WetStrokesPickUpAndDragTheCanvasColour) {
             auto target = Field(format, blue, 1.0f, TRGBColor(0.9f, 0.1f, 0.1f), 1.0f);
             const auto spec = Preset(c.tool, c.preset);
             ASSERT_TRUE(spec);
-            spec->Red = 0.1f;
-            spec->Green = 0.8f;
-            spec->Blue = 0.1f;
+            spec->SetRed(0.1f);
+            spec->SetGreen(0.8f);
+            spec->SetBlue(0.1f);
             const auto applicator = ForTarget(target, spec, c.tool);
             ASSERT_TRUE(applicator->IsWet());
             std::vector<PointerSample> stroke;
@@ -560,13 +562,17 @@ TEST_F(BrushColorApplicatorTest, TheDialsSizeGrowsNoFurtherThanTheStrokeCanHold)
                                                   HubReference());
         layer->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, Context());
         auto spec = std::make_shared<PaintSpec>();
-        spec->Shape = BaseBrushShape::CopyOfDefault();
-        spec->Shape->Diameter = 20.0f;
-        spec->DiamVariesWithPressure = false;
-        spec->FeatherVariesWithPressure = false;  // the soft edge reaches 0.6 x the radius further
-        spec->Mode = 0;
-        spec->Bleed = c.bleed;
-        spec->Resaturation = 0.5f;
+        spec->SetShape(BaseBrushShape::CopyOfDefault());
+        spec->Shape()->Diameter = 20.0f;
+        spec->UpdateParams([&](PaintSpecParameters& params) { params.DiamVariesWithPressure = false; });
+        spec->UpdateParams([&](PaintSpecParameters& params) {
+            params.FeatherVariesWithPressure = false;
+        });  // the soft edge reaches 0.6 x the radius further
+        spec->UpdateParams([&](PaintSpecParameters& params) {
+            params.Mode = 0;
+            params.Bleed = c.bleed;
+            params.Resaturation = 0.5f;
+        });
         BrushApplicatorOptions options;
         options.liveParameter = 0;
         options.snapping = true;  // no speed dynamics: every dab takes the whole size
@@ -575,7 +581,7 @@ TEST_F(BrushColorApplicatorTest, TheDialsSizeGrowsNoFurtherThanTheStrokeCanHold)
             JitterProvider::Make(), options, ToolType::Brush);
         ASSERT_TRUE(applicator->BeginStroke(Sample(512.0, 512.0, 1.0f)));
         ASSERT_EQ(applicator->IsWet(), c.bleed != 1.0f);
-        spec->Shape->Diameter = 400.0f;  // the dial turns
+        spec->Shape()->Diameter = 400.0f;  // the dial turns
         ASSERT_TRUE(applicator->AddSample(Sample(514.0, 512.0, 1.0f)));
         ASSERT_TRUE(applicator->EndStroke(Sample(516.0, 512.0, 1.0f)));
         const LongRect bounds = applicator->DabBounds();
@@ -595,8 +601,8 @@ TEST_F(BrushColorApplicatorTest, TheDialsSizeGrowsNoFurtherThanTheStrokeCanHold)
 TEST_F(BrushColorApplicatorTest, JitteredStrokesAreReproducibleAndMoveTheDabs) {
     const auto plain = Preset(ToolType::Brush, u"Hard Detail Brush");
     auto jittered = Preset(ToolType::Brush, u"Hard Detail Brush");
-    jittered->Shape->DiameterJitter = 80.0f;
-    jittered->Scatter = 1.5f;
+    jittered->Shape()->DiameterJitter = 80.0f;
+    jittered->UpdateParams([&](PaintSpecParameters& params) { params.Scatter = 1.5f; });
     const std::vector<PointerSample> stroke = Wave(20.0, 108.0, 64.0, 24);
     auto paint = [&](const std::shared_ptr<PaintSpec>& spec, const std::shared_ptr<JitterProvider>& jitter,
                      LongRect* bounds) {
@@ -657,16 +663,20 @@ void BrushColorApplicatorTest::ExpectMaskOver(GPUPixelFormat format, const std::
 
 std::shared_ptr<PaintSpec> PlainRoundBrush() {
     auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
-    spec->Mode = 0;
-    spec->StrokeOpacity = 0.75f;
-    spec->Red = 0.1f;
-    spec->Green = 0.6f;
-    spec->Blue = 0.3f;
-    spec->DiamVariesWithPressure = false;
-    spec->FeatherVariesWithPressure = false;
-    spec->FlowVariesWithPressure = false;
-    spec->AccumVariesWithPressure = false;
-    BaseBrushShape& shape = *spec->Shape;
+    spec->UpdateParams([&](PaintSpecParameters& params) {
+        params.Mode = 0;
+        params.StrokeOpacity = 0.75f;
+    });
+    spec->SetRed(0.1f);
+    spec->SetGreen(0.6f);
+    spec->SetBlue(0.3f);
+    spec->UpdateParams([&](PaintSpecParameters& params) {
+        params.DiamVariesWithPressure = false;
+        params.FeatherVariesWithPressure = false;
+        params.FlowVariesWithPressure = false;
+        params.AccumVariesWithPressure = false;
+    });
+    BaseBrushShape& shape = *spec->Shape();
     shape.Diameter = 40.0f;
     shape.Feather = 0.6f;
     shape.Roundness = 1.0f;
@@ -790,8 +800,10 @@ TEST_F(BrushColorApplicatorTest, TheSelectionKeepsTheStrokeInsideIt) {
 // cross-fade of docs/painting.md), the picture before it where none is selected.
 TEST_F(BrushColorApplicatorTest, ABrushThatPaintsIntoTheLayerGoesThroughTheStrokeBufferInASelection) {
     auto spec = PlainRoundBrush();
-    spec->ApplyModePerTip = true;
-    spec->StrokeOpacity = 1.0f;
+    spec->UpdateParams([&](PaintSpecParameters& params) {
+        params.ApplyModePerTip = true;
+        params.StrokeOpacity = 1.0f;
+    });
     BrushApplicatorOptions options;
     options.snapping = true;
     for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
@@ -861,34 +873,53 @@ TEST_F(BrushColorApplicatorTest, TheDabTurnsAndGrowsWithThePenAsThePresetAsks) {
     const Case cases[] = {
         {"shape's angle", ToolType::Brush, CapPressure | CapTilt | CapTwist, [](PaintSpec&) {}, 10.0f, 20.0f,
          0.4f, 0.0f, 64.0, 64.0},
-        {"twist", ToolType::Brush, CapTwist, [](PaintSpec& p) { p.AngleVariesWithTwist = true; }, 40.0f,
-         20.0f, 0.4f, 0.0f, 64.0, 64.0},
+        {"twist", ToolType::Brush, CapTwist,
+         [](PaintSpec& p) {
+             p.UpdateParams([&](PaintSpecParameters& params) { params.AngleVariesWithTwist = true; });
+         },
+         40.0f, 20.0f, 0.4f, 0.0f, 64.0, 64.0},
         {"twist the pen does not report", ToolType::Brush, 0,
-         [](PaintSpec& p) { p.AngleVariesWithTwist = true; }, 10.0f, 20.0f, 0.4f, 0.0f, 64.0, 64.0},
+         [](PaintSpec& p) {
+             p.UpdateParams([&](PaintSpecParameters& params) { params.AngleVariesWithTwist = true; });
+         },
+         10.0f, 20.0f, 0.4f, 0.0f, 64.0, 64.0},
         {"barrel pressure", ToolType::Brush, CapBarrelPressure,
-         [](PaintSpec& p) { p.AngleVariesWithBarrelPressure = true; }, 100.0f, 20.0f, 0.4f, 0.0f, 64.0, 64.0},
+         [](PaintSpec& p) {
+             p.UpdateParams(
+                 [&](PaintSpecParameters& params) { params.AngleVariesWithBarrelPressure = true; });
+         },
+         100.0f, 20.0f, 0.4f, 0.0f, 64.0, 64.0},
         {"tilt, feather shaded across the tip", ToolType::Brush, CapTilt,
          [](PaintSpec& p) {
-             p.AngleVariesWithTilt = true;
-             p.FeatherVariesWithTilt = true;
-             p.Shape->FeatherVariesTo = 0.0f;
+             p.UpdateParams([&](PaintSpecParameters& params) {
+                 params.AngleVariesWithTilt = true;
+                 params.FeatherVariesWithTilt = true;
+             });
+             p.Shape()->FeatherVariesTo = 0.0f;
          },
          10.0f + 36.869898f, 20.0f, 1.0f, 1.0f, 64.0, 64.0},
         {"tilt wins over twist", ToolType::Brush, CapTilt | CapTwist,
          [](PaintSpec& p) {
-             p.AngleVariesWithTilt = true;
-             p.AngleVariesWithTwist = true;
+             p.UpdateParams([&](PaintSpecParameters& params) {
+                 params.AngleVariesWithTilt = true;
+                 params.AngleVariesWithTwist = true;
+             });
          },
          10.0f + 36.869898f, 20.0f, 0.4f, 1.0f, 64.0, 64.0},
         {"tilted airbrush", ToolType::Airbrush, CapTilt, [](PaintSpec&) {}, 190.0f, 20.0f, 0.4f, 0.0f, 64.0,
          64.0},
         {"tilt enlarges the dab", ToolType::Brush, CapTilt,
          [](PaintSpec& p) {
-             p.DiamVariesWithTilt = true;
-             p.TiltShapeFactor = 1.5f;
+             p.UpdateParams([&](PaintSpecParameters& params) {
+                 params.DiamVariesWithTilt = true;
+                 params.TiltShapeFactor = 1.5f;
+             });
          },
          10.0f, 30.0f, 0.4f, 0.0f, 64.0, 64.0},
-        {"stroke direction", ToolType::Brush, 0, [](PaintSpec& p) { p.AngleVariesWithDirection = true; },
+        {"stroke direction", ToolType::Brush, 0,
+         [](PaintSpec& p) {
+             p.UpdateParams([&](PaintSpecParameters& params) { params.AngleVariesWithDirection = true; });
+         },
          55.0f, 20.0f, 0.4f, 0.0f, 64.3, 64.3},
     };
     const float d = 13.0f / 16.0f;
@@ -897,8 +928,8 @@ TEST_F(BrushColorApplicatorTest, TheDabTurnsAndGrowsWithThePenAsThePresetAsks) {
         for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
             SCOPED_TRACE(::testing::Message() << c.name << ", format " << GPUPixelFormatCode(format));
             auto spec = PlainRoundBrush();
-            spec->Shape->Roundness = 0.5f;
-            spec->Shape->Angle = 10.0f;
+            spec->Shape()->Roundness = 0.5f;
+            spec->Shape()->Angle = 10.0f;
             c.set(*spec);
             auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
             const auto applicator = ForTarget(target, spec, c.tool);
@@ -965,10 +996,12 @@ TEST_F(PaperAndTipStrokeTest, APaperAppliedToTheStrokeLimitsTheComposite) {
     for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
         SCOPED_TRACE(::testing::Message() << "format " << GPUPixelFormatCode(format));
         auto spec = PlainRoundBrush();
-        spec->ApplyPaperTexture = true;
-        spec->PaperEnabled = false;
-        spec->Penetration = 0.4f;
-        spec->PenetrationVariesWithPressure = false;
+        spec->UpdateParams([&](PaintSpecParameters& values) {
+            values.ApplyPaperTexture = true;
+            values.PaperEnabled = false;
+            values.Penetration = 0.4f;
+            values.PenetrationVariesWithPressure = false;
+        });
         auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
         const auto applicator = BrushColorApplicator::MakeForTarget(
             target, spec, HubReference(), Hub().Device().ImmediateContext(), JitterProvider::Make(),
@@ -1022,12 +1055,14 @@ TEST_F(PaperAndTipStrokeTest, PaperAndImageTipDabsMatchTheCPUArithmetic) {
         for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
             SCOPED_TRACE(::testing::Message() << c.name << ", format " << GPUPixelFormatCode(format));
             auto spec = PlainRoundBrush();
-            spec->ApplyPaperTexture = c.paper;
-            spec->Penetration = 0.4f;
-            spec->PenetrationVariesWithPressure = false;
-            spec->RandomFlipHorizontal = c.flip;
+            spec->UpdateParams([&](PaintSpecParameters& values) {
+                values.ApplyPaperTexture = c.paper;
+                values.Penetration = 0.4f;
+                values.PenetrationVariesWithPressure = false;
+                values.RandomFlipHorizontal = c.flip;
+            });
             if (c.tipImage) {
-                spec->Shape->SetTipId(tipId);
+                spec->Shape()->SetTipId(tipId);
             }
             // The preview draws one number for the stroke, then one per flip:
             // start the generator where the flip's number lies above one half.
@@ -1116,9 +1151,11 @@ class StrokeNotifierTest : public BrushColorApplicatorTest {
 
     static std::shared_ptr<PaintSpec> TwoDabPencil() {
         auto spec = PlainRoundBrush();
-        spec->ApplyModePerTip = true;
-        spec->StrokeOpacity = 1.0f;
-        spec->Shape->Spacing = 2.0f;
+        spec->UpdateParams([&](PaintSpecParameters& params) {
+            params.ApplyModePerTip = true;
+            params.StrokeOpacity = 1.0f;
+        });
+        spec->Shape()->Spacing = 2.0f;
         return spec;
     }
     std::shared_ptr<BrushColorApplicator> Make(const std::shared_ptr<GPUTexture2D>& target,
@@ -1259,11 +1296,11 @@ TEST_F(StrokeNotifierTest, ADensityModeTakesTheWellsColourAsAStrokeBegunInIt) {
         std::make_shared<CPNotifier>(std::weak_ptr<ColorPalette>{});
     auto stroke = [&](bool change, const TRGBColor* begunIn) {
         auto spec = TwoDabPencil();
-        spec->Mode = 25;
+        spec->UpdateParams([&](PaintSpecParameters& params) { params.Mode = 25; });
         if (begunIn) {
-            spec->Red = begunIn->red;
-            spec->Green = begunIn->green;
-            spec->Blue = begunIn->blue;
+            spec->SetRed(begunIn->red);
+            spec->SetGreen(begunIn->green);
+            spec->SetBlue(begunIn->blue);
         }
         auto target = Clear(GPUPixelFormat::RGBA8);
         const auto applicator = Make(target, spec);

@@ -20,10 +20,11 @@ struct FloatField {
     float (*get)(const PaintSpec&);
 };
 
-#define FLOAT_Preset(name, low, high) {#name, {low, high, [](const PaintSpec& s) { return s.name; }}},
-#define FLOAT_Shape(name, low, high) {#name, {low, high, [](const PaintSpec& s) { return s.Shape->name; }}},
+#define FLOAT_Preset(name, low, high) \
+    {#name, {low, high, [](const PaintSpec& s) { return s.Params().name; }}},
+#define FLOAT_Shape(name, low, high) {#name, {low, high, [](const PaintSpec& s) { return s.Shape()->name; }}},
 #define FLOAT_None(name, low, high)
-#define FLAG_Preset(name) {#name, [](const PaintSpec& s) { return s.name; }},
+#define FLAG_Preset(name) {#name, [](const PaintSpec& s) { return s.Params().name; }},
 #define FLAG_Shape(name)
 #define FLAG_None(name)
 // What the float list and the flag list take of each kind of field.
@@ -1037,7 +1038,7 @@ TEST(BuiltInBrushPresets, FamiliesHoldThePresetsInOrder) {
         const auto presets = BuildBuiltInPresets(family);
         std::vector<std::u16string> names;
         for (const auto& preset : presets) {
-            names.push_back(preset->Name);
+            names.push_back(preset->Name());
         }
         std::vector<std::u16string> expected;
         for (const Expected& entry : kExpected) {
@@ -1060,13 +1061,13 @@ TEST(BuiltInBrushPresets, EveryValueReadsBackThroughThePresetRecord) {
             built[entry.family] = BuildBuiltInPresets(entry.family);
         }
         const auto& original = built[entry.family].at(next[entry.family]++);
-        ASSERT_EQ(original->Name, std::u16string(entry.name));
+        ASSERT_EQ(original->Name(), std::u16string(entry.name));
         const auto preset = ThroughRecord(*original);
         SCOPED_TRACE(std::string(entry.name, entry.name + std::char_traits<char16_t>::length(entry.name)));
 
-        EXPECT_EQ(preset->Name, std::u16string(entry.name));
-        EXPECT_EQ(preset->Mode, entry.mode);
-        EXPECT_EQ(preset->Shape->TipProfile, entry.tipKind);
+        EXPECT_EQ(preset->Name(), std::u16string(entry.name));
+        EXPECT_EQ(preset->Params().Mode, entry.mode);
+        EXPECT_EQ(preset->Shape()->TipProfile, entry.tipKind);
         std::map<std::string, float> values = entry.values;
         const bool dirty = std::u16string_view(entry.name) == u"Dirty Brush";
         const bool blender = entry.family == ToolType::Blender;
@@ -1110,12 +1111,12 @@ TEST(BuiltInBrushPresets, EachCallBuildsFreshObjects) {
     const auto second = BuildBuiltInPresets(ToolType::Brush);
     ASSERT_EQ(first.size(), 5u);
     EXPECT_NE(first[0], second[0]);
-    EXPECT_NE(first[0]->Shape, second[0]->Shape);
+    EXPECT_NE(first[0]->Shape(), second[0]->Shape());
     EXPECT_EQ(*first[0], *second[0]);
     // The two presets named alike differ.
-    EXPECT_EQ(first[0]->Name, first[2]->Name);
-    EXPECT_FLOAT_EQ(first[0]->Shape->Diameter, 22.0f);
-    EXPECT_FLOAT_EQ(first[2]->Shape->Diameter, 7.97713f);
+    EXPECT_EQ(first[0]->Name(), first[2]->Name());
+    EXPECT_FLOAT_EQ(first[0]->Shape()->Diameter, 22.0f);
+    EXPECT_FLOAT_EQ(first[2]->Shape()->Diameter, 7.97713f);
 }
 
 }  // namespace

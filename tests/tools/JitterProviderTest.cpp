@@ -215,10 +215,12 @@ TEST(DabJitterChannelsTest, ChannelsShareGeneratorZeroAndLeaveElevenAlone) {
 
 TEST(DabJitterChannelsTest, ConfigurationTakesTheDriftAndSmoothingOfEachQuantity) {
     PaintSpec spec;
-    spec.Shape->DiameterJitterSmoothing = 0.5f;
-    spec.Shape->DiameterJitterDrift = true;
-    spec.ColorJitterDrift = true;
-    spec.ScatterJitterSmoothing = 0.01f;
+    spec.Shape()->DiameterJitterSmoothing = 0.5f;
+    spec.Shape()->DiameterJitterDrift = true;
+    spec.UpdateParams([&](PaintSpecParameters& params) {
+        params.ColorJitterDrift = true;
+        params.ScatterJitterSmoothing = 0.01f;
+    });
     DabJitterChannels bank;
     bank.Bind(JitterProvider::Make());
     bank.Configure(spec);
@@ -231,7 +233,7 @@ TEST(DabJitterChannelsTest, ConfigurationTakesTheDriftAndSmoothingOfEachQuantity
     EXPECT_EQ(bank[DabJitter::ScatterDistance].TapCount(), 5u);
     EXPECT_EQ(bank[DabJitter::ScatterAngle].TapCount(), 5u);
     // Hue wraps: 0.9 moved past 1 comes back near 0 rather than sticking at 1.
-    spec.HueJitterMode = 2;
+    spec.UpdateParams([&](PaintSpecParameters& params) { params.HueJitterMode = 2; });
     bank.Configure(spec);
     float wrapped = 0.0f;
     for (int i = 0; i < 200; ++i) {

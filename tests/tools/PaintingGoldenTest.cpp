@@ -150,7 +150,7 @@ TEST_F(PaintingGoldenTest, ScriptedStrokesMatchTheirReferenceImages) {
             SCOPED_TRACE(file);
             std::shared_ptr<PaintSpec> spec;
             for (const auto& preset : BuildBuiltInPresets(c.family)) {
-                if (preset->Name == c.preset) {
+                if (preset->Name() == c.preset) {
                     spec = preset;
                     break;
                 }

@@ -198,7 +198,7 @@ TEST_F(BrokerTest, IndependentTouchToolPaintsAsTheFunctionSays) {
         const auto& request = builder->requests.back();
         EXPECT_EQ(request.toolType, ToolType::Pencil);
         EXPECT_EQ(request.paint, c.capturedPaint ? broker.FingerUsePaintSpec() : own) << c.function;
-        EXPECT_FLOAT_EQ(request.paint->Blue, c.blue) << c.function;
+        EXPECT_FLOAT_EQ(request.paint->Blue(), c.blue) << c.function;
     }
 }
 
@@ -209,14 +209,14 @@ TEST_F(BrokerTest, EraserEndCapturesColourAndParameters) {
     EXPECT_EQ(broker.StylusEraserColor(), TRGBColor(1.0f, 1.0f, 1.0f));
     ASSERT_NE(broker.StylusEraserPaintSpec(), nullptr);
     EXPECT_NE(broker.StylusEraserPaintSpec(), broker.ToolAt(0)->GetPaintSpec());
-    EXPECT_FLOAT_EQ(broker.StylusEraserPaintSpec()->Red, 1.0f);
+    EXPECT_FLOAT_EQ(broker.StylusEraserPaintSpec()->Red(), 1.0f);
 
     broker.SetCurrentTool(6, false, true);
     const int changes = viewer->toolChanges;
     broker.SetStylusEraserButtonTool(TRGBColor(0.1f, 0.2f, 0.3f), false);
     EXPECT_EQ(broker.EraserToolFunction2(), 6u);
     EXPECT_EQ(broker.StylusEraserColor(), TRGBColor(0.1f, 0.2f, 0.3f));
-    EXPECT_FLOAT_EQ(broker.StylusEraserPaintSpec()->Green, 0.2f);
+    EXPECT_FLOAT_EQ(broker.StylusEraserPaintSpec()->Green(), 0.2f);
     EXPECT_EQ(viewer->toolChanges, changes);  // the eraser end does not notify
 
     broker.SetTemporaryTool(broker.ToolAt(9));

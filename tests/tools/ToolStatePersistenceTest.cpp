@@ -269,7 +269,7 @@ TEST_F(PersistenceTest, PendingImportWaitsForIdleToolsAndAppliesOneSet) {
     ToolPresetList pens;
     pens.ToolType = 5;
     pens.Presets = {std::make_shared<PaintSpec>()};
-    pens.Presets[0]->Name = u"imported";
+    pens.Presets[0]->SetName(u"imported");
     ToolPresetList touch;
     touch.ToolType = 99;
     touch.Presets = {std::make_shared<PaintSpec>()};
@@ -284,7 +284,7 @@ TEST_F(PersistenceTest, PendingImportWaitsForIdleToolsAndAppliesOneSet) {
     EXPECT_TRUE(broker->ImportPendingPresets(nullptr));
     EXPECT_EQ(PendingBrushPresetImports::Count(), 0u);
     EXPECT_EQ(broker->ToolAt(5)->GetPresetCount(), 1u);
-    EXPECT_EQ(broker->ToolAt(5)->GetPaintSpec()->Name, u"imported");
+    EXPECT_EQ(broker->ToolAt(5)->GetPaintSpec()->Name(), u"imported");
     EXPECT_FALSE(broker->PresetImportInProgress());
     EXPECT_FALSE(broker->ImportPendingPresets(nullptr));  // nothing queued
 }
@@ -303,7 +303,7 @@ TEST_F(PersistenceTest, InstallingThroughTheStoresInstaller) {
     ToolPresetList touch;
     touch.ToolType = 99;
     touch.Presets = {std::make_shared<PaintSpec>()};
-    touch.Presets[0]->Name = u"finger";
+    touch.Presets[0]->SetName(u"finger");
     set->Lists = {chalk, touch};
 
     installer.ThreadSafeSetToolsFromPresets(set, false);
@@ -315,16 +315,16 @@ TEST_F(PersistenceTest, InstallingThroughTheStoresInstaller) {
     EXPECT_EQ(broker->ToolAt(7)->GetPresetCount(), 2u);
     EXPECT_EQ(broker->ToolAt(7)->GetCurrentPresetIndex(), 1u);
     // The object a consumer may hold takes the values; the broker holds a fresh copy.
-    EXPECT_EQ(heldFinger->Name, u"finger");
+    EXPECT_EQ(heldFinger->Name(), u"finger");
     EXPECT_NE(broker->FingerUsePaintSpec(), heldFinger);
-    EXPECT_EQ(broker->FingerUsePaintSpec()->Name, u"finger");
+    EXPECT_EQ(broker->FingerUsePaintSpec()->Name(), u"finger");
 
     // Leaving touch and eraser alone.
-    touch.Presets[0]->Name = u"ignored";
+    touch.Presets[0]->SetName(u"ignored");
     set->Lists = {touch};
     installer.ThreadSafeSetToolsFromPresets(set, true);
     posted[1]();
-    EXPECT_EQ(broker->FingerUsePaintSpec()->Name, u"finger");
+    EXPECT_EQ(broker->FingerUsePaintSpec()->Name(), u"finger");
 }
 
 TEST_F(PersistenceTest, RestoringTheFactoryArchiveGivesTheBuiltInPresets) {
@@ -348,11 +348,12 @@ TEST_F(PersistenceTest, RestoringTheFactoryArchiveGivesTheBuiltInPresets) {
         const auto& expected = fresh->ToolAt(ToIndex(family));
         ASSERT_EQ(restored->GetPresetCount(), expected->GetPresetCount()) << ToIndex(family);
         for (std::size_t i = 0; i < expected->GetPresetCount(); ++i) {
-            EXPECT_EQ(restored->GetPreset(i)->Name, expected->GetPreset(i)->Name);
-            EXPECT_FLOAT_EQ(restored->GetPreset(i)->Shape->Diameter, expected->GetPreset(i)->Shape->Diameter);
+            EXPECT_EQ(restored->GetPreset(i)->Name(), expected->GetPreset(i)->Name());
+            EXPECT_FLOAT_EQ(restored->GetPreset(i)->Shape()->Diameter,
+                            expected->GetPreset(i)->Shape()->Diameter);
         }
     }
-    EXPECT_EQ(broker->FingerUsePaintSpec()->Name, u"Hard Tapering Eraser");
+    EXPECT_EQ(broker->FingerUsePaintSpec()->Name(), u"Hard Tapering Eraser");
 }
 
 }  // namespace

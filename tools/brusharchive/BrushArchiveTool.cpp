@@ -53,18 +53,18 @@ std::string Value(T value) {
 
 std::string Describe(const PaintSpec& spec) {
     std::ostringstream out;
-    out << "{\"Name\":" << Quoted(spec.Name);
+    out << "{\"Name\":" << Quoted(spec.Name());
 #define FIELD(kind, owner, name, low, high, standard, from) TOOL_DESCRIBE_##owner(name)
-#define TOOL_DESCRIBE_Preset(name) out << ",\"" #name "\":" << Value(spec.name);
+#define TOOL_DESCRIBE_Preset(name) out << ",\"" #name "\":" << Value(spec.Params().name);
 #define TOOL_DESCRIBE_Shape(name)
 #define TOOL_DESCRIBE_None(name)
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
-    out << ",\"shape\":{\"TipId\":\"" << Hex(spec.Shape->TipId) << "\"";
-#define TOOL_SHAPE(type, name, standard) out << ",\"" #name "\":" << Value(spec.Shape->name);
+    out << ",\"shape\":{\"TipId\":\"" << Hex(spec.Shape()->TipId) << "\"";
+#define TOOL_SHAPE(type, name, standard) out << ",\"" #name "\":" << Value(spec.Shape()->name);
     TAMBORELLE_BRUSH_SHAPE_FIELDS(TOOL_SHAPE)
 #undef TOOL_SHAPE
-    const PaperParams& p = spec.Paper->GetPaperParams();
+    const PaperParams& p = spec.Paper()->GetPaperParams();
     out << "},\"paper\":{\"Intensity\":" << Value(p.Intensity) << ",\"Level\":" << Value(p.Level)
         << ",\"Scale\":" << Value(p.Scale) << ",\"Rotation\":" << Value(p.Rotation)
         << ",\"Weight\":" << Value(p.Weight) << ",\"OffsetX\":" << Value(p.OffsetX)
@@ -72,7 +72,7 @@ std::string Describe(const PaintSpec& spec) {
         << Hex(p.PaperId) << "\""
         << ",\"Invert\":" << Value(p.Invert) << ",\"ConstantFlag\":" << Value(p.ConstantFlag)
         << ",\"OptionA\":" << Value(p.OptionA) << ",\"OptionB\":" << Value(p.OptionB) << "}";
-    out << ",\"Original\":" << (spec.Original ? Describe(*spec.Original) : std::string("null")) << "}";
+    out << ",\"Original\":" << (spec.Original() ? Describe(*spec.Original()) : std::string("null")) << "}";
     return out.str();
 }
 
@@ -105,11 +105,12 @@ std::shared_ptr<PaintSpecPresets> SampleSet() {
     auto sample = [&k](std::u16string name) {
         auto spec = std::make_shared<PaintSpec>();
         ++k;
-        spec->Name = std::move(name);
+        spec->SetName(std::move(name));
+        PaintSpecParameters params = spec->Params();
         int item = 0;
 #define FIELD(kind, owner, name, low, high, standard, from) TOOL_SAMPLE_##owner(kind, name)
-#define TOOL_SAMPLE_Preset(kind, name) Sample##kind(spec->name, ++item, k);
-#define TOOL_SAMPLE_Shape(kind, name) Sample##kind(spec->Shape->name, ++item, k);
+#define TOOL_SAMPLE_Preset(kind, name) Sample##kind(params.name, ++item, k);
+#define TOOL_SAMPLE_Shape(kind, name) Sample##kind(spec->Shape()->name, ++item, k);
 #define TOOL_SAMPLE_None(kind, name) ++item;
         auto SampleF32 = [](float& v, int i, int n) { v = 0.25f + static_cast<float>(i + n) / 1024.0f; };
         auto SampleF32Free = [](float& v, int i, int n) { v = -3.5f + static_cast<float>(i * n); };
@@ -123,7 +124,8 @@ std::shared_ptr<PaintSpecPresets> SampleSet() {
         auto SampleProfile = [](std::int32_t& v, int, int n) { v = n % 5; };
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
-        spec->Paper->UpdateParams([k](PaperParams& edited) {
+        spec->SetParams(params);
+        spec->Paper()->UpdateParams([k](PaperParams& edited) {
             edited.Intensity = 2.5f;
             edited.Rotation = 45.0f + static_cast<float>(k);
             edited.OffsetX = 0.125f;
@@ -134,14 +136,14 @@ std::shared_ptr<PaintSpecPresets> SampleSet() {
             edited.OptionB = false;
             edited.PaperId.data[0] = static_cast<std::uint8_t>(0xA0 + k);
         });
-        spec->Shape->TipId.data[15] = static_cast<std::uint8_t>(k);
+        spec->Shape()->TipId.data[15] = static_cast<std::uint8_t>(k);
         return spec;
     };
     ToolPresetList brush;
     brush.ToolType = BrushToolType::kPaintBrush;
     brush.SelectedIndex = 1;
     brush.Presets = {sample(u"Wet round"), sample(u"Dry \U0001F58C brush")};
-    brush.Presets[1]->Original = sample(u"Before the edit");
+    brush.Presets[1]->SetOriginal(sample(u"Before the edit"));
     brush.CurrentPreset = sample(u"Working");
     set->Lists.push_back(brush);
     ToolPresetList blender;

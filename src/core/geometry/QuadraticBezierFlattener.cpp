@@ -22,14 +22,14 @@ bool QuadraticBezierFlattener::OvershootWithinTolerance(const DoublePoint& p1, c
     if (beyond == 0)
         return true;
     const double overshoot = beyond * beyond / (1 + 2 * beyond);
-    return overshoot * overshoot * s <= kHalfToleranceSquareShare * distanceToleranceSquare;
+    return overshoot * overshoot * s <= kHalfToleranceSquareShare * distanceToleranceSquare_;
 }
 
 bool QuadraticBezierFlattener::CutsCorner(const DoublePoint& corner, const DoublePoint& next) const {
-    if (points->empty())
+    if (points_->empty())
         return false;  // Subdivide called on its own
-    const DoublePoint nearest = ClosestPointOnSegment(corner, points->back(), next);
-    return LengthSquared(nearest - corner) > kHalfToleranceSquareShare * distanceToleranceSquare;
+    const DoublePoint nearest = ClosestPointOnSegment(corner, points_->back(), next);
+    return LengthSquared(nearest - corner) > kHalfToleranceSquareShare * distanceToleranceSquare_;
 }
 
 void QuadraticBezierFlattener::Emit(const DoublePoint& pieceStart, const DoublePoint& point) {
@@ -38,23 +38,23 @@ void QuadraticBezierFlattener::Emit(const DoublePoint& pieceStart, const DoubleP
     // sharply there (a spike whose tip falls on a piece boundary) the cut corner
     // can be many tolerances deep; the start is then kept.
     if (CutsCorner(pieceStart, point))
-        points->push_back(pieceStart);
-    points->push_back(point);
+        points_->push_back(pieceStart);
+    points_->push_back(point);
 }
 
 void QuadraticBezierFlattener::Flatten(const DoublePoint& p1, const DoublePoint& p2, const DoublePoint& p3) {
-    points->clear();
-    const double tolerance = 0.5 / approximationScale;
-    distanceToleranceSquare = tolerance * tolerance;
-    points->push_back(p1);
+    points_->clear();
+    const double tolerance = 0.5 / approximationScale_;
+    distanceToleranceSquare_ = tolerance * tolerance;
+    points_->push_back(p1);
     // A not-a-number or infinite coordinate, or a tolerance square of 0 or not a
     // number, accepts no piece at all, and even the 32-level bound then allows 2^32
     // calls: such input keeps the chord.
     const bool finite = std::isfinite(p1.x) && std::isfinite(p1.y) && std::isfinite(p2.x) &&
                         std::isfinite(p2.y) && std::isfinite(p3.x) && std::isfinite(p3.y);
-    if (finite && distanceToleranceSquare > 0)
+    if (finite && distanceToleranceSquare_ > 0)
         Subdivide(p1, p2, p3, 0);
-    points->push_back(p3);
+    points_->push_back(p3);
 }
 
 void QuadraticBezierFlattener::Subdivide(const DoublePoint& p1, const DoublePoint& p2, const DoublePoint& p3,
@@ -69,15 +69,15 @@ void QuadraticBezierFlattener::Subdivide(const DoublePoint& p1, const DoublePoin
     const double d = std::fabs((p2.x - p1.x) * dy - (p2.y - p1.y) * dx);
     if (d > 1e-30) {
         // The control point lies within the tolerance of the chord's line.
-        if (d * d <= distanceToleranceSquare * (dx * dx + dy * dy) && OvershootWithinTolerance(p1, p2, p3)) {
-            if (angleTolerance < 0.01) {
+        if (d * d <= distanceToleranceSquare_ * (dx * dx + dy * dy) && OvershootWithinTolerance(p1, p2, p3)) {
+            if (angleTolerance_ < 0.01) {
                 Emit(p1, p123);
                 return;
             }
             double a = std::fabs(std::atan2(p3.y - p2.y, p3.x - p2.x) - std::atan2(p2.y - p1.y, p2.x - p1.x));
             if (a >= std::numbers::pi)
                 a = 2 * std::numbers::pi - a;
-            if (a < angleTolerance) {
+            if (a < angleTolerance_) {
                 Emit(p1, p123);
                 return;
             }
@@ -92,12 +92,12 @@ void QuadraticBezierFlattener::Subdivide(const DoublePoint& p1, const DoublePoin
             const double u = ((p2.x - p1.x) * dx + (p2.y - p1.y) * dy) / s;
             if (u > 0 && u < 1) {
                 if (CutsCorner(p1, p3))
-                    points->push_back(p1);
+                    points_->push_back(p1);
                 return;
             }
             e = u <= 0 ? LengthSquared(p2 - p1) : LengthSquared(p2 - p3);
         }
-        if (e < distanceToleranceSquare) {
+        if (e < distanceToleranceSquare_) {
             Emit(p1, p2);
             return;
         }

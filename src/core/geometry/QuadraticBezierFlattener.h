@@ -11,7 +11,7 @@ namespace tamborelle {
 class QuadraticBezierFlattener {
   public:
     // The output list stays the caller's; it must outlive the flattener's use.
-    explicit QuadraticBezierFlattener(std::vector<DoublePoint>& output) : points(&output) {}
+    explicit QuadraticBezierFlattener(std::vector<DoublePoint>& output) : points_(&output) {}
 
     // Empties the output, then appends p1, the accepted points in curve order, and p3.
     void Flatten(const DoublePoint& p1, const DoublePoint& p2, const DoublePoint& p3);
@@ -19,10 +19,15 @@ class QuadraticBezierFlattener {
     // One subdivision step; levels 0 to 31 are processed, deeper calls do nothing.
     void Subdivide(const DoublePoint& p1, const DoublePoint& p2, const DoublePoint& p3, unsigned level);
 
-    std::vector<DoublePoint>* points;
-    double distanceToleranceSquare = 0.25;  // set by Flatten
-    double approximationScale = 1.0;        // larger gives a finer polyline
-    double angleTolerance = 0.0;            // radians; below 0.01 the angle test is off
+    // Set by Flatten from the approximation scale; Subdivide reads it.
+    double DistanceToleranceSquare() const { return distanceToleranceSquare_; }
+    void SetDistanceToleranceSquare(double square) { distanceToleranceSquare_ = square; }
+    // Larger gives a finer polyline.
+    double ApproximationScale() const { return approximationScale_; }
+    void SetApproximationScale(double scale) { approximationScale_ = scale; }
+    // Radians; below 0.01 the angle test is off.
+    double AngleTolerance() const { return angleTolerance_; }
+    void SetAngleTolerance(double tolerance) { angleTolerance_ = tolerance; }
 
   private:
     // Share of the squared tolerance (half the tolerance) allowed for the two ways a
@@ -35,6 +40,11 @@ class QuadraticBezierFlattener {
     // Appends point for the piece that starts at pieceStart, the start first when
     // the new segment would cut it off.
     void Emit(const DoublePoint& pieceStart, const DoublePoint& point);
+
+    std::vector<DoublePoint>* points_;
+    double distanceToleranceSquare_ = 0.25;
+    double approximationScale_ = 1.0;
+    double angleTolerance_ = 0.0;
 };
 
 // The other name the same worker goes by.

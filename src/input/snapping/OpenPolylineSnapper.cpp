@@ -101,8 +101,8 @@ void QuadraticBezierSnapper::Flatten(const DoublePoint& p0, const DoublePoint& p
     viewScale_ = viewScale;
     std::vector<DoublePoint> vertices;
     QuadraticCurveFlattener flattener(vertices);
-    flattener.approximationScale = viewScale > 0 ? 1.0 / viewScale : 1.0;
-    flattener.angleTolerance = 0.0;
+    flattener.SetApproximationScale(viewScale > 0 ? 1.0 / viewScale : 1.0);
+    flattener.SetAngleTolerance(0.0);
     flattener.Flatten(p0, p1, p2);
     SetPolyline(std::move(vertices));
 }

@@ -25,8 +25,8 @@ Points Flatten(const DoublePoint& p1, const DoublePoint& p2, const DoublePoint& 
                double angleTolerance = 0) {
     Points out = {{99, 99}};  // Flatten empties the list first
     QuadraticBezierFlattener flattener(out);
-    flattener.approximationScale = scale;
-    flattener.angleTolerance = angleTolerance;
+    flattener.SetApproximationScale(scale);
+    flattener.SetAngleTolerance(angleTolerance);
     flattener.Flatten(p1, p2, p3);
     return out;
 }
@@ -103,18 +103,18 @@ TEST(QuadraticBezierFlattenerTest, Table) {
 TEST(QuadraticBezierFlattenerTest, FlattenSetsTheToleranceSquare) {
     Points out;
     QuadraticBezierFlattener flattener(out);
-    flattener.approximationScale = 4;
+    flattener.SetApproximationScale(4);
     flattener.Flatten({0, 0}, {1, 1}, {2, 0});
-    EXPECT_DOUBLE_EQ(flattener.distanceToleranceSquare, 0.125 * 0.125);
+    EXPECT_DOUBLE_EQ(flattener.DistanceToleranceSquare(), 0.125 * 0.125);
     QuadraticCurveFlattener alias(out);  // the other name
     alias.Flatten({0, 0}, {1, 1}, {2, 0});
-    EXPECT_DOUBLE_EQ(alias.distanceToleranceSquare, 0.25);
+    EXPECT_DOUBLE_EQ(alias.DistanceToleranceSquare(), 0.25);
 }
 
 TEST(QuadraticBezierFlattenerTest, RecursionStopsAtLevel32) {
     Points out;
     QuadraticBezierFlattener flattener(out);
-    flattener.distanceToleranceSquare = 0.25;
+    flattener.SetDistanceToleranceSquare(0.25);
     flattener.Subdivide({0, 0}, {50, 100}, {100, 0}, 32);
     EXPECT_TRUE(out.empty());
     flattener.Subdivide({0, 0}, {50, 100}, {100, 0}, 31);
