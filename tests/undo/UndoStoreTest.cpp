@@ -237,7 +237,10 @@ TEST_F(UndoStoreTest, DeleteRemovesTheStoreAndWhatOnlyTheHistoryKept) {
     const auto deletedLayer = static_cast<std::uint64_t>(std::next(undo_->Records().begin())->targetLayerId);
     SavePage(*undo_);
     const fs::path layerFile = folder_ / fs::path(PixelLayer::MakeLayerFileName(3, deletedLayer));
-    ASSERT_TRUE(fs::exists(layerFile)) << "the history saved the deleted layer's pixels";
+    // The layer's pixels may be on their way already from the save that followed its
+    // deletion, which the page save then leaves to finish.
+    ASSERT_TRUE(WaitForPageWork([&] { return fs::exists(layerFile); }))
+        << "the history saved the deleted layer's pixels";
     ASSERT_TRUE(fs::exists(Store()));
 
     // Deleting a page whose history was never loaded reads the records without pixels.
