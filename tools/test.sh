@@ -15,23 +15,27 @@
 # fuzz builds run at the lowest priority beside the suite before them, so on
 # many cores they mostly hide behind it. Measured on a fresh clone of this
 # layout without a compiler cache, 8 otherwise idle cores (wall s, CPU s):
-# format 10, 10; shaders 17, 134; normal build 192, 1,410; normal suite 164,
-# 927; ASan+UBSan build 359, 1,726 (beside the normal suite); its suite 227,
-# 1,370; TSan build 275, 698 (beside the ASan suite); its suite 396, 2,562;
-# fuzz build under 396, 377 (beside the TSan suite, which outlasted it); fuzz
-# 44, 298. In all 1,295 s
-# and 9,139 CPU seconds, which would be about 77 minutes on 2 cores of that
-# machine: over the budget. The suites now cost more than the builds (4,859
-# CPU s, the TSan suite alone 2,562: its journal, engine, undo and layers
-# suites). Compiling the normal build's test programs in batches cut that
-# build by about a third (its test programs from about 1,200 to 532 CPU s).
+# format 7, 7; shaders 17, 127; normal build 177, 1,311; normal suite 69, 356;
+# ASan+UBSan build 256, 1,485 (beside the normal suite, which it outlasted); its
+# suite 112, 641; TSan build 162, 579 (beside the ASan suite); its suite 203,
+# 1,096; fuzz build 136, 273 (beside the TSan suite); fuzz 45, 297. In all 869 s
+# and 5,903 CPU seconds, which would be about 49 minutes on 2 cores of that
+# machine: still over the budget. The builds now cost more than the suites
+# (3,648 CPU s against 2,390), and on 8 cores the suites mostly wait for the
+# builds beside them. Before the two changes that cut the suites (a GL device
+# links each shader text once, so the second and later hubs of a test process
+# start at once; neighbouring cheap suites share one test process,
+# cmake/DiscoverSuites.cmake) the same run took 1,262 s and 9,347 CPU s, the
+# suites 5,329 of them. Compiling the normal build's test programs in batches
+# cut that build by about a third.
 # Earlier code (before the window, painting and archive work) took 817 s and
-# 5,243 CPU seconds on the machine of that time; CI's own machine took 1,764 s
-# for the whole run just before the background builds came in.
+# 5,243 CPU seconds on the machine of that time; CI's own machine took 1,210 s
+# for the whole run before these two changes.
 # Each build's .ninja_log is kept in build/ninja-logs/ (its compile and link
 # times, for finding the heaviest files).
 # Quick loop while working on a few folders: build/release with
-# `ctest -L <folder>`, or TAMBORELLE_QUICK=1 (normal build and suite only), or
+# `ctest -L <folder>` (a ctest test runs neighbouring suites of one program; run
+# the program with --gtest_filter for one suite), or TAMBORELLE_QUICK=1 (normal build and suite only), or
 # TAMBORELLE_LABELS="layers undo" bash tools/test.sh (sanitizers on those
 # folders only, no fuzzing).
 set -uo pipefail
