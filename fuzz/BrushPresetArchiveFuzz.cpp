@@ -21,7 +21,7 @@ bool Usable(const PaintSpec& spec, int depth) {
     if (depth > PaintSpec::kMaxOriginalDepth || spec.Name().size() > 2048 || !spec.Shape() || !spec.Paper()) {
         return false;
     }
-    const auto& shape = *spec.Shape();
+    const auto& shape = spec.Shape()->Params();
     const auto& params = spec.Params();
     bool sound = true;
 #define FIELD(kind, owner, name, low, high, standard, from) \

@@ -79,10 +79,12 @@ std::shared_ptr<PaintSpec> RoundBrush(std::int64_t diameter, std::int64_t hardne
         params.FeatherVariesWithPressure = false;
         params.PenetrationVariesWithPressure = false;
     });
-    spec->Shape()->Diameter = static_cast<float>(diameter);
-    spec->Shape()->Feather = hardnessPercent == 100 ? 0.0f : 0.5f;
-    spec->Shape()->Spacing = 0.05f;
-    spec->Shape()->MinSpacing = 0.25f;
+    spec->Shape()->UpdateParams([&](BrushShapeParameters& shape) {
+        shape.Diameter = static_cast<float>(diameter);
+        shape.Feather = hardnessPercent == 100 ? 0.0f : 0.5f;
+        shape.Spacing = 0.05f;
+        shape.MinSpacing = 0.25f;
+    });
     return spec;
 }
 

@@ -12,13 +12,10 @@
 namespace tamborelle {
 
 BaseBrushShape::BaseBrushShape(Passkey, const BaseBrushShape& other)
-    : std::enable_shared_from_this<BaseBrushShape>() {
-#define TAMBORELLE_SHAPE_COPY(type, name, standard) name = other.name;
-    TAMBORELLE_BRUSH_SHAPE_FIELDS(TAMBORELLE_SHAPE_COPY)
-#undef TAMBORELLE_SHAPE_COPY
-    TipId = other.TipId;
-    tipImage_ = other.tipImage_;
-}
+    : std::enable_shared_from_this<BaseBrushShape>(),
+      params_(other.params_),
+      tipId_(other.tipId_),
+      tipImage_(other.tipImage_) {}
 
 std::shared_ptr<BaseBrushShape> BaseBrushShape::Create(
     float diameter, float maxDiameter, float minDiameterRatio, float diameterJitter, float roundness,
@@ -27,27 +24,28 @@ std::shared_ptr<BaseBrushShape> BaseBrushShape::Create(
     float tipOpacityJitter, float flow, float minFlowRatio, float flowJitter, float minSpacing,
     std::int32_t tipProfile) {
     auto shape = std::make_shared<BaseBrushShape>(Passkey{});
-    shape->Diameter = diameter;
-    shape->MaxDiameter = maxDiameter;
-    shape->MinDiameterRatio = minDiameterRatio;
-    shape->DiameterJitter = diameterJitter;
-    shape->Roundness = roundness;
-    shape->RoundnessVariesTo = roundnessVariesTo;
-    shape->RoundnessJitter = roundnessJitter;
-    shape->Feather = feather;
-    shape->FeatherVariesTo = featherVariesTo;
-    shape->FeatherJitter = featherJitter;
-    shape->Angle = angle;
-    shape->AngleJitter = angleJitter;
-    shape->Spacing = spacing;
-    shape->TipOpacity = tipOpacity;
-    shape->MinTipOpacityRatio = minTipOpacityRatio;
-    shape->TipOpacityJitter = tipOpacityJitter;
-    shape->Flow = flow;
-    shape->MinFlowRatio = minFlowRatio;
-    shape->FlowJitter = flowJitter;
-    shape->MinSpacing = minSpacing;
-    shape->TipProfile = tipProfile;
+    BrushShapeParameters& p = shape->params_;
+    p.Diameter = diameter;
+    p.MaxDiameter = maxDiameter;
+    p.MinDiameterRatio = minDiameterRatio;
+    p.DiameterJitter = diameterJitter;
+    p.Roundness = roundness;
+    p.RoundnessVariesTo = roundnessVariesTo;
+    p.RoundnessJitter = roundnessJitter;
+    p.Feather = feather;
+    p.FeatherVariesTo = featherVariesTo;
+    p.FeatherJitter = featherJitter;
+    p.Angle = angle;
+    p.AngleJitter = angleJitter;
+    p.Spacing = spacing;
+    p.TipOpacity = tipOpacity;
+    p.MinTipOpacityRatio = minTipOpacityRatio;
+    p.TipOpacityJitter = tipOpacityJitter;
+    p.Flow = flow;
+    p.MinFlowRatio = minFlowRatio;
+    p.FlowJitter = flowJitter;
+    p.MinSpacing = minSpacing;
+    p.TipProfile = tipProfile;
     return shape;
 }
 
@@ -64,35 +62,27 @@ void BaseBrushShape::CopyFrom(const std::shared_ptr<BaseBrushShape>& other) {
     if (!other || other.get() == this) {
         return;
     }
-#define TAMBORELLE_SHAPE_COPY(type, name, standard) name = other->name;
-    TAMBORELLE_BRUSH_SHAPE_FIELDS(TAMBORELLE_SHAPE_COPY)
-#undef TAMBORELLE_SHAPE_COPY
-    TipId = other->TipId;
+    params_ = other->params_;
+    tipId_ = other->tipId_;
     tipImage_ = other->tipImage_;
 }
 
 bool BaseBrushShape::Equals(const BaseBrushShape& other) const {
-#define TAMBORELLE_SHAPE_EQUAL(type, name, standard) \
-    if (!(name == other.name)) {                     \
-        return false;                                \
-    }
-    TAMBORELLE_BRUSH_SHAPE_FIELDS(TAMBORELLE_SHAPE_EQUAL)
-#undef TAMBORELLE_SHAPE_EQUAL
-    return TipId == other.TipId;
+    return params_ == other.params_ && tipId_ == other.tipId_;
 }
 
 void BaseBrushShape::SetTipId(const Uuid& id) {
-    TipId = id;
+    tipId_ = id;
     const TextureRegistry& registry = TipRegistry();
     tipImage_ = registry.Loaded() ? registry.FindTexture(id) : nullptr;
 }
 
 std::shared_ptr<GPUCPUTexture2D> BaseBrushShape::GetTipTexture() {
-    if (IsNilUuid(TipId)) {
+    if (IsNilUuid(tipId_)) {
         return nullptr;
     }
     if (!tipImage_ && TipRegistry().Loaded()) {
-        tipImage_ = TipRegistry().FindTexture(TipId);
+        tipImage_ = TipRegistry().FindTexture(tipId_);
     }
     return tipImage_;
 }
@@ -118,15 +108,16 @@ std::array<double, 2> BaseBrushShape::GetTipAspect() {
             return {w / longer, h / longer};
         }
     }
-    return {static_cast<double>(Roundness), 1.0};
+    return {static_cast<double>(params_.Roundness), 1.0};
 }
 
 float BaseBrushShape::GetMaxDabExtent(float diameterFloor, float featherFloor) const {
-    float s = std::max(Diameter, diameterFloor) + DiameterJitter;
-    s = s + DiameterJitter * 0.01f * s;
+    const BrushShapeParameters& p = params_;
+    float s = std::max(p.Diameter, diameterFloor) + p.DiameterJitter;
+    s = s + p.DiameterJitter * 0.01f * s;
     s = s < 0.1f ? 0.1f : std::min(s, 1024.0f);
-    if (IsNilUuid(TipId)) {
-        const float m = std::max({Feather, FeatherVariesTo, featherFloor});
+    if (IsNilUuid(tipId_)) {
+        const float m = std::max({p.Feather, p.FeatherVariesTo, featherFloor});
         return m * 0.6f * s + s;
     }
     // The width of an s x s square turned by 45 degrees.

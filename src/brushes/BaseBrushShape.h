@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,17 @@ class GPUResources;
     X(std::int32_t, TipOpacityJitterMode, 2)  \
     X(std::int32_t, FlowJitterMode, 2)
 
+// The shape's values under the table's names, in the table's order; a plain
+// record that a shape holds and hands out whole.
+struct BrushShapeParameters {
+#define TAMBORELLE_SHAPE_MEMBER(type, name, standard) type name = standard;
+    TAMBORELLE_BRUSH_SHAPE_FIELDS(TAMBORELLE_SHAPE_MEMBER)
+#undef TAMBORELLE_SHAPE_MEMBER
+
+    // Floats compare as numbers (a NaN differs), the rest exactly.
+    bool operator==(const BrushShapeParameters& other) const = default;
+};
+
 class BaseBrushShape : public std::enable_shared_from_this<BaseBrushShape> {
     struct Passkey {};
 
@@ -85,14 +97,21 @@ class BaseBrushShape : public std::enable_shared_from_this<BaseBrushShape> {
 
     std::shared_ptr<BaseBrushShape> Clone() const;
     void CopyFrom(const std::shared_ptr<BaseBrushShape>& other);
-    // Floats compare as numbers (a NaN differs), the rest exactly.
+    // The parameters and the tip identifier; floats compare as numbers (a NaN
+    // differs), the rest exactly.
     bool Equals(const BaseBrushShape& other) const;
+
+    // The table's values, read in place; changed only through SetParams and
+    // UpdateParams.
+    const BrushShapeParameters& Params() const { return params_; }
+    void SetParams(const BrushShapeParameters& params) { params_ = params; }
+    void UpdateParams(const std::function<void(BrushShapeParameters&)>& change) { change(params_); }
 
     // Stores the identifier and, once the registry is loaded, the image it
     // names; an identifier that is not registered leaves no image, so a shape
     // never stamps a tip other than the one it names.
     void SetTipId(const Uuid& id);
-    const Uuid& GetTipId() const { return TipId; }
+    const Uuid& GetTipId() const { return tipId_; }
     // Empty for the procedural tip, an unregistered tip or before the
     // registry is loaded; fills an empty reference from the registry.
     std::shared_ptr<GPUCPUTexture2D> GetTipTexture();
@@ -123,12 +142,9 @@ class BaseBrushShape : public std::enable_shared_from_this<BaseBrushShape> {
     static bool ReadTipArchive(const std::filesystem::path& path, bool deleteAfterReading);
     static std::uint32_t ExportBrushTipsToArchive(const std::filesystem::path& path);
 
-#define TAMBORELLE_SHAPE_MEMBER(type, name, standard) type name = standard;
-    TAMBORELLE_BRUSH_SHAPE_FIELDS(TAMBORELLE_SHAPE_MEMBER)
-#undef TAMBORELLE_SHAPE_MEMBER
-    Uuid TipId = kNilUuid;
-
   private:
+    BrushShapeParameters params_;
+    Uuid tipId_ = kNilUuid;
     std::shared_ptr<GPUCPUTexture2D> tipImage_;
 };
 

@@ -180,7 +180,7 @@ void PaintSpec::MakeSliderCurve(int kind, ResponseCurve& curve, float width) con
     auto linear = [&](float low, float high) { curve.AddSegment(0, 1, low, high, (high - low) / w); };
     switch (kind) {
         case 0: {
-            const float maxDiameter = shape_ ? shape_->MaxDiameter : 1024.0f;
+            const float maxDiameter = shape_ ? shape_->Params().MaxDiameter : 1024.0f;
             curve.AddSegment(0, 0.5f, 0.1f, 100, 100 / (w / 2));
             curve.AddSegment(0.5f, 0.75f, 100, 250, 150 / (w / 4));
             curve.AddSegment(0.75f, 1, 250, maxDiameter, (maxDiameter - 250) / (w / 4));

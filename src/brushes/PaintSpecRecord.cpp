@@ -127,7 +127,7 @@ void WriteItem(DataWriter& writer, const T& value) {
 void PaintSpec::WriteRecordAt(DataWriter& writer, std::vector<Uuid>& usedTipIds,
                               std::vector<Uuid>& usedPaperIds, int depth) const {
     const PaintSpecParameters& params = params_;
-    const BaseBrushShape& shape = *shape_;
+    const BrushShapeParameters& shape = shape_->Params();
     const int unused = 0;
     writer.WriteUInt16(kRecordMagic);
     writer.WriteUInt16(kRecordVersion);
@@ -145,10 +145,11 @@ void PaintSpec::WriteRecordAt(DataWriter& writer, std::vector<Uuid>& usedTipIds,
     }
     PaperParams::Write(paper, writer, usedPaperIds);
 
-    writer.WriteBytes(std::span<const std::uint8_t>(shape.TipId.data, 16));
-    if (!BaseBrushShape::IsBuiltInTip(shape.TipId) &&
-        std::find(usedTipIds.begin(), usedTipIds.end(), shape.TipId) == usedTipIds.end()) {
-        usedTipIds.push_back(shape.TipId);
+    const Uuid& tipId = shape_->GetTipId();
+    writer.WriteBytes(std::span<const std::uint8_t>(tipId.data, 16));
+    if (!BaseBrushShape::IsBuiltInTip(tipId) &&
+        std::find(usedTipIds.begin(), usedTipIds.end(), tipId) == usedTipIds.end()) {
+        usedTipIds.push_back(tipId);
     }
 
     // A chain deeper than the reader takes is cut where the reader would stop.
@@ -185,8 +186,9 @@ void PaintSpec::ReadRecordAt(DataReader& reader, std::uint32_t toolType, int dep
     }
 
     PaintSpecParameters& params = params_;
-    BaseBrushShape& shape = *shape_;
     int unused = 0;
+    // Read in place, so a damaged record leaves the values read before it.
+    shape_->UpdateParams([&](BrushShapeParameters& shape) {
 #define FIELD(kind, owner, name, low, high, standard, from)                                 \
     if (Holds(Kind::kind, version, from)) {                                                 \
         ReadItem<Kind::kind>(reader, TAMBORELLE_REF_##owner(name), static_cast<float>(low), \
@@ -194,6 +196,7 @@ void PaintSpec::ReadRecordAt(DataReader& reader, std::uint32_t toolType, int dep
     }
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
+    });
     (void)unused;
 
     if (version == 3 || version == 4) {
@@ -208,7 +211,7 @@ void PaintSpec::ReadRecordAt(DataReader& reader, std::uint32_t toolType, int dep
         paper_ = PaperTexture::CreateWithParams(paper);
         Uuid tip;
         reader.ReadBytes(std::span<std::uint8_t>(tip.data, 16));
-        shape.SetTipId(tip);
+        shape_->SetTipId(tip);
         if (reader.ReadByte() == 1) {
             if (depth >= kMaxOriginalDepth) {
                 Refuse();
@@ -240,10 +243,12 @@ void PaintSpec::ConvertOlderRecord(std::uint32_t version, std::uint32_t toolType
         return;
     }
     // Older records kept dab opacity where flow is now, and the reverse.
-    std::swap(shape_->TipOpacity, shape_->Flow);
-    std::swap(shape_->MinTipOpacityRatio, shape_->MinFlowRatio);
-    std::swap(shape_->TipOpacityJitter, shape_->FlowJitter);
-    std::swap(shape_->TipOpacityJitterSmoothing, shape_->FlowJitterSmoothing);
+    shape_->UpdateParams([](BrushShapeParameters& shape) {
+        std::swap(shape.TipOpacity, shape.Flow);
+        std::swap(shape.MinTipOpacityRatio, shape.MinFlowRatio);
+        std::swap(shape.TipOpacityJitter, shape.FlowJitter);
+        std::swap(shape.TipOpacityJitterSmoothing, shape.FlowJitterSmoothing);
+    });
     std::swap(params_.AccumVariesWithTilt, params_.FlowVariesWithTilt);
     std::swap(params_.AccumVariesWithPressure, params_.FlowVariesWithPressure);
     std::swap(params_.AccumVariesWithStylusSpeed, params_.FlowVariesWithStylusSpeed);

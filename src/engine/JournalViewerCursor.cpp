@@ -142,8 +142,9 @@ void JournalViewer::ShowBrushSizePreview() {
         return;
     }
     const BaseBrushShape& shape = *spec->Shape();
-    const std::array<float, 4> record{BaseBrushTool::CursorRadius(shape), shape.Roundness,
-                                      1.0f - shape.Feather, shape.Angle};
+    const BrushShapeParameters& p = shape.Params();
+    const std::array<float, 4> record{BaseBrushTool::CursorRadius(shape), p.Roundness, 1.0f - p.Feather,
+                                      p.Angle};
     std::lock_guard lock(cursorMutex_);
     sizePreview_ = record;
     BrushOutlineShape outline;

@@ -234,7 +234,8 @@ bool BaseBrushTool::ShowToolOptions(const DoublePoint& anchor, const DoublePoint
 
 float BaseBrushTool::CursorRadius(const BaseBrushShape& shape) {
     const bool procedural = shape.GetTipId() == kNilUuid;
-    const float size = procedural ? shape.Diameter * (1.0f + 0.6f * shape.Feather) : shape.Diameter;
+    const BrushShapeParameters& p = shape.Params();
+    const float size = procedural ? p.Diameter * (1.0f + 0.6f * p.Feather) : p.Diameter;
     return size * 0.5f;
 }
 
@@ -245,9 +246,10 @@ BrushCursorRecord BaseBrushTool::CursorRecord(const DoublePoint& position) const
     if (paint && paint->Shape()) {
         const BaseBrushShape& shape = *paint->Shape();
         record.radius = CursorRadius(shape);
-        record.roundness = shape.Roundness;
-        record.hardness = 1.0f - shape.Feather;
-        record.rotation = shape.Angle;
+        const BrushShapeParameters& p = shape.Params();
+        record.roundness = p.Roundness;
+        record.hardness = 1.0f - p.Feather;
+        record.rotation = p.Angle;
     }
     return record;
 }

@@ -265,7 +265,7 @@ std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForTarget(
 void BrushColorApplicator::Configure() {
     const PaintSpec& spec = *spec_;
     const PaintSpecParameters& params = spec.Params();
-    const BaseBrushShape& shape = *spec.Shape();
+    const BrushShapeParameters& shape = spec.Shape()->Params();
     const ToolType tool = toolType_;
     wet_ = false;
     if (tool == ToolType::Brush || tool == ToolType::Chalk) {
@@ -431,8 +431,9 @@ void BrushColorApplicator::ReleaseTipImage() {
 }
 
 void BrushColorApplicator::SetTipBlock() {
-    BaseBrushShape& shape = *spec_->Shape();
-    const std::array<double, 2> aspect = shape.GetTipAspect();
+    BaseBrushShape& brushShape = *spec_->Shape();
+    const std::array<double, 2> aspect = brushShape.GetTipAspect();
+    const BrushShapeParameters& shape = brushShape.Params();
     Vec4 tip{shape.Diameter * shape.Roundness, shape.Diameter, 1.0f, 1.0f};
     if (tipImage_) {
         const float w = static_cast<float>(tipImage_->Width());
@@ -509,8 +510,8 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
         spec_->Params().DiamVariesWithTilt && spec_->Params().TiltShapeFactor > 1.0f && !options_.tiltMuted;
     extentIn.tiltSizeFactor = spec_->Params().TiltShapeFactor;
     dabExtent_ = DabExtent(shape, extentIn);
-    strokeTipSize_ = shape.Diameter;
-    sizeLimit_ = LiveSizeLimit(shape.Diameter, wet_);
+    strokeTipSize_ = shape.Params().Diameter;
+    sizeLimit_ = LiveSizeLimit(shape.Params().Diameter, wet_);
     if (wet_) {
         pickupSize_ = std::min(dabExtent_, 4096);
         targetConstants_.pickupWidth = targetConstants_.pickupHeight = static_cast<float>(pickupSize_);
@@ -565,7 +566,7 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
         }
         destinationCopy_ = scratch_;
     }
-    switch (spec.Shape()->TipProfile) {
+    switch (spec.Shape()->Params().TipProfile) {
         case 0:
             tipProfile_ = objects.ProfileTextureA;
             break;
@@ -691,7 +692,7 @@ void BrushColorApplicator::ConfigureDynamics(const PointerSample& sample) {
     s.tiltEnlargesDab = p.DiamVariesWithTilt;
     s.tiltSizeFactor = p.TiltShapeFactor;
     s.tipImage = tipTexture_ != nullptr;
-    const BaseBrushShape& shape = *spec_->Shape();
+    const BrushShapeParameters& shape = spec_->Shape()->Params();
     auto jitter = [&s](DabParameter parameter, float amount) {
         s.jitter[static_cast<std::size_t>(parameter)] = amount;
     };
@@ -736,7 +737,7 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     }
     const PaintSpec& spec = *spec_;
     const PaintSpecParameters& params = spec.Params();
-    const BaseBrushShape& shape = *spec.Shape();
+    const BrushShapeParameters& shape = spec.Shape()->Params();
     const PointerSampleData& d = sample.Data;
     const float speed = SpeedFraction(d.AverageSpeed, dynamics_);
 
@@ -877,7 +878,7 @@ DabAngle BrushColorApplicator::PenAngle(const PointerSampleData& d, float baseAn
 }
 
 float BrushColorApplicator::JitteredAngle(float angle) {
-    const float amount = spec_->Shape()->AngleJitter;
+    const float amount = spec_->Shape()->Params().AngleJitter;
     if (amount != 0.0f) {
         angle += channels_[DabJitter::TipAngle].NextAngle(amount / 360.0f);
     }

@@ -118,17 +118,17 @@ DabAngle ComputeDabAngle(const DabAngleInputs& in) {
 }
 
 std::int32_t DabExtent(const BaseBrushShape& shape, const DabExtentInputs& in) {
+    const BrushShapeParameters& p = shape.Params();
     // The size jitter's bounding mode 3 lets a dab fold past the tip size.
     constexpr std::int32_t kFoldsPast = 3;
     constexpr std::int32_t kLiveSize = 0;
     constexpr std::int32_t kLiveFeather = 5;
-    float size = shape.Diameter;
-    if (in.liveParameter == kLiveSize ||
-        (shape.DiameterJitter != 0.0f && shape.DiameterJitterMode == kFoldsPast)) {
-        size = in.wet ? shape.Diameter + 200.0f : 1024.0f;
+    float size = p.Diameter;
+    if (in.liveParameter == kLiveSize || (p.DiameterJitter != 0.0f && p.DiameterJitterMode == kFoldsPast)) {
+        size = in.wet ? p.Diameter + 200.0f : 1024.0f;
     }
-    float feather = std::max(shape.Feather, shape.FeatherVariesTo);
-    if ((shape.FeatherJitter != 0.0f && shape.FeatherJitterMode == kFoldsPast) ||
+    float feather = std::max(p.Feather, p.FeatherVariesTo);
+    if ((p.FeatherJitter != 0.0f && p.FeatherJitterMode == kFoldsPast) ||
         (!in.tipImage && in.liveParameter == kLiveFeather)) {
         feather = 1.0f;
     }

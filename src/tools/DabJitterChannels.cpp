@@ -40,7 +40,7 @@ void DabJitterChannels::Configure(const PaintSpec& spec) {
     if (!spec.Shape()) {
         return;
     }
-    const BaseBrushShape& shape = *spec.Shape();
+    const BrushShapeParameters& shape = spec.Shape()->Params();
     auto shaped = [this](DabJitter which, bool drift, std::int32_t mode, float smoothing) {
         (*this)[which].Configure(drift ? 1 : 0, mode, smoothing);
     };

@@ -49,9 +49,10 @@ TEST(PaintSpecRecord, EveryValueRoundTrips) {
     float f = 0.3f;
     auto next = [&f] { return f += 0.001f; };
     PaintSpecParameters params = spec->Params();
+    BrushShapeParameters shape = spec->Shape()->Params();
 #define FIELD(kind, owner, name, low, high, standard, from) TEST_SET_##owner(kind, name)
 #define TEST_SET_Preset(kind, name) Set##kind(params.name);
-#define TEST_SET_Shape(kind, name) Set##kind(spec->Shape()->name);
+#define TEST_SET_Shape(kind, name) Set##kind(shape.name);
 #define TEST_SET_None(kind, name)
     auto SetF32 = [&](float& v) { v = next(); };
     auto SetF32Free = [&](float& v) { v = -next() * 1000; };
@@ -65,14 +66,17 @@ TEST(PaintSpecRecord, EveryValueRoundTrips) {
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
     spec->SetParams(params);
-    spec->Shape()->TipId.data[3] = 9;
+    spec->Shape()->SetParams(shape);
+    Uuid tip = kNilUuid;
+    tip.data[3] = 9;
+    spec->Shape()->SetTipId(tip);
     spec->Paper()->UpdateParams([](PaperParams& edited) { edited.Rotation = 12; });
     spec->Paper()->UpdateParams([](PaperParams& edited) { edited.PaperId.data[0] = 1; });
     spec->SetOriginal(std::make_shared<PaintSpec>());
     spec->Original()->SetName(u"Before");
     // The defaults' ExtraScale 0 and the standard shape's MinSpacing 0 lie below their stored ranges.
     spec->Original()->UpdateParams([&](PaintSpecParameters& original) { original.ExtraScale = 1; });
-    spec->Original()->Shape()->MinSpacing = 1;
+    spec->Original()->Shape()->UpdateParams([](BrushShapeParameters& original) { original.MinSpacing = 1; });
 
     const auto bytes = RecordOf(*spec);
     auto back = ReadOf(bytes, BrushToolType::kBlender);
@@ -80,7 +84,7 @@ TEST(PaintSpecRecord, EveryValueRoundTrips) {
     ASSERT_TRUE(back->Original());
     EXPECT_TRUE(*back->Original() == *spec->Original());
     EXPECT_EQ(back->Original()->Name(), u"Before");
-    EXPECT_EQ(back->Shape()->TipId, spec->Shape()->TipId);
+    EXPECT_EQ(back->Shape()->GetTipId(), spec->Shape()->GetTipId());
 }
 
 TEST(PaintSpecRecord, StoredCodesKeepWhatTheFormatHolds) {
@@ -96,12 +100,14 @@ TEST(PaintSpecRecord, StoredCodesKeepWhatTheFormatHolds) {
             params.ShaderVariant = c.variant;
             params.ScatterJitterMode = c.jitterMode;
         });
-        spec->Shape()->FlowJitterMode = static_cast<std::int32_t>(c.jitterMode);
+        spec->Shape()->UpdateParams([&](BrushShapeParameters& shape) {
+            shape.FlowJitterMode = static_cast<std::int32_t>(c.jitterMode);
+        });
         spec->UpdateParams([&](PaintSpecParameters& params) { params.PaperShaderMode = c.paperMode; });
         auto back = ReadOf(RecordOf(*spec));
         EXPECT_EQ(back->Params().ShaderVariant, c.variantBack) << c.variant;
         EXPECT_EQ(back->Params().ScatterJitterMode, c.jitterBack);
-        EXPECT_EQ(back->Shape()->FlowJitterMode, static_cast<std::int32_t>(c.jitterBack));
+        EXPECT_EQ(back->Shape()->Params().FlowJitterMode, static_cast<std::int32_t>(c.jitterBack));
         EXPECT_EQ(back->Params().PaperShaderMode, c.paperBack);
     }
 }
@@ -116,9 +122,11 @@ TEST(PaintSpecRecord, ValuesOutsideTheirRangesComeBackClamped) {
         params.TiltThreshold = NAN;
     });
     spec->UpdateParams([&](PaintSpecParameters& params) { params.PaperShaderValueA = 1e9f; });  // not clamped
-    spec->Shape()->Diameter = 5000;
-    spec->Shape()->MinSpacing = 0;
-    spec->Shape()->AngleJitterSmoothing = 2;
+    spec->Shape()->UpdateParams([](BrushShapeParameters& shape) {
+        shape.Diameter = 5000;
+        shape.MinSpacing = 0;
+        shape.AngleJitterSmoothing = 2;
+    });
     auto back = ReadOf(RecordOf(*spec));
     EXPECT_EQ(back->Params().StrokeOpacity, 0.01f);
     EXPECT_EQ(back->Params().Scatter, 10.0f);
@@ -126,9 +134,9 @@ TEST(PaintSpecRecord, ValuesOutsideTheirRangesComeBackClamped) {
     EXPECT_EQ(back->Params().ExtraScale, 0.001f);
     EXPECT_EQ(back->Params().TiltThreshold, 0.0f);
     EXPECT_EQ(back->Params().PaperShaderValueA, 1e9f);
-    EXPECT_EQ(back->Shape()->Diameter, 1024.0f);
-    EXPECT_EQ(back->Shape()->MinSpacing, 0.25f);
-    EXPECT_EQ(back->Shape()->AngleJitterSmoothing, 1.0f);
+    EXPECT_EQ(back->Shape()->Params().Diameter, 1024.0f);
+    EXPECT_EQ(back->Shape()->Params().MinSpacing, 0.25f);
+    EXPECT_EQ(back->Shape()->Params().AngleJitterSmoothing, 1.0f);
 }
 
 TEST(PaintSpecRecord, ModeFlagsAndProfileAsStored) {
@@ -147,7 +155,7 @@ TEST(PaintSpecRecord, ModeFlagsAndProfileAsStored) {
         EXPECT_EQ(ReadOf(bytes)->Params().ApplyPaperTexture, read) << int(stored);
     }
     Put(bytes, kTipProfileOffset, std::uint32_t{4});
-    EXPECT_EQ(ReadOf(bytes)->Shape()->TipProfile, 4);
+    EXPECT_EQ(ReadOf(bytes)->Shape()->Params().TipProfile, 4);
     Put(bytes, kTipProfileOffset, std::uint32_t{5});
     EXPECT_THROW(ReadOf(bytes), TamborelleImportException);
 }
@@ -218,7 +226,9 @@ TEST(PaintSpecRecord, OriginalsNestOnlySoDeep) {
 TEST(PaintSpecRecord, RecordsListTheirTipsAndPapersOnce) {
     PaperTexture::FillBuiltInPaperList();
     auto spec = std::make_shared<PaintSpec>();
-    spec->Shape()->TipId.data[0] = 7;
+    Uuid tip = kNilUuid;
+    tip.data[0] = 7;
+    spec->Shape()->SetTipId(tip);
     spec->SetOriginal(spec->Clone(false));
     spec->Original()->Paper()->UpdateParams([](PaperParams& edited) { edited.PaperId.data[0] = 0x42; });
     DataWriter writer;
@@ -226,7 +236,7 @@ TEST(PaintSpecRecord, RecordsListTheirTipsAndPapersOnce) {
     spec->WriteRecord(writer, tips, papers);
     spec->WriteRecord(writer, tips, papers);
     ASSERT_EQ(tips.size(), 1u);
-    EXPECT_EQ(tips[0], spec->Shape()->TipId);
+    EXPECT_EQ(tips[0], spec->Shape()->GetTipId());
     ASSERT_EQ(papers.size(), 1u) << "the built-in paper of the outer preset is not listed";
     EXPECT_EQ(papers[0].data[0], 0x42);
 }

@@ -72,8 +72,8 @@ TEST(PaintSpec, CreateSharesTheGivenShapeAndTheFallbackUsesItsOwn) {
     EXPECT_FALSE(fallback->Params().FeatherVariesWithPressure);
     EXPECT_EQ(fallback->Params().StylusPressureStrength, 1.0f);
     EXPECT_EQ(fallback->Params().StylusVelocityStrength, 1.0f);
-    EXPECT_EQ(fallback->Shape()->Feather, 0.01f);
-    EXPECT_EQ(fallback->Shape()->MinSpacing, 1.0f);
+    EXPECT_EQ(fallback->Shape()->Params().Feather, 0.01f);
+    EXPECT_EQ(fallback->Shape()->Params().MinSpacing, 1.0f);
     EXPECT_EQ(fallback->Params().MinPenetration, 0.01f);
 }
 
@@ -81,7 +81,7 @@ TEST(PaintSpec, CloneIsEqualAndOwnsItsShapeAndPaper) {
     auto spec = std::make_shared<PaintSpec>();
     spec->SetName(u"Ink");
     spec->UpdateParams([&](PaintSpecParameters& params) { params.Scatter = 3; });
-    spec->Shape()->Diameter = 40;
+    spec->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 40; });
     spec->Paper()->UpdateParams([](PaperParams& edited) { edited.Scale = 2; });
     spec->SetOriginal(std::make_shared<PaintSpec>());
     spec->Original()->UpdateParams([&](PaintSpecParameters& params) { params.Bleed = 0.5f; });
@@ -105,7 +105,7 @@ TEST(PaintSpec, CloneOfAnUnsharedPresetFails) {
 TEST(PaintSpec, CopyFromKeepsItsOwnObjectsAndDropsTheOriginalUnlessAsked) {
     auto source = std::make_shared<PaintSpec>();
     source->SetRed(0.25f);
-    source->Shape()->Angle = 45;
+    source->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Angle = 45; });
     source->SetOriginal(std::make_shared<PaintSpec>());
     auto target = std::make_shared<PaintSpec>();
     const auto shape = target->Shape();
@@ -116,7 +116,7 @@ TEST(PaintSpec, CopyFromKeepsItsOwnObjectsAndDropsTheOriginalUnlessAsked) {
     EXPECT_FALSE(target->Original());
     EXPECT_EQ(target->Shape(), shape);
     EXPECT_EQ(target->Paper(), paper);
-    EXPECT_EQ(target->Shape()->Angle, 45);
+    EXPECT_EQ(target->Shape()->Params().Angle, 45);
     EXPECT_EQ(target->Red(), 0.25f);
 
     target->CopyFrom(source, true);
@@ -141,7 +141,7 @@ TEST(PaintSpec, RevertRestoresEverythingAndKeepsTheSameOriginal) {
     spec->SetName(u"Edited");
     spec->SetGreen(1);
     spec->UpdateParams([&](PaintSpecParameters& params) { params.WetEdges = 2; });
-    spec->Shape()->Spacing = 3;
+    spec->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Spacing = 3; });
     spec->Paper()->UpdateParams([](PaperParams& edited) { edited.Rotation = 90; });
     EXPECT_FALSE(*spec == *original);
     spec->RevertToOriginal();
@@ -149,7 +149,7 @@ TEST(PaintSpec, RevertRestoresEverythingAndKeepsTheSameOriginal) {
     EXPECT_EQ(spec->Name(), u"Chalk");
     EXPECT_EQ(spec->Green(), 0.0f);
     EXPECT_EQ(spec->Params().WetEdges, 0.0f);
-    EXPECT_EQ(spec->Shape()->Spacing, 0.05f);
+    EXPECT_EQ(spec->Shape()->Params().Spacing, 0.05f);
     EXPECT_EQ(spec->Paper()->GetPaperParams().Rotation, 0.0f);
 }
 
@@ -157,7 +157,7 @@ TEST(PaintSpec, EqualityCoversShapePaperOriginalAndNaN) {
     auto a = std::make_shared<PaintSpec>();
     auto b = std::make_shared<PaintSpec>();
     EXPECT_TRUE(*a == *b);
-    b->Shape()->Diameter = 15;
+    b->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 15; });
     EXPECT_FALSE(*a == *b);
     b = a->Clone(false);
     b->Paper()->UpdateParams([](PaperParams& edited) { edited.Scale = 1.5f; });

@@ -184,14 +184,16 @@ struct RecordingSections : BrushArchiveTextureSections {
 TEST(PresetArchive, ExportHandsOverTheImageTipsAndImportedPapers) {
     PaperTexture::FillBuiltInPaperList();
     PaintSpecPresets set = ThreeTools();
-    set.Lists[0].Presets[0]->Shape()->TipId.data[0] = 1;
-    set.Lists[2].Presets[1]->Shape()->TipId.data[0] = 1;
+    Uuid imageTip = kNilUuid;
+    imageTip.data[0] = 1;
+    set.Lists[0].Presets[0]->Shape()->SetTipId(imageTip);
+    set.Lists[2].Presets[1]->Shape()->SetTipId(imageTip);
     set.Lists[1].Presets[0]->Paper()->UpdateParams(
         [](PaperParams& edited) { edited.PaperId.data[5] ^= 0x10; });
     RecordingSections sections;
     BrushPresetArchive::WriteToBytes(set, BrushArchivePurpose::Export, &sections);
     ASSERT_EQ(sections.tips.size(), 1u) << "procedural tips have no record";
-    EXPECT_EQ(sections.tips[0], set.Lists[0].Presets[0]->Shape()->TipId);
+    EXPECT_EQ(sections.tips[0], imageTip);
     ASSERT_EQ(sections.papers.size(), 1u);
     EXPECT_EQ(sections.papers[0], set.Lists[1].Presets[0]->Paper()->GetPaperId());
 

@@ -9,7 +9,7 @@ namespace {
 
 TEST(ResponseCurve, DiameterCurveMapsBothWays) {
     auto spec = std::make_shared<PaintSpec>();
-    spec->Shape()->MaxDiameter = 1024;
+    spec->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.MaxDiameter = 1024; });
     ResponseCurve curve;
     spec->MakeSliderCurve(0, curve, 100);
     ASSERT_EQ(curve.Segments().size(), 3u);

@@ -312,7 +312,7 @@ TEST_F(TextureFilesTest, AShapeOrPaperNeverKeepsAnImageItsIdentifierDoesNotName)
     EXPECT_DOUBLE_EQ(aspect[1], 5.0 / 12.0);
     shape->SetTipId(IdOf(2));  // not registered
     EXPECT_FALSE(shape->GetTipTexture());
-    EXPECT_DOUBLE_EQ(shape->GetTipAspect()[0], shape->Roundness);
+    EXPECT_DOUBLE_EQ(shape->GetTipAspect()[0], shape->Params().Roundness);
     shape->SetTipId(kNilUuid);
     EXPECT_FALSE(shape->GetTipTexture());
 

@@ -126,10 +126,12 @@ TEST_F(ViewerCursors, SizePreviewOnlyWhileTheOutlineIsOff) {
     const auto tool = viewer_->Tools().GetCurrentPaintTool();
     ASSERT_TRUE(tool);
     auto spec = PaintSpec::CreateFallbackPreset();
-    spec->Shape()->Diameter = 10.0f;
-    spec->Shape()->Feather = 0.5f;
-    spec->Shape()->Roundness = 0.8f;
-    spec->Shape()->Angle = 30.0f;
+    spec->Shape()->UpdateParams([](BrushShapeParameters& shape) {
+        shape.Diameter = 10.0f;
+        shape.Feather = 0.5f;
+        shape.Roundness = 0.8f;
+        shape.Angle = 30.0f;
+    });
     ASSERT_TRUE(IsNilUuid(spec->Shape()->GetTipId()));
     tool->SetPresets({spec});
     tool->SelectPreset(0);

@@ -241,7 +241,7 @@ TEST_F(ViewerStroke, SmoothingReachesTheStrokeAsItsFilterSmoothsIt) {
     // A thin brush, so that the paint follows the samples closely.
     const auto tool = viewer_->Tools().GetCurrentTool();
     ASSERT_TRUE(tool && tool->IsPaintTool());
-    tool->GetPaintSpec()->Shape()->Diameter = 2.0f;
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 2.0f; });
     const std::vector<PointerSample> samples = Drag(Zigzag());
 
     viewer_->Preferences().applyStrokeSmoothing = false;
@@ -278,7 +278,7 @@ TEST_F(ViewerStroke, ThePenEraserEndPaintsAQuickStrokeAndErasesWhatAHeldOneOutli
     viewer_->Tools().SetCurrentTool(ToolPosition::kEraser, true, true);
     const auto tool = viewer_->Tools().GetCurrentTool();
     ASSERT_TRUE(tool && tool->GetToolType() == ToolType::Eraser);
-    tool->GetPaintSpec()->Shape()->Diameter = 3.0f;
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 3.0f; });
     const std::vector<std::uint8_t> filled = FillLayerOpaque();
     ASSERT_EQ(filled.size(), static_cast<std::size_t>(kPageWidth * kPageHeight * 4));
 
@@ -356,7 +356,7 @@ TEST_F(ViewerStroke, ThePenEraserEndErasesWhileTheBrushIsCurrent) {
     ASSERT_TRUE(brush && brush->GetToolType() != ToolType::Eraser);
     const auto eraser = viewer_->Tools().StylusEraserTool();
     ASSERT_TRUE(eraser && eraser->GetToolType() == ToolType::Eraser);
-    eraser->GetPaintSpec()->Shape()->Diameter = 3.0f;
+    eraser->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 3.0f; });
     const std::vector<std::uint8_t> filled = FillLayerOpaque();
     ASSERT_EQ(filled.size(), static_cast<std::size_t>(kPageWidth * kPageHeight * 4));
 
@@ -484,7 +484,7 @@ std::vector<bool> ChangedColumns(const std::vector<std::uint8_t>& before,
 TEST_F(ViewerStroke, AStrokePaintsOnlyInsideThePagesSelection) {
     const auto tool = viewer_->Tools().GetCurrentTool();
     ASSERT_TRUE(tool && tool->IsPaintTool());
-    tool->GetPaintSpec()->Shape()->Diameter = 6.0f;
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 6.0f; });
     const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
     std::vector<DoublePoint> points;
     for (int i = 0; i <= 16; ++i) {
@@ -552,7 +552,7 @@ TEST_F(ViewerStroke, AContactEndedWithoutAReleaseKeepsItsPaintInOneUndoStep) {
     };
     const auto tool = viewer_->Tools().GetCurrentTool();
     ASSERT_TRUE(tool && tool->GetPaintSpec());
-    tool->GetPaintSpec()->Shape()->Diameter = 6.0f;
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 6.0f; });
     std::vector<PointerSample> samples = Drag(Zigzag());
     samples.pop_back();  // no release
     for (const auto& c : cases) {
@@ -688,7 +688,7 @@ TEST_F(ViewerStroke, AStrokeFollowsTheWellsAndTheSymmetryUntilItsRelease) {
 TEST_F(ViewerStroke, AStrokeMadeWhileThePeriodicSaveWritesThePageIsKept) {
     const auto tool = viewer_->Tools().GetCurrentTool();
     ASSERT_TRUE(tool && tool->GetPaintSpec());
-    tool->GetPaintSpec()->Shape()->Diameter = 6.0f;
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 6.0f; });
     Stroke(Drag(Zigzag()));  // something for the save to write
     std::uint32_t steps = 0;
     std::uint32_t redoable = 0;

@@ -21,7 +21,7 @@ using testing::SampleOf;
 std::shared_ptr<PaintSpec> NamedPreset(const char16_t* name, float diameter = 14.0f) {
     auto spec = std::make_shared<PaintSpec>();
     spec->SetName(name);
-    spec->Shape()->Diameter = diameter;
+    spec->Shape()->UpdateParams([&](BrushShapeParameters& shape) { shape.Diameter = diameter; });
     return spec;
 }
 
@@ -68,7 +68,7 @@ TEST_F(BrushToolTest, CursorCircleFollowsTipSizeFeatherScaleAndDpi) {
     };
     for (const Case& c : cases) {
         auto preset = NamedPreset(u"p", c.size);
-        preset->Shape()->Feather = c.feather;
+        preset->Shape()->UpdateParams([&](BrushShapeParameters& shape) { shape.Feather = c.feather; });
         if (c.imageTip) {
             preset->Shape()->SetTipId(TipId(1));
         }
@@ -270,7 +270,7 @@ TEST_F(BrushToolTest, ListPresetsCarryReferenceCopiesAndTheCurrentIsACopy) {
     }
     EXPECT_NE(tool->GetPaintSpec(), tool->GetPreset(0));
     EXPECT_EQ(tool->GetPaintSpec()->Original(), nullptr);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 5.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Params().Diameter, 5.0f);
 }
 
 TEST_F(BrushToolTest, AddStopsAtThirtySixPresets) {
@@ -319,12 +319,12 @@ TEST_F(BrushToolTest, DeleteMovesTheIndexBackAndKeepsTheLastAndLockedPresets) {
 TEST_F(BrushToolTest, SelectAndGetBeyondTheEnd) {
     auto tool = ThreePresetTool();
     tool->SelectPreset(1);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 6.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Params().Diameter, 6.0f);
     // The colour survives a preset change.
     EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Red(), 0.2f);
     tool->SelectPreset(5);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 2u);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 6.0f);  // nothing loaded
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Params().Diameter, 6.0f);  // nothing loaded
     EXPECT_EQ(tool->GetPreset(10)->Name(), u"c");
     EXPECT_EQ(MakeTool(ToolType::Brush, {})->GetPreset(0), nullptr);
 }
@@ -336,13 +336,13 @@ TEST_F(BrushToolTest, ImportAppendsOrReplaces) {
     tool->ImportPresets({NamedPreset(u"x", 30)}, true);
     EXPECT_EQ(tool->GetPresetCount(), 4u);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 1u);
-    EXPECT_FLOAT_EQ(current->Shape()->Diameter, 6.0f);
+    EXPECT_FLOAT_EQ(current->Shape()->Params().Diameter, 6.0f);
     EXPECT_NE(tool->GetPreset(3)->Original(), nullptr);
 
     tool->ImportPresets({NamedPreset(u"y", 40), NamedPreset(u"z", 41)}, false);
     EXPECT_EQ(tool->GetPresetCount(), 2u);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 0u);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 40.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Params().Diameter, 40.0f);
 }
 
 TEST_F(BrushToolTest, ReplacingImportOfAnEmptyListChangesNothing) {
@@ -351,7 +351,7 @@ TEST_F(BrushToolTest, ReplacingImportOfAnEmptyListChangesNothing) {
     tool->ImportPresets({}, false);
     EXPECT_EQ(tool->GetPresetCount(), 3u);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 2u);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 7.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Params().Diameter, 7.0f);
 }
 
 TEST_F(BrushToolTest, TipUseMovesOnlyBetweenDifferentTips) {
@@ -379,20 +379,20 @@ TEST_F(BrushToolTest, RestoreTakesTheRecordsIndexAndCurrentParameters) {
     tool->RestorePresets(list);
     EXPECT_EQ(tool->GetPresetCount(), 2u);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 1u);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 12.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Params().Diameter, 12.0f);
 
     list.SelectedIndex = 9;
     list.CurrentPreset = NamedPreset(u"working", 50);
     tool->RestorePresets(list);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 1u);  // the index kept, as it still fits
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 50.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Params().Diameter, 50.0f);
     EXPECT_EQ(tool->GetPaintSpec()->Original(), nullptr);
 
     // An empty record without current parameters leaves them as they were.
     tool->RestorePresets(ToolPresetList{});
     EXPECT_EQ(tool->GetPresetCount(), 0u);
     EXPECT_EQ(tool->GetCurrentPresetIndex(), 0u);
-    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Diameter, 50.0f);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Params().Diameter, 50.0f);
 }
 
 TEST_F(BrushToolTest, ExportClonesWithTypeAndIndex) {

@@ -284,13 +284,15 @@ TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
         SCOPED_TRACE(c.label);
         auto spec = std::make_shared<PaintSpec>();
         spec->SetShape(BaseBrushShape::CopyOfDefault());
-        spec->Shape()->Diameter = 10.0f;
-        // A soft, faint dab: each pixel takes many small steps, which rounding
-        // between batches decides.
-        spec->Shape()->Feather = 0.5f;
-        spec->Shape()->TipOpacity = 0.3f;
-        spec->Shape()->Spacing = c.spacing;
-        spec->Shape()->MinSpacing = 0.0f;
+        spec->Shape()->UpdateParams([&](BrushShapeParameters& shape) {
+            shape.Diameter = 10.0f;
+            // A soft, faint dab: each pixel takes many small steps, which rounding
+            // between batches decides.
+            shape.Feather = 0.5f;
+            shape.TipOpacity = 0.3f;
+            shape.Spacing = c.spacing;
+            shape.MinSpacing = 0.0f;
+        });
         spec->UpdateParams([&](PaintSpecParameters& params) {
             params.DiamVariesWithPressure = false;
             params.Mode = 0;
@@ -563,7 +565,7 @@ TEST_F(BrushColorApplicatorTest, TheDialsSizeGrowsNoFurtherThanTheStrokeCanHold)
         layer->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, Context());
         auto spec = std::make_shared<PaintSpec>();
         spec->SetShape(BaseBrushShape::CopyOfDefault());
-        spec->Shape()->Diameter = 20.0f;
+        spec->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 20.0f; });
         spec->UpdateParams([&](PaintSpecParameters& params) { params.DiamVariesWithPressure = false; });
         spec->UpdateParams([&](PaintSpecParameters& params) {
             params.FeatherVariesWithPressure = false;
@@ -581,7 +583,8 @@ TEST_F(BrushColorApplicatorTest, TheDialsSizeGrowsNoFurtherThanTheStrokeCanHold)
             JitterProvider::Make(), options, ToolType::Brush);
         ASSERT_TRUE(applicator->BeginStroke(Sample(512.0, 512.0, 1.0f)));
         ASSERT_EQ(applicator->IsWet(), c.bleed != 1.0f);
-        spec->Shape()->Diameter = 400.0f;  // the dial turns
+        // the dial turns
+        spec->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 400.0f; });
         ASSERT_TRUE(applicator->AddSample(Sample(514.0, 512.0, 1.0f)));
         ASSERT_TRUE(applicator->EndStroke(Sample(516.0, 512.0, 1.0f)));
         const LongRect bounds = applicator->DabBounds();
@@ -601,7 +604,7 @@ TEST_F(BrushColorApplicatorTest, TheDialsSizeGrowsNoFurtherThanTheStrokeCanHold)
 TEST_F(BrushColorApplicatorTest, JitteredStrokesAreReproducibleAndMoveTheDabs) {
     const auto plain = Preset(ToolType::Brush, u"Hard Detail Brush");
     auto jittered = Preset(ToolType::Brush, u"Hard Detail Brush");
-    jittered->Shape()->DiameterJitter = 80.0f;
+    jittered->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.DiameterJitter = 80.0f; });
     jittered->UpdateParams([&](PaintSpecParameters& params) { params.Scatter = 1.5f; });
     const std::vector<PointerSample> stroke = Wave(20.0, 108.0, 64.0, 24);
     auto paint = [&](const std::shared_ptr<PaintSpec>& spec, const std::shared_ptr<JitterProvider>& jitter,
@@ -676,13 +679,14 @@ std::shared_ptr<PaintSpec> PlainRoundBrush() {
         params.FlowVariesWithPressure = false;
         params.AccumVariesWithPressure = false;
     });
-    BaseBrushShape& shape = *spec->Shape();
-    shape.Diameter = 40.0f;
-    shape.Feather = 0.6f;
-    shape.Roundness = 1.0f;
-    shape.TipOpacity = 0.8f;
-    shape.Flow = 1.0f;
-    shape.TipProfile = 2;
+    spec->Shape()->UpdateParams([](BrushShapeParameters& shape) {
+        shape.Diameter = 40.0f;
+        shape.Feather = 0.6f;
+        shape.Roundness = 1.0f;
+        shape.TipOpacity = 0.8f;
+        shape.Flow = 1.0f;
+        shape.TipProfile = 2;
+    });
     return spec;
 }
 
@@ -895,7 +899,7 @@ TEST_F(BrushColorApplicatorTest, TheDabTurnsAndGrowsWithThePenAsThePresetAsks) {
                  params.AngleVariesWithTilt = true;
                  params.FeatherVariesWithTilt = true;
              });
-             p.Shape()->FeatherVariesTo = 0.0f;
+             p.Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.FeatherVariesTo = 0.0f; });
          },
          10.0f + 36.869898f, 20.0f, 1.0f, 1.0f, 64.0, 64.0},
         {"tilt wins over twist", ToolType::Brush, CapTilt | CapTwist,
@@ -928,8 +932,10 @@ TEST_F(BrushColorApplicatorTest, TheDabTurnsAndGrowsWithThePenAsThePresetAsks) {
         for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
             SCOPED_TRACE(::testing::Message() << c.name << ", format " << GPUPixelFormatCode(format));
             auto spec = PlainRoundBrush();
-            spec->Shape()->Roundness = 0.5f;
-            spec->Shape()->Angle = 10.0f;
+            spec->Shape()->UpdateParams([](BrushShapeParameters& shape) {
+                shape.Roundness = 0.5f;
+                shape.Angle = 10.0f;
+            });
             c.set(*spec);
             auto target = Field(format, TRGBColor(d, 0.25f, 0.5f), a, TRGBColor(d, 0.25f, 0.5f), a);
             const auto applicator = ForTarget(target, spec, c.tool);
@@ -1155,7 +1161,7 @@ class StrokeNotifierTest : public BrushColorApplicatorTest {
             params.ApplyModePerTip = true;
             params.StrokeOpacity = 1.0f;
         });
-        spec->Shape()->Spacing = 2.0f;
+        spec->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Spacing = 2.0f; });
         return spec;
     }
     std::shared_ptr<BrushColorApplicator> Make(const std::shared_ptr<GPUTexture2D>& target,

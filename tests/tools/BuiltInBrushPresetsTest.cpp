@@ -22,7 +22,8 @@ struct FloatField {
 
 #define FLOAT_Preset(name, low, high) \
     {#name, {low, high, [](const PaintSpec& s) { return s.Params().name; }}},
-#define FLOAT_Shape(name, low, high) {#name, {low, high, [](const PaintSpec& s) { return s.Shape()->name; }}},
+#define FLOAT_Shape(name, low, high) \
+    {#name, {low, high, [](const PaintSpec& s) { return s.Shape()->Params().name; }}},
 #define FLOAT_None(name, low, high)
 #define FLAG_Preset(name) {#name, [](const PaintSpec& s) { return s.Params().name; }},
 #define FLAG_Shape(name)
@@ -1067,7 +1068,7 @@ TEST(BuiltInBrushPresets, EveryValueReadsBackThroughThePresetRecord) {
 
         EXPECT_EQ(preset->Name(), std::u16string(entry.name));
         EXPECT_EQ(preset->Params().Mode, entry.mode);
-        EXPECT_EQ(preset->Shape()->TipProfile, entry.tipKind);
+        EXPECT_EQ(preset->Shape()->Params().TipProfile, entry.tipKind);
         std::map<std::string, float> values = entry.values;
         const bool dirty = std::u16string_view(entry.name) == u"Dirty Brush";
         const bool blender = entry.family == ToolType::Blender;
@@ -1115,8 +1116,8 @@ TEST(BuiltInBrushPresets, EachCallBuildsFreshObjects) {
     EXPECT_EQ(*first[0], *second[0]);
     // The two presets named alike differ.
     EXPECT_EQ(first[0]->Name(), first[2]->Name());
-    EXPECT_FLOAT_EQ(first[0]->Shape()->Diameter, 22.0f);
-    EXPECT_FLOAT_EQ(first[2]->Shape()->Diameter, 7.97713f);
+    EXPECT_FLOAT_EQ(first[0]->Shape()->Params().Diameter, 22.0f);
+    EXPECT_FLOAT_EQ(first[2]->Shape()->Params().Diameter, 7.97713f);
 }
 
 }  // namespace

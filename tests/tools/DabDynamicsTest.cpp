@@ -235,21 +235,21 @@ TEST(DabDynamicsTest, SizeFollowsPressureSpeedAndTilt) {
 TEST(DabDynamicsTest, TheDabExtentHoldsTheLargestDabTheStrokeMayLay) {
     struct Case {
         const char* name;
-        void (*shape)(BaseBrushShape&);
+        void (*shape)(BrushShapeParameters&);
         DabExtentInputs in;
         std::int32_t expected;
     };
     constexpr std::int32_t kLiveSize = 0;
     constexpr std::int32_t kLiveFeather = 5;
-    auto standard = [](BaseBrushShape&) {};
-    auto hard = [](BaseBrushShape& s) { s.Feather = 0.0f; };
+    auto standard = [](BrushShapeParameters&) {};
+    auto hard = [](BrushShapeParameters& s) { s.Feather = 0.0f; };
     // The standard shape: 14 pixels, feather 1, target 0.01, no jitter.
     const Case cases[] = {
         {"the standard dab: 14 x 1.6 = 22.4", standard, {}, 23 + 5},
         {"a hard tip reaches its feather target", hard, {}, 15 + 5},  // 14 x 1.006
         {"the dial's feather makes the edge fully soft", hard, {.liveParameter = kLiveFeather}, 23 + 5},
         {"a folding feather jitter does too",
-         [](BaseBrushShape& s) {
+         [](BrushShapeParameters& s) {
              s.Feather = 0.0f;
              s.FeatherJitter = 0.2f;
              s.FeatherJitterMode = 3;
@@ -259,30 +259,34 @@ TEST(DabDynamicsTest, TheDabExtentHoldsTheLargestDabTheStrokeMayLay) {
         {"the dial's size reaches 1024 x 1.6", standard, {.liveParameter = kLiveSize}, 1639 + 5},
         {"on a wet stroke the tip size + 200", standard, {.wet = true, .liveParameter = kLiveSize}, 343 + 5},
         {"a size jitter within the tip size: (14 + 50) x 1.5 x 1.6",
-         [](BaseBrushShape& s) { s.DiameterJitter = 50.0f; },
+         [](BrushShapeParameters& s) { s.DiameterJitter = 50.0f; },
          {},
          154 + 5},
         {"a folding size jitter on a wet stroke: (214 + 50) x 1.5 x 1.6",
-         [](BaseBrushShape& s) {
+         [](BrushShapeParameters& s) {
              s.DiameterJitter = 50.0f;
              s.DiameterJitterMode = 3;
          },
          {.wet = true},
          634 + 5},
         {"an image tip turned any way: 14 x sqrt 2",
-         [](BaseBrushShape& s) { s.TipId = Uuid{{1}}; },
+         standard,
          {.tipImage = true, .liveParameter = kLiveFeather},
          20 + 5},
         {"tilt enlarges four times", standard, {.tiltEnlarges = true, .tiltSizeFactor = 4.0f}, 92 + 5},
         {"tilt enlarges up to a 1000-pixel tip's",
-         [](BaseBrushShape& s) { s.Diameter = 500.0f; },
+         [](BrushShapeParameters& s) { s.Diameter = 500.0f; },
          {.tiltEnlarges = true, .tiltSizeFactor = 4.0f},
          1600 + 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::shared_ptr<BaseBrushShape> shape = BaseBrushShape::CopyOfDefault();
-        c.shape(*shape);
+        shape->UpdateParams(c.shape);
+        // A stroke with an image tip has a shape that names one.
+        if (c.in.tipImage) {
+            shape->SetTipId(Uuid{{1}});
+        }
         EXPECT_EQ(DabExtent(*shape, c.in), c.expected);
     }
 

@@ -215,8 +215,10 @@ TEST(DabJitterChannelsTest, ChannelsShareGeneratorZeroAndLeaveElevenAlone) {
 
 TEST(DabJitterChannelsTest, ConfigurationTakesTheDriftAndSmoothingOfEachQuantity) {
     PaintSpec spec;
-    spec.Shape()->DiameterJitterSmoothing = 0.5f;
-    spec.Shape()->DiameterJitterDrift = true;
+    spec.Shape()->UpdateParams([](BrushShapeParameters& shape) {
+        shape.DiameterJitterSmoothing = 0.5f;
+        shape.DiameterJitterDrift = true;
+    });
     spec.UpdateParams([&](PaintSpecParameters& params) {
         params.ColorJitterDrift = true;
         params.ScatterJitterSmoothing = 0.01f;

@@ -349,8 +349,8 @@ TEST_F(PersistenceTest, RestoringTheFactoryArchiveGivesTheBuiltInPresets) {
         ASSERT_EQ(restored->GetPresetCount(), expected->GetPresetCount()) << ToIndex(family);
         for (std::size_t i = 0; i < expected->GetPresetCount(); ++i) {
             EXPECT_EQ(restored->GetPreset(i)->Name(), expected->GetPreset(i)->Name());
-            EXPECT_FLOAT_EQ(restored->GetPreset(i)->Shape()->Diameter,
-                            expected->GetPreset(i)->Shape()->Diameter);
+            EXPECT_FLOAT_EQ(restored->GetPreset(i)->Shape()->Params().Diameter,
+                            expected->GetPreset(i)->Shape()->Params().Diameter);
         }
     }
     EXPECT_EQ(broker->FingerUsePaintSpec()->Name(), u"Hard Tapering Eraser");

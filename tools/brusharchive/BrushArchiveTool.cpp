@@ -60,8 +60,9 @@ std::string Describe(const PaintSpec& spec) {
 #define TOOL_DESCRIBE_None(name)
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
-    out << ",\"shape\":{\"TipId\":\"" << Hex(spec.Shape()->TipId) << "\"";
-#define TOOL_SHAPE(type, name, standard) out << ",\"" #name "\":" << Value(spec.Shape()->name);
+    out << ",\"shape\":{\"TipId\":\"" << Hex(spec.Shape()->GetTipId()) << "\"";
+    const BrushShapeParameters& shape = spec.Shape()->Params();
+#define TOOL_SHAPE(type, name, standard) out << ",\"" #name "\":" << Value(shape.name);
     TAMBORELLE_BRUSH_SHAPE_FIELDS(TOOL_SHAPE)
 #undef TOOL_SHAPE
     const PaperParams& p = spec.Paper()->GetPaperParams();
@@ -107,10 +108,11 @@ std::shared_ptr<PaintSpecPresets> SampleSet() {
         ++k;
         spec->SetName(std::move(name));
         PaintSpecParameters params = spec->Params();
+        BrushShapeParameters shape = spec->Shape()->Params();
         int item = 0;
 #define FIELD(kind, owner, name, low, high, standard, from) TOOL_SAMPLE_##owner(kind, name)
 #define TOOL_SAMPLE_Preset(kind, name) Sample##kind(params.name, ++item, k);
-#define TOOL_SAMPLE_Shape(kind, name) Sample##kind(spec->Shape()->name, ++item, k);
+#define TOOL_SAMPLE_Shape(kind, name) Sample##kind(shape.name, ++item, k);
 #define TOOL_SAMPLE_None(kind, name) ++item;
         auto SampleF32 = [](float& v, int i, int n) { v = 0.25f + static_cast<float>(i + n) / 1024.0f; };
         auto SampleF32Free = [](float& v, int i, int n) { v = -3.5f + static_cast<float>(i * n); };
@@ -125,6 +127,7 @@ std::shared_ptr<PaintSpecPresets> SampleSet() {
 #include "brushes/PaintSpecFields.def"
 #undef FIELD
         spec->SetParams(params);
+        spec->Shape()->SetParams(shape);
         spec->Paper()->UpdateParams([k](PaperParams& edited) {
             edited.Intensity = 2.5f;
             edited.Rotation = 45.0f + static_cast<float>(k);
@@ -136,7 +139,9 @@ std::shared_ptr<PaintSpecPresets> SampleSet() {
             edited.OptionB = false;
             edited.PaperId.data[0] = static_cast<std::uint8_t>(0xA0 + k);
         });
-        spec->Shape()->TipId.data[15] = static_cast<std::uint8_t>(k);
+        Uuid tip = kNilUuid;
+        tip.data[15] = static_cast<std::uint8_t>(k);
+        spec->Shape()->SetTipId(tip);
         return spec;
     };
     ToolPresetList brush;
