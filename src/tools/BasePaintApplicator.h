@@ -190,6 +190,51 @@ class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplica
         lastDabRoundness_ = roundness;
     }
 
+    // ---- What the subclass draws with (per dab: inline, no copies) ----
+    ToolType GetToolType() const { return toolType_; }
+    const std::shared_ptr<GPUResources>& Hub() const { return hub_; }
+    const std::shared_ptr<GPUContext>& Context() const { return context_; }
+    // The layer opened for writing, or the given target.
+    const std::shared_ptr<GPUTexture2D>& LayerTexture() const { return layerTexture_; }
+    const StrokeSelection& Selection() const { return selection_; }
+    // The tiles a dab marks for the undo step; null when the stroke records none.
+    DirtyTileBitmap* TouchedTilesForUndo() { return captureUndo_ ? &touchedTiles_ : nullptr; }
+    // count more dabs went to the GPU since the last submission (the pacing
+    // and the end of the stroke read the sum).
+    void AddDrawnDabs(std::int32_t count) { drawnDabCount_ += count; }
+    // The composite's share of the region: out gets what was painted since the
+    // last composite, which joins the stroke's region and is no longer
+    // pending. False, with nothing moved, when nothing was.
+    bool TakePendingRegion(DirtyRegion& out) {
+        out = pendingRegion_;
+        if (pendingRegion_.IsEmpty()) {
+            return false;
+        }
+        strokeRegion_.UnionWith(pendingRegion_);
+        pendingRegion_.Clear();
+        return true;
+    }
+    // The page's symmetry turned or moved mid-stroke: its angle and centre,
+    // with the mirrors they give; the kind of symmetry stays the stroke's.
+    void MoveSymmetry(const SymmetryParams& params) {
+        symmetry_.angle = params.angle;
+        symmetry_.centerX = params.centerX;
+        symmetry_.centerY = params.centerY;
+        symmetry_.UpdateMirrorCoefficients();
+    }
+
+  private:
+    class Sink;
+    // The operation's painting sink: deferred or immediate as the context is, or
+    // immediate whatever it is.
+    std::unique_ptr<Sink> MakeSink(bool forceImmediate);
+    bool AddSamplesTo(const PointerSample* samples, std::size_t count, bool paced, void* context);
+    // Draws the batch and composites; the region of the composite is returned.
+    DoubleRect DrawAndComposite();
+    void FinishStroke(const PointerSample* last);
+    void Step(const PointerSample& sample, DirtyRegion& out, bool wholeStroke);
+    void DrawFirstDab(const PointerSample& at, DirtyRegion& out);
+
     ApplicatorSymmetry symmetry_;
     DirtyRegion strokeRegion_;
     DirtyRegion pendingRegion_;
@@ -216,21 +261,8 @@ class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplica
     StrokeSelection selection_;
     DirtyTileBitmap touchedTiles_;
     std::int32_t drawnDabCount_ = 0;
-    std::int32_t maxDabsPerBatch_ = 1;
     bool captureUndo_ = false;
     bool unflushedWork_ = false;
-
-  private:
-    class Sink;
-    // The operation's painting sink: deferred or immediate as the context is, or
-    // immediate whatever it is.
-    std::unique_ptr<Sink> MakeSink(bool forceImmediate);
-    bool AddSamplesTo(const PointerSample* samples, std::size_t count, bool paced, void* context);
-    // Draws the batch and composites; the region of the composite is returned.
-    DoubleRect DrawAndComposite();
-    void FinishStroke(const PointerSample* last);
-    void Step(const PointerSample& sample, DirtyRegion& out, bool wholeStroke);
-    void DrawFirstDab(const PointerSample& at, DirtyRegion& out);
 
     std::shared_ptr<std::atomic<std::int32_t>> pendingGPUWork_;
     PaintFocusState focus_;

@@ -143,7 +143,7 @@ void BrushSymmetryApplicatorNotifier::SymmetryTransformChanged(
     SymmetryTransformChangeNotificationParticipant*, const SymmetryParams& params, std::int32_t) {
     const std::shared_ptr<BrushColorApplicator> applicator = applicator_.lock();
     if (applicator && applicator->options_.viewer) {
-        applicator->TakeSymmetry(params);
+        applicator->MoveSymmetry(params);
     }
 }
 
@@ -156,13 +156,6 @@ void BrushColorApplicator::TakeWellColor(const THSLColor& color) {
     strokeColor_[1] = rgb.green;
     strokeColor_[2] = rgb.blue;
     dabColor_ = strokeColor_;
-}
-
-void BrushColorApplicator::TakeSymmetry(const SymmetryParams& params) {
-    symmetry_.angle = params.angle;
-    symmetry_.centerX = params.centerX;
-    symmetry_.centerY = params.centerY;
-    UpdateMirrorCoefficients();
 }
 
 void BrushColorApplicator::RegisterNotifiers() {
@@ -231,7 +224,7 @@ std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForPage(
     }
     if (options.viewer) {
         applicator->colorNotifier_ = std::make_shared<BrushColorApplicatorNotifier>(applicator);
-        if (applicator->symmetry_.HasCopies()) {
+        if (applicator->Symmetry().HasCopies()) {
             applicator->symmetryNotifier_ = std::make_shared<BrushSymmetryApplicatorNotifier>(applicator);
         }
     }
@@ -266,7 +259,7 @@ void BrushColorApplicator::Configure() {
     const PaintSpec& spec = *spec_;
     const PaintSpecParameters& params = spec.Params();
     const BrushShapeParameters& shape = spec.Shape()->Params();
-    const ToolType tool = toolType_;
+    const ToolType tool = GetToolType();
     wet_ = false;
     if (tool == ToolType::Brush || tool == ToolType::Chalk) {
         wet_ = !(params.Bleed == 1.0f || params.Resaturation == 1.0f);
@@ -321,7 +314,7 @@ void BrushColorApplicator::Configure() {
         paperTexture_.reset();
     }
     direct_ = !perStroke_ && params.StrokeOpacity == 1.0f && liveParameter_ != kLiveStrokeOpacity &&
-              !options_.preserveTransparency && !choice_.erase && !compositePaper_ && !selection_.active;
+              !options_.preserveTransparency && !choice_.erase && !compositePaper_ && !SelectionActive();
 }
 
 void BrushColorApplicator::ChooseShaders() {
@@ -332,26 +325,26 @@ void BrushColorApplicator::ChooseShaders() {
     in.applyPerStroke = perStroke_;
     in.tip = tipTexture_ ? DabTipKind::Image : DabTipKind::Gaussian;
     in.wet = wet_;
-    in.tool = toolType_;
+    in.tool = GetToolType();
     in.preserveTransparency = options_.preserveTransparency;
     in.erase = options_.erase;
-    in.texturedBlenderLoaded = hub_->BasicPixelShader("GaussTexturedBlenderNornalDX10.cso") != nullptr;
+    in.texturedBlenderLoaded = Hub()->BasicPixelShader("GaussTexturedBlenderNornalDX10.cso") != nullptr;
     choice_ = ChoosePaintingShaders(in);
-    dabShader_ = hub_->BasicPixelShader(choice_.dabShader);
+    dabShader_ = Hub()->BasicPixelShader(choice_.dabShader);
     // Without its pickup shader a wet stroke lays its colour as a dry one.
     if (!dabShader_ && wet_) {
         wet_ = false;
         maxDabsPerBatch_ = 4;
         in.wet = false;
         choice_ = ChoosePaintingShaders(in);
-        dabShader_ = hub_->BasicPixelShader(choice_.dabShader);
+        dabShader_ = Hub()->BasicPixelShader(choice_.dabShader);
     }
     // Erasing takes coverage only; and a stroke whose dab shader is missing
     // paints its mask, which every device has.
     if (!dabShader_ || options_.erase) {
         choice_.dab = DabShaderFamily::MaskAccumulate;
         choice_.dabShader = DabShaderName(DabShaderFamily::MaskAccumulate, in.tip, choice_.dabPaper);
-        if (!hub_->BasicPixelShader(choice_.dabShader)) {
+        if (!Hub()->BasicPixelShader(choice_.dabShader)) {
             choice_.dabPaper = false;
             in.tip = DabTipKind::Gaussian;
             tipTexture_.reset();
@@ -363,13 +356,13 @@ void BrushColorApplicator::ChooseShaders() {
             choice_.compositeShader =
                 CompositeShaderName(CompositeShaderFamily::Over, options_.preserveTransparency, false);
         }
-        dabShader_ = hub_->BasicPixelShader(choice_.dabShader);
+        dabShader_ = Hub()->BasicPixelShader(choice_.dabShader);
     }
     // The mask accumulates in a cleared stroke buffer and is composited over.
     if (choice_.dab == DabShaderFamily::MaskAccumulate) {
         perStroke_ = true;
     }
-    compositeShader_ = hub_->BasicPixelShader(StrokeCompositeFile(choice_.compositeShader));
+    compositeShader_ = Hub()->BasicPixelShader(StrokeCompositeFile(choice_.compositeShader));
 }
 
 void BrushColorApplicator::BindPaper() {
@@ -386,7 +379,7 @@ void BrushColorApplicator::BindPaper() {
     if (!image) {
         return;  // the paper's image is not loaded: the dabs ignore the grain
     }
-    image->CreateGPUTexture(hub_);
+    image->CreateGPUTexture(Hub());
     paperTexture_ = image->GetGPUTexture();
     if (!paperTexture_) {
         return;
@@ -409,7 +402,7 @@ void BrushColorApplicator::BindTipImage() {
     if (!tip || tip->Width() < 1 || tip->Height() < 1) {
         return;
     }
-    tip->AcquireGPUTexture(hub_);
+    tip->AcquireGPUTexture(Hub());
     tipImage_ = tip;
     tipTexture_ = tip->GetGPUTexture();
     if (!tipTexture_) {
@@ -476,19 +469,19 @@ void BrushColorApplicator::PaperAndTip(DabRecord& dab, DabFlipRecord& flip) {
 
 std::shared_ptr<GPUTexture2D> BrushColorApplicator::MakeTexture(std::uint32_t width, std::uint32_t height,
                                                                 GPUPixelFormat format) const {
-    return GPUTexture2D::MakeRenderable(width, height, format, 1, layerTexture_->ColorSpace(), hub_);
+    return GPUTexture2D::MakeRenderable(width, height, format, 1, LayerTexture()->ColorSpace(), Hub());
 }
 
 void BrushColorApplicator::CreateStrokeGPUResources() {
-    if (!spec_ || !layerTexture_ || !hub_ || !hub_->Device().DeviceObjects()) {
+    if (!spec_ || !LayerTexture() || !Hub() || !Hub()->Device().DeviceObjects()) {
         return;
     }
     Configure();
-    GPUContext& immediate = *hub_->Device().ImmediateContext();
-    GPUDeviceResources& objects = *hub_->Device().DeviceObjects();
-    const std::uint32_t width = layerTexture_->Width();
-    const std::uint32_t height = layerTexture_->Height();
-    const GPUPixelFormat format = layerTexture_->Format();
+    GPUContext& immediate = *Hub()->Device().ImmediateContext();
+    GPUDeviceResources& objects = *Hub()->Device().DeviceObjects();
+    const std::uint32_t width = LayerTexture()->Width();
+    const std::uint32_t height = LayerTexture()->Height();
+    const GPUPixelFormat format = LayerTexture()->Format();
     intermediateFormat_ = IntermediateFormat(format);
 
     targetConstants_ = {};
@@ -516,16 +509,16 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
         pickupSize_ = std::min(dabExtent_, 4096);
         targetConstants_.pickupWidth = targetConstants_.pickupHeight = static_cast<float>(pickupSize_);
     }
-    targetBuffer_ = GPUShaderConstantBuffer::Create(sizeof(DabTargetConstants), hub_->Device());
+    targetBuffer_ = GPUShaderConstantBuffer::Create(sizeof(DabTargetConstants), Hub()->Device());
     targetBuffer_->WriteContents(&targetConstants_, sizeof targetConstants_, immediate);
     for (auto& buffer : dabBuffers_) {
         if (!buffer) {
             buffer = GPUShaderConstantBuffer::Create(
-                static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), hub_->Device());
+                static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), Hub()->Device());
         }
     }
     const std::array<std::uint8_t, 128> inactiveShape{};
-    shapeBuffer_ = GPUShaderConstantBuffer::CreateImmutable(128, inactiveShape.data(), hub_->Device());
+    shapeBuffer_ = GPUShaderConstantBuffer::CreateImmutable(128, inactiveShape.data(), Hub()->Device());
 
     const PaintSpec& spec = *spec_;
     const PaintSpecParameters& params = spec.Params();
@@ -552,7 +545,7 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     strokeConstants_.strokeRandom = jitter_ ? static_cast<float>(jitter_->NextUnit()) : 0.0f;
     strokeConstants_.maxChannelValue = targetConstants_.maxChannelValue;
     strokeConstants_.blendCode = StrokeBlendCodeForMode(params.Mode);
-    strokeBuffer_ = GPUShaderConstantBuffer::Create(sizeof(StrokeConstants), hub_->Device());
+    strokeBuffer_ = GPUShaderConstantBuffer::Create(sizeof(StrokeConstants), Hub()->Device());
     strokeBuffer_->WriteContents(&strokeConstants_, sizeof strokeConstants_, immediate);
 
     snapshot_ = MakeTexture(width, height, format);
@@ -598,15 +591,15 @@ void BrushColorApplicator::CreatePickupTextures() {
     if (!wetOutput_ || wetOutput_->Width() != side) {
         wetOutput_ = MakeTexture(side, side, intermediateFormat_);
     }
-    wetOutput_->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *hub_->Device().ImmediateContext());
+    wetOutput_->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *Hub()->Device().ImmediateContext());
 }
 
 void BrushColorApplicator::BeginTileTracking() {
-    if (!layerTexture_ || !snapshot_) {
+    if (!LayerTexture() || !snapshot_) {
         return;
     }
-    const auto width = static_cast<std::int32_t>(layerTexture_->Width());
-    const auto height = static_cast<std::int32_t>(layerTexture_->Height());
+    const auto width = static_cast<std::int32_t>(LayerTexture()->Width());
+    const auto height = static_cast<std::int32_t>(LayerTexture()->Height());
     layerTracker_.Start(width, height, kTileSize, kTileSize);
     savedTiles_ = {};
     dabBounds_ = {};
@@ -619,7 +612,7 @@ void BrushColorApplicator::BeginTileTracking() {
     if (perStroke_) {
         // The mask grows in alpha; the colour channels hold the stroke's colour.
         strokeTexture_->Clear(TRGBColor(strokeColor_[0], strokeColor_[1], strokeColor_[2]), 0.0f,
-                              *hub_->Device().ImmediateContext());
+                              *Hub()->Device().ImmediateContext());
     } else {
         strokeTracker_.Start(width, height, kTileSize, kTileSize);
     }
@@ -638,7 +631,7 @@ void BrushColorApplicator::ReleaseStrokeGPUResources() {
 }
 
 std::shared_ptr<GPUTexture2D> BrushColorApplicator::GetStrokeTarget() {
-    return direct_ ? layerTexture_ : strokeTexture_;
+    return direct_ ? LayerTexture() : strokeTexture_;
 }
 
 void BrushColorApplicator::ConfigureDynamics(const PointerSample& sample) {
@@ -747,7 +740,7 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     if ((d.Capabilities & CapTilt) != 0 && !options_.tiltMuted) {
         const float start = options_.tiltStartAngleOverride ? options_.tiltStartAngle : params.TiltThreshold;
         tilt = TiltFactor(d.TiltX, d.TiltY, start, params.TiltFullEffect);
-        if (tilt > 0.0f && toolType_ == ToolType::Airbrush) {
+        if (tilt > 0.0f && GetToolType() == ToolType::Airbrush) {
             baseAngle += 180.0f;
         }
     }
@@ -830,7 +823,7 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     RecordDabTip(dabSize, static_cast<float>(static_cast<double>(angle) * kRadiansPerDegree), dab.roundness);
 
     const DoublePoint position = Scattered(d.Position, dab.outerRadius);
-    if (symmetry_.limitToSector && symmetry_.IsOutsideSector(position)) {
+    if (Symmetry().limitToSector && Symmetry().IsOutsideSector(position)) {
         return;
     }
     if (dab.accumulation <= 0.0f) {
@@ -846,7 +839,7 @@ void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& 
     PaperAndTip(dab, flip);
     AddDabToBatch(0, position, dab, flip, angle, out);
     SymmetricDabCopies copies;
-    const int count = ComputeSymmetricDabCopies(symmetry_, position, angle, copies);
+    const int count = ComputeSymmetricDabCopies(Symmetry(), position, angle, copies);
     for (int i = 0; i < count; ++i) {
         AddDabToBatch(i + 1, copies[static_cast<std::size_t>(i)].position, dab, flip,
                       copies[static_cast<std::size_t>(i)].angle, out);
@@ -917,7 +910,7 @@ void BrushColorApplicator::AddDabToBatch(int copyIndex, const DoublePoint& posit
     flip.angle = angle;
     const LongRect rect = batch_.DabRect(position, dab);
     if (!batch_.Add(copyIndex, position, dab, flip, color, paperTexture_ ? &paper_ : nullptr, tiltShaded_,
-                    out, captureUndo_ ? &touchedTiles_ : nullptr)) {
+                    out, TouchedTilesForUndo())) {
         return;
     }
     dabBounds_ = UnionOfRects(dabBounds_, rect);
@@ -927,14 +920,14 @@ void BrushColorApplicator::AddDabToBatch(int copyIndex, const DoublePoint& posit
 }
 
 void BrushColorApplicator::BackUpTiles(const LongRect& rect) {
-    GPUContext& context = *context_;
+    GPUContext& context = *Context();
     layerTracker_.BackUpRect(rect, savedTiles_, [&](const LongRect& tile) {
-        snapshot_->CopyRegionFrom(layerTexture_, LongPoint{tile.left, tile.top}, tile, context);
+        snapshot_->CopyRegionFrom(LayerTexture(), LongPoint{tile.left, tile.top}, tile, context);
     });
     if (!direct_ && !perStroke_) {
         LongRect touched;
         strokeTracker_.BackUpRect(rect, touched, [&](const LongRect& tile) {
-            strokeTexture_->CopyRegionFrom(layerTexture_, LongPoint{tile.left, tile.top}, tile, context);
+            strokeTexture_->CopyRegionFrom(LayerTexture(), LongPoint{tile.left, tile.top}, tile, context);
         });
     }
 }
@@ -948,7 +941,7 @@ void BrushColorApplicator::QueueDabBatch() {
     if (batch_.IsEmpty()) {
         return;
     }
-    drawnDabCount_ += batch_.Count();
+    AddDrawnDabs(batch_.Count());
     strokeDabCount_ += batch_.Count();
     BackUpTiles(batch_.Bounds());
     if (wet_) {
@@ -1017,8 +1010,8 @@ bool BrushColorApplicator::JoinLastPass(double work) {
 void BrushColorApplicator::BindDabPass(GPUContext& context, const GPUTexture2D& destination,
                                        const GPUTexture2D* pickup,
                                        std::span<const DabConstants, kDabBatchesPerPass> blocks, int buffer) {
-    GPUDeviceResources& objects = DrawObjects(hub_->Device());
-    BindVertexIdentity(hub_->Device(), context);
+    GPUDeviceResources& objects = DrawObjects(Hub()->Device());
+    BindVertexIdentity(Hub()->Device(), context);
     BindPixelTexture(context, 0, destination);
     BindPixelTexture(context, 1, tipProfile_);
     if (paperTexture_) {
@@ -1052,7 +1045,7 @@ void BrushColorApplicator::DrawQueuedBatches() {
         queued_.clear();
         return;
     }
-    GPUContext& context = *context_;
+    GPUContext& context = *Context();
     for (const QueuedBatch& waiting : queued_) {
         for (const LongRect& rect : waiting.rects) {
             if (!rect.IsEmpty()) {
@@ -1069,7 +1062,7 @@ void BrushColorApplicator::DrawQueuedBatches() {
         BindDabPass(context, *destinationCopy_, nullptr, waiting.blocks, waiting.buffer);
         for (const LongRect& rect : waiting.rects) {
             if (!rect.IsEmpty()) {
-                hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
+                Hub()->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
             }
         }
     }
@@ -1092,7 +1085,7 @@ void BrushColorApplicator::DrawWetDab() {
         batch_.Clear();
         return;
     }
-    GPUContext& context = *context_;
+    GPUContext& context = *Context();
     // The window is the dab's rectangle moved so that the dab's centre lies at
     // the middle of the pickup: every dab of the stroke meets its load at the
     // same place relative to itself.
@@ -1117,7 +1110,7 @@ void BrushColorApplicator::DrawWetDab() {
                 *texture = MakeTexture(side, side, intermediateFormat_);
             }
         }
-        if (toolType_ == ToolType::Blender) {
+        if (GetToolType() == ToolType::Blender) {
             // The blender starts with the canvas under its first dab.
             pickup_[at]->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, context);
             pickup_[at]->CopyRegionFrom(target, LongPoint{window.left, window.top}, rect, context);
@@ -1138,7 +1131,7 @@ void BrushColorApplicator::DrawWetDab() {
     context.SetTwoRenderTargets(wetOutput_->GetTexture(), previousPickup_[at]->GetTexture());
     wetBlocks_[0] = batch_.Block();
     BindDabPass(context, *target, pickup_[at].get(), wetBlocks_, nextDabBuffer_);
-    hub_->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
+    Hub()->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
     UnbindPixelStage(context, 6, 3);
     context.UnbindRenderTargets();
     target->CopyRegionFrom(wetOutput_, LongPoint{rect.left, rect.top}, window, context);
@@ -1149,28 +1142,22 @@ void BrushColorApplicator::DrawWetDab() {
 }
 
 void BrushColorApplicator::CompositeStroke(DirtyRegion& out) {
-    out = pendingRegion_;
-    if (pendingRegion_.IsEmpty()) {
+    if (!TakePendingRegion(out) || direct_ || !compositeShader_ || !strokeTexture_) {
         return;
     }
-    strokeRegion_.UnionWith(pendingRegion_);
-    if (direct_ || !compositeShader_ || !strokeTexture_) {
-        pendingRegion_.Clear();
-        return;
-    }
-    GPUContext& context = *context_;
-    GPUDeviceResources& objects = DrawObjects(hub_->Device());
-    for (const DoubleRect& r : pendingRegion_.rects) {
+    GPUContext& context = *Context();
+    GPUDeviceResources& objects = DrawObjects(Hub()->Device());
+    for (const DoubleRect& r : out.rects) {
         if (!r.IsEmpty()) {
             BackUpTiles(ToLong(r));
         }
     }
-    const std::array<double, 2> size{static_cast<double>(layerTexture_->Width()),
-                                     static_cast<double>(layerTexture_->Height())};
+    const std::array<double, 2> size{static_cast<double>(LayerTexture()->Width()),
+                                     static_cast<double>(LayerTexture()->Height())};
     ResetBlending(context);
-    context.SetRenderTarget(layerTexture_->GetTexture(), static_cast<int>(layerTexture_->Width()),
-                            static_cast<int>(layerTexture_->Height()));
-    BindVertexIdentity(hub_->Device(), context);
+    context.SetRenderTarget(LayerTexture()->GetTexture(), static_cast<int>(LayerTexture()->Width()),
+                            static_cast<int>(LayerTexture()->Height()));
+    BindVertexIdentity(Hub()->Device(), context);
     BindPixelTexture(context, 0, *snapshot_);
     BindPixelTexture(context, 1, *strokeTexture_);
     for (std::uint32_t slot = 0; slot < 5; ++slot) {
@@ -1184,36 +1171,35 @@ void BrushColorApplicator::CompositeStroke(DirtyRegion& out) {
     BindPixelConstants(context, 0, strokeBuffer_);
     BindPixelConstants(context, 2, shapeBuffer_);
     // Block 4 is {a selection is bound, it is inverted}; the mask is read at unit 4.
-    if (selection_.active) {
-        BindPixelTexture(context, 4, *selection_.mask);
+    if (Selection().active) {
+        BindPixelTexture(context, 4, *Selection().mask);
         BindPixelConstants(context, 4,
-                           selection_.inverted ? objects.PairConstants11 : objects.PairConstants10);
+                           Selection().inverted ? objects.PairConstants11 : objects.PairConstants10);
     } else {
         BindPixelConstants(context, 4, objects.PairConstants00);
     }
-    for (const DoubleRect& r : pendingRegion_.rects) {
+    for (const DoubleRect& r : out.rects) {
         if (!r.IsEmpty()) {
             const LongRect clipped =
                 ClipTo(ToLong(r), static_cast<std::int32_t>(size[0]), static_cast<std::int32_t>(size[1]));
             if (!clipped.IsEmpty()) {
-                hub_->DrawQuad(ToDouble(clipped), ToDouble(clipped), size, size, context);
+                Hub()->DrawQuad(ToDouble(clipped), ToDouble(clipped), size, size, context);
             }
         }
     }
     UnbindPixelStage(context, 7, 5);
-    pendingRegion_.Clear();
 }
 
 DoubleRect BrushColorApplicator::RestoreLayerFromSnapshot() {
-    if (!snapshot_ || !layerTexture_ || savedTiles_.IsEmpty()) {
+    if (!snapshot_ || !LayerTexture() || savedTiles_.IsEmpty()) {
         return {};
     }
-    GPUContext& context = *context_;
+    GPUContext& context = *Context();
     for (std::int32_t row = 0; row < layerTracker_.TilesDown(); ++row) {
         for (std::int32_t column = 0; column < layerTracker_.TilesAcross(); ++column) {
             if (layerTracker_.IsSaved(column, row)) {
                 const LongRect tile = layerTracker_.TileRect(column, row);
-                layerTexture_->CopyRegionFrom(snapshot_, LongPoint{tile.left, tile.top}, tile, context);
+                LayerTexture()->CopyRegionFrom(snapshot_, LongPoint{tile.left, tile.top}, tile, context);
             }
         }
     }

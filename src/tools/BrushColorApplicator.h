@@ -140,8 +140,8 @@ class BrushColorApplicator final : public BasePaintApplicator {
     bool CancelStroke(bool keepPaint) override;
 
     bool HasBatchedDabs() const override { return !batch_.IsEmpty() || !queued_.empty(); }
-    bool HasUndrawnDabs() const override { return !batch_.IsEmpty() || drawnDabCount_ > 0; }
-    std::int32_t PendingDabCount() const override { return batch_.Count() + drawnDabCount_; }
+    bool HasUndrawnDabs() const override { return !batch_.IsEmpty() || DrawnDabCount() > 0; }
+    std::int32_t PendingDabCount() const override { return batch_.Count() + DrawnDabCount(); }
     void SetStrokeFlag() override {}
     void ClearStrokeFlag() override {}
 
@@ -192,7 +192,6 @@ class BrushColorApplicator final : public BasePaintApplicator {
     void UnregisterNotifiers();
     // A well's colour (hue, saturation, lightness) as the stroke's colour.
     void TakeWellColor(const THSLColor& color);
-    void TakeSymmetry(const SymmetryParams& params);
     void Configure();
     void ChooseShaders();
     // The paper and tip image textures of the stroke, and their dab-block values.
@@ -290,6 +289,7 @@ class BrushColorApplicator final : public BasePaintApplicator {
     LongRect savedTiles_;  // the union of the tiles the layer's tracker saved
 
     DabBatch batch_;
+    std::int32_t maxDabsPerBatch_ = 1;  // one for a wet stroke, else four
     // Full batches not drawn yet, as passes: each pass lays its batches in
     // order in one draw over its rectangles, and no two passes meet, so one
     // copy of the target under all of them serves them all.

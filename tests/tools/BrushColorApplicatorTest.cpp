@@ -250,6 +250,15 @@ TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqua
             }
             EXPECT_GT(changed, 200);
             EXPECT_EQ(outside, 0);
+            // Every dab's rectangle went through a composite into the stroke's
+            // region, and none is left pending.
+            DirtyRegion expectedRegion;
+            expectedRegion.rects[0] = {static_cast<double>(bounds.left), static_cast<double>(bounds.top),
+                                       static_cast<double>(bounds.right), static_cast<double>(bounds.bottom)};
+            EXPECT_EQ(immediate->StrokeRegion(), expectedRegion);
+            EXPECT_EQ(deferred->StrokeRegion(), expectedRegion);
+            EXPECT_TRUE(immediate->PendingRegion().IsEmpty());
+            EXPECT_TRUE(deferred->PendingRegion().IsEmpty());
         }
     }
 }

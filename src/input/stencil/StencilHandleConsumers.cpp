@@ -116,9 +116,9 @@ double StencilCanvasHandleEventConsumer::DraggedScreenAngle(const DoublePoint& h
 }
 
 void RulerCanvasTranslateEventConsumer::ApplyDrag(const DoublePoint& position) {
-    const StencilViewState view = host_->StencilView();
-    StencilParams p = host_->ReadStencilParams();
-    const DoublePoint to = view.ViewToPage(position + offset_);
+    const StencilViewState view = Host().StencilView();
+    StencilParams p = Host().ReadStencilParams();
+    const DoublePoint to = view.ViewToPage(position + Offset());
     const DoublePoint before = p.Centre();
     p.CentreX = static_cast<float>(std::clamp(to.x, 0.0, std::max(0.0, view.pageWidth - 1)));
     p.CentreY = static_cast<float>(std::clamp(to.y, 0.0, std::max(0.0, view.pageHeight - 1)));
@@ -131,55 +131,55 @@ void RulerCanvasTranslateEventConsumer::ApplyDrag(const DoublePoint& position) {
 }
 
 void RulerCanvasRotateEventConsumer::ApplyDrag(const DoublePoint& position) {
-    const StencilViewState view = host_->StencilView();
-    StencilParams p = host_->ReadStencilParams();
-    const double d = DraggedScreenAngle(position + offset_);
+    const StencilViewState view = Host().StencilView();
+    StencilParams p = Host().ReadStencilParams();
+    const double d = DraggedScreenAngle(position + Offset());
     p.Angle = static_cast<float>(NormalizeAngleDegrees((view.mirrored ? 360.0 - d : d) - view.rotation));
     Store(p);
 }
 
 void RulerCanvasRegularPolygonRotateScaleEventConsumer::ApplyDrag(const DoublePoint& position) {
-    const DoublePoint at = position + offset_;
-    Store(StencilWithAngleAndSize(host_->ReadStencilParams(), host_->StencilView(), DraggedScreenAngle(at),
-                                  Distance(at, pivot_)));
+    const DoublePoint at = position + Offset();
+    Store(StencilWithAngleAndSize(Host().ReadStencilParams(), Host().StencilView(), DraggedScreenAngle(at),
+                                  Distance(at, Pivot())));
 }
 
 void RulerCanvasNonRegularPolygonRotateScaleEventConsumer::ApplyDrag(const DoublePoint& position) {
-    if (!(distanceAtPress_ > 0)) {
+    if (!(DistanceAtPress() > 0)) {
         return;
     }
-    const DoublePoint at = position + offset_;
-    Store(StencilWithAngleAndSize(host_->ReadStencilParams(), host_->StencilView(), DraggedScreenAngle(at),
-                                  Distance(at, pivot_) / distanceAtPress_ * sizeAtPress_));
+    const DoublePoint at = position + Offset();
+    Store(StencilWithAngleAndSize(Host().ReadStencilParams(), Host().StencilView(), DraggedScreenAngle(at),
+                                  Distance(at, Pivot()) / DistanceAtPress() * SizeAtPress()));
 }
 
 void RulerCanvasNonRegularPolygonVertScaleEventConsumer::ApplyDrag(const DoublePoint& position) {
-    const StencilViewState view = host_->StencilView();
-    StencilParams p = host_->ReadStencilParams();
-    const DoublePoint axis = handle_ - pivot_;
+    const StencilViewState view = Host().StencilView();
+    StencilParams p = Host().ReadStencilParams();
+    const DoublePoint axis = Handle() - Pivot();
     const double len2 = LengthSquared(axis);
     if (!(len2 > 0)) {
         return;
     }
-    const double t = Dot(position + offset_ - pivot_, axis) / len2;
+    const double t = Dot(position + Offset() - Pivot(), axis) / len2;
     p.Height = static_cast<float>(std::fabs(t) * std::sqrt(len2) / view.viewScale);
     ClampStencilSize(p, view);
     Store(p);
 }
 
 void RulerCanvasLineRotateScaleAboutEndPointEventConsumer::ApplyDrag(const DoublePoint& position) {
-    const DoublePoint at = position + offset_;
+    const DoublePoint at = position + Offset();
     const double d = Distance(at, fixedEnd_);
     const DoublePoint moving = d > 0 ? fixedEnd_ + (at - fixedEnd_) * ((d - extension_) / d) : at;
-    Store(StencilWithLineEnds(host_->ReadStencilParams(), host_->StencilView(), fixedEnd_, moving, flip_));
+    Store(StencilWithLineEnds(Host().ReadStencilParams(), Host().StencilView(), fixedEnd_, moving, flip_));
 }
 
 void RulerCanvasControlPointTranslateEventConsumer::ApplyDrag(const DoublePoint& position) {
-    StencilParams p = host_->ReadStencilParams();
+    StencilParams p = Host().ReadStencilParams();
     if (p.Kind != static_cast<std::int32_t>(StencilKind::QuadraticCurve) || index_ < 0 || index_ >= 3) {
         return;
     }
-    p.ControlPoints[static_cast<std::size_t>(index_)] = host_->StencilView().ViewToPage(position + offset_);
+    p.ControlPoints[static_cast<std::size_t>(index_)] = Host().StencilView().ViewToPage(position + Offset());
     Store(p);
 }
 

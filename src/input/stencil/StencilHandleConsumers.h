@@ -50,6 +50,17 @@ class StencilCanvasHandleEventConsumer : public PointerEventConsumer {
     double DraggedScreenAngle(const DoublePoint& handleAt) const;
     void Store(const StencilParams& params) { host_->StoreStencilParams(params); }
 
+    // ---- What a drag reads of the press (per pointer event: inline) ----
+    StencilHandleHost& Host() const { return *host_; }
+    // The grabbed handle's centre and the centre handle, view pixels.
+    const DoublePoint& Handle() const { return handle_; }
+    const DoublePoint& Pivot() const { return pivot_; }
+    // Handle minus press: a drag moves the handle, not the pointer.
+    const DoublePoint& Offset() const { return offset_; }
+    double DistanceAtPress() const { return distanceAtPress_; }
+    double SizeAtPress() const { return sizeAtPress_; }
+
+  private:
     std::shared_ptr<StencilHandleHost> host_;
     std::uint32_t pointerId_;
     PointerDeviceKind deviceKind_;
