@@ -2,6 +2,19 @@
 // members of one object, so they are built in member order before main() and
 // destroyed in reverse order at exit; their owners (brush tips, papers,
 // swatches, journals, preferences, the shell) define what goes in them.
+//
+// Nothing in the program uses this table: the live objects are held by their
+// owners, and code must go to those, not to these copies (docs/architecture.md,
+// "Process-wide objects", has the whole list):
+//   tips: TipRegistry() (brushes/TextureRegistry.h), its UserFolder() for the folder;
+//   papers: PaperRegistry() (same header); loading flags in AppLaunchState;
+//   journals: JournalList::Global() (journal/JournalList.h);
+//   archive transfers: the import and export lists of journal/JournalArchive.cpp;
+//   journal files: each Journal's own locks;
+//   covers: JournalViewer's covers and Journal::OwnCoverTexture();
+//   preference file names: UserPreferences (engine/UserPreferences.h);
+//   brush-preset saving: BrushPresetStore (brushes/BrushPresetStore.h).
+// The about text, the swatch palette and the viewer gopher have no owner yet.
 #pragma once
 
 #include <array>

@@ -108,11 +108,11 @@ bool PointerEventDampeningStabilizer::FilterStep(const PointerSample& sample, Po
             const float b2 = baseFactor_ * baseFactor_;
             const float k = b2 + damp * (1.0f - b2);
             PointerSampleData::Channels channels;
-            channels.position = switches_.SmoothPosition != 0;
-            channels.pressure = switches_.SmoothPressure != 0;
-            channels.tilt = switches_.SmoothTilt != 0;
-            channels.twist = switches_.SmoothTwist != 0;
-            channels.speed = switches_.SmoothMotion != 0;
+            channels.position = Switches().SmoothPosition != 0;
+            channels.pressure = Switches().SmoothPressure != 0;
+            channels.tilt = Switches().SmoothTilt != 0;
+            channels.twist = Switches().SmoothTwist != 0;
+            channels.speed = Switches().SmoothMotion != 0;
             const PointerSampleData previous = result_.Data;
             result_ = sample;
             PointerSampleData::BlendChannels(result_.Data, channels, previous, sample.Data, k,
@@ -199,7 +199,7 @@ PointerEventDoubleExpStabilizer::PointerEventDoubleExpStabilizer(const Smoothing
 bool PointerEventDoubleExpStabilizer::FilterStep(const PointerSample& sample, PointerSamples& output, bool,
                                                  bool*, bool& hold) {
     hold = false;
-    const bool pressure = switches_.SmoothPressure != 0;
+    const bool pressure = Switches().SmoothPressure != 0;
     if (!hasPrevious_) {
         hasPrevious_ = true;
         const float alpha = 0.85f * (1.0f - dampening_) + 0.01f * dampening_;
@@ -258,7 +258,7 @@ PointerEventOneEuroStabilizer::PointerEventOneEuroStabilizer(const SmoothingSett
 bool PointerEventOneEuroStabilizer::FilterStep(const PointerSample& sample, PointerSamples& output, bool,
                                                bool*, bool& hold) {
     hold = false;
-    const bool pressure = switches_.SmoothPressure != 0;
+    const bool pressure = Switches().SmoothPressure != 0;
     if (!hasPrevious_) {
         hasPrevious_ = true;
         const float minCutoff = std::clamp(std::pow(1000.0f, dampening_) / 100.0f, 0.0001f, 10.0f);
@@ -284,7 +284,7 @@ PointerEventTwoEuroStabilizer::PointerEventTwoEuroStabilizer(const SmoothingSett
 bool PointerEventTwoEuroStabilizer::FilterStep(const PointerSample& sample, PointerSamples& output, bool,
                                                bool*, bool& hold) {
     hold = false;
-    const bool pressure = switches_.SmoothPressure != 0;
+    const bool pressure = Switches().SmoothPressure != 0;
     if (!hasPrevious_) {
         hasPrevious_ = true;
         const float minCutoff = std::clamp(std::pow(1000.0f, dampening_) / 100.0f, 0.0f, 10.0f);

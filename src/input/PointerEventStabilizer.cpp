@@ -69,6 +69,11 @@ bool PointerEventStabilizer::ProcessSample(const PointerSample& sample, PointerE
     return any;
 }
 
+void PointerEventStabilizer::ForwardToNext(const PointerSample& sample, PointerEventConsumerRef& sink,
+                                           PointerEventConsumerRef& next) {
+    next_->ProcessSample(sample, sink, next, context_, nullptr, t_);
+}
+
 void PointerEventStabilizer::ForwardNewestPoint(PointerEventConsumerRef& sink) {
     if (next_ && sink) {
         next_->ForwardNewestPoint(sink);

@@ -45,6 +45,13 @@ class PointerEventStabilizer : public PointerEventFilterProcessor {
         return false;
     }
 
+    const SmoothingSettings& Switches() const { return switches_; }
+    // Hands a sample on to the next filter (there must be one) under the
+    // context and t of the newest sample this stabilizer was given.
+    void ForwardToNext(const PointerSample& sample, PointerEventConsumerRef& sink,
+                       PointerEventConsumerRef& next);
+
+  private:
     SmoothingSettings switches_;  // only the five smoothing switches are meaningful
     float dpi_;
     float t_ = 0.0f;

@@ -59,8 +59,8 @@ void PointerEventWindowAverager::MaintainWindow() {
 }
 
 void PointerEventWindowAverager::Average() {
-    const bool pressure = switches_.SmoothPressure != 0;
-    const bool motion = switches_.SmoothMotion != 0;
+    const bool pressure = Switches().SmoothPressure != 0;
+    const bool motion = Switches().SmoothMotion != 0;
     double weights = 0.0;
     double x = 0, y = 0, p = 0, dist = 0, speed = 0, avg = 0, vx = 0, vy = 0, cx = 0, cy = 0;
     for (std::size_t i = 0; i < window_.Size(); ++i) {
@@ -133,7 +133,7 @@ void PointerEventTaubinStabilizer::Laplace(const SampleQueue<PointerSample>& x, 
     y.Resize(n);
     y[0] = x[0];
     y[n - 1] = x[n - 1];
-    const bool pressure = switches_.SmoothPressure != 0;
+    const bool pressure = Switches().SmoothPressure != 0;
     for (std::size_t i = 1; i + 1 < n; ++i) {
         const PointerSampleData& a = x[i - 1].Data;
         const PointerSampleData& b = x[i].Data;
@@ -194,7 +194,7 @@ bool PointerEventTaubinStabilizer::FilterStep(const PointerSample& sample, Point
     if (n >= 2) {
         Laplace(raw_, kShrink, mid_);
         Laplace(mid_, kInflate, smooth_);
-        const bool pressure = switches_.SmoothPressure != 0;
+        const bool pressure = Switches().SmoothPressure != 0;
         for (std::size_t i = 1; i < n; ++i) {
             PointerSampleData& s = smooth_[i].Data;
             const PointerSampleData& r = raw_[i].Data;
@@ -237,12 +237,12 @@ bool PointerEventTaubinStabilizer::FilterStep(const PointerSample& sample, Point
 }
 
 void PointerEventTaubinStabilizer::Finish(PointerEventConsumerRef& sink, PointerEventConsumerRef& next) {
-    if (next_ && smooth_.Size() > 1) {
+    if (Next() && smooth_.Size() > 1) {
         for (std::size_t i = 1; i < smooth_.Size(); ++i) {
             PointerSample copy = smooth_[i];
             copy.Data.EventKind =
                 i + 1 == smooth_.Size() ? PointerEventKind::Released : PointerEventKind::IntermediateMove;
-            next_->ProcessSample(copy, sink, next, context_, nullptr, t_);
+            ForwardToNext(copy, sink, next);
         }
         const std::size_t rest = smooth_.Size() - 1;
         raw_.PopFront(rest);

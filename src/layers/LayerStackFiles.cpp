@@ -175,14 +175,14 @@ void LayerStack::ScheduleBackingstoreSave(std::vector<std::shared_ptr<CoroutineC
 void LayerStack::AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions,
                                        bool inPlace, const std::shared_ptr<GPUContext>& gpuContext) {
     const std::shared_ptr<LayerStack> self = shared_from_this();
-    auto context = std::make_shared<LayerStackSaveFileActionsContext>();
+    std::vector<std::shared_ptr<CoroutineContextBase>> saves;
     {
         std::lock_guard lock(mutex);
         if (!IsBusyLocked()) {
             for (const auto& layer : layers) {
                 std::lock_guard layerLock(layer->Mutex());
                 if (layer->IsReady() && layer->Image() && !layer->Image()->IsBusy()) {
-                    layer->Image()->SaveToFileAsync(context->saveActions, inPlace, gpuContext);
+                    layer->Image()->SaveToFileAsync(saves, inPlace, gpuContext);
                 }
             }
             if (selectionMask) {
@@ -190,16 +190,16 @@ void LayerStack::AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineCont
                 const auto& image = selectionMask->MaskImage();
                 if (selectionMask->IsActive() && image && !image->IsBusy() &&
                     image->NeedsBackingstoreSave(true)) {
-                    image->SaveToFileAsync(context->saveActions, inPlace, gpuContext);
+                    image->SaveToFileAsync(saves, inPlace, gpuContext);
                 }
             }
             if (composite) {
-                composite->SaveToFileAsync(context->saveActions, inPlace, gpuContext);
+                composite->SaveToFileAsync(saves, inPlace, gpuContext);
             }
         }
     }
-    if (!context->saveActions.empty()) {
-        actions.push_back(std::move(context));
+    if (!saves.empty()) {
+        actions.push_back(std::make_shared<LayerStackSaveFileActionsContext>(std::move(saves)));
     }
 }
 

@@ -6,6 +6,10 @@
 
 namespace tamborelle {
 
+LayerStackSaveFileActionsContext::LayerStackSaveFileActionsContext(
+    std::vector<std::shared_ptr<CoroutineContextBase>> actions)
+    : saveActions(std::move(actions)) {}
+
 platform::Task<void> LayerStackSaveFileActionsContext::Run() {
     if (ran_ || saveActions.empty()) {
         co_return;

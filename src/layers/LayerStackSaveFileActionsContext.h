@@ -11,15 +11,18 @@ namespace tamborelle {
 
 class LayerStackSaveFileActionsContext final : public CoroutineContextBase {
   public:
+    LayerStackSaveFileActionsContext() = default;
+    // The saves to run, in their order.
+    explicit LayerStackSaveFileActionsContext(std::vector<std::shared_ptr<CoroutineContextBase>> actions);
+
     // Runs every collected save in order on the thread pool; a failing save is
     // ignored (the image keeps its own save error) and the next one runs. With
     // nothing collected it completes at once on the calling thread. A second
     // run does nothing.
     platform::Task<void> Run() override;
 
-    std::vector<std::shared_ptr<CoroutineContextBase>> saveActions;
-
   private:
+    std::vector<std::shared_ptr<CoroutineContextBase>> saveActions;
     bool ran_ = false;
 };
 

@@ -475,18 +475,13 @@ void BaseBrushTool::SetPaperParams(const PaperParams& params) {
     if (!paint) {
         return;
     }
-    if (!paint->Paper()) {
-        paint->SetPaper(PaperTexture::Create());
-    }
+    // A preset always has a paper (made with it, never replaced by an empty one).
     paint->Paper()->SetParams(params);
     const std::size_t index = presetIndex_.load();
     if (index < presets_.size()) {
         const auto& preset = presets_[index];
         if (!preset->Original()) {
             preset->SetOriginal(preset->Clone(false));
-        }
-        if (!preset->Paper()) {
-            preset->SetPaper(PaperTexture::Create());
         }
         preset->Paper()->SetParams(params);
     }

@@ -127,6 +127,11 @@ void NavigationToolEventConsumer::RefeedRestingWell(GravityWell& well, float cur
     }
 }
 
+void NavigationToolEventConsumer::NoteMove(const PointerSample& sample) {
+    lastTimestamp_ = sample.Data.Timestamp;
+    lastEventTime_ = view_->GestureNowSeconds();
+}
+
 bool NavigationToolEventConsumer::GetFocusPoint(DoublePoint& point) {
     if (!active_) {
         return false;
@@ -140,16 +145,16 @@ bool NavigationToolEventConsumer::GetFocusPoint(DoublePoint& point) {
 bool PanToolEventConsumer::OnPressed(const PointerSample& sample, PointerEventConsumerRef&) {
     last_ = sample.Data.Position;
     Input().ShowHandToolCursor(last_);
-    focus_ = view_->Transform().ViewToPagePoint(last_);
-    active_ = true;
+    SetFocus(View().Transform().ViewToPagePoint(last_));
+    Activate();
     return true;
 }
 
 bool PanToolEventConsumer::OnMoved(const PointerSample& sample, PointerEventConsumerRef&) {
     const DoublePoint at = sample.Data.Position;
     Input().ShowHandToolCursor(at);
-    view_->PanBy({at.x - last_.x, at.y - last_.y});
-    focus_ = view_->Transform().ViewToPagePoint(at);
+    View().PanBy({at.x - last_.x, at.y - last_.y});
+    SetFocus(View().Transform().ViewToPagePoint(at));
     last_ = at;
     return true;
 }
@@ -158,7 +163,7 @@ bool PanToolEventConsumer::OnReleased(const PointerSample& sample, PointerEventC
     const DoublePoint at = sample.Data.Position;
     Input().ShowHandToolCursor(at);
     if (at != last_) {
-        view_->PanBy({at.x - last_.x, at.y - last_.y});
+        View().PanBy({at.x - last_.x, at.y - last_.y});
         last_ = at;
     }
     Finish(sample, next);
@@ -182,38 +187,37 @@ bool ZoomToolEventConsumer::OnPressed(const PointerSample& sample, PointerEventC
     press_ = last_ = sample.Data.Position;
     well_.Begin(press_, Input().ScaleGestureGravityWellStrength(), sample.Shift);
     ShowCursor(press_);
-    focus_ = view_->Transform().ViewToPagePoint(press_);
-    active_ = true;
+    SetFocus(View().Transform().ViewToPagePoint(press_));
+    Activate();
     return true;
 }
 
 bool ZoomToolEventConsumer::OnMoved(const PointerSample& sample, PointerEventConsumerRef&) {
     const DoublePoint at = sample.Data.Position;
-    if (!moved_) {
-        moved_ = std::abs(at.x - press_.x) >= kDragDistance;
+    if (!Moved()) {
+        SetMoved(std::abs(at.x - press_.x) >= kDragDistance);
         ShowCursor(at);
     }
-    if (moved_) {
+    if (Moved()) {
         Input().ShowZoomToolDragCursor(at);
         const float factor = static_cast<float>(std::pow(kZoomPerHundred, (at.x - last_.x) / 100.0));
-        if (well_.Apply(view_->CanvasZoom(), factor, SinceSamplePress(sample))) {
-            Input().PlayCanvasHaptics(pointerId_, 1.0f);
+        if (well_.Apply(View().CanvasZoom(), factor, SinceSamplePress(sample))) {
+            Input().PlayCanvasHaptics(PointerId(), 1.0f);
         }
         last_ = at;
     }
-    lastEventTime_ = view_->GestureNowSeconds();
-    lastTimestamp_ = sample.Data.Timestamp;
+    NoteMove(sample);
     return true;
 }
 
 void ZoomToolEventConsumer::OnTick() {
-    RefeedRestingWell(well_, view_->CanvasZoom(), 1.0f);
+    RefeedRestingWell(well_, View().CanvasZoom(), 1.0f);
 }
 
 bool ZoomToolEventConsumer::OnReleased(const PointerSample& sample, PointerEventConsumerRef& next) {
     ShowCursor(sample.Data.Position);
-    if (!moved_) {
-        view_->ZoomByAroundPoint(zoomIn_ ? 2.0f : 0.5f, press_);
+    if (!Moved()) {
+        View().ZoomByAroundPoint(zoomIn_ ? 2.0f : 0.5f, press_);
     }
     Finish(sample, next);
     return true;
@@ -235,29 +239,28 @@ CanvasRotateToolEventConsumer::CanvasRotateToolEventConsumer(std::shared_ptr<Can
     : NavigationToolEventConsumer(view, std::move(tool), pointerId, kind), well_(*view) {}
 
 bool CanvasRotateToolEventConsumer::OnPressed(const PointerSample& sample, PointerEventConsumerRef&) {
-    pivot_ = view_->RotationPivot();
-    focus_ = view_->Transform().ViewToPagePoint(pivot_);
+    pivot_ = View().RotationPivot();
+    SetFocus(View().Transform().ViewToPagePoint(pivot_));
     StartTiming(sample);
     well_.Begin(pivot_, Input().RotationGestureGravityWellStrength(), Input().CanvasRotationSnappingAngle(),
                 sample.Shift);
     press_ = last_ = sample.Data.Position;
     Input().ShowRotateToolCursor(press_);
-    active_ = true;
+    Activate();
     return true;
 }
 
 bool CanvasRotateToolEventConsumer::OnMoved(const PointerSample& sample, PointerEventConsumerRef&) {
     const DoublePoint at = sample.Data.Position;
-    lastTimestamp_ = sample.Data.Timestamp;
-    lastEventTime_ = view_->GestureNowSeconds();
-    if (!moved_) {
-        moved_ = std::abs(at.x - press_.x) >= kDragDistance;
+    NoteMove(sample);
+    if (!Moved()) {
+        SetMoved(std::abs(at.x - press_.x) >= kDragDistance);
     }
-    if (moved_) {
+    if (Moved()) {
         const float delta =
             WrapDegrees(static_cast<float>(AngleAbout(at, pivot_) - AngleAbout(last_, pivot_)));
-        if (well_.Apply(view_->CanvasRotation(), delta, SinceSamplePress(sample))) {
-            Input().PlayCanvasHaptics(pointerId_, 1.0f);
+        if (well_.Apply(View().CanvasRotation(), delta, SinceSamplePress(sample))) {
+            Input().PlayCanvasHaptics(PointerId(), 1.0f);
         }
         last_ = at;
     }
@@ -266,7 +269,7 @@ bool CanvasRotateToolEventConsumer::OnMoved(const PointerSample& sample, Pointer
 }
 
 void CanvasRotateToolEventConsumer::OnTick() {
-    RefeedRestingWell(well_, view_->CanvasRotation(), 0.0f);
+    RefeedRestingWell(well_, View().CanvasRotation(), 0.0f);
 }
 
 bool CanvasRotateToolEventConsumer::OnReleased(const PointerSample& sample, PointerEventConsumerRef& next) {

@@ -98,7 +98,19 @@ class NavigationToolEventConsumer : public PointerEventConsumer {
     // While a drag rests for more than half a second, feeds the well once more
     // (so that holding still near a snap value captures it).
     void RefeedRestingWell(GravityWell& well, float current, float change);
+    // Records a move: its sample time and the view's gesture clock.
+    void NoteMove(const PointerSample& sample);
 
+    CanvasView& View() const { return *view_; }
+    std::uint32_t PointerId() const { return pointerId_; }
+    // The page point the gesture is about, reported while it is active.
+    void SetFocus(const DoublePoint& focus) { focus_ = focus; }
+    void Activate() { active_ = true; }
+    // Whether the pointer has gone far enough for a drag.
+    bool Moved() const { return moved_; }
+    void SetMoved(bool moved) { moved_ = moved; }
+
+  private:
     std::shared_ptr<CanvasView> view_;
     std::shared_ptr<ImageTool> tool_;
     std::uint32_t pointerId_;

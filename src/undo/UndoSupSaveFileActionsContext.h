@@ -23,13 +23,21 @@ class UndoSupSaveFileActionsContext final : public CoroutineContextBase {
     // Runs the actions in order; the first failure reaches the awaiter. A second run does nothing.
     platform::Task<void> Run() override;
 
-    std::shared_ptr<UndoSupervisor> supervisor;
-    std::vector<std::shared_ptr<CoroutineContextBase>> saveActions;
-    // What this context holds back until it has run.
-    bool scheduledStoreSave = false;
-    bool scheduledImageSaves = false;
+    // Appends save actions; they run in the order they were added.
+    void Add(std::shared_ptr<CoroutineContextBase> action);
+    void Add(std::vector<std::shared_ptr<CoroutineContextBase>> actions);
+    const std::vector<std::shared_ptr<CoroutineContextBase>>& SaveActions() const { return saveActions; }
+
+    // What this context holds back until it has run: the history's store save,
+    // and its images' saves. A context dropped unrun hands both back.
+    void MarkStoreSaveScheduled() { storeSaveScheduled_ = true; }
+    void MarkImageSavesScheduled() { imageSavesScheduled_ = true; }
 
   private:
+    std::shared_ptr<UndoSupervisor> supervisor_;
+    std::vector<std::shared_ptr<CoroutineContextBase>> saveActions;
+    bool storeSaveScheduled_ = false;
+    bool imageSavesScheduled_ = false;
     bool ran_ = false;
 };
 

@@ -171,34 +171,37 @@ void UndoSupervisor::AppendSaveFileActions(ContextList& actions, ImageList& defe
     {
         std::lock_guard lock(mutex);
         if (!discarded) {
-            const std::size_t before = saves->saveActions.size();
+            ContextList scheduled;
             if (CanScheduleStoreSave() && (hasStoreFile || !records.empty())) {
                 storeState = kSaveScheduled;
-                saves->scheduledStoreSave = true;
-                saves->saveActions.push_back(std::make_shared<UndoSupInnerCoreSaveContext>(self, option));
+                saves->MarkStoreSaveScheduled();
+                scheduled.push_back(std::make_shared<UndoSupInnerCoreSaveContext>(self, option));
             }
             if (!records.empty()) {
                 std::vector<LayerRef> layers;
                 std::vector<MaskRef> masks;
                 CollectHistoryImages(layers, masks);
                 for (const LayerRef& layer : layers) {
-                    layer->ScheduleImageSave(saves->saveActions, deferred, context, inPlace);
+                    layer->ScheduleImageSave(scheduled, deferred, context, inPlace);
                 }
                 for (const MaskRef& mask : masks) {
                     std::lock_guard maskLock(mask->Mutex());
                     if (mask->MaskImage()) {
-                        mask->MaskImage()->ScheduleBackingstoreSave(saves->saveActions, deferred, context,
-                                                                    true, inPlace);
+                        mask->MaskImage()->ScheduleBackingstoreSave(scheduled, deferred, context, true,
+                                                                    inPlace);
                     }
                 }
             }
-            if (saves->saveActions.size() > before) {
+            // The store save counts too: whatever this pass scheduled holds the
+            // history's images back until the context has run or handed them back.
+            if (!scheduled.empty()) {
                 imageSavesPending = true;
-                saves->scheduledImageSaves = true;
+                saves->MarkImageSavesScheduled();
+                saves->Add(std::move(scheduled));
             }
         }
     }
-    if (!saves->saveActions.empty()) {
+    if (!saves->SaveActions().empty()) {
         actions.push_back(std::move(saves));
     }
 }
@@ -222,28 +225,29 @@ void UndoSupervisor::AppendSaveFileActionsIfStale(ContextList& actions, bool wai
         if (!discarded && CanScheduleStoreSave()) {
             if (hasStoreFile || !records.empty()) {
                 storeState = kSaveScheduled;
-                saves->scheduledStoreSave = true;
-                saves->saveActions.push_back(std::make_shared<UndoSupInnerCoreSaveContext>(self, wait));
+                saves->MarkStoreSaveScheduled();
+                saves->Add(std::make_shared<UndoSupInnerCoreSaveContext>(self, wait));
             }
             if (!records.empty()) {
-                const std::size_t before = saves->saveActions.size();
+                ContextList imageSaves;
                 std::vector<LayerRef> layers;
                 std::vector<MaskRef> masks;
                 CollectHistoryImages(layers, masks);
                 for (const LayerRef& layer : layers) {
-                    layer->SaveImageIfNeeded(saves->saveActions, false, wait, context);
+                    layer->SaveImageIfNeeded(imageSaves, false, wait, context);
                 }
                 for (const MaskRef& mask : masks) {
-                    mask->AppendSaveFileActions(saves->saveActions, wait, false, context);
+                    mask->AppendSaveFileActions(imageSaves, wait, false, context);
                 }
-                if (saves->saveActions.size() > before) {
+                if (!imageSaves.empty()) {
                     imageSavesPending = true;
-                    saves->scheduledImageSaves = true;
+                    saves->MarkImageSavesScheduled();
+                    saves->Add(std::move(imageSaves));
                 }
             }
         }
     }
-    if (!saves->saveActions.empty()) {
+    if (!saves->SaveActions().empty()) {
         actions.push_back(std::move(saves));
     }
 }

@@ -553,12 +553,11 @@ TEST(LayerStackSaveFileActionsContextTest, RunsEveryActionInOrderOnThePoolPastFa
     EXPECT_TRUE(nothing.Run().IsDone()) << "an empty action completes at once on the caller's thread";
 
     std::vector<int> log;
-    LayerStackSaveFileActionsContext context;
     using Kind = StepAction::Kind;
     auto first = std::make_shared<StepAction>(Kind::Record, log, 1);
-    context.saveActions = {first, std::make_shared<StepAction>(Kind::ThrowAtOnce, log, 2),
-                           std::make_shared<StepAction>(Kind::ThrowLater, log, 3),
-                           std::make_shared<StepAction>(Kind::Record, log, 4)};
+    LayerStackSaveFileActionsContext context({first, std::make_shared<StepAction>(Kind::ThrowAtOnce, log, 2),
+                                              std::make_shared<StepAction>(Kind::ThrowLater, log, 3),
+                                              std::make_shared<StepAction>(Kind::Record, log, 4)});
     EXPECT_NO_THROW(context.Run().Get());
     EXPECT_EQ(log, (std::vector<int>{1, 4}));
     EXPECT_NE(first->ranOn, std::this_thread::get_id());

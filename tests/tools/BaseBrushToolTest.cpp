@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ToolFakes.h"
+#include "brushes/TextureBuilder.h"
+#include "brushes/TextureFiles.h"
+#include "brushes/TextureRegistry.h"
 #include "input/PointerEventCurveFitter.h"
 #include "tools/BaseBrushTool.h"
 #include "tools/BuiltInBrushPresets.h"
@@ -424,6 +427,66 @@ TEST_F(BrushToolTest, PaperParamsGoToTheCurrentParametersAndTheSelectedPreset) {
     EXPECT_EQ(tool->GetPaintSpec()->Paper()->GetPaperId(), params.PaperId);
     EXPECT_EQ(tool->GetPreset(1)->Paper()->GetPaperId(), params.PaperId);
     EXPECT_NE(tool->GetPreset(0)->Paper()->GetPaperId(), params.PaperId);
+}
+
+// The paper registry as the start-up load leaves it: each paper with its
+// equalized copy and lookup row, and the loaded flag set.
+class BrushToolPaperTest : public BrushToolTest {
+  protected:
+    void SetUp() override { PaperRegistry().ResetForTests(); }
+    void TearDown() override { PaperRegistry().ResetForTests(); }
+
+    static PaperParams RegisterToolPaper(std::uint8_t first) {
+        std::vector<std::uint8_t> pixels(16 * 16);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<std::uint8_t>(i * first);
+        }
+        Uuid id = kNilUuid;
+        id.data[0] = first;
+        auto paper = TextureBuilder::MakePaper(std::move(pixels), 16, 16, u"Paper", id);
+        EXPECT_TRUE(PaperRegistry().Insert(id, TextureFiles::WithPaperCopies(std::move(paper))));
+        PaperParams params;
+        PaperParams::InitDefault(params);
+        params.PaperId = id;
+        return params;
+    }
+};
+
+// A paper that a stroke has already resolved keeps its equalized copy and
+// lookup row; new paper parameters on the tool must drop them, or the next
+// stroke grains with the old paper under the new one's name.
+TEST_F(BrushToolPaperTest, NewPaperParamsReplaceWhatTheOldPaperResolved) {
+    const PaperParams first = RegisterToolPaper(3);
+    const PaperParams second = RegisterToolPaper(5);
+    PaperRegistry().SetLoaded();
+    const RegisteredTexture before = PaperRegistry().Find(first.PaperId);
+    const RegisteredTexture after = PaperRegistry().Find(second.PaperId);
+    ASSERT_TRUE(before.Equalized && before.Lookup && after.Equalized && after.Lookup);
+    ASSERT_NE(before.Equalized, after.Equalized);
+    ASSERT_NE(before.Lookup, after.Lookup);
+
+    auto tool = ThreePresetTool();
+    tool->SelectPreset(1);
+    const auto papers = [&] {
+        return std::vector<std::shared_ptr<PaperTexture>>{tool->GetPaintSpec()->Paper(),
+                                                          tool->GetPreset(1)->Paper()};
+    };
+    tool->SetPaperParams(first);
+    for (const auto& paper : papers()) {
+        ASSERT_EQ(paper->GetEqualizedImage().get(), before.Equalized.get());
+        ASSERT_EQ(paper->GetLookup().get(), before.Lookup.get());
+    }
+
+    tool->SetPaperParams(second);
+    const char* const names[] = {"current parameters", "selected preset"};
+    const auto now = papers();
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(now[i]->GetPaperId(), second.PaperId);
+        EXPECT_EQ(now[i]->GetImage().get(), after.Texture.get());
+        EXPECT_EQ(now[i]->GetEqualizedImage().get(), after.Equalized.get());
+        EXPECT_EQ(now[i]->GetLookup().get(), after.Lookup.get());
+    }
 }
 
 }  // namespace
