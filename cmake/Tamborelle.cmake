@@ -67,18 +67,17 @@ function(tamborelle_pch target)
   target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
-# Unity builds: each library and test executable compiles its files in
-# batches of TAMBORELLE_UNITY_BATCH, one translation unit per batch. Most of a
-# file's compile time is the fixed cost of its unit (the precompiled headers,
-# the test framework's instantiations, their debug information), so batching
-# cuts a build's compile time to about a third. Files whose file-local names
-# clash with a sibling's are listed in cmake/unity-alone.txt and compile on
-# their own. tools/test.sh turns this on for its sanitizer and fuzz builds,
-# and TAMBORELLE_UNITY_PROGRAMS for the test programs of its normal build,
-# whose libraries and benchmarks still compile file by file there (so each of
-# the program's own files is still checked to compile on its own). A test file
-# cost about twice a library file to compile alone, mostly the test
-# framework's headers and instantiations.
+# Unity builds: each library and test or benchmark program compiles its files
+# in batches of TAMBORELLE_UNITY_BATCH, one translation unit per batch. Most of
+# a file's compile time is the fixed cost of its unit (loading the precompiled
+# headers, the test framework's instantiations), so batching cuts a build's
+# compile time to about a third. Files whose file-local names clash with a
+# sibling's are listed in cmake/unity-alone.txt and compile on their own.
+# tools/test.sh turns this on for all its builds. A developer's build leaves it
+# off, so there each file is compiled on its own and an include a file forgot
+# (and that a batch's earlier file brought in) shows up; TAMBORELLE_UNITY_PROGRAMS
+# batches only the test and benchmark programs, whose files cost about twice a
+# library file to compile alone (mostly the test framework's headers).
 option(TAMBORELLE_UNITY "Compile each target's files in batches" OFF)
 option(TAMBORELLE_UNITY_PROGRAMS "Compile the test programs' files in batches" OFF)
 set(TAMBORELLE_UNITY_BATCH 8 CACHE STRING "Files per unity translation unit")
@@ -212,4 +211,10 @@ function(tamborelle_add_bench folder)
   add_executable(${exe}_bench ${sources})
   target_link_libraries(${exe}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   tamborelle_warnings(${exe}_bench)
+  # Compiled as the test programs are (-fPIC), to share one kind of precompiled
+  # header; the measured code is in the libraries, which are -fPIC anyway.
+  target_compile_options(${exe}_bench PRIVATE -fPIC)
+  tamborelle_pch(${exe}_bench OWNER tamborelle_pch_bench KIND PROGRAM HEADERS ${TAMBORELLE_PCH_HEADERS}
+                 <benchmark/benchmark.h> OWNER_DEPS benchmark::benchmark)
+  tamborelle_unity(${exe}_bench PROGRAM)
 endfunction()

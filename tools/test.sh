@@ -227,7 +227,7 @@ fi
 
 step "build (normal)"
 normal_built=0
-if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY_PROGRAMS=ON; then
+if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON; then
   normal_built=1
 else
   failed+=("build")
