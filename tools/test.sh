@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs the whole test suite:
-#   1. format and shader checks,
-#   2. the suite in a normal build,
+#   1. the format check,
+#   2. the suite and the shader check in a normal build,
 #   3. the suite under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   4. the threaded folders (tools/tsan-labels.txt) under ThreadSanitizer,
 #   5. every fuzz target for a short bounded time (clang, libFuzzer).
@@ -151,12 +151,6 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
     (cd "$root" && clang-format --dry-run -Werror "${files[@]}") || failed+=("format")
   fi
   python3 "$root/tools/sanitizer-tool-crash-test.py" || failed+=("ci scripts")
-  step "shader check"
-  if compgen -G "$root/assets/shaders/*.vert" >/dev/null || compgen -G "$root/assets/shaders/*.frag" >/dev/null; then
-    bash "$root/tools/check-shaders.sh" || failed+=("shaders")
-  else
-    echo "no shaders yet"
-  fi
 fi
 
 # The builds after the first run in the background at the lowest priority while
@@ -235,6 +229,9 @@ fi
 [ $full = 1 ] && start_build "ASan + UBSan" "$root/build/asan" "$only_targets" "${asan_options[@]}"
 step "test (normal)"
 if [ $normal_built = 1 ]; then
+  # Every package shader through the reference GLSL front end, expanded as the
+  # loader expands it (tools/shadercheck), in one process.
+  "$root/build/release/src/core/tamborelle_check_shaders" "$root/assets/shaders" || failed+=("shaders")
   run_ctest "$root/build/release" "${label_args[@]}" || failed+=("tests")
 fi
 [ $full = 1 ] && free_tree "$root/build/release"
