@@ -73,10 +73,12 @@ class ShaderCatalogueTest : public test::GPUHubTest {
     }
     void Write(std::string_view compiled, const std::string& text) { std::ofstream(Path(compiled)) << text; }
 
-    // Runs the starter and waits for the background load to end.
+    // Runs the starter and waits for the background load to end. The deadline
+    // only guards against a hang: under ThreadSanitizer on a busy machine the
+    // whole load takes tens of seconds.
     void RunDeferredLoad() {
         Hub().LoadDeferredShadersFireForget();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
         while ((Hub().Readiness().Is(GPUReadyFlag::DeferredStartInProgress) ||
                 !Hub().Readiness().Is(GPUReadyFlag::DeferredStartDone)) &&
                std::chrono::steady_clock::now() < until) {
@@ -303,7 +305,7 @@ TEST_F(ShaderCatalogueTest, DeferredStartListenersRunAroundTheShaderLoadAndAFail
     hub.Readiness().Exchange(GPUReadyFlag::DeferredStartDone, false);
     hub.CreateDeviceDependentResources(true);
     hub.LoadDeferredShadersFireForget();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (hub.Readiness().Is(GPUReadyFlag::DeferredStartInProgress) &&
            std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
