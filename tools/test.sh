@@ -13,21 +13,24 @@
 # under 45 minutes there. Builds and tests are mostly CPU, so a 2-core figure
 # is about the CPU seconds over 2; the summary prints both. The sanitizer and
 # fuzz builds run at the lowest priority beside the suite before them, so on
-# many cores they mostly hide behind it. Measured on a fresh clone of this
-# layout without a compiler cache, 8 otherwise idle cores (wall s, CPU s):
-# format 7, 7; shaders 17, 127; normal build 177, 1,311; normal suite 69, 356;
-# ASan+UBSan build 256, 1,485 (beside the normal suite, which it outlasted); its
-# suite 112, 641; TSan build 162, 579 (beside the ASan suite); its suite 203,
-# 1,096; fuzz build 136, 273 (beside the TSan suite); fuzz 45, 297. In all 869 s
-# and 5,903 CPU seconds, which would be about 49 minutes on 2 cores of that
-# machine: still over the budget. The builds now cost more than the suites
-# (3,648 CPU s against 2,390), and on 8 cores the suites mostly wait for the
-# builds beside them. Before the two changes that cut the suites (a GL device
-# links each shader text once, so the second and later hubs of a test process
-# start at once; neighbouring cheap suites share one test process,
-# cmake/DiscoverSuites.cmake) the same run took 1,262 s and 9,347 CPU s, the
-# suites 5,329 of them. Compiling the normal build's test programs in batches
-# cut that build by about a third.
+# many cores they mostly hide behind it. Measured on a fresh clone without a
+# compiler cache or Mesa's shader cache, on 2 cores (taskset -c 0,1) of an
+# 8-core machine (wall s, CPU s): format 5, 5; normal build 517, 1,018; normal
+# suite with the shader check 278, 384; ASan+UBSan build 1,107, 1,811 (started
+# beside the normal suite); its suite 439, 713; TSan build 675, 630 (beside the
+# ASan suite); its suite 391, 626; fuzz build 437, 243 (beside the TSan suite);
+# fuzz 151, 290. In all 2,895 s (48 minutes) and 5,724 CPU seconds: still over
+# the budget, the ASan build the largest part. The same commit on all 8 cores
+# took 1,318 s and 9,196 CPU seconds: in this VM the CPU seconds of a build
+# grow with the number of busy cores (much of a compile is system time, the
+# faults on the 88 MB precompiled header each unit maps), so a 2-core figure is
+# measured, not taken from an 8-core run. All targets compile in batches of 8
+# (cmake/Tamborelle.cmake), which took the libraries' per-file cost (58 % of
+# the normal build) down to about a third; the shader check compiles every
+# shader in one process (tools/shadercheck) instead of one validator start a
+# file (127 CPU s). Before those, on a quieter machine and 8 cores, the run took
+# 869 s and 5,903 CPU s; before the shader reuse in a GL device and the shared
+# test processes (cmake/DiscoverSuites.cmake), 1,262 s and 9,347 CPU s.
 # Earlier code (before the window, painting and archive work) took 817 s and
 # 5,243 CPU seconds on the machine of that time; CI's own machine took 1,210 s
 # for the whole run before these two changes.
