@@ -52,9 +52,9 @@ TEST_F(CurrentLayerEditsTest, ChoosingTheCurrentLayerRecordsOnlyRealChanges) {
     EXPECT_EQ(stack_->CurrentLayerIndex(), 0u);
     ASSERT_EQ(undo_->RecordCount(), records + 1);
     EXPECT_EQ(undo_->Records().front().kind, UndoRecordKind::kCurrentLayer);
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_EQ(stack_->CurrentLayerIndex(), 1u);
-    ASSERT_TRUE(undo_->Redo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(false));
     EXPECT_EQ(stack_->CurrentLayerIndex(), 0u);
 }
 
@@ -112,9 +112,9 @@ TEST_F(CurrentLayerEditsTest, AStepWhoseCaptureThrowsKeepsNoTileAndUndoGoesOn) {
         EXPECT_EQ(undo_->RecordCount(), records);
         EXPECT_EQ(Snapshot(), painted);
     }
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_EQ(Snapshot(), blank);
-    ASSERT_TRUE(undo_->Redo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(false));
     EXPECT_EQ(Snapshot(), painted);
 }
 
@@ -149,13 +149,13 @@ TEST_F(CurrentLayerEditsTest, FillsUndoAndRedoExactly) {
         const PagePixels after = Snapshot();
         EXPECT_NE(after, before);
         EXPECT_EQ(undo_->RecordCount(), records + 1);
-        ASSERT_TRUE(undo_->Undo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(true));
         EXPECT_EQ(Snapshot(), before);
-        ASSERT_TRUE(undo_->Redo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(false));
         EXPECT_EQ(Snapshot(), after);
         // A stroke after the fill keeps the filled pixels as its "before".
         Paint(random, RandomRect(random), 1600);
-        ASSERT_TRUE(undo_->Undo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(true));
         EXPECT_EQ(Snapshot(), after);
     }
 }
@@ -166,7 +166,7 @@ TEST_F(CurrentLayerEditsTest, FillsInARowAreOneStep) {
     stack_->SetSelectionMask(LeftHalfSelection(true));
     ASSERT_TRUE(Fill(TRGBColor(0, 0, 1), 0.5f, false, false, undo_));
     EXPECT_EQ(undo_->RecordCount(), 1u);
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_EQ(Snapshot(), before);
 }
 

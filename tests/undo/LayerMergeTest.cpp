@@ -296,13 +296,13 @@ TEST_F(LayerMergeTest, AMergeWhoseCaptureThrowsKeepsNoTileAndChangesNothing) {
         EXPECT_EQ(stack_->CurrentLayerIndex(), current);
         EXPECT_EQ(AllLayerPixels(), painted);
 
-        ASSERT_TRUE(undo_->Undo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(true));
         EXPECT_EQ(AllLayerPixels(), built);
-        ASSERT_TRUE(undo_->Redo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(false));
         EXPECT_EQ(AllLayerPixels(), painted);
         // The same merge goes through once nothing fails, and undoes exactly.
         ASSERT_TRUE(Run(c.merge, survivorId, fromTop));
-        ASSERT_TRUE(undo_->Undo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(true));
         EXPECT_EQ(AllLayerPixels(), painted);
     }
 }

@@ -83,9 +83,9 @@ TEST_F(OpenEditTest, ReadBacksDuringAnEditLeaveTheBeforePictureAlone) {
         EXPECT_EQ(CPUCopy(*layer->Image()), GPUCopy(*layer->Image()));
         const std::vector<std::uint8_t> after = ImagePixels(*layer->Image());
 
-        ASSERT_TRUE(undo_->Undo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(true));
         EXPECT_EQ(ImagePixels(*layer->Image()), before) << "no part of the stroke is left";
-        ASSERT_TRUE(undo_->Redo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(false));
         EXPECT_EQ(ImagePixels(*layer->Image()), after);
     }
 }
@@ -137,7 +137,7 @@ TEST_F(OpenEditTest, TheCopyCountsAsCurrentOnlyWhenItIs) {
     Stroke(*layer, random, LongRect{200, 100, 290, 190}, 1700);
     EXPECT_TRUE(layer->Image()->IsResidentOnCPU());
     EXPECT_EQ(CPUCopy(*layer->Image()), GPUCopy(*layer->Image()));
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_EQ(ImagePixels(*layer->Image()), beforeStroke);
     EXPECT_NE(beforeStroke, changed);
 }
@@ -149,7 +149,7 @@ TEST_F(OpenEditTest, AnUndoGivesUpAnOpenEdit) {
     Stroke(*layer, random, LongRect{0, 0, 40, 40}, 1600);
     ASSERT_TRUE(layer->Image()->OpenEdit(Ctx()));
     WriteOnGPU(*layer, LongRect{250, 150, 300, 200}, RandomBytes(random, {250, 150, 300, 200}));
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_FALSE(layer->Image()->EditIsOpen());
     EXPECT_EQ(ImagePixels(*layer->Image()), before) << "the uncaptured stroke goes with the undo";
     EXPECT_EQ(CPUCopy(*layer->Image()), GPUCopy(*layer->Image()));

@@ -86,9 +86,9 @@ TEST_F(SelectionEditsTest, MarqueeShapesSetTheSelectionAndItsBoundsAndUndoTakesT
                    "shape " + std::to_string(shape));
         ASSERT_EQ(undo_->RecordCount(), 1u);
         EXPECT_EQ(Newest().kind, UndoRecordKind::kSelectionSet);
-        ASSERT_TRUE(undo_->Undo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(true));
         EXPECT_FALSE(stack_->GetSelectionMask());
-        ASSERT_TRUE(undo_->Redo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(false));
         EXPECT_EQ(Selected(), selected) << shape;
     }
 }
@@ -109,9 +109,9 @@ TEST_F(SelectionEditsTest, EveryModeMergesWithTheSelectionAtItsBeginAndUndoesExa
         EXPECT_EQ(stack_->SelectionEdit().startMask, nullptr);
         EXPECT_EQ(stack_->SelectionEdit().scratchMaskTexture, nullptr);
         const Pixels committed = Selected();
-        ASSERT_TRUE(undo_->Undo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(true));
         EXPECT_EQ(Selected(), start) << "undo, mode " << mode;
-        ASSERT_TRUE(undo_->Redo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(false));
         EXPECT_EQ(Selected(), committed) << "redo, mode " << mode;
     }
 }
@@ -129,7 +129,7 @@ TEST_F(SelectionEditsTest, LassoInEveryModeMatchesTheFilledPolygonAndUndoesExact
         Apply(Lasso(points, mode, kWhole));
         ExpectNear(Selected(), Expected(start, mode, lasso), "lasso, mode " + std::to_string(mode));
         EXPECT_EQ(KindValue(Newest().kind), 14 + mode);
-        ASSERT_TRUE(undo_->Undo(Ctx()));
+        ASSERT_TRUE(StepWhenTaken(true));
         EXPECT_EQ(Selected(), start) << "undo, mode " << mode;
     }
     // Without a selection every mode draws the lasso alone and sets the selection.
@@ -178,11 +178,11 @@ TEST_F(SelectionEditsTest, InvertAndRemoveCommandsRecordStepsThatUndoAndRedo) {
     Apply(Command(0));
     EXPECT_TRUE(mask->IsInverted());
     EXPECT_EQ(Newest().kind, UndoRecordKind::kSelectionInverted);
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_FALSE(mask->IsInverted());
-    ASSERT_TRUE(undo_->Redo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(false));
     EXPECT_TRUE(mask->IsInverted());
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
 
     observer.calls.clear();
     Apply(Command(15));
@@ -190,11 +190,11 @@ TEST_F(SelectionEditsTest, InvertAndRemoveCommandsRecordStepsThatUndoAndRedo) {
     EXPECT_EQ(Newest().kind, UndoRecordKind::kSelectionRemoved);
     ASSERT_FALSE(observer.calls.empty());
     EXPECT_FALSE(observer.calls.back().first);
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_EQ(stack_->GetSelectionMask(), mask);
     EXPECT_EQ(Selected(), start);
     EXPECT_TRUE(observer.calls.back().first);
-    ASSERT_TRUE(undo_->Redo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(false));
     EXPECT_FALSE(stack_->GetSelectionMask());
     EXPECT_FALSE(observer.calls.back().first);
 
@@ -202,7 +202,7 @@ TEST_F(SelectionEditsTest, InvertAndRemoveCommandsRecordStepsThatUndoAndRedo) {
     const std::uint64_t records = undo_->RecordCount();
     EXPECT_TRUE(Apply(Command(15)));
     EXPECT_TRUE(Apply(Command(0)));
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     Apply(Command(7));
     EXPECT_EQ(undo_->RecordCount(), records);
     stack_->SetSelectionObserver(nullptr);
@@ -250,11 +250,11 @@ TEST_F(SelectionEditsTest, AReplacingEditKeepsTheOldSelectionForItsUndoWhereverI
         Apply(Marquee(c.x0, c.y0, c.x1, c.y1, 0, 0, kWhole));
         const Pixels after = Selected();
         ASSERT_NE(after, before) << c.what;
-        ASSERT_TRUE(undo_->Undo(Ctx())) << c.what;
+        ASSERT_TRUE(StepWhenTaken(true)) << c.what;
         EXPECT_EQ(Selected(), before) << c.what;
-        ASSERT_TRUE(undo_->Redo(Ctx())) << c.what;
+        ASSERT_TRUE(StepWhenTaken(false)) << c.what;
         EXPECT_EQ(Selected(), after) << c.what;
-        ASSERT_TRUE(undo_->Undo(Ctx())) << c.what;
+        ASSERT_TRUE(StepWhenTaken(true)) << c.what;
         EXPECT_EQ(Selected(), before) << c.what;
     }
 }

@@ -501,13 +501,13 @@ TEST_F(UndoPropertyTest, AReloadedHistoryKeepsWhetherASelectionWasInverted) {
     ASSERT_FALSE(State().selection.present);
     ReloadHistory("inverted selection");
 
-    ASSERT_TRUE(undo_->Undo(Ctx()));  // the removal
+    ASSERT_TRUE(StepWhenTaken(true));  // the removal
     EXPECT_TRUE(State() == inverted) << Difference(State(), inverted);
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_TRUE(State() == plain) << Difference(State(), plain);
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_TRUE(State() == inverted) << Difference(State(), inverted);
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_TRUE(State() == plain) << Difference(State(), plain);
 }
 

@@ -68,9 +68,9 @@ TEST_F(UndoReplayTest, APixelStepTellsTheObserverOnlyWhenItChangedTheSelection) 
                         undo_->NextSequence(), UndoRecordKind::kBucketFill);
         undo_->InsertRecord(step);
 
-        ASSERT_TRUE(undo_->Undo(Ctx())) << c.what;
+        ASSERT_TRUE(StepWhenTaken(true)) << c.what;
         EXPECT_EQ(stack_->GetSelectionMask(), c.before) << c.what;
-        ASSERT_TRUE(undo_->Redo(Ctx())) << c.what;
+        ASSERT_TRUE(StepWhenTaken(false)) << c.what;
         EXPECT_EQ(stack_->GetSelectionMask(), c.after) << c.what;
         EXPECT_EQ(observer.selections, c.heard) << c.what;
         stack_->SetSelectionObserver(nullptr);
@@ -107,7 +107,7 @@ TEST_F(UndoReplayTest, DiagnosticModeReportsAStackThatDisagreesWithTheStep) {
         {"redo of an added layer that is back already",
          [this] {
              const std::shared_ptr<PixelLayer> added = AddLayer();
-             ASSERT_TRUE(undo_->Undo(Ctx()));
+             ASSERT_TRUE(StepWhenTaken(true));
              std::lock_guard lock(stack_->Mutex());
              stack_->InsertLayerLocked(added, 1);
          },
@@ -140,7 +140,7 @@ TEST_F(UndoReplayTest, DiagnosticsStaySilentWhenSwitchedOff) {
     AddLayer();
     stack_->SetCurrentLayerIndex(0);
     platform::DebugOutputCapture capture;
-    ASSERT_TRUE(undo_->Undo(Ctx()));
+    ASSERT_TRUE(StepWhenTaken(true));
     EXPECT_EQ(capture.Count(), 0u);
 }
 
