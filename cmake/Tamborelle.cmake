@@ -177,6 +177,22 @@ function(tamborelle_register_suites exe)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
 endfunction()
 
+# Compile options for the test programs' own files (and the precompiled header
+# they share), after the build type's: tools/test.sh compiles them at -O1, since
+# a test file's code is checks and set-up whose optimisation at -O2 costs about
+# a third more compile time and saves the suite nothing (the code under test is
+# in the libraries, compiled as the build type says).
+set(TAMBORELLE_TEST_PROGRAM_OPTIONS "" CACHE STRING "Extra compile options of the test programs, e.g. -O1")
+function(tamborelle_test_program_options exe)
+  if(TAMBORELLE_TEST_PROGRAM_OPTIONS)
+    separate_arguments(options UNIX_COMMAND "${TAMBORELLE_TEST_PROGRAM_OPTIONS}")
+    target_compile_options(${exe} PRIVATE ${options})
+    if(TAMBORELLE_PCH AND TARGET tamborelle_pch_tests)
+      target_compile_options(tamborelle_pch_tests PRIVATE ${options})
+    endif()
+  endif()
+endfunction()
+
 # tamborelle_add_tests(<folder> DEPS <targets...> [LABELS extra...])
 # One test executable per test folder, registered with ctest under the
 # folder's name as its label.
@@ -196,6 +212,7 @@ function(tamborelle_add_tests folder)
   target_compile_options(${exe} PRIVATE -fPIC)
   tamborelle_pch(${exe} OWNER tamborelle_pch_tests KIND PROGRAM HEADERS ${TAMBORELLE_PCH_HEADERS} <random> <gtest/gtest.h>
                  <gmock/gmock.h> OWNER_DEPS GTest::gtest GTest::gmock)
+  tamborelle_test_program_options(${exe})
   tamborelle_unity(${exe} PROGRAM)
   tamborelle_register_suites(${exe} LABELS ${folder} ${ARG_LABELS})
 endfunction()
