@@ -9,6 +9,7 @@
 #include "input/PointerEventRouter.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/gl/GLSwapChain.h"
+#include "platform/threading/ThreadIdentity.h"
 #include "platform/threading/TwoLock.h"
 
 namespace tamborelle {
@@ -154,7 +155,7 @@ bool TamborelleRenderer::StopRenderLoop() {
         pauseCount_.fetch_sub(1);
         loopStarted_.exchange(false);
     }
-    if (action && action->thread.joinable() && action->thread.get_id() != std::this_thread::get_id()) {
+    if (action && action->thread.joinable() && action->thread.get_id() != platform::CurrentThreadId()) {
         action->thread.join();
     }
     JoinEndedLoops();
@@ -195,7 +196,7 @@ void TamborelleRenderer::JoinEndedLoops() {
         ended.swap(ended_);
     }
     for (const std::shared_ptr<LoopAction>& action : ended) {
-        if (action->thread.joinable() && action->thread.get_id() != std::this_thread::get_id()) {
+        if (action->thread.joinable() && action->thread.get_id() != platform::CurrentThreadId()) {
             action->thread.join();
         }
     }

@@ -5,6 +5,7 @@
 
 #include "core/Error.h"
 #include "platform/gl/GLDevice.h"
+#include "platform/threading/ThreadIdentity.h"
 
 namespace tamborelle {
 
@@ -17,7 +18,7 @@ void GPUDeviceMutex::lock() {
             mutex_.unlock();
             throw;
         }
-        owner_.store(std::this_thread::get_id());
+        owner_.store(platform::CurrentThreadId());
     }
     ++depth_;
 }
@@ -36,7 +37,7 @@ bool GPUDeviceMutex::try_lock() {
             mutex_.unlock();
             throw;
         }
-        owner_.store(std::this_thread::get_id());
+        owner_.store(platform::CurrentThreadId());
     }
     ++depth_;
     return true;

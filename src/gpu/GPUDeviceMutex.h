@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/threading/LeveledMutex.h"
+#include "platform/threading/ThreadIdentity.h"
 
 namespace tamborelle::platform {
 class GLDevice;
@@ -31,7 +32,7 @@ class GPUDeviceMutex {
     bool try_lock();
     void unlock();
 
-    bool IsHeldByCurrentThread() const noexcept { return owner_.load() == std::this_thread::get_id(); }
+    bool IsHeldByCurrentThread() const noexcept { return owner_.load() == platform::CurrentThreadId(); }
 
     // Replaces the device whose context the lock carries (null: none). The caller
     // holds the lock; the old device's context is released and the new one made

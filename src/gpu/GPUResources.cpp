@@ -23,6 +23,7 @@
 #include "platform/gl/GLSwapChain.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/strings/LocalizedStrings.h"
+#include "platform/threading/ThreadIdentity.h"
 #include "platform/threading/TwoLock.h"
 
 namespace tamborelle {
@@ -32,7 +33,7 @@ GPUResources::GPUResources() : resourceLoader_(&platform::LocalizedStrings::Defa
     ReadProcessorFigures();
     capabilities_.SetSystemMemory(ReadSystemMemoryBytes());
     capabilities_.SetLayersPerCompositingPass(LayersPerPassForSystemMemory(capabilities_.SystemMemory()));
-    interfaceThreadId_ = std::this_thread::get_id();
+    interfaceThreadId_ = platform::CurrentThreadId();
 }
 
 GPUResources::~GPUResources() = default;

@@ -42,6 +42,7 @@
 #include "gpu/GPUTextureCache.h"
 #include "platform/threading/CallableQueue.h"
 #include "platform/threading/Task.h"
+#include "platform/threading/ThreadIdentity.h"
 
 namespace tamborelle::platform {
 class LocalizedStrings;
@@ -206,7 +207,7 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
                                                                     GPUContext& context);
 
     // Whether the calling thread is the one that made the hub.
-    bool IsInterfaceThread() const { return std::this_thread::get_id() == interfaceThreadId_; }
+    bool IsInterfaceThread() const { return platform::CurrentThreadId() == interfaceThreadId_; }
 
     // The owned parts.
     GPUDevice& Device() { return device_; }

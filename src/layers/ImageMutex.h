@@ -12,6 +12,7 @@
 
 #include "layers/PageWorkSignal.h"
 #include "platform/threading/LeveledMutex.h"
+#include "platform/threading/ThreadIdentity.h"
 
 namespace tamborelle {
 
@@ -65,7 +66,7 @@ class ImageMutex {
     // Returns done() as last tested.
     template <typename Done>
     bool WaitUntil(Clock::time_point deadline, Done&& done) {
-        const auto me = std::this_thread::get_id();
+        const auto me = platform::CurrentThreadId();
         for (;;) {
             std::uint64_t seen = 0;
             {
@@ -101,7 +102,7 @@ class ImageMutex {
 
   private:
     void LockInner() {
-        const auto me = std::this_thread::get_id();
+        const auto me = platform::CurrentThreadId();
         std::unique_lock guard(inner_);
         if (owner_ == me) {
             ++depth_;
@@ -112,7 +113,7 @@ class ImageMutex {
         depth_ = 1;
     }
     bool TryLockInner() {
-        const auto me = std::this_thread::get_id();
+        const auto me = platform::CurrentThreadId();
         std::lock_guard guard(inner_);
         if (owner_ == me) {
             ++depth_;

@@ -12,6 +12,7 @@
 
 #include "journal/CoroutineContextList.h"
 #include "platform/threading/Resume.h"
+#include "platform/threading/ThreadIdentity.h"
 
 namespace tamborelle {
 namespace {
@@ -23,7 +24,7 @@ struct Log {
     void Add(const std::string& entry) {
         std::lock_guard lock(mutex);
         entries.push_back(entry);
-        threads.push_back(std::this_thread::get_id());
+        threads.push_back(platform::CurrentThreadId());
     }
 };
 
@@ -109,7 +110,7 @@ TEST(CoroutineContextListTest, RunsEachActionToItsEndBeforeTheNextAndDropsFailur
         EXPECT_EQ(run.Status(), platform::TaskStatus::Completed) << c.what;
         EXPECT_EQ(log->entries, c.expected) << c.what;
         for (const std::thread::id thread : log->threads) {
-            EXPECT_NE(thread, std::this_thread::get_id())
+            EXPECT_NE(thread, platform::CurrentThreadId())
                 << c.what << ": file work ran on the caller's thread";
         }
     }

@@ -27,6 +27,7 @@
 #include "platform/storage/StorageFaults.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/Resume.h"
+#include "platform/threading/ThreadIdentity.h"
 #include "support/PageWorkWait.h"
 
 namespace tamborelle::test {
@@ -536,7 +537,7 @@ class StepAction final : public CoroutineContextBase {
 
   private:
     platform::Task<void> Body() {
-        ranOn = std::this_thread::get_id();
+        ranOn = platform::CurrentThreadId();
         if (kind_ == Kind::ThrowLater) {
             co_await platform::ResumeOnPool();
             throw std::runtime_error("disk full");
@@ -560,7 +561,7 @@ TEST(LayerStackSaveFileActionsContextTest, RunsEveryActionInOrderOnThePoolPastFa
                                               std::make_shared<StepAction>(Kind::Record, log, 4)});
     EXPECT_NO_THROW(context.Run().Get());
     EXPECT_EQ(log, (std::vector<int>{1, 4}));
-    EXPECT_NE(first->ranOn, std::this_thread::get_id());
+    EXPECT_NE(first->ranOn, platform::CurrentThreadId());
     // It runs once.
     context.Run().Get();
     EXPECT_EQ(log, (std::vector<int>{1, 4}));

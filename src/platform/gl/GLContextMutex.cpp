@@ -7,6 +7,7 @@
 
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/gl/GLContextProvider.h"
+#include "platform/threading/ThreadIdentity.h"
 
 namespace tamborelle::platform {
 
@@ -56,7 +57,7 @@ void GLContextMutex::unlock() {
 }
 
 bool GLContextMutex::IsHeldByCurrentThread() const noexcept {
-    return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    return owner_.load(std::memory_order_relaxed) == platform::CurrentThreadId();
 }
 
 std::uint32_t GLContextMutex::Depth() const noexcept {
@@ -65,7 +66,7 @@ std::uint32_t GLContextMutex::Depth() const noexcept {
 
 void GLContextMutex::Acquired() {
     provider_.MakeCurrent();
-    owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    owner_.store(platform::CurrentThreadId(), std::memory_order_relaxed);
     if (hook_) {
         try {
             hook_();

@@ -1,9 +1,11 @@
 // The pumped test dispatcher.
 #include "platform/threading/TestDispatcher.h"
 
+#include "platform/threading/ThreadIdentity.h"
+
 namespace tamborelle::platform {
 
-TestDispatcher::TestDispatcher() : thread_(std::this_thread::get_id()) {}
+TestDispatcher::TestDispatcher() : thread_(platform::CurrentThreadId()) {}
 
 void TestDispatcher::Post(DispatchPriority priority, std::function<void()> call) {
     {
@@ -14,7 +16,7 @@ void TestDispatcher::Post(DispatchPriority priority, std::function<void()> call)
 }
 
 bool TestDispatcher::HasThreadAccess() const {
-    return std::this_thread::get_id() == thread_;
+    return platform::CurrentThreadId() == thread_;
 }
 
 bool TestDispatcher::RunOne() {

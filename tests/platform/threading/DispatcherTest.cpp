@@ -14,6 +14,7 @@
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/InterfaceThread.h"
 #include "platform/threading/Resume.h"
+#include "platform/threading/ThreadIdentity.h"
 #include "platform/threading/ThreadPool.h"
 
 namespace tamborelle::platform {
@@ -59,10 +60,10 @@ TEST_F(DispatcherTest, ThreadSafeInvokeRunsNowHereAndPostsHighFromElsewhere) {
 
     std::thread::id ranOn;
     dispatcher_->Post(DispatchPriority::Normal, [] {});
-    std::thread([&] { ThreadSafeInvoke([&] { ranOn = std::this_thread::get_id(); }); }).join();
+    std::thread([&] { ThreadSafeInvoke([&] { ranOn = platform::CurrentThreadId(); }); }).join();
     EXPECT_EQ(dispatcher_->PendingCount(), 2u);
     ASSERT_TRUE(dispatcher_->RunOne());  // the high-priority marshalled call goes first
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(ranOn, platform::CurrentThreadId());
 }
 
 TEST_F(DispatcherTest, RunUntilSeesPostsFromOtherThreadsAndTimesOut) {
@@ -83,8 +84,8 @@ TEST(ThreadSafeInvokeTest, WithoutDispatcherRunsOnTheCallingThread) {
     std::thread::id ranOn;
     std::thread::id caller;
     std::thread([&] {
-        caller = std::this_thread::get_id();
-        ThreadSafeInvoke([&] { ranOn = std::this_thread::get_id(); });
+        caller = platform::CurrentThreadId();
+        ThreadSafeInvoke([&] { ranOn = platform::CurrentThreadId(); });
     }).join();
     EXPECT_EQ(ranOn, caller);
 }

@@ -14,6 +14,7 @@
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 #include "platform/threading/TestDispatcher.h"
+#include "platform/threading/ThreadIdentity.h"
 #include "platform/threading/ThreadPool.h"
 
 namespace tamborelle::platform {
@@ -170,8 +171,8 @@ TEST(TaskTest, EveryContinuationRunsInTheOrderAdded) {
 TEST(TaskTest, AContinuationAddedAfterCompletionRunsAtOnceOnTheCaller) {
     Task<int> task = Immediate(5);
     std::thread::id ranOn;
-    task.OnCompleted([&] { ranOn = std::this_thread::get_id(); });
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    task.OnCompleted([&] { ranOn = platform::CurrentThreadId(); });
+    EXPECT_EQ(ranOn, platform::CurrentThreadId());
 }
 
 // Continuations added from several threads while a pool thread completes the
@@ -211,10 +212,10 @@ TEST(TaskTest, ContinuationsAddedDuringCompletionEachRunOnce) {
 
 TEST(TaskTest, ResumeOnPoolMovesToAPoolThread) {
     ThreadPool pool(2);
-    const std::thread::id caller = std::this_thread::get_id();
+    const std::thread::id caller = platform::CurrentThreadId();
     auto body = [&]() -> Task<std::thread::id> {
         co_await ResumeOnPool(pool);
-        co_return std::this_thread::get_id();
+        co_return platform::CurrentThreadId();
     };
     EXPECT_NE(body().Get(), caller);
 }
@@ -246,13 +247,13 @@ class InterfaceThreadTest : public ::testing::Test {
 };
 
 TEST_F(InterfaceThreadTest, ResumeOnInterfaceThreadWaitsForThePump) {
-    const std::thread::id interfaceThread = std::this_thread::get_id();
+    const std::thread::id interfaceThread = platform::CurrentThreadId();
     std::atomic<bool> onPool{false};
     auto body = [&]() -> Task<std::thread::id> {
         co_await ResumeOnPool(pool_);
-        onPool = std::this_thread::get_id() != interfaceThread;
+        onPool = platform::CurrentThreadId() != interfaceThread;
         co_await ResumeOnInterfaceThread();
-        co_return std::this_thread::get_id();
+        co_return platform::CurrentThreadId();
     };
     Task<std::thread::id> task = body();
     ASSERT_TRUE(dispatcher_->RunUntil([&] { return task.IsDone(); }));
@@ -261,7 +262,7 @@ TEST_F(InterfaceThreadTest, ResumeOnInterfaceThreadWaitsForThePump) {
 }
 
 TEST_F(InterfaceThreadTest, AwaitingOnTheInterfaceThreadResumesThere) {
-    const std::thread::id interfaceThread = std::this_thread::get_id();
+    const std::thread::id interfaceThread = platform::CurrentThreadId();
     auto inner = [&]() -> Task<int> {
         co_await ResumeOnPool(pool_);
         co_return 4;
@@ -269,7 +270,7 @@ TEST_F(InterfaceThreadTest, AwaitingOnTheInterfaceThreadResumesThere) {
     auto outer = [&]() -> Task<std::thread::id> {
         const int value = co_await inner();
         EXPECT_EQ(value, 4);
-        co_return std::this_thread::get_id();
+        co_return platform::CurrentThreadId();
     };
     Task<std::thread::id> task = outer();
     ASSERT_TRUE(dispatcher_->RunUntil([&] { return task.IsDone(); }));
@@ -290,9 +291,9 @@ TEST(TaskNoDispatcherTest, ResumeOnInterfaceThreadWithoutDispatcherContinuesInPl
     ScopedInterfaceDispatcher none(nullptr);
     auto body = []() -> Task<std::thread::id> {
         co_await ResumeOnInterfaceThread();
-        co_return std::this_thread::get_id();
+        co_return platform::CurrentThreadId();
     };
-    EXPECT_EQ(body().Get(), std::this_thread::get_id());
+    EXPECT_EQ(body().Get(), platform::CurrentThreadId());
 }
 
 }  // namespace
