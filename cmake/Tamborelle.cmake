@@ -5,6 +5,13 @@ set(TAMBORELLE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
 
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # clang's -Wdouble-promotion also reports every float passed to a double
+  # parameter (cairo's and pango's whole interface); GCC's, which the normal
+  # build keeps as an error, reports the promotions in arithmetic.
+  list(APPEND TAMBORELLE_WARNINGS -Wno-double-promotion)
+endif()
+
 if(TAMBORELLE_FUZZ)
   # Everything is checked by ASan+UBSan; only the libraries a fuzz target names
   # (the readers under fuzz) are instrumented for coverage, see fuzz/CMakeLists.txt.
@@ -18,6 +25,11 @@ elseif(TAMBORELLE_SANITIZE STREQUAL "address")
   # variables, and full debug information doubles these builds' compile and link time.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang's own function-type check (GCC has none) cannot be emitted for
+    # coroutine bodies by clang 14, as in the fuzz build.
+    add_compile_options(-fno-sanitize=function)
+  endif()
 elseif(TAMBORELLE_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=thread)

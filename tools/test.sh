@@ -205,6 +205,9 @@ run_start=$SECONDS
 full=0
 [ "${TAMBORELLE_QUICK:-0}" != 1 ] && full=1
 
+# The sanitizer builds use clang, which compiles them in under half of GCC 12's
+# time (GCC's UBSan instrumentation alone doubles a unit's compile time); the
+# normal build stays GCC's, warnings as errors in both.
 asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 fuzz_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_UNITY=ON)
@@ -229,7 +232,7 @@ if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release 
 else
   failed+=("build")
 fi
-[ $full = 1 ] && start_build "ASan + UBSan" "$root/build/asan" "$only_targets" "${asan_options[@]}"
+[ $full = 1 ] && CC=clang CXX=clang++ start_build "ASan + UBSan" "$root/build/asan" "$only_targets" "${asan_options[@]}"
 step "test (normal)"
 if [ $normal_built = 1 ]; then
   # Every package shader through the reference GLSL front end, expanded as the
@@ -244,7 +247,7 @@ if [ $full = 1 ]; then
   finish_build
   asan_built=$?
   [ $asan_built = 0 ] || failed+=("asan build")
-  [ ${#tsan_labels[@]} -gt 0 ] && start_build "TSan" "$root/build/tsan" "${tsan_targets[*]}" "${tsan_options[@]}"
+  [ ${#tsan_labels[@]} -gt 0 ] && CC=clang CXX=clang++ start_build "TSan" "$root/build/tsan" "${tsan_targets[*]}" "${tsan_options[@]}"
   step "test (ASan + UBSan)"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
   export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0

@@ -21,8 +21,6 @@ namespace tamborelle {
 
 namespace {
 
-constexpr std::uint32_t kEditStatisticsWritten = 4;
-
 [[noreturn]] void Refuse(int code, const std::string& text) {
     throw JournalReadError(code, text);
 }

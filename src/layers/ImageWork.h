@@ -29,7 +29,9 @@ enum class CPUCopyUse : std::uint8_t {
     BeingWritten = 2,
 };
 
-struct ImageWork {
+// Aligned as its size, so that every compiler keeps its atomic free of locks
+// (clang calls the library for a four-byte value of byte alignment).
+struct alignas(4) ImageWork {
     ImageIO io = ImageIO::Idle;
     ImageTransfer transfer = ImageTransfer::None;
     CPUCopyUse cpu = CPUCopyUse::None;

@@ -42,7 +42,7 @@ class DataWriter;
 class DirtyTileBitmap;
 struct FrisketParams;
 struct StencilParams;
-struct TARGBColor;
+class TARGBColor;
 class GPUContext;
 class GPUTexture2D;
 class GPUResources;

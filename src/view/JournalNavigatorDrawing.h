@@ -13,7 +13,7 @@
 namespace tamborelle {
 
 class GPUContext;
-struct TRGBColor;
+class TRGBColor;
 class GPUPixelShader;
 class GPUResources;
 class GPUShaderConstantBuffer;

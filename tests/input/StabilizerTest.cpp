@@ -491,7 +491,8 @@ TEST(Factory, BuildsEveryKindAndNothingOutside) {
     for (const auto& [kind, name] : kinds) {
         auto s = Make(kind);
         ASSERT_TRUE(s) << kind;
-        EXPECT_EQ(typeid(*s).name(), name) << kind;
+        const auto& made = *s;
+        EXPECT_EQ(typeid(made).name(), name) << kind;
     }
     EXPECT_FALSE(Make(9));
     EXPECT_FALSE(Make(-1));

@@ -83,14 +83,16 @@ TEST(StencilTest, EachKindAndBehaviourGetsItsSnapper) {
             p.SnapBehavior = behaviour;
             const auto snapper = MakeStencilSnapper(p, View(), nullptr, 5);
             ASSERT_NE(snapper, nullptr);
-            EXPECT_EQ(typeid(*snapper), *expected[behaviour]) << static_cast<int>(c.kind) << " " << behaviour;
+            const auto& made = *snapper;
+            EXPECT_EQ(typeid(made), *expected[behaviour]) << static_cast<int>(c.kind) << " " << behaviour;
         }
     }
     StencilParams odd = Stencil(StencilKind::Circle);
     odd.Kind = 11;
     const auto fallback = MakeStencilSnapper(odd, View(), nullptr, 5);
     ASSERT_NE(fallback, nullptr);
-    EXPECT_EQ(typeid(*fallback), typeid(InfiniteLineSnapper));
+    const auto& made = *fallback;
+    EXPECT_EQ(typeid(made), typeid(InfiniteLineSnapper));
     StencilParams hidden = Stencil(StencilKind::Circle);
     hidden.Visible = 0;
     EXPECT_EQ(MakeStencilSnapper(hidden, View(), nullptr, 5), nullptr);

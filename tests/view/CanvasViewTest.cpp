@@ -155,7 +155,7 @@ TEST_F(CanvasViewTest, TheRotationPivotIsThePageCentreOrAPointOfThePageInView) {
     EXPECT_EQ(view_->RotationPivot(), PageCentre());
     // Zoomed in about a point near a corner: the page centre is off-screen, the view centre on the page.
     view_->ZoomToAroundPoint(8.0f, view_->PageToView({50.0, 50.0}));
-    ASSERT_FALSE(DoubleRect(0, 0, kOutputWidth, kOutputHeight).Contains(PageCentre()));
+    ASSERT_FALSE((DoubleRect{0, 0, kOutputWidth, kOutputHeight}.Contains(PageCentre())));
     EXPECT_EQ(view_->RotationPivot(), (DoublePoint{kOutputWidth / 2.0, kOutputHeight / 2.0}));
 }
 

@@ -43,10 +43,10 @@ class TextSurfaceTest : public test::TextureHubTest {
         target_ = Target(kWidth, kHeight);
         Bind(*target_);
         surface.SetHub(HubReference());
-        Setup(element, {10, 10, 150, 70});
+        Prepare(element, {10, 10, 150, 70});
     }
 
-    void Setup(TextElement& e, const DoubleRect& bounds) {
+    void Prepare(TextElement& e, const DoubleRect& bounds) {
         e.SetHub(HubReference());
         e.SetFontFamily("DejaVu Sans");
         e.SetFontSize(20);
@@ -125,7 +125,7 @@ TEST_F(TextSurfaceTest, DrawsWhatTheCPUReferenceDraws) {
 
 TEST_F(TextSurfaceTest, OneTransformPlacesEveryElement) {
     TextElement second;
-    Setup(second, {10, 40, 150, 90});
+    Prepare(second, {10, 40, 150, 90});
     surface.Add(&element);
     surface.Add(&second);
     // Scaled by 2 and moved: what a 192 DPI output with an offset view would use.

@@ -28,7 +28,8 @@ struct TiffMemory {
     bool decoding = false;  // pixel data is being decoded: a warning then means damage
 };
 
-int OnError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+__attribute__((format(printf, 4, 0))) int OnError(TIFF*, void* user, const char* module, const char* format,
+                                                  va_list args) {
     auto* memory = static_cast<TiffMemory*>(user);
     if (!memory->failed) {
         char text[160];
@@ -43,7 +44,8 @@ int OnError(TIFF*, void* user, const char* module, const char* format, va_list a
 // or break (JPEG's "premature end", the fax decoders' "Premature EOF" and bad
 // line lengths) and fills the rest, so any warning then fails the decode. Stray
 // bytes between JPEG markers are common in good files and are let through.
-int OnWarning(TIFF*, void* user, const char* module, const char* format, va_list args) {
+__attribute__((format(printf, 4, 0))) int OnWarning(TIFF*, void* user, const char* module, const char* format,
+                                                    va_list args) {
     auto* memory = static_cast<TiffMemory*>(user);
     if (!memory->decoding || memory->failed) {
         return 1;

@@ -128,6 +128,9 @@ TEST(HalfFloatTest, EncodesTheListedValues) {
     }
 }
 
+// The compiler's own half type is the reference; clang before 15 has none on
+// x86, and the GCC build runs these.
+#if defined(__FLT16_MAX__)
 TEST(HalfFloatTest, AgreesWithTheCompilerConversionExceptOnTies) {
     // The compiler rounds ties to even, ours away from zero: where the two differ, x must lie
     // exactly halfway between them and ours must be the larger magnitude.
@@ -160,6 +163,7 @@ TEST(HalfFloatTest, DecodesEveryHalfExactlyAndRoundTrips) {
         EXPECT_EQ(FloatToHalf(x), h);
     }
 }
+#endif
 
 TEST(ImageFileTypesTest, PredicatesAcceptOnlyLowerAndUpperCase) {
     const struct {
