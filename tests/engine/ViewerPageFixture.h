@@ -113,8 +113,15 @@ class ViewerPageTest : public GLTest {
         renderer_->SetComposer(nullptr);
         renderer_->SetInputLink(nullptr);
         viewer_.reset();
+        const std::weak_ptr<Journal> journal = journal_;
         journal_.reset();
         list_.reset();
+        // A save the test started holds its journal until it ends, and parts
+        // of it resume on the interface thread: run those until the journal
+        // is gone, or they stay queued when the dispatcher goes, each holding
+        // what its save held.
+        EXPECT_TRUE(dispatcher_->RunUntil([&] { return journal.expired(); }, std::chrono::seconds(120)))
+            << "a save of the test's journal did not end";
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         renderer_->Close();
         renderer_.reset();
