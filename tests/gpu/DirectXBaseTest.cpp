@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "core/color/BuiltInColorProfiles.h"
@@ -27,6 +28,11 @@
 namespace tamborelle {
 namespace {
 
+// Every test's base is made on the heap: ThreadSanitizer forgets a mutex only
+// when its memory is freed (std::mutex ends without telling it), so the bases
+// of two tests at one stack address would look like one set of locks taken in
+// two orders.
+//
 // Counts the hooks the rebuild calls; every device is a new one so that a simulated
 // loss never reaches another test's device.
 class CountingBase final : public DirectXBase {
@@ -42,7 +48,8 @@ class CountingBase final : public DirectXBase {
 class DirectXBaseTest : public test::GLTest {};
 
 TEST_F(DirectXBaseTest, StartUpFillsTheHub) {
-    CountingBase base([] { return test::HeadlessGLDevice(); });
+    const auto owned = std::make_unique<CountingBase>([] { return test::HeadlessGLDevice(); });
+    CountingBase& base = *owned;
     base.Initialize({10, 20, 330, 220}, 144.0f);
     const GPUResources& hub = *base.Resources();
 
@@ -94,7 +101,8 @@ TEST_F(DirectXBaseTest, StartUpFillsTheHub) {
 // The program's own start-up, nothing added: every shared object of the device, the
 // basic shaders and the built-in colour profiles exist afterwards.
 TEST_F(DirectXBaseTest, StartUpMakesEveryDeviceObjectShaderAndProfile) {
-    DirectXBase base;
+    const auto owned = std::make_unique<DirectXBase>();
+    DirectXBase& base = *owned;
     base.Initialize({0, 0, 64, 48}, 96.0f);
     const GPUResources& hub = *base.Resources();
     ASSERT_TRUE(GPUCapable(hub));
@@ -156,7 +164,8 @@ TEST_F(DirectXBaseTest, StartUpMakesEveryDeviceObjectShaderAndProfile) {
 }
 
 TEST_F(DirectXBaseTest, ConstantCacheInvalidationMakesTheNextColourWrite) {
-    DirectXBase base([] { return test::HeadlessGLDevice(); });
+    const auto owned = std::make_unique<DirectXBase>([] { return test::HeadlessGLDevice(); });
+    DirectXBase& base = *owned;
     base.Initialize({0, 0, 64, 64}, 96.0f);
     GPUResources& hub = *base.Resources();
     std::lock_guard lock(hub.Device().GPUMutex());
@@ -171,7 +180,8 @@ TEST_F(DirectXBaseTest, ConstantCacheInvalidationMakesTheNextColourWrite) {
 }
 
 TEST_F(DirectXBaseTest, InterfaceColourReachesTheBrushOnlyWhenItChanged) {
-    DirectXBase base([] { return test::HeadlessGLDevice(); });
+    const auto owned = std::make_unique<DirectXBase>([] { return test::HeadlessGLDevice(); });
+    DirectXBase& base = *owned;
     base.Initialize({0, 0, 64, 64}, 96.0f);
     GPUResources& hub = *base.Resources();
     platform::Canvas2DBrush& brush = hub.Device().DeviceObjects()->InterfaceColorBrush;
@@ -198,13 +208,14 @@ TEST_F(DirectXBaseTest, ThreeDimensionalAndShaderLoadSupportAreAskedOfTheDriver)
     platform::GLFormatCapabilities deep = flat;
     deep.texture3D = true;
     deep.fragmentTexture = true;
-    CountingBase base([&] {
+    const auto owned = std::make_unique<CountingBase>([&] {
         std::shared_ptr<platform::GLDevice> device = test::HeadlessGLDevice();
         platform::GLFigureOverrides overrides;
         overrides.formatCapabilities = {{7, flat}, {14, deep}};
         device->SetFigureOverrides(overrides);
         return device;
     });
+    CountingBase& base = *owned;
     base.Initialize({0, 0, 64, 64}, 96.0f);
     const GPUResources& hub = *base.Resources();
     const GPUFormatSupport seven = hub.Capabilities().FormatSupport()[7];
@@ -233,7 +244,8 @@ TEST(GLFormatQueryTest, ThreeDimensionalAndFragmentSupportComeFromTheirOwnQuerie
 }
 
 TEST_F(DirectXBaseTest, DpiAndWindowChangesRebuildTheBackBuffer) {
-    CountingBase base([] { return test::HeadlessGLDevice(); });
+    const auto owned = std::make_unique<CountingBase>([] { return test::HeadlessGLDevice(); });
+    CountingBase& base = *owned;
     base.Initialize({0, 0, 200, 100}, 96.0f);
     GPUResources& hub = *base.Resources();
     const std::shared_ptr<platform::GLSwapChain> swapChain = hub.Device().SwapChain();
@@ -254,7 +266,7 @@ TEST_F(DirectXBaseTest, DpiAndWindowChangesRebuildTheBackBuffer) {
 }
 
 TEST_F(DirectXBaseTest, MachineFigureOverridesForceTheBudgets) {
-    CountingBase base([] {
+    const auto owned = std::make_unique<CountingBase>([] {
         std::shared_ptr<platform::GLDevice> device = test::HeadlessGLDevice();
         platform::GLFigureOverrides overrides;
         overrides.unifiedMemory = false;
@@ -263,6 +275,7 @@ TEST_F(DirectXBaseTest, MachineFigureOverridesForceTheBudgets) {
         device->SetFigureOverrides(overrides);
         return device;
     });
+    CountingBase& base = *owned;
     base.Initialize({0, 0, 64, 64}, 96.0f);
     const GPUResources& hub = *base.Resources();
     test::HeadlessGLDevice()->SetFigureOverrides({});
@@ -281,7 +294,8 @@ TEST_F(DirectXBaseTest, MachineFigureOverridesForceTheBudgets) {
 }
 
 TEST_F(DirectXBaseTest, LossFoundByPresentIsRebuiltByTheRecovery) {
-    CountingBase base;
+    const auto owned = std::make_unique<CountingBase>();
+    CountingBase& base = *owned;
     base.Initialize({0, 0, 120, 80}, 120.0f);
     GPUResources& hub = *base.Resources();
     const std::shared_ptr<platform::GLDevice> first = hub.Device().D3DDevice();
@@ -308,7 +322,8 @@ TEST_F(DirectXBaseTest, LossFoundByPresentIsRebuiltByTheRecovery) {
 }
 
 TEST_F(DirectXBaseTest, LossDuringTheDeferredStartIsRebuiltOnceTheStartEnds) {
-    CountingBase base;
+    const auto owned = std::make_unique<CountingBase>();
+    CountingBase& base = *owned;
     base.Initialize({0, 0, 64, 64}, 96.0f);
     GPUResources& hub = *base.Resources();
     const std::shared_ptr<platform::GLDevice> first = hub.Device().D3DDevice();
@@ -358,7 +373,8 @@ TEST_F(DirectXBaseTest, ReleasingTheDeviceDuringTheShaderLoadEndsTheLoadQuietly)
 }
 
 TEST_F(DirectXBaseTest, ReleaseClearsTheDeviceFigures) {
-    CountingBase base([] { return test::HeadlessGLDevice(); });
+    const auto owned = std::make_unique<CountingBase>([] { return test::HeadlessGLDevice(); });
+    CountingBase& base = *owned;
     base.Initialize({0, 0, 64, 64}, 96.0f);
     GPUResources& hub = *base.Resources();
     hub.Readiness().Set(GPUReadyFlag::BasicShadersReady, true);
