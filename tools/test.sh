@@ -237,7 +237,7 @@ step "test (normal)"
 if [ $normal_built = 1 ]; then
   # Every package shader through the reference GLSL front end, expanded as the
   # loader expands it (tools/shadercheck), in one process.
-  "$root/build/release/src/core/tamborelle_check_shaders" "$root/assets/shaders" || failed+=("shaders")
+  "$root/build/release/src/gpu/tamborelle_check_shaders" "$root/assets" || failed+=("shaders")
   run_ctest "$root/build/release" "${label_args[@]}" || failed+=("tests")
 fi
 [ $full = 1 ] && free_tree "$root/build/release"

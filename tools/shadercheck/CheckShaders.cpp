@@ -1,14 +1,14 @@
-// Compiles and links every vertex and fragment shader of a folder with the
-// reference GLSL front end, each expanded as the loader hands it to the driver
-// (ExpandShaderIncludes), so that a shader the headless driver happens to accept
-// but the language does not allow, or one no test draws with, still fails the
-// build's checks. One process checks them all: the front end's built-in tables
-// are made once instead of once a file.
+// Compiles and links every vertex and fragment shader of a package folder's
+// "shaders/" with the reference GLSL front end, each read and expanded by the
+// program's own loader (ReadShaderSource), so that a shader the headless driver
+// happens to accept but the language does not allow, or one no test draws with,
+// still fails the build's checks. One process checks them all: the front end's
+// built-in tables are made once instead of once a file.
 //
-//   tamborelle_check_shaders <folder>
+//   tamborelle_check_shaders <package folder>
 //
-// Prints each failing file with the front end's log; exits 1 when any fails
-// (or the folder holds no shader), else 0.
+// Prints each failing file with the loader's or the front end's message; exits
+// 1 when any fails (or the folder holds no shader), else 0.
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 
@@ -16,33 +16,25 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/files/ShaderIncludes.h"
+#include "core/files/ShaderFileLoader.h"
+#include "gpu/GPUShaderSource.h"
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path.string());
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Empty when the shader compiles and links; else what went wrong.
-std::string Check(const std::filesystem::path& folder, const std::filesystem::path& file, EShLanguage stage) {
+std::string Check(const tamborelle::ShaderFileLoader& loader, const std::filesystem::path& file,
+                  EShLanguage stage) {
     std::string source;
     try {
-        source = tamborelle::ExpandShaderIncludes(
-            ReadText(file), [&](std::string_view name) { return ReadText(folder / std::string(name)); });
-    } catch (const std::exception& e) {
-        return e.what();
+        source =
+            tamborelle::ReadShaderSource(loader, file.filename().string(),
+                                         stage == EShLangVertex ? tamborelle::platform::GLShaderStage::Vertex
+                                                                : tamborelle::platform::GLShaderStage::Pixel);
+    } catch (...) {
+        return tamborelle::ShaderLoadErrorText(std::current_exception());
     }
     const auto messages = static_cast<EShMessages>(EShMsgDefault);
     glslang::TShader shader(stage);
@@ -64,10 +56,11 @@ std::string Check(const std::filesystem::path& folder, const std::filesystem::pa
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <shader folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <package folder>\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
+    const tamborelle::ShaderFileLoader loader{std::filesystem::path(argv[1])};
+    const std::filesystem::path folder = loader.InstalledFolder() / "shaders";
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -86,7 +79,7 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const auto& file : files) {
         const EShLanguage stage = file.extension() == ".vert" ? EShLangVertex : EShLangFragment;
-        const std::string problem = Check(folder, file, stage);
+        const std::string problem = Check(loader, file, stage);
         if (!problem.empty()) {
             ++failed;
             std::printf("%s:\n%s\n", file.filename().c_str(), problem.c_str());

@@ -18,4 +18,7 @@ std::string Describe(std::int32_t resultCode) {
 PlatformError::PlatformError(std::int32_t resultCode)
     : Error(Describe(resultCode)), resultCode_(resultCode) {}
 
+PlatformError::PlatformError(std::int32_t resultCode, const std::string& context)
+    : Error(context + ": " + Describe(resultCode)), resultCode_(resultCode) {}
+
 }  // namespace tamborelle

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 #include "core/Error.h"
 
@@ -25,6 +26,8 @@ constexpr std::int32_t ResultFromSystemError(std::uint32_t error) {
 class PlatformError : public Error {
   public:
     explicit PlatformError(std::int32_t resultCode);
+    // The same error with what it happened to in front ("<context>: platform error ...").
+    PlatformError(std::int32_t resultCode, const std::string& context);
 
     std::int32_t GetResultCode() const noexcept { return resultCode_; }
 
