@@ -58,6 +58,9 @@ std::filesystem::path FolderKey(const std::filesystem::path& folder) {
 bool DeferRenameInto(const std::filesystem::path& folder) {
     auto& deferred = Deferred();
     std::lock_guard lock(deferred.mutex);
+    if (deferred.folders.empty()) {
+        return false;
+    }
     const auto at = deferred.Find(FolderKey(folder));
     if (at == deferred.folders.end() || at->deferrals == 0) {
         return false;
@@ -123,17 +126,22 @@ OpenTransactions& Transactions() {
 }
 
 // Hands a synced and closed temporary file to the folder's open transaction;
-// false when none is open (the caller renames it itself).
-bool JoinTransaction(const PendingRename& rename) {
+// false when none is open (the caller renames it itself). With no transaction
+// open anywhere, as outside a journal save, no path is built or copied.
+bool JoinTransaction(const std::filesystem::path& temporary, const std::filesystem::path& final,
+                     std::uint64_t size, bool commitPoint) {
     auto& transactions = Transactions();
     std::lock_guard lock(transactions.mutex);
-    const auto at = transactions.Find(FolderKey(rename.final.parent_path()));
+    if (transactions.folders.empty()) {
+        return false;
+    }
+    const auto at = transactions.Find(FolderKey(final.parent_path()));
     if (at == transactions.folders.end() || at->opens == 0) {
         return false;
     }
     // A file replaced twice in one save: its latest temporary file counts.
-    std::erase_if(at->renames, [&](const PendingRename& r) { return r.final == rename.final; });
-    at->renames.push_back(rename);
+    std::erase_if(at->renames, [&](const PendingRename& r) { return r.final == final; });
+    at->renames.push_back({temporary, final, size, commitPoint});
     return true;
 }
 
@@ -335,7 +343,7 @@ std::uint32_t AtomicFileReplacement::Commit() {
         error = closeError;
     }
     const std::filesystem::path folder = finalPath_.parent_path();
-    if (error == 0 && JoinTransaction({temporaryPath_, finalPath_, written_, commitPoint_})) {
+    if (error == 0 && JoinTransaction(temporaryPath_, finalPath_, written_, commitPoint_)) {
         pending_ = false;  // the transaction renames it, or removes it when it fails
         return 0;
     }

@@ -9,8 +9,12 @@
 namespace tamborelle::platform {
 namespace {
 
+// Whether any fault is set. Kept apart from the state so that the check every
+// read and write makes is one load: the state holds a condition variable, which
+// makes its first use go through a guarded initialisation.
+constinit std::atomic<bool> gActive{false};
+
 struct FaultState {
-    std::atomic<bool> active{false};
     std::mutex mutex;
     std::condition_variable changed;  // a write stalled, or the stalled writes were let go
     int stalled = 0;                  // writes stalled now
@@ -26,7 +30,7 @@ FaultState& State() {
 }
 
 bool Active() {
-    return State().active.load(std::memory_order_relaxed);
+    return gActive.load(std::memory_order_relaxed);
 }
 
 // Applies a byte limit: shortens count to what is left, or fails once nothing is.
@@ -60,14 +64,14 @@ void SetStorageFaults(const StorageFaults& faults) {
     std::lock_guard lock(state.mutex);
     state.faults = faults;
     state.counts = {};
-    state.active.store(true);
+    gActive.store(true);
 }
 
 void ClearStorageFaults() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.faults = {};
-    state.active.store(false);
+    gActive.store(false);
     state.changed.notify_all();
 }
 
