@@ -19,7 +19,6 @@ if(TAMBORELLE_FUZZ)
   # ("Cannot represent a difference across sections"), so that one check is off.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  list(REMOVE_ITEM TAMBORELLE_WARNINGS -Werror)
 elseif(TAMBORELLE_SANITIZE STREQUAL "address")
   # Line tables only (-g1): the sanitizers' reports need file and line, not
   # variables, and full debug information doubles these builds' compile and link time.
