@@ -15,16 +15,23 @@
 # fuzz builds run at the lowest priority beside the suite before them, so on
 # many cores they mostly hide behind it. Measured on a fresh clone without a
 # compiler cache or Mesa's shader cache, on 2 cores (taskset -c 0,1) of an
-# 8-core machine (wall s, CPU s): format 5, 5; normal build 517, 1,018; normal
-# suite with the shader check 278, 384; ASan+UBSan build 1,107, 1,811 (started
-# beside the normal suite); its suite 439, 713; TSan build 675, 630 (beside the
-# ASan suite); its suite 391, 626; fuzz build 437, 243 (beside the TSan suite);
-# fuzz 151, 290. In all 2,895 s (48 minutes) and 5,724 CPU seconds: still over
-# the budget, the ASan build the largest part. The same commit on all 8 cores
-# took 1,318 s and 9,196 CPU seconds: in this VM the CPU seconds of a build
-# grow with the number of busy cores (much of a compile is system time, the
-# faults on the 88 MB precompiled header each unit maps), so a 2-core figure is
-# measured, not taken from an 8-core run. All targets compile in batches of 8
+# otherwise idle 8-core machine (wall s, CPU s): format 9, 9; normal build
+# 580, 1,124; normal suite with the shader check 292, 408; ASan+UBSan build
+# 699, 973 (started beside the normal suite); its suite 286, 410; TSan build
+# 382, 348 (beside the ASan suite); its suite 291, 445; fuzz build 350, 249
+# (beside the TSan suite); fuzz 152, 291. In all 2,176 s (36 minutes) and
+# 4,265 CPU seconds. Before, with GCC's sanitizer builds, 2,895 s and 5,724
+# CPU seconds (ASan build 1,811, its suite 713, TSan build 630, its suite
+# 626): the sanitizer builds use clang now, which compiles them in about half
+# GCC 12's time (GCC's UBSan instrumentation alone doubles a unit's) and whose
+# sanitized suites run faster too; the test programs' own files compile at
+# -O1 (about 30 % less per unit than -O2). The same run with a second such run
+# and four callgrind processes on the other six cores took 2,846 s and 5,592
+# CPU seconds: in this VM the CPU seconds of the same work grow with the
+# number of busy cores (much of a compile is system time, the faults on the
+# 88 MB precompiled header each unit maps), so a 2-core figure is measured,
+# not taken from an 8-core run. All
+# targets compile in batches of 8
 # (cmake/Tamborelle.cmake), which took the libraries' per-file cost (58 % of
 # the normal build) down to about a third; the shader check compiles every
 # shader in one process (tools/shadercheck) instead of one validator start a
@@ -33,7 +40,8 @@
 # test processes (cmake/DiscoverSuites.cmake), 1,262 s and 9,347 CPU s.
 # Earlier code (before the window, painting and archive work) took 817 s and
 # 5,243 CPU seconds on the machine of that time; CI's own machine took 1,210 s
-# for the whole run before these two changes.
+# for the whole run before these two changes, and 1,182 s on 8 cores for the
+# code before the clang sanitizer builds.
 # Each build's .ninja_log is kept in build/ninja-logs/ (its compile and link
 # times, for finding the heaviest files).
 # Quick loop while working on a few folders: build/release with
