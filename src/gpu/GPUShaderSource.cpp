@@ -28,13 +28,7 @@ std::string GLSLShaderPath(std::string_view compiledFileName, platform::GLShader
 std::string ReadShaderSource(const ShaderFileLoader& loader, std::string_view compiledFileName,
                              platform::GLShaderStage stage) {
     auto read = [&loader](std::string_view relativePath) {
-        std::vector<std::uint8_t> bytes;
-        try {
-            bytes = loader.ReadShaderFile(relativePath);
-        } catch (const PlatformError& error) {
-            // The shader or one of its includes: say which.
-            throw PlatformError(error.GetResultCode(), std::string(relativePath));
-        }
+        const std::vector<std::uint8_t> bytes = loader.ReadShaderFile(relativePath);
         return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     };
     return ExpandShaderIncludes(

@@ -19,7 +19,7 @@ std::string GLSLShaderPath(std::string_view compiledFileName, platform::GLShader
 
 // The GLSL text of a shader named by its compiled-file name, with every `#include` of a
 // shared library in the same folder spliced in. Read failures raise as
-// ShaderFileLoader::ReadShaderFile does, the message naming the file.
+// ShaderFileLoader::ReadShaderFile does (naming the shader or the include).
 std::string ReadShaderSource(const ShaderFileLoader& loader, std::string_view compiledFileName,
                              platform::GLShaderStage stage);
 

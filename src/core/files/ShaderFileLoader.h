@@ -18,7 +18,8 @@ class ShaderFileLoader {
     const std::filesystem::path& InstalledFolder() const { return installedFolder_; }
 
     // The bytes of a shader file named relative to the package folder ('\' or
-    // '/' separators). Failures raise PlatformError as ReadWholeFile does.
+    // '/' separators). Failures raise PlatformError as ReadWholeFile does, the
+    // message naming the file.
     std::vector<std::uint8_t> ReadShaderFile(std::string_view relativePath) const;
 
   private:
