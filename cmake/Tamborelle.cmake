@@ -82,7 +82,11 @@ endfunction()
 # in batches of TAMBORELLE_UNITY_BATCH, one translation unit per batch. Most of
 # a file's compile time is the fixed cost of its unit (loading the precompiled
 # headers, the test framework's instantiations), so batching cuts a build's
-# compile time to about a third. Files whose file-local names clash with a
+# compile time to about a third. A batch of 64 takes each target's files in one
+# unit: the inline functions and templates its files share are compiled once,
+# not once a batch (a program of 23 test files: 21 s in one unit, 36 s in three
+# of 8; the whole normal build 16 % fewer CPU seconds), and no unit needs more
+# than about 1 GB. Files whose file-local names clash with a
 # sibling's are listed in cmake/unity-alone.txt and compile on their own.
 # tools/test.sh turns this on for all its builds. A developer's build leaves it
 # off, so there each file is compiled on its own and an include a file forgot
@@ -91,7 +95,7 @@ endfunction()
 # library file to compile alone (mostly the test framework's headers).
 option(TAMBORELLE_UNITY "Compile each target's files in batches" OFF)
 option(TAMBORELLE_UNITY_PROGRAMS "Compile the test programs' files in batches" OFF)
-set(TAMBORELLE_UNITY_BATCH 8 CACHE STRING "Files per unity translation unit")
+set(TAMBORELLE_UNITY_BATCH 64 CACHE STRING "Files per unity translation unit")
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt" TAMBORELLE_UNITY_ALONE REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt")
 # tamborelle_unity(<target> [PROGRAM]): PROGRAM for a test or benchmark program.

@@ -23,7 +23,7 @@
 namespace tamborelle {
 namespace {
 
-class RecordingToasts final : public ToastPoster {
+class CountingToasts final : public ToastPoster {
   public:
     void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string&) override {
         std::lock_guard lock(mutex);
@@ -244,7 +244,7 @@ TEST_F(JournalMetaDataFileTest, TheOldNameIsReadOnlyWhenTheCurrentFileIsMissing)
 }
 
 TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepeats) {
-    auto toasts = std::make_shared<RecordingToasts>();
+    auto toasts = std::make_shared<CountingToasts>();
     SetJournalToastPoster(toasts);
     MakeBook(1);
     journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
