@@ -39,6 +39,9 @@ class PageTurningEventConsumer final : public PointerEventConsumer {
 
     bool Dragging() const { return dragging_; }
     bool Forward() const { return forward_; }
+    // The contact this consumer was made for.
+    std::uint32_t PointerId() const { return pointerId_; }
+    PointerDeviceKind DeviceKind() const { return deviceKind_; }
 
   private:
     // The leaf's position for the sample (updates the direction and the largest

@@ -186,7 +186,7 @@ class JournalSaveCrashTest : public test::JournalTest {
         }
         envp.push_back(nullptr);
         std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::string filter = "--gtest_filter=JournalSaveCrashTest.DISABLED_ChildSavesTheNewContent";
+        std::string filter = "--gtest_filter=JournalSaveKillTest.DISABLED_ChildSavesTheNewContent";
         std::string disabled = "--gtest_also_run_disabled_tests";
         std::string quiet = "--gtest_brief=1";
         char* argv[] = {self.data(), filter.data(), disabled.data(), quiet.data(), nullptr};
@@ -197,9 +197,14 @@ class JournalSaveCrashTest : public test::JournalTest {
     }
 };
 
+// The two tests are suites of their own, so that ctest runs them side by side:
+// each takes minutes under the sanitizers.
+class JournalSaveKillTest : public JournalSaveCrashTest {};
+class JournalSaveFullDiskTest : public JournalSaveCrashTest {};
+
 // Run by the crash test in a process of its own: loads the journal as the
 // program does, turns it into the new content and saves it once.
-TEST_F(JournalSaveCrashTest, DISABLED_ChildSavesTheNewContent) {
+TEST_F(JournalSaveKillTest, DISABLED_ChildSavesTheNewContent) {
     const char* folder = std::getenv(kChildFolderVariable);
     if (folder == nullptr) {
         GTEST_SKIP() << "only run as the crash test's child";
@@ -218,7 +223,7 @@ TEST_F(JournalSaveCrashTest, DISABLED_ChildSavesTheNewContent) {
     std::_Exit(0);
 }
 
-TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
+TEST_F(JournalSaveKillTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     constexpr std::int32_t kPageWidth = 1024;
     constexpr std::int32_t kPageHeight = 700;
     journal_ = Journal::Create(u"Kept", kPageWidth, kPageHeight, 1'700'000'000, folder_, HubReference());
@@ -334,7 +339,7 @@ TEST_F(JournalSaveCrashTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     std::filesystem::remove_all(saved);
 }
 
-TEST_F(JournalSaveCrashTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
+TEST_F(JournalSaveFullDiskTest, AFullDiskAtEveryWriteOfASaveLosesNothingSaved) {
     // The smallest pages a journal has (2.8 MB a layer, 11 writes).
     journal_ = Journal::Create(u"Kept", 1024, 700, 1'700'000'000, folder_, HubReference());
     ASSERT_TRUE(journal_->IsReady());

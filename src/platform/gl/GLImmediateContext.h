@@ -116,7 +116,8 @@ class GLImmediateContext final : public GLDeviceContext {
     unsigned int ClearFramebufferFor(const GLTexture& target);
     void AssertHeld() const;
 
-    GLContextMutex& mutex_;
+    // Read only by the assertions of AssertHeld.
+    [[maybe_unused]] GLContextMutex& mutex_;
     GLPipelineState state_;
     GLImmediateStats stats_;
 
@@ -127,7 +128,6 @@ class GLImmediateContext final : public GLDeviceContext {
     std::array<GLRenderTargetBlendDesc, kGLMaxRenderTargets> appliedBlend_{};
     std::array<float, 4> appliedBlendFactor_{0.0f, 0.0f, 0.0f, 0.0f};
     GLRasterizerDesc appliedRasterizer_;
-    bool scissorApplied_ = false;
 
     // Framebuffers made lazily, keyed by the serials of their targets.
     std::map<std::array<std::uint64_t, kGLBoundRenderTargets>, unsigned int> framebuffers_;
