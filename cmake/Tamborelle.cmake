@@ -12,7 +12,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   list(APPEND TAMBORELLE_WARNINGS -Wno-double-promotion)
 endif()
 
-if(TAMBORELLE_FUZZ)
+if(TAMBORELLE_FUZZ AND NOT TAMBORELLE_SANITIZE STREQUAL "address")
   # Everything is checked by ASan+UBSan; only the libraries a fuzz target names
   # (the readers under fuzz) are instrumented for coverage, see fuzz/CMakeLists.txt.
   # clang 14 cannot emit the function-type checks for coroutine bodies
@@ -22,6 +22,9 @@ if(TAMBORELLE_FUZZ)
 elseif(TAMBORELLE_SANITIZE STREQUAL "address")
   # Line tables only (-g1): the sanitizers' reports need file and line, not
   # variables, and full debug information doubles these builds' compile and link time.
+  # With TAMBORELLE_FUZZ the same build also makes the fuzz targets (tools/test.sh
+  # does): the libraries under fuzz then carry the coverage instrumentation in
+  # the tests as well.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
   add_link_options(-fsanitize=address,undefined)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

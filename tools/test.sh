@@ -142,16 +142,16 @@ run_ctest() { # <build-dir> [ctest args...]
   local says=("the leak checker crashed after these tests passed; running them once more:"
     "the leak checker crashed again; running them without the leak check (the other checks stay):")
   for try in 0 1; do
-    if [ "$rc" = 0 ] || ! python3 "$root/tools/sanitizer-tool-crash.py" "$dir" >/tmp/tamborelle-tool-crash.$$; then
+    if [ "$rc" = 0 ] || ! python3 "$root/tools/sanitizer-tool-crash.py" "$dir" >/tmp/tamborelle-tool-crash.$BASHPID; then
       break
     fi
     echo "${says[$try]}"
-    cat /tmp/tamborelle-tool-crash.$$
+    cat /tmp/tamborelle-tool-crash.$BASHPID
     (cd "$dir" && ASAN_OPTIONS="${ASAN_OPTIONS:-}${leaks[$try]}" ctest --output-on-failure --timeout 600 --rerun-failed) 2>&1 |
       grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
     rc=${PIPESTATUS[0]}
   done
-  rm -f /tmp/tamborelle-tool-crash.$$
+  rm -f /tmp/tamborelle-tool-crash.$BASHPID
   return "$rc"
 }
 
@@ -164,61 +164,69 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   python3 "$root/tools/sanitizer-tool-crash-test.py" || failed+=("ci scripts")
 fi
 
-# The builds after the first run in the background at the lowest priority while
-# the suite before them runs: a suite leaves cores idle (its tail, tests that wait
-# on an X server or a child process), and the next build fills them without
-# taking time from the tests. On 2 cores the two share the machine and the run
-# takes about its CPU seconds over 2, as before; on 8 the builds hide behind the
-# suites. Each build's output is printed when it ends.
-bg_pid=""
-bg_name=""
-bg_log=""
-bg_start=0
-bg_times=""
-# start_build <name> <dir> <targets> <cmake options...>: starts a build in the background.
-start_build() {
-  bg_name=$1
-  local dir=$2 targets=$3
-  shift 3
-  bg_log=$(mktemp)
-  bg_times=$(mktemp)
-  bg_start=$SECONDS
+# The run's parts. The builds run one at a time at the lowest priority, TSan's
+# first, then ASan+UBSan's (which also builds the fuzz targets), then the
+# normal one; each suite starts as soon as its build is done, at normal
+# priority, beside the builds after it and the suites before it, and the fuzz
+# targets run beside the ASan suite. So every core stays busy to the end: a
+# suite's tail (tests that wait on an X server or a child process) is filled
+# by the next build, and no suite waits for another. The suites with the
+# longest tests start first. On 2 cores the run takes about its CPU seconds
+# over 2, as one step after another would.
+# Each part runs in the background with its output in its own log, printed
+# when the part ends; the summary gives each part's wall and CPU seconds and
+# when it ran.
+run_start=$SECONDS
+logs=$(mktemp -d)
+parts=()
+declare -A part_pid=()
+# start_part <name> <command...>: runs the command in the background as a part.
+start_part() {
+  local name=$1
+  shift
+  parts+=("$name")
   (
-    TAMBORELLE_TARGETS="$targets" nice -n 19 bash "$root/tools/build.sh" "$dir" "$@"
+    begin=$SECONDS
+    "$@" >"$logs/$name.log" 2>&1
     rc=$?
-    # The build's own end: the wait for it may come much later.
-    echo "$SECONDS" >"$bg_times.end"
-    times >"$bg_times"
+    times >"$logs/$name.cpu"
+    echo "$((begin - run_start)) $((SECONDS - run_start)) $rc" >"$logs/$name.end"
     exit $rc
-  ) >"$bg_log" 2>&1 &
-  bg_pid=$!
+  ) &
+  part_pid[$name]=$!
 }
-# finish_build: waits for the background build, prints its output and its
-# times, and returns its status.
-finish_build() {
-  local rc=0
-  wait "$bg_pid" || rc=$?
+# end_part <name>: waits for the part, prints its output and records its times;
+# returns its status.
+end_part() {
+  local name=$1 rc=0 begin end cpu
+  wait "${part_pid[$name]}" || rc=$?
+  read -r begin end _ <"$logs/$name.end"
+  cpu=$(children_cpu "$logs/$name.cpu")
   echo
-  local end cpu
-  end=$(cat "$bg_times.end" 2>/dev/null || echo "$SECONDS")
-  echo "=== build ($bg_name), in the background from $((bg_start - run_start)) s to $((end - run_start)) s"
-  cat "$bg_log"
-  cpu=$(children_cpu "$bg_times")
-  timings+=("$(printf '%5d s %6d s  build (%s), beside the step before' $((end - bg_start)) "${cpu:-0}" "$bg_name")")
-  rm -f "$bg_log" "$bg_times" "$bg_times.end"
-  bg_pid=""
+  echo "=== $name (from $begin s to $end s of the run)"
+  cat "$logs/$name.log"
+  timings+=("$(printf '%5d s %6d s  %s (%d-%d s)' $((end - begin)) "${cpu:-0}" "$name" "$begin" "$end")")
   return $rc
 }
-run_start=$SECONDS
-full=0
-[ "${TAMBORELLE_QUICK:-0}" != 1 ] && full=1
+# wait_part <name>: waits in a part until another part has ended.
+wait_part() { while [ ! -f "$logs/$1.end" ]; do sleep 2; done; }
+
+# build <dir> <targets> <cmake options...>: the build of a part, at the lowest priority.
+build() {
+  local dir=$1 targets=$2
+  shift 2
+  TAMBORELLE_TARGETS="$targets" nice -n 19 bash "$root/tools/build.sh" "$dir" "$@"
+}
 
 # The sanitizer builds use clang, which compiles them in under half of GCC 12's
 # time (GCC's UBSan instrumentation alone doubles a unit's compile time); the
-# normal build stays GCC's, warnings as errors in both.
+# normal build stays GCC's, warnings as errors in both. The ASan+UBSan build
+# also makes the fuzz targets: they are clang's with the same sanitizers, and
+# the libraries under fuzz carry the coverage instrumentation that guides the
+# fuzzer in the tests too.
+normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
-fuzz_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" -DTAMBORELLE_FUZZ=ON -DTAMBORELLE_TESTS=OFF -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_UNITY=ON)
 
 mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
 if [ ${#only_labels[@]} -gt 0 ]; then
@@ -231,74 +239,90 @@ for l in "${tsan_labels[@]}"; do tsan_targets+=("${l//\//_}_tests"); done
 fuzz=0
 if [ ${#only_labels[@]} -eq 0 ] && grep -q '^tamborelle_add_fuzz' "$root/fuzz/targets.cmake"; then
   fuzz=1
+  asan_options+=(-DTAMBORELLE_FUZZ=ON)
 fi
 
-step "build (normal)"
-normal_built=0
-if bash "$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON; then
-  normal_built=1
-else
-  failed+=("build")
-fi
-[ $full = 1 ] && CC=clang CXX=clang++ start_build "ASan + UBSan" "$root/build/asan" "$only_targets" "${asan_options[@]}"
-step "test (normal)"
-if [ $normal_built = 1 ]; then
+test_normal() {
   # Every package shader through the reference GLSL front end, expanded as the
   # loader expands it (tools/shadercheck), in one process.
-  "$root/build/release/src/gpu/tamborelle_check_shaders" "$root/assets" || failed+=("shaders")
-  run_ctest "$root/build/release" "${label_args[@]}" || failed+=("tests")
-fi
-[ $full = 1 ] && free_tree "$root/build/release"
-
-if [ $full = 1 ]; then
-  end_step
-  finish_build
-  asan_built=$?
-  [ $asan_built = 0 ] || failed+=("asan build")
-  [ ${#tsan_labels[@]} -gt 0 ] && CC=clang CXX=clang++ start_build "TSan" "$root/build/tsan" "${tsan_targets[*]}" "${tsan_options[@]}"
-  step "test (ASan + UBSan)"
+  local rc=0
+  "$root/build/release/src/gpu/tamborelle_check_shaders" "$root/assets" || { echo "FAILED: shader check"; rc=1; }
+  run_ctest "$root/build/release" "${label_args[@]}" || rc=1
+  [ $full = 1 ] && free_tree "$root/build/release"
+  return $rc
+}
+test_asan() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
   export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
   # the world at exit, which crashes its tracer; render on the calling thread here.
   export LP_NUM_THREADS=0
-  if [ $asan_built = 0 ]; then
-    run_ctest "$root/build/asan" "${label_args[@]}" || failed+=("asan tests")
-  fi
+  local rc=0
+  run_ctest "$root/build/asan" "${label_args[@]}" || rc=$?
+  # The fuzz targets run from the same tree.
+  [ $fuzz = 1 ] && wait_part "fuzz targets"
   free_tree "$root/build/asan"
+  return $rc
+}
+test_tsan() {
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp
+  local regex rc=0
+  echo "the threaded folders: ${tsan_labels[*]}"
+  regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")
+  run_ctest "$root/build/tsan" -L "$regex" || rc=$?
+  free_tree "$root/build/tsan"
+  return $rc
+}
+run_fuzz() { bash "$root/tools/fuzz.sh" "$root/build/asan"; }
 
-  if [ ${#tsan_labels[@]} -gt 0 ]; then
-    end_step
-    finish_build
-    tsan_built=$?
-    [ $tsan_built = 0 ] || failed+=("tsan build")
-    [ $fuzz = 1 ] && CC=clang CXX=clang++ start_build "fuzz" "$root/build/fuzz" fuzz_all "${fuzz_options[@]}"
-    step "test the threaded folders (TSan): ${tsan_labels[*]}"
-    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp
-    regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")
-    if [ $tsan_built = 0 ]; then
-      run_ctest "$root/build/tsan" -L "$regex" || failed+=("tsan tests")
-    fi
-    free_tree "$root/build/tsan"
-  elif [ $fuzz = 1 ]; then
-    CC=clang CXX=clang++ start_build "fuzz" "$root/build/fuzz" fuzz_all "${fuzz_options[@]}"
-  fi
+build_tsan() {
+  export CC=clang CXX=clang++
+  build "$root/build/tsan" "${tsan_targets[*]}" "${tsan_options[@]}"
+}
+build_asan() {
+  export CC=clang CXX=clang++
+  build "$root/build/asan" "$only_targets" "${asan_options[@]}"
+}
+build_normal() { build "$root/build/release" "" "${normal_options[@]}"; }
 
-  if [ $fuzz = 1 ]; then
-    end_step
-    finish_build
-    fuzz_built=$?
-    step "fuzz targets (clang, ${TAMBORELLE_FUZZ_SECONDS:-20} s each)"
-    if [ $fuzz_built = 0 ]; then
-      bash "$root/tools/fuzz.sh" "$root/build/fuzz" || failed+=("fuzz")
-    else
-      failed+=("fuzz build")
-    fi
+full=0
+[ "${TAMBORELLE_QUICK:-0}" != 1 ] && full=1
+end_step
+if [ $full = 1 ] && [ ${#tsan_labels[@]} -gt 0 ]; then
+  start_part "build (TSan)" build_tsan
+  if end_part "build (TSan)"; then
+    start_part "test (TSan)" test_tsan
+  else
+    failed+=("tsan build")
   fi
 fi
-
-end_step
+if [ $full = 1 ]; then
+  start_part "build (ASan + UBSan)" build_asan
+  if end_part "build (ASan + UBSan)"; then
+    start_part "test (ASan + UBSan)" test_asan
+    [ $fuzz = 1 ] && start_part "fuzz targets" run_fuzz
+  else
+    failed+=("asan build")
+  fi
+fi
+start_part "build (normal)" build_normal
+if end_part "build (normal)"; then
+  start_part "test (normal)" test_normal
+else
+  failed+=("build")
+fi
+for name in "${parts[@]}"; do
+  case "$name" in
+    build*) ;;
+    "test (normal)") end_part "$name" || failed+=("tests") ;;
+    "test (ASan + UBSan)") end_part "$name" || failed+=("asan tests") ;;
+    "test (TSan)") end_part "$name" || failed+=("tsan tests") ;;
+    "fuzz targets") end_part "$name" || failed+=("fuzz") ;;
+  esac
+done
+rm -rf "$logs"
+read_cpu
 rm -f "$cpu_file"
 echo
 echo "step times (wall, CPU; $jobs jobs):"
