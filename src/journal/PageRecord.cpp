@@ -21,7 +21,7 @@ namespace tamborelle {
 
 namespace {
 
-[[noreturn]] void Refuse(int code, const std::string& text) {
+[[noreturn]] void RefusePageRecord(int code, const std::string& text) {
     throw JournalReadError(code, text);
 }
 
@@ -134,8 +134,9 @@ void CheckLayout(const PageRecord& record, const PageRecordCheck& check) {
                        record.maskRowStride == maskStride &&
                        std::uint64_t{record.maskSize} == std::uint64_t{maskStride} * check.journalHeight;
     if (!sound) {
-        Refuse(2, "Unexpected page layout " + std::to_string(record.width) + "x" +
-                      std::to_string(record.height) + " format " + std::to_string(record.pixelFormat));
+        RefusePageRecord(2, "Unexpected page layout " + std::to_string(record.width) + "x" +
+                                std::to_string(record.height) + " format " +
+                                std::to_string(record.pixelFormat));
     }
 }
 
@@ -179,14 +180,14 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
     const std::uint16_t declared = reader.ReadUInt16();
     const std::uint16_t pageVersion = reader.ReadUInt16();
     if (pageVersion <= 1) {
-        Refuse(2, "Unexepected page version " + std::to_string(pageVersion));
+        RefusePageRecord(2, "Unexepected page version " + std::to_string(pageVersion));
     }
     const bool olderVersion4 = pageVersion == 4 && check.expectedBytes == 5020 && declared == 4946;
     if (declared != check.expectedBytes && !olderVersion4) {
-        Refuse(2, "Unexepected page entry size " + std::to_string(declared));
+        RefusePageRecord(2, "Unexepected page entry size " + std::to_string(declared));
     }
     if (declared < 4) {
-        Refuse(2, "Unexepected page entry size " + std::to_string(declared));
+        RefusePageRecord(2, "Unexepected page entry size " + std::to_string(declared));
     }
     // The fixed part is read from its declared bytes only: a shorter layout
     // leaves bytes that are skipped, a longer one refuses the record instead
@@ -221,7 +222,7 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
         record.title = u"untitled";
         record.titleBytes = fixed.ReadUInt32();
         if (record.titleBytes > kPaddedTextFieldBytes) {
-            Refuse(2, "Unexepected page name string");
+            RefusePageRecord(2, "Unexepected page name string");
         }
         if (layouts.utf16Title) {
             CheckPaddedTextByteCount(record.titleBytes);
@@ -238,7 +239,7 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
         record.layerCount = fixed.ReadUInt32();
         record.nextLayerId = fixed.ReadUInt64();
         if (record.layerCount > check.editableLayerLimit) {
-            Refuse(5, "Layer count exceeds GPU resources " + std::to_string(record.layerCount));
+            RefusePageRecord(5, "Layer count exceeds GPU resources " + std::to_string(record.layerCount));
         }
         if (layouts.palette) {
             record.paletteColors.clear();
@@ -287,7 +288,7 @@ void ParsePageRecordFixedPart(DataReader& reader, const PageRecordCheck& check, 
         }
     } catch (const PlatformError&) {
         // The layout of this version needs more than the record declares.
-        Refuse(2, "Unexepected page entry size " + std::to_string(declared));
+        RefusePageRecord(2, "Unexepected page entry size " + std::to_string(declared));
     }
     CheckLayout(record, check);
 }
@@ -315,7 +316,7 @@ void ParseLayerEntries(Reader& reader, const PageRecordCheck& check, PageRecord&
         EditStatistics statistics;
         statistics.Read(reader, statisticsVersion);
         if (!layerIds.insert(layer.LayerId).second) {
-            Refuse(2, "Duplicate layer id " + std::to_string(layer.LayerId));
+            RefusePageRecord(2, "Duplicate layer id " + std::to_string(layer.LayerId));
         }
         record.layerBlank.push_back(layer.IsBlank);
         record.layerFourthFlag.push_back(layer.IsOpaque);

@@ -27,7 +27,7 @@ RGBColorSpace LinearColorSpace() {
     return space;
 }
 
-std::shared_ptr<VirtualCPUGPUImage> ImageOf(const std::shared_ptr<PixelLayer>& layer) {
+std::shared_ptr<VirtualCPUGPUImage> LockedLayerImage(const std::shared_ptr<PixelLayer>& layer) {
     std::lock_guard lock(layer->Mutex());
     return layer->Image();
 }
@@ -53,7 +53,7 @@ void LayerTransformPreview::BeginCommon(const std::shared_ptr<PixelLayer>& targe
     undoSupervisor = undo;
     layerIndex = index;
     ReleaseCopies();
-    const std::shared_ptr<VirtualCPUGPUImage> image = layer ? ImageOf(layer) : nullptr;
+    const std::shared_ptr<VirtualCPUGPUImage> image = layer ? LockedLayerImage(layer) : nullptr;
     bounds = image
                  ? DoubleRect{0, 0, static_cast<double>(image->Width()), static_cast<double>(image->Height())}
                  : DoubleRect{};
@@ -121,7 +121,7 @@ void LayerTransformPreview::BeginPlacedImage(const std::shared_ptr<PixelLayer>& 
 
 void LayerTransformPreview::SetTransform(const TransformParameters& parameters, std::int32_t filter,
                                          DoubleRect& area, bool wholeLayer) {
-    const std::shared_ptr<VirtualCPUGPUImage> image = layer ? ImageOf(layer) : nullptr;
+    const std::shared_ptr<VirtualCPUGPUImage> image = layer ? LockedLayerImage(layer) : nullptr;
     if (!active || !image) {
         updatePending = false;
         return;
@@ -218,7 +218,7 @@ void LayerTransformPreview::Render(const std::shared_ptr<GPUResources>&,
     if (!active || !updatePending || !layer) {
         return;
     }
-    const std::shared_ptr<VirtualCPUGPUImage> image = ImageOf(layer);
+    const std::shared_ptr<VirtualCPUGPUImage> image = LockedLayerImage(layer);
     if (image && !layerImage && !source && !savedLayer && editsExistingLayer && !captured &&
         layer->IsGPUResident() && !Capture(image, context)) {
         // Drawing without the saved copies could not be taken back: try again next frame.

@@ -14,7 +14,7 @@ namespace {
 
 using Image = VirtualCPUGPUImage;
 
-bool LoadingSavingOrUploading(const Image& image) {
+bool MaskLoadingSavingOrUploading(const Image& image) {
     return image.Work().LoadingSavingOrUploading();
 }
 
@@ -87,11 +87,11 @@ void SelectionMask::AdviseWillWriteOnGPU(const std::shared_ptr<GPUContext>& cont
 
 bool SelectionMask::IsReadyOnGPU() {
     std::lock_guard lock(mutex);
-    return active && maskImage && !LoadingSavingOrUploading(*maskImage) && maskImage->IsResidentOnGPU();
+    return active && maskImage && !MaskLoadingSavingOrUploading(*maskImage) && maskImage->IsResidentOnGPU();
 }
 
 bool SelectionMask::ImageBusyForBounds() const {
-    return !active || !maskImage || LoadingSavingOrUploading(*maskImage);
+    return !active || !maskImage || MaskLoadingSavingOrUploading(*maskImage);
 }
 
 void SelectionMask::GetBounds(LongRect& out, const std::shared_ptr<GPUContext>& context) {

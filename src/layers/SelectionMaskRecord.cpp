@@ -44,7 +44,7 @@ void SelectionMaskRecord::ReadFrom(Source& source) {
 namespace {
 
 // DataReader under the names the shared read code uses.
-struct DataReaderSource {
+struct MaskRecordReaderSource {
     DataReader& reader;
     std::uint64_t ReadUInt64() { return reader.ReadUInt64(); }
     std::uint32_t ReadUInt32() { return reader.ReadUInt32(); }
@@ -54,7 +54,7 @@ struct DataReaderSource {
 }  // namespace
 
 void SelectionMaskRecord::Read(DataReader& reader) {
-    DataReaderSource source{reader};
+    MaskRecordReaderSource source{reader};
     ReadFrom(source);
 }
 

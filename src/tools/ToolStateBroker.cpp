@@ -13,7 +13,7 @@ namespace tamborelle {
 
 namespace {
 
-const TRGBColor kWhite{1.0f, 1.0f, 1.0f};
+const TRGBColor kWhiteRGB{1.0f, 1.0f, 1.0f};
 
 bool IsTouch(const PointerSample& sample) {
     return sample.Data.DeviceKind == PointerDeviceKind::TouchScreen ||
@@ -61,10 +61,10 @@ void ToolStateBroker::Initialize() {
     currentTool_ = lastPaintTool_ = lastNonEraserPaintTool_ = 1;
     lastSelectionTool_ = 17;
     eraserFunction_ = 0;
-    stylusEraserColor_ = kWhite;
+    stylusEraserColor_ = kWhiteRGB;
     eraserToolFunction2_ = 0;
     fingerUseFunction_ = 0;
-    fingerUseColor_ = kWhite;
+    fingerUseColor_ = kWhiteRGB;
     fingerUseToolFunction2_ = 13;
     rightClickEyeDropper_ = true;
     stylusCanPaint_ = true;
@@ -424,7 +424,7 @@ void CaptureAlternateTool(const std::shared_ptr<ImageTool>& tool, const IFWColor
     }
     color.ToRGB(rgb);
     if (function == ToIndex(ToolType::Eraser)) {
-        rgb = kWhite;
+        rgb = kWhiteRGB;
     }
     if (spec) {
         spec->SetRed(rgb.red);

@@ -39,7 +39,7 @@ void ThrowIfFailed(std::uint32_t error) {
     }
 }
 
-void Reject() {
+void RejectCorruptStore() {
     throw TamborelleImportException(TamborelleImportException::kCorruptFile);
 }
 
@@ -96,7 +96,7 @@ void UndoSupervisor::LoadStore(bool skipTilePixels) {
         }
     }
     if (recordsEnd < bytes.size()) {
-        Reject();
+        RejectCorruptStore();
     }
     const std::size_t head = bytes.size();
     bytes.resize(static_cast<std::size_t>(recordsEnd));
@@ -120,7 +120,7 @@ void UndoSupervisor::LoadStore(bool skipTilePixels) {
     if (!skipTilePixels) {
         // Nothing but the used slots' pixels may follow the records.
         if (reader.UnconsumedBufferLength() != 0 || size.size - recordsEnd != pixelBytes) {
-            Reject();
+            RejectCorruptStore();
         }
         if (pixelBytes > 0) {
             std::span<std::uint8_t> slots;
@@ -130,7 +130,7 @@ void UndoSupervisor::LoadStore(bool skipTilePixels) {
                 slots = pool.SlotBytes(usedTiles);
             }
             if (slots.size() != pixelBytes) {
-                Reject();
+                RejectCorruptStore();
             }
             read = platform::ReadFully(opened.file, slots.data(), slots.size());
             ThrowIfFailed(read.error);

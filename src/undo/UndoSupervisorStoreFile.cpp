@@ -23,7 +23,7 @@ namespace tamborelle {
 
 namespace {
 
-constexpr std::uint64_t kNone = ~std::uint64_t{0};
+constexpr std::uint64_t kNoStoredMaskId = ~std::uint64_t{0};
 
 std::uint64_t StoredId(std::int64_t id) {
     return static_cast<std::uint64_t>(id);
@@ -228,7 +228,7 @@ UndoSupervisor::MaskRef UndoSupervisor::ReadStoredMask(const StoredMask& stored,
                                                        bool& usable) {
     (void)version;
     usable = true;
-    if (stored.MaskId() == kNone) {
+    if (stored.MaskId() == kNoStoredMaskId) {
         return nullptr;
     }
     DataReader reader(std::span<const std::uint8_t>(stored.record));

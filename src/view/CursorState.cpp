@@ -14,7 +14,7 @@ namespace tamborelle {
 namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-constexpr double kInchesPerMillimetre = 0.03937008;
+constexpr double kMillimetreInInches = 0.03937008;
 
 void PutAngle(BrushOutlineBlock& block, float degrees) {
     const double radians = -static_cast<double>(degrees) * kRadiansPerDegree;
@@ -69,7 +69,7 @@ void RebuildCursorState(CursorState& state, const CursorRebuildInputs& in) {
     state.leash[0] = in.lastPointer;
     state.outlineEnabled = in.outlineEnabled;
     state.leashLength =
-        static_cast<float>(static_cast<double>(in.leashLengthMm) * kInchesPerMillimetre *
+        static_cast<float>(static_cast<double>(in.leashLengthMm) * kMillimetreInInches *
                            static_cast<double>(in.dpi) * (96.0 / static_cast<double>(in.dpi)));
 
     if (state.Has(CursorKind::kLeash)) {

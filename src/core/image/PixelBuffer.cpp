@@ -13,7 +13,7 @@
 namespace tamborelle {
 
 namespace {
-constexpr int kImageTooLarge = 4;
+constexpr int kImportImageTooLarge = 4;
 }
 
 PixelBuffer::~PixelBuffer() {
@@ -49,7 +49,7 @@ void PixelBuffer::Release() noexcept {
 
 PixelBuffer PixelBuffer::Allocate(uint64_t rowBytes, uint64_t rows) {
     if (rowBytes > kMaxByteSize || (rowBytes != 0 && rows > kMaxByteSize / rowBytes)) {
-        throw TamborelleImportException(kImageTooLarge);
+        throw TamborelleImportException(kImportImageTooLarge);
     }
     PixelBuffer buffer;
     buffer.byteSize_ = rowBytes * rows;
