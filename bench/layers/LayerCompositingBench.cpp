@@ -32,12 +32,12 @@ namespace {
 
 using namespace tamborelle;
 
-constexpr std::int32_t kSide = 4096;
+constexpr std::int32_t kPageSide = 4096;
 constexpr int kLayers = 20;
 constexpr std::uint32_t kModes[] = {0, 1, 2, 0, 5, 0, 8, 3, 0, 14};
 
-struct Fixture {
-    Fixture() {
+struct CompositingFixture {
+    CompositingFixture() {
         device = platform::GLDevice::CreateHeadless();
         base = std::make_unique<DirectXBase>([this] { return device; });
         base->Initialize({0, 0, 64, 64}, 96.0f);
@@ -51,7 +51,7 @@ struct Fixture {
         hub.Capabilities().SetSystemMemory(16'000'000'000);
         hub.Capabilities().SetUsableVideoMemory(8'000'000'000);
         context = hub.Device().ImmediateContext();
-        page = CompositePage{kSide, kSide, GPUPixelFormat::RGBA8, RGBColorSpace{}, base->Resources()};
+        page = CompositePage{kPageSide, kPageSide, GPUPixelFormat::RGBA8, RGBColorSpace{}, base->Resources()};
         for (int i = 0; i < kLayers; ++i) {
             auto image = Make();
             image->AdviseWillReadOnCPUAsync(context);
@@ -66,12 +66,12 @@ struct Fixture {
         }
         composite = Make();
         composite->BlockingWillWriteOnGPU(context);
-        compositor.MarkWholePageDirty(kSide, kSide);
+        compositor.MarkWholePageDirty(kPageSide, kPageSide);
         compositor.UpdateComposite(page, inputs, kCurrent, composite, false, false, context);
-        cpuOut.resize(std::size_t{4} * kSide * kSide);
+        cpuOut.resize(std::size_t{4} * kPageSide * kPageSide);
     }
     std::shared_ptr<VirtualCPUGPUImage> Make() {
-        return VirtualCPUGPUImage::Create(kSide, kSide, true, false, false, GPUPixelFormat::RGBA8,
+        return VirtualCPUGPUImage::Create(kPageSide, kPageSide, true, false, false, GPUPixelFormat::RGBA8,
                                           RGBColorSpace(), TARGBColor(0, 0, 0, 0), platform::StorageFolder{},
                                           u"b.raw", base->Resources());
     }
@@ -94,29 +94,30 @@ struct Fixture {
     LayerCompositor compositor;
 };
 
-Fixture& Shared() {
-    static Fixture* fixture = new Fixture();  // the driver tears itself down at exit first
+CompositingFixture& SharedCompositingFixture() {
+    static CompositingFixture* fixture =
+        new CompositingFixture();  // the driver tears itself down at exit first
     return *fixture;
 }
 
 void BM_CachedStrokeRecomposite(benchmark::State& state) {
-    Fixture& f = Shared();
+    CompositingFixture& f = SharedCompositingFixture();
     for (auto _ : state) {
-        f.compositor.AddDirtyRect({1000, 1000, 1256, 1256}, kSide, kSide);
-        f.compositor.UpdateComposite(f.page, f.inputs, Fixture::kCurrent, f.composite, false, false,
-                                     f.context);
+        f.compositor.AddDirtyRect({1000, 1000, 1256, 1256}, kPageSide, kPageSide);
+        f.compositor.UpdateComposite(f.page, f.inputs, CompositingFixture::kCurrent, f.composite, false,
+                                     false, f.context);
         f.Finish();
     }
 }
 BENCHMARK(BM_CachedStrokeRecomposite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 void BM_FullRecompositeGPU(benchmark::State& state) {
-    Fixture& f = Shared();
+    CompositingFixture& f = SharedCompositingFixture();
     for (auto _ : state) {
         f.compositor.InvalidateCaches();
-        f.compositor.MarkWholePageDirty(kSide, kSide);
-        f.compositor.UpdateComposite(f.page, f.inputs, Fixture::kCurrent, f.composite, false, false,
-                                     f.context);
+        f.compositor.MarkWholePageDirty(kPageSide, kPageSide);
+        f.compositor.UpdateComposite(f.page, f.inputs, CompositingFixture::kCurrent, f.composite, false,
+                                     false, f.context);
         f.Finish();
     }
     state.counters["passes"] = f.compositor.LastComposite().passes;
@@ -124,9 +125,10 @@ void BM_FullRecompositeGPU(benchmark::State& state) {
 BENCHMARK(BM_FullRecompositeGPU)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 void BM_FullRecompositeCPUReference(benchmark::State& state) {
-    Fixture& f = Shared();
+    CompositingFixture& f = SharedCompositingFixture();
     for (auto _ : state) {
-        CompositeLayersOnCPU(f.cpu, kSide, kSide, {0, 0, kSide, kSide}, f.cpuOut.data(), 4u * kSide);
+        CompositeLayersOnCPU(f.cpu, kPageSide, kPageSide, {0, 0, kPageSide, kPageSide}, f.cpuOut.data(),
+                             4u * kPageSide);
         benchmark::DoNotOptimize(f.cpuOut.data());
     }
 }

@@ -37,8 +37,8 @@ using namespace tamborelle;
 constexpr std::uint32_t kSide = 2048;
 constexpr int kSamples = 1000;
 
-struct Fixture {
-    Fixture() {
+struct DabFixture {
+    DabFixture() {
         setenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BENCH_ASSETS, 0);
         device = platform::GLDevice::CreateHeadless();
         base = std::make_unique<DirectXBase>([this] { return device; });
@@ -53,8 +53,8 @@ struct Fixture {
     std::shared_ptr<GPUTexture2D> layer;
 };
 
-Fixture& Shared() {
-    static Fixture* fixture = new Fixture();  // the driver tears itself down at exit first
+DabFixture& SharedDabFixture() {
+    static DabFixture* fixture = new DabFixture();  // the driver tears itself down at exit first
     return *fixture;
 }
 
@@ -89,7 +89,7 @@ std::shared_ptr<PaintSpec> RoundBrush(std::int64_t diameter, std::int64_t hardne
 }
 
 void BM_DabStroke(benchmark::State& state) {
-    Fixture& f = Shared();
+    DabFixture& f = SharedDabFixture();
     GPUResources& hub = *f.base->Resources();
     const auto spec = RoundBrush(state.range(0), state.range(1));
     const std::vector<PointerSample> stroke = Stroke();
@@ -142,7 +142,7 @@ BENCHMARK(BM_DabStroke)
     ->UseRealTime();
 
 void BM_StrokeLatency(benchmark::State& state) {
-    Fixture& f = Shared();
+    DabFixture& f = SharedDabFixture();
     GPUResources& hub = *f.base->Resources();
     const auto spec = RoundBrush(state.range(0), 50);
     const std::vector<PointerSample> stroke = Stroke();

@@ -27,7 +27,7 @@ PaintSpecPresets ThreeTools() {
 }
 
 template <typename T>
-void Put(std::vector<std::uint8_t>& bytes, std::size_t at, T value) {
+void PatchArchive(std::vector<std::uint8_t>& bytes, std::size_t at, T value) {
     std::memcpy(bytes.data() + at, &value, sizeof value);
 }
 
@@ -75,7 +75,7 @@ TEST(PresetArchive, HeaderIsCheckedBeforeAnySetExists) {
                  {12, 0, false},         {12, 17, false}, {16, 0, false}, {16, 99, true}};
     for (const auto& c : cases) {
         auto bytes = good;
-        Put(bytes, c.offset, c.value);
+        PatchArchive(bytes, c.offset, c.value);
         const auto read = BrushPresetArchive::Read(bytes, true);
         EXPECT_EQ(static_cast<bool>(read.Presets), c.accepted) << c.offset << " " << c.value;
     }
@@ -94,8 +94,8 @@ TEST(PresetArchive, ABadGroupHeaderKeepsTheGroupsBeforeIt) {
                                                            {11, 0}, {24, 2}, {20, 3}};
     for (auto [size, version] : bad) {
         auto bytes = good;
-        Put(bytes, second, size);
-        Put(bytes, second + 2, version);
+        PatchArchive(bytes, second, size);
+        PatchArchive(bytes, second + 2, version);
         const auto read = BrushPresetArchive::Read(bytes, true);
         ASSERT_TRUE(read.Presets);
         EXPECT_FALSE(read.Complete);
@@ -145,7 +145,7 @@ TEST(PresetArchive, ACutShortFileKeepsTheCompleteGroups) {
 
     // A preset count the remaining bytes cannot hold ends the read too.
     auto huge = good;
-    Put(huge, 20 + 8, std::uint32_t{0xFFFFFFFF});
+    PatchArchive(huge, 20 + 8, std::uint32_t{0xFFFFFFFF});
     read = BrushPresetArchive::Read(huge, true);
     ASSERT_TRUE(read.Presets);
     EXPECT_FALSE(read.Complete);
@@ -160,7 +160,7 @@ TEST(PresetArchive, ACutShortFileKeepsTheCompleteGroups) {
 
 TEST(PresetArchive, TipsAndPapersWithoutTheirReadersEndTheRead) {
     auto bytes = BrushPresetArchive::WriteToBytes(ThreeTools(), BrushArchivePurpose::Save);
-    Put(bytes, bytes.size() - 8, std::uint32_t{1});
+    PatchArchive(bytes, bytes.size() - 8, std::uint32_t{1});
     const auto read = BrushPresetArchive::Read(bytes, true);
     ASSERT_TRUE(read.Presets);
     EXPECT_EQ(read.Presets->Lists.size(), 3u);

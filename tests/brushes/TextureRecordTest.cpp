@@ -16,7 +16,7 @@ namespace {
 
 using TextureRecord::HeadFault;
 
-Uuid IdOf(std::uint8_t first) {
+Uuid TextureIdOf(std::uint8_t first) {
     Uuid id{};
     id.data[0] = first;
     id.data[15] = 0xA5;
@@ -42,7 +42,7 @@ void SetWord(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t
 }
 
 TEST(TextureRecordTest, WritesTheLayoutAndReadsItBack) {
-    auto paper = TextureBuilder::MakePaper(Gradient(37, 21), 37, 21, u"Grain", IdOf(7));
+    auto paper = TextureBuilder::MakePaper(Gradient(37, 21), 37, 21, u"Grain", TextureIdOf(7));
     const auto bytes = TextureRecord::WriteToBytes(*paper);
     const std::uint32_t levels = 18 * 10 + 9 * 5 + 4 * 2 + 2 * 1;  // 18x10, 9x5, 4x2, 2x1
     ASSERT_EQ(bytes.size(), 16532u + 10 + levels + 37 * 21);
@@ -65,7 +65,7 @@ TEST(TextureRecordTest, WritesTheLayoutAndReadsItBack) {
     EXPECT_EQ(fault, HeadFault::None);
     EXPECT_EQ(reader.UnconsumedBufferLength(), 0u);
     EXPECT_EQ(read->Name(), u"Grain");
-    EXPECT_EQ(read->Identifier(), IdOf(7));
+    EXPECT_EQ(read->Identifier(), TextureIdOf(7));
     EXPECT_EQ(read->Width(), 37);
     EXPECT_EQ(read->Height(), 21);
     EXPECT_EQ(read->LevelData(), paper->LevelData());
@@ -76,7 +76,7 @@ TEST(TextureRecordTest, WritesTheLayoutAndReadsItBack) {
 }
 
 TEST(TextureRecordTest, ATipOfTheLargestSizeHasTenLevels) {
-    auto tip = TextureBuilder::MakeTip(Gradient(1024, 1024), 1024, 1024, u"", IdOf(1));
+    auto tip = TextureBuilder::MakeTip(Gradient(1024, 1024), 1024, 1024, u"", TextureIdOf(1));
     const auto bytes = TextureRecord::WriteToBytes(*tip);
     EXPECT_EQ(WordAt(bytes, 32), 10u);
     EXPECT_EQ(WordAt(bytes, 36), 349525u);
@@ -106,7 +106,7 @@ TEST(TextureRecordTest, LevelListsEndAtTheNarrowSide) {
 
 TEST(TextureRecordTest, TheHeadCheckRefusesUnsafeHeads) {
     // A 16 x 8 record without levels whose fields the cases change.
-    auto plain = TextureBuilder::MakePaper(Gradient(16, 8), 16, 8, u"ab", IdOf(2));
+    auto plain = TextureBuilder::MakePaper(Gradient(16, 8), 16, 8, u"ab", TextureIdOf(2));
     const std::vector<std::uint8_t> good = TextureRecord::WriteToBytes(*plain);
     struct Case {
         const char* what;
@@ -159,8 +159,8 @@ TEST(TextureRecordTest, TheLimitsThemselvesAreAccepted) {
     PixelBuffer buffer = PixelBuffer::Allocate(1024 + 63, 2);
     std::memset(buffer.Data(), 9, buffer.ByteSize());
     auto image = std::make_unique<TGray8Image>(LongRect{0, 0, 1024, 2}, std::move(buffer));
-    auto texture =
-        GPUCPUTexture2D::MakeWithSourceData(std::move(image), {}, {}, {}, nullptr, 1024, 2, u"", IdOf(3));
+    auto texture = GPUCPUTexture2D::MakeWithSourceData(std::move(image), {}, {}, {}, nullptr, 1024, 2, u"",
+                                                       TextureIdOf(3));
     const auto bytes = TextureRecord::WriteToBytes(*texture);
     EXPECT_EQ(bytes.size(), 16532u + (1024 + 63) * 2);
     DataReader reader(bytes);
@@ -173,7 +173,7 @@ TEST(TextureRecordTest, TheLimitsThemselvesAreAccepted) {
 }
 
 TEST(TextureRecordTest, DamagedPayloadsRaise) {
-    auto paper = TextureBuilder::MakePaper(Gradient(4, 4), 4, 4, u"x", IdOf(4));
+    auto paper = TextureBuilder::MakePaper(Gradient(4, 4), 4, 4, u"x", TextureIdOf(4));
     std::vector<std::uint8_t> bytes = TextureRecord::WriteToBytes(*paper);
     // An unpaired surrogate as the name.
     bytes[148] = 0x00;

@@ -68,13 +68,13 @@ TEST_F(GPUContextTest, DrawStripDrawsTheQuadAndLeavesNoGeometryBound) {
                  true);
     ASSERT_TRUE(shader->IsLoaded()) << shader->ErrorText();
 
-    constexpr int kSize = 8;
-    const std::shared_ptr<platform::GLTexture> target = MakeTarget(kSize, kSize);
+    constexpr int kTargetSide = 8;
+    const std::shared_ptr<platform::GLTexture> target = MakeTarget(kTargetSide, kTargetSide);
     const std::shared_ptr<platform::GLShader> uvShader = Compile(GLShaderStage::Pixel, test::kUVPixelShader);
     GPUContext& context = *Hub().Device().ImmediateContext();
     {
         std::lock_guard lock(Hub().Device().GPUMutex());
-        context.SetRenderTarget(target, kSize, kSize);
+        context.SetRenderTarget(target, kTargetSide, kTargetSide);
         context.GetDeviceContext().SetPixelShader(uvShader);
         context.UseDefaultRasterizerState();
         const std::shared_ptr<GPUVertexBuffer> list = GPUVertexBuffer::MakeTriangleList(
@@ -90,11 +90,11 @@ TEST_F(GPUContextTest, DrawStripDrawsTheQuadAndLeavesNoGeometryBound) {
     }
     // Row 0 is the top row: v grows downward, u to the right, sampled at pixel centres.
     const std::vector<std::uint8_t> pixels = ReadPixels(target);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const std::size_t at = static_cast<std::size_t>((y * kSize + x) * 4);
-            EXPECT_NEAR(pixels[at], std::lround((x + 0.5) / kSize * 255.0), 1) << x << "," << y;
-            EXPECT_NEAR(pixels[at + 1], std::lround((y + 0.5) / kSize * 255.0), 1) << x << "," << y;
+    for (int y = 0; y < kTargetSide; ++y) {
+        for (int x = 0; x < kTargetSide; ++x) {
+            const std::size_t at = static_cast<std::size_t>((y * kTargetSide + x) * 4);
+            EXPECT_NEAR(pixels[at], std::lround((x + 0.5) / kTargetSide * 255.0), 1) << x << "," << y;
+            EXPECT_NEAR(pixels[at + 1], std::lround((y + 0.5) / kTargetSide * 255.0), 1) << x << "," << y;
             EXPECT_EQ(pixels[at + 3], 255);
         }
     }

@@ -18,9 +18,9 @@ namespace {
 
 using test::FakeSmoothingViewer;
 using test::RecordingFilter;
-using Tool = test::FakeStrokeTool;
+using StrokeTool = test::FakeStrokeTool;
 
-class Applicator final : public StrokeApplicatorLink {
+class SampleCountingApplicator final : public StrokeApplicatorLink {
   public:
     bool BeginStroke(const PointerSample&, PointerEventConsumerRef&) override { return log += 'b', true; }
     bool ContinueStrokeBatchWithData(const PointerSamples& s, const PointerSample*) override {
@@ -83,8 +83,8 @@ PointerSample Pen(PointerEventKind kind, double x, double y, std::uint64_t t,
 
 struct Fixture {
     std::shared_ptr<HookViewer> viewer = std::make_shared<HookViewer>();
-    std::shared_ptr<Tool> tool = std::make_shared<Tool>();
-    std::shared_ptr<Applicator> applicator = std::make_shared<Applicator>();
+    std::shared_ptr<StrokeTool> tool = std::make_shared<StrokeTool>();
+    std::shared_ptr<SampleCountingApplicator> applicator = std::make_shared<SampleCountingApplicator>();
 
     std::shared_ptr<SmoothingBrushEventConsumer> Make(std::shared_ptr<PointerEventFilterProcessor> chain,
                                                       PointerDeviceKind kind = PointerDeviceKind::Pen) {

@@ -13,10 +13,10 @@ namespace tamborelle {
 namespace {
 
 using test::SnapSample;
-using Tool = test::FakeStrokeTool;
+using StrokeTool = test::FakeStrokeTool;
 
 // Writes b (begin), c (continue) and e (end) with every position it paints.
-class Applicator final : public StrokeApplicatorLink {
+class PositionLoggingApplicator final : public StrokeApplicatorLink {
   public:
     bool BeginStroke(const PointerSample& s, PointerEventConsumerRef&) override { return Log('b', s); }
     bool ContinueStrokeBatchWithData(const PointerSamples&, const PointerSample*) override { return false; }
@@ -36,17 +36,17 @@ class Applicator final : public StrokeApplicatorLink {
     std::vector<PointerSampleData> samples;
 };
 
-struct Fixture {
+struct SnappingFixture {
     std::shared_ptr<test::FakeSmoothingViewer> viewer = std::make_shared<test::FakeSmoothingViewer>();
-    std::shared_ptr<Tool> tool = std::make_shared<Tool>();
-    std::shared_ptr<Applicator> applicator = std::make_shared<Applicator>();
+    std::shared_ptr<StrokeTool> tool = std::make_shared<StrokeTool>();
+    std::shared_ptr<PositionLoggingApplicator> applicator = std::make_shared<PositionLoggingApplicator>();
     std::shared_ptr<PointerEventSnapper> snapper;
     std::shared_ptr<SnappingBrushEventConsumer> consumer;
     PointerEventConsumerRef next;
 
     // Snapping onto y = 0 in the view; the page is the view scaled by 2 and
     // moved by (10, 20).
-    explicit Fixture(PointerEventSnapperRef s = nullptr) {
+    explicit SnappingFixture(PointerEventSnapperRef s = nullptr) {
         viewer->main->transform.viewToPage = {2, 0, 0, 2, 10, 20};
         snapper = s ? std::move(s) : InfiniteLineSnapper::Create({{0, 0}, {100, 0}}, viewer->main);
         consumer = SnappingBrushEventConsumer::Create(viewer, viewer->main, tool, applicator, snapper, 7,
@@ -57,7 +57,7 @@ struct Fixture {
 };
 
 TEST(SnappingConsumerTest, ATouchPressWaitsForTheFirstMoveAndTakesItsSpeed) {
-    Fixture f;
+    SnappingFixture f;
     PointerSample press = SnapSample(PointerEventKind::Pressed, 4, 3);
     press.Data.DeviceKind = PointerDeviceKind::TouchScreen;
     press.Data.Speed = 0.0f;
@@ -77,7 +77,7 @@ TEST(SnappingConsumerTest, ATouchPressWaitsForTheFirstMoveAndTakesItsSpeed) {
 }
 
 TEST(SnappingConsumerTest, EveryPointOfABatchIsPainted) {
-    Fixture f;
+    SnappingFixture f;
     f.consumer->OnPressed(SnapSample(PointerEventKind::Pressed, 1, 3), f.next);
     PointerSamples batch;
     for (double x : {2.0, 3.0, 4.0}) {
@@ -93,7 +93,7 @@ TEST(SnappingConsumerTest, AStrokeCutShortEndsAtTheLastSnappedPoint) {
     using Cut = bool (SnappingBrushEventConsumer::*)(const PointerSample&, PointerEventConsumerRef&);
     for (const Cut cut : {&SnappingBrushEventConsumer::OnCanceled, &SnappingBrushEventConsumer::OnCaptureLost,
                           &SnappingBrushEventConsumer::OnExited}) {
-        Fixture f;
+        SnappingFixture f;
         f.consumer->OnPressed(SnapSample(PointerEventKind::Pressed, 4, 3), f.next);
         f.consumer->OnMoved(SnapSample(PointerEventKind::ContactMove, 8, 5), f.next);
         EXPECT_FALSE(((*f.consumer).*cut)(SnapSample(PointerEventKind::Canceled, 50, 50), f.next));
@@ -136,7 +136,7 @@ class OpenAtReleaseSnapper final : public PointerEventSnapper {
 TEST(SnappingConsumerTest, AReleaseAlwaysEndsThePaintedStroke) {
     for (const bool snapperEnds : {true, false}) {
         SCOPED_TRACE(snapperEnds ? "the snapper ends it" : "the consumer ends it");
-        Fixture f(snapperEnds ? nullptr : std::make_shared<OpenAtReleaseSnapper>());
+        SnappingFixture f(snapperEnds ? nullptr : std::make_shared<OpenAtReleaseSnapper>());
         f.consumer->OnPressed(SnapSample(PointerEventKind::Pressed, 4, 3), f.next);
         f.consumer->OnMoved(SnapSample(PointerEventKind::ContactMove, 8, 5), f.next);
         EXPECT_TRUE(f.consumer->OnReleased(SnapSample(PointerEventKind::Released, 9, 6), f.next));
@@ -150,7 +150,7 @@ TEST(SnappingConsumerTest, AReleaseAlwaysEndsThePaintedStroke) {
 TEST(SnappingConsumerTest, AViewChangeRepaintsTheLastPointInTheNewViewWithoutASecondPress) {
     for (const bool moved : {true, false}) {
         SCOPED_TRACE(moved ? "after a move" : "right after the press");
-        Fixture f;
+        SnappingFixture f;
         f.consumer->OnPressed(SnapSample(PointerEventKind::Pressed, 4, 3), f.next);
         if (moved) {
             f.consumer->OnMoved(SnapSample(PointerEventKind::ContactMove, 8, 5), f.next);
@@ -166,8 +166,8 @@ TEST(SnappingConsumerTest, AViewChangeRepaintsTheLastPointInTheNewViewWithoutASe
 
 TEST(SnappingConsumerTest, WithoutASnapperThePressIsRefused) {
     auto viewer = std::make_shared<test::FakeSmoothingViewer>();
-    auto tool = std::make_shared<Tool>();
-    auto applicator = std::make_shared<Applicator>();
+    auto tool = std::make_shared<StrokeTool>();
+    auto applicator = std::make_shared<PositionLoggingApplicator>();
     auto consumer = SnappingBrushEventConsumer::Create(viewer, viewer->main, tool, applicator, nullptr, 7,
                                                        PointerDeviceKind::Pen);
     PointerEventConsumerRef next = consumer;

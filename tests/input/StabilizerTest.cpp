@@ -45,7 +45,7 @@ PointerSample Raw(PointerEventKind kind, double x, double y, std::uint64_t times
 
 // A stroke through the given positions at 240 Hz, with the distance (mm) and
 // average speed (mm/ms) the device manager would give each sample.
-std::vector<PointerSample> Stroke(const std::vector<DoublePoint>& points) {
+std::vector<PointerSample> StrokeAt240Hz(const std::vector<DoublePoint>& points) {
     std::vector<PointerSample> out;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const auto kind =
@@ -126,7 +126,7 @@ TEST(StabilizerKinds, StraightLineAtConstantSpeedStaysOnTheLineWithinTheLag) {
     for (int i = 0; i < 480; ++i) {
         points.push_back({100 + 2.0 * i * dir.x, 50 + 2.0 * i * dir.y});
     }
-    const auto stroke = Stroke(points);
+    const auto stroke = StrokeAt240Hz(points);
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
         SmoothingSettings settings;
@@ -156,7 +156,7 @@ TEST(StabilizerKinds, WindowAveragesLagByTheirCentreOfWeight) {
     for (int i = 0; i < 40; ++i) {
         points.push_back({2.0 * i, 0.0});
     }
-    const auto stroke = Stroke(points);
+    const auto stroke = StrokeAt240Hz(points);
     for (auto [kind, lag] : {std::pair{1, 9.0}, std::pair{3, 6.0}}) {
         Chain chain(Make(kind));
         for (std::size_t i = 0; i + 1 < stroke.size(); ++i) {
@@ -174,7 +174,7 @@ TEST(StabilizerKinds, StepHeldAtItsTargetSettles) {
         points.push_back({100.0, i % 2 ? 0.75 : -0.75});
     }
     points.push_back({100.0, 0.0});
-    const auto stroke = Stroke(points);
+    const auto stroke = StrokeAt240Hz(points);
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
         SmoothingSettings settings;
@@ -230,7 +230,7 @@ TEST(WindowStabilizers, DistanceWindowReachesBackNoFurtherThanItsLength) {
     for (int i = 1; i < 20; ++i) {
         points.push_back({5.9 + 6.0 * i, 0.0});
     }
-    const auto stroke = Stroke(points);
+    const auto stroke = StrokeAt240Hz(points);
     Chain chain(Make(2, s));
     for (std::size_t i = 0; i + 1 < stroke.size(); ++i) {
         chain.Feed(stroke[i]);
@@ -264,7 +264,7 @@ TEST(WindowStabilizers, TaubinKeepsAnEvenStraightStrokeUnchanged) {
         points.push_back({3.0 * i, 1.5 * i});
     }
     Chain chain(Make(6));
-    for (const auto& s : Stroke(points)) {
+    for (const auto& s : StrokeAt240Hz(points)) {
         chain.Feed(s);
     }
     ASSERT_EQ(chain.end->samples.size(), points.size());
@@ -282,7 +282,7 @@ TEST(WindowStabilizers, TaubinNeverMovesAPointFurtherThanTheLargestDeviation) {
     for (int i = 0; i < 80; ++i) {
         points.push_back({2.0 * i, i == 30 ? 400.0 : 0.0});
     }
-    const auto stroke = Stroke(points);
+    const auto stroke = StrokeAt240Hz(points);
     Chain chain(Make(6));
     for (const auto& s : stroke) {
         chain.Feed(s);
@@ -297,13 +297,13 @@ TEST(WindowStabilizers, TaubinNeverMovesAPointFurtherThanTheLargestDeviation) {
 }
 
 TEST(WindowStabilizers, TaubinLimitRules) {
-    using T = PointerEventTaubinStabilizer;
+    using TaubinStabilizer = PointerEventTaubinStabilizer;
     const struct {
         DoublePoint smoothed;
         DoublePoint expected;
     } positions[] = {{{1.0, 0.0}, {1.0, 0.0}}, {{10.0, 0.0}, {2.0, 0.0}}, {{0.0, -30.0}, {0.0, -2.0}}};
     for (const auto& c : positions) {
-        const DoublePoint p = T::LimitDeviation(c.smoothed, {0.0, 0.0}, 2.0);
+        const DoublePoint p = TaubinStabilizer::LimitDeviation(c.smoothed, {0.0, 0.0}, 2.0);
         EXPECT_DOUBLE_EQ(p.x, c.expected.x);
         EXPECT_DOUBLE_EQ(p.y, c.expected.y);
     }
@@ -315,7 +315,8 @@ TEST(WindowStabilizers, TaubinLimitRules) {
                      {0.05f, 0.95f, 0.75f},
                      {1.0f, 0.9f, 1.0f}};
     for (const auto& c : pressures) {
-        EXPECT_FLOAT_EQ(T::LimitPressure(c.smoothed, c.raw), c.expected) << c.smoothed << " " << c.raw;
+        EXPECT_FLOAT_EQ(TaubinStabilizer::LimitPressure(c.smoothed, c.raw), c.expected)
+            << c.smoothed << " " << c.raw;
     }
 }
 

@@ -21,7 +21,7 @@ namespace {
 using test::DistanceToPath;
 
 // Page to view: scaled by 2, turned by rotation degrees, moved by (50, 30).
-StencilViewState View(double rotation = 0.0, bool mirrored = false) {
+StencilViewState RotatedView(double rotation = 0.0, bool mirrored = false) {
     StencilViewState v;
     const double t = rotation * 3.14159265358979323846 / 180.0;
     const double c = 2 * std::cos(t);
@@ -81,7 +81,7 @@ TEST(StencilTest, EachKindAndBehaviourGetsItsSnapper) {
         const std::type_info* expected[] = {&c.onShape, &c.parallel, &c.normal};
         for (int behaviour = 0; behaviour < 3; ++behaviour) {
             p.SnapBehavior = behaviour;
-            const auto snapper = MakeStencilSnapper(p, View(), nullptr, 5);
+            const auto snapper = MakeStencilSnapper(p, RotatedView(), nullptr, 5);
             ASSERT_NE(snapper, nullptr);
             const auto& made = *snapper;
             EXPECT_EQ(typeid(made), *expected[behaviour]) << static_cast<int>(c.kind) << " " << behaviour;
@@ -89,18 +89,18 @@ TEST(StencilTest, EachKindAndBehaviourGetsItsSnapper) {
     }
     StencilParams odd = Stencil(StencilKind::Circle);
     odd.Kind = 11;
-    const auto fallback = MakeStencilSnapper(odd, View(), nullptr, 5);
+    const auto fallback = MakeStencilSnapper(odd, RotatedView(), nullptr, 5);
     ASSERT_NE(fallback, nullptr);
     const auto& made = *fallback;
     EXPECT_EQ(typeid(made), typeid(InfiniteLineSnapper));
     StencilParams hidden = Stencil(StencilKind::Circle);
     hidden.Visible = 0;
-    EXPECT_EQ(MakeStencilSnapper(hidden, View(), nullptr, 5), nullptr);
-    EXPECT_EQ(MakeStencilSnapper(Stencil(StencilKind::Circle), View(), nullptr, 3), nullptr);
+    EXPECT_EQ(MakeStencilSnapper(hidden, RotatedView(), nullptr, 5), nullptr);
+    EXPECT_EQ(MakeStencilSnapper(Stencil(StencilKind::Circle), RotatedView(), nullptr, 3), nullptr);
 }
 
 TEST(StencilTest, ACircleOfWidth100AtZoom1HasASnapperOfRadius100) {
-    StencilViewState view = View();
+    StencilViewState view = RotatedView();
     view.pageToView = {1, 0, 0, 1, 0, 0};
     view.viewToPage = view.pageToView;
     view.viewScale = 1;
@@ -119,7 +119,7 @@ TEST(StencilTest, TheSnappedOutlineRunsThroughTheDrawnPoints) {
                 SCOPED_TRACE(testing::Message()
                              << static_cast<int>(kind) << " " << rotation << " " << mirrored);
                 const StencilParams p = Stencil(kind, 20);
-                const StencilViewState view = View(rotation, mirrored);
+                const StencilViewState view = RotatedView(rotation, mirrored);
                 const StencilLayout layout = ComputeStencilLayout(p, view, false, false);
                 const auto snapper =
                     std::dynamic_pointer_cast<ClosedPolySnapper>(MakeStencilSnapper(p, view, nullptr, 5));
@@ -139,7 +139,7 @@ TEST(StencilTest, TheSnappedOutlineRunsThroughTheDrawnPoints) {
 }
 
 TEST(StencilTest, ShapeChangesAndGesturesKeepTheRecordInBounds) {
-    const StencilViewState view = View();
+    const StencilViewState view = RotatedView();
     const StencilParams line = StencilWithShape(Stencil(StencilKind::Circle), 1);
     EXPECT_EQ(line.Width, 100.0f);
     EXPECT_FLOAT_EQ(line.Height, 66.0f);
@@ -157,8 +157,8 @@ TEST(StencilTest, ShapeChangesAndGesturesKeepTheRecordInBounds) {
     } gestures[] = {
         {"pan in view pixels", {40, -20, 1, 0}, view, 420, 290, 0, 100},
         {"past the page edge", {4000, 9000, 1, 0}, view, 999, 799, 0, 100},
-        {"turned view", {40, 0, 1, 0}, View(90), 400, 280, 0, 100},
-        {"mirrored view", {40, 0, 1, 15}, View(0, true), 380, 300, 345, 100},
+        {"turned view", {40, 0, 1, 0}, RotatedView(90), 400, 280, 0, 100},
+        {"mirrored view", {40, 0, 1, 15}, RotatedView(0, true), 380, 300, 345, 100},
         {"pinched small", {0, 0, 0.001, 0}, view, 400, 300, 0, 3},
         {"spread wide", {0, 0, 50, 0}, view, 400, 300, 0, 1000},
     };
@@ -189,7 +189,7 @@ class Host final : public StencilHandleHost {
     StencilViewState StencilView() const override { return view; }
     int ViewId() const override { return 4; }
     StencilParams params;
-    StencilViewState view = View();
+    StencilViewState view = RotatedView();
     int stores = 0;
 };
 

@@ -17,7 +17,7 @@
 namespace tamborelle::test {
 namespace {
 
-std::vector<std::uint8_t> Bytes(const SelectionMaskRecord& record) {
+std::vector<std::uint8_t> MaskRecordBytes(const SelectionMaskRecord& record) {
     DataWriter writer;
     record.Write(writer);
     return writer.DetachBuffer();
@@ -44,7 +44,7 @@ TEST(SelectionMaskRecordTest, RoundTripsIn52BytesWithTheFlagOrderOfTheFile) {
     record.fourthFlag = true;
     record.softEdges = true;
     record.boundsState = 2;
-    const std::vector<std::uint8_t> bytes = Bytes(record);
+    const std::vector<std::uint8_t> bytes = MaskRecordBytes(record);
     ASSERT_EQ(bytes.size(), SelectionMaskRecord::kBytes);
     EXPECT_EQ(bytes[0], 12);
     EXPECT_EQ(bytes[48], 2);  // bounds state before soft edges
@@ -69,7 +69,7 @@ TEST(SelectionMaskRecordTest, ReaderClampsOpacityAndReadsOnlyOneAsTrue) {
     for (const Case& c : cases) {
         SelectionMaskRecord record;
         record.fillOpacity = c.opacity;
-        std::vector<std::uint8_t> bytes = Bytes(record);
+        std::vector<std::uint8_t> bytes = MaskRecordBytes(record);
         for (std::size_t at = 44; at < 48; ++at) {
             bytes[at] = c.flag;
         }
@@ -85,7 +85,7 @@ TEST(SelectionMaskRecordTest, ReaderClampsOpacityAndReadsOnlyOneAsTrue) {
 }
 
 TEST(SelectionMaskRecordTest, TruncatedRecordThrows) {
-    std::vector<std::uint8_t> bytes = Bytes(SelectionMaskRecord{});
+    std::vector<std::uint8_t> bytes = MaskRecordBytes(SelectionMaskRecord{});
     bytes.resize(51);
     DataReader reader(std::move(bytes));
     SelectionMaskRecord record;
@@ -143,22 +143,22 @@ StateModification Entry(std::int32_t kind, std::uint8_t flags, std::uint64_t ser
 }
 
 TEST(StateModificationQueueTest, PopMergesUpdatesOfOneEditIntoTheNewest) {
-    using R = StateModificationRecord;
+    using EditRecord = StateModificationRecord;
     StateModificationQueue queue;
     StateModification out;
     EXPECT_FALSE(queue.Pop(out));
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, R::kBegin, 1)));
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, R::kInProgress, 2)));
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, R::kCommit, 3)));
+    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, EditRecord::kBegin, 1)));
+    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, EditRecord::kInProgress, 2)));
+    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, EditRecord::kCommit, 3)));
     // A committed edit is never merged into the next one.
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, R::kBegin, 4)));
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kLasso, R::kInProgress, 5)));
+    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, EditRecord::kBegin, 4)));
+    ASSERT_TRUE(queue.Push(Entry(StateModification::kLasso, EditRecord::kInProgress, 5)));
     ASSERT_TRUE(queue.Push(Entry(StateModification::kSelectionCommand, 0, 6)));
     ASSERT_TRUE(queue.Push(Entry(StateModification::kSelectionCommand, 0, 7)));
 
     ASSERT_TRUE(queue.Pop(out));
     EXPECT_EQ(out.record.editSerial, 3u);
-    EXPECT_EQ(out.record.flags, R::kBegin | R::kInProgress | R::kCommit);
+    EXPECT_EQ(out.record.flags, EditRecord::kBegin | EditRecord::kInProgress | EditRecord::kCommit);
     ASSERT_EQ(out.points.size(), 1u);
     EXPECT_EQ(out.points[0].x, 3.0);
     ASSERT_TRUE(queue.Pop(out));

@@ -107,7 +107,7 @@ TEST(DabDynamicsTest, TiltFactorRisesFromTheStartAngleToFullTilt) {
         {0.5f, 80.0f, 0.1f, 1.0f},          // full tilt at 81 lies above the start: a span of 1
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tilt << " " << c.startAngle << " " << c.fullFraction);
+        SCOPED_TRACE(::testing::Message() << c.tilt << " " << c.startAngle << " " << c.fullFraction);
         EXPECT_NEAR(TiltFactor(c.tilt, 0.0f, c.startAngle, c.fullFraction), c.expected, 1e-5f);
     }
     // Direction does not matter, only the magnitude.

@@ -385,7 +385,7 @@ TEST_F(DabShaderTest, EveryVariantMatchesTheCPUArithmetic) {
         ASSERT_TRUE(vertexShader_ && pixelShader) << variant.file;
         const DabConstants batch = Batch(variant.densityLanes);
         for (const Format& format : kFormats) {
-            SCOPED_TRACE(testing::Message() << variant.file << " " << format.label);
+            SCOPED_TRACE(::testing::Message() << variant.file << " " << format.label);
             const auto destination = Pixels(format, field, kWidth, kHeight);
             auto target = TargetHolding(destination, kWidth, kHeight, format.code);
             DabTargetConstants targetConstants{};
@@ -428,7 +428,7 @@ TEST_F(DabShaderTest, APassOfTwoBatchesPaintsWhatTwoPassesPaint) {
         auto pixelShader = Compile(GLShaderStage::Pixel, Source(file));
         ASSERT_TRUE(vertexShader_ && pixelShader) << file;
         for (const Format& format : kFormats) {
-            SCOPED_TRACE(testing::Message() << file << " " << format.label);
+            SCOPED_TRACE(::testing::Message() << file << " " << format.label);
             DabTargetConstants targetConstants{};
             targetConstants.width = kWidth;
             targetConstants.height = kHeight;
@@ -460,7 +460,7 @@ TEST_F(DabShaderTest, APassOfTwoBatchesPaintsWhatTwoPassesPaint) {
 }
 
 // The pickup window: 40 × 40 pixels over the canvas from (12, 4).
-constexpr std::int32_t kPickup = 40;
+constexpr std::int32_t kPickupSide = 40;
 constexpr std::int32_t kPickupX = 12;
 constexpr std::int32_t kPickupY = 4;
 
@@ -509,10 +509,10 @@ TEST_F(DabShaderTest, PickupVariantsPaintAndPickUpAsTheCPUArithmetic) {
     }
     // The brush's load varies across the window, so a misplaced read shows.
     std::vector<DabPixel> load;
-    for (std::int32_t y = 0; y < kPickup; ++y) {
-        for (std::int32_t x = 0; x < kPickup; ++x) {
+    for (std::int32_t y = 0; y < kPickupSide; ++y) {
+        for (std::int32_t x = 0; x < kPickupSide; ++x) {
             load.push_back({static_cast<float>(x) / 40.0f, 0.5f, static_cast<float>(y) / 40.0f,
-                            x < kPickup / 2 ? 1.0f : 0.5f});
+                            x < kPickupSide / 2 ? 1.0f : 0.5f});
         }
     }
     DabConstants batch = Batch(false);
@@ -524,12 +524,12 @@ TEST_F(DabShaderTest, PickupVariantsPaintAndPickUpAsTheCPUArithmetic) {
     batch.bleed = 0.4f;
     batch.resaturation = 0.3f;
     auto vertexShader = Compile(GLShaderStage::Vertex, kPickupVertexShader);
-    const PickupWindow window{0, 0, kPickup, kPickup, kPickupX, kPickupY};
+    const PickupWindow window{0, 0, kPickupSide, kPickupSide, kPickupX, kPickupY};
     for (const PickupVariant& variant : variants) {
         auto pixelShader = Compile(GLShaderStage::Pixel, Source(variant.file));
         ASSERT_TRUE(vertexShader && pixelShader) << variant.file;
         for (const Format& format : kFormats) {
-            SCOPED_TRACE(testing::Message() << variant.file << " " << format.label);
+            SCOPED_TRACE(::testing::Message() << variant.file << " " << format.label);
             // The inputs as the format holds them, so both sides start from the same values.
             std::vector<DabPixel> storedCanvas = canvas;
             std::vector<DabPixel> storedLoad = load;
@@ -539,24 +539,24 @@ TEST_F(DabShaderTest, PickupVariantsPaintAndPickUpAsTheCPUArithmetic) {
                          StoredIn(format, p.a)};
                 }
             }
-            auto painted = MakeTarget(kPickup, kPickup, format.code);
-            auto picked = MakeTarget(kPickup, kPickup, format.code);
+            auto painted = MakeTarget(kPickupSide, kPickupSide, format.code);
+            auto picked = MakeTarget(kPickupSide, kPickupSide, format.code);
             DabTargetConstants targetConstants{};
             targetConstants.width = kWidth;
             targetConstants.height = kHeight;
-            targetConstants.pickupWidth = targetConstants.pickupHeight = kPickup;
+            targetConstants.pickupWidth = targetConstants.pickupHeight = kPickupSide;
             targetConstants.maxChannelValue = format.code == 2 ? 255.0f : 4096.0f;
             const std::shared_ptr<GLTexture> targets[] = {painted, picked};
             Draw(vertexShader, pixelShader, std::span(&batch, 1), targetConstants, targets,
-                 Pixels(format, storedCanvas, kWidth, kHeight), Pixels(format, storedLoad, kPickup, kPickup),
-                 kPickup, kPickup);
+                 Pixels(format, storedCanvas, kWidth, kHeight),
+                 Pixels(format, storedLoad, kPickupSide, kPickupSide), kPickupSide, kPickupSide);
             std::vector<DabPixel> wantPainted(load.size());
             std::vector<DabPixel> wantPicked(load.size());
             LayPickupDab(batch, variant.kind, variant.ryb, Textures(variant.tip, variant.paper), storedCanvas,
-                         kWidth, kHeight, storedLoad, kPickup, window, wantPainted, wantPicked);
+                         kWidth, kHeight, storedLoad, kPickupSide, window, wantPainted, wantPicked);
             std::vector<DabPixel> canvasUnder;
-            for (std::int32_t y = 0; y < kPickup; ++y) {
-                for (std::int32_t x = 0; x < kPickup; ++x) {
+            for (std::int32_t y = 0; y < kPickupSide; ++y) {
+                for (std::int32_t x = 0; x < kPickupSide; ++x) {
                     canvasUnder.push_back(
                         storedCanvas[static_cast<std::size_t>((y + kPickupY) * kWidth + x + kPickupX)]);
                 }
@@ -654,7 +654,7 @@ TEST_F(DabShaderTest, StrokeCompositesMatchTheCPUArithmetic) {
         auto pixelShader = Compile(GLShaderStage::Pixel, Source(composite.file));
         ASSERT_TRUE(pixelShader) << composite.file;
         for (const Format& format : kFormats) {
-            SCOPED_TRACE(testing::Message() << composite.file << " " << format.label);
+            SCOPED_TRACE(::testing::Message() << composite.file << " " << format.label);
             std::vector<DabPixel> storedLayer = layer, storedStroke = stroke;
             for (auto* image : {&storedLayer, &storedStroke}) {
                 for (DabPixel& p : *image) {

@@ -65,7 +65,7 @@ TEST(DabSteppingTest, DabsFallAtTheSpacingAlongTheSegment) {
         {0.1, 0.25, 10.0f, 0.5, {0}},  // shorter than the spacing: nothing more
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "spacing " << c.spacing << " size " << c.size);
+        SCOPED_TRACE(::testing::Message() << "spacing " << c.spacing << " size " << c.size);
         RecordingApplicator a = MakeApplicator(c.spacing, c.minimumSpacing);
         a.size = c.size;
         DirtyRegion out;
@@ -130,7 +130,8 @@ TEST(DabSteppingTest, PenMeasurementsInterpolateAndTwistTakesTheShortWay) {
         {40.0f, 40.0f, false, {40.0f, 40.0f, 40.0f, 40.0f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fromTwist << " -> " << c.toTwist << " whole " << c.wholeStroke);
+        SCOPED_TRACE(::testing::Message()
+                     << c.fromTwist << " -> " << c.toTwist << " whole " << c.wholeStroke);
         RecordingApplicator a = MakeApplicator(0.1, 0.25);  // step 1
         DirtyRegion out;
         a.StartStroke(At(0, 0, 0.2f, c.fromTwist), out);
@@ -288,7 +289,7 @@ TEST(ApplicatorSymmetryTest, SectorsFollowTheStrokeStart) {
         {3, {100, 160}, 180, 270, {60, 130}, {140, 130}},  // radial 4
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " start " << c.start.x << "," << c.start.y);
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " start " << c.start.x << "," << c.start.y);
         SymmetryParams p;
         p.kind = c.kind;
         p.rotationalCopyCount = 4;

@@ -156,7 +156,7 @@ TEST(JitterProviderTest, JitterFoldsIntoTheRangeByBoundingMode) {
     };
     auto provider = JitterProvider::Make();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " value " << c.value);
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " value " << c.value);
         JitterChannel channel(&provider->Generator(5));
         channel.Configure(0, c.mode, 0.0f);
         EXPECT_NEAR(channel.Jitter(c.value, 0.0f, c.min, c.max, c.min, c.max, c.clampLow, c.clampHigh),

@@ -23,13 +23,13 @@ ApplicatorSymmetry Symmetry(std::int32_t kind, std::int32_t count = 4) {
 }
 
 TEST(SymmetricDabCopiesTest, MirrorCopiesFlipPositionsAndTips) {
-    struct Expected {
+    struct ExpectedCopy {
         double x, y;
         float angle;
     };
     struct Case {
         std::int32_t kind;
-        std::vector<Expected> copies;
+        std::vector<ExpectedCopy> copies;
     };
     // A dab at (150, 120) with its tip turned 30 degrees.
     const Case cases[] = {
@@ -91,7 +91,7 @@ TEST(SymmetricDabCopiesTest, CopyCountsByKindAndTheCentreStaysPut) {
     const Case cases[] = {{0, 4, 1},  {1, 4, 1}, {2, 4, 3}, {3, 6, 5},
                           {3, 10, 9}, {4, 4, 7}, {4, 5, 9}, {8, 4, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " count " << c.count);
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " count " << c.count);
         SymmetricDabCopies out;
         ASSERT_EQ(ComputeSymmetricDabCopies(Symmetry(c.kind, c.count), {100, 100}, 45.0f, out), c.copies);
         for (int i = 0; i < c.copies; ++i) {

@@ -30,15 +30,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int32_t kWidth = 300;
-constexpr std::int32_t kHeight = 200;
+constexpr std::int32_t kPageWidth = 300;
+constexpr std::int32_t kPageHeight = 200;
 
-struct LayerState {
+struct LayerSnapshot {
     std::uint64_t id;
     std::vector<std::uint8_t> pixels;
-    friend bool operator==(const LayerState&, const LayerState&) = default;
+    friend bool operator==(const LayerSnapshot&, const LayerSnapshot&) = default;
 };
-using PageState = std::vector<LayerState>;
+using PageSnapshot = std::vector<LayerSnapshot>;
 
 std::vector<std::uint8_t> FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,8 +56,8 @@ class UndoStoreTest : public TextureHubTest {
         fs::create_directories(folder_);
         savedRenderer_ = Hub().Renderer();
         Hub().Renderer() = renderer_;
-        stack_ = LayerStack::Create(0, 0, 3, kWidth, kHeight, GPUPixelFormat::RGBA8, GPUPixelFormat::R8,
-                                    nullptr, TRGBColor(1, 1, 1), folder_, HubReference());
+        stack_ = LayerStack::Create(0, 0, 3, kPageWidth, kPageHeight, GPUPixelFormat::RGBA8,
+                                    GPUPixelFormat::R8, nullptr, TRGBColor(1, 1, 1), folder_, HubReference());
         stack_->AddBlankLayerWithoutUndo(1000);
         stack_->SetCurrentLayerIndex(0);
         stack_->CreateBlankComposite();
@@ -74,7 +74,7 @@ class UndoStoreTest : public TextureHubTest {
     }
     std::shared_ptr<UndoSupervisor> NewSupervisor(bool existingStore,
                                                   GPUPixelFormat format = GPUPixelFormat::RGBA8) {
-        return UndoSupervisor::Create(3, kWidth, kHeight, format, GPUPixelFormat::R8,
+        return UndoSupervisor::Create(3, kPageWidth, kPageHeight, format, GPUPixelFormat::R8,
                                       stack_->MakeImageColorSpace(), existingStore, stack_, folder_,
                                       HubReference(), u"3.udo");
     }
@@ -104,7 +104,7 @@ class UndoStoreTest : public TextureHubTest {
                                       UndoRecordKind::kLayerPixels);
     }
     std::vector<std::uint8_t> Pixels(VirtualCPUGPUImage& image) {
-        std::vector<std::uint8_t> bytes(std::size_t{image.RowBytes()} * kHeight, 0);
+        std::vector<std::uint8_t> bytes(std::size_t{image.RowBytes()} * kPageHeight, 0);
         if (image.IsBlank()) {
             return bytes;
         }
@@ -128,9 +128,9 @@ class UndoStoreTest : public TextureHubTest {
         }
         return bytes;
     }
-    PageState Snapshot() {
+    PageSnapshot Snapshot() {
         std::lock_guard lock(stack_->Mutex());
-        PageState page;
+        PageSnapshot page;
         for (const auto& layer : stack_->Layers()) {
             page.push_back({layer->LayerId, Pixels(*layer->Image())});
         }
@@ -156,8 +156,8 @@ class UndoStoreTest : public TextureHubTest {
     // A history of five steps, the newest undone, with a deleted painted layer on the
     // undo side and a never-painted added layer on the redo side. states[k] is the page
     // after step k.
-    std::vector<PageState> MakeHistory() {
-        std::vector<PageState> states{Snapshot()};
+    std::vector<PageSnapshot> MakeHistory() {
+        std::vector<PageSnapshot> states{Snapshot()};
         std::uint64_t id = 0, position = 0;
         Stroke({10, 10, 280, 190}, 0x30, 100);
         states.push_back(Snapshot());
@@ -190,7 +190,7 @@ class UndoStoreTest : public TextureHubTest {
 };
 
 TEST_F(UndoStoreTest, SavedHistoryLoadsIntoAFreshSupervisorAndUndoesToTheFirstPage) {
-    const std::vector<PageState> states = MakeHistory();
+    const std::vector<PageSnapshot> states = MakeHistory();
     SavePage(*undo_);
     EXPECT_EQ(undo_->SaveErrorCode(), 0);
     EXPECT_EQ(undo_->StoreState(), UndoStoreState::Idle);

@@ -13,7 +13,7 @@
 namespace tamborelle {
 namespace {
 
-constexpr double kTolerance = 1e-9;
+constexpr double kMatrixTolerance = 1e-9;
 
 void ExpectNear(const DoublePoint& a, const DoublePoint& b, double tolerance, const char* what) {
     EXPECT_NEAR(a.x, b.x, tolerance) << what;
@@ -171,12 +171,12 @@ TEST(ViewTransformTest, FramesRoundTripAndAgree) {
         t.SetMirrored(i % 2 == 1);
 
         const DoublePoint view{coordinate(random), coordinate(random)};
-        ExpectNear(t.PageToViewPoint(t.ViewToPagePoint(view)), view, kTolerance, "view-page-view");
+        ExpectNear(t.PageToViewPoint(t.ViewToPagePoint(view)), view, kMatrixTolerance, "view-page-view");
         const DoublePoint page{coordinate(random), coordinate(random)};
         const DoublePoint device = t.PageToDevice().TransformPoint(page);
-        ExpectNear(t.DeviceToPage().TransformPoint(device), page, kTolerance, "page-device-page");
+        ExpectNear(t.DeviceToPage().TransformPoint(device), page, kMatrixTolerance, "page-device-page");
         ExpectNear(t.ViewZoomedToPage().TransformPoint(t.PageToViewZoomed().TransformPoint(page)), page,
-                   kTolerance, "page-zoomed-page");
+                   kMatrixTolerance, "page-zoomed-page");
         // The device frame is the view frame turned and scaled: page -> view -> device.
         ExpectNear(device, t.ViewToDevice().TransformPoint(t.PageToView().TransformPoint(page)), 1e-6,
                    "page-device agrees with page-view-device");

@@ -50,7 +50,7 @@ class Recorder final : public PlatformPointerSink {
     std::vector<TappedEvent> taps;
 };
 
-using T = PlatformPointerEventType;
+using EventType = PlatformPointerEventType;
 
 class QtPointerAdapterTest : public testing::Test {
   protected:
@@ -135,7 +135,8 @@ TEST_F(QtPointerAdapterTest, PenStrokeFromProximityToProximity) {
 
     const auto& ev = sink.events;
     ASSERT_EQ(ev.size(), 6u);
-    const T kinds[] = {T::Entered, T::Moved, T::Pressed, T::Moved, T::Released, T::Exited};
+    const EventType kinds[] = {EventType::Entered, EventType::Moved,    EventType::Pressed,
+                               EventType::Moved,   EventType::Released, EventType::Exited};
     for (std::size_t i = 0; i < ev.size(); ++i) {
         EXPECT_EQ(ev[i].type, kinds[i]) << i;
         EXPECT_EQ(ev[i].point.pointerId, ev[0].point.pointerId);
@@ -197,12 +198,12 @@ TEST_F(QtPointerAdapterTest, BarrelButtonsWhileTheTipIsDownAreMoves) {
     Tablet(QEvent::TabletRelease, pen, {1, 1}, 0.0, Qt::NoButton, 4);
     const auto& ev = sink.events;
     ASSERT_EQ(ev.size(), 3u);
-    EXPECT_EQ(ev[0].type, T::Pressed);
-    EXPECT_EQ(ev[1].type, T::Moved);
+    EXPECT_EQ(ev[0].type, EventType::Pressed);
+    EXPECT_EQ(ev[1].type, EventType::Moved);
     ASSERT_EQ(ev[1].intermediatePoints->size(), 2u);
     EXPECT_TRUE((*ev[1].intermediatePoints)[0].isRightButtonPressed);
     EXPECT_TRUE((*ev[1].intermediatePoints)[1].isInContact);
-    EXPECT_EQ(ev[2].type, T::Released);
+    EXPECT_EQ(ev[2].type, EventType::Released);
     EXPECT_FALSE(ev[2].point.isInContact);
 }
 
@@ -220,7 +221,7 @@ TEST_F(QtPointerAdapterTest, TouchContactsGetIdsRectanglesAndLeaveAfterTheirRele
     const auto& ev = sink.events;
     ASSERT_EQ(ev.size(), 7u);
     const std::uint32_t first = ev[0].point.pointerId;
-    EXPECT_EQ(ev[0].type, T::Pressed);
+    EXPECT_EQ(ev[0].type, EventType::Pressed);
     EXPECT_EQ(ev[0].point.device->type, PointerDeviceType::Touch);
     EXPECT_TRUE(ev[0].point.device->isIntegrated);
     EXPECT_EQ(ev[0].point.device->maxContacts, 10u);
@@ -228,25 +229,25 @@ TEST_F(QtPointerAdapterTest, TouchContactsGetIdsRectanglesAndLeaveAfterTheirRele
     EXPECT_DOUBLE_EQ(ev[0].point.contactRect.y, 57.0);
     EXPECT_DOUBLE_EQ(ev[0].point.contactRect.width, 8.0);
     EXPECT_FLOAT_EQ(ev[0].point.pressure, 0.7f);
-    EXPECT_EQ(ev[1].type, T::Pressed);
+    EXPECT_EQ(ev[1].type, EventType::Pressed);
     const std::uint32_t second = ev[1].point.pointerId;
     EXPECT_NE(second, first);
-    EXPECT_EQ(ev[2].type, T::Moved);
+    EXPECT_EQ(ev[2].type, EventType::Moved);
     EXPECT_EQ(ev[2].point.pointerId, first);
     ASSERT_EQ(ev[2].intermediatePoints->size(), 2u);
     EXPECT_EQ(ev[2].point.x, 54.0);
-    EXPECT_EQ(ev[3].type, T::Released);
-    EXPECT_EQ(ev[4].type, T::Exited);
+    EXPECT_EQ(ev[3].type, EventType::Released);
+    EXPECT_EQ(ev[4].type, EventType::Exited);
     EXPECT_EQ(ev[4].point.pointerId, first);
-    EXPECT_EQ(ev[5].type, T::Released);
-    EXPECT_EQ(ev[6].type, T::Exited);
+    EXPECT_EQ(ev[5].type, EventType::Released);
+    EXPECT_EQ(ev[6].type, EventType::Exited);
     EXPECT_EQ(ev[6].point.pointerId, second);
 
     // The same Qt contact id later is a new pointer; a cancel ends every contact.
     Touch(QEvent::TouchBegin, {{0, QEventPoint::State::Pressed, {5, 5}}}, 20);
     EXPECT_NE(sink.events.back().point.pointerId, first);
     Touch(QEvent::TouchCancel, {}, 21);
-    EXPECT_EQ(sink.events.back().type, T::Canceled);
+    EXPECT_EQ(sink.events.back().type, EventType::Canceled);
     EXPECT_FALSE(sink.events.back().point.isInContact);
 }
 
@@ -262,14 +263,14 @@ TEST_F(QtPointerAdapterTest, MouseButtonsPressOnceAndReleaseAtTheLast) {
 
     const auto& ev = sink.events;
     ASSERT_EQ(ev.size(), 3u);
-    EXPECT_EQ(ev[0].type, T::Pressed);
+    EXPECT_EQ(ev[0].type, EventType::Pressed);
     EXPECT_EQ(ev[0].point.pointerId, QtPointerAdapter::kMousePointerId);
     EXPECT_TRUE(ev[0].point.control);
-    EXPECT_EQ(ev[1].type, T::Moved);
+    EXPECT_EQ(ev[1].type, EventType::Moved);
     ASSERT_EQ(ev[1].intermediatePoints->size(), 3u);
     EXPECT_TRUE((*ev[1].intermediatePoints)[0].isRightButtonPressed);
     EXPECT_FALSE((*ev[1].intermediatePoints)[2].isRightButtonPressed);
-    EXPECT_EQ(ev[2].type, T::Released);
+    EXPECT_EQ(ev[2].type, EventType::Released);
     EXPECT_FALSE(ev[2].point.isInContact);
     EXPECT_EQ(ev[2].point.device->type, PointerDeviceType::Mouse);
 }
@@ -284,9 +285,9 @@ TEST_F(QtPointerAdapterTest, FocusLossEndsEveryPointerInContact) {
 
     const auto& ev = sink.events;
     ASSERT_EQ(ev.size(), 4u);
-    EXPECT_EQ(ev[0].type, T::Pressed);
-    EXPECT_EQ(ev[1].type, T::Moved);  // the buffered moves first
-    EXPECT_EQ(ev[3].type, T::CaptureLost);
+    EXPECT_EQ(ev[0].type, EventType::Pressed);
+    EXPECT_EQ(ev[1].type, EventType::Moved);  // the buffered moves first
+    EXPECT_EQ(ev[3].type, EventType::CaptureLost);
     EXPECT_EQ(ev[3].point.pointerId, ev[0].point.pointerId);
     EXPECT_FALSE(ev[3].point.isInContact);
     EXPECT_EQ(ev[3].point.x, 2.0);
@@ -298,17 +299,17 @@ TEST_F(QtPointerAdapterTest, FocusLossEndsEveryPointerInContact) {
 
 TEST_F(QtPointerAdapterTest, WheelStepsCarryNotchUnitsAxisAndModifiers) {
     QtPointerAdapter adapter(window, sink);
-    struct Case {
+    struct WheelNotchCase {
         QPoint angle;
         Qt::KeyboardModifiers modifiers;
         int delta;
         bool horizontal;
     };
-    const Case cases[] = {{{0, 120}, Qt::ControlModifier, 120, false},
-                          {{0, -240}, Qt::NoModifier, -240, false},
-                          {{120, 0}, Qt::ShiftModifier, 120, true}};
+    const WheelNotchCase cases[] = {{{0, 120}, Qt::ControlModifier, 120, false},
+                                    {{0, -240}, Qt::NoModifier, -240, false},
+                                    {{120, 0}, Qt::ShiftModifier, 120, true}};
     quint64 ms = 10;
-    for (const Case& c : cases) {
+    for (const WheelNotchCase& c : cases) {
         QWheelEvent e({40.5, 30}, {40.5, 30}, {}, c.angle, Qt::NoButton, c.modifiers, Qt::NoScrollPhase,
                       false, Qt::MouseEventNotSynthesized, &mouse);
         e.setTimestamp(ms);
