@@ -89,8 +89,9 @@ endfunction()
 # unit: the inline functions and templates its files share are compiled once,
 # not once a batch (a program of 23 test files: 21 s in one unit, 36 s in three
 # of 8; the whole normal build 16 % fewer CPU seconds), and no unit needs more
-# than about 1 GB. Files whose file-local names clash with a
-# sibling's are listed in cmake/unity-alone.txt and compile on their own.
+# than about 1 GB. File-local names that clash with a sibling's are renamed;
+# the few files that cannot share a unit for other reasons (the list's header
+# says which) are listed in cmake/unity-alone.txt and compile on their own.
 # tools/test.sh turns this on for all its builds. A developer's build leaves it
 # off, so there each file is compiled on its own and an include a file forgot
 # (and that a batch's earlier file brought in) shows up; TAMBORELLE_UNITY_PROGRAMS
