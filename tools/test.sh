@@ -4,44 +4,40 @@
 #   2. the suite and the shader check in a normal build,
 #   3. the suite under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   4. the threaded folders (tools/tsan-labels.txt) under ThreadSanitizer,
-#   5. every fuzz target for a short bounded time (clang, libFuzzer).
+#   5. every fuzz target for a short bounded time (clang, libFuzzer; built in
+#      the ASan+UBSan tree of step 3).
 # Exits non-zero when any step fails. TAMBORELLE_QUICK=1 runs step 2 only.
 # TAMBORELLE_LABELS="layers undo" limits the sanitizer builds and every ctest run
 # to those test folders and skips the fuzz step (for working on a few folders).
 #
 # Time budget. CI has 90 minutes and may have only 2 cores; the run must stay
-# under 45 minutes there. Builds and tests are mostly CPU, so a 2-core figure
-# is about the CPU seconds over 2; the summary prints both. The sanitizer and
-# fuzz builds run at the lowest priority beside the suite before them, so on
-# many cores they mostly hide behind it. Measured on a fresh clone without a
-# compiler cache or Mesa's shader cache, on 2 cores (taskset -c 0,1) of an
-# otherwise idle 8-core machine (wall s, CPU s): format 9, 9; normal build
-# 580, 1,124; normal suite with the shader check 292, 408; ASan+UBSan build
-# 699, 973 (started beside the normal suite); its suite 286, 410; TSan build
-# 382, 348 (beside the ASan suite); its suite 291, 445; fuzz build 350, 249
-# (beside the TSan suite); fuzz 152, 291. In all 2,176 s (36 minutes) and
-# 4,265 CPU seconds. Before, with GCC's sanitizer builds, 2,895 s and 5,724
-# CPU seconds (ASan build 1,811, its suite 713, TSan build 630, its suite
-# 626): the sanitizer builds use clang now, which compiles them in about half
-# GCC 12's time (GCC's UBSan instrumentation alone doubles a unit's) and whose
-# sanitized suites run faster too; the test programs' own files compile at
-# -O1 (about 30 % less per unit than -O2). The same run with a second such run
-# and four callgrind processes on the other six cores took 2,846 s and 5,592
-# CPU seconds: in this VM the CPU seconds of the same work grow with the
-# number of busy cores (much of a compile is system time, the faults on the
-# 88 MB precompiled header each unit maps), so a 2-core figure is measured,
-# not taken from an 8-core run. All
-# targets compile in batches of 8
-# (cmake/Tamborelle.cmake), which took the libraries' per-file cost (58 % of
-# the normal build) down to about a third; the shader check compiles every
-# shader in one process (tools/shadercheck) instead of one validator start a
-# file (127 CPU s). Before those, on a quieter machine and 8 cores, the run took
-# 869 s and 5,903 CPU s; before the shader reuse in a GL device and the shared
-# test processes (cmake/DiscoverSuites.cmake), 1,262 s and 9,347 CPU s.
-# Earlier code (before the window, painting and archive work) took 817 s and
-# 5,243 CPU seconds on the machine of that time; CI's own machine took 1,210 s
-# for the whole run before these two changes, and 1,182 s on 8 cores for the
-# code before the clang sanitizer builds.
+# under 45 minutes there. Builds and tests are mostly CPU, so a 2-core run takes
+# about its CPU seconds over 2; the summary prints both, and when each part ran.
+# Measured on a fresh clone without a compiler cache or Mesa's shader cache
+# (wall s, CPU s, and the seconds of the run the part took):
+#   8 cores of an idle machine: TSan build 70, 346 (0-70); its suite 325,
+#   1,328 (70-395); ASan+UBSan build with the fuzz targets 356, 1,077 (70-426);
+#   its suite 182, 939 (426-608); fuzz 47, 166 (426-473); normal build 249, 773
+#   (426-675); normal suite with the shader check 61, 366 (675-736). In all
+#   747 s and 5,009 CPU seconds (before the overlapping parts, one unit a
+#   target and the fuzz targets in the ASan tree: 928 s and 6,135).
+#   2 cores (taskset -c 0,1) of the same idle machine: TSan build 203, 372
+#   (0-203); its suite 454, 714 (203-657); ASan+UBSan build 772, 812 (203-975);
+#   its suite 367, 440 (975-1342); fuzz 153, 160 (975-1128); normal build 604,
+#   601 (975-1579); normal suite 174, 241 (1579-1753). In all 1,764 s (29
+#   minutes) and 3,354 CPU seconds (before: 2,176 s and 4,265).
+# In this VM a page the kernel hands out for the first time costs about 13 us
+# (a process touching 256 MB takes 15 s, 0.8 s with huge pages), and more when
+# several cores fault at once: the CPU seconds of the same work grow with the
+# number of busy cores (a TSan test program: 6.7 s alone, 9.5 s beside seven
+# processes that fault), so each figure is measured, not derived from another. What brought them down: every
+# target compiles its files as one unit (cmake/Tamborelle.cmake; 16 % fewer CPU
+# seconds for the normal build than batches of 8), the fuzz targets come out
+# of the ASan+UBSan build instead of a build of their own, and the parts
+# overlap as described below; before, the clang sanitizer builds (about half
+# GCC 12's compile time), the test programs' own files at -O1, the shader check
+# in one process and the shared test processes (cmake/DiscoverSuites.cmake),
+# from 1,262 s and 9,347 CPU s on 8 cores.
 # Each build's .ninja_log is kept in build/ninja-logs/ (its compile and link
 # times, for finding the heaviest files).
 # Quick loop while working on a few folders: build/release with
