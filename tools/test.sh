@@ -30,9 +30,10 @@
 # (a process touching 256 MB takes 15 s, 0.8 s with huge pages), and more when
 # several cores fault at once: the CPU seconds of the same work grow with the
 # number of busy cores (a TSan test program: 6.7 s alone, 9.5 s beside seven
-# processes that fault), so each figure is measured, not derived from another. What brought them down: every
-# target compiles its files as one unit (cmake/Tamborelle.cmake; 16 % fewer CPU
-# seconds for the normal build than batches of 8), the fuzz targets come out
+# processes that fault), so each figure is measured, not derived from another.
+# What brought them down: every target compiles its files as one unit
+# (cmake/Tamborelle.cmake; 16 % fewer CPU seconds for the normal build than
+# batches of 8), the fuzz targets come out
 # of the ASan+UBSan build instead of a build of their own, and the parts
 # overlap as described below; before, the clang sanitizer builds (about half
 # GCC 12's compile time), the test programs' own files at -O1, the shader check
@@ -175,11 +176,13 @@ fi
 run_start=$SECONDS
 logs=$(mktemp -d)
 parts=()
-declare -A part_pid=()
-# start_part <name> <command...>: runs the command in the background as a part.
+declare -A part_pid=() part_failure=() part_ended=()
+# start_part <name> <failure> <command...>: runs the command in the background
+# as a part; <failure> is what the summary lists when it fails.
 start_part() {
   local name=$1
-  shift
+  part_failure[$name]=$2
+  shift 2
   parts+=("$name")
   (
     begin=$SECONDS
@@ -191,11 +194,13 @@ start_part() {
   ) &
   part_pid[$name]=$!
 }
-# end_part <name>: waits for the part, prints its output and records its times;
-# returns its status.
+# end_part <name>: waits for the part, prints its output and records its times
+# (and its failure); returns its status.
 end_part() {
   local name=$1 rc=0 begin end cpu
   wait "${part_pid[$name]}" || rc=$?
+  part_ended[$name]=1
+  [ $rc = 0 ] || failed+=("${part_failure[$name]}")
   read -r begin end _ <"$logs/$name.end"
   cpu=$(children_cpu "$logs/$name.cpu")
   echo
@@ -286,36 +291,20 @@ full=0
 [ "${TAMBORELLE_QUICK:-0}" != 1 ] && full=1
 end_step
 if [ $full = 1 ] && [ ${#tsan_labels[@]} -gt 0 ]; then
-  start_part "build (TSan)" build_tsan
-  if end_part "build (TSan)"; then
-    start_part "test (TSan)" test_tsan
-  else
-    failed+=("tsan build")
-  fi
+  start_part "build (TSan)" "tsan build" build_tsan
+  end_part "build (TSan)" && start_part "test (TSan)" "tsan tests" test_tsan
 fi
 if [ $full = 1 ]; then
-  start_part "build (ASan + UBSan)" build_asan
+  start_part "build (ASan + UBSan)" "asan build" build_asan
   if end_part "build (ASan + UBSan)"; then
-    start_part "test (ASan + UBSan)" test_asan
-    [ $fuzz = 1 ] && start_part "fuzz targets" run_fuzz
-  else
-    failed+=("asan build")
+    start_part "test (ASan + UBSan)" "asan tests" test_asan
+    [ $fuzz = 1 ] && start_part "fuzz targets" "fuzz" run_fuzz
   fi
 fi
-start_part "build (normal)" build_normal
-if end_part "build (normal)"; then
-  start_part "test (normal)" test_normal
-else
-  failed+=("build")
-fi
+start_part "build (normal)" "build" build_normal
+end_part "build (normal)" && start_part "test (normal)" "tests" test_normal
 for name in "${parts[@]}"; do
-  case "$name" in
-    build*) ;;
-    "test (normal)") end_part "$name" || failed+=("tests") ;;
-    "test (ASan + UBSan)") end_part "$name" || failed+=("asan tests") ;;
-    "test (TSan)") end_part "$name" || failed+=("tsan tests") ;;
-    "fuzz targets") end_part "$name" || failed+=("fuzz") ;;
-  esac
+  [ -n "${part_ended[$name]:-}" ] || end_part "$name"
 done
 rm -rf "$logs"
 read_cpu
