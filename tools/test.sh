@@ -51,6 +51,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh" || exit 1
 jobs=${TAMBORELLE_JOBS:-$(nproc)}
 export TAMBORELLE_JOBS=$jobs
+# glibc's heap on transparent huge pages where the kernel offers them on
+# request: the compilers (clang above all) and the normal suite spend a large
+# share of their time on page faults and TLB misses with 4 KB pages. A clang
+# build of the sanitizer tree took 30 % fewer CPU seconds.
+export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
 failed=()
 # Each step's wall time and CPU time (its processes' user + system seconds) are
 # printed in the summary; the CPU seconds over 2 are what a 2-core machine takes.
@@ -226,7 +231,11 @@ build() {
 # the libraries under fuzz carry the coverage instrumentation that guides the
 # fuzzer in the tests too.
 normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
-asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+# The ASan+UBSan test programs' own files are compiled unoptimised: clang's
+# instrumented -O1 took three times as long over them, and a test file's code
+# is checks and set-up (a CPU reference that runs per pixel is a library of
+# tests/support, compiled as the build type says).
+asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 
 mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
@@ -267,7 +276,10 @@ test_asan() {
   return $rc
 }
 test_tsan() {
-  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp
+  # Huge pages for the shadow memory (ThreadSanitizer's is twice the program's):
+  # with 4 KB pages a TSan test spent about half its time on the shadow's page
+  # faults and TLB misses.
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:no_huge_pages_for_shadow=0:suppressions=$root/tools/tsan.supp
   local regex rc=0
   echo "the threaded folders: ${tsan_labels[*]}"
   regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")

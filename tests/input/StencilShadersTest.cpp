@@ -12,9 +12,9 @@
 
 #include "core/files/ShaderFileLoader.h"
 #include "core/files/ShaderIncludes.h"
-#include "input/StencilReference.h"
 #include "input/stencil/StencilShaderConstants.h"
 #include "support/gl/HeadlessGL.h"
+#include "support/stencil/StencilReference.h"
 
 namespace tamborelle {
 namespace {

@@ -16,10 +16,10 @@
 
 #include "fakes/PaintFocusFakes.h"
 #include "gpu/TextureTestHub.h"
-#include "input/StencilReference.h"
 #include "journal/Journal.h"
 #include "overlays/DrawingAidOverlayFactory.h"
 #include "support/TestEnvironment.h"
+#include "support/stencil/StencilReference.h"
 #include "view/CanvasView.h"
 #include "view/ViewTransform.h"
 

@@ -1,25 +1,18 @@
-// The CPU reference of the stencil drawing: the shape's outline in view pixels
-// built from the record and the view alone, and the coverage every stencil
-// shader draws (outline one pixel wide, handle discs, smoothed over one pixel).
-#pragma once
+#include "support/stencil/StencilReference.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
-#include "input/stencil/StencilModel.h"
 
 namespace tamborelle::test {
+namespace {
 
-inline constexpr double kPi = 3.14159265358979323846;
-
-inline double SegmentDistance(const DoublePoint& p, const DoublePoint& a, const DoublePoint& b) {
+double SegmentDistance(const DoublePoint& p, const DoublePoint& a, const DoublePoint& b) {
     const DoublePoint ab = b - a;
     const double t = std::clamp(Dot(p - a, ab) / LengthSquared(ab), 0.0, 1.0);
     return std::sqrt(LengthSquared(p - (a + ab * t)));
 }
 
-inline double PathDistance(const DoublePoint& p, const std::vector<DoublePoint>& v, bool closed) {
+double PathDistance(const DoublePoint& p, const std::vector<DoublePoint>& v, bool closed) {
     double best = 1e30;
     for (std::size_t i = 0; i + (closed ? 0 : 1) < v.size(); ++i) {
         best = std::min(best, SegmentDistance(p, v[i], v[(i + 1) % v.size()]));
@@ -27,8 +20,9 @@ inline double PathDistance(const DoublePoint& p, const std::vector<DoublePoint>&
     return best;
 }
 
-// The shape's outline in view pixels, from the record and the view alone.
-inline std::vector<DoublePoint> Outline(const StencilParams& s, const StencilViewState& view, bool& closed) {
+}  // namespace
+
+std::vector<DoublePoint> Outline(const StencilParams& s, const StencilViewState& view, bool& closed) {
     const double t = static_cast<double>(s.Angle) * kPi / 180;
     const auto r = [&](double x, double y) {
         return view.PageToView({s.Centre().x + x * std::cos(t) - y * std::sin(t),
@@ -81,10 +75,8 @@ inline std::vector<DoublePoint> Outline(const StencilParams& s, const StencilVie
     return v;
 }
 
-// Alpha of the drawn stencil at pixel centre p: the outline or a handle disc,
-// whichever covers more, times the emphasis.
-inline double StencilCoverage(const DoublePoint& p, const std::vector<DoublePoint>& outline, bool closed,
-                              const StencilLayout& layout, double emphasis = 0.8) {
+double StencilCoverage(const DoublePoint& p, const std::vector<DoublePoint>& outline, bool closed,
+                       const StencilLayout& layout, double emphasis) {
     double c = std::clamp(1.0 - PathDistance(p, outline, closed), 0.0, 1.0);
     for (std::size_t i = 0; i < layout.handles.size(); ++i) {
         if (layout.hasHandle[i]) {
