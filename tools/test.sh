@@ -166,15 +166,19 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
   python3 "$root/tools/sanitizer-tool-crash-test.py" || failed+=("ci scripts")
 fi
 
-# The run's parts. The builds run one at a time at the lowest priority, TSan's
-# first, then ASan+UBSan's (which also builds the fuzz targets), then the
-# normal one; each suite starts as soon as its build is done, at normal
+# The run's parts. The builds run one at a time at the lowest priority: the
+# normal one first, then TSan's, then ASan+UBSan's (which also builds the fuzz
+# targets). Each suite starts as soon as its build is done, at normal
 # priority, beside the builds after it and the suites before it, and the fuzz
 # targets run beside the ASan suite. So every core stays busy to the end: a
 # suite's tail (tests that wait on an X server or a child process) is filled
-# by the next build, and no suite waits for another. The suites with the
-# longest tests start first. On 2 cores the run takes about its CPU seconds
-# over 2, as one step after another would.
+# by the next build, and no suite waits for another. The normal suite goes
+# first because it fills Mesa's shader cache (the user's, shared by every
+# process of the run) at native speed: llvmpipe compiling a shader inside a
+# sanitized process took three times as long, and a cold cache cost the TSan
+# suite a third more CPU seconds. Within a suite the longest tests start
+# first. On 2 cores the run takes about its CPU seconds over 2, as one step
+# after another would.
 # Each part runs in the background with its output in its own log, printed
 # when the part ends; the summary gives each part's wall and CPU seconds and
 # when it ran.
@@ -302,6 +306,8 @@ build_normal() { build "$root/build/release" "" "${normal_options[@]}"; }
 full=0
 [ "${TAMBORELLE_QUICK:-0}" != 1 ] && full=1
 end_step
+start_part "build (normal)" "build" build_normal
+end_part "build (normal)" && start_part "test (normal)" "tests" test_normal
 if [ $full = 1 ] && [ ${#tsan_labels[@]} -gt 0 ]; then
   start_part "build (TSan)" "tsan build" build_tsan
   end_part "build (TSan)" && start_part "test (TSan)" "tsan tests" test_tsan
@@ -313,8 +319,6 @@ if [ $full = 1 ]; then
     [ $fuzz = 1 ] && start_part "fuzz targets" "fuzz" run_fuzz
   fi
 fi
-start_part "build (normal)" "build" build_normal
-end_part "build (normal)" && start_part "test (normal)" "tests" test_normal
 for name in "${parts[@]}"; do
   [ -n "${part_ended[$name]:-}" ] || end_part "$name"
 done
