@@ -167,21 +167,18 @@ if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
 fi
 
 # The run's parts. The builds run one at a time at the lowest priority: the
-# normal one first, then ASan+UBSan's (which also builds the fuzz targets),
-# then TSan's. Each suite starts as soon as its build is done, at normal
+# normal one first, then TSan's, then ASan+UBSan's (which also builds the fuzz
+# targets). Each suite starts as soon as its build is done, at normal
 # priority, beside the builds after it and the suites before it, and the fuzz
 # targets run beside the ASan suite. So every core stays busy to the end: a
 # suite's tail (tests that wait on an X server or a child process) is filled
-# by the next build, and no suite waits for another. The order is Mesa's
-# shader cache's (the user's, shared by every process of the run): a program
-# that llvmpipe has not seen is compiled in full by the first process that
-# links it, and its draw code is compiled again by the second (the first
-# process's entries for it are not found again); only from the third process
-# on do both come from the cache. The ASan suite, as the second, compiles at
-# about native speed (Mesa's own code is not instrumented), while a TSan
-# process took three times as long; so the TSan suite comes third and finds
-# the cache full. Within a suite the longest tests start first. On 2 cores
-# the run takes about its CPU seconds over 2, as one step after another would.
+# by the next build, and no suite waits for another. The normal suite goes
+# first because it fills Mesa's shader cache (the user's, shared by every
+# process of the run) at native speed: llvmpipe compiling a shader inside a
+# sanitized process took three times as long, and a cold cache cost the TSan
+# suite a third more CPU seconds. Within a suite the longest tests start
+# first. On 2 cores the run takes about its CPU seconds over 2, as one step
+# after another would.
 # Each part runs in the background with its output in its own log, printed
 # when the part ends; the summary gives each part's wall and CPU seconds and
 # when it ran.
@@ -311,16 +308,16 @@ full=0
 end_step
 start_part "build (normal)" "build" build_normal
 end_part "build (normal)" && start_part "test (normal)" "tests" test_normal
+if [ $full = 1 ] && [ ${#tsan_labels[@]} -gt 0 ]; then
+  start_part "build (TSan)" "tsan build" build_tsan
+  end_part "build (TSan)" && start_part "test (TSan)" "tsan tests" test_tsan
+fi
 if [ $full = 1 ]; then
   start_part "build (ASan + UBSan)" "asan build" build_asan
   if end_part "build (ASan + UBSan)"; then
     start_part "test (ASan + UBSan)" "asan tests" test_asan
     [ $fuzz = 1 ] && start_part "fuzz targets" "fuzz" run_fuzz
   fi
-fi
-if [ $full = 1 ] && [ ${#tsan_labels[@]} -gt 0 ]; then
-  start_part "build (TSan)" "tsan build" build_tsan
-  end_part "build (TSan)" && start_part "test (TSan)" "tsan tests" test_tsan
 fi
 for name in "${parts[@]}"; do
   [ -n "${part_ended[$name]:-}" ] || end_part "$name"
