@@ -15,27 +15,32 @@
 # about its CPU seconds over 2; the summary prints both, and when each part ran.
 # Measured on a fresh clone without a compiler cache or Mesa's shader cache
 # (wall s, CPU s, and the seconds of the run the part took):
-#   8 cores of an idle machine: TSan build 70, 346 (0-70); its suite 325,
-#   1,328 (70-395); ASan+UBSan build with the fuzz targets 356, 1,077 (70-426);
-#   its suite 182, 939 (426-608); fuzz 47, 166 (426-473); normal build 249, 773
-#   (426-675); normal suite with the shader check 61, 366 (675-736). In all
-#   747 s and 5,009 CPU seconds (before the overlapping parts, one unit a
-#   target and the fuzz targets in the ASan tree: 928 s and 6,135).
-#   2 cores (taskset -c 0,1) of the same idle machine: TSan build 203, 372
-#   (0-203); its suite 454, 714 (203-657); ASan+UBSan build 772, 812 (203-975);
-#   its suite 367, 440 (975-1342); fuzz 153, 160 (975-1128); normal build 604,
-#   601 (975-1579); normal suite 174, 241 (1579-1753). In all 1,764 s (29
-#   minutes) and 3,354 CPU seconds (before: 2,176 s and 4,265).
+#   8 cores of an idle machine: normal build 106, 685 (0-106); its suite with
+#   the shader check 116, 446 (106-222); TSan build 117, 351 (106-223); its
+#   suite 167, 723 (223-390); ASan+UBSan build with the fuzz targets 215, 740
+#   (223-438); its suite 163, 889 (438-601); fuzz 47, 166 (438-485). In all
+#   609 s and 4,013 CPU seconds (before the huge pages, the unoptimised ASan
+#   test programs and this order: 689 s and 4,579; before the overlapping
+#   parts, one unit a target and the fuzz targets in the ASan tree: 928 s and
+#   6,135).
+#   2 cores (taskset -c 0,1) of the same idle machine: normal build 328, 638
+#   (0-328); its suite 295, 282 (328-623); TSan build 304, 304 (328-632); its
+#   suite 250, 320 (632-882); ASan+UBSan build 424, 508 (632-1056); its suite
+#   372, 499 (1056-1428); fuzz 156, 167 (1056-1212). In all 1,438 s (24
+#   minutes) and 2,732 CPU seconds (before the huge pages and the rest above:
+#   1,764 s and 3,354; before the overlapping parts: 2,176 s and 4,265).
 # In this VM a page the kernel hands out for the first time costs about 13 us
 # (a process touching 256 MB takes 15 s, 0.8 s with huge pages), and more when
 # several cores fault at once: the CPU seconds of the same work grow with the
 # number of busy cores (a TSan test program: 6.7 s alone, 9.5 s beside seven
 # processes that fault), so each figure is measured, not derived from another.
-# What brought them down: every target compiles its files as one unit
-# (cmake/Tamborelle.cmake; 16 % fewer CPU seconds for the normal build than
-# batches of 8), the fuzz targets come out
-# of the ASan+UBSan build instead of a build of their own, and the parts
-# overlap as described below; before, the clang sanitizer builds (about half
+# What brought them down: huge pages for glibc's heap (the compilers) and
+# TSan's shadow, the ASan+UBSan test programs' own files unoptimised, Mesa's
+# shader cache filled by the normal suite first (below); before, every target
+# compiling its files as one unit (cmake/Tamborelle.cmake; 16 % fewer CPU
+# seconds for the normal build than batches of 8), the fuzz targets out of the
+# ASan+UBSan build instead of a build of their own, and the parts overlapping
+# as described below; before, the clang sanitizer builds (about half
 # GCC 12's compile time), the test programs' own files at -O1, the shader check
 # in one process and the shared test processes (cmake/DiscoverSuites.cmake),
 # from 1,262 s and 9,347 CPU s on 8 cores.
