@@ -15,10 +15,6 @@ platform::Canvas2DPoint ToPoint(const DoublePoint& p) {
     return {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
-double Distance(const DoublePoint& a, const DoublePoint& b) {
-    return std::sqrt(LengthSquared(b - a));
-}
-
 std::shared_ptr<GPUPolyCurve> Wrap(platform::Canvas2DPath&& path, const DoubleRect& bounds) {
     auto geometry = std::make_shared<const platform::Canvas2DPath>(std::move(path));
     return GPUPolyCurve::MakeFromGeometry(std::move(geometry), bounds);

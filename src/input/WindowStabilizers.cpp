@@ -7,7 +7,7 @@ namespace tamborelle {
 
 namespace {
 
-double Distance(const DoublePoint& a, const DoublePoint& b) {
+double HypotDistance(const DoublePoint& a, const DoublePoint& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -153,7 +153,7 @@ DoublePoint PointerEventTaubinStabilizer::LimitDeviation(const DoublePoint& smoo
                                                          double maxDeviation) {
     // A point that strayed too far is pulled back onto the circle of the
     // largest deviation around its raw position.
-    const double d = Distance(smoothed, raw);
+    const double d = HypotDistance(smoothed, raw);
     if (d <= maxDeviation) {
         return smoothed;
     }
@@ -210,7 +210,7 @@ bool PointerEventTaubinStabilizer::FilterStep(const PointerSample& sample, Point
                     Emit(i, output);
                 }
             }
-            for (; i < n && Distance(smooth_[i].Data.Position, before_[i]) < 0.1; ++i) {
+            for (; i < n && HypotDistance(smooth_[i].Data.Position, before_[i]) < 0.1; ++i) {
                 Emit(i, output);
             }
             emitted = i - 1;

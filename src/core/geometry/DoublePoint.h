@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 namespace tamborelle {
 
@@ -33,6 +34,10 @@ constexpr double Dot(const DoublePoint& a, const DoublePoint& b) {
 }
 constexpr double LengthSquared(const DoublePoint& a) {
     return Dot(a, a);
+}
+// The distance between two points.
+inline double Distance(const DoublePoint& a, const DoublePoint& b) {
+    return std::sqrt(LengthSquared(a - b));
 }
 
 // Four corners of a quadrilateral; by convention top-left, top-right,

@@ -21,10 +21,6 @@ inline DoublePoint SegmentFoot(const DoublePoint& p, const DoublePoint& a, const
     return {a.x + abx * t, a.y + aby * t};
 }
 
-inline double OutlineDistance(const DoublePoint& a, const DoublePoint& b) {
-    return std::sqrt(LengthSquared(a - b));
-}
-
 }  // namespace
 
 NearestOnOutline FindNearestOnPath(const std::vector<DoublePoint>& vertices, const DoublePoint& p,
@@ -60,10 +56,10 @@ void ClosedPolySnapper::SetPolygon(std::vector<DoublePoint> vertices, bool equal
     if (n < 2) {
         return;
     }
-    const float uniform = static_cast<float>(OutlineDistance(vertices_[1], vertices_[0]));
+    const float uniform = static_cast<float>(Distance(vertices_[1], vertices_[0]));
     for (std::size_t i = 0; i < n; ++i) {
         const float length =
-            equalEdges ? uniform : static_cast<float>(OutlineDistance(vertices_[i], vertices_[(i + 1) % n]));
+            equalEdges ? uniform : static_cast<float>(Distance(vertices_[i], vertices_[(i + 1) % n]));
         edgeLengths_.push_back(length);
         perimeter_ += length;
     }
@@ -97,8 +93,8 @@ void ClosedPolySnapper::Trace(const PointerSample& sample, std::vector<PointerSa
         return static_cast<double>(uniform ? uniformEdgeLength_ : edgeLengths_[i % n]);
     };
     if (e1 != e0) {
-        const double dNew = OutlineDistance(q, vertices_[e1]);
-        const double dOld = OutlineDistance(LastSnapped(), vertices_[(e0 + 1) % n]);
+        const double dNew = Distance(q, vertices_[e1]);
+        const double dOld = Distance(LastSnapped(), vertices_[(e0 + 1) % n]);
         const std::size_t e1u = e1 >= e0 ? e1 : e1 + n;
         double forward = dOld + dNew;
         for (std::size_t k = e0 + 1; k < e1u; ++k) {

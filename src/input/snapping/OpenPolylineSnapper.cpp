@@ -7,14 +7,6 @@
 
 namespace tamborelle {
 
-namespace {
-
-inline double PolylineDistance(const DoublePoint& a, const DoublePoint& b) {
-    return std::sqrt(LengthSquared(a - b));
-}
-
-}  // namespace
-
 void OpenPolylineSnapper::SetPolyline(std::vector<DoublePoint> vertices) {
     vertices_ = std::move(vertices);
     ComputeSegmentLengths();
@@ -30,7 +22,7 @@ void OpenPolylineSnapper::ComputeSegmentLengths() {
     segmentLengths_.clear();
     segmentLengths_.reserve(vertices_.size());
     for (std::size_t i = 0; i + 1 < vertices_.size(); ++i) {
-        segmentLengths_.push_back(static_cast<float>(PolylineDistance(vertices_[i], vertices_[i + 1])));
+        segmentLengths_.push_back(static_cast<float>(Distance(vertices_[i], vertices_[i + 1])));
     }
     if (!vertices_.empty()) {
         segmentLengths_.push_back(0.0f);
@@ -44,8 +36,8 @@ void OpenPolylineSnapper::TracePath(const PointerSample& sample, std::vector<Poi
     const std::size_t e1 = nearest.index;
     const auto len = [&](std::size_t i) { return static_cast<double>(segmentLengths_[i]); };
     if (e1 > e0) {
-        const double dNew = PolylineDistance(q, vertices_[e1]);
-        const double dOld = PolylineDistance(LastSnapped(), vertices_[e0 + 1]);
+        const double dNew = Distance(q, vertices_[e1]);
+        const double dOld = Distance(LastSnapped(), vertices_[e0 + 1]);
         double length = dOld + dNew;
         for (std::size_t k = e0 + 1; k < e1; ++k) {
             length += len(k);
@@ -59,8 +51,8 @@ void OpenPolylineSnapper::TracePath(const PointerSample& sample, std::vector<Poi
             list.push_back(PathVertexSample(sample, vertices_[k], r / length));
         }
     } else if (e1 < e0) {
-        const double dOld = PolylineDistance(LastSnapped(), vertices_[e0]);
-        double length = dOld + (len(e1) - PolylineDistance(q, vertices_[e1]));
+        const double dOld = Distance(LastSnapped(), vertices_[e0]);
+        double length = dOld + (len(e1) - Distance(q, vertices_[e1]));
         for (std::size_t k = e1 + 1; k < e0; ++k) {
             length += len(k);
         }

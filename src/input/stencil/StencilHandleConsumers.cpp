@@ -13,10 +13,6 @@ namespace {
 // A drag starts once the pointer has moved this far in x or y from the press.
 constexpr double kDragStartPixels = 10.0;
 
-double HandleDistance(const DoublePoint& a, const DoublePoint& b) {
-    return std::sqrt(LengthSquared(a - b));
-}
-
 }  // namespace
 
 StencilCanvasHandleEventConsumer::StencilCanvasHandleEventConsumer(std::shared_ptr<StencilHandleHost> host,
@@ -37,7 +33,7 @@ bool StencilCanvasHandleEventConsumer::OnPressed(const PointerSample& sample, Po
     const DoublePoint grabbed = press_ + offset_;
     pointerAngleAtPress_ = AngleOfPointAroundCenter(grabbed, pivot_);
     screenAngleAtPress_ = StencilScreenAngle(params, view);
-    distanceAtPress_ = HandleDistance(grabbed, pivot_);
+    distanceAtPress_ = Distance(grabbed, pivot_);
     sizeAtPress_ = static_cast<double>(params.Width) * view.viewScale;
     shift_ = sample.Shift;
     active_ = true;
@@ -141,7 +137,7 @@ void RulerCanvasRotateEventConsumer::ApplyDrag(const DoublePoint& position) {
 void RulerCanvasRegularPolygonRotateScaleEventConsumer::ApplyDrag(const DoublePoint& position) {
     const DoublePoint at = position + Offset();
     Store(StencilWithAngleAndSize(Host().ReadStencilParams(), Host().StencilView(), DraggedScreenAngle(at),
-                                  HandleDistance(at, Pivot())));
+                                  Distance(at, Pivot())));
 }
 
 void RulerCanvasNonRegularPolygonRotateScaleEventConsumer::ApplyDrag(const DoublePoint& position) {
@@ -150,7 +146,7 @@ void RulerCanvasNonRegularPolygonRotateScaleEventConsumer::ApplyDrag(const Doubl
     }
     const DoublePoint at = position + Offset();
     Store(StencilWithAngleAndSize(Host().ReadStencilParams(), Host().StencilView(), DraggedScreenAngle(at),
-                                  HandleDistance(at, Pivot()) / DistanceAtPress() * SizeAtPress()));
+                                  Distance(at, Pivot()) / DistanceAtPress() * SizeAtPress()));
 }
 
 void RulerCanvasNonRegularPolygonVertScaleEventConsumer::ApplyDrag(const DoublePoint& position) {
@@ -169,7 +165,7 @@ void RulerCanvasNonRegularPolygonVertScaleEventConsumer::ApplyDrag(const DoubleP
 
 void RulerCanvasLineRotateScaleAboutEndPointEventConsumer::ApplyDrag(const DoublePoint& position) {
     const DoublePoint at = position + Offset();
-    const double d = HandleDistance(at, fixedEnd_);
+    const double d = Distance(at, fixedEnd_);
     const DoublePoint moving = d > 0 ? fixedEnd_ + (at - fixedEnd_) * ((d - extension_) / d) : at;
     Store(StencilWithLineEnds(Host().ReadStencilParams(), Host().StencilView(), fixedEnd_, moving, flip_));
 }

@@ -33,10 +33,6 @@ DoublePoint Turned(DoublePoint p, double degrees, const DoublePoint& c) {
     return p;
 }
 
-double StencilPointDistance(const DoublePoint& a, const DoublePoint& b) {
-    return std::sqrt(LengthSquared(a - b));
-}
-
 bool IsBoxKind(std::int32_t kind) {
     return kind == static_cast<std::int32_t>(StencilKind::Ellipse) ||
            kind == static_cast<std::int32_t>(StencilKind::Rectangle);
@@ -167,7 +163,7 @@ std::optional<StencilHandle> HitStencilHandle(const StencilParams& params, const
     const double radius = (touchHandles ? 0.188976384 : 0.094488196) * kViewPixelsPerInch;
     const auto hits = [&](StencilHandle h) {
         const auto i = static_cast<std::size_t>(h);
-        return layout.hasHandle[i] && StencilPointDistance(layout.handles[i], point) <= radius;
+        return layout.hasHandle[i] && Distance(layout.handles[i], point) <= radius;
     };
     const auto kind = static_cast<StencilKind>(params.Kind);
     if (kind == StencilKind::QuadraticCurve) {
@@ -289,7 +285,7 @@ StencilParams StencilWithLineEnds(const StencilParams& params, const StencilView
     const DoublePoint pa = view.ViewToPage(a);
     const DoublePoint pb = view.ViewToPage(b);
     const DoublePoint centre = (pa + pb) * 0.5;
-    p.Width = static_cast<float>(StencilPointDistance(pa, pb) * 0.5);
+    p.Width = static_cast<float>(Distance(pa, pb) * 0.5);
     ClampStencilSize(p, view);
     p.CentreX = static_cast<float>(centre.x);
     p.CentreY = static_cast<float>(centre.y);

@@ -31,7 +31,7 @@ inline double Distance(const DoublePoint& a, const DoublePoint& b) {
 
 inline ::testing::AssertionResult PointNear(const DoublePoint& actual, const DoublePoint& expected,
                                             double tolerance) {
-    if (Distance(actual, expected) <= tolerance)
+    if (test::Distance(actual, expected) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not within "
                                          << tolerance << " of (" << expected.x << ", " << expected.y << ")";
@@ -43,7 +43,7 @@ inline double DistanceToSegment(const DoublePoint& p, const DoublePoint& a, cons
     const double l2 = LengthSquared(ab);
     double t = l2 == 0 ? 0 : Dot(p - a, ab) / l2;
     t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return Distance(p, a + ab * t);
+    return test::Distance(p, a + ab * t);
 }
 
 // A fixed-seed source of doubles, so that every run tests the same cases.
