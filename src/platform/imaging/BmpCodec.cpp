@@ -22,7 +22,6 @@ constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
 constexpr uint32_t kEmbeddedProfile = 0x4D424544;  // 'MBED'
 constexpr uint32_t kSrgbSpace = 0x73524742;        // 'sRGB'
-constexpr double kMetresPerInch = 0.0254;
 
 // Little-endian fields of the byte span, zero beyond its end.
 struct LittleEndian {

@@ -34,6 +34,10 @@ enum class AlphaConvention : uint8_t { Straight, Premultiplied };
 
 enum class ImageFileFormat : uint8_t { Png, Jpeg, Tiff, Gif, Bmp, JpegXr };
 
+// The metres in an inch: the formats that store a resolution per metre (PNG,
+// BMP) convert it to and from the dots per inch below with it.
+inline constexpr double kMetresPerInch = 0.0254;
+
 // What a decoder read from the header of frame 0, before any pixel is decoded.
 struct ImageSourceInfo {
     ImageFileFormat fileFormat = ImageFileFormat::Png;

@@ -16,8 +16,6 @@
 namespace tamborelle::platform {
 namespace {
 
-constexpr double kInchInMetres = 0.0254;
-
 struct PngIo {
     const uint8_t* data = nullptr;
     size_t size = 0;
@@ -239,8 +237,8 @@ class PngReader final : public FrameReader {
         if (png_get_pHYs(png_, pngInfo_, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER && resX > 0 &&
             resY > 0) {
             info_.hasResolution = true;
-            info_.dpiX = resX * kInchInMetres;
-            info_.dpiY = resY * kInchInMetres;
+            info_.dpiX = resX * kMetresPerInch;
+            info_.dpiY = resY * kMetresPerInch;
         }
         png_charp name = nullptr;
         int compression = 0;
@@ -264,8 +262,8 @@ bool WritePng(png_structp png, png_infop info, ViewRows* rows, const ImageView* 
     }
     png_set_IHDR(png, info, view->width, view->height, depth, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    const double ppmX = std::round(view->dpiX / kInchInMetres);
-    const double ppmY = std::round(view->dpiY / kInchInMetres);
+    const double ppmX = std::round(view->dpiX / kMetresPerInch);
+    const double ppmY = std::round(view->dpiY / kMetresPerInch);
     if (ppmX >= 1.0 && ppmY >= 1.0 && ppmX < 1e9 && ppmY < 1e9) {
         png_set_pHYs(png, info, static_cast<png_uint_32>(ppmX), static_cast<png_uint_32>(ppmY),
                      PNG_RESOLUTION_METER);
