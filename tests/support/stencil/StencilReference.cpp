@@ -6,6 +6,8 @@
 namespace tamborelle::test {
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 double SegmentDistance(const DoublePoint& p, const DoublePoint& a, const DoublePoint& b) {
     const DoublePoint ab = b - a;
     const double t = std::clamp(Dot(p - a, ab) / LengthSquared(ab), 0.0, 1.0);

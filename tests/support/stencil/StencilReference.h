@@ -12,8 +12,6 @@
 
 namespace tamborelle::test {
 
-inline constexpr double kPi = 3.14159265358979323846;
-
 // The shape's outline in view pixels, from the record and the view alone.
 std::vector<DoublePoint> Outline(const StencilParams& s, const StencilViewState& view, bool& closed);
 
