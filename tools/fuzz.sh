@@ -29,6 +29,12 @@ exes=()
 for exe in "$dir"/fuzz/*Fuzz; do
   [ -x "$exe" ] && exes+=("$exe")
 done
+# A tree without its fuzz targets (configured without TAMBORELLE_FUZZ) would
+# otherwise pass without fuzzing anything.
+if [ ${#exes[@]} -eq 0 ]; then
+  echo "no fuzz target in $dir/fuzz"
+  exit 1
+fi
 running=0
 for exe in "${exes[@]}"; do
   run_one "$exe" &

@@ -59,14 +59,16 @@ export TAMBORELLE_JOBS=$jobs
 # glibc's heap on transparent huge pages where the kernel offers them on
 # request: the compilers (clang above all) and the normal suite spend a large
 # share of their time on page faults and TLB misses with 4 KB pages. A clang
-# build of the sanitizer tree took 30 % fewer CPU seconds.
-export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
+# build of the sanitizer tree took 30 % fewer CPU seconds. And two heaps
+# (arenas) at most instead of one per thread: a test process's start (the
+# package's shaders compiled on the thread pool) then reuses the memory it
+# freed instead of faulting in fresh pages, 0.3 CPU s instead of 1.0; the
+# normal suite took a quarter fewer CPU seconds.
+export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1:glibc.malloc.arena_max=2
 failed=()
-# Each step's wall time and CPU time (its processes' user + system seconds) are
+# Each part's wall time and CPU time (its processes' user + system seconds) are
 # printed in the summary; the CPU seconds over 2 are what a 2-core machine takes.
 timings=()
-step_name=""
-step_start=$SECONDS
 cpu_file=$(mktemp)
 # Sets cpu_now to the user + system seconds of every process this script has
 # waited for. Called directly, never in a command substitution: `times` must
@@ -78,21 +80,6 @@ read_cpu() {
 # Prints the children's user + system seconds from the output of `times`.
 children_cpu() { # <file>
   tail -1 "$1" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + substr(a[2], 1, length(a[2]) - 1) } printf "%d\n", s }'
-}
-read_cpu
-step_cpu=$cpu_now
-end_step() {
-  read_cpu
-  [ -n "$step_name" ] && timings+=("$(printf '%5d s %6d s  %s' $((SECONDS - step_start)) $((cpu_now - step_cpu)) "$step_name")")
-  step_name=""
-  step_cpu=$cpu_now
-}
-step() {
-  end_step
-  step_name=$*
-  step_start=$SECONDS
-  echo
-  echo "=== $* ($(($(free_kb) / 1024 / 1024)) GB free)"
 }
 # The four build trees take about 15 GB together, and the disk of a CI machine is
 # shared with whatever else runs there. On CI (CI=true) a tree whose step is over
@@ -133,9 +120,25 @@ run_ctest() { # <build-dir> [ctest args...]
   # configured with -DTAMBORELLE_SUITE_GROUP_SECONDS=0 (a test per suite), from
   # its Testing/Temporary/CTestCostData.txt. The sanitizer builds take the same
   # order: their suites' times are about in proportion.
-  local costs="$root/tools/ctest-costs.txt"
-  if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
-    mkdir -p "$dir/Testing/Temporary" && cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
+  # The sanitizers slow some tests far more than others (a test that compiles
+  # shaders, or starts child processes), so each sanitizer suite also has the
+  # times of its own tests (tools/ctest-costs-<asan|tsan>.txt, refreshed from
+  # build/ninja-logs/<tree>.ctest-costs.txt after a CI run), which take the
+  # place of the normal build's: a test that is slow only there then starts
+  # early instead of being the suite's last.
+  local costs="$root/tools/ctest-costs.txt" own="$root/tools/ctest-costs-$(basename "$dir").txt"
+  local data="$dir/Testing/Temporary/CTestCostData.txt"
+  if [ -f "$costs" ] && [ ! -f "$data" ]; then
+    mkdir -p "$dir/Testing/Temporary"
+    if [ -f "$own" ]; then
+      {
+        grep -v '^#' "$own"
+        awk 'NR == FNR { if ($0 !~ /^#/) own[$1] = 1; next } /^---/ { exit } !($1 in own)' "$own" "$costs"
+        echo "---"
+      } >"$data"
+    else
+      cp "$costs" "$data"
+    fi
   fi
   (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@") 2>&1 |
     grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
@@ -161,15 +164,6 @@ run_ctest() { # <build-dir> [ctest args...]
   rm -f /tmp/tamborelle-tool-crash.$BASHPID
   return "$rc"
 }
-
-if [ "${TAMBORELLE_QUICK:-0}" != 1 ]; then
-  step "format check"
-  mapfile -t files < <(cd "$root" && git ls-files -co --exclude-standard -- '*.cpp' '*.h' | grep -v '^build/')
-  if [ ${#files[@]} -gt 0 ]; then
-    (cd "$root" && clang-format --dry-run -Werror "${files[@]}") || failed+=("format")
-  fi
-  python3 "$root/tools/sanitizer-tool-crash-test.py" || failed+=("ci scripts")
-fi
 
 # The run's parts. The builds run one at a time at the lowest priority: the
 # normal one first, then TSan's, then ASan+UBSan's (which also builds the fuzz
@@ -307,17 +301,41 @@ build_asan() {
   build "$root/build/asan" "$only_targets" "${asan_options[@]}"
 }
 build_normal() { build "$root/build/release" "" "${normal_options[@]}"; }
+# The sanitizer trees are configured at the start, beside the normal build
+# (a configure runs on one core for seconds), so each build begins as soon as
+# the one before it ends.
+configure_tsan() {
+  export CC=clang CXX=clang++
+  TAMBORELLE_CONFIGURE_ONLY=1 bash "$root/tools/build.sh" "$root/build/tsan" "${tsan_options[@]}"
+}
+configure_asan() {
+  export CC=clang CXX=clang++
+  TAMBORELLE_CONFIGURE_ONLY=1 bash "$root/tools/build.sh" "$root/build/asan" "${asan_options[@]}"
+}
+format_check() {
+  local files
+  mapfile -t files < <(cd "$root" && git ls-files -co --exclude-standard -- '*.cpp' '*.h' | grep -v '^build/')
+  [ ${#files[@]} -eq 0 ] || (cd "$root" && clang-format --dry-run -Werror "${files[@]}")
+}
+script_check() { python3 "$root/tools/sanitizer-tool-crash-test.py"; }
 
 full=0
 [ "${TAMBORELLE_QUICK:-0}" != 1 ] && full=1
-end_step
+echo "$(($(free_kb) / 1024 / 1024)) GB free on the disk"
 start_part "build (normal)" "build" build_normal
+if [ $full = 1 ]; then
+  # The checks of the sources and scripts run beside the normal build.
+  start_part "format check" "format" format_check
+  start_part "script check" "ci scripts" script_check
+  [ ${#tsan_labels[@]} -gt 0 ] && start_part "configure (TSan)" "tsan build" configure_tsan
+  start_part "configure (ASan + UBSan)" "asan build" configure_asan
+fi
 end_part "build (normal)" && start_part "test (normal)" "tests" test_normal
-if [ $full = 1 ] && [ ${#tsan_labels[@]} -gt 0 ]; then
+if [ $full = 1 ] && [ ${#tsan_labels[@]} -gt 0 ] && end_part "configure (TSan)"; then
   start_part "build (TSan)" "tsan build" build_tsan
   end_part "build (TSan)" && start_part "test (TSan)" "tsan tests" test_tsan
 fi
-if [ $full = 1 ]; then
+if [ $full = 1 ] && end_part "configure (ASan + UBSan)"; then
   start_part "build (ASan + UBSan)" "asan build" build_asan
   if end_part "build (ASan + UBSan)"; then
     start_part "test (ASan + UBSan)" "asan tests" test_asan
