@@ -15,6 +15,8 @@ if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/tamborelle-options.txt" 2>/dev/
   # A cache of other options would keep those this call leaves out.
   rm -f "$dir/tamborelle-options.txt" "$dir/CMakeCache.txt"
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  # The longest compiles first (ninja starts ready commands in manifest order).
+  python3 "$root/tools/order-build.py" "$dir" "$root/tools/build-costs-$(basename "$dir").txt"
   printf '%s\n' "$options" >"$dir/tamborelle-options.txt"
 fi
 [ "${TAMBORELLE_CONFIGURE_ONLY:-0}" = 1 ] && exit 0
