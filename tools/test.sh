@@ -120,25 +120,9 @@ run_ctest() { # <build-dir> [ctest args...]
   # configured with -DTAMBORELLE_SUITE_GROUP_SECONDS=0 (a test per suite), from
   # its Testing/Temporary/CTestCostData.txt. The sanitizer builds take the same
   # order: their suites' times are about in proportion.
-  # The sanitizers slow some tests far more than others (a test that compiles
-  # shaders, or starts child processes), so each sanitizer suite also has the
-  # times of its own tests (tools/ctest-costs-<asan|tsan>.txt, refreshed from
-  # build/ninja-logs/<tree>.ctest-costs.txt after a CI run), which take the
-  # place of the normal build's: a test that is slow only there then starts
-  # early instead of being the suite's last.
-  local costs="$root/tools/ctest-costs.txt" own="$root/tools/ctest-costs-$(basename "$dir").txt"
-  local data="$dir/Testing/Temporary/CTestCostData.txt"
-  if [ -f "$costs" ] && [ ! -f "$data" ]; then
-    mkdir -p "$dir/Testing/Temporary"
-    if [ -f "$own" ]; then
-      {
-        grep -v '^#' "$own"
-        awk 'NR == FNR { if ($0 !~ /^#/) own[$1] = 1; next } /^---/ { exit } !($1 in own)' "$own" "$costs"
-        echo "---"
-      } >"$data"
-    else
-      cp "$costs" "$data"
-    fi
+  local costs="$root/tools/ctest-costs.txt"
+  if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
+    mkdir -p "$dir/Testing/Temporary" && cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
   fi
   (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@") 2>&1 |
     grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
