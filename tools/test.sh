@@ -15,29 +15,35 @@
 # about its CPU seconds over 2; the summary prints both, and when each part ran.
 # Measured on a fresh clone without a compiler cache or Mesa's shader cache
 # (wall s, CPU s, and the seconds of the run the part took):
-#   8 cores of an idle machine: normal build 106, 685 (0-106); its suite with
-#   the shader check 116, 446 (106-222); TSan build 117, 351 (106-223); its
-#   suite 167, 723 (223-390); ASan+UBSan build with the fuzz targets 215, 740
-#   (223-438); its suite 163, 889 (438-601); fuzz 47, 166 (438-485). In all
-#   609 s and 4,013 CPU seconds (before the huge pages, the unoptimised ASan
-#   test programs and this order: 689 s and 4,579; before the overlapping
-#   parts, one unit a target and the fuzz targets in the ASan tree: 928 s and
-#   6,135).
-#   2 cores (taskset -c 0,1) of the same idle machine: normal build 328, 638
-#   (0-328); its suite 295, 282 (328-623); TSan build 304, 304 (328-632); its
-#   suite 250, 320 (632-882); ASan+UBSan build 424, 508 (632-1056); its suite
-#   372, 499 (1056-1428); fuzz 156, 167 (1056-1212). In all 1,438 s (24
-#   minutes) and 2,732 CPU seconds (before the huge pages and the rest above:
-#   1,764 s and 3,354; before the overlapping parts: 2,176 s and 4,265).
+#   8 cores of an idle machine: normal build 102, 706 (0-103), with the
+#   sanitizer trees' configures (11 s each) and the format and script checks
+#   beside it; its suite with the shader check 109, 383 (103-212); TSan build
+#   98, 367 (103-201); its suite 173, 677 (201-374); ASan+UBSan build with the
+#   fuzz targets 188, 714 (201-389); its suite 164, 889 (389-553); fuzz 48,
+#   167 (389-437). In all 554 s and 3,942 CPU seconds; the same run varies by
+#   about 5 % (before the longest compiles first and the parallel configures:
+#   566 s and 3,723; before the huge pages, the unoptimised ASan test programs
+#   and this order: 689 s and 4,579; before the overlapping parts, one unit a
+#   target and the fuzz targets in the ASan tree: 928 s and 6,135).
+#   2 cores (taskset -c 0,1) of the same idle machine: normal build 335, 635
+#   (0-335); its suite 204, 260 (336-540); TSan build 284, 303 (336-620); its
+#   suite 285, 370 (620-905); ASan+UBSan build 448, 508 (620-1068); its suite
+#   356, 466 (1068-1424); fuzz 155, 165 (1068-1223). In all 1,427 s (24
+#   minutes) and 2,740 CPU seconds (before the huge pages and the unoptimised
+#   ASan test programs: 1,764 s and 3,354; before the overlapping parts:
+#   2,176 s and 4,265).
 # In this VM a page the kernel hands out for the first time costs about 13 us
 # (a process touching 256 MB takes 15 s, 0.8 s with huge pages), and more when
 # several cores fault at once: the CPU seconds of the same work grow with the
 # number of busy cores (a TSan test program: 6.7 s alone, 9.5 s beside seven
 # processes that fault), so each figure is measured, not derived from another.
-# What brought them down: huge pages for glibc's heap (the compilers) and
-# TSan's shadow, the ASan+UBSan test programs' own files unoptimised, Mesa's
-# shader cache filled by the normal suite first (below); before, every target
-# compiling its files as one unit (cmake/Tamborelle.cmake; 16 % fewer CPU
+# What brought them down: each build's longest compiles first
+# (tools/order-build.py; the TSan build alone took 37 s instead of 48), the
+# trees configured and the sources checked beside the normal build, two heaps
+# at most for glibc (below); before, huge pages for glibc's heap (the
+# compilers) and TSan's shadow, the ASan+UBSan test programs' own files
+# unoptimised, Mesa's shader cache filled by the normal suite first (below);
+# before, every target compiling its files as one unit (cmake/Tamborelle.cmake; 16 % fewer CPU
 # seconds for the normal build than batches of 8), the fuzz targets out of the
 # ASan+UBSan build instead of a build of their own, and the parts overlapping
 # as described below; before, the clang sanitizer builds (about half
