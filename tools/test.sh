@@ -43,13 +43,13 @@
 # at most for glibc (below); before, huge pages for glibc's heap (the
 # compilers) and TSan's shadow, the ASan+UBSan test programs' own files
 # unoptimised, Mesa's shader cache filled by the normal suite first (below);
-# before, every target compiling its files as one unit (cmake/Tamborelle.cmake; 16 % fewer CPU
-# seconds for the normal build than batches of 8), the fuzz targets out of the
-# ASan+UBSan build instead of a build of their own, and the parts overlapping
-# as described below; before, the clang sanitizer builds (about half
-# GCC 12's compile time), the test programs' own files at -O1, the shader check
-# in one process and the shared test processes (cmake/DiscoverSuites.cmake),
-# from 1,262 s and 9,347 CPU s on 8 cores.
+# before, every target compiling its files as one unit (cmake/Tamborelle.cmake;
+# 16 % fewer CPU seconds for the normal build than batches of 8), the fuzz
+# targets out of the ASan+UBSan build instead of a build of their own, and the
+# parts overlapping as described below; before, the clang sanitizer builds
+# (about half GCC 12's compile time), the test programs' own files at -O1, the
+# shader check in one process and the shared test processes
+# (cmake/DiscoverSuites.cmake), from 1,262 s and 9,347 CPU s on 8 cores.
 # Each build's .ninja_log is kept in build/ninja-logs/ (its compile and link
 # times, for finding the heaviest files).
 # Quick loop while working on a few folders: build/release with
@@ -294,14 +294,8 @@ build_normal() { build "$root/build/release" "" "${normal_options[@]}"; }
 # The sanitizer trees are configured at the start, beside the normal build
 # (a configure runs on one core for seconds), so each build begins as soon as
 # the one before it ends.
-configure_tsan() {
-  export CC=clang CXX=clang++
-  TAMBORELLE_CONFIGURE_ONLY=1 bash "$root/tools/build.sh" "$root/build/tsan" "${tsan_options[@]}"
-}
-configure_asan() {
-  export CC=clang CXX=clang++
-  TAMBORELLE_CONFIGURE_ONLY=1 bash "$root/tools/build.sh" "$root/build/asan" "${asan_options[@]}"
-}
+configure_tsan() { TAMBORELLE_CONFIGURE_ONLY=1 build_tsan; }
+configure_asan() { TAMBORELLE_CONFIGURE_ONLY=1 build_asan; }
 format_check() {
   local files
   mapfile -t files < <(cd "$root" && git ls-files -co --exclude-standard -- '*.cpp' '*.h' | grep -v '^build/')
