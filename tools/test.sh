@@ -124,11 +124,28 @@ run_ctest() { # <build-dir> [ctest args...]
   # file groups a program's cheap suites into one test process (and gives each
   # group its cost; cmake/DiscoverSuites.cmake). Refresh it from a normal tree
   # configured with -DTAMBORELLE_SUITE_GROUP_SECONDS=0 (a test per suite), from
-  # its Testing/Temporary/CTestCostData.txt. The sanitizer builds take the same
-  # order: their suites' times are about in proportion.
-  local costs="$root/tools/ctest-costs.txt"
-  if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
-    mkdir -p "$dir/Testing/Temporary" && cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
+  # its Testing/Temporary/CTestCostData.txt. The TSan suite takes the same
+  # order. ASan+UBSan slows some tests far more than others (those that
+  # compile shaders or start child processes), so its suite also has its own
+  # tests' times (tools/ctest-costs-asan.txt, refreshed from
+  # build/ninja-logs/asan.ctest-costs.txt after a CI run), which take the place
+  # of the normal build's: a test slow only there then starts early instead of
+  # ending the suite alone. (The TSan suite's own times gave it no shorter run:
+  # its heaviest processes, 1.4-2.5 GB each, then start together and cost more
+  # CPU seconds.)
+  local costs="$root/tools/ctest-costs.txt" own="$root/tools/ctest-costs-$(basename "$dir").txt"
+  local data="$dir/Testing/Temporary/CTestCostData.txt"
+  if [ -f "$costs" ] && [ ! -f "$data" ]; then
+    mkdir -p "$dir/Testing/Temporary"
+    if [ -f "$own" ]; then
+      {
+        grep -v '^#' "$own"
+        awk 'NR == FNR { if ($0 !~ /^#/) own[$1] = 1; next } /^---/ { exit } !($1 in own)' "$own" "$costs"
+        echo "---"
+      } >"$data"
+    else
+      cp "$costs" "$data"
+    fi
   fi
   (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@") 2>&1 |
     grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
@@ -229,7 +246,9 @@ normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEB
 # is checks and set-up (a CPU reference that runs per pixel is a library of
 # tests/support, compiled as the build type says).
 asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
-tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+# ThreadSanitizer's libraries at -O1: the build took 11 % fewer CPU seconds
+# than at -O2 (-O2 -g is RelWithDebInfo's default) and the suite as many.
+tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 
 mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
 if [ ${#only_labels[@]} -gt 0 ]; then
@@ -294,8 +313,16 @@ build_normal() { build "$root/build/release" "" "${normal_options[@]}"; }
 # The sanitizer trees are configured at the start, beside the normal build
 # (a configure runs on one core for seconds), so each build begins as soon as
 # the one before it ends.
-configure_tsan() { TAMBORELLE_CONFIGURE_ONLY=1 build_tsan; }
-configure_asan() { TAMBORELLE_CONFIGURE_ONLY=1 build_asan; }
+# They also compile their shared precompiled headers then (each a few seconds
+# on one core, which the whole build waits for): the normal build's first
+# seconds leave cores idle while its own headers compile.
+configure_tsan() { TAMBORELLE_CONFIGURE_ONLY=1 build_tsan && build_headers "$root/build/tsan"; }
+configure_asan() { TAMBORELLE_CONFIGURE_ONLY=1 build_asan && build_headers "$root/build/asan"; }
+build_headers() { # <build-dir>
+  local owners=()
+  mapfile -t owners < <(ninja -C "$1" -t targets all | grep -oE '^tamborelle_pch_[a-z_]+')
+  [ ${#owners[@]} -eq 0 ] || nice -n 19 ninja -C "$1" -j "$jobs" "${owners[@]}" >/dev/null
+}
 format_check() {
   local files
   mapfile -t files < <(cd "$root" && git ls-files -co --exclude-standard -- '*.cpp' '*.h' | grep -v '^build/')
