@@ -10,9 +10,12 @@
 # process of its own, as does a suite listed in ALONE (one that needs a process
 # whose state no other suite touched). A test is named after its first suite
 # and how many follow it ("LayerStackTest+3"); `ctest -N -V` shows each one's
-# suites in its filter. A suite missing from COSTS counts 1 s.
+# suites in its filter. A suite missing from COSTS counts 1 s. Each test's COST
+# property (which orders a parallel ctest run, and which ctest prefers to the
+# times of earlier runs) is its suites' seconds, or its own in ORDER_COSTS
+# (same format, by test name) when that file lists it.
 # In: PROGRAM, OUT, WORKDIR, LABELS, ENVIRONMENT (';' in LABELS as '|'),
-# COSTS, GROUP_SECONDS, ALONE.
+# COSTS, GROUP_SECONDS, ALONE, ORDER_COSTS (optional).
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST) in script mode
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
@@ -27,6 +30,14 @@ if(DEFINED COSTS AND EXISTS "${COSTS}")
   foreach(cost_line IN LISTS cost_lines)
     if(cost_line MATCHES "^([^ ]+) [0-9]+ ([0-9.]+)$")
       set("cost_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+endif()
+if(DEFINED ORDER_COSTS AND NOT ORDER_COSTS STREQUAL "" AND EXISTS "${ORDER_COSTS}")
+  file(STRINGS "${ORDER_COSTS}" order_lines)
+  foreach(order_line IN LISTS order_lines)
+    if(order_line MATCHES "^([^ ]+) [0-9]+ ([0-9.]+)$")
+      set("order_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
     endif()
   endforeach()
 endif()
@@ -64,6 +75,9 @@ macro(write_group)
   endif()
   list(JOIN group ".*:" filter)
   math(EXPR group_seconds "(${group_cost} + 999) / 1000")
+  if(DEFINED "order_${name}")
+    set(group_seconds "${order_${name}}")
+  endif()
   string(APPEND content
          "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}.*]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"

@@ -164,6 +164,11 @@ set(TAMBORELLE_TESTS_ONE_BY_ONE "" CACHE STRING "Test folders whose tests each r
 # Neighbouring suites of a test program share a process up to this many seconds
 # of tools/ctest-costs.txt (see cmake/DiscoverSuites.cmake); 0: a process per suite.
 set(TAMBORELLE_SUITE_GROUP_SECONDS 40 CACHE STRING "Seconds of suites (normal build) that share one test process")
+# Seconds per test (ctest's cost format, by the names DiscoverSuites gives) that
+# order this tree's tests in place of the normal build's, for a build whose
+# tests slow down unevenly (the sanitizers); a test missing from it keeps its
+# normal-build cost.
+set(TAMBORELLE_TEST_ORDER_COSTS "" CACHE FILEPATH "This tree's own test times, for the order of a parallel ctest run")
 function(tamborelle_register_suites exe)
   cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
   list(GET ARG_LABELS 0 folder)
@@ -183,6 +188,7 @@ function(tamborelle_register_suites exe)
             -D "ENVIRONMENT=TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_ASSETS_DIR}"
             -D "COSTS=${PROJECT_SOURCE_DIR}/tools/ctest-costs.txt"
             -D "GROUP_SECONDS=${TAMBORELLE_SUITE_GROUP_SECONDS}"
+            -D "ORDER_COSTS=${TAMBORELLE_TEST_ORDER_COSTS}"
             -D "ALONE=${PROJECT_SOURCE_DIR}/cmake/suites-alone.txt"
             -P "${PROJECT_SOURCE_DIR}/cmake/DiscoverSuites.cmake"
     BYPRODUCTS "${out}"

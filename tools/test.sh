@@ -124,28 +124,12 @@ run_ctest() { # <build-dir> [ctest args...]
   # file groups a program's cheap suites into one test process (and gives each
   # group its cost; cmake/DiscoverSuites.cmake). Refresh it from a normal tree
   # configured with -DTAMBORELLE_SUITE_GROUP_SECONDS=0 (a test per suite), from
-  # its Testing/Temporary/CTestCostData.txt. The TSan suite takes the same
-  # order. ASan+UBSan slows some tests far more than others (those that
-  # compile shaders or start child processes), so its suite also has its own
-  # tests' times (tools/ctest-costs-asan.txt, refreshed from
-  # build/ninja-logs/asan.ctest-costs.txt after a CI run), which take the place
-  # of the normal build's: a test slow only there then starts early instead of
-  # ending the suite alone. (The TSan suite's own times gave it no shorter run:
-  # its heaviest processes, 1.4-2.5 GB each, then start together and cost more
-  # CPU seconds.)
-  local costs="$root/tools/ctest-costs.txt" own="$root/tools/ctest-costs-$(basename "$dir").txt"
-  local data="$dir/Testing/Temporary/CTestCostData.txt"
-  if [ -f "$costs" ] && [ ! -f "$data" ]; then
-    mkdir -p "$dir/Testing/Temporary"
-    if [ -f "$own" ]; then
-      {
-        grep -v '^#' "$own"
-        awk 'NR == FNR { if ($0 !~ /^#/) own[$1] = 1; next } /^---/ { exit } !($1 in own)' "$own" "$costs"
-        echo "---"
-      } >"$data"
-    else
-      cp "$costs" "$data"
-    fi
+  # its Testing/Temporary/CTestCostData.txt. A test that sets its COST property
+  # (every group of suites does) takes that instead: the ASan+UBSan tree
+  # gives its groups their own times (see asan_options).
+  local costs="$root/tools/ctest-costs.txt"
+  if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
+    mkdir -p "$dir/Testing/Temporary" && cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
   fi
   (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@") 2>&1 |
     grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
@@ -245,7 +229,12 @@ normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEB
 # instrumented -O1 took three times as long over them, and a test file's code
 # is checks and set-up (a CPU reference that runs per pixel is a library of
 # tests/support, compiled as the build type says).
-asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+# ASan+UBSan slows some tests far more than others (those that compile shaders
+# or start child processes): its suite starts its tests in the order of their
+# own times (tools/ctest-costs-asan.txt, refreshed from
+# build/ninja-logs/asan.ctest-costs.txt after a CI run), so that a test slow
+# only there does not start late and end the suite alone.
+asan_options=(-DCMAKE_BUILD_TYPE=Debug "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-asan.txt" -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 # ThreadSanitizer's libraries at -O1: the build took 11 % fewer CPU seconds
 # than at -O2 (-O2 -g is RelWithDebInfo's default) and the suite as many.
 tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
