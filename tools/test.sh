@@ -15,29 +15,38 @@
 # about its CPU seconds over 2; the summary prints both, and when each part ran.
 # Measured on a fresh clone without a compiler cache or Mesa's shader cache
 # (wall s, CPU s, and the seconds of the run the part took):
-#   8 cores of an idle machine: normal build 102, 706 (0-103), with the
-#   sanitizer trees' configures (11 s each) and the format and script checks
-#   beside it; its suite with the shader check 109, 383 (103-212); TSan build
-#   98, 367 (103-201); its suite 173, 677 (201-374); ASan+UBSan build with the
-#   fuzz targets 188, 714 (201-389); its suite 164, 889 (389-553); fuzz 48,
-#   167 (389-437). In all 554 s and 3,942 CPU seconds; the same run varies by
-#   about 5 % (before the longest compiles first and the parallel configures:
-#   566 s and 3,723; before the huge pages, the unoptimised ASan test programs
-#   and this order: 689 s and 4,579; before the overlapping parts, one unit a
-#   target and the fuzz targets in the ASan tree: 928 s and 6,135).
-#   2 cores (taskset -c 0,1) of the same idle machine: normal build 335, 635
-#   (0-335); its suite 204, 260 (336-540); TSan build 284, 303 (336-620); its
-#   suite 285, 370 (620-905); ASan+UBSan build 448, 508 (620-1068); its suite
-#   356, 466 (1068-1424); fuzz 155, 165 (1068-1223). In all 1,427 s (24
-#   minutes) and 2,740 CPU seconds (before the huge pages and the unoptimised
-#   ASan test programs: 1,764 s and 3,354; before the overlapping parts:
-#   2,176 s and 4,265).
+#   8 cores of an idle machine: normal build 91, 611 (0-91), with the
+#   sanitizer trees' configures and precompiled headers (15 s each) and the
+#   format and script checks beside it; its suite with the shader check 104,
+#   332 (91-195); TSan build 79, 277 (91-170); its suite 182, 764 (170-352);
+#   ASan+UBSan build with the fuzz targets 192, 653 (170-362); its suite 135,
+#   799 (362-497); fuzz 48, 172 (362-410). In all 499 s and 3,657 CPU seconds.
+#   The CPU seconds of the same run vary by up to 10 % from one run to the
+#   next (the same code: 549 s and 4,031 in another run); before the TSan
+#   libraries at -O1, the sanitizers' headers compiled early and the ASan
+#   suite's own order: 530-554 s and 3,753-3,942; before the longest compiles
+#   first and the parallel configures: 566 s and 3,723; before the huge pages,
+#   the unoptimised ASan test programs and this order: 689 s and 4,579; before
+#   the overlapping parts, one unit a target and the fuzz targets in the ASan
+#   tree: 928 s and 6,135.
+#   2 cores (taskset -c 0,1) of the same idle machine: normal build 278, 521
+#   (0-278); its suite 171, 212 (278-449); TSan build 220, 225 (278-498); its
+#   suite 229, 292 (498-727); ASan+UBSan build 398, 489 (498-896); its suite
+#   342, 447 (896-1238); fuzz 154, 162 (896-1050). In all 1,240 s (21
+#   minutes) and 2,387 CPU seconds (before the TSan libraries at -O1 and the
+#   ASan suite's own order: 1,427 s and 2,740; before the huge pages and the
+#   unoptimised ASan test programs: 1,764 s and 3,354; before the overlapping
+#   parts: 2,176 s and 4,265).
 # In this VM a page the kernel hands out for the first time costs about 13 us
 # (a process touching 256 MB takes 15 s, 0.8 s with huge pages), and more when
 # several cores fault at once: the CPU seconds of the same work grow with the
 # number of busy cores (a TSan test program: 6.7 s alone, 9.5 s beside seven
 # processes that fault), so each figure is measured, not derived from another.
-# What brought them down: each build's longest compiles first
+# What brought them down: ThreadSanitizer's libraries at -O1 (its build took
+# 11 % fewer CPU seconds, its suite as many), the sanitizer trees' precompiled
+# headers compiled while the normal build's first seconds leave cores idle, the
+# ASan+UBSan suite's tests started in the order of their own times (alone on 8
+# cores: 96-98 s instead of 109-115); before, each build's longest compiles first
 # (tools/order-build.py; the TSan build alone took 37 s instead of 48), the
 # trees configured and the sources checked beside the normal build, two heaps
 # at most for glibc (below); before, huge pages for glibc's heap (the
