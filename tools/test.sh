@@ -22,7 +22,8 @@
 #   ASan+UBSan build with the fuzz targets 192, 653 (170-362); its suite 135,
 #   799 (362-497); fuzz 48, 172 (362-410). In all 499 s and 3,657 CPU seconds.
 #   The CPU seconds of the same run vary by up to 10 % from one run to the
-#   next (the same code: 549 s and 4,031 in another run); before the TSan
+#   next (the same code: 549 s and 4,031, 552 s and 4,025 in two other runs
+#   of that hour); before the TSan
 #   libraries at -O1, the sanitizers' headers compiled early and the ASan
 #   suite's own order: 530-554 s and 3,753-3,942; before the longest compiles
 #   first and the parallel configures: 566 s and 3,723; before the huge pages,
