@@ -23,13 +23,12 @@
 #   799 (362-497); fuzz 48, 172 (362-410). In all 499 s and 3,657 CPU seconds.
 #   The CPU seconds of the same run vary by up to 10 % from one run to the
 #   next (the same code: 549 s and 4,031, 552 s and 4,025 in two other runs
-#   of that hour); before the TSan
-#   libraries at -O1, the sanitizers' headers compiled early and the ASan
-#   suite's own order: 530-554 s and 3,753-3,942; before the longest compiles
-#   first and the parallel configures: 566 s and 3,723; before the huge pages,
-#   the unoptimised ASan test programs and this order: 689 s and 4,579; before
-#   the overlapping parts, one unit a target and the fuzz targets in the ASan
-#   tree: 928 s and 6,135.
+#   of that hour); before the TSan libraries at -O1, the sanitizers' headers
+#   compiled early and the ASan suite's own order: 530-554 s and 3,753-3,942;
+#   before the longest compiles first and the parallel configures: 566 s and
+#   3,723; before the huge pages, the unoptimised ASan test programs and this
+#   order: 689 s and 4,579; before the overlapping parts, one unit a target
+#   and the fuzz targets in the ASan tree: 928 s and 6,135.
 #   2 cores (taskset -c 0,1) of the same idle machine: normal build 278, 521
 #   (0-278); its suite 171, 212 (278-449); TSan build 220, 225 (278-498); its
 #   suite 229, 292 (498-727); ASan+UBSan build 398, 489 (498-896); its suite
