@@ -22,6 +22,7 @@
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/StorageFaults.h"
 #include "support/PageWorkWait.h"
+#include "support/Sanitizers.h"
 
 extern char** environ;
 
@@ -299,7 +300,7 @@ TEST_F(JournalSaveKillTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     // its crash safety, take fewer rounds. On a loaded machine the save can
     // outlast every stretch: when no kill has yet come after the commit, the
     // last round kills as soon as the save-intent record is written.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef TAMBORELLE_SANITIZED
     constexpr int kRounds = 6;
 #else
     constexpr int kRounds = 16;
