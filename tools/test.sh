@@ -140,7 +140,7 @@ run_ctest() { # <build-dir> [ctest args...]
   if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
     mkdir -p "$dir/Testing/Temporary" && cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
   fi
-  (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@") 2>&1 |
+  (cd "$dir" && ctest --output-on-failure --timeout 600 -j "${suite_jobs:-$jobs}" "$@") 2>&1 |
     grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)'
   local rc=${PIPESTATUS[0]}
   # A test that passed but whose leak check crashed in the sanitizer's own
@@ -262,10 +262,19 @@ if [ ${#only_labels[@]} -eq 0 ] && grep -q '^tamborelle_add_fuzz' "$root/fuzz/ta
   asan_options+=(-DTAMBORELLE_FUZZ=ON)
 fi
 
+# The normal and TSan suites run beside a build, with half as many tests at a
+# time as there are cores (the build takes the rest): in this VM a test process's page
+# faults cost far more when many processes fault at once, so the same suite
+# took a third fewer CPU seconds at 4 tests than at 8 (TSan alone on 8 cores:
+# 328 CPU s and 130 s at -j4, 522 and 116 at -j8; the normal one: 266 and 100
+# against 331 and 82), and the build beside it gets those seconds. The ASan+UBSan
+# suite ends the run and takes every core.
+beside_jobs=$(((jobs + 1) / 2))
 test_normal() {
   # Every package shader through the reference GLSL front end, expanded as the
   # loader expands it (tools/shadercheck), in one process.
-  local rc=0
+  local rc=0 suite_jobs=$jobs
+  [ $full = 1 ] && suite_jobs=$beside_jobs
   "$root/build/release/src/gpu/tamborelle_check_shaders" "$root/assets" || { echo "FAILED: shader check"; rc=1; }
   run_ctest "$root/build/release" "${label_args[@]}" || rc=1
   [ $full = 1 ] && free_tree "$root/build/release"
@@ -290,7 +299,7 @@ test_tsan() {
   # with 4 KB pages a TSan test spent about half its time on the shadow's page
   # faults and TLB misses.
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:no_huge_pages_for_shadow=0:suppressions=$root/tools/tsan.supp
-  local regex rc=0
+  local regex rc=0 suite_jobs=$beside_jobs
   echo "the threaded folders: ${tsan_labels[*]}"
   regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")
   run_ctest "$root/build/tsan" -L "$regex" || rc=$?
