@@ -109,6 +109,11 @@ free_tree() { # <build-dir>
   mkdir -p "$root/build/ninja-logs"
   cp -f "$1/.ninja_log" "$root/build/ninja-logs/$(basename "$1").ninja_log" 2>/dev/null
   cp -f "$1/Testing/Temporary/CTestCostData.txt" "$root/build/ninja-logs/$(basename "$1").ctest-costs.txt" 2>/dev/null
+  # And each test's wall seconds in this run, in ctest's cost format (the cost
+  # data above averages them with earlier figures).
+  [ -f "$1/Testing/Temporary/LastTest.log" ] &&
+    awk '/^Test time = / { t = $4 } /^"[^"]+" time elapsed: / { split($0, q, "\""); print q[2], 1, t }' \
+      "$1/Testing/Temporary/LastTest.log" >"$root/build/ninja-logs/$(basename "$1").test-times.txt"
   if [ "${CI:-}" = true ]; then
     echo "CI: removing $1 ($((avail_kb / 1024 / 1024)) GB free)"
     rm -rf "$1"
@@ -134,8 +139,8 @@ run_ctest() { # <build-dir> [ctest args...]
   # group its cost; cmake/DiscoverSuites.cmake). Refresh it from a normal tree
   # configured with -DTAMBORELLE_SUITE_GROUP_SECONDS=0 (a test per suite), from
   # its Testing/Temporary/CTestCostData.txt. A test that sets its COST property
-  # (every group of suites does) takes that instead: the ASan+UBSan tree
-  # gives its groups their own times (see asan_options).
+  # (every group of suites does) takes that instead: the sanitizer trees
+  # give their groups their own times (see asan_options).
   local costs="$root/tools/ctest-costs.txt"
   if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
     mkdir -p "$dir/Testing/Temporary" && cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
@@ -238,15 +243,16 @@ normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEB
 # instrumented -O1 took three times as long over them, and a test file's code
 # is checks and set-up (a CPU reference that runs per pixel is a library of
 # tests/support, compiled as the build type says).
-# ASan+UBSan slows some tests far more than others (those that compile shaders
-# or start child processes): its suite starts its tests in the order of their
-# own times (tools/ctest-costs-asan.txt, refreshed from
-# build/ninja-logs/asan.ctest-costs.txt after a CI run), so that a test slow
-# only there does not start late and end the suite alone.
+# The sanitizers slow some tests far more than others (those that compile
+# shaders, start child processes or fault in much memory): each sanitizer suite
+# starts its tests in the order of their own times (tools/ctest-costs-asan.txt
+# and -tsan.txt, refreshed from build/ninja-logs/<tree>.test-times.txt after a
+# CI run), so that a test slow only there does not start late and end the suite
+# alone.
 asan_options=(-DCMAKE_BUILD_TYPE=Debug "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-asan.txt" -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 # ThreadSanitizer's libraries at -O1: the build took 11 % fewer CPU seconds
 # than at -O2 (-O2 -g is RelWithDebInfo's default) and the suite as many.
-tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-tsan.txt" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 
 mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
 if [ ${#only_labels[@]} -gt 0 ]; then
