@@ -268,19 +268,22 @@ if [ ${#only_labels[@]} -eq 0 ] && grep -q '^tamborelle_add_fuzz' "$root/fuzz/ta
   asan_options+=(-DTAMBORELLE_FUZZ=ON)
 fi
 
-# The normal and TSan suites run beside a build, with half as many tests at a
-# time as there are cores (the build takes the rest): in this VM a test process's page
-# faults cost far more when many processes fault at once, so the same suite
-# took a third fewer CPU seconds at 4 tests than at 8 (TSan alone on 8 cores:
-# 328 CPU s and 130 s at -j4, 522 and 116 at -j8; the normal one: 266 and 100
-# against 331 and 82), and the build beside it gets those seconds. The ASan+UBSan
-# suite ends the run and takes every core.
-beside_jobs=$(((jobs + 1) / 2))
+# The normal and TSan suites run beside a build with fewer tests at a time than
+# there are cores, and the build takes the rest: in this VM a page fault costs
+# far more when many processes take them at once, so the same suite takes many
+# fewer CPU seconds at fewer tests a time (alone on 8 cores, TSan: 259 CPU s and
+# 183 s at -j2, 328 and 130 at -j4, 522 and 116 at -j8; the normal one: 266 and
+# 100 at -j4, 331 and 82 at -j8), and the build beside it gets those seconds.
+# The normal suite runs half as many (its window tests mostly wait), TSan's a
+# quarter (its processes fault in 1-2.5 GB each). The ASan+UBSan suite ends the
+# run and takes every core.
+normal_jobs=$(((jobs + 1) / 2))
+tsan_jobs=$((jobs >= 4 ? jobs / 4 : 1))
 test_normal() {
   # Every package shader through the reference GLSL front end, expanded as the
   # loader expands it (tools/shadercheck), in one process.
   local rc=0 suite_jobs=$jobs
-  [ $full = 1 ] && suite_jobs=$beside_jobs
+  [ $full = 1 ] && suite_jobs=$normal_jobs
   "$root/build/release/src/gpu/tamborelle_check_shaders" "$root/assets" || { echo "FAILED: shader check"; rc=1; }
   run_ctest "$root/build/release" "${label_args[@]}" || rc=1
   [ $full = 1 ] && free_tree "$root/build/release"
@@ -305,7 +308,7 @@ test_tsan() {
   # with 4 KB pages a TSan test spent about half its time on the shadow's page
   # faults and TLB misses.
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:no_huge_pages_for_shadow=0:suppressions=$root/tools/tsan.supp
-  local regex rc=0 suite_jobs=$beside_jobs
+  local regex rc=0 suite_jobs=$tsan_jobs
   echo "the threaded folders: ${tsan_labels[*]}"
   regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")
   run_ctest "$root/build/tsan" -L "$regex" || rc=$?
