@@ -15,52 +15,59 @@
 # about its CPU seconds over 2; the summary prints both, and when each part ran.
 # Measured on a fresh clone without a compiler cache or Mesa's shader cache
 # (wall s, CPU s, and the seconds of the run the part took):
-#   8 cores of an idle machine: normal build 91, 611 (0-91), with the
+#   8 cores of an idle machine: normal build 84, 572 (1-85), with the
 #   sanitizer trees' configures and precompiled headers (15 s each) and the
-#   format and script checks beside it; its suite with the shader check 104,
-#   332 (91-195); TSan build 79, 277 (91-170); its suite 182, 764 (170-352);
-#   ASan+UBSan build with the fuzz targets 192, 653 (170-362); its suite 135,
-#   799 (362-497); fuzz 48, 172 (362-410). In all 499 s and 3,657 CPU seconds.
+#   format and script checks beside it; its suite with the shader check 130,
+#   313 (85-215); TSan build 59, 263 (85-144); its suite 314, 449 (144-458);
+#   ASan+UBSan build with the fuzz targets 126, 587 (144-270); its suite 161,
+#   878 (270-431); fuzz 48, 146 (270-318). In all 459 s and 3,254 CPU seconds.
 #   The CPU seconds of the same run vary by up to 10 % from one run to the
-#   next (the same code: 549 s and 4,031, 552 s and 4,025 in two other runs
-#   of that hour); before the TSan libraries at -O1, the sanitizers' headers
-#   compiled early and the ASan suite's own order: 530-554 s and 3,753-3,942;
-#   before the longest compiles first and the parallel configures: 566 s and
-#   3,723; before the huge pages, the unoptimised ASan test programs and this
-#   order: 689 s and 4,579; before the overlapping parts, one unit a target
-#   and the fuzz targets in the ASan tree: 928 s and 6,135.
-#   2 cores (taskset -c 0,1) of the same idle machine: normal build 278, 521
-#   (0-278); its suite 171, 212 (278-449); TSan build 220, 225 (278-498); its
-#   suite 229, 292 (498-727); ASan+UBSan build 398, 489 (498-896); its suite
-#   342, 447 (896-1238); fuzz 154, 162 (896-1050). In all 1,240 s (21
-#   minutes) and 2,387 CPU seconds (before the TSan libraries at -O1 and the
-#   ASan suite's own order: 1,427 s and 2,740; before the huge pages and the
-#   unoptimised ASan test programs: 1,764 s and 3,354; before the overlapping
-#   parts: 2,176 s and 4,265).
+#   next. Before the normal and TSan suites ran fewer tests at a time: 523 s
+#   and 3,825; before the journal kill test's fewer rounds under clang's
+#   sanitizers: 499-552 s and 3,657-4,031; before the TSan libraries at -O1,
+#   the sanitizers' headers compiled early and the ASan suite's own order:
+#   530-554 s and 3,753-3,942; before the longest compiles first and the
+#   parallel configures: 566 s and 3,723; before the huge pages, the
+#   unoptimised ASan test programs and this order: 689 s and 4,579; before
+#   the overlapping parts, one unit a target and the fuzz targets in the ASan
+#   tree: 928 s and 6,135.
+#   2 cores (taskset -c 0,1) of the same idle machine: normal build 289, 545
+#   (0-289); its suite 337, 224 (289-626); TSan build 162, 221 (289-451); its
+#   suite 356, 244 (451-807); ASan+UBSan build 403, 425 (451-854); its suite
+#   295, 358 (854-1149); fuzz 153, 165 (854-1007). In all 1,151 s (19
+#   minutes) and 2,218 CPU seconds (before the suites ran fewer tests at a
+#   time and the kill test's fewer rounds: 1,240 s and 2,387; before the TSan
+#   libraries at -O1 and the ASan suite's own order: 1,427 s and 2,740; before
+#   the huge pages and the unoptimised ASan test programs: 1,764 s and 3,354;
+#   before the overlapping parts: 2,176 s and 4,265).
 # In this VM a page the kernel hands out for the first time costs about 13 us
 # (a process touching 256 MB takes 15 s, 0.8 s with huge pages), and more when
 # several cores fault at once: the CPU seconds of the same work grow with the
 # number of busy cores (a TSan test program: 6.7 s alone, 9.5 s beside seven
 # processes that fault), so each figure is measured, not derived from another.
-# What brought them down: ThreadSanitizer's libraries at -O1 (its build took
-# 11 % fewer CPU seconds, its suite as many), the sanitizer trees' precompiled
-# headers compiled while the normal build's first seconds leave cores idle, the
-# ASan+UBSan suite's tests started in the order of their own times (alone on 8
-# cores: 96-98 s instead of 109-115); before, each build's longest compiles first
-# (tools/order-build.py; the TSan build alone took 37 s instead of 48), the
-# trees configured and the sources checked beside the normal build, two heaps
-# at most for glibc (below); before, huge pages for glibc's heap (the
-# compilers) and TSan's shadow, the ASan+UBSan test programs' own files
-# unoptimised, Mesa's shader cache filled by the normal suite first (below);
-# before, every target compiling its files as one unit (cmake/Tamborelle.cmake;
-# 16 % fewer CPU seconds for the normal build than batches of 8), the fuzz
-# targets out of the ASan+UBSan build instead of a build of their own, and the
-# parts overlapping as described below; before, the clang sanitizer builds
-# (about half GCC 12's compile time), the test programs' own files at -O1, the
-# shader check in one process and the shared test processes
+# What brought them down: the normal and TSan suites running fewer tests at a
+# time beside the builds (below; the whole run's CPU seconds fell by 15 %), the
+# journal kill test's fewer rounds under the sanitizers (clang defines none of
+# GCC's __SANITIZE_* macros, tests/support/Sanitizers.h), the TSan suite's tests
+# also started in the order of their own times; before, ThreadSanitizer's
+# libraries at -O1 (its build took 11 % fewer CPU seconds, its suite as many),
+# the sanitizer trees' precompiled headers compiled while the normal build's
+# first seconds leave cores idle, the ASan+UBSan suite's tests started in the
+# order of their own times (alone on 8 cores: 96-98 s instead of 109-115);
+# before, each build's longest compiles first (tools/order-build.py; the TSan
+# build alone took 37 s instead of 48), the trees configured and the sources
+# checked beside the normal build, two heaps at most for glibc (below); before,
+# huge pages for glibc's heap (the compilers) and TSan's shadow, the ASan+UBSan
+# test programs' own files unoptimised, Mesa's shader cache filled by the normal
+# suite first (below); before, every target compiling its files as one unit
+# (cmake/Tamborelle.cmake; 16 % fewer CPU seconds for the normal build than
+# batches of 8), the fuzz targets out of the ASan+UBSan build instead of a build
+# of their own, and the parts overlapping as described below; before, the clang
+# sanitizer builds (about half GCC 12's compile time), the test programs' own
+# files at -O1, the shader check in one process and the shared test processes
 # (cmake/DiscoverSuites.cmake), from 1,262 s and 9,347 CPU s on 8 cores.
 # Each build's .ninja_log is kept in build/ninja-logs/ (its compile and link
-# times, for finding the heaviest files).
+# times, for finding the heaviest files), and each suite's test times.
 # Quick loop while working on a few folders: build/release with
 # `ctest -L <folder>` (a ctest test runs neighbouring suites of one program; run
 # the program with --gtest_filter for one suite), or TAMBORELLE_QUICK=1 (normal build and suite only), or
