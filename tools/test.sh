@@ -117,7 +117,8 @@ free_tree() { # <build-dir>
   cp -f "$1/.ninja_log" "$root/build/ninja-logs/$(basename "$1").ninja_log" 2>/dev/null
   cp -f "$1/Testing/Temporary/CTestCostData.txt" "$root/build/ninja-logs/$(basename "$1").ctest-costs.txt" 2>/dev/null
   # And each test's wall seconds in this run, in ctest's cost format (the cost
-  # data above averages them with earlier figures).
+  # data above averages them with earlier figures; after a rerun, the file has
+  # the rerun's tests only).
   [ -f "$1/Testing/Temporary/LastTest.log" ] &&
     awk '/^Test time = / { t = $4 } /^"[^"]+" time elapsed: / { split($0, q, "\""); print q[2], 1, t }' \
       "$1/Testing/Temporary/LastTest.log" >"$root/build/ninja-logs/$(basename "$1").test-times.txt"
@@ -281,11 +282,12 @@ fi
 # fewer CPU seconds at fewer tests a time (alone on 8 cores, TSan: 259 CPU s and
 # 183 s at -j2, 328 and 130 at -j4, 522 and 116 at -j8; the normal one: 266 and
 # 100 at -j4, 331 and 82 at -j8), and the build beside it gets those seconds.
-# The normal suite runs half as many (its window tests mostly wait), TSan's a
-# quarter (its processes fault in 1-2.5 GB each). The ASan+UBSan suite ends the
-# run and takes every core.
+# The normal suite runs half as many (its window tests mostly wait), TSan's
+# three eighths (its processes fault in 1-2.5 GB each; at a quarter it ended
+# the run 27 s after the ASan+UBSan suite). The ASan+UBSan suite, the last to
+# start, takes every core.
 normal_jobs=$(((jobs + 1) / 2))
-tsan_jobs=$((jobs >= 4 ? jobs / 4 : 1))
+tsan_jobs=$((jobs * 3 / 8 > 0 ? jobs * 3 / 8 : 1))
 test_normal() {
   # Every package shader through the reference GLSL front end, expanded as the
   # loader expands it (tools/shadercheck), in one process.
