@@ -15,20 +15,20 @@
 # about its CPU seconds over 2; the summary prints both, and when each part ran.
 # Measured on a fresh clone without a compiler cache or Mesa's shader cache
 # (wall s, CPU s, and the seconds of the run the part took):
-#   8 cores of an idle machine: normal build 84, 572 (1-85), with the
-#   sanitizer trees' configures and precompiled headers (15 s each) and the
-#   format and script checks beside it; its suite with the shader check 130,
-#   313 (85-215); TSan build 59, 263 (85-144); its suite 314, 449 (144-458);
-#   ASan+UBSan build with the fuzz targets 126, 587 (144-270); its suite 161,
-#   878 (270-431); fuzz 48, 146 (270-318). In all 459 s and 3,254 CPU seconds.
-#   The CPU seconds of the same run vary by up to 10 % from one run to the
-#   next. Before the normal and TSan suites ran fewer tests at a time: 523 s
-#   and 3,825; before the journal kill test's fewer rounds under clang's
-#   sanitizers: 499-552 s and 3,657-4,031; before the TSan libraries at -O1,
-#   the sanitizers' headers compiled early and the ASan suite's own order:
-#   530-554 s and 3,753-3,942; before the longest compiles first and the
-#   parallel configures: 566 s and 3,723; before the huge pages, the
-#   unoptimised ASan test programs and this order: 689 s and 4,579; before
+#   8 cores of an idle machine: normal build 84, 572 (1-85), with the sanitizer
+#   trees' configures and precompiled headers (15 s each) and the format and
+#   script checks beside it; its suite with the shader check 130, 313 (85-215);
+#   TSan build 59, 263 (85-144); its suite 314, 449 (144-458); ASan+UBSan build
+#   with the fuzz targets 126, 587 (144-270); its suite 161, 878 (270-431); fuzz
+#   48, 146 (270-318). In all 459 s and 3,254 CPU seconds. The CPU seconds of
+#   the same run vary by up to 10 % from one run to the next (another run of
+#   this code: 487 s and 3,469). Before the normal and TSan suites ran fewer
+#   tests at a time: 523 s and 3,825; before the journal kill test's fewer
+#   rounds under clang's sanitizers: 499-552 s and 3,657-4,031; before the TSan
+#   libraries at -O1, the sanitizers' headers compiled early and the ASan
+#   suite's own order: 530-554 s and 3,753-3,942; before the longest compiles
+#   first and the parallel configures: 566 s and 3,723; before the huge pages,
+#   the unoptimised ASan test programs and this order: 689 s and 4,579; before
 #   the overlapping parts, one unit a target and the fuzz targets in the ASan
 #   tree: 928 s and 6,135.
 #   2 cores (taskset -c 0,1) of the same idle machine: normal build 289, 545
@@ -282,12 +282,12 @@ fi
 # fewer CPU seconds at fewer tests a time (alone on 8 cores, TSan: 259 CPU s and
 # 183 s at -j2, 328 and 130 at -j4, 522 and 116 at -j8; the normal one: 266 and
 # 100 at -j4, 331 and 82 at -j8), and the build beside it gets those seconds.
-# The normal suite runs half as many (its window tests mostly wait), TSan's
-# three eighths (its processes fault in 1-2.5 GB each; at a quarter it ended
-# the run 27 s after the ASan+UBSan suite). The ASan+UBSan suite, the last to
-# start, takes every core.
+# The normal suite runs half as many (its window tests mostly wait), TSan's a
+# quarter (its processes fault in 1-2.5 GB each; at three eighths it took 553
+# CPU s in a CI run against 449-462, and the build beside it 25 s longer). The
+# ASan+UBSan suite, the last to start, takes every core.
 normal_jobs=$(((jobs + 1) / 2))
-tsan_jobs=$((jobs * 3 / 8 > 0 ? jobs * 3 / 8 : 1))
+tsan_jobs=$((jobs >= 4 ? jobs / 4 : 1))
 test_normal() {
   # Every package shader through the reference GLSL front end, expanded as the
   # loader expands it (tools/shadercheck), in one process.
