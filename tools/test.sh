@@ -21,16 +21,16 @@
 #   TSan build 59, 263 (85-144); its suite 314, 449 (144-458); ASan+UBSan build
 #   with the fuzz targets 126, 587 (144-270); its suite 161, 878 (270-431); fuzz
 #   48, 146 (270-318). In all 459 s and 3,254 CPU seconds. The CPU seconds of
-#   the same run vary by up to 10 % from one run to the next (another run of
-#   this code: 487 s and 3,469). Before the normal and TSan suites ran fewer
-#   tests at a time: 523 s and 3,825; before the journal kill test's fewer
-#   rounds under clang's sanitizers: 499-552 s and 3,657-4,031; before the TSan
-#   libraries at -O1, the sanitizers' headers compiled early and the ASan
-#   suite's own order: 530-554 s and 3,753-3,942; before the longest compiles
-#   first and the parallel configures: 566 s and 3,723; before the huge pages,
-#   the unoptimised ASan test programs and this order: 689 s and 4,579; before
-#   the overlapping parts, one unit a target and the fuzz targets in the ASan
-#   tree: 928 s and 6,135.
+#   the same run vary by up to 10 % from one run to the next (two other runs of
+#   this code: 487 s and 3,469, 529 s and 3,652). Before the normal and TSan
+#   suites ran fewer tests at a time: 523 s and 3,825; before the journal kill
+#   test's fewer rounds under clang's sanitizers: 499-552 s and 3,657-4,031;
+#   before the TSan libraries at -O1, the sanitizers' headers compiled early and
+#   the ASan suite's own order: 530-554 s and 3,753-3,942; before the longest
+#   compiles first and the parallel configures: 566 s and 3,723; before the huge
+#   pages, the unoptimised ASan test programs and this order: 689 s and 4,579;
+#   before the overlapping parts, one unit a target and the fuzz targets in the
+#   ASan tree: 928 s and 6,135.
 #   2 cores (taskset -c 0,1) of the same idle machine: normal build 289, 545
 #   (0-289); its suite 337, 224 (289-626); TSan build 162, 221 (289-451); its
 #   suite 356, 244 (451-807); ASan+UBSan build 403, 425 (451-854); its suite
