@@ -115,10 +115,9 @@ free_tree() { # <build-dir>
   # Each build's compile and link times outlive its tree (build/ninja-logs/).
   mkdir -p "$root/build/ninja-logs"
   cp -f "$1/.ninja_log" "$root/build/ninja-logs/$(basename "$1").ninja_log" 2>/dev/null
-  cp -f "$1/Testing/Temporary/CTestCostData.txt" "$root/build/ninja-logs/$(basename "$1").ctest-costs.txt" 2>/dev/null
-  # And each test's wall seconds in this run, in ctest's cost format (the cost
-  # data above averages them with earlier figures; after a rerun, the file has
-  # the rerun's tests only).
+  # And each test's wall seconds in this run, in ctest's cost format (ctest's
+  # own cost data averages them with earlier figures; after a rerun, the file
+  # has the rerun's tests only).
   [ -f "$1/Testing/Temporary/LastTest.log" ] &&
     awk '/^Test time = / { t = $4 } /^"[^"]+" time elapsed: / { split($0, q, "\""); print q[2], 1, t }' \
       "$1/Testing/Temporary/LastTest.log" >"$root/build/ninja-logs/$(basename "$1").test-times.txt"
