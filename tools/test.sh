@@ -311,15 +311,49 @@ test_asan() {
   free_tree "$root/build/asan"
   return $rc
 }
+# The TSan suite's cheapest tests, a fifth of its time by the order file, as
+# one ctest name regex: they run in a second ctest (build/tsan-late, which
+# reads the TSan tree's tests) that starts once the ASan+UBSan build is done,
+# so the suite takes one more core while the ASan suite runs instead of
+# running on alone at its quarter after it (27-45 s in CI runs). Solving
+# 2 (T - t0) + (T - t1) = W for both to end at T, with t1 - t0 the ASan
+# build's 130 s and W the suite's 660 test seconds, gives the fifth.
+late_tsan_tests() {
+  awk '!/^#/ && NF == 3 { print $3, $1 }' "$root/tools/ctest-costs-tsan.txt" | sort -g |
+    awk '{ cost[NR] = $1; name[NR] = $2; total += $1 }
+      END { for (i = 1; i <= NR && sum + cost[i] <= total / 5; i++) {
+              sum += cost[i]; n = name[i]; gsub(/[][.+*?()|^$\\]/, "\\\\&", n); re = re (re ? "|" : "") n }
+            if (re) print "^(" re ")$" }'
+}
 test_tsan() {
   # Huge pages for the shadow memory (ThreadSanitizer's is twice the program's):
   # with 4 KB pages a TSan test spent about half its time on the shadow's page
   # faults and TLB misses.
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:no_huge_pages_for_shadow=0:suppressions=$root/tools/tsan.supp
-  local regex rc=0 suite_jobs=$tsan_jobs
+  local regex late rc=0 suite_jobs=$tsan_jobs late_dir="$root/build/tsan-late"
   echo "the threaded folders: ${tsan_labels[*]}"
   regex=$(IFS='|'; echo "^(${tsan_labels[*]})\$")
-  run_ctest "$root/build/tsan" -L "$regex" || rc=$?
+  late=$(late_tsan_tests)
+  if [ -z "$late" ]; then
+    run_ctest "$root/build/tsan" -L "$regex" || rc=$?
+  else
+    rm -rf "$late_dir" && mkdir -p "$late_dir" &&
+      echo "subdirs(\"$root/build/tsan\")" >"$late_dir/CTestTestfile.cmake"
+    (run_ctest "$root/build/tsan" -L "$regex" -E "$late" >"$logs/tsan-first.log" 2>&1
+      echo $? >"$logs/tsan-first.rc") &
+    local first=$!
+    # The late tests join beside the first ones once the ASan+UBSan build is
+    # over, at half the suite's tests at a time; if the first ones end sooner,
+    # they go on in their place at the whole.
+    while [ ! -f "$logs/tsan-first.rc" ] && [ ! -f "$logs/build (ASan + UBSan).end" ]; do sleep 2; done
+    [ -f "$logs/tsan-first.rc" ] || suite_jobs=$(((tsan_jobs + 1) / 2))
+    echo "the late tests (from $((SECONDS - run_start)) s of the run, $suite_jobs at a time): $late"
+    run_ctest "$late_dir" -L "$regex" -R "$late" >"$logs/tsan-late.log" 2>&1 || rc=1
+    wait "$first"
+    [ "$(cat "$logs/tsan-first.rc")" = 0 ] || rc=1
+    cat "$logs/tsan-first.log" "$logs/tsan-late.log"
+    free_tree "$late_dir"
+  fi
   free_tree "$root/build/tsan"
   return $rc
 }
