@@ -287,6 +287,7 @@ fi
 # ASan+UBSan suite, the last to start, takes every core.
 normal_jobs=$(((jobs + 1) / 2))
 tsan_jobs=$((jobs >= 4 ? jobs / 4 : 1))
+asan_jobs=$((jobs >= 4 ? jobs * 3 / 4 : jobs))
 test_normal() {
   # Every package shader through the reference GLSL front end, expanded as the
   # loader expands it (tools/shadercheck), in one process.
@@ -304,7 +305,8 @@ test_asan() {
   # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
   # the world at exit, which crashes its tracer; render on the calling thread here.
   export LP_NUM_THREADS=0
-  local rc=0
+  local rc=0 suite_jobs=$jobs
+  [ $full = 1 ] && suite_jobs=$asan_jobs
   run_ctest "$root/build/asan" "${label_args[@]}" || rc=$?
   # The fuzz targets run from the same tree.
   [ $fuzz = 1 ] && wait_part "fuzz targets"
