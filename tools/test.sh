@@ -15,22 +15,25 @@
 # about its CPU seconds over 2; the summary prints both, and when each part ran.
 # Measured on a fresh clone without a compiler cache or Mesa's shader cache
 # (wall s, CPU s, and the seconds of the run the part took):
-#   8 cores of an idle machine: normal build 84, 572 (1-85), with the sanitizer
+#   8 cores of an idle machine: normal build 92, 621 (0-92), with the sanitizer
 #   trees' configures and precompiled headers (15 s each) and the format and
-#   script checks beside it; its suite with the shader check 130, 313 (85-215);
-#   TSan build 59, 263 (85-144); its suite 314, 449 (144-458); ASan+UBSan build
-#   with the fuzz targets 126, 587 (144-270); its suite 161, 878 (270-431); fuzz
-#   48, 146 (270-318). In all 459 s and 3,254 CPU seconds. The CPU seconds of
-#   the same run vary by up to 10 % from one run to the next (two other runs of
-#   this code: 487 s and 3,469, 529 s and 3,652). Before the normal and TSan
-#   suites ran fewer tests at a time: 523 s and 3,825; before the journal kill
-#   test's fewer rounds under clang's sanitizers: 499-552 s and 3,657-4,031;
-#   before the TSan libraries at -O1, the sanitizers' headers compiled early and
-#   the ASan suite's own order: 530-554 s and 3,753-3,942; before the longest
-#   compiles first and the parallel configures: 566 s and 3,723; before the huge
-#   pages, the unoptimised ASan test programs and this order: 689 s and 4,579;
-#   before the overlapping parts, one unit a target and the fuzz targets in the
-#   ASan tree: 928 s and 6,135.
+#   script checks beside it; its suite with the shader check 139, 356 (92-231);
+#   TSan build 67, 289 (92-159); its suite 286, 497 (160-446; its cheapest fifth
+#   from 282 s, see late_tsan_tests); ASan+UBSan build with the fuzz targets
+#   121, 558 (160-281); its suite 174, 773 (281-455); fuzz 48, 159 (281-329).
+#   In all 456 s and 3,300 CPU seconds (another run of this code: 464 s and
+#   3,354; the CPU seconds of the same run vary by up to 10 % from one run to
+#   the next). Before the TSan suite's late fifth and the ASan+UBSan suite at
+#   three quarters of the cores: 459-529 s and 3,254-3,652 in five runs;
+#   before the normal and TSan suites ran fewer tests at a time: 523 s and
+#   3,825; before the journal kill test's fewer rounds under clang's
+#   sanitizers: 499-552 s and 3,657-4,031; before the TSan libraries at -O1,
+#   the sanitizers' headers compiled early and the ASan suite's own order:
+#   530-554 s and 3,753-3,942; before the longest compiles first and the
+#   parallel configures: 566 s and 3,723; before the huge pages, the
+#   unoptimised ASan test programs and this order: 689 s and 4,579; before the
+#   overlapping parts, one unit a target and the fuzz targets in the ASan
+#   tree: 928 s and 6,135.
 #   2 cores (taskset -c 0,1) of the same idle machine: normal build 289, 545
 #   (0-289); its suite 337, 224 (289-626); TSan build 162, 221 (289-451); its
 #   suite 356, 244 (451-807); ASan+UBSan build 403, 425 (451-854); its suite
@@ -45,8 +48,13 @@
 # several cores fault at once: the CPU seconds of the same work grow with the
 # number of busy cores (a TSan test program: 6.7 s alone, 9.5 s beside seven
 # processes that fault), so each figure is measured, not derived from another.
-# What brought them down: the normal and TSan suites running fewer tests at a
-# time beside the builds (below; the whole run's CPU seconds fell by 15 %), the
+# What brought them down: the TSan suite's cheapest fifth in a second ctest
+# that joins once the ASan+UBSan build is done (the suite no longer runs on
+# alone at a quarter of the cores for 27-45 s after the others), the ASan+UBSan
+# suite at three quarters of the cores (773-786 CPU s against 869-971 at every
+# core, and no later end); before, the normal and TSan suites running fewer
+# tests at a time beside the builds (below; the whole run's CPU seconds fell
+# by 15 %), the
 # journal kill test's fewer rounds under the sanitizers (clang defines none of
 # GCC's __SANITIZE_* macros, tests/support/Sanitizers.h), the TSan suite's tests
 # also started in the order of their own times; before, ThreadSanitizer's
@@ -284,7 +292,9 @@ fi
 # The normal suite runs half as many (its window tests mostly wait), TSan's a
 # quarter (its processes fault in 1-2.5 GB each; at three eighths it took 553
 # CPU s in a CI run against 449-462, and the build beside it 25 s longer). The
-# ASan+UBSan suite, the last to start, takes every core.
+# ASan+UBSan suite, the last to start, runs three quarters as many: beside the
+# fuzz targets and the TSan suite's end, at every core it took 869-971 CPU s
+# and 164-190 s in CI runs, at three quarters 773-786 and 174-177.
 normal_jobs=$(((jobs + 1) / 2))
 tsan_jobs=$((jobs >= 4 ? jobs / 4 : 1))
 asan_jobs=$((jobs >= 4 ? jobs * 3 / 4 : jobs))
