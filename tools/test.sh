@@ -34,15 +34,16 @@
 #   unoptimised ASan test programs and this order: 689 s and 4,579; before the
 #   overlapping parts, one unit a target and the fuzz targets in the ASan
 #   tree: 928 s and 6,135.
-#   2 cores (taskset -c 0,1) of the same idle machine: normal build 289, 545
-#   (0-289); its suite 337, 224 (289-626); TSan build 162, 221 (289-451); its
-#   suite 356, 244 (451-807); ASan+UBSan build 403, 425 (451-854); its suite
-#   295, 358 (854-1149); fuzz 153, 165 (854-1007). In all 1,151 s (19
-#   minutes) and 2,218 CPU seconds (before the suites ran fewer tests at a
-#   time and the kill test's fewer rounds: 1,240 s and 2,387; before the TSan
-#   libraries at -O1 and the ASan suite's own order: 1,427 s and 2,740; before
-#   the huge pages and the unoptimised ASan test programs: 1,764 s and 3,354;
-#   before the overlapping parts: 2,176 s and 4,265).
+#   2 cores (taskset -c 0,1) of the same idle machine: normal build 249, 467
+#   (0-249); its suite 318, 204 (249-567); TSan build 152, 211 (249-401); its
+#   suite 335, 218 (401-736); ASan+UBSan build 370, 396 (401-771); its suite
+#   280, 337 (771-1051); fuzz 153, 164 (771-924). In all 1,052 s (18 minutes)
+#   and 2,032 CPU seconds (before the TSan suite's late fifth and the ASan+UBSan
+#   suite at three quarters: 1,151 s and 2,218; before the suites ran fewer
+#   tests at a time and the kill test's fewer rounds: 1,240 s and 2,387; before
+#   the TSan libraries at -O1 and the ASan suite's own order: 1,427 s and 2,740;
+#   before the huge pages and the unoptimised ASan test programs: 1,764 s and
+#   3,354; before the overlapping parts: 2,176 s and 4,265).
 # In this VM a page the kernel hands out for the first time costs about 13 us
 # (a process touching 256 MB takes 15 s, 0.8 s with huge pages), and more when
 # several cores fault at once: the CPU seconds of the same work grow with the
