@@ -21,9 +21,11 @@
 #   TSan build 67, 289 (92-159); its suite 286, 497 (160-446; its cheapest fifth
 #   from 282 s, see late_tsan_tests); ASan+UBSan build with the fuzz targets
 #   121, 558 (160-281); its suite 174, 773 (281-455); fuzz 48, 159 (281-329).
-#   In all 456 s and 3,300 CPU seconds (three other runs of this code: 464,
-#   480 and 496 s, 3,354-3,591 CPU s; the CPU seconds of the same run vary by
-#   up to 10 % from one run to the next, the normal build's alone 571-671). Before the TSan suite's late fifth and the ASan+UBSan suite at
+#   In all 456 s and 3,300 CPU seconds (five other runs of this code: 464,
+#   480, 496, 503 and 522 s, 3,354-3,781 CPU s; the CPU seconds of the same run
+#   vary by up to 15 % from one hour to the next, the normal build's alone
+#   571-720; the run before these changes, just before the 522 s one: 560 s
+#   and 3,943). Before the TSan suite's late fifth and the ASan+UBSan suite at
 #   three quarters of the cores: 459-529 s and 3,254-3,652 in five runs;
 #   before the normal and TSan suites ran fewer tests at a time: 523 s and
 #   3,825; before the journal kill test's fewer rounds under clang's
