@@ -318,8 +318,7 @@ test_asan() {
   # llvmpipe's worker threads can still be winding down when LeakSanitizer stops
   # the world at exit, which crashes its tracer; render on the calling thread here.
   export LP_NUM_THREADS=0
-  local rc=0 suite_jobs=$jobs
-  [ $full = 1 ] && suite_jobs=$asan_jobs
+  local rc=0 suite_jobs=$asan_jobs
   run_ctest "$root/build/asan" "${label_args[@]}" || rc=$?
   # The fuzz targets run from the same tree.
   [ $fuzz = 1 ] && wait_part "fuzz targets"
