@@ -204,7 +204,7 @@ endfunction()
 
 # Compile options for the test programs' own files (and the precompiled header
 # they share), after the build type's: tools/test.sh compiles them at -O1 (at
-# -O0 in the ASan+UBSan build), since a test file's code is checks and set-up
+# -O0 in the two sanitizer builds), since a test file's code is checks and set-up
 # whose optimisation at -O2 costs about a third more compile time and saves the
 # suite nothing (the code under test is in the libraries, compiled as the build
 # type says; so is a CPU reference that a test runs per pixel, in tests/support).

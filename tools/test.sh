@@ -269,8 +269,12 @@ normal_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEB
 # alone.
 asan_options=(-DCMAKE_BUILD_TYPE=Debug "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-asan.txt" -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=address -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 # ThreadSanitizer's libraries at -O1: the build took 11 % fewer CPU seconds
-# than at -O2 (-O2 -g is RelWithDebInfo's default) and the suite as many.
-tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-tsan.txt" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O1 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
+# than at -O2 (-O2 -g is RelWithDebInfo's default) and the suite as many. Its
+# test programs' own files unoptimised, as in the ASan+UBSan build: they were
+# the build's longest units (journal_tests 53 s at -O1), and the build took
+# 30 % fewer CPU seconds (287 against 203 alone on 7 cores) and 18 s less,
+# the suite as many.
+tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-tsan.txt" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 
 mapfile -t tsan_labels < <(grep -vE '^\s*(#|$)' "$root/tools/tsan-labels.txt")
 if [ ${#only_labels[@]} -gt 0 ]; then

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "journal/JournalFixture.h"
 #include "journal/JournalMetaData.h"
@@ -153,13 +154,16 @@ class JournalSaveCrashTest : public test::JournalTest {
                     result.layers.push_back(-1);
                     continue;
                 }
-                const int first = cpu->Buffer().Data()[0];
+                const std::uint8_t first = cpu->Buffer().Data()[0];
+                // Each row against a row of the first byte (memcmp: this test
+                // program is compiled unoptimised in the sanitizer builds, where
+                // a loop over every byte took most of the test's time).
+                const std::vector<std::uint8_t> expected(4 * static_cast<std::size_t>(image->Width()), first);
                 bool same = true;
                 for (std::int32_t y = 0; y < image->Height() && same; ++y) {
                     const std::uint8_t* row =
                         cpu->Buffer().Data() + static_cast<std::size_t>(y) * cpu->RowBytes();
-                    same = std::all_of(row, row + 4 * image->Width(),
-                                       [&](std::uint8_t b) { return b == first; });
+                    same = std::memcmp(row, expected.data(), expected.size()) == 0;
                 }
                 result.layers.push_back(same ? first : -1);
             }
