@@ -299,12 +299,16 @@ fi
 # The normal suite runs half as many (its window tests mostly wait), TSan's a
 # quarter (its processes fault in 1-2.5 GB each; at three eighths it took 553
 # CPU s in a CI run against 449-462, and the build beside it 25 s longer). The
-# ASan+UBSan suite, the last to start, runs three quarters as many: beside the
-# fuzz targets and the TSan suite's end, at every core it took 869-971 CPU s
-# and 164-190 s in CI runs, at three quarters 773-786 and 174-177.
+# ASan+UBSan suite, the last to start, runs as many as there are cores: beside
+# the fuzz targets and the TSan suite's end its tests share the cores, and
+# after the fuzz step at three quarters of them it left two of eight idle (on
+# a 15-core VM limited to 8: 72 s and 299 CPU s at every core, 95-104 s and
+# 303-322 at three quarters; an earlier VM, whose page faults cost more when
+# many processes took them at once, gave 869-971 CPU s and 164-190 s at every
+# core, 773-786 and 174-177 at three quarters).
 normal_jobs=$(((jobs + 1) / 2))
 tsan_jobs=$((jobs >= 4 ? jobs / 4 : 1))
-asan_jobs=$((jobs >= 4 ? jobs * 3 / 4 : jobs))
+asan_jobs=$jobs
 test_normal() {
   # Every package shader through the reference GLSL front end, expanded as the
   # loader expands it (tools/shadercheck), in one process.
@@ -332,10 +336,10 @@ test_asan() {
 # The TSan suite's cheapest tests, a fifth of its time by the order file, as
 # one ctest name regex: they run in a second ctest (build/tsan-late, which
 # reads the TSan tree's tests) that starts once the ASan+UBSan build is done,
-# so the suite takes one more core while the ASan suite runs instead of
+# so the suite takes more cores while the ASan suite runs instead of
 # running on alone at its quarter after it (27-45 s in CI runs). Solving
 # 2 (T - t0) + (T - t1) = W for both to end at T, with t1 - t0 the ASan
-# build's 130 s and W the suite's 660 test seconds, gives the fifth.
+# build's 130 s and W the suite's 660 test seconds, gave the fifth.
 late_tsan_tests() {
   awk '!/^#/ && NF == 3 { print $3, $1 }' "$root/tools/ctest-costs-tsan.txt" | sort -g |
     awk '{ cost[NR] = $1; name[NR] = $2; total += $1 }
@@ -361,10 +365,11 @@ test_tsan() {
       echo $? >"$logs/tsan-first.rc") &
     local first=$!
     # The late tests join beside the first ones once the ASan+UBSan build is
-    # over, at half the suite's tests at a time; if the first ones end sooner,
-    # they go on in their place at the whole.
+    # over (or go on in their place when those end sooner), as many at a time
+    # as the suite runs: at half as many, on a VM where the first ones ended
+    # with the ASan+UBSan build, the late ones ran one by one for 96 s and
+    # ended the run alone 26 s after every other part.
     while [ ! -f "$logs/tsan-first.rc" ] && [ ! -f "$logs/build (ASan + UBSan).end" ]; do sleep 2; done
-    [ -f "$logs/tsan-first.rc" ] || suite_jobs=$(((tsan_jobs + 1) / 2))
     echo "the late tests (from $((SECONDS - run_start)) s of the run, $suite_jobs at a time): $late"
     run_ctest "$late_dir" -L "$regex" -R "$late" >"$logs/tsan-late.log" 2>&1 || rc=1
     wait "$first"
