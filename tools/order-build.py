@@ -11,7 +11,8 @@ longest first lets the short ones fill the cores at the end. The costs file
 has a line "<seconds> <output>" per compile (from a CI build's .ninja_log);
 a compile missing from it keeps its place after the
 known ones. What units wait for goes first: the precompiled headers' targets
-(their headers, files and links) and the commands that generate sources.
+(their headers, files and links), the commands that generate sources and the
+phony edges (a ready edge waits for every ready edge listed before it).
 Nothing else changes: the same commands run, in a different order.
 """
 import os
@@ -80,9 +81,15 @@ def main():
         match = BUILD_LINE.match(block[0]) if is_build else None
         output = match.group(1).split(" ")[0] if match else ""
         # What units wait for: the precompiled headers' targets (their headers,
-        # files and links) and the generated sources (moc, resources).
+        # files and links), the generated sources (moc, resources) and the
+        # phony edges between them (each target's object order, the moc
+        # steps' targets). Ninja takes a ready edge, phony or not, only when a
+        # job is free and no ready edge listed before it waits: a phony edge
+        # left in its folder's place behind the compiles held back the units
+        # that wait on moc (app/ and platform/quick, 13 s, until the last
+        # minutes of a build).
         gate = match is not None and (output.endswith((".pch", ".gch")) or "_pch_" in output
-                                      or match.group(2) == "CUSTOM_COMMAND")
+                                      or match.group(2) in ("CUSTOM_COMMAND", "phony"))
         if match and (gate or re.match(r"C(XX)?_COMPILER__", match.group(2))):
             cost = float("inf") if gate else costs.get(output, 0.0)
             compiles.append((cost, len(compiles), block))
