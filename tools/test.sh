@@ -15,7 +15,20 @@
 # about its CPU seconds over 2; the summary prints both, and when each part ran.
 # Measured on a fresh clone without a compiler cache or Mesa's shader cache
 # (wall s, CPU s, and the seconds of the run the part took):
-#   8 cores of an idle machine: normal build 92, 621 (0-92), with the sanitizer
+#   8 cores (taskset -c 0-7) of an idle 15-core VM: normal build 71, 517
+#   (0-71), with the sanitizer trees' configures and precompiled headers and
+#   the format and script checks beside it; its suite with the shader check
+#   118, 246 (71-189); TSan build 38, 188 (71-109); its suite 158, 184
+#   (109-267); ASan+UBSan build with the fuzz targets 102, 519 (109-211); its
+#   suite 66, 270 (211-277); fuzz 43, 160 (211-254). In all 277 s and 2,113
+#   CPU seconds (another run: 266 s and 2,040). On the same VM the code before
+#   the phony edges first (tools/order-build.py): 311 s and 2,290; before the
+#   ASan+UBSan suite at every core and the TSan suite's late tests at its
+#   whole count: 374 s and 2,309; before the TSan test programs unoptimised:
+#   373-375 s and 2,305-2,361 in two runs, against 456-522 s on the earlier
+#   VM below (the suites' CPU seconds less than half: their page faults cost
+#   less here).
+#   8 cores of an earlier idle 8-core VM: normal build 92, 621 (0-92), with the sanitizer
 #   trees' configures and precompiled headers (15 s each) and the format and
 #   script checks beside it; its suite with the shader check 139, 356 (92-231);
 #   TSan build 67, 289 (92-159); its suite 286, 497 (160-446; its cheapest fifth
@@ -46,12 +59,20 @@
 #   the TSan libraries at -O1 and the ASan suite's own order: 1,427 s and 2,740;
 #   before the huge pages and the unoptimised ASan test programs: 1,764 s and
 #   3,354; before the overlapping parts: 2,176 s and 4,265).
-# In this VM a page the kernel hands out for the first time costs about 13 us
-# (a process touching 256 MB takes 15 s, 0.8 s with huge pages), and more when
+# In the earlier VM a page the kernel hands out for the first time cost about
+# 13 us (a process touching 256 MB took 15 s, 0.8 s with huge pages; on the
+# 15-core VM 0.76 s, 0.37 s with huge pages), and more when
 # several cores fault at once: the CPU seconds of the same work grow with the
 # number of busy cores (a TSan test program: 6.7 s alone, 9.5 s beside seven
 # processes that fault), so each figure is measured, not derived from another.
-# What brought them down: the TSan suite's cheapest fifth in a second ctest
+# What brought them down: on the 15-core VM, the phony edges listed first in
+# each build's manifest (ninja took a ready phony edge only when no ready
+# compile was listed before it, so the targets that wait on moc, app/ and
+# platform/quick, compiled in each build's last seconds: the ASan+UBSan build
+# took 96-102 s instead of 113-123), the ASan+UBSan suite at every core and
+# the TSan suite's late tests at its whole count (both had left cores idle at
+# the end), the TSan test programs' own files unoptimised (the TSan build 35-53
+# s instead of 64); before, on the earlier VM: the TSan suite's cheapest fifth in a second ctest
 # that joins once the ASan+UBSan build is done (the suite no longer runs on
 # alone at a quarter of the cores for 27-45 s after the others), the ASan+UBSan
 # suite at three quarters of the cores (773-786 CPU s against 869-971 at every
@@ -299,16 +320,23 @@ fi
 # The normal suite runs half as many (its window tests mostly wait), TSan's a
 # quarter (its processes fault in 1-2.5 GB each; at three eighths it took 553
 # CPU s in a CI run against 449-462, and the build beside it 25 s longer). The
-# ASan+UBSan suite, the last to start, runs as many as there are cores: beside
+# ASan+UBSan suite, the last to start, runs as many as there are cores (up to
+# the memory's bound below): beside
 # the fuzz targets and the TSan suite's end its tests share the cores, and
 # after the fuzz step at three quarters of them it left two of eight idle (on
 # a 15-core VM limited to 8: 72 s and 299 CPU s at every core, 95-104 s and
 # 303-322 at three quarters; an earlier VM, whose page faults cost more when
 # many processes took them at once, gave 869-971 CPU s and 164-190 s at every
 # core, 773-786 and 174-177 at three quarters).
+# Memory bounds the ASan+UBSan suite and the fuzz targets beside it as well:
+# a heavy ASan test process holds up to 1.3 GB (and the journal kill test's
+# children more), a TSan one 1-2.5 GB, and at 15 cores (15 ASan tests, 14
+# fuzz targets and 3 TSan tests at once) a 24 GB machine had 115 MB left. So
+# each takes at most one process per 3 GB of the machine's memory.
+memory_jobs=$(awk '/^MemTotal:/ { n = int($2 / 3000000); print (n > 0 ? n : 1) }' /proc/meminfo)
 normal_jobs=$(((jobs + 1) / 2))
 tsan_jobs=$((jobs >= 4 ? jobs / 4 : 1))
-asan_jobs=$jobs
+asan_jobs=$((jobs < memory_jobs ? jobs : memory_jobs))
 test_normal() {
   # Every package shader through the reference GLSL front end, expanded as the
   # loader expands it (tools/shadercheck), in one process.
@@ -380,7 +408,7 @@ test_tsan() {
   free_tree "$root/build/tsan"
   return $rc
 }
-run_fuzz() { bash "$root/tools/fuzz.sh" "$root/build/asan"; }
+run_fuzz() { TAMBORELLE_JOBS=$asan_jobs bash "$root/tools/fuzz.sh" "$root/build/asan"; }
 
 build_tsan() {
   export CC=clang CXX=clang++
