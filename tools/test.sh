@@ -28,6 +28,11 @@
 #   373-375 s and 2,305-2,361 in two runs, against 456-522 s on the earlier
 #   VM below (the suites' CPU seconds less than half: their page faults cost
 #   less here).
+#   2 cores (taskset -c 0,1) of the 15-core VM: normal build 305, 578 (0-305);
+#   its suite 396, 262 (305-701); TSan build 156, 211 (305-461); its suite 307,
+#   182 (461-768); ASan+UBSan build 461, 553 (461-922); its suite 256, 286
+#   (922-1178); fuzz 151, 165 (922-1073). In all 1,179 s (20 minutes) and
+#   2,272 CPU seconds. All 15 cores: 186-189 s and 2,260-2,416.
 #   8 cores of an earlier idle 8-core VM: normal build 92, 621 (0-92), with the sanitizer
 #   trees' configures and precompiled headers (15 s each) and the format and
 #   script checks beside it; its suite with the shader check 139, 356 (92-231);
@@ -69,7 +74,7 @@
 # each build's manifest (ninja took a ready phony edge only when no ready
 # compile was listed before it, so the targets that wait on moc, app/ and
 # platform/quick, compiled in each build's last seconds: the ASan+UBSan build
-# took 96-102 s instead of 113-123), the ASan+UBSan suite at every core and
+# took 96-102 s instead of 113-136), the ASan+UBSan suite at every core and
 # the TSan suite's late tests at its whole count (both had left cores idle at
 # the end), the TSan test programs' own files unoptimised (the TSan build 35-53
 # s instead of 64); before, on the earlier VM: the TSan suite's cheapest fifth in a second ctest
