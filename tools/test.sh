@@ -24,10 +24,11 @@
 #   CPU seconds (another run: 266 s and 2,040). On the same VM the code before
 #   the phony edges first (tools/order-build.py): 311 s and 2,290; before the
 #   ASan+UBSan suite at every core and the TSan suite's late tests at its
-#   whole count: 374 s and 2,309; before the TSan test programs unoptimised:
-#   373-375 s and 2,305-2,361 in two runs, against 456-522 s on the earlier
-#   VM below (the suites' CPU seconds less than half: their page faults cost
-#   less here).
+#   whole count: 374 s and 2,309; before the TSan test programs unoptimised
+#   and platform/quick's moc freed of its libraries: 373-375 s and
+#   2,305-2,361 in two runs, against 456-522 s on the earlier VM below (the
+#   builds took about as many CPU seconds there, the suites more than twice
+#   as many).
 #   2 cores (taskset -c 0,1) of the 15-core VM: normal build 305, 578 (0-305);
 #   its suite 396, 262 (305-701); TSan build 156, 211 (305-461); its suite 307,
 #   182 (461-768); ASan+UBSan build 461, 553 (461-922); its suite 256, 286
