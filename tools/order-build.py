@@ -86,8 +86,8 @@ def main():
         # steps' targets). Ninja takes a ready edge, phony or not, only when a
         # job is free and no ready edge listed before it waits: a phony edge
         # left in its folder's place behind the compiles held back the units
-        # that wait on moc (app/ and platform/quick, 13 s, until the last
-        # minutes of a build).
+        # that wait on moc (app/ and platform/quick, 13 s under ASan) until
+        # the last seconds of a build.
         gate = match is not None and (output.endswith((".pch", ".gch")) or "_pch_" in output
                                       or match.group(2) in ("CUSTOM_COMMAND", "phony"))
         if match and (gate or re.match(r"C(XX)?_COMPILER__", match.group(2))):

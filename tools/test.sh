@@ -299,7 +299,7 @@ asan_options=(-DCMAKE_BUILD_TYPE=Debug "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tool
 # than at -O2 (-O2 -g is RelWithDebInfo's default) and the suite as many. Its
 # test programs' own files unoptimised, as in the ASan+UBSan build: they were
 # the build's longest units (journal_tests 53 s at -O1), and the build took
-# 30 % fewer CPU seconds (287 against 203 alone on 7 cores) and 18 s less,
+# 30 % fewer CPU seconds (203 against 287 alone on 7 cores) and 18 s less,
 # the suite as many.
 tsan_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTAMBORELLE_TEST_ORDER_COSTS=$root/tools/ctest-costs-tsan.txt" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" -DTAMBORELLE_TEST_PROGRAM_OPTIONS=-O0 -DTAMBORELLE_SANITIZE=thread -DTAMBORELLE_BENCH=OFF -DTAMBORELLE_LOCK_CHECKS=ON -DTAMBORELLE_UNITY=ON)
 
@@ -327,13 +327,12 @@ fi
 # quarter (its processes fault in 1-2.5 GB each; at three eighths it took 553
 # CPU s in a CI run against 449-462, and the build beside it 25 s longer). The
 # ASan+UBSan suite, the last to start, runs as many as there are cores (up to
-# the memory's bound below): beside
-# the fuzz targets and the TSan suite's end its tests share the cores, and
-# after the fuzz step at three quarters of them it left two of eight idle (on
-# a 15-core VM limited to 8: 72 s and 299 CPU s at every core, 95-104 s and
-# 303-322 at three quarters; an earlier VM, whose page faults cost more when
-# many processes took them at once, gave 869-971 CPU s and 164-190 s at every
-# core, 773-786 and 174-177 at three quarters).
+# the memory's bound below): beside the fuzz targets and the TSan suite's end
+# its tests share the cores, and after the fuzz step at three quarters of them
+# it left two of eight idle (on a 15-core VM limited to 8: 72 s and 299 CPU s
+# at every core, 95-104 s and 303-322 at three quarters; an earlier VM, whose
+# page faults cost more when many processes took them at once, gave 869-971
+# CPU s and 164-190 s at every core, 773-786 and 174-177 at three quarters).
 # Memory bounds the ASan+UBSan suite and the fuzz targets beside it as well:
 # a heavy ASan test process holds up to 1.3 GB (and the journal kill test's
 # children more), a TSan one 1-2.5 GB, and at 15 cores (15 ASan tests, 14
