@@ -8,11 +8,15 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSessionManager>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/JournalErrorsDialog.h"
+#include "app/ShellNotices.h"
 #include "app/TestInputSocket.h"
 #include "app/ViewerShortcuts.h"
 #include "engine/JournalViewer.h"
@@ -29,6 +33,7 @@
 #include "platform/quick/QtCanvasItem.h"
 #include "platform/quick/QtDispatcher.h"
 #include "platform/quick/ShutdownSignals.h"
+#include "platform/quick/SingleInstance.h"
 #include "platform/storage/StorageFolders.h"
 
 namespace tamborelle {
@@ -36,11 +41,39 @@ namespace {
 
 // The time between the renderer's timer ticks (and the dialog-request drains).
 constexpr int kHousekeepingMilliseconds = 500;
+// How long a start waits for the copy that holds its data folder to answer (it
+// may be starting, or saving before it ends and lets the folder go).
+constexpr std::chrono::seconds kInstancePatience{20};
+
+// Why the program cannot reach a display, or nothing. A platform plugin the
+// user named that needs no display server (offscreen, eglfs) is left to Qt.
+std::optional<std::string> MissingDisplay() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) {
+        return std::nullopt;
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return "Tamborelle needs a graphical session: neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) "
+               "is set; start it from a desktop session";
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
-App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
+App::App(platform::SingleInstance* instance) : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
     platform::Dispatcher::SetInterface(dispatcher_);
+    notices_ = std::make_shared<ShellNotices>(shell_);
+    SetJournalToastPoster(notices_);
+    if (instance != nullptr) {
+        connect(instance, &platform::SingleInstance::activated, this, [this](const QStringList&) {
+            // Opening the files a start names comes with file activation; the window comes forward now.
+            std::fprintf(stderr, "tamborelle: another start on this data folder: the window is raised\n");
+            RaiseWindow();
+        });
+    }
+    // Ctrl+Q in the window.
+    connect(&shell_, &ShellState::quitRequested, this, [this] { SaveAllAndQuit(0); });
     signals_ = std::make_unique<platform::ShutdownSignals>();
     connect(signals_.get(), &platform::ShutdownSignals::shutdownRequested, this,
             [this](int) { SaveAllAndQuit(0); });
@@ -78,6 +111,8 @@ App::App() : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
 }
 
 App::~App() {
+    SetJournalToastPoster(nullptr);
+    notices_->Detach();
     housekeeping_.stop();
     saveTimer_.stop();
     testInput_.reset();
@@ -322,6 +357,17 @@ bool App::SaveAll() {
     return ok;
 }
 
+void App::RaiseWindow() {
+    if (window_ == nullptr || quitting_) {
+        return;
+    }
+    if (window_->visibility() == QWindow::Minimized) {
+        window_->showNormal();
+    }
+    window_->raise();
+    window_->requestActivate();
+}
+
 void App::SaveAllAndQuit(int exitCode) {
     if (quitting_) {
         return;
@@ -332,6 +378,11 @@ void App::SaveAllAndQuit(int exitCode) {
 }
 
 int RunApplication(int argc, char** argv) {
+    // Before Qt, which would abort with a text of its own.
+    if (const std::optional<std::string> missing = MissingDisplay()) {
+        std::fprintf(stderr, "tamborelle: %s\n", missing->c_str());
+        return 1;
+    }
     // The engine's context shares with the scene graph's, which must be EGL on X11 too.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
         qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
@@ -343,14 +394,30 @@ int RunApplication(int argc, char** argv) {
         qputenv("TAMBORELLE_PACKAGE_DIR", TAMBORELLE_BUILD_ASSETS);
     }
 #endif
+    // One copy per data folder: a later start hands its arguments to the first and ends.
+    const std::filesystem::path dataFolder = platform::LocalFolder();
+    platform::InstanceClaim claim =
+        platform::ClaimDataFolder(dataFolder, std::vector<std::string>(argv, argv + argc), kInstancePatience);
+    if (claim.outcome == platform::InstanceClaim::Outcome::HandedOver) {
+        std::fprintf(stderr, "tamborelle: Tamborelle already runs on %s; its window was raised\n",
+                     dataFolder.c_str());
+        return 0;
+    }
+    if (claim.outcome == platform::InstanceClaim::Outcome::Failed) {
+        std::fprintf(stderr, "tamborelle: %s\n", claim.error.c_str());
+        return 1;
+    }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application(argc, argv);
+    if (std::string error; !claim.instance->Listen(error)) {
+        std::fprintf(stderr, "tamborelle: a later start cannot reach this one (%s)\n", error.c_str());
+    }
     QGuiApplication::setApplicationName(QStringLiteral("Tamborelle"));
     // The save-all runs before the last window closes the application.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     int code = 1;
     {
-        App app;
+        App app(claim.instance.get());
         if (!app.Start()) {
             std::fprintf(stderr, "tamborelle: the main window could not be loaded\n");
             return 1;

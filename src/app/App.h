@@ -31,6 +31,7 @@ class QQuickWindow;
 namespace tamborelle {
 
 class JournalViewer;
+class ShellNotices;
 class ShortcutKeyFilter;
 class SplashScreenDismissal;
 class TestInputSocket;
@@ -43,13 +44,16 @@ class QtPointerAdapter;
 class LoginManagerShutdown;
 class QtDispatcher;
 class ShutdownSignals;
+class SingleInstance;
 }  // namespace platform
 
 class App final : public QObject {
     Q_OBJECT
 
   public:
-    App();
+    // instance: this process's hold on the data folder, whose later starts
+    // raise the window (none in tests that make no such hold).
+    explicit App(platform::SingleInstance* instance = nullptr);
     ~App() override;
 
     // Loads the main window and shows it; false when the markup did not load.
@@ -68,13 +72,19 @@ class App final : public QObject {
     // In place of the journal viewer, the frame-time bench's page (TAMBORELLE_FRAME_BENCH).
     void StartFrameBench();
     void OnCanvasSizeChanged();
+    // Ctrl+Q, the window's close, SIGTERM, SIGHUP, SIGINT and the login
+    // manager's shutdown notice all end here.
     void SaveAllAndQuit(int exitCode);
+    // A later start on the same data folder: the window comes to the front.
+    void RaiseWindow();
     DoubleRect CanvasBounds() const;
 
     std::shared_ptr<platform::QtDispatcher> dispatcher_;
     std::unique_ptr<platform::ShutdownSignals> signals_;
     std::unique_ptr<platform::LoginManagerShutdown> loginManager_;
     ShellState shell_;
+    // The journals' notices (save failures, archive results) into shell_.
+    std::shared_ptr<ShellNotices> notices_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     QQuickWindow* window_ = nullptr;
     platform::QtCanvasItem* canvas_ = nullptr;

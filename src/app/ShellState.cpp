@@ -7,6 +7,19 @@
 
 namespace tamborelle {
 
+ShellState::ShellState() {
+    noticeTimer_.setSingleShot(true);
+    noticeTimer_.setInterval(kNoticeMilliseconds);
+    connect(&noticeTimer_, &QTimer::timeout, this, &ShellState::ShowNextNotice);
+}
+
+QString ShellState::InsufficientHardwareNeed() const {
+    return QStringLiteral(
+        "Tamborelle needs a graphics driver that offers OpenGL 4.5 through EGL, such as Mesa's "
+        "(radeonsi, iris, nouveau or the llvmpipe software renderer). Install or update the "
+        "Mesa packages (libegl-mesa0, libgl1-mesa-dri) or your vendor's driver.");
+}
+
 QString ShellState::InsufficientHardwareTitle() const {
     return QStringLiteral("This device's graphics hardware cannot run Tamborelle.");
 }
@@ -45,7 +58,8 @@ void ShellState::ShowInsufficientHardware(const QString& reason, const QString& 
     featureLevel_ = featureLevel;
     videoMemory_ = videoMemory;
     // Also for whoever started the program from a terminal or a script.
-    std::fprintf(stderr, "tamborelle: %s %s\n", qPrintable(InsufficientHardwareTitle()), qPrintable(reason));
+    std::fprintf(stderr, "tamborelle: %s %s\ntamborelle: %s\n", qPrintable(InsufficientHardwareTitle()),
+                 qPrintable(reason), qPrintable(InsufficientHardwareNeed()));
     emit changed();
 }
 
@@ -58,6 +72,23 @@ void ShellState::DrainDialogRequests() {
     if (any && !showing_) {
         ShowNext();
     }
+}
+
+void ShellState::ShowNotice(const QString& title, const QString& message) {
+    notices_.emplace_back(title, message);
+    if (!notice_) {
+        ShowNextNotice();
+    }
+}
+
+void ShellState::ShowNextNotice() {
+    notice_.reset();
+    if (!notices_.empty()) {
+        notice_ = std::move(notices_.front());
+        notices_.pop_front();
+        noticeTimer_.start();
+    }
+    emit changed();
 }
 
 void ShellState::dismissDialog() {

@@ -1,10 +1,12 @@
 // What the main window's markup shows of the shell: the start-up screen, the
-// insufficient-hardware message with the GPU's texts, and the dialog request
-// being shown. Interface thread only.
+// insufficient-hardware message with the GPU's texts, the dialog request
+// being shown, and the notice (two lines at the window's foot, each shown for
+// a few seconds, in the order they came). Interface thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <deque>
 
 #include "core/system/DialogRequestQueue.h"
@@ -17,24 +19,38 @@ class ShellState final : public QObject {
     Q_PROPERTY(bool insufficientHardware READ InsufficientHardware NOTIFY changed)
     Q_PROPERTY(QString insufficientHardwareTitle READ InsufficientHardwareTitle CONSTANT)
     Q_PROPERTY(QString insufficientHardwareReason READ InsufficientHardwareReason NOTIFY changed)
+    Q_PROPERTY(QString insufficientHardwareNeed READ InsufficientHardwareNeed CONSTANT)
     Q_PROPERTY(QString featureLevelText READ FeatureLevelText NOTIFY changed)
     Q_PROPERTY(QString videoMemoryText READ VideoMemoryText NOTIFY changed)
     Q_PROPERTY(bool dialogVisible READ DialogVisible NOTIFY changed)
     Q_PROPERTY(QString dialogTitle READ DialogTitle NOTIFY changed)
     Q_PROPERTY(QString dialogMessage READ DialogMessage NOTIFY changed)
     Q_PROPERTY(QString dialogDetail READ DialogDetail NOTIFY changed)
+    Q_PROPERTY(bool noticeVisible READ NoticeVisible NOTIFY changed)
+    Q_PROPERTY(QString noticeTitle READ NoticeTitle NOTIFY changed)
+    Q_PROPERTY(QString noticeMessage READ NoticeMessage NOTIFY changed)
 
   public:
+    // How long one notice stays.
+    static constexpr int kNoticeMilliseconds = 6000;
+
+    ShellState();
+
     bool SplashVisible() const { return splashVisible_; }
     bool InsufficientHardware() const { return insufficientHardware_; }
     QString InsufficientHardwareTitle() const;
     QString InsufficientHardwareReason() const { return reason_; }
+    // What the program needs, in the terms of a Linux desktop.
+    QString InsufficientHardwareNeed() const;
     QString FeatureLevelText() const { return featureLevel_; }
     QString VideoMemoryText() const { return videoMemory_; }
     bool DialogVisible() const { return showing_.has_value(); }
     QString DialogTitle() const;
     QString DialogMessage() const;
     QString DialogDetail() const;
+    bool NoticeVisible() const { return notice_.has_value(); }
+    QString NoticeTitle() const { return notice_ ? notice_->first : QString(); }
+    QString NoticeMessage() const { return notice_ ? notice_->second : QString(); }
 
     // Answers whether the start-up screen was up.
     bool DismissSplash();
@@ -43,14 +59,20 @@ class ShellState final : public QObject {
     // Takes every waiting dialog request off the process-wide queue; the first
     // one not yet shown appears.
     void DrainDialogRequests();
+    // Shows the two lines now, or after the notices before them.
+    void ShowNotice(const QString& title, const QString& message);
 
     Q_INVOKABLE void dismissDialog();
+    // Ctrl+Q: everything is saved and the program ends.
+    Q_INVOKABLE void requestQuit() { emit quitRequested(); }
 
   signals:
     void changed();
+    void quitRequested();
 
   private:
     void ShowNext();
+    void ShowNextNotice();
 
     bool splashVisible_ = true;
     bool insufficientHardware_ = false;
@@ -59,6 +81,9 @@ class ShellState final : public QObject {
     QString videoMemory_;
     std::deque<DialogRequest> waiting_;
     std::optional<DialogRequest> showing_;
+    std::deque<std::pair<QString, QString>> notices_;
+    std::optional<std::pair<QString, QString>> notice_;
+    QTimer noticeTimer_;
 };
 
 }  // namespace tamborelle

@@ -4,8 +4,16 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include <mutex>
+
+#include "core/system/KeyState.h"
 #include "engine/JournalViewer.h"
+#include "gpu/GPUResources.h"
+#include "journal/Journal.h"
 #include "platform/input/qt/QtKeyAdapter.h"
+#include "tools/ImageTool.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasView.h"
 
 namespace tamborelle {
 
@@ -28,6 +36,24 @@ bool ViewerShortcuts::CanEditCurrentPage() {
     return viewer_->CurrentJournal() != nullptr && viewer_->CurrentPage() != nullptr &&
            viewer_->IsCurrentPageEditable();
 }
+std::optional<std::uint32_t> ViewerShortcuts::CurrentLayerBlendMode() {
+    const std::shared_ptr<Journal> journal = viewer_->CurrentJournal();
+    const std::shared_ptr<TamborelleDocument> page = viewer_->CurrentPage();
+    if (!journal || !page) {
+        return std::nullopt;
+    }
+    // A page still at work after the wait answers for layer 0.
+    return journal->GetLayerBlendMode(static_cast<std::uint64_t>(journal->GetCurrentLayerId(page)), page);
+}
+void ViewerShortcuts::SetCurrentLayerBlendMode(std::uint32_t mode) {
+    const std::shared_ptr<Journal> journal = viewer_->CurrentJournal();
+    const std::shared_ptr<TamborelleDocument> page = viewer_->CurrentPage();
+    if (!journal || !page) {
+        return;
+    }
+    journal->SetLayerBlendMode(static_cast<std::uint64_t>(journal->GetCurrentLayerId(page)), mode, page);
+    viewer_->RequestRedraw();
+}
 void ViewerShortcuts::ClearCurrentLayer() {
     viewer_->ClearCurrentLayer();
 }
@@ -36,6 +62,27 @@ void ViewerShortcuts::RequestRedraw() {
 }
 void ViewerShortcuts::ToggleMirrorView() {
     viewer_->ToggleMirrorView();
+}
+void ViewerShortcuts::FitToScreen() {
+    if (const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView()) {
+        std::lock_guard gpu(viewer_->Hub()->Device().GPUMutex());
+        view->FitToScreen();
+    }
+}
+void ViewerShortcuts::PostUserZoom(double zoom) {
+    if (const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView()) {
+        view->PostUserZoom(static_cast<float>(zoom));
+    }
+}
+void ViewerShortcuts::SaveCurrentPage() {
+    if (const std::shared_ptr<ImageTool> tool = viewer_->Tools().GetCurrentTool()) {
+        std::lock_guard gpu(viewer_->Hub()->Device().GPUMutex());
+        tool->Cancel(true);
+    }
+    // The save takes the locks it needs itself (not under the GPU mutex: its
+    // read-backs wait for work that takes that mutex on other threads).
+    const bool lowMemory = viewer_->Hub()->Capabilities().SystemMemory() <= Journal::kLowMemoryBytes;
+    viewer_->SaveCurrentPageState(lowMemory, false);
 }
 void ViewerShortcuts::SelectAll() {
     viewer_->SelectAll();
@@ -74,12 +121,24 @@ ShortcutKeyFilter::ShortcutKeyFilter(QWindow& window, std::shared_ptr<JournalVie
 }
 
 ShortcutKeyFilter::~ShortcutKeyFilter() {
+    SetSpaceKeyDown(false);
     if (window_) {
         window_->removeEventFilter(this);
     }
 }
 
 bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        const auto type = event->type();
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+            !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            SetSpaceKeyDown(type == QEvent::KeyPress);
+        } else if (type == QEvent::FocusOut) {
+            // The release may go to another window: the key counts as up.
+            SetSpaceKeyDown(false);
+        }
+    }
     if (watched == window_ && event->type() == QEvent::KeyPress) {
         if (const std::optional<AcceleratorKeyRecord> key =
                 platform::AcceleratorKeyFromQt(*static_cast<QKeyEvent*>(event))) {

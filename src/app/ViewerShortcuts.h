@@ -1,9 +1,13 @@
 // The window's key presses as the viewer's keyboard shortcuts: the shortcut
-// target over the journal viewer. The commands the viewer has are forwarded;
-// those it does not have yet (the navigator's keys, the app bar, stencil,
-// frisket and symmetry controls, the view filters) answer "nothing there", so
-// their keys fall through unhandled. The whole-selection commands (select all,
-// deselect, invert) are the viewer's; the transform tool is not built yet.
+// target over the journal viewer. The commands the viewer has are forwarded
+// (the main view's fit and 100 % zoom, the page save, the current layer's
+// blend mode); those it does not have yet (the navigator's keys, the app bar,
+// stencil, frisket and symmetry controls, the view filters, the clipboard)
+// answer "nothing there", so their keys fall through unhandled, and a cut
+// clears nothing since nothing was copied. The whole-selection commands
+// (select all, deselect, invert) are the viewer's; the transform tool is not
+// built yet. The space key held down is reported to the tool state, which then
+// gives contacts to the pan (or, with Control or Alt, the zoom) tool.
 #pragma once
 
 #include <QObject>
@@ -34,8 +38,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool IsStencilVisible() override { return false; }
     bool IsFrisketVisible() override { return false; }
 
-    std::optional<std::uint32_t> CurrentLayerBlendMode() override { return std::nullopt; }
-    void SetCurrentLayerBlendMode(std::uint32_t) override {}
+    std::optional<std::uint32_t> CurrentLayerBlendMode() override;
+    void SetCurrentLayerBlendMode(std::uint32_t mode) override;
     void ClearCurrentLayer() override;
     void RequestRedraw() override;
 
@@ -47,8 +51,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void ShowPageTurning() override {}
     void HideChrome() override {}
 
-    void FitToScreen() override {}
-    void PostUserZoom(double) override {}
+    void FitToScreen() override;
+    void PostUserZoom(double zoom) override;
     void ToggleTonalViewFilter() override {}
     void ToggleXRayVision() override {}
     void ToggleMirrorView() override;
@@ -59,12 +63,12 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void Deselect() override;
     void CloseIdleSelectionControls() override {}
     void InvertSelection() override;
-    void CopyPageToClipboard() override {}
+    bool CopyPageToClipboard() override { return false; }
     void PasteFromClipboard() override {}
 
     void SelectBucketTool() override {}
     void SelectTransformTool() override {}
-    void SaveCurrentPage() override {}
+    void SaveCurrentPage() override;
     void ShowLayersEditor() override;
     void ToggleColorPicker() override {}
     void ToggleColorSwatchPopup() override;
@@ -101,7 +105,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
 };
 
 // Hands the key presses of a window to the shortcuts (an event filter on the
-// window); a handled key is consumed.
+// window); a handled key is consumed. The space key's presses and releases (not
+// its repeats) set the held-space state, which a lost focus clears.
 class ShortcutKeyFilter final : public QObject {
   public:
     ShortcutKeyFilter(QWindow& window, std::shared_ptr<JournalViewer> viewer);

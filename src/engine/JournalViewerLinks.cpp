@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/color/ColorPalette.h"
+#include "core/system/KeyState.h"
 
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
@@ -156,6 +157,10 @@ void JournalViewerForwarder::CurrentToolDidChange() {
 void JournalViewerForwarder::RefreshToolIcons() {
     WITH_VIEWER();
     viewer->RefreshToolIcons();
+}
+
+bool JournalViewerForwarder::IsSpaceKeyDown() const {
+    return ::tamborelle::IsSpaceKeyDown();
 }
 
 void JournalViewerForwarder::ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) {

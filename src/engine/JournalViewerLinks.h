@@ -79,6 +79,8 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     std::optional<TRGBColor> PaletteColor() const override;
     void CurrentToolDidChange() override;
     void RefreshToolIcons() override;
+    // The shell's held-space state: a contact meanwhile goes to a navigation tool.
+    bool IsSpaceKeyDown() const override;
     void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) override;
     void HideAreaEraserOutline() override;
     void SetArrowCursor() override;

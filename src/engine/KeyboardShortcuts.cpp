@@ -216,9 +216,11 @@ Outcome LetterKey(char letter, const AcceleratorKeyRecord& key, KeyboardShortcut
             return Outcome::Default;
         case 'X':
             if (key.ControlOnly()) {
-                t.CopyPageToClipboard();
-                t.ClearCurrentLayer();
-                t.RequestRedraw();
+                // A layer that did not reach the clipboard is never cleared.
+                if (t.CopyPageToClipboard()) {
+                    t.ClearCurrentLayer();
+                    t.RequestRedraw();
+                }
                 return Outcome::Handled;
             }
             if (key.AltOnly()) {

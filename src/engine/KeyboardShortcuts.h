@@ -89,7 +89,8 @@ class KeyboardShortcutTarget {
     // Closes the selection controls when they are idle.
     virtual void CloseIdleSelectionControls() = 0;
     virtual void InvertSelection() = 0;
-    virtual void CopyPageToClipboard() = 0;
+    // True when the page was put on the clipboard: a cut clears only what it copied.
+    virtual bool CopyPageToClipboard() = 0;
     virtual void PasteFromClipboard() = 0;
 
     // ---- Tools ----

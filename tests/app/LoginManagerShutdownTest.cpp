@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "TestApplication.h"
+
 namespace tamborelle::platform {
 namespace {
 
@@ -168,21 +170,10 @@ class PrivateBus {
     QString address_;
 };
 
-template <typename Done>
-bool SpinUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
+using test::SpinUntil;
 
 TEST(LoginManagerShutdownTest, OverABusTheDelayLockIsAskedForAndTheSignalSaves) {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
+    test::TestApplication();
 
     PrivateBus daemon;
     ASSERT_FALSE(daemon.Address().isEmpty()) << "no message bus could be started";

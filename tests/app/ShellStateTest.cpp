@@ -1,12 +1,17 @@
 // Dialog requests posted from any thread reach the window's dialog one at a
-// time, in order, each shown until it is dismissed.
+// time, in order, each shown until it is dismissed. The journals' notices,
+// posted from any thread, reach the window's notice in order, each after the
+// one before has had its time, and none after the shell let go of them.
 #include "app/ShellState.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "TestApplication.h"
+#include "app/ShellNotices.h"
 #include "core/system/DialogRequestQueue.h"
+#include "platform/threading/TestDispatcher.h"
 
 namespace tamborelle {
 namespace {
@@ -42,6 +47,35 @@ TEST(ShellStateTest, ADetailWrittenForAMailLinkIsShownAsText) {
     shell.DrainDialogRequests();
     EXPECT_EQ(shell.DialogDetail().toStdString(), "Shaders failed...\nQuadOverlay ,\nGPU Vendor ID = 0");
     shell.dismissDialog();
+}
+
+TEST(ShellStateTest, NoticesFromAnyThreadAreShownInTurnAndNoneAfterDetach) {
+    test::TestApplication();
+    const auto dispatcher = std::make_shared<platform::TestDispatcher>();
+    platform::ScopedInterfaceDispatcher installed(dispatcher);
+    ShellState shell;
+    const auto notices = std::make_shared<ShellNotices>(shell);
+    SetJournalToastPoster(notices);
+    std::thread([] {
+        PostJournalToast(u"\"Journal 1\" could not be saved", u"The disk is full.");
+        PostJournalToast(u"Success", u"");
+    }).join();
+    // Nothing is shown before the interface thread takes the posts.
+    EXPECT_FALSE(shell.NoticeVisible());
+    dispatcher->RunPending();
+    ASSERT_TRUE(shell.NoticeVisible());
+    EXPECT_EQ(shell.NoticeTitle().toStdString(), "\"Journal 1\" could not be saved");
+    EXPECT_EQ(shell.NoticeMessage().toStdString(), "The disk is full.");
+    // The second waits for the first's time to pass.
+    EXPECT_TRUE(test::SpinUntil([&] { return shell.NoticeTitle() == QStringLiteral("Success"); }));
+    EXPECT_EQ(shell.NoticeMessage().toStdString(), "");
+    EXPECT_TRUE(test::SpinUntil([&] { return !shell.NoticeVisible(); }));
+
+    PostJournalToast(u"late", u"");
+    notices->Detach();
+    dispatcher->RunPending();
+    EXPECT_FALSE(shell.NoticeVisible());
+    SetJournalToastPoster(nullptr);
 }
 
 }  // namespace

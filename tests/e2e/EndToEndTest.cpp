@@ -184,6 +184,22 @@ class EndToEndTest : public ::testing::Test {
         return started;
     }
 
+    // The next start over the same home shows the page where it was, pixel for
+    // pixel as in the screenshot painted, and ends with 0 on SIGTERM.
+    void RestartAndExpect(const Screen& painted, const PageRect& page, const std::string& name) {
+        Program again(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> restarted = StartAndWaitForPage(again, name);
+        ASSERT_TRUE(restarted.has_value());
+        EXPECT_EQ(restarted->page.left, page.left);
+        EXPECT_EQ(restarted->page.top, page.top);
+        EXPECT_EQ(
+            PollScreen(Png(name + "-page"), [&](const Screen& s) { return PageDiffers(s, painted, page); }),
+            "");
+        const std::optional<int> code = again.SignalAndWait(SIGTERM);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+    }
+
     fs::path folder_;
 };
 
@@ -294,16 +310,7 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
     EXPECT_GT(saved.bytes, 0u);
     EXPECT_TRUE(saved.writtenSince) << "no journal file was written after the strokes";
 
-    Program again(TAMBORELLE_PROGRAM, Options());
-    const std::optional<Started> restarted = StartAndWaitForPage(again, "restart");
-    ASSERT_TRUE(restarted.has_value());
-    EXPECT_EQ(restarted->page.left, page.left);
-    EXPECT_EQ(restarted->page.top, page.top);
-    EXPECT_EQ(PollScreen(Png("restarted"), [&](const Screen& s) { return PageDiffers(s, painted, page); }),
-              "");
-    const std::optional<int> code = again.SignalAndWait(SIGTERM);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0);
+    RestartAndExpect(painted, page, "restart");
 }
 
 // Where the two-finger pan is expected to take the page, in screen pixels, and
@@ -424,6 +431,172 @@ TEST_F(EndToEndTest, TouchPansWithTwoFingersAndPaintsWithOne) {
     EXPECT_EQ(*code, 0);
 }
 
+// A second start on the same home while the first runs: the second hands
+// over to the first and ends with 0 without a window of its own; the first
+// keeps painting. Ctrl+Q then saves and ends the first with 0, and the next
+// start shows both strokes, the one before the second start and the one after.
+TEST_F(EndToEndTest, ASecondStartLeavesTheFirstPaintingAndCtrlQSavesAndQuits) {
+    Screen painted;
+    PageRect page;
+    const auto strokeStart = fs::file_time_type::clock::now();
+    {
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(program, "first-copy");
+        ASSERT_TRUE(started.has_value());
+        page = started->page;
+        const int x0 = page.left + page.Width() / 5;
+        const int x1 = page.right - page.Width() / 5;
+        const int y1 = page.top + page.Height() / 4;
+        const int y2 = page.top + page.Height() * 3 / 4;
+        ASSERT_EQ(WaitUntilAllPaper(Png("first-copy-ready"), page), "");
+        MouseDrag(x0, x1, y1);
+        ASSERT_EQ(
+            PollScreen(Png("first-stroke"),
+                       [&](const Screen& s) { return PaintedNear(s, (x0 + x1) / 2, y1) ? "" : "no paint"; }),
+            "");
+
+        ProgramOptions secondOptions = Options();
+        secondOptions.stderrFile = folder_ / "second-stderr.txt";
+        Program second(TAMBORELLE_PROGRAM, secondOptions);
+        const std::optional<int> secondCode = second.WaitForExit(std::chrono::seconds{60});
+        ASSERT_TRUE(secondCode.has_value()) << "the second copy did not end";
+        EXPECT_EQ(*secondCode, 0) << ReadFile(secondOptions.stderrFile);
+        EXPECT_NE(ReadFile(secondOptions.stderrFile).find("already runs on " + Data().string()),
+                  std::string::npos)
+            << ReadFile(secondOptions.stderrFile);
+        EXPECT_NE(ReadFile(Log()).find("another start on this data folder"), std::string::npos)
+            << ReadFile(Log());
+        ASSERT_TRUE(program.Running()) << ReadFile(Log());
+
+        MouseDrag(x0, x1, y2);
+        EXPECT_EQ(PollScreen(Png("after-second-start"),
+                             [&](const Screen& s) {
+                                 std::string p;
+                                 for (const int y : {y1, y2}) {
+                                     for (int x = x0 + 20; x <= x1 - 20; x += 60) {
+                                         if (!PaintedNear(s, x, y)) {
+                                             p += "no paint at " + std::to_string(x) + ", " +
+                                                  std::to_string(y) + "; ";
+                                         }
+                                     }
+                                 }
+                                 return p + PaintOutside(s, page, {{y1 - 30, y1 + 30}, {y2 - 30, y2 + 30}});
+                             }),
+                  "");
+        painted = Screenshot(Png("before-ctrl-q"));
+
+        Key(started->window, "ctrl+q");
+        const std::optional<int> code = program.WaitForExit();
+        ASSERT_TRUE(code.has_value()) << "Ctrl+Q did not end the program; stderr: " << ReadFile(Log());
+        EXPECT_EQ(*code, 0) << ReadFile(Log());
+    }
+    EXPECT_TRUE(test::JournalsIn(Data() / "Journals", strokeStart).writtenSince);
+
+    RestartAndExpect(painted, page, "after-ctrl-q");
+}
+
+// Where the page lies now, as text when it is not within 2 pixels of want.
+std::string PageAt(const Screen& s, const Geometry& g, const PageRect& want, PageRect* found = nullptr) {
+    const std::optional<PageRect> now = test::FindPage(s, g);
+    if (!now) {
+        return "no page";
+    }
+    if (found != nullptr) {
+        *found = *now;
+    }
+    if (std::abs(now->left - want.left) > 2 || std::abs(now->top - want.top) > 2 ||
+        std::abs(now->right - want.right) > 2 || std::abs(now->bottom - want.bottom) > 2) {
+        return "the page is at " + std::to_string(now->left) + ", " + std::to_string(now->top) + " to " +
+               std::to_string(now->right) + ", " + std::to_string(now->bottom) + ", not " +
+               std::to_string(want.left) + ", " + std::to_string(want.top) + " to " +
+               std::to_string(want.right) + ", " + std::to_string(want.bottom);
+    }
+    return {};
+}
+
+// Ctrl+1 shows the page at 100 % (larger than the window that the start fits
+// it into), Ctrl+0 fits it back exactly; a drag with the space key held pans
+// the page by the drag and paints nothing, and once the key is up a drag
+// paints again where the page now is.
+TEST_F(EndToEndTest, CtrlOneCtrlZeroAndHeldSpaceChangeTheView) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "view-start");
+    ASSERT_TRUE(started.has_value());
+    const PageRect fitted = started->page;
+    const Geometry g = started->geometry;
+    ASSERT_EQ(WaitUntilAllPaper(Png("view-ready"), fitted), "");
+
+    Key(started->window, "ctrl+1");
+    EXPECT_EQ(PollScreen(Png("ctrl-1"),
+                         [&](const Screen& s) {
+                             const std::optional<PageRect> now = test::FindPage(s, g);
+                             // Paper at least 10 % wider than fitted, or reaching both sides of the window.
+                             if (!now || (now->Width() * 10 < fitted.Width() * 11 &&
+                                          !(now->left <= g.x + 1 && now->right >= g.x + g.width - 1))) {
+                                 return std::string("the page did not grow");
+                             }
+                             return std::string();
+                         }),
+              "");
+    Key(started->window, "ctrl+0");
+    EXPECT_EQ(PollScreen(Png("ctrl-0"), [&](const Screen& s) { return PageAt(s, g, fitted); }), "");
+
+    constexpr int kPan = 120;
+    const int y = fitted.top + fitted.Height() / 2;
+    const int x0 = fitted.left + fitted.Width() / 4;
+    // Held still before the button goes up, so the pan ends where the drag did.
+    std::string drag = "xdotool windowfocus --sync " + started->window + " keydown space mousemove " +
+                       std::to_string(x0) + " " + std::to_string(y) + " mousedown 1";
+    for (int x = x0; x <= x0 + kPan; x += 8) {
+        drag += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.02";
+    }
+    Shell(drag + " mousemove " + std::to_string(x0 + kPan) + " " + std::to_string(y) +
+          " sleep 0.5 mouseup 1 keyup space 2>/dev/null");
+    test::PointerAway();
+    PageRect panned = fitted;
+    panned.left += kPan;
+    panned.right = std::min(panned.right + kPan, g.x + g.width);
+    PageRect moved;
+    EXPECT_EQ(PollScreen(Png("space-pan"),
+                         [&](const Screen& s) {
+                             const std::string where = PageAt(s, g, panned, &moved);
+                             return where.empty() ? PaintOutside(s, moved, {}) : where;
+                         }),
+              "");
+
+    const int x1 = moved.left + moved.Width() / 4;
+    const int x2 = moved.left + moved.Width() / 2;
+    MouseDrag(x1, x2, y);
+    EXPECT_EQ(PollScreen(Png("after-space"),
+                         [&](const Screen& s) {
+                             std::string p = PageAt(s, g, panned);
+                             for (int x = x1 + 20; x <= x2 - 20; x += 30) {
+                                 if (!PaintedNear(s, x, y)) {
+                                     p += "no paint at " + std::to_string(x) + "; ";
+                                 }
+                             }
+                             return p;
+                         }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// Without a display server the program says so in one line and ends with 1,
+// before the window toolkit would abort with its own text.
+TEST_F(EndToEndTest, WithoutADisplayItSaysSoInOneLine) {
+    ProgramOptions options = Options();
+    options.unset.insert(options.unset.end(), {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<int> code = program.WaitForExit(std::chrono::seconds{30});
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(ReadFile(Log()),
+              "tamborelle: Tamborelle needs a graphical session: neither DISPLAY (X11) nor WAYLAND_DISPLAY "
+              "(Wayland) is set; start it from a desktop session\n");
+}
+
 // Without OpenGL 4.5 the window shows the insufficient-hardware message in
 // place of the canvas, and the program still ends cleanly.
 TEST_F(EndToEndTest, WithoutOpenGL45TheHardwareMessageShows) {
@@ -451,6 +624,10 @@ TEST_F(EndToEndTest, WithoutOpenGL45TheHardwareMessageShows) {
               "");
     EXPECT_NE(ReadFile(Log()).find("This device's graphics hardware cannot run Tamborelle."),
               std::string::npos)
+        << ReadFile(Log());
+    EXPECT_NE(
+        ReadFile(Log()).find("needs a graphics driver that offers OpenGL 4.5 through EGL, such as Mesa's"),
+        std::string::npos)
         << ReadFile(Log());
     EXPECT_TRUE(program.Running());
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
@@ -500,6 +677,7 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
 
 // The data folder is a small tmpfs of the program's own (a user and mount
 // namespace, no root needed) that fills up after a first stroke was saved: the
+// auto-saves of a second stroke fail and the window's notice says so, the
 // save at the close fails, the program says so and exits 1 rather than
 // crashing or claiming success, and every file saved before is intact.
 TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
@@ -560,7 +738,29 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
     EXPECT_LT(static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize, 64u << 10)
         << "the disk did not fill";
     MouseDrag(x0, x1, page.top + page.Height() / 2);
-    std::this_thread::sleep_for(2s);
+    // The auto-saves that fail now are told in the window's notice, at its foot.
+    const std::string saveFailure = "could not be saved";
+    const int noticeY = started->geometry.y + started->geometry.height - 24 - 6;
+    const int noticeX = started->geometry.x + started->geometry.width / 2;
+    constexpr std::array<int, 3> kNotice = {30, 58, 95};
+    EXPECT_EQ(PollScreen(
+                  Png("full-disk-notice"),
+                  [&](const Screen& s) {
+                      std::string p;
+                      if (ReadFile(Log()).find(saveFailure) == std::string::npos) {
+                          p += "no save failure on stderr; ";
+                      }
+                      for (const int x : {noticeX - 100, noticeX, noticeX + 100}) {
+                          if (!Near(s.At(x, noticeY), kNotice)) {
+                              p +=
+                                  "no notice at " + std::to_string(x) + ", " + std::to_string(noticeY) + "; ";
+                          }
+                      }
+                      return p;
+                  },
+                  std::chrono::seconds{180}),
+              "")
+        << ReadFile(Log());
 
     ASSERT_TRUE(test::SendCloseRequest(started->window));
     const std::optional<int> code = program.WaitForExit(std::chrono::seconds{120});

@@ -39,6 +39,7 @@ class RecordingTarget final : public KeyboardShortcutTarget {
     bool stencilSnapOverlay = true;
     std::int32_t clipping = 0;
     bool symmetry = false;
+    bool copied = true;
 
     std::vector<std::string> calls;
 
@@ -90,7 +91,10 @@ class RecordingTarget final : public KeyboardShortcutTarget {
     void Deselect() override { Record("deselect"); }
     void CloseIdleSelectionControls() override { Record("close selection"); }
     void InvertSelection() override { Record("invert"); }
-    void CopyPageToClipboard() override { Record("copy"); }
+    bool CopyPageToClipboard() override {
+        Record("copy");
+        return copied;
+    }
     void PasteFromClipboard() override { Record("paste"); }
     void SelectBucketTool() override { Record("bucket"); }
     void SelectTransformTool() override { Record("transform tool"); }
@@ -265,6 +269,12 @@ TEST(KeyboardShortcutsTest, KeyMapOfPageEditing) {
         {"Delete alone", VK::kDelete, kNo, Nothing, false, {"editing bar", "app bar"}},
         {"Control+C", VK::Letter('C'), kCtrl, Nothing, true, {"copy"}},
         {"Control+X", VK::Letter('X'), kCtrl, Nothing, true, {"copy", "clear", "redraw"}},
+        {"Control+X with nothing copied",
+         VK::Letter('X'),
+         kCtrl,
+         [](RecordingTarget& t) { t.copied = false; },
+         true,
+         {"copy"}},
         {"Control+V", VK::Letter('V'), kCtrl, Nothing, true, {"paste"}},
         {"Control+A with the selection controls",
          VK::Letter('A'),

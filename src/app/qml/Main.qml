@@ -1,7 +1,8 @@
 // The main window: the canvas under everything, the start-up screen until the
 // first frame with the page is drawn, the insufficient-hardware message in place
-// of the canvas when the GPU cannot run the engine, and the dialog that shows
-// the engine's dialog requests one at a time.
+// of the canvas when the GPU cannot run the engine, the dialog that shows
+// the engine's dialog requests one at a time, the notice at the window's foot
+// (save failures, archive results), and Ctrl+Q, which saves and quits.
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls
@@ -61,6 +62,58 @@ Window {
                 text: "Video memory: " + shell.videoMemoryText
                 color: "#dddddd"
                 font.pixelSize: 16
+            }
+            Text {
+                text: shell.insufficientHardwareNeed
+                color: "#dddddd"
+                font.pixelSize: 16
+                width: Math.min(implicitWidth, root.width - 80)
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: shell.requestQuit()
+    }
+
+    // Over the canvas, clear of the page's middle; it does not take the pointer.
+    Rectangle {
+        objectName: "notice"
+        visible: shell.noticeVisible
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(Math.max(Math.max(noticeTitle.implicitWidth, noticeMessage.implicitWidth) + 32, 360),
+                        root.width - 48)
+        height: noticeLines.implicitHeight + 24
+        radius: 6
+        color: "#1e3a5f"
+        border.color: "#9ab8dc"
+        Column {
+            id: noticeLines
+            anchors.centerIn: parent
+            width: parent.width - 32
+            spacing: 4
+            Text {
+                id: noticeTitle
+                width: parent.width
+                text: shell.noticeTitle
+                color: "white"
+                font.pixelSize: 16
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Text {
+                id: noticeMessage
+                width: parent.width
+                visible: text.length > 0
+                text: shell.noticeMessage
+                color: "#e8eef6"
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
             }
         }
     }

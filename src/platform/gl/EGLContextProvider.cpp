@@ -30,14 +30,45 @@ bool HasExtension(const char* list, const char* name) {
 }
 
 std::string ErrorText(const char* what) {
-    return std::string(what) + " failed (EGL error 0x" + [] {
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(eglGetError()));
-        return std::string(buffer);
-    }() + ")";
+    return std::string(what) + " failed: " + EGLErrorText(static_cast<unsigned>(eglGetError()));
 }
 
+struct EGLErrorWords {
+    unsigned code;
+    const char* name;
+    const char* meaning;
+};
+
+constexpr EGLErrorWords kEGLErrors[] = {
+    {0x3000, "EGL_SUCCESS", "no error was recorded"},
+    {0x3001, "EGL_NOT_INITIALIZED", "no usable driver for the EGL display"},
+    {0x3002, "EGL_BAD_ACCESS", "the context is current on another thread"},
+    {0x3003, "EGL_BAD_ALLOC", "the driver ran out of memory"},
+    {0x3004, "EGL_BAD_ATTRIBUTE", "the driver does not know an attribute asked for"},
+    {0x3005, "EGL_BAD_CONFIG", "no suitable framebuffer configuration"},
+    {0x3006, "EGL_BAD_CONTEXT", "the context is not valid"},
+    {0x3007, "EGL_BAD_CURRENT_SURFACE", "the current surface is no longer valid"},
+    {0x3008, "EGL_BAD_DISPLAY", "the display is not an EGL display"},
+    {0x3009, "EGL_BAD_MATCH", "the driver cannot make a context of this version and profile"},
+    {0x300A, "EGL_BAD_NATIVE_PIXMAP", "the native pixmap is not valid"},
+    {0x300B, "EGL_BAD_NATIVE_WINDOW", "the native window is not valid"},
+    {0x300C, "EGL_BAD_PARAMETER", "a parameter is not valid"},
+    {0x300D, "EGL_BAD_SURFACE", "the surface is not valid"},
+    {0x300E, "EGL_CONTEXT_LOST", "the graphics device was lost in a reset or power event"},
+};
+
 }  // namespace
+
+std::string EGLErrorText(unsigned code) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%04X", code);
+    for (const EGLErrorWords& error : kEGLErrors) {
+        if (error.code == code) {
+            return std::string(error.name) + " (" + error.meaning + "; EGL error " + hex + ")";
+        }
+    }
+    return std::string("an unknown EGL error (EGL error ") + hex + ")";
+}
 
 std::unique_ptr<EGLContextProvider> EGLContextProvider::CreateSurfaceless(const EGLContextOptions& options) {
     std::unique_ptr<EGLContextProvider> provider(new EGLContextProvider());

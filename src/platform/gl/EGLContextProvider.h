@@ -5,10 +5,15 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/gl/GLContextProvider.h"
 
 namespace tamborelle::platform {
+
+// An EGL error code in words: its name, what it means for the program, and
+// the code in hexadecimal ("EGL_BAD_MATCH (...; EGL error 0x3009)").
+std::string EGLErrorText(unsigned code);
 
 struct EGLContextOptions {
     bool debug = true;

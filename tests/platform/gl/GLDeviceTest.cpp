@@ -1,7 +1,7 @@
 // The device on a real headless context: start-up figures and their
 // overrides, format capabilities, refused creations, shader failures as text,
-// debug messages, programs linked once per text, and device loss through the
-// test hook.
+// debug messages, programs linked once per text, device loss through the
+// test hook, and EGL errors told in words.
 #include "platform/gl/GLDevice.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +262,25 @@ TEST(EGLContextProviderTest, MakesAGL45CoreContextWithDebugOutput) {
     EXPECT_TRUE(shared->IsCurrentOnThisThread());
     EXPECT_FALSE(provider->IsCurrentOnThisThread());
     shared->ReleaseCurrent();
+}
+
+// The insufficient-hardware message names the error: its name and meaning, with the code.
+TEST(EGLErrorTextTest, CodesAreNamedAndExplained) {
+    struct Case {
+        unsigned code;
+        const char* words;
+    };
+    for (const Case& c :
+         {Case{0x3009,
+               "EGL_BAD_MATCH (the driver cannot make a context of this version and "
+               "profile; EGL error 0x3009)"},
+          Case{0x3001, "EGL_NOT_INITIALIZED (no usable driver for the EGL display; EGL error 0x3001)"},
+          Case{0x300E,
+               "EGL_CONTEXT_LOST (the graphics device was lost in a reset or power event; "
+               "EGL error 0x300E)"},
+          Case{0x1234, "an unknown EGL error (EGL error 0x1234)"}}) {
+        EXPECT_EQ(EGLErrorText(c.code), c.words);
+    }
 }
 
 }  // namespace

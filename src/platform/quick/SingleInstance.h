@@ -1,0 +1,84 @@
+// One running copy per data folder. The first copy holds an flock on
+// "Instance.lock" in the data folder for its whole life (the kernel lets it go
+// when the process ends, however it ends) and listens on a local socket in
+// $XDG_RUNTIME_DIR named after the folder. A later start on the same folder
+// cannot take the lock: it hands its arguments to the running copy over that
+// socket, which raises its window, and ends. A socket file left by a copy that
+// died is removed by the next one to take the lock.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace tamborelle::platform {
+
+struct InstanceClaim;
+
+class SingleInstance final : public QObject {
+    Q_OBJECT
+
+  public:
+    // The name of the lock file in the data folder.
+    static constexpr const char* kLockFileName = "Instance.lock";
+
+    ~SingleInstance() override;
+
+    // The socket of a data folder: in $XDG_RUNTIME_DIR (else, or when that
+    // path is too long for a socket address, in /tmp with the user id in the
+    // name), named after a hash of the folder's canonical path.
+    static std::filesystem::path SocketPathFor(const std::filesystem::path& dataFolder);
+
+    // Starts listening for later starts (after the Qt application exists);
+    // any socket file there is stale, since this process holds the lock.
+    // False (with the reason) when the socket could not be made: the lock still
+    // keeps a second copy off the folder, it only cannot raise this window.
+    bool Listen(std::string& error);
+
+  signals:
+    // A later start on the same data folder, with its arguments (the program
+    // name first).
+    void activated(const QStringList& arguments);
+
+  private:
+    friend InstanceClaim ClaimDataFolder(const std::filesystem::path&, const std::vector<std::string>&,
+                                         std::chrono::milliseconds);
+    SingleInstance(int lockFd, std::filesystem::path socketPath);
+    void Accept();
+    void Read(QLocalSocket* socket);
+
+    int lockFd_ = -1;
+    std::filesystem::path socketPath_;
+    QLocalServer* server_ = nullptr;
+};
+
+// What a start finds on its data folder.
+struct InstanceClaim {
+    enum class Outcome {
+        // This process holds the folder: it runs (and should Listen).
+        First,
+        // A running copy took the arguments: this process ends with 0.
+        HandedOver,
+        // Neither: the reason is in error.
+        Failed,
+    };
+    Outcome outcome = Outcome::Failed;
+    std::unique_ptr<SingleInstance> instance;
+    std::string error;
+};
+
+// Takes the data folder's lock (creating the folder), or hands the arguments
+// to the copy that holds it. A copy that holds the lock but does not answer yet
+// (it is starting, or ending) is asked again, and the lock tried again, until
+// patience has passed. Needs no Qt application.
+InstanceClaim ClaimDataFolder(const std::filesystem::path& dataFolder,
+                              const std::vector<std::string>& arguments, std::chrono::milliseconds patience);
+
+}  // namespace tamborelle::platform
