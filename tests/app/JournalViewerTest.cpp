@@ -2,7 +2,8 @@
 // start-up content's loads and installs, the journal list of a local folder of
 // the test's own, the viewer made and initialised as the program does it and
 // drawn as the render loop draws it. A first start makes a journal of one page
-// and enters page editing; contacts are routed by the table of the viewer; a
+// and enters page editing; contacts are routed by the table of the viewer; the
+// window's shortcuts act on the edited page; a
 // scripted session (three strokes, undo, redo, a page turn, a fourth stroke,
 // the save and a start over the saved folder) leaves the expected pixels and
 // files.
@@ -25,7 +26,9 @@
 #include <vector>
 
 #include "app/StartupContent.h"
+#include "app/ViewerShortcuts.h"
 #include "core/system/AppLaunchState.h"
+#include "engine/KeyboardShortcuts.h"
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
 #include "input/PointerEventConsumer.h"
@@ -814,6 +817,68 @@ TEST_F(JournalViewerTest, PaintUndoRedoTurnSaveAndReload) {
     ASSERT_TRUE(viewer_->TurnToPreviousPage());
     DrawUntilEditing();
     EXPECT_TRUE(near(SettledFrame(), painted));
+}
+
+// The window's shortcuts over the viewer: Shift+Alt+M and Shift with '-' set
+// the current layer's blend mode, Ctrl+1 zooms the main view to 100 % and
+// Ctrl+0 fits it again, Ctrl+X clears nothing it did not copy (the stroke stays,
+// no undo step), while Ctrl+Delete does clear, and Ctrl+S saves the page.
+TEST_F(JournalViewerTest, TheWindowShortcutsActOnTheEditedPage) {
+    StartProgram();
+    DrawUntilEditing();
+    WaitUntilEditable();
+    ViewerShortcuts shortcuts(viewer_);
+    const auto press = [&](std::uint32_t virtualKey, bool control, bool alt, bool shift) {
+        platform::AcceleratorKeyRecord key;
+        key.virtualKey = virtualKey;
+        key.control = control;
+        key.alt = alt;
+        key.shift = shift;
+        const bool handled = HandleAcceleratorKey(key, shortcuts);
+        dispatcher_->RunPending();
+        return handled;
+    };
+    namespace VK = platform::VirtualKey;
+    const auto journal = viewer_->CurrentJournal();
+    const auto page = viewer_->CurrentPage();
+    const auto blendMode = [&] {
+        return journal->GetLayerBlendMode(static_cast<std::uint64_t>(journal->GetCurrentLayerId(page)), page);
+    };
+    ASSERT_EQ(blendMode(), 0u);
+    EXPECT_TRUE(press(VK::Letter('M'), false, true, true));
+    EXPECT_EQ(blendMode(), 1u);
+    EXPECT_TRUE(press(VK::kMinus, false, false, true));
+    EXPECT_EQ(blendMode(), kBlendModeCycle[BlendModeCycleIndex(1) + 1]);
+    EXPECT_TRUE(press(VK::Letter('N'), false, true, true));
+    EXPECT_EQ(blendMode(), 0u);
+
+    const float fitted = viewer_->MainCanvasView()->Transform().Zoom();
+    ASSERT_GT(std::abs(fitted - 1.0f), 0.05f) << "the fitted page must not be at 100 % already";
+    EXPECT_TRUE(press(VK::Digit(1), true, false, false));
+    EXPECT_FLOAT_EQ(viewer_->MainCanvasView()->Transform().Zoom(), 1.0f);
+    EXPECT_TRUE(press(VK::Digit(0), true, false, false));
+    EXPECT_FLOAT_EQ(viewer_->MainCanvasView()->Transform().Zoom(), fitted);
+
+    const Rgb paper = PixelAt(SettledFrame(), 160, 120);
+    const Rgb brush = BrushRgb();
+    const auto strokeShows = [&](const std::vector<std::uint8_t>& frame) {
+        return Distance(PixelAt(frame, 160, 120), brush) <= Distance(paper, brush) * 4 / 5;
+    };
+    WaitUntilEditable();
+    Drag(Line(60.0, 260.0, 120.0));
+    ASSERT_TRUE(strokeShows(SettledFrame()));
+    ASSERT_EQ(UndoCount(), 1u);
+    EXPECT_TRUE(press(VK::Letter('X'), true, false, false));
+    EXPECT_TRUE(strokeShows(SettledFrame())) << "Ctrl+X cleared the layer";
+    EXPECT_EQ(UndoCount(), 1u);
+
+    EXPECT_FALSE(journal->IsSaved());
+    EXPECT_TRUE(press(VK::Letter('S'), true, false, false));
+    EXPECT_TRUE(dispatcher_->RunUntil([&] { return journal->IsSaved(); })) << "Ctrl+S saved nothing";
+
+    WaitUntilEditable();
+    EXPECT_TRUE(press(VK::kDelete, true, false, false));
+    EXPECT_LE(Distance(PixelAt(SettledFrame(), 160, 120), paper), 2) << "Ctrl+Delete left the stroke";
 }
 
 }  // namespace
