@@ -35,6 +35,7 @@ class ShortcutKeyFilter;
 class SplashScreenDismissal;
 class TestInputSocket;
 class TamborelleRenderer;
+class UserPreferencesLink;
 
 namespace platform {
 class QtCanvasItem;
@@ -69,6 +70,9 @@ class App final : public QObject {
     void StartFrameBench();
     void OnCanvasSizeChanged();
     void SaveAllAndQuit(int exitCode);
+    // The save-all's share of the user's settings: the preferences document and
+    // the tools' presets; false when either could not be written.
+    bool SaveUserSettings();
     DoubleRect CanvasBounds() const;
 
     std::shared_ptr<platform::QtDispatcher> dispatcher_;
@@ -80,6 +84,8 @@ class App final : public QObject {
     platform::QtCanvasItem* canvas_ = nullptr;
     std::shared_ptr<TamborelleRenderer> renderer_;
     std::shared_ptr<JournalViewer> viewer_;
+    // The viewer's preferences document, with the tool state's section.
+    std::shared_ptr<UserPreferencesLink> preferences_;
     // The window's dial (Alt with the wheel, and evdev dials) to the renderer's dial handlers.
     platform::PlatformDialController dial_;
     std::unique_ptr<platform::WheelDialFilter> wheelDial_;

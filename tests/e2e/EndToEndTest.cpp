@@ -306,6 +306,82 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
     EXPECT_EQ(*code, 0);
 }
 
+// The text with the first occurrence of from replaced (from must be there).
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The user's settings outlive the program. A new user picks the bucket with
+// its key and closes the window: the data folder then holds the preferences
+// document, with the bucket as the current tool, and the tools' presets. A
+// preference is changed in the document between the runs (the settings page
+// that would change it is not built yet: the leash switch). The next start
+// has the bucket: one click fills the whole page, where the brush would leave
+// a dot. Its close writes both the tool and the preference back as it read
+// them (a start that had not read them would write the built-in values).
+TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
+    const fs::path preferences = Data() / "PersistentUserPreferences.xml";
+    const fs::path presets = Data() / "Brushes.azb";
+    const std::string bucketCurrent = "<CurrentTool>14</CurrentTool>";
+    const auto closeAndWait = [&](Program& program, const Started& started) {
+        ASSERT_TRUE(test::SendCloseRequest(started.window));
+        const std::optional<int> code = program.WaitForExit();
+        ASSERT_TRUE(code.has_value()) << "the program did not exit after the close request";
+        EXPECT_EQ(*code, 0) << ReadFile(Log());
+    };
+    {
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(program, "settings-start");
+        ASSERT_TRUE(started.has_value());
+        ASSERT_EQ(WaitUntilAllPaper(Png("settings-ready"), started->page), "");
+        Key(started->window, "g");
+        closeAndWait(program, *started);
+    }
+    ASSERT_TRUE(fs::exists(preferences)) << "no preferences document was written";
+    ASSERT_TRUE(fs::exists(presets)) << "the tools' presets were not saved";
+    EXPECT_GT(fs::file_size(presets), 0u);
+    const std::string written = ReadFile(preferences);
+    EXPECT_NE(written.find(bucketCurrent), std::string::npos) << written;
+    {
+        std::ofstream out(preferences, std::ios::binary | std::ios::trunc);
+        out << Replaced(written, "<LeashInUse>false</LeashInUse>", "<LeashInUse>true</LeashInUse>");
+    }
+
+    Program again(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(again, "settings-restart");
+    ASSERT_TRUE(started.has_value());
+    const PageRect& page = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("settings-restart-ready"), page), "");
+    Shell("xdotool mousemove " + std::to_string(page.left + page.Width() / 2) + " " +
+          std::to_string(page.top + page.Height() / 2) + " click 1");
+    test::PointerAway();
+    EXPECT_EQ(PollScreen(Png("settings-filled"),
+                         [&](const Screen& s) {
+                             std::string p;
+                             for (const auto& [x, y] :
+                                  std::vector<std::pair<int, int>>{{page.left + 10, page.top + 10},
+                                                                   {page.right - 11, page.top + 10},
+                                                                   {page.left + 10, page.bottom - 11},
+                                                                   {page.right - 11, page.bottom - 11}}) {
+                                 if (!Painted(s.At(x, y))) {
+                                     p += "paper at " + std::to_string(x) + ", " + std::to_string(y) + "; ";
+                                 }
+                             }
+                             return p;
+                         }),
+              "")
+        << "the click did not fill the page: the bucket is not the current tool";
+    closeAndWait(again, *started);
+    const std::string rewritten = ReadFile(preferences);
+    EXPECT_NE(rewritten.find(bucketCurrent), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find("<LeashInUse>true</LeashInUse>"), std::string::npos) << rewritten;
+}
+
 // Where the two-finger pan is expected to take the page, in screen pixels, and
 // how far from there it may land.
 constexpr int kPanX = 90;
