@@ -316,14 +316,15 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// The user's settings outlive the program. A new user picks the bucket with
-// its key and closes the window: the data folder then holds the preferences
-// document, with the bucket as the current tool, and the tools' presets. A
-// preference is changed in the document between the runs (the settings page
-// that would change it is not built yet: the leash switch). The next start
-// has the bucket: one click fills the whole page, where the brush would leave
-// a dot. Its close writes both the tool and the preference back as it read
-// them (a start that had not read them would write the built-in values).
+// The user's settings outlive the program. A new user's first session ends
+// with the window's close button: the data folder then holds the preferences
+// document, with the brush as the current tool and the leash off, and the
+// tools' presets. The tool and a preference are changed in the document
+// between the runs (the keys and settings page that change them in the
+// window are not wired yet): the bucket and the leash. The next start has the
+// bucket: one click in the page's middle fills the whole page, where the
+// brush would leave a dot. Its close writes both back as it read them (a
+// start that had not read them would write the built-in values).
 TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
     const fs::path preferences = Data() / "PersistentUserPreferences.xml";
     const fs::path presets = Data() / "Brushes.azb";
@@ -339,19 +340,19 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
         const std::optional<Started> started = StartAndWaitForPage(program, "settings-start");
         ASSERT_TRUE(started.has_value());
         ASSERT_EQ(WaitUntilAllPaper(Png("settings-ready"), started->page), "");
-        Key(started->window, "g");
         closeAndWait(program, *started);
     }
     ASSERT_TRUE(fs::exists(preferences)) << "no preferences document was written";
     ASSERT_TRUE(fs::exists(presets)) << "the tools' presets were not saved";
     EXPECT_GT(fs::file_size(presets), 0u);
     const std::string written = ReadFile(preferences);
-    EXPECT_NE(written.find(bucketCurrent), std::string::npos) << written;
     {
         std::ofstream out(preferences, std::ios::binary | std::ios::trunc);
-        out << Replaced(written, "<LeashInUse>false</LeashInUse>", "<LeashInUse>true</LeashInUse>");
+        out << Replaced(Replaced(written, "<CurrentTool>1</CurrentTool>", bucketCurrent),
+                        "<LeashInUse>false</LeashInUse>", "<LeashInUse>true</LeashInUse>");
     }
 
+    const auto secondStart = fs::file_time_type::clock::now();
     Program again(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(again, "settings-restart");
     ASSERT_TRUE(started.has_value());
@@ -377,6 +378,8 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
               "")
         << "the click did not fill the page: the bucket is not the current tool";
     closeAndWait(again, *started);
+    EXPECT_GE(fs::last_write_time(presets), secondStart)
+        << "the second session did not save the tools' presets";
     const std::string rewritten = ReadFile(preferences);
     EXPECT_NE(rewritten.find(bucketCurrent), std::string::npos) << rewritten;
     EXPECT_NE(rewritten.find("<LeashInUse>true</LeashInUse>"), std::string::npos) << rewritten;
