@@ -564,6 +564,36 @@ TEST_F(EndToEndTest, ADamagedJournalIsReported) {
     EXPECT_EQ(ReadFile(damaged / "JournalMetaData.mta"), garbage);
 }
 
+// A preferences document that is not well-formed is reported, the program
+// starts with the defaults, and the file is kept aside byte for byte; the
+// close writes a whole document again.
+TEST_F(EndToEndTest, ADamagedPreferencesFileIsReportedAndKept) {
+    fs::create_directories(Data());
+    const std::string garbage = "<TamborelleSettings><UserPrefeences><WasFull";
+    { std::ofstream(Data() / "PersistentUserPreferences.xml", std::ios::binary) << garbage; }
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "damaged-preferences");
+    ASSERT_TRUE(started.has_value());
+    const std::string expected =
+        "tamborelle: Preferences: Your preferences could not be read, so the default "
+        "settings are used. The damaged file was kept as "
+        "\"PersistentUserPreferences.damaged.xml\".";
+    // The window shows the notice at its next housekeeping tick.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (ReadFile(Log()).find(expected) == std::string::npos && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_NE(ReadFile(Log()).find(expected), std::string::npos) << ReadFile(Log());
+    Screenshot(Png("damaged-preferences-notice"));
+    EXPECT_EQ(ReadFile(Data() / "PersistentUserPreferences.damaged.xml"), garbage);
+    ASSERT_TRUE(test::SendCloseRequest(started->window));
+    const std::optional<int> code = program.WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+    EXPECT_NE(ReadFile(Data() / "PersistentUserPreferences.xml").find("</TamborelleSettings>"),
+              std::string::npos);
+}
+
 // The files of one folder, by path relative to it.
 std::map<std::string, std::string> FilesIn(const fs::path& folder) {
     std::map<std::string, std::string> files;
