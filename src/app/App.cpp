@@ -22,6 +22,7 @@
 #include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
 #include "engine/TamborelleRenderer.h"
+#include "engine/UserPreferencesLink.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalList.h"
 #include "platform/gl/EGLContextProvider.h"
@@ -245,6 +246,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         // Journals that fail to open are reported in the message dialog.
         JournalList::Global().SetErrorsPresenter(std::make_shared<JournalErrorsDialog>());
         services.tools = startup_->SharedTools();
+        preferences_ = UserPreferencesLink::WithToolState(startup_->SharedTools());
+        services.preferences = preferences_;
         services.pointerDevices = std::make_shared<platform::QtPointerDeviceSource>();
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->Initialize();
@@ -341,6 +344,7 @@ bool App::SaveAll() {
         std::fprintf(stderr, "tamborelle: a journal could not be saved\n");
         ok = false;
     }
+    ok = SaveUserSettings() && ok;
     if (window_ != nullptr) {
         WindowPlacement placement;
         const QRect geometry = window_->geometry();
@@ -366,6 +370,24 @@ void App::RaiseWindow() {
     }
     window_->raise();
     window_->requestActivate();
+}
+
+bool App::SaveUserSettings() {
+    bool ok = true;
+    if (viewer_ && preferences_) {
+        GeneralPreferences general = preferences_->Document()->General();
+        general.WasFullScreen = window_ != nullptr && window_->visibility() == QWindow::FullScreen;
+        preferences_->Document()->SetGeneral(general);
+        if (const std::uint32_t error = viewer_->SaveUserPreferences(); error != 0) {
+            std::fprintf(stderr, "tamborelle: saving the preferences failed (error %u)\n", error);
+            ok = false;
+        }
+    }
+    if (!startup_->SaveToolPresets()) {
+        std::fprintf(stderr, "tamborelle: saving the brush presets failed\n");
+        ok = false;
+    }
+    return ok;
 }
 
 void App::SaveAllAndQuit(int exitCode) {

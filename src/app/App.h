@@ -36,6 +36,7 @@ class ShortcutKeyFilter;
 class SplashScreenDismissal;
 class TestInputSocket;
 class TamborelleRenderer;
+class UserPreferencesLink;
 
 namespace platform {
 class QtCanvasItem;
@@ -77,6 +78,9 @@ class App final : public QObject {
     void SaveAllAndQuit(int exitCode);
     // A later start on the same data folder: the window comes to the front.
     void RaiseWindow();
+    // The save-all's share of the user's settings: the preferences document and
+    // the tools' presets; false when either could not be written.
+    bool SaveUserSettings();
     DoubleRect CanvasBounds() const;
 
     std::shared_ptr<platform::QtDispatcher> dispatcher_;
@@ -90,6 +94,8 @@ class App final : public QObject {
     platform::QtCanvasItem* canvas_ = nullptr;
     std::shared_ptr<TamborelleRenderer> renderer_;
     std::shared_ptr<JournalViewer> viewer_;
+    // The viewer's preferences document, with the tool state's section.
+    std::shared_ptr<UserPreferencesLink> preferences_;
     // The window's dial (Alt with the wheel, and evdev dials) to the renderer's dial handlers.
     platform::PlatformDialController dial_;
     std::unique_ptr<platform::WheelDialFilter> wheelDial_;

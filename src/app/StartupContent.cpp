@@ -62,6 +62,14 @@ void StartupContent::SetStartupLoads(GPUResources& hub) {
         });
 }
 
+bool StartupContent::SaveToolPresets() {
+    if (!BrushPresetsLoaded() || state_->installer->InstallsPending()) {
+        return true;
+    }
+    state_->tools.SaveAllToolPresets(*state_->store);
+    return state_->store->WaitForSaves();
+}
+
 void StartupContent::InstallWhenDeviceReady(GPUResources& hub, bool skipPresets) {
     if (hub.Readiness().Is(GPUReadyFlag::DeviceReady)) {
         hub.InstallStartupContentFireForget(nullptr, skipPresets);

@@ -34,6 +34,12 @@ class StartupContent {
     // StartupInstallsDone is set when they have ended, whether they succeeded or not.
     void InstallWhenDeviceReady(GPUResources& hub, bool skipPresets = false);
 
+    // Saves the tools' presets to "Brushes.azb" and waits for the save; false
+    // when it failed. Until the start-up load (or an installation of presets)
+    // has reached the tools, nothing is saved and the answer is true: the
+    // tools do not hold the user's presets yet, and the file keeps them.
+    bool SaveToolPresets();
+
     ToolStateBroker& Tools() { return state_->tools; }
     // The same tool state, shared with its owner (the journal viewer keeps it).
     std::shared_ptr<ToolStateBroker> SharedTools() const {

@@ -58,17 +58,7 @@ bool ReplaceThrough(const std::filesystem::path& temporaryPath, const std::files
 }  // namespace
 
 bool BrushPresetStore::MoveAside(const std::filesystem::path& store) const {
-    // An older damaged file stays; the new one takes the next free name.
-    std::filesystem::path aside = services_.localFolder / kDamagedFileName;
-    std::error_code ec;
-    for (int k = 2; std::filesystem::exists(aside, ec) && k < 1000; ++k) {
-        aside = services_.localFolder / ("Brushes.damaged-" + std::to_string(k) + ".azb");
-    }
-    if (std::filesystem::exists(aside, ec) || platform::RenameFile(store, aside) != 0) {
-        return false;
-    }
-    platform::SyncFolder(services_.localFolder);
-    return true;
+    return platform::MoveDamagedFileAside(store, StorePath()).has_value();
 }
 
 namespace PendingBrushPresetImports {

@@ -317,6 +317,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void AutoSaveJournals();
     // The save-all's part: every journal saved and waited for; false when one failed.
     bool SaveAllJournals();
+    // The save-all's part for the preferences document: the current values
+    // (view mode, current journal, switches) and the sections written through
+    // the preferences link; 0 on success, else a system error number.
+    std::uint32_t SaveUserPreferences();
     void ShowJournalsView();
 
     // ---- Journals readiness and the current journal ----
@@ -550,6 +554,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Starts whatever waits (the queued journal archives, the deferred pictures
     // and archives) once the engine is ready; on every pass that finds some.
     void DrainDeferredImports();
+    // Applies the oldest preset set an import queued, once no tool is at
+    // work; the current tool is told when a set was applied.
+    void ImportBrushPresets();
     // Pictures became pages (any thread): the pages view moves to the last page.
     void ThreadSafePicturesBecamePages();
 

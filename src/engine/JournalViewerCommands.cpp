@@ -118,6 +118,10 @@ void JournalViewer::ReplayUndoStep(bool redo) {
                 if (page->GetUndoSupervisor()) {
                     replayed = redo ? page->GetUndoSupervisor()->Redo(hub_->Device().ImmediateContext())
                                     : page->GetUndoSupervisor()->Undo(hub_->Device().ImmediateContext());
+                    if (replayed) {
+                        page->IncrementStatisticsCounter(redo ? EditStatistics::kRedoCounter
+                                                              : EditStatistics::kUndoCounter);
+                    }
                     if (page->GetLayerStack()) {
                         page->GetLayerStack()->NotifySelectionChanged();
                     }

@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "brushes/BaseBrushShape.h"
+#include "brushes/BrushPresetStore.h"
 #include "brushes/PaperTexture.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
@@ -294,6 +295,9 @@ void JournalViewer::DrainDeferredImports() {
     }
     if (HasImportableDeferredArchive()) {
         ImportDeferredArchivesAsync();
+    }
+    if (PendingBrushPresetImports::Count() != 0) {
+        ImportBrushPresets();
     }
 }
 

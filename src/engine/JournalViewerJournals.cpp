@@ -7,6 +7,7 @@
 #include "brushes/TexturePalette.h"
 #include "core/color/ColorPalette.h"
 #include "core/system/AppLaunchState.h"
+#include "engine/JournalSizePresets.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
@@ -102,7 +103,7 @@ void JournalViewer::MakeJournalsReady() {
             selectedThisPass = true;
         } else if (journals_->CountJournals() == 0 && !firstJournalRequested_) {
             // A painting program opens on a page: the first start makes a
-            // journal of one page and selects it when it exists.
+            // journal (of ten pages, as every new journal) and selects it when it exists.
             firstJournalRequested_ = true;
             CreateJournal(kFirstJournalName, 0, kDefaultCover);
         }
@@ -517,8 +518,7 @@ void JournalViewer::CreateJournal(const std::u16string& name, std::uint32_t size
     platform::Task<std::shared_ptr<Journal>> creation =
         sizePreset != 0 && GetJournalSizePreset(sizePreset, width, height, dpi)
             ? journals_->CreateJournalAsync(name, width, height, dpi, cover, hub_)
-            : journals_->CreateJournalWithDisplaySizeAsync(name, cover, hub_,
-                                                           firstJournalRequested_ ? 1 : 10);
+            : journals_->CreateJournalWithDisplaySizeAsync(name, cover, hub_);
     creation.OnCompleted([weak] {
         if (const auto viewer = weak.lock()) {
             viewer->ThreadSafeUpdateSelectJournal();
@@ -528,9 +528,10 @@ void JournalViewer::CreateJournal(const std::u16string& name, std::uint32_t size
     RequestRedraw();
 }
 
-bool JournalViewer::GetJournalSizePreset(std::uint32_t, std::int32_t&, std::int32_t&, std::int32_t&) const {
-    // The size presets come with the journal size table; none is known yet.
-    return false;
+bool JournalViewer::GetJournalSizePreset(std::uint32_t preset, std::int32_t& width, std::int32_t& height,
+                                         std::int32_t& dpi) const {
+    tamborelle::GetJournalSizePreset(preset, width, height, dpi);
+    return preset >= kFirstJournalSizePreset && preset <= kLastJournalSizePreset;
 }
 
 void JournalViewer::ShowBusyScreen(bool, int) {}

@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <variant>
 
+#include "core/system/DialogRequestQueue.h"
+#include "platform/storage/AtomicFileReplacement.h"
+#include "platform/storage/FileCalls.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/strings/Utf8.h"
 #include "tools/PreferencesXml.h"
@@ -306,9 +310,29 @@ tinyxml2::XMLError UserPreferences::Load(const std::filesystem::path& savedPath,
     const auto loaded = LoadXmlDocument(*saved_, savedPath);
     if (loaded != tinyxml2::XML_SUCCESS) {
         saved_.reset();
+        if (loaded != tinyxml2::XML_ERROR_FILE_NOT_FOUND) {
+            KeepDamagedFile(savedPath);
+        }
         return loaded;
     }
     return ReadDocument(*saved_);
+}
+
+void UserPreferences::KeepDamagedFile(const std::filesystem::path& savedPath) {
+    // The file read may be the one a cut-short save left beside the saved path.
+    const std::optional<std::filesystem::path> aside =
+        platform::MoveDamagedFileAside(platform::PathToRead(savedPath), savedPath);
+    std::string message = "Your preferences could not be read, so the default settings are used. ";
+    if (aside) {
+        message += "The damaged file was kept as \"" + aside->filename().string() + "\".";
+    } else {
+        // Saving over it would lose it: it stays until the user moves it.
+        holdSaves_ = true;
+        message += "The damaged file \"" + savedPath.string() +
+                   "\" could not be moved aside; it is left as it is, and the settings are not saved "
+                   "until it is moved.";
+    }
+    PostDialogRequest("Preferences", std::move(message), std::string());
 }
 
 std::unique_ptr<XMLDocument> UserPreferences::BuildDocument() const {
@@ -330,6 +354,9 @@ std::uint32_t UserPreferences::Save() const {
 }
 
 std::uint32_t UserPreferences::Save(const std::filesystem::path& path) const {
+    if (holdSaves_) {
+        return kSavesHeldBack;
+    }
     return SaveXmlDocument(*BuildDocument(), path);
 }
 

@@ -14,6 +14,8 @@
 
 #include <tinyxml2.h>
 
+#include "platform/storage/SystemErrors.h"
+
 namespace tamborelle {
 
 // A colour of the document: three components from 0 to 1.
@@ -124,16 +126,21 @@ class UserPreferences {
     // Reads the packaged default, then the saved file over it. Every key and
     // every section is looked up by name on its own: a key or section that is
     // missing, or a value that does not parse, keeps what it had and stops
-    // nothing else. A saved file that is missing or not well-formed XML is
-    // skipped. Returns XML_SUCCESS when the saved file was read with every key
-    // of the viewer's two sections, XML_ERROR_FILE_NOT_FOUND or the parse error
-    // when it could not be read, else XML_ERROR_PARSING_ELEMENT.
+    // nothing else. A saved file that is missing is skipped; one that is not
+    // well-formed XML is moved aside ("PersistentUserPreferences.damaged.xml",
+    // or "…damaged-<n>.xml" when that is taken) and the user is told by a
+    // dialog request; when it cannot be moved, Save writes nothing over it.
+    // Returns XML_SUCCESS when the saved file was read with every key of the
+    // viewer's two sections, XML_ERROR_FILE_NOT_FOUND or the parse error when
+    // it could not be read, else XML_ERROR_PARSING_ELEMENT.
     tinyxml2::XMLError Load();
     tinyxml2::XMLError Load(const std::filesystem::path& savedPath, const std::filesystem::path& defaultPath);
 
     // Writes the whole document to a temporary file beside the saved path,
     // syncs it and renames it over the saved file. Returns a system error
-    // number (0 on success); on failure the previous file stays as it was.
+    // number (0 on success; kSavesHeldBack while a damaged file that could not
+    // be moved aside is in the way); on failure the previous file stays as it was.
+    static constexpr std::uint32_t kSavesHeldBack = platform::SystemError::kSharingViolation;
     std::uint32_t Save() const;
     std::uint32_t Save(const std::filesystem::path& path) const;
     // The document Save writes.
@@ -154,6 +161,8 @@ class UserPreferences {
   private:
     // Reads the viewer's sections and the added ones from one document.
     tinyxml2::XMLError ReadDocument(const tinyxml2::XMLDocument& document);
+    // Moves a saved file that is not well-formed aside and tells the user.
+    void KeepDamagedFile(const std::filesystem::path& savedPath);
 
     GeneralPreferences general_;
     SpeedDialFlags speedDial_ = DefaultSpeedDialFlags();
@@ -161,6 +170,7 @@ class UserPreferences {
     // The documents read at start-up, kept for FindPreferencesElement.
     std::unique_ptr<tinyxml2::XMLDocument> saved_;
     std::unique_ptr<tinyxml2::XMLDocument> packagedDefault_;
+    bool holdSaves_ = false;
 };
 
 }  // namespace tamborelle

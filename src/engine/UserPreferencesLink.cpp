@@ -99,4 +99,21 @@ std::uint32_t UserPreferencesLink::Save(const ViewerPreferenceValues& values) {
     return savedPath_.empty() ? document_->Save() : document_->Save(savedPath_);
 }
 
+std::shared_ptr<UserPreferencesLink> UserPreferencesLink::WithToolState(
+    std::shared_ptr<ToolStateBroker> tools, std::filesystem::path savedPath,
+    std::filesystem::path defaultPath) {
+    auto document = std::make_shared<UserPreferences>();
+    if (tools) {
+        PreferencesSection section;
+        section.name = "ToolStateBroker";
+        section.save = [tools](tinyxml2::XMLDocument& xml, tinyxml2::XMLElement* root) {
+            tools->SaveToXML(xml, root);
+        };
+        section.load = [tools](const tinyxml2::XMLElement* element) { return tools->LoadFromXML(element); };
+        document->AddSection(std::move(section));
+    }
+    return std::make_shared<UserPreferencesLink>(std::move(document), std::move(savedPath),
+                                                 std::move(defaultPath));
+}
+
 }  // namespace tamborelle

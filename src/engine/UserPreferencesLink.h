@@ -8,6 +8,7 @@
 
 #include "engine/JournalViewer.h"
 #include "engine/UserPreferences.h"
+#include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
 
@@ -28,6 +29,14 @@ class UserPreferencesLink final : public ViewerPreferencesLink {
     // Puts the values back and writes the whole document; 0 on success.
     std::uint32_t Save(const ViewerPreferenceValues& values) override;
     const std::shared_ptr<UserPreferences>& Document() const { return document_; }
+
+    // The program's link: its own document with the tool state's
+    // "ToolStateBroker" section after the viewer's two. The viewer loads it
+    // once the tools exist, so the stored current tool and the pen-eraser and
+    // touch tools find their tools.
+    static std::shared_ptr<UserPreferencesLink> WithToolState(std::shared_ptr<ToolStateBroker> tools,
+                                                              std::filesystem::path savedPath = {},
+                                                              std::filesystem::path defaultPath = {});
 
   private:
     std::shared_ptr<UserPreferences> document_;

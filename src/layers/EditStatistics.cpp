@@ -10,8 +10,8 @@ namespace {
 constexpr std::array<std::uint8_t, EditStatistics::kLastEditKind + 1> kCounterOfKind{
     0, 1, 2, 3, 4, 5, 6, 7, 8, 32, 33, 9, 29, 31, 34, 48, 56, 36, 57, 35, 37, 37, 58};
 
-// Counters each record version ends with.
-constexpr std::array<std::uint8_t, 5> kCountersOfVersion{0, 16, 34, 56, 59};
+// Counters each record version ends with; version 0 is read as 1 (the first 16 are always there).
+constexpr std::array<std::uint8_t, 5> kCountersOfVersion{16, 16, 34, 56, 59};
 
 template <class Reader>
 void ReadCounters(std::array<std::uint64_t, EditStatistics::kCounterCount>& counters, Reader& reader,

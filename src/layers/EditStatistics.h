@@ -18,6 +18,9 @@ class EditStatistics {
     static constexpr std::uint32_t kBytes = kCounterCount * 8;
     // Edit kinds above this change nothing.
     static constexpr std::uint32_t kLastEditKind = 22;
+    // Counters the page's undo and redo add to directly.
+    static constexpr std::size_t kUndoCounter = 12;
+    static constexpr std::size_t kRedoCounter = 13;
 
     EditStatistics& Clear();
     // Adds one to the counter of an edit kind (a tool type).
@@ -28,7 +31,7 @@ class EditStatistics {
     void Read(DataReader& reader, std::uint32_t version);
     void Read(TamborelleIO::FileReader& reader, std::uint32_t version);
 
-    // Counters stored by a record of this version (16, 34, 56 or 59).
+    // Counters stored by a record of this version (16, 34, 56 or 59; version 0 is 1's 16).
     static std::size_t CountersOfVersion(std::uint32_t version);
 
     friend bool operator==(const EditStatistics&, const EditStatistics&) = default;

@@ -14,8 +14,10 @@ void ToolPresetInstaller::ThreadSafeSetToolsFromPresets(std::shared_ptr<PaintSpe
     if (!presets) {
         return;
     }
+    pending_.fetch_add(1);
     auto job = [this, presets = std::move(presets), leaveTouchAndEraser] {
         broker_.InstallPresets(*presets, leaveTouchAndEraser);
+        pending_.fetch_sub(1);
         if (viewer_) {
             viewer_->CurrentToolDidChange();
         }

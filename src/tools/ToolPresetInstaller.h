@@ -2,6 +2,7 @@
 // interface thread, and tells the viewer that the current tool changed.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -22,12 +23,15 @@ class ToolPresetInstaller final : public BrushPresetInstaller {
     void ThreadSafeSetToolsFromPresets(std::shared_ptr<PaintSpecPresets> presets,
                                        bool leaveTouchAndEraser) override;
     void MarkStrokePreviewOverlayCacheDirty() override;
+    // A set handed over has not reached the tools yet (its job waits to run).
+    bool InstallsPending() const { return pending_.load() != 0; }
 
   private:
     ToolStateBroker& broker_;
     std::shared_ptr<ToolViewerLink> viewer_;
     Poster post_;
     std::function<void()> markPreviewDirty_;
+    std::atomic<int> pending_{0};
 };
 
 }  // namespace tamborelle

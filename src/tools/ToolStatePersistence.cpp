@@ -302,8 +302,9 @@ void ToolStateBroker::InstallPresets(const PaintSpecPresets& presets, bool skipT
 }
 
 void ToolStateBroker::RestoreDefaultPresets(BrushPresetStore& store) {
-    // A failed load is reported by the store; the tools keep what they had.
-    store.InstallDefaultBrushPresetsAsync(false);
+    // The touch and pen-eraser presets are the user's own and stay; a failed
+    // load leaves the tools with what they had.
+    store.InstallDefaultBrushPresetsAsync(true);
 }
 
 }  // namespace tamborelle

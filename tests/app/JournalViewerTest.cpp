@@ -394,13 +394,14 @@ int Distance(const Rgb& a, const Rgb& b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-TEST_F(JournalViewerTest, AFirstStartMakesAJournalOfOnePageAndEditsIt) {
+TEST_F(JournalViewerTest, AFirstStartMakesAJournalOfTenPagesAndEditsIt) {
     StartProgram();
     DrawUntilEditing();
     ASSERT_EQ(journals_->CountJournals(), 1u);
     const auto journal = viewer_->CurrentJournal();
     ASSERT_TRUE(journal);
-    EXPECT_EQ(journal->PageCount(), 1u);
+    EXPECT_EQ(journal->PageCount(), 10u);
+    EXPECT_EQ(viewer_->CurrentPageId(), 1u);
     EXPECT_EQ(journal->Name(), u"Journal 1");
     EXPECT_TRUE(viewer_->AreJournalsReady());
 }
@@ -763,14 +764,21 @@ TEST_F(JournalViewerTest, PaintUndoRedoTurnSaveAndReload) {
     expectStroke(painted, 90.0, false);
     expectStroke(painted, 150.0, false);
 
+    // Undo and redo are counted in the page's edit statistics, once each.
+    const auto undoCount = [&] { return firstPage->Statistics().counters[EditStatistics::kUndoCounter]; };
+    const auto redoCount = [&] { return firstPage->Statistics().counters[EditStatistics::kRedoCounter]; };
     WaitUntilEditable();
     viewer_->Undo();
     const auto undone = SettledFrame();
     EXPECT_EQ(undone, afterStroke[1]);
     expectStroke(undone, 180.0, false);
+    EXPECT_EQ(undoCount(), 1u);
+    EXPECT_EQ(redoCount(), 0u);
     WaitUntilEditable();
     viewer_->Redo();
     EXPECT_EQ(SettledFrame(), painted);
+    EXPECT_EQ(undoCount(), 1u);
+    EXPECT_EQ(redoCount(), 1u);
     WaitUntilEditable();
 
     ASSERT_TRUE(viewer_->TurnToNextPage());
@@ -790,7 +798,7 @@ TEST_F(JournalViewerTest, PaintUndoRedoTurnSaveAndReload) {
     const auto journal = viewer_->CurrentJournal();
     const fs::path journalFolder = journal->Folder();
     EXPECT_TRUE(fs::exists(journalFolder));
-    EXPECT_EQ(journal->PageCount(), 2u);
+    EXPECT_EQ(journal->PageCount(), 10u);
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(journalFolder)) {
         files += entry.is_regular_file() && entry.file_size() > 0 ? 1 : 0;
@@ -804,7 +812,7 @@ TEST_F(JournalViewerTest, PaintUndoRedoTurnSaveAndReload) {
     MakeViewer();
     DrawUntilEditing();
     ASSERT_EQ(journals_->CountJournals(), 1u);
-    EXPECT_EQ(viewer_->CurrentJournal()->PageCount(), 2u);
+    EXPECT_EQ(viewer_->CurrentJournal()->PageCount(), 10u);
     auto near = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
         int worst = 0;
         for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {

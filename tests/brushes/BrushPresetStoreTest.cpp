@@ -76,6 +76,10 @@ std::vector<std::pair<std::uint32_t, std::u16string>> Summary(const std::shared_
 class BrushPresetStoreTest : public ::testing::Test {
   protected:
     BrushPresetStoreTest() {
+        // The process-wide loaded flag and import queue start as in a fresh process.
+        AppLaunchState::Instance().PresetsLoaded.store(0);
+        while (PendingBrushPresetImports::TakeOldest()) {
+        }
         // The package's factory presets: the brush, pencil, touch and eraser-button lists.
         WriteFile(
             package_ / "cannedpresets" / "defaultpresets.azb",

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "brushes/PaperParams.h"
 #include "brushes/PaperTexture.h"
@@ -183,13 +186,25 @@ TEST(BuiltInPapers, NumbersAndIndexesOutsideTheTableGiveTheFirst) {
     EXPECT_EQ(byIndex, id);
 }
 
+// The list is process-wide and never emptied, so this runs in a process of its
+// own (the threadsafe death-test style starts the test binary afresh), whatever
+// ran before it here.
 TEST(BuiltInPapers, NoneIsBuiltInUntilTheListIsFilled) {
-    Uuid id;
-    PaperTexture::GetBuiltInPaperId(2, id);
-    EXPECT_FALSE(PaperTexture::IsBuiltInPaper(id));
-    PaperTexture::FillBuiltInPaperList();
-    EXPECT_TRUE(PaperTexture::IsBuiltInPaper(id));
-    EXPECT_FALSE(PaperTexture::IsBuiltInPaper(kNilUuid));
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Uuid id;
+            PaperTexture::GetBuiltInPaperId(2, id);
+            const bool before = PaperTexture::IsBuiltInPaper(id);
+            PaperTexture::FillBuiltInPaperList();
+            const bool after = PaperTexture::IsBuiltInPaper(id);
+            const bool nil = PaperTexture::IsBuiltInPaper(kNilUuid);
+            std::fprintf(stderr, "before %d after %d nil %d\n", before, after, nil);
+            std::_Exit(!before && after && !nil ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "before 0 after 1 nil 0");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

@@ -313,6 +313,85 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
     RestartAndExpect(painted, page, "restart");
 }
 
+// The text with the first occurrence of from replaced (from must be there).
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The user's settings outlive the program. A new user's first session ends
+// with the window's close button: the data folder then holds the preferences
+// document, with the brush as the current tool and the leash off, and the
+// tools' presets. The tool and a preference are changed in the document
+// between the runs (the keys and settings page that change them in the
+// window are not wired yet): the bucket and the leash. The next start has the
+// bucket: one click in the page's middle fills the whole page, where the
+// brush would leave a dot. Its close writes both back as it read them (a
+// start that had not read them would write the built-in values).
+TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
+    const fs::path preferences = Data() / "PersistentUserPreferences.xml";
+    const fs::path presets = Data() / "Brushes.azb";
+    const std::string bucketCurrent = "<CurrentTool>14</CurrentTool>";
+    const auto closeAndWait = [&](Program& program, const Started& started) {
+        ASSERT_TRUE(test::SendCloseRequest(started.window));
+        const std::optional<int> code = program.WaitForExit();
+        ASSERT_TRUE(code.has_value()) << "the program did not exit after the close request";
+        EXPECT_EQ(*code, 0) << ReadFile(Log());
+    };
+    {
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(program, "settings-start");
+        ASSERT_TRUE(started.has_value());
+        ASSERT_EQ(WaitUntilAllPaper(Png("settings-ready"), started->page), "");
+        closeAndWait(program, *started);
+    }
+    ASSERT_TRUE(fs::exists(preferences)) << "no preferences document was written";
+    ASSERT_TRUE(fs::exists(presets)) << "the tools' presets were not saved";
+    EXPECT_GT(fs::file_size(presets), 0u);
+    const std::string written = ReadFile(preferences);
+    {
+        std::ofstream out(preferences, std::ios::binary | std::ios::trunc);
+        out << Replaced(Replaced(written, "<CurrentTool>1</CurrentTool>", bucketCurrent),
+                        "<LeashInUse>false</LeashInUse>", "<LeashInUse>true</LeashInUse>");
+    }
+
+    const auto secondStart = fs::file_time_type::clock::now();
+    Program again(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(again, "settings-restart");
+    ASSERT_TRUE(started.has_value());
+    const PageRect& page = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("settings-restart-ready"), page), "");
+    Shell("xdotool mousemove " + std::to_string(page.left + page.Width() / 2) + " " +
+          std::to_string(page.top + page.Height() / 2) + " click 1");
+    test::PointerAway();
+    EXPECT_EQ(PollScreen(Png("settings-filled"),
+                         [&](const Screen& s) {
+                             std::string p;
+                             for (const auto& [x, y] :
+                                  std::vector<std::pair<int, int>>{{page.left + 10, page.top + 10},
+                                                                   {page.right - 11, page.top + 10},
+                                                                   {page.left + 10, page.bottom - 11},
+                                                                   {page.right - 11, page.bottom - 11}}) {
+                                 if (!Painted(s.At(x, y))) {
+                                     p += "paper at " + std::to_string(x) + ", " + std::to_string(y) + "; ";
+                                 }
+                             }
+                             return p;
+                         }),
+              "")
+        << "the click did not fill the page: the bucket is not the current tool";
+    closeAndWait(again, *started);
+    EXPECT_GE(fs::last_write_time(presets), secondStart)
+        << "the second session did not save the tools' presets";
+    const std::string rewritten = ReadFile(preferences);
+    EXPECT_NE(rewritten.find(bucketCurrent), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find("<LeashInUse>true</LeashInUse>"), std::string::npos) << rewritten;
+}
+
 // Where the two-finger pan is expected to take the page, in screen pixels, and
 // how far from there it may land.
 constexpr int kPanX = 90;
@@ -660,6 +739,36 @@ TEST_F(EndToEndTest, ADamagedJournalIsReported) {
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(ReadFile(damaged / "JournalMetaData.mta"), garbage);
+}
+
+// A preferences document that is not well-formed is reported, the program
+// starts with the defaults, and the file is kept aside byte for byte; the
+// close writes a whole document again.
+TEST_F(EndToEndTest, ADamagedPreferencesFileIsReportedAndKept) {
+    fs::create_directories(Data());
+    const std::string garbage = "<TamborelleSettings><UserPrefeences><WasFull";
+    { std::ofstream(Data() / "PersistentUserPreferences.xml", std::ios::binary) << garbage; }
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "damaged-preferences");
+    ASSERT_TRUE(started.has_value());
+    const std::string expected =
+        "tamborelle: Preferences: Your preferences could not be read, so the default "
+        "settings are used. The damaged file was kept as "
+        "\"PersistentUserPreferences.damaged.xml\".";
+    // The window shows the notice at its next housekeeping tick.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (ReadFile(Log()).find(expected) == std::string::npos && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_NE(ReadFile(Log()).find(expected), std::string::npos) << ReadFile(Log());
+    Screenshot(Png("damaged-preferences-notice"));
+    EXPECT_EQ(ReadFile(Data() / "PersistentUserPreferences.damaged.xml"), garbage);
+    ASSERT_TRUE(test::SendCloseRequest(started->window));
+    const std::optional<int> code = program.WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+    EXPECT_NE(ReadFile(Data() / "PersistentUserPreferences.xml").find("</TamborelleSettings>"),
+              std::string::npos);
 }
 
 // The files of one folder, by path relative to it.

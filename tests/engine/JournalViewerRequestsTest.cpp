@@ -113,8 +113,9 @@ TEST_F(ViewerRequests, TheAddJournalAnswerMakesAJournalAndTheNextProposalCountsI
     viewer_->RequestNewJournal();
     ASSERT_EQ(shell_->log, "(add journal 4096 Journal 2)");
 
-    // The popup's answer: the journal list makes the journal; the current one stays.
-    viewer_->CreateJournal(u"Journal 2", 0, 1);
+    // The popup's answer (size preset 4: 1366 x 768 at 135 DPI): the journal
+    // list makes the journal of ten pages; the current one stays.
+    viewer_->CreateJournal(u"Journal 2", 4, 1);
     ASSERT_TRUE(dispatcher_->RunUntil([&] { return list_->CountJournals() == 2; }, std::chrono::seconds(60)));
     // The creation's last step, the readiness pass it posts, runs here too.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -122,7 +123,12 @@ TEST_F(ViewerRequests, TheAddJournalAnswerMakesAJournalAndTheNextProposalCountsI
         dispatcher_->RunPending();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(list_->GetJournalAt(1)->Name(), u"Journal 2");
+    const auto made = list_->GetJournalAt(1);
+    EXPECT_EQ(made->Name(), u"Journal 2");
+    EXPECT_EQ(made->Width(), 1366);
+    EXPECT_EQ(made->Height(), 768);
+    EXPECT_EQ(made->Dpi(), 135);
+    EXPECT_EQ(made->PageCount(), 10u);
     EXPECT_TRUE(viewer_->CurrentJournal() == journal_);
 
     // That pass went back to editing the current page.

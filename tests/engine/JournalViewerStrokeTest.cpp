@@ -20,6 +20,7 @@
 #include <optional>
 #include <thread>
 
+#include "brushes/BrushPresetStore.h"
 #include "brushes/PaperTexture.h"
 #include "core/color/CPNotifier.h"
 #include "core/color/ColorPalette.h"
@@ -823,6 +824,32 @@ TEST_F(ViewerImports, WhatArrivesBeforeTheEngineIsReadyIsImportedOnceItIs) {
     viewer_->AddDeferredImageImport(Picture(), u"later", true);
     EXPECT_TRUE(PassUntil([&] { return journal_->PageCount() == 4; }));
     EXPECT_EQ(viewer_->DeferredImageImportCount(), 0u);
+}
+
+// A preset set an import queued reaches the tools at the next readiness pass,
+// not while a tool is at work.
+TEST_F(ViewerImports, AQueuedPresetSetIsAppliedByTheReadinessPass) {
+    while (PendingBrushPresetImports::TakeOldest()) {
+    }
+    DrawPageFrame();
+    ASSERT_TRUE(viewer_->IsReadyForImports());
+    auto set = std::make_shared<PaintSpecPresets>();
+    set->Append = false;
+    ToolPresetList pens;
+    pens.ToolType = ToIndex(ToolType::Pen);
+    pens.Presets = {std::make_shared<PaintSpec>()};
+    pens.Presets[0]->SetName(u"imported pen");
+    set->Lists = {pens};
+    PendingBrushPresetImports::Append(set);
+
+    const auto pen = viewer_->Tools().ToolAt(ToIndex(ToolType::Pen));
+    viewer_->Tools().ToolAt(ToolPosition::kBrush)->SetInteracting(true);
+    renderer_->OnSaveTimerTick();
+    EXPECT_EQ(PendingBrushPresetImports::Count(), 1u) << "applied while a tool was at work";
+    viewer_->Tools().ToolAt(ToolPosition::kBrush)->SetInteracting(false);
+    EXPECT_TRUE(PassUntil([&] { return PendingBrushPresetImports::Count() == 0; }));
+    ASSERT_EQ(pen->GetPresetCount(), 1u);
+    EXPECT_EQ(pen->GetPaintSpec()->Name(), u"imported pen");
 }
 
 TEST_F(ViewerImports, TheImportCommandMakesAPageOfEachPictureInThePagesView) {

@@ -72,5 +72,26 @@ TEST_F(PreferencesLink, KeysTheFileLacksKeepTheDocumentsDefaults) {
     EXPECT_EQ(read.leashLengthInMM, GeneralPreferences{}.LeashLengthInMM);
 }
 
+// The program's link carries the tool state's section: the current tool the
+// save-all wrote is the current tool again once the next start has its tools.
+TEST_F(PreferencesLink, TheToolStateComesBackIntoTheNextStartsTools) {
+    const auto makeTools = [] {
+        auto tools = std::make_shared<ToolStateBroker>();
+        EXPECT_TRUE(tools->CreateDefaultTools(std::make_shared<ToolViewerLink>(),
+                                              std::make_shared<ToolGraphicsLink>()));
+        return tools;
+    };
+    const auto before = makeTools();
+    before->SetCurrentTool(ToolPosition::kBucket, true, false);
+    ASSERT_EQ(UserPreferencesLink::WithToolState(before, Saved(), Default())->Save(ViewerPreferenceValues{}),
+              0u);
+
+    const auto after = makeTools();
+    ASSERT_NE(after->CurrentPosition(), ToolPosition::kBucket);
+    ViewerPreferenceValues read;
+    UserPreferencesLink::WithToolState(after, Saved(), Default())->Load(read);
+    EXPECT_EQ(after->CurrentPosition(), ToolPosition::kBucket);
+}
+
 }  // namespace
 }  // namespace tamborelle

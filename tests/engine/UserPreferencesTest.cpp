@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "core/system/DialogRequestQueue.h"
 #include "engine/UserPreferences.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/storage/SystemErrors.h"
@@ -117,10 +119,21 @@ class UserPreferencesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         saved = UserPreferences::SavedPath();
+        RemoveFiles();
+        while (TryPopDialogRequest()) {
+        }
+    }
+    void TearDown() override { RemoveFiles(); }
+    void RemoveFiles() const {
         std::filesystem::remove(saved);
         std::filesystem::remove(saved.parent_path() / ("temp" + saved.filename().string()));
+        for (const std::string suffix : {"", "-2", "-3"}) {
+            std::filesystem::remove(Aside(suffix));
+        }
     }
-    void TearDown() override { std::filesystem::remove(saved); }
+    std::filesystem::path Aside(const std::string& suffix) const {
+        return saved.parent_path() / ("PersistentUserPreferences.damaged" + suffix + ".xml");
+    }
 
     // The saved document with the named key removed from its text.
     static std::string WithoutKey(std::string text, const std::string& key) {
@@ -252,18 +265,50 @@ TEST_F(UserPreferencesTest, DamagedValuesFallBackOneByOne) {
     EXPECT_EQ(prefs.General(), expected);
 }
 
-TEST_F(UserPreferencesTest, ATruncatedFileFallsBackToThePackagedDefault) {
+// A cut-short file falls back to the packaged default; it is kept aside under
+// the next free damaged name, the user is told so, and the next save writes a
+// whole file again.
+TEST_F(UserPreferencesTest, ATruncatedFileFallsBackToThePackagedDefaultAndIsKeptAside) {
     const std::string text = SaveChanged();
-    for (const std::size_t length : {std::size_t{0}, text.size() / 3, text.size() - 3}) {
+    const std::pair<std::size_t, const char*> cases[] = {
+        {0, ""}, {text.size() / 3, "-2"}, {text.size() - 3, "-3"}};
+    for (const auto& [length, suffix] : cases) {
         SCOPED_TRACE(length);
-        WriteBytes(saved, text.substr(0, length));
+        const std::string cut = text.substr(0, length);
+        WriteBytes(saved, cut);
         UserPreferences prefs;
         prefs.SetGeneral(ChangedPreferences());
         EXPECT_NE(prefs.Load(), tinyxml2::XML_SUCCESS);
         EXPECT_EQ(prefs.General(), GeneralPreferences{});
         EXPECT_EQ(prefs.SpeedDial(), DefaultSpeedDialFlags());
         EXPECT_NE(prefs.FindPreferencesElement("ToolStateBroker"), nullptr);
+
+        EXPECT_FALSE(std::filesystem::exists(saved));
+        ASSERT_TRUE(std::filesystem::exists(Aside(suffix)));
+        EXPECT_EQ(ReadBytes(Aside(suffix)), cut);
+        const std::optional<DialogRequest> told = TryPopDialogRequest();
+        ASSERT_TRUE(told.has_value());
+        EXPECT_NE(told->message.find(Aside(suffix).filename().string()), std::string::npos) << told->message;
+        EXPECT_EQ(prefs.Save(), 0u);
+        UserPreferences reread;
+        EXPECT_EQ(reread.Load(), tinyxml2::XML_SUCCESS);
     }
+}
+
+// A damaged file that cannot be moved aside is never saved over.
+TEST_F(UserPreferencesTest, ADamagedFileThatCannotBeMovedIsNotSavedOver) {
+    const std::string damaged = "<TamborelleSettings><UserPrefeences>";
+    WriteBytes(saved, damaged);
+    UserPreferences prefs;
+    {
+        platform::ScopedStorageFaults renames({.renameErrno = EACCES});
+        EXPECT_NE(prefs.Load(), tinyxml2::XML_SUCCESS);
+    }
+    const std::optional<DialogRequest> told = TryPopDialogRequest();
+    ASSERT_TRUE(told.has_value());
+    EXPECT_NE(told->message.find("could not be moved aside"), std::string::npos) << told->message;
+    EXPECT_EQ(prefs.Save(), UserPreferences::kSavesHeldBack);
+    EXPECT_EQ(ReadBytes(saved), damaged);
 }
 
 TEST_F(UserPreferencesTest, ParticularKeysAreMappedOnReading) {

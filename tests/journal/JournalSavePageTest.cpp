@@ -2,9 +2,11 @@
 // describes them, in the background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "journal/JournalFixture.h"
@@ -66,6 +68,62 @@ TEST_F(JournalSavePageTest, NothingIsSavedForADeletedJournal) {
     journal_->SavePage(nullptr, false, false, Hub().Device().ImmediateContext());
     EXPECT_EQ(journal_->MetadataState(), 0);
     EXPECT_EQ(writer->calls.load(), 0);
+}
+
+// Deleting a page removes the files its saves wrote, and no file of another page.
+TEST_F(JournalSavePageTest, DeletingAPageRemovesItsFilesAndNoOthers) {
+    MakeJournal(2);
+    const auto gone = Page(0);
+    const auto kept = Page(1);
+    const auto filesNow = [this] {
+        std::set<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            if (entry.is_regular_file()) {
+                files.insert(entry.path().filename());
+            }
+        }
+        return files;
+    };
+    const auto saveWithALayer = [this](const Journal::PagePtr& page) {
+        journal_->SetCurrentPageId(page->PageId());
+        MakeEditable(page);
+        std::uint64_t id = 0;
+        std::uint64_t position = 0;
+        ASSERT_TRUE(journal_->AddLayer(page, id, u"layer", position));
+        journal_->SavePage(page, false, false, Hub().Device().ImmediateContext());
+        ASSERT_TRUE(WaitForPageWork([this] { return journal_->MetadataState() == 0; }));
+    };
+    saveWithALayer(kept);
+    const std::set<std::filesystem::path> keptFiles = filesNow();
+    saveWithALayer(gone);
+    std::set<std::filesystem::path> goneFiles;
+    for (const auto& name : filesNow()) {
+        if (keptFiles.count(name) == 0) {
+            goneFiles.insert(name);
+        }
+    }
+    ASSERT_FALSE(goneFiles.empty()) << "the page's save wrote no file of its own";
+
+    {
+        std::lock_guard lock(journal_->Mutex());
+        journal_->DeletePage(gone->PageId());
+    }
+    // The deletion runs in the background; it signals nothing a test could wait on.
+    const auto anyLeft = [&] {
+        return std::any_of(goneFiles.begin(), goneFiles.end(),
+                           [&](const auto& name) { return std::filesystem::exists(folder_ / name); });
+    };
+    const auto until = std::chrono::steady_clock::now() + kPageWorkTimeout;
+    while (anyLeft() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (const auto& name : goneFiles) {
+        EXPECT_FALSE(std::filesystem::exists(folder_ / name))
+            << name << " of the deleted page is still there";
+    }
+    for (const auto& name : keptFiles) {
+        EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << name << " of another page went";
+    }
 }
 
 }  // namespace

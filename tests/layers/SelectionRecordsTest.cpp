@@ -121,7 +121,8 @@ TEST(EditStatisticsTest, OlderVersionsReadFewerCountersAndZeroTheRest) {
     written.Write(writer);
     const std::vector<std::uint8_t> bytes = writer.DetachBuffer();
     ASSERT_EQ(bytes.size(), EditStatistics::kBytes);
-    for (const auto& [version, count] : {std::pair{1u, 16u}, {2u, 34u}, {3u, 56u}, {4u, 59u}, {9u, 59u}}) {
+    for (const auto& [version, count] :
+         {std::pair{0u, 16u}, {1u, 16u}, {2u, 34u}, {3u, 56u}, {4u, 59u}, {9u, 59u}}) {
         DataReader reader(bytes);
         EditStatistics read;
         read.counters.fill(7);

@@ -334,10 +334,18 @@ TEST_F(PersistenceTest, RestoringTheFactoryArchiveGivesTheBuiltInPresets) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
     auto broker = MakeBroker();
-    // Presets the user changed since the start.
+    // Presets the user changed since the start, the touch and pen-eraser ones
+    // among them (the factory archive has lists for both).
     for (std::uint32_t position : {0u, 1u, 13u}) {
         broker->ToolAt(position)->SetPresets({std::make_shared<PaintSpec>()});
     }
+    auto ownPreset = [](const char16_t* name) {
+        auto spec = std::make_shared<PaintSpec>();
+        spec->SetName(name);
+        return spec;
+    };
+    broker->SetFingerPresetFrom(ownPreset(u"my finger"));
+    broker->SetStylusEraserPresetFrom(ownPreset(u"my eraser end"));
     ToolPresetInstaller installer(*broker, viewer);
     BrushPresetStore store({folder, folder / "package", &installer, nullptr, nullptr, nullptr});
     broker->RestoreDefaultPresets(store);
@@ -353,7 +361,9 @@ TEST_F(PersistenceTest, RestoringTheFactoryArchiveGivesTheBuiltInPresets) {
                             expected->GetPreset(i)->Shape()->Params().Diameter);
         }
     }
-    EXPECT_EQ(broker->FingerUsePaintSpec()->Name(), u"Hard Tapering Eraser");
+    // Restoring the defaults leaves the touch and pen-eraser presets alone.
+    EXPECT_EQ(broker->FingerUsePaintSpec()->Name(), u"my finger");
+    EXPECT_EQ(broker->StylusEraserPaintSpec()->Name(), u"my eraser end");
 }
 
 }  // namespace

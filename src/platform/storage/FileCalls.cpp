@@ -216,6 +216,24 @@ std::uint32_t RenameFile(const std::filesystem::path& from, const std::filesyste
     return 0;
 }
 
+std::optional<std::filesystem::path> MoveDamagedFileAside(const std::filesystem::path& file,
+                                                          const std::filesystem::path& namedAfter) {
+    const std::filesystem::path folder = namedAfter.parent_path();
+    const std::string stem = namedAfter.stem().string();
+    const std::string extension = namedAfter.extension().string();
+    std::filesystem::path aside = folder / (stem + ".damaged" + extension);
+    std::error_code ec;
+    // An older damaged file stays; this one takes the next free name.
+    for (int k = 2; std::filesystem::exists(aside, ec) && k < 1000; ++k) {
+        aside = folder / (stem + ".damaged-" + std::to_string(k) + extension);
+    }
+    if (std::filesystem::exists(aside, ec) || RenameFile(file, aside) != 0) {
+        return std::nullopt;
+    }
+    SyncFolder(folder);
+    return aside;
+}
+
 std::uint32_t SyncFolder(const std::filesystem::path& folder) {
     detail::CountFolderSync();
     const auto& name = folder.empty() ? std::filesystem::path(".") : folder;

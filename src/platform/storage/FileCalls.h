@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "platform/storage/FileHandle.h"
 
@@ -72,5 +73,13 @@ std::uint32_t RenameFile(const std::filesystem::path& from, const std::filesyste
 
 // Makes a rename or creation inside the folder durable.
 std::uint32_t SyncFolder(const std::filesystem::path& folder);
+
+// Keeps a file that could not be read for the user: renames it, in the folder
+// of namedAfter, to the first free name of "<stem>.damaged<extension>",
+// "<stem>.damaged-2<extension>", … (stem and extension those of namedAfter), so
+// no later save replaces it; the folder is synced. The new path, or nothing
+// when no name was free or the rename failed (the file then stays where it is).
+std::optional<std::filesystem::path> MoveDamagedFileAside(const std::filesystem::path& file,
+                                                          const std::filesystem::path& namedAfter);
 
 }  // namespace tamborelle::platform
