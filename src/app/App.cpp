@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "app/JournalErrorsDialog.h"
+#include "app/SamplePageHost.h"
 #include "app/TestInputSocket.h"
 #include "app/ViewerShortcuts.h"
 #include "engine/JournalViewer.h"
@@ -20,6 +21,7 @@
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalList.h"
+#include "markup/PageContent.h"
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLTextureRingSwapChain.h"
@@ -99,6 +101,7 @@ App::~App() {
     frameBench_.reset();
     renderer_.reset();
     qml_.reset();
+    samplePage_.reset();
     platform::Dispatcher::SetInterface(nullptr);
 }
 
@@ -106,6 +109,8 @@ bool App::Start() {
     qmlRegisterType<platform::QtCanvasItem>("Tamborelle", 1, 0, "CanvasPanel");
     qml_ = std::make_unique<QQmlApplicationEngine>();
     qml_->rootContext()->setContextProperty(QStringLiteral("shell"), &shell_);
+    markup::RegisterQmlTypes(*qml_);
+    samplePage_ = std::make_unique<SamplePageHost>(*qml_);
     qml_->load(QUrl(QStringLiteral("qrc:/tamborelle/Main.qml")));
     if (qml_->rootObjects().isEmpty()) {
         return false;

@@ -1,11 +1,12 @@
 // The main window: the canvas under everything, the start-up screen until the
 // first frame with the page is drawn, the insufficient-hardware message in place
 // of the canvas when the GPU cannot run the engine, and the dialog that shows
-// the engine's dialog requests one at a time.
+// the engine's dialog requests one at a time; the sample page when asked for.
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls
 import Tamborelle
+import Tamborelle.Markup
 
 Window {
     id: root
@@ -83,6 +84,15 @@ Window {
                 height: Math.min(detail.implicitHeight, 320)
                 clip: true
                 Label { id: detail; text: shell.dialogDetail; wrapMode: Text.Wrap; width: 480 }
+            }
+        }
+    }
+
+    Loader {
+        active: sampleHost !== null
+        sourceComponent: Component {
+            TPopupHost {
+                el: sampleHost
             }
         }
     }

@@ -1,0 +1,20 @@
+#include "markup/Theme.h"
+
+namespace tamborelle::markup {
+
+Theme& Theme::Instance() {
+    static Theme theme;
+    return theme;
+}
+
+QColor Theme::Brush(const QString& key) const {
+    if (key == QLatin1String("SelectedForgroundBrush")) {
+        return selected_;
+    }
+    if (key == QLatin1String("StandardForgroundBrush")) {
+        return standard_;
+    }
+    return {};
+}
+
+}  // namespace tamborelle::markup
