@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSessionManager>
@@ -38,6 +39,26 @@ namespace {
 
 // The time between the renderer's timer ticks (and the dialog-request drains).
 constexpr int kHousekeepingMilliseconds = 500;
+
+// Whether an open popup (a page's host, a dialog) covers the window position.
+bool ItemPopupCovers(const QQuickItem& item, QPointF at) {
+    for (const QQuickItem* child : item.childItems()) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (child->inherits("QQuickPopupItem") && child->contains(child->mapFromScene(at))) {
+            return true;
+        }
+        if (ItemPopupCovers(*child, at)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PopupCovers(const QQuickWindow& window, QPointF at) {
+    return window.contentItem() != nullptr && ItemPopupCovers(*window.contentItem(), at);
+}
 
 }  // namespace
 
@@ -239,6 +260,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     wheelDial_ = std::make_unique<platform::WheelDialFilter>(*renderer_, dial_);
     dialSources_ = std::make_unique<platform::QtDialSources>(dial_);
     pointerInput_ = std::make_unique<platform::QtPointerAdapter>(*window_, *wheelDial_);
+    pointerInput_->SetInterfaceCovers([window = window_](QPointF at) { return PopupCovers(*window, at); });
     shortcutKeys_ = std::make_unique<ShortcutKeyFilter>(*window_, viewer_);
     testInput_ = TestInputSocket::FromEnvironment(*window_);
     // The test socket registers its own pen and touch screen.

@@ -115,7 +115,8 @@ void PageBase::NotifyUnloaded() {
     emit unloaded();
 }
 
-bool PageBase::RunHandler(const QPointer<PageBase>& page, HandlerKind kind, const std::function<void()>& handler) {
+bool PageBase::RunHandler(const QPointer<PageBase>& page, HandlerKind kind,
+                          const std::function<void()>& handler) {
     const PageBase* p = page.data();
     if (p == nullptr || (kind == HandlerKind::Value && p->loading_ > 0)) {
         return true;

@@ -3,8 +3,9 @@
 namespace tamborelle::markup {
 
 Theme& Theme::Instance() {
-    static Theme theme;
-    return theme;
+    // Never destroyed: QML engines and the application may outlive static destructors.
+    static Theme* theme = new Theme;
+    return *theme;
 }
 
 QColor Theme::Brush(const QString& key) const {

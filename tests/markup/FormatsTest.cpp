@@ -18,8 +18,8 @@ TEST(DecimalFormatterTest, RoundsToTheHundredthThenWritesTwoDigitsInTheLocale) {
     const DecimalFormatter english(2, 0.01, QLocale(QLocale::English, QLocale::UnitedStates));
     const DecimalFormatter german(2, 0.01, QLocale(QLocale::German, QLocale::Germany));
     const FormatCase cases[] = {
-        {0.005, "0.01", "0,01"},       {12.344, "12.34", "12,34"}, {12.345, "12.35", "12,35"},
-        {-0.005, "-0.01", "-0,01"},    {2.0, "2.00", "2,00"},      {1234.5, "1234.50", "1234,50"},
+        {0.005, "0.01", "0,01"},    {12.344, "12.34", "12,34"}, {12.345, "12.35", "12,35"},
+        {-0.005, "-0.01", "-0,01"}, {2.0, "2.00", "2,00"},      {1234.5, "1234.50", "1234,50"},
         {0.004999, "0.00", "0,00"},
     };
     for (const FormatCase& c : cases) {

@@ -22,10 +22,12 @@ class RecordingPage final : public PageBase {
     static constexpr int kSlider = 2;
     static constexpr int kButton = 3;
     explicit RecordingPage(std::vector<double>& stored)
-        : PageBase(QStringLiteral("RecordingPage"), nullptr, QUrl(QStringLiteral("qrc:/missing/RecordingPage.qml"))),
+        : PageBase(QStringLiteral("RecordingPage"), nullptr,
+                   QUrl(QStringLiteral("qrc:/missing/RecordingPage.qml"))),
           stored_(stored) {
         DeclareSlot<SliderState>(kSlider, [this](SliderState& s) {
-            Hook(s, &SliderState::valueChanged, HandlerKind::Value, [this](double, double v) { stored_.push_back(v); });
+            Hook(s, &SliderState::valueChanged, HandlerKind::Value,
+                 [this](double, double v) { stored_.push_back(v); });
         });
         Declare<ButtonState>(kButton, QStringLiteral("Button"), [this](ButtonState& b) {
             Hook(b, &ButtonState::click, HandlerKind::Action, [this] { ++clicks; });
@@ -168,7 +170,8 @@ TEST(PageBaseTest, AFailingHandlerReportsFailureAndLeavesTheFlagClear) {
     std::vector<double> stored;
     RecordingPage page(stored);
     QPointer<PageBase> p(&page);
-    EXPECT_FALSE(PageBase::RunHandler(p, HandlerKind::Value, [] { throw std::runtime_error("engine refused"); }));
+    EXPECT_FALSE(
+        PageBase::RunHandler(p, HandlerKind::Value, [] { throw std::runtime_error("engine refused"); }));
     EXPECT_TRUE(PageBase::RunHandler(p, HandlerKind::Value, [] {}));
 }
 

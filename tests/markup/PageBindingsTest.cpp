@@ -167,7 +167,8 @@ TEST(PageBindingsTest, EdgeCases) {
              b.vector.Append(QStringLiteral("x"));
              EXPECT_EQ(f.titleEvaluations, before);
          }},
-        {"an empty name re-evaluates the one-way bindings; other names and senders do nothing; one-time never",
+        {"an empty name re-evaluates the one-way bindings; other names and senders do nothing; one-time "
+         "never",
          [](Fixture& f) {
              f.bindings->Loading();
              f.root.title_ = QStringLiteral("second");

@@ -25,8 +25,9 @@ QGuiApplication& App() {
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_QUICK_BACKEND", "software", 1);
-    static QGuiApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt Quick Controls' exit routines must not run after static destructors.
+    static auto* app = new QGuiApplication(argc, argv);
+    return *app;
 }
 
 class SamplePageQmlTest : public ::testing::Test {
@@ -63,12 +64,13 @@ TEST_F(SamplePageQmlTest, TheCoverageRuleFindsAMissingAndAWrongKindOfItem) {
         })",
                       QUrl(QStringLiteral("qrc:/test/Broken.qml")));
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QObject> content(
-        component.createWithInitialProperties({{QStringLiteral("page"), QVariant::fromValue<QObject*>(&page)}}));
+    std::unique_ptr<QObject> content(component.createWithInitialProperties(
+        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(&page)}}));
     ASSERT_NE(content, nullptr) << component.errorString().toStdString();
     const std::string problems = test::MarkupCoverageProblems(page, *content);
     EXPECT_NE(problems.find("ValueSlider: 2 items"), std::string::npos) << problems;
-    EXPECT_NE(problems.find("ValueBox: bound to a plain item, not a TNumberBox"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("ValueBox: bound to a plain item, not a TNumberBox"), std::string::npos)
+        << problems;
     EXPECT_NE(problems.find("ResetButton: no item"), std::string::npos) << problems;
 }
 
@@ -89,8 +91,8 @@ TEST_F(SamplePageQmlTest, TheHostLoadsThePageWhileOpen) {
         })",
                       QUrl(QStringLiteral("qrc:/test/Host.qml")));
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QObject> window(
-        component.createWithInitialProperties({{QStringLiteral("host"), QVariant::fromValue<QObject*>(&host)}}));
+    std::unique_ptr<QObject> window(component.createWithInitialProperties(
+        {{QStringLiteral("host"), QVariant::fromValue<QObject*>(&host)}}));
     ASSERT_NE(window, nullptr) << component.errorString().toStdString();
     QSignalSpy loaded(&page, &markup::PageBase::loaded);
     QSignalSpy unloaded(&page, &markup::PageBase::unloaded);

@@ -76,7 +76,8 @@ std::string MarkupCoverageProblems(const QObject& page, const QObject& content) 
         }
         for (const std::string& kind : found->second) {
             if (kind != want) {
-                problems += name + ": bound to a " + (kind.empty() ? "plain item" : kind) + ", not a " + want + "\n";
+                problems +=
+                    name + ": bound to a " + (kind.empty() ? "plain item" : kind) + ", not a " + want + "\n";
             }
         }
     }

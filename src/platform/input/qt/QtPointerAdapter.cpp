@@ -497,8 +497,19 @@ bool QtPointerAdapter::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
-            return HandleMouse(*static_cast<QMouseEvent*>(event));
+        case QEvent::MouseMove: {
+            auto& mouse = *static_cast<QMouseEvent*>(event);
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+                interfaceGrab_ = covers_ && covers_(mouse.position());
+            }
+            const bool interface =
+                interfaceGrab_ || (type == QEvent::MouseMove && mouse.buttons() == Qt::NoButton && covers_ &&
+                                   covers_(mouse.position()));
+            if (type == QEvent::MouseButtonRelease && mouse.buttons() == Qt::NoButton) {
+                interfaceGrab_ = false;
+            }
+            return interface ? false : HandleMouse(mouse);
+        }
         case QEvent::Wheel:
             return HandleWheel(*static_cast<QWheelEvent*>(event));
         case QEvent::Enter: {

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,6 +35,13 @@ class QtPointerAdapter final : public QObject {
     // The adapter watches window (through an application event filter, since
     // tablet proximity goes to the application) and delivers to sink, which
     // must outlive it.
+    // Points the interface's own items cover (a page's popup over the
+    // canvas): a mouse press there, and the moves and release that follow it,
+    // go to the interface, not to the canvas.
+    void SetInterfaceCovers(std::function<bool(QPointF windowPosition)> covers) {
+        covers_ = std::move(covers);
+    }
+
     QtPointerAdapter(QWindow& window, PlatformPointerSink& sink);
     ~QtPointerAdapter() override;
     QtPointerAdapter(const QtPointerAdapter&) = delete;
@@ -59,6 +68,8 @@ class QtPointerAdapter final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    std::function<bool(QPointF)> covers_;
+    bool interfaceGrab_ = false;
     struct PendingMoves {
         PlatformPointerPoints points;
     };
