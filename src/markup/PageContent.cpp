@@ -49,8 +49,16 @@ void PageContent::Attach() {
     shown_ = content;
     content->setParent(this);
     content->setParentItem(this);
-    setImplicitSize(content->implicitWidth(), content->implicitHeight());
-    FitContent();
+    // The host is as large as the page says it is (its size, else its implicit size).
+    const auto follow = [this, content] {
+        setImplicitSize(content->width() > 0 ? content->width() : content->implicitWidth(),
+                        content->height() > 0 ? content->height() : content->implicitHeight());
+    };
+    follow();
+    sizeConnections_[0] = connect(content, &QQuickItem::widthChanged, this, follow);
+    sizeConnections_[1] = connect(content, &QQuickItem::heightChanged, this, follow);
+    sizeConnections_[2] = connect(content, &QQuickItem::implicitWidthChanged, this, follow);
+    sizeConnections_[3] = connect(content, &QQuickItem::implicitHeightChanged, this, follow);
     page->NotifyLoaded();
 }
 
@@ -58,6 +66,9 @@ void PageContent::Detach() {
     PageBase* page = page_.data();
     QQuickItem* shown = shown_.data();
     shown_ = nullptr;
+    for (QMetaObject::Connection& c : sizeConnections_) {
+        disconnect(c);
+    }
     if (shown != nullptr && page != nullptr) {
         // The page keeps its tree; a page already gone leaves it to this item.
         shown->setParentItem(nullptr);
@@ -72,7 +83,9 @@ void PageContent::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
 }
 
 void PageContent::FitContent() {
-    if (QQuickItem* shown = shown_.data(); shown != nullptr && width() > 0 && height() > 0) {
+    // A host made larger than the page (anchors, a layout) stretches the page with it.
+    if (QQuickItem* shown = shown_.data();
+        shown != nullptr && width() > shown->width() + 0.5 && height() > shown->height() + 0.5) {
         shown->setSize(size());
     }
 }

@@ -36,6 +36,7 @@ class PageContent : public QQuickItem {
 
     QPointer<PageBase> page_;
     QPointer<QQuickItem> shown_;
+    QMetaObject::Connection sizeConnections_[4];
 };
 
 // Makes the element states, PageContent and the Theme known to QML (once per

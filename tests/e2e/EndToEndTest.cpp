@@ -12,8 +12,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -623,8 +625,22 @@ TEST_F(EndToEndTest, TheSamplePageTakesADraggedSliderAndATypedNumber) {
     EXPECT_GT(dragged, 65.0) << log;
     EXPECT_LT(dragged, 85.0) << log;
     EXPECT_NE(log.find("sample page: ValueBox 42.50"), std::string::npos) << log;
-    // The slider followed the box: its handle left of the middle now.
-    Screenshot(Png("sample-typed"));
+    // The slider followed the box: the track is filled (blue) up to 42.5 % of
+    // its 400 pixels and plain grey beyond.
+    EXPECT_EQ(PollScreen(Png("sample-typed"),
+                         [&](const Screen& s) {
+                             const std::array<int, 3> filled = s.At(left + 120, sliderY);
+                             const std::array<int, 3> empty = s.At(left + 240, sliderY);
+                             std::string p;
+                             if (filled[2] < filled[0] + 100) {
+                                 p += "the track is not filled at 30 %; ";
+                             }
+                             if (std::abs(empty[2] - empty[0]) > 10) {
+                                 p += "the track is filled at 60 %; ";
+                             }
+                             return p;
+                         }),
+              "");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
