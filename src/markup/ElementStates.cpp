@@ -15,28 +15,20 @@ ElementState::ElementState(const QString& name, QObject* parent) : QObject(paren
 }
 
 void ElementState::setEnabled(bool on) {
-    if (setIfChanged(enabled_, on)) {
-        emit changed();
-    }
+    Set(enabled_, on);
 }
 
 void ElementState::setVisible(bool on) {
-    if (setIfChanged(visible_, on)) {
-        emit changed();
-    }
+    Set(visible_, on);
 }
 
 void ElementState::setSize(double width, double height) {
-    const bool w = setIfChanged(width_, width);
-    if (setIfChanged(height_, height) || w) {
-        emit changed();
-    }
+    Set(width_, width);
+    Set(height_, height);
 }
 
 void ElementState::setHighlight(bool on) {
-    if (setIfChanged(highlight_, on)) {
-        emit changed();
-    }
+    Set(highlight_, on);
 }
 
 QColor ElementState::foreground() const {
@@ -86,9 +78,7 @@ void RangeState::setMaximum(double maximum) {
 }
 
 void RangeState::setStepFrequency(double step) {
-    if (setIfChanged(step_, step)) {
-        emit changed();
-    }
+    Set(step_, step);
 }
 
 void RangeState::userSetValue(double value) {
@@ -119,59 +109,24 @@ void NumberBoxState::userSetText(const QString& text) {
     emit changed();
 }
 
-// --- ToggleSwitchState ---
+// --- TwoStateElement, ToggleSwitchState ---
 
-void ToggleSwitchState::Store(bool on, bool raise) {
-    if (!setIfChanged(on_, on)) {
-        return;
-    }
-    emit changed();
-    if (raise) {
-        emit toggled(on_);
-    }
+void TwoStateElement::Store(bool checked, bool raise) {
+    StoreAndRaise(checked_, checked, raise, [this] { emit toggled(checked_); });
 }
 
-void ToggleSwitchState::setIsOn(bool on) {
-    Store(on, RaisesOnSet());
-}
-
-void ToggleSwitchState::setContents(const QString& on, const QString& off) {
-    const bool a = setIfChanged(onContent_, on);
-    if (setIfChanged(offContent_, off) || a) {
-        emit changed();
-    }
-}
-
-void ToggleSwitchState::userToggle(bool on) {
-    Store(on, true);
-    emit changed();
-}
-
-// --- CheckBoxState ---
-
-void CheckBoxState::Store(bool checked, bool raise) {
-    if (!setIfChanged(checked_, checked)) {
-        return;
-    }
-    emit changed();
-    if (raise) {
-        emit toggled(checked_);
-    }
-}
-
-void CheckBoxState::setIsChecked(bool checked) {
+void TwoStateElement::setChecked(bool checked) {
     Store(checked, RaisesOnSet());
 }
 
-void CheckBoxState::setContent(const QString& content) {
-    if (setIfChanged(content_, content)) {
-        emit changed();
-    }
-}
-
-void CheckBoxState::userSetChecked(bool checked) {
+void TwoStateElement::userSetChecked(bool checked) {
     Store(checked, true);
     emit changed();
+}
+
+void ToggleSwitchState::setContents(const QString& on, const QString& off) {
+    Set(onContent_, on);
+    Set(offContent_, off);
 }
 
 // --- ComboBoxState ---
@@ -190,13 +145,7 @@ void ComboBoxState::Store(int index, bool raise) {
     if (index < -1 || index >= items_.size()) {
         return;
     }
-    if (!setIfChanged(selected_, index)) {
-        return;
-    }
-    emit changed();
-    if (raise) {
-        emit selectionChanged(selected_);
-    }
+    StoreAndRaise(selected_, index, raise, [this] { emit selectionChanged(selected_); });
 }
 
 void ComboBoxState::setSelectedIndex(int index) {
@@ -215,9 +164,7 @@ void ComboBoxState::userCloseDropDown() {
 // --- ButtonState, TextState, TextBoxState, ImageState ---
 
 void ButtonState::setContent(const QString& content) {
-    if (setIfChanged(content_, content)) {
-        emit changed();
-    }
+    Set(content_, content);
 }
 
 void ButtonState::userClick() {
@@ -227,19 +174,11 @@ void ButtonState::userClick() {
 }
 
 void TextState::setText(const QString& text) {
-    if (setIfChanged(text_, text)) {
-        emit changed();
-    }
+    Set(text_, text);
 }
 
 void TextBoxState::Store(const QString& text, bool raise) {
-    if (!setIfChanged(text_, text)) {
-        return;
-    }
-    emit changed();
-    if (raise) {
-        emit textChanged(text_);
-    }
+    StoreAndRaise(text_, text, raise, [this] { emit textChanged(text_); });
 }
 
 void TextBoxState::setText(const QString& text) {
@@ -252,9 +191,7 @@ void TextBoxState::userSetText(const QString& text) {
 }
 
 void ImageState::setSource(const QUrl& source) {
-    if (setIfChanged(source_, source)) {
-        emit changed();
-    }
+    Set(source_, source);
 }
 
 // --- ListState ---
@@ -279,13 +216,7 @@ void ListState::setModel(QAbstractItemModel* model) {
 }
 
 void ListState::Store(int index, bool raise) {
-    if (!setIfChanged(selected_, index)) {
-        return;
-    }
-    emit changed();
-    if (raise) {
-        emit selectionChanged(selected_);
-    }
+    StoreAndRaise(selected_, index, raise, [this] { emit selectionChanged(selected_); });
 }
 
 void ListState::setSelectedIndex(int index) {
@@ -318,10 +249,8 @@ void PopupHostState::setIsOpen(bool open) {
 }
 
 void PopupHostState::setOffsets(double x, double y) {
-    const bool a = setIfChanged(x_, x);
-    if (setIfChanged(y_, y) || a) {
-        emit changed();
-    }
+    Set(x_, x);
+    Set(y_, y);
 }
 
 PageBase* PopupHostState::page() const {
@@ -388,21 +317,15 @@ void FlyoutState::userClose() {
 // --- MenuItemState, ColorPickerState, ContainerState ---
 
 void MenuItemState::setText(const QString& text) {
-    if (setIfChanged(text_, text)) {
-        emit changed();
-    }
+    Set(text_, text);
 }
 
 void MenuItemState::setCheckable(bool on) {
-    if (setIfChanged(checkable_, on)) {
-        emit changed();
-    }
+    Set(checkable_, on);
 }
 
 void MenuItemState::setIsChecked(bool checked) {
-    if (setIfChanged(checked_, checked)) {
-        emit changed();
-    }
+    Set(checked_, checked);
 }
 
 void MenuItemState::userClick() {
@@ -437,15 +360,11 @@ void ColorPickerState::userSetColor(const QColor& color) {
 }
 
 void ContainerState::setMinHeight(double height) {
-    if (setIfChanged(minHeight_, height)) {
-        emit changed();
-    }
+    Set(minHeight_, height);
 }
 
 void ContainerState::setIsLoaded(bool loaded) {
-    if (setIfChanged(loaded_, loaded)) {
-        emit changed();
-    }
+    Set(loaded_, loaded);
 }
 
 }  // namespace tamborelle::markup

@@ -14,6 +14,9 @@
 #include <QStringList>
 #include <QUrl>
 #include <cmath>
+#include <utility>
+
+#include "markup/SetIfChanged.h"
 
 namespace tamborelle::markup {
 
@@ -62,6 +65,24 @@ class ElementState : public QObject {
   protected:
     // Whether a set by the page's code raises the event.
     bool RaisesOnSet() const { return policy_ == ProgrammaticSets::RaiseEvent; }
+    // Stores the element's value; when that changed it, notifies and, if
+    // raise, raises the element's event.
+    template <typename T, typename Event>
+    void StoreAndRaise(T& field, T value, bool raise, Event event) {
+        if (setIfChanged(field, std::move(value))) {
+            emit changed();
+            if (raise) {
+                event();
+            }
+        }
+    }
+    // Stores a shown property; notifies when that changed it.
+    template <typename T, typename U>
+    void Set(T& field, U&& value) {
+        if (setIfChanged(field, std::forward<U>(value))) {
+            emit changed();
+        }
+    }
 
   private:
     bool enabled_ = true;
@@ -138,39 +159,13 @@ class NumberBoxState final : public RangeState {
     double increment_ = 0.01;
 };
 
-class ToggleSwitchState final : public ElementState {
+// An element that is on or off: the base of the switch and the check box.
+class TwoStateElement : public ElementState {
     Q_OBJECT
-    Q_PROPERTY(bool isOn READ isOn NOTIFY changed)
-    Q_PROPERTY(QString onContent READ onContent NOTIFY changed)
-    Q_PROPERTY(QString offContent READ offContent NOTIFY changed)
   public:
     using ElementState::ElementState;
-    bool isOn() const { return on_; }
-    void setIsOn(bool on);
-    QString onContent() const { return onContent_; }
-    QString offContent() const { return offContent_; }
-    void setContents(const QString& on, const QString& off);
-    Q_INVOKABLE void userToggle(bool on);
-  signals:
-    void toggled(bool on);
-
-  private:
-    void Store(bool on, bool raise);
-    bool on_ = false;
-    QString onContent_;
-    QString offContent_;
-};
-
-class CheckBoxState final : public ElementState {
-    Q_OBJECT
-    Q_PROPERTY(bool isChecked READ isChecked NOTIFY changed)
-    Q_PROPERTY(QString content READ content NOTIFY changed)
-  public:
-    using ElementState::ElementState;
-    bool isChecked() const { return checked_; }
-    void setIsChecked(bool checked);
-    QString content() const { return content_; }
-    void setContent(const QString& content);
+    bool checked() const { return checked_; }
+    void setChecked(bool checked);
     Q_INVOKABLE void userSetChecked(bool checked);
   signals:
     void toggled(bool checked);
@@ -178,6 +173,38 @@ class CheckBoxState final : public ElementState {
   private:
     void Store(bool checked, bool raise);
     bool checked_ = false;
+};
+
+class ToggleSwitchState final : public TwoStateElement {
+    Q_OBJECT
+    Q_PROPERTY(bool isOn READ isOn NOTIFY changed)
+    Q_PROPERTY(QString onContent READ onContent NOTIFY changed)
+    Q_PROPERTY(QString offContent READ offContent NOTIFY changed)
+  public:
+    using TwoStateElement::TwoStateElement;
+    bool isOn() const { return checked(); }
+    void setIsOn(bool on) { setChecked(on); }
+    QString onContent() const { return onContent_; }
+    QString offContent() const { return offContent_; }
+    void setContents(const QString& on, const QString& off);
+
+  private:
+    QString onContent_;
+    QString offContent_;
+};
+
+class CheckBoxState final : public TwoStateElement {
+    Q_OBJECT
+    Q_PROPERTY(bool isChecked READ isChecked NOTIFY changed)
+    Q_PROPERTY(QString content READ content NOTIFY changed)
+  public:
+    using TwoStateElement::TwoStateElement;
+    bool isChecked() const { return checked(); }
+    void setIsChecked(bool checked) { setChecked(checked); }
+    QString content() const { return content_; }
+    void setContent(const QString& content) { Set(content_, content); }
+
+  private:
     QString content_;
 };
 

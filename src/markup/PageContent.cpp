@@ -100,6 +100,7 @@ void RegisterQmlTypes(QQmlEngine& engine) {
         qmlRegisterUncreatableType<RangeState>(uri, 1, 0, "RangeState", why);
         qmlRegisterUncreatableType<SliderState>(uri, 1, 0, "SliderState", why);
         qmlRegisterUncreatableType<NumberBoxState>(uri, 1, 0, "NumberBoxState", why);
+        qmlRegisterUncreatableType<TwoStateElement>(uri, 1, 0, "TwoStateElement", why);
         qmlRegisterUncreatableType<ToggleSwitchState>(uri, 1, 0, "ToggleSwitchState", why);
         qmlRegisterUncreatableType<CheckBoxState>(uri, 1, 0, "CheckBoxState", why);
         qmlRegisterUncreatableType<ComboBoxState>(uri, 1, 0, "ComboBoxState", why);

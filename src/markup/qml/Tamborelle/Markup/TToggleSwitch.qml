@@ -10,5 +10,5 @@ Switch {
     visible: el.visible
     checked: el.isOn
     text: el.isOn ? el.onContent : el.offContent
-    onToggled: el.userToggle(checked)
+    onToggled: el.userSetChecked(checked)
 }
