@@ -3,7 +3,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <exception>
+#include <vector>
 
+#include "markup/ElementStates.h"
 #include "markup/PageBindings.h"
 #include "platform/diagnostics/DebugOutput.h"
 
@@ -104,6 +106,8 @@ void PageBase::NotifyLoaded() {
         }
     }
     emit loaded();
+    // The elements load with their page.
+    ForEachElement([](ElementState& e) { emit e.loaded(); });
 }
 
 void PageBase::NotifyUnloaded() {
@@ -113,6 +117,20 @@ void PageBase::NotifyUnloaded() {
     shown_ = false;
     OnUnloaded();
     emit unloaded();
+    ForEachElement([](ElementState& e) { emit e.unloaded(); });
+}
+
+void PageBase::ForEachElement(const std::function<void(ElementState&)>& visit) {
+    // Copied first: a handler may replace an element.
+    std::vector<QPointer<QObject>> elements;
+    for (const auto& [id, slot] : slots_) {
+        elements.push_back(slot.element);
+    }
+    for (const QPointer<QObject>& element : elements) {
+        if (auto* state = qobject_cast<ElementState*>(element.data())) {
+            visit(*state);
+        }
+    }
 }
 
 bool PageBase::RunHandler(const QPointer<PageBase>& page, HandlerKind kind,

@@ -20,6 +20,7 @@ class QQmlEngine;
 
 namespace tamborelle::markup {
 
+class ElementState;
 class PageBindings;
 
 // Value handlers write what an element shows back to the engine; they are
@@ -55,7 +56,8 @@ class PageBase : public QObject {
 
     bool IsLoading() const { return loading_ > 0; }
     bool IsShown() const { return shown_; }
-    // The host shows or hides the page (its popup opened or closed).
+    // The host shows or hides the page (its popup opened or closed): the page,
+    // then each of its elements, raises loaded or unloaded.
     void NotifyLoaded();
     void NotifyUnloaded();
 
@@ -122,6 +124,8 @@ class PageBase : public QObject {
     }
 
   private:
+    void ForEachElement(const std::function<void(ElementState&)>& visit);
+
     struct Slot {
         const QMetaObject* kind = nullptr;
         std::function<void(QObject&)> hookups;

@@ -165,6 +165,25 @@ TEST(PageBaseTest, FillingThePageRunsNoValueHandlerButActionsStillRun) {
     EXPECT_EQ(stored, std::vector<double>{4.0});
 }
 
+TEST(PageBaseTest, ElementsLoadAndUnloadWithTheirPageOnce) {
+    test::App();
+    std::vector<double> stored;
+    RecordingPage page(stored);
+    SliderState slider(QStringLiteral("S"));
+    page.Connect(RecordingPage::kSlider, &slider);
+    int loaded = 0;
+    int unloaded = 0;
+    QObject::connect(&slider, &ElementState::loaded, [&] { ++loaded; });
+    QObject::connect(&slider, &ElementState::unloaded, [&] { ++unloaded; });
+    page.NotifyLoaded();
+    page.NotifyLoaded();  // already shown
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(unloaded, 0);
+    page.NotifyUnloaded();
+    page.NotifyUnloaded();
+    EXPECT_EQ(unloaded, 1);
+}
+
 TEST(PageBaseTest, AFailingHandlerReportsFailureAndLeavesTheFlagClear) {
     test::App();
     std::vector<double> stored;
