@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSessionManager>
@@ -17,6 +18,7 @@
 
 #include "app/JournalErrorsDialog.h"
 #include "app/ShellNotices.h"
+#include "app/SamplePageHost.h"
 #include "app/TestInputSocket.h"
 #include "app/ViewerShortcuts.h"
 #include "engine/JournalViewer.h"
@@ -25,6 +27,7 @@
 #include "engine/UserPreferencesLink.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalList.h"
+#include "markup/PageContent.h"
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLTextureRingSwapChain.h"
@@ -58,6 +61,26 @@ std::optional<std::string> MissingDisplay() {
                "is set; start it from a desktop session";
     }
     return std::nullopt;
+}
+
+// Whether an open popup (a page's host, a dialog) covers the window position.
+bool ItemPopupCovers(const QQuickItem& item, QPointF at) {
+    for (const QQuickItem* child : item.childItems()) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (child->inherits("QQuickPopupItem") && child->contains(child->mapFromScene(at))) {
+            return true;
+        }
+        if (ItemPopupCovers(*child, at)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PopupCovers(const QQuickWindow& window, QPointF at) {
+    return window.contentItem() != nullptr && ItemPopupCovers(*window.contentItem(), at);
 }
 
 }  // namespace
@@ -135,6 +158,7 @@ App::~App() {
     frameBench_.reset();
     renderer_.reset();
     qml_.reset();
+    samplePage_.reset();
     platform::Dispatcher::SetInterface(nullptr);
 }
 
@@ -142,6 +166,8 @@ bool App::Start() {
     qmlRegisterType<platform::QtCanvasItem>("Tamborelle", 1, 0, "CanvasPanel");
     qml_ = std::make_unique<QQmlApplicationEngine>();
     qml_->rootContext()->setContextProperty(QStringLiteral("shell"), &shell_);
+    markup::RegisterQmlTypes(*qml_);
+    samplePage_ = std::make_unique<SamplePageHost>(*qml_);
     qml_->load(QUrl(QStringLiteral("qrc:/tamborelle/Main.qml")));
     if (qml_->rootObjects().isEmpty()) {
         return false;
@@ -272,6 +298,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     wheelDial_ = std::make_unique<platform::WheelDialFilter>(*renderer_, dial_);
     dialSources_ = std::make_unique<platform::QtDialSources>(dial_);
     pointerInput_ = std::make_unique<platform::QtPointerAdapter>(*window_, *wheelDial_);
+    pointerInput_->SetInterfaceCovers([window = window_](QPointF at) { return PopupCovers(*window, at); });
     shortcutKeys_ = std::make_unique<ShortcutKeyFilter>(*window_, viewer_);
     testInput_ = TestInputSocket::FromEnvironment(*window_);
     // The test socket registers its own pen and touch screen.

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/SamplePageHost.h"
 #include "app/ShellState.h"
 #include "app/StartupContent.h"
 #include "app/WindowFrameBench.h"
@@ -90,6 +91,8 @@ class App final : public QObject {
     // The journals' notices (save failures, archive results) into shell_.
     std::shared_ptr<ShellNotices> notices_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
+    // Only when TAMBORELLE_SAMPLE_PAGE asks for the sample page.
+    std::unique_ptr<SamplePageHost> samplePage_;
     QQuickWindow* window_ = nullptr;
     platform::QtCanvasItem* canvas_ = nullptr;
     std::shared_ptr<TamborelleRenderer> renderer_;

@@ -3,6 +3,8 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <mutex>
 
@@ -140,6 +142,12 @@ bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == window_ && event->type() == QEvent::KeyPress) {
+        // Typing into a page's text or number box is the box's, not a shortcut.
+        const auto* quick = qobject_cast<QQuickWindow*>(window_.data());
+        if (quick != nullptr && quick->activeFocusItem() != nullptr &&
+            quick->activeFocusItem()->inherits("QQuickTextInput")) {
+            return QObject::eventFilter(watched, event);
+        }
         if (const std::optional<AcceleratorKeyRecord> key =
                 platform::AcceleratorKeyFromQt(*static_cast<QKeyEvent*>(event))) {
             if (HandleAcceleratorKey(*key, shortcuts_)) {

@@ -12,8 +12,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -888,6 +890,69 @@ TEST_F(EndToEndTest, AFullDiskDuringTheSaveIsReported) {
             EXPECT_TRUE(found->second == bytes) << name << " saved before the disk filled was changed";
         }
     }
+}
+
+// The sample page (TAMBORELLE_SAMPLE_PAGE) in the window: its slider dragged
+// with the mouse and a number typed into its number box each reach the page's
+// controller, which keeps the other control in step.
+TEST_F(EndToEndTest, TheSamplePageTakesADraggedSliderAndATypedNumber) {
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_SAMPLE_PAGE", "1");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    const Geometry g = test::WindowGeometry(*window);
+    // The page's place in the window: the host at (40, 40), the page's padding
+    // 20, the slider 400 x 40 and, 12 below it, the number box 200 x 40.
+    const int left = g.x + 60;
+    const int sliderY = g.y + 80;
+    const int boxY = g.y + 132;  // the number box's middle
+    constexpr std::array<int, 3> kPane = {239, 239, 239};
+    EXPECT_EQ(PollScreen(Png("sample-shown"),
+                         [&](const Screen& s) {
+                             return Near(s.At(g.x + 45, g.y + 45), kPane, 6)
+                                        ? std::string()
+                                        : std::string("the sample page is not shown");
+                         }),
+              "");
+    // The handle starts in the middle (50 of 0 to 100); dragged to three quarters.
+    MouseDrag(left + 200, left + 300, sliderY);
+    Shell("xdotool mousemove " + std::to_string(left + 190) + " " + std::to_string(boxY) +
+          " click 1 sleep 0.2 key --clearmodifiers End BackSpace BackSpace BackSpace BackSpace BackSpace "
+          "BackSpace "
+          "type 42.5");
+    Shell("xdotool key --clearmodifiers Return");
+    std::string log;
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < until &&
+           (log = ReadFile(Log())).find("sample page: ValueBox 42.50") == std::string::npos) {
+        std::this_thread::sleep_for(200ms);
+    }
+    const std::size_t slider = log.rfind("sample page: ValueSlider ");
+    ASSERT_NE(slider, std::string::npos) << log;
+    const double dragged = std::stod(log.substr(slider + std::strlen("sample page: ValueSlider ")));
+    EXPECT_GT(dragged, 65.0) << log;
+    EXPECT_LT(dragged, 85.0) << log;
+    EXPECT_NE(log.find("sample page: ValueBox 42.50"), std::string::npos) << log;
+    // The slider followed the box: the track is filled (blue) up to 42.5 % of
+    // its 400 pixels and plain grey beyond.
+    EXPECT_EQ(PollScreen(Png("sample-typed"),
+                         [&](const Screen& s) {
+                             const std::array<int, 3> filled = s.At(left + 120, sliderY);
+                             const std::array<int, 3> empty = s.At(left + 240, sliderY);
+                             std::string p;
+                             if (filled[2] < filled[0] + 100) {
+                                 p += "the track is not filled at 30 %; ";
+                             }
+                             if (std::abs(empty[2] - empty[0]) > 10) {
+                                 p += "the track is filled at 60 %; ";
+                             }
+                             return p;
+                         }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
 }
 
 }  // namespace

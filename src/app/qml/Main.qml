@@ -2,11 +2,13 @@
 // first frame with the page is drawn, the insufficient-hardware message in place
 // of the canvas when the GPU cannot run the engine, the dialog that shows
 // the engine's dialog requests one at a time, the notice at the window's foot
-// (save failures, archive results), and Ctrl+Q, which saves and quits.
+// (save failures, archive results), Ctrl+Q, which saves and quits, and the
+// sample page when asked for.
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls
 import Tamborelle
+import Tamborelle.Markup
 
 Window {
     id: root
@@ -136,6 +138,15 @@ Window {
                 height: Math.min(detail.implicitHeight, 320)
                 clip: true
                 Label { id: detail; text: shell.dialogDetail; wrapMode: Text.Wrap; width: 480 }
+            }
+        }
+    }
+
+    Loader {
+        active: sampleHost !== null
+        sourceComponent: Component {
+            TPopupHost {
+                el: sampleHost
             }
         }
     }

@@ -275,6 +275,31 @@ TEST_F(QtPointerAdapterTest, MouseButtonsPressOnceAndReleaseAtTheLast) {
     EXPECT_EQ(ev[2].point.device->type, PointerDeviceType::Mouse);
 }
 
+// A contact that begins on the interface (x < 100 here) stays the
+// interface's until it ends, also where it leaves the covered area; one that
+// begins on the canvas reaches the sink whole.
+TEST_F(QtPointerAdapterTest, ContactsThatBeginOnTheInterfaceAreNotTheCanvas) {
+    QtPointerAdapter adapter(window, sink);
+    adapter.SetInterfaceCovers([](QPointF at) { return at.x() < 100; });
+    Mouse(QEvent::MouseButtonPress, {50, 10}, Qt::LeftButton, Qt::LeftButton, 1);
+    Mouse(QEvent::MouseMove, {300, 10}, Qt::NoButton, Qt::LeftButton, 2);
+    Mouse(QEvent::MouseButtonRelease, {300, 10}, Qt::LeftButton, Qt::NoButton, 3);
+    Mouse(QEvent::MouseMove, {60, 10}, Qt::NoButton, Qt::NoButton, 4);  // a hover over it
+    Tablet(QEvent::TabletPress, pen, {20, 20}, 0.5, Qt::LeftButton, 5);
+    Tablet(QEvent::TabletMove, pen, {220, 20}, 0.5, Qt::LeftButton, 6);
+    Tablet(QEvent::TabletRelease, pen, {220, 20}, 0.0, Qt::NoButton, 7);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sink.events.empty()) << sink.events.size() << " events reached the canvas";
+
+    Mouse(QEvent::MouseButtonPress, {200, 10}, Qt::LeftButton, Qt::LeftButton, 8);
+    Mouse(QEvent::MouseMove, {50, 10}, Qt::NoButton, Qt::LeftButton, 9);
+    Mouse(QEvent::MouseButtonRelease, {50, 10}, Qt::LeftButton, Qt::NoButton, 10);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sink.events.size(), 3u);
+    EXPECT_EQ(sink.events[0].type, EventType::Pressed);
+    EXPECT_EQ(sink.events[2].type, EventType::Released);
+}
+
 TEST_F(QtPointerAdapterTest, FocusLossEndsEveryPointerInContact) {
     QtPointerAdapter adapter(window, sink);
     Tablet(QEvent::TabletPress, pen, {1, 1}, 0.5, Qt::LeftButton, 1);

@@ -476,6 +476,21 @@ bool QtPointerAdapter::HandleWheel(QWheelEvent& event) {
     return true;
 }
 
+bool QtPointerAdapter::ForInterface(const QPointerEvent& event, bool press, bool end, bool hover,
+                                    bool& grab) const {
+    const bool covered = covers_ && !event.points().isEmpty() && covers_(event.points().front().position());
+    if (press) {
+        grab = covered;
+    }
+    // A contact that began on the interface stays there until it ends; a
+    // hover goes where it is.
+    const bool interface = grab || (hover && covered);
+    if (end) {
+        grab = false;
+    }
+    return interface;
+}
+
 bool QtPointerAdapter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::TabletEnterProximity || type == QEvent::TabletLeaveProximity) {
@@ -487,18 +502,34 @@ bool QtPointerAdapter::eventFilter(QObject* watched, QEvent* event) {
     switch (type) {
         case QEvent::TabletPress:
         case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-            return HandleTablet(*static_cast<QTabletEvent*>(event));
+        case QEvent::TabletRelease: {
+            auto& tablet = *static_cast<QTabletEvent*>(event);
+            const bool hover = type == QEvent::TabletMove && tablet.buttons() == Qt::NoButton;
+            return ForInterface(tablet, type == QEvent::TabletPress, type == QEvent::TabletRelease, hover,
+                                tabletGrab_)
+                       ? false
+                       : HandleTablet(tablet);
+        }
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-            return HandleTouch(*static_cast<QTouchEvent*>(event));
+        case QEvent::TouchCancel: {
+            auto& touch = *static_cast<QTouchEvent*>(event);
+            return ForInterface(touch, type == QEvent::TouchBegin,
+                                type == QEvent::TouchEnd || type == QEvent::TouchCancel, false, touchGrab_)
+                       ? false
+                       : HandleTouch(touch);
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
-            return HandleMouse(*static_cast<QMouseEvent*>(event));
+        case QEvent::MouseMove: {
+            auto& mouse = *static_cast<QMouseEvent*>(event);
+            const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+            const bool end = type == QEvent::MouseButtonRelease && mouse.buttons() == Qt::NoButton;
+            const bool hover = !press && !end && mouse.buttons() == Qt::NoButton;
+            return ForInterface(mouse, press, end, hover, mouseGrab_) ? false : HandleMouse(mouse);
+        }
         case QEvent::Wheel:
             return HandleWheel(*static_cast<QWheelEvent*>(event));
         case QEvent::Enter: {

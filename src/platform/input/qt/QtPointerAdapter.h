@@ -7,10 +7,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +28,8 @@ class QTabletEvent;
 class QTouchEvent;
 class QWheelEvent;
 
+class QPointerEvent;
+
 namespace tamborelle::platform {
 
 class QtPointerAdapter final : public QObject {
@@ -33,6 +37,13 @@ class QtPointerAdapter final : public QObject {
     // The adapter watches window (through an application event filter, since
     // tablet proximity goes to the application) and delivers to sink, which
     // must outlive it.
+    // Points the interface's own items cover (a page's popup over the
+    // canvas): a mouse, pen or touch contact that begins there, with its moves
+    // and its end, and a hover there, go to the interface, not to the canvas.
+    void SetInterfaceCovers(std::function<bool(QPointF windowPosition)> covers) {
+        covers_ = std::move(covers);
+    }
+
     QtPointerAdapter(QWindow& window, PlatformPointerSink& sink);
     ~QtPointerAdapter() override;
     QtPointerAdapter(const QtPointerAdapter&) = delete;
@@ -59,6 +70,14 @@ class QtPointerAdapter final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Whether the event is the interface's (see SetInterfaceCovers): press and
+    // end begin and end a contact, hover is a move without one; grab is the
+    // contact kind's own flag.
+    bool ForInterface(const QPointerEvent& event, bool press, bool end, bool hover, bool& grab) const;
+    std::function<bool(QPointF)> covers_;
+    bool mouseGrab_ = false;
+    bool tabletGrab_ = false;
+    bool touchGrab_ = false;
     struct PendingMoves {
         PlatformPointerPoints points;
     };

@@ -1,0 +1,13 @@
+// A button over a ButtonState.
+import QtQuick
+import QtQuick.Controls
+import Tamborelle.Markup
+
+Button {
+    required property ButtonState el
+    objectName: el.objectName
+    enabled: el.enabled
+    visible: el.visible
+    text: el.content
+    onClicked: el.userClick()
+}

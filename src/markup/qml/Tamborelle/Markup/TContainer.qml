@@ -1,0 +1,12 @@
+// A panel over a ContainerState: its children in a column, hidden with the
+// state, at least the state's minimum height tall.
+import QtQuick
+import Tamborelle.Markup
+
+Column {
+    required property ContainerState el
+    objectName: el.objectName
+    visible: el.visible
+    spacing: 8
+    height: Math.max(implicitHeight, el.minHeight)
+}

@@ -1,0 +1,27 @@
+// A popup over a PopupHostState that shows another page: placed by the
+// state's offsets, open while the state is; the page's tree is loaded while it
+// is open (the Loader) and unloaded when it closes. Escape or a press outside
+// closes it.
+import QtQuick
+import QtQuick.Controls
+import Tamborelle.Markup
+
+Popup {
+    id: host
+    required property PopupHostState el
+    objectName: el.objectName
+    x: el.horizontalOffset
+    y: el.verticalOffset
+    visible: el.isOpen
+    padding: 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onClosed: el.userClose()
+    Loader {
+        active: host.el.isOpen
+        sourceComponent: Component {
+            PageContent {
+                page: host.el.page
+            }
+        }
+    }
+}
