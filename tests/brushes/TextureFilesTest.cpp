@@ -237,7 +237,9 @@ TEST_F(TextureFilesTest, RunsCarryTheRegisteredListedTexturesAndSaveTheNewOnes) 
     EXPECT_EQ(empty.DetachBuffer(), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
-TEST_F(TextureFilesTest, ARefusedHeadEndsTheRunWithImportErrorTwo) {
+// A refused head anywhere in a run installs nothing of it: the records before
+// it are neither saved nor registered.
+TEST_F(TextureFilesTest, ARefusedHeadRefusesTheWholeRunWithImportErrorTwo) {
     OpenUserFolders();
     for (TextureKind kind : {TextureKind::Tip, TextureKind::Paper}) {
         std::vector<std::uint8_t> run{3, 0, 0, 0};
@@ -258,9 +260,10 @@ TEST_F(TextureFilesTest, ARefusedHeadEndsTheRunWithImportErrorTwo) {
             EXPECT_EQ(failure.Code(), 2);
         }
         const TextureRegistry& registry = TextureFiles::RegistryOf(kind);
-        EXPECT_TRUE(registry.Contains(IdOf(10)));
+        EXPECT_FALSE(registry.Contains(IdOf(10)));
         EXPECT_FALSE(registry.Contains(IdOf(11)));
         EXPECT_FALSE(registry.Contains(IdOf(12)));
+        EXPECT_TRUE(FilesIn(kind == TextureKind::Tip ? TipFolder() : PaperFolder()).empty());
     }
 }
 
