@@ -267,6 +267,29 @@ TEST_F(TextureFilesTest, ARefusedHeadRefusesTheWholeRunWithImportErrorTwo) {
     }
 }
 
+// An archive file longer than any run of records can be is refused before it
+// is read: nothing of it is installed, and the file stays.
+TEST_F(TextureFilesTest, AnArchiveAboveItsBoundInstallsNothing) {
+    OpenUserFolders();
+    ASSERT_TRUE(PaperTexture::WritePaperImageFile(Paper(20), 1u << 30));
+    const auto archive = TextureFiles::WriteArchive(TextureKind::Paper);
+    PaperRegistry().ResetForTests();
+    fs::remove_all(PaperFolder());
+    fs::create_directories(PaperFolder());
+    OpenUserFolders();
+    const fs::path file = dir_ / "papers.ptj";
+    WriteBytes(file, archive);
+    fs::resize_file(file, TextureFiles::kArchiveHeadBytes + TextureRecord::kRunByteLimit + 1);
+    EXPECT_FALSE(PaperTexture::ReadPaperArchive(file, true));
+    EXPECT_EQ(PaperRegistry().Size(), 0u);
+    EXPECT_TRUE(FilesIn(PaperFolder()).empty());
+    EXPECT_TRUE(fs::exists(file));
+    // The same archive at its own size is read.
+    fs::resize_file(file, archive.size());
+    EXPECT_TRUE(PaperTexture::ReadPaperArchive(file, true));
+    EXPECT_EQ(PaperRegistry().Size(), 1u);
+}
+
 TEST_F(TextureFilesTest, ArchivesCheckMagicVersionAndLevel) {
     OpenUserFolders();
     const auto emptyArchive = TextureFiles::WriteArchive(TextureKind::Tip);

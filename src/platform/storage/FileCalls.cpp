@@ -62,10 +62,6 @@ OpenResult OpenFileForReading(const std::filesystem::path& path, Links links) {
     return result;
 }
 
-OpenResult CreateFileForWriting(const std::filesystem::path& path) {
-    return Open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK, FileAccess::Write);
-}
-
 OpenResult CreateNewFileForWriting(const std::filesystem::path& path) {
     return Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, FileAccess::Write);
 }

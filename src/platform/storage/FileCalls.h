@@ -37,11 +37,9 @@ enum class Links { Follow, Refuse };
 // name. A missing folder on the way gives kPathNotFound.
 OpenResult OpenFileForReading(const std::filesystem::path& path, Links links = Links::Follow);
 
-// Creates the file, or empties it when it exists, for writing (mode 0644
-// before the umask). A symbolic link in its place is refused, never followed.
-OpenResult CreateFileForWriting(const std::filesystem::path& path);
-// Creates a file that must not exist yet (kFileExists when it does, a dangling
-// link included), for writing.
+// Creates a file that must not exist yet (kFileExists when it does, a link
+// or a FIFO of that name included: nothing is followed or opened), for
+// writing, mode 0644 before the umask.
 OpenResult CreateNewFileForWriting(const std::filesystem::path& path);
 // For temporary names: removes whatever has the name (a stale file, a planted
 // link: the link itself, never what it points at), then creates it as above.
