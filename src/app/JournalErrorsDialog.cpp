@@ -13,6 +13,7 @@ namespace tamborelle {
 
 std::string JournalErrorsDialog::Describe(const std::vector<std::shared_ptr<Journal>>& failed) {
     std::string text;
+    bool anyDamaged = false;
     for (const std::shared_ptr<Journal>& journal : failed) {
         if (!journal) {
             continue;
@@ -37,7 +38,8 @@ std::string JournalErrorsDialog::Describe(const std::vector<std::shared_ptr<Jour
             for (std::size_t i = 0; i < damage.size(); ++i) {
                 text += (i == 0 ? ": " : "; ") + platform::Utf16ToUtf8(damage[i]);
             }
-            text += ". Those files are kept as they are until you change the page.";
+            text += ".";
+            anyDamaged = true;
             continue;
         }
         text += " could not be opened";
@@ -49,6 +51,9 @@ std::string JournalErrorsDialog::Describe(const std::vector<std::shared_ptr<Jour
             text += ": " + platform::Utf16ToUtf8(IOErrorText(code)) + " (error " + std::to_string(code) + ")";
         }
         text += ".";
+    }
+    if (anyDamaged) {
+        text += "\nThe damaged files are kept as they are until you change their page.";
     }
     return text;
 }

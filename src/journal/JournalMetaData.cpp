@@ -374,9 +374,9 @@ platform::Task<void> Journal::LoadFromMetaDataAsync() {
         loaded = true;
     } catch (const JournalReadError& e) {
         SetLoadProblemCode(e.Code());
-        if (!e.Text().empty()) {
-            AppendLoadProblem(UTF8ToUTF16(e.Text()));
-        }
+        // The parser's finding, after what it means for the user.
+        AppendLoadProblem(u"its metadata file is damaged" +
+                          (e.Text().empty() ? std::u16string() : u" (" + UTF8ToUTF16(e.Text()) + u")"));
         std::int32_t none = 0;
         loadErrorCode_.compare_exchange_strong(none, StorageError::kUnknown);
     } catch (const TamborelleIOException& e) {

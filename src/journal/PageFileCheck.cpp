@@ -125,10 +125,11 @@ PageFileCheckResult CheckPageFiles(const fs::path& folder, std::uint32_t pageNum
             }
         }
         if (!found.empty()) {
-            result.problems.push_back(
-                "page " + std::to_string(pageNumber) + " has no layers in its record, but its folder holds " +
-                std::to_string(found.size()) + (found.size() == 1 ? " layer file" : " layer files") +
-                ": they are shown as its layers");
+            result.problems.push_back("page " + std::to_string(pageNumber) +
+                                      " has no layers in its record, but its folder holds " +
+                                      std::to_string(found.size()) +
+                                      (found.size() == 1 ? " layer file: it is shown as its layer"
+                                                         : " layer files: they are shown as its layers"));
             for (const std::uint64_t layerId : found) {
                 LayerRecord layer(layerId, record.modified);
                 layer.IsBlank = false;

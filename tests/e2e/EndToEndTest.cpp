@@ -617,6 +617,10 @@ void SetTitle(std::string& metadata, const std::string& title) {
     }
 }
 
+// The journal's creation time (int64) in a version 10 metadata file: after the
+// title field and seven 32-bit header fields.
+constexpr std::size_t kCreatedOffset = 16 + 4096 + 7 * 4;
+
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -637,7 +641,13 @@ double CpuSeconds(pid_t pid) {
 
 class JournalFilesEndToEndTest : public EndToEndTest {
   protected:
-    // A first session: one mouse stroke on the first page, then the close
+    // Where the first session's strokes crossed the page, on the screen: one
+    // in the top eighth, one in the bottom eighth of the page.
+    int strokeX_ = 0;
+    int upperY_ = 0;
+    int lowerY_ = 0;
+
+    // A first session: two mouse strokes on the first page, then the close
     // button. The journal folder it saved.
     fs::path PaintAndClose(const std::string& name) {
         Program program(TAMBORELLE_PROGRAM, Options());
@@ -646,12 +656,18 @@ class JournalFilesEndToEndTest : public EndToEndTest {
             return {};
         }
         const PageRect& page = started->page;
-        const int y = page.top + page.Height() / 3;
+        strokeX_ = (page.left + page.right) / 2;
+        upperY_ = page.top + page.Height() / 8;
+        lowerY_ = page.top + 7 * page.Height() / 8;
         EXPECT_EQ(WaitUntilAllPaper(Png(name + "-ready"), page), "");
-        MouseDrag(page.left + page.Width() / 5, page.right - page.Width() / 5, y);
-        EXPECT_EQ(PollScreen(Png(name + "-stroke"),
+        for (const int y : {upperY_, lowerY_}) {
+            MouseDrag(page.left + page.Width() / 5, page.right - page.Width() / 5, y);
+        }
+        EXPECT_EQ(PollScreen(Png(name + "-strokes"),
                              [&](const Screen& s) {
-                                 return PaintedNear(s, (page.left + page.right) / 2, y) ? "" : "no paint";
+                                 return PaintedNear(s, strokeX_, upperY_) && PaintedNear(s, strokeX_, lowerY_)
+                                            ? ""
+                                            : "no paint";
                              }),
                   "");
         EXPECT_TRUE(test::SendCloseRequest(started->window));
@@ -680,7 +696,8 @@ class JournalFilesEndToEndTest : public EndToEndTest {
 // title of its own, beside an intact copy: every journal is started from in
 // one start-up (a FIFO among them blocks nothing), the "Journal Errors"
 // message names each damaged journal by its title with the cause in words,
-// the intact one is not named, no core stays busy afterwards, SIGTERM ends
+// the intact one is not named, the shown journal's page (the one whose layer
+// file is half its size) comes up and no core stays busy afterwards, SIGTERM ends
 // the program at once, and every file is as it was.
 TEST_F(JournalFilesEndToEndTest, DamagedJournalsOpenWithWhatCanBeReadAndStayAsFound) {
     const fs::path source = PaintAndClose("paint");
@@ -760,7 +777,8 @@ TEST_F(JournalFilesEndToEndTest, DamagedJournalsOpenWithWhatCanBeReadAndStayAsFo
              bytes.erase(4236 + 5288, 4652);
              WriteBytes(f / "JournalMetaData.mta", bytes);
          },
-         opened + "page 1 has no layers in its record, but its folder holds 1 layer file"},
+         opened + "page 1 has no layers in its record, but its folder holds 1 layer file: it is shown as its "
+                  "layer"},
         {"metadata FIFO",
          [&](const fs::path& f) {
              fs::remove(f / "JournalMetaData.mta");
@@ -785,6 +803,13 @@ TEST_F(JournalFilesEndToEndTest, DamagedJournalsOpenWithWhatCanBeReadAndStayAsFo
         fs::copy(source, copy, fs::copy_options::recursive);
         std::string titled = metadata;
         SetTitle(titled, "Damage " + c.name);
+        if (c.name == "half") {
+            // The oldest journal is the one shown: its page reads what its short layer holds.
+            std::int64_t created = 0;
+            std::memcpy(&created, titled.data() + kCreatedOffset, sizeof created);
+            created -= 1000;
+            std::memcpy(titled.data() + kCreatedOffset, &created, sizeof created);
+        }
         WriteBytes(copy / "JournalMetaData.mta", titled);
         c.damage(copy);
         // A journal whose metadata cannot be read is named by its folder.
@@ -796,6 +821,7 @@ TEST_F(JournalFilesEndToEndTest, DamagedJournalsOpenWithWhatCanBeReadAndStayAsFo
     fs::copy(source, folder_ / "linked-journal", fs::copy_options::recursive);
     fs::create_symlink(folder_ / "linked-journal", journals / "linked");
     expected.push_back("The journal in \"linked\" could not be opened: its folder is a symbolic link");
+    expected.push_back("The damaged files are kept as they are until you change their page.");
     std::string intact = metadata;
     SetTitle(intact, "Intact");
     WriteBytes(source / "JournalMetaData.mta", intact);
@@ -803,21 +829,33 @@ TEST_F(JournalFilesEndToEndTest, DamagedJournalsOpenWithWhatCanBeReadAndStayAsFo
     const std::map<std::string, std::string> linkedBefore = EntriesIn(folder_ / "linked-journal");
 
     Program program(TAMBORELLE_PROGRAM, Options());
-    ASSERT_TRUE(program.Window().has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    const std::optional<Started> started = StartAndWaitForPage(program, "damaged-start");
+    ASSERT_TRUE(started.has_value());
     ASSERT_TRUE(WaitForLog(program, "tamborelle: Journal Errors: ")) << ReadFile(Log());
     std::this_thread::sleep_for(2s);
+    Screenshot(Png("damaged-message"));
     const std::string log = ReadFile(Log());
     for (const std::string& sentence : expected) {
         EXPECT_NE(log.find(sentence), std::string::npos) << "not in the message: " << sentence << "\n" << log;
     }
     EXPECT_EQ(log.find("\"Intact\""), std::string::npos) << log;
-    Screenshot(Png("damaged-start"));
 
     // Idle afterwards: no thread spins on a page that cannot load.
     const double cpuBefore = CpuSeconds(program.Pid());
     std::this_thread::sleep_for(5s);
     const double cores = (CpuSeconds(program.Pid()) - cpuBefore) / 5.0;
     EXPECT_LT(cores, 0.9) << "the program kept " << cores << " cores busy";
+
+    // The page shown is the one whose layer file holds only the top half of its
+    // rows: the upper stroke (above the message) is there, the lower one went
+    // with the missing rows, and nothing else is drawn in their place.
+    EXPECT_EQ(PollScreen(Png("damaged-page"),
+                         [&](const Screen& s) {
+                             std::string p = PaintedNear(s, strokeX_, upperY_) ? "" : "no upper stroke; ";
+                             return p +
+                                    (PaintedNear(s, strokeX_, lowerY_) ? "the lower stroke is there" : "");
+                         }),
+              "");
 
     const auto signalled = std::chrono::steady_clock::now();
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
@@ -864,7 +902,7 @@ TEST_F(JournalFilesEndToEndTest, LinksAtTemporaryNamesLeaveOutsideFilesUntouched
         const std::optional<Started> started = StartAndWaitForPage(program, "second-start");
         ASSERT_TRUE(started.has_value());
         const PageRect& page = started->page;
-        const int y = page.top + 2 * page.Height() / 3;
+        const int y = page.top + page.Height() / 2;
         MouseDrag(page.left + page.Width() / 5, page.right - page.Width() / 5, y);
         EXPECT_EQ(PollScreen(Png("second-stroke"),
                              [&](const Screen& s) {

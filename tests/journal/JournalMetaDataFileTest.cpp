@@ -219,7 +219,7 @@ TEST_F(JournalMetaDataFileTest, DuplicatePageIdsRefuseTheJournal) {
     const std::shared_ptr<Journal> loaded = Load();
     EXPECT_FALSE(loaded->IsReady());
     EXPECT_EQ(loaded->LoadProblemCode(), 2);
-    EXPECT_EQ(loaded->LoadProblemText(), u"Duplicate page id 3");
+    EXPECT_EQ(loaded->LoadProblemText(), u"its metadata file is damaged (Duplicate page id 3)");
     EXPECT_EQ(loaded->MetadataState(), 0);
 }
 
