@@ -190,9 +190,17 @@ bool App::Start() {
         }
     });
 
-    if (const std::optional<WindowPlacement> placement = LoadWindowPlacement(WindowPlacementPath())) {
-        window_->setGeometry(placement->x, placement->y, placement->width, placement->height);
-        if (placement->fullScreen) {
+    if (const std::optional<WindowPlacement> saved = LoadWindowPlacement(WindowPlacementPath())) {
+        // The screens may have changed since the save: a window larger than
+        // every screen present is never asked for.
+        std::vector<ScreenArea> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->availableGeometry();
+            screens.push_back({area.x(), area.y(), area.width(), area.height()});
+        }
+        const WindowPlacement placement = ClampToScreens(*saved, screens);
+        window_->setGeometry(placement.x, placement.y, placement.width, placement.height);
+        if (placement.fullScreen) {
             window_->showFullScreen();
         }
     }

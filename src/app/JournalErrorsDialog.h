@@ -1,6 +1,7 @@
-// The "Journal Errors" message: the journals that could not be opened, each by
-// its folder with the reason, shown in the window's message dialog (the
-// journal list reports them once its load ends).
+// The "Journal Errors" message: the journals that could not be opened and
+// those opened with damaged pages, each by its title (its folder when the
+// title could not be read) with the causes in words, shown in the window's
+// message dialog (the journal list reports them once its load ends).
 #pragma once
 
 #include <memory>

@@ -3,6 +3,8 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+
 #include "platform/storage/StorageFolders.h"
 #include "tools/PreferencesXml.h"
 
@@ -12,7 +14,45 @@ namespace {
 constexpr std::int32_t kSmallest = 200;
 constexpr std::int32_t kLargest = 32768;
 
+std::int64_t Overlap(const WindowPlacement& window, const ScreenArea& screen) {
+    const std::int64_t left = std::max<std::int64_t>(window.x, screen.x);
+    const std::int64_t top = std::max<std::int64_t>(window.y, screen.y);
+    const std::int64_t right =
+        std::min<std::int64_t>(std::int64_t{window.x} + window.width, std::int64_t{screen.x} + screen.width);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{window.y} + window.height,
+                                                       std::int64_t{screen.y} + screen.height);
+    return right > left && bottom > top ? (right - left) * (bottom - top) : 0;
+}
+
 }  // namespace
+
+WindowPlacement ClampToScreens(const WindowPlacement& placement, const std::vector<ScreenArea>& screens) {
+    const ScreenArea* best = nullptr;
+    std::int64_t bestOverlap = -1;
+    for (const ScreenArea& screen : screens) {
+        if (screen.width <= 0 || screen.height <= 0) {
+            continue;
+        }
+        const std::int64_t overlap = Overlap(placement, screen);
+        if (overlap > bestOverlap) {
+            best = &screen;
+            bestOverlap = overlap;
+        }
+    }
+    if (best == nullptr) {
+        return placement;
+    }
+    WindowPlacement fitted = placement;
+    fitted.width = std::min(placement.width, best->width);
+    fitted.height = std::min(placement.height, best->height);
+    const std::int64_t x =
+        std::clamp<std::int64_t>(placement.x, best->x, std::int64_t{best->x} + best->width - fitted.width);
+    const std::int64_t y =
+        std::clamp<std::int64_t>(placement.y, best->y, std::int64_t{best->y} + best->height - fitted.height);
+    fitted.x = static_cast<std::int32_t>(x);
+    fitted.y = static_cast<std::int32_t>(y);
+    return fitted;
+}
 
 std::filesystem::path WindowPlacementPath() {
     return platform::LocalFolder() / "WindowPlacement.xml";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace tamborelle {
 
@@ -16,6 +17,19 @@ struct WindowPlacement {
     bool fullScreen = false;
     friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
+
+// A screen's area the window may take, in the desktop's coordinates.
+struct ScreenArea {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// The placement made to fit the screens present: on the screen it overlaps
+// most (else the first), no larger than that screen and wholly on it. Without
+// a usable screen the placement is returned as it is.
+WindowPlacement ClampToScreens(const WindowPlacement& placement, const std::vector<ScreenArea>& screens);
 
 std::filesystem::path WindowPlacementPath();
 // Nothing when the file is missing, unreadable or holds no usable size.

@@ -34,25 +34,21 @@ std::u16string Text(std::u16string_view key) {
     return platform::LocalizedStrings::Default().Get(key);
 }
 
-// Writes content to temporaryPath from empty, syncs and closes it, renames it
-// over finalPath and syncs the folder. A failure removes the temporary file
-// and leaves finalPath as it was.
+// Writes content to temporaryPath (a new file: a stale one or a link of that
+// name is removed first), syncs and closes it, renames it over finalPath and
+// syncs the folder. A failure removes the temporary file and leaves finalPath
+// as it was.
 bool ReplaceThrough(const std::filesystem::path& temporaryPath, const std::filesystem::path& finalPath,
                     std::span<const std::uint8_t> content) {
-    auto opened = platform::CreateFileForWriting(temporaryPath);
-    if (opened.error != 0) {
+    platform::AtomicFileReplacement replacement(finalPath, temporaryPath);
+    if (replacement.Open() != 0) {
         return false;
     }
-    bool written = platform::WriteToFile(opened.file, content.data(), content.size()).error == 0;
-    written = written && platform::SyncFile(opened.file) == 0;
-    written = (platform::CloseFile(opened.file) == 0) && written;
-    written = written && platform::RenameFile(temporaryPath, finalPath) == 0;
-    if (!written) {
-        platform::DeleteFileAt(temporaryPath);
+    const platform::TransferResult written = replacement.Write(content.data(), content.size());
+    if (written.error != 0 || written.bytes != content.size()) {
         return false;
     }
-    platform::SyncFolder(finalPath.parent_path());
-    return true;
+    return replacement.Commit() == 0;
 }
 
 }  // namespace

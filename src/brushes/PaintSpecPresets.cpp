@@ -161,7 +161,7 @@ ReadResult ReadFile(const std::filesystem::path& path, bool append, bool deleteA
                     BrushArchiveTextureSections* sections) {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(path);
+        bytes = ReadWholeFile(path, kMaxArchiveBytes);
     } catch (const std::exception&) {
         return {};
     }

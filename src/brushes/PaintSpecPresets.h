@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brushes/PaintSpec.h"
+#include "brushes/TextureRecord.h"
 #include "core/files/DataReader.h"
 #include "core/files/DataWriter.h"
 #include "core/system/Uuid.h"
@@ -60,6 +61,15 @@ inline constexpr std::uint32_t kHeaderBytes = 20;
 inline constexpr std::uint16_t kGroupVersion = 2;
 inline constexpr std::uint16_t kGroupHeaderBytes = 20;
 inline constexpr std::uint32_t kMaxGroups = 16;
+// The presets a tool keeps besides its current one.
+inline constexpr std::uint32_t kMaxPresetsPerGroup = 36;
+// One preset record: its name field (4 KiB) and well under 2 KiB of values, for
+// it and each of the at most eight originals nested in it.
+inline constexpr std::uint64_t kMaxPresetRecordBytes = 64 * 1024;
+// The largest archive read: every group full, and texture sections.
+inline constexpr std::uint64_t kMaxArchiveBytes =
+    kHeaderBytes + kMaxGroups * (kGroupHeaderBytes + (kMaxPresetsPerGroup + 1) * kMaxPresetRecordBytes) + 8 +
+    2 * TextureRecord::kRunByteLimit;
 
 void Write(const PaintSpecPresets& presets, DataWriter& writer, BrushArchivePurpose purpose,
            BrushArchiveTextureSections* sections = nullptr);
@@ -76,7 +86,8 @@ struct ReadResult {
 ReadResult Read(std::span<const std::uint8_t> bytes, bool append,
                 BrushArchiveTextureSections* sections = nullptr);
 // Reads the file at path; deleteAfterReading removes it after a complete read.
-// Failures to open or read give an empty, incomplete result.
+// Failures to open or read, and a file above kMaxArchiveBytes, give an empty,
+// incomplete result.
 ReadResult ReadFile(const std::filesystem::path& path, bool append, bool deleteAfterReading,
                     BrushArchiveTextureSections* sections = nullptr);
 

@@ -313,7 +313,10 @@ void WriteRecords(TextureKind kind, DataWriter& writer, const std::vector<Uuid>&
 }
 
 void ReadRecords(TextureKind kind, DataReader& reader, std::int64_t count, std::uint64_t freeBytes) {
-    const TextureRegistry& registry = RegistryOf(kind);
+    TextureRegistry& registry = RegistryOf(kind);
+    // Every record is read and checked before the first one is saved, so a
+    // damaged run installs nothing.
+    std::vector<RegisteredTexture> entries;
     for (std::int64_t record = 0; record < count; ++record) {
         const TextureRecord::Head head = TextureRecord::ReadHead(reader);
         if (TextureRecord::CheckHead(head, reader.UnconsumedBufferLength()) !=
@@ -321,14 +324,33 @@ void ReadRecords(TextureKind kind, DataReader& reader, std::int64_t count, std::
             // The lengths of a refused head cannot be trusted to find the next record.
             throw TamborelleImportException(TamborelleImportException::kCorruptFile);
         }
-        if (registry.Contains(head.Identifier)) {
+        const bool repeated = std::any_of(
+            entries.begin(), entries.end(),
+            [&](const RegisteredTexture& entry) { return entry.Texture->Identifier() == head.Identifier; });
+        if (repeated || registry.Contains(head.Identifier)) {
             TextureRecord::SkipPayload(reader, head);
             continue;
         }
         auto texture = TextureRecord::MakeTexture(head, TextureRecord::ReadPayload(reader, head));
-        RegisteredTexture entry = kind == TextureKind::Paper ? WithPaperCopies(std::move(texture))
-                                                             : RegisteredTexture::Of(std::move(texture));
-        WriteTextureFile(kind, entry, freeBytes);
+        entries.push_back(kind == TextureKind::Paper ? WithPaperCopies(std::move(texture))
+                                                     : RegisteredTexture::Of(std::move(texture)));
+    }
+    std::vector<Uuid> installed;
+    try {
+        for (const RegisteredTexture& entry : entries) {
+            if (WriteTextureFile(kind, entry, freeBytes)) {
+                installed.push_back(entry.Texture->Identifier());
+            }
+        }
+    } catch (...) {
+        // A write that failed takes back the ones saved before it.
+        for (const Uuid& id : installed) {
+            const RegisteredTexture removed = registry.Remove(id);
+            if (!removed.Path.empty()) {
+                platform::DeleteFileAt(removed.Path);
+            }
+        }
+        throw;
     }
 }
 
@@ -357,7 +379,7 @@ void ReadArchive(TextureKind kind, std::span<const std::uint8_t> bytes, std::uin
 bool ReadArchiveFile(TextureKind kind, const fs::path& path, bool deleteAfterReading) {
     try {
         const std::uint64_t free = UserFolderFreeSpace(kind);
-        ReadArchive(kind, ReadWholeFile(path), free);
+        ReadArchive(kind, ReadWholeFile(path, kArchiveHeadBytes + TextureRecord::kRunByteLimit), free);
         if (deleteAfterReading) {
             platform::DeleteFileAt(path);
         }

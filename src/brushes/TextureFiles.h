@@ -31,6 +31,8 @@ inline constexpr const char* kUserPaperFolder = "PaperTextures";
 inline constexpr std::uint32_t kArchiveMagic = 0xBADABABA;
 inline constexpr std::uint32_t kArchiveVersion = 1;
 inline constexpr std::uint32_t kArchiveLevel = 4;
+// Magic, version, level and record count.
+inline constexpr std::uint64_t kArchiveHeadBytes = 16;
 
 TextureRegistry& RegistryOf(TextureKind kind);
 
@@ -67,9 +69,9 @@ void LoadAtStartup(TextureKind kind, const std::filesystem::path& packageFolder,
 // A run: the count of the listed identifiers that are registered, then their
 // records in list order.
 void WriteRecords(TextureKind kind, DataWriter& writer, const std::vector<Uuid>& ids);
-// Reads count records, saving and registering the ones not registered yet.
-// A refused head raises TamborelleImportException 2 and ends the run; records
-// before it stay saved.
+// Reads count records, then saves and registers the ones not registered yet.
+// A refused head raises TamborelleImportException 2 before anything is saved;
+// a failed save takes back the records saved before it and raises.
 void ReadRecords(TextureKind kind, DataReader& reader, std::int64_t count, std::uint64_t freeBytes);
 
 // An archive of every registered texture of the kind, in registry order.

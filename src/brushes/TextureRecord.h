@@ -27,6 +27,10 @@ inline constexpr std::uint32_t kPreviewSide = 128;
 inline constexpr std::uint32_t kMaxSide = 1024;
 inline constexpr std::uint32_t kLevelSlots = 11;
 inline constexpr std::uint32_t kMaxStridePadding = 63;
+// The most bytes of records one tip or paper archive, or the texture sections
+// of one preset archive, may carry: two hundred tips of 512 x 512 with their
+// levels, or some thirty of the largest images. Checked before a file is read.
+inline constexpr std::uint64_t kRunByteLimit = std::uint64_t{256} << 20;
 
 struct Head {
     std::uint32_t Width = 0;

@@ -154,6 +154,11 @@ void Journal::AppendLoadProblem(const std::u16string& text) {
     }
 }
 
+void Journal::AppendDamageReport(const std::u16string& text) {
+    std::lock_guard lock(journalLock_);
+    damageReports_.push_back(text);
+}
+
 void Journal::SetMetaDataWriter(std::shared_ptr<JournalMetaDataWriter> writer) {
     std::lock_guard lock(saveMutex_);
     metaDataWriter_ = std::move(writer);
@@ -167,6 +172,8 @@ void Journal::MarkModified() {
     lastModificationTick_ = clock_.monotonicSeconds();
     if (const PagePtr page = CurrentPage()) {
         page->SetModificationTime(now);
+        // The user changed the page: its files are written again from now on.
+        page->ReleaseFileHold();
     }
     MarkChanged();
 }
@@ -590,7 +597,7 @@ void Journal::RetryReadBacks(CoroutineContextList& actions,
 
 void Journal::SavePage(const PagePtr& page, bool inPlace, bool option,
                        const std::shared_ptr<GPUContext>& context) {
-    if (!page) {
+    if (!page || page->FilesHeld()) {
         return;
     }
     CoroutineContextList actions;

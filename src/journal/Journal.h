@@ -169,6 +169,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void SetSelectionChangedParticipant(LayerStackSelectionObserver* observer);
     void SetLoadProblemCode(std::int32_t code) { loadProblemCode_.exchange(code); }
     void AppendLoadProblem(const std::u16string& text);
+    // A file of a page that did not match its record when the journal was read
+    // (the journal opened with what could be read); one sentence each.
+    void AppendDamageReport(const std::u16string& text);
     void SetImportState(std::int32_t value) { importState_.exchange(value); }
     void SetMetaDataWriter(std::shared_ptr<JournalMetaDataWriter> writer);
 
@@ -552,6 +555,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void SetMetaDataFileVersion(std::uint32_t version) { metaDataFileVersion_ = version; }
     const platform::StorageFolder& Folder() const { return folder_; }
     const std::u16string& LoadProblemText() const { return loadProblemText_; }
+    const std::vector<std::u16string>& DamageReports() const { return damageReports_; }
     LayerStackSelectionObserver* SelectionObserver() const { return selectionObserver_; }
     const JournalClock& Clock() const { return clock_; }
     // Before the journal's work starts (tests replace the clock).
@@ -616,6 +620,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
     platform::StorageFolder folder_;
     mutable JournalMutex journalLock_;
     std::u16string loadProblemText_;
+    std::vector<std::u16string> damageReports_;
     LayerStackSelectionObserver* selectionObserver_ = nullptr;
     JournalClock clock_;
     std::shared_ptr<JournalMetaDataWriter> metaDataWriter_;

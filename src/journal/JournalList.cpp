@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/files/ErrorCodes.h"
 #include "core/system/Uuid.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
@@ -263,8 +264,16 @@ platform::Task<void> JournalList::OpenJournalsAsync(std::shared_ptr<GPUResources
     const fs::path folder = JournalsFolder();
     std::vector<fs::path> journalFolders;
     std::vector<fs::path> leftovers;
+    std::vector<fs::path> linkedFolders;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (!entry.is_directory()) {
+            continue;
+        }
+        if (entry.is_symlink()) {
+            // A link to a folder elsewhere: nothing is read or written through it.
+            if (ClassifyJournalFolder(entry.path().filename().string()) == JournalFolderKind::Journal) {
+                linkedFolders.push_back(entry.path());
+            }
             continue;
         }
         switch (ClassifyJournalFolder(entry.path().filename().string())) {
@@ -286,9 +295,21 @@ platform::Task<void> JournalList::OpenJournalsAsync(std::shared_ptr<GPUResources
         std::shared_ptr<Journal> journal = Journal::Create(journalFolder, hub);
         co_await journal->LoadFromMetaDataAsync();
         std::lock_guard lock(mutex_);
+        if (journal->IsReady() && !journal->DamageReports().empty()) {
+            damaged_.push_back(journal);
+        }
         // A journal that could not be read keeps its folder untouched and
         // waits for the user in the failed list.
         (journal->IsReady() ? journals_ : failed_).push_back(std::move(journal));
+    }
+    std::sort(linkedFolders.begin(), linkedFolders.end());
+    for (const fs::path& linked : linkedFolders) {
+        std::shared_ptr<Journal> journal = Journal::Create(linked, hub);
+        journal->SetReady(false);
+        journal->SetLoadErrorCode(StorageError::kFileNotPresent);
+        journal->AppendLoadProblem(u"its folder is a symbolic link, which is not followed");
+        std::lock_guard lock(mutex_);
+        failed_.push_back(std::move(journal));
     }
     // A leftover that cannot be removed now is tried again at the next start.
     for (const fs::path& leftover : leftovers) {
@@ -306,6 +327,8 @@ void JournalList::ReportFailedJournals() {
         std::lock_guard lock(mutex_);
         presenter = presenter_;
         failed = failed_;
+        // Journals that opened with damaged pages are named in the same message.
+        failed.insert(failed.end(), damaged_.begin(), damaged_.end());
     }
     if (presenter && !failed.empty()) {
         presenter->ThreadSafeShowJournalErrors(kJournalErrorsTitle, failed);

@@ -22,8 +22,9 @@ namespace tamborelle {
 class GPUResources;
 class Journal;
 
-// Tells the user, once per start-up, which journals could not be read (the
-// navigator draws it). Called from a pool thread.
+// Tells the user, once per start-up, which journals could not be read and
+// which opened with damaged pages (the navigator draws it). Called from a pool
+// thread.
 class JournalErrorsPresenter {
   public:
     virtual ~JournalErrorsPresenter() = default;
@@ -131,6 +132,8 @@ class JournalList {
     // Slots in order; a removed journal leaves an empty slot.
     std::vector<std::shared_ptr<Journal>> journals_;
     std::vector<std::shared_ptr<Journal>> failed_;
+    // Listed journals with pages whose files did not match their records.
+    std::vector<std::shared_ptr<Journal>> damaged_;
     std::shared_ptr<JournalErrorsPresenter> presenter_;
     std::atomic<bool> loading_{false};
     std::atomic<bool> ready_{false};

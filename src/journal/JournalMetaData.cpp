@@ -15,8 +15,11 @@
 #include "gpu/GPUResources.h"
 #include "journal/FileIOCleanerUpper.h"
 #include "journal/Journal.h"
+#include "journal/PageFileCheck.h"
 #include "journal/PageRecord.h"
 #include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
 #include "platform/storage/FreeSpace.h"
@@ -232,6 +235,50 @@ std::int32_t Journal::WriteMetaDataFile() {
 
 // ---- Opening ----
 
+std::uint64_t MetaDataFileByteLimit(const std::shared_ptr<GPUResources>& hub) {
+    // The smallest page a journal may have allows the most layers.
+    std::uint32_t resident = 0;
+    const std::uint64_t layers =
+        hub ? hub->LayerLimitsForImage(1024, 700, GPUPixelFormat::RGBA8, resident) : std::uint64_t{1};
+    const std::uint64_t perLayer = LayerRecord::kVersion3Bytes + EditStatistics::kBytes;
+    return kMetaDataHeaderByteLimit +
+           JournalMetaDataHeader::kMaxPageCount *
+               (PageRecord::kWrittenBytes + std::max<std::uint64_t>(layers, 1) * perLayer);
+}
+
+namespace {
+
+// The metadata file could not be read: the cause in words for the journal's
+// load problems, and the storage code to raise.
+TamborelleIOException MetaDataFileError(Journal& journal, std::uint32_t systemError, std::uint64_t limit) {
+    const std::string name = std::string("its metadata file \"") + kMetaDataFileName + "\" ";
+    std::string cause;
+    switch (systemError) {
+        case platform::SystemError::kFileNotFound:
+        case platform::SystemError::kPathNotFound:
+            cause = name + "is missing";
+            break;
+        case platform::SystemError::kBadPathName:
+            cause = name + "is a symbolic link, which is not followed";
+            break;
+        case platform::SystemError::kAccessDenied:
+            cause = name + "is not a regular file or cannot be read (permission denied)";
+            break;
+        case platform::SystemError::kFileTooLarge:
+            cause = name + "is larger than a journal's metadata can be (at most " + GroupedNumber(limit) +
+                    " bytes)";
+            break;
+        default:
+            cause = name + "cannot be read (" +
+                    UTF16ToUTF8(IOErrorTextFromHRESULT(static_cast<std::int32_t>(systemError))) + ")";
+            break;
+    }
+    journal.AppendLoadProblem(UTF8ToUTF16(cause));
+    return TamborelleIOException(IOErrorCodeFromHRESULT(systemError));
+}
+
+}  // namespace
+
 platform::Task<std::vector<std::uint8_t>> Journal::OpenMetaDataFileAsync() {
     std::shared_ptr<Journal> self = shared_from_this();
     co_await platform::ResumeOnPool();
@@ -242,36 +289,27 @@ platform::Task<std::vector<std::uint8_t>> Journal::OpenMetaDataFileAsync() {
     // one cut short before that left the last save's files as they were.
     platform::RecoverInterruptedSave(folder_);
     const std::filesystem::path current = folder_ / kMetaDataFileName;
-    platform::OpenResult opened = platform::OpenFileForReading(current);
-    if (opened.error == platform::SystemError::kFileNotFound) {
+    const std::uint64_t limit = MetaDataFileByteLimit(gpuResources_);
+    platform::WholeFileResult read = platform::ReadBoundedFile(current, limit, platform::Links::Refuse);
+    if (read.error == platform::SystemError::kFileNotFound) {
         // Only a missing file falls back to the old name; any other failure
         // of the current file is that file's failure.
         const std::filesystem::path fallback = folder_ / kMetaDataFallbackFileName;
-        opened = platform::OpenFileForReading(fallback);
+        platform::OpenResult opened = platform::OpenFileForReading(fallback, platform::Links::Refuse);
         if (opened.error != 0) {
-            throw TamborelleIOException(IOErrorCodeFromHRESULT(opened.error));
+            throw MetaDataFileError(*this, opened.error, limit);
         }
         platform::CloseFile(opened.file);
         if (const std::uint32_t error = platform::RenameFile(fallback, current)) {
             throw TamborelleIOException(IOErrorCodeFromHRESULT(error));
         }
         platform::SyncFolder(folder_);
-        opened = platform::OpenFileForReading(current);
+        read = platform::ReadBoundedFile(current, limit, platform::Links::Refuse);
     }
-    if (opened.error != 0) {
-        throw TamborelleIOException(IOErrorCodeFromHRESULT(opened.error));
-    }
-    const platform::SizeResult size = platform::FileSizeOf(opened.file);
-    if (size.error != 0) {
-        throw TamborelleIOException(IOErrorCodeFromHRESULT(size.error));
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.size));
-    const platform::TransferResult read = platform::ReadFully(opened.file, bytes.data(), bytes.size());
-    platform::CloseFile(opened.file);
     if (read.error != 0) {
-        throw TamborelleIOException(IOErrorCodeFromHRESULT(read.error));
+        throw MetaDataFileError(*this, read.error, limit);
     }
-    bytes.resize(read.bytes);
+    std::vector<std::uint8_t> bytes = std::move(read.bytes);
     co_return bytes;
 }
 
@@ -336,21 +374,27 @@ platform::Task<void> Journal::LoadFromMetaDataAsync() {
         loaded = true;
     } catch (const JournalReadError& e) {
         SetLoadProblemCode(e.Code());
-        if (!e.Text().empty()) {
-            AppendLoadProblem(UTF8ToUTF16(e.Text()));
-        }
+        // The parser's finding, after what it means for the user.
+        AppendLoadProblem(u"its metadata file is damaged" +
+                          (e.Text().empty() ? std::u16string() : u" (" + UTF8ToUTF16(e.Text()) + u")"));
         std::int32_t none = 0;
         loadErrorCode_.compare_exchange_strong(none, StorageError::kUnknown);
     } catch (const TamborelleIOException& e) {
         std::int32_t none = 0;
         loadErrorCode_.compare_exchange_strong(none, e.Code() != 0 ? e.Code() : StorageError::kUnknown);
+        if (LoadProblemText().empty()) {
+            AppendLoadProblem(u"its files could not be read (" + IOErrorText(LoadErrorCode()) + u")");
+        }
     } catch (const PlatformError& e) {
         std::int32_t none = 0;
         loadErrorCode_.compare_exchange_strong(
             none, IOErrorCodeFromHRESULT(static_cast<std::uint32_t>(e.GetResultCode())));
+        // The reader ran out of bytes or met a value it cannot hold.
+        AppendLoadProblem(u"its metadata file is damaged: it ends before the pages it lists");
     } catch (...) {
         std::int32_t none = 0;
         loadErrorCode_.compare_exchange_strong(none, StorageError::kUnknown);
+        AppendLoadProblem(u"its metadata file could not be read");
     }
     operation.reset();
     if (loaded) {
@@ -429,17 +473,63 @@ PageRecordCheck PageRecordCheckFor(const FileIOCleanerUpper& operation, std::uin
     return check;
 }
 
+namespace {
+
+// The last page appended: its files stay as found until the user changes it,
+// its short layers read what they hold, and the journal names what is wrong.
+void HoldDamagedPage(Journal& journal, const PageFileCheckResult& files,
+                     std::vector<std::uint8_t> recordBytes) {
+    const std::vector<Journal::PagePtr> pages = journal.PagesSnapshot();
+    if (pages.empty()) {
+        return;
+    }
+    const Journal::PagePtr& page = pages.back();
+    page->HoldFilesUntilChanged(std::move(recordBytes));
+    if (!files.shortLayerIds.empty()) {
+        std::lock_guard lock(page->Mutex());
+        if (const std::shared_ptr<LayerStack> stack = page->GetLayerStack()) {
+            std::lock_guard stackLock(stack->Mutex());
+            for (const std::shared_ptr<PixelLayer>& layer : stack->Layers()) {
+                std::lock_guard layerLock(layer->Mutex());
+                const bool isShort = std::find(files.shortLayerIds.begin(), files.shortLayerIds.end(),
+                                               layer->LayerId) != files.shortLayerIds.end();
+                if (isShort && layer->Image()) {
+                    layer->Image()->AcceptShortBackingFile();
+                }
+            }
+        }
+    }
+    for (const std::string& problem : files.problems) {
+        journal.AppendDamageReport(UTF8ToUTF16(problem));
+    }
+}
+
+}  // namespace
+
 void ReadPageRecords(const std::shared_ptr<FileIOCleanerUpper>& operation, std::uint32_t expectedBytes) {
     Journal& journal = *operation->GetJournal();
     DataReader& reader = *operation->MetadataReader();
     const PageRecordCheck check = PageRecordCheckFor(*operation, expectedBytes);
+    const std::vector<std::uint8_t>& input = *operation->InputStream();
     for (std::uint32_t i = 0; i < operation->PageCount(); ++i) {
         PageRecord record;
         record.ResetLayout(check.journalWidth, check.journalHeight);
         record.colorProfile = journal.GetColorProfile();
         PageRecordLayers layers;
+        const std::size_t start = input.size() - reader.UnconsumedBufferLength();
         ParsePageRecord(reader, check, record, layers);
+        const std::size_t end = input.size() - reader.UnconsumedBufferLength();
+        const PageFileCheckResult files =
+            CheckPageFiles(journal.Folder(), i + 1, check.journalWidth, check.journalHeight, record, layers);
         AppendPageOfRecord(*operation, record, std::move(layers), true);
+        if (files.Damaged()) {
+            HoldDamagedPage(
+                journal, files,
+                operation->FileVersion() == JournalMetaDataHeader::kWrittenVersion
+                    ? std::vector<std::uint8_t>(input.begin() + static_cast<std::ptrdiff_t>(start),
+                                                input.begin() + static_cast<std::ptrdiff_t>(end))
+                    : std::vector<std::uint8_t>{});
+        }
     }
     journal.SetMetaDataFileVersion(operation->FileVersion());
 }

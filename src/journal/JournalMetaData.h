@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "core/files/DataReader.h"
 
 namespace tamborelle {
+
+class GPUResources;
 
 struct JournalMetaDataHeader {
     static constexpr std::uint32_t kSignature = 0xABBAABBA;
@@ -40,6 +43,12 @@ struct JournalMetaDataHeader {
 inline constexpr char kMetaDataFileName[] = "JournalMetaData.mta";
 inline constexpr char kMetaDataTemporaryFileName[] = "JournalMetaDataTemp.mta";
 inline constexpr char kMetaDataFallbackFileName[] = "JournalMetaData.mda";
+
+// The header with its padded name, and room for the older layouts.
+inline constexpr std::uint64_t kMetaDataHeaderByteLimit = 16 * 1024;
+// The largest metadata file read: the header and the most pages a file may
+// hold, each with the most layers the device edits on the smallest page.
+std::uint64_t MetaDataFileByteLimit(const std::shared_ptr<GPUResources>& hub);
 
 // Reads and checks the header at the reader's position (little-endian; the
 // reader's text encoding is set from the version). A damaged or unsuitable

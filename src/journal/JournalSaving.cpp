@@ -199,6 +199,9 @@ platform::Task<void> Journal::SaveAsync(bool flag, std::shared_ptr<GPUContext> c
         for (const PagePtr& page : pages_) {
             // A page's own actions keep their order; pages write files of their own.
             CoroutineContextList pageActions;
+            if (page->FilesHeld()) {
+                continue;  // damaged files stay as found until the user changes the page
+            }
             std::lock_guard pageLock(page->Mutex());
             if (page->GetLayerStack()) {
                 page->GetLayerStack()->ScheduleBackingstoreSave(pageActions, waiting, context, flag);

@@ -98,7 +98,7 @@ namespace {
 // busy and contributed nothing.
 bool CollectPageSaves(TamborelleDocument& page, CoroutineContextList& list, bool inPlace,
                       const std::shared_ptr<GPUContext>& context) {
-    if (!page.GetLayerStack() || !page.GetUndoSupervisor() ||
+    if (page.FilesHeld() || !page.GetLayerStack() || !page.GetUndoSupervisor() ||
         !pageparts::UndoIdle(page.GetUndoSupervisor()) || page.GetLayerStack()->IsBusy()) {
         return false;
     }
@@ -110,6 +110,26 @@ bool CollectPageSaves(TamborelleDocument& page, CoroutineContextList& list, bool
 }
 
 }  // namespace
+
+void TamborelleDocument::HoldFilesUntilChanged(std::vector<std::uint8_t> recordBytes) {
+    std::lock_guard lock(pageLock_);
+    heldRecordBytes_ = std::move(recordBytes);
+    filesHeld_.store(true);
+}
+
+void TamborelleDocument::ReleaseFileHold() {
+    if (!filesHeld_.load()) {
+        return;
+    }
+    std::lock_guard lock(pageLock_);
+    heldRecordBytes_.clear();
+    filesHeld_.store(false);
+}
+
+std::vector<std::uint8_t> TamborelleDocument::HeldRecordBytes() const {
+    std::lock_guard lock(pageLock_);
+    return filesHeld_.load() ? heldRecordBytes_ : std::vector<std::uint8_t>{};
+}
 
 void TamborelleDocument::AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions,
                                                bool keepComposite,

@@ -385,6 +385,13 @@ void ParseOldPageRecord(DataReader& reader, const PageRecordCheck& check, PageRe
 
 void WritePageRecord(TamborelleDocument& page, DataWriter& writer, std::vector<Uuid>& usedPaperIds,
                      bool skipBlankComposite, bool archiveMode) {
+    if (!archiveMode) {
+        // A page whose files are held keeps the record that describes them.
+        if (const std::vector<std::uint8_t> held = page.HeldRecordBytes(); !held.empty()) {
+            writer.WriteBytes(held);
+            return;
+        }
+    }
     writer.WriteUInt16(PageRecord::kWrittenBytes);
     writer.WriteUInt16(PageRecord::kWrittenVersion);
     writer.WriteUInt32(page.PageId());

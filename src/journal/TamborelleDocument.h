@@ -154,6 +154,15 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     // Every file of the page is written and its history is in its store:
     // nothing would be lost by freeing its memory.
     bool FilesCurrent();
+    // A page whose files did not match its record when it was read: no save
+    // writes its files, and the metadata keeps its record as read (recordBytes,
+    // empty when the record cannot be kept as it was), until the user changes
+    // the page (ReleaseFileHold).
+    void HoldFilesUntilChanged(std::vector<std::uint8_t> recordBytes);
+    void ReleaseFileHold();
+    bool FilesHeld() const { return filesHeld_.load(); }
+    // The record as read while the files are held; empty otherwise.
+    std::vector<std::uint8_t> HeldRecordBytes() const;
     // Frees the history and the image memory the files hold (the page lock held).
     void ReleaseMemory(bool keepComposite);
 
@@ -253,6 +262,8 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     template <typename T, typename Read>
     T ReadLayer(std::uint64_t layerId, T whenBusy, T whenMissing, Read read);
 
+    std::atomic<bool> filesHeld_{false};
+    std::vector<std::uint8_t> heldRecordBytes_;  // under the page lock
     std::atomic<std::int64_t> creationTime_;
     std::atomic<std::int64_t> modificationTime_;
     std::vector<PaperParams> paperParams_;

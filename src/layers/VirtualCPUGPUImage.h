@@ -433,6 +433,10 @@ class VirtualCPUGPUImage final : public VirtualImage {
     bool Verbose() const { return m_verbose; }
     void SetVerbose(bool verbose) { m_verbose = verbose; }
     bool BlankOnLoadFailure() const { return m_blankOnLoadFailure; }
+    // A backing file known to be shorter than the image (found so when the
+    // journal was read): a load takes the rows it holds and leaves the rest
+    // transparent instead of failing.
+    void AcceptShortBackingFile() { m_acceptShortFile = true; }
     void SetBlankOnLoadFailure(bool blank) { m_blankOnLoadFailure = blank; }
     // A failed load gave blank pixels instead (with BlankOnLoadFailure).
     bool PixelsWereReset() const { return m_pixelsWereReset; }
@@ -444,6 +448,7 @@ class VirtualCPUGPUImage final : public VirtualImage {
     std::atomic<bool> m_isOpaque{false};
     bool m_verbose = false;
     bool m_blankOnLoadFailure = false;
+    bool m_acceptShortFile = false;
     bool m_pixelsWereReset = false;
     ImageStateField<ImageWork> work_{m_mutex, ImageWork{}};
     ImageStateField<Residency> residency_{m_mutex, residency::kStartsFromFile};

@@ -1,6 +1,7 @@
 // The raw backing file of a page raster surface (rows of the CPU copy's stride,
 // no header), its safe replacement, the reader's fallback to an interrupted
 // save, and the planning and running of background saves.
+#include <algorithm>
 #include <new>
 
 #include "core/files/ErrorCodes.h"
@@ -360,12 +361,13 @@ void VirtualCPUGPUImage::ReadRawImageFromBackingFile() {
     }
     const std::uint64_t rowBytes = RowBytes();
     const std::uint64_t total = rowBytes * static_cast<std::uint64_t>(m_height);
-    platform::OpenResult opened = platform::OpenFileForReading(path);
+    platform::OpenResult opened = platform::OpenFileForReading(path, platform::Links::Refuse);
     if (opened.error != 0) {
         if (!InterruptedSaveCanStandIn(path, total)) {
             fail(opened.error);
         }
-        platform::OpenResult temporary = platform::OpenFileForReading(platform::TemporaryPathFor(path));
+        platform::OpenResult temporary =
+            platform::OpenFileForReading(platform::TemporaryPathFor(path), platform::Links::Refuse);
         if (temporary.error != 0) {
             fail(opened.error);
         }
@@ -379,6 +381,10 @@ void VirtualCPUGPUImage::ReadRawImageFromBackingFile() {
     while (done < total) {
         const auto asked = static_cast<std::size_t>(std::min(chunk, total - done));
         const platform::TransferResult read = platform::ReadFromFile(opened.file, buffer + done, asked);
+        if (read.error == 0 && read.bytes == 0 && m_acceptShortFile && done > 0) {
+            std::fill(buffer + done, buffer + total, std::uint8_t{0});
+            break;
+        }
         if (read.error != 0 || read.bytes == 0) {
             platform::CloseFile(opened.file);
             fail(read.error != 0 ? read.error : platform::SystemError::kHandleEof);

@@ -18,7 +18,7 @@ class BaseBrushTool : public ImageTool {
     struct Token {};
 
   public:
-    static constexpr std::size_t kMaxPresets = 36;
+    static constexpr std::size_t kMaxPresets = BrushPresetArchive::kMaxPresetsPerGroup;
 
     // The first preset (when there is one) is cloned as the current parameters.
     BaseBrushTool(Token, std::shared_ptr<ToolViewerLink> viewer, std::shared_ptr<ToolGraphicsLink> graphics,

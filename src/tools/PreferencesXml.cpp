@@ -43,7 +43,7 @@ tinyxml2::XMLError LoadXmlDocument(tinyxml2::XMLDocument& document, const std::f
     const auto source = platform::PathToRead(path);
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(source);
+        bytes = ReadWholeFile(source, kXmlDocumentByteLimit);
     } catch (const std::exception&) {
         return tinyxml2::XML_ERROR_FILE_NOT_FOUND;
     }

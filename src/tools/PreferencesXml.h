@@ -21,8 +21,12 @@ std::optional<float> ParsePreferenceFloat(const char* text);
 // over path. Returns a system error number (0 on success); on failure the
 // previous file is as it was.
 std::uint32_t SaveXmlDocument(const tinyxml2::XMLDocument& document, const std::filesystem::path& path);
+// The largest document read: the preferences and the window placement take a
+// few kilobytes.
+inline constexpr std::uint64_t kXmlDocumentByteLimit = 1u << 20;
 // Loads the document saved at path (or the temporary file a cut-short save
-// left); XML_ERROR_FILE_NOT_FOUND or the parse error otherwise.
+// left); XML_ERROR_FILE_NOT_FOUND (also for a file above the limit) or the
+// parse error otherwise.
 tinyxml2::XMLError LoadXmlDocument(tinyxml2::XMLDocument& document, const std::filesystem::path& path);
 
 }  // namespace tamborelle

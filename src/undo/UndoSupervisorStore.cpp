@@ -50,6 +50,11 @@ std::uint32_t HeaderField(const std::vector<std::uint8_t>& head, std::size_t off
     return LoadValue<std::uint32_t>(head.data() + offset, ByteOrder::LittleEndian);
 }
 
+// The most bytes of records a store holds: a history of the deepest undo with
+// its tile entries (24 bytes a tile) and every layer it keeps alive (4,652
+// bytes each) stays far below it.
+constexpr std::uint64_t kRecordsByteLimit = std::uint64_t{64} << 20;
+
 // Reads the store into the history. The records are loaded into memory; the tile
 // pixels go from the file straight into the pool.
 
@@ -95,7 +100,9 @@ void UndoSupervisor::LoadStore(bool skipTilePixels) {
             recordsEnd = size.size - pixelBytes;
         }
     }
-    if (recordsEnd < bytes.size()) {
+    // Checked before the records are read into memory (the pixels go straight
+    // into the pool's own slots).
+    if (recordsEnd < bytes.size() || recordsEnd - bytes.size() > kRecordsByteLimit) {
         RejectCorruptStore();
     }
     const std::size_t head = bytes.size();

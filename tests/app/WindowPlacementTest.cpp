@@ -68,5 +68,31 @@ TEST_F(WindowPlacementTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(*loaded, first);
 }
 
+// A placement saved on other screens is made to fit the screens present: the
+// 32768 x 32768 one that the loader accepts never reaches the window as it is.
+TEST(WindowPlacementClampTest, PlacementsFitTheScreensPresent) {
+    const std::vector<ScreenArea> one = {{0, 0, 1600, 1000}};
+    // Two screens side by side, the right one smaller and lower.
+    const std::vector<ScreenArea> two = {{0, 0, 1920, 1080}, {1920, 200, 1280, 800}};
+    const struct {
+        const char* name;
+        WindowPlacement saved;
+        std::vector<ScreenArea> screens;
+        WindowPlacement expected;
+    } cases[] = {
+        {"fits already", {100, 50, 800, 600, false}, one, {100, 50, 800, 600, false}},
+        {"the largest accepted size", {0, 0, 32768, 32768, true}, one, {0, 0, 1600, 1000, true}},
+        {"hanging off the right and bottom", {1400, 900, 800, 600, false}, one, {800, 400, 800, 600, false}},
+        {"off every screen", {-5000, -5000, 800, 600, false}, one, {0, 0, 800, 600, false}},
+        {"mostly on the second screen", {2000, 300, 1000, 1000, false}, two, {2000, 200, 1000, 800, false}},
+        {"the second screen gone", {2000, 300, 1000, 700, false}, one, {600, 300, 1000, 700, false}},
+        {"no screen known", {10, 20, 32768, 900, false}, {}, {10, 20, 32768, 900, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ClampToScreens(c.saved, c.screens), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace tamborelle

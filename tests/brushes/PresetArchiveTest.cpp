@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "brushes/BrushToolTypes.h"
 #include "brushes/PaintSpecPresets.h"
+#include "support/TestEnvironment.h"
 
 namespace tamborelle {
 namespace {
@@ -37,6 +40,24 @@ std::vector<std::u16string> Names(const ToolPresetList& list) {
         names.push_back(p->Name());
     }
     return names;
+}
+
+// A file is read only up to what the format can hold: the same good archive
+// is read from a file of its own size, and refused unread from one that goes
+// on past the bound (the reader would otherwise take the bytes after the
+// groups as nothing).
+TEST(PresetArchive, AFileAboveTheFormatsBoundIsRefusedUnread) {
+    test::ScopedTempDir dir;
+    const auto bytes = BrushPresetArchive::WriteToBytes(ThreeTools(), BrushArchivePurpose::Save);
+    const std::filesystem::path path = dir / "Brushes.azb";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(BrushPresetArchive::ReadFile(path, false, false).Complete);
+    // Sparse: no blocks on the disk and, refused by its size, none in memory.
+    std::filesystem::resize_file(path, BrushPresetArchive::kMaxArchiveBytes + 1);
+    const auto refused = BrushPresetArchive::ReadFile(path, false, false);
+    EXPECT_FALSE(refused.Presets);
+    EXPECT_FALSE(refused.Complete);
 }
 
 TEST(PresetArchive, WrittenSetReadsBackAlike) {

@@ -237,7 +237,9 @@ TEST_F(TextureFilesTest, RunsCarryTheRegisteredListedTexturesAndSaveTheNewOnes) 
     EXPECT_EQ(empty.DetachBuffer(), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
-TEST_F(TextureFilesTest, ARefusedHeadEndsTheRunWithImportErrorTwo) {
+// A refused head anywhere in a run installs nothing of it: the records before
+// it are neither saved nor registered.
+TEST_F(TextureFilesTest, ARefusedHeadRefusesTheWholeRunWithImportErrorTwo) {
     OpenUserFolders();
     for (TextureKind kind : {TextureKind::Tip, TextureKind::Paper}) {
         std::vector<std::uint8_t> run{3, 0, 0, 0};
@@ -258,10 +260,34 @@ TEST_F(TextureFilesTest, ARefusedHeadEndsTheRunWithImportErrorTwo) {
             EXPECT_EQ(failure.Code(), 2);
         }
         const TextureRegistry& registry = TextureFiles::RegistryOf(kind);
-        EXPECT_TRUE(registry.Contains(IdOf(10)));
+        EXPECT_FALSE(registry.Contains(IdOf(10)));
         EXPECT_FALSE(registry.Contains(IdOf(11)));
         EXPECT_FALSE(registry.Contains(IdOf(12)));
+        EXPECT_TRUE(FilesIn(kind == TextureKind::Tip ? TipFolder() : PaperFolder()).empty());
     }
+}
+
+// An archive file longer than any run of records can be is refused before it
+// is read: nothing of it is installed, and the file stays.
+TEST_F(TextureFilesTest, AnArchiveAboveItsBoundInstallsNothing) {
+    OpenUserFolders();
+    ASSERT_TRUE(PaperTexture::WritePaperImageFile(Paper(20), 1u << 30));
+    const auto archive = TextureFiles::WriteArchive(TextureKind::Paper);
+    PaperRegistry().ResetForTests();
+    fs::remove_all(PaperFolder());
+    fs::create_directories(PaperFolder());
+    OpenUserFolders();
+    const fs::path file = dir_ / "papers.ptj";
+    WriteBytes(file, archive);
+    fs::resize_file(file, TextureFiles::kArchiveHeadBytes + TextureRecord::kRunByteLimit + 1);
+    EXPECT_FALSE(PaperTexture::ReadPaperArchive(file, true));
+    EXPECT_EQ(PaperRegistry().Size(), 0u);
+    EXPECT_TRUE(FilesIn(PaperFolder()).empty());
+    EXPECT_TRUE(fs::exists(file));
+    // The same archive at its own size is read.
+    fs::resize_file(file, archive.size());
+    EXPECT_TRUE(PaperTexture::ReadPaperArchive(file, true));
+    EXPECT_EQ(PaperRegistry().Size(), 1u);
 }
 
 TEST_F(TextureFilesTest, ArchivesCheckMagicVersionAndLevel) {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -953,6 +954,373 @@ TEST_F(EndToEndTest, TheSamplePageTakesADraggedSliderAndATypedNumber) {
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
+}
+
+// What a name in a journal folder is, for comparing folders before and after:
+// a regular file by its bytes, anything else by its kind (and a link by its target).
+std::map<std::string, std::string> EntriesIn(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it);
+         it.increment(error)) {
+        const std::string name = it->path().lexically_relative(folder).string();
+        const fs::file_status status = it->symlink_status();
+        if (fs::is_symlink(status)) {
+            entries[name] = "link to " + fs::read_symlink(it->path()).string();
+        } else if (fs::is_regular_file(status)) {
+            // A huge (sparse) file by its size: its bytes are not read into memory.
+            const std::uintmax_t size = fs::file_size(it->path());
+            entries[name] = size > (64u << 20) ? "size " + std::to_string(size) : ReadFile(it->path());
+        } else {
+            entries[name] = "kind " + std::to_string(static_cast<int>(status.type()));
+        }
+    }
+    return entries;
+}
+
+// The journal title field of a metadata file (version 10: length, then a
+// 4096-byte UTF-16LE field at offset 12) set to an ASCII title.
+void SetTitle(std::string& metadata, const std::string& title) {
+    const std::uint32_t bytes = static_cast<std::uint32_t>(title.size() * 2);
+    for (int i = 0; i < 4; ++i) {
+        metadata.at(12 + static_cast<std::size_t>(i)) = static_cast<char>(bytes >> (8 * i));
+    }
+    std::fill(metadata.begin() + 16, metadata.begin() + 16 + 4096, '\0');
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        metadata.at(16 + 2 * i) = title[i];
+    }
+}
+
+// The journal's creation time (int64) in a version 10 metadata file: after the
+// title field and seven 32-bit header fields.
+constexpr std::size_t kCreatedOffset = 16 + 4096 + 7 * 4;
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// CPU time the process has used, in seconds.
+double CpuSeconds(pid_t pid) {
+    std::istringstream stat(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
+    std::string field;
+    // The name in parentheses holds no spaces here ("tamborelle").
+    double ticks = 0;
+    for (int i = 1; i <= 15 && stat >> field; ++i) {
+        if (i == 14 || i == 15) {
+            ticks += std::stod(field);
+        }
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+class JournalFilesEndToEndTest : public EndToEndTest {
+  protected:
+    // Where the first session's strokes crossed the page, on the screen: one
+    // in the top eighth, one in the bottom eighth of the page.
+    int strokeX_ = 0;
+    int upperY_ = 0;
+    int lowerY_ = 0;
+
+    // A first session: two mouse strokes on the first page, then the close
+    // button. The journal folder it saved.
+    fs::path PaintAndClose(const std::string& name) {
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(program, name + "-start");
+        if (!started) {
+            return {};
+        }
+        const PageRect& page = started->page;
+        strokeX_ = (page.left + page.right) / 2;
+        upperY_ = page.top + page.Height() / 8;
+        lowerY_ = page.top + 7 * page.Height() / 8;
+        EXPECT_EQ(WaitUntilAllPaper(Png(name + "-ready"), page), "");
+        for (const int y : {upperY_, lowerY_}) {
+            MouseDrag(page.left + page.Width() / 5, page.right - page.Width() / 5, y);
+        }
+        EXPECT_EQ(PollScreen(Png(name + "-strokes"),
+                             [&](const Screen& s) {
+                                 return PaintedNear(s, strokeX_, upperY_) && PaintedNear(s, strokeX_, lowerY_)
+                                            ? ""
+                                            : "no paint";
+                             }),
+                  "");
+        EXPECT_TRUE(test::SendCloseRequest(started->window));
+        const std::optional<int> code = program.WaitForExit();
+        EXPECT_TRUE(code.has_value() && *code == 0) << ReadFile(Log());
+        std::vector<fs::path> journals;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Data() / "Journals")) {
+            journals.push_back(entry.path());
+        }
+        EXPECT_EQ(journals.size(), 1u);
+        return journals.size() == 1 ? journals.front() : fs::path();
+    }
+
+    // Waits until the log holds text (or the program ended, or the start-up limit passed).
+    bool WaitForLog(Program& program, const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + test::kStartupLimit;
+        while (ReadFile(Log()).find(text) == std::string::npos && program.Running() &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(500ms);
+        }
+        return ReadFile(Log()).find(text) != std::string::npos;
+    }
+};
+
+// A painted journal copied into one journal per kind of damage, each with a
+// title of its own, beside an intact copy: every journal is started from in
+// one start-up (a FIFO among them blocks nothing), the "Journal Errors"
+// message names each damaged journal by its title with the cause in words,
+// the intact one is not named, the shown journal's page (the one whose layer
+// file is half its size) comes up and no core stays busy afterwards, SIGTERM ends
+// the program at once, and every file is as it was.
+TEST_F(JournalFilesEndToEndTest, DamagedJournalsOpenWithWhatCanBeReadAndStayAsFound) {
+    const fs::path source = PaintAndClose("paint");
+    ASSERT_FALSE(source.empty());
+    const fs::path journals = source.parent_path();
+    // The painted layer's file: "<page>_<layer>.raw", the only one (the other pages are blank).
+    std::vector<std::string> layerFiles;
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find('_') != std::string::npos && name.ends_with(".raw") && !name.starts_with("temp")) {
+            layerFiles.push_back(name);
+        }
+    }
+    ASSERT_EQ(layerFiles.size(), 1u) << "one painted layer expected";
+    const std::string layer = layerFiles.front();
+    const std::uint64_t size = fs::file_size(source / layer);
+    const std::string metadata = ReadFile(source / "JournalMetaData.mta");
+    ASSERT_GT(metadata.size(), 4236u + 5288u);
+    const fs::path outside = folder_ / "outside";
+    WriteBytes(outside, "not a journal's file");
+    // 6553600 as "6,553,600".
+    const auto grouped = [](std::uint64_t v) {
+        const std::string digits = std::to_string(v);
+        std::string text;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) {
+                text += ',';
+            }
+            text += digits[i];
+        }
+        return text;
+    };
+    const std::string opened = "\" was opened with what could be read: ";
+
+    const struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> damage;
+        std::string expected;  // after the title
+    } cases[] = {
+        {"missing", [&](const fs::path& f) { fs::remove(f / layer); },
+         opened + "the layer file of page 1 is missing"},
+        {"empty", [&](const fs::path& f) { fs::resize_file(f / layer, 0); },
+         opened + "the layer file of page 1 is empty: its record needs " + grouped(size) + " bytes"},
+        {"a byte short", [&](const fs::path& f) { fs::resize_file(f / layer, size - 1); },
+         opened + "the layer file of page 1 is shorter than its record: " + grouped(size - 1) + " of " +
+             grouped(size) + " bytes"},
+        {"half", [&](const fs::path& f) { fs::resize_file(f / layer, size / 2); },
+         opened + "the layer file of page 1 is shorter than its record: " + grouped(size / 2) + " of " +
+             grouped(size) + " bytes"},
+        {"long", [&](const fs::path& f) { fs::resize_file(f / layer, size + 4096); },
+         opened + "the layer file of page 1 is longer than its record: " + grouped(size + 4096) + " of " +
+             grouped(size) + " bytes"},
+        {"a folder",
+         [&](const fs::path& f) {
+             fs::remove(f / layer);
+             fs::create_directory(f / layer);
+         },
+         opened + "the layer file of page 1 is a folder, not a file"},
+        {"a FIFO",
+         [&](const fs::path& f) {
+             fs::remove(f / layer);
+             ASSERT_EQ(::mkfifo((f / layer).c_str(), 0644), 0);
+         },
+         opened + "the layer file of page 1 is a pipe (FIFO), not a file"},
+        {"a link",
+         [&](const fs::path& f) {
+             fs::remove(f / layer);
+             fs::create_symlink(outside, f / layer);
+         },
+         opened + "the layer file of page 1 is a symbolic link, which is not followed"},
+        {"no layers",
+         [&](const fs::path& f) {
+             // Page 1's layer count (offset 4852 of its record at 4236) set to
+             // 0 and its one layer entry (4,652 bytes after the fixed part) cut out.
+             std::string bytes = ReadFile(f / "JournalMetaData.mta");
+             std::fill(bytes.begin() + 4236 + 4852, bytes.begin() + 4236 + 4856, '\0');
+             bytes.erase(4236 + 5288, 4652);
+             WriteBytes(f / "JournalMetaData.mta", bytes);
+         },
+         opened + "page 1 has no layers in its record, but its folder holds 1 layer file: it is shown as its "
+                  "layer"},
+        {"metadata FIFO",
+         [&](const fs::path& f) {
+             fs::remove(f / "JournalMetaData.mta");
+             ASSERT_EQ(::mkfifo((f / "JournalMetaData.mta").c_str(), 0644), 0);
+         },
+         "\" could not be opened: its metadata file \"JournalMetaData.mta\" is not a regular file"},
+        {"metadata link",
+         [&](const fs::path& f) {
+             fs::rename(f / "JournalMetaData.mta", folder_ / "outside-metadata");
+             fs::create_symlink(folder_ / "outside-metadata", f / "JournalMetaData.mta");
+         },
+         "\" could not be opened: its metadata file \"JournalMetaData.mta\" is a symbolic link"},
+        {"metadata of 3 GB",
+         [&](const fs::path& f) { fs::resize_file(f / "JournalMetaData.mta", 3'000'000'000ull); },
+         "\" could not be opened: its metadata file \"JournalMetaData.mta\" is larger than a journal's "
+         "metadata can be"},
+    };
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const fs::path copy = journals / ("damaged-" + std::to_string(i));
+        fs::copy(source, copy, fs::copy_options::recursive);
+        std::string titled = metadata;
+        SetTitle(titled, "Damage " + c.name);
+        if (c.name == "half") {
+            // The oldest journal is the one shown: its page reads what its short layer holds.
+            std::int64_t created = 0;
+            std::memcpy(&created, titled.data() + kCreatedOffset, sizeof created);
+            created -= 1000;
+            std::memcpy(titled.data() + kCreatedOffset, &created, sizeof created);
+        }
+        WriteBytes(copy / "JournalMetaData.mta", titled);
+        c.damage(copy);
+        // A journal whose metadata cannot be read is named by its folder.
+        const bool refused = c.expected.starts_with("\" could not");
+        expected.push_back(refused ? "The journal in \"" + copy.filename().string() + c.expected
+                                   : "The journal \"Damage " + c.name + c.expected);
+    }
+    // A journal folder that is a link is refused as well, and nothing is read through it.
+    fs::copy(source, folder_ / "linked-journal", fs::copy_options::recursive);
+    fs::create_symlink(folder_ / "linked-journal", journals / "linked");
+    expected.push_back("The journal in \"linked\" could not be opened: its folder is a symbolic link");
+    expected.push_back("The damaged files are kept as they are until you change their page.");
+    std::string intact = metadata;
+    SetTitle(intact, "Intact");
+    WriteBytes(source / "JournalMetaData.mta", intact);
+    const std::map<std::string, std::string> before = EntriesIn(journals);
+    const std::map<std::string, std::string> linkedBefore = EntriesIn(folder_ / "linked-journal");
+
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "damaged-start");
+    ASSERT_TRUE(started.has_value());
+    ASSERT_TRUE(WaitForLog(program, "tamborelle: Journal Errors: ")) << ReadFile(Log());
+    std::this_thread::sleep_for(2s);
+    Screenshot(Png("damaged-message"));
+    const std::string log = ReadFile(Log());
+    for (const std::string& sentence : expected) {
+        EXPECT_NE(log.find(sentence), std::string::npos) << "not in the message: " << sentence << "\n" << log;
+    }
+    EXPECT_EQ(log.find("\"Intact\""), std::string::npos) << log;
+
+    // Idle afterwards: no thread spins on a page that cannot load.
+    const double cpuBefore = CpuSeconds(program.Pid());
+    std::this_thread::sleep_for(5s);
+    const double cores = (CpuSeconds(program.Pid()) - cpuBefore) / 5.0;
+    EXPECT_LT(cores, 0.9) << "the program kept " << cores << " cores busy";
+
+    // The page shown is the one whose layer file holds only the top half of its
+    // rows: the upper stroke (above the message) is there, the lower one went
+    // with the missing rows, and nothing else is drawn in their place.
+    EXPECT_EQ(PollScreen(Png("damaged-page"),
+                         [&](const Screen& s) {
+                             std::string p = PaintedNear(s, strokeX_, upperY_) ? "" : "no upper stroke; ";
+                             return p +
+                                    (PaintedNear(s, strokeX_, lowerY_) ? "the lower stroke is there" : "");
+                         }),
+              "");
+
+    const auto signalled = std::chrono::steady_clock::now();
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value()) << "SIGTERM did not end the program";
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 60s);
+    const std::map<std::string, std::string> after = EntriesIn(journals);
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        EXPECT_TRUE(found != after.end() && found->second == bytes) << name << " was changed";
+    }
+    for (const auto& [name, bytes] : after) {
+        EXPECT_TRUE(before.count(name) == 1) << name << " was added";
+    }
+    EXPECT_EQ(EntriesIn(folder_ / "linked-journal"), linkedBefore);
+    EXPECT_EQ(ReadFile(outside), "not a journal's file");
+}
+
+// Links planted at the temporary names a save writes (the page's layer and
+// composite, the metadata's, the window placement's) point outside the data
+// folder: a session that paints and closes writes its files in their place and
+// leaves every outside file as it was.
+TEST_F(JournalFilesEndToEndTest, LinksAtTemporaryNamesLeaveOutsideFilesUntouched) {
+    const fs::path journal = PaintAndClose("first");
+    ASSERT_FALSE(journal.empty());
+    std::vector<fs::path> temporaryNames = {journal / "JournalMetaDataTemp.mta",
+                                            Data() / "tempWindowPlacement.xml", Data() / "BrushesB.azb"};
+    for (const fs::directory_entry& entry : fs::directory_iterator(journal)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".raw") || name.ends_with(".udo")) {
+            temporaryNames.push_back(journal / ("temp" + name));
+        }
+    }
+    ASSERT_GE(temporaryNames.size(), 5u) << "the first session saved no page files";
+    std::vector<fs::path> outsides;
+    for (std::size_t i = 0; i < temporaryNames.size(); ++i) {
+        outsides.push_back(folder_ / ("outside-" + std::to_string(i)));
+        WriteBytes(outsides.back(), "outside " + std::to_string(i));
+        fs::create_symlink(outsides.back(), temporaryNames[i]);
+    }
+    const auto secondStart = fs::file_time_type::clock::now();
+    {
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(program, "second-start");
+        ASSERT_TRUE(started.has_value());
+        const PageRect& page = started->page;
+        const int y = page.top + page.Height() / 2;
+        MouseDrag(page.left + page.Width() / 5, page.right - page.Width() / 5, y);
+        EXPECT_EQ(PollScreen(Png("second-stroke"),
+                             [&](const Screen& s) {
+                                 return PaintedNear(s, (page.left + page.right) / 2, y) ? "" : "no paint";
+                             }),
+                  "");
+        ASSERT_TRUE(test::SendCloseRequest(started->window));
+        const std::optional<int> code = program.WaitForExit();
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0) << ReadFile(Log());
+    }
+    for (std::size_t i = 0; i < outsides.size(); ++i) {
+        EXPECT_EQ(ReadFile(outsides[i]), "outside " + std::to_string(i)) << temporaryNames[i];
+    }
+    // The files the save wrote are files of the data folder, never links.
+    bool written = false;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Data())) {
+        if (entry.is_regular_file() && !fs::is_symlink(entry.symlink_status()) &&
+            entry.last_write_time() >= secondStart) {
+            written = true;
+        }
+    }
+    EXPECT_TRUE(written) << "the second session saved nothing";
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(journal / "JournalMetaData.mta")));
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Data() / "WindowPlacement.xml")));
+}
+
+// A window placement saved as 32768 x 32768 (inside the accepted range) opens
+// a window that fits the screen, and the program runs and ends cleanly.
+TEST_F(EndToEndTest, AHugeSavedWindowPlacementIsClampedToTheScreen) {
+    fs::create_directories(Data());
+    WriteBytes(Data() / "WindowPlacement.xml",
+               "<?xml version=\"1.0\"?>\n<WindowPlacement X=\"0\" Y=\"0\" Width=\"32768\" Height=\"32768\" "
+               "FullScreen=\"false\"/>\n");
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "clamped");
+    ASSERT_TRUE(started.has_value());
+    // The X server's screen (xvfb-run's 1600 x 1000).
+    EXPECT_LE(started->geometry.width, 1600);
+    EXPECT_LE(started->geometry.height, 1000);
+    EXPECT_TRUE(program.Running());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include "core/files/DataWriter.h"
 #include "core/files/ErrorCodes.h"
 #include "core/files/ReadWholeFile.h"
+#include "core/files/UTF16Text.h"
 #include "journal/JournalFixture.h"
 #include "journal/JournalMetaData.h"
 #include "journal/MetaDataBytes.h"
+#include "journal/PageFileCheck.h"
 #include "layers/LayerRecord.h"
 #include "layers/PixelLayer.h"
 #include "layers/VirtualCPUGPUImage.h"
@@ -217,7 +219,7 @@ TEST_F(JournalMetaDataFileTest, DuplicatePageIdsRefuseTheJournal) {
     const std::shared_ptr<Journal> loaded = Load();
     EXPECT_FALSE(loaded->IsReady());
     EXPECT_EQ(loaded->LoadProblemCode(), 2);
-    EXPECT_EQ(loaded->LoadProblemText(), u"Duplicate page id 3");
+    EXPECT_EQ(loaded->LoadProblemText(), u"its metadata file is damaged (Duplicate page id 3)");
     EXPECT_EQ(loaded->MetadataState(), 0);
 }
 
@@ -290,27 +292,54 @@ void Paint(const Journal::PagePtr& page, std::uint8_t value) {
     }
 }
 
-TEST_F(JournalMetaDataFileTest, LayerFilesMissingOrCutShortDoNotStopTheLoad) {
+// Layer files that do not match their records open with what can be read and
+// are named in words; the pages are usable, and no save writes over their
+// files until the user changes the page.
+TEST_F(JournalMetaDataFileTest, DamagedLayerFilesOpenWithWhatCanBeReadAndAreKeptUntilAChange) {
     MakeBook(2);
     for (const auto& page : journal_->PagesSnapshot()) {
         Paint(page, 0x33);
     }
     journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
+    const std::uintmax_t whole = std::filesystem::file_size(folder_ / "2_1.raw");
     std::filesystem::remove(folder_ / "1_1.raw");
     std::filesystem::resize_file(folder_ / "2_1.raw", 1000);
+    const std::vector<std::uint8_t> metadata = ReadWholeFile(folder_ / kMetaDataFileName);
 
     const std::shared_ptr<Journal> loaded = Load();
     ASSERT_TRUE(loaded->IsReady()) << loaded->LoadErrorCode();
+    EXPECT_EQ(loaded->DamageReports(),
+              (std::vector<std::u16string>{
+                  u"the layer file of page 1 is missing",
+                  UTF8ToUTF16("the layer file of page 2 is shorter than its record: 1,000 of " +
+                              GroupedNumber(whole) + " bytes")}));
     const auto pages = loaded->PagesSnapshot();
     ASSERT_EQ(pages.size(), 2u);
     for (const auto& page : pages) {
+        EXPECT_TRUE(page->FilesHeld()) << "page " << page->PageId();
         loaded->PreparePageForEditing(page, Hub().Device().ImmediateContext());
         WaitForPageWork([&page] { return !page->IsBusy(); });
-        // The damaged layer is known as lost (not drawn from garbage); the page stays usable.
+        EXPECT_FALSE(page->IsBusy()) << "page " << page->PageId();
+        // No load failed: the missing layer came up blank, the short one with its rows.
         std::lock_guard lock(page->Mutex());
-        EXPECT_FALSE(page->GetLayerStack()->CheckForLostPixels()) << "page " << page->PageId();
+        EXPECT_TRUE(page->GetLayerStack()->CheckForLostPixels()) << "page " << page->PageId();
     }
+
+    // A save of the journal, for a change elsewhere, writes neither page's files
+    // and keeps their records as read.
+    loaded->MarkChanged();
+    loaded->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
+    EXPECT_EQ(loaded->MetadataWriteStatus(), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "1_1.raw"));
+    EXPECT_EQ(std::filesystem::file_size(folder_ / "2_1.raw"), 1000u);
+    EXPECT_EQ(ReadWholeFile(folder_ / kMetaDataFileName), metadata);
+
+    // The user's change to the current page releases its hold only.
+    loaded->SetCurrentPageId(pages[1]->PageId());
+    loaded->MarkModified();
+    EXPECT_TRUE(pages[0]->FilesHeld());
+    EXPECT_FALSE(pages[1]->FilesHeld());
 }
 
 TEST_F(JournalMetaDataFileTest, AnAutomaticSaveFreesOnlyPagesWhoseFilesWereWritten) {

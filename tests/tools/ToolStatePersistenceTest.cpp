@@ -180,6 +180,18 @@ TEST_F(PersistenceTest, ADamagedFileLeavesTheDefaults) {
     EXPECT_EQ(LoadXmlDocument(document, folder / "absent.xml"), tinyxml2::XML_ERROR_FILE_NOT_FOUND);
 }
 
+// A settings document is read only up to its bound: a good one followed by
+// spaces past it is refused unread, at the bound it is read.
+TEST_F(PersistenceTest, ADocumentAboveItsBoundIsRefusedUnread) {
+    const std::string document = "<TamborelleSettings/>";
+    tinyxml2::XMLDocument loaded;
+    std::ofstream(path, std::ios::binary)
+        << document << std::string(kXmlDocumentByteLimit - document.size(), ' ');
+    EXPECT_EQ(LoadXmlDocument(loaded, path), tinyxml2::XML_SUCCESS);
+    std::ofstream(path, std::ios::binary | std::ios::app) << ' ';
+    EXPECT_EQ(LoadXmlDocument(loaded, path), tinyxml2::XML_ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(PersistenceTest, AFailedSaveKeepsThePreviousFile) {
     auto broker = MakeBroker();
     tinyxml2::XMLDocument document;

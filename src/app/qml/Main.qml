@@ -132,7 +132,9 @@ Window {
         onClosed: shell.dismissDialog()
         Column {
             spacing: 8
-            Label { text: shell.dialogMessage }
+            // Long messages (one line per damaged journal) wrap instead of
+            // widening the dialog past the window.
+            Label { text: shell.dialogMessage; wrapMode: Text.Wrap; width: Math.min(implicitWidth, 720) }
             ScrollView {
                 width: 480
                 height: Math.min(detail.implicitHeight, 320)

@@ -1,12 +1,15 @@
-// One open, one size query, one read.
+// One open, one size query checked against the bound, one read.
 #include "core/files/ReadWholeFile.h"
+
+#include <algorithm>
 
 #include "core/files/PlatformError.h"
 #include "platform/storage/FileCalls.h"
+#include "platform/storage/SystemErrors.h"
 
 namespace tamborelle {
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
     const auto opened = platform::OpenFileForReading(path);
     if (opened.error != 0) {
         throw PlatformError(ResultFromSystemError(opened.error));
@@ -15,7 +18,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     if (size.error != 0) {
         throw PlatformError(kResultFail);
     }
-    if (size.size >> 32 != 0) {
+    if (size.size > std::min(maxBytes, kWholeFileLimit)) {
         throw PlatformError(kResultOutOfMemory);
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.size));

@@ -26,9 +26,11 @@ bool StartsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> p
 }
 
 // Reads a regular file whole. A folder opens like a file on Linux and reports
-// a nonsense size, so the kind of file is checked on the open descriptor.
+// a nonsense size, so the kind of file is checked on the open descriptor; the
+// open never waits (a FIFO would wait for a writer), and reads of a regular
+// file never do.
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         throw ImagingException(ImagingErrorKind::Unreadable,
                                "cannot open " + path.string() + ": " + std::strerror(errno));

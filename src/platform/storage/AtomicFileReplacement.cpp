@@ -229,7 +229,7 @@ std::vector<PendingRename> DecodeIntent(const std::vector<std::uint8_t>& in,
 }
 
 std::uint32_t WriteIntent(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    OpenResult opened = CreateFileForWriting(path);
+    OpenResult opened = CreateFreshFileForWriting(path);
     if (opened.error != 0) {
         return opened.error;
     }
@@ -292,7 +292,9 @@ AtomicFileReplacement::~AtomicFileReplacement() {
 
 std::uint32_t AtomicFileReplacement::Open() {
     Abandon();
-    auto opened = CreateFileForWriting(temporaryPath_);
+    // A stale file or a planted link of the temporary name is removed, never
+    // written through: the file written is always a new one of our own.
+    auto opened = CreateFreshFileForWriting(temporaryPath_);
     if (opened.error != 0) {
         return opened.error;
     }
@@ -495,17 +497,11 @@ std::uint32_t RecoverInterruptedSave(const std::filesystem::path& folder) {
     if (FileSizeAt(intent).error != 0) {
         return 0;  // no record (or no folder): nothing was interrupted
     }
-    OpenResult opened = OpenFileForReading(intent);
-    if (opened.error != 0) {
-        return opened.error;
+    const WholeFileResult read = ReadBoundedFile(intent, kSaveIntentByteLimit, Links::Refuse);
+    if (read.error != 0) {
+        return read.error;
     }
-    const SizeResult size = FileSizeOf(opened.file);
-    std::vector<std::uint8_t> bytes(size.error == 0 ? static_cast<std::size_t>(size.size) : 0);
-    const TransferResult read = ReadFully(opened.file, bytes.data(), bytes.size());
-    CloseFile(opened.file);
-    if (size.error != 0 || read.error != 0) {
-        return size.error != 0 ? size.error : read.error;
-    }
+    const std::vector<std::uint8_t>& bytes = read.bytes;
     // A record that is not whole: the crash came before any rename.
     if (const std::uint32_t error = MakeRenames(DecodeIntent(bytes, folder), true)) {
         return error;

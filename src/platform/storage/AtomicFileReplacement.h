@@ -109,6 +109,10 @@ class FolderSyncDeferral {
 // folder) and the temporary file's size (u64), then an FNV-1a 64 checksum of
 // all bytes before it (every number little-endian).
 inline constexpr char kSaveIntentFileName[] = "SaveIntent.sav";
+// The largest record read back: a rename takes at most 2 + 255 + 2 + 255 + 8
+// bytes, so this holds 8,000 of them, more than every file of the largest
+// journal (50 pages of a layer, mask, composite and undo file per editable layer).
+inline constexpr std::uint64_t kSaveIntentByteLimit = 4u << 20;
 
 // Groups the commits into one folder into one crash-safe step (see above);
 // transactions of one folder nest, also across threads, and the last to end

@@ -41,25 +41,79 @@ OpenResult Open(const std::filesystem::path& path, int flags, FileAccess access)
 
 }  // namespace
 
-OpenResult OpenFileForReading(const std::filesystem::path& path) {
-    auto result = Open(path, O_RDONLY, FileAccess::Read);
+OpenResult OpenFileForReading(const std::filesystem::path& path, Links links) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int flags = O_RDONLY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    auto result = Open(path, flags, FileAccess::Read);
     if (!result.file.IsOpen()) {
         return result;
     }
     struct stat info {};
-    if (::fstat(result.file.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(result.file.Get(), &info) != 0) {
+        return {FileHandle(), SystemErrorFromErrno(errno, FileAccess::Read)};
+    }
+    if (!S_ISREG(info.st_mode)) {
         return {FileHandle(), SystemErrorFromErrno(EISDIR, FileAccess::Read)};
     }
+    // Reads of a regular file never wait anyway; the flag goes so that the
+    // descriptor behaves as any other.
+    ::fcntl(result.file.Get(), F_SETFL, ::fcntl(result.file.Get(), F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(result.file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     return result;
 }
 
-OpenResult CreateFileForWriting(const std::filesystem::path& path) {
-    return Open(path, O_WRONLY | O_CREAT | O_TRUNC, FileAccess::Write);
+OpenResult CreateNewFileForWriting(const std::filesystem::path& path) {
+    return Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, FileAccess::Write);
 }
 
-OpenResult CreateNewFileForWriting(const std::filesystem::path& path) {
-    return Open(path, O_WRONLY | O_CREAT | O_EXCL, FileAccess::Write);
+OpenResult CreateFreshFileForWriting(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return {FileHandle(), OpenError(errno, path, FileAccess::Write)};
+    }
+    return CreateNewFileForWriting(path);
+}
+
+FileInspection InspectFile(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return {errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Unreadable, 0, false};
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return {FileKind::Link, 0, false};
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return {FileKind::Folder, 0, false};
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        return {FileKind::Fifo, 0, false};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return {FileKind::Other, 0, false};
+    }
+    return {FileKind::Regular, static_cast<std::uint64_t>(info.st_size), ::access(path.c_str(), R_OK) == 0};
+}
+
+WholeFileResult ReadBoundedFile(const std::filesystem::path& path, std::uint64_t maxBytes, Links links) {
+    OpenResult opened = OpenFileForReading(path, links);
+    if (opened.error != 0) {
+        return {{}, opened.error};
+    }
+    const SizeResult size = FileSizeOf(opened.file);
+    if (size.error != 0) {
+        return {{}, size.error};
+    }
+    if (size.size > maxBytes) {
+        return {{}, SystemError::kFileTooLarge};
+    }
+    WholeFileResult result;
+    result.bytes.resize(static_cast<std::size_t>(size.size));
+    const TransferResult read = ReadFully(opened.file, result.bytes.data(), result.bytes.size());
+    if (read.error != 0) {
+        return {{}, read.error};
+    }
+    // A file that shrank meanwhile gives what it held; one that grew, only the bytes checked.
+    result.bytes.resize(read.bytes);
+    return result;
 }
 
 TransferResult ReadFromFile(const FileHandle& file, void* buffer, std::size_t count) {

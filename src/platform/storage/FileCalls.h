@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "platform/storage/FileHandle.h"
 
@@ -27,15 +28,41 @@ struct SizeResult {
     std::uint32_t error = 0;
 };
 
-// Opens an existing file for reading, with the sequential-scan hint. A folder
-// is refused (access denied). A missing folder on the way gives kPathNotFound.
-OpenResult OpenFileForReading(const std::filesystem::path& path);
+// Whether the last part of a path may be a symbolic link.
+enum class Links { Follow, Refuse };
 
-// Creates the file, or empties it when it exists, for writing (mode 0644
-// before the umask).
-OpenResult CreateFileForWriting(const std::filesystem::path& path);
-// Creates a file that must not exist yet (kFileExists when it does), for writing.
+// Opens an existing file for reading, with the sequential-scan hint. The open
+// never waits (a FIFO or a device in the file's place does not block it), and
+// anything but a regular file (a folder, a FIFO, a device) is refused as
+// access denied. With Links::Refuse a symbolic link is refused as a bad path
+// name. A missing folder on the way gives kPathNotFound.
+OpenResult OpenFileForReading(const std::filesystem::path& path, Links links = Links::Follow);
+
+// Creates a file that must not exist yet (kFileExists when it does, a link
+// or a FIFO of that name included: nothing is followed or opened), for
+// writing, mode 0644 before the umask.
 OpenResult CreateNewFileForWriting(const std::filesystem::path& path);
+// For temporary names: removes whatever has the name (a stale file, a planted
+// link: the link itself, never what it points at), then creates it as above.
+OpenResult CreateFreshFileForWriting(const std::filesystem::path& path);
+
+// What a name in a folder is, without following a link or opening it.
+enum class FileKind { Missing, Regular, Folder, Link, Fifo, Other, Unreadable };
+struct FileInspection {
+    FileKind kind = FileKind::Missing;
+    std::uint64_t size = 0;  // regular files only
+    bool readable = false;   // regular files only: the program may open it for reading
+};
+FileInspection InspectFile(const std::filesystem::path& path);
+
+// Reads a whole regular file of at most maxBytes (checked before anything is
+// allocated: kFileTooLarge above it). Opening as OpenFileForReading.
+struct WholeFileResult {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t error = 0;
+};
+WholeFileResult ReadBoundedFile(const std::filesystem::path& path, std::uint64_t maxBytes,
+                                Links links = Links::Follow);
 
 // One read of up to count bytes; 0 bytes without an error is the end of the file.
 TransferResult ReadFromFile(const FileHandle& file, void* buffer, std::size_t count);

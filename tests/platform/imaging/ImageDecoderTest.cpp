@@ -4,6 +4,7 @@
 #include "platform/imaging/ImageDecoder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -285,6 +286,17 @@ TEST(ImageDecoderDamageTest, UnknownBytesAndMissingFiles) {
     try {
         ImageDecoder::OpenFile(test::TestDataDir() / "imaging");
         ADD_FAILURE() << "opened a folder";
+    } catch (const ImagingException& e) {
+        EXPECT_EQ(e.Kind(), ImagingErrorKind::Unreadable);
+        EXPECT_NE(std::string(e.what()).find("not a file"), std::string::npos) << e.what();
+    }
+    // A FIFO picked as a picture is refused at once (an open that waited for a
+    // writer would hang here).
+    test::ScopedTempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "picture.png").c_str(), 0644), 0);
+    try {
+        ImageDecoder::OpenFile(dir / "picture.png");
+        ADD_FAILURE() << "opened a FIFO";
     } catch (const ImagingException& e) {
         EXPECT_EQ(e.Kind(), ImagingErrorKind::Unreadable);
         EXPECT_NE(std::string(e.what()).find("not a file"), std::string::npos) << e.what();

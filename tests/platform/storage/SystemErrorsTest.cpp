@@ -47,7 +47,7 @@ TEST(FileCallsTest, MissingFileAndMissingFolderAreToldApart) {
     test::ScopedTempDir dir;
     EXPECT_EQ(OpenFileForReading(dir / "absent").error, SystemError::kFileNotFound);
     EXPECT_EQ(OpenFileForReading(dir.Path() / "no-folder" / "absent").error, SystemError::kPathNotFound);
-    EXPECT_EQ(CreateFileForWriting(dir.Path() / "no-folder" / "new").error, SystemError::kPathNotFound);
+    EXPECT_EQ(CreateFreshFileForWriting(dir.Path() / "no-folder" / "new").error, SystemError::kPathNotFound);
     EXPECT_EQ(OpenFileForReading(dir.Path()).error, SystemError::kAccessDenied);
     EXPECT_EQ(DeleteFileAt(dir / "absent"), SystemError::kFileNotFound);
     EXPECT_EQ(FileSizeAt(dir / "absent").error, SystemError::kFileNotFound);
@@ -56,7 +56,7 @@ TEST(FileCallsTest, MissingFileAndMissingFolderAreToldApart) {
 TEST(FileCallsTest, WriteReadSizeRoundTrip) {
     test::ScopedTempDir dir;
     const auto path = dir / "f";
-    auto created = CreateFileForWriting(path);
+    auto created = CreateFreshFileForWriting(path);
     ASSERT_EQ(created.error, 0u);
     const char text[] = "hello, file";
     EXPECT_EQ(WriteToFile(created.file, text, sizeof text).bytes, sizeof text);
@@ -90,7 +90,7 @@ TEST(FileCallsTest, ANewFileNeverReplacesAnExistingOne) {
 TEST(FileCallsTest, AHeldWriteStoresNothingUntilReleased) {
     test::ScopedTempDir dir;
     const auto path = dir / "held";
-    auto created = CreateFileForWriting(path);
+    auto created = CreateFreshFileForWriting(path);
     ASSERT_EQ(created.error, 0u);
     StorageFaults faults;
     faults.holdWrites = true;
