@@ -38,9 +38,11 @@
 #include "layers/StateModification.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFaults.h"
+#include "tools/BaseBrushTool.h"
 #include "tools/BrushColorApplicator.h"
 #include "tools/EvenOddReference.h"
 #include "tools/ImageTool.h"
+#include "tools/JitterProvider.h"
 #include "tools/ToolStateBroker.h"
 #include "undo/UndoSupervisor.h"
 
@@ -756,6 +758,49 @@ TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {
         EXPECT_EQ(journal_->CoverIndex(), stored);
         EXPECT_TRUE(journal_->GetDefaultPaperParams() == paper->GetPaperParams());
     }
+}
+
+// The eraser leaves holes: its stroke clears the layer's known-opaque flag,
+// which a brush stroke over the same opaque layer leaves set.
+TEST_F(ViewerStroke, TheEraserClearsTheLayersKnownOpaqueFlag) {
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    for (const auto& [position, opaqueAfter] :
+         {std::pair{ToolPosition::kBrush, true}, std::pair{ToolPosition::kEraser, false}}) {
+        SCOPED_TRACE(opaqueAfter ? "brush" : "eraser");
+        viewer_->Tools().SetCurrentTool(position, true, true);
+        FillLayerOpaque();
+        const auto image = viewer_->CurrentPage()->GetCurrentLayerImage();
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(image->IsOpaque()) << "an opaque fill left the layer not known to be opaque";
+        Stroke(Drag({transform.PageToViewPoint({10, 30}), transform.PageToViewPoint({40, 30}),
+                     transform.PageToViewPoint({70, 30})}));
+        EXPECT_EQ(image->IsOpaque(), opaqueAfter);
+    }
+}
+
+// Every stroke of a brush tool takes the tool's one jitter provider, so each
+// stroke's jitter goes on from the last one's; another tool has its own.
+TEST_F(ViewerStroke, TheStrokesOfOneToolShareItsJitterProvider) {
+    const auto jitterOf = [](const std::shared_ptr<ImageTool>& tool) -> std::shared_ptr<JitterProvider> {
+        auto* brush = dynamic_cast<BaseBrushTool*>(tool.get());
+        if (!brush) {
+            return nullptr;
+        }
+        const auto link = std::dynamic_pointer_cast<PageStrokeApplicator>(
+            brush->CreatePaintApplicator(brush->GetPaintSpec(), false));
+        return link && link->Applicator() ? link->Applicator()->Jitter() : nullptr;
+    };
+    viewer_->Tools().SetCurrentTool(ToolPosition::kBrush, true, true);
+    const auto brush = viewer_->Tools().GetCurrentTool();
+    viewer_->Tools().SetCurrentTool(ToolPosition::kEraser, true, true);
+    const auto eraser = viewer_->Tools().GetCurrentTool();
+    const std::shared_ptr<JitterProvider> first = jitterOf(brush);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(jitterOf(brush), first);
+    const std::shared_ptr<JitterProvider> other = jitterOf(eraser);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(jitterOf(eraser), other);
 }
 
 class ViewerImports : public test::ViewerPageTest {
