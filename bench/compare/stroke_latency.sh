@@ -65,13 +65,9 @@ done
 echo "first-start page, idle: peak rss $(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status") MiB," \
   "rss now $(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status") MiB"
 
-: >"$work/latency.txt"
-for row in $(seq 1 "$rows"); do
-  y=$((800 * row / (rows + 1)))
-  "$build/compare/stroke_latency_probe" "$work/pen.sock" 0 0 256 1024 "$y" "$samples" "$interval" "$pressure" \
-    >>"$work/latency.txt"
-  sleep 1
-done
+ys=$(for row in $(seq 1 "$rows"); do echo $((800 * row / (rows + 1))); done | paste -sd,)
+"$build/compare/stroke_latency_probe" "$work/pen.sock" 0 0 256 1024 "$ys" "$samples" "$interval" "$pressure" \
+  >"$work/latency.txt"
 import -window root /tmp/stroke_latency.png 2>/dev/null || true
 never=$(grep -c never "$work/latency.txt" || true)
 grep -v never "$work/latency.txt" | sort -g >"$work/sorted.txt"

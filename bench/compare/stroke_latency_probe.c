@@ -11,10 +11,11 @@
  * samples and the pixel under a sample is first painted by that sample's own
  * segment (not by a wide dab laid before it).
  *
- * Usage: stroke_latency_probe SOCKET WINDOW_X WINDOW_Y X0 X1 Y SAMPLES INTERVAL_MS PRESSURE
- * (window-relative X0, X1 and Y; the window's origin on the screen). Prints one
- * latency in milliseconds per sample that showed ("never" for one that did not
- * within 1 s), then the release's answer. */
+ * Usage: stroke_latency_probe SOCKET WINDOW_X WINDOW_Y X0 X1 Y[,Y...] SAMPLES INTERVAL_MS PRESSURE
+ * (window-relative X0, X1 and Y; the window's origin on the screen): one
+ * stroke along each row, on one connection. Prints one latency in
+ * milliseconds per sample that showed ("never" for one that did not within
+ * 1 s). */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int wx = atoi(argv[2]), wy = atoi(argv[3]);
-    const double x0 = atof(argv[4]), x1 = atof(argv[5]), y = atof(argv[6]);
+    const double x0 = atof(argv[4]), x1 = atof(argv[5]);
     const int samples = atoi(argv[7]);
     const double interval = atof(argv[8]) / 1000.0;
     const double pressure = atof(argv[9]);
@@ -80,55 +81,70 @@ int main(int argc, char** argv) {
         fprintf(stderr, "the pen socket did not answer\n");
         return 1;
     }
-    double* sent = calloc((size_t)samples, sizeof(double));
-    double* shown = calloc((size_t)samples, sizeof(double));
-    int* px = calloc((size_t)samples, sizeof(int));
-    int oldest = 0;
-    char line[128];
-    for (int i = 0; i < samples; ++i) {
-        const double x = x0 + (x1 - x0) * i / (samples - 1);
-        px[i] = wx + (int)(x + 0.5);
-        snprintf(line, sizeof line, "pen %s %.2f %.2f %.2f\n", i == 0 ? "press" : "move", x, y, pressure);
-        sent[i] = Now();
-        if (!Send(fd, line)) {
-            fprintf(stderr, "the pen socket refused sample %d\n", i);
-            return 1;
+    char rows[256];
+    strncpy(rows, argv[6], sizeof rows - 1);
+    rows[sizeof rows - 1] = 0;
+    for (char* row = strtok(rows, ","); row; row = strtok(NULL, ",")) {
+        const double y = atof(row);
+        double* sent = calloc((size_t)samples, sizeof(double));
+        double* shown = calloc((size_t)samples, sizeof(double));
+        int* px = calloc((size_t)samples, sizeof(int));
+        int oldest = 0;
+        char line[128];
+        for (int i = 0; i < samples; ++i) {
+            const double x = x0 + (x1 - x0) * i / (samples - 1);
+            px[i] = wx + (int)(x + 0.5);
+            snprintf(line, sizeof line, "pen %s %.2f %.2f %.2f\n", i == 0 ? "press" : "move", x, y, pressure);
+            sent[i] = Now();
+            if (!Send(fd, line)) {
+                fprintf(stderr, "the pen socket refused sample %d\n", i);
+                return 1;
+            }
+            const double next = sent[i] + interval;
+            do {
+                for (int k = oldest; k <= i; ++k) {
+                    if (shown[k] == 0 &&
+                        (Now() - sent[k] > 1.0 || Painted(display, root, px[k], wy + (int)y))) {
+                        shown[k] = Now() - sent[k] > 1.0 ? -1 : Now();
+                    }
+                }
+                while (oldest <= i && shown[oldest] != 0) {
+                    ++oldest;
+                }
+                struct timespec nap = {0, 500000};
+                nanosleep(&nap, NULL);
+            } while (Now() < next);
         }
-        const double next = sent[i] + interval;
-        do {
-            for (int k = oldest; k <= i; ++k) {
-                if (shown[k] == 0 && (Now() - sent[k] > 1.0 || Painted(display, root, px[k], wy + (int)y))) {
-                    shown[k] = Now() - sent[k] > 1.0 ? -1 : Now();
+        /* The last samples, with the pen still down. */
+        const double until = Now() + 1.0;
+        while (oldest < samples && Now() < until) {
+            for (int k = oldest; k < samples; ++k) {
+                if (shown[k] == 0 && Painted(display, root, px[k], wy + (int)y)) {
+                    shown[k] = Now();
                 }
             }
-            while (oldest <= i && shown[oldest] != 0) {
+            while (oldest < samples && shown[oldest] != 0) {
                 ++oldest;
             }
-            struct timespec nap = {0, 500000};
-            nanosleep(&nap, NULL);
-        } while (Now() < next);
-    }
-    /* The last samples, with the pen still down. */
-    const double until = Now() + 1.0;
-    while (oldest < samples && Now() < until) {
-        for (int k = oldest; k < samples; ++k) {
-            if (shown[k] == 0 && Painted(display, root, px[k], wy + (int)y)) {
-                shown[k] = Now();
+        }
+        for (int i = 0; i < samples; ++i) {
+            if (shown[i] > 0) {
+                printf("%.2f\n", (shown[i] - sent[i]) * 1000.0);
+            } else {
+                printf("never\n");
             }
         }
-        while (oldest < samples && shown[oldest] != 0) {
-            ++oldest;
+        snprintf(line, sizeof line, "pen release %.2f %.2f\n", x1, y);
+        if (!Send(fd, line)) {
+            fprintf(stderr, "the pen socket refused the release\n");
+            return 1;
         }
+        free(sent);
+        free(shown);
+        free(px);
+        struct timespec settle = {1, 0};
+        nanosleep(&settle, NULL);
     }
-    for (int i = 0; i < samples; ++i) {
-        if (shown[i] > 0) {
-            printf("%.2f\n", (shown[i] - sent[i]) * 1000.0);
-        } else {
-            printf("never\n");
-        }
-    }
-    snprintf(line, sizeof line, "pen release %.2f %.2f\n", x1, y);
-    fprintf(stderr, "release: %s\n", Send(fd, line) ? "ok" : "refused");
     XCloseDisplay(display);
     return 0;
 }

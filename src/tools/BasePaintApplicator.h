@@ -119,9 +119,14 @@ class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplica
     // FlushDue answers true; otherwise the stroke waits for the next frame.
     // Every stroke operation that leaves work pending asks the renderer for
     // this notice, so the paint under the pen never waits for the next sample.
+    // No mid-stroke submission is made while the stroke's last one still waits
+    // for the render loop: on a slow renderer the submissions follow the pace
+    // at which it runs them, and the end of the stroke never finds a backlog.
     void FlushHeldBack();
     // Whether enough is pending for a mid-stroke submission.
     bool EnoughToSubmit() const;
+    // Deferred work of this stroke that the render loop has not run yet.
+    bool SubmissionQueued() const;
     virtual void SetStrokeFlag() { strokeFlag_ = true; }
     virtual void ClearStrokeFlag() { strokeFlag_ = false; }
 

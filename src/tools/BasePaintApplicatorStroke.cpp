@@ -150,6 +150,10 @@ bool BasePaintApplicator::HoldsWorkBack() const {
     return !pendingRegion_.IsEmpty() || HasUndrawnDabs();
 }
 
+bool BasePaintApplicator::SubmissionQueued() const {
+    return deferred_ && pendingGPUWork_->load() > 0;
+}
+
 bool BasePaintApplicator::EnoughToSubmit() const {
     return PendingDabCount() >= kSubmitDabCount || pendingRegion_.SummedArea() > kSubmitArea;
 }
@@ -169,7 +173,7 @@ void BasePaintApplicator::FlushHeldBack() {
     }
     // FlushDue also raises the redraw flag for work drawn at once and not shown yet.
     const bool due = FlushDue();
-    if (due || EnoughToSubmit()) {
+    if (!SubmissionQueued() && (due || EnoughToSubmit())) {
         FlushNow();
         return;
     }
@@ -195,7 +199,7 @@ bool BasePaintApplicator::AddSamplesTo(const PointerSample* samples, std::size_t
         }
         pendingRegion_.UnionWith(region);
         region.Clear();
-        if (!EnoughToSubmit()) {
+        if (!EnoughToSubmit() || SubmissionQueued()) {
             continue;
         }
         // Early in the frame only, so the render loop runs the list before the next present.

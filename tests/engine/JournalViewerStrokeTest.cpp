@@ -760,6 +760,57 @@ TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {
     }
 }
 
+// A stroke shows while the pen is down: at the first frame start 0.1 s into
+// the stroke (and the deferred work the render loop runs before its frame),
+// the layer holds what the stroke's first half laid, before the release, and
+// nothing beyond it; the release adds the rest.
+TEST_F(ViewerStroke, AStrokeShowsWhileThePenIsDown) {
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 3.0f; });
+    const std::vector<std::uint8_t> before = FillLayerOpaque();
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    std::vector<DoublePoint> points;
+    for (int x = 8; x <= 88; ++x) {
+        points.push_back(transform.PageToViewPoint({x + 0.25, 30.0}));
+    }
+    const std::vector<PointerSample> samples = Drag(points, PointerDeviceKind::Pen);
+    const auto half = static_cast<std::ptrdiff_t>(samples.size() / 2);  // up to page column 48
+    // The first and last page columns that differ from the layer before the stroke.
+    const auto paintedColumns = [&] {
+        const std::vector<bool> changed = ChangedColumns(before, LayerPixels(), kPageWidth, kPageHeight);
+        std::pair<int, int> span{kPageWidth, -1};
+        for (int x = 0; x < kPageWidth; ++x) {
+            if (changed[static_cast<std::size_t>(x)]) {
+                span = {std::min(span.first, x), std::max(span.second, x)};
+            }
+        }
+        return span;
+    };
+
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+    // Bound to its pointer as the window's router binds it.
+    viewer_->PointerDevices().SetConsumerForPointer(1, consumer);
+    Feed(consumer, {samples.begin(), samples.begin() + half});
+    EXPECT_EQ(paintedColumns().second, -1) << "the paint showed before a frame started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    renderer_->OnFrameStarted();
+    Hub().RunAllDeferredGPUWork();
+    const auto [first, last] = paintedColumns();
+    ASSERT_GE(last, 0) << "nothing of the stroke is on the layer before the release";
+    EXPECT_LE(first, 10);
+    EXPECT_GE(last, 30) << "the stroke's first half is not all on the layer before the release";
+    EXPECT_LE(last, 50) << "paint beyond the samples handed over";
+
+    Feed(consumer, {samples.begin() + half - 1, samples.end()});
+    viewer_->PointerDevices().SetConsumerForPointer(1, {});
+    consumer.reset();
+    DrawPageFrame();
+    WaitUntilEditable();
+    EXPECT_GE(paintedColumns().second, 80) << "the stroke's second half is missing after the release";
+}
+
 // The eraser leaves holes: its stroke clears the layer's known-opaque flag,
 // which a brush stroke over the same opaque layer leaves set.
 TEST_F(ViewerStroke, TheEraserClearsTheLayersKnownOpaqueFlag) {

@@ -191,5 +191,34 @@ TEST_F(PacedSubmissionTest, AtTheStartOfAFrameHeldBackPaintGoesWhenEnoughOrDue) 
     }
 }
 
+// While the render loop has not run the stroke's last submission, no other is
+// made, paced or at a frame start: the paint waits for the loop rather than
+// queueing up behind it. Once the loop has run it, the next one goes.
+TEST_F(PacedSubmissionTest, NoSubmissionWhileTheLastOneWaitsForTheLoop) {
+    renderer_->loopStarted = true;  // the loop runs the queued work, not the submitter
+    const auto applicator = Begin(true, {0, 0, 1, 1}, 2000);
+    ASSERT_TRUE(applicator->AddSamplesWithContext(Moves(3), nullptr));
+    ASSERT_EQ(applicator->draws, 1);
+    ASSERT_EQ(applicator->PendingGPUWork()->load(), 1);
+    std::vector<PointerSample> more;
+    for (int i = 4; i <= 11; ++i) {
+        more.push_back(At(10.0 * i + 0.5));
+    }
+    ASSERT_TRUE(applicator->AddSamplesWithContext(more, nullptr));
+    applicator->now += 1.0;
+    applicator->FlushHeldBack();
+    EXPECT_EQ(applicator->draws, 1);
+    EXPECT_EQ(applicator->PendingDabCount(), 8);
+
+    HubReference()->RunAllDeferredGPUWork();
+    ASSERT_EQ(applicator->PendingGPUWork()->load(), 0);
+    applicator->FlushHeldBack();
+    EXPECT_EQ(applicator->draws, 2);
+    EXPECT_EQ(applicator->PendingDabCount(), 0);
+    HubReference()->RunAllDeferredGPUWork();
+    renderer_->loopStarted = false;
+    ASSERT_TRUE(applicator->EndStroke(At(120.0)));
+}
+
 }  // namespace
 }  // namespace tamborelle::test
