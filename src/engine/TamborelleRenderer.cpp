@@ -294,10 +294,13 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
 }
 
 void TamborelleRenderer::PostFrameStartNotice() {
-    if (frameStartNotice_.load() == 0 || !dispatcher_) {
+    if (frameStartNotice_.load() == 0) {
         return;
     }
     frameStartNotice_.store(0);
+    if (!dispatcher_) {
+        return;
+    }
     dispatcher_->Post(platform::DispatchPriority::High, [weak = weak_from_this()] {
         if (const std::shared_ptr<TamborelleRenderer> renderer = weak.lock()) {
             renderer->OnFrameStarted();
