@@ -156,6 +156,13 @@ class JournalStrokePage final : public StrokePageLink {
         }
     }
     void MarkModified() override { journal_->MarkModified(); }
+    void ClearLayerOpaqueFlag() override {
+        const std::shared_ptr<VirtualCPUGPUImage> image = page_->GetCurrentLayerImage();
+        if (image) {
+            std::lock_guard imageLock(image->Mutex());
+            image->SetIsOpaque(false);
+        }
+    }
     void InvalidateRect(const DoubleRect& rect) override { page_->InvalidateRect(rect); }
 
   private:
@@ -344,21 +351,28 @@ bool PageStrokeApplicator::BeginStroke(const PointerSample& sample, PointerEvent
     return applicator_->BeginStroke(ToPage(sample));
 }
 
-bool PageStrokeApplicator::ContinueStrokeBatchWithData(const PointerSamples& samples, const PointerSample*) {
-    return ContinueStrokeBatch(samples);
-}
-
-bool PageStrokeApplicator::ContinueStrokeBatch(const PointerSamples& samples) {
+std::vector<PointerSample> PageStrokeApplicator::ToPage(const PointerSamples& samples) const {
     std::vector<PointerSample> page;
     page.reserve(samples.size());
     for (const PointerSample& s : samples) {
         page.push_back(ToPage(s));
     }
-    return applicator_->AddSamples(page);
+    return page;
 }
 
-bool PageStrokeApplicator::ContinueStrokeWithData(const PointerSample& sample, const PointerSample*) {
-    return ContinueStroke(sample);
+// The curve fitter's batches: submitted between samples as the frame allows, so
+// the paint shows while the pen is down.
+bool PageStrokeApplicator::ContinueStrokeBatchWithData(const PointerSamples& samples,
+                                                       const PointerSample* newest) {
+    return applicator_->AddSamplesWithContext(ToPage(samples), const_cast<PointerSample*>(newest));
+}
+
+bool PageStrokeApplicator::ContinueStrokeBatch(const PointerSamples& samples) {
+    return applicator_->AddSamples(ToPage(samples));
+}
+
+bool PageStrokeApplicator::ContinueStrokeWithData(const PointerSample& sample, const PointerSample* data) {
+    return applicator_->AddSampleWithContext(ToPage(sample), const_cast<PointerSample*>(data));
 }
 
 bool PageStrokeApplicator::ContinueStroke(const PointerSample& sample) {
@@ -379,6 +393,10 @@ void PageStrokeApplicator::OnTick() {
 
 bool PageStrokeApplicator::IsUpdateDue() {
     return applicator_->FlushDue();
+}
+
+void PageStrokeApplicator::OnFrameStarted() {
+    applicator_->FlushHeldBack();
 }
 
 // ---- PageStrokeBuilder ----
@@ -418,8 +436,9 @@ std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
     options.paper = viewer->GetCurrentPaperTexture();
     options.symmetry = journal->GetPageSymmetryParams(page);
     auto pageLink = std::make_shared<JournalStrokePage>(journal, page, hub);
-    auto applicator = BrushColorApplicator::MakeForPage(std::move(pageLink), request.paint, hub, context,
-                                                        JitterProvider::Make(), options, request.toolType);
+    auto applicator = BrushColorApplicator::MakeForPage(
+        std::move(pageLink), request.paint, hub, context,
+        request.jitter ? request.jitter : JitterProvider::Make(), options, request.toolType);
     return applicator ? std::make_shared<PageStrokeApplicator>(std::move(applicator)) : nullptr;
 }
 

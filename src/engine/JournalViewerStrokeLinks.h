@@ -74,11 +74,13 @@ class PageStrokeApplicator final : public StrokeApplicatorLink {
     void CancelStroke() override;
     void OnTick() override;
     bool IsUpdateDue() override;
+    void OnFrameStarted() override;
     void OnPressFiltered() override {}
     void OnMoveFiltered() override {}
 
   private:
     PointerSample ToPage(const PointerSample& sample) const;
+    std::vector<PointerSample> ToPage(const PointerSamples& samples) const;
 
     std::shared_ptr<BrushColorApplicator> applicator_;
     std::shared_ptr<CanvasView> view_;

@@ -24,6 +24,7 @@ class TamborelleRenderer::Link final : public GPURendererLink {
     bool RenderIfDirty() override { return renderer_.RenderIfDirty(); }
     void Present() override { renderer_.Present(); }
     bool RenderLoopStarted() const override { return renderer_.LoopState() != RenderLoopState::Stopped; }
+    void RequestFrameStartNotice() override { renderer_.RequestFrameStartNotice(); }
 
   private:
     TamborelleRenderer& renderer_;
@@ -277,20 +278,39 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
             wake_.WaitPast(seen);
             // The deferred-work budget runs from the wake-up.
             hub.Clock().Tick();
+            PostFrameStartNotice();
             continue;
         }
         // The vertical-blank wait keeps device changes (the renderer's mutex) out,
         // but lets other threads use the GPU, and holds no frame lock: pause,
         // resume and stop never wait for a vertical blank.
-        std::lock_guard renderer(RendererMutex());
-        frame.unlock();
-        hub.WaitForVBlankAndTick();
+        {
+            std::lock_guard renderer(RendererMutex());
+            frame.unlock();
+            hub.WaitForVBlankAndTick();
+        }
+        PostFrameStartNotice();
     }
 }
 
+void TamborelleRenderer::PostFrameStartNotice() {
+    if (frameStartNotice_.load() == 0) {
+        return;
+    }
+    frameStartNotice_.store(0);
+    if (!dispatcher_) {
+        return;
+    }
+    dispatcher_->Post(platform::DispatchPriority::High, [weak = weak_from_this()] {
+        if (const std::shared_ptr<TamborelleRenderer> renderer = weak.lock()) {
+            renderer->OnFrameStarted();
+        }
+    });
+}
+
 bool TamborelleRenderer::NothingToDo(const LoopAction& action) const {
-    if (redraw_.load() != 0 || deferredWork_.load() != 0 || pauseCount_.load() != 0 || DeviceLost() ||
-        action.status.load() != LoopActionStatus::Started) {
+    if (redraw_.load() != 0 || deferredWork_.load() != 0 || frameStartNotice_.load() != 0 ||
+        pauseCount_.load() != 0 || DeviceLost() || action.status.load() != LoopActionStatus::Started) {
         return false;
     }
     const std::shared_ptr<FrameComposer> composer = Composer();

@@ -149,6 +149,11 @@ class TamborelleRenderer : public DirectXBase,
     // second also auto-saves.
     void OnTimerTick();
     void OnSaveTimerTick();
+    // A stroke holds work back: the next frame's start is told to the brush
+    // consumers on the interface thread (any thread).
+    void RequestFrameStartNotice() { frameStartNotice_.exchange(1); }
+    // The notice on the interface thread: every bound consumer is told.
+    void OnFrameStarted();
 
     // The sleep of a pass while the device is lost.
     static constexpr int kDeviceLostSleepMilliseconds = 50;
@@ -171,6 +176,8 @@ class TamborelleRenderer : public DirectXBase,
     bool StepAnimations();
     // Whether a pass could sleep now: nothing wanted, queued or animating.
     bool NothingToDo(const LoopAction& action) const;
+    // Posts the frame-start notice to the interface thread when one is wanted.
+    void PostFrameStartNotice();
 
     // The GPU gates of the input handlers: a device passing the capability
     // test; ready: and its first shader group loaded.
@@ -202,6 +209,8 @@ class TamborelleRenderer : public DirectXBase,
     RenderLoopWake wake_;
     RenderLoopFlag redraw_{&wake_};
     RenderLoopFlag deferredWork_{&wake_};
+    // A frame-start notice is wanted; the loop posts it after its next vertical blank.
+    RenderLoopFlag frameStartNotice_{&wake_};
     std::atomic<bool> loopStarted_{false};
     std::atomic<std::uint64_t> framesDrawn_{0};
     std::atomic<std::uint64_t> idleSleeps_{0};

@@ -364,6 +364,16 @@ void TamborelleRenderer::OnSaveTimerTick() {
     TimerTick(true);
 }
 
+void TamborelleRenderer::OnFrameStarted() {
+    if (!input_ || !InputGPUCapable()) {
+        return;
+    }
+    Guarded("OnFrameStarted", [&] {
+        input_->PointerDevices().NotifyConsumersFrameStarted();
+        return true;
+    });
+}
+
 void TamborelleRenderer::TimerTick(bool save) {
     if (!input_ || !InputGPUCapable() || !input_->StartupResourcesSettled()) {
         return;

@@ -31,6 +31,10 @@ class GPURendererLink {
     virtual void Present() {}
     // Whether the render loop runs and drains the deferred work itself.
     virtual bool RenderLoopStarted() const { return false; }
+    // A stroke holds work back for a later frame: at the start of the next
+    // frame the interface thread is told (the brush consumers' frame-start
+    // notice), also when the loop had nothing else to do.
+    virtual void RequestFrameStartNotice() {}
     // The journal viewer the renderer draws for, when there is one.
     virtual std::shared_ptr<JournalViewerLink> JournalViewer() const { return nullptr; }
 };

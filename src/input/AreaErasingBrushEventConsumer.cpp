@@ -336,6 +336,13 @@ void AreaErasingBrushEventConsumer::OnTick() {
     Update(true);
 }
 
+void AreaErasingBrushEventConsumer::OnFrameStarted() {
+    std::lock_guard guard(lock_);
+    if (inner_) {
+        inner_->OnFrameStarted();
+    }
+}
+
 bool AreaErasingBrushEventConsumer::IsUpdateDue() {
     std::lock_guard guard(lock_);
     Update(false);

@@ -46,6 +46,8 @@ class AreaErasingBrushEventConsumer : public PointerEventConsumer {
     bool OnExited(const PointerSample& sample, PointerEventConsumerRef& next) override;
     void OnTick() override;
     bool IsUpdateDue() override;
+    // To the smoothed stroke while there is one.
+    void OnFrameStarted() override;
 
     bool IsAreaMode() const;
     bool IsErasing() const;

@@ -201,6 +201,12 @@ void BaseBrushEventConsumer::OnTick() {
     }
 }
 
+void BaseBrushEventConsumer::OnFrameStarted() {
+    if (applicator_ && pressed_ && !ended_) {
+        applicator_->OnFrameStarted();
+    }
+}
+
 bool BaseBrushEventConsumer::IsUpdateDue() {
     return applicator_ && applicator_->IsUpdateDue();
 }

@@ -48,6 +48,8 @@ class BaseBrushEventConsumer : public PointerEventConsumer {
     bool OnExited(const PointerSample& sample, PointerEventConsumerRef& next) override;
     void OnTick() override;
     bool IsUpdateDue() override;
+    // Between the press and the end of the stroke, to the applicator.
+    void OnFrameStarted() override;
     void OnPressFiltered(PointerEventConsumerRef& next) override;
     void OnMoveFiltered(const PointerSample& newest, PointerEventFilterProcessor& fitter) override;
 

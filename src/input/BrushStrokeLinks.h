@@ -57,6 +57,8 @@ class StrokeApplicatorLink {
     virtual void CancelStroke() {}
     virtual void OnTick() {}
     virtual bool IsUpdateDue() = 0;
+    // A frame has begun: what the stroke held back goes when it is due.
+    virtual void OnFrameStarted() {}
     virtual void OnPressFiltered() = 0;
     virtual void OnMoveFiltered() = 0;
 };

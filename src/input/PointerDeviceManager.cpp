@@ -324,6 +324,13 @@ void PointerDeviceManager::TickConsumers() {
     }
 }
 
+void PointerDeviceManager::NotifyConsumersFrameStarted() {
+    std::lock_guard guard(lock_);
+    for (const auto& consumer : ConsumersSnapshot()) {
+        consumer->OnFrameStarted();
+    }
+}
+
 void PointerDeviceManager::NotifyConsumersViewChanged(int viewId) {
     std::lock_guard guard(lock_);
     for (const auto& consumer : ConsumersSnapshot()) {

@@ -46,6 +46,8 @@ class PointerDeviceManager {
     void PlayHaptics(std::uint32_t pointerId, std::uint16_t feedbackKind, float strength);
 
     void TickConsumers();
+    // The start of a frame, to every bound consumer (a stroke draws what it held back).
+    void NotifyConsumersFrameStarted();
     // Whether any pointer has a bound consumer.
     bool AnyConsumerBound();
     void NotifyConsumersViewChanged(int viewId);

@@ -50,6 +50,8 @@ class PointerEventConsumer : public std::enable_shared_from_this<PointerEventCon
 
     virtual void OnTick() {}
     virtual bool IsUpdateDue() { return false; }
+    // A frame has begun (asked for by a stroke that holds paint back).
+    virtual void OnFrameStarted() {}
     // A filter chain in its drawing state after a press (or a re-fed sample)
     // went through it; next is the chain's reference to this consumer.
     virtual void OnPressFiltered(PointerEventConsumerRef& next) { (void)next; }

@@ -389,4 +389,11 @@ void SmoothingBrushEventConsumer::OnViewChanged(int viewId) {
     }
 }
 
+void SmoothingBrushEventConsumer::OnFrameStarted() {
+    std::lock_guard guard(lock_);
+    if (inner_) {
+        inner_->OnFrameStarted();
+    }
+}
+
 }  // namespace tamborelle

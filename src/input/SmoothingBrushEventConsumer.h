@@ -47,6 +47,8 @@ class SmoothingBrushEventConsumer : public PointerEventConsumer {
     bool OnCaptureLost(const PointerSample& sample, PointerEventConsumerRef& next) override;
     bool OnExited(const PointerSample& sample, PointerEventConsumerRef& next) override;
     void OnViewChanged(int viewId) override;
+    // To the brush consumer behind the chain.
+    void OnFrameStarted() override;
 
     std::uint32_t PointerId() const { return pointerId_; }
     bool HasChain() const;

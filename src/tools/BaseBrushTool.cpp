@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/JitterProvider.h"
+
 namespace tamborelle {
 
 namespace {
@@ -32,7 +34,10 @@ void SetColor(PaintSpec& spec, const TRGBColor& color) {
 BaseBrushTool::BaseBrushTool(Token, std::shared_ptr<ToolViewerLink> viewer,
                              std::shared_ptr<ToolGraphicsLink> graphics,
                              const std::vector<std::shared_ptr<PaintSpec>>& presets, bool eraser)
-    : ImageTool(std::move(viewer), std::move(graphics)), eraser_(eraser), backgroundMode_(eraser ? 2 : 0) {
+    : ImageTool(std::move(viewer), std::move(graphics)),
+      eraser_(eraser),
+      backgroundMode_(eraser ? 2 : 0),
+      jitter_(JitterProvider::Make()) {
     if (!presets.empty() && presets.front()) {
         paint_.store(presets.front()->Clone(false));
     }
@@ -219,6 +224,7 @@ std::shared_ptr<StrokeApplicatorLink> BaseBrushTool::CreatePaintApplicator(std::
     request.liveParameter = viewer_ ? viewer_->LiveSpeedDialParameter() : 12;
     request.sizeVariationsOff = sizeVariationsOff_;
     request.opacityVariationsOff = opacityVariationsOff_;
+    request.jitter = jitter_;
     return builder_->CreatePaintApplicator(request);
 }
 

@@ -114,6 +114,9 @@ class BaseBrushTool : public ImageTool {
     ToolType toolType_ = ToolType::Brush;
     int holdCount_ = 0;
     std::shared_ptr<BrushStrokeBuilder> builder_;
+    // One for the tool's life, handed to every stroke, so that each stroke's
+    // jitter goes on where the last one's ended rather than repeating it.
+    std::shared_ptr<JitterProvider> jitter_;
 };
 
 }  // namespace tamborelle

@@ -55,6 +55,9 @@ class StrokePageLink : public GPUPaintPage {
     // The layer's GPU copy was written.
     virtual void MarkLayerWrittenOnGPU() = 0;
     virtual void MarkModified() = 0;
+    // An eraser stroke will leave holes: the layer is no longer known to be
+    // opaque (what preserves transparency then keeps the holes).
+    virtual void ClearLayerOpaqueFlag() {}
 };
 
 // The spacing inputs a stroke takes from its brush shape.
@@ -111,6 +114,19 @@ class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplica
     virtual bool FlushDue();
     virtual void FlushNow() { FlushNowWithContext(nullptr); }
     virtual void FlushNowWithContext(void* context);
+    // At the start of a frame, what a stroke under way still holds back: drawn
+    // and submitted when enough is pending for a mid-stroke submission, or once
+    // FlushDue answers true; otherwise the stroke waits for the next frame.
+    // Every stroke operation that leaves work pending asks the renderer for
+    // this notice, so the paint under the pen never waits for the next sample.
+    // No mid-stroke submission is made while the stroke's last one still waits
+    // for the render loop: on a slow renderer the submissions follow the pace
+    // at which it runs them, and the end of the stroke never finds a backlog.
+    void FlushHeldBack();
+    // Whether enough is pending for a mid-stroke submission.
+    bool EnoughToSubmit() const;
+    // Deferred work of this stroke that the render loop has not run yet.
+    bool SubmissionQueued() const;
     virtual void SetStrokeFlag() { strokeFlag_ = true; }
     virtual void ClearStrokeFlag() { strokeFlag_ = false; }
 
@@ -183,6 +199,8 @@ class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplica
     virtual void MarkLayerWrittenOnGPU();
     // Frame-timer seconds.
     virtual double NowSeconds() const;
+    // Microseconds since the hub's last vertical blank.
+    virtual std::int64_t MicrosecondsSinceVBlank() const;
 
     void RecordDabTip(float size, float angleRadians, float roundness) {
         lastDabSize_ = size;
@@ -232,6 +250,10 @@ class BasePaintApplicator : public std::enable_shared_from_this<BasePaintApplica
     // Draws the batch and composites; the region of the composite is returned.
     DoubleRect DrawAndComposite();
     void FinishStroke(const PointerSample* last);
+    // Dabs not drawn yet, or drawn and not composited.
+    bool HoldsWorkBack() const;
+    // Asks the renderer for a frame-start notice while a stroke holds work back.
+    void AskForFrameStartWhenHeldBack();
     void Step(const PointerSample& sample, DirtyRegion& out, bool wholeStroke);
     void DrawFirstDab(const PointerSample& at, DirtyRegion& out);
 

@@ -71,6 +71,10 @@ BasePaintApplicator::BasePaintApplicator()
 
 BasePaintApplicator::~BasePaintApplicator() = default;
 
+std::int64_t BasePaintApplicator::MicrosecondsSinceVBlank() const {
+    return hub_ ? hub_->MicrosecondsSinceVBlank() : 0;
+}
+
 void BasePaintApplicator::AttachPage(ToolType toolType, std::shared_ptr<StrokePageLink> page,
                                      std::shared_ptr<GPUResources> hub, std::shared_ptr<GPUContext> context) {
     toolType_ = toolType;
@@ -138,7 +142,42 @@ bool BasePaintApplicator::BeginStroke(const PointerSample& sample) {
     DirtyRegion out;
     StartStroke(sample, out);
     strokeUnderWay_ = true;
+    AskForFrameStartWhenHeldBack();
     return true;
+}
+
+bool BasePaintApplicator::HoldsWorkBack() const {
+    return !pendingRegion_.IsEmpty() || HasUndrawnDabs();
+}
+
+bool BasePaintApplicator::SubmissionQueued() const {
+    return deferred_ && pendingGPUWork_->load() > 0;
+}
+
+bool BasePaintApplicator::EnoughToSubmit() const {
+    return PendingDabCount() >= kSubmitDabCount || pendingRegion_.SummedArea() > kSubmitArea;
+}
+
+void BasePaintApplicator::AskForFrameStartWhenHeldBack() {
+    if (!strokeUnderWay_ || !HoldsWorkBack()) {
+        return;
+    }
+    if (const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer()) {
+        renderer->RequestFrameStartNotice();
+    }
+}
+
+void BasePaintApplicator::FlushHeldBack() {
+    if (!strokeTarget_ || !strokeUnderWay_ || !HoldsWorkBack()) {
+        return;
+    }
+    // FlushDue also raises the redraw flag for work drawn at once and not shown yet.
+    const bool due = FlushDue();
+    if (!SubmissionQueued() && (due || EnoughToSubmit())) {
+        FlushNow();
+        return;
+    }
+    AskForFrameStartWhenHeldBack();
 }
 
 bool BasePaintApplicator::AddSamplesTo(const PointerSample* samples, std::size_t count, bool paced,
@@ -160,11 +199,11 @@ bool BasePaintApplicator::AddSamplesTo(const PointerSample* samples, std::size_t
         }
         pendingRegion_.UnionWith(region);
         region.Clear();
-        if (PendingDabCount() < kSubmitDabCount && !(pendingRegion_.SummedArea() > kSubmitArea)) {
+        if (!EnoughToSubmit() || SubmissionQueued()) {
             continue;
         }
         // Early in the frame only, so the render loop runs the list before the next present.
-        const std::int64_t t = hub_->MicrosecondsSinceVBlank();
+        const std::int64_t t = MicrosecondsSinceVBlank();
         const std::int64_t budget = hub_->Clock().DeferredWorkBudgetMicroseconds();
         if (t > 1000 && t < budget + 1000) {
             const DoubleRect drawn = DrawAndComposite();
@@ -175,6 +214,7 @@ bool BasePaintApplicator::AddSamplesTo(const PointerSample* samples, std::size_t
         }
     }
     pendingRegion_.UnionWith(region);
+    AskForFrameStartWhenHeldBack();
     return true;
 }
 

@@ -218,6 +218,9 @@ std::shared_ptr<BrushColorApplicator> BrushColorApplicator::MakeForPage(
     applicator->options_ = options;
     applicator->paperSource_ = options.paper;
     applicator->liveParameter_ = options.liveParameter;
+    if (options.erase && page) {
+        page->ClearLayerOpaqueFlag();
+    }
     applicator->AttachPage(tool, std::move(page), std::move(hub), std::move(context));
     if (options.symmetry.enabled != 0) {
         applicator->SetUpSymmetry(options.symmetry);

@@ -151,6 +151,7 @@ class BrushColorApplicator final : public BasePaintApplicator {
     const PaintingShaderChoice& ShaderChoice() const { return choice_; }
     std::int32_t LiveParameter() const { return liveParameter_; }
     const BrushApplicatorOptions& Options() const { return options_; }
+    const std::shared_ptr<JitterProvider>& Jitter() const { return jitter_; }
     // The colour the dabs are laid in (before the colour jitter), {r, g, b, bleed or 1}.
     const std::array<float, 4>& StrokeColor() const { return strokeColor_; }
     // The notifiers made for a viewer (null without one; the symmetry one also

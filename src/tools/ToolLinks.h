@@ -18,6 +18,7 @@ namespace tamborelle {
 
 class CanvasView;
 class ImageTool;
+class JitterProvider;
 
 // The snapper of the active stencil; the stencils implement it.
 class StencilSnapperLink {
@@ -108,6 +109,8 @@ struct BrushStrokeRequest {
     int liveParameter = 12;
     bool sizeVariationsOff = false;
     bool opacityVariationsOff = false;
+    // The tool's: its generators run on from one stroke to the next.
+    std::shared_ptr<JitterProvider> jitter;
 };
 
 // Makes the paint applicator of a stroke and the brush consumer around it.

@@ -312,5 +312,73 @@ TEST_F(ProgramWindowTest, TheCloseButtonSavesAndExits) {
     EXPECT_EQ(saved->height, moved.height);
 }
 
+// Maximised and restored 20 times in one session (without a window manager a
+// maximise is the window resized to the whole screen), three of those rounds
+// maximise, restore and maximise again before the program has drawn a frame
+// at the new size: the program keeps running and showing the page at each
+// size, the strokes painted between the rounds all stay on it, and SIGTERM
+// still saves and exits 0.
+TEST_F(ProgramWindowTest, ResizesMaximisesAndRestoresWithoutACrashOrALostStroke) {
+    const Geometry restored{100, 80, 1000, 700};
+    const Geometry full{0, 0, 1920, 1080};
+    Program program(Data());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared";
+    const auto resize = [&](const Geometry& to) {
+        Shell("xdotool windowsize " + *window + " " + std::to_string(to.width) + " " +
+              std::to_string(to.height) + " windowmove " + *window + " " + std::to_string(to.x) + " " +
+              std::to_string(to.y));
+    };
+    resize(restored);
+    int backgroundProbes = 0;
+    PageRect page;
+    ASSERT_EQ(WaitForPage(restored, folder_ / "restored.png", backgroundProbes, &page), "");
+    ASSERT_EQ(WaitUntilAllPaper(folder_ / "ready.png", page), "");
+
+    std::vector<int> rows;
+    const auto strokesShow = [&](const Screen& s, const PageRect& on) {
+        std::string p;
+        for (const int y : rows) {
+            for (int x = on.left + on.Width() / 4 + 20; x <= on.right - on.Width() / 4 - 20; x += 40) {
+                if (!PaintedNear(s, x, on.top + y)) {
+                    p += "no paint at " + std::to_string(x) + ", " + std::to_string(on.top + y) + "; ";
+                }
+            }
+        }
+        return p;
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        resize(full);
+        if (round % 7 == 0) {
+            // Restored and maximised again at once: new textures before the first are shown.
+            resize(restored);
+            resize(full);
+        }
+        int probes = 0;
+        PageRect big;
+        ASSERT_EQ(WaitForPage(full, folder_ / "maximised.png", probes, &big), "");
+        ASSERT_TRUE(program.Running()) << "the program ended after a maximise";
+        resize(restored);
+        PageRect now;
+        ASSERT_EQ(WaitForPage(restored, folder_ / "restored.png", probes, &now), "");
+        ASSERT_TRUE(program.Running()) << "the program ended after a restore";
+        EXPECT_EQ(PollScreen(folder_ / "kept.png", [&](const Screen& s) { return strokesShow(s, now); }), "");
+        if (round % 4 == 3) {
+            // Rows a sixth of the page apart, relative to its top.
+            const int y = now.Height() * static_cast<int>(rows.size() + 1) / 6;
+            MouseDrag(now.left + now.Width() / 4, now.right - now.Width() / 4, now.top + y);
+            rows.push_back(y);
+            ASSERT_EQ(
+                PollScreen(folder_ / "stroke.png", [&](const Screen& s) { return strokesShow(s, now); }), "");
+        }
+    }
+    ASSERT_EQ(rows.size(), 5u);
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value()) << "the program did not exit after SIGTERM";
+    EXPECT_EQ(program.TerminatingSignal(), 0);
+    EXPECT_EQ(*code, 0);
+}
+
 }  // namespace
 }  // namespace tamborelle

@@ -956,6 +956,92 @@ TEST_F(EndToEndTest, TheSamplePageTakesADraggedSliderAndATypedNumber) {
     EXPECT_EQ(*code, 0);
 }
 
+// A slow stroke shows while the pen is down: with the pen still pressed
+// halfway across the page, the screen shows the stroke's first half (and
+// nothing beyond where the pen has been); the release adds the second half.
+// The mouse's held button shows its stroke the same way.
+TEST_F(EndToEndTest, ASlowStrokeShowsBeforeThePenIsLifted) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "live-start");
+    ASSERT_TRUE(started.has_value());
+    const PageRect page = started->page;
+    const Geometry g = started->geometry;
+    const int x0 = page.left + page.Width() / 5;
+    const int x1 = page.right - page.Width() / 5;
+    const int middle = (x0 + x1) / 2;
+    ASSERT_EQ(WaitUntilAllPaper(Png("live-ready"), page), "");
+    // Paint along row y from x0 to the middle, and none past the middle.
+    const auto firstHalf = [&](int y) {
+        return [&, y](const Screen& s) {
+            std::string p;
+            for (int x = x0 + 20; x <= middle - 30; x += 30) {
+                if (!PaintedNear(s, x, y)) {
+                    p += "no paint at " + std::to_string(x) + " while the pen is down; ";
+                }
+            }
+            for (int x = middle + 40; x < x1; x += 30) {
+                if (PaintedNear(s, x, y)) {
+                    p += "paint at " + std::to_string(x) + " where the pen has not been; ";
+                }
+            }
+            return p;
+        };
+    };
+    const auto whole = [&](int y) {
+        return [&, y](const Screen& s) {
+            std::string p;
+            for (int x = x0 + 20; x <= x1 - 20; x += 30) {
+                if (!PaintedNear(s, x, y)) {
+                    p += "no paint at " + std::to_string(x) + " after the release; ";
+                }
+            }
+            return p;
+        };
+    };
+
+    const int penY = page.top + page.Height() / 3;
+    InputScript pen(PenSocket());
+    ASSERT_TRUE(pen.Connected()) << "the program's scripted pen socket did not open";
+    const auto penAt = [&](const std::string& verb, int x) {
+        const std::string pressure = verb == "release" ? "" : " 0.8";
+        return pen.Send("pen " + verb + " " + Number(x - g.x) + " " + Number(penY - g.y) + pressure);
+    };
+    // About 2 px every 10 ms: a slow stroke.
+    ASSERT_EQ(penAt("press", x0), "ok");
+    for (int x = x0 + 2; x <= middle; x += 2) {
+        ASSERT_EQ(penAt("move", x), "ok");
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(PollScreen(Png("pen-down"), firstHalf(penY)), "");
+    for (int x = middle + 2; x <= x1; x += 2) {
+        ASSERT_EQ(penAt("move", x), "ok");
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(penAt("release", x1), "ok");
+    EXPECT_EQ(PollScreen(Png("pen-up"), whole(penY)), "");
+
+    const int mouseY = page.top + page.Height() * 2 / 3;
+    std::string drag =
+        "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(mouseY) + " mousedown 1";
+    for (int x = x0 + 4; x <= middle; x += 4) {
+        drag += " mousemove " + std::to_string(x) + " " + std::to_string(mouseY) + " sleep 0.02";
+    }
+    Shell(drag);
+    EXPECT_EQ(PollScreen(Png("button-down"), firstHalf(mouseY)), "");
+    drag.clear();
+    for (int x = middle + 4; x <= x1; x += 4) {
+        drag += " mousemove " + std::to_string(x) + " " + std::to_string(mouseY) + " sleep 0.01";
+    }
+    Shell("xdotool" + drag + " mouseup 1");
+    test::PointerAway();
+    EXPECT_EQ(PollScreen(Png("button-up"), whole(mouseY)), "");
+    EXPECT_EQ(PollScreen(Png("both"), whole(penY)), "") << "the pen stroke went";
+    EXPECT_TRUE(program.Running());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
 // What a name in a journal folder is, for comparing folders before and after:
 // a regular file by its bytes, anything else by its kind (and a link by its target).
 std::map<std::string, std::string> EntriesIn(const fs::path& folder) {

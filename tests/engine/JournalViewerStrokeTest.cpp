@@ -39,9 +39,11 @@
 #include "layers/StateModification.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/StorageFaults.h"
+#include "tools/BaseBrushTool.h"
 #include "tools/BrushColorApplicator.h"
 #include "tools/EvenOddReference.h"
 #include "tools/ImageTool.h"
+#include "tools/JitterProvider.h"
 #include "tools/ToolStateBroker.h"
 #include "undo/UndoSupervisor.h"
 
@@ -757,6 +759,100 @@ TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {
         EXPECT_EQ(journal_->CoverIndex(), stored);
         EXPECT_TRUE(journal_->GetDefaultPaperParams() == paper->GetPaperParams());
     }
+}
+
+// A stroke shows while the pen is down: at the first frame start 0.1 s into
+// the stroke (and the deferred work the render loop runs before its frame),
+// the layer holds what the stroke's first half laid, before the release, and
+// nothing beyond it; the release adds the rest.
+TEST_F(ViewerStroke, AStrokeShowsWhileThePenIsDown) {
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 3.0f; });
+    const std::vector<std::uint8_t> before = FillLayerOpaque();
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    std::vector<DoublePoint> points;
+    for (int x = 8; x <= 88; ++x) {
+        points.push_back(transform.PageToViewPoint({x + 0.25, 30.0}));
+    }
+    const std::vector<PointerSample> samples = Drag(points, PointerDeviceKind::Pen);
+    const auto half = static_cast<std::ptrdiff_t>(samples.size() / 2);  // up to page column 48
+    // The first and last page columns that differ from the layer before the stroke.
+    const auto paintedColumns = [&] {
+        const std::vector<bool> changed = ChangedColumns(before, LayerPixels(), kPageWidth, kPageHeight);
+        std::pair<int, int> span{kPageWidth, -1};
+        for (int x = 0; x < kPageWidth; ++x) {
+            if (changed[static_cast<std::size_t>(x)]) {
+                span = {std::min(span.first, x), std::max(span.second, x)};
+            }
+        }
+        return span;
+    };
+
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+    // Bound to its pointer as the window's router binds it.
+    viewer_->PointerDevices().SetConsumerForPointer(1, consumer);
+    Feed(consumer, {samples.begin(), samples.begin() + half});
+    EXPECT_EQ(paintedColumns().second, -1) << "the paint showed before a frame started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    renderer_->OnFrameStarted();
+    Hub().RunAllDeferredGPUWork();
+    const auto [first, last] = paintedColumns();
+    ASSERT_GE(last, 0) << "nothing of the stroke is on the layer before the release";
+    EXPECT_LE(first, 10);
+    EXPECT_GE(last, 30) << "the stroke's first half is not all on the layer before the release";
+    EXPECT_LE(last, 50) << "paint beyond the samples handed over";
+
+    Feed(consumer, {samples.begin() + half - 1, samples.end()});
+    viewer_->PointerDevices().SetConsumerForPointer(1, {});
+    consumer.reset();
+    DrawPageFrame();
+    WaitUntilEditable();
+    EXPECT_GE(paintedColumns().second, 80) << "the stroke's second half is missing after the release";
+}
+
+// The eraser leaves holes: its stroke clears the layer's known-opaque flag,
+// which a brush stroke over the same opaque layer leaves set.
+TEST_F(ViewerStroke, TheEraserClearsTheLayersKnownOpaqueFlag) {
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    for (const auto& [position, opaqueAfter] :
+         {std::pair{ToolPosition::kBrush, true}, std::pair{ToolPosition::kEraser, false}}) {
+        SCOPED_TRACE(opaqueAfter ? "brush" : "eraser");
+        viewer_->Tools().SetCurrentTool(position, true, true);
+        FillLayerOpaque();
+        const auto image = viewer_->CurrentPage()->GetCurrentLayerImage();
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(image->IsOpaque()) << "an opaque fill left the layer not known to be opaque";
+        Stroke(Drag({transform.PageToViewPoint({10, 30}), transform.PageToViewPoint({40, 30}),
+                     transform.PageToViewPoint({70, 30})}));
+        EXPECT_EQ(image->IsOpaque(), opaqueAfter);
+    }
+}
+
+// Every stroke of a brush tool takes the tool's one jitter provider, so each
+// stroke's jitter goes on from the last one's; another tool has its own.
+TEST_F(ViewerStroke, TheStrokesOfOneToolShareItsJitterProvider) {
+    const auto jitterOf = [](const std::shared_ptr<ImageTool>& tool) -> std::shared_ptr<JitterProvider> {
+        auto* brush = dynamic_cast<BaseBrushTool*>(tool.get());
+        if (!brush) {
+            return nullptr;
+        }
+        const auto link = std::dynamic_pointer_cast<PageStrokeApplicator>(
+            brush->CreatePaintApplicator(brush->GetPaintSpec(), false));
+        return link && link->Applicator() ? link->Applicator()->Jitter() : nullptr;
+    };
+    viewer_->Tools().SetCurrentTool(ToolPosition::kBrush, true, true);
+    const auto brush = viewer_->Tools().GetCurrentTool();
+    viewer_->Tools().SetCurrentTool(ToolPosition::kEraser, true, true);
+    const auto eraser = viewer_->Tools().GetCurrentTool();
+    const std::shared_ptr<JitterProvider> first = jitterOf(brush);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(jitterOf(brush), first);
+    const std::shared_ptr<JitterProvider> other = jitterOf(eraser);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(jitterOf(eraser), other);
 }
 
 class ViewerImports : public test::ViewerPageTest {

@@ -386,6 +386,27 @@ TEST_F(RenderLoopTest, AnIdleLoopSleepsUntilAFlagIsRaised) {
     EXPECT_EQ(renderer_->LoopState(), RenderLoopState::Stopped);
 }
 
+// A stroke that holds paint back asks for a frame-start notice through the
+// hub's link: the request wakes a sleeping loop, whose wake-up starts the
+// frame, and the loop sleeps again once the notice is given: no request keeps
+// it awake, and nothing is drawn for it.
+TEST_F(RenderLoopTest, AFrameStartNoticeWakesAnIdleLoopOnce) {
+    composer_->animating = false;
+    renderer_->StartRenderLoop();
+    ASSERT_TRUE(Eventually([&] { return renderer_->IdleSleeps() == 1; }));
+    const int waits = chain_->Waits();
+    const int renders = composer_->renders.load();
+
+    renderer_->Resources()->Renderer()->RequestFrameStartNotice();
+    EXPECT_TRUE(Eventually([&] { return renderer_->IdleSleeps() == 2; }))
+        << "the request did not wake the loop";
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(renderer_->IdleSleeps(), 2u) << "the loop kept passing after the notice";
+    EXPECT_EQ(chain_->Waits(), waits);
+    EXPECT_EQ(composer_->renders.load(), renders);
+    EXPECT_TRUE(renderer_->StopRenderLoop());
+}
+
 TEST_F(RenderLoopTest, LoopEndedByAnExceptionStillRunsQueuedWork) {
     renderer_->StartRenderLoop();
     ASSERT_TRUE(chain_->WaitForWaits(1));

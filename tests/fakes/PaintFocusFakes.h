@@ -36,12 +36,14 @@ class FakeFrameRenderer final : public GPURendererLink {
     }
     void Present() override { ++presents; }
     bool RenderLoopStarted() const override { return loopStarted; }
+    void RequestFrameStartNotice() override { ++frameStartNotices; }
 
     RenderLoopFlag needsRedraw;
     RenderLoopFlag deferredPending;
     RendererLockType lock;
     int renders = 0;
     int presents = 0;
+    int frameStartNotices = 0;
     bool loopStarted = false;
 };
 

@@ -204,6 +204,22 @@ TEST_F(BrushToolTest, StrokeHoldsTheToolUntilItsConsumerIsGone) {
     EXPECT_EQ(viewer->outlineHidden, 1);
 }
 
+// Each stroke of a tool gets the tool's one jitter provider, so its jitter
+// goes on from where the last stroke's ended; another tool has its own.
+TEST_F(BrushToolTest, EveryStrokeOfAToolTakesItsOneJitterProvider) {
+    auto brush = MakeTool(ToolType::Brush, {NamedPreset(u"p")});
+    auto other = MakeTool(ToolType::Brush, {NamedPreset(u"q")});
+    for (const auto& tool : {brush, brush, other}) {
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(tool->CreatePointerEventConsumer(ContactOf(PointerDeviceKind::Pen), consumer));
+    }
+    ASSERT_EQ(builder->requests.size(), 3u);
+    ASSERT_TRUE(builder->requests[0].jitter);
+    EXPECT_EQ(builder->requests[1].jitter, builder->requests[0].jitter);
+    ASSERT_TRUE(builder->requests[2].jitter);
+    EXPECT_NE(builder->requests[2].jitter, builder->requests[0].jitter);
+}
+
 TEST_F(BrushToolTest, StrokeColourPaletteForPaintWhiteForTheEraserAndIntoAnOverride) {
     auto brush = MakeTool(ToolType::Brush, {NamedPreset(u"p")});
     auto eraser = MakeTool(ToolType::Eraser, {NamedPreset(u"e")});

@@ -69,8 +69,10 @@ void GLTextureRingSwapChain::MakeTextures() {
     }
     std::lock_guard contextLock(device_->ContextMutex());
     std::lock_guard lock(mutex_);
-    // The consumer may still show the old frame until it takes a new one.
-    if (slots_[shown_]) {
+    // The consumer shows the old frame until it takes a new one. After a resize
+    // before that, what it shows is still the frame retired by the first
+    // resize: the slot in the shown role was never drawn.
+    if (slots_[shown_] && !retired_) {
         retired_ = slots_[shown_];
     }
     for (int i = 0; i < kSlots; ++i) {

@@ -95,17 +95,25 @@ QSGNode* QtCanvasItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         node->setFiltering(QSGTexture::Nearest);
     }
     auto found = textures_.find(frame.glName);
+    // A wrapper the node may still hold lives until the node holds another.
+    std::unique_ptr<QSGTexture> replaced;
     if (found == textures_.end() || found->second->textureSize() != QSize(frame.width, frame.height)) {
-        if (textures_.size() >= 2 * GLTextureRingSwapChain::kSlots) {
-            // A resize made new textures: drop the wrappers of the old ones.
-            node->setTexture(nullptr);
-            textures_.clear();
+        if (found != textures_.end()) {
+            // The name of a deleted texture, given again to one of another size.
+            replaced = std::move(found->second);
+            textures_.erase(found);
         }
         std::unique_ptr<QSGTexture> texture(QNativeInterface::QSGOpenGLTexture::fromNative(
             frame.glName, win, QSize(frame.width, frame.height), QQuickWindow::TextureHasAlphaChannel));
-        found = textures_.insert_or_assign(frame.glName, std::move(texture)).first;
+        found = textures_.emplace(frame.glName, std::move(texture)).first;
     }
+    // The scene graph never gets a null texture (it reads the texture it is
+    // given at once): the node goes straight from one frame to the next.
     node->setTexture(found->second.get());
+    if (textures_.size() > 2 * GLTextureRingSwapChain::kSlots) {
+        // Resizes made new textures: the wrappers of the old ones go.
+        std::erase_if(textures_, [node](const auto& entry) { return entry.second.get() != node->texture(); });
+    }
     node->setRect(QRectF(0, 0, frame.width / win->effectiveDevicePixelRatio(),
                          frame.height / win->effectiveDevicePixelRatio()));
     return node;

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Stroke latency through the running program: from a pen sample written to the
+# test input socket to its pixels on the screen, p50 and p99, and the peak
+# resident memory of the empty first-start page. The program runs on Xvfb
+# (1600 x 1000 x 24, llvmpipe) in a 1280 x 800 window at the screen's corner,
+# with a home folder of its own, pinned to CORES (taskset; 0-3 by default, with
+# llvmpipe's thread count the number of those cores). The stroke: ROWS rows
+# (3 by default) of SAMPLES samples (200) from 0.2 to 0.8 of the window's
+# width, INTERVAL ms apart (8: a 125 Hz pen), light pressure (0.15) so that
+# each sample's own segment is the first to paint the pixel under it;
+# stroke_latency_probe.c writes the samples and reads the screen back.
+# The first-start figure: VmHWM once the page is shown and the program is idle,
+# before any stroke. The load average is printed beside the figures (the
+# machine may be busy with other work).
+# Usage: bench/compare/stroke_latency.sh [build-dir]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build/release}
+
+if [ -z "${TAMBORELLE_LATENCY_INNER:-}" ]; then
+  cmake --build "$build" --target tamborelle >/dev/null
+  mkdir -p "$build/compare"
+  cc -O2 -std=c11 -o "$build/compare/stroke_latency_probe" "$root/bench/compare/stroke_latency_probe.c" -lX11
+  TAMBORELLE_LATENCY_INNER=1 exec xvfb-run -a -s "-noreset -screen 0 1600x1000x24" "$0" "$build"
+fi
+
+cores=${CORES:-0-3}
+rows=${ROWS:-3}
+samples=${SAMPLES:-200}
+interval=${INTERVAL:-8}
+pressure=${PRESSURE:-0.15}
+threads=$(taskset -c "$cores" nproc)
+work=$(mktemp -d)
+trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+home=$work/home
+mkdir -p "$home"
+
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) processors; the program on cores $cores)"
+env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work" TAMBORELLE_TEST_INPUT="$work/pen.sock" \
+  TAMBORELLE_PACKAGE_DIR="$root/assets" QT_XCB_GL_INTEGRATION=xcb_egl LIBGL_ALWAYS_SOFTWARE=1 \
+  LP_NUM_THREADS="$threads" taskset -c "$cores" "$build/src/tamborelle" >"$work/log.txt" 2>&1 &
+pid=$!
+window=""
+for _ in $(seq 1 600); do
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+[ -n "$window" ] || { echo "no window"; cat "$work/log.txt"; exit 1; }
+xdotool windowsize "$window" 1280 800 windowmove "$window" 0 0
+xdotool mousemove 1590 990
+# Ready when the page's middle is paper and the process has been quiet for 5 s.
+hz=$(getconf CLK_TCK)
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+quiet=0
+last=$(ticks)
+for _ in $(seq 1 600); do
+  sleep 0.5
+  now=$(ticks)
+  if [ $((now - last)) -le $((hz / 100)) ]; then quiet=$((quiet + 1)); else quiet=0; fi
+  last=$now
+  [ $quiet -ge 10 ] && break
+done
+echo "first-start page, idle: peak rss $(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status") MiB," \
+  "rss now $(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status") MiB"
+
+ys=$(for row in $(seq 1 "$rows"); do echo $((800 * row / (rows + 1))); done | paste -sd,)
+"$build/compare/stroke_latency_probe" "$work/pen.sock" 0 0 256 1024 "$ys" "$samples" "$interval" "$pressure" \
+  >"$work/latency.txt"
+import -window root /tmp/stroke_latency.png 2>/dev/null || true
+never=$(grep -c never "$work/latency.txt" || true)
+grep -v never "$work/latency.txt" | sort -g >"$work/sorted.txt"
+count=$(wc -l <"$work/sorted.txt")
+pick() { awk -v q="$1" -v n="$count" 'NR == int((n - 1) * q) + 1 { print; exit }' "$work/sorted.txt"; }
+echo "$count samples shown ($never never within 1 s), ${interval} ms apart, pressure $pressure"
+echo "latency from the socket to the screen: p50 $(pick 0.5) ms, p90 $(pick 0.9) ms, p99 $(pick 0.99) ms," \
+  "max $(tail -1 "$work/sorted.txt") ms (two 60 Hz frames: 33.3 ms)"
+echo "peak rss after the strokes: $(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status") MiB"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
