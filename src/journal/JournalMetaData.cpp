@@ -241,6 +241,9 @@ platform::Task<std::vector<std::uint8_t>> Journal::OpenMetaDataFileAsync() {
     // A save cut short after its intent record was whole is finished first;
     // one cut short before that left the last save's files as they were.
     platform::RecoverInterruptedSave(folder_);
+    // Then the temporary files of saves cut short before their commit go.
+    const platform::TemporaryName metadataTemporary[] = {{kMetaDataTemporaryFileName, kMetaDataFileName}};
+    platform::RemoveLeftoverTemporaryFiles(folder_, metadataTemporary);
     const std::filesystem::path current = folder_ / kMetaDataFileName;
     platform::OpenResult opened = platform::OpenFileForReading(current);
     if (opened.error == platform::SystemError::kFileNotFound) {
