@@ -259,6 +259,8 @@ TEST_F(JournalSaveKillTest, DISABLED_ChildSavesTheNewContent) {
     if (folder == nullptr || savePath == nullptr) {
         GTEST_SKIP() << "only run as the crash test's child";
     }
+    // The fixture's own folder is not used (and a killed child leaves nothing).
+    std::filesystem::remove_all(folder_);
     folder_ = folder;
     const std::shared_ptr<Journal> journal = Load();
     ASSERT_TRUE(journal->IsReady());
@@ -395,6 +397,15 @@ TEST_F(JournalSaveKillTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
         newSeen += loaded.Is(kNew) ? 1 : 0;
         EXPECT_FALSE(std::filesystem::exists(folder_ / platform::kSaveIntentFileName))
             << "the load left the save-intent record";
+        // Nor a temporary file of the cut save beside the file it was to replace.
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            const std::string final = name == kMetaDataTemporaryFileName ? std::string(kMetaDataFileName)
+                                      : name.starts_with("temp")         ? name.substr(4)
+                                                                         : std::string();
+            EXPECT_TRUE(final.empty() || !std::filesystem::exists(folder_ / final))
+                << "the load left " << name;
+        }
     };
     for (int round = 0; round < kRounds; ++round) {
         // The save paths take turns.
