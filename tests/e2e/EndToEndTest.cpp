@@ -376,20 +376,29 @@ enum class Ending { kCloseButton, kSigterm };
 
 // What the sessions of a test do: the strokes each paints (fractions of the
 // page's height), whether the periodic save writes the first before the
-// second is painted, and how each session ends. Every session first checks
-// that the strokes of the sessions before are on the screen.
+// second is painted, how each session ends, and after which session the page
+// gets a second, blank layer that becomes its current one. Every session
+// first checks that the strokes of the sessions before are on the screen.
 struct SessionPlan {
     std::vector<std::vector<double>> strokes;
     bool periodicSaveBetween = false;
     Ending ending = Ending::kCloseButton;
+    std::optional<std::size_t> layerAddedAfter = std::nullopt;
+};
+
+// A stroke painted: its place (a fraction of the page's height) and its layer.
+struct PaintedStroke {
+    double fraction = 0;
+    std::size_t layer = 0;
 };
 
 class KeepingStrokesTest : public EndToEndTest {
   protected:
     // Runs the sessions, then one more that shows every stroke, and checks
-    // that every stroke is in the journal's layer file.
+    // that every stroke is in the file of its layer and in no other.
     void Run(const SessionPlan& plan) {
-        std::vector<double> painted;
+        std::vector<PaintedStroke> painted;
+        std::size_t layers = 1;
         PageRect page;
         for (std::size_t session = 0; session <= plan.strokes.size(); ++session) {
             SCOPED_TRACE("session " + std::to_string(session + 1));
@@ -403,12 +412,12 @@ class KeepingStrokesTest : public EndToEndTest {
             const auto rowOf = [&](double fraction) {
                 return page.top + static_cast<int>(fraction * page.Height());
             };
-            const auto shows = [&](const std::vector<double>& strokes) {
+            const auto shows = [&](const std::vector<PaintedStroke>& strokes) {
                 return [&, strokes](const Screen& s) {
                     std::string p;
                     std::vector<std::pair<int, int>> rows;
-                    for (const double fraction : strokes) {
-                        const int y = rowOf(fraction);
+                    for (const PaintedStroke& stroke : strokes) {
+                        const int y = rowOf(stroke.fraction);
                         for (int x = x0 + 20; x <= x1 - 20; x += 30) {
                             if (!PaintedNear(s, x, y)) {
                                 p += "no paint at " + std::to_string(x) + ", " + std::to_string(y) + "; ";
@@ -434,11 +443,11 @@ class KeepingStrokesTest : public EndToEndTest {
             }
             for (std::size_t i = 0; i < plan.strokes[session].size(); ++i) {
                 if (i > 0 && plan.periodicSaveBetween) {
-                    WaitForStrokesInTheLayerFile(painted);
+                    WaitForStrokesInTheLayerFiles(painted, layers);
                 }
                 const double fraction = plan.strokes[session][i];
                 MouseDrag(x0, x1, rowOf(fraction));
-                painted.push_back(fraction);
+                painted.push_back({fraction, layers - 1});
                 ASSERT_EQ(PollScreen(Png(name + "-stroke-" + std::to_string(i)), shows(painted)), "");
             }
             if (plan.ending == Ending::kSigterm) {
@@ -451,38 +460,53 @@ class KeepingStrokesTest : public EndToEndTest {
                 ASSERT_TRUE(code.has_value()) << "the program did not exit after the close request";
                 EXPECT_EQ(*code, 0) << ReadFile(Log());
             }
-        }
-        EXPECT_EQ(MissingFromTheLayerFile(painted), "");
-    }
-
-    // The strokes (fractions of the page's height on the screen) not found in
-    // the journal's layer file, as text.
-    std::string MissingFromTheLayerFile(const std::vector<double>& strokes) {
-        const fs::path journal = OnlyJournal(Data());
-        const std::optional<SavedPage> saved = journal.empty() ? std::nullopt : ReadSavedPage(journal);
-        if (!saved || saved->layerFiles.size() != 1) {
-            return "no journal with one layer was saved";
-        }
-        std::string missing;
-        for (const double fraction : strokes) {
-            const int row = static_cast<int>(fraction * saved->height);
-            if (!LayerFileHasStrokeAt(saved->layerFiles[0], *saved, row)) {
-                missing += "the stroke at page row " + std::to_string(row) + " is not in " +
-                           saved->layerFiles[0].filename().string() + "; ";
+            if (plan.layerAddedAfter == session) {
+                const fs::path journal = OnlyJournal(Data());
+                ASSERT_FALSE(journal.empty());
+                ASSERT_EQ(Shell("python3 " +
+                                test::ShellQuote(std::string(TAMBORELLE_SOURCE_DIR) +
+                                                 "/tests/e2e/add_blank_layer.py") +
+                                " " + test::ShellQuote(journal.string()) + " && echo added"),
+                          "added\n");
+                ++layers;
             }
         }
-        return missing;
+        EXPECT_EQ(LayerFilesDiffer(painted, layers), "");
+    }
+
+    // How the journal's layer files differ from the strokes (fractions of the
+    // page's height on the screen, by layer): a stroke missing from its
+    // layer's file or found in another's, as text.
+    std::string LayerFilesDiffer(const std::vector<PaintedStroke>& strokes, std::size_t layers) {
+        const fs::path journal = OnlyJournal(Data());
+        const std::optional<SavedPage> saved = journal.empty() ? std::nullopt : ReadSavedPage(journal);
+        if (!saved || saved->layerFiles.size() != layers) {
+            return "no journal with " + std::to_string(layers) + " layers was saved";
+        }
+        std::string differ;
+        for (const PaintedStroke& stroke : strokes) {
+            const int row = static_cast<int>(stroke.fraction * saved->height);
+            for (std::size_t layer = 0; layer < layers; ++layer) {
+                const fs::path& file = saved->layerFiles[layer];
+                if (LayerFileHasStrokeAt(file, *saved, row) != (layer == stroke.layer)) {
+                    differ += "the stroke at page row " + std::to_string(row) +
+                              (layer == stroke.layer ? " is not in " : " is in ") + file.filename().string() +
+                              "; ";
+                }
+            }
+        }
+        return differ;
     }
 
     // Waits, touching nothing, until the periodic save has written the strokes.
-    void WaitForStrokesInTheLayerFile(const std::vector<double>& strokes) {
+    void WaitForStrokesInTheLayerFiles(const std::vector<PaintedStroke>& strokes, std::size_t layers) {
         const auto until = std::chrono::steady_clock::now() + test::kStartupLimit;
-        std::string missing = MissingFromTheLayerFile(strokes);
-        while (!missing.empty() && std::chrono::steady_clock::now() < until) {
+        std::string differ = LayerFilesDiffer(strokes, layers);
+        while (!differ.empty() && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(1s);
-            missing = MissingFromTheLayerFile(strokes);
+            differ = LayerFilesDiffer(strokes, layers);
         }
-        EXPECT_EQ(missing, "") << "the periodic save did not write the strokes";
+        EXPECT_EQ(differ, "") << "the periodic save did not write the strokes";
     }
 };
 
@@ -502,6 +526,13 @@ TEST_F(KeepingStrokesTest, EachSessionsStrokeIsKeptAfterSIGTERM) {
 // is on the screen and in the layer file at the next start.
 TEST_F(KeepingStrokesTest, AStrokeAfterThePeriodicSaveIsKept) {
     Run({.strokes = {{0.25, 0.5}}, .periodicSaveBetween = true, .ending = Ending::kCloseButton});
+}
+
+// A page of two layers: a stroke on the first, then, on the second added
+// above it, one stroke in each of two sessions; every stroke is on the
+// screen and in its own layer's file only.
+TEST_F(KeepingStrokesTest, StrokesOnTwoLayersAreKeptEachInItsLayer) {
+    Run({.strokes = {{0.2}, {0.45}, {0.7}}, .ending = Ending::kCloseButton, .layerAddedAfter = 0});
 }
 
 // Where the two-finger pan is expected to take the page, in screen pixels, and
