@@ -336,6 +336,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void StopViewAnimations(bool complete);
     void RestoreCurrentPageResidency();
     void EnterPageEditing();
+    // The current page's placement in the view and its palette colours into
+    // the page (the journal marked modified when they changed).
+    void StoreCurrentPageViewState();
+    // The same, then the page's files and the metadata saved in the background.
     void SaveCurrentPageState(bool first, bool second);
     void ThreadSafeUpdateSelectJournal();
     void ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds);

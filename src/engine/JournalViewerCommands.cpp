@@ -331,7 +331,10 @@ void JournalViewer::AutoSaveJournals() {
 }
 
 bool JournalViewer::SaveAllJournals() {
-    SaveCurrentPageState(true, true);
+    // Every page of a journal, the current one with them, is saved below in
+    // one transaction of its folder: a page saved on its own here first would
+    // commit its files apart from the others'.
+    StoreCurrentPageViewState();
     std::vector<std::shared_ptr<Journal>> journals = journals_->Journals();
     if (journals.empty()) {
         return true;

@@ -112,6 +112,13 @@ void JournalViewer::CommitToolAndSavePage() {
 }
 
 void JournalViewer::SaveCurrentPageState(bool first, bool second) {
+    StoreCurrentPageViewState();
+    if (currentJournal_ && currentPage_) {
+        currentJournal_->SavePage(currentPage_, first, second, hub_->Device().ImmediateContext());
+    }
+}
+
+void JournalViewer::StoreCurrentPageViewState() {
     const std::shared_ptr<Journal> journal = currentJournal_;
     const std::shared_ptr<TamborelleDocument> page = currentPage_;
     if (!journal || !page) {
@@ -138,7 +145,6 @@ void JournalViewer::SaveCurrentPageState(bool first, bool second) {
             }
         }
     }
-    journal->SavePage(page, first, second, hub_->Device().ImmediateContext());
 }
 
 void JournalViewer::ShowJournalsView() {

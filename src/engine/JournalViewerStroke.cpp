@@ -136,24 +136,25 @@ class JournalStrokePage final : public StrokePageLink {
         committed_ = true;
     }
 
-    // The first dab: a blank layer stops being blank now, not at the commit.
-    // The compositor leaves a blank layer out, so a frame drawn between the
-    // stroke's GPU work and its commit (the render thread runs that work, the
-    // commit follows on the interface thread) composited the stroke's region
-    // without the stroke and used up its dirty rectangle: the first stroke on
-    // a new page stayed unseen, or showed only its later part, until something
-    // else redrew it. The CPU copy is still the picture before the stroke (the
-    // blank fill), which the undo step captures as before.
+    // The first dab is the stroke's write mark: from here the GPU copy is the
+    // picture, the backing file is stale and the modification count has
+    // moved, so every save path writes the layer again once the undo step has
+    // captured the stroke (no save can finish while the edit is open: the CPU
+    // copy is not current). A blank layer stops being blank now, not at the
+    // commit: the compositor leaves a blank layer out, so a frame drawn between
+    // the stroke's GPU work and its commit (the render thread runs that work,
+    // the commit follows on the interface thread) would composite the
+    // stroke's region without the stroke and use up its dirty rectangle. The
+    // CPU copy is still the picture before the stroke, which the undo step
+    // captures as before.
     void MarkLayerWrittenOnGPU() override {
         if (!image_ || !editOpen_) {
             return;
         }
         std::lock_guard gpu(hub_->Device().GPUMutex());
         std::lock_guard imageLock(image_->Mutex());
-        if (image_->IsBlank()) {
-            image_->Move(residency::kPaintedOver);
-            clearedBlank_ = true;
-        }
+        clearedBlank_ = clearedBlank_ || image_->IsBlank();
+        image_->DidWriteOnGPU(false);
     }
     void MarkModified() override { journal_->MarkModified(); }
     void ClearLayerOpaqueFlag() override {

@@ -618,8 +618,23 @@ void Journal::SavePage(const PagePtr& page, bool inPlace, bool option,
     RetryReadBacks(actions, waiting, context, inPlace);
     // The metadata goes last: it describes the files written before it.
     WaitForRunningMetadataSave();
-    AddMetadataSaveAction(actions, false);
-    RunContextsFireForget(std::move(actions));
+    CoroutineContextList commit;
+    AddMetadataSaveAction(commit, false);
+    if (actions.empty() && commit.empty()) {
+        return;
+    }
+    // The page's actions keep their order (its composite after its layers).
+    CoroutineContextList pageActions;
+    if (!actions.empty()) {
+        pageActions.push_back(std::make_shared<ContextSequence>(std::move(actions)));
+    }
+    platform::FireForget(
+        [](std::shared_ptr<Journal> journal, CoroutineContextList files,
+           CoroutineContextList metadata) -> platform::Task<void> {
+            co_await journal->RunInOneTransactionAsync(std::move(files), std::move(metadata));
+            journal->NoteSaveOutcome();
+        }(shared_from_this(), std::move(pageActions), std::move(commit)),
+        "Journal::SavePage");
 }
 
 }  // namespace tamborelle

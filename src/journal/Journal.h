@@ -84,9 +84,10 @@ class ToastPoster {
                                         const std::u16string& secondLine) = 0;
 };
 
-// The poster every journal reports its save failures through (none: not shown).
+// The poster every journal reports its save failures through (none: standard error).
 void SetJournalToastPoster(std::shared_ptr<ToastPoster> poster);
-// Shows the two lines through that poster; nothing without one.
+// Shows the two lines through that poster; without one, writes them to
+// standard error as "tamborelle: <first>: <second>".
 void PostJournalToast(const std::u16string& firstLine, const std::u16string& secondLine);
 
 // The queued metadata save of one journal.
@@ -271,10 +272,10 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void DeleteFilesFireForget();
     // Empties the journal, marks it deleted and removes its folder; a failed removal raises.
     platform::Task<void> DeleteJournalFolderAsync();
-    // After a save list ran: a save that failed kSaveFailuresBeforeNotice times
-    // in a row is shown once (through the toast poster) until a save succeeds.
+    // After a save list ran: a failed save is reported at once, by the
+    // journal's title and what was not written (PostJournalToast), and not
+    // again until a save succeeds.
     void NoteSaveOutcome();
-    static constexpr int kSaveFailuresBeforeNotice = 2;
 
     // ---- The metadata file ----
     // The header and every page's record into the writer's buffer.

@@ -288,6 +288,9 @@ platform::Task<std::vector<std::uint8_t>> Journal::OpenMetaDataFileAsync() {
     // A save cut short after its intent record was whole is finished first;
     // one cut short before that left the last save's files as they were.
     platform::RecoverInterruptedSave(folder_);
+    // Then the temporary files of saves cut short before their commit go.
+    const platform::TemporaryName metadataTemporary[] = {{kMetaDataTemporaryFileName, kMetaDataFileName}};
+    platform::RemoveLeftoverTemporaryFiles(folder_, metadataTemporary);
     const std::filesystem::path current = folder_ / kMetaDataFileName;
     const std::uint64_t limit = MetaDataFileByteLimit(gpuResources_);
     platform::WholeFileResult read = platform::ReadBoundedFile(current, limit, platform::Links::Refuse);

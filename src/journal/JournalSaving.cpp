@@ -1,10 +1,13 @@
 // Saving a journal: the automatic saves, the complete save, save-all, the
 // save-failure notice, and the removal of a journal's files.
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "core/files/ErrorCodes.h"
 #include "core/files/TamborelleExceptions.h"
+#include "core/files/UTF16Text.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/PageFileActions.h"
@@ -42,10 +45,7 @@ std::int32_t PageSaveError(const Journal::PagePtr& page) {
     if (page->GetUndoSupervisor() && page->GetUndoSupervisor()->SaveErrorCode() != 0) {
         return page->GetUndoSupervisor()->SaveErrorCode();
     }
-    if (page->GetLayerStack() && !page->GetLayerStack()->HasNoFileErrors()) {
-        return StorageError::kUnknown;
-    }
-    return 0;
+    return page->GetLayerStack() ? page->GetLayerStack()->FirstSaveError() : 0;
 }
 
 }  // namespace
@@ -58,14 +58,22 @@ void SetJournalToastPoster(std::shared_ptr<ToastPoster> poster) {
 void PostJournalToast(const std::u16string& firstLine, const std::u16string& secondLine) {
     if (const std::shared_ptr<ToastPoster> poster = CurrentToastPoster()) {
         poster->ThreadSafeDisplayToast(firstLine, secondLine);
+        return;
     }
+    const std::string text = "tamborelle: " + UTF16ToUTF8(firstLine) +
+                             (secondLine.empty() ? std::string() : ": " + UTF16ToUTF8(secondLine)) + "\n";
+    std::fputs(text.c_str(), stderr);
 }
 
 void Journal::NoteSaveOutcome() {
     std::int32_t code = metadataWriteStatus_.load();
+    std::u16string what = u"its list of pages was not written: ";
     if (code == 0) {
+        std::uint32_t number = 0;
         for (const PagePtr& page : PagesSnapshot()) {
+            ++number;
             if ((code = PageSaveError(page)) != 0) {
+                what = u"page " + UTF8ToUTF16(std::to_string(number)) + u" was not written: ";
                 break;
             }
         }
@@ -75,17 +83,16 @@ void Journal::NoteSaveOutcome() {
         saveFailureShown_.exchange(false);
         return;
     }
-    if (failedSaves_.fetch_add(1) + 1 < kSaveFailuresBeforeNotice || saveFailureShown_.exchange(true)) {
+    failedSaves_.fetch_add(1);
+    if (saveFailureShown_.exchange(true)) {
         return;
     }
-    if (const std::shared_ptr<ToastPoster> poster = CurrentToastPoster()) {
-        std::u16string journalName;
-        {
-            std::lock_guard lock(journalLock_);
-            journalName = name_;
-        }
-        poster->ThreadSafeDisplayToast(u"\"" + journalName + u"\" could not be saved", IOErrorText(code));
+    std::u16string journalName;
+    {
+        std::lock_guard lock(journalLock_);
+        journalName = name_;
     }
+    PostJournalToast(u"\"" + journalName + u"\" could not be saved", what + IOErrorText(code));
 }
 
 platform::Task<void> Journal::RunInOneTransactionAsync(CoroutineContextList pageActions,

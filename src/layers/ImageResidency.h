@@ -101,8 +101,7 @@ inline constexpr ResidencyMove kAbandonEdit{"AbandonEdit", R::EditOpen, R::None,
                                             R::CPU};
 // Given up with no CPU copy to go back to.
 inline constexpr ResidencyMove kDropEdit{"DropEdit", R::None, R::None, R::EditOpen, R::None};
-// Painting marks of a caller that keeps its own account of the blank picture.
-inline constexpr ResidencyMove kPaintedOver{"PaintedOver", R::None, R::None, R::Blank, R::None};
+// An abandoned stroke's blank picture back (its write mark had cleared it).
 inline constexpr ResidencyMove kBlankAgain{"BlankAgain", R::None, R::None, R::None, R::Blank};
 // The copies freed: only where the picture is kept elsewhere.
 inline constexpr ResidencyMove kFreed{"Freed", R::None, R::Blank | R::File, R::CPU | R::GPU, R::None};

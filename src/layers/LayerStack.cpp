@@ -603,6 +603,26 @@ bool LayerStack::HasNoFileErrors() {
     return true;
 }
 
+std::int32_t LayerStack::FirstSaveError() {
+    std::lock_guard lock(mutex);
+    if (composite && composite->SaveError() != 0) {
+        return composite->SaveError();
+    }
+    for (const std::shared_ptr<PixelLayer>& layer : layers) {
+        std::lock_guard layerLock(layer->LayerMutex());
+        if (layer->Image() && layer->Image()->SaveError() != 0) {
+            return layer->Image()->SaveError();
+        }
+    }
+    if (selectionMask) {
+        std::lock_guard maskLock(selectionMask->Mutex());
+        if (selectionMask->MaskImage() && selectionMask->MaskImage()->SaveError() != 0) {
+            return selectionMask->MaskImage()->SaveError();
+        }
+    }
+    return 0;
+}
+
 bool LayerStack::FitsGPUBudget(std::int32_t& excess) {
     std::lock_guard lock(mutex);
     if (!gpuResources) {

@@ -200,6 +200,9 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     bool IsLoadingOrSavingLocked();
     bool NeedsSave();
     bool HasNoFileErrors();
+    // The storage code of the last save of the first image (composite, layers,
+    // selection mask) whose save failed; 0 when none did.
+    std::int32_t FirstSaveError();
     // Whether the layer count is at most the GPU's resident limit for this page;
     // excess gets the count above the first limit (left alone otherwise, and
     // without GPU resources, which give false).

@@ -220,7 +220,10 @@ void PixelLayer::GetLayerRecord(LayerRecord& out) {
     out.Name = name_;
     out.IsVisible = isVisible_;
     out.IsBlank = image_ && image_->IsBlank();
-    out.IsSaved = image_ && (image_->IsBackingFileCurrent() || !image_->NeedsBackingstoreSave(true));
+    // A layer whose latest pixels are not written yet (its page was busy, or
+    // the write failed) keeps the whole file of its last save: the record
+    // names it, so a load shows that picture rather than a blank layer.
+    out.IsSaved = image_ && (image_->HasBackingFile() || !image_->NeedsBackingstoreSave(true));
     out.IsOpaque = image_ && image_->IsOpaque();
 }
 

@@ -144,6 +144,8 @@ bool UndoSupervisor::CaptureTiles(UndoRecord& record, const std::shared_ptr<Virt
     std::vector<TileRect> positions;
     tiles.ListTiles(listed, positions, stagingWidth);
     if (listed.empty()) {
+        // Nothing of the page changed: the CPU copy from before is the picture.
+        editEnd.allRefreshed = true;
         return false;
     }
     // Pixels that are only in a file or on the CPU go to the GPU first, so that the
@@ -230,7 +232,7 @@ bool UndoSupervisor::CaptureLayerTiles(UndoRecord& record, const LayerRef& layer
                                        const std::shared_ptr<GPUContext>& context,
                                        const DirtyTileBitmap& tiles, std::vector<TileRect>& list,
                                        std::uint64_t timeStamp) {
-    if (tiles.Empty() || !layer) {
+    if (!layer) {
         return false;
     }
     std::shared_ptr<VirtualCPUGPUImage> image;
@@ -238,6 +240,9 @@ bool UndoSupervisor::CaptureLayerTiles(UndoRecord& record, const LayerRef& layer
         std::lock_guard lock(layer->Mutex());
         image = layer->Image();
     }
+    // Also without tiles (a stroke whose dabs all missed the page): the capture
+    // ends the layer's open edit, or it would stay open and keep the layer's
+    // CPU copy from ever being current, and its pixels from being saved.
     return CaptureTiles(record, image, context, tiles, list, layer->LayerId, kUndoTileLayer, false,
                         timeStamp);
 }

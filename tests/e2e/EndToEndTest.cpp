@@ -395,6 +395,235 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
     EXPECT_NE(rewritten.find("<LeashInUse>true</LeashInUse>"), std::string::npos) << rewritten;
 }
 
+// The saved page of a journal folder as the independent reader of the
+// metadata file finds it: its size, its row stride and its layer files.
+struct SavedPage {
+    int width = 0;
+    int height = 0;
+    int rowStride = 0;
+    std::vector<fs::path> layerFiles;
+};
+
+std::optional<SavedPage> ReadSavedPage(const fs::path& journal) {
+    const std::string printed =
+        Shell("python3 " +
+              test::ShellQuote(std::string(TAMBORELLE_SOURCE_DIR) + "/tools/read-journal-metadata.py") + " " +
+              test::ShellQuote((journal / "JournalMetaData.mta").string()) +
+              " | python3 -c 'import json, sys; p = json.load(sys.stdin)[\"pages\"][0]; "
+              "print(p[\"id\"], p[\"width\"], p[\"height\"], p[\"rowStride\"], "
+              "*[l[\"id\"] for l in p[\"layers\"]])' 2>/dev/null");
+    std::istringstream in(printed);
+    int pageId = 0;
+    SavedPage page;
+    if (!(in >> pageId >> page.width >> page.height >> page.rowStride)) {
+        return std::nullopt;
+    }
+    for (long long layerId = 0; in >> layerId;) {
+        page.layerFiles.push_back(journal /
+                                  (std::to_string(pageId) + "_" + std::to_string(layerId) + ".raw"));
+    }
+    return page;
+}
+
+// The one journal folder under the data folder (empty when there is none or more).
+fs::path OnlyJournal(const fs::path& data) {
+    fs::path found;
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(data / "Journals", error)) {
+        if (entry.is_directory()) {
+            found = entry.path();
+            ++count;
+        }
+    }
+    return count == 1 ? found : fs::path();
+}
+
+// Whether the layer file holds paint (alpha above 40) within 6 rows of the
+// page row and across the middle third of the page, as a drag there leaves it.
+bool LayerFileHasStrokeAt(const fs::path& file, const SavedPage& page, int row) {
+    const std::string bytes = ReadFile(file);
+    if (bytes.size() != static_cast<std::size_t>(page.rowStride) * static_cast<std::size_t>(page.height)) {
+        return false;
+    }
+    for (int y = std::max(0, row - 6); y <= std::min(page.height - 1, row + 6); ++y) {
+        int painted = 0;
+        for (int x = page.width * 2 / 5; x < page.width * 3 / 5; ++x) {
+            const std::size_t at =
+                static_cast<std::size_t>(y) * page.rowStride + static_cast<std::size_t>(x) * 4 + 3;
+            painted += static_cast<unsigned char>(bytes[at]) > 40 ? 1 : 0;
+        }
+        if (painted > page.width / 10) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How a session of the program ends.
+enum class Ending { kCloseButton, kSigterm };
+
+// What the sessions of a test do: the strokes each paints (fractions of the
+// page's height), whether the periodic save writes the first before the
+// second is painted, how each session ends, and after which session the page
+// gets a second, blank layer that becomes its current one. Every session
+// first checks that the strokes of the sessions before are on the screen.
+struct SessionPlan {
+    std::vector<std::vector<double>> strokes;
+    bool periodicSaveBetween = false;
+    Ending ending = Ending::kCloseButton;
+    std::optional<std::size_t> layerAddedAfter = std::nullopt;
+};
+
+// A stroke painted: its place (a fraction of the page's height) and its layer.
+struct PaintedStroke {
+    double fraction = 0;
+    std::size_t layer = 0;
+};
+
+class KeepingStrokesTest : public EndToEndTest {
+  protected:
+    // Runs the sessions, then one more that shows every stroke, and checks
+    // that every stroke is in the file of its layer and in no other.
+    void Run(const SessionPlan& plan) {
+        std::vector<PaintedStroke> painted;
+        std::size_t layers = 1;
+        PageRect page;
+        for (std::size_t session = 0; session <= plan.strokes.size(); ++session) {
+            SCOPED_TRACE("session " + std::to_string(session + 1));
+            const std::string name = "session-" + std::to_string(session + 1);
+            Program program(TAMBORELLE_PROGRAM, Options());
+            const std::optional<Started> started = StartAndWaitForPage(program, name);
+            ASSERT_TRUE(started.has_value());
+            page = started->page;
+            const int x0 = page.left + page.Width() / 5;
+            const int x1 = page.right - page.Width() / 5;
+            const auto rowOf = [&](double fraction) {
+                return page.top + static_cast<int>(fraction * page.Height());
+            };
+            const auto shows = [&](const std::vector<PaintedStroke>& strokes) {
+                return [&, strokes](const Screen& s) {
+                    std::string p;
+                    std::vector<std::pair<int, int>> rows;
+                    for (const PaintedStroke& stroke : strokes) {
+                        const int y = rowOf(stroke.fraction);
+                        for (int x = x0 + 20; x <= x1 - 20; x += 30) {
+                            if (!PaintedNear(s, x, y)) {
+                                p += "no paint at " + std::to_string(x) + ", " + std::to_string(y) + "; ";
+                                break;
+                            }
+                        }
+                        rows.emplace_back(y - 30, y + 30);
+                    }
+                    return p + PaintOutside(s, page, rows);
+                };
+            };
+            EXPECT_EQ(PollScreen(Png(name + "-shown"), shows(painted)), "") << "stderr: " << ReadFile(Log());
+            if (session == plan.strokes.size()) {
+                const std::optional<int> code = program.SignalAndWait(SIGTERM);
+                ASSERT_TRUE(code.has_value());
+                EXPECT_EQ(*code, 0);
+                break;
+            }
+            // The busy spinner counts as paint off the strokes: once the page
+            // showed only the earlier strokes it takes new ones.
+            if (painted.empty()) {
+                ASSERT_EQ(WaitUntilAllPaper(Png(name + "-ready"), page), "") << "the page was not ready";
+            }
+            for (std::size_t i = 0; i < plan.strokes[session].size(); ++i) {
+                if (i > 0 && plan.periodicSaveBetween) {
+                    WaitForStrokesInTheLayerFiles(painted, layers);
+                }
+                const double fraction = plan.strokes[session][i];
+                MouseDrag(x0, x1, rowOf(fraction));
+                painted.push_back({fraction, layers - 1});
+                ASSERT_EQ(PollScreen(Png(name + "-stroke-" + std::to_string(i)), shows(painted)), "");
+            }
+            if (plan.ending == Ending::kSigterm) {
+                const std::optional<int> code = program.SignalAndWait(SIGTERM);
+                ASSERT_TRUE(code.has_value()) << "the program did not end on SIGTERM";
+                EXPECT_EQ(*code, 0) << ReadFile(Log());
+            } else {
+                ASSERT_TRUE(test::SendCloseRequest(started->window));
+                const std::optional<int> code = program.WaitForExit();
+                ASSERT_TRUE(code.has_value()) << "the program did not exit after the close request";
+                EXPECT_EQ(*code, 0) << ReadFile(Log());
+            }
+            if (plan.layerAddedAfter == session) {
+                const fs::path journal = OnlyJournal(Data());
+                ASSERT_FALSE(journal.empty());
+                ASSERT_EQ(Shell("python3 " +
+                                test::ShellQuote(std::string(TAMBORELLE_SOURCE_DIR) +
+                                                 "/tests/e2e/add_blank_layer.py") +
+                                " " + test::ShellQuote(journal.string()) + " && echo added"),
+                          "added\n");
+                ++layers;
+            }
+        }
+        EXPECT_EQ(LayerFilesDiffer(painted, layers), "");
+    }
+
+    // How the journal's layer files differ from the strokes (fractions of the
+    // page's height on the screen, by layer): a stroke missing from its
+    // layer's file or found in another's, as text.
+    std::string LayerFilesDiffer(const std::vector<PaintedStroke>& strokes, std::size_t layers) {
+        const fs::path journal = OnlyJournal(Data());
+        const std::optional<SavedPage> saved = journal.empty() ? std::nullopt : ReadSavedPage(journal);
+        if (!saved || saved->layerFiles.size() != layers) {
+            return "no journal with " + std::to_string(layers) + " layers was saved";
+        }
+        std::string differ;
+        for (const PaintedStroke& stroke : strokes) {
+            const int row = static_cast<int>(stroke.fraction * saved->height);
+            for (std::size_t layer = 0; layer < layers; ++layer) {
+                const fs::path& file = saved->layerFiles[layer];
+                if (LayerFileHasStrokeAt(file, *saved, row) != (layer == stroke.layer)) {
+                    differ += "the stroke at page row " + std::to_string(row) +
+                              (layer == stroke.layer ? " is not in " : " is in ") + file.filename().string() +
+                              "; ";
+                }
+            }
+        }
+        return differ;
+    }
+
+    // Waits, touching nothing, until the periodic save has written the strokes.
+    void WaitForStrokesInTheLayerFiles(const std::vector<PaintedStroke>& strokes, std::size_t layers) {
+        const auto until = std::chrono::steady_clock::now() + test::kStartupLimit;
+        std::string differ = LayerFilesDiffer(strokes, layers);
+        while (!differ.empty() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(1s);
+            differ = LayerFilesDiffer(strokes, layers);
+        }
+        EXPECT_EQ(differ, "") << "the periodic save did not write the strokes";
+    }
+};
+
+// Paint, close, start, paint again, close, start: both strokes are on the
+// screen and in the layer file (a stroke after the layer's first save once
+// reached only the composite and the history).
+TEST_F(KeepingStrokesTest, EachSessionsStrokeIsKeptAfterTheClose) {
+    Run({.strokes = {{0.25}, {0.5}}, .ending = Ending::kCloseButton});
+}
+
+// The same, each session ended by SIGTERM.
+TEST_F(KeepingStrokesTest, EachSessionsStrokeIsKeptAfterSIGTERM) {
+    Run({.strokes = {{0.25}, {0.5}}, .ending = Ending::kSigterm});
+}
+
+// The periodic save writes the first stroke; the second, painted after it,
+// is on the screen and in the layer file at the next start.
+TEST_F(KeepingStrokesTest, AStrokeAfterThePeriodicSaveIsKept) {
+    Run({.strokes = {{0.25, 0.5}}, .periodicSaveBetween = true, .ending = Ending::kCloseButton});
+}
+
+// A page of two layers: a stroke on the first, then, on the second added
+// above it, one stroke in each of two sessions; every stroke is on the
+// screen and in its own layer's file only.
+TEST_F(KeepingStrokesTest, StrokesOnTwoLayersAreKeptEachInItsLayer) {
+    Run({.strokes = {{0.2}, {0.45}, {0.7}}, .ending = Ending::kCloseButton, .layerAddedAfter = 0});
+}
+
 // Where the two-finger pan is expected to take the page, in screen pixels, and
 // how far from there it may land.
 constexpr int kPanX = 90;

@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "brushes/BrushPresetStore.h"
 #include "brushes/PaperTexture.h"
@@ -744,6 +747,96 @@ TEST_F(ViewerStroke, AStrokeMadeWhileThePeriodicSaveWritesThePageIsKept) {
     viewer_->Undo();
     DrawPageFrame();
     EXPECT_FALSE(ChangedRows(before, LayerPixels(), kPageHeight));
+}
+
+// A stroke painted after the layer's file was first written changes that file
+// at the next save, whichever path saves the page: the stroke is the layer's
+// write even when the layer was no longer blank and its file was current.
+TEST_F(ViewerStroke, EveryStrokeAfterASaveReachesTheLayerFileWhicheverPathSaves) {
+    const auto context = Hub().Device().ImmediateContext();
+    const std::shared_ptr<VirtualCPUGPUImage> image = viewer_->CurrentPage()->GetCurrentLayerImage();
+    ASSERT_TRUE(image);
+    const std::filesystem::path file = image->BackingFilePath();
+    // Until the layer's file holds its pixels and no save is left running
+    // (a path that never writes the layer fails below, at its rows).
+    const auto waitForSave = [&] {
+        EXPECT_TRUE(dispatcher_->RunUntil(
+            [&] {
+                return journal_->SavingFlag() == 0 && journal_->MetadataState() == 0 &&
+                       !journal_->HasPendingPageWork() && image->IsBackingFileCurrent() && !image->IsBusy();
+            },
+            std::chrono::seconds(60)));
+    };
+    const auto fileBytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto lineAt = [&](double y) {
+        const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+        std::vector<DoublePoint> line;
+        for (int i = 0; i <= 20; ++i) {
+            line.push_back(transform.PageToViewPoint({10.0 + 3.5 * i, y}));
+        }
+        return Drag(line);
+    };
+    // A save resumes parts of itself on the interface thread, which is this one.
+    const auto fullSave = [&] {
+        const platform::Task<void> save = journal_->SaveAsync(true, context);
+        ASSERT_TRUE(dispatcher_->RunUntil([&] { return save.IsDone(); }, std::chrono::seconds(60)));
+    };
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 3.0f; });
+    Stroke(Drag(Zigzag()));
+    fullSave();
+    waitForSave();
+    std::vector<std::uint8_t> saved = fileBytes();
+    ASSERT_FALSE(saved.empty()) << "the first save wrote no layer file";
+
+    struct SavePath {
+        const char* name;
+        std::function<void()> save;
+    };
+    const SavePath paths[] = {
+        {"the full save", fullSave},
+        // Asked again while it finds the page busy, as the program's timer asks.
+        {"the periodic save",
+         [&] {
+             ASSERT_TRUE(dispatcher_->RunUntil(
+                 [&] {
+                     if (journal_->SavingFlag() != 0) {
+                         return false;
+                     }
+                     if (image->IsBackingFileCurrent()) {
+                         return true;
+                     }
+                     journal_->AutoSaveFireForget(true, static_cast<std::int32_t>(ViewMode::PageEditing),
+                                                  context);
+                     return false;
+                 },
+                 std::chrono::seconds(60)));
+         }},
+        {"the page's save on leaving it",
+         [&] { journal_->SavePage(viewer_->CurrentPage(), true, true, context); }},
+    };
+    // Thin lines below the zigzag, one for each path; before each save a
+    // stroke that misses the page, which must not keep the line from the file.
+    int y = 48;
+    for (const SavePath& path : paths) {
+        SCOPED_TRACE(path.name);
+        Stroke(lineAt(y));
+        Stroke(lineAt(kPageHeight + 40.0));
+        path.save();
+        waitForSave();
+        const std::vector<std::uint8_t> now = fileBytes();
+        const auto rows = ChangedRows(saved, now, kPageHeight);
+        ASSERT_TRUE(rows) << "the stroke at row " << y << " never reached " << file;
+        EXPECT_LE(rows->first, y);
+        EXPECT_GE(rows->second, y);
+        EXPECT_GT(rows->first, y - 5) << "only the new line changed the file";
+        saved = now;
+        y += 6;
+    }
 }
 
 TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {

@@ -27,9 +27,10 @@ namespace {
 
 class CountingToasts final : public ToastPoster {
   public:
-    void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string&) override {
+    void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string& second) override {
         std::lock_guard lock(mutex);
         shown.push_back(first);
+        causes.push_back(second);
     }
     std::size_t Count() {
         std::lock_guard lock(mutex);
@@ -37,6 +38,7 @@ class CountingToasts final : public ToastPoster {
     }
     std::mutex mutex;
     std::vector<std::u16string> shown;
+    std::vector<std::u16string> causes;
 };
 
 class JournalMetaDataFileTest : public test::JournalTest {
@@ -245,7 +247,7 @@ TEST_F(JournalMetaDataFileTest, TheOldNameIsReadOnlyWhenTheCurrentFileIsMissing)
     EXPECT_EQ(none->LoadErrorCode(), StorageError::kFileNotPresent);
 }
 
-TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepeats) {
+TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownAtOnceButOnceWhileItRepeats) {
     auto toasts = std::make_shared<CountingToasts>();
     SetJournalToastPoster(toasts);
     MakeBook(1);
@@ -266,7 +268,12 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepea
     EXPECT_EQ(journal_->MetadataState(), 0);
     EXPECT_FALSE(journal_->IsSaved());
     EXPECT_EQ(ReadWholeFile(folder_ / kMetaDataFileName), saved);
-    EXPECT_EQ(toasts->Count(), 0u) << "one failure is not yet worth a notice";
+    ASSERT_EQ(toasts->Count(), 1u) << "a failed save is shown at once";
+    {
+        std::lock_guard lock(toasts->mutex);
+        EXPECT_EQ(toasts->shown[0], u"\"" + journal_->Name() + u"\" could not be saved");
+        EXPECT_EQ(toasts->causes[0], u"its list of pages was not written: storage is Full");
+    }
     failingSave();
     failingSave();
     EXPECT_EQ(toasts->Count(), 1u) << "repeated failures are shown once";
@@ -274,9 +281,9 @@ TEST_F(JournalMetaDataFileTest, AFailedSaveKeepsTheFileAndIsShownOnceWhenItRepea
     journal_->SetDpi(300);
     journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
     EXPECT_TRUE(journal_->IsSaved());
+    EXPECT_EQ(toasts->Count(), 1u);
     failingSave();
-    failingSave();
-    EXPECT_EQ(toasts->Count(), 2u) << "after a success, new failures are shown again";
+    EXPECT_EQ(toasts->Count(), 2u) << "after a success, a new failure is shown again";
     SetJournalToastPoster(nullptr);
 }
 

@@ -1,6 +1,9 @@
 // A whole journal save killed anywhere, and a full disk at each write of one:
 // afterwards the journal loads with the content of the last whole save or of
 // the new one, never with the page files of one and the metadata of the other.
+// The killed saves are those of a journal loaded from its saved files and
+// painted over as strokes paint (on the GPU, the undo step captured), saved as
+// the close does and as the periodic save does.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,12 +16,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "gpu/GPUTexture2D.h"
 #include "journal/JournalFixture.h"
 #include "journal/JournalMetaData.h"
+#include "layers/DirtyTileBitmap.h"
+#include "layers/UndoRecorder.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/StorageFaults.h"
@@ -30,8 +38,10 @@ extern char** environ;
 namespace tamborelle {
 namespace {
 
-// The child's folder, and the descriptor it reports on ('r' about to save, 'd' saved).
+// The child's folder, how it saves ("all" as the close does, "periodic"), and
+// the descriptor it reports on ('r' about to save, 'd' saved).
 constexpr char kChildFolderVariable[] = "TAMBORELLE_SAVE_CHILD_FOLDER";
+constexpr char kChildSaveVariable[] = "TAMBORELLE_SAVE_CHILD_PATH";
 constexpr int kChildReportFd = 3;
 
 // One whole state of the journal: every layer of every page filled with one
@@ -91,8 +101,36 @@ class JournalSaveCrashTest : public test::JournalTest {
         }
     }
 
-    // Turns the journal into content: the pages it lacks added with a second layer each.
-    void Become(Journal& journal, const Content& content) {
+    // Every layer of the page painted with value as a stroke paints it: into
+    // the GPU copy while the layer's edit is open, with the stroke's write
+    // mark, its undo step then captured through the journal.
+    void PaintAsStrokes(Journal& journal, const Journal::PagePtr& page, std::uint8_t value) {
+        MakeEditableOf(journal, page);
+        const std::shared_ptr<GPUContext> context = Hub().Device().ImmediateContext();
+        const std::size_t layers = Images(page).size();
+        for (std::size_t i = 0; i < layers; ++i) {
+            page->GetLayerStack()->SetCurrentLayerIndex(i);
+            const std::shared_ptr<VirtualCPUGPUImage> image = page->GetCurrentLayerImage();
+            ASSERT_NE(image, nullptr);
+            {
+                std::lock_guard gpu(Hub().Device().GPUMutex());
+                ASSERT_TRUE(image->OpenEdit(context));
+                const std::shared_ptr<GPUTexture2D> texture = image->GetGPUTextureForWriting(context);
+                ASSERT_NE(texture, nullptr);
+                const float v = static_cast<float>(value) / 255.0f;
+                texture->Clear(TRGBColor{v, v, v}, v, *context);
+                image->DidWriteOnGPU(false);
+            }
+            DirtyTileBitmap tiles;
+            tiles.Init(image->Width(), image->Height(), kUndoTileWidth, kUndoTileHeight);
+            tiles.MarkAll();
+            journal.CommitStroke(page, tiles, 1, UndoRecordKind::kLayerPixels, context);
+        }
+    }
+
+    // Turns the journal into content: the pages it lacks added with a second
+    // layer each, every layer written on the CPU or painted as strokes.
+    void Become(Journal& journal, const Content& content, bool asStrokes = false) {
         while (journal.PageCount() < content.pages) {
             const std::size_t before = journal.PageCount();
             journal.AddPage();
@@ -104,7 +142,11 @@ class JournalSaveCrashTest : public test::JournalTest {
             ASSERT_TRUE(journal.AddLayer(page, layerId, u"upper", position));
         }
         for (const auto& page : journal.PagesSnapshot()) {
-            Fill(journal, page, content.value);
+            if (asStrokes) {
+                PaintAsStrokes(journal, page, content.value);
+            } else {
+                Fill(journal, page, content.value);
+            }
         }
         journal.SetDpi(content.dpi);
     }
@@ -172,19 +214,19 @@ class JournalSaveCrashTest : public test::JournalTest {
     }
 
     // The test program itself, running only the child below on folder_.
-    pid_t StartChild(int reportFd) {
+    pid_t StartChild(int reportFd, const std::string& savePath) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, reportFd, kChildReportFd);
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {
-            if (std::strncmp(*e, kChildFolderVariable, std::strlen(kChildFolderVariable)) != 0) {
+            if (std::strncmp(*e, kChildFolderVariable, std::strlen(kChildFolderVariable)) != 0 &&
+                std::strncmp(*e, kChildSaveVariable, std::strlen(kChildSaveVariable)) != 0) {
                 environment.emplace_back(*e);
             }
         }
-        std::string entry = kChildFolderVariable;
-        entry.append(1, '=').append(folder_.native());
-        environment.push_back(std::move(entry));
+        environment.push_back(std::string(kChildFolderVariable) + "=" + folder_.native());
+        environment.push_back(std::string(kChildSaveVariable) + "=" + savePath);
         std::vector<char*> envp;
         for (std::string& e : environment) {
             envp.push_back(e.data());
@@ -208,21 +250,44 @@ class JournalSaveKillTest : public JournalSaveCrashTest {};
 class JournalSaveFullDiskTest : public JournalSaveCrashTest {};
 
 // Run by the crash test in a process of its own: loads the journal as the
-// program does, turns it into the new content and saves it once.
+// program does, paints the new content over it as strokes and saves it by the
+// path it is given: all of it as the close and the signals do, or by periodic
+// saves until every page is written.
 TEST_F(JournalSaveKillTest, DISABLED_ChildSavesTheNewContent) {
     const char* folder = std::getenv(kChildFolderVariable);
-    if (folder == nullptr) {
+    const char* savePath = std::getenv(kChildSaveVariable);
+    if (folder == nullptr || savePath == nullptr) {
         GTEST_SKIP() << "only run as the crash test's child";
     }
+    // The fixture's own folder is not used (and a killed child leaves nothing).
+    std::filesystem::remove_all(folder_);
     folder_ = folder;
     const std::shared_ptr<Journal> journal = Load();
     ASSERT_TRUE(journal->IsReady());
-    Become(*journal, kNew);
+    Become(*journal, kNew, true);
+    WaitForPageWork([&] { return !journal->HasPendingPageWork(); });
+    const auto allWritten = [&] {
+        const auto pages = journal->PagesSnapshot();
+        return journal->IsSaved() && std::all_of(pages.begin(), pages.end(),
+                                                 [](const Journal::PagePtr& p) { return p->FilesCurrent(); });
+    };
+    ASSERT_FALSE(allWritten());
     const char ready = 'r';
     const char done = 'd';
     ASSERT_EQ(write(kChildReportFd, &ready, 1), 1);
-    journal->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
+    const std::shared_ptr<GPUContext> context = Hub().Device().ImmediateContext();
+    if (std::string(savePath) == "all") {
+        Journal::SaveAllJournalsAsync({journal}, context).Get();
+    } else {
+        // The periodic save skips a page that is busy: the next one writes it.
+        for (int pass = 0; pass < 20 && !allWritten(); ++pass) {
+            WaitForPageWork([&] { return !journal->HasPendingPageWork(); });
+            journal->AutoSaveFireForget(true, 0, context);
+            WaitForPageWork([&] { return journal->SavingFlag() == 0; });
+        }
+    }
     ASSERT_EQ(journal->MetadataWriteStatus(), 0);
+    ASSERT_TRUE(allWritten());
     ASSERT_EQ(write(kChildReportFd, &done, 1), 1);
     // The fixture's tear-down would remove the folder.
     std::_Exit(0);
@@ -266,10 +331,11 @@ TEST_F(JournalSaveKillTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     // A negative killAfter lets it finish; kAfterCommit kills it once the save
     // has committed.
     constexpr std::chrono::microseconds kAfterCommit(-2);
-    const auto runChild = [&](std::chrono::microseconds killAfter, bool& finished) {
+    const auto runChild = [&](const std::string& savePath, std::chrono::microseconds killAfter,
+                              bool& finished) {
         int report[2];
         EXPECT_EQ(pipe(report), 0);
-        const pid_t child = StartChild(report[1]);
+        const pid_t child = StartChild(report[1], savePath);
         close(report[1]);
         EXPECT_GT(child, 0);
         char got = 0;
@@ -291,10 +357,18 @@ TEST_F(JournalSaveKillTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
         EXPECT_TRUE(ready) << "the child did not reach its save";
         return std::chrono::duration_cast<std::chrono::microseconds>(took);
     };
+    // Each save path once to its end: both write the new content.
+    const std::string savePaths[] = {"all", "periodic"};
     bool finished = false;
-    const std::chrono::microseconds oneSave = runChild(std::chrono::microseconds(-1), finished);
-    ASSERT_TRUE(finished);
-    ASSERT_TRUE(LoadFolder().Is(kNew));
+    std::chrono::microseconds oneSave(0);
+    for (const std::string& path : savePaths) {
+        SCOPED_TRACE(path);
+        restore();
+        oneSave = std::max(oneSave, runChild(path, std::chrono::microseconds(-1), finished));
+        ASSERT_TRUE(finished);
+        const Loaded loaded = LoadFolder();
+        ASSERT_TRUE(loaded.Is(kNew)) << loaded.Text();
+    }
 
     // Kills spread over the save and past it: one at a random point of each of
     // kRounds equal stretches, so every part of the save is hit; the last
@@ -314,20 +388,31 @@ TEST_F(JournalSaveKillTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     std::uniform_int_distribution<long long> within(0, stretch);
     int oldSeen = 0;
     int newSeen = 0;
-    const auto killedRound = [&](std::chrono::microseconds killAfter) {
+    const auto killedRound = [&](const std::string& savePath, std::chrono::microseconds killAfter) {
         restore();
-        runChild(killAfter, finished);
+        runChild(savePath, killAfter, finished);
         const Loaded loaded = LoadFolder();
         ASSERT_TRUE(loaded.Is(kOld) || loaded.Is(kNew)) << loaded.Text();
         oldSeen += loaded.Is(kOld) ? 1 : 0;
         newSeen += loaded.Is(kNew) ? 1 : 0;
         EXPECT_FALSE(std::filesystem::exists(folder_ / platform::kSaveIntentFileName))
             << "the load left the save-intent record";
+        // Nor a temporary file of the cut save beside the file it was to replace.
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            const std::string final = name == kMetaDataTemporaryFileName ? std::string(kMetaDataFileName)
+                                      : name.starts_with("temp")         ? name.substr(4)
+                                                                         : std::string();
+            EXPECT_TRUE(final.empty() || !std::filesystem::exists(folder_ / final))
+                << "the load left " << name;
+        }
     };
     for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+        // The save paths take turns.
+        const std::string& path = savePaths[static_cast<std::size_t>(round) % std::size(savePaths)];
+        SCOPED_TRACE("round " + std::to_string(round) + ", saved by " + path);
         const std::chrono::microseconds killAfter(round * stretch + within(random));
-        killedRound(round == kRounds - 1 && newSeen == 0 ? kAfterCommit : killAfter);
+        killedRound(path, round == kRounds - 1 && newSeen == 0 ? kAfterCommit : killAfter);
         if (HasFatalFailure()) {
             return;
         }
@@ -337,7 +422,7 @@ TEST_F(JournalSaveKillTest, ASaveKilledAnywhereLoadsAsTheOldOrTheNewContent) {
     // kills the child the moment its save begins.
     if (oldSeen == 0) {
         SCOPED_TRACE("a kill as the save begins");
-        killedRound(std::chrono::microseconds(0));
+        killedRound(savePaths[0], std::chrono::microseconds(0));
     }
     EXPECT_GT(oldSeen, 0) << "no kill came before the save was committed";
     EXPECT_GT(newSeen, 0) << "no kill came after the save was committed";

@@ -5,22 +5,27 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
 
 #include "journal/JournalFixture.h"
+#include "journal/JournalMetaData.h"
+#include "layers/VirtualCPUGPUImage.h"
+#include "platform/storage/AtomicFileReplacement.h"
 #include "support/PageWorkWait.h"
 
 namespace tamborelle {
 namespace {
 
-// Notes whether the page's undo store was already on disk when the metadata was written.
+// Notes whether the page's undo store was already written when the metadata
+// was (under its temporary name: the save renames every file at its end).
 class CheckingWriter final : public JournalMetaDataWriter {
   public:
     explicit CheckingWriter(std::filesystem::path store) : store_(std::move(store)) {}
     platform::Task<void> WriteAsync(std::shared_ptr<Journal>) override {
-        storeExisted = std::filesystem::exists(store_);
+        storeExisted = std::filesystem::exists(platform::TemporaryPathFor(store_));
         ++calls;
         co_return;
     }
@@ -50,12 +55,92 @@ TEST_F(JournalSavePageTest, TheMetadataIsWrittenAfterThePagesFiles) {
     WaitForPageWork([this] { return journal_->MetadataState() == 0; });
     ASSERT_EQ(writer->calls.load(), 1);
     EXPECT_TRUE(writer->storeExisted.load()) << "the metadata went out before the history it describes";
+    // The renames follow at the save's end (no page work signal marks them).
+    for (int i = 0; i < 2000 && !std::filesystem::exists(store); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(std::filesystem::exists(store));
     EXPECT_TRUE(journal_->IsSaved());
     EXPECT_EQ(journal_->MetadataWriteStatus(), 0);
 
     // Nothing changed since: a second save writes no metadata.
     journal_->SavePage(page, false, false, Hub().Device().ImmediateContext());
     EXPECT_EQ(journal_->MetadataState(), 0) << "a metadata save was queued";
+}
+
+// Every byte of the page's only layer set on the CPU, as a tool's CPU write does.
+void FillLayer(GPUResources& hub, const Journal::PagePtr& page, std::uint8_t value) {
+    const std::shared_ptr<VirtualCPUGPUImage> image = page->GetCurrentLayerImage();
+    ASSERT_NE(image, nullptr);
+    {
+        std::lock_guard gpu(hub.Device().GPUMutex());
+        image->AdviseWillReadOnCPUAsync(hub.Device().ImmediateContext());
+    }
+    ASSERT_NE(image->CPUImage(), nullptr);
+    const PixelBuffer& buffer = image->CPUImage()->Buffer();
+    std::memset(buffer.Data(), value, buffer.ByteSize());
+    image->DidWriteOnCPU(false);
+}
+
+// The first byte of the page's only layer as loaded from its file (0 for a blank layer).
+int LoadedLayerByte(GPUResources& hub, Journal& journal, const Journal::PagePtr& page) {
+    WaitForPageWork([&] {
+        if (journal.WaitForPageReady(page, false)) {
+            return true;
+        }
+        journal.PreparePageForEditing(page, hub.Device().ImmediateContext());
+        return false;
+    });
+    const std::shared_ptr<VirtualCPUGPUImage> image = page->GetCurrentLayerImage();
+    if (!image) {
+        return -1;
+    }
+    {
+        std::lock_guard gpu(hub.Device().GPUMutex());
+        image->AdviseWillReadOnCPUAsync(hub.Device().ImmediateContext());
+    }
+    return image->CPUImage() ? image->CPUImage()->Buffer().Data()[0] : -1;
+}
+
+// The page left is saved with the metadata; another page whose latest pixels
+// are not yet written is named by its last saved file, so the next start
+// shows that picture and not a blank layer.
+TEST_F(JournalSavePageTest, APageNotYetWrittenKeepsItsLastSavedPictureWhenAnotherIsSaved) {
+    // Pages of a size a journal file may hold.
+    journal_ = Journal::Create(u"Kept", 1024, 700, 1'700'000'000, folder_, HubReference());
+    while (journal_->PageCount() < 2) {
+        journal_->AddPage();
+    }
+    const auto context = Hub().Device().ImmediateContext();
+    for (const auto& page : journal_->PagesSnapshot()) {
+        MakeEditable(page);
+        FillLayer(Hub(), page, 0x21);
+    }
+    journal_->SaveAsync(true, context).Get();
+    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
+    for (const auto& page : journal_->PagesSnapshot()) {
+        FillLayer(Hub(), page, 0x42);
+    }
+    journal_->SetDpi(journal_->Dpi() + 1);
+    journal_->SavePage(Page(0), true, true, context);
+    WaitForPageWork([this] { return journal_->MetadataState() == 0; });
+    ASSERT_EQ(journal_->MetadataWriteStatus(), 0);
+    // The metadata is renamed last, at the save's end.
+    for (int i = 0; i < 2000 && std::filesystem::exists(folder_ / kMetaDataTemporaryFileName); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(Page(1)->FilesCurrent()) << "the other page was saved too";
+
+    const std::shared_ptr<Journal> loaded = Journal::Create(folder_, HubReference());
+    loaded->LoadFromMetaDataAsync().Get();
+    ASSERT_TRUE(loaded->IsReady()) << loaded->LoadErrorCode() << " "
+                                   << std::string(loaded->LoadProblemText().begin(),
+                                                  loaded->LoadProblemText().end());
+    EXPECT_EQ(loaded->Dpi(), journal_->Dpi());
+    const auto pages = loaded->PagesSnapshot();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(LoadedLayerByte(Hub(), *loaded, pages[0]), 0x42);
+    EXPECT_EQ(LoadedLayerByte(Hub(), *loaded, pages[1]), 0x21);
 }
 
 TEST_F(JournalSavePageTest, NothingIsSavedForADeletedJournal) {

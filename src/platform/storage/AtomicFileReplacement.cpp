@@ -515,4 +515,38 @@ std::uint32_t RecoverInterruptedSave(const std::filesystem::path& folder) {
     return SyncFolder(folder);
 }
 
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder,
+                                         std::span<const TemporaryName> named) {
+    std::vector<std::filesystem::path> leftovers;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        // Links and anything else that is not a plain file are not ours to remove.
+        if (!it->is_regular_file(error) || it->is_symlink(error)) {
+            continue;
+        }
+        const std::string name = it->path().filename().string();
+        std::string final;
+        if (name.size() > 4 && name.starts_with("temp")) {
+            final = name.substr(4);
+        }
+        for (const TemporaryName& pair : named) {
+            if (name == pair.temporary) {
+                final = pair.final;
+            }
+        }
+        if (!final.empty() && FileSizeAt(folder / final).error == 0) {
+            leftovers.push_back(it->path());
+        }
+    }
+    std::size_t removed = 0;
+    for (const std::filesystem::path& path : leftovers) {
+        removed += DeleteFileAt(path) == 0 ? 1 : 0;
+    }
+    if (removed != 0) {
+        SyncFolder(folder);
+    }
+    return removed;
+}
+
 }  // namespace tamborelle::platform

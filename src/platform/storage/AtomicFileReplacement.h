@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "platform/storage/FileCalls.h"
 
@@ -141,5 +142,21 @@ class FolderSaveTransaction {
 // is removed and nothing else changes. Returns a system error number (0 also
 // when there was nothing to do).
 std::uint32_t RecoverInterruptedSave(const std::filesystem::path& folder);
+
+// A temporary file and the final name it replaces, for a replacement made
+// through a temporary file of the caller's choosing.
+struct TemporaryName {
+    std::string temporary;
+    std::string final;
+};
+
+// Removes what saves cut short before their commit left in the folder: every
+// regular file "temp"+name beside an existing name, and each of the named
+// temporary files whose final file exists. A temporary file whose final file
+// is absent stays (a reader may take it in its place, see PathToRead). Only
+// while nothing writes into the folder (before a reader opens it). Returns how
+// many files were removed.
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder,
+                                         std::span<const TemporaryName> named = {});
 
 }  // namespace tamborelle::platform

@@ -284,6 +284,44 @@ TEST_F(FolderSaveTransactionTest, AWholeRecordIsRolledForwardAndACutOneBack) {
     EXPECT_EQ(RecoverInterruptedSave(dir_.Path()), 0u);  // nothing left to do
 }
 
+// A save cut before its record was whole leaves its temporary files; the next
+// opening of the folder removes those beside a final file and nothing else.
+TEST_F(FolderSaveTransactionTest, TheTemporaryFilesOfACutSaveAreRemovedBesideTheirFinalFiles) {
+    CommitAllWithFailingRenames();
+    std::filesystem::resize_file(Intent(), 0);
+    ASSERT_EQ(RecoverInterruptedSave(dir_.Path()), 0u);
+    ASSERT_TRUE(std::filesystem::exists(TemporaryPathFor(point_)));
+    const auto write = [](const std::filesystem::path& path) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("left", f);
+        std::fclose(f);
+    };
+    // A temporary file of the caller's naming, with and without its final file.
+    write(dir_ / "Meta.mta");
+    write(dir_ / "MetaTemp.mta");
+    write(dir_ / "OtherTemp.mta");
+    // What stays: a temporary file with no final file (a reader's stand-in),
+    // and a link and a folder of temporary names.
+    write(dir_ / "tempOrphan.dat");
+    std::filesystem::create_symlink(dir_ / "Meta.mta", dir_ / "tempMeta.mta");
+    std::filesystem::create_directory(dir_ / "tempMeta.mta.d");
+    write(dir_ / "Meta.mta.d");
+
+    const TemporaryName named[] = {{"MetaTemp.mta", "Meta.mta"}, {"OtherTemp.mta", "Other.mta"}};
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir_.Path(), named), 4u);
+    for (const auto& gone : {TemporaryPathFor(path_), TemporaryPathFor(second_), TemporaryPathFor(point_),
+                             dir_ / "MetaTemp.mta"}) {
+        EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+    }
+    for (const auto& kept : {dir_ / "OtherTemp.mta", dir_ / "tempOrphan.dat", dir_ / "tempMeta.mta.d"}) {
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "tempMeta.mta"));
+    EXPECT_EQ(Finals(), std::vector<std::string>(3, previous_));
+    EXPECT_EQ(Contents(dir_ / "Meta.mta"), "left");
+}
+
 TEST_F(FolderSaveTransactionTest, AFullDiskForTheRecordStillPutsEveryFileInPlace) {
     FolderSaveTransaction transaction(dir_.Path());
     Commit(path_, next_, false);
