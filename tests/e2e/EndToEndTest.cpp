@@ -1392,6 +1392,9 @@ TEST_F(JournalFilesEndToEndTest, DamagedJournalsOpenWithWhatCanBeReadAndStayAsFo
     const fs::path source = PaintAndClose("paint");
     ASSERT_FALSE(source.empty());
     const fs::path journals = source.parent_path();
+    // The next start opens the journal the preferences name as the last one
+    // open; without them it opens the oldest, which the damaged "half" copy is made.
+    fs::remove(journals.parent_path() / "PersistentUserPreferences.xml");
     // The painted layer's file: "<page>_<layer>.raw", the only one (the other pages are blank).
     std::vector<std::string> layerFiles;
     for (const fs::directory_entry& entry : fs::directory_iterator(source)) {

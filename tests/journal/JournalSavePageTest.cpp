@@ -177,6 +177,21 @@ TEST_F(JournalSavePageTest, DeletingAPageRemovesItsFilesAndNoOthers) {
         ASSERT_TRUE(journal_->AddLayer(page, id, u"layer", position));
         journal_->SavePage(page, false, false, Hub().Device().ImmediateContext());
         ASSERT_TRUE(WaitForPageWork([this] { return journal_->MetadataState() == 0; }));
+        // The save's renames come at its end, which no page work signal marks:
+        // it is over once the metadata is there and neither the save's intent
+        // nor a temporary name is left.
+        ASSERT_TRUE(WaitForPageWork([this] {
+            if (!std::filesystem::exists(folder_ / kMetaDataFileName) ||
+                std::filesystem::exists(folder_ / platform::kSaveIntentFileName)) {
+                return false;
+            }
+            for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+                if (entry.path().filename().string().rfind("temp", 0) == 0) {
+                    return false;
+                }
+            }
+            return true;
+        }));
     };
     saveWithALayer(kept);
     const std::set<std::filesystem::path> keptFiles = filesNow();
