@@ -141,6 +141,8 @@ class SliderState final : public RangeState {
 class NumberBoxState final : public RangeState {
     Q_OBJECT
     Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(int fractionDigits READ FractionDigits NOTIFY changed)
+    Q_PROPERTY(double increment READ Increment NOTIFY changed)
   public:
     explicit NumberBoxState(const QString& name, QObject* parent = nullptr);
     QString text() const;

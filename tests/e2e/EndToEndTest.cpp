@@ -955,5 +955,55 @@ TEST_F(EndToEndTest, TheSamplePageTakesADraggedSliderAndATypedNumber) {
     EXPECT_EQ(*code, 0);
 }
 
+// The sample page's number box is our NumberBox: a number beyond the range is
+// clamped in the box at once (and stored so), and the Down key spins it one
+// step; the slider follows both.
+TEST_F(EndToEndTest, TheSamplePageNumberBoxClampsATypedNumberAndSpinsWithTheKeys) {
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_SAMPLE_PAGE", "1");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    const Geometry g = test::WindowGeometry(*window);
+    const int left = g.x + 60;
+    const int sliderY = g.y + 80;
+    const int boxY = g.y + 132;
+    constexpr std::array<int, 3> kPane = {239, 239, 239};
+    ASSERT_EQ(PollScreen(Png("box-shown"),
+                         [&](const Screen& s) {
+                             return Near(s.At(g.x + 45, g.y + 45), kPane, 6)
+                                        ? std::string()
+                                        : std::string("the sample page is not shown");
+                         }),
+              "");
+    const auto waitForLog = [&](const std::string& line) {
+        std::string log;
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < until &&
+               (log = ReadFile(Log())).find(line) == std::string::npos) {
+            std::this_thread::sleep_for(200ms);
+        }
+        return log.find(line) != std::string::npos;
+    };
+    Shell("xdotool mousemove " + std::to_string(left + 100) + " " + std::to_string(boxY) +
+          " click 1 sleep 0.2 key --clearmodifiers ctrl+a BackSpace type 250");
+    Shell("xdotool key --clearmodifiers Return");
+    EXPECT_TRUE(waitForLog("sample page: ValueBox 100.00")) << ReadFile(Log());
+    Shell("xdotool key --clearmodifiers Down");
+    EXPECT_TRUE(waitForLog("sample page: ValueBox 99.00")) << ReadFile(Log());
+    // The slider followed: its track is filled nearly to its end.
+    EXPECT_EQ(PollScreen(Png("box-spun"),
+                         [&](const Screen& s) {
+                             const std::array<int, 3> filled = s.At(left + 360, sliderY);
+                             return filled[2] >= filled[0] + 100
+                                        ? std::string()
+                                        : std::string("the track is not filled at 90 %");
+                         }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
 }  // namespace
 }  // namespace tamborelle
