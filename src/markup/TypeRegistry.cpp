@@ -413,40 +413,17 @@ constexpr std::u16string_view kLibraryControls[] = {u"NumberBox",           u"Ex
                                                     u"ReorderableListView", u"ProgressRing", u"ImageIcon"};
 
 // A control as the library knows it: constructible, made through the interface's QML engine.
-class LibraryControlType final : public XamlType {
+class LibraryControlType final : public XamlLibraryType {
   public:
     LibraryControlType(QString fullName, QString qmlName)
-        : name_(std::move(fullName)), qml_(std::move(qmlName)) {}
-    QString FullName() const override { return name_; }
-    XamlAnswer<TypeName> UnderlyingType() const override {
-        return {XamlStatus::Ok, {name_, TypeKind::Metadata}};
-    }
-    XamlAnswer<XamlTypePtr> BaseType() const override { return {}; }
-    XamlAnswer<XamlTypePtr> BoxedType() const override { return {}; }
-    XamlAnswer<bool> IsArray() const override { return {XamlStatus::Ok, false}; }
-    XamlAnswer<bool> IsCollection() const override { return {XamlStatus::Ok, false}; }
-    XamlAnswer<bool> IsConstructible() const override { return {XamlStatus::Ok, true}; }
-    XamlAnswer<bool> IsDictionary() const override { return {XamlStatus::Ok, false}; }
-    XamlAnswer<bool> IsMarkupExtension() const override { return {XamlStatus::Ok, false}; }
-    XamlAnswer<bool> IsBindable() const override { return {XamlStatus::Ok, false}; }
-    XamlAnswer<XamlTypePtr> ItemType() const override { return {}; }
-    XamlAnswer<XamlTypePtr> KeyType() const override { return {}; }
-    XamlAnswer<XamlMemberPtr> ContentProperty() const override { return {}; }
-    XamlAnswer<XamlMemberPtr> GetMember(QStringView) const override { return {}; }
+        : XamlLibraryType(std::move(fullName), true), qml_(std::move(qmlName)) {}
     XamlAnswer<QObject*> ActivateInstance() const override {
         QObject* made = MakeControl(qml_);
         return made == nullptr ? XamlAnswer<QObject*>{XamlStatus::ClassNotAvailable}
                                : XamlAnswer<QObject*>{XamlStatus::Ok, made};
     }
-    XamlAnswer<QVariant> CreateFromString(QStringView) const override { return {XamlStatus::NotImplemented}; }
-    XamlStatus AddToVector(QObject*, const QVariant&) const override { return XamlStatus::NotImplemented; }
-    XamlStatus AddToMap(QObject*, const QVariant&, const QVariant&) const override {
-        return XamlStatus::NotImplemented;
-    }
-    XamlStatus RunInitializer() const override { return XamlStatus::Ok; }
 
   private:
-    QString name_;
     QString qml_;
 };
 

@@ -250,6 +250,41 @@ class XamlSystemBaseType final : public XamlType {
     QString name_;
 };
 
+// A type a library answers with: a name, a kind of Metadata, whether it is
+// constructible, and nothing else (no base, members or functions).
+class XamlLibraryType : public XamlType {
+  public:
+    XamlLibraryType(QString fullName, bool constructible)
+        : name_(std::move(fullName)), constructible_(constructible) {}
+    QString FullName() const override { return name_; }
+    XamlAnswer<TypeName> UnderlyingType() const override {
+        return {XamlStatus::Ok, {name_, TypeKind::Metadata}};
+    }
+    XamlAnswer<XamlTypePtr> BaseType() const override { return {}; }
+    XamlAnswer<XamlTypePtr> BoxedType() const override { return {}; }
+    XamlAnswer<bool> IsArray() const override { return {XamlStatus::Ok, false}; }
+    XamlAnswer<bool> IsCollection() const override { return {XamlStatus::Ok, false}; }
+    XamlAnswer<bool> IsConstructible() const override { return {XamlStatus::Ok, constructible_}; }
+    XamlAnswer<bool> IsDictionary() const override { return {XamlStatus::Ok, false}; }
+    XamlAnswer<bool> IsMarkupExtension() const override { return {XamlStatus::Ok, false}; }
+    XamlAnswer<bool> IsBindable() const override { return {XamlStatus::Ok, false}; }
+    XamlAnswer<XamlTypePtr> ItemType() const override { return {}; }
+    XamlAnswer<XamlTypePtr> KeyType() const override { return {}; }
+    XamlAnswer<XamlMemberPtr> ContentProperty() const override { return {}; }
+    XamlAnswer<XamlMemberPtr> GetMember(QStringView) const override { return {}; }
+    XamlAnswer<QObject*> ActivateInstance() const override { return {XamlStatus::NotImplemented}; }
+    XamlAnswer<QVariant> CreateFromString(QStringView) const override { return {XamlStatus::NotImplemented}; }
+    XamlStatus AddToVector(QObject*, const QVariant&) const override { return XamlStatus::NotImplemented; }
+    XamlStatus AddToMap(QObject*, const QVariant&, const QVariant&) const override {
+        return XamlStatus::NotImplemented;
+    }
+    XamlStatus RunInitializer() const override { return XamlStatus::Ok; }
+
+  private:
+    QString name_;
+    bool constructible_;
+};
+
 using LibraryProviderMaker = std::vector<std::unique_ptr<XamlMetadataSource>> (*)();
 
 class XamlTypeInfoProvider final : public XamlMetadataSource,

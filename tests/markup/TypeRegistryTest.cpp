@@ -35,41 +35,9 @@ class GuidLibrary final : public XamlMetadataSource {
         if (name != u"Guid") {
             return nullptr;
         }
-        return std::make_shared<LibraryGuid>();
+        return std::make_shared<XamlLibraryType>(QStringLiteral("Guid"), kConstructible);
     }
     XamlTypePtr GetXamlTypeByTypeName(const TypeName& type) override { return GetXamlTypeByName(type.name); }
-
-  private:
-    class LibraryGuid final : public XamlType {
-      public:
-        QString FullName() const override { return QStringLiteral("Guid"); }
-        XamlAnswer<TypeName> UnderlyingType() const override {
-            return {XamlStatus::Ok, {FullName(), TypeKind::Metadata}};
-        }
-        XamlAnswer<XamlTypePtr> BaseType() const override { return {}; }
-        XamlAnswer<XamlTypePtr> BoxedType() const override { return {}; }
-        XamlAnswer<bool> IsArray() const override { return {XamlStatus::Ok, false}; }
-        XamlAnswer<bool> IsCollection() const override { return {XamlStatus::Ok, false}; }
-        XamlAnswer<bool> IsConstructible() const override { return {XamlStatus::Ok, kConstructible}; }
-        XamlAnswer<bool> IsDictionary() const override { return {XamlStatus::Ok, false}; }
-        XamlAnswer<bool> IsMarkupExtension() const override { return {XamlStatus::Ok, false}; }
-        XamlAnswer<bool> IsBindable() const override { return {XamlStatus::Ok, false}; }
-        XamlAnswer<XamlTypePtr> ItemType() const override { return {}; }
-        XamlAnswer<XamlTypePtr> KeyType() const override { return {}; }
-        XamlAnswer<XamlMemberPtr> ContentProperty() const override { return {}; }
-        XamlAnswer<XamlMemberPtr> GetMember(QStringView) const override { return {}; }
-        XamlAnswer<QObject*> ActivateInstance() const override { return {XamlStatus::NotImplemented}; }
-        XamlAnswer<QVariant> CreateFromString(QStringView) const override {
-            return {XamlStatus::NotImplemented};
-        }
-        XamlStatus AddToVector(QObject*, const QVariant&) const override {
-            return XamlStatus::NotImplemented;
-        }
-        XamlStatus AddToMap(QObject*, const QVariant&, const QVariant&) const override {
-            return XamlStatus::NotImplemented;
-        }
-        XamlStatus RunInitializer() const override { return XamlStatus::Ok; }
-    };
 };
 
 template <bool kConstructible>
