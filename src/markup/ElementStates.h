@@ -149,7 +149,7 @@ class NumberBoxState final : public RangeState {
     int FractionDigits() const { return fractionDigits_; }
     void SetFractionDigits(int digits);
     double Increment() const { return increment_; }
-    void SetIncrement(double increment) { increment_ = increment; }
+    void SetIncrement(double increment) { Set(increment_, increment); }
     // What the user typed (in the interface's locale).
     Q_INVOKABLE void userSetText(const QString& text);
 

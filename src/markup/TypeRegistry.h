@@ -97,6 +97,8 @@ struct XamlEnumValueRecord {
 // Longest full name the table may hold, plus two.
 inline constexpr std::size_t kXamlTypeNameLengthIndexSize = 91;
 
+// The type rows and, last, the closing record (only its first member and first
+// enum value are read: the counts of member and enum value records).
 std::span<const XamlTypeRecord> XamlTypeRecords();
 std::span<const XamlMemberRecord> XamlMemberRecords();
 std::span<const XamlEnumValueRecord> XamlEnumValueRecords();
