@@ -82,7 +82,7 @@ int32_t FindMemberRecord(QStringView longName) {
 
 // --- XamlMember ---
 
-XamlMember::XamlMember(std::shared_ptr<XamlTypeInfoProvider> provider, const XamlMemberRecord& record)
+XamlMember::XamlMember(std::weak_ptr<XamlTypeInfoProvider> provider, const XamlMemberRecord& record)
     : provider_(std::move(provider)), record_(record) {}
 
 QString XamlMember::Name() const {
@@ -90,11 +90,13 @@ QString XamlMember::Name() const {
 }
 
 XamlTypePtr XamlMember::Type() const {
-    return provider_->GetXamlTypeByName(RowName(record_.valueType));
+    const auto provider = provider_.lock();
+    return provider == nullptr ? nullptr : provider->GetXamlTypeByName(RowName(record_.valueType));
 }
 
 XamlTypePtr XamlMember::TargetType() const {
-    return provider_->GetXamlTypeByName(RowName(record_.targetType));
+    const auto provider = provider_.lock();
+    return provider == nullptr ? nullptr : provider->GetXamlTypeByName(RowName(record_.targetType));
 }
 
 XamlAnswer<QVariant> XamlMember::GetValue(QObject* instance) const {

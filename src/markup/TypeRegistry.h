@@ -153,12 +153,13 @@ class XamlTypeInfoProvider;
 
 class XamlMember {
   public:
-    XamlMember(std::shared_ptr<XamlTypeInfoProvider> provider, const XamlMemberRecord& record);
+    // The provider is held weakly: its member cache holds the member.
+    XamlMember(std::weak_ptr<XamlTypeInfoProvider> provider, const XamlMemberRecord& record);
     QString Name() const;
     bool IsAttachable() const { return record_.isAttachable; }
     bool IsDependencyProperty() const { return record_.isDependencyProperty; }
     bool IsReadOnly() const { return record_.isReadOnly; }
-    // Looked up at each call.
+    // Looked up at each call (nothing once the provider is gone).
     XamlTypePtr Type() const;
     XamlTypePtr TargetType() const;
     XamlAnswer<QVariant> GetValue(QObject* instance) const;
@@ -167,7 +168,7 @@ class XamlMember {
     XamlStatus SetValue(QObject* instance, const QVariant& value) const;
 
   private:
-    std::shared_ptr<XamlTypeInfoProvider> provider_;
+    std::weak_ptr<XamlTypeInfoProvider> provider_;
     const XamlMemberRecord& record_;
 };
 

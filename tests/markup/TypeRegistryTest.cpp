@@ -145,6 +145,22 @@ TEST(TypeRegistryTest, MembersAreFoundByExactShortNameAndCachedForTheProvidersLi
     EXPECT_EQ(provider->GetXamlMember(u""), nullptr);
 }
 
+TEST(TypeRegistryTest, TheProviderIsFreedOnceNobodyHoldsItOrItsTypes) {
+    std::weak_ptr<XamlTypeInfoProvider> gone;
+    XamlMemberPtr kept;
+    {
+        auto provider = Provider();
+        gone = provider;
+        kept =
+            provider->GetXamlTypeByName(u"Microsoft.UI.Xaml.Controls.NumberBox")->GetMember(u"Value").value;
+        ASSERT_NE(kept, nullptr);
+    }
+    // The member cache holds the members; the members must not hold the provider in turn.
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(kept->Type(), nullptr);
+    EXPECT_EQ(kept->Name(), QStringLiteral("Value"));
+}
+
 TEST(TypeRegistryTest, NoTypeHasAContentPropertyAndTheListTypeHasNoItemType) {
     auto provider = Provider();
     const auto rows = XamlTypeRecords();
