@@ -141,13 +141,15 @@ class SliderState final : public RangeState {
 class NumberBoxState final : public RangeState {
     Q_OBJECT
     Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(int fractionDigits READ FractionDigits NOTIFY changed)
+    Q_PROPERTY(double increment READ Increment NOTIFY changed)
   public:
     explicit NumberBoxState(const QString& name, QObject* parent = nullptr);
     QString text() const;
     int FractionDigits() const { return fractionDigits_; }
     void SetFractionDigits(int digits);
     double Increment() const { return increment_; }
-    void SetIncrement(double increment) { increment_ = increment; }
+    void SetIncrement(double increment) { Set(increment_, increment); }
     // What the user typed (in the interface's locale).
     Q_INVOKABLE void userSetText(const QString& text);
 

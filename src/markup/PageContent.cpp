@@ -2,9 +2,12 @@
 
 #include <QQmlEngine>
 
+#include "markup/ControlsSupport.h"
 #include "markup/ElementStates.h"
+#include "markup/EngineImageProvider.h"
 #include "markup/PageBase.h"
 #include "markup/Theme.h"
+#include "markup/TypeRegistryInternal.h"
 
 namespace tamborelle::markup {
 
@@ -118,7 +121,12 @@ void RegisterQmlTypes(QQmlEngine& engine) {
         return true;
     }();
     (void)registered;
+    RegisterControlTypes();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (engine.imageProvider(QStringLiteral("engine")) == nullptr) {
+        engine.addImageProvider(QStringLiteral("engine"), new EngineImageProvider());
+    }
+    SetControlsEngine(&engine);
 }
 
 }  // namespace tamborelle::markup

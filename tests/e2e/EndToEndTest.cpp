@@ -149,6 +149,22 @@ class EndToEndTest : public ::testing::Test {
     fs::path Log() const { return folder_ / "stderr.txt"; }
     fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
 
+    // The sample page (TAMBORELLE_SAMPLE_PAGE) shown in the program's window:
+    // its pane at the host's place; the window's geometry.
+    void WaitForSamplePage(Program& program, Geometry& g) {
+        const std::optional<std::string> window = program.Window();
+        ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+        g = test::WindowGeometry(*window);
+        constexpr std::array<int, 3> kPane = {239, 239, 239};
+        ASSERT_EQ(PollScreen(Png("sample-shown"),
+                             [&](const Screen& s) {
+                                 return Near(s.At(g.x + 45, g.y + 45), kPane, 6)
+                                            ? std::string()
+                                            : std::string("the sample page is not shown");
+                             }),
+                  "");
+    }
+
     // A new user's environment: a home and XDG folders of the test's own, the
     // package folder as the test run gives it, and the scripted pen socket.
     ProgramOptions Options() const {
@@ -1129,22 +1145,13 @@ TEST_F(EndToEndTest, TheSamplePageTakesADraggedSliderAndATypedNumber) {
     ProgramOptions options = Options();
     options.set.emplace_back("TAMBORELLE_SAMPLE_PAGE", "1");
     Program program(TAMBORELLE_PROGRAM, options);
-    const std::optional<std::string> window = program.Window();
-    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
-    const Geometry g = test::WindowGeometry(*window);
+    Geometry g;
+    ASSERT_NO_FATAL_FAILURE(WaitForSamplePage(program, g));
     // The page's place in the window: the host at (40, 40), the page's padding
     // 20, the slider 400 x 40 and, 12 below it, the number box 200 x 40.
     const int left = g.x + 60;
     const int sliderY = g.y + 80;
     const int boxY = g.y + 132;  // the number box's middle
-    constexpr std::array<int, 3> kPane = {239, 239, 239};
-    EXPECT_EQ(PollScreen(Png("sample-shown"),
-                         [&](const Screen& s) {
-                             return Near(s.At(g.x + 45, g.y + 45), kPane, 6)
-                                        ? std::string()
-                                        : std::string("the sample page is not shown");
-                         }),
-              "");
     // The handle starts in the middle (50 of 0 to 100); dragged to three quarters.
     MouseDrag(left + 200, left + 300, sliderY);
     Shell("xdotool mousemove " + std::to_string(left + 190) + " " + std::to_string(boxY) +
@@ -1266,6 +1273,47 @@ TEST_F(EndToEndTest, ASlowStrokeShowsBeforeThePenIsLifted) {
     EXPECT_EQ(PollScreen(Png("button-up"), whole(mouseY)), "");
     EXPECT_EQ(PollScreen(Png("both"), whole(penY)), "") << "the pen stroke went";
     EXPECT_TRUE(program.Running());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// The sample page's number box is our NumberBox: a number beyond the range is
+// clamped in the box at once (and stored so), and the Down key spins it one
+// step; the slider follows both.
+TEST_F(EndToEndTest, TheSamplePageNumberBoxClampsATypedNumberAndSpinsWithTheKeys) {
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_SAMPLE_PAGE", "1");
+    Program program(TAMBORELLE_PROGRAM, options);
+    Geometry g;
+    ASSERT_NO_FATAL_FAILURE(WaitForSamplePage(program, g));
+    const int left = g.x + 60;
+    const int sliderY = g.y + 80;
+    const int boxY = g.y + 132;
+    const auto waitForLog = [&](const std::string& line) {
+        std::string log;
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < until &&
+               (log = ReadFile(Log())).find(line) == std::string::npos) {
+            std::this_thread::sleep_for(200ms);
+        }
+        return log.find(line) != std::string::npos;
+    };
+    Shell("xdotool mousemove " + std::to_string(left + 100) + " " + std::to_string(boxY) +
+          " click 1 sleep 0.2 key --clearmodifiers ctrl+a BackSpace type 250");
+    Shell("xdotool key --clearmodifiers Return");
+    EXPECT_TRUE(waitForLog("sample page: ValueBox 100.00")) << ReadFile(Log());
+    Shell("xdotool key --clearmodifiers Down");
+    EXPECT_TRUE(waitForLog("sample page: ValueBox 99.00")) << ReadFile(Log());
+    // The slider followed: its track is filled nearly to its end.
+    EXPECT_EQ(PollScreen(Png("box-spun"),
+                         [&](const Screen& s) {
+                             const std::array<int, 3> filled = s.At(left + 360, sliderY);
+                             return filled[2] >= filled[0] + 100
+                                        ? std::string()
+                                        : std::string("the track is not filled at 90 %");
+                         }),
+              "");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);

@@ -6,16 +6,58 @@
 #include <QtQuickTest>
 #include <cmath>
 
+#include <QColor>
+#include <QImage>
+#include <atomic>
+
 #include "markup/ElementStates.h"
+#include "markup/EngineImageProvider.h"
 #include "markup/PageContent.h"
+#include "markup/TypeRegistry.h"
 
 namespace {
+
+std::atomic<int> imageRequests{0};
+
+// What the controls' tests ask of C++: the registry's rows Qt should know, and
+// how often the engine's image source was asked.
+class Probe final : public QObject {
+    Q_OBJECT
+  public:
+    Q_INVOKABLE int imageRequests() const { return ::imageRequests.load(); }
+    // {module, name, row} of each row that names a QML element.
+    Q_INVOKABLE QVariantList qmlRows() const {
+        QVariantList rows;
+        for (const auto& row : tamborelle::markup::XamlTypeRecords()) {
+            if (!row.qmlName.empty()) {
+                rows.append(QVariantMap{{QStringLiteral("module"), Text(row.qmlModule)},
+                                        {QStringLiteral("name"), Text(row.qmlName)},
+                                        {QStringLiteral("row"), Text(row.fullName)}});
+            }
+        }
+        return rows;
+    }
+
+  private:
+    static QString Text(std::u16string_view text) {
+        return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    }
+};
 
 class Setup final : public QObject {
     Q_OBJECT
   public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
         tamborelle::markup::RegisterQmlTypes(*engine);
+        // Thumbnails of kind "swatch": a picture of the colour named by the id.
+        tamborelle::markup::EngineImageProvider::SetSource(QStringLiteral("swatch"),
+                                                           [](const QString& id, const QSize&) {
+                                                               ++imageRequests;
+                                                               QImage image(8, 8, QImage::Format_ARGB32);
+                                                               image.fill(QColor(u'#' + id));
+                                                               return image;
+                                                           });
+        engine->rootContext()->setContextProperty(QStringLiteral("probe"), &probe_);
         // A page that keeps the slider at 30 or below and puts an emptied box back to its stored value.
         slider_.setMaximum(100.0);
         slider_.setValue(10.0);
@@ -37,6 +79,7 @@ class Setup final : public QObject {
     }
 
   private:
+    Probe probe_;
     tamborelle::markup::SliderState slider_{QStringLiteral("CappedSlider")};
     tamborelle::markup::NumberBoxState box_{QStringLiteral("StoredBox")};
     tamborelle::markup::ToggleSwitchState toggle_{QStringLiteral("PlainToggle")};

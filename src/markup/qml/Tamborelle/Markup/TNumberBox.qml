@@ -1,16 +1,31 @@
-// A number box over a NumberBoxState: shows the state's formatted value;
-// what is typed goes to the state on Enter or when the box loses focus, and the
-// box shows the state again (a refused text snaps back).
+// A number box over a NumberBoxState: our NumberBox showing the state's value,
+// range and format. What the box takes (typed text rounded once to the
+// increment and clamped, a spin, or NaN for an emptied box) goes to the state;
+// the box then shows the state again (a refused value snaps back).
 import QtQuick
-import QtQuick.Controls
+import Tamborelle.Controls
 import Tamborelle.Markup
 
-TextField {
+Item {
+    id: wrapper
     required property NumberBoxState el
+    readonly property string text: box.text
+    readonly property alias box: box
     objectName: el.objectName
     enabled: el.enabled
     visible: el.visible
-    text: el.text
-    inputMethodHints: Qt.ImhFormattedNumbersOnly
-    onEditingFinished: el.userSetText(text)
+    implicitWidth: box.implicitWidth
+    implicitHeight: box.implicitHeight
+
+    NumberBox {
+        id: box
+        anchors.fill: parent
+        minimum: wrapper.el.minimum
+        maximum: wrapper.el.maximum
+        value: wrapper.el.value
+        smallChange: wrapper.el.stepFrequency
+        increment: wrapper.el.increment
+        fractionDigits: wrapper.el.fractionDigits
+        onValueChanged: (oldValue, newValue) => wrapper.el.userSetValue(newValue)
+    }
 }

@@ -1,0 +1,10 @@
+// A busy ring: spins while active.
+import QtQuick
+import QtQuick.Controls
+
+BusyIndicator {
+    property bool isActive: true
+    readonly property var templateSettings: null
+    running: isActive
+    visible: isActive
+}
