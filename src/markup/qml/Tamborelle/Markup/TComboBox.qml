@@ -1,7 +1,8 @@
 // A combo box over a ComboBoxState; closing its list is the state's dropDownClosed.
-// The list is the style's drop-down, built the first time it opens: most combo
-// boxes of a page are never opened, and the drop-down's list, scroll bar and
-// frame are as dear to make as the box itself.
+// Its drop-down is drawn as the program's style (Fusion, Qt's default here)
+// draws it, but its list, scroll bar and frame are built the first time it
+// opens: most combo boxes of a page are never opened, and those parts cost
+// nearly as much to make as the box itself.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Fusion
