@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/JournalErrorsDialog.h"
-#include "app/ShellNotices.h"
 #include "app/SamplePageHost.h"
+#include "app/ShellNotices.h"
 #include "app/TestInputSocket.h"
 #include "app/ViewerShortcuts.h"
 #include "engine/JournalViewer.h"
