@@ -15,6 +15,7 @@
 #include "platform/input/qt/QtKeyAdapter.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
+#include "tools/ToolType.h"
 #include "view/CanvasView.h"
 
 namespace tamborelle {
@@ -75,6 +76,10 @@ void ViewerShortcuts::PostUserZoom(double zoom) {
     if (const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView()) {
         view->PostUserZoom(static_cast<float>(zoom));
     }
+}
+void ViewerShortcuts::SelectBucketTool() {
+    // Forced and notified: the tool state then tells the viewer of the change.
+    viewer_->Tools().SetCurrentTool(ToolPosition::kBucket, true, true);
 }
 void ViewerShortcuts::SaveCurrentPage() {
     if (const std::shared_ptr<ImageTool> tool = viewer_->Tools().GetCurrentTool()) {

@@ -5,9 +5,9 @@
 // stencil, frisket and symmetry controls, the view filters, the clipboard)
 // answer "nothing there", so their keys fall through unhandled, and a cut
 // clears nothing since nothing was copied. The whole-selection commands
-// (select all, deselect, invert) are the viewer's; the transform tool is not
-// built yet. The space key held down is reported to the tool state, which then
-// gives contacts to the pan (or, with Control or Alt, the zoom) tool.
+// (select all, deselect, invert) are the viewer's, and the bucket key makes the
+// bucket the current tool; the transform tool is not built yet. The space key held down is reported to the
+// tool state, which then gives contacts to the pan (or, with Control or Alt, the zoom) tool.
 #pragma once
 
 #include <QObject>
@@ -66,7 +66,7 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool CopyPageToClipboard() override { return false; }
     void PasteFromClipboard() override {}
 
-    void SelectBucketTool() override {}
+    void SelectBucketTool() override;
     void SelectTransformTool() override {}
     void SaveCurrentPage() override;
     void ShowLayersEditor() override;

@@ -342,15 +342,15 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// The user's settings outlive the program. A new user's first session ends
-// with the window's close button: the data folder then holds the preferences
-// document, with the brush as the current tool and the leash off, and the
-// tools' presets. The tool and a preference are changed in the document
-// between the runs (the keys and settings page that change them in the
-// window are not wired yet): the bucket and the leash. The next start has the
-// bucket: one click in the page's middle fills the whole page, where the
-// brush would leave a dot. Its close writes both back as it read them (a
-// start that had not read them would write the built-in values).
+// The user's settings outlive the program. A new user's first session picks
+// the bucket with its key (G) and ends with the window's close button: the
+// data folder then holds the preferences document, with the bucket as the
+// current tool and the leash off, and the tools' presets. The leash is
+// switched on by editing the document between the runs, since no settings
+// page changes it in the window yet. The next start has the bucket: one click
+// in the page's middle fills the whole page, where the brush would leave a
+// dot. Its close writes both back as it read them (a start that had not read
+// them would write the built-in values).
 TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
     const fs::path preferences = Data() / "PersistentUserPreferences.xml";
     const fs::path presets = Data() / "Brushes.azb";
@@ -366,16 +366,18 @@ TEST_F(EndToEndTest, TheToolAndThePreferencesSurviveARestart) {
         const std::optional<Started> started = StartAndWaitForPage(program, "settings-start");
         ASSERT_TRUE(started.has_value());
         ASSERT_EQ(WaitUntilAllPaper(Png("settings-ready"), started->page), "");
+        Key(started->window, "g");
         closeAndWait(program, *started);
     }
     ASSERT_TRUE(fs::exists(preferences)) << "no preferences document was written";
     ASSERT_TRUE(fs::exists(presets)) << "the tools' presets were not saved";
     EXPECT_GT(fs::file_size(presets), 0u);
     const std::string written = ReadFile(preferences);
+    ASSERT_NE(written.find(bucketCurrent), std::string::npos)
+        << "the G key did not pick the bucket: " << written;
     {
         std::ofstream out(preferences, std::ios::binary | std::ios::trunc);
-        out << Replaced(Replaced(written, "<CurrentTool>1</CurrentTool>", bucketCurrent),
-                        "<LeashInUse>false</LeashInUse>", "<LeashInUse>true</LeashInUse>");
+        out << Replaced(written, "<LeashInUse>false</LeashInUse>", "<LeashInUse>true</LeashInUse>");
     }
 
     const auto secondStart = fs::file_time_type::clock::now();
