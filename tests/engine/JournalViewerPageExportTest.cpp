@@ -56,7 +56,7 @@ std::u16string Text(std::u16string_view key) {
 struct FlatCase {
     const char* name;
     bool background;
-    const char* channels;  // ImageMagick's %[channels]
+    const char* channels;  // ImageMagick's %[channels]; an opaque PNG keeps an alpha of 255
     std::array<int, 4> pixel;
 };
 
@@ -98,7 +98,7 @@ TEST_F(JournalViewerPageExportTest, FlatContainersHoldThePage) {
     const std::array<int, 4> flat{128 + 20, 45, 80, 255};
     const FlatCase cases[] = {
         {"bare.png", false, "srgba", {255, 0, 0, 128}},
-        {"opaque.png", true, "srgb", flat},
+        {"opaque.png", true, "srgba", flat},
         {"MIXED.Png", false, "srgba", {255, 0, 0, 128}},
         {"bare.jpg", false, "srgb", flat},
         {"bare.TIF", false, "srgba", {255, 0, 0, 128}},
@@ -137,7 +137,7 @@ TEST_F(JournalViewerPageExportTest, FlatContainersHoldThePage) {
         EXPECT_NEAR(b, c.pixel[2], tolerance) << pixel;
         EXPECT_NEAR(a, c.pixel[3], 1) << pixel;
     }
-    EXPECT_NE(Shell("pngcheck -v '" + (folder_ / "bare.png").string() + "'").find("5906 pixels per meter"),
+    EXPECT_NE(Shell("pngcheck -v '" + (folder_ / "bare.png").string() + "'").find("(150 dpi)"),
               std::string::npos);
     EXPECT_NE(Shell("tiffinfo '" + (folder_ / "bare.TIF").string() + "'").find("unassoc-alpha"),
               std::string::npos);
