@@ -16,25 +16,14 @@
 #include "journal/Journal.h"
 #include "layers/LayerStack.h"
 #include "platform/strings/LocalizedStrings.h"
+#include "support/RecordingToasts.h"
 
 namespace tamborelle {
 namespace {
 
 namespace fs = std::filesystem;
 
-class CountingToasts final : public ToastPoster {
-  public:
-    void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string& second) override {
-        std::lock_guard lock(mutex);
-        lines.push_back(first + u"|" + second);
-    }
-    std::vector<std::u16string> Lines() {
-        std::lock_guard lock(mutex);
-        return lines;
-    }
-    std::mutex mutex;
-    std::vector<std::u16string> lines;
-};
+using test::RecordingToasts;
 
 std::string Shell(const std::string& command) {
     std::string output;
@@ -89,7 +78,7 @@ class JournalViewerPageExportTest : public test::ViewerPageTest {
                                           std::chrono::seconds(60)));
     }
 
-    std::shared_ptr<CountingToasts> toasts_ = std::make_shared<CountingToasts>();
+    std::shared_ptr<RecordingToasts> toasts_ = std::make_shared<RecordingToasts>();
     Journal::PagePtr page_;
 };
 

@@ -18,25 +18,14 @@
 #include "layers/LayerRecord.h"
 #include "platform/storage/StorageFaults.h"
 #include "platform/strings/LocalizedStrings.h"
+#include "support/RecordingToasts.h"
 
 namespace tamborelle {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingToasts final : public ToastPoster {
-  public:
-    void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string& second) override {
-        std::lock_guard lock(mutex);
-        lines.push_back(first + u"|" + second);
-    }
-    std::vector<std::u16string> Lines() {
-        std::lock_guard lock(mutex);
-        return lines;
-    }
-    std::mutex mutex;
-    std::vector<std::u16string> lines;
-};
+using test::RecordingToasts;
 
 std::u16string Text(std::u16string_view key) {
     return platform::LocalizedStrings::Default().Get(key);
