@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 using test::RecordingToasts;
 
-std::string Shell(const std::string& command) {
+std::string ShellOutput(const std::string& command) {
     std::string output;
     std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     std::array<char, 4096> chunk{};
@@ -38,7 +38,7 @@ std::string Shell(const std::string& command) {
     return output;
 }
 
-std::u16string Text(std::u16string_view key) {
+std::u16string ExportText(std::u16string_view key) {
     return platform::LocalizedStrings::Default().Get(key);
 }
 
@@ -100,9 +100,10 @@ TEST_F(JournalViewerPageExportTest, FlatContainersHoldThePage) {
         // An earlier, longer file of the name is replaced whole.
         std::ofstream(file, std::ios::binary) << std::string(400'000, 'x');
         Export(file, c.background);
-        EXPECT_EQ(toasts_->Lines().back(), Text(u"Success_Cpp") + u"|" + Text(u"PageExportSucceeded"));
-        const std::string described =
-            Shell("identify -units PixelsPerInch -format '%w %h %x %y %[channels]' '" + file.string() + "'");
+        EXPECT_EQ(toasts_->Lines().back(),
+                  ExportText(u"Success_Cpp") + u"|" + ExportText(u"PageExportSucceeded"));
+        const std::string described = ShellOutput(
+            "identify -units PixelsPerInch -format '%w %h %x %y %[channels]' '" + file.string() + "'");
         int width = 0;
         int height = 0;
         double dpiX = 0;
@@ -116,8 +117,8 @@ TEST_F(JournalViewerPageExportTest, FlatContainersHoldThePage) {
         EXPECT_NEAR(dpiX, 150.0, 0.1);
         EXPECT_NEAR(dpiY, 150.0, 0.1);
         EXPECT_STREQ(channels, c.channels);
-        const std::string pixel =
-            Shell("convert '" + file.string() + "[0]' -alpha on -crop 1x1+7+9 -depth 8 txt:- | tail -1");
+        const std::string pixel = ShellOutput("convert '" + file.string() +
+                                              "[0]' -alpha on -crop 1x1+7+9 -depth 8 txt:- | tail -1");
         int r = 0, g = 0, b = 0, a = 0;
         ASSERT_EQ(std::sscanf(pixel.c_str(), "%*d,%*d: (%d,%d,%d,%d)", &r, &g, &b, &a), 4) << pixel;
         const int tolerance = std::string(c.name).find(".jp") != std::string::npos ? 4 : 1;
@@ -126,17 +127,18 @@ TEST_F(JournalViewerPageExportTest, FlatContainersHoldThePage) {
         EXPECT_NEAR(b, c.pixel[2], tolerance) << pixel;
         EXPECT_NEAR(a, c.pixel[3], 1) << pixel;
     }
-    EXPECT_NE(Shell("pngcheck -v '" + (folder_ / "bare.png").string() + "'").find("(150 dpi)"),
+    EXPECT_NE(ShellOutput("pngcheck -v '" + (folder_ / "bare.png").string() + "'").find("(150 dpi)"),
               std::string::npos);
-    EXPECT_NE(Shell("tiffinfo '" + (folder_ / "bare.TIF").string() + "'").find("unassoc-alpha"),
+    EXPECT_NE(ShellOutput("tiffinfo '" + (folder_ / "bare.TIF").string() + "'").find("unassoc-alpha"),
               std::string::npos);
 }
 
 TEST_F(JournalViewerPageExportTest, LayeredExtensionInAnyCaseWritesTheLayers) {
     const fs::path file = folder_ / "page.Psd";
     Export(file, true);
-    EXPECT_EQ(toasts_->Lines().back(), Text(u"Success_Cpp") + u"|" + Text(u"PSDExportSucceeded"));
-    const std::string described = Shell("identify -format '%[compose] %w %h\\n' '" + file.string() + "'");
+    EXPECT_EQ(toasts_->Lines().back(), ExportText(u"Success_Cpp") + u"|" + ExportText(u"PSDExportSucceeded"));
+    const std::string described =
+        ShellOutput("identify -format '%[compose] %w %h\\n' '" + file.string() + "'");
     // The merged image, the page colour's layer and the page's one layer.
     EXPECT_EQ(described, "Over 96 64\nOver 96 64\nOver 96 64\n") << described;
 }
@@ -146,7 +148,8 @@ TEST_F(JournalViewerPageExportTest, UnknownExtensionsWriteNothing) {
         SCOPED_TRACE(name);
         const fs::path file = folder_ / name;
         Export(file, false);
-        EXPECT_EQ(toasts_->Lines().back(), Text(u"Warning_Cpp") + u"|" + Text(u"PageExportFailed"));
+        EXPECT_EQ(toasts_->Lines().back(),
+                  ExportText(u"Warning_Cpp") + u"|" + ExportText(u"PageExportFailed"));
         EXPECT_FALSE(fs::exists(file));
     }
 }

@@ -27,13 +27,13 @@ namespace fs = std::filesystem;
 
 using test::RecordingToasts;
 
-std::u16string Text(std::u16string_view key) {
+std::u16string ExportText(std::u16string_view key) {
     return platform::LocalizedStrings::Default().Get(key);
 }
 
-std::vector<char> ReadBytes(const fs::path& path) {
+std::string FileContent(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // One layer of a page in the table: its fill (straight colour and alpha) and attributes.
@@ -80,7 +80,7 @@ std::vector<PageSpec> PageTable() {
 }
 
 // A colour component premultiplied by alpha, as the composite holds it.
-int Premultiplied(int straight, int alpha) {
+int PremultipliedComponent(int straight, int alpha) {
     return (straight * alpha + 127) / 255;
 }
 
@@ -160,7 +160,9 @@ class PageLayeredExportTest : public test::JournalTest {
             const std::array<int, 3> page{40, 90, 160};
             for (int c = 0; c < 3; ++c) {
                 json << ", "
-                     << (Premultiplied(l.color[c], l.alpha) * 255 + page[c] * (255 - l.alpha) + 127) / 255;
+                     << (PremultipliedComponent(l.color[c], l.alpha) * 255 + page[c] * (255 - l.alpha) +
+                         127) /
+                            255;
             }
             json << "]]";
         }
@@ -199,7 +201,8 @@ TEST_F(PageLayeredExportTest, ReadersFindEveryLayerOfTheTable) {
         EXPECT_EQ(Check(target, Expectation(spec), output), 0) << output;
         EXPECT_EQ(journal_->ExportState(), 0);
         ASSERT_FALSE(toasts_->Lines().empty());
-        EXPECT_EQ(toasts_->Lines().back(), Text(u"Success_Cpp") + u"|" + Text(u"PSDExportSucceeded"));
+        EXPECT_EQ(toasts_->Lines().back(),
+                  ExportText(u"Success_Cpp") + u"|" + ExportText(u"PSDExportSucceeded"));
     }
 }
 
@@ -270,8 +273,7 @@ TEST_F(PageLayeredExportTest, FailuresKeepTheEarlierFile) {
         c.after();
         EXPECT_FALSE(written);
         if (c.earlierFile) {
-            const std::vector<char> bytes = ReadBytes(target);
-            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), earlier);
+            EXPECT_EQ(FileContent(target), earlier);
         } else {
             EXPECT_FALSE(fs::exists(target));
         }
@@ -279,7 +281,8 @@ TEST_F(PageLayeredExportTest, FailuresKeepTheEarlierFile) {
             EXPECT_EQ(entry.path().filename().string().rfind("temp", 0), std::string::npos) << entry.path();
         }
         ASSERT_EQ(toasts_->Lines().size(), toastsBefore + 1);
-        EXPECT_EQ(toasts_->Lines().back(), Text(u"Warning_Cpp") + u"|" + Text(u"PSDExportFailed"));
+        EXPECT_EQ(toasts_->Lines().back(),
+                  ExportText(u"Warning_Cpp") + u"|" + ExportText(u"PSDExportFailed"));
         EXPECT_EQ(journal_->ExportState(), 0);
         EXPECT_EQ(page->GetLayerStack()->Layers().size(), 3u);
     }
@@ -298,7 +301,7 @@ TEST_F(PageLayeredExportTest, BusyJournalReportsFailureAndWritesNothing) {
     EXPECT_EQ(journal_->ExportState(), 0);
     EXPECT_FALSE(fs::exists(target));
     ASSERT_EQ(toasts_->Lines().size(), 1u);
-    EXPECT_EQ(toasts_->Lines().back(), Text(u"Warning_Cpp") + u"|" + Text(u"PSDExportFailed"));
+    EXPECT_EQ(toasts_->Lines().back(), ExportText(u"Warning_Cpp") + u"|" + ExportText(u"PSDExportFailed"));
 }
 
 }  // namespace
