@@ -21,7 +21,8 @@
 #include "undo/UndoSupervisor.h"
 
 namespace tamborelle {
-namespace {
+// Named, not anonymous: the coroutine frames below hold these types.
+namespace layeredexport {
 
 // A layer image read through its CPU copy (brought from the GPU or its file when needed).
 class ImageChannels final : public PSDChannelSource {
@@ -52,7 +53,11 @@ std::u16string Text(std::u16string_view key) {
     return platform::LocalizedStrings::Default().Get(key);
 }
 
-}  // namespace
+}  // namespace layeredexport
+
+using layeredexport::ImageChannels;
+using layeredexport::PageBusyError;
+using layeredexport::Text;
 
 platform::Task<void> TamborelleDocument::ExportLayeredImageAsync(std::shared_ptr<GPUContext> context,
                                                                  platform::StorageFile target,

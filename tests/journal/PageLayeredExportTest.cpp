@@ -32,8 +32,9 @@ std::u16string ExportText(std::u16string_view key) {
 }
 
 std::string FileContent(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string content(static_cast<std::size_t>(fs::file_size(path)), '\0');
+    std::ifstream(path, std::ios::binary).read(content.data(), static_cast<std::streamsize>(content.size()));
+    return content;
 }
 
 // One layer of a page in the table: its fill (straight colour and alpha) and attributes.
