@@ -28,16 +28,15 @@ measure() {
   awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; w = s }
               /Maximum resident set size/ { r = $2 } END { print w, r }' "$work/time.txt"
 }
-median_of() {  # median wall and median RSS over $runs runs
-  for _ in $(seq "$runs"); do measure "$@"; done |
-    sort -n | awk '{ w[NR] = $1; r[NR] = $2 } END { m = int((NR + 1) / 2); print w[m]; }' >"$work/w"
-  for _ in $(seq "$runs"); do measure "$@"; done |
-    sort -k2 -n | awk '{ r[NR] = $2 } END { print r[int((NR + 1) / 2)] }' >"$work/r"
-  echo "$(cat "$work/w") $(cat "$work/r")"
+median_of() {  # "median_wall_s median_rss_kb" over $runs runs
+  for _ in $(seq "$runs"); do measure "$@"; done >"$work/runs"
+  echo "$(sort -n "$work/runs" | awk '{ w[NR] = $1 } END { print w[int((NR + 1) / 2)] }')" \
+    "$(sort -k2 -n "$work/runs" | awk '{ r[NR] = $2 } END { print r[int((NR + 1) / 2)] }')"
 }
 
-read -r ours_s ours_kb < <(TAMBORELLE_BENCH_OUT=$work/ours.psd TAMBORELLE_BENCH_LAYERS=$layers \
-  median_of "$binary" --benchmark_filter='^BM_LayeredExport$')
+export TAMBORELLE_BENCH_OUT=$work/ours.psd TAMBORELLE_BENCH_LAYERS=$layers
+export TAMBORELLE_BENCH_WIDTH=$width TAMBORELLE_BENCH_HEIGHT=$height
+read -r ours_s ours_kb < <(median_of "$binary" --benchmark_filter='^BM_LayeredExport')
 pngs=()
 for i in $(seq "$layers"); do pngs+=("$work/l$i.png"); done
 read -r magick_s magick_kb < <(median_of convert "${pngs[@]}" -compress None "$work/magick.psd")
