@@ -38,7 +38,7 @@ std::string FileContent(const fs::path& path) {
 }
 
 // One layer of a page in the table: its fill (straight colour and alpha) and attributes.
-struct LayerSpec {
+struct LayerCase {
     std::array<std::uint8_t, 3> color;
     std::uint8_t alpha;
     std::uint32_t mode;
@@ -46,14 +46,14 @@ struct LayerSpec {
     bool visible;
 };
 
-struct PageSpec {
+struct PageCase {
     const char* name;
-    std::vector<LayerSpec> layers;
+    std::vector<LayerCase> layers;
     bool background;
 };
 
-std::vector<PageSpec> PageTable() {
-    std::vector<PageSpec> pages;
+std::vector<PageCase> PageTable() {
+    std::vector<PageCase> pages;
     // A 50 % red wash on transparency, over the page colour and without it.
     pages.push_back({"red_half_bare", {{{255, 0, 0}, 128, 0, 1.0f, true}}, false});
     pages.push_back({"red_half_background", {{{255, 0, 0}, 128, 0, 1.0f, true}}, true});
@@ -66,7 +66,7 @@ std::vector<PageSpec> PageTable() {
     const std::uint8_t alphas[] = {51, 102, 153, 204, 255, 85, 170};
     const auto modes = BlendModeTable();
     for (std::size_t first = 0; first < modes.size(); first += 10) {
-        PageSpec page{"modes", {}, first % 20 == 0};
+        PageCase page{"modes", {}, first % 20 == 0};
         for (std::size_t i = first; i < modes.size() && i < first + 10; ++i) {
             const auto red = static_cast<std::uint8_t>((i * 15) % 255);
             page.layers.push_back({{red, static_cast<std::uint8_t>(255 - red), 90},
@@ -98,14 +98,14 @@ class PageLayeredExportTest : public test::JournalTest {
     }
     std::shared_ptr<GPUContext> Ctx() { return Hub().Device().ImmediateContext(); }
 
-    // A one-page journal at 150 DPI holding the layers of spec, bottom first.
-    Journal::PagePtr MakePage(const PageSpec& spec) {
+    // A one-page journal at 150 DPI holding the layers of pageCase, bottom first.
+    Journal::PagePtr MakePage(const PageCase& pageCase) {
         MakeJournal(1);
         journal_->SetDpi(150);
         const Journal::PagePtr page = Page(0);
         MakeEditable(page);
-        for (std::size_t i = 0; i < spec.layers.size(); ++i) {
-            const LayerSpec& layer = spec.layers[i];
+        for (std::size_t i = 0; i < pageCase.layers.size(); ++i) {
+            const LayerCase& layer = pageCase.layers[i];
             std::uint64_t layerId = 0;
             if (i == 0) {
                 std::vector<LayerRecord> records;
@@ -126,13 +126,13 @@ class PageLayeredExportTest : public test::JournalTest {
             std::lock_guard journalLock(journal_->Mutex());
             page->SetPageColor(TRGB24Color{40, 90, 160}, true);
         }
-        journal_->SetPageOpaque(page, spec.background);
+        journal_->SetPageOpaque(page, pageCase.background);
         return page;
     }
 
     // What the readers must find: every layer at two corners; the merged image
     // where only Normal layers at full opacity show.
-    std::string Expectation(const PageSpec& spec) {
+    std::string Expectation(const PageCase& pageCase) {
         std::ostringstream json;
         json << "{\"width\": " << kWidth << ", \"height\": " << kHeight << ", \"dpi\": 150, \"layers\": [";
         const auto layer = [&](const std::string& key, int opacity, bool visible, std::array<int, 4> rgba) {
@@ -144,19 +144,19 @@ class PageLayeredExportTest : public test::JournalTest {
             }
             json << "]}";
         };
-        if (spec.background) {
+        if (pageCase.background) {
             layer("norm", 255, true, {40, 90, 160, 255});
         }
-        for (std::size_t i = 0; i < spec.layers.size(); ++i) {
-            const LayerSpec& l = spec.layers[i];
-            json << (i || spec.background ? ", " : "");
+        for (std::size_t i = 0; i < pageCase.layers.size(); ++i) {
+            const LayerCase& l = pageCase.layers[i];
+            json << (i || pageCase.background ? ", " : "");
             layer(std::string(BlendModeExportKey(l.mode)), static_cast<int>(l.opacity * 255.0f + 0.5f),
                   l.visible, {l.color[0], l.color[1], l.color[2], l.alpha});
         }
         json << "]";
-        if (spec.layers.size() == 1) {
+        if (pageCase.layers.size() == 1) {
             // One Normal layer over the page colour.
-            const LayerSpec& l = spec.layers[0];
+            const LayerCase& l = pageCase.layers[0];
             json << ", \"merged\": [[5, 5";
             const std::array<int, 3> page{40, 90, 160};
             for (int c = 0; c < 3; ++c) {
@@ -191,15 +191,15 @@ class PageLayeredExportTest : public test::JournalTest {
 };
 
 TEST_F(PageLayeredExportTest, ReadersFindEveryLayerOfTheTable) {
-    for (const PageSpec& spec : PageTable()) {
-        SCOPED_TRACE(spec.name);
-        const Journal::PagePtr page = MakePage(spec);
+    for (const PageCase& pageCase : PageTable()) {
+        SCOPED_TRACE(pageCase.name);
+        const Journal::PagePtr page = MakePage(pageCase);
         const fs::path target = folder_ / "page.psd";
         ASSERT_TRUE(platform::SyncWait(journal_->ExportPageAsPSDAsync(Ctx(), target, page)));
-        const std::uint64_t fileLayers = spec.layers.size() + (spec.background ? 1 : 0);
+        const std::uint64_t fileLayers = pageCase.layers.size() + (pageCase.background ? 1 : 0);
         EXPECT_EQ(fs::file_size(target), PSDFileLength(kWidth, kHeight, fileLayers));
         std::string output;
-        EXPECT_EQ(Check(target, Expectation(spec), output), 0) << output;
+        EXPECT_EQ(Check(target, Expectation(pageCase), output), 0) << output;
         EXPECT_EQ(journal_->ExportState(), 0);
         ASSERT_FALSE(toasts_->Lines().empty());
         EXPECT_EQ(toasts_->Lines().back(),
@@ -208,14 +208,14 @@ TEST_F(PageLayeredExportTest, ReadersFindEveryLayerOfTheTable) {
 }
 
 TEST_F(PageLayeredExportTest, LongerEarlierFileIsReplacedWhole) {
-    const PageSpec spec = PageTable()[2];
-    const Journal::PagePtr page = MakePage(spec);
+    const PageCase pageCase = PageTable()[2];
+    const Journal::PagePtr page = MakePage(pageCase);
     const fs::path target = folder_ / "LONGER.PSD";
     std::ofstream(target, std::ios::binary) << std::string(2'000'000, 'x');
     ASSERT_TRUE(platform::SyncWait(journal_->ExportPageAsPSDAsync(Ctx(), target, page)));
     EXPECT_EQ(fs::file_size(target), PSDFileLength(kWidth, kHeight, 4));
     std::string output;
-    EXPECT_EQ(Check(target, Expectation(spec), output), 0) << output;
+    EXPECT_EQ(Check(target, Expectation(pageCase), output), 0) << output;
     for (const auto& entry : fs::directory_iterator(folder_)) {
         EXPECT_EQ(entry.path().filename().string().rfind("temp", 0), std::string::npos) << entry.path();
     }
@@ -224,8 +224,8 @@ TEST_F(PageLayeredExportTest, LongerEarlierFileIsReplacedWhole) {
 // Failures report failure, leave the earlier file as it was (or no file at
 // all) and change nothing on the page.
 TEST_F(PageLayeredExportTest, FailuresKeepTheEarlierFile) {
-    const PageSpec spec = PageTable()[2];
-    const Journal::PagePtr page = MakePage(spec);
+    const PageCase pageCase = PageTable()[2];
+    const Journal::PagePtr page = MakePage(pageCase);
     const fs::path target = folder_ / "earlier.psd";
     const std::string earlier = "the user's earlier file";
 
