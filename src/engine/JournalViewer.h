@@ -32,6 +32,7 @@
 #include "core/geometry/LongRect.h"
 #include "engine/CanvasFocusCommands.h"
 #include "engine/FrameComposer.h"
+#include "engine/PageExportRequest.h"
 #include "engine/RendererInputLink.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
@@ -563,6 +564,14 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ImportBrushPresets();
     // Pictures became pages (any thread): the pages view moves to the last page.
     void ThreadSafePicturesBecamePages();
+    // ---- Export of the current page (JournalViewerPageExport.cpp) ----
+    // Takes the current page's picture, colour and resolution now and writes
+    // them into file (the save picker's choice): nothing while the journal is
+    // busy or no page is current.
+    void ExportCurrentPageFireForget(platform::StorageFile file);
+    // Writes the request's file: ".psd" as a layered image of the current page,
+    // a flat container from the picture. False when nothing was written.
+    platform::Task<bool> ExportPageImageAsync(PageExportRequest request);
 
   private:
     // Some deferred archive is one this viewer imports (journals, papers, tips).

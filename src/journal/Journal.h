@@ -440,6 +440,14 @@ class Journal : public std::enable_shared_from_this<Journal> {
                                                              platform::StorageFile file,
                                                              std::shared_ptr<GPUContext> context);
 
+    // ---- Layered export of a page (PageLayeredExport.cpp) ----
+    // Refused (false, no message) for a journal that is gone, busy or has page
+    // work pending. Otherwise brings the page's composite and CPU copies up to
+    // date, holds the export state while the file is written on the pool and
+    // reports the outcome by toast; true when the file was written.
+    platform::Task<bool> ExportPageAsPSDAsync(std::shared_ptr<GPUContext> context,
+                                              platform::StorageFile target, PagePtr page);
+
     // ---- Archives (JournalArchive*.cpp) ----
     // Starts an export: under the GPU mutex and the journal lock, checks that
     // the journal is alive and not busy, brings the composites of resident

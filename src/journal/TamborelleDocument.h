@@ -28,6 +28,7 @@
 #include "layers/UndoRecorder.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/LeveledMutex.h"
+#include "platform/threading/Task.h"
 
 namespace tamborelle {
 
@@ -148,6 +149,12 @@ class TamborelleDocument : public std::enable_shared_from_this<TamborelleDocumen
     // The read-backs an export needs before it reads the pixels.
     void AppendNecessaryGPUReadBacks(std::vector<std::function<void()>>& readBacks,
                                      const std::shared_ptr<GPUContext>& context);
+    // Writes the page as a layered image into target (a temporary file renamed
+    // over it, so an earlier file survives any failure). Throws when the page
+    // is busy, the file cannot be written or a layer's pixels cannot be had;
+    // the composite is taken as it is (PageLayeredExport.cpp).
+    platform::Task<void> ExportLayeredImageAsync(std::shared_ptr<GPUContext> context,
+                                                 platform::StorageFile target, std::uint32_t dpi);
     // Gives up the page's folder, stack and history and deletes their files in
     // the background; a second call does nothing.
     void DeleteFilesFireForget();

@@ -41,25 +41,14 @@
 #include "platform/storage/StorageFaults.h"
 #include "platform/threading/Task.h"
 #include "support/PageWorkWait.h"
+#include "support/RecordingToasts.h"
 
 namespace tamborelle {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingToasts final : public ToastPoster {
-  public:
-    void ThreadSafeDisplayToast(const std::u16string& first, const std::u16string& second) override {
-        std::lock_guard lock(mutex);
-        lines.push_back(first + u"|" + second);
-    }
-    std::vector<std::u16string> Lines() {
-        std::lock_guard lock(mutex);
-        return lines;
-    }
-    std::mutex mutex;
-    std::vector<std::u16string> lines;
-};
+using test::RecordingToasts;
 
 // A sized read (the archives are megabytes; a byte at a time takes seconds in
 // the unoptimised sanitizer build); no bytes when the file cannot be read.

@@ -1,0 +1,193 @@
+// Export of the current page: a layered image through the journal, or a flat
+// PNG, JPEG, TIFF or BMP encoded from a clone of the page composite read back
+// from the GPU. Every file replaces its target through a temporary file, so a
+// failed export never harms what was there.
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/JournalViewer.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUTexture2D.h"
+#include "journal/Journal.h"
+#include "journal/LayeredImageWriter.h"
+#include "journal/TamborelleDocument.h"
+#include "layers/LayerStack.h"
+#include "platform/imaging/ImageEncoder.h"
+#include "platform/storage/AtomicFileReplacement.h"
+#include "platform/strings/LocalizedStrings.h"
+#include "platform/threading/FireAndForget.h"
+#include "platform/threading/Resume.h"
+#include "tools/ToolStateBroker.h"
+
+namespace tamborelle {
+namespace {
+
+std::string LowerExtension(const platform::StorageFile& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+std::u16string Text(std::u16string_view key) {
+    return platform::LocalizedStrings::Default().Get(key);
+}
+
+// The clone's pixels as premultiplied RGBA rows without padding; empty when
+// its format is not an 8-bit colour one.
+std::vector<std::uint8_t> ReadBackRGBA(GPUTexture2D& texture, GPUContext& context) {
+    const GPUPixelFormat format = texture.Format();
+    const bool bgra = format == GPUPixelFormat::BGRA8 || format == GPUPixelFormat::BGRA8SRGB;
+    if (!bgra && format != GPUPixelFormat::RGBA8 && format != GPUPixelFormat::RGBA8SRGB) {
+        return {};
+    }
+    const std::uint64_t rowBytes = std::uint64_t{texture.Width()} * 4;
+    std::vector<std::uint8_t> pixels(rowBytes * texture.Height());
+    texture.ReadPixels(context, pixels.data(), rowBytes);
+    if (bgra) {
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            std::swap(pixels[i], pixels[i + 2]);
+        }
+    }
+    return pixels;
+}
+
+// Puts the page colour behind the picture; every pixel becomes opaque.
+void FlattenPixels(std::vector<std::uint8_t>& pixels, const TRGB24Color& color) {
+    const std::uint8_t background[3] = {static_cast<std::uint8_t>(color.red),
+                                        static_cast<std::uint8_t>(color.green),
+                                        static_cast<std::uint8_t>(color.blue)};
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            pixels[i + c] = FlattenOverBackground(pixels[i + c], pixels[i + 3], background[c]);
+        }
+        pixels[i + 3] = 255;
+    }
+}
+
+// Encodes the clone's premultiplied pixels on the pool and replaces the file;
+// false when anything failed (the target is then as it was).
+platform::Task<bool> WriteFlatImageAsync(std::vector<std::uint8_t> pixels, PageExportRequest request,
+                                         platform::ImageFileFormat format) {
+    co_await platform::ResumeOnPool();
+    try {
+        const bool flatten = request.backgroundVisible || format == platform::ImageFileFormat::Jpeg;
+        if (flatten) {
+            FlattenPixels(pixels, request.backgroundColor);
+        }
+        platform::ImageView view;
+        view.width = request.pageImage->Width();
+        view.height = request.pageImage->Height();
+        view.stride = std::size_t{view.width} * 4;
+        view.pixels = pixels.data();
+        view.alpha = platform::AlphaConvention::Premultiplied;
+        view.dpiX = view.dpiY = request.resolution;
+        platform::EncodeOptions options;
+        options.jpegQuality = 90;
+        const std::vector<std::uint8_t> bytes = platform::ImageEncoder::Encode(format, view, options);
+        co_return platform::AtomicFileReplacement::Replace(request.file, std::as_bytes(std::span(bytes))) ==
+            0;
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+}  // namespace
+
+bool IsLayeredImageFile(const platform::StorageFile& file) {
+    return LowerExtension(file) == ".psd";
+}
+
+std::optional<platform::ImageFileFormat> FlatImageFormatFor(const platform::StorageFile& file) {
+    const std::string extension = LowerExtension(file);
+    if (extension == ".png") {
+        return platform::ImageFileFormat::Png;
+    }
+    if (extension == ".jpg" || extension == ".jpeg") {
+        return platform::ImageFileFormat::Jpeg;
+    }
+    if (extension == ".tif" || extension == ".tiff") {
+        return platform::ImageFileFormat::Tiff;
+    }
+    if (extension == ".bmp") {
+        return platform::ImageFileFormat::Bmp;
+    }
+    return std::nullopt;
+}
+
+platform::Task<bool> JournalViewer::ExportPageImageAsync(PageExportRequest request) {
+    if (request.file.empty()) {
+        co_return false;
+    }
+    const std::shared_ptr<JournalViewer> self = LockedSelf();
+    const std::shared_ptr<Journal> journal = CurrentJournal();
+    if (IsLayeredImageFile(request.file)) {
+        // The journal reports its own outcome.
+        if (!journal) {
+            co_return false;
+        }
+        co_return co_await journal->ExportPageAsPSDAsync(hub_->Device().ImmediateContext(), request.file,
+                                                         CurrentPage());
+    }
+    const std::optional<platform::ImageFileFormat> format = FlatImageFormatFor(request.file);
+    bool written = false;
+    if (format && request.pageImage) {
+        request.container = *format;
+        std::vector<std::uint8_t> pixels;
+        {
+            // The read-back runs where the device is used; only the encoding goes to the pool.
+            std::lock_guard gpu(hub_->Device().GPUMutex());
+            pixels = ReadBackRGBA(*request.pageImage, *hub_->Device().ImmediateContext());
+        }
+        if (!pixels.empty()) {
+            written = co_await WriteFlatImageAsync(std::move(pixels), request, *format);
+        }
+    }
+    PostJournalToast(written ? Text(u"Success_Cpp") : Text(u"Warning_Cpp"),
+                     written ? Text(u"PageExportSucceeded") : Text(u"PageExportFailed"));
+    co_return written;
+}
+
+void JournalViewer::ExportCurrentPageFireForget(platform::StorageFile file) {
+    const std::shared_ptr<Journal> journal = CurrentJournal();
+    const std::shared_ptr<TamborelleDocument> page = CurrentPage();
+    if (!journal || !page) {
+        return;
+    }
+    {
+        std::lock_guard lock(journal->Mutex());
+        if (journal->IsBusy()) {
+            return;
+        }
+    }
+    tools_->CancelCurrentTool();
+    PageExportRequest request;
+    request.resolution = static_cast<std::uint32_t>(std::max(journal->Dpi(), 1));
+    {
+        const std::shared_ptr<GPUContext> context = hub_->Device().ImmediateContext();
+        std::lock_guard gpu(hub_->Device().GPUMutex());
+        // The composite may not hold the last edits yet (the render loop updates it as it draws).
+        if (page->IsReadyForEditing()) {
+            std::lock_guard pageLock(page->Mutex());
+            if (const std::shared_ptr<LayerStack>& stack = page->GetLayerStack()) {
+                std::lock_guard stackLock(stack->Mutex());
+                stack->UpdateComposite(true, false, context);
+            }
+        }
+        request.pageImage = journal->GetPageTextureClone(page, true, context);
+    }
+    request.colorProfile = journal->GetPageColorProfile(page);
+    {
+        std::lock_guard lock(page->Mutex());
+        page->PageColor().ToRGB24(request.backgroundColor);
+        request.backgroundVisible = page->PageColorOpaque() != 0;
+    }
+    request.file = std::move(file);
+    platform::FireForget(ExportPageImageAsync(std::move(request)), "page export");
+}
+
+}  // namespace tamborelle
