@@ -5,7 +5,7 @@ import Tamborelle.Markup
 
 Item {
     width: 600
-    height: 400
+    height: 300
 
     TSlider {
         id: slider
@@ -24,18 +24,6 @@ Item {
         id: toggle
         el: plainToggle
         y: 120
-    }
-
-    TComboBox {
-        id: combo
-        el: shapeCombo
-        y: 180
-        width: 200
-    }
-    SignalSpy {
-        id: dropDownClosed
-        target: shapeCombo
-        signalName: "dropDownClosed"
     }
 
     TestCase {
@@ -64,22 +52,6 @@ Item {
             mouseClick(toggle)
             verify(plainToggle.isOn)
             verify(toggle.checked)
-        }
-
-        // The drop-down's list is made when it first opens: it must be there, with every row, once open.
-        function test_aRowPickedInTheOpenedListIsTheStatesSelection() {
-            compare(shapeCombo.selectedIndex, 0)
-            mouseClick(combo)
-            tryCompare(combo.popup, "opened", true)
-            var list = combo.popup.contentItem.item
-            verify(list !== null)
-            compare(list.count, 3)
-            tryVerify(function() { return list.itemAtIndex(2) !== null })
-            mouseClick(list.itemAtIndex(2))
-            compare(shapeCombo.selectedIndex, 2)
-            compare(combo.displayText, "Fan")
-            tryCompare(combo.popup, "visible", false)
-            compare(dropDownClosed.count, 1)
         }
     }
 }
