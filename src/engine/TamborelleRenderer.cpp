@@ -294,10 +294,9 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
 }
 
 void TamborelleRenderer::PostFrameStartNotice() {
-    if (frameStartNotice_.load() == 0) {
+    if (frameStartNotice_.exchange(0) == 0) {
         return;
     }
-    frameStartNotice_.store(0);
     if (!dispatcher_) {
         return;
     }

@@ -478,7 +478,9 @@ bool QtPointerAdapter::HandleWheel(QWheelEvent& event) {
 
 bool QtPointerAdapter::ForInterface(const QPointerEvent& event, bool press, bool end, bool hover,
                                     bool& grab) const {
-    const bool covered = covers_ && !event.points().isEmpty() && covers_(event.points().front().position());
+    // Asked only where the answer is used: a press and a hover (not every move of a stroke).
+    const bool covered = (press || hover) && covers_ && !event.points().isEmpty() &&
+                         covers_(event.points().front().position());
     if (press) {
         grab = covered;
     }
