@@ -299,7 +299,7 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
             return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}, {penY - 40, penY + 40}});
         });
         EXPECT_EQ(penProblems, "");
-        painted = Screenshot(Png("painted"));
+        painted = test::SettledScreenshot(Png("painted"), page);
 
         Key(started->window, "ctrl+z");
         EXPECT_EQ(PollScreen(Png("undo-pen"),
@@ -812,7 +812,7 @@ TEST_F(EndToEndTest, ASecondStartLeavesTheFirstPaintingAndCtrlQSavesAndQuits) {
                                  return p + PaintOutside(s, page, {{y1 - 30, y1 + 30}, {y2 - 30, y2 + 30}});
                              }),
                   "");
-        painted = Screenshot(Png("before-ctrl-q"));
+        painted = test::SettledScreenshot(Png("before-ctrl-q"), page);
 
         Key(started->window, "ctrl+q");
         const std::optional<int> code = program.WaitForExit();

@@ -80,6 +80,22 @@ std::string PollScreen(const fs::path& png, const std::function<std::string(cons
     return problems;
 }
 
+Screen SettledScreenshot(const fs::path& png, const PageRect& page, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    Screen last = Screenshot(png);
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(500ms);
+        Screen next = Screenshot(png);
+        const bool same = last.width != 0 && next.width == last.width && next.height == last.height &&
+                          PageDiffers(next, last, page).empty();
+        last = std::move(next);
+        if (same) {
+            break;
+        }
+    }
+    return last;
+}
+
 void PointerAway() {
     Shell("xdotool mousemove 1590 990");
 }

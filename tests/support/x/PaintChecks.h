@@ -41,6 +41,12 @@ std::string PollScreen(const std::filesystem::path& png,
                        const std::function<std::string(const Screen&)>& check,
                        std::chrono::seconds limit = kRedrawLimit);
 
+// Takes screenshots half a second apart until the page is the same in two in
+// a row (a stroke's last dabs and the redraw after the pen's release have
+// landed), or the limit passes; the last one.
+Screen SettledScreenshot(const std::filesystem::path& png, const PageRect& page,
+                         std::chrono::seconds limit = kRedrawLimit);
+
 // Moves the X pointer to the screen's far corner, off the window, so no hover
 // cursor sits on the page.
 void PointerAway();
