@@ -107,6 +107,28 @@ TEST_F(SingleInstanceTest, ALaterStartHandsItsArgumentsToTheHolder) {
     EXPECT_LT(SingleInstance::SocketPathFor(Data()).native().size(), sizeof(sockaddr_un::sun_path));
 }
 
+// Runtime folders whose socket path would end at, or just short of, the
+// longest a socket address holds: the holder listens on whichever path it
+// chose, so a later start can always reach it.
+TEST_F(SingleInstanceTest, TheHolderListensWhateverTheRuntimeFolderLength) {
+    const std::size_t name = SingleInstance::SocketPathFor(Data()).filename().native().size();
+    for (const std::size_t total : {sizeof(sockaddr_un::sun_path) - 3, sizeof(sockaddr_un::sun_path) - 2,
+                                    sizeof(sockaddr_un::sun_path) - 1, sizeof(sockaddr_un::sun_path)}) {
+        SCOPED_TRACE(total);
+        // root_/r<padding>/<name> is total bytes long.
+        const std::size_t padding = total - name - (root_.native().size() + 3);
+        const fs::path runtime = root_ / ("r" + std::string(padding, 'p'));
+        ASSERT_EQ((runtime / "x").native().size() - 1 + name, total);
+        fs::create_directories(runtime);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        InstanceClaim first = ClaimDataFolder(Data(), {"tamborelle"}, 1s);
+        ASSERT_EQ(first.outcome, Outcome::First) << first.error;
+        std::string error;
+        EXPECT_TRUE(first.instance->Listen(error)) << error;
+        EXPECT_EQ(ClaimWhileSpinning({"tamborelle"}, 5s).outcome, Outcome::HandedOver);
+    }
+}
+
 TEST_F(SingleInstanceTest, AHolderThatDoesNotAnswerKeepsALaterStartOffUntilItEnds) {
     InstanceClaim first = ClaimDataFolder(Data(), {}, 1s);
     ASSERT_EQ(first.outcome, Outcome::First) << first.error;

@@ -149,8 +149,9 @@ fs::path SingleInstance::SocketPathFor(const fs::path& dataFolder) {
     const std::string name = "tamborelle-" + digest.toStdString() + ".socket";
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
         fs::path path = fs::path(runtime) / name;
-        // A socket address holds a path of at most sizeof(sun_path) - 1 bytes.
-        if (path.native().size() < sizeof(sockaddr_un::sun_path)) {
+        // A socket address holds a path of at most sizeof(sun_path) - 1 bytes,
+        // and Qt's listen refuses the longest of those too.
+        if (path.native().size() + 1 < sizeof(sockaddr_un::sun_path)) {
             return path;
         }
     }
