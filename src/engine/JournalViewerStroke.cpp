@@ -20,6 +20,7 @@
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/threading/InterfaceThread.h"
 #include "tools/AreaEraser.h"
 #include "tools/BrushColorApplicator.h"
 #include "tools/JitterProvider.h"
@@ -155,6 +156,22 @@ class JournalStrokePage final : public StrokePageLink {
         std::lock_guard imageLock(image_->Mutex());
         clearedBlank_ = clearedBlank_ || image_->IsBlank();
         image_->DidWriteOnGPU(false);
+    }
+    void MarkLayerWrittenAfterCommit() override {
+        if (!image_) {
+            return;
+        }
+        {
+            std::lock_guard imageLock(image_->Mutex());
+            image_->DidWriteOnGPU(false);
+        }
+        // The journal's modification marks belong to the interface thread.
+        platform::PostToInterfaceThread(platform::DispatchPriority::Normal,
+                                        [journal = std::weak_ptr<Journal>(journal_)] {
+                                            if (const std::shared_ptr<Journal> j = journal.lock()) {
+                                                j->MarkModified();
+                                            }
+                                        });
     }
     void MarkModified() override { journal_->MarkModified(); }
     void ClearLayerOpaqueFlag() override {

@@ -54,6 +54,11 @@ class StrokePageLink : public GPUPaintPage {
     virtual void RecordStrokeUndo(const DirtyTileBitmap& touchedTiles, ToolType editKind) = 0;
     // The layer's GPU copy was written.
     virtual void MarkLayerWrittenOnGPU() = 0;
+    // The stroke's last GPU work ran after its undo step was committed (the
+    // end of the stroke stopped waiting for it): the layer's GPU copy is the
+    // picture again, so a save that read it before writes it once more. Runs
+    // on whichever thread runs the queued GPU work, with the GPU mutex held.
+    virtual void MarkLayerWrittenAfterCommit() = 0;
     virtual void MarkModified() = 0;
     // An eraser stroke will leave holes: the layer is no longer known to be
     // opaque (what preserves transparency then keeps the holes).

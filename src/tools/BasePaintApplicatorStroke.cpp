@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/geometry/PointGeometry.h"
+#include "gpu/DeferredGPUWorkItem.h"
 #include "gpu/DeferrendGPUWorkFocus.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPURendererLink.h"
@@ -266,6 +267,12 @@ void BasePaintApplicator::FinishStroke(const PointerSample* last) {
             platform::DebugOutput::Printf(
                 "The end of a stroke gave up waiting for %d queued GPU work items\n",
                 static_cast<int>(pendingGPUWork_->load()));
+            // The commit that follows may read the layer before that work has run.
+            if (page_) {
+                std::shared_ptr<StrokePageLink> page = page_;
+                hub_->Clock().DeferredGPUWork().Push(DeferredGPUWorkItem::Make(
+                    pendingGPUWork_, [page] { page->MarkLayerWrittenAfterCommit(); }));
+            }
         }
     } else if (const std::shared_ptr<GPURendererLink> renderer = hub_->Renderer()) {
         renderer->NeedsRedraw().exchange(1);

@@ -32,6 +32,7 @@
 #include "engine/JournalViewerStrokeLinks.h"
 #include "engine/PageModeParameters.h"
 #include "engine/ViewerPageFixture.h"
+#include "fakes/PaintFocusFakes.h"
 #include "input/BaseBrushEventConsumer.h"
 #include "input/PointerEventCurveFitter.h"
 #include "input/PointerEventStabilizer.h"
@@ -837,6 +838,56 @@ TEST_F(ViewerStroke, EveryStrokeAfterASaveReachesTheLayerFileWhicheverPathSaves)
         saved = now;
         y += 6;
     }
+}
+
+// A busy render loop that runs a stroke's last GPU work only after the end of
+// the stroke stopped waiting for it: a save between the commit and that work
+// reads the layer without it, and the next save still writes the whole stroke.
+TEST_F(ViewerStroke, AStrokeWhoseWorkRunsAfterItsCommitReachesTheNextSave) {
+    const auto context = Hub().Device().ImmediateContext();
+    const std::shared_ptr<VirtualCPUGPUImage> image = viewer_->CurrentPage()->GetCurrentLayerImage();
+    ASSERT_TRUE(image);
+    const std::filesystem::path file = image->BackingFilePath();
+    const auto saveAndRead = [&] {
+        const platform::Task<void> save = journal_->SaveAsync(true, context);
+        EXPECT_TRUE(dispatcher_->RunUntil([&] { return save.IsDone(); }, std::chrono::seconds(60)));
+        EXPECT_TRUE(dispatcher_->RunUntil(
+            [&] {
+                return journal_->SavingFlag() == 0 && journal_->MetadataState() == 0 &&
+                       !journal_->HasPendingPageWork() && !image->IsBusy();
+            },
+            std::chrono::seconds(60)));
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 3.0f; });
+    Stroke(Drag(Zigzag()));
+    const std::vector<std::uint8_t> before = saveAndRead();
+    ASSERT_FALSE(before.empty()) << "the first save wrote no layer file";
+
+    const std::shared_ptr<GPURendererLink> loop = Hub().Renderer();
+    auto stalled = std::make_shared<test::FakeFrameRenderer>();
+    stalled->loopStarted = true;  // started, and draws nothing
+    Hub().Renderer() = stalled;
+    constexpr double kRow = 48.0;  // below the zigzag
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    std::vector<DoublePoint> line;
+    for (int i = 0; i <= 20; ++i) {
+        line.push_back(transform.PageToViewPoint({10.0 + 3.5 * i, kRow}));
+    }
+    Stroke(Drag(line));
+    saveAndRead();
+    Hub().Renderer() = loop;
+    Hub().RunAllDeferredGPUWork();  // the loop catches up
+    dispatcher_->RunPending();
+
+    const auto rows = ChangedRows(before, saveAndRead(), kPageHeight);
+    ASSERT_TRUE(rows) << "the stroke never reached " << file;
+    EXPECT_LE(rows->first, kRow);
+    EXPECT_GE(rows->second, kRow);
+    EXPECT_GT(rows->first, kRow - 5) << "only the new line changed the file";
 }
 
 TEST_F(ViewerStroke, JournalInformationTakesTheNameCoverAndCurrentPaper) {

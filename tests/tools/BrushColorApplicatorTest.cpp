@@ -79,11 +79,13 @@ class FakeStrokePage final : public StrokePageLink {
         lastKind = kind;
     }
     void MarkLayerWrittenOnGPU() override { ++gpuWrites; }
+    void MarkLayerWrittenAfterCommit() override { lateWritesAfterUndoSteps.push_back(undoSteps); }
     void MarkModified() override { ++modified; }
     void InvalidateRect(const DoubleRect& rect) override { invalidated.push_back(rect); }
 
     int undoSteps = 0;
     int gpuWrites = 0;
+    std::vector<int> lateWritesAfterUndoSteps;
     int modified = 0;
     DirtyTileBitmap lastTiles;
     ToolType lastKind = ToolType::Eraser;
@@ -492,6 +494,34 @@ TEST_F(BrushColorApplicatorTest, TheEndOfAStrokeWaitsABoundedTime) {
     Hub().RunAllDeferredGPUWork();  // the loop's next frame
     EXPECT_EQ(applicator->PendingGPUWork()->load(), 0);
     EXPECT_NE(Read(*target), Read(*Clear(GPUPixelFormat::RGBA8)));
+    Hub().Renderer().reset();
+}
+
+// The same on a page: the stroke's undo step is committed while its work
+// waits, and once the work has run the page hears that its layer was written
+// after that commit (so a save that read the layer in between writes it again);
+// a stroke whose work ran in time sends no such notice.
+TEST_F(BrushColorApplicatorTest, WorkThatRunsAfterTheCommitMarksThePageLayerWrittenAgain) {
+    auto renderer = std::make_shared<FakeFrameRenderer>();
+    renderer->loopStarted = true;
+    Hub().Renderer() = renderer;
+    const auto layer = Clear(GPUPixelFormat::RGBA8);
+    auto page = std::make_shared<FakeStrokePage>(layer);
+    const auto applicator = BrushColorApplicator::MakeForPage(
+        page, Preset(ToolType::Brush, u"Hard Detail Brush"), HubReference(), Hub().Device().DeferredContext(),
+        JitterProvider::Make(), {}, ToolType::Brush);
+    PaintStroke(*applicator, Wave(20.0, 100.0, 64.0, 10));
+    EXPECT_EQ(page->undoSteps, 1);
+    EXPECT_TRUE(page->lateWritesAfterUndoSteps.empty());
+    Hub().RunAllDeferredGPUWork();  // the loop's next frame
+    EXPECT_EQ(page->lateWritesAfterUndoSteps, std::vector<int>{1});
+    EXPECT_EQ(applicator->PendingGPUWork()->load(), 0);
+    EXPECT_NE(Read(*layer), Read(*Clear(GPUPixelFormat::RGBA8)));
+
+    renderer->loopStarted = false;
+    PaintStroke(*applicator, Wave(20.0, 100.0, 32.0, 10));
+    EXPECT_EQ(page->undoSteps, 2);
+    EXPECT_EQ(page->lateWritesAfterUndoSteps, std::vector<int>{1});
     Hub().Renderer().reset();
 }
 

@@ -63,6 +63,7 @@ class StandInPage final : public StrokePageLink {
     std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override { return layer_; }
     void RecordStrokeUndo(const DirtyTileBitmap&, ToolType) override {}
     void MarkLayerWrittenOnGPU() override {}
+    void MarkLayerWrittenAfterCommit() override {}
     void MarkModified() override {}
     void InvalidateRect(const DoubleRect&) override {}
 
