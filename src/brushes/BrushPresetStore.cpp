@@ -187,8 +187,7 @@ void BrushPresetStore::InstallDefaultBrushPresetsAsync(bool leaveTouchAndEraser)
     try {
         LoadBrushPresetsIntoToolsAsync(DefaultsPath(), leaveTouchAndEraser);
     } catch (...) {
-        platform::ReportUnhandledException("BrushPresetStore::InstallDefaultBrushPresetsAsync",
-                                           std::current_exception());
+        platform::ReportUnhandledException("Installing the factory presets", std::current_exception());
     }
     PresetsLoadedFlag().store(1);
 }
@@ -239,8 +238,7 @@ void BrushPresetStore::LoadBrushPresetSettingsFromPrefsAsync(bool skip) {
             }
         }
     } catch (...) {
-        platform::ReportUnhandledException("BrushPresetStore::LoadBrushPresetSettingsFromPrefsAsync",
-                                           std::current_exception());
+        platform::ReportUnhandledException("Loading the saved presets", std::current_exception());
     }
     PresetsLoadedFlag().store(1);
 }
@@ -257,8 +255,8 @@ void BrushPresetStore::ImportBrushPresetsFromFileAsync(const std::filesystem::pa
         }
     } catch (...) {
         // An archive that cannot be read at all is told as one that reads as nothing.
-        platform::ReportUnhandledException("BrushPresetStore::ImportBrushPresetsFromFileAsync",
-                                           std::current_exception(), ImportFailureNotice());
+        platform::ReportUnhandledException("Importing a preset archive", std::current_exception(),
+                                           ImportFailureNotice());
     }
     if (services_.installer) {
         services_.installer->MarkStrokePreviewOverlayCacheDirty();
@@ -273,8 +271,8 @@ void BrushPresetStore::ImportBrushPresetsWithPickerFireForget(bool append) {
             }
         }
     } catch (...) {
-        platform::ReportUnhandledException("BrushPresetStore::ImportBrushPresetsWithPickerFireForget",
-                                           std::current_exception(), ImportFailureNotice());
+        platform::ReportUnhandledException("Importing a picked preset archive", std::current_exception(),
+                                           ImportFailureNotice());
     }
     if (services_.installer) {
         services_.installer->MarkStrokePreviewOverlayCacheDirty();

@@ -309,7 +309,7 @@ TEST_F(BrushPresetStoreTest, AnImportWhoseReadingThrowsTellsTheUserAndQueuesNoth
     ASSERT_EQ(toasts_.shown.size(), 1u);
     EXPECT_EQ(toasts_.shown[0].first, u"Import Failed");
     EXPECT_EQ(toasts_.shown[0].second, u"File format is corrupt");
-    EXPECT_TRUE(capture.Contains("ImportBrushPresetsFromFileAsync: unhandled exception"));
+    EXPECT_TRUE(capture.Contains("Importing a preset archive: unhandled exception"));
     EXPECT_EQ(viewer_.refreshes, 1);
 }
 
