@@ -41,6 +41,7 @@ StartupContent::StartupContent(std::filesystem::path packageFolder, std::filesys
     services.localFolder = std::move(localFolder);
     services.packageFolder = std::move(packageFolder);
     services.installer = state_->installer.get();
+    services.toasts = &state_->toasts;
     state_->store = std::make_unique<BrushPresetStore>(std::move(services));
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "brushes/BrushPresetStore.h"
+#include "tools/JournalPresetToasts.h"
 #include "tools/ToolPresetInstaller.h"
 #include "tools/ToolStateBroker.h"
 
@@ -52,6 +53,8 @@ class StartupContent {
     struct State {
         ToolStateBroker tools;
         std::unique_ptr<ToolPresetInstaller> installer;
+        // The store's imports and exports tell their outcome in the window.
+        JournalPresetToasts toasts;
         std::unique_ptr<BrushPresetStore> store;
     };
     std::shared_ptr<State> state_;

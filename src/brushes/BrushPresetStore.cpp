@@ -10,6 +10,7 @@
 #include "core/files/ErrorCodes.h"
 #include "core/files/TamborelleExceptions.h"
 #include "core/system/AppLaunchState.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
 #include "platform/strings/LocalizedStrings.h"
@@ -101,6 +102,22 @@ std::filesystem::path BrushPresetStore::DefaultsPath() const {
     return services_.packageFolder / "cannedpresets" / "defaultpresets.azb";
 }
 
+platform::FailureNotice PresetFailureNotice(BrushPresetToasts* toasts, std::u16string firstLine,
+                                            std::u16string secondLine) {
+    platform::FailureNotice notice{{}, std::move(firstLine), std::move(secondLine)};
+    if (toasts != nullptr) {
+        notice.show = [toasts](const std::u16string& first, const std::u16string& second) {
+            toasts->ShowToast(first, second);
+        };
+    }
+    return notice;
+}
+
+platform::FailureNotice BrushPresetStore::ImportFailureNotice() const {
+    return PresetFailureNotice(services_.toasts, Text(u"Failure_Cpp"),
+                               ImportErrorText(TamborelleImportException::kCorruptFile));
+}
+
 void BrushPresetStore::Toast(const std::u16string& first, const std::u16string& second) {
     if (services_.toasts) {
         services_.toasts->ShowToast(first, second);
@@ -169,7 +186,8 @@ void BrushPresetStore::InstallDefaultBrushPresetsAsync(bool leaveTouchAndEraser)
     PresetsLoadedFlag().store(0);
     try {
         LoadBrushPresetsIntoToolsAsync(DefaultsPath(), leaveTouchAndEraser);
-    } catch (const std::exception&) {
+    } catch (...) {
+        platform::ReportUnhandledException("Installing the factory presets", std::current_exception());
     }
     PresetsLoadedFlag().store(1);
 }
@@ -219,7 +237,8 @@ void BrushPresetStore::LoadBrushPresetSettingsFromPrefsAsync(bool skip) {
                 }
             }
         }
-    } catch (const std::exception&) {
+    } catch (...) {
+        platform::ReportUnhandledException("Loading the saved presets", std::current_exception());
     }
     PresetsLoadedFlag().store(1);
 }
@@ -234,7 +253,10 @@ void BrushPresetStore::ImportBrushPresetsFromFileAsync(const std::filesystem::pa
         } else {
             Toast(Text(u"Failure_Cpp"), ImportErrorText(TamborelleImportException::kCorruptFile));
         }
-    } catch (const std::exception&) {
+    } catch (...) {
+        // An archive that cannot be read at all is told as one that reads as nothing.
+        platform::ReportUnhandledException("Importing a preset archive", std::current_exception(),
+                                           ImportFailureNotice());
     }
     if (services_.installer) {
         services_.installer->MarkStrokePreviewOverlayCacheDirty();
@@ -248,7 +270,9 @@ void BrushPresetStore::ImportBrushPresetsWithPickerFireForget(bool append) {
                 ImportBrushPresetsFromFileAsync(*file, append, false);
             }
         }
-    } catch (const std::exception&) {
+    } catch (...) {
+        platform::ReportUnhandledException("Importing a picked preset archive", std::current_exception(),
+                                           ImportFailureNotice());
     }
     if (services_.installer) {
         services_.installer->MarkStrokePreviewOverlayCacheDirty();

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "brushes/PaintSpecPresets.h"
+#include "platform/diagnostics/FailureReport.h"
 
 namespace tamborelle {
 
@@ -39,6 +40,10 @@ class BrushPresetToasts {
     virtual ~BrushPresetToasts() = default;
     virtual void ShowToast(const std::u16string& firstLine, const std::u16string& secondLine) = 0;
 };
+
+// A failure notice shown through toasts (none: the debug output only).
+platform::FailureNotice PresetFailureNotice(BrushPresetToasts* toasts, std::u16string firstLine,
+                                            std::u16string secondLine);
 
 class BrushPresetFilePicker {
   public:
@@ -99,7 +104,8 @@ class BrushPresetStore {
     // Reads the archive and installs it; false when nothing was installed.
     bool LoadBrushPresetsIntoToolsAsync(const std::filesystem::path& file, bool leaveTouchAndEraser);
     // Queues the archive's set for the viewer. The toast tells success only
-    // when a set was queued, else that the file format is corrupt.
+    // when a set was queued, else (an archive that reads as nothing or whose
+    // reading throws) that the file format is corrupt.
     void ImportBrushPresetsFromFileAsync(const std::filesystem::path& file, bool append,
                                          bool deleteAfterReading);
     void ImportBrushPresetsWithPickerFireForget(bool append);
@@ -118,6 +124,8 @@ class BrushPresetStore {
     bool MoveAside(const std::filesystem::path& store) const;
     void RunSaves();
     void Toast(const std::u16string& first, const std::u16string& second);
+    // The toast of an import that failed, shown through the store's toasts.
+    platform::FailureNotice ImportFailureNotice() const;
 
     Services services_;
 

@@ -18,6 +18,7 @@
 #include "core/system/AppLaunchState.h"
 #include "gpu/GPUCPUTexture1D.h"
 #include "gpu/GPUCPUTexture2D.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
 #include "platform/storage/FreeSpace.h"
@@ -245,6 +246,7 @@ std::size_t LoadFolder(TextureKind kind, const fs::path& folder, bool builtIn) {
                 built[i] = BuildFromFile(kind, files[i], builtIn);
             } catch (...) {
                 // One damaged or vanished file does not stop the others.
+                platform::ReportUnhandledException("Reading " + files[i].string(), std::current_exception());
             }
         }
     };
@@ -293,6 +295,8 @@ void LoadAtStartup(TextureKind kind, const fs::path& packageFolder, const fs::pa
         }
     } catch (...) {
         // Whatever was read so far stands; the registry counts as loaded.
+        platform::ReportUnhandledException(tips ? "Loading the tips" : "Loading the papers",
+                                           std::current_exception());
     }
     loading.exchange(0);
     registry.SetLoaded();

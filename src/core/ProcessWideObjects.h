@@ -4,7 +4,7 @@
 // swatches, journals, preferences, the shell) define what goes in them.
 //
 // Nothing in the program uses this table: the live objects are held by their
-// owners, and code must go to those, not to these copies (docs/architecture.md,
+// owners, and code must go to those, not to these copies (src/core/README.md,
 // "Process-wide objects", has the whole list):
 //   tips: TipRegistry() (brushes/TextureRegistry.h), its UserFolder() for the folder;
 //   papers: PaperRegistry() (same header); loading flags in AppLaunchState;

@@ -18,6 +18,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "platform/threading/Dispatcher.h"
 #include "platform/threading/FireAndForget.h"
 #include "tools/ToolStateBroker.h"
@@ -107,8 +108,9 @@ void JournalViewer::Initialize() {
     }
     try {
         preferencesLink_->Load(prefs_);
-    } catch (const std::exception&) {
+    } catch (...) {
         // What was read before the failure stays; the rest keeps its initial value.
+        platform::ReportUnhandledException("Reading the preferences", std::current_exception());
     }
     StartStartupLoad(self, false);
     initializing_ = false;

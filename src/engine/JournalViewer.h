@@ -36,6 +36,7 @@
 #include "engine/RendererInputLink.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Dispatcher.h"
 #include "tools/PublishedPointer.h"
@@ -801,7 +802,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
 };
 
 // Runs work on the interface thread at high priority with the viewer held;
-// the handler swallows every failure.
+// a failure is reported and goes no further.
 template <typename F>
 void JournalViewer::PostToInterface(F work) {
     const auto dispatcher = platform::Dispatcher::Interface();
@@ -813,6 +814,7 @@ void JournalViewer::PostToInterface(F work) {
                          try {
                              work(*self);
                          } catch (...) {
+                             platform::ReportUnhandledException("PostToInterface", std::current_exception());
                          }
                      });
 }

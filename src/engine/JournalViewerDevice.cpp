@@ -24,6 +24,7 @@
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
@@ -62,7 +63,9 @@ void LoadOrRecreatePicture(GPUResources& hub, const std::shared_ptr<GPUResources
             return;
         }
         hub.GetImageTexture(name, true, true);
-    } catch (const std::exception&) {
+    } catch (...) {
+        platform::ReportUnhandledException(std::string("Loading the picture ") + name,
+                                           std::current_exception());
     }
 }
 

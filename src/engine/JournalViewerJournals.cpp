@@ -13,6 +13,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "platform/storage/FreeSpace.h"
 #include "platform/threading/Dispatcher.h"
 #include "platform/threading/FireAndForget.h"
@@ -148,6 +149,8 @@ void JournalViewer::MakeJournalsReady() {
         try {
             StartClipboardCheck();
         } catch (...) {
+            platform::ReportUnhandledException("JournalViewer::StartClipboardCheck",
+                                               std::current_exception());
         }
         clipboardCheckStarted_ = true;
     }

@@ -11,6 +11,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "platform/threading/Dispatcher.h"
 #include "view/JournalNavigatorView.h"
 
@@ -214,8 +215,10 @@ void JournalViewer::LoadCoverTextures() {
         std::shared_ptr<GPUCPUTexture2D> cover;
         try {
             cover = hub_->GetImageTexture(file, true, true);
-        } catch (const std::exception&) {
+        } catch (...) {
             // A cover that cannot be decoded keeps its slot empty: the default stands in.
+            platform::ReportUnhandledException(std::string("Loading the cover ") + file,
+                                               std::current_exception());
         }
         covers_.push_back(std::move(cover));
     }

@@ -6,20 +6,10 @@
 #include "engine/JournalViewer.h"
 #include "journal/Journal.h"
 #include "platform/storage/SystemErrors.h"
+#include "tools/JournalPresetToasts.h"
 #include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
-namespace {
-
-// A failed import is told through the journals' notice (the window's toast).
-class JournalToastPresetToasts final : public BrushPresetToasts {
-  public:
-    void ShowToast(const std::u16string& firstLine, const std::u16string& secondLine) override {
-        PostJournalToast(firstLine, secondLine);
-    }
-};
-
-}  // namespace
 
 std::uint32_t JournalViewer::SaveUserPreferences() {
     prefs_.viewMode = static_cast<std::uint32_t>(CurrentViewMode());
@@ -32,7 +22,8 @@ std::uint32_t JournalViewer::SaveUserPreferences() {
 }
 
 void JournalViewer::ImportBrushPresets() {
-    JournalToastPresetToasts toasts;
+    // A failed import is told in the window.
+    JournalPresetToasts toasts;
     if (tools_->ImportPendingPresets(&toasts)) {
         CurrentToolDidChange();
     }

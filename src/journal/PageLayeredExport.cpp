@@ -14,6 +14,7 @@
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/SystemErrors.h"
 #include "platform/strings/LocalizedStrings.h"
@@ -158,6 +159,8 @@ platform::Task<bool> Journal::ExportPageAsPSDAsync(std::shared_ptr<GPUContext> c
             failureText = Text(u"PSDExportTooLarge");
         }
     } catch (...) {
+        // The failure toast below tells the user; the debug output says what it was.
+        platform::ReportUnhandledException("Journal::ExportPageAsPSDAsync", std::current_exception());
     }
     if (succeeded) {
         PostJournalToast(successTitle, successText);

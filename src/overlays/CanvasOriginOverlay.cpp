@@ -11,6 +11,7 @@
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
+#include "platform/diagnostics/FailureReport.h"
 
 namespace tamborelle {
 
@@ -126,8 +127,9 @@ void CanvasOriginOverlay::LoadImages() {
         auto icon = Hub()->GetImageTexture(kIconFile, true, true);
         std::lock_guard lock(mutex_);
         icon_ = std::move(icon);
-    } catch (const std::exception&) {
+    } catch (...) {
         // Without its image the icon is not drawn; moving the origin still works.
+        platform::ReportUnhandledException("CanvasOriginOverlay::LoadImages", std::current_exception());
     }
 }
 

@@ -2,7 +2,9 @@
 // presets with the brush tools.
 #include <exception>
 
+#include "brushes/BrushPresetStore.h"
 #include "brushes/BrushToolTypes.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "tools/PreferencesXml.h"
 #include "tools/ToolStateBroker.h"
 
@@ -271,11 +273,11 @@ bool ToolStateBroker::ImportPendingPresets(BrushPresetToasts* toasts) {
             }
             applied = true;
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         applied = false;
-        if (toasts != nullptr) {
-            toasts->ShowToast(u"Warning", u"Tool Presets Failed to import");
-        }
+        platform::ReportUnhandledException(
+            "ToolStateBroker::ImportPendingPresets", std::current_exception(),
+            PresetFailureNotice(toasts, u"Warning", u"Tool Presets Failed to import"));
     }
     presetImportInProgress_ = false;
     return applied;

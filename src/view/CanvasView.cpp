@@ -14,6 +14,7 @@
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "view/AngleWrap.h"
 #include "view/CanvasViewInputLink.h"
 #include "view/CanvasViewLinks.h"
@@ -88,6 +89,7 @@ void CanvasView::RunOnInterfaceThread(F work) {
         try {
             work(*self);
         } catch (...) {
+            platform::ReportUnhandledException("CanvasView::RunOnInterfaceThread", std::current_exception());
         }
     });
 }
@@ -481,6 +483,7 @@ void CanvasView::UpdateFrame() {
             gpuResources_->RequestRedraw();
         }
     } catch (...) {
+        platform::ReportUnhandledException("CanvasView::Update", std::current_exception());
     }
 }
 

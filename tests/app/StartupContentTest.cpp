@@ -21,8 +21,10 @@
 #include "core/system/AppLaunchState.h"
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
+#include "journal/Journal.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/RecordingToasts.h"
 #include "support/gl/HeadlessGL.h"
 #include "tools/ToolType.h"
 
@@ -134,6 +136,20 @@ TEST_F(StartupContentTest, SavedPresetsAreWhatTheToolsGet) {
     RunStartup(content);
     EXPECT_EQ(AppLaunchState::Instance().PresetsLoaded.load(), 1);
     ExpectBrushToolHolds(content, brush);
+}
+
+// The program's preset store tells an import's outcome through the journals'
+// notice, which the shell shows in the window.
+TEST_F(StartupContentTest, AFailedPresetImportIsToldThroughTheJournalsNotice) {
+    StartupContent content = MakeContent();
+    const auto damaged = folder_ / "damaged.azb";
+    std::ofstream(damaged, std::ios::binary) << "PK not a preset archive";
+    const auto toasts = std::make_shared<test::RecordingToasts>();
+    SetJournalToastPoster(toasts);
+    content.Presets().ImportBrushPresetsFromFileAsync(damaged, false, false);
+    SetJournalToastPoster(nullptr);
+    EXPECT_EQ(toasts->Lines(), std::vector<std::u16string>{u"Import Failed|File format is corrupt"});
+    EXPECT_EQ(PendingBrushPresetImports::Count(), 0u);
 }
 
 // Skipped presets are not loaded, and the installs run once per hub: a second

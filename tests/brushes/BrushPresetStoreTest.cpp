@@ -8,6 +8,7 @@
 #include "brushes/BrushPresetStore.h"
 #include "brushes/BrushToolTypes.h"
 #include "core/system/AppLaunchState.h"
+#include "platform/diagnostics/DebugOutputCapture.h"
 #include "platform/storage/StorageFaults.h"
 #include "support/TestEnvironment.h"
 
@@ -278,6 +279,38 @@ TEST_F(BrushPresetStoreTest, ImportQueuesASetAndSaysSoOnlyWhenThereIsOne) {
     EXPECT_FALSE(queued->Append);
     EXPECT_EQ(Summary(queued)[0].second, u"gift");
     EXPECT_FALSE(PendingBrushPresetImports::TakeOldest());
+}
+
+// What a damaged tip section raises that is no standard exception; the
+// archive reader lets only those through.
+struct ThrowingSections : BrushArchiveTextureSections {
+    struct Damage {};
+    void WriteTipRecords(DataWriter&, const std::vector<Uuid>&) override {}
+    void WritePaperRecords(DataWriter&, const std::vector<Uuid>&) override {}
+    void ReadTipRecords(DataReader&, std::uint32_t) override { throw Damage{}; }
+    void ReadPaperRecords(DataReader&, std::uint32_t) override { throw Damage{}; }
+};
+
+TEST_F(BrushPresetStoreTest, AnImportWhoseReadingThrowsTellsTheUserAndQueuesNothing) {
+    ThrowingSections sections;
+    services_.sections = &sections;
+    BrushPresetStore store(services_);
+    const auto file = local_ / "shared.azb";
+    auto bytes = BrushPresetArchive::WriteToBytes(*SetOf({{BrushToolType::kNib, u"gift"}}),
+                                                  BrushArchivePurpose::Export);
+    bytes[bytes.size() - 8] = 1;  // the tip count: one record follows, whose reader throws
+    WriteFile(file, bytes);
+
+    platform::DebugOutputCapture capture;
+    store.ImportBrushPresetsFromFileAsync(file, false, true);
+
+    EXPECT_EQ(PendingBrushPresetImports::Count(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "kept: it was not read completely";
+    ASSERT_EQ(toasts_.shown.size(), 1u);
+    EXPECT_EQ(toasts_.shown[0].first, u"Import Failed");
+    EXPECT_EQ(toasts_.shown[0].second, u"File format is corrupt");
+    EXPECT_TRUE(capture.Contains("Importing a preset archive: unhandled exception"));
+    EXPECT_EQ(viewer_.refreshes, 1);
 }
 
 TEST_F(BrushPresetStoreTest, ExportReplacesTheWholeFileAndNamesIt) {

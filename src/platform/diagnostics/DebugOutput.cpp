@@ -66,7 +66,9 @@ void DebugOutput::Write(std::string_view text) noexcept {
             registry.captures[i]->Receive(text);
         }
     } catch (...) {
-        // Diagnostics must never disturb the caller.
+        // Diagnostics must never disturb the caller: the captures miss this
+        // text, and standard error says so.
+        std::fputs("tamborelle: a debug-output capture missed a line\n", stderr);
     }
 }
 

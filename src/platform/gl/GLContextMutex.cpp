@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "platform/diagnostics/DebugOutput.h"
+#include "platform/diagnostics/FailureReport.h"
 #include "platform/gl/GLContextProvider.h"
 #include "platform/threading/ThreadIdentity.h"
 
@@ -82,9 +82,10 @@ void GLContextMutex::Releasing() noexcept {
     if (hook_) {
         try {
             hook_();
-        } catch (const std::exception& failure) {
+        } catch (...) {
             // Deleting objects must not keep the context from being released.
-            DebugOutput::Printf("Deleting GL objects before a context release failed: %s\n", failure.what());
+            ReportUnhandledException("Deleting GL objects before a context release",
+                                     std::current_exception());
         }
     }
     // Makes this thread's commands reach the GPU before another thread, which

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/diagnostics/FailureReport.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLFailure.h"
 
@@ -57,8 +58,9 @@ GLTextureRingSwapChain::~GLTextureRingSwapChain() {
         for (void*& fence : releaseFences_) {
             DeleteFence(fence);
         }
-    } catch (const GLFailure&) {
+    } catch (...) {
         // Without a context the fences go with the share group.
+        ReportUnhandledException("Deleting the swap chain's fences", std::current_exception());
     }
 }
 

@@ -136,6 +136,11 @@ bool ContainedProcess::RunInParts(const std::function<bool(const std::function<b
         try {
             ok = body(handOver);
         } catch (...) {
+            // Standard error is the parent's message of the child's failure. No
+            // lock may be taken here (another thread may have held it at the
+            // fork), so the line goes out with one plain write.
+            static constexpr char kThrew[] = "the contained decoder stopped on an exception\n";
+            [[maybe_unused]] const auto written = write(STDERR_FILENO, kThrew, sizeof kThrew - 1);
         }
         _exit(ok ? 0 : 1);
     }

@@ -6,7 +6,7 @@
 #include <QThread>
 #include <exception>
 
-#include "platform/diagnostics/DebugOutput.h"
+#include "platform/diagnostics/FailureReport.h"
 
 namespace tamborelle::platform {
 namespace {
@@ -19,10 +19,8 @@ class CallEvent final : public QEvent {
     void Run() {
         try {
             call_();
-        } catch (const std::exception& failure) {
-            DebugOutput::Printf("A call posted to the interface thread failed: %s\n", failure.what());
         } catch (...) {
-            DebugOutput::Write("A call posted to the interface thread failed\n");
+            ReportUnhandledException("A call posted to the interface thread", std::current_exception());
         }
     }
 

@@ -7,12 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/diagnostics/FailureReport.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle::platform {
-
-// Writes "<context>: unhandled exception: <what>\n" to the debug output.
-void ReportUnhandledException(std::string_view context, std::exception_ptr error) noexcept;
 
 // Return type of a coroutine that runs detached.
 struct FireAndForget {
