@@ -27,7 +27,7 @@
 #include "engine/UserPreferencesLink.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalList.h"
-#include "markup/PageContent.h"
+#include "pages/PageTypes.h"
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLTextureRingSwapChain.h"
@@ -166,7 +166,7 @@ bool App::Start() {
     qmlRegisterType<platform::QtCanvasItem>("Tamborelle", 1, 0, "CanvasPanel");
     qml_ = std::make_unique<QQmlApplicationEngine>();
     qml_->rootContext()->setContextProperty(QStringLiteral("shell"), &shell_);
-    markup::RegisterQmlTypes(*qml_);
+    pages::RegisterPageTypes(*qml_);
     samplePage_ = std::make_unique<SamplePageHost>(*qml_);
     qml_->load(QUrl(QStringLiteral("qrc:/tamborelle/Main.qml")));
     if (qml_->rootObjects().isEmpty()) {

@@ -76,6 +76,9 @@ class Setup final : public QObject {
         engine->rootContext()->setContextProperty(QStringLiteral("cappedSlider"), &slider_);
         engine->rootContext()->setContextProperty(QStringLiteral("storedBox"), &box_);
         engine->rootContext()->setContextProperty(QStringLiteral("plainToggle"), &toggle_);
+        combo_.setItems({QStringLiteral("Round"), QStringLiteral("Flat"), QStringLiteral("Fan")});
+        combo_.setSelectedIndex(0);
+        engine->rootContext()->setContextProperty(QStringLiteral("shapeCombo"), &combo_);
     }
 
   private:
@@ -83,6 +86,7 @@ class Setup final : public QObject {
     tamborelle::markup::SliderState slider_{QStringLiteral("CappedSlider")};
     tamborelle::markup::NumberBoxState box_{QStringLiteral("StoredBox")};
     tamborelle::markup::ToggleSwitchState toggle_{QStringLiteral("PlainToggle")};
+    tamborelle::markup::ComboBoxState combo_{QStringLiteral("ShapeCombo")};
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "markup/ControlsSupport.h"
+#include "markup/controls/ControlsSupport.h"
 
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "core/color/ColorConversions.h"
-#include "markup/DecimalFormatter.h"
+#include "markup/controls/DecimalFormatter.h"
+
+// The module's registration, generated from the types marked QML_NAMED_ELEMENT.
+void qml_register_types_Tamborelle_Controls();
 
 namespace tamborelle::markup {
 
@@ -115,12 +118,11 @@ QColor ColorMath::fromHsv(double hue, double saturation, double value, double al
                   RoundedByte(static_cast<float>(alpha)));
 }
 
-QVariantMap ColorMath::toHsv(const QColor& color, double hueOfGray) const {
+QList<double> ColorMath::toHsv(const QColor& color, double hueOfGray) const {
     const THSVColor hsv = RGBToHSV(static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
                                    static_cast<float>(color.blueF()));
-    return {{QStringLiteral("hue"), hsv.hue < 0.0f ? hueOfGray : static_cast<double>(hsv.hue)},
-            {QStringLiteral("saturation"), static_cast<double>(hsv.saturation)},
-            {QStringLiteral("value"), static_cast<double>(hsv.value)}};
+    return {hsv.hue < 0.0f ? hueOfGray : static_cast<double>(hsv.hue), static_cast<double>(hsv.saturation),
+            static_cast<double>(hsv.value)};
 }
 
 QString ColorMath::toHex(const QColor& color, bool withAlpha) const {
@@ -137,13 +139,9 @@ QColor ColorMath::fromHex(const QString& text) const {
 }
 
 void RegisterControlTypes() {
-    static const bool registered = [] {
-        constexpr const char* uri = "Tamborelle.Controls";
-        qmlRegisterType<NumberBoxBase>(uri, 1, 0, "NumberBoxBase");
-        qmlRegisterSingletonType<ColorMath>(
-            uri, 1, 0, "ColorMath", [](QQmlEngine*, QJSEngine*) -> QObject* { return new ColorMath(); });
-        return true;
-    }();
+    // Once, before any QML imports the module (a module that already holds a
+    // type registered by hand would not take its generated types at the import).
+    static const bool registered = (qml_register_types_Tamborelle_Controls(), true);
     (void)registered;
 }
 
