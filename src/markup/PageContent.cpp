@@ -4,7 +4,6 @@
 
 #include "markup/EngineImageProvider.h"
 #include "markup/PageBase.h"
-#include "markup/TypeRegistryInternal.h"
 #include "markup/controls/ControlsSupport.h"
 
 // The module's registration, generated from the types marked QML_NAMED_ELEMENT.

@@ -1,7 +1,10 @@
 #include "markup/controls/ControlsSupport.h"
 
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -143,6 +146,33 @@ void RegisterControlTypes() {
     // type registered by hand would not take its generated types at the import).
     static const bool registered = (qml_register_types_Tamborelle_Controls(), true);
     (void)registered;
+}
+
+namespace {
+
+QPointer<QQmlEngine>& ControlsEngine() {
+    static QPointer<QQmlEngine> engine;
+    return engine;
+}
+
+}  // namespace
+
+void SetControlsEngine(QQmlEngine* engine) {
+    ControlsEngine() = engine;
+}
+
+QObject* MakeControl(QStringView qmlName) {
+    QQmlEngine* engine = ControlsEngine().data();
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    QQmlComponent component(engine);
+    component.setData(QStringLiteral("import Tamborelle.Controls\n%1 {}\n").arg(qmlName).toUtf8(), QUrl());
+    QObject* made = component.create();
+    if (made != nullptr) {
+        QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
+    }
+    return made;
 }
 
 }  // namespace tamborelle::markup

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QQuickItem>
 #include <QString>
+#include <QStringView>
 
 namespace tamborelle::markup {
 
@@ -95,5 +96,10 @@ class ColorMath : public QObject {
 
 // Registers module Tamborelle.Controls (once per process).
 void RegisterControlTypes();
+// The engine the controls are made with (RegisterQmlTypes sets it; held weakly).
+void SetControlsEngine(class QQmlEngine* engine);
+// A new control of module Tamborelle.Controls by its QML name, owned by the
+// caller; null before an engine is set or for an unknown name.
+QObject* MakeControl(QStringView qmlName);
 
 }  // namespace tamborelle::markup

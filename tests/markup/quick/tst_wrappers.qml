@@ -4,6 +4,7 @@ import QtTest
 import Tamborelle.Markup
 
 Item {
+    id: root
     width: 600
     height: 400
 
@@ -26,11 +27,13 @@ Item {
         y: 120
     }
 
-    TComboBox {
-        id: combo
-        el: shapeCombo
-        y: 180
-        width: 200
+    Component {
+        id: comboBox
+        TComboBox {
+            el: shapeCombo
+            y: 180
+            width: 200
+        }
     }
     SignalSpy {
         id: dropDownClosed
@@ -69,6 +72,7 @@ Item {
         // The drop-down's list is made when it first opens (not before): it must be there, with every
         // row, once open, and the same list serves the next opening.
         function test_aRowPickedInTheOpenedListIsTheStatesSelection() {
+            const combo = createTemporaryObject(comboBox, root)
             compare(shapeCombo.selectedIndex, 0)
             verify(!combo.dropDownBuilt)
             compare(combo.popup.contentItem.count, undefined)
@@ -89,6 +93,10 @@ Item {
             keyClick(Qt.Key_Escape)
             tryCompare(combo.popup, "visible", false)
             compare(dropDownClosed.count, 2)
+            // The box goes with its drop-down and list; the rows Qt's delegate model made for the
+            // list are deleted on the event loop's next turn, which the test lets come.
+            combo.destroy()
+            wait(0)
         }
     }
 }
