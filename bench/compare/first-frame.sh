@@ -3,7 +3,8 @@
 # linked, side by side in one run: src/tamborelle (which does not link the
 # registry yet: nothing it runs at start calls it) and
 # bench/app/tamborelle_with_registry (the same program with the registry
-# linked in), started in turn ROUNDS times (5 by default) under one Xvfb
+# linked in), started in turn ROUNDS times (5 by default; each goes first in
+# every other round) under one Xvfb
 # (1920x1080x24, Qt on EGL, llvmpipe), each in a home of its own that one
 # untimed start has filled first. A start is timed from just before the
 # program is started to the swap of the window's first frame (the program
@@ -66,8 +67,14 @@ done
 echo "load average at the start: $(load) ($(nproc) processors)"
 declare -a times0 times1
 for round in $(seq "$rounds"); do
-  a=$(start_ms 0)
-  b=$(start_ms 1)
+  # Each goes first in every other round (a start just after another one is slower).
+  if [ $((round % 2)) = 1 ]; then
+    a=$(start_ms 0)
+    b=$(start_ms 1)
+  else
+    b=$(start_ms 1)
+    a=$(start_ms 0)
+  fi
   times0+=("$a")
   times1+=("$b")
   printf 'round %d: without %8s ms   with %8s ms   (load %s)\n' "$round" "$a" "$b" "$(load)"

@@ -597,3 +597,7 @@ XamlAnswer<QObject*> createInstance(QStringView runtimeClassName) {
 }
 
 }  // namespace tamborelle::markup
+
+// Compiled here rather than with the folder's other meta-objects, so that a
+// program that calls nothing of the registry does not link it.
+#include "moc_TypeRegistry.cpp"

@@ -94,9 +94,14 @@ Item {
             tryCompare(combo.popup, "visible", false)
             compare(dropDownClosed.count, 2)
             // The box goes with its drop-down and list; the rows Qt's delegate model made for the
-            // list are deleted on the event loop's next turn, which the test lets come.
+            // list are deleted on the event loop's next turn, and their pictures' textures at the
+            // window's next frame: the test lets both come while the window is still there.
             combo.destroy()
             wait(0)
+            const window = root.Window.window
+            window.releaseResources()
+            window.update()
+            wait(100)
         }
     }
 }
