@@ -12,6 +12,12 @@
 # holds the registry, every round, the median of each, the difference and the
 # load average.
 # Usage: bench/compare/first-frame.sh [build-dir]   (default build/release)
+#
+# Measured 2026-12-19, 15 processors, load average 45-58 from other builds
+# (far from idle; single starts ranged from 256 to 1,358 ms): ROUNDS=7, median
+# without 365 ms, with 397 ms (+32 ms); an earlier run of 5 rounds, before the
+# programs took turns at going first, +291 ms. Within the noise at that load:
+# the registry's tables are constant data and nothing of it runs at start.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
