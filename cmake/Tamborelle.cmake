@@ -133,10 +133,15 @@ endfunction()
 # tamborelle_add_library(<name> [DEPS <targets...>])
 # Builds every .cpp below the current folder into the static library
 # tamborelle_<name>; headers are included relative to src/.
+# A subfolder named in EXCLUDE holds a library of its own (its files are not this one's).
 function(tamborelle_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+    list(FILTER headers EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+  endforeach()
   set(target tamborelle_${name})
   if(sources)
     add_library(${target} STATIC ${sources} ${headers})
@@ -150,6 +155,46 @@ function(tamborelle_add_library name)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# tamborelle_qml_module(<library> URI <uri> [QML_FILES <files...>] [DEPENDENCIES <uris...>])
+# Makes the library the backing of QML module <uri>: its C++ types marked with
+# QML_NAMED_ELEMENT are registered under <uri> and described in the module's
+# qmltypes, its QML files are compiled ahead of time (qmlcachegen) and all of
+# it lands in the program at qrc:/qt/qml/<uri as a path>/<file name>. The
+# module's qmldir and qmltypes are written to <build>/qml/<uri as a path>,
+# where qmllint finds them. No plugin: the library registers its types when a
+# program references qml_register_types_<uri with underscores>() (the
+# library's registration function calls nothing else).
+function(tamborelle_qml_module target)
+  cmake_parse_arguments(ARG "" "URI" "QML_FILES;DEPENDENCIES" ${ARGN})
+  string(REPLACE "." "/" path "${ARG_URI}")
+  foreach(file IN LISTS ARG_QML_FILES)
+    get_filename_component(name "${file}" NAME)
+    set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
+  endforeach()
+  set(dependencies "")
+  if(ARG_DEPENDENCIES)
+    set(dependencies DEPENDENCIES ${ARG_DEPENDENCIES})
+  endif()
+  qt_add_qml_module(${target} URI ${ARG_URI} VERSION 1.0 NO_PLUGIN RESOURCE_PREFIX /qt/qml
+                    OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/qml/${path}" QML_FILES ${ARG_QML_FILES}
+                    ${dependencies})
+  # Qt's generated registration and compiled QML (sources of the library in
+  # the build tree) are not held to our warnings, nor built with our headers.
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^${binary_dir}/.*\\.cpp$")
+      set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                                  SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS "-w")
+    endif()
+  endforeach()
+  foreach(generated IN ITEMS ${target}_qmlcache ${target}_resources_1 ${target}_resources_2 ${target}_resources_3)
+    if(TARGET ${generated})
+      target_compile_options(${generated} PRIVATE -w)
+    endif()
+  endforeach()
 endfunction()
 
 # tamborelle_register_suites(<test program> LABELS <labels...>)

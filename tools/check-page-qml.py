@@ -16,8 +16,8 @@ allowed = [
     re.compile(r"^//.*$"),
     re.compile(r"^[A-Z][A-Za-z0-9_.]* \{$"),
     re.compile(r"^\}$"),
-    re.compile(r"^(required )?property [A-Za-z<>]+ [a-z][A-Za-z0-9_]*$"),
-    re.compile(r"^((required |readonly )?property [A-Za-z<>]+ )?[a-z][A-Za-z0-9_.]*: (" + literal + "|" + reference + ")$"),
+    re.compile(r"^(required )?property [A-Za-z<>.]+ [a-z][A-Za-z0-9_]*$"),
+    re.compile(r"^((required |readonly )?property [A-Za-z<>.]+ )?[a-z][A-Za-z0-9_.]*: (" + literal + "|" + reference + ")$"),
 ]
 problems = 0
 files = sorted((root / "src" / "pages").rglob("*.qml"))

@@ -9,10 +9,12 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSessionManager>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,7 @@
 #include "engine/UserPreferencesLink.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalList.h"
-#include "markup/PageContent.h"
+#include "pages/PageTypes.h"
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLTextureRingSwapChain.h"
@@ -162,11 +164,38 @@ App::~App() {
     platform::Dispatcher::SetInterface(nullptr);
 }
 
+namespace {
+
+// With TAMBORELLE_REPORT_FIRST_FRAME set, the wall clock (nanoseconds since the
+// epoch) when the window's first frame was swapped, on stderr as "first frame:
+// <ns>": bench/compare/first-frame.sh takes it against the time it started the
+// program.
+void ReportFirstFrameWhenAsked(QQuickWindow& window) {
+    if (qEnvironmentVariableIntValue("TAMBORELLE_REPORT_FIRST_FRAME") == 0) {
+        return;
+    }
+    auto reported = std::make_shared<std::atomic<bool>>(false);
+    // Direct: on the render thread, the moment of the swap.
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [reported] {
+            if (!reported->exchange(true)) {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::fprintf(stderr, "first frame: %lld\n",
+                             static_cast<long long>(std::chrono::nanoseconds(now).count()));
+                std::fflush(stderr);
+            }
+        },
+        Qt::DirectConnection);
+}
+
+}  // namespace
+
 bool App::Start() {
     qmlRegisterType<platform::QtCanvasItem>("Tamborelle", 1, 0, "CanvasPanel");
     qml_ = std::make_unique<QQmlApplicationEngine>();
     qml_->rootContext()->setContextProperty(QStringLiteral("shell"), &shell_);
-    markup::RegisterQmlTypes(*qml_);
+    pages::RegisterPageTypes(*qml_);
     samplePage_ = std::make_unique<SamplePageHost>(*qml_);
     qml_->load(QUrl(QStringLiteral("qrc:/tamborelle/Main.qml")));
     if (qml_->rootObjects().isEmpty()) {
@@ -178,6 +207,7 @@ bool App::Start() {
     if (canvas_ == nullptr) {
         return false;
     }
+    ReportFirstFrameWhenAsked(*window_);
     connect(canvas_, &platform::QtCanvasItem::shareContextReady, this, &App::StartEngine,
             Qt::QueuedConnection);
     connect(canvas_, &QQuickItem::widthChanged, this, &App::OnCanvasSizeChanged);

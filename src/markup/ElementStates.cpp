@@ -3,10 +3,10 @@
 #include <QAbstractItemModel>
 #include <algorithm>
 
-#include "markup/DecimalFormatter.h"
 #include "markup/PageBase.h"
 #include "markup/SetIfChanged.h"
 #include "markup/Theme.h"
+#include "markup/controls/DecimalFormatter.h"
 
 namespace tamborelle::markup {
 

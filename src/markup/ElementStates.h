@@ -7,6 +7,7 @@
 // raises the event too is each element's own policy (see ProgrammaticSets).
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QObject>
@@ -28,8 +29,12 @@ enum class ProgrammaticSets {
     Quiet,       // the value changes; the handler does not run
 };
 
+// Base classes are named in full: Qt's QML type registrar finds a type's base
+// (and so its inherited properties for qmllint) only by its full name.
 class ElementState : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ElementState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY changed)
     Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY changed)
     Q_PROPERTY(double width READ width NOTIFY changed)
@@ -94,8 +99,10 @@ class ElementState : public QObject {
 };
 
 // A value within a range (a slider, and the base of the number box).
-class RangeState : public ElementState {
+class RangeState : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(RangeState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(double value READ value NOTIFY changed)
     Q_PROPERTY(double minimum READ minimum NOTIFY changed)
     Q_PROPERTY(double maximum READ maximum NOTIFY changed)
@@ -130,16 +137,20 @@ class RangeState : public ElementState {
     double step_ = 1.0;
 };
 
-class SliderState final : public RangeState {
+class SliderState final : public tamborelle::markup::RangeState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SliderState)
+    QML_UNCREATABLE("element states belong to their page")
   public:
     using RangeState::RangeState;
 };
 
 // A number box: the value shows with the page's formatter; an emptied or
 // unreadable box gives NaN, which the handler refuses by setting the stored value again.
-class NumberBoxState final : public RangeState {
+class NumberBoxState final : public tamborelle::markup::RangeState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(NumberBoxState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(int fractionDigits READ FractionDigits NOTIFY changed)
     Q_PROPERTY(double increment READ Increment NOTIFY changed)
@@ -162,8 +173,10 @@ class NumberBoxState final : public RangeState {
 };
 
 // An element that is on or off: the base of the switch and the check box.
-class TwoStateElement : public ElementState {
+class TwoStateElement : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(TwoStateElement)
+    QML_UNCREATABLE("element states belong to their page")
   public:
     using ElementState::ElementState;
     bool checked() const { return checked_; }
@@ -177,8 +190,10 @@ class TwoStateElement : public ElementState {
     bool checked_ = false;
 };
 
-class ToggleSwitchState final : public TwoStateElement {
+class ToggleSwitchState final : public tamborelle::markup::TwoStateElement {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ToggleSwitchState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(bool isOn READ isOn NOTIFY changed)
     Q_PROPERTY(QString onContent READ onContent NOTIFY changed)
     Q_PROPERTY(QString offContent READ offContent NOTIFY changed)
@@ -195,8 +210,10 @@ class ToggleSwitchState final : public TwoStateElement {
     QString offContent_;
 };
 
-class CheckBoxState final : public TwoStateElement {
+class CheckBoxState final : public tamborelle::markup::TwoStateElement {
     Q_OBJECT
+    QML_NAMED_ELEMENT(CheckBoxState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(bool isChecked READ isChecked NOTIFY changed)
     Q_PROPERTY(QString content READ content NOTIFY changed)
   public:
@@ -210,8 +227,10 @@ class CheckBoxState final : public TwoStateElement {
     QString content_;
 };
 
-class ComboBoxState final : public ElementState {
+class ComboBoxState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ComboBoxState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QStringList items READ items NOTIFY changed)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
   public:
@@ -233,8 +252,10 @@ class ComboBoxState final : public ElementState {
     int selected_ = -1;
 };
 
-class ButtonState final : public ElementState {
+class ButtonState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ButtonState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QString content READ content NOTIFY changed)
   public:
     using ElementState::ElementState;
@@ -248,8 +269,10 @@ class ButtonState final : public ElementState {
     QString content_;
 };
 
-class TextState final : public ElementState {
+class TextState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(TextState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QString text READ text NOTIFY changed)
   public:
     using ElementState::ElementState;
@@ -260,8 +283,10 @@ class TextState final : public ElementState {
     QString text_;
 };
 
-class TextBoxState final : public ElementState {
+class TextBoxState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(TextBoxState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QString text READ text NOTIFY changed)
   public:
     using ElementState::ElementState;
@@ -276,8 +301,10 @@ class TextBoxState final : public ElementState {
     QString text_;
 };
 
-class ImageState final : public ElementState {
+class ImageState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ImageState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QUrl source READ source NOTIFY changed)
   public:
     using ElementState::ElementState;
@@ -289,8 +316,10 @@ class ImageState final : public ElementState {
 };
 
 // A list or grid over a model (an ObservableVector); the model is not owned.
-class ListState final : public ElementState {
+class ListState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ListState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QAbstractItemModel* model READ model NOTIFY changed)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
   public:
@@ -314,8 +343,10 @@ class ListState final : public ElementState {
 
 // A popup that hosts another page: open or closed, placed by offsets from the
 // window's top left. While it is open its page's content is loaded.
-class PopupHostState final : public ElementState {
+class PopupHostState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(PopupHostState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY changed)
     Q_PROPERTY(double horizontalOffset READ horizontalOffset NOTIFY changed)
     Q_PROPERTY(double verticalOffset READ verticalOffset NOTIFY changed)
@@ -344,8 +375,10 @@ class PopupHostState final : public ElementState {
     QMetaObject::Connection pageGone_;
 };
 
-class FlyoutState final : public ElementState {
+class FlyoutState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(FlyoutState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY changed)
   public:
     using ElementState::ElementState;
@@ -362,8 +395,10 @@ class FlyoutState final : public ElementState {
     bool open_ = false;
 };
 
-class MenuItemState final : public ElementState {
+class MenuItemState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(MenuItemState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(bool checkable READ checkable NOTIFY changed)
     Q_PROPERTY(bool isChecked READ isChecked NOTIFY changed)
@@ -385,8 +420,10 @@ class MenuItemState final : public ElementState {
     bool checked_ = false;
 };
 
-class ColorPickerState final : public ElementState {
+class ColorPickerState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ColorPickerState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QColor color READ color NOTIFY changed)
   public:
     using ElementState::ElementState;
@@ -403,8 +440,10 @@ class ColorPickerState final : public ElementState {
 
 // A panel: visibility and declared sizes (minimum height beside them);
 // isLoaded: whether its deferred content exists at all (a Loader's active).
-class ContainerState final : public ElementState {
+class ContainerState final : public tamborelle::markup::ElementState {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ContainerState)
+    QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(double minHeight READ minHeight NOTIFY changed)
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY changed)
   public:

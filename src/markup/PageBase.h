@@ -9,6 +9,7 @@
 // the value handlers do not run, so showing a page never writes a value back.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,6 +30,8 @@ enum class HandlerKind { Value, Action };
 
 class PageBase : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(PageBase)
+    QML_UNCREATABLE("pages are made by their hosts")
 
   public:
     // The page's QML is qrc:/qt/qml/Tamborelle/<pageName>.qml unless markup names another.

@@ -2,12 +2,12 @@
 
 #include <QQmlEngine>
 
-#include "markup/ControlsSupport.h"
-#include "markup/ElementStates.h"
 #include "markup/EngineImageProvider.h"
 #include "markup/PageBase.h"
-#include "markup/Theme.h"
-#include "markup/TypeRegistryInternal.h"
+#include "markup/controls/ControlsSupport.h"
+
+// The module's registration, generated from the types marked QML_NAMED_ELEMENT.
+void qml_register_types_Tamborelle_Markup();
 
 namespace tamborelle::markup {
 
@@ -94,32 +94,9 @@ void PageContent::FitContent() {
 }
 
 void RegisterQmlTypes(QQmlEngine& engine) {
-    static const bool registered = [] {
-        constexpr const char* uri = "Tamborelle.Markup";
-        const QString why = QStringLiteral("element states belong to their page");
-        qmlRegisterType<PageContent>(uri, 1, 0, "PageContent");
-        qmlRegisterUncreatableType<PageBase>(uri, 1, 0, "PageBase", why);
-        qmlRegisterUncreatableType<ElementState>(uri, 1, 0, "ElementState", why);
-        qmlRegisterUncreatableType<RangeState>(uri, 1, 0, "RangeState", why);
-        qmlRegisterUncreatableType<SliderState>(uri, 1, 0, "SliderState", why);
-        qmlRegisterUncreatableType<NumberBoxState>(uri, 1, 0, "NumberBoxState", why);
-        qmlRegisterUncreatableType<TwoStateElement>(uri, 1, 0, "TwoStateElement", why);
-        qmlRegisterUncreatableType<ToggleSwitchState>(uri, 1, 0, "ToggleSwitchState", why);
-        qmlRegisterUncreatableType<CheckBoxState>(uri, 1, 0, "CheckBoxState", why);
-        qmlRegisterUncreatableType<ComboBoxState>(uri, 1, 0, "ComboBoxState", why);
-        qmlRegisterUncreatableType<ButtonState>(uri, 1, 0, "ButtonState", why);
-        qmlRegisterUncreatableType<TextState>(uri, 1, 0, "TextState", why);
-        qmlRegisterUncreatableType<TextBoxState>(uri, 1, 0, "TextBoxState", why);
-        qmlRegisterUncreatableType<ImageState>(uri, 1, 0, "ImageState", why);
-        qmlRegisterUncreatableType<ListState>(uri, 1, 0, "ListState", why);
-        qmlRegisterUncreatableType<PopupHostState>(uri, 1, 0, "PopupHostState", why);
-        qmlRegisterUncreatableType<FlyoutState>(uri, 1, 0, "FlyoutState", why);
-        qmlRegisterUncreatableType<MenuItemState>(uri, 1, 0, "MenuItemState", why);
-        qmlRegisterUncreatableType<ColorPickerState>(uri, 1, 0, "ColorPickerState", why);
-        qmlRegisterUncreatableType<ContainerState>(uri, 1, 0, "ContainerState", why);
-        qmlRegisterSingletonInstance<Theme>(uri, 1, 0, "Theme", &Theme::Instance());
-        return true;
-    }();
+    // Once, before any QML imports the module (a module that already holds a
+    // type registered by hand would not take its generated types at the import).
+    static const bool registered = (qml_register_types_Tamborelle_Markup(), true);
     (void)registered;
     RegisterControlTypes();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

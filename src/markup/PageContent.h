@@ -4,6 +4,7 @@
 // item goes the page is unloaded and keeps its tree for the next showing.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QQuickItem>
 
@@ -13,6 +14,7 @@ class PageBase;
 
 class PageContent : public QQuickItem {
     Q_OBJECT
+    QML_NAMED_ELEMENT(PageContent)
     Q_PROPERTY(QObject* page READ page WRITE setPage NOTIFY pageChanged)
 
   public:
@@ -39,8 +41,9 @@ class PageContent : public QQuickItem {
     QMetaObject::Connection sizeConnections_[4];
 };
 
-// Makes the element states, PageContent and the Theme known to QML (once per
-// process) and lets engine find the Tamborelle.Markup wrappers.
+// Registers modules Tamborelle.Markup and Tamborelle.Controls (once per
+// process), lets engine find them in the resources and gives it the engine's
+// image provider.
 void RegisterQmlTypes(class QQmlEngine& engine);
 
 }  // namespace tamborelle::markup

@@ -1,11 +1,20 @@
 #include "markup/Theme.h"
 
+#include <QJSEngine>
+#include <QQmlEngine>
+
 namespace tamborelle::markup {
 
 Theme& Theme::Instance() {
     // Never destroyed: QML engines and the application may outlive static destructors.
     static Theme* theme = new Theme;
     return *theme;
+}
+
+Theme* Theme::create(QQmlEngine*, QJSEngine*) {
+    Theme* theme = &Instance();
+    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    return theme;
 }
 
 QColor Theme::Brush(const QString& key) const {

@@ -2,19 +2,27 @@
 // chosen entry of a group of texts, "StandardForgroundBrush" the others.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
 #include <QString>
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace tamborelle::markup {
 
 class Theme final : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Theme)
+    QML_SINGLETON
     Q_PROPERTY(QColor selectedForgroundBrush READ selectedForgroundBrush CONSTANT)
     Q_PROPERTY(QColor standardForgroundBrush READ standardForgroundBrush CONSTANT)
 
   public:
     static Theme& Instance();
+    // QML's singleton: the one instance, which stays C++'s.
+    static Theme* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
     QColor selectedForgroundBrush() const { return selected_; }
     QColor standardForgroundBrush() const { return standard_; }

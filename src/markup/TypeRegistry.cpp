@@ -13,6 +13,7 @@
 #include <string>
 
 #include "markup/TypeRegistryInternal.h"
+#include "markup/controls/ControlsSupport.h"
 
 namespace tamborelle::markup {
 
@@ -32,11 +33,6 @@ QString RowName(int32_t index) {
 
 bool IsForeignStub(const XamlTypePtr& type) {
     return type != nullptr && type->IsStub() && !type->IsLocal();
-}
-
-QPointer<QQmlEngine>& ControlsEngine() {
-    static QPointer<QQmlEngine> engine;
-    return engine;
 }
 
 }  // namespace
@@ -458,24 +454,6 @@ std::vector<std::unique_ptr<XamlMetadataSource>> DefaultLibraryProviders() {
     return libraries;
 }
 
-void SetControlsEngine(QQmlEngine* engine) {
-    ControlsEngine() = engine;
-}
-
-QObject* MakeControl(QStringView qmlName) {
-    QQmlEngine* engine = ControlsEngine().data();
-    if (engine == nullptr) {
-        return nullptr;
-    }
-    QQmlComponent component(engine);
-    component.setData(QStringLiteral("import Tamborelle.Controls\n%1 {}\n").arg(qmlName).toUtf8(), QUrl());
-    QObject* made = component.create();
-    if (made != nullptr) {
-        QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
-    }
-    return made;
-}
-
 // --- XamlMetaDataProvider ---
 
 XamlMetaDataProvider::XamlMetaDataProvider(LibraryProviderMaker libraries, QObject* parent)
@@ -619,3 +597,7 @@ XamlAnswer<QObject*> createInstance(QStringView runtimeClassName) {
 }
 
 }  // namespace tamborelle::markup
+
+// Compiled here rather than with the folder's other meta-objects, so that a
+// program that calls nothing of the registry does not link it.
+#include "moc_TypeRegistry.cpp"

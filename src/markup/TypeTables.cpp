@@ -11,6 +11,7 @@
 
 #include "markup/TypeRegistry.h"
 #include "markup/TypeRegistryInternal.h"
+#include "markup/controls/ControlsSupport.h"
 
 namespace tamborelle::markup {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "markup/DecimalFormatter.h"
+#include "markup/controls/DecimalFormatter.h"
 
 namespace tamborelle::markup {
 namespace {

@@ -6,9 +6,9 @@
 #include <QSignalSpy>
 #include <cmath>
 
-#include "markup/ControlsSupport.h"
-#include "markup/DecimalFormatter.h"
 #include "markup/MarkupTestApp.h"
+#include "markup/controls/ControlsSupport.h"
+#include "markup/controls/DecimalFormatter.h"
 
 namespace tamborelle::markup {
 namespace {

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <optional>
 
-#include "markup/ControlsSupport.h"
 #include "markup/MarkupTestApp.h"
 #include "markup/TypeRegistry.h"
+#include "markup/controls/ControlsSupport.h"
 
 namespace tamborelle::markup {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "markup/DecimalFormatter.h"
 #include "markup/Texts.h"
+#include "markup/controls/DecimalFormatter.h"
 
 namespace tamborelle::pages {
 

@@ -5,6 +5,7 @@
 // Each value the page stores is announced by valueStored.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 
 #include "markup/ElementStates.h"
@@ -14,8 +15,12 @@
 
 namespace tamborelle::pages {
 
-class SamplePage final : public markup::PageBase {
+// Not final: QML's registration derives from a page type with a default constructor.
+// Its base is named in full, as Qt's QML type registrar needs.
+class SamplePage : public tamborelle::markup::PageBase {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SamplePage)
+    QML_UNCREATABLE("pages are made by their hosts")
     Q_PROPERTY(tamborelle::markup::SliderState* ValueSlider READ ValueSlider NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::NumberBoxState* ValueBox READ ValueBox NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::TextState* ValueText READ ValueText NOTIFY elementsChanged)

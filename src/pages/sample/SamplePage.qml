@@ -3,9 +3,12 @@
 import QtQuick
 import QtQuick.Controls
 import Tamborelle.Markup
+// The controllers' types, by name: the page's own file would hide an unqualified one.
+import Tamborelle as Pages
 
 Pane {
-    required property QtObject page
+    id: root
+    required property Pages.SamplePage page
     objectName: "SamplePage"
     width: 460
     height: 380
@@ -13,23 +16,23 @@ Pane {
     Column {
         spacing: 12
         TSlider {
-            el: page.ValueSlider
+            el: root.page.ValueSlider
             width: 400
             height: 40
         }
         TNumberBox {
-            el: page.ValueBox
+            el: root.page.ValueBox
             width: 200
             height: 40
         }
         TText {
-            el: page.ValueText
+            el: root.page.ValueText
         }
         TButton {
-            el: page.ResetButton
+            el: root.page.ResetButton
         }
         TList {
-            el: page.History
+            el: root.page.History
             width: 400
             height: 120
         }

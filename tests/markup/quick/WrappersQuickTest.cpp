@@ -1,6 +1,8 @@
 // The wrappers on the offscreen platform (QtQuickTest): real gestures reach
 // the states, and a value the page refuses snaps back on screen. The states
 // and the refusing page handlers are made here and handed to the QML tests.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -47,6 +49,11 @@ class Probe final : public QObject {
 class Setup final : public QObject {
     Q_OBJECT
   public slots:
+    // After the last test file's window and engine are gone: what Qt left to be
+    // deleted on a later turn of the event loop (the rows a delegate model made
+    // for a list, a Loader's item) is deleted now, as the program's event loop
+    // would have; no later turn comes.
+    void cleanupTestCase() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void qmlEngineAvailable(QQmlEngine* engine) {
         tamborelle::markup::RegisterQmlTypes(*engine);
         // Thumbnails of kind "swatch": a picture of the colour named by the id.
@@ -76,6 +83,9 @@ class Setup final : public QObject {
         engine->rootContext()->setContextProperty(QStringLiteral("cappedSlider"), &slider_);
         engine->rootContext()->setContextProperty(QStringLiteral("storedBox"), &box_);
         engine->rootContext()->setContextProperty(QStringLiteral("plainToggle"), &toggle_);
+        combo_.setItems({QStringLiteral("Round"), QStringLiteral("Flat"), QStringLiteral("Fan")});
+        combo_.setSelectedIndex(0);
+        engine->rootContext()->setContextProperty(QStringLiteral("shapeCombo"), &combo_);
     }
 
   private:
@@ -83,6 +93,7 @@ class Setup final : public QObject {
     tamborelle::markup::SliderState slider_{QStringLiteral("CappedSlider")};
     tamborelle::markup::NumberBoxState box_{QStringLiteral("StoredBox")};
     tamborelle::markup::ToggleSwitchState toggle_{QStringLiteral("PlainToggle")};
+    tamborelle::markup::ComboBoxState combo_{QStringLiteral("ShapeCombo")};
 };
 
 }  // namespace

@@ -196,6 +196,14 @@ Item {
             icon.source = "image://engine/swatch/00FF00?gen=2";
             tryCompare(icon, "status", Image.Ready);
             compare(probe.imageRequests(), before + 2);
+            // Qt keeps the pictures no item shows any more in its cache, and their
+            // textures with them: let go of them while the window is still there,
+            // and let it draw a frame, which deletes the textures.
+            icon.source = "";
+            const window = icon.Window.window;
+            window.releaseResources();
+            window.update();
+            wait(100);
         }
 
         function test_everyRowNamingAQmlElementIsKnownToQt() {

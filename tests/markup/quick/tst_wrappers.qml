@@ -4,8 +4,9 @@ import QtTest
 import Tamborelle.Markup
 
 Item {
+    id: root
     width: 600
-    height: 300
+    height: 400
 
     TSlider {
         id: slider
@@ -24,6 +25,20 @@ Item {
         id: toggle
         el: plainToggle
         y: 120
+    }
+
+    Component {
+        id: comboBox
+        TComboBox {
+            el: shapeCombo
+            y: 180
+            width: 200
+        }
+    }
+    SignalSpy {
+        id: dropDownClosed
+        target: shapeCombo
+        signalName: "dropDownClosed"
     }
 
     TestCase {
@@ -52,6 +67,41 @@ Item {
             mouseClick(toggle)
             verify(plainToggle.isOn)
             verify(toggle.checked)
+        }
+
+        // The drop-down's list is made when it first opens (not before): it must be there, with every
+        // row, once open, and the same list serves the next opening.
+        function test_aRowPickedInTheOpenedListIsTheStatesSelection() {
+            const combo = createTemporaryObject(comboBox, root)
+            compare(shapeCombo.selectedIndex, 0)
+            verify(!combo.dropDownBuilt)
+            compare(combo.popup.contentItem.count, undefined)
+            mouseClick(combo)
+            tryCompare(combo.popup, "opened", true)
+            var list = combo.popup.contentItem
+            verify(list !== null)
+            compare(list.count, 3)
+            tryVerify(function() { return list.itemAtIndex(2) !== null })
+            mouseClick(list.itemAtIndex(2))
+            compare(shapeCombo.selectedIndex, 2)
+            compare(combo.displayText, "Fan")
+            tryCompare(combo.popup, "visible", false)
+            compare(dropDownClosed.count, 1)
+            mouseClick(combo)
+            tryCompare(combo.popup, "opened", true)
+            verify(combo.popup.contentItem === list)
+            keyClick(Qt.Key_Escape)
+            tryCompare(combo.popup, "visible", false)
+            compare(dropDownClosed.count, 2)
+            // The box goes with its drop-down and list; the rows Qt's delegate model made for the
+            // list are deleted on the event loop's next turn, and their pictures' textures at the
+            // window's next frame: the test lets both come while the window is still there.
+            combo.destroy()
+            wait(0)
+            const window = root.Window.window
+            window.releaseResources()
+            window.update()
+            wait(100)
         }
     }
 }

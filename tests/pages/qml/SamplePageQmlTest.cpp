@@ -13,6 +13,7 @@
 
 #include "markup/ElementStates.h"
 #include "markup/PageContent.h"
+#include "pages/PageTypes.h"
 #include "pages/sample/SamplePage.h"
 #include "support/markup/MarkupCoverage.h"
 
@@ -32,7 +33,7 @@ QGuiApplication& App() {
 
 class SamplePageQmlTest : public ::testing::Test {
   protected:
-    SamplePageQmlTest() : app_(App()) { markup::RegisterQmlTypes(engine_); }
+    SamplePageQmlTest() : app_(App()) { RegisterPageTypes(engine_); }
     QGuiApplication& app_;
     QQmlEngine engine_;
 };

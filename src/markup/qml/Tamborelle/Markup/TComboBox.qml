@@ -1,9 +1,18 @@
 // A combo box over a ComboBoxState; closing its list is the state's dropDownClosed.
+// Its drop-down is drawn as the program's style (Fusion, Qt's default here)
+// draws it, but its list, scroll bar and frame are made the first time it
+// opens: most combo boxes of a page are never opened, and those parts cost
+// nearly as much to make as the box itself. They are made as children of the
+// drop-down, so they go at once with the box and its page (a Loader would
+// leave its item to a later turn of the event loop, which may never come).
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Fusion
+import QtQuick.Templates as T
 import Tamborelle.Markup
 
 ComboBox {
+    id: box
     required property ComboBoxState el
     objectName: el.objectName
     enabled: el.enabled
@@ -11,5 +20,50 @@ ComboBox {
     model: el.items
     currentIndex: el.selectedIndex
     onActivated: el.userSelect(currentIndex)
-    popup.onClosed: el.userCloseDropDown()
+
+    // Made on the first opening, with the box as their combo.
+    property bool dropDownBuilt: false
+    property Component dropDownList: ListView {
+        required property T.ComboBox combo
+        clip: true
+        implicitHeight: contentHeight
+        model: combo.delegateModel
+        currentIndex: combo.highlightedIndex
+        highlightRangeMode: ListView.ApplyRange
+        highlightMoveDuration: 0
+
+        T.ScrollBar.vertical: ScrollBar {}
+    }
+    property Component dropDownFrame: Rectangle {
+        id: frame
+        required property T.ComboBox combo
+        color: combo.popup.palette.window
+        border.color: Fusion.outline(combo.palette)
+
+        Rectangle {
+            z: -1
+            x: 1
+            y: 1
+            width: parent.width
+            height: parent.height
+            color: frame.combo.palette.shadow
+            opacity: 0.2
+        }
+    }
+
+    popup: T.Popup {
+        width: box.width
+        height: Math.min(contentItem.implicitHeight + 2, box.Window.height - topMargin - bottomMargin)
+        topMargin: 6
+        bottomMargin: 6
+        padding: 1
+        onAboutToShow: {
+            if (!box.dropDownBuilt) {
+                box.dropDownBuilt = true;
+                contentItem = box.dropDownList.createObject(box.popup, {combo: box});
+                background = box.dropDownFrame.createObject(box.popup, {combo: box});
+            }
+        }
+        onClosed: box.el.userCloseDropDown()
+    }
 }

@@ -22,8 +22,11 @@ ListView {
         text: modelData
         highlighted: ListView.isCurrentItem
         onClicked: {
+            // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.
+            // qmllint disable unqualified
             list.el.userSelect(index)
             list.el.userClickItem(index)
+            // qmllint enable unqualified
         }
     }
 }

@@ -1,7 +1,8 @@
 // A number box over a NumberBoxState: our NumberBox showing the state's value,
 // range and format. What the box takes (typed text rounded once to the
 // increment and clamped, a spin, or NaN for an emptied box) goes to the state;
-// the box then shows the state again (a refused value snaps back).
+// the box then shows the state again (a refused value snaps back). An emptied
+// box's NaN always goes to the state.
 import QtQuick
 import Tamborelle.Controls
 import Tamborelle.Markup
@@ -26,6 +27,12 @@ Item {
         smallChange: wrapper.el.stepFrequency
         increment: wrapper.el.increment
         fractionDigits: wrapper.el.fractionDigits
-        onValueChanged: (oldValue, newValue) => wrapper.el.userSetValue(newValue)
+        // The box raises its event for the values the binding above gives it too:
+        // those the state holds already are not handed back (that made a binding loop).
+        onValueChanged: (oldValue, newValue) => {
+            if (newValue !== wrapper.el.value) {
+                wrapper.el.userSetValue(newValue);
+            }
+        }
     }
 }

@@ -20,7 +20,10 @@ Popup {
         active: host.el.isOpen
         sourceComponent: Component {
             PageContent {
+                // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.
+                // qmllint disable unqualified
                 page: host.el.page
+                // qmllint enable unqualified
             }
         }
     }

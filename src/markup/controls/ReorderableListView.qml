@@ -31,8 +31,11 @@ ListView {
             id: slot
             required property int index
             property int visualIndex: DelegateModel.itemsIndex
+            // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.
+            // qmllint disable unqualified
             width: list.width
             height: list.rowHeight
+            // qmllint enable unqualified
             onDropped: drop => drop.accept(Qt.MoveAction)
             onEntered: drag => {
                 const from = drag.source.visualIndex;
@@ -52,12 +55,18 @@ ListView {
                 Drag.hotSpot.y: height / 2
                 states: State {
                     when: dragArea.drag.active
+                    // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.
+                    // qmllint disable unqualified
                     ParentChange { target: row; parent: list }
+                    // qmllint enable unqualified
                     PropertyChanges { row.z: 10 }
                 }
                 Loader {
                     anchors.fill: parent
+                    // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.
+                    // qmllint disable unqualified
                     sourceComponent: list.rowDelegate
+                    // qmllint enable unqualified
                     property int index: slot.index
                 }
                 MouseArea {
@@ -69,7 +78,10 @@ ListView {
                         row.Drag.drop();
                         row.x = 0;
                         row.y = 0;
+                        // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.
+                        // qmllint disable unqualified
                         list.reordered(list.currentOrder());
+                        // qmllint enable unqualified
                     }
                 }
             }

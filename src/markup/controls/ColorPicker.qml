@@ -25,13 +25,13 @@ ColumnLayout {
     }
     function take(newColor) {
         const hsv = ColorMath.toHsv(newColor, hue);
-        hue = hsv.hue; saturation = hsv.saturation; hsvValue = hsv.value;
+        hue = hsv[0]; saturation = hsv[1]; hsvValue = hsv[2];
         picker.color = alphaEnabled ? newColor : Qt.rgba(newColor.r, newColor.g, newColor.b, 1);
         colorEdited(picker.color);
     }
     Component.onCompleted: {
         const hsv = ColorMath.toHsv(color, 0);
-        hue = hsv.hue; saturation = hsv.saturation; hsvValue = hsv.value;
+        hue = hsv[0]; saturation = hsv[1]; hsvValue = hsv[2];
     }
 
     Rectangle {
@@ -94,7 +94,10 @@ ColumnLayout {
                 required property string modelData
                 objectName: "channel_" + modelData
                 implicitWidth: 50
+                // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.
+                // qmllint disable unqualified
                 text: Math.round(picker.color[modelData] * 255)
+                // qmllint enable unqualified
                 validator: IntValidator { bottom: 0; top: 255 }
                 onEditingFinished: {
                     const c = Qt.rgba(picker.color.r, picker.color.g, picker.color.b, picker.color.a);

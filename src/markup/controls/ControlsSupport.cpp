@@ -1,12 +1,18 @@
-#include "markup/ControlsSupport.h"
+#include "markup/controls/ControlsSupport.h"
 
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
 #include "core/color/ColorConversions.h"
-#include "markup/DecimalFormatter.h"
+#include "markup/controls/DecimalFormatter.h"
+
+// The module's registration, generated from the types marked QML_NAMED_ELEMENT.
+void qml_register_types_Tamborelle_Controls();
 
 namespace tamborelle::markup {
 
@@ -115,12 +121,11 @@ QColor ColorMath::fromHsv(double hue, double saturation, double value, double al
                   RoundedByte(static_cast<float>(alpha)));
 }
 
-QVariantMap ColorMath::toHsv(const QColor& color, double hueOfGray) const {
+QList<double> ColorMath::toHsv(const QColor& color, double hueOfGray) const {
     const THSVColor hsv = RGBToHSV(static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
                                    static_cast<float>(color.blueF()));
-    return {{QStringLiteral("hue"), hsv.hue < 0.0f ? hueOfGray : static_cast<double>(hsv.hue)},
-            {QStringLiteral("saturation"), static_cast<double>(hsv.saturation)},
-            {QStringLiteral("value"), static_cast<double>(hsv.value)}};
+    return {hsv.hue < 0.0f ? hueOfGray : static_cast<double>(hsv.hue), static_cast<double>(hsv.saturation),
+            static_cast<double>(hsv.value)};
 }
 
 QString ColorMath::toHex(const QColor& color, bool withAlpha) const {
@@ -137,14 +142,37 @@ QColor ColorMath::fromHex(const QString& text) const {
 }
 
 void RegisterControlTypes() {
-    static const bool registered = [] {
-        constexpr const char* uri = "Tamborelle.Controls";
-        qmlRegisterType<NumberBoxBase>(uri, 1, 0, "NumberBoxBase");
-        qmlRegisterSingletonType<ColorMath>(
-            uri, 1, 0, "ColorMath", [](QQmlEngine*, QJSEngine*) -> QObject* { return new ColorMath(); });
-        return true;
-    }();
+    // Once, before any QML imports the module (a module that already holds a
+    // type registered by hand would not take its generated types at the import).
+    static const bool registered = (qml_register_types_Tamborelle_Controls(), true);
     (void)registered;
+}
+
+namespace {
+
+QPointer<QQmlEngine>& ControlsEngine() {
+    static QPointer<QQmlEngine> engine;
+    return engine;
+}
+
+}  // namespace
+
+void SetControlsEngine(QQmlEngine* engine) {
+    ControlsEngine() = engine;
+}
+
+QObject* MakeControl(QStringView qmlName) {
+    QQmlEngine* engine = ControlsEngine().data();
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    QQmlComponent component(engine);
+    component.setData(QStringLiteral("import Tamborelle.Controls\n%1 {}\n").arg(qmlName).toUtf8(), QUrl());
+    QObject* made = component.create();
+    if (made != nullptr) {
+        QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
+    }
+    return made;
 }
 
 }  // namespace tamborelle::markup

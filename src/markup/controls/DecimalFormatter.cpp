@@ -1,4 +1,4 @@
-#include "markup/DecimalFormatter.h"
+#include "markup/controls/DecimalFormatter.h"
 
 #include <cmath>
 #include <limits>

@@ -3,11 +3,13 @@
 // arithmetic the colour picker shows (ColorMath, over the core colour types).
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QQuickItem>
 #include <QString>
-#include <QVariantMap>
+#include <QStringView>
 
 namespace tamborelle::markup {
 
@@ -18,6 +20,7 @@ namespace tamborelle::markup {
 // and shows it again.
 class NumberBoxBase : public QQuickItem {
     Q_OBJECT
+    QML_NAMED_ELEMENT(NumberBoxBase)
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueUpdated)
     Q_PROPERTY(double minimum READ minimum WRITE setMinimum NOTIFY rangeUpdated)
     Q_PROPERTY(double maximum READ maximum WRITE setMaximum NOTIFY rangeUpdated)
@@ -79,16 +82,24 @@ class NumberBoxBase : public QQuickItem {
 // (the core colour types' conventions), hex text "#RRGGBB" or "#AARRGGBB".
 class ColorMath : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ColorMath)
+    QML_SINGLETON
   public:
-    using QObject::QObject;
+    explicit ColorMath(QObject* parent = nullptr) : QObject(parent) {}
     Q_INVOKABLE QColor fromHsv(double hue, double saturation, double value, double alpha = 1.0) const;
-    // {hue, saturation, value}; a gray keeps the given hue.
-    Q_INVOKABLE QVariantMap toHsv(const QColor& color, double hueOfGray = 0.0) const;
+    // [hue, saturation, value]; a gray keeps the given hue.
+    Q_INVOKABLE QList<double> toHsv(const QColor& color, double hueOfGray = 0.0) const;
     Q_INVOKABLE QString toHex(const QColor& color, bool withAlpha) const;
     // An invalid colour for text that is not hex.
     Q_INVOKABLE QColor fromHex(const QString& text) const;
 };
 
+// Registers module Tamborelle.Controls (once per process).
 void RegisterControlTypes();
+// The engine the controls are made with (RegisterQmlTypes sets it; held weakly).
+void SetControlsEngine(class QQmlEngine* engine);
+// A new control of module Tamborelle.Controls by its QML name, owned by the
+// caller; null before an engine is set or for an unknown name.
+QObject* MakeControl(QStringView qmlName);
 
 }  // namespace tamborelle::markup
