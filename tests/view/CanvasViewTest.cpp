@@ -55,8 +55,10 @@ TEST_F(CanvasViewTest, FitFillAndCentreZoomThePageAndCentreIt) {
         MakePage(k.width, k.height, false);
         MakeView();
         view_->RotateToAroundPoint(30.0f, {100.0, 100.0});
+        const int stops = viewer_->navigatorStops;
         (view_.get()->*k.operation)();
         EXPECT_FLOAT_EQ(view_->Transform().Zoom(), k.zoom) << k.width << "x" << k.height;
+        EXPECT_EQ(viewer_->navigatorStops, stops + 1);  // the navigator's animation stops first
         EXPECT_EQ(view_->Transform().Rotation(), 0.0f);
         const DoublePoint c = PageCentre();
         EXPECT_NEAR(c.x, kOutputWidth / 2.0, 1e-3);
@@ -71,6 +73,7 @@ TEST_F(CanvasViewTest, FitDoesNothingUntilTheJournalsAreReadyOrWithoutAnOutputSi
     viewer_->journalsNotReady = true;
     view_->FitToScreen();
     EXPECT_EQ(view_->Transform().Zoom(), zoom);
+    EXPECT_EQ(viewer_->navigatorStops, 0);
     viewer_->journalsNotReady = false;
     viewer_->anyJournalLoaded = false;
     view_->FillScreen();
