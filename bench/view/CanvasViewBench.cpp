@@ -37,7 +37,10 @@ constexpr int kOutputHeight = 1080;
 class BenchViewer final : public CanvasViewViewerLink {
   public:
     bool JournalsNotReady() const override { return false; }
+    bool StrokesHeld() const override { return false; }
     bool AnyJournalLoaded() const override { return true; }
+    void MakeJournalsReady() override {}
+    void StopNavigatorAnimation() override {}
     DoublePoint UserPlacedOrigin() const override { return {}; }
     DoublePoint LastPenPagePosition() const override { return {}; }
     DoublePoint LastPointerPosition() const override { return {}; }

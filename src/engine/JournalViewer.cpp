@@ -9,6 +9,7 @@
 #include "core/color/TARGBColor.h"
 #include "engine/FrameStart.h"
 #include "engine/JournalViewerLinks.h"
+#include "engine/ViewerContactRouter.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/GPURendererLink.h"
@@ -305,16 +306,7 @@ void JournalViewer::TickViewGestures() {
 // ---- Routing of a new contact ----
 
 std::shared_ptr<ViewOverlay> JournalViewer::FindOverlayForPress(const PointerSample& sample) const {
-    // The last drawn is on top.
-    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
-        if ((*it)->Visible() && (*it)->HitTestPress(sample)) {
-            return *it;
-        }
-    }
-    if (mainView_ && CurrentViewMode() == ViewMode::PageEditing) {
-        return mainView_->OverlayHitBySample(sample);
-    }
-    return nullptr;
+    return contacts_ ? contacts_->FindOverlayForPress(sample) : nullptr;
 }
 
 bool JournalViewer::IsPenAndTouchDevice() const {
@@ -333,97 +325,19 @@ void JournalViewer::ToggleChrome() {
     RequestRedraw();
 }
 
-bool JournalViewer::BeginCanvasContact(CanvasView& view, const PointerSample& sample,
-                                       PointerEventConsumerRef& consumer,
-                                       const std::shared_ptr<ImageTool>& tool) {
-    if (!tool) {
-        return false;
-    }
-    const ToolContact contact = MakeToolContact(view, sample);
-    if (sample.Data.DeviceKind == PointerDeviceKind::TouchScreen ||
-        sample.Data.DeviceKind == PointerDeviceKind::OtherTouch) {
-        return tools_->CreateConsumerForTouchContact(contact, consumer, pointerDevices_->IsPenPresent());
-    }
-    const auto color = CurrentColor();
-    if (color && tool->IsPaintTool()) {
-        return tool->CreatePointerEventConsumerWithColor(contact, *color, consumer);
-    }
-    return tool->CreatePointerEventConsumer(contact, consumer);
-}
-
-bool JournalViewer::BeginEraserContact(CanvasView& view, const PointerSample& sample,
-                                       PointerEventConsumerRef& consumer) {
-    // A tool the tool state put in place of the current one for this press (the
-    // navigation of the space key, the right button's dropper) keeps it.
-    if (contactTool_ && contactTool_ != tools_->GetCurrentTool() && contactTool_ != tools_->TemporaryTool()) {
-        return BeginCanvasContact(view, sample, consumer, contactTool_);
-    }
-    return tools_->CreateConsumerForEraserContact(MakeToolContact(view, sample), consumer);
-}
-
 bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
-    const PointerSampleData& data = sample.Data;
-    StampActivity();
-    shell_->FocusOnCanvas();
-    HideToolTip();
-    MakeJournalsReady();
-    const bool touchOrIntegratedPen = data.DeviceKind == PointerDeviceKind::TouchScreen ||
-                                      (data.DeviceKind == PointerDeviceKind::Pen && data.IsIntegratedDevice);
-    if (touchOrIntegratedPen && !splashUp_.load()) {
-        RequestRedraw();
+    return Contacts().RoutePointerPressed(sample, consumer);
+}
+
+ViewerContactRouter& JournalViewer::Contacts() {
+    if (!contacts_) {
+        contacts_ = std::make_shared<ViewerContactRouter>(weak_from_this());
     }
-    if (!AreJournalsReady()) {
-        consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
-        return true;
-    }
-    const std::shared_ptr<ViewOverlay> overlay = FindOverlayForPress(sample);
-    const std::shared_ptr<ImageTool> tool =
-        tools_->SelectToolForContact(sample, IsPenAndTouchDevice(), pointerDevices_->IsPenPresent());
-    const bool editing = CurrentViewMode() == ViewMode::PageEditing;
-    // The tools are bound to this viewer and its hub once, when they are made
-    // (every press rebinding them would race with the render thread's reads).
-    if (overlay && overlay->OnPointerPressed(sample, consumer)) {
-        return true;
-    }
-    HideBrushSizePreview();
-    if (!editing) {
-        // Outside page editing the navigator takes the contacts inside it.
-        if (!navigator_ || !navigator_->State().bounds.Contains(data.Position)) {
-            return false;
-        }
-        navigator_->OnPointerPressed(sample, consumer);
-        return consumer != nullptr;
-    }
-    // The page shows before the start-up loads have settled; until they have,
-    // only the navigation tools (which draw with the compositing shaders
-    // alone) take a contact, and every other contact is swallowed whole.
-    if (!StartupResourcesSettled() && !(tool && IsNavigationToolType(tool->GetToolType()))) {
-        consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
-        return true;
-    }
-    const bool viewGesture = false;
-    if (tool && !viewGesture && tool->IsPaintTool() && !tool->IsInteracting() && sample.Alt &&
-        (sample.Control || sample.Shift)) {
-        DismissTransientUI();
-        // The tool options popup: shown by the tool when it has one.
-        if (tool->ShowToolOptions(data.Position, data.Position, false, 0)) {
-            consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
-            return true;
-        }
-    }
-    if (data.IsRightButtonPressed && !(tool && tools_->RightClickEyeDropper())) {
-        ToggleChrome();
-        consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
-        return true;
-    }
-    if (mainView_ && CanvasViewContains(*mainView_, data.Position) &&
-        BeginViewContact(*mainView_, sample, consumer, tool)) {
-        return true;
-    }
-    if (magnifierView_ && CanvasViewContains(*magnifierView_, data.Position)) {
-        return BeginViewContact(*magnifierView_, sample, consumer, tool);
-    }
-    return false;
+    return *contacts_;
+}
+
+std::shared_ptr<CanvasViewInputLink> JournalViewer::CanvasInputFor(const std::shared_ptr<CanvasView>& view) {
+    return Contacts().InputFor(view);
 }
 
 void JournalViewer::HandlePointerEntered(const PointerSample& sample) {

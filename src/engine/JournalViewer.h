@@ -57,6 +57,7 @@ class GPUResources;
 class GPUShaderConstantBuffer;
 class GPUTexture2D;
 class ImageTool;
+class ViewerContactRouter;
 class Journal;
 class JournalList;
 class JournalNavigatorView;
@@ -586,7 +587,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
 
   public:
     // ---- The navigator, the canvas views' input and drawing aids ----
-    // (JournalViewerNavigator.cpp, JournalViewerCanvasInput.cpp, JournalViewerOverlays.cpp)
+    // (JournalViewerNavigator.cpp, ViewerContactRouter.cpp, JournalViewerOverlays.cpp)
     // The journal navigator: it draws the journals, the zoom into one and the
     // open book, and takes the contacts outside page editing.
     std::shared_ptr<JournalNavigatorView> Navigator() const { return navigator_; }
@@ -601,12 +602,14 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ReturnToPageTurning();
     // A page-turn drag of the navigator is running.
     bool PageTurnInProgress() const;
-    // The input link handed to a canvas view (one for each view).
+    // The input link handed to a canvas view (one for each view; the contact router's).
     std::shared_ptr<CanvasViewInputLink> CanvasInputFor(const std::shared_ptr<CanvasView>& view);
 
   private:
     class NavigatorLink;
-    class CanvasInput;
+    friend class ViewerContactRouter;
+    // The contact router, made on first use.
+    ViewerContactRouter& Contacts();
     void MakeNavigator();
     void LayOutNavigator();
     // The navigator follows the current journal and page.
@@ -634,15 +637,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void DrawViewValueLabels(GPUContext& context);
     // The canvas views' drawing-aid overlays come from the overlays library.
     void SetUpViewOverlays(CanvasView& view);
-    // A new contact on a canvas view, with the tool the tool state chose for it.
-    bool BeginViewContact(CanvasView& view, const PointerSample& sample, PointerEventConsumerRef& consumer,
-                          const std::shared_ptr<ImageTool>& tool);
     std::shared_ptr<JournalNavigatorView> navigator_;
     std::shared_ptr<NavigatorLink> navigatorLink_;
-    std::shared_ptr<CanvasInput> mainInput_;
-    std::shared_ptr<CanvasInput> magnifierInput_;
-    // The tool chosen for the contact being routed (interface thread).
-    std::shared_ptr<ImageTool> contactTool_;
+    std::shared_ptr<ViewerContactRouter> contacts_;
     mutable std::mutex coverMutex_;
     std::vector<std::shared_ptr<GPUCPUTexture2D>> covers_;
     std::shared_ptr<GPUCPUTexture2D> defaultCover_;
@@ -683,11 +680,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<JournalViewer> LockedSelf();
     void SwitchToPageAndShow(const std::shared_ptr<TamborelleDocument>& page);
     void CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocument>& page);
-    // A press of the pen's eraser end: the tool state's eraser-end tool takes it
-    // as its function says; false when no tool is assigned to that end.
-    bool BeginEraserContact(CanvasView& view, const PointerSample& sample, PointerEventConsumerRef& consumer);
-    bool BeginCanvasContact(CanvasView& view, const PointerSample& sample, PointerEventConsumerRef& consumer,
-                            const std::shared_ptr<ImageTool>& tool);
     void CommitBusyMultiStepTool();
     void ReplayUndoStep(bool redo);
     // Cancels the current tool under the GPU mutex and leaves the transform tool for the last paint tool.

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/JournalViewer.h"
+#include "engine/ViewerContactRouter.h"
 #include "gpu/GPUResources.h"
 #include "platform/threading/Dispatcher.h"
 #include "tools/ImageTool.h"
@@ -61,36 +62,7 @@ void JournalViewer::HandlePointerLeft(PointerEventKind kind, bool touch) {
 }
 
 void JournalViewer::HandlePointerWheelChanged(const platform::PlatformWheelEvent& wheel) {
-    if (!AreJournalsReady()) {
-        return;
-    }
-    StampActivity();
-    if (navigator_) {
-        std::lock_guard gpu(hub_->Device().GPUMutex());
-        navigator_->StopAnimation(true);
-    }
-    StopViewAnimations(true);
-    PointerSample at;
-    at.Data.Position = {wheel.x, wheel.y};
-    std::shared_ptr<ViewOverlay> overlay;
-    for (auto it = overlays_.rbegin(); !overlay && it != overlays_.rend(); ++it) {
-        if ((*it)->Visible() && (*it)->HitTestHover(at)) {
-            overlay = *it;
-        }
-    }
-    if (CurrentViewMode() == ViewMode::PageEditing) {
-        if (overlay && overlay->HandleWheel(wheel)) {
-            return;
-        }
-        for (const auto& view : {mainView_, magnifierView_}) {
-            if (view && view->HandleMouseWheel(wheel)) {
-                return;
-            }
-        }
-    }
-    if (navigator_ && navigator_->GestureRouter()) {
-        navigator_->GestureRouter()->ProcessMouseWheel(wheel);
-    }
+    Contacts().HandlePointerWheelChanged(wheel);
 }
 
 void JournalViewer::NotifyDialOfPointerEvent() {

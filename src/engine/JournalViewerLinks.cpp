@@ -20,6 +20,7 @@
 #include "tools/JitterProvider.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
+#include "view/JournalNavigatorView.h"
 
 namespace tamborelle {
 namespace {
@@ -111,6 +112,13 @@ DoublePoint JournalViewerForwarder::LastPointerPosition() const {
 bool JournalViewerForwarder::BrushCursorVisible() const {
     WITH_VIEWER(false);
     return viewer->Preferences().brushCursorVisible;
+}
+
+void JournalViewerForwarder::StopNavigatorAnimation() {
+    WITH_VIEWER();
+    if (const auto navigator = viewer->Navigator()) {
+        navigator->StopAnimation(true);
+    }
 }
 
 void JournalViewerForwarder::NotifyConsumersViewChanged(int viewId) {

@@ -70,6 +70,7 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     DoublePoint LastPenPagePosition() const override;
     DoublePoint LastPointerPosition() const override;
     bool BrushCursorVisible() const override;
+    void StopNavigatorAnimation() override;
     void NotifyConsumersViewChanged(int viewId) override;
     void PostToInterfaceThread(std::function<void()> work) override;
 

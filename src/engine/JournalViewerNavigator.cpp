@@ -139,6 +139,10 @@ class JournalViewer::NavigatorLink final : public JournalNavigatorViewerLink {
             v->StampActivity();
         }
     }
+    // The viewer has no information popups and no page-turning controls yet.
+    void ShowInfoPopupForCurrentItem() override {}
+    void ShowInfoPagePopup() override {}
+    void LayoutPageTurningControls() override {}
 
   private:
     std::weak_ptr<JournalViewer> viewer_;

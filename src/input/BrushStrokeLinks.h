@@ -54,11 +54,11 @@ class StrokeApplicatorLink {
     // The contact ended without a release (cancel, capture loss, exit): the
     // stroke ends with the paint it laid and its undo step, as a release would
     // end it without a last sample.
-    virtual void CancelStroke() {}
-    virtual void OnTick() {}
+    virtual void CancelStroke() = 0;
+    virtual void OnTick() = 0;
     virtual bool IsUpdateDue() = 0;
     // A frame has begun: what the stroke held back goes when it is due.
-    virtual void OnFrameStarted() {}
+    virtual void OnFrameStarted() = 0;
     virtual void OnPressFiltered() = 0;
     virtual void OnMoveFiltered() = 0;
 };

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <mutex>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "core/geometry/PointGeometry.h"
@@ -39,11 +38,6 @@ DoubleRect Scaled(const DoubleRect& r, double s) {
     return {r.left * s, r.top * s, r.right * s, r.bottom * s};
 }
 
-// Inside with the left and top edges, outside with the right and bottom ones.
-bool HalfOpenContains(const DoubleRect& r, const DoublePoint& p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 std::u16string ValueText(float value, const char16_t* suffix) {
     double whole = 0.0;
     const double fraction = std::modf(static_cast<double>(value), &whole);
@@ -67,6 +61,7 @@ CanvasView::CanvasView(Passkey, std::int32_t id, std::shared_ptr<CanvasViewViewe
         viewRect_ = {0.0, 0.0, viewRect_.Width(), viewRect_.Height()};
     }
     lastPasteboardConstants_[0] = 11111111.0f;
+    input_ = std::make_shared<NullCanvasViewInputLink>();
 }
 
 CanvasView::~CanvasView() = default;
@@ -146,7 +141,7 @@ void CanvasView::SetViewRect(const DoubleRect& rect) {
     const ViewPlacement p = Placement();
     transform_.SetDeviceTransform(p.deviceTransform, p.scale, p.margin, viewRect_);
     RefitToViewRect();
-    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_.Ordered(CanvasOverlaySlots::kDeviceOrder)) {
         overlay->DpiChanged(p.scale);
         overlay->SetOverlayRect(viewRect_);
     }
@@ -177,13 +172,17 @@ void CanvasView::RefitToViewRect() {
 
 void CanvasView::SetJournalAndPage(std::shared_ptr<Journal> journal,
                                    std::shared_ptr<TamborelleDocument> page) {
-    journal_ = std::move(journal);
-    page_ = std::move(page);
-    if (journal_ && !page_) {
-        std::lock_guard lock(journal_->Mutex());
-        if (!journal_->Pages().empty()) {
-            page_ = journal_->GetPageById(journal_->Pages().front()->PageId());
+    if (journal && !page) {
+        std::lock_guard lock(journal->Mutex());
+        if (!journal->Pages().empty()) {
+            page = journal->GetPageById(journal->Pages().front()->PageId());
         }
+    }
+    {
+        // The render thread's Draw reads both under the view mutex.
+        std::lock_guard lock(mutex_);
+        journal_ = std::move(journal);
+        page_ = std::move(page);
     }
     ResetViewForPage();
 }
@@ -297,7 +296,7 @@ void CanvasView::PanBy(const DoublePoint& delta) {
 }
 
 bool CanvasView::TrackPen() {
-    if (!transform_.Visible() || touchGestureActive_ || !viewer_) {
+    if (!transform_.Visible() || touch_.Active() || !viewer_) {
         return false;
     }
     const DoublePoint pen = viewer_->LastPenPagePosition();
@@ -398,7 +397,7 @@ DoublePoint CanvasView::RotationPivot() const {
     if (!journal_ || !page_ || transform_.IsPageFullyVisible()) {
         return c;
     }
-    if (HalfOpenContains(viewRect_, c)) {
+    if (viewRect_.Contains(c)) {
         return c;
     }
     const DoublePoint v = viewRect_.Center();
@@ -424,7 +423,7 @@ DoublePoint CanvasView::RotationPivot() const {
 
 bool CanvasView::SampleColorAt(const DoublePoint& viewPoint, DoublePoint& last, TRGBColor& colour,
                                std::int32_t& viewId) {
-    if (!HalfOpenContains(viewRect_, viewPoint)) {
+    if (!viewRect_.Contains(viewPoint)) {
         return false;
     }
     const DoublePoint q = transform_.ViewToPagePoint(viewPoint);
@@ -462,16 +461,16 @@ void CanvasView::UpdateFrame() {
     try {
         if (gpuResources_ && gpuResources_->Readiness().Is(GPUReadyFlag::BasicShadersReady)) {
             std::lock_guard lock(mutex_);
-            for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDrawOrder)) {
+            for (const std::shared_ptr<ViewOverlay>& overlay :
+                 overlays_.Ordered(CanvasOverlaySlots::kDrawOrder)) {
                 overlay->Update();
             }
         }
         bool redraw = false;
         {
             std::lock_guard lock(mutex_);
-            ReadCursorState();
-            redraw = renderCursorValid_ && renderCursor_.anythingToDraw &&
-                     cursorDrawn_.load() != cursorPublished_.load();
+            cursors_.Read();
+            redraw = cursors_.RedrawDue();
         }
         {
             std::lock_guard lock(mutex_);
@@ -484,424 +483,6 @@ void CanvasView::UpdateFrame() {
         }
     } catch (...) {
         platform::ReportUnhandledException("CanvasView::Update", std::current_exception());
-    }
-}
-
-// ---- Cursors ----
-
-std::shared_ptr<GPUCPUTexture2D> CanvasView::CursorImage(const char* name) const {
-    return gpuResources_ ? gpuResources_->GetImageTexture(name, false, true) : nullptr;
-}
-
-DoubleRect CanvasView::ImageRectCentredOn(const std::shared_ptr<GPUCPUTexture2D>& texture,
-                                          const DoublePoint& pixels) {
-    if (!texture) {
-        return {};
-    }
-    const double w = texture->Width();
-    const double h = texture->Height();
-    return {pixels.x - w / 2.0, pixels.y - h / 2.0, pixels.x + w / 2.0, pixels.y + h / 2.0};
-}
-
-void CanvasView::ClearCursorImage() {
-    cursor_.Clear(CursorKind::kZoom);
-    cursor_.cursorImage.reset();
-}
-
-bool CanvasView::ShowZoomCursorWith(const DoublePoint& point) {
-    cursor_.Clear(CursorKind::kHand | CursorKind::kPenOutline | CursorKind::kLoupe | CursorKind::kRotate);
-    bool shown = false;
-    if (HalfOpenContains(viewRect_, point)) {
-        cursor_.Raise(CursorKind::kZoom);
-        cursor_.cursorImage = CursorImage(kZoomCursorImage);
-        const double s = DpiScale();
-        const double x = point.x * s - 85.0;
-        const double y = point.y * s - 33.0;
-        cursor_.zoomCursorRect = cursor_.cursorImage ? DoubleRect{x, y, x + cursor_.cursorImage->Width(),
-                                                                  y + cursor_.cursorImage->Height()}
-                                                     : DoubleRect{};
-        shown = true;
-    } else {
-        ClearCursorImage();
-    }
-    PublishCursorState();
-    return shown;
-}
-
-bool CanvasView::ShowZoomCursor(const DoublePoint& point) {
-    return ShowZoomCursorWith(point);
-}
-
-bool CanvasView::ShowZoomToolCursor(const DoublePoint& point) {
-    return ShowZoomCursorWith(point);
-}
-
-bool CanvasView::ShowZoomToolAlternateCursor(const DoublePoint& point) {
-    return ShowZoomCursorWith(point);
-}
-
-bool CanvasView::ShowRotateCursor(const DoublePoint& point) {
-    cursor_.Clear(CursorKind::kHand | CursorKind::kPenOutline | CursorKind::kLoupe);
-    ClearCursorImage();
-    cursor_.Raise(CursorKind::kRotate);
-    const DoublePoint pixels = point * DpiScale();
-    cursor_.rotateImage = CursorImage(kRotateCursorImage);
-    cursor_.rotateCursorRect = ImageRectCentredOn(cursor_.rotateImage, pixels);
-    const DoubleRect& r = cursor_.rotateCursorRect;
-    cursor_.rotateCursorQuad = {DoublePoint{r.left, r.top}, DoublePoint{r.right, r.top},
-                                DoublePoint{r.right, r.bottom}, DoublePoint{r.left, r.bottom}};
-    for (DoublePoint& corner : cursor_.rotateCursorQuad) {
-        RotatePointAboutCenter(corner, static_cast<double>(transform_.Rotation()), pixels);
-    }
-    PublishCursorState();
-    return true;
-}
-
-bool CanvasView::ShowHandCursor(const DoublePoint& point) {
-    cursor_.Clear(CursorKind::kPenOutline | CursorKind::kLoupe | CursorKind::kRotate);
-    ClearCursorImage();
-    bool shown = false;
-    if (HalfOpenContains(viewRect_, point)) {
-        cursor_.Raise(CursorKind::kHand);
-        cursor_.handImage = CursorImage(kHandCursorImage);
-        cursor_.handCursorRect = ImageRectCentredOn(cursor_.handImage, point * DpiScale());
-        shown = true;
-    } else {
-        cursor_.Clear(CursorKind::kHand);
-    }
-    PublishCursorState();
-    return shown;
-}
-
-bool CanvasView::ShowDropperLoupe(const DoublePoint& point, const TRGBColor& colour) {
-    cursor_.Clear(CursorKind::kPenOutline | CursorKind::kRotate | CursorKind::kHand);
-    ClearCursorImage();
-    bool shown = false;
-    if (HalfOpenContains(viewRect_, point)) {
-        cursor_.Raise(CursorKind::kLoupe);
-        const DoublePoint p = point * DpiScale();
-        const double half = kLoupeSize / 2.0;
-        cursor_.loupeRect = {p.x - half, p.y - half, p.x + half, p.y + half};
-        cursor_.loupeColour = colour;
-        shown = true;
-    } else {
-        cursor_.Clear(CursorKind::kLoupe | CursorKind::kHand);
-    }
-    PublishCursorState();
-    return shown;
-}
-
-bool CanvasView::ShowPenOutline(const DoublePoint& viewPoint, const DoublePoint& pagePoint,
-                                const BrushOutlineShape& shape) {
-    cursor_.Clear(CursorKind::kLoupe | CursorKind::kPolyEraser);
-    ClearCursorImage();
-    cursor_.Clear(CursorKind::kRotate | CursorKind::kHand);
-    cursor_.brushDiameter = shape.diameter;
-    cursor_.brushAngle = shape.angleDegrees;
-    cursor_.roundness = shape.roundness;
-    cursor_.third = shape.third;
-    cursor_.Raise(CursorKind::kPenOutline);
-    const DoublePoint at = HalfOpenContains(viewRect_, viewPoint) ? viewPoint : PageToView(pagePoint);
-    cursor_.penCentre = at * DpiScale();
-    PublishCursorState();
-    return true;
-}
-
-void CanvasView::SetPenOutlineShape(float diameter, float roundness, float third, float angleDegrees) {
-    cursor_.brushDiameter = diameter;
-    cursor_.roundness = roundness;
-    cursor_.third = third;
-    cursor_.brushAngle = angleDegrees;
-    if (cursor_.outlineEnabled && cursor_.Has(CursorKind::kPenOutline)) {
-        PublishCursorState();
-    }
-}
-
-void CanvasView::ShowCentreOutline(const BrushOutlineShape& shape) {
-    cursor_.brushDiameter = shape.diameter;
-    cursor_.brushAngle = shape.angleDegrees;
-    cursor_.roundness = shape.roundness;
-    cursor_.third = shape.third;
-    cursor_.Raise(CursorKind::kCentreOutline);
-    PublishCursorState();
-}
-
-void CanvasView::ShowPolyEraserIcon(const DoublePoint& point, bool leftHanded) {
-    cursor_.Clear(CursorKind::kHand | CursorKind::kPenOutline | CursorKind::kLoupe);
-    ClearCursorImage();
-    cursor_.Clear(CursorKind::kRotate);
-    cursor_.eraserImage = CursorImage(leftHanded ? kPolyEraserLeftImage : kPolyEraserImage);
-    cursor_.eraserIconRect = ImageRectCentredOn(cursor_.eraserImage, point * DpiScale());
-    cursor_.Raise(CursorKind::kPolyEraser);
-    PublishCursorState();
-}
-
-void CanvasView::ShowLeash(const DoublePoint& penEnd, const DoublePoint& brushEnd) {
-    cursor_.leash = {penEnd, brushEnd};
-    cursor_.Raise(CursorKind::kLeash);
-    PublishCursorState();
-}
-
-void CanvasView::HideCursors(std::uint8_t kinds) {
-    cursor_.Clear(kinds);
-    if ((kinds & CursorKind::kZoom) != 0) {
-        cursor_.cursorImage.reset();
-    }
-    PublishCursorState();
-}
-
-void CanvasView::PublishCursorState() {
-    if (!OnInterfaceThread()) {
-        return;
-    }
-    CursorRebuildInputs in;
-    in.zoom = transform_.Zoom();
-    in.rotation = transform_.Rotation();
-    in.mirrored = transform_.Mirrored();
-    in.viewRect = viewRect_;
-    in.dpi = DisplayDpi();
-    in.leashLengthMm = leashLengthMm_;
-    if (gpuResources_) {
-        const GPUDisplayMetrics& display = gpuResources_->Display();
-        in.displayRotation = display.DisplayRotation();
-        const std::array<float, 2> target = display.RenderTargetSize();
-        in.targetSize = {target[0], target[1]};
-        // The orientation transform in pixels: its translation is in DIPs.
-        AffineMatrix m = AffineMatrix::FromFloats(display.OrientationTransform2D());
-        const double s = DpiScale();
-        m.dx *= s;
-        m.dy *= s;
-        in.pixelTransform = m;
-    }
-    if (viewer_) {
-        in.lastPointer = viewer_->LastPointerPosition();
-        in.outlineEnabled = viewer_->BrushCursorVisible();
-    }
-    RebuildCursorState(cursor_, in);
-    const bool empty = !cursor_.anythingToDraw;
-    if (empty && lastCursorEmpty_) {
-        return;
-    }
-    lastCursorEmpty_ = empty;
-    cursorQueue_.Push(cursor_);
-    cursorPublished_.fetch_add(1);
-    if (gpuResources_) {
-        gpuResources_->RequestRedraw();
-    }
-}
-
-// ---- Overlays ----
-
-std::vector<std::shared_ptr<ViewOverlay>> CanvasView::Overlays(const OverlayOrder& order) const {
-    std::vector<std::shared_ptr<ViewOverlay>> list;
-    list.reserve(kCanvasOverlayRoleCount + overlays_.size());
-    for (const CanvasOverlayRole role : order) {
-        if (const std::shared_ptr<ViewOverlay>& overlay = OverlayIn(role)) {
-            list.push_back(overlay);
-        }
-    }
-    list.insert(list.end(), overlays_.begin(), overlays_.end());
-    return list;
-}
-
-void CanvasView::PrepareOverlay(ViewOverlay& overlay) {
-    overlay.ConfigureGestures();
-    overlay.CreateDeviceResources();
-    overlay.DpiChanged(static_cast<float>(DpiScale()));
-    overlay.SetOverlayRect(viewRect_);
-    overlay.HandleCanvasMoved(transform_);
-}
-
-void CanvasView::AddOverlay(std::shared_ptr<ViewOverlay> overlay) {
-    if (!overlay) {
-        return;
-    }
-    overlay->DpiChanged(static_cast<float>(DpiScale()));
-    overlay->SetOverlayRect(viewRect_);
-    overlay->HandleCanvasMoved(transform_);
-    std::lock_guard lock(mutex_);
-    overlays_.push_back(std::move(overlay));
-}
-
-void CanvasView::RemoveOverlay(const std::shared_ptr<ViewOverlay>& overlay) {
-    std::lock_guard lock(mutex_);
-    std::erase(overlays_, overlay);
-}
-
-void CanvasView::CreateOverlays() {
-    // The gravity wells steer this view from its making on and read the viewer's
-    // strengths and snapping angle at the start of each gesture.
-    if (GPUQualifies()) {
-        for (ValueLabel* label : {&zoomLabel_, &rotationLabel_, &valueLabel_}) {
-            label->surface.SetHub(gpuResources_);
-            label->element.SetHub(gpuResources_);
-        }
-        if (overlayFactory_) {
-            // Each is made once; a later call (device resources made again) keeps them.
-            const auto make = [this](CanvasOverlayRole role, const auto& maker, bool hidden) {
-                std::shared_ptr<ViewOverlay>& slot = roleOverlays_[static_cast<std::size_t>(role)];
-                if (slot) {
-                    return;
-                }
-                auto overlay = maker();
-                if (!overlay) {
-                    return;
-                }
-                PrepareOverlay(*overlay);
-                if (hidden) {
-                    overlay->SetVisible(false);
-                }
-                std::lock_guard lock(mutex_);
-                if constexpr (std::is_same_v<decltype(overlay), std::shared_ptr<CanvasStencilOverlay>>) {
-                    stencilOverlay_ = overlay;
-                } else if constexpr (std::is_same_v<decltype(overlay),
-                                                    std::shared_ptr<CanvasFrisketOverlay>>) {
-                    frisketOverlay_ = overlay;
-                }
-                slot = std::move(overlay);
-            };
-            CanvasOverlayFactory& factory = *overlayFactory_;
-            make(
-                CanvasOverlayRole::Symmetry, [&] { return factory.MakeSymmetryOverlay(*this); }, true);
-            make(
-                CanvasOverlayRole::Stencil, [&] { return factory.MakeStencilOverlay(*this); }, true);
-            make(
-                CanvasOverlayRole::Frisket, [&] { return factory.MakeFrisketOverlay(*this); }, true);
-            make(
-                CanvasOverlayRole::PaperTexture, [&] { return factory.MakePaperTextureOverlay(*this); },
-                false);
-        }
-    }
-    // Throws bad_weak_ptr while the view is being destroyed.
-    (void)shared_from_this();
-}
-
-std::shared_ptr<ViewOverlay> CanvasView::OverlayAtPoint(const DoublePoint& viewPoint) const {
-    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kHitOrder)) {
-        if (overlay->HitTestPoint(viewPoint)) {
-            return overlay;
-        }
-    }
-    return nullptr;
-}
-
-std::shared_ptr<ViewOverlay> CanvasView::OverlayHitBySample(const PointerSample& sample) const {
-    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kHitOrder)) {
-        if (overlay->Visible() && overlay->HitTestPress(sample)) {
-            return overlay;
-        }
-    }
-    return nullptr;
-}
-
-bool CanvasView::AnyOverlayInteracting() const {
-    const std::vector<std::shared_ptr<ViewOverlay>> list = Overlays(kHitOrder);
-    return std::any_of(list.begin(), list.end(),
-                       [](const std::shared_ptr<ViewOverlay>& overlay) { return overlay->IsInteracting(); });
-}
-
-bool CanvasView::CanMoveCanvasOrigin() const {
-    if ((touchStrokeActive_ || panZoomActive_) && touchContactCount_ > 0) {
-        return false;
-    }
-    if (touchGestureActive_ || AnyOverlayInteracting()) {
-        return false;
-    }
-    const CanvasViewInputLink& input = Input();
-    return !input.IsToolBusy() && input.CurrentToolAllowsOriginMove();
-}
-
-void CanvasView::SetStencilVisible(bool visible) {
-    if (stencilOverlay_) {
-        stencilOverlay_->ShowStencil(visible);
-        stencilOverlay_->Refresh();
-    }
-}
-
-void CanvasView::SetStencilSnapBehavior(std::int32_t kind) {
-    if (stencilOverlay_) {
-        stencilOverlay_->SetSnapBehavior(kind);
-    }
-}
-
-void CanvasView::SetFrisketVisible(bool visible) {
-    if (frisketOverlay_) {
-        frisketOverlay_->ShowFrisket(visible);
-        frisketOverlay_->Refresh();
-    }
-}
-
-bool CanvasView::BeginTransform() {
-    if (!overlayFactory_ || !GPUQualifies()) {
-        return false;
-    }
-    std::shared_ptr<CanvasTransformOverlay> overlay = overlayFactory_->MakeTransformOverlay(*this);
-    if (!overlay) {
-        return false;
-    }
-    PrepareOverlay(*overlay);
-    std::lock_guard gpu(gpuResources_->Device().GPUMutex());
-    std::lock_guard lock(mutex_);
-    transformOverlay_ = overlay;
-    roleOverlays_[static_cast<std::size_t>(CanvasOverlayRole::Transform)] = std::move(overlay);
-    gpuResources_->RequestRedraw();
-    return true;
-}
-
-void CanvasView::EndTransform() {
-    std::shared_ptr<CanvasTransformOverlay> dropped;
-    {
-        std::unique_lock<GPUDeviceMutex> gpu;
-        if (gpuResources_) {
-            gpu = std::unique_lock(gpuResources_->Device().GPUMutex());
-        }
-        std::lock_guard lock(mutex_);
-        dropped = std::move(transformOverlay_);
-        roleOverlays_[static_cast<std::size_t>(CanvasOverlayRole::Transform)].reset();
-    }
-    if (dropped) {
-        dropped->ReleaseDeviceResources();
-    }
-    if (gpuResources_) {
-        gpuResources_->RequestRedraw();
-    }
-}
-
-bool CanvasView::IsTransforming() const {
-    std::unique_lock<GPUDeviceMutex> gpu;
-    if (gpuResources_) {
-        gpu = std::unique_lock(gpuResources_->Device().GPUMutex());
-    }
-    return transformOverlay_ && transformOverlay_->IsTransforming();
-}
-
-void CanvasView::RestoreOverlaysAfterStroke() {
-    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
-        overlay->RestoreAfterStroke();
-    }
-}
-
-void CanvasView::LoadOverlayImages() {
-    if (!GPUQualifies()) {
-        return;
-    }
-    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
-        overlay->LoadImages();
-    }
-}
-
-void CanvasView::NotifyOverlaysCanvasMoved() {
-    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kMovedOrder)) {
-        overlay->HandleCanvasMoved(transform_);
-    }
-}
-
-void CanvasView::RefreshOverlayGeometry() {
-    // The overlays keep their own copy of the placement: a new page or layout
-    // hands it to them before they lay themselves out again.
-    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kRefreshOrder)) {
-        overlay->HandleCanvasMoved(transform_);
-        overlay->Refresh();
     }
 }
 

@@ -24,9 +24,12 @@
 #include "platform/input/GestureRecognizer.h"
 #include "platform/threading/LeveledMutex.h"
 #include "view/AffineMatrix.h"
+#include "view/CanvasCursorLayer.h"
 #include "view/CanvasGravityWellTarget.h"
 #include "view/CanvasGravityWells.h"
 #include "view/CanvasOverlayFactory.h"
+#include "view/CanvasOverlaySlots.h"
+#include "view/CanvasTouchGesture.h"
 #include "view/CanvasViewGestureRouter.h"
 #include "view/CursorState.h"
 #include "view/LockFreeSnapshotQueue.h"
@@ -81,15 +84,12 @@ struct CanvasCompositeRequest {
     float xRayStrength = 0.0f;
 };
 
-class CanvasView final : public std::enable_shared_from_this<CanvasView>,
-                         public CanvasGravityWellTarget,
-                         public CanvasGestureOwner {
+class CanvasView final : public std::enable_shared_from_this<CanvasView>, public CanvasGravityWellTarget {
     struct Passkey {};
 
   public:
     using ViewMutex = platform::LeveledRecursiveMutex<platform::LockLevel::View>;
     using RenderStateLockFreeQueue = LockFreeSnapshotQueue<ViewTransform>;
-    using CursorLockFreeQueue = LockFreeSnapshotQueue<CursorState>;
 
     // The fixed sizes of the cursors (target pixels) and the margin that keeps a
     // page in view (millimetres).
@@ -174,16 +174,14 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     void AddOverlay(std::shared_ptr<ViewOverlay> overlay);
     void RemoveOverlay(const std::shared_ptr<ViewOverlay>& overlay);
     void SetOverlayFactory(std::shared_ptr<CanvasOverlayFactory> factory) {
-        overlayFactory_ = std::move(factory);
+        overlays_.SetFactory(std::move(factory));
     }
     // Points the gravity wells at the view with the viewer's strengths; when the
     // GPU qualifies, makes the symmetry, stencil, frisket and paper-texture
     // overlays that do not exist yet, each given its device resources, the DPI
     // and the view's geometry, and hidden (the paper texture stays shown).
     void CreateOverlays();
-    const std::shared_ptr<ViewOverlay>& OverlayIn(CanvasOverlayRole role) const {
-        return roleOverlays_[static_cast<std::size_t>(role)];
-    }
+    const std::shared_ptr<ViewOverlay>& OverlayIn(CanvasOverlayRole role) const { return overlays_.In(role); }
     // The first overlay whose point hit test takes the view point, in the order
     // transform, symmetry, frisket, stencil, paper texture; null when none does.
     std::shared_ptr<ViewOverlay> OverlayAtPoint(const DoublePoint& viewPoint) const;
@@ -217,7 +215,7 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     bool SampleColorAt(const DoublePoint& viewPoint, DoublePoint& last, TRGBColor& colour,
                        std::int32_t& viewId);
     // The touch gesture state the gesture router keeps.
-    void SetTouchGestureActive(bool active) { touchGestureActive_ = active; }
+    void SetTouchGestureActive(bool active) { touch_.SetActive(active); }
     // The colour of the value labels' bubbles (the text is black on light
     // bubbles, white on dark ones).
     void SetLabelColor(const TRGBColor& colour);
@@ -237,36 +235,46 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     // Render thread, once per frame when no redraw is pending.
     void UpdateFrame();
 
-    // ---- Cursors (interface thread; points in view DIPs) ----
-    bool ShowZoomCursor(const DoublePoint& point);
-    bool ShowZoomToolCursor(const DoublePoint& point);
-    bool ShowZoomToolAlternateCursor(const DoublePoint& point);
-    bool ShowRotateCursor(const DoublePoint& point);
-    bool ShowHandCursor(const DoublePoint& point);
-    bool ShowDropperLoupe(const DoublePoint& point, const TRGBColor& colour);
+    // ---- Cursors (interface thread; points in view DIPs; the cursor layer) ----
+    bool ShowZoomCursor(const DoublePoint& point) { return cursors_.ShowZoomCursor(point); }
+    bool ShowZoomToolCursor(const DoublePoint& point) { return cursors_.ShowZoomCursor(point); }
+    bool ShowZoomToolAlternateCursor(const DoublePoint& point) { return cursors_.ShowZoomCursor(point); }
+    bool ShowRotateCursor(const DoublePoint& point) { return cursors_.ShowRotateCursor(point); }
+    bool ShowHandCursor(const DoublePoint& point) { return cursors_.ShowHandCursor(point); }
+    bool ShowDropperLoupe(const DoublePoint& point, const TRGBColor& colour) {
+        return cursors_.ShowDropperLoupe(point, colour);
+    }
     bool ShowPenOutline(const DoublePoint& viewPoint, const DoublePoint& pagePoint,
-                        const BrushOutlineShape& shape);
-    void SetPenOutlineShape(float diameter, float roundness, float third, float angleDegrees);
-    void ShowCentreOutline(const BrushOutlineShape& shape);
-    void ShowPolyEraserIcon(const DoublePoint& point, bool leftHanded = false);
+                        const BrushOutlineShape& shape) {
+        return cursors_.ShowPenOutline(viewPoint, pagePoint, shape);
+    }
+    void SetPenOutlineShape(float diameter, float roundness, float third, float angleDegrees) {
+        cursors_.SetPenOutlineShape(diameter, roundness, third, angleDegrees);
+    }
+    void ShowCentreOutline(const BrushOutlineShape& shape) { cursors_.ShowCentreOutline(shape); }
+    void ShowPolyEraserIcon(const DoublePoint& point, bool leftHanded = false) {
+        cursors_.ShowPolyEraserIcon(point, leftHanded);
+    }
     // The stabilizer's leash: its two ends in view DIPs.
-    void ShowLeash(const DoublePoint& penEnd, const DoublePoint& brushEnd);
+    void ShowLeash(const DoublePoint& penEnd, const DoublePoint& brushEnd) {
+        cursors_.ShowLeash(penEnd, brushEnd);
+    }
     // The rope's length, from the next cursor publication on.
-    void SetLeashLength(float millimetres) { leashLengthMm_ = millimetres; }
+    void SetLeashLength(float millimetres) { cursors_.SetLeashLength(millimetres); }
     // Clears kind bits (the viewer hides cursors this way) and publishes.
-    void HideCursors(std::uint8_t kinds);
-    void ClearCursorImage();
-    void PublishCursorState();
-    const CursorState& Cursor() const { return cursor_; }
+    void HideCursors(std::uint8_t kinds) { cursors_.HideCursors(kinds); }
+    void ClearCursorImage() { cursors_.ClearCursorImage(); }
+    void PublishCursorState() { cursors_.Publish(); }
+    const CursorState& Cursor() const { return cursors_.Cursor(); }
     // Change counters of the two hand-overs.
-    std::int32_t CursorPublishCount() const { return cursorPublished_.load(); }
+    std::int32_t CursorPublishCount() const { return cursors_.PublishCount(); }
     std::int32_t RenderStatePublishCount() const { return renderStatePublished_.load(); }
     // A published view state has not been drawn yet.
     bool RenderStateDue() const { return renderStatePublished_.load() != renderStateDrawn_.load(); }
 
     // ---- Render thread ----
     bool Draw(const CanvasDrawInputs& inputs);
-    bool DrawCursors(GPUContext& context);
+    bool DrawCursors(GPUContext& context) { return cursors_.Draw(context); }
     // The zoom and rotation label in the middle of the view, a little below the
     // centre (drawn while a navigation gesture runs).
     void DrawValueLabel(GPUContext& context);
@@ -306,55 +314,47 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     static std::u16string ZoomLabelText(float zoom);
     static std::u16string RotationLabelText(float degrees);
 
-    // ---- Input (interface thread; CanvasViewInput.cpp) ----
-    // What a touch gesture turned out to be.
-    enum class GestureMode { Undecided, Contact, Navigate, Swipe };
-    // A three-finger swipe steps undo or redo once per this many DIPs (12.5 mm).
-    static constexpr double kSwipeStepDips = 47.244;
+    // ---- Input (interface thread; CanvasViewInput.cpp and the touch gesture) ----
+    using GestureMode = CanvasTouchGesture::GestureMode;
+    static constexpr double kSwipeStepDips = CanvasTouchGesture::kSwipeStepDips;
 
-    // The viewer's answers for input; without one, the defaults of the link.
-    void SetInputLink(std::shared_ptr<CanvasViewInputLink> link) { input_ = std::move(link); }
-    // The link, or one answering every default when none was set.
+    // The viewer's answers for input; an empty link puts a NullCanvasViewInputLink in its place.
+    void SetInputLink(std::shared_ptr<CanvasViewInputLink> link);
+    // The link (a NullCanvasViewInputLink until a viewer sets one).
     CanvasViewInputLink& InputLink() { return Input(); }
     // Seconds on the gesture router's clock.
-    double GestureNowSeconds() const;
+    double GestureNowSeconds() const { return touch_.NowSeconds(); }
     // Makes the gesture router anew, timed by clock (microseconds; the steady
     // clock when empty), configured for the canvas.
-    void RecreateGestureRouter(platform::GestureClock clock = {});
-    CanvasViewGestureRouter& GestureRouter();
+    void RecreateGestureRouter(platform::GestureClock clock = {}) {
+        touch_.RecreateGestureRouter(std::move(clock));
+    }
+    CanvasViewGestureRouter& GestureRouter() { return touch_.Router(); }
     // A new contact on the canvas: the eraser end, a tool's press, or a touch
     // contact of the canvas gesture; true when a consumer was bound.
     bool HandlePointerPressed(const PointerSample& sample, PointerEventConsumerRef& binding);
     // The events of a contact bound to the canvas gesture.
-    void GestureContactMoved(const PointerSample& sample);
-    void GestureContactReleased(const PointerSample& sample);
-    void GestureContactCanceled(const PointerSample& sample);
+    void GestureContactMoved(const PointerSample& sample) { touch_.ContactMoved(sample); }
+    void GestureContactReleased(const PointerSample& sample) { touch_.ContactReleased(sample); }
+    void GestureContactCanceled(const PointerSample& sample) { touch_.ContactCanceled(sample); }
     bool HandlePointerHover(const PointerSample& sample);
     void PlayGridHaptics(const PointerSample& sample, bool hovering);
     bool HandleMouseWheel(const platform::PlatformWheelEvent& wheel);
     // Once a frame: advances inertia and ends an idle wheel zoom.
-    void TickGestures();
+    void TickGestures() { touch_.Tick(); }
 
-    GestureMode CurrentGestureMode() const;
-    bool TouchGestureActive() const { return touchGestureActive_; }
-    int TouchContactCount() const { return touchContactCount_; }
-    int UndoScrubSteps() const { return undoScrubSteps_; }
-    bool ShowValueLabel() const { return showValueLabel_; }
-    bool OverlayHasManipulation() const { return overlayHasManipulation_; }
-    std::size_t BufferedTouchSampleCount() const { return bufferedTouchSamples_.size(); }
-
-    // ---- Gesture router owner ----
-    bool GestureWantsInertia() const override;
-    bool GestureInContactMode() const override { return touchStrokeActive_; }
-    bool CanvasGestureActive() const override { return touchGestureActive_; }
-    void EndCanvasGesture() override;
-    void OnCanvasManipulationStarted(const platform::ManipulationStartedEvent& event) override;
-    void OnCanvasManipulationUpdated(const platform::ManipulationUpdate& event, int contactCount,
-                                     bool inertial) override;
-    void OnCanvasManipulationCompleted(const platform::ManipulationCompletedEvent& event) override;
-    void OnCanvasTapped(const platform::TappedEvent& event) override;
+    GestureMode CurrentGestureMode() const { return touch_.CurrentMode(); }
+    bool TouchGestureActive() const { return touch_.Active(); }
+    int TouchContactCount() const { return touch_.ContactCount(); }
+    int UndoScrubSteps() const { return touch_.UndoScrubSteps(); }
+    bool ShowValueLabel() const { return touch_.ShowValueLabel(); }
+    bool OverlayHasManipulation() const { return touch_.OverlayHasManipulation(); }
+    std::size_t BufferedTouchSampleCount() const { return touch_.BufferedSampleCount(); }
 
   private:
+    friend class CanvasCursorLayer;
+    friend class CanvasTouchGesture;
+
     bool OnInterfaceThread() const;
     // Runs work now on the interface thread, or posts it there holding a strong
     // reference; the posted work swallows its exceptions.
@@ -366,38 +366,9 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     ViewPlacement Placement() const;
     void PublishAfterViewChange();
     void FitOrFill(bool fill);
-    bool ShowZoomCursorWith(const DoublePoint& point);
-    // The cached image of that name (made resident on the GPU), null when not loaded.
-    std::shared_ptr<GPUCPUTexture2D> CursorImage(const char* name) const;
-    static DoubleRect ImageRectCentredOn(const std::shared_ptr<GPUCPUTexture2D>& image,
-                                         const DoublePoint& pixels);
 
-    // The overlays, in the order they are asked and drawn.
-    using OverlayOrder = std::array<CanvasOverlayRole, kCanvasOverlayRoleCount>;
-    static constexpr OverlayOrder kDrawOrder{CanvasOverlayRole::PaperTexture, CanvasOverlayRole::Stencil,
-                                             CanvasOverlayRole::Frisket, CanvasOverlayRole::Symmetry,
-                                             CanvasOverlayRole::Transform};
-    static constexpr OverlayOrder kHitOrder{CanvasOverlayRole::Transform, CanvasOverlayRole::Symmetry,
-                                            CanvasOverlayRole::Frisket, CanvasOverlayRole::Stencil,
-                                            CanvasOverlayRole::PaperTexture};
-    static constexpr OverlayOrder kMovedOrder{CanvasOverlayRole::Stencil, CanvasOverlayRole::Frisket,
-                                              CanvasOverlayRole::PaperTexture, CanvasOverlayRole::Symmetry,
-                                              CanvasOverlayRole::Transform};
-    static constexpr OverlayOrder kDeviceOrder{CanvasOverlayRole::Symmetry, CanvasOverlayRole::Frisket,
-                                               CanvasOverlayRole::Stencil, CanvasOverlayRole::Transform,
-                                               CanvasOverlayRole::PaperTexture};
-    static constexpr OverlayOrder kRefreshOrder{CanvasOverlayRole::PaperTexture, CanvasOverlayRole::Symmetry,
-                                                CanvasOverlayRole::Stencil, CanvasOverlayRole::Frisket,
-                                                CanvasOverlayRole::Transform};
-    static constexpr OverlayOrder kGestureOrder{CanvasOverlayRole::Transform, CanvasOverlayRole::PaperTexture,
-                                                CanvasOverlayRole::Symmetry, CanvasOverlayRole::Frisket,
-                                                CanvasOverlayRole::Stencil};
-    // The slot overlays in that order, then the added ones.
-    std::vector<std::shared_ptr<ViewOverlay>> Overlays(const OverlayOrder& order) const;
     // Gives a newly made overlay the view's device resources, DPI and geometry.
     void PrepareOverlay(ViewOverlay& overlay);
-    void RenderOverlays(GPUContext& context);
-    bool OverlaysNeedRedraw() const;
     void NotifyOverlaysCanvasMoved();
     void RefreshOverlayGeometry();
     // The label's text laid out, its bubble filled and the text drawn over it:
@@ -412,7 +383,6 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     void FillQuad(const DoubleQuad& quad, const TRGBColor& colour, float opacity, GPUContext& context);
 
     bool ReadRenderState();
-    bool ReadCursorState();
     void DrawPasteboard(const DoubleRect& page, const TRGBColor& colour, GPUContext& context);
     bool DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& pageRect);
     void DrawLoadingTexture(const CanvasDrawInputs& inputs, const DoubleRect& pageRect);
@@ -420,35 +390,24 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     void DrawShaderQuad(const char* shaderName, GPUShaderConstantBuffer* constants, const void* block,
                         std::size_t size, bool uploadWhenChanged, const DoubleRect& rect,
                         GPUContext& context);
-    void DrawOutline(const BrushOutlineBlock& block, const DoubleRect& rect, GPUContext& context);
-    void DrawLoupe(GPUContext& context);
-    // The stabilizer's leash: a rope of the leash length hanging between its ends
-    // (straight when they are farther apart), drawn as round-capped segments.
-    void DrawLeash(GPUContext& context);
     void DrawImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& rect,
                    GPUContext& context);
+    // The render target's size in pixels.
+    std::array<double, 2> TargetPixels() const;
 
     std::shared_ptr<GPUResources> gpuResources_;
     const std::int32_t id_;
     std::shared_ptr<CanvasViewViewerLink> viewer_;
+    // Written on the interface thread under the mutex; the render thread reads them under it.
     std::shared_ptr<Journal> journal_;
     std::shared_ptr<TamborelleDocument> page_;
     DoubleRect viewRect_;
     std::shared_ptr<GPUShaderConstantBuffer> pasteboardConstants_;
     std::array<float, 16> lastPasteboardConstants_{};
-    std::shared_ptr<GPUShaderConstantBuffer> outlineConstants_;
-    std::shared_ptr<GPUShaderConstantBuffer> loupeConstants_;
-    std::shared_ptr<GPUShaderConstantBuffer> leashConstants_;
-    BrushOutlineBlock lastOutlineConstants_;
     std::array<std::shared_ptr<GPUVertexBuffer>, kQuadVertexBufferCount> quadVertexBuffers_{};
     std::shared_ptr<JournalAnimator> animator_;
     // Changed on the interface thread under the mutex; the render thread reads them under the mutex.
-    std::shared_ptr<CanvasOverlayFactory> overlayFactory_;
-    std::array<std::shared_ptr<ViewOverlay>, kCanvasOverlayRoleCount> roleOverlays_{};
-    std::shared_ptr<CanvasStencilOverlay> stencilOverlay_;
-    std::shared_ptr<CanvasFrisketOverlay> frisketOverlay_;
-    std::shared_ptr<CanvasTransformOverlay> transformOverlay_;
-    std::vector<std::shared_ptr<ViewOverlay>> overlays_;
+    CanvasOverlaySlots overlays_;
     // The value labels (render thread).
     ValueLabel zoomLabel_;
     ValueLabel rotationLabel_;
@@ -457,69 +416,31 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>,
     std::shared_ptr<GPUShaderConstantBuffer> labelConstants_;
     std::shared_ptr<GPUShaderConstantBuffer> spinnerConstants_;
     DoubleQuad lastLabelBubble_{};
-    float leashLengthMm_ = 100.0f;
     bool compositeNotDrawn_ = true;
     bool compositeWantsRedraw_ = false;
     bool lastCompositeDrawn_ = false;
     bool pageNotReady_ = true;
-    bool touchGestureActive_ = false;
-    CursorState cursor_;
-    CursorState renderCursor_;
-    CursorLockFreeQueue cursorQueue_;
-    std::atomic<std::int32_t> cursorPublished_{1};
-    std::atomic<std::int32_t> cursorDrawn_{0};
     std::atomic<std::int32_t> renderStatePublished_{1};
     std::atomic<std::int32_t> renderStateDrawn_{0};
     std::atomic<bool> sizeResourcesReady_{false};
     std::atomic<bool> deviceResourcesReady_{false};
-    bool renderCursorValid_ = false;
-    bool lastCursorEmpty_ = false;
     bool renderStateValid_ = false;
     ViewTransform transform_;
     ViewTransform renderTransform_;
     RenderStateLockFreeQueue renderStateQueue_;
     mutable ViewMutex mutex_;
+    CanvasCursorLayer cursors_{*this};
     CanvasCompositeRequest lastRequest_;
     int lastPasteboardQuads_ = 0;
 
     // ---- Input state (CanvasViewInput.cpp) ----
     const CanvasViewInputLink& Input() const;
     CanvasViewInputLink& Input();
-    bool TouchLike(platform::PointerDeviceType type) const;
-    bool GesturePress(const PointerSample& sample, PointerEventConsumerRef& binding);
-    void StoreLastTouchSample(const PointerSample& sample);
-    void ClearGestureModes();
-    void FeedBufferedSamplesToStroke();
-    void ContactModeUpdate(const platform::ManipulationUpdate& event, bool decidedNow, bool touchLike);
-    void SwipeUpdate(const platform::ManipulationUpdate& event);
-    void NavigateUpdate(const platform::ManipulationUpdate& event, bool decidedNow, bool touchLike,
-                        bool inertial);
-    // Offers a manipulation to the overlays that want gestures (while painting
-    // when asked); true when one took it.
-    bool OfferManipulationToOverlays(const platform::ManipulationUpdate& event, bool whilePainting);
 
     std::shared_ptr<CanvasViewInputLink> input_;
-    platform::GestureClock gestureClock_;
-    std::shared_ptr<CanvasViewGestureRouter> gestureRouter_;
-    CanvasZoomGravityWell zoomGravityWell_{*this};
-    CanvasRotationGravityWell rotationGravityWell_{*this};
-    PointerEventConsumerRef touchStrokeConsumer_;
-    std::vector<PointerSample> bufferedTouchSamples_;
-    PointerSample lastTouchSample_;
-    std::uint32_t firstTouchPointerId_ = 0;
-    int touchContactCount_ = 0;
-    int undoScrubSteps_ = 0;
-    double gestureStartTime_ = 0.0;
-    DoublePoint gestureStartPosition_;
+    CanvasTouchGesture touch_{*this};
     DoublePoint lastHoverPosition_{-1.0e9, -1.0e9};
     std::array<std::int64_t, 2> lastGridCell_{0, 0};
-    // Set and cleared by the gesture (interface thread), read by the frame.
-    std::atomic<bool> showValueLabel_{false};
-    bool undoScrubActive_ = false;
-    bool touchStrokeActive_ = false;
-    bool overlayHasManipulation_ = false;
-    bool panZoomActive_ = false;
-    bool palmRejected_ = false;
 };
 
 }  // namespace tamborelle

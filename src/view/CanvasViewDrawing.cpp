@@ -143,35 +143,6 @@ bool CanvasView::ReadRenderState() {
     return true;
 }
 
-bool CanvasView::ReadCursorState() {
-    std::lock_guard lock(mutex_);
-    const bool wasUpdated = renderCursor_.updated;
-    if (!cursorQueue_.TakeNewest(renderCursor_)) {
-        return false;
-    }
-    renderCursor_.updated = renderCursor_.updated || wasUpdated;
-    renderCursorValid_ = true;
-    if (renderCursor_.anythingToDraw && cursorDrawn_.load() == cursorPublished_.load()) {
-        cursorPublished_.fetch_add(1);
-    }
-    return true;
-}
-
-void CanvasView::RenderOverlays(GPUContext& context) {
-    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDrawOrder)) {
-        if (overlay->Visible()) {
-            overlay->Render(context);
-        }
-    }
-}
-
-bool CanvasView::OverlaysNeedRedraw() const {
-    // Asked in the order symmetry, frisket, stencil, transform, paper texture.
-    const std::vector<std::shared_ptr<ViewOverlay>> overlays = Overlays(kDeviceOrder);
-    return std::any_of(overlays.begin(), overlays.end(),
-                       [](const std::shared_ptr<ViewOverlay>& overlay) { return overlay->NeedsRedraw(); });
-}
-
 void CanvasView::CreateDeviceResources(bool recreate) {
     std::lock_guard lock(mutex_);
     if (!recreate && gpuResources_ && gpuResources_->Readiness().Is(GPUReadyFlag::DeviceReady)) {
@@ -185,15 +156,13 @@ void CanvasView::CreateDeviceResources(bool recreate) {
         label->surface.SetHub(gpuResources_);
         label->element.SetHub(gpuResources_);
     }
-    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_.Ordered(CanvasOverlaySlots::kDeviceOrder)) {
         overlay->CreateDeviceResources();
     }
     labelConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), gpuResources_->Device());
     spinnerConstants_ = GPUShaderConstantBuffer::Create(sizeof(SpinnerBlock), gpuResources_->Device());
     pasteboardConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), gpuResources_->Device());
-    outlineConstants_ = GPUShaderConstantBuffer::Create(sizeof(BrushOutlineBlock), gpuResources_->Device());
-    loupeConstants_ = GPUShaderConstantBuffer::Create(sizeof(LoupeRingBlock), gpuResources_->Device());
-    leashConstants_ = GPUShaderConstantBuffer::Create(sizeof(RoundLineBlock), gpuResources_->Device());
+    cursors_.CreateDeviceResources(gpuResources_->Device());
     lastPasteboardConstants_ = {};
     lastPasteboardConstants_[0] = 11111111.0f;
     deviceResourcesReady_ = true;
@@ -201,7 +170,7 @@ void CanvasView::CreateDeviceResources(bool recreate) {
 
 void CanvasView::ReleaseDeviceResources() {
     std::lock_guard lock(mutex_);
-    for (const std::shared_ptr<ViewOverlay>& overlay : Overlays(kDeviceOrder)) {
+    for (const std::shared_ptr<ViewOverlay>& overlay : overlays_.Ordered(CanvasOverlaySlots::kDeviceOrder)) {
         overlay->ReleaseDeviceResources();
     }
     for (ValueLabel* label : {&zoomLabel_, &rotationLabel_, &valueLabel_}) {
@@ -210,9 +179,7 @@ void CanvasView::ReleaseDeviceResources() {
     labelConstants_.reset();
     spinnerConstants_.reset();
     pasteboardConstants_.reset();
-    outlineConstants_.reset();
-    loupeConstants_.reset();
-    leashConstants_.reset();
+    cursors_.ReleaseDeviceResources();
     for (auto& buffer : quadVertexBuffers_) {
         buffer.reset();
     }
@@ -301,10 +268,10 @@ bool CanvasView::DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& page
     PutGrid(grid, request.zoom, draw.display);
     // The frisket masks the composite while it is shown, enabled and drawable here.
     std::shared_ptr<GPUShaderConstantBuffer> frisket;
-    if (frisketOverlay_ && frisketOverlay_->Visible() &&
+    if (overlays_.Frisket() && overlays_.Frisket()->Visible() &&
         static_cast<std::uint32_t>(gpuResources_->Capabilities().FeatureLevel()) >=
             static_cast<std::uint32_t>(GPUFeatureLevel::Level10_0)) {
-        frisket = frisketOverlay_->CompositeMaskConstants();
+        frisket = overlays_.Frisket()->CompositeMaskConstants();
     }
     std::lock_guard pageLock(page_->Mutex());
     bool drawAgain = false;
@@ -381,8 +348,8 @@ bool CanvasView::Draw(const CanvasDrawInputs& inputs) {
         DrawBusySpinner(pageRect.Center(), context);
         somethingDrawn = true;
     }
-    RenderOverlays(context);
-    const bool needsRedraw = compositeWantsRedraw_ || OverlaysNeedRedraw();
+    overlays_.Render(context);
+    const bool needsRedraw = compositeWantsRedraw_ || overlays_.AnyNeedsRedraw();
     context.UseDefaultRasterizerState();
     ClearScissor(context);
     return somethingDrawn || needsRedraw;
@@ -511,7 +478,7 @@ void CanvasView::DrawRotationLabel(const DoublePoint& anchorPixels, float degree
     DrawLabel(rotationLabel_, RotationLabelText(degrees), &anchorPixels, context);
 }
 
-// ---- Cursors ----
+// ---- Quads of the cursors ----
 
 void CanvasView::DrawShaderQuad(const char* shaderName, GPUShaderConstantBuffer* constants, const void* block,
                                 std::size_t size, bool uploadWhenChanged, const DoubleRect& rect,
@@ -537,43 +504,6 @@ void CanvasView::DrawShaderQuad(const char* shaderName, GPUShaderConstantBuffer*
     UnbindPixelStage(context, 0, 1);
 }
 
-void CanvasView::DrawOutline(const BrushOutlineBlock& block, const DoubleRect& rect, GPUContext& context) {
-    // The outline block is uploaded only when it changed.
-    DrawShaderQuad("BrushCursorDX10.cso", outlineConstants_.get(), &block, sizeof(block), true, rect,
-                   context);
-}
-
-void CanvasView::DrawLoupe(GPUContext& context) {
-    DrawShaderQuad("DropperRingDX10.cso", loupeConstants_.get(), &renderCursor_.loupeConstants,
-                   sizeof(LoupeRingBlock), false, renderCursor_.loupeDrawRect, context);
-}
-
-void CanvasView::DrawLeash(GPUContext& context) {
-    const CursorState& c = renderCursor_;
-    bool straight = false;
-    const std::vector<DoublePoint> rope =
-        CatenaryBetween(c.leashPixels[0], c.leashPixels[1], c.leashLengthPixels, straight);
-    const std::array<double, 2> target = TargetSizeOf(*gpuResources_);
-    RoundLineBlock block;
-    std::copy(kLeashColor.begin(), kLeashColor.end(), block.color);
-    block.radius = kLeashHalfWidth;
-    block.targetSize[0] = static_cast<float>(target[0]);
-    block.targetSize[1] = static_cast<float>(target[1]);
-    const double reach = static_cast<double>(kLeashHalfWidth) + 1.0;
-    for (std::size_t i = 1; i < rope.size(); ++i) {
-        const DoublePoint& a = rope[i - 1];
-        const DoublePoint& b = rope[i];
-        block.point1[0] = static_cast<float>(a.x);
-        block.point1[1] = static_cast<float>(a.y);
-        block.point2[0] = static_cast<float>(b.x);
-        block.point2[1] = static_cast<float>(b.y);
-        const DoubleRect bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                std::max(a.y, b.y)};
-        DrawShaderQuad("RoundLineFillDX10.cso", leashConstants_.get(), &block, sizeof(block), false,
-                       WholePixelRectGrownBy(bounds, reach), context);
-    }
-}
-
 void CanvasView::DrawImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& rect,
                            GPUContext& context) {
     if (rect.IsEmpty()) {
@@ -587,64 +517,8 @@ void CanvasView::DrawImage(const std::shared_ptr<GPUCPUTexture2D>& image, const 
     ResetBlending(context);
 }
 
-bool CanvasView::DrawCursors(GPUContext& context) {
-    std::lock_guard lock(mutex_);
-    ReadCursorState();
-    if (!renderTransform_.Visible() || !renderCursor_.anythingToDraw) {
-        cursorDrawn_.store(cursorPublished_.load());
-        return false;
-    }
-    if (!renderCursorValid_ || !deviceResourcesReady_.load() || !sizeResourcesReady_.load()) {
-        return false;
-    }
-    cursorDrawn_.store(cursorPublished_.load());
-    const CursorState& c = renderCursor_;
-    if (c.Has(CursorKind::kPolyEraser)) {
-        DrawImage(c.eraserImage, c.eraserIconRect, context);
-    }
-    if (c.Has(CursorKind::kCentreOutline) && !c.Has(CursorKind::kPenOutline)) {
-        DrawOutline(c.centreOutlineConstants, c.centreDrawRect, context);
-    }
-    if (c.Has(CursorKind::kLoupe)) {
-        DrawLoupe(context);
-    } else if (!c.Has(CursorKind::kHand)) {
-        if (c.Has(CursorKind::kZoom)) {
-            if (!c.zoomCursorRect.IsEmpty()) {
-                const DoubleRect& r = c.zoomCursorRect;
-                DrawZoomLabel({(r.left + r.right) / 2.0, r.top}, c.labelZoom, context);
-            }
-            DrawImage(c.cursorImage, c.zoomCursorRect, context);
-        } else if (c.Has(CursorKind::kRotate)) {
-            if (!c.rotateCursorRect.IsEmpty()) {
-                const DoubleRect& r = c.rotateCursorRect;
-                DrawRotationLabel({(r.left + r.right) / 2.0, r.top}, c.labelRotation, context);
-                const std::shared_ptr<GPUTexture2D> texture =
-                    c.rotateImage ? c.rotateImage->GetGPUTexture() : nullptr;
-                if (texture) {
-                    texture->DrawPerspectiveBlended(
-                        {0.0, 0.0},
-                        {static_cast<double>(texture->Width()), static_cast<double>(texture->Height())},
-                        c.rotateCursorQuad, TargetSizeOf(*gpuResources_), context, false, true);
-                    ResetBlending(context);
-                }
-            }
-        } else {
-            if (c.Has(CursorKind::kLeash)) {
-                DrawLeash(context);
-            }
-            if (c.outlineEnabled && c.Has(CursorKind::kPenOutline)) {
-                context.SetScissorRect(renderTransform_.ViewRectPixels());
-                context.UseScissorRasterizerState();
-                DrawOutline(c.penOutlineConstants, c.penDrawRect, context);
-                context.UseDefaultRasterizerState();
-                ClearScissor(context);
-            }
-        }
-    }
-    if (c.Has(CursorKind::kHand)) {
-        DrawImage(c.handImage, c.handCursorRect, context);
-    }
-    return true;
+std::array<double, 2> CanvasView::TargetPixels() const {
+    return TargetSizeOf(*gpuResources_);
 }
 
 }  // namespace tamborelle

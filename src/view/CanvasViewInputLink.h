@@ -3,8 +3,8 @@
 // tool state, the touch and pen preferences, undo and redo, the cursors and
 // haptics the viewer draws and plays, and the consumers it makes for the tools.
 // The viewer implements this and hands it to each view it makes
-// (CanvasView::SetInputLink); every default is the answer of a viewer with no
-// tool at work, no pen seen and every preference at its default.
+// (CanvasView::SetInputLink); a view no viewer drives answers through
+// NullCanvasViewInputLink.
 #pragma once
 
 #include <cstdint>
@@ -19,89 +19,123 @@ class CanvasViewInputLink {
     virtual ~CanvasViewInputLink() = default;
 
     // ---- Tool state ----
-    virtual bool IsToolBusy() const { return false; }
+    virtual bool IsToolBusy() const = 0;
     // The current tool lets the dial's origin be dragged.
-    virtual bool CurrentToolAllowsOriginMove() const { return true; }
+    virtual bool CurrentToolAllowsOriginMove() const = 0;
     // A tool is current (a press can be handed to one).
-    virtual bool HasCurrentTool() const { return true; }
+    virtual bool HasCurrentTool() const = 0;
     // The tool broker holds a temporary tool (a held modifier switched tools).
-    virtual bool HasTemporaryTool() const { return false; }
-    virtual void EndTemporaryTool() {}
-    virtual bool IsSpaceKeyDown() const { return false; }
+    virtual bool HasTemporaryTool() const = 0;
+    virtual void EndTemporaryTool() = 0;
+    virtual bool IsSpaceKeyDown() const = 0;
     // Hands a press to the broker's eraser tool (the pen's eraser end) with the
     // pointer's filter chain; true when it bound a consumer.
-    virtual bool OfferPressToEraserTool(const PointerSample& sample, PointerEventConsumerRef& binding) {
-        (void)sample;
-        (void)binding;
-        return false;
-    }
+    virtual bool OfferPressToEraserTool(const PointerSample& sample, PointerEventConsumerRef& binding) = 0;
     // Hands a press to the current tool (filter chain and stencil snapper made
     // by the viewer); true when it bound a consumer.
-    virtual bool OfferPressToCurrentTool(const PointerSample& sample, PointerEventConsumerRef& binding) {
-        (void)sample;
-        (void)binding;
-        return false;
-    }
+    virtual bool OfferPressToCurrentTool(const PointerSample& sample, PointerEventConsumerRef& binding) = 0;
     // The consumer of a one-finger touch that turned out to paint: made the way
     // a pen press is (sample rate 120 for a pen, 60 otherwise); may be empty.
-    virtual PointerEventConsumerRef MakeTouchStrokeConsumer(const PointerSample& sample) {
-        (void)sample;
-        return {};
-    }
+    virtual PointerEventConsumerRef MakeTouchStrokeConsumer(const PointerSample& sample) = 0;
     // The consumer the current tool makes for a tap's synthesized press; may be empty.
-    virtual PointerEventConsumerRef MakeTapConsumer(const PointerSample& sample) {
-        (void)sample;
-        return {};
-    }
+    virtual PointerEventConsumerRef MakeTapConsumer(const PointerSample& sample) = 0;
 
     // ---- Touch and pen ----
-    virtual bool IsPenAndTouchDevice() const { return false; }
-    virtual bool PalmRejectionOn() const { return false; }
-    virtual bool TouchCanPaint() const { return true; }
-    virtual bool StylusCanPaint() const { return true; }
+    virtual bool IsPenAndTouchDevice() const = 0;
+    virtual bool PalmRejectionOn() const = 0;
+    virtual bool TouchCanPaint() const = 0;
+    virtual bool StylusCanPaint() const = 0;
     // An integrated or external pen digitizer was found.
-    virtual bool PenDigitizerFound() const { return false; }
+    virtual bool PenDigitizerFound() const = 0;
     // A pen has been seen since start-up.
-    virtual bool IsPenPresent() const { return false; }
-    virtual bool GestureRotationLocked() const { return false; }
+    virtual bool IsPenPresent() const = 0;
+    virtual bool GestureRotationLocked() const = 0;
     // The recognizer reports taps of one to three contacts.
-    virtual bool MultiContactTaps() const { return true; }
+    virtual bool MultiContactTaps() const = 0;
 
     // ---- Preferences ----
-    virtual float ScaleGestureGravityWellStrength() const { return 0.5f; }
-    virtual float RotationGestureGravityWellStrength() const { return 0.5f; }
-    virtual float CanvasRotationSnappingAngle() const { return 90.0f; }
-    virtual bool TwoFingerTapPerformsUndo() const { return true; }
-    virtual bool ThreeFingerTapPerformsRedo() const { return true; }
-    virtual bool HoverHapticsEnabled() const { return false; }
+    virtual float ScaleGestureGravityWellStrength() const = 0;
+    virtual float RotationGestureGravityWellStrength() const = 0;
+    virtual float CanvasRotationSnappingAngle() const = 0;
+    virtual bool TwoFingerTapPerformsUndo() const = 0;
+    virtual bool ThreeFingerTapPerformsRedo() const = 0;
+    virtual bool HoverHapticsEnabled() const = 0;
 
     // ---- Commands ----
-    virtual bool CanUndo() const { return false; }
-    virtual bool CanRedo() const { return false; }
-    virtual void Undo() {}
-    virtual void Redo() {}
-    virtual void DismissTransientUI() {}
-    virtual void StopAllCanvasAnimations(bool complete) { (void)complete; }
-    virtual void RecordGestureTime() {}
-    virtual void HideCanvasCursors() {}
+    virtual bool CanUndo() const = 0;
+    virtual bool CanRedo() const = 0;
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    virtual void DismissTransientUI() = 0;
+    virtual void StopAllCanvasAnimations(bool complete) = 0;
+    virtual void RecordGestureTime() = 0;
+    virtual void HideCanvasCursors() = 0;
     // Brings back what the viewer hid for a stroke.
-    virtual void RestoreUIAfterStroke() {}
+    virtual void RestoreUIAfterStroke() = 0;
     // The cursor for whatever lies under the pointer now.
-    virtual void HandlePointerHover(const PointerSample& sample) { (void)sample; }
+    virtual void HandlePointerHover(const PointerSample& sample) = 0;
 
     // ---- Cursors and haptics (points in view DIPs) ----
-    virtual void ShowHandToolCursor(const DoublePoint& point) { (void)point; }
-    virtual void ShowZoomToolCursor(const DoublePoint& point, bool zoomOut) {
-        (void)point;
-        (void)zoomOut;
-    }
-    virtual void ShowZoomToolDragCursor(const DoublePoint& point) { (void)point; }
-    virtual void ShowRotateToolCursor(const DoublePoint& point) { (void)point; }
-    virtual void PlayCanvasHaptics(std::uint32_t pointerId, float strength) {
-        (void)pointerId;
-        (void)strength;
-    }
-    virtual void PlayHoverHaptics(std::uint32_t pointerId) { (void)pointerId; }
+    virtual void ShowHandToolCursor(const DoublePoint& point) = 0;
+    virtual void ShowZoomToolCursor(const DoublePoint& point, bool zoomOut) = 0;
+    virtual void ShowZoomToolDragCursor(const DoublePoint& point) = 0;
+    virtual void ShowRotateToolCursor(const DoublePoint& point) = 0;
+    virtual void PlayCanvasHaptics(std::uint32_t pointerId, float strength) = 0;
+    virtual void PlayHoverHaptics(std::uint32_t pointerId) = 0;
+};
+
+// The answers of a viewer with no tool at work, no pen seen and every
+// preference at its default: what a canvas view uses until a viewer hands it a
+// link of its own (CanvasView::SetInputLink), and what test viewers build on.
+class NullCanvasViewInputLink : public CanvasViewInputLink {
+  public:
+    static constexpr float kDefaultGravityWellStrength = 0.5f;
+    static constexpr float kDefaultRotationSnappingAngle = 90.0f;
+
+    bool IsToolBusy() const override { return false; }
+    bool CurrentToolAllowsOriginMove() const override { return true; }
+    bool HasCurrentTool() const override { return true; }
+    bool HasTemporaryTool() const override { return false; }
+    void EndTemporaryTool() override {}
+    bool IsSpaceKeyDown() const override { return false; }
+    bool OfferPressToEraserTool(const PointerSample&, PointerEventConsumerRef&) override { return false; }
+    bool OfferPressToCurrentTool(const PointerSample&, PointerEventConsumerRef&) override { return false; }
+    PointerEventConsumerRef MakeTouchStrokeConsumer(const PointerSample&) override { return {}; }
+    PointerEventConsumerRef MakeTapConsumer(const PointerSample&) override { return {}; }
+
+    bool IsPenAndTouchDevice() const override { return false; }
+    bool PalmRejectionOn() const override { return false; }
+    bool TouchCanPaint() const override { return true; }
+    bool StylusCanPaint() const override { return true; }
+    bool PenDigitizerFound() const override { return false; }
+    bool IsPenPresent() const override { return false; }
+    bool GestureRotationLocked() const override { return false; }
+    bool MultiContactTaps() const override { return true; }
+
+    float ScaleGestureGravityWellStrength() const override { return kDefaultGravityWellStrength; }
+    float RotationGestureGravityWellStrength() const override { return kDefaultGravityWellStrength; }
+    float CanvasRotationSnappingAngle() const override { return kDefaultRotationSnappingAngle; }
+    bool TwoFingerTapPerformsUndo() const override { return true; }
+    bool ThreeFingerTapPerformsRedo() const override { return true; }
+    bool HoverHapticsEnabled() const override { return false; }
+
+    bool CanUndo() const override { return false; }
+    bool CanRedo() const override { return false; }
+    void Undo() override {}
+    void Redo() override {}
+    void DismissTransientUI() override {}
+    void StopAllCanvasAnimations(bool) override {}
+    void RecordGestureTime() override {}
+    void HideCanvasCursors() override {}
+    void RestoreUIAfterStroke() override {}
+    void HandlePointerHover(const PointerSample&) override {}
+
+    void ShowHandToolCursor(const DoublePoint&) override {}
+    void ShowZoomToolCursor(const DoublePoint&, bool) override {}
+    void ShowZoomToolDragCursor(const DoublePoint&) override {}
+    void ShowRotateToolCursor(const DoublePoint&) override {}
+    void PlayCanvasHaptics(std::uint32_t, float) override {}
+    void PlayHoverHaptics(std::uint32_t) override {}
 };
 
 }  // namespace tamborelle

@@ -18,11 +18,11 @@ class CanvasViewViewerLink {
     virtual bool JournalsNotReady() const = 0;
     // The page is shown but takes no strokes yet (the program's start-up has
     // not settled): the view keeps its busy spinner turning over the page.
-    virtual bool StrokesHeld() const { return false; }
+    virtual bool StrokesHeld() const = 0;
     // The journal list holds at least one journal.
     virtual bool AnyJournalLoaded() const = 0;
     // Makes pending journals ready (before a zoom or rotation the user asked for).
-    virtual void MakeJournalsReady() {}
+    virtual void MakeJournalsReady() = 0;
     // The origin the user placed, in page pixels.
     virtual DoublePoint UserPlacedOrigin() const = 0;
     // The pen's last position in page pixels, and the pointer's in view DIPs.
@@ -32,7 +32,7 @@ class CanvasViewViewerLink {
     virtual bool BrushCursorVisible() const = 0;
 
     // Stops the journal navigator's animation (with the complete flag).
-    virtual void StopNavigatorAnimation() {}
+    virtual void StopNavigatorAnimation() = 0;
     // Tells the pointer consumers that the view moved, so that smoothing and
     // snapping read its transform again.
     virtual void NotifyConsumersViewChanged(int viewId) = 0;

@@ -47,16 +47,16 @@ class JournalNavigatorViewerLink : public JournalAnimatorViewerLink {
     // The cover images: entry i of the cover list (a journal's cover index less
     // one) and the default cover; null when missing. Loaded when the navigator
     // makes its device resources; the render thread reads them.
-    virtual void LoadCoverTextures() {}
-    virtual std::shared_ptr<GPUTexture2D> CoverTexture(std::int32_t /*entry*/) const { return nullptr; }
-    virtual std::shared_ptr<GPUTexture2D> DefaultCoverTexture() const { return nullptr; }
+    virtual void LoadCoverTextures() = 0;
+    virtual std::shared_ptr<GPUTexture2D> CoverTexture(std::int32_t entry) const = 0;
+    virtual std::shared_ptr<GPUTexture2D> DefaultCoverTexture() const = 0;
 
-    virtual void DismissTransientUI() {}
-    virtual void StampLastInteraction() {}
-    virtual void ShowInfoPopupForCurrentItem() {}
-    virtual void ShowInfoPagePopup() {}
+    virtual void DismissTransientUI() = 0;
+    virtual void StampLastInteraction() = 0;
+    virtual void ShowInfoPopupForCurrentItem() = 0;
+    virtual void ShowInfoPagePopup() = 0;
     // The page-turning palette and icons lay themselves out again.
-    virtual void LayoutPageTurningControls() {}
+    virtual void LayoutPageTurningControls() = 0;
 };
 
 }  // namespace tamborelle

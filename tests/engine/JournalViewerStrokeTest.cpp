@@ -73,6 +73,9 @@ class RecordingApplicator final : public StrokeApplicatorLink {
     bool IsUpdateDue() override { return false; }
     void OnPressFiltered() override {}
     void OnMoveFiltered() override {}
+    void CancelStroke() override {}
+    void OnTick() override {}
+    void OnFrameStarted() override {}
 
     std::vector<DoublePoint> positions;
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "input/InputTestSupport.h"
 
 namespace tamborelle {
@@ -51,10 +53,15 @@ class Tool final : public StrokeToolLink {
 class Applicator final : public StrokeApplicatorLink {
   public:
     bool BeginStroke(const PointerSample&, PointerEventConsumerRef&) override { return log += 'b', true; }
-    bool ContinueStrokeBatchWithData(const PointerSamples&, const PointerSample*) override {
+    bool ContinueStrokeBatchWithData(const PointerSamples& samples, const PointerSample* data) override {
+        Keep(samples);
+        newest = data ? data->Data.Position.x : -1.0;
         return log += 'D', true;
     }
-    bool ContinueStrokeBatch(const PointerSamples&) override { return log += 'B', true; }
+    bool ContinueStrokeBatch(const PointerSamples& samples) override {
+        Keep(samples);
+        return log += 'B', true;
+    }
     bool ContinueStrokeWithData(const PointerSample&, const PointerSample*) override {
         return log += 'd', true;
     }
@@ -65,7 +72,18 @@ class Applicator final : public StrokeApplicatorLink {
     bool IsUpdateDue() override { return log += 'u', true; }
     void OnPressFiltered() override { log += 'p'; }
     void OnMoveFiltered() override { log += 'm'; }
+    void OnFrameStarted() override {}
     std::string log;
+    // The positions (x) of the batches, oldest first, and the newest control sample's.
+    std::vector<double> batched;
+    double newest = -1.0;
+
+  private:
+    void Keep(const PointerSamples& samples) {
+        for (const PointerSample& sample : samples) {
+            batched.push_back(sample.Data.Position.x);
+        }
+    }
 };
 
 class Timer final : public EngineTimerLink {
@@ -103,6 +121,25 @@ struct Stroke {
     PointerEventConsumerRef next;
     PointerSample s;
 };
+
+// A move batch of two samples reaches the applicator as one batch holding both,
+// oldest first, with or without the fitter's newest control sample.
+TEST(BaseBrushEventConsumer, ATwoSampleBatchReachesTheApplicatorWhole) {
+    Stroke st(1.0f);
+    ASSERT_TRUE(st.consumer->OnPressed(st.s, st.next));
+    auto at = [](double x) {
+        PointerSample sample;
+        sample.Data.Position = {x, 1.0};
+        sample.Data.EventKind = PointerEventKind::ContactMove;
+        return sample;
+    };
+    EXPECT_TRUE(st.consumer->OnMovedBatch({at(3.0), at(4.0)}, st.next));
+    const PointerSample control = at(6.0);
+    EXPECT_TRUE(st.consumer->OnMovedBatchWithData({at(5.0), at(6.0)}, &control, st.next));
+    EXPECT_EQ(st.applicator->batched, (std::vector<double>{3.0, 4.0, 5.0, 6.0}));
+    EXPECT_EQ(st.applicator->newest, 6.0);
+    EXPECT_EQ(st.applicator->log, "bBD");
+}
 
 TEST(BaseBrushEventConsumer, ForwardsTheStrokeAndEndsItAtTheRelease) {
     Stroke st(2.0f);

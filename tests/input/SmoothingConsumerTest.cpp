@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "input/SmoothingFakes.h"
 
@@ -39,6 +42,9 @@ class SampleCountingApplicator final : public StrokeApplicatorLink {
     bool IsUpdateDue() override { return false; }
     void OnPressFiltered() override {}
     void OnMoveFiltered() override {}
+    void CancelStroke() override {}
+    void OnTick() override {}
+    void OnFrameStarted() override {}
     std::string log;
     std::size_t samples = 0;
 };
@@ -172,6 +178,82 @@ TEST(SmoothingBrushEventConsumer, ViewChangeFromInsideAnEventReFeedsTheLastSampl
     EXPECT_EQ(chain->samples[1].Data.EventKind, PointerEventKind::ContactMove);  // the press again, as a move
     EXPECT_DOUBLE_EQ(chain->samples[1].Data.Position.x, 2.0);
     EXPECT_DOUBLE_EQ(chain->samples[2].Data.Position.x, 9.0);
+}
+
+// A contact that ends without a release (cancel, capture loss, the pointer
+// leaving) ends a smoothed stroke with what it painted: the fitter's held-back
+// tail is flushed to the applicator, the stroke ends once, the tool and the
+// interface are given back, and a second ending does nothing more.
+TEST(SmoothingBrushEventConsumer, AnAbortedSmoothedStrokeKeepsItsPaintAndEndsOnce) {
+    using Abort = bool (SmoothingBrushEventConsumer::*)(const PointerSample&, PointerEventConsumerRef&);
+    const std::vector<std::pair<const char*, Abort>> aborts = {
+        {"cancel", &SmoothingBrushEventConsumer::OnCanceled},
+        {"capture lost", &SmoothingBrushEventConsumer::OnCaptureLost},
+        {"exit", &SmoothingBrushEventConsumer::OnExited},
+    };
+    for (const auto& [name, abort] : aborts) {
+        SCOPED_TRACE(name);
+        Fixture f;
+        auto consumer = f.Make(std::make_shared<PointerEventCurveFitter>());
+        PointerEventConsumerRef next;
+        ASSERT_TRUE(consumer->OnPressed(Pen(PointerEventKind::Pressed, 10, 10, 0), next));
+        for (int i = 1; i < 6; ++i) {
+            ASSERT_TRUE(
+                consumer->OnMoved(Pen(PointerEventKind::ContactMove, 10 + 8.0 * i, 10, 4000u * i), next));
+        }
+        ASSERT_NE(f.tool->interacting, 0);
+        const std::size_t painted = f.applicator->samples;
+        ASSERT_EQ(f.applicator->log.find('e'), std::string::npos);
+
+        EXPECT_FALSE(((*consumer).*abort)(Pen(PointerEventKind::ContactMove, 50, 10, 20000), next));
+        EXPECT_FALSE(next);
+        EXPECT_FALSE(consumer->HasChain());
+        EXPECT_GT(f.applicator->samples, painted);  // the tail the fitter held back
+        EXPECT_EQ(std::count(f.applicator->log.begin(), f.applicator->log.end(), 'e'), 1);
+        EXPECT_EQ(f.applicator->log.back(), 'e');
+        EXPECT_EQ(f.tool->interacting, 0);
+        EXPECT_NE(f.viewer->log.find('r'), std::string::npos);
+
+        const std::string log = f.applicator->log;
+        const std::size_t samples = f.applicator->samples;
+        next = consumer;
+        EXPECT_FALSE(((*consumer).*abort)(Pen(PointerEventKind::ContactMove, 50, 10, 24000), next));
+        EXPECT_FALSE(next);
+        EXPECT_EQ(f.applicator->log, log);
+        EXPECT_EQ(f.applicator->samples, samples);
+    }
+}
+
+// A move batch of two samples reaches the chain whole and in order, the first
+// with the view halfway from the last one to the current one, the second with
+// the current view; a batch of one takes the current view.
+TEST(SmoothingBrushEventConsumer, ATwoSampleBatchFeedsBothSamplesBlendingTheViewThatMoved) {
+    Fixture f;
+    auto chain = std::make_shared<RecordingFilter>();
+    auto consumer = f.Make(chain);
+    PointerEventConsumerRef next;
+    f.viewer->main->transform.viewToPage.dx = 10.0;
+    ASSERT_TRUE(consumer->OnPressed(Pen(PointerEventKind::Pressed, 2, 3, 0), next));
+    f.viewer->main->transform.viewToPage.dx = 30.0;  // the view moved since
+    EXPECT_TRUE(consumer->OnMovedBatch(
+        {Pen(PointerEventKind::ContactMove, 5, 3, 4000), Pen(PointerEventKind::ContactMove, 9, 4, 8000)},
+        next));
+    ASSERT_EQ(chain->samples.size(), 3u);
+    EXPECT_DOUBLE_EQ(chain->samples[1].Data.Position.x, 5.0);
+    EXPECT_DOUBLE_EQ(chain->samples[2].Data.Position.x, 9.0);
+    EXPECT_DOUBLE_EQ(chain->samples[2].Data.Position.y, 4.0);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(chain->contexts[i].previousViewToPage.dx, 10.0);
+        EXPECT_DOUBLE_EQ(chain->contexts[i].currentViewToPage.dx, 30.0);
+    }
+    EXPECT_FLOAT_EQ(chain->blends[1], 0.5f);
+    EXPECT_FLOAT_EQ(chain->blends[2], 1.0f);
+
+    // The next batch starts from the view the last one ended with.
+    EXPECT_TRUE(consumer->OnMovedBatch({Pen(PointerEventKind::ContactMove, 12, 4, 12000)}, next));
+    ASSERT_EQ(chain->samples.size(), 4u);
+    EXPECT_DOUBLE_EQ(chain->contexts[3].previousViewToPage.dx, 30.0);
+    EXPECT_FLOAT_EQ(chain->blends[3], 1.0f);
 }
 
 // ---------------------------------------------------------------------------

@@ -102,8 +102,10 @@ class RecordingFilter final : public PointerEventFilterProcessor {
     void Replay(PointerEventConsumerRef&, PointerEventConsumerRef&) override { ++replays; }
     void Prime(const PointerSample&, const StrokeFilterContext&, float) override {}
     bool ProcessSample(const PointerSample& sample, PointerEventConsumerRef&, PointerEventConsumerRef&,
-                       const StrokeFilterContext&, bool*, float) override {
+                       const StrokeFilterContext& context, bool*, float t) override {
         samples.push_back(sample);
+        contexts.push_back(context);
+        blends.push_back(t);
         state_ = sample.Data.EventKind == PointerEventKind::Released ? State::Ended : State::Drawing;
         return true;
     }
@@ -115,6 +117,9 @@ class RecordingFilter final : public PointerEventFilterProcessor {
     }
 
     std::vector<PointerSample> samples;
+    // The view transforms each sample came with, and how far between them it lay.
+    std::vector<StrokeFilterContext> contexts;
+    std::vector<float> blends;
     int replays = 0;
     int finishes = 0;
 

@@ -27,6 +27,9 @@ class PositionLoggingApplicator final : public StrokeApplicatorLink {
     bool IsUpdateDue() override { return false; }
     void OnPressFiltered() override {}
     void OnMoveFiltered() override {}
+    void CancelStroke() override {}
+    void OnTick() override {}
+    void OnFrameStarted() override {}
     bool Log(char c, const PointerSample& s) {
         log += c;
         samples.push_back(s.Data);

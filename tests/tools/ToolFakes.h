@@ -57,6 +57,9 @@ class FakeApplicator : public StrokeApplicatorLink {
     bool IsUpdateDue() override { return false; }
     void OnPressFiltered() override {}
     void OnMoveFiltered() override {}
+    void CancelStroke() override {}
+    void OnTick() override {}
+    void OnFrameStarted() override {}
 };
 
 // Holds the tool for as long as it lives, as the brush consumers do.

@@ -420,5 +420,69 @@ TEST_F(CanvasInputTest, GridHapticsTickOncePerMinorCell) {
     EXPECT_EQ(input_->hoverHaptics, 3);
 }
 
+// The page ends just before its right and bottom edges: a hover at the last
+// pixel column or row of the page enters its cell and ticks; one exactly on
+// the edge is off the page, though it lies in the cell beyond.
+TEST_F(CanvasInputTest, GridHapticsStopAtThePagesRightAndBottomEdges) {
+    UserGridParams grid;
+    grid.unit = UserGridParams::kPixels;
+    grid.spacingX = grid.spacingY = 50.0;
+    grid.subdivisionsX = grid.subdivisionsY = 2.0;  // 25-pixel cells: the page ends inside cells 10 and 7
+    grid.visible = 1;
+    ASSERT_TRUE(journal_->SetPageUserGridParams(page_, grid));
+    struct Case {
+        const char* name;
+        DoublePoint before;  // a cell away from the edge
+        DoublePoint edge;    // exactly on it
+        DoublePoint inside;  // the last pixel before it
+    };
+    const std::vector<Case> cases = {
+        {"right", {240.0, 10.0}, {256.0, 10.0}, {255.5, 10.0}},
+        {"bottom", {10.0, 170.0}, {10.0, 192.0}, {10.0, 191.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hover = [&](const DoublePoint& page) {
+            const DoublePoint at = ViewOf(page);
+            ASSERT_EQ(PageAt(at), page);  // the view at zoom 1 maps these points exactly
+            view_->PlayGridHaptics(
+                test::ContactSample(9, PointerDeviceKind::Pen, at, false, PointerEventKind::HoverMove), true);
+        };
+        hover(c.before);
+        const int ticks = input_->hoverHaptics;
+        hover(c.edge);
+        EXPECT_EQ(input_->hoverHaptics, ticks);
+        hover(c.inside);
+        EXPECT_EQ(input_->hoverHaptics, ticks + 1);
+    }
+}
+
+// The view takes the wheel up to its last pixel column and row, and not on its
+// right or bottom edge.
+TEST_F(CanvasInputTest, TheWheelIsTakenUpToTheViewsRightAndBottomEdges) {
+    const DoubleRect rect = view_->ViewRect();
+    const double midX = (rect.left + rect.right) / 2.0;
+    const double midY = (rect.top + rect.bottom) / 2.0;
+    struct Case {
+        const char* name;
+        DoublePoint at;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"last column", {rect.right - 0.5, midY}, true}, {"right edge", {rect.right, midY}, false},
+        {"last row", {midX, rect.bottom - 0.5}, true},   {"bottom edge", {midX, rect.bottom}, false},
+        {"left edge", {rect.left, midY}, true},          {"top edge", {midX, rect.top}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::PlatformWheelEvent wheel;
+        wheel.x = c.at.x;
+        wheel.y = c.at.y;
+        wheel.delta = 120;
+        EXPECT_EQ(view_->HandleMouseWheel(wheel), c.taken);
+        now_ += 10'000;
+    }
+}
+
 }  // namespace
 }  // namespace tamborelle

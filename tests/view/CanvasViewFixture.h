@@ -123,22 +123,14 @@ class CanvasViewGLTest : public GLTest {
         GPUResources& hub = Hub();
         const std::shared_ptr<platform::GLTexture> target = hub.Device().BackBufferTargetView();
         for (int attempt = 0; attempt < 200; ++attempt) {
-            {
-                std::lock_guard gpu(hub.Device().GPUMutex());
-                GPUContext& context = *hub.Device().ImmediateContext();
-                context.SetRenderTargetAndClear(target, kOutputWidth, kOutputHeight,
-                                                TARGBColor(1.0f, 0.0f, 0.0f, 0.0f));
-                context.GetDeviceContext().SetVertexShaderConstantBuffer(
-                    0, hub.Device().DeviceObjects()->IdentityMatrixConstants->GetBuffer());
-                inputs.context = hub.Device().ImmediateContext();
-                lastDrawResult_ = view_->Draw(inputs);
+            DrawOnce(inputs, [&](GPUContext& context) {
                 if (cursors) {
                     lastCursorResult_ = view_->DrawCursors(context);
                 }
                 if (after) {
                     after(context);
                 }
-            }
+            });
             if (!untilDrawn || view_->LastCompositeDrawn()) {
                 break;
             }
@@ -147,6 +139,23 @@ class CanvasViewGLTest : public GLTest {
             view_->PublishRenderState();
         }
         return ReadPixels(target);
+    }
+
+    // One draw of the view into the cleared back buffer under the GPU mutex (any
+    // thread), then more drawn by after when given; no read-back.
+    void DrawOnce(CanvasDrawInputs inputs = {}, const std::function<void(GPUContext&)>& after = {}) {
+        GPUResources& hub = Hub();
+        std::lock_guard gpu(hub.Device().GPUMutex());
+        GPUContext& context = *hub.Device().ImmediateContext();
+        context.SetRenderTargetAndClear(hub.Device().BackBufferTargetView(), kOutputWidth, kOutputHeight,
+                                        TARGBColor(1.0f, 0.0f, 0.0f, 0.0f));
+        context.GetDeviceContext().SetVertexShaderConstantBuffer(
+            0, hub.Device().DeviceObjects()->IdentityMatrixConstants->GetBuffer());
+        inputs.context = hub.Device().ImmediateContext();
+        lastDrawResult_ = view_->Draw(inputs);
+        if (after) {
+            after(context);
+        }
     }
 
     struct Rgb {

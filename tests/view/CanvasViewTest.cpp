@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -54,8 +55,10 @@ TEST_F(CanvasViewTest, FitFillAndCentreZoomThePageAndCentreIt) {
         MakePage(k.width, k.height, false);
         MakeView();
         view_->RotateToAroundPoint(30.0f, {100.0, 100.0});
+        const int stops = viewer_->navigatorStops;
         (view_.get()->*k.operation)();
         EXPECT_FLOAT_EQ(view_->Transform().Zoom(), k.zoom) << k.width << "x" << k.height;
+        EXPECT_EQ(viewer_->navigatorStops, stops + 1);  // the navigator's animation stops first
         EXPECT_EQ(view_->Transform().Rotation(), 0.0f);
         const DoublePoint c = PageCentre();
         EXPECT_NEAR(c.x, kOutputWidth / 2.0, 1e-3);
@@ -70,6 +73,7 @@ TEST_F(CanvasViewTest, FitDoesNothingUntilTheJournalsAreReadyOrWithoutAnOutputSi
     viewer_->journalsNotReady = true;
     view_->FitToScreen();
     EXPECT_EQ(view_->Transform().Zoom(), zoom);
+    EXPECT_EQ(viewer_->navigatorStops, 0);
     viewer_->journalsNotReady = false;
     viewer_->anyJournalLoaded = false;
     view_->FillScreen();
@@ -284,6 +288,36 @@ TEST_F(CanvasViewTest, OverlaysFollowTheViewAndAreDrawnWhileVisible) {
     view_->SetViewRect({0.0, 0.0, static_cast<double>(kOutputWidth), static_cast<double>(kOutputHeight)});
     DrawFrame();
     EXPECT_EQ(shown->renders, 0);
+}
+
+// The interface thread switches the view's journal and page while the render
+// thread draws it (the draw reads both under the view's mutex); once the page
+// is back, the next frame draws its composite.
+TEST_F(CanvasViewTest, TheJournalAndPageSwitchWhileTheRenderThreadDraws) {
+    MakePage(256, 192, true);
+    MakeView();
+    std::atomic<bool> stop{false};
+    std::atomic<int> frames{0};
+    std::thread render([&] {
+        while (!stop.load() || frames.load() < 20) {
+            DrawOnce();
+            ++frames;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        if (i % 2 == 0) {
+            view_->SetJournalAndPage(nullptr, nullptr);
+        } else {
+            view_->SetJournalAndPage(journal_, page_);
+        }
+    }
+    stop = true;
+    render.join();
+    EXPECT_GE(frames.load(), 20);
+    view_->SetJournalAndPage(journal_, page_);
+    EXPECT_EQ(view_->CurrentPage(), page_);
+    DrawFrame();
+    EXPECT_TRUE(view_->LastCompositeDrawn());
 }
 
 }  // namespace

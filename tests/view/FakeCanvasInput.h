@@ -52,7 +52,7 @@ class RecordingConsumer final : public PointerEventConsumer {
     }
 };
 
-class FakeCanvasInput final : public CanvasViewInputLink {
+class FakeCanvasInput final : public NullCanvasViewInputLink {
   public:
     bool IsToolBusy() const override { return toolBusy; }
     bool CurrentToolAllowsOriginMove() const override { return toolAllowsOriginMove; }

@@ -16,6 +16,7 @@ namespace tamborelle::test {
 class FakeCanvasViewer final : public CanvasViewViewerLink {
   public:
     bool JournalsNotReady() const override { return journalsNotReady; }
+    bool StrokesHeld() const override { return strokesHeld; }
     bool AnyJournalLoaded() const override { return anyJournalLoaded; }
     void MakeJournalsReady() override {
         if (throwOnMakeReady) {
@@ -26,6 +27,7 @@ class FakeCanvasViewer final : public CanvasViewViewerLink {
     DoublePoint LastPenPagePosition() const override { return penPage; }
     DoublePoint LastPointerPosition() const override { return pointer; }
     bool BrushCursorVisible() const override { return brushCursorVisible; }
+    void StopNavigatorAnimation() override { ++navigatorStops; }
     void NotifyConsumersViewChanged(int viewId) override { changedViews.push_back(viewId); }
     void PostToInterfaceThread(std::function<void()> work) override {
         std::lock_guard lock(mutex);
@@ -46,12 +48,14 @@ class FakeCanvasViewer final : public CanvasViewViewerLink {
     }
 
     bool journalsNotReady = false;
+    bool strokesHeld = false;
     bool anyJournalLoaded = true;
     bool throwOnMakeReady = false;
     DoublePoint origin;
     DoublePoint penPage;
     DoublePoint pointer;
     bool brushCursorVisible = true;
+    int navigatorStops = 0;
     std::vector<int> changedViews;
     std::mutex mutex;
     std::vector<std::function<void()>> posted;

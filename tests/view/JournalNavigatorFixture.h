@@ -59,6 +59,11 @@ class FakeNavigatorViewer final : public JournalNavigatorViewerLink {
                    : nullptr;
     }
     std::shared_ptr<GPUTexture2D> DefaultCoverTexture() const override { return defaultCover; }
+    void DismissTransientUI() override {}
+    void StampLastInteraction() override {}
+    void ShowInfoPopupForCurrentItem() override {}
+    void ShowInfoPagePopup() override {}
+    void LayoutPageTurningControls() override {}
 
     NavigatorViewMode mode = NavigatorViewMode::JournalPicking;
     bool notReady = false;
