@@ -12,6 +12,15 @@
 # The first-start figure: VmHWM once the page is shown and the program is idle,
 # before any stroke. The load average is printed beside the figures (the
 # machine may be busy with other work).
+# Measured 2026-12-19 (15 processors, the program on cores 0-3, Mesa 22.3.6
+# llvmpipe, load average 12-20 from other builds), the code before and after the
+# background shaders were built again at their first draw and a new journal's
+# pages left without GPU copies: first-start peak rss 577-579 MiB before,
+# 284-289 MiB after; after the strokes 634-651 MiB before, 345-363 after. The
+# latency (the same in both within the machine's noise): p50 68-105 ms, p99
+# 380-580 ms, of which the first stroke's first sample 385-633 ms (the
+# rasterizer's first draws; about 235 ms with Mesa's cache filled by an earlier
+# run) and the rows after the first p50 64-104 ms, p99 103-175 ms.
 # Usage: bench/compare/stroke_latency.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -76,5 +85,16 @@ pick() { awk -v q="$1" -v n="$count" 'NR == int((n - 1) * q) + 1 { print; exit }
 echo "$count samples shown ($never never within 1 s), ${interval} ms apart, pressure $pressure"
 echo "latency from the socket to the screen: p50 $(pick 0.5) ms, p90 $(pick 0.9) ms, p99 $(pick 0.99) ms," \
   "max $(tail -1 "$work/sorted.txt") ms (two 60 Hz frames: 33.3 ms)"
+# The first stroke of a session pays for what the rasterizer builds at a
+# program's first draw (its compiled variants, kept in Mesa's shader cache for
+# the next start): shown apart from the later rows.
+first=$(head -1 "$work/latency.txt")
+tail -n +$((samples + 1)) "$work/latency.txt" | grep -v never | sort -g >"$work/later.txt" || true
+later=$(wc -l <"$work/later.txt")
+pickLater() { awk -v q="$1" -v n="$later" 'NR == int((n - 1) * q) + 1 { print; exit }' "$work/later.txt"; }
+if [ "$later" -gt 0 ]; then
+  echo "the first stroke's first sample: $first ms; the rows after the first: p50 $(pickLater 0.5) ms," \
+    "p99 $(pickLater 0.99) ms"
+fi
 echo "peak rss after the strokes: $(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status") MiB"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -113,7 +113,7 @@ bool DeferrendGPUWorkFocus::WaitForSubmittedWork(GPUResources& hub, GPUPaintAppl
         if (pending->load() > 0 && std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
-        std::this_thread::yield();
+        std::this_thread::sleep_for(GPUFrameClock::kDeferredWorkPoll);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "core/system/FrameTimer.h"
@@ -13,6 +14,13 @@ namespace tamborelle {
 
 class GPUFrameClock {
   public:
+    // How long a thread waiting for deferred GPU work (the loop for work still to
+    // come, a painter for its work to have run) sleeps between two looks: at most
+    // a millisecond late, against frames of 15 ms and more. A yield would keep the
+    // waiter running: on a software rasterizer it takes a core from the threads
+    // that draw the frame it waits for.
+    static constexpr std::chrono::microseconds kDeferredWorkPoll{1000};
+
     // The timer is reset, not running.
     GPUFrameClock();
 

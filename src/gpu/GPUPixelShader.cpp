@@ -19,9 +19,9 @@ std::shared_ptr<GPUPixelShader> GPUPixelShader::Make() {
 std::shared_ptr<GPUPixelShader> GPUPixelShader::MakeFromFile(const GPUDevice& device,
                                                              const ShaderFileLoader& loader,
                                                              const std::string& fileName,
-                                                             const std::string& displayName) {
+                                                             const std::string& displayName, Build build) {
     std::shared_ptr<GPUPixelShader> shader = Make();
-    shader->Load(device, loader, fileName, displayName);
+    shader->LoadEdited(device, loader, fileName, displayName, nullptr, build);
     return shader;
 }
 
@@ -46,7 +46,7 @@ void GPUPixelShader::Load(const GPUDevice& device, const ShaderFileLoader& loade
 
 void GPUPixelShader::LoadEdited(const GPUDevice& device, const ShaderFileLoader& loader,
                                 const std::string& fileName, const std::string& displayName,
-                                const SourceEdit& edit) {
+                                const SourceEdit& edit, Build build) {
     displayName_ = displayName;
     shader_.reset();
     try {
@@ -58,7 +58,9 @@ void GPUPixelShader::LoadEdited(const GPUDevice& device, const ShaderFileLoader&
             throw TamborelleException(kResultInvalidCall, "no GPU device");
         }
         platform::GLShaderCompileResult result =
-            device.D3DDevice()->CompileShader(platform::GLShaderStage::Pixel, source);
+            build == Build::AtFirstUse
+                ? device.D3DDevice()->CompileShaderForFirstUse(platform::GLShaderStage::Pixel, source)
+                : device.D3DDevice()->CompileShader(platform::GLShaderStage::Pixel, source);
         if (!result) {
             throw TamborelleException(kResultInvalidArgument, result.log);
         }

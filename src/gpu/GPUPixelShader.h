@@ -16,11 +16,16 @@ class ShaderFileLoader;
 
 class GPUPixelShader : public std::enable_shared_from_this<GPUPixelShader> {
   public:
+    // When the driver builds the program: at once, or (checked at once, then
+    // built again) when it is first drawn with.
+    enum class Build { Now, AtFirstUse };
+
     static std::shared_ptr<GPUPixelShader> Make();
     static std::shared_ptr<GPUPixelShader> MakeFromFile(const GPUDevice& device,
                                                         const ShaderFileLoader& loader,
                                                         const std::string& fileName,
-                                                        const std::string& displayName);
+                                                        const std::string& displayName,
+                                                        Build build = Build::Now);
 
     // Reads the shader through the shader-file loader and compiles it on the
     // device. The loaded flag is set only on success and never cleared here.
@@ -45,7 +50,7 @@ class GPUPixelShader : public std::enable_shared_from_this<GPUPixelShader> {
   private:
     GPUPixelShader() = default;
     void LoadEdited(const GPUDevice& device, const ShaderFileLoader& loader, const std::string& fileName,
-                    const std::string& displayName, const SourceEdit& edit);
+                    const std::string& displayName, const SourceEdit& edit, Build build = Build::Now);
 
     std::shared_ptr<platform::GLShader> shader_;
     std::string displayName_;

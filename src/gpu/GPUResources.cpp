@@ -73,7 +73,7 @@ void GPUResources::DrainDeferredGPUWork(std::int64_t budgetMicroseconds) {
         }
         std::optional<platform::CallableQueue::Callable> item = clock_.DeferredGPUWork().TryPop();
         if (!item) {
-            std::this_thread::yield();
+            std::this_thread::sleep_for(GPUFrameClock::kDeferredWorkPoll);
             continue;
         }
         while (item) {

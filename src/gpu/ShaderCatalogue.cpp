@@ -15,20 +15,25 @@ namespace tamborelle {
 namespace {
 
 std::shared_ptr<GPUPixelShader> LoadPixelShader(const GPUResources& hub, std::string_view file,
-                                                std::string_view name) {
+                                                std::string_view name,
+                                                GPUPixelShader::Build build = GPUPixelShader::Build::Now) {
     return GPUPixelShader::MakeFromFile(hub.Device(), hub.ShaderFileLoader(), std::string(file),
-                                        std::string(name));
+                                        std::string(name), build);
 }
 
 // The deferred loads run on the thread pool without the GPU mutex: each compile passes
-// the device's work gate, and a released device ends the whole load.
+// the device's work gate, and a released device ends the whole load. Each is checked
+// (its failure reported) now and built again at its first draw: most of these programs
+// serve a blend mode, tool or overlay that a session may never use, and on a software
+// rasterizer each kept program costs about 2 MB (the driver's cache makes the second
+// build about a millisecond).
 std::shared_ptr<GPUPixelShader> LoadDeferredPixelShader(GPUResources& hub, std::string_view file,
                                                         std::string_view name) {
     const DeviceWorkGate::Pass pass(hub.Device().DeviceWork());
     if (!pass) {
         throw TamborelleException(kResultInvalidCall, "the GPU device was released during the shader load");
     }
-    return LoadPixelShader(hub, file, name);
+    return LoadPixelShader(hub, file, name, GPUPixelShader::Build::AtFirstUse);
 }
 
 void AddEntry(std::vector<ShaderReportEntry>& to, const std::shared_ptr<GPUPixelShader>& shader,

@@ -138,7 +138,8 @@ void TamborelleDocument::SetUpContent(Content content, const RecordContent* reco
                            pageColor_, folder_, gpuResources_);
     switch (content) {
         case Content::Blank:
-            stack->AddBlankLayerWithoutUndo(static_cast<std::uint64_t>(creationTime_.load()));
+            // The GPU copy comes when the page is prepared for editing.
+            stack->AddBlankLayerWithoutUndo(static_cast<std::uint64_t>(creationTime_.load()), false);
             stack->SetCurrentLayerIndex(0);
             stack->CreateBlankComposite();
             break;

@@ -181,23 +181,25 @@ void LayerStack::SetSelectionMaskFromRecord(const SelectionMaskRecord& record) {
 }
 
 std::shared_ptr<PixelLayer> LayerStack::MakeBlankLayerLocked(std::uint64_t layerId, std::uint64_t time,
-                                                             std::u16string name) {
+                                                             std::u16string name, bool gpuCopyNow) {
     LayerRecord record(layerId, static_cast<std::int64_t>(time));
     record.Name = std::move(name);
     std::shared_ptr<PixelLayer> layer = PixelLayer::Create(
         pageValue, width, height, pixelFormat, MakeImageColorSpace(), record, folder, gpuResources);
-    layer->AdviseWillWriteOnGPUAsync();
+    if (gpuCopyNow) {
+        layer->AdviseWillWriteOnGPUAsync();
+    }
     return layer;
 }
 
-void LayerStack::AddBlankLayerWithoutUndo(std::uint64_t time) {
+void LayerStack::AddBlankLayerWithoutUndo(std::uint64_t time, bool gpuCopyNow) {
     std::lock_guard lock(mutex);
     const std::uint64_t count = layers.size();
     if (!(currentLayerIndex < count || (count == 0 && currentLayerIndex == 0))) {
         return;
     }
     const std::uint64_t position = count == 0 ? 0 : currentLayerIndex + 1;
-    InsertLayerLocked(MakeBlankLayerLocked(TakeNextLayerId(), time, {}), position);
+    InsertLayerLocked(MakeBlankLayerLocked(TakeNextLayerId(), time, {}, gpuCopyNow), position);
     currentLayerIndex = position;
     InvalidateWholePage();
 }

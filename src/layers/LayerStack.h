@@ -114,8 +114,11 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     void CreateFromSingleImageFile();
     // Nothing for the record of no mask.
     void SetSelectionMaskFromRecord(const SelectionMaskRecord& record);
-    // The first layer of a new page, made current; no undo step.
-    void AddBlankLayerWithoutUndo(std::uint64_t time);
+    // The first layer of a new page, made current; no undo step. gpuCopyNow
+    // false leaves the layer blank on no copy at all: a page of a new journal
+    // gets its GPU copy when it is prepared for editing, so the pages nobody
+    // opens cost no texture.
+    void AddBlankLayerWithoutUndo(std::uint64_t time, bool gpuCopyNow = true);
 
     // Page 7: "7.raw"; -1: "4294967295.raw".
     static std::u16string MakeCompositeFileName(std::int32_t pageValue);
@@ -137,9 +140,9 @@ class LayerStack : public std::enable_shared_from_this<LayerStack> {
     // A copy of the profile's colour space (parsed first when needed) for a new image.
     RGBColorSpace MakeImageColorSpace() const;
     // A new blank layer (default record attributes, the name), asked to become
-    // GPU-resident; not yet in the list.
+    // GPU-resident unless gpuCopyNow is false; not yet in the list.
     std::shared_ptr<PixelLayer> MakeBlankLayerLocked(std::uint64_t layerId, std::uint64_t time,
-                                                     std::u16string name);
+                                                     std::u16string name, bool gpuCopyNow = true);
     // Inserts at position (clamped to the count); the current index is not changed.
     void InsertLayerLocked(const std::shared_ptr<PixelLayer>& layer, std::uint64_t position);
     // Removes and returns the entry at position; null when there is none.

@@ -80,6 +80,25 @@ TEST_F(TamborelleDocumentTest, ABlankPageStartsWithItsDefaults) {
     EXPECT_GE(page->GetCurrentLayerId(), 0);
 }
 
+// The layer of a new page holds no GPU copy until its page is prepared for
+// editing: the pages of a new journal that nobody opens cost no texture, and
+// the one that is opened becomes editable all the same.
+TEST_F(TamborelleDocumentTest, ANewPagesLayerGetsItsGPUCopyWhenThePageIsPreparedForEditing) {
+    MakeJournal(3);
+    const auto resident = [this](std::size_t index) {
+        const Journal::PagePtr page = Page(index);
+        std::lock_guard lock(page->GetLayerStack()->Mutex());
+        return page->GetLayerStack()->Layers().front()->IsGPUResident();
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(resident(i)) << i;
+    }
+    MakeEditable(Page(1));
+    EXPECT_TRUE(resident(1));
+    EXPECT_FALSE(resident(0));
+    EXPECT_FALSE(resident(2));
+}
+
 TEST_F(TamborelleDocumentTest, UndoStoreNamesAreThePageIdInUnsignedDecimal) {
     EXPECT_EQ(TamborelleDocument::MakeUndoFileName(0), u"0.udo");
     EXPECT_EQ(TamborelleDocument::MakeUndoFileName(7), u"7.udo");

@@ -394,6 +394,14 @@ std::shared_ptr<GLInputLayout> GLDevice::CreateInputLayout(std::vector<GLInputEl
 }
 
 GLShaderCompileResult GLDevice::CompileShader(GLShaderStage stage, std::string_view source) {
+    return Compile(stage, source, false);
+}
+
+GLShaderCompileResult GLDevice::CompileShaderForFirstUse(GLShaderStage stage, std::string_view source) {
+    return Compile(stage, source, true);
+}
+
+GLShaderCompileResult GLDevice::Compile(GLShaderStage stage, std::string_view source, bool forFirstUse) {
     std::string key(1, stage == GLShaderStage::Vertex ? 'v' : 'f');
     key.append(source);
     std::lock_guard lock(*mutex_);
@@ -405,33 +413,27 @@ GLShaderCompileResult GLDevice::CompileShader(GLShaderStage stage, std::string_v
         keptPrograms_.splice(keptPrograms_.begin(), keptPrograms_, kept->second);
         return kept->second->result;
     }
-    const char* sources[] = {key.c_str() + 1};
-    const GLuint program = glCreateShaderProgramv(
-        stage == GLShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, sources);
-    programsCompiled_.fetch_add(1);
+    bool linked = false;
     GLShaderCompileResult result;
+    const GLuint program = GLShader::CreateProgram(stage, key.c_str() + 1, linked, result.log);
+    programsCompiled_.fetch_add(1);
     if (program == 0) {
         result.log = "the shader program could not be created";
         return result;
     }
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    GLint logLength = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
-    if (logLength > 1) {
-        std::string log(static_cast<std::size_t>(logLength), '\0');
-        glGetProgramInfoLog(program, logLength, nullptr, log.data());
-        log.resize(std::strlen(log.c_str()));
-        result.log = std::move(log);
-    }
-    if (linked != GL_TRUE) {
+    if (!linked) {
         glDeleteProgram(program);
         if (result.log.empty()) {
             result.log = "the shader failed to compile";
         }
         return result;
     }
-    result.shader = std::shared_ptr<GLShader>(new GLShader(stage, program, reaper_));
+    if (forFirstUse) {
+        glDeleteProgram(program);
+        result.shader = std::shared_ptr<GLShader>(new GLShader(stage, key.substr(1), reaper_));
+    } else {
+        result.shader = std::shared_ptr<GLShader>(new GLShader(stage, program, reaper_));
+    }
     if (!lost) {
         keptPrograms_.push_front(KeptProgram{std::move(key), result});
         keptByKey_.emplace(keptPrograms_.front().key, keptPrograms_.begin());

@@ -89,6 +89,10 @@ class GLDevice : public std::enable_shared_from_this<GLDevice> {
     // immutable once linked. Failures are never kept, so a failing text is
     // compiled and reported each time.
     GLShaderCompileResult CompileShader(GLShaderStage stage, std::string_view source);
+    // As CompileShader, but a program that links is deleted again at once and
+    // compiled anew at its first use (GLShader::GLProgram): a shader that may
+    // never be drawn with costs the driver's state only once it is.
+    GLShaderCompileResult CompileShaderForFirstUse(GLShaderStage stage, std::string_view source);
     // How many programs were actually compiled (not handed out again).
     std::uint64_t ProgramsCompiled() const noexcept { return programsCompiled_.load(); }
     // The most programs kept for handing out again; the least recently used goes first.
@@ -140,6 +144,7 @@ class GLDevice : public std::enable_shared_from_this<GLDevice> {
     std::unordered_map<std::string_view, std::list<KeptProgram>::iterator> keptByKey_;
     std::atomic<std::uint64_t> programsCompiled_{0};
     void ForgetKeptPrograms();
+    GLShaderCompileResult Compile(GLShaderStage stage, std::string_view source, bool forFirstUse);
 
     std::atomic<bool> simulatedLoss_{false};
     std::atomic<GLResetStatus> latchedReset_{GLResetStatus::NoError};

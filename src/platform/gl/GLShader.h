@@ -2,6 +2,7 @@
 // source, combined with the other stage at draw time.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -18,14 +19,29 @@ class GLShader {
     GLShader& operator=(const GLShader&) = delete;
 
     GLShaderStage Stage() const noexcept { return stage_; }
-    unsigned int GLProgram() const noexcept { return program_; }
+    // The program; one kept for its first use is compiled again here, so the
+    // caller has the device's context current (every binding does). 0 when
+    // that compile failed.
+    unsigned int GLProgram() const noexcept;
+    // True while the program waits for its first use.
+    bool WaitsForFirstUse() const noexcept { return !source_.empty() && program_.load() == 0; }
 
   private:
     friend class GLDevice;
     GLShader(GLShaderStage stage, unsigned int program, std::shared_ptr<GLObjectReaper> reaper);
+    // A shader whose source compiled and linked, its program deleted until the
+    // first use: the driver's compiled state of a program nothing draws with is
+    // not kept.
+    GLShader(GLShaderStage stage, std::string source, std::shared_ptr<GLObjectReaper> reaper);
+
+    // Compiles and links one separable program with the context current; 0 when
+    // the driver made none. linked and log tell how the link went.
+    static unsigned int CreateProgram(GLShaderStage stage, const char* source, bool& linked,
+                                      std::string& log);
 
     GLShaderStage stage_;
-    unsigned int program_;
+    mutable std::atomic<unsigned int> program_;
+    const std::string source_;  // only for a shader kept for its first use
     std::shared_ptr<GLObjectReaper> reaper_;
 };
 

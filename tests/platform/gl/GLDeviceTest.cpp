@@ -128,6 +128,14 @@ void main() { target = undefinedThing; }
     EXPECT_FALSE(result);
     EXPECT_EQ(result.shader, nullptr);
     EXPECT_NE(result.log.find("undefinedThing"), std::string::npos) << result.log;
+    // One kept for its first use is checked at once all the same.
+    const GLShaderCompileResult later =
+        Device().CompileShaderForFirstUse(GLShaderStage::Pixel, R"(#version 450
+layout(location = 0) out vec4 target;
+void main() { target = laterThing; }
+)");
+    EXPECT_FALSE(later);
+    EXPECT_NE(later.log.find("laterThing"), std::string::npos) << later.log;
     // The fixture's TearDown checks that no GL error message was counted.
 }
 

@@ -88,6 +88,37 @@ TEST_F(GLImmediateContextTest, RowZeroIsTheTopRowForDrawsAndUploads) {
     EXPECT_EQ(PixelAt(pixels, 4, 2, 1), (std::array<int, 4>{0, 0, 0, 0}));
 }
 
+// A program kept for its first use holds no driver program until it is bound,
+// and then draws what one compiled at once draws; one handed out again by its
+// text stays built.
+TEST_F(GLImmediateContextTest, AProgramKeptForItsFirstUseDrawsWhenFirstBound) {
+    const char* green = R"(#version 450
+layout(location = 0) in vec2 uv;
+layout(location = 0) out vec4 target;
+void main() { target = vec4(0.0, 1.0, 0.0, 1.0); }
+)";
+    const GLShaderCompileResult later = Device().CompileShaderForFirstUse(GLShaderStage::Pixel, green);
+    ASSERT_TRUE(later) << later.log;
+    EXPECT_TRUE(later.shader->WaitsForFirstUse());
+    auto target = MakeTarget(4, 4);
+    {
+        std::lock_guard lock(Device().ContextMutex());
+        auto context = Immediate();
+        BindTarget(target);
+        kit->DrawSolid(*context, quad, color, QuadKit::Rect(0, 0, 4, 2, 4, 4), kRed);
+        kit->DrawSolid(*context, quad, color, QuadKit::Rect(0, 2, 4, 4, 4, 4), kRed);
+        context->SetPixelShader(later.shader);
+        context->Draw(4, 0);
+    }
+    EXPECT_FALSE(later.shader->WaitsForFirstUse());
+    const auto pixels = ReadPixels(target);
+    EXPECT_EQ(PixelAt(pixels, 4, 1, 0), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(pixels, 4, 1, 3), (std::array<int, 4>{0, 255, 0, 255}));
+    const GLShaderCompileResult again = Device().CompileShaderForFirstUse(GLShaderStage::Pixel, green);
+    EXPECT_EQ(again.shader, later.shader);
+    EXPECT_FALSE(again.shader->WaitsForFirstUse());
+}
+
 // Upload bytes of one texel, sampled and drawn into an RGBA8 target.
 struct SampleCase {
     std::int32_t format;
