@@ -58,7 +58,6 @@ void JournalViewer::ApplyViewModeChange(ViewMode previous) {
         SetPageControlsVisible(overlays, false);
         SetOverlayVisible(overlays.journalCovers, false);
         mainViewEditing_ = mainView_ != nullptr;
-        magnifierViewEditing_ = magnifierView_ != nullptr;
     } else {
         if (previous == ViewMode::PageEditing) {
             HideEditingOverlays();
@@ -100,7 +99,6 @@ void JournalViewer::HideEditingOverlays() {
     // The views' stencil, mask-shape, symmetry and paper overlays live in the
     // views' overlay lists and leave with the editing flag.
     mainViewEditing_ = false;
-    magnifierViewEditing_ = false;
     HideColorSwatchPopup();
 }
 

@@ -20,9 +20,6 @@ class PointerEventConsumer : public std::enable_shared_from_this<PointerEventCon
   public:
     virtual ~PointerEventConsumer() = default;
 
-    virtual bool ReservedQuery1() const { return false; }
-    virtual bool ReservedQuery2() const { return false; }
-    virtual bool ReservedQuery3() const { return false; }
     // True: a move with several intermediate points arrives as one batch.
     virtual bool WantsIntermediatePoints() const { return false; }
     virtual bool IsStrokeConsumer() const = 0;
