@@ -50,7 +50,8 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
       colorPalette_(ColorPalette::Create()),
       texturePalette_(TexturePalette::Create()),
       tools_(services.tools ? std::move(services.tools) : std::make_shared<ToolStateBroker>()),
-      pointerDevices_(std::make_shared<PointerDeviceManager>(std::move(services.pointerDevices))) {
+      pointerDevices_(std::make_shared<PointerDeviceManager>(std::move(services.pointerDevices))),
+      cursors_(mainView_, magnifierView_, *shell_, prefs_, [this] { RequestRedraw(); }) {
     if (!hub_) {
         throw std::invalid_argument("the journal viewer needs the GPU hub");
     }

@@ -36,6 +36,7 @@
 #include "engine/JournalViewerServices.h"
 #include "engine/PageExportRequest.h"
 #include "engine/RendererInputLink.h"
+#include "engine/ViewerCursorPresenter.h"
 #include "engine/ViewerImportQueue.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
@@ -371,7 +372,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
 
     // ---- Canvas cursors and hover (JournalViewerCursor.cpp) ----
     void SetSystemCursor(SystemCursor cursor);
-    SystemCursor CurrentSystemCursor() const { return systemCursor_; }
+    SystemCursor CurrentSystemCursor() const;
     void HideCanvasCursors();
     void HideBrushCursor();
     void HideAreaEraserOutline();
@@ -631,16 +632,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     DoublePoint userPlacedOrigin_;
     std::uint64_t radialMenuInstalls_ = 0;
     std::shared_ptr<PageModeParameters> pageModes_;
-    // Cursors and hover.
-    SystemCursor systemCursor_ = SystemCursor::Arrow;
+    // Hover, and the cursor presenter over the canvas views.
     DoublePoint lastHoverPosition_{-1.0e9, -1.0e9};
     DoublePoint lastHoverPagePosition_;
     bool toolTracking_ = false;
-    mutable std::mutex cursorMutex_;
-    std::array<float, 4> sizePreview_{};
-    void ClearPictureCursors(CanvasView& view);
-    template <typename Show>
-    void ShowPictureCursor(SystemCursor system, Show show);
+    ViewerCursorPresenter cursors_;
 };
 
 // Runs work on the interface thread at high priority with the viewer held;
