@@ -36,6 +36,7 @@
 #include "engine/JournalViewerServices.h"
 #include "engine/PageExportRequest.h"
 #include "engine/RendererInputLink.h"
+#include "engine/ViewModeController.h"
 #include "engine/ViewerCursorPresenter.h"
 #include "engine/ViewerImportQueue.h"
 #include "input/PointerSample.h"
@@ -74,10 +75,6 @@ struct JournalViewerLinks;
 struct ToolContact;
 
 using PointerEventConsumerRef = std::shared_ptr<PointerEventConsumer>;
-
-// The view modes: the journals, the zoom between covers and pages, the pages,
-// and page editing.
-enum class ViewMode : std::uint32_t { Journals = 0, Transition = 1, Pages = 2, PageEditing = 4 };
 
 class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, public FrameComposer {
     struct Passkey {};
@@ -349,7 +346,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // ---- View modes and page editing (JournalViewerModes.cpp) ----
     // The overlays shown by view mode; each may be empty.
     using ModeOverlays = ViewModeOverlays;
-    void SetModeOverlays(ModeOverlays overlays) { modeOverlays_ = std::move(overlays); }
+    void SetModeOverlays(ModeOverlays overlays) { modes_.SetOverlays(std::move(overlays)); }
     // The overlays of the page-editing frame (EditingOverlaySlots.h). Setting
     // one also renews the viewer's overlay list, which the hit tests walk from the top.
     using EditingOverlay = tamborelle::EditingOverlay;
@@ -363,11 +360,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void HideEditingOverlays();
     void CommitToolAndSavePage();
     // The main canvas view shows a page being edited.
-    bool MainViewEditing() const { return mainViewEditing_; }
+    bool MainViewEditing() const { return modes_.MainViewEditing(); }
     // The page was not ready when editing began: the views poll it while drawing.
     bool PageCheckPending() const { return pageCheckPending_; }
     DoublePoint UserPlacedOrigin() const { return userPlacedOrigin_; }
-    std::uint64_t RadialMenuInstalls() const { return radialMenuInstalls_; }
+    std::uint64_t RadialMenuInstalls() const { return modes_.RadialMenuInstalls(); }
     PageModeParameters& PageModes();
 
     // ---- Canvas cursors and hover (JournalViewerCursor.cpp) ----
@@ -507,8 +504,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     const std::shared_ptr<GPUResources>& Hub() const { return hub_; }
     ToolStateBroker& Tools() { return *tools_; }
     const ToolStateBroker& Tools() const { return *tools_; }
-    ViewMode CurrentViewMode() const { return static_cast<ViewMode>(viewMode_.load()); }
-    void SetViewMode(ViewMode mode) { viewMode_.store(static_cast<std::uint32_t>(mode)); }
+    ViewMode CurrentViewMode() const { return modes_.Current(); }
+    void SetViewMode(ViewMode mode) { modes_.Set(mode); }
     std::shared_ptr<Journal> CurrentJournal() const { return currentJournal_; }
     std::shared_ptr<TamborelleDocument> CurrentPage() const { return currentPage_; }
     std::uint32_t CurrentPageId() const { return currentPageId_; }
@@ -554,8 +551,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     JournalList* journals_ = nullptr;
     std::shared_ptr<ViewerPreferencesLink> preferencesLink_;
     std::shared_ptr<ViewerShellLink> shell_;
-    // 2. View state.
-    std::atomic<std::uint32_t> viewMode_{static_cast<std::uint32_t>(ViewMode::Journals)};
+    // 2. View state: the view mode and its overlays.
+    ViewModeController modes_;
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;
@@ -625,12 +622,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // loaded; after a device re-creation that is on a later frame.
     std::atomic<bool> viewResourcesDue_{false};
     void CompleteViewDeviceResources();
-    // View modes.
-    ModeOverlays modeOverlays_;
-    bool mainViewEditing_ = false;
+    // Page editing.
     bool pageCheckPending_ = false;
     DoublePoint userPlacedOrigin_;
-    std::uint64_t radialMenuInstalls_ = 0;
     std::shared_ptr<PageModeParameters> pageModes_;
     // Hover, and the cursor presenter over the canvas views.
     DoublePoint lastHoverPosition_{-1.0e9, -1.0e9};

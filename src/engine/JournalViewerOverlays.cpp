@@ -38,11 +38,10 @@ void JournalViewer::RenderModeOverlays(GPUContext& context) {
     std::vector<std::shared_ptr<ViewOverlay>> drawn;
     std::shared_ptr<RadialDialMenu> menu;
     if (mode == ViewMode::Journals || !navigator_ || !navigator_->DrawnState().journal) {
-        drawn = {modeOverlays_.journalCovers};
+        drawn = modes_.DrawnOverlays(true);
         menu = renderDialMenus_[1].load();
     } else if (mode == ViewMode::Pages) {
-        drawn = {modeOverlays_.previousPage, modeOverlays_.nextPage, modeOverlays_.pageTurningControls,
-                 modeOverlays_.pageSelectionButton};
+        drawn = modes_.DrawnOverlays(false);
         menu = renderDialMenus_[2].load();
     }
     for (const auto& overlay : drawn) {
