@@ -67,7 +67,7 @@ std::vector<std::uint32_t> MakeField(int kind) {
     return pixels;
 }
 
-class PageLink final : public OneShotViewerLink {
+class PageLink final : public NullOneShotViewerLink {
   public:
     std::shared_ptr<Journal> CurrentJournal() const override { return journal; }
     std::uint32_t CurrentPageId() const override { return pageId; }

@@ -313,6 +313,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         preferences_ = UserPreferencesLink::WithToolState(startup_->SharedTools());
         services.preferences = preferences_;
         services.pointerDevices = std::make_shared<platform::QtPointerDeviceSource>();
+        // The main page's popups and notices come with the main page (#84).
+        services.shell = std::make_shared<NullViewerShellLink>();
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->Initialize();
     } catch (const std::exception& error) {

@@ -52,6 +52,8 @@ class WindowFrameBench final : public FrameComposer {
     // Render thread.
     bool Render() override;
     bool Animating() const override { return false; }
+    void StepAnimations() override {}
+    std::shared_ptr<JournalViewerLink> ViewerLink() const override { return nullptr; }
     // The scene graph's thread, after each frame it swapped onto the window.
     void FrameShown();
 

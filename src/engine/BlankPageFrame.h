@@ -41,6 +41,8 @@ class BlankPageFrame final : public FrameComposer {
     bool Render() override;
     // Nothing on the blank page moves: the loop may sleep between redraws.
     bool Animating() const override { return false; }
+    void StepAnimations() override {}
+    std::shared_ptr<JournalViewerLink> ViewerLink() const override { return nullptr; }
 
     // Called on the render thread after the first frame that shows the page.
     void SetFirstFrameCallback(std::function<void()> callback) { firstFrame_ = std::move(callback); }

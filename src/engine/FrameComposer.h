@@ -4,7 +4,11 @@
 // is the program's composer.
 #pragma once
 
+#include <memory>
+
 namespace tamborelle {
+
+class JournalViewerLink;
 
 class FrameComposer {
   public:
@@ -14,10 +18,14 @@ class FrameComposer {
     virtual bool Render() = 0;
     // A pass without a redraw: lets animations advance (they raise the redraw
     // flag when something changed on screen).
-    virtual void StepAnimations() {}
+    virtual void StepAnimations() = 0;
     // Whether StepAnimations has anything to advance. While it answers false the
     // render loop sleeps between raised flags instead of stepping every blank.
-    virtual bool Animating() const { return true; }
+    virtual bool Animating() const = 0;
+    // The journal viewer the frames are drawn for, which the page's background
+    // work tells of undo changes through the hub's renderer link (any thread);
+    // empty for a composer that draws no journal.
+    virtual std::shared_ptr<JournalViewerLink> ViewerLink() const = 0;
 };
 
 }  // namespace tamborelle

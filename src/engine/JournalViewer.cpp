@@ -47,13 +47,13 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
     : hub_(std::move(services.hub)),
       journals_(services.journals != nullptr ? services.journals : &JournalList::Global()),
       preferencesLink_(services.preferences ? std::move(services.preferences)
-                                            : std::make_shared<ViewerPreferencesLink>()),
-      shell_(services.shell ? std::move(services.shell) : std::make_shared<ViewerShellLink>()),
+                                            : std::make_shared<NullViewerPreferencesLink>()),
+      shell_(services.shell ? std::move(services.shell) : std::make_shared<NullViewerShellLink>()),
       colorPalette_(ColorPalette::Create()),
       texturePalette_(TexturePalette::Create()),
       tools_(services.tools ? std::move(services.tools) : std::make_shared<ToolStateBroker>()),
-      speedDialFlags_(12, false),
-      pointerDevices_(std::make_shared<PointerDeviceManager>(std::move(services.pointerDevices))) {
+      pointerDevices_(std::make_shared<PointerDeviceManager>(std::move(services.pointerDevices))),
+      cursors_(mainView_, magnifierView_, *shell_, prefs_, [this] { RequestRedraw(); }) {
     if (!hub_) {
         throw std::invalid_argument("the journal viewer needs the GPU hub");
     }
@@ -103,10 +103,6 @@ void JournalViewer::Initialize() {
     overlays_.clear();
     chromeOverlays_.clear();
     tools_->CreateDefaultTools(links_->forwarder, links_->graphics, links_->strokes, links_->forwarder, hub_);
-    speedDialFlags_.assign(12, false);
-    for (const int flag : {0, 1, 2, 3, 5, 7}) {
-        speedDialFlags_[static_cast<std::size_t>(flag)] = true;
-    }
     try {
         preferencesLink_->Load(prefs_);
     } catch (...) {

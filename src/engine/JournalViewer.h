@@ -31,9 +31,14 @@
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/LongRect.h"
 #include "engine/CanvasFocusCommands.h"
+#include "engine/EditingOverlaySlots.h"
 #include "engine/FrameComposer.h"
+#include "engine/JournalViewerServices.h"
 #include "engine/PageExportRequest.h"
 #include "engine/RendererInputLink.h"
+#include "engine/ViewModeController.h"
+#include "engine/ViewerCursorPresenter.h"
+#include "engine/ViewerImportQueue.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
 #include "platform/diagnostics/FailureReport.h"
@@ -43,10 +48,6 @@
 #include "tools/ToolType.h"
 
 namespace tamborelle {
-
-namespace platform {
-class PlatformPointerDeviceSource;
-}
 
 class CanvasView;
 class CanvasViewInputLink;
@@ -76,110 +77,6 @@ struct JournalViewerLinks;
 struct ToolContact;
 
 using PointerEventConsumerRef = std::shared_ptr<PointerEventConsumer>;
-
-// The view modes: the journals, the zoom between covers and pages, the pages,
-// and page editing.
-enum class ViewMode : std::uint32_t { Journals = 0, Transition = 1, Pages = 2, PageEditing = 4 };
-
-// The window's system cursors; None shows no cursor.
-enum class SystemCursor : std::uint8_t { None, Arrow, Cross, Hand };
-
-// The preference values the viewer keeps. The preferences document fills them
-// at start-up through ViewerPreferencesLink and writes them at the save-all;
-// until it is loaded they keep these initial values.
-struct ViewerPreferenceValues {
-    std::u16string currentJournalFolder;  // "CurrJDRname"
-    std::uint32_t viewMode = 4;           // "CurrentJPVstate"
-    TRGBColor canvasBackground{0.27f, 0.27f, 0.27f};
-    float canvasRotationSnappingAngle = 0.0f;
-    bool brushCursorVisible = true;
-    bool brushCursorVisibleWhilePainting = false;
-    bool brushCursorVisibleForIntegratedStylus = true;
-    bool strokeProximityHidesUi = true;
-    bool twoFingerTapPerformsUndo = true;
-    bool threeFingerTapPerformsRedo = true;
-    bool applyStrokeSmoothing = false;
-    bool leashInUse = false;
-    float leashLengthInMM = 50.0f;
-    SmoothingSettings smoothing;
-    // The tilt overrides handed to every brush stroke: tilt ignored, and the
-    // viewer's start angle (degrees above the surface) in place of the preset's.
-    bool tiltMuteOverride = false;
-    bool tiltStartAngleOverride = false;
-    float tiltTypeOverride = 80.0f;
-};
-
-// What the viewer reads of the user preferences document and hands back to it.
-// The preferences document implements it; the default does the least: nothing
-// is read (the values stay initial) and nothing is written.
-class ViewerPreferencesLink {
-  public:
-    virtual ~ViewerPreferencesLink() = default;
-    // Fills what the document holds; what it lacks keeps its value.
-    virtual void Load(ViewerPreferenceValues& values) { (void)values; }
-    // 0 on success, else a system error number.
-    virtual std::uint32_t Save(const ViewerPreferenceValues& values) {
-        (void)values;
-        return 0;
-    }
-};
-
-// What the viewer asks of the window around the canvas: the popups, notices
-// and confirmations of the main page. The shell implements it; the default
-// does the least: nothing is shown, and a confirmation is never given.
-class ViewerShellLink {
-  public:
-    virtual ~ViewerShellLink() = default;
-    // Free bytes of the journals' volume; for a new journal (true) the largest
-    // page side it would have been offered, for a new page (false) 0.
-    virtual void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
-                                         std::uint32_t maximumSide) {
-        (void)freeBytes;
-        (void)forNewJournal;
-        (void)maximumSide;
-    }
-    virtual void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) {
-        (void)maximumSide;
-        (void)proposedName;
-    }
-    // The user's answer arrives through HandleDeleteJournal / HandleDeletePage
-    // with the id handed here.
-    virtual void ShowDeleteJournalDialog(const std::u16string& journalFolder) { (void)journalFolder; }
-    virtual void ShowDeletePageDialog(std::uint32_t pageId) { (void)pageId; }
-    virtual bool IsPageAddBlockingPopupOpen() const { return false; }
-    // The main page's layers page is open (it holds back the periodic save).
-    virtual bool LayersPageOpen() const { return false; }
-    virtual void FocusOnCanvas() {}
-    // The window's cursor.
-    virtual void SetSystemCursor(SystemCursor cursor) { (void)cursor; }
-    // The user's hand preference: true when left-handed, empty when it cannot be read.
-    virtual std::optional<bool> LeftHandedPreference() const { return false; }
-    // A popup of the main page is open over the canvas.
-    virtual bool PopupHostOpen() const { return false; }
-    // The "Page Problems" and "Too many Layers Warning" dialogs of page editing.
-    virtual void ReportPageExceedsGPUResources() {}
-    virtual void ReportPageLoadingErrors() {}
-    virtual void ShowTooManyLayersWarning(std::int32_t excess) { (void)excess; }
-    // Layer images whose latest strokes lived only on a lost device and could
-    // not be read back: they show their last saved or captured state.
-    virtual void ReportPageImagesLost(std::size_t count) { (void)count; }
-};
-
-// What the viewer is built over: the hub, the journal list of the local
-// folder, the tool state, and the links of the shell and the preferences.
-struct JournalViewerServices {
-    std::shared_ptr<GPUResources> hub;
-    // The program's list (JournalList::Global) or a test's own.
-    JournalList* journals = nullptr;
-    // The tool state owned by the program's start-up content (its preset
-    // installs write into it); empty: the viewer keeps one of its own.
-    std::shared_ptr<ToolStateBroker> tools;
-    std::shared_ptr<ViewerPreferencesLink> preferences;
-    std::shared_ptr<ViewerShellLink> shell;
-    // The system's pointer devices (the window's); empty: none are surveyed, so
-    // no touch screen or pen digitizer is known.
-    std::shared_ptr<const platform::PlatformPointerDeviceSource> pointerDevices;
-};
 
 class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, public FrameComposer {
     struct Passkey {};
@@ -219,6 +116,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool Render() override;
     void StepAnimations() override;
     bool Animating() const override;
+    // The viewer's link for the page's background work (its undo notices).
+    std::shared_ptr<JournalViewerLink> ViewerLink() const override;
     // Called on the render thread after the first frame that showed a page.
     void SetFirstFrameCallback(std::function<void()> callback);
     bool FirstFrameDrawn() const { return firstFrameDrawn_.load(); }
@@ -308,7 +207,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ImportBrushTipArchiveAsync(platform::StorageFile file, bool flag);
     void ImportJournalArchiveAsync(platform::StorageFile file, bool flag);
     void AddDeferredImport(platform::StorageFile item, bool flag);
-    std::size_t DeferredImportCount() const;
     void AddPageInPagesView();
     // The new-journal command of the journals view: the add-journal popup with
     // the largest page side offered and a proposed name, or, with too little
@@ -415,7 +313,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void HandleInputAssignmentCommand(int command);
     void HandleCanvasFocusCommand(int command);
     void ClearCurrentLayer();
-    const CanvasFocusState& CanvasFocus() const { return canvasFocus_; }
     // The viewer as the tool, paper and chrome handlers see it (JournalViewerTools.cpp).
     class ToolHost;
 
@@ -450,71 +347,31 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
 
     // ---- View modes and page editing (JournalViewerModes.cpp) ----
     // The overlays shown by view mode; each may be empty.
-    struct ModeOverlays {
-        std::shared_ptr<ViewOverlay> journalCovers;
-        std::shared_ptr<ViewOverlay> pageTurningControls;
-        std::shared_ptr<ViewOverlay> pageSelectionButton;
-        std::shared_ptr<ViewOverlay> previousPage;
-        std::shared_ptr<ViewOverlay> nextPage;
-    };
-    void SetModeOverlays(ModeOverlays overlays) { modeOverlays_ = std::move(overlays); }
-    const ModeOverlays& ModeOverlaySet() const { return modeOverlays_; }
-    // The overlays of the page-editing frame, each slot possibly empty, in the
-    // order they are drawn (the last on top). Setting one also renews the
-    // viewer's overlay list, which the hit tests walk from the top.
-    enum class EditingOverlay : std::uint8_t {
-        SpeechVisualizer,
-        ColorPicker,
-        StrokePreview,
-        Materials,
-        TransformControls,
-        AppBar,
-        EditingBar,
-        ChromeTab,
-        FrisketControls,
-        FrisketShapeSelection,
-        FrisketMaskSelection,
-        StencilControls,
-        SelectionToolOptions,
-        UserGridControls,
-        StencilSelection,
-        StencilSnapBehaviorSelection,
-        ToolSelection,
-        CanvasFilters,
-        SymmetryControls,
-    };
-    static constexpr std::size_t kEditingOverlayCount = 19;
-    using EditingOverlaySet = std::array<std::shared_ptr<ViewOverlay>, kEditingOverlayCount>;
+    using ModeOverlays = ViewModeOverlays;
+    void SetModeOverlays(ModeOverlays overlays) { modes_.SetOverlays(std::move(overlays)); }
+    // The overlays of the page-editing frame (EditingOverlaySlots.h). Setting
+    // one also renews the viewer's overlay list, which the hit tests walk from the top.
+    using EditingOverlay = tamborelle::EditingOverlay;
+    using EditingOverlaySet = tamborelle::EditingOverlaySet;
+    static constexpr std::size_t kEditingOverlayCount = tamborelle::kEditingOverlayCount;
     void SetEditingOverlay(EditingOverlay slot, std::shared_ptr<ViewOverlay> overlay);
     // A copy of the slots as the render thread sees them.
     EditingOverlaySet EditingOverlays() const;
-    // The app bar is narrower than 0.3 of the window (no app bar is not narrow).
-    static bool AppBarNarrow(const EditingOverlaySet& overlays, double windowWidth);
-    // What keeps page editing drawing frame after frame with nothing changing:
-    // a held navigation tool or dropper with the editing bar shown, or the
-    // materials palette shown beside a wide app bar.
-    static bool EditingFrameHeldOpen(const EditingOverlaySet& overlays, double windowWidth,
-                                     const std::shared_ptr<ImageTool>& temporaryTool);
-    // Asks the page-editing dial menu, then the overlays in their own order,
-    // whether another frame is wanted; the first yes ends the search.
-    static bool EditingOverlaysNeedRedraw(const RadialDialMenu* dialMenu, const EditingOverlaySet& overlays,
-                                          double windowWidth);
     void ApplyViewModeChange(ViewMode previous);
     void ShowPagesView();
     void HideEditingOverlays();
     void CommitToolAndSavePage();
-    // The editing flag of each canvas view (the view shows a page being edited).
-    bool MainViewEditing() const { return mainViewEditing_; }
-    bool MagnifierViewEditing() const { return magnifierViewEditing_; }
+    // The main canvas view shows a page being edited.
+    bool MainViewEditing() const { return modes_.MainViewEditing(); }
     // The page was not ready when editing began: the views poll it while drawing.
     bool PageCheckPending() const { return pageCheckPending_; }
     DoublePoint UserPlacedOrigin() const { return userPlacedOrigin_; }
-    std::uint64_t RadialMenuInstalls() const { return radialMenuInstalls_; }
+    std::uint64_t RadialMenuInstalls() const { return modes_.RadialMenuInstalls(); }
     PageModeParameters& PageModes();
 
     // ---- Canvas cursors and hover (JournalViewerCursor.cpp) ----
     void SetSystemCursor(SystemCursor cursor);
-    SystemCursor CurrentSystemCursor() const { return systemCursor_; }
+    SystemCursor CurrentSystemCursor() const;
     void HideCanvasCursors();
     void HideBrushCursor();
     void HideAreaEraserOutline();
@@ -580,10 +437,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool HasImportableDeferredArchive() const;
     // The pages view's move to the last page after pictures became pages.
     void JumpToLastPageIfAsked();
-    mutable std::recursive_mutex deferredImagesMutex_;
-    std::vector<platform::StorageFile> deferredImageFiles_;
-    std::vector<bool> deferredImageAsNewPage_;
-    std::vector<std::u16string> deferredImageNames_;
 
   public:
     // ---- The navigator, the canvas views' input and drawing aids ----
@@ -626,10 +479,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // a gesture. pageShown: the main view drew the page's composite.
     bool RenderPageEditing(const std::shared_ptr<GPUContext>& context, const TRGBColor& background,
                            bool& pageShown);
-    // Render thread: the visible overlays of the page-editing frame in drawing
-    // order (the materials palette not beside a narrow app bar, the chrome tab
-    // only with an editing bar).
-    void RenderEditingOverlays(GPUContext& context, const EditingOverlaySet& overlays, double windowWidth);
     // Render thread: the overlays and the dial menu of the journals view or the pages view.
     void RenderModeOverlays(GPUContext& context);
     // Render thread: the cursors of both views, and the value labels of the views in a gesture.
@@ -653,8 +502,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     const std::shared_ptr<GPUResources>& Hub() const { return hub_; }
     ToolStateBroker& Tools() { return *tools_; }
     const ToolStateBroker& Tools() const { return *tools_; }
-    ViewMode CurrentViewMode() const { return static_cast<ViewMode>(viewMode_.load()); }
-    void SetViewMode(ViewMode mode) { viewMode_.store(static_cast<std::uint32_t>(mode)); }
+    ViewMode CurrentViewMode() const { return modes_.Current(); }
+    void SetViewMode(ViewMode mode) { modes_.Set(mode); }
     std::shared_ptr<Journal> CurrentJournal() const { return currentJournal_; }
     std::shared_ptr<TamborelleDocument> CurrentPage() const { return currentPage_; }
     std::uint32_t CurrentPageId() const { return currentPageId_; }
@@ -662,14 +511,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<CanvasView> MagnifierCanvasView() const { return magnifierView_; }
     const std::shared_ptr<ColorPalette>& Colors() const { return colorPalette_; }
     std::optional<TRGBColor> CurrentColor() const;
-    bool Initializing() const { return initializing_; }
     bool GPUCapable() const;
     const ViewerPreferenceValues& Preferences() const { return prefs_; }
     ViewerPreferenceValues& Preferences() { return prefs_; }
     double LastActivityTime() const { return lastActivity_; }
     void StampActivity();
     const std::vector<std::shared_ptr<ViewOverlay>>& Overlays() const { return overlays_; }
-    const std::vector<std::shared_ptr<ViewOverlay>>& ChromeOverlays() const { return chromeOverlays_; }
     JournalList& Journals() const { return *journals_; }
     void RequestRedraw();
 
@@ -697,8 +544,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     JournalList* journals_ = nullptr;
     std::shared_ptr<ViewerPreferencesLink> preferencesLink_;
     std::shared_ptr<ViewerShellLink> shell_;
-    // 2. View state.
-    std::atomic<std::uint32_t> viewMode_{static_cast<std::uint32_t>(ViewMode::Journals)};
+    // 2. View state: the view mode and its overlays.
+    ViewModeController modes_;
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;
@@ -713,8 +560,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::vector<std::shared_ptr<ViewOverlay>> chromeOverlays_;
     // 11. The tool state.
     std::shared_ptr<ToolStateBroker> tools_;
-    // 12. Speed-dial flags.
-    std::vector<bool> speedDialFlags_;
     // 13. Current page id.
     std::uint32_t currentPageId_ = 0;
     // 16. Flags shared between threads.
@@ -736,10 +581,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool pagePrepareDecided_ = false;
     bool pagePrepared_ = false;
     std::function<void()> firstFrameCallback_;
-    // 18. Deferred imports (archives and images) waiting for readiness.
-    mutable std::recursive_mutex deferredMutex_;
-    std::vector<platform::StorageFile> deferredItems_;
-    std::vector<bool> deferredFlags_;
+    // 18. Deferred imports (archives and pictures) waiting for readiness.
+    ViewerImportQueue imports_;
     // Page selection state handed on by the page.
     bool hasSelection_ = false;
     bool secondSelection_ = false;
@@ -754,9 +597,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::array<std::shared_ptr<RadialDialMenu>, 3> dialMenus_;
     // The menus as the render thread reads them (set with dialMenus_).
     std::array<PublishedPointer<RadialDialMenu>, 3> renderDialMenus_;
-    // The page-editing overlays by slot; the render thread copies them under the lock.
-    mutable std::mutex editingOverlaysMutex_;
-    EditingOverlaySet editingOverlays_{};
+    // The page-editing overlays by slot; the render thread copies them.
+    EditingOverlaySlots editingOverlays_;
     // The link objects handed to views, tools and consumers.
     std::unique_ptr<JournalViewerLinks> links_;
     // Device resources: the two constant buffers and their markers, the palettes.
@@ -773,24 +615,15 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // loaded; after a device re-creation that is on a later frame.
     std::atomic<bool> viewResourcesDue_{false};
     void CompleteViewDeviceResources();
-    // View modes.
-    ModeOverlays modeOverlays_;
-    bool mainViewEditing_ = false;
-    bool magnifierViewEditing_ = false;
+    // Page editing.
     bool pageCheckPending_ = false;
     DoublePoint userPlacedOrigin_;
-    std::uint64_t radialMenuInstalls_ = 0;
     std::shared_ptr<PageModeParameters> pageModes_;
-    // Cursors and hover.
-    SystemCursor systemCursor_ = SystemCursor::Arrow;
+    // Hover, and the cursor presenter over the canvas views.
     DoublePoint lastHoverPosition_{-1.0e9, -1.0e9};
     DoublePoint lastHoverPagePosition_;
     bool toolTracking_ = false;
-    mutable std::mutex cursorMutex_;
-    std::array<float, 4> sizePreview_{};
-    void ClearPictureCursors(CanvasView& view);
-    template <typename Show>
-    void ShowPictureCursor(SystemCursor system, Show show);
+    ViewerCursorPresenter cursors_;
 };
 
 // Runs work on the interface thread at high priority with the viewer held;

@@ -276,14 +276,7 @@ bool JournalViewer::IsReadyForImports() const {
 }
 
 void JournalViewer::AddDeferredImport(platform::StorageFile item, bool flag) {
-    std::lock_guard lock(deferredMutex_);
-    deferredItems_.push_back(std::move(item));
-    deferredFlags_.push_back(flag);
-}
-
-std::size_t JournalViewer::DeferredImportCount() const {
-    std::lock_guard lock(deferredMutex_);
-    return deferredItems_.size();
+    imports_.AddArchive(std::move(item), flag);
 }
 
 // ---- Saves ----

@@ -305,10 +305,6 @@ void JournalViewer::HandleWindowSizeChanged() {
         std::lock_guard gpu(hub_->Device().GPUMutex());
         palette->DpiChanged(dpiScale);
     }
-    // Without a magnifier view there is no magnifier to hide or show.
-    if (magnifierView_) {
-        magnifierViewEditing_ = CurrentViewMode() == ViewMode::PageEditing;
-    }
     LayOutViews();
     splashUp_.store(false);
     RequestRedraw();

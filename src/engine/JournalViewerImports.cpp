@@ -1,7 +1,7 @@
 // The journal viewer's imports: journal archives, paper and tip archives and
 // pictures made into pages, each imported at once when the engine is ready and
 // otherwise kept (the journal archives in the journals' own queue, the rest in
-// the viewer's deferred lists) until a readiness pass finds it ready. Nothing
+// the viewer's import queue) until a readiness pass finds it ready. Nothing
 // handed over is dropped: what this viewer cannot import yet (brush preset
 // archives, pictures to paste as layers) stays in its list.
 #include <algorithm>
@@ -121,41 +121,30 @@ void JournalViewer::ImportBrushTipArchiveAsync(platform::StorageFile file, bool 
 }
 
 bool JournalViewer::HasImportableDeferredArchive() const {
-    std::lock_guard lock(deferredMutex_);
-    return std::any_of(deferredItems_.begin(), deferredItems_.end(), [](const platform::StorageFile& file) {
+    return imports_.AnyArchive([](const platform::StorageFile& file) {
         return !file.empty() && viewerimports::ArchiveKindOf(file) != viewerimports::ArchiveKind::Other;
     });
 }
 
 void JournalViewer::ImportDeferredArchivesAsync() {
-    std::vector<platform::StorageFile> items;
-    std::vector<bool> flags;
-    {
-        std::lock_guard lock(deferredMutex_);
-        items.swap(deferredItems_);
-        flags.swap(deferredFlags_);
-        // Brush preset archives wait for their importer.
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!items[i].empty() &&
-                viewerimports::ArchiveKindOf(items[i]) == viewerimports::ArchiveKind::Other) {
-                deferredItems_.push_back(items[i]);
-                deferredFlags_.push_back(i < flags.size() && flags[i]);
-            }
-        }
-    }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const bool flag = i < flags.size() && flags[i];
-        switch (items[i].empty() ? viewerimports::ArchiveKind::Other
-                                 : viewerimports::ArchiveKindOf(items[i])) {
+    // Brush preset archives wait for their importer; an empty entry is dropped.
+    const std::vector<ViewerImportQueue::Archive> archives =
+        imports_.TakeArchives([](const ViewerImportQueue::Archive& archive) {
+            return archive.file.empty() ||
+                   viewerimports::ArchiveKindOf(archive.file) != viewerimports::ArchiveKind::Other;
+        });
+    for (const ViewerImportQueue::Archive& archive : archives) {
+        switch (archive.file.empty() ? viewerimports::ArchiveKind::Other
+                                     : viewerimports::ArchiveKindOf(archive.file)) {
             case viewerimports::ArchiveKind::Journal:
-                viewerimports::StartJournalArchiveImport(LockedSelf(), items[i], flag);
+                viewerimports::StartJournalArchiveImport(LockedSelf(), archive.file, archive.deleteSource);
                 break;
             case viewerimports::ArchiveKind::Paper:
             case viewerimports::ArchiveKind::Tip:
                 platform::FireForget(
                     viewerimports::ReadTextureArchiveAsync(
-                        items[i], flag,
-                        viewerimports::ArchiveKindOf(items[i]) == viewerimports::ArchiveKind::Paper),
+                        archive.file, archive.deleteSource,
+                        viewerimports::ArchiveKindOf(archive.file) == viewerimports::ArchiveKind::Paper),
                     "deferred archive import");
                 break;
             case viewerimports::ArchiveKind::Other:
@@ -167,37 +156,21 @@ void JournalViewer::ImportDeferredArchivesAsync() {
 // ---- Pictures ----
 
 void JournalViewer::AddDeferredImageImport(platform::StorageFile file, std::u16string name, bool asNewPage) {
-    std::lock_guard lock(deferredImagesMutex_);
-    deferredImageFiles_.push_back(std::move(file));
-    deferredImageAsNewPage_.push_back(asNewPage);
-    deferredImageNames_.push_back(std::move(name));
+    imports_.AddPicture(std::move(file), std::move(name), asNewPage);
 }
 
 std::size_t JournalViewer::DeferredImageImportCount() const {
-    std::lock_guard lock(deferredImagesMutex_);
-    return deferredImageFiles_.size();
+    return imports_.PictureCount();
 }
 
 void JournalViewer::ImportDeferredImageFiles() {
-    std::vector<platform::StorageFile> files;
-    std::vector<bool> asNewPage;
-    std::vector<std::u16string> names;
-    {
-        std::lock_guard lock(deferredImagesMutex_);
-        files.swap(deferredImageFiles_);
-        asNewPage.swap(deferredImageAsNewPage_);
-        names.swap(deferredImageNames_);
-    }
+    // A picture to paste as a layer waits for the paste; an empty entry is dropped.
+    const std::vector<ViewerImportQueue::Picture> taken = imports_.TakePictures(
+        [](const ViewerImportQueue::Picture& picture) { return picture.file.empty() || picture.asNewPage; });
     std::vector<platform::StorageFile> pages;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (files[i].empty()) {
-            continue;
-        }
-        if (i < asNewPage.size() && asNewPage[i]) {
-            pages.push_back(files[i]);
-        } else {
-            // A picture to paste as a layer waits for the paste.
-            AddDeferredImageImport(files[i], i < names.size() ? names[i] : std::u16string{}, false);
+    for (const ViewerImportQueue::Picture& picture : taken) {
+        if (!picture.file.empty()) {
+            pages.push_back(picture.file);
         }
     }
     if (!pages.empty() && currentJournal_) {

@@ -245,6 +245,11 @@ void JournalViewerForwarder::EndTemporaryTool() {
     viewer->EndTemporaryTool();
 }
 
+void JournalViewerForwarder::HandlePointerHover(const PointerSample& sample) {
+    WITH_VIEWER();
+    viewer->HandlePointerHover(sample);
+}
+
 void JournalViewerForwarder::RestoreUIAfterStroke() {
     WITH_VIEWER();
     viewer->RestoreUIAfterStroke();
@@ -272,8 +277,15 @@ std::shared_ptr<ColorWell> JournalViewerForwarder::CurrentColorWell() const {
 
 bool JournalViewerForwarder::ViewContains(const StrokeCanvasViewLink& view,
                                           const DoublePoint& viewPoint) const {
-    const auto* canvas = dynamic_cast<const CanvasStrokeView*>(&view);
-    return canvas != nullptr && canvas->View() && CanvasViewContains(*canvas->View(), viewPoint);
+    WITH_VIEWER(false);
+    // The link names its canvas view by id: the main view's, or the magnifier's.
+    for (const std::shared_ptr<CanvasView>& canvas :
+         {viewer->MainCanvasView(), viewer->MagnifierCanvasView()}) {
+        if (canvas && canvas->Id() == view.ViewId()) {
+            return CanvasViewContains(*canvas, viewPoint);
+        }
+    }
+    return false;
 }
 
 void JournalViewerForwarder::SelectLastNonEraserPaintTool() {
@@ -382,6 +394,10 @@ void JournalViewerForwarder::ThreadSafeUndoStateDidChange() {
             viewer->UpdatePaletteIconStates();
         }
     });
+}
+
+std::shared_ptr<JournalViewerLink> JournalViewer::ViewerLink() const {
+    return links_->forwarder;
 }
 
 // ---- ViewerGraphicsLink ----

@@ -18,6 +18,7 @@ namespace tamborelle {
 
 class CanvasView;
 class JournalViewer;
+class PageStrokeApplicator;
 class ViewerSmoothingLink;
 
 // A canvas view as the brush consumers and the stroke filters see it.
@@ -91,6 +92,9 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     // The one-shot tools.
     std::shared_ptr<Journal> CurrentJournal() const override;
     std::uint32_t CurrentPageId() const override;
+    // The viewer keeps no preserve-transparency switch until the layer
+    // information popup sets one: always off.
+    bool PreserveTransparency() const override { return false; }
     void UpdatePaletteIconStates() override;
     std::shared_ptr<StrokeCanvasViewLink> MainCanvasView() const override;
     std::shared_ptr<StrokeCanvasViewLink> MagnifierCanvasView() const override;
@@ -98,6 +102,7 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     void HideDropperLoupe() override;
     void SetCrossCursor() override;
     void EndTemporaryTool() override;
+    void HandlePointerHover(const PointerSample& sample) override;
     void RestoreUIAfterStroke() override;
     bool RightClickDropperEnabled() const override;
     ToolType CurrentToolType() const override;
@@ -179,6 +184,8 @@ class PageStrokeBuilder final : public BrushStrokeBuilder {
     std::weak_ptr<JournalViewer> viewer_;
     std::weak_ptr<JournalViewerForwarder> forwarder_;
     std::shared_ptr<ViewerSmoothingLink> smoothing_;
+    // The applicator last made, which the tool hands back with its contact.
+    std::weak_ptr<PageStrokeApplicator> lastApplicator_;
 };
 
 struct JournalViewerLinks {

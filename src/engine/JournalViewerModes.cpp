@@ -14,22 +14,6 @@
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
-namespace {
-
-void SetOverlayVisible(const std::shared_ptr<ViewOverlay>& overlay, bool visible) {
-    if (overlay) {
-        overlay->SetVisible(visible);
-    }
-}
-
-void SetPageControlsVisible(const JournalViewer::ModeOverlays& overlays, bool visible) {
-    for (const auto& overlay : {overlays.pageTurningControls, overlays.pageSelectionButton,
-                                overlays.previousPage, overlays.nextPage}) {
-        SetOverlayVisible(overlay, visible);
-    }
-}
-
-}  // namespace
 
 PageModeParameters& JournalViewer::PageModes() {
     if (!pageModes_) {
@@ -52,43 +36,11 @@ PageModeParameters& JournalViewer::PageModes() {
 // ---- Mode changes ----
 
 void JournalViewer::ApplyViewModeChange(ViewMode previous) {
-    const ViewMode mode = CurrentViewMode();
-    const ModeOverlays& overlays = modeOverlays_;
-    if (mode == ViewMode::PageEditing) {
-        SetPageControlsVisible(overlays, false);
-        SetOverlayVisible(overlays.journalCovers, false);
-        mainViewEditing_ = mainView_ != nullptr;
-        magnifierViewEditing_ = magnifierView_ != nullptr;
-    } else {
-        if (previous == ViewMode::PageEditing) {
-            HideEditingOverlays();
-        }
-        switch (mode) {
-            case ViewMode::Journals:
-                if (previous == ViewMode::Pages) {
-                    SetPageControlsVisible(overlays, false);
-                }
-                SetOverlayVisible(overlays.journalCovers, true);
-                break;
-            case ViewMode::Transition:
-                if (previous == ViewMode::Pages) {
-                    SetPageControlsVisible(overlays, false);
-                } else if (previous == ViewMode::Journals) {
-                    SetOverlayVisible(overlays.journalCovers, false);
-                }
-                break;
-            case ViewMode::Pages:
-                SetPageControlsVisible(overlays, true);
-                if (previous == ViewMode::Journals) {
-                    SetOverlayVisible(overlays.journalCovers, false);
-                }
-                break;
-            case ViewMode::PageEditing:
-                break;
-        }
+    const bool leftEditing = previous == ViewMode::PageEditing && CurrentViewMode() != ViewMode::PageEditing;
+    if (leftEditing) {
+        HideEditingOverlays();
     }
-    if (mode != previous) {
-        ++radialMenuInstalls_;
+    if (modes_.Apply(previous, mainView_ != nullptr)) {
         InstallRadialMenus();
     }
 }
@@ -99,8 +51,7 @@ void JournalViewer::HideEditingOverlays() {
     }
     // The views' stencil, mask-shape, symmetry and paper overlays live in the
     // views' overlay lists and leave with the editing flag.
-    mainViewEditing_ = false;
-    magnifierViewEditing_ = false;
+    modes_.EndEditing();
     HideColorSwatchPopup();
 }
 
@@ -186,8 +137,8 @@ void JournalViewer::ShowPagesView() {
         currentJournal_->RequestPageGPUResidency(currentPage_, hub_->Device().ImmediateContext());
     }
     ShowOpenBookOnNavigator();
-    if (modeOverlays_.pageTurningControls) {
-        modeOverlays_.pageTurningControls->Refresh();
+    if (const auto& controls = modes_.Overlays().pageTurningControls) {
+        controls->Refresh();
     }
     RequestRedraw();
 }

@@ -18,58 +18,10 @@
 
 namespace tamborelle {
 
-namespace {
-
-using Slot = JournalViewer::EditingOverlay;
-
-// The order in which the page-editing frame asks its overlays for another
-// frame (after the dial menu): the popups and the chrome before the tool palettes.
-constexpr std::array<Slot, JournalViewer::kEditingOverlayCount> kRedrawSearchOrder{
-    Slot::StrokePreview,
-    Slot::ColorPicker,
-    Slot::SpeechVisualizer,
-    Slot::AppBar,
-    Slot::ChromeTab,
-    Slot::EditingBar,
-    Slot::Materials,
-    Slot::TransformControls,
-    Slot::FrisketControls,
-    Slot::FrisketShapeSelection,
-    Slot::FrisketMaskSelection,
-    Slot::StencilControls,
-    Slot::SelectionToolOptions,
-    Slot::UserGridControls,
-    Slot::ToolSelection,
-    Slot::CanvasFilters,
-    Slot::StencilSelection,
-    Slot::StencilSnapBehaviorSelection,
-    Slot::SymmetryControls,
-};
-
-const std::shared_ptr<ViewOverlay>& At(const JournalViewer::EditingOverlaySet& overlays, Slot slot) {
-    return overlays[static_cast<std::size_t>(slot)];
-}
-
-bool ShownAt(const JournalViewer::EditingOverlaySet& overlays, Slot slot) {
-    const std::shared_ptr<ViewOverlay>& overlay = At(overlays, slot);
-    return overlay && overlay->Visible();
-}
-
-// The slots left out of this frame's drawing and redraw search.
-bool SkippedInFrame(const JournalViewer::EditingOverlaySet& overlays, Slot slot, bool narrowAppBar) {
-    return (slot == Slot::Materials && narrowAppBar) ||
-           (slot == Slot::ChromeTab && !At(overlays, Slot::EditingBar));
-}
-
-}  // namespace
-
 void JournalViewer::SetEditingOverlay(EditingOverlay slot, std::shared_ptr<ViewOverlay> overlay) {
-    {
-        std::lock_guard lock(editingOverlaysMutex_);
-        editingOverlays_[static_cast<std::size_t>(slot)] = std::move(overlay);
-    }
+    editingOverlays_.Set(slot, std::move(overlay));
     overlays_.clear();
-    for (const auto& entry : editingOverlays_) {
+    for (const auto& entry : editingOverlays_.Snapshot()) {
         if (entry) {
             overlays_.push_back(entry);
         }
@@ -78,47 +30,7 @@ void JournalViewer::SetEditingOverlay(EditingOverlay slot, std::shared_ptr<ViewO
 }
 
 JournalViewer::EditingOverlaySet JournalViewer::EditingOverlays() const {
-    std::lock_guard lock(editingOverlaysMutex_);
-    return editingOverlays_;
-}
-
-bool JournalViewer::AppBarNarrow(const EditingOverlaySet& overlays, double windowWidth) {
-    const std::shared_ptr<ViewOverlay>& appBar = At(overlays, Slot::AppBar);
-    return appBar && appBar->OverlayRect().Width() < 0.3 * windowWidth;
-}
-
-bool JournalViewer::EditingFrameHeldOpen(const EditingOverlaySet& overlays, double windowWidth,
-                                         const std::shared_ptr<ImageTool>& temporaryTool) {
-    if (temporaryTool && ShownAt(overlays, Slot::EditingBar)) {
-        const ToolType type = temporaryTool->GetToolType();
-        if (IsNavigationToolType(type) || type == ToolType::Dropper) {
-            return true;
-        }
-    }
-    return ShownAt(overlays, Slot::Materials) && !AppBarNarrow(overlays, windowWidth);
-}
-
-bool JournalViewer::EditingOverlaysNeedRedraw(const RadialDialMenu* dialMenu,
-                                              const EditingOverlaySet& overlays, double windowWidth) {
-    if (dialMenu && dialMenu->NeedsRedraw()) {
-        return true;
-    }
-    const bool narrow = AppBarNarrow(overlays, windowWidth);
-    return std::any_of(kRedrawSearchOrder.begin(), kRedrawSearchOrder.end(), [&](Slot slot) {
-        const std::shared_ptr<ViewOverlay>& overlay = At(overlays, slot);
-        return overlay && !SkippedInFrame(overlays, slot, narrow) && overlay->NeedsRedraw();
-    });
-}
-
-void JournalViewer::RenderEditingOverlays(GPUContext& context, const EditingOverlaySet& overlays,
-                                          double windowWidth) {
-    const bool narrow = AppBarNarrow(overlays, windowWidth);
-    for (std::size_t i = 0; i < overlays.size(); ++i) {
-        const std::shared_ptr<ViewOverlay>& overlay = overlays[i];
-        if (overlay && overlay->Visible() && !SkippedInFrame(overlays, static_cast<Slot>(i), narrow)) {
-            overlay->Render(context);
-        }
-    }
+    return editingOverlays_.Snapshot();
 }
 
 void JournalViewer::RenderModeOverlays(GPUContext& context) {
@@ -126,11 +38,10 @@ void JournalViewer::RenderModeOverlays(GPUContext& context) {
     std::vector<std::shared_ptr<ViewOverlay>> drawn;
     std::shared_ptr<RadialDialMenu> menu;
     if (mode == ViewMode::Journals || !navigator_ || !navigator_->DrawnState().journal) {
-        drawn = {modeOverlays_.journalCovers};
+        drawn = modes_.DrawnOverlays(true);
         menu = renderDialMenus_[1].load();
     } else if (mode == ViewMode::Pages) {
-        drawn = {modeOverlays_.previousPage, modeOverlays_.nextPage, modeOverlays_.pageTurningControls,
-                 modeOverlays_.pageSelectionButton};
+        drawn = modes_.DrawnOverlays(false);
         menu = renderDialMenus_[2].load();
     }
     for (const auto& overlay : drawn) {

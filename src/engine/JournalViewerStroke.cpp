@@ -457,7 +457,12 @@ std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
     auto applicator = BrushColorApplicator::MakeForPage(
         std::move(pageLink), request.paint, hub, context,
         request.jitter ? request.jitter : JitterProvider::Make(), options, request.toolType);
-    return applicator ? std::make_shared<PageStrokeApplicator>(std::move(applicator)) : nullptr;
+    if (!applicator) {
+        return nullptr;
+    }
+    auto made = std::make_shared<PageStrokeApplicator>(std::move(applicator));
+    lastApplicator_ = made;
+    return made;
 }
 
 PointerEventConsumerRef PageStrokeBuilder::CreateConsumer(BrushConsumerKind kind, const ToolContact& contact,
@@ -465,7 +470,12 @@ PointerEventConsumerRef PageStrokeBuilder::CreateConsumer(BrushConsumerKind kind
                                                           std::shared_ptr<StrokeApplicatorLink> applicator,
                                                           int hapticKind) {
     WITH_VIEWER(nullptr);
-    auto* page = dynamic_cast<PageStrokeApplicator*>(applicator.get());
+    // The tool hands back the applicator this builder made it for the contact:
+    // it is known by identity, and a stranger's is left as it is.
+    std::shared_ptr<PageStrokeApplicator> page = lastApplicator_.lock();
+    if (page != applicator) {
+        page = nullptr;
+    }
     const PointerSampleData& data = contact.sample.Data;
     // No stencil snapper is handed to the brush strokes yet: a snapping
     // contact is smoothed like any other.
@@ -493,8 +503,7 @@ PointerEventConsumerRef PageStrokeBuilder::CreateConsumer(BrushConsumerKind kind
                                                      data.DeviceKind, std::move(eraser));
     }
     if (page) {
-        const auto* view = dynamic_cast<const CanvasStrokeView*>(contact.view.get());
-        page->SetView(view ? view->View() : viewer->MainCanvasView());
+        page->SetView(contact.canvas ? contact.canvas : viewer->MainCanvasView());
     }
     return BaseBrushEventConsumer::Create(forwarder_.lock(), contact.view, std::move(tool),
                                           std::move(applicator), data.PointerId, data.DeviceKind);

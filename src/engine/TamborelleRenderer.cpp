@@ -25,6 +25,10 @@ class TamborelleRenderer::Link final : public GPURendererLink {
     void Present() override { renderer_.Present(); }
     bool RenderLoopStarted() const override { return renderer_.LoopState() != RenderLoopState::Stopped; }
     void RequestFrameStartNotice() override { renderer_.RequestFrameStartNotice(); }
+    std::shared_ptr<JournalViewerLink> JournalViewer() const override {
+        const std::shared_ptr<FrameComposer> composer = renderer_.Composer();
+        return composer ? composer->ViewerLink() : nullptr;
+    }
 
   private:
     TamborelleRenderer& renderer_;

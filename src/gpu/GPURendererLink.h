@@ -35,8 +35,8 @@ class GPURendererLink {
     // frame the interface thread is told (the brush consumers' frame-start
     // notice), also when the loop had nothing else to do.
     virtual void RequestFrameStartNotice() {}
-    // The journal viewer the renderer draws for, when there is one.
-    virtual std::shared_ptr<JournalViewerLink> JournalViewer() const { return nullptr; }
+    // The journal viewer the renderer draws for; empty when it draws none.
+    virtual std::shared_ptr<JournalViewerLink> JournalViewer() const = 0;
 };
 
 // The hub's link to its renderer. The renderer sets and clears it on the interface thread

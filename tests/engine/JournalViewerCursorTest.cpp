@@ -8,6 +8,8 @@
 #include "core/system/Uuid.h"
 #include "engine/ViewerPageFixture.h"
 #include "input/PointerSample.h"
+#include "tools/DropperTool.h"
+#include "tools/OneShotToolLinks.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CursorState.h"
 #include "view/ViewOverlay.h"
@@ -64,6 +66,26 @@ TEST_F(ViewerCursors, BrushOutlineFollowsThePreferencesAndThePen) {
         EXPECT_EQ(viewer_->CurrentSystemCursor(), row.system) << where;
         EXPECT_EQ((DrawnKinds() & CursorKind::kPenOutline) != 0, row.outline) << where;
     }
+}
+
+// What the one-shot tools ask of the viewer reaches it: the dropper's hover
+// after its release moves the viewer's hover position, and a canvas view's
+// frame is known by the view's link.
+TEST_F(ViewerCursors, TheOneShotToolsReachTheViewersHoverAndViews) {
+    ASSERT_EQ(viewer_->CurrentViewMode(), ViewMode::PageEditing);
+    const auto dropper =
+        std::dynamic_pointer_cast<DropperTool>(viewer_->Tools().GetToolOfType(ToolType::Dropper));
+    ASSERT_TRUE(dropper && dropper->OneShot());
+    OneShotViewerLink& link = *dropper->OneShot();
+    link.HandlePointerHover(Hover(150.0, 100.0));
+    EXPECT_EQ(viewer_->LastHoverPosition(), (DoublePoint{150.0, 100.0}));
+
+    const std::shared_ptr<StrokeCanvasViewLink> main = link.MainCanvasView();
+    ASSERT_TRUE(main);
+    const DoubleRect frame = viewer_->MainCanvasView()->ViewRect();
+    EXPECT_TRUE(link.ViewContains(*main, {frame.left, frame.top}));
+    EXPECT_FALSE(link.ViewContains(*main, {frame.right, frame.top})) << "the right edge is outside";
+    EXPECT_FALSE(link.ViewContains(*main, {frame.left, frame.bottom})) << "the bottom edge is outside";
 }
 
 TEST_F(ViewerCursors, HoverGivesTheCursorOfWhereThePointerIs) {

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "engine/ViewerPageFixture.h"
+#include "gpu/GPURendererLink.h"
+#include "gpu/JournalViewerLink.h"
 #include "platform/storage/StorageFaults.h"
 
 namespace tamborelle {
@@ -205,6 +207,21 @@ TEST_F(ViewerRequests, ThePeriodicSaveWaitsWhileTheLayersPageIsOpenAndResumesWhe
     shell_->layersPageOpen = false;
     viewer_->AutoSaveJournals();
     EXPECT_TRUE(WaitForSaved(*journal_));
+}
+
+// The undo store tells the viewer of a loaded history through the hub's
+// renderer link (from the pool): the link answers with the viewer the renderer
+// draws for, and with none once the renderer draws nothing.
+TEST_F(ViewerRequests, TheHubsRendererLinkHandsTheUndoStoreTheViewerItDraws) {
+    const std::shared_ptr<GPURendererLink> renderer = Hub().Renderer().Load();
+    ASSERT_TRUE(renderer);
+    const std::shared_ptr<JournalViewerLink> link = renderer->JournalViewer();
+    ASSERT_TRUE(link) << "the undo store's notice would reach no viewer";
+    EXPECT_EQ(link, viewer_->ViewerLink());
+    renderer_->SetComposer(nullptr);
+    EXPECT_FALSE(renderer->JournalViewer());
+    renderer_->SetComposer(viewer_);
+    EXPECT_EQ(renderer->JournalViewer(), viewer_->ViewerLink());
 }
 
 }  // namespace

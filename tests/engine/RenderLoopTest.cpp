@@ -112,6 +112,7 @@ class CountingComposer final : public FrameComposer {
     }
     void StepAnimations() override { ++steps; }
     bool Animating() const override { return animating.load(); }
+    std::shared_ptr<JournalViewerLink> ViewerLink() const override { return nullptr; }
     std::atomic<int> renders{0};
     std::atomic<int> steps{0};
     std::atomic<bool> animating{true};

@@ -33,7 +33,7 @@
 
 namespace tamborelle::test {
 
-class RecordingShell final : public ViewerShellLink {
+class RecordingShell final : public NullViewerShellLink {
   public:
     void SetSystemCursor(SystemCursor value) override { cursor = value; }
     std::optional<bool> LeftHandedPreference() const override { return leftHanded; }

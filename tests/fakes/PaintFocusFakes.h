@@ -37,6 +37,7 @@ class FakeFrameRenderer final : public GPURendererLink {
     void Present() override { ++presents; }
     bool RenderLoopStarted() const override { return loopStarted; }
     void RequestFrameStartNotice() override { ++frameStartNotices; }
+    std::shared_ptr<JournalViewerLink> JournalViewer() const override { return nullptr; }
 
     RenderLoopFlag needsRedraw;
     RenderLoopFlag deferredPending;

@@ -23,6 +23,7 @@ class FakeRenderer final : public GPURendererLink {
     RenderLoopFlag& NeedsRedraw() noexcept override { return needsRedraw; }
     RenderLoopFlag& DeferredWorkPending() noexcept override { return pending; }
     RendererLockType& RendererLock() noexcept override { return lock; }
+    std::shared_ptr<JournalViewerLink> JournalViewer() const override { return nullptr; }
 
     RenderLoopFlag needsRedraw;
     RenderLoopFlag pending;

@@ -66,7 +66,7 @@ class FakeCanvasView : public StrokeCanvasViewLink {
     int id_;
 };
 
-class FakeOneShotViewer : public OneShotViewerLink {
+class FakeOneShotViewer : public NullOneShotViewerLink {
   public:
     std::shared_ptr<Journal> CurrentJournal() const override { return journal; }
     std::uint32_t CurrentPageId() const override { return pageId; }

@@ -1,0 +1,144 @@
+// What the journal viewer is built with: the hub, the journal list and the
+// tool state, and the links the window around it implements (the user
+// preferences it keeps; the main page's popups, notices and cursor), each with
+// a Null… stand-in for a viewer without them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/color/TRGBColor.h"
+#include "input/SmoothingSettings.h"
+
+namespace tamborelle {
+
+namespace platform {
+class PlatformPointerDeviceSource;
+}
+
+class GPUResources;
+class JournalList;
+class ToolStateBroker;
+
+// The window's system cursors; None shows no cursor.
+enum class SystemCursor : std::uint8_t { None, Arrow, Cross, Hand };
+
+// The preference values the viewer keeps. The preferences document fills them
+// at start-up through ViewerPreferencesLink and writes them at the save-all;
+// until it is loaded they keep these initial values.
+struct ViewerPreferenceValues {
+    std::u16string currentJournalFolder;  // "CurrJDRname"
+    std::uint32_t viewMode = 4;           // "CurrentJPVstate"
+    TRGBColor canvasBackground{0.27f, 0.27f, 0.27f};
+    float canvasRotationSnappingAngle = 0.0f;
+    bool brushCursorVisible = true;
+    bool brushCursorVisibleWhilePainting = false;
+    bool brushCursorVisibleForIntegratedStylus = true;
+    bool strokeProximityHidesUi = true;
+    bool twoFingerTapPerformsUndo = true;
+    bool threeFingerTapPerformsRedo = true;
+    bool applyStrokeSmoothing = false;
+    bool leashInUse = false;
+    float leashLengthInMM = 50.0f;
+    SmoothingSettings smoothing;
+    // The tilt overrides handed to every brush stroke: tilt ignored, and the
+    // viewer's start angle (degrees above the surface) in place of the preset's.
+    bool tiltMuteOverride = false;
+    bool tiltStartAngleOverride = false;
+    float tiltTypeOverride = 80.0f;
+};
+
+// What the viewer reads of the user preferences document and hands back to it.
+// The preferences document implements it (UserPreferencesLink).
+class ViewerPreferencesLink {
+  public:
+    virtual ~ViewerPreferencesLink() = default;
+    // Fills what the document holds; what it lacks keeps its value.
+    virtual void Load(ViewerPreferenceValues& values) = 0;
+    // 0 on success, else a system error number.
+    virtual std::uint32_t Save(const ViewerPreferenceValues& values) = 0;
+};
+
+// No preferences document: nothing is read (the values stay initial) and
+// nothing is written.
+class NullViewerPreferencesLink final : public ViewerPreferencesLink {
+  public:
+    void Load(ViewerPreferenceValues&) override {}
+    std::uint32_t Save(const ViewerPreferenceValues&) override { return 0; }
+};
+
+// What the viewer asks of the window around the canvas: the popups, notices
+// and confirmations of the main page. The shell implements it; the default
+// does the least: nothing is shown, and a confirmation is never given.
+class ViewerShellLink {
+  public:
+    virtual ~ViewerShellLink() = default;
+    // Free bytes of the journals' volume; for a new journal (true) the largest
+    // page side it would have been offered, for a new page (false) 0.
+    virtual void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
+                                         std::uint32_t maximumSide) = 0;
+    virtual void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) = 0;
+    // The user's answer arrives through HandleDeleteJournal / HandleDeletePage
+    // with the id handed here.
+    virtual void ShowDeleteJournalDialog(const std::u16string& journalFolder) = 0;
+    virtual void ShowDeletePageDialog(std::uint32_t pageId) = 0;
+    virtual bool IsPageAddBlockingPopupOpen() const = 0;
+    // The main page's layers page is open (it holds back the periodic save).
+    virtual bool LayersPageOpen() const = 0;
+    virtual void FocusOnCanvas() = 0;
+    // The window's cursor.
+    virtual void SetSystemCursor(SystemCursor cursor) = 0;
+    // The user's hand preference: true when left-handed, empty when it cannot be read.
+    virtual std::optional<bool> LeftHandedPreference() const = 0;
+    // A popup of the main page is open over the canvas.
+    virtual bool PopupHostOpen() const = 0;
+    // The "Page Problems" and "Too many Layers Warning" dialogs of page editing.
+    virtual void ReportPageExceedsGPUResources() = 0;
+    virtual void ReportPageLoadingErrors() = 0;
+    virtual void ShowTooManyLayersWarning(std::int32_t excess) = 0;
+    // Layer images whose latest strokes lived only on a lost device and could
+    // not be read back: they show their last saved or captured state.
+    virtual void ReportPageImagesLost(std::size_t count) = 0;
+};
+
+// No main page around the canvas: nothing is shown, no popup is open, a
+// confirmation is never given and the hand preference is right-handed.
+class NullViewerShellLink : public ViewerShellLink {
+  public:
+    void ShowStorageWarningPopup(std::uint64_t, bool, std::uint32_t) override {}
+    void ShowAddJournalPopup(std::uint32_t, const std::u16string&) override {}
+    void ShowDeleteJournalDialog(const std::u16string&) override {}
+    void ShowDeletePageDialog(std::uint32_t) override {}
+    bool IsPageAddBlockingPopupOpen() const override { return false; }
+    bool LayersPageOpen() const override { return false; }
+    void FocusOnCanvas() override {}
+    void SetSystemCursor(SystemCursor) override {}
+    std::optional<bool> LeftHandedPreference() const override { return false; }
+    bool PopupHostOpen() const override { return false; }
+    void ReportPageExceedsGPUResources() override {}
+    void ReportPageLoadingErrors() override {}
+    void ShowTooManyLayersWarning(std::int32_t) override {}
+    void ReportPageImagesLost(std::size_t) override {}
+};
+
+// What the viewer is built over: the hub, the journal list of the local
+// folder, the tool state, and the links of the shell and the preferences.
+struct JournalViewerServices {
+    std::shared_ptr<GPUResources> hub;
+    // The program's list (JournalList::Global) or a test's own.
+    JournalList* journals = nullptr;
+    // The tool state owned by the program's start-up content (its preset
+    // installs write into it); empty: the viewer keeps one of its own.
+    std::shared_ptr<ToolStateBroker> tools;
+    // Empty: a NullViewerPreferencesLink, a NullViewerShellLink.
+    std::shared_ptr<ViewerPreferencesLink> preferences;
+    std::shared_ptr<ViewerShellLink> shell;
+    // The system's pointer devices (the window's); empty: none are surveyed, so
+    // no touch screen or pen digitizer is known.
+    std::shared_ptr<const platform::PlatformPointerDeviceSource> pointerDevices;
+};
+
+}  // namespace tamborelle
