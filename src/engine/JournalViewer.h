@@ -36,10 +36,10 @@
 #include "engine/RendererInputLink.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
+#include "paint/ToolType.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Dispatcher.h"
 #include "tools/PublishedPointer.h"
-#include "tools/ToolType.h"
 
 namespace tamborelle {
 

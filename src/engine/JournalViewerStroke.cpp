@@ -20,9 +20,9 @@
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "paint/BrushColorApplicator.h"
+#include "paint/JitterProvider.h"
 #include "tools/AreaEraser.h"
-#include "tools/BrushColorApplicator.h"
-#include "tools/JitterProvider.h"
 #include "view/CanvasView.h"
 #include "view/CursorState.h"
 

@@ -21,10 +21,10 @@
 #include "core/system/AppLaunchState.h"
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
+#include "paint/ToolType.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/storage/StorageFolders.h"
 #include "support/gl/HeadlessGL.h"
-#include "tools/ToolType.h"
 
 namespace tamborelle {
 namespace {

@@ -18,13 +18,13 @@
 #include "brushes/TextureRegistry.h"
 #include "core/image/HalfFloat.h"
 #include "gpu/TextureTestHub.h"
+#include "paint/BrushColorApplicator.h"
+#include "paint/JitterProvider.h"
+#include "paint/SmoothDabImage.h"
 #include "platform/imaging/ImageDecoder.h"
 #include "platform/imaging/ImageEncoder.h"
 #include "support/TestEnvironment.h"
-#include "tools/BrushColorApplicator.h"
 #include "tools/BuiltInBrushPresets.h"
-#include "tools/JitterProvider.h"
-#include "tools/SmoothDabImage.h"
 
 namespace tamborelle::test {
 namespace {
