@@ -48,15 +48,16 @@ class StrokePageLink : public GPUPaintPage {
     // The current layer's GPU texture opened for writing on the context; null
     // when there is no layer (no page, journal closing or not ready).
     virtual std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext& context) = 0;
-    // The page's selection, its mask made resident on the GPU; none by default.
-    virtual StrokeSelection SelectionForWriting(GPUContext&) { return {}; }
+    // The page's selection, its mask made resident on the GPU (inactive without one).
+    virtual StrokeSelection SelectionForWriting(GPUContext& context) = 0;
     // One undo step over the touched tiles, edit kind the tool.
     virtual void RecordStrokeUndo(const DirtyTileBitmap& touchedTiles, ToolType editKind) = 0;
     // The layer's GPU copy was written.
     virtual void MarkLayerWrittenOnGPU() = 0;
     virtual void MarkModified() = 0;
     // An eraser stroke will leave holes: the layer is no longer known to be
-    // opaque (what preserves transparency then keeps the holes).
+    // opaque (what preserves transparency then keeps the holes). A page that
+    // keeps no such flag may ignore the notice.
     virtual void ClearLayerOpaqueFlag() {}
 };
 

@@ -61,6 +61,7 @@ class StandInPage final : public StrokePageLink {
   public:
     explicit StandInPage(std::shared_ptr<GPUTexture2D> layer) : layer_(std::move(layer)) {}
     std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override { return layer_; }
+    StrokeSelection SelectionForWriting(GPUContext&) override { return {}; }
     void RecordStrokeUndo(const DirtyTileBitmap&, ToolType) override {}
     void MarkLayerWrittenOnGPU() override {}
     void MarkModified() override {}
