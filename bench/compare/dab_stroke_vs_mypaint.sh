@@ -2,7 +2,7 @@
 # Dab throughput of one scripted 1,000-sample stroke across a 2048 x 2048 canvas, ours against
 # libmypaint's round dab on a fixed tiled surface, side by side in one run. Round tips of 10, 50
 # and 200 px, hardness 0.5 and 1, spacing 0.05 of the diameter (both sides lay the same dabs at
-# the same places: the counts are printed). Ours is BM_DabStroke of bench/tools (the colour brush
+# the same places: the counts are printed). Ours is BM_DabStroke of bench/paint (the colour brush
 # applicator on the headless GL device, llvmpipe; shader compilation and the stroke's resources
 # made before timing, the stroke drawn and waited for); the peer is bench/compare/mypaint_dab_stroke.c
 # (one atomic operation per sample, its rendering included). Both run on the same cores (taskset):
@@ -22,9 +22,9 @@ first=${FIRST_CORE:-0}
 all=$(($(nproc) - first))
 cores=${CORES:-"1 all"}
 
-bench=${BENCH:-$build/bench/tools/tools_bench}
+bench=${BENCH:-$build/bench/paint/paint_bench}
 assets=${ASSETS:-$root/assets}
-[ -n "${BENCH:-}" ] || cmake --build "$build" --target tools_bench >/dev/null
+[ -n "${BENCH:-}" ] || cmake --build "$build" --target paint_bench >/dev/null
 peer=$build/compare/mypaint_dab_stroke
 mkdir -p "$build/compare"
 cc -O2 -std=c11 -o "$peer" "$root/bench/compare/mypaint_dab_stroke.c" \

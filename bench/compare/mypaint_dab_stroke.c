@@ -1,5 +1,5 @@
 /* The peer side of bench/compare/dab_stroke_vs_mypaint.sh: the scripted
- * 1,000-sample stroke of bench/tools/DabThroughputBench.cpp painted with
+ * 1,000-sample stroke of bench/paint/DabThroughputBench.cpp painted with
  * libmypaint's round dab (mypaint_surface_draw_dab) into a 2048 x 2048 fixed
  * tiled surface. The dabs lie along the polyline through the samples every
  * max(spacing x diameter, 0.25) pixels from the first sample on, as our

@@ -75,7 +75,7 @@ class PageLink final : public NullOneShotViewerLink {
     std::uint32_t pageId = 0;
 };
 
-class EditableViewer final : public ToolViewerLink {
+class EditableViewer final : public NullToolViewerLink {
   public:
     bool CanEditCurrentLayer() const override { return true; }
     std::optional<TRGBColor> PaletteColor() const override { return TRGBColor(1.0f, 0.0f, 0.0f); }

@@ -23,8 +23,8 @@ platform::AsyncAction LoadPresetsAsync(std::shared_ptr<BrushPresetStore> store, 
 StartupContent::StartupContent(std::filesystem::path packageFolder, std::filesystem::path localFolder,
                                ToolPresetInstaller::Poster post)
     : state_(std::make_shared<State>()) {
-    state_->tools.CreateDefaultTools(std::make_shared<ToolViewerLink>(),
-                                     std::make_shared<ToolGraphicsLink>());
+    state_->tools.CreateDefaultTools(std::make_shared<NullToolViewerLink>(),
+                                     std::make_shared<NullToolGraphicsLink>());
     // A posted install runs only while the tools still exist.
     ToolPresetInstaller::Poster guarded;
     if (post) {

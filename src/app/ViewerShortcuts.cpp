@@ -12,10 +12,10 @@
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
+#include "paint/ToolType.h"
 #include "platform/input/qt/QtKeyAdapter.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
-#include "tools/ToolType.h"
 #include "view/CanvasView.h"
 
 namespace tamborelle {

@@ -41,11 +41,11 @@
 #include "engine/ViewerImportQueue.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
+#include "paint/ToolType.h"
 #include "platform/diagnostics/FailureReport.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Dispatcher.h"
 #include "tools/PublishedPointer.h"
-#include "tools/ToolType.h"
 
 namespace tamborelle {
 

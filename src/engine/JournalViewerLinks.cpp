@@ -15,9 +15,9 @@
 #include "journal/TamborelleDocument.h"
 #include "layers/DirtyTileBitmap.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "paint/BrushColorApplicator.h"
+#include "paint/JitterProvider.h"
 #include "platform/threading/Dispatcher.h"
-#include "tools/BrushColorApplicator.h"
-#include "tools/JitterProvider.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 #include "view/JournalNavigatorView.h"
@@ -165,6 +165,11 @@ void JournalViewerForwarder::CurrentToolDidChange() {
 void JournalViewerForwarder::RefreshToolIcons() {
     WITH_VIEWER();
     viewer->RefreshToolIcons();
+}
+
+bool JournalViewerForwarder::IsSelectionControlsPopupOpen() const {
+    WITH_VIEWER(false);
+    return viewer->IsSelectionControlsPopupOpen();
 }
 
 bool JournalViewerForwarder::IsSpaceKeyDown() const {

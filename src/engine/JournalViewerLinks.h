@@ -88,6 +88,15 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     void SetArrowCursor() override;
     void UpdateBrushCursor(const BrushCursorRecord& record, const PointerSample& sample) override;
     void ShowBrushSizePreview(const BrushCursorRecord& record, bool integratedPen) override;
+    bool IsSelectionControlsPopupOpen() const override;
+    // No dial menu is made yet: no speed-dial item is flagged and none adjusts.
+    bool IsSpeedDialFlagSet(int) const override { return false; }
+    int LiveSpeedDialParameter() const override { return 12; }
+    // No stroke preview popup is built yet.
+    bool ShowStrokePreview(const std::shared_ptr<ImageTool>&, const DoublePoint&, const DoublePoint&,
+                           int) override {
+        return false;
+    }
 
     // The one-shot tools.
     std::shared_ptr<Journal> CurrentJournal() const override;
@@ -158,6 +167,9 @@ class ViewerGraphicsLink final : public ToolGraphicsLink {
     explicit ViewerGraphicsLink(std::weak_ptr<JournalViewer> viewer) : viewer_(std::move(viewer)) {}
     float RasterDpi() const override;
     void RequestRedraw() override;
+    // The applicator acquires a tip image's texture itself; no tip loader counts uses.
+    void AcquireTipTexture(const Uuid&) override {}
+    void ReleaseTipTexture(const Uuid&) override {}
 
   private:
     std::weak_ptr<JournalViewer> viewer_;

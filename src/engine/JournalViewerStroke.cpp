@@ -20,10 +20,10 @@
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "paint/BrushColorApplicator.h"
+#include "paint/JitterProvider.h"
 #include "platform/threading/InterfaceThread.h"
 #include "tools/AreaEraser.h"
-#include "tools/BrushColorApplicator.h"
-#include "tools/JitterProvider.h"
 #include "view/CanvasView.h"
 #include "view/CursorState.h"
 

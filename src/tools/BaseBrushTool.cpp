@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/JitterProvider.h"
+#include "paint/JitterProvider.h"
 
 namespace tamborelle {
 

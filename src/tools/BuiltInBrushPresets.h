@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "brushes/PaintSpecPresets.h"
-#include "tools/ToolType.h"
+#include "paint/ToolType.h"
 
 namespace tamborelle {
 

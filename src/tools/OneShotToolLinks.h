@@ -12,7 +12,7 @@
 #include "core/geometry/DoublePoint.h"
 #include "input/BrushStrokeLinks.h"
 #include "input/PointerSample.h"
-#include "tools/ToolType.h"
+#include "paint/ToolType.h"
 
 namespace tamborelle {
 

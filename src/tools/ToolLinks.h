@@ -1,6 +1,6 @@
 // What the tools need of the viewer, the GPU hub, the paint applicator and the
 // brush consumers. The viewer, the GPU code and the applicator implement these;
-// until they exist the defaults do the least that keeps the tools usable.
+// NullToolViewerLink and NullToolGraphicsLink stand in where there is none.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +12,14 @@
 #include "core/system/Uuid.h"
 #include "input/BrushStrokeLinks.h"
 #include "input/PointerEventFilterProcessor.h"
-#include "tools/ToolType.h"
+#include "input/snapping/PointerEventSnapper.h"
+#include "paint/ToolType.h"
 
 namespace tamborelle {
 
 class CanvasView;
 class ImageTool;
 class JitterProvider;
-
-// The snapper of the active stencil; the stencils implement it.
-class StencilSnapperLink {
-  public:
-    virtual ~StencilSnapperLink() = default;
-};
 
 // The brush cursor drawn while the pen hovers over the page.
 struct BrushCursorRecord {
@@ -39,54 +34,73 @@ class ToolViewerLink {
   public:
     virtual ~ToolViewerLink() = default;
     // A tool is at work (a pending transform, a running fill).
-    virtual bool IsToolBusy() const { return false; }
+    virtual bool IsToolBusy() const = 0;
     // The current page is editable, a journal and a page are current and the
     // current layer may be painted.
-    virtual bool CanEditCurrentLayer() const { return false; }
+    virtual bool CanEditCurrentLayer() const = 0;
     // The colour palette's current colour; empty without a palette.
-    virtual std::optional<TRGBColor> PaletteColor() const { return std::nullopt; }
-    virtual bool IsSpeedDialFlagSet(int kind) const {
-        (void)kind;
-        return false;
-    }
+    virtual std::optional<TRGBColor> PaletteColor() const = 0;
+    virtual bool IsSpeedDialFlagSet(int kind) const = 0;
     // The speed-dial adjustment the dial is making, 0 to 11; 12 for none.
-    virtual int LiveSpeedDialParameter() const { return 12; }
-    virtual bool IsSelectionControlsPopupOpen() const { return false; }
-    virtual void HideAreaEraserOutline() {}
-    virtual void SetArrowCursor() {}
-    virtual void UpdateBrushCursor(const BrushCursorRecord& record, const PointerSample& sample) {
-        (void)record;
-        (void)sample;
-    }
-    virtual void ShowBrushSizePreview(const BrushCursorRecord& record, bool integratedPen) {
-        (void)record;
-        (void)integratedPen;
-    }
+    virtual int LiveSpeedDialParameter() const = 0;
+    virtual bool IsSelectionControlsPopupOpen() const = 0;
+    virtual void HideAreaEraserOutline() = 0;
+    virtual void SetArrowCursor() = 0;
+    virtual void UpdateBrushCursor(const BrushCursorRecord& record, const PointerSample& sample) = 0;
+    virtual void ShowBrushSizePreview(const BrushCursorRecord& record, bool integratedPen) = 0;
     // Shows the stroke preview popup for the tool; false when nothing was shown.
     virtual bool ShowStrokePreview(const std::shared_ptr<ImageTool>& tool, const DoublePoint& anchor,
-                                   const DoublePoint& point, int mode) {
-        (void)tool;
-        (void)anchor;
-        (void)point;
-        (void)mode;
+                                   const DoublePoint& point, int mode) = 0;
+    virtual void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) = 0;
+    virtual void CurrentToolDidChange() = 0;
+    virtual void RefreshToolIcons() = 0;
+    // The Space key is held on the interface thread's window.
+    virtual bool IsSpaceKeyDown() const = 0;
+};
+
+// The viewer of tools that have none (the tool state the start-up content
+// fills before a viewer exists, the package writers): no page may be painted,
+// no flag is set, no dial adjustment runs, and every notice is dropped.
+class NullToolViewerLink : public ToolViewerLink {
+  public:
+    bool IsToolBusy() const override { return false; }
+    bool CanEditCurrentLayer() const override { return false; }
+    std::optional<TRGBColor> PaletteColor() const override { return std::nullopt; }
+    bool IsSpeedDialFlagSet(int) const override { return false; }
+    int LiveSpeedDialParameter() const override { return 12; }
+    bool IsSelectionControlsPopupOpen() const override { return false; }
+    void HideAreaEraserOutline() override {}
+    void SetArrowCursor() override {}
+    void UpdateBrushCursor(const BrushCursorRecord&, const PointerSample&) override {}
+    void ShowBrushSizePreview(const BrushCursorRecord&, bool) override {}
+    bool ShowStrokePreview(const std::shared_ptr<ImageTool>&, const DoublePoint&, const DoublePoint&,
+                           int) override {
         return false;
     }
-    virtual void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) { (void)paper; }
-    virtual void CurrentToolDidChange() {}
-    virtual void RefreshToolIcons() {}
-    // The Space key is held on the interface thread's window.
-    virtual bool IsSpaceKeyDown() const { return false; }
+    void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>&) override {}
+    void CurrentToolDidChange() override {}
+    void RefreshToolIcons() override {}
+    bool IsSpaceKeyDown() const override { return false; }
 };
 
 // What the tools use of the GPU hub.
 class ToolGraphicsLink {
   public:
     virtual ~ToolGraphicsLink() = default;
-    virtual float RasterDpi() const { return 96.0f; }
-    virtual void RequestRedraw() {}
+    virtual float RasterDpi() const = 0;
+    virtual void RequestRedraw() = 0;
     // GPU use of a tip image; the tip loader counts them.
-    virtual void AcquireTipTexture(const Uuid& tipId) { (void)tipId; }
-    virtual void ReleaseTipTexture(const Uuid& tipId) { (void)tipId; }
+    virtual void AcquireTipTexture(const Uuid& tipId) = 0;
+    virtual void ReleaseTipTexture(const Uuid& tipId) = 0;
+};
+
+// The hub of tools that have none: 96 dpi, nothing to redraw, no tip loader.
+class NullToolGraphicsLink : public ToolGraphicsLink {
+  public:
+    float RasterDpi() const override { return 96.0f; }
+    void RequestRedraw() override {}
+    void AcquireTipTexture(const Uuid&) override {}
+    void ReleaseTipTexture(const Uuid&) override {}
 };
 
 // Everything a contact brings to the tool that is to take it.
@@ -94,7 +108,7 @@ struct ToolContact {
     std::shared_ptr<StrokeCanvasViewLink> view;
     PointerSample sample;
     std::shared_ptr<PointerEventFilterProcessor> stabilizer;  // may be empty
-    std::shared_ptr<StencilSnapperLink> snapper;              // may be empty
+    PointerEventSnapperRef snapper;                           // the active stencil's; may be empty
     std::shared_ptr<PaintSpec> paint;                         // overrides the tool's own; may be empty
     std::shared_ptr<CanvasView> canvas;                       // the view pressed on (navigation tools)
 };

@@ -22,11 +22,11 @@
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
+#include "paint/ToolType.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/storage/StorageFolders.h"
 #include "support/RecordingToasts.h"
 #include "support/gl/HeadlessGL.h"
-#include "tools/ToolType.h"
 
 namespace tamborelle {
 namespace {

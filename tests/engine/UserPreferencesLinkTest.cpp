@@ -77,8 +77,8 @@ TEST_F(PreferencesLink, KeysTheFileLacksKeepTheDocumentsDefaults) {
 TEST_F(PreferencesLink, TheToolStateComesBackIntoTheNextStartsTools) {
     const auto makeTools = [] {
         auto tools = std::make_shared<ToolStateBroker>();
-        EXPECT_TRUE(tools->CreateDefaultTools(std::make_shared<ToolViewerLink>(),
-                                              std::make_shared<ToolGraphicsLink>()));
+        EXPECT_TRUE(tools->CreateDefaultTools(std::make_shared<NullToolViewerLink>(),
+                                              std::make_shared<NullToolGraphicsLink>()));
         return tools;
     };
     const auto before = makeTools();

@@ -8,6 +8,7 @@
 #include "brushes/TextureFiles.h"
 #include "brushes/TextureRegistry.h"
 #include "input/PointerEventCurveFitter.h"
+#include "input/snapping/LineSnappers.h"
 #include "tools/BaseBrushTool.h"
 #include "tools/BuiltInBrushPresets.h"
 #include "tools/StandInTool.h"
@@ -149,7 +150,7 @@ TEST_F(BrushToolTest, ConsumerKindByDeviceStabilizerSnapperAndPopup) {
             contact.stabilizer = std::make_shared<PointerEventCurveFitter>();
         }
         if (c.snapper) {
-            contact.snapper = std::make_shared<StencilSnapperLink>();
+            contact.snapper = LineSnapper::Create({{0.0, 0.0}, {10.0, 0.0}}, nullptr);
         }
         PointerEventConsumerRef out;
         ASSERT_TRUE(tool->CreatePointerEventConsumer(contact, out));

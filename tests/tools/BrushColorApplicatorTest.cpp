@@ -27,11 +27,11 @@
 #include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/TextureTestHub.h"
-#include "tools/BrushColorApplicator.h"
+#include "paint/BrushColorApplicator.h"
+#include "paint/DabArithmetic.h"
+#include "paint/JitterProvider.h"
+#include "paint/SmoothDabImage.h"
 #include "tools/BuiltInBrushPresets.h"
-#include "tools/DabArithmetic.h"
-#include "tools/JitterProvider.h"
-#include "tools/SmoothDabImage.h"
 
 namespace tamborelle::test {
 namespace {

@@ -18,13 +18,13 @@
 #include "brushes/TextureRegistry.h"
 #include "core/image/HalfFloat.h"
 #include "gpu/TextureTestHub.h"
+#include "paint/BrushColorApplicator.h"
+#include "paint/JitterProvider.h"
+#include "paint/SmoothDabImage.h"
 #include "platform/imaging/ImageDecoder.h"
 #include "platform/imaging/ImageEncoder.h"
 #include "support/TestEnvironment.h"
-#include "tools/BrushColorApplicator.h"
 #include "tools/BuiltInBrushPresets.h"
-#include "tools/JitterProvider.h"
-#include "tools/SmoothDabImage.h"
 
 namespace tamborelle::test {
 namespace {
@@ -61,6 +61,7 @@ class StandInPage final : public StrokePageLink {
   public:
     explicit StandInPage(std::shared_ptr<GPUTexture2D> layer) : layer_(std::move(layer)) {}
     std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override { return layer_; }
+    StrokeSelection SelectionForWriting(GPUContext&) override { return {}; }
     void RecordStrokeUndo(const DirtyTileBitmap&, ToolType) override {}
     void MarkLayerWrittenOnGPU() override {}
     void MarkLayerWrittenAfterCommit() override {}

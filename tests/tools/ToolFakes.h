@@ -15,8 +15,20 @@ class FakeViewer : public ToolViewerLink {
     bool CanEditCurrentLayer() const override { return editable; }
     std::optional<TRGBColor> PaletteColor() const override { return paletteColor; }
     bool IsSpeedDialFlagSet(int kind) const override { return speedDialFlags.contains(kind); }
+    int LiveSpeedDialParameter() const override { return liveParameter; }
     bool IsSelectionControlsPopupOpen() const override { return selectionPopupOpen; }
     void HideAreaEraserOutline() override { ++outlineHidden; }
+    void SetArrowCursor() override { ++arrowCursors; }
+    void UpdateBrushCursor(const BrushCursorRecord& record, const PointerSample&) override {
+        cursors.push_back(record);
+    }
+    void ShowBrushSizePreview(const BrushCursorRecord& record, bool) override {
+        sizePreviews.push_back(record);
+    }
+    bool ShowStrokePreview(const std::shared_ptr<ImageTool>&, const DoublePoint&, const DoublePoint&,
+                           int) override {
+        return false;
+    }
     void CurrentToolDidChange() override { ++toolChanges; }
     void RefreshToolIcons() override { ++iconRefreshes; }
     bool IsSpaceKeyDown() const override { return spaceDown; }
@@ -26,12 +38,16 @@ class FakeViewer : public ToolViewerLink {
     bool editable = true;
     std::optional<TRGBColor> paletteColor = TRGBColor(0.2f, 0.4f, 0.6f);
     std::map<int, bool> speedDialFlags;
+    int liveParameter = 12;
     bool selectionPopupOpen = false;
     bool spaceDown = false;
     int outlineHidden = 0;
     int toolChanges = 0;
     int iconRefreshes = 0;
     int papersApplied = 0;
+    int arrowCursors = 0;
+    std::vector<BrushCursorRecord> cursors;
+    std::vector<BrushCursorRecord> sizePreviews;
 };
 
 class FakeGraphics : public ToolGraphicsLink {

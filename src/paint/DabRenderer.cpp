@@ -1,0 +1,412 @@
+#include "paint/DabRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "brushes/BaseBrushShape.h"
+#include "brushes/PaintSpec.h"
+#include "brushes/PaperTexture.h"
+#include "core/image/LongPoint.h"
+#include "gpu/GPUCPUTexture2D.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/TextureDrawState.h"
+#include "paint/PaintRects.h"
+
+namespace tamborelle {
+
+namespace {
+
+// A batch joins a pass while the pass's rectangles, shaded for every dab in
+// it, cost at most this many more dab-pixels than its batches one pass each:
+// about what waiting for one more pass costs on the software device, so small
+// dabs share passes and large ones, whose shading outweighs the wait, do not.
+constexpr double kPassJoinSlack = 8192.0;
+
+double AreaOf(const LongRect& r) {
+    return r.IsEmpty() ? 0.0 : static_cast<double>(r.right - r.left) * static_cast<double>(r.bottom - r.top);
+}
+
+bool RectsMeet(const std::array<LongRect, DabBatch::kCopies>& a,
+               const std::array<LongRect, DabBatch::kCopies>& b) {
+    return std::any_of(a.begin(), a.end(), [&b](const LongRect& x) {
+        return std::any_of(b.begin(), b.end(), [&x](const LongRect& y) {
+            return !x.IsEmpty() && !y.IsEmpty() && x.left < y.right && y.left < x.right && x.top < y.bottom &&
+                   y.top < x.bottom;
+        });
+    });
+}
+
+}  // namespace
+
+DabRenderer::~DabRenderer() {
+    ReleaseTipImage();
+}
+
+void DabRenderer::BindTipImage(const PaintSpec& spec) {
+    ReleaseTipImage();
+    const std::shared_ptr<GPUCPUTexture2D> tip = spec.Shape()->GetTipTexture();
+    if (!tip || tip->Width() < 1 || tip->Height() < 1) {
+        return;
+    }
+    tip->AcquireGPUTexture(hub_);
+    tipImage_ = tip;
+    tipTexture_ = tip->GetGPUTexture();
+    if (!tipTexture_) {
+        ReleaseTipImage();
+        return;
+    }
+    tipMipLimit_ = static_cast<std::int32_t>(tip->LevelTable().size());
+    tipPixelSize_ = static_cast<float>(std::max(tip->Width(), tip->Height()));
+}
+
+void DabRenderer::ReleaseTipImage() {
+    if (tipImage_) {
+        tipImage_->ReleaseGPUTextureUse();
+    }
+    tipImage_.reset();
+    tipTexture_.reset();
+    tipMipLimit_ = 0;
+    tipPixelSize_ = 0.0f;
+}
+
+void DabRenderer::BindPaper(const PaintSpecParameters& params, std::shared_ptr<PaperTexture>& source) {
+    paperTexture_.reset();
+    paper_ = {};
+    if (!params.ApplyPaperTexture) {
+        return;
+    }
+    if (!source) {
+        source = PaperTexture::Create();
+    }
+    const std::shared_ptr<GPUCPUTexture2D> image = source->GetImage();
+    if (!image) {
+        return;  // the paper's image is not loaded: the dabs ignore the grain
+    }
+    image->CreateGPUTexture(hub_);
+    paperTexture_ = image->GetGPUTexture();
+    if (!paperTexture_) {
+        return;
+    }
+    PaperShaderConstants constants{};
+    std::array<double, 6> rotation{};
+    source->GetShaderParams(constants, rotation, 1.0f, 0.0f, params.PaperShaderMode, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < 4; ++i) {
+        paper_.matrix[i] = static_cast<float>(rotation[i]);
+    }
+    paper_.scale = constants[9] > 0.0f ? constants[9] : 1.0f;
+    // The offsets are fractions of the paper's tile; the shader reads pixels.
+    paper_.offsetX = constants[2] * constants[0] * paper_.scale;
+    paper_.offsetY = constants[3] * constants[1] * paper_.scale;
+}
+
+void DabRenderer::SetTipBlock(const PaintSpec& spec) {
+    BaseBrushShape& brushShape = *spec.Shape();
+    const std::array<double, 2> aspect = brushShape.GetTipAspect();
+    const BrushShapeParameters& shape = brushShape.Params();
+    Vec4 tip{shape.Diameter * shape.Roundness, shape.Diameter, 1.0f, 1.0f};
+    if (tipImage_) {
+        const float w = static_cast<float>(tipImage_->Width());
+        const float h = static_cast<float>(tipImage_->Height());
+        // A tip whose content lies inside a larger image is scaled up to it.
+        const LongRect content = tipImage_->GetImageBounds();
+        const auto cw = static_cast<float>(content.right - content.left);
+        const auto ch = static_cast<float>(content.bottom - content.top);
+        tip = {w, h, cw > 0.0f ? w / cw : 1.0f, ch > 0.0f ? h / ch : 1.0f};
+    }
+    batch_.SetTip(tip, static_cast<float>(aspect[0]), static_cast<float>(aspect[1]));
+}
+
+std::shared_ptr<GPUTexture2D> DabRenderer::MakeTexture(std::uint32_t width, std::uint32_t height,
+                                                       GPUPixelFormat format) const {
+    return GPUTexture2D::MakeRenderable(width, height, format, 1, setup_.colorSpace, hub_);
+}
+
+void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GPUContext& immediate) {
+    setup_ = setup;
+    GPUDeviceResources& objects = *hub_->Device().DeviceObjects();
+    targetConstants_ = {};
+    targetConstants_.width = static_cast<float>(setup.width);
+    targetConstants_.height = static_cast<float>(setup.height);
+    targetConstants_.maxChannelValue = setup.maxChannelValue;
+    targetConstants_.storeSteps = setup.storeKnown ? setup.storeSteps : 0;
+    using enum DabShaderFamily;
+    const DabShaderFamily family = setup.family;
+    joinBatches_ = !setup.wet && setup.storeKnown &&
+                   (family == MaskAccumulate || family == Normal || family == SolidColor || family == Darker);
+    if (setup.wet) {
+        targetConstants_.pickupWidth = targetConstants_.pickupHeight = static_cast<float>(setup.pickupSize);
+    }
+    targetBuffer_ = GPUShaderConstantBuffer::Create(sizeof(DabTargetConstants), hub_->Device());
+    targetBuffer_->WriteContents(&targetConstants_, sizeof targetConstants_, immediate);
+    for (auto& buffer : dabBuffers_) {
+        if (!buffer) {
+            buffer = GPUShaderConstantBuffer::Create(
+                static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), hub_->Device());
+        }
+    }
+    switch (setup.tipProfile) {
+        case 0:
+            tipProfile_ = objects.ProfileTextureA;
+            break;
+        case 1:
+            tipProfile_ = objects.ProfileTextureB;
+            break;
+        case 3:
+            tipProfile_ = objects.ProfileTextureC;
+            break;
+        case 4:
+            tipProfile_ = objects.ProfileTextureD;
+            break;
+        default:
+            tipProfile_ = objects.ProfileTextureE;
+            break;
+    }
+    if (setup.wet) {
+        // Each copy's pair is made (or kept when its size fits) at that copy's first dab.
+        pickupInitialised_.fill(false);
+        const auto side = static_cast<std::uint32_t>(setup.pickupSize);
+        if (!wetOutput_ || wetOutput_->Width() != side) {
+            wetOutput_ = MakeTexture(side, side, setup.intermediateFormat);
+        }
+        wetOutput_->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, immediate);
+    }
+    maxDabsPerBatch_ = setup.wet ? 1 : 4;
+    batch_.Reset(static_cast<std::int32_t>(setup.width), static_cast<std::int32_t>(setup.height),
+                 maxDabsPerBatch_);
+    SetTipBlock(spec);
+}
+
+void DabRenderer::RestartCounts() {
+    dabBounds_ = {};
+    strokeDabCount_ = 0;
+    strokePassCount_ = 0;
+    queued_.clear();
+}
+
+void DabRenderer::Release() {
+    targetBuffer_.reset();
+    paperTexture_.reset();
+    ReleaseTipImage();
+}
+
+bool DabRenderer::Add(int copyIndex, const DoublePoint& position, const DabRecord& dab,
+                      const DabFlipRecord& flip, const std::array<float, 4>& color,
+                      const DabTiltShadedParameters& tiltShaded, DirtyRegion& out, DirtyTileBitmap* touched) {
+    const LongRect rect = batch_.DabRect(position, dab);
+    if (!batch_.Add(copyIndex, position, dab, flip, color, paperTexture_ ? &paper_ : nullptr, tiltShaded, out,
+                    touched)) {
+        return false;
+    }
+    dabBounds_ = UnionOfRects(dabBounds_, rect);
+    return batch_.Count() >= maxDabsPerBatch_;
+}
+
+void DabRenderer::Queue(const DabPassTarget& pass) {
+    if (batch_.IsEmpty()) {
+        return;
+    }
+    strokeDabCount_ += batch_.Count();
+    if (setup_.wet) {
+        DrawWetDab(pass);
+        ++strokePassCount_;
+        nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;
+        return;
+    }
+    // A batch reads the target under its rectangles as it was before the
+    // batch. One that meets the last waiting pass is laid after that pass's
+    // batches in the same draw; one whose rectangles meet none of the waiting
+    // passes' reads the same from a copy taken before all of them are drawn.
+    const std::array<LongRect, DabBatch::kCopies>& rects = batch_.Rects();
+    double work = 0.0;
+    for (const LongRect& rect : rects) {
+        work += AreaOf(rect) * batch_.Count();
+    }
+    if (JoinLastPass(work)) {
+        batch_.Clear();
+        return;
+    }
+    if (queued_.size() >= static_cast<std::size_t>(kConstantBufferRing) ||
+        std::any_of(queued_.begin(), queued_.end(),
+                    [&rects](const QueuedBatch& waiting) { return RectsMeet(waiting.rects, rects); })) {
+        DrawQueued(pass);
+    }
+    QueuedBatch& waiting = queued_.emplace_back();
+    waiting.blocks[0] = batch_.Block();
+    waiting.count = 1;
+    waiting.rects = rects;
+    waiting.work = work;
+    waiting.dabs = batch_.Count();
+    waiting.buffer = nextDabBuffer_;
+    nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;
+    batch_.Clear();
+}
+
+bool DabRenderer::JoinLastPass(double work) {
+    if (!joinBatches_ || queued_.empty()) {
+        return false;
+    }
+    QueuedBatch& last = queued_.back();
+    const std::array<LongRect, DabBatch::kCopies>& rects = batch_.Rects();
+    if (last.count >= kDabBatchesPerPass || !RectsMeet(last.rects, rects)) {
+        return false;
+    }
+    std::array<LongRect, DabBatch::kCopies> joined{};
+    double area = 0.0;
+    for (std::size_t c = 0; c < joined.size(); ++c) {
+        joined[c] = UnionOfRects(last.rects[c], rects[c]);
+        area += AreaOf(joined[c]);
+    }
+    const int dabs = last.dabs + batch_.Count();
+    if (area * dabs > last.work + work + kPassJoinSlack ||
+        std::any_of(queued_.begin(), queued_.end() - 1,
+                    [&joined](const QueuedBatch& waiting) { return RectsMeet(waiting.rects, joined); })) {
+        return false;
+    }
+    last.blocks[static_cast<std::size_t>(last.count++)] = batch_.Block();
+    last.rects = joined;
+    last.work += work;
+    last.dabs = dabs;
+    return true;
+}
+
+void DabRenderer::BindDabPass(GPUContext& context, const GPUTexture2D& destination,
+                              const GPUTexture2D* pickup,
+                              std::span<const DabConstants, kDabBatchesPerPass> blocks, int buffer) {
+    GPUDeviceResources& objects = DrawObjects(hub_->Device());
+    BindVertexIdentity(hub_->Device(), context);
+    BindPixelTexture(context, 0, destination);
+    BindPixelTexture(context, 1, tipProfile_);
+    if (paperTexture_) {
+        BindPixelTexture(context, 2, *paperTexture_);
+    }
+    if (pickup != nullptr) {
+        BindPixelTexture(context, 3, *pickup);
+    }
+    if (tipTexture_) {
+        BindPixelTexture(context, 4, *tipTexture_);
+    }
+    BindSampler(context, 0, objects.PointClampSampler);
+    BindSampler(context, 1, objects.LinearClampSampler);
+    BindSampler(context, 2, objects.LinearWrapSampler);
+    BindSampler(context, 3, objects.PointClampSampler);
+    BindSampler(context, 4, objects.LinearBorderSampler);  // the tip image reads 0 outside
+    BindPixelShader(context, *dabShader_);
+    const std::shared_ptr<GPUShaderConstantBuffer>& constants = dabBuffers_[static_cast<std::size_t>(buffer)];
+    constants->WriteContents(blocks.data(), blocks.size_bytes(), context);
+    BindPixelConstants(context, 0, constants);
+    BindPixelConstants(context, 1, nullptr);
+    BindPixelConstants(context, 2, targetBuffer_);
+}
+
+void DabRenderer::DrawQueued(const DabPassTarget& pass) {
+    if (queued_.empty()) {
+        return;
+    }
+    const std::shared_ptr<GPUTexture2D>& target = pass.target;
+    if (!dabShader_ || !target || pass.destinationCopy == nullptr) {
+        queued_.clear();
+        return;
+    }
+    GPUContext& context = *pass.context;
+    GPUTexture2D& destinationCopy = *pass.destinationCopy;
+    for (const QueuedBatch& waiting : queued_) {
+        for (const LongRect& rect : waiting.rects) {
+            if (!rect.IsEmpty()) {
+                destinationCopy.CopyRegionFrom(target, LongPoint{rect.left, rect.top}, rect, context);
+            }
+        }
+    }
+    const std::array<double, 2> size{static_cast<double>(target->Width()),
+                                     static_cast<double>(target->Height())};
+    ResetBlending(context);
+    context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
+                            static_cast<int>(target->Height()));
+    for (const QueuedBatch& waiting : queued_) {
+        BindDabPass(context, destinationCopy, nullptr, waiting.blocks, waiting.buffer);
+        for (const LongRect& rect : waiting.rects) {
+            if (!rect.IsEmpty()) {
+                hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
+            }
+        }
+    }
+    UnbindPixelStage(context, 7, 3);
+    queued_.clear();
+    ++strokePassCount_;
+}
+
+void DabRenderer::DrawWetDab(const DabPassTarget& pass) {
+    const std::shared_ptr<GPUTexture2D>& target = pass.target;
+    const int copy = batch_.LastCopyIndex();
+    const auto at = static_cast<std::size_t>(copy);
+    if (!dabShader_ || !target || !wetOutput_ || copy < 0 || copy >= DabBatch::kCopies) {
+        batch_.Clear();
+        return;
+    }
+    LongRect rect = batch_.Rects()[at];
+    const DoubleRect& exact = batch_.DoubleRects().rects[at];
+    if (rect.IsEmpty()) {
+        batch_.Clear();
+        return;
+    }
+    GPUContext& context = *pass.context;
+    const std::int32_t pickupSide = setup_.pickupSize;
+    // The window is the dab's rectangle moved so that the dab's centre lies at
+    // the middle of the pickup: every dab of the stroke meets its load at the
+    // same place relative to itself.
+    const std::int32_t half = pickupSide / 2;
+    const auto shiftX = half - static_cast<std::int32_t>(std::floor((exact.left + exact.right) / 2.0));
+    const auto shiftY = half - static_cast<std::int32_t>(std::floor((exact.top + exact.bottom) / 2.0));
+    // The pickup holds the dab itself; the part of the rectangle's margin that
+    // lies past it (where the dab lays nothing) is left out.
+    const LongRect window =
+        ClipTo({rect.left + shiftX, rect.top + shiftY, rect.right + shiftX, rect.bottom + shiftY}, pickupSide,
+               pickupSide);
+    if (window.IsEmpty()) {
+        batch_.Clear();
+        return;
+    }
+    rect = {window.left - shiftX, window.top - shiftY, window.right - shiftX, window.bottom - shiftY};
+    if (!pickupInitialised_[at]) {
+        pickupInitialised_[at] = true;
+        const auto side = static_cast<std::uint32_t>(pickupSide);
+        for (auto* texture : {&pickup_[at], &previousPickup_[at]}) {
+            if (!*texture || (*texture)->Width() != side) {
+                *texture = MakeTexture(side, side, setup_.intermediateFormat);
+            }
+        }
+        if (setup_.tool == ToolType::Blender) {
+            // The blender starts with the canvas under its first dab.
+            pickup_[at]->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, context);
+            pickup_[at]->CopyRegionFrom(target, LongPoint{window.left, window.top}, rect, context);
+            previousPickup_[at]->CopyRegionFrom(pickup_[at], LongPoint{0, 0},
+                                                LongRect{0, 0, pickupSide, pickupSide}, context);
+        } else {
+            // A wet brush starts loaded with its own colour.
+            const TRGBColor own(pass.strokeColor[0], pass.strokeColor[1], pass.strokeColor[2]);
+            pickup_[at]->Clear(own, 1.0f, context);
+            previousPickup_[at]->Clear(own, 1.0f, context);
+        }
+    }
+    const std::array<double, 2> targetSize{static_cast<double>(target->Width()),
+                                           static_cast<double>(target->Height())};
+    const std::array<double, 2> pickupSize{static_cast<double>(pickupSide), static_cast<double>(pickupSide)};
+    ResetBlending(context);
+    context.SetTwoRenderTargets(wetOutput_->GetTexture(), previousPickup_[at]->GetTexture());
+    wetBlocks_[0] = batch_.Block();
+    BindDabPass(context, *target, pickup_[at].get(), wetBlocks_, nextDabBuffer_);
+    hub_->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
+    UnbindPixelStage(context, 6, 3);
+    context.UnbindRenderTargets();
+    target->CopyRegionFrom(wetOutput_, LongPoint{rect.left, rect.top}, window, context);
+    std::swap(pickup_[at], previousPickup_[at]);
+    context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
+                            static_cast<int>(target->Height()));
+    batch_.Clear();
+}
+
+}  // namespace tamborelle

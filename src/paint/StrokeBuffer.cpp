@@ -1,0 +1,185 @@
+#include "paint/StrokeBuffer.h"
+
+#include "core/image/LongPoint.h"
+#include "gpu/GPUContext.h"
+#include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUPixelShader.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/TextureDrawState.h"
+#include "paint/BasePaintApplicator.h"
+#include "paint/PaintRects.h"
+
+namespace tamborelle {
+
+GPUPixelFormat StrokeBufferFormat(GPUPixelFormat layer) {
+    using enum GPUPixelFormat;
+    if (layer == RGBAHalf || layer == RHalf || layer == RGHalf) {
+        return RGBAHalf;
+    }
+    return RGBA16;
+}
+
+std::shared_ptr<GPUTexture2D> StrokeBuffer::MakeTexture(const GPUTexture2D& layer,
+                                                        GPUPixelFormat format) const {
+    return GPUTexture2D::MakeRenderable(layer.Width(), layer.Height(), format, 1, layer.ColorSpace(), hub_);
+}
+
+void StrokeBuffer::Create(const GPUTexture2D& layer, bool direct, bool perStroke,
+                          const StrokeCompositeSetup& composite, GPUContext& immediate) {
+    direct_ = direct;
+    perStroke_ = perStroke;
+    compositeShader_ = composite.shader;
+    compositePaper_ = composite.paper;
+    const std::uint32_t width = layer.Width();
+    const std::uint32_t height = layer.Height();
+    const GPUPixelFormat format = layer.Format();
+    intermediateFormat_ = StrokeBufferFormat(format);
+
+    const std::array<std::uint8_t, 128> inactiveShape{};
+    shapeBuffer_ = GPUShaderConstantBuffer::CreateImmutable(128, inactiveShape.data(), hub_->Device());
+    strokeConstants_ = {};
+    strokeConstants_.width = static_cast<float>(width);
+    strokeConstants_.height = static_cast<float>(height);
+    strokeConstants_.r = composite.strokeColor[0];
+    strokeConstants_.g = composite.strokeColor[1];
+    strokeConstants_.b = composite.strokeColor[2];
+    strokeConstants_.strokeOpacity = composite.strokeOpacity;
+    strokeConstants_.paper.fill(1.0f);
+    if (compositePaper_) {
+        const DabPaper& paper = composite.paperBlock;
+        for (std::size_t i = 0; i < 4; ++i) {
+            strokeConstants_.paper[i] = paper.matrix[i];
+        }
+        strokeConstants_.paper[4] = paper.offsetX;
+        strokeConstants_.paper[5] = paper.offsetY;
+        strokeConstants_.paper[6] = paper.scale;
+        strokeConstants_.paper[7] = paper.scale != 1.0f ? std::log2(1.0f / paper.scale) : 0.0f;
+        strokeConstants_.penetration = composite.penetration;
+        strokeConstants_.paperOn = 1;
+    }
+    strokeConstants_.one = 1.0f;
+    strokeConstants_.strokeRandom = composite.strokeRandom;
+    strokeConstants_.maxChannelValue = composite.maxChannelValue;
+    strokeConstants_.blendCode = composite.blendCode;
+    strokeBuffer_ = GPUShaderConstantBuffer::Create(sizeof(StrokeConstants), hub_->Device());
+    strokeBuffer_->WriteContents(&strokeConstants_, sizeof strokeConstants_, immediate);
+
+    snapshot_ = MakeTexture(layer, format);
+    if (direct_) {
+        layerCopy_ = MakeTexture(layer, format);
+        destinationCopy_ = layerCopy_;
+    } else {
+        if (!strokeTexture_ || strokeTexture_->Width() != width || strokeTexture_->Height() != height) {
+            strokeTexture_ = MakeTexture(layer, intermediateFormat_);
+            scratch_ = MakeTexture(layer, intermediateFormat_);
+        }
+        destinationCopy_ = scratch_;
+    }
+}
+
+void StrokeBuffer::BeginTracking(const GPUTexture2D& layer, const std::array<float, 4>& strokeColor,
+                                 GPUContext& immediate) {
+    const auto width = static_cast<std::int32_t>(layer.Width());
+    const auto height = static_cast<std::int32_t>(layer.Height());
+    layerTracker_.Start(width, height, kTileSize, kTileSize);
+    savedTiles_ = {};
+    if (direct_ || !strokeTexture_) {
+        return;
+    }
+    if (perStroke_) {
+        // The mask grows in alpha; the colour channels hold the stroke's colour.
+        strokeTexture_->Clear(TRGBColor(strokeColor[0], strokeColor[1], strokeColor[2]), 0.0f, immediate);
+    } else {
+        strokeTracker_.Start(width, height, kTileSize, kTileSize);
+    }
+}
+
+void StrokeBuffer::Release() {
+    layerTracker_.Release();
+    strokeTracker_.Release();
+    layerCopyTracker_.Release();
+    destinationCopy_.reset();
+    layerCopy_.reset();
+    compositePaper_.reset();
+}
+
+void StrokeBuffer::BackUpTiles(const LongRect& rect, const std::shared_ptr<GPUTexture2D>& layer,
+                               GPUContext& context) {
+    layerTracker_.BackUpRect(rect, savedTiles_, [&](const LongRect& tile) {
+        snapshot_->CopyRegionFrom(layer, LongPoint{tile.left, tile.top}, tile, context);
+    });
+    if (!direct_ && !perStroke_) {
+        LongRect touched;
+        strokeTracker_.BackUpRect(rect, touched, [&](const LongRect& tile) {
+            strokeTexture_->CopyRegionFrom(layer, LongPoint{tile.left, tile.top}, tile, context);
+        });
+    }
+}
+
+void StrokeBuffer::Composite(const DirtyRegion& region, const std::shared_ptr<GPUTexture2D>& layer,
+                             const StrokeSelection& selection, GPUContext& context) {
+    if (direct_ || !compositeShader_ || !strokeTexture_) {
+        return;
+    }
+    GPUDeviceResources& objects = DrawObjects(hub_->Device());
+    for (const DoubleRect& r : region.rects) {
+        if (!r.IsEmpty()) {
+            BackUpTiles(ToLong(r), layer, context);
+        }
+    }
+    const std::array<double, 2> size{static_cast<double>(layer->Width()),
+                                     static_cast<double>(layer->Height())};
+    ResetBlending(context);
+    context.SetRenderTarget(layer->GetTexture(), static_cast<int>(layer->Width()),
+                            static_cast<int>(layer->Height()));
+    BindVertexIdentity(hub_->Device(), context);
+    BindPixelTexture(context, 0, *snapshot_);
+    BindPixelTexture(context, 1, *strokeTexture_);
+    for (std::uint32_t slot = 0; slot < 5; ++slot) {
+        BindSampler(context, slot, objects.PointClampSampler);
+    }
+    if (compositePaper_) {
+        BindPixelTexture(context, 2, *compositePaper_);
+        BindSampler(context, 2, objects.LinearWrapSampler);
+    }
+    BindPixelShader(context, *compositeShader_);
+    BindPixelConstants(context, 0, strokeBuffer_);
+    BindPixelConstants(context, 2, shapeBuffer_);
+    // Block 4 is {a selection is bound, it is inverted}; the mask is read at unit 4.
+    if (selection.active) {
+        BindPixelTexture(context, 4, *selection.mask);
+        BindPixelConstants(context, 4,
+                           selection.inverted ? objects.PairConstants11 : objects.PairConstants10);
+    } else {
+        BindPixelConstants(context, 4, objects.PairConstants00);
+    }
+    for (const DoubleRect& r : region.rects) {
+        if (!r.IsEmpty()) {
+            const LongRect clipped =
+                ClipTo(ToLong(r), static_cast<std::int32_t>(size[0]), static_cast<std::int32_t>(size[1]));
+            if (!clipped.IsEmpty()) {
+                hub_->DrawQuad(ToDouble(clipped), ToDouble(clipped), size, size, context);
+            }
+        }
+    }
+    UnbindPixelStage(context, 7, 5);
+}
+
+DoubleRect StrokeBuffer::Restore(const std::shared_ptr<GPUTexture2D>& layer, GPUContext& context) {
+    if (!snapshot_ || !layer || savedTiles_.IsEmpty()) {
+        return {};
+    }
+    for (std::int32_t row = 0; row < layerTracker_.TilesDown(); ++row) {
+        for (std::int32_t column = 0; column < layerTracker_.TilesAcross(); ++column) {
+            if (layerTracker_.IsSaved(column, row)) {
+                const LongRect tile = layerTracker_.TileRect(column, row);
+                layer->CopyRegionFrom(snapshot_, LongPoint{tile.left, tile.top}, tile, context);
+            }
+        }
+    }
+    return ToDouble(savedTiles_);
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,109 @@
+// StrokeBuffer: where a colour brush stroke's dabs land and how they reach the
+// layer. It keeps the snapshot of the layer's tiles taken before the stroke
+// first touched them (a TileTracker says which are saved), the stroke buffer
+// and the scratch copy the dab shader reads under a pass (or, for a stroke
+// painted straight into the layer, a copy of the layer), composites the stroke
+// buffer over the snapshot into the layer (with the stroke's opacity, blend,
+// paper and the page's selection), and puts the snapshot back on cancel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/geometry/DoubleRect.h"
+#include "core/geometry/LongRect.h"
+#include "core/image/GPUPixelFormat.h"
+#include "paint/DabBatch.h"
+#include "paint/DabBatchBlocks.h"
+#include "paint/DirtyRegion.h"
+#include "paint/TileTracker.h"
+
+namespace tamborelle {
+
+class GPUContext;
+class GPUPixelShader;
+class GPUResources;
+class GPUShaderConstantBuffer;
+class GPUTexture2D;
+struct StrokeSelection;
+
+// The stroke buffer's format: the layer's float or 16-bit depth, or 16 bits.
+GPUPixelFormat StrokeBufferFormat(GPUPixelFormat layer);
+
+// What the composite of a stroke is made with.
+struct StrokeCompositeSetup {
+    std::array<float, 4> strokeColor{};
+    float strokeOpacity = 1.0f;
+    std::int32_t blendCode = 0;
+    float maxChannelValue = 1.0f;
+    float strokeRandom = 0.0f;
+    // The paper applied to the whole stroke, with its block and penetration (or null).
+    std::shared_ptr<GPUTexture2D> paper;
+    DabPaper paperBlock;
+    float penetration = 1.0f;
+    std::shared_ptr<GPUPixelShader> shader;
+};
+
+class StrokeBuffer {
+  public:
+    static constexpr std::int32_t kTileSize = 256;
+
+    void SetHub(std::shared_ptr<GPUResources> hub) { hub_ = std::move(hub); }
+
+    // The stroke's textures over a layer: straight into the layer (direct)
+    // or through a buffer whose mask grows in alpha (perStroke) or that holds
+    // the painted colour.
+    void Create(const GPUTexture2D& layer, bool direct, bool perStroke, const StrokeCompositeSetup& composite,
+                GPUContext& immediate);
+    // Tracking starts over: no tile is saved, and the buffer is cleared to the
+    // stroke's colour (a mask) or filled from the layer tile by tile as dabs
+    // reach it.
+    void BeginTracking(const GPUTexture2D& layer, const std::array<float, 4>& strokeColor,
+                       GPUContext& immediate);
+    bool HasSnapshot() const { return snapshot_ != nullptr; }
+    void Release();
+
+    // The texture the dabs are drawn into, and the copy of it a pass reads.
+    std::shared_ptr<GPUTexture2D> Target(const std::shared_ptr<GPUTexture2D>& layer) const {
+        return direct_ ? layer : strokeTexture_;
+    }
+    GPUTexture2D* DestinationCopy() const { return destinationCopy_.get(); }
+
+    // Saves the layer's tiles under rect in the snapshot before paint first
+    // reaches them (and, for a buffer of painted colour, fills its tiles).
+    void BackUpTiles(const LongRect& rect, const std::shared_ptr<GPUTexture2D>& layer, GPUContext& context);
+    // The buffer over the snapshot into the layer, inside the rectangles.
+    void Composite(const DirtyRegion& region, const std::shared_ptr<GPUTexture2D>& layer,
+                   const StrokeSelection& selection, GPUContext& context);
+    // The saved tiles back into the layer; the rectangle they cover.
+    DoubleRect Restore(const std::shared_ptr<GPUTexture2D>& layer, GPUContext& context);
+
+    const TileTracker& LayerTracker() const { return layerTracker_; }
+    bool PaperAtComposite() const { return compositePaper_ != nullptr; }
+
+  private:
+    std::shared_ptr<GPUTexture2D> MakeTexture(const GPUTexture2D& layer, GPUPixelFormat format) const;
+
+    std::shared_ptr<GPUResources> hub_;
+    bool direct_ = false;
+    bool perStroke_ = true;
+    GPUPixelFormat intermediateFormat_ = GPUPixelFormat::RGBA16;
+    std::shared_ptr<GPUPixelShader> compositeShader_;
+    std::shared_ptr<GPUTexture2D> compositePaper_;  // the paper the composite applies, or null
+    std::shared_ptr<GPUShaderConstantBuffer> strokeBuffer_;
+    std::shared_ptr<GPUShaderConstantBuffer> shapeBuffer_;  // an inactive mask shape
+    StrokeConstants strokeConstants_{};
+
+    std::shared_ptr<GPUTexture2D> snapshot_;         // the layer's tiles before the stroke
+    std::shared_ptr<GPUTexture2D> strokeTexture_;    // the stroke buffer
+    std::shared_ptr<GPUTexture2D> scratch_;          // under a batch, on the stroke buffer path
+    std::shared_ptr<GPUTexture2D> layerCopy_;        // under a batch, on the direct path
+    std::shared_ptr<GPUTexture2D> destinationCopy_;  // scratch or layer copy
+    TileTracker layerTracker_;
+    TileTracker strokeTracker_;
+    TileTracker layerCopyTracker_;
+    LongRect savedTiles_;  // the union of the tiles the layer's tracker saved
+};
+
+}  // namespace tamborelle
