@@ -30,6 +30,7 @@
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/LongRect.h"
+#include "core/system/PublishedPointer.h"
 #include "engine/CanvasFocusCommands.h"
 #include "engine/FrameComposer.h"
 #include "engine/PageExportRequest.h"
@@ -38,7 +39,7 @@
 #include "input/SmoothingSettings.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Dispatcher.h"
-#include "tools/PublishedPointer.h"
+#include "platform/threading/LeveledMutex.h"
 #include "tools/ToolType.h"
 
 namespace tamborelle {
@@ -578,7 +579,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool HasImportableDeferredArchive() const;
     // The pages view's move to the last page after pictures became pages.
     void JumpToLastPageIfAsked();
-    mutable std::recursive_mutex deferredImagesMutex_;
+    mutable platform::LeafRecursiveMutex deferredImagesMutex_;
     std::vector<platform::StorageFile> deferredImageFiles_;
     std::vector<bool> deferredImageAsNewPage_;
     std::vector<std::u16string> deferredImageNames_;
@@ -642,7 +643,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<CanvasInput> magnifierInput_;
     // The tool chosen for the contact being routed (interface thread).
     std::shared_ptr<ImageTool> contactTool_;
-    mutable std::mutex coverMutex_;
+    mutable platform::LeveledMutex<platform::LockLevel::Covers> coverMutex_;
     std::vector<std::shared_ptr<GPUCPUTexture2D>> covers_;
     std::shared_ptr<GPUCPUTexture2D> defaultCover_;
     std::atomic<bool> navigatorStepPosted_{false};
@@ -744,7 +745,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool pagePrepared_ = false;
     std::function<void()> firstFrameCallback_;
     // 18. Deferred imports (archives and images) waiting for readiness.
-    mutable std::recursive_mutex deferredMutex_;
+    mutable platform::LeafRecursiveMutex deferredMutex_;
     std::vector<platform::StorageFile> deferredItems_;
     std::vector<bool> deferredFlags_;
     // Page selection state handed on by the page.
@@ -762,7 +763,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The menus as the render thread reads them (set with dialMenus_).
     std::array<PublishedPointer<RadialDialMenu>, 3> renderDialMenus_;
     // The page-editing overlays by slot; the render thread copies them under the lock.
-    mutable std::mutex editingOverlaysMutex_;
+    mutable platform::LeafMutex editingOverlaysMutex_;
     EditingOverlaySet editingOverlays_{};
     // The link objects handed to views, tools and consumers.
     std::unique_ptr<JournalViewerLinks> links_;
@@ -793,7 +794,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     DoublePoint lastHoverPosition_{-1.0e9, -1.0e9};
     DoublePoint lastHoverPagePosition_;
     bool toolTracking_ = false;
-    mutable std::mutex cursorMutex_;
+    mutable platform::LeafMutex cursorMutex_;
     std::array<float, 4> sizePreview_{};
     void ClearPictureCursors(CanvasView& view);
     template <typename Show>

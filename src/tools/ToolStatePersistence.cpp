@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "brushes/BrushToolTypes.h"
-#include "tools/PreferencesXml.h"
+#include "core/files/PreferencesXml.h"
 #include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
