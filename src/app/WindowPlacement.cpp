@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "core/files/PreferencesXml.h"
 #include "platform/storage/StorageFolders.h"
-#include "tools/PreferencesXml.h"
 
 namespace tamborelle {
 namespace {

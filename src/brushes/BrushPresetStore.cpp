@@ -15,12 +15,13 @@
 #include "platform/storage/FileCalls.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "platform/strings/Utf8.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
 namespace {
 
-std::mutex pendingMutex;
+platform::LeafMutex pendingMutex;
 std::deque<std::shared_ptr<PaintSpecPresets>> pending;
 // The start-up readiness check reads the launch state's flag, so the store keeps no flag of its own.
 std::atomic<std::uint8_t>& PresetsLoadedFlag() {

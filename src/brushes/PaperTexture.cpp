@@ -14,6 +14,7 @@
 #include "gpu/GPUResources.h"
 #include "platform/storage/FileCalls.h"
 #include "platform/storage/StorageFolders.h"
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Resume.h"
 
 namespace tamborelle {
@@ -64,7 +65,7 @@ constexpr std::array<Uuid, 40> kBuiltInPapers = {{
     {{0x3a, 0xb5, 0x61, 0x97, 0xf8, 0x40, 0x48, 0x8f, 0x31, 0xe8, 0xc6, 0x9d, 0xf2, 0xfa, 0xe5, 0x00}},  // 40
 }};
 
-std::mutex builtInListMutex;
+platform::LeafMutex builtInListMutex;
 std::vector<Uuid> builtInList;
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/system/Uuid.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -72,7 +73,7 @@ class TextureRegistry {
     void ResetForTests();
 
   private:
-    mutable std::mutex mutex_;
+    mutable platform::LeafMutex mutex_;
     std::map<Uuid, RegisteredTexture> entries_;
     std::filesystem::path builtInFolder_;
     std::filesystem::path userFolder_;

@@ -50,24 +50,17 @@ struct ProcessWideObjects {
 
     TextureMap brushTipTextures;  // the tip registry: identifier -> tip image
     PathMap brushTipPaths;        // identifier -> full path of the tip's file
-    std::mutex brushTipRegistryMutex;
     std::optional<platform::StorageFolder> brushTipFolder;
 
-    std::recursive_mutex swatchMutex;
     std::vector<std::shared_ptr<SingleColorSwatch>> swatches;
     // The file and folder references used to load and save "colorSwatches.aco".
     std::array<std::optional<platform::StorageFile>, 3> swatchFileReferences;
 
     platform::ConcurrentVector<std::shared_ptr<Journal>> journals;
-    std::recursive_mutex journalArchiveImportMutex;
-    std::recursive_mutex journalFileMutex;
-    std::recursive_mutex journalArchiveExportMutex;
 
     std::shared_ptr<GPUTexture2D> coverTexture;
     std::shared_ptr<GPUTexture2D> secondCoverTexture;
 
-    std::mutex paperRegistryMutex;
-    std::mutex paperLoadingMutex;
     // The paper registry.
     TextureMap paperTextures;
     PathMap paperPaths;
@@ -78,8 +71,6 @@ struct ProcessWideObjects {
     std::string defaultPreferenceFileName = "DefaultUserPreferences.xml";
 
     std::shared_ptr<JournalViewerGopher> journalViewerGopher;
-
-    std::mutex brushPresetMutex;
 };
 
 // The process's one instance (built during static initialisation).

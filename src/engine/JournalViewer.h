@@ -30,6 +30,7 @@
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/LongRect.h"
+#include "core/system/PublishedPointer.h"
 #include "engine/CanvasFocusCommands.h"
 #include "engine/EditingOverlaySlots.h"
 #include "engine/FrameComposer.h"
@@ -45,7 +46,7 @@
 #include "platform/diagnostics/FailureReport.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Dispatcher.h"
-#include "tools/PublishedPointer.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -489,7 +490,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<JournalNavigatorView> navigator_;
     std::shared_ptr<NavigatorLink> navigatorLink_;
     std::shared_ptr<ViewerContactRouter> contacts_;
-    mutable std::mutex coverMutex_;
+    mutable platform::LeveledMutex<platform::LockLevel::Covers> coverMutex_;
     std::vector<std::shared_ptr<GPUCPUTexture2D>> covers_;
     std::shared_ptr<GPUCPUTexture2D> defaultCover_;
     std::atomic<bool> navigatorStepPosted_{false};

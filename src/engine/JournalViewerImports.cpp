@@ -13,6 +13,7 @@
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
+#include "journal/JournalArchiveQueue.h"
 #include "journal/JournalList.h"
 #include "journal/TamborelleDocument.h"
 #include "platform/threading/FireAndForget.h"
@@ -95,7 +96,7 @@ platform::Task<void> AddPagesFromPicturesAsync(std::weak_ptr<JournalViewer> view
 
 void JournalViewer::ImportJournalArchiveAsync(platform::StorageFile file, bool flag) {
     if (!IsReadyForImports()) {
-        Journal::QueuePendingArchive(std::move(file), flag);
+        JournalArchiveQueue::Instance().QueuePending(std::move(file), flag);
         return;
     }
     ShowJournalsView();
@@ -260,7 +261,7 @@ void JournalViewer::DrainDeferredImports() {
     if (!firstFrameDrawn_.load() || !IsReadyForImports()) {
         return;
     }
-    if (Journal::PendingArchiveCount() != 0) {
+    if (JournalArchiveQueue::Instance().PendingCount() != 0) {
         Journal::ImportPendingArchivesFireForget(hub_, *journals_);
     }
     if (DeferredImageImportCount() != 0 && currentJournal_) {

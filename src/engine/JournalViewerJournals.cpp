@@ -17,6 +17,7 @@
 #include "platform/storage/FreeSpace.h"
 #include "platform/threading/Dispatcher.h"
 #include "platform/threading/FireAndForget.h"
+#include "platform/threading/LeveledMutex.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 #include "view/ViewOverlay.h"
@@ -26,8 +27,8 @@ namespace {
 
 // Serialises the readiness state machine; recursive because the paths it
 // calls may ask for it again.
-std::recursive_mutex& ReadinessMutex() {
-    static std::recursive_mutex mutex;
+platform::LeveledRecursiveMutex<platform::LockLevel::JournalsReadiness>& ReadinessMutex() {
+    static platform::LeveledRecursiveMutex<platform::LockLevel::JournalsReadiness> mutex;
     return mutex;
 }
 

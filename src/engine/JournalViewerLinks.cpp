@@ -27,8 +27,7 @@ namespace {
 
 StrokeViewTransform ToStrokeTransform(const ViewTransform& t) {
     StrokeViewTransform s;
-    const AffineMatrix& m = t.ViewToPage();
-    s.viewToPage = {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
+    s.viewToPage = t.ViewToPage();
     s.rotation = t.Rotation();
     s.zoom = t.Zoom();
     s.pageWidth = t.PageSize().width;

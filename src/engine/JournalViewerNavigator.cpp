@@ -204,11 +204,17 @@ void JournalViewer::ReturnToPageTurning() {
 // ---- Covers ----
 
 void JournalViewer::LoadCoverTextures() {
+    // The GPU mutex keeps a second load out; the cover mutex is held only to
+    // read and set the list (the texture cache and the GPU work come outside it).
     std::lock_guard gpu(hub_->Device().GPUMutex());
-    std::lock_guard covers(coverMutex_);
-    if (!covers_.empty()) {
+    std::vector<std::shared_ptr<GPUCPUTexture2D>> loaded;
+    {
+        std::lock_guard covers(coverMutex_);
+        loaded = covers_;
+    }
+    if (!loaded.empty()) {
         // A device made anew: the kept images make their GPU copies again.
-        for (const auto& cover : covers_) {
+        for (const auto& cover : loaded) {
             if (cover && hub_->Device().ImmediateContext() && !cover->GetGPUTexture()) {
                 cover->CreateGPUTextureOn(*hub_->Device().ImmediateContext(), hub_);
             }
@@ -224,8 +230,10 @@ void JournalViewer::LoadCoverTextures() {
             platform::ReportUnhandledException(std::string("Loading the cover ") + file,
                                                std::current_exception());
         }
-        covers_.push_back(std::move(cover));
+        loaded.push_back(std::move(cover));
     }
+    std::lock_guard covers(coverMutex_);
+    covers_ = std::move(loaded);
     defaultCover_ = covers_[kDefaultCoverEntry];
 }
 
@@ -256,8 +264,12 @@ void JournalViewer::ReleaseNavigatorDeviceResources() {
     if (navigator_) {
         navigator_->ReleaseDeviceResources();
     }
-    std::lock_guard covers(coverMutex_);
-    for (const auto& cover : covers_) {
+    std::vector<std::shared_ptr<GPUCPUTexture2D>> kept;
+    {
+        std::lock_guard covers(coverMutex_);
+        kept = covers_;
+    }
+    for (const auto& cover : kept) {
         if (cover) {
             cover->ReleaseGPUTexture();
         }

@@ -194,7 +194,7 @@ class TamborelleRenderer : public DirectXBase,
     std::unique_ptr<PointerEventRouter> router_;
     DialContactState dialContact_;
     std::shared_ptr<platform::Dispatcher> dispatcher_;
-    mutable std::mutex composerMutex_;
+    mutable platform::LeafMutex composerMutex_;
     std::shared_ptr<FrameComposer> composer_;
 
     // Held by the loop from its first to its last instruction.

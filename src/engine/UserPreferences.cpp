@@ -7,12 +7,12 @@
 #include <optional>
 #include <variant>
 
+#include "core/files/PreferencesXml.h"
 #include "core/system/DialogRequestQueue.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/FileCalls.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/strings/Utf8.h"
-#include "tools/PreferencesXml.h"
 
 namespace tamborelle {
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle {
@@ -57,7 +58,7 @@ class GPUDeferredStartListeners {
     }
 
   private:
-    mutable std::mutex mutex_;
+    mutable platform::LeafMutex mutex_;
     std::vector<Action> begun_;
     std::vector<Continuation> shadersLoaded_;
     std::vector<InstallStep> installSteps_;

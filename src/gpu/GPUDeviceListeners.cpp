@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/threading/LeveledMutex.h"
+
 namespace tamborelle {
 
 struct GPUDeviceListenerRegistration::Shared {
     // Held while a listener runs, so that an unregistration on another thread waits for
     // the call to end; recursive, so that a listener may unregister from its own call.
-    std::recursive_mutex mutex;
+    platform::LeveledRecursiveMutex<platform::LockLevel::DeviceListeners> mutex;
     std::vector<std::pair<std::uint64_t, GPUDeviceListener*>> listeners;
     std::uint64_t nextId = 1;
 };

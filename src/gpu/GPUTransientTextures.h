@@ -14,6 +14,7 @@
 
 #include "core/color/RGBColorSpace.h"
 #include "core/image/GPUPixelFormat.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -52,7 +53,7 @@ class GPUTransientTextures {
         int bindOption = 0;
         bool renderView = false;
     };
-    mutable std::mutex mutex_;
+    mutable platform::LeafMutex mutex_;
     std::vector<Kept> kept_;
 };
 

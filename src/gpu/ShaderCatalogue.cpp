@@ -1,6 +1,7 @@
 // Loading the shader catalogue: the basic shaders with the device and the deferred ones
 // in one background pass, each group followed by its failure report.
 #include "gpu/ShaderCatalogue.h"
+#include "platform/threading/LeveledMutex.h"
 
 #include <string>
 
@@ -228,7 +229,7 @@ std::vector<ShaderReportEntry> ShaderCatalogue::DeferredReport() const {
 }
 
 ShaderCatalogue& CatalogueOf(GPUResources& hub) {
-    static std::mutex creation;
+    static platform::LeafMutex creation;
     std::lock_guard lock(creation);
     if (!hub.Shaders()) {
         hub.SetShaders(std::make_shared<ShaderCatalogue>());

@@ -14,6 +14,7 @@
 #include "gpu/GPUInformationTexts.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/ShaderCatalogueTable.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -50,7 +51,7 @@ class ShaderCatalogue {
     void Store(std::shared_ptr<GPUPixelShader>& slot, std::shared_ptr<GPUPixelShader> shader);
     void StoreCompositing(std::size_t role, std::string_view file, std::shared_ptr<GPUPixelShader> shader);
 
-    mutable std::mutex mutex_;
+    mutable platform::LeafMutex mutex_;
     std::array<std::shared_ptr<GPUPixelShader>, kBasicPixelShaderCount> basic_{};
     std::array<std::shared_ptr<GPUPixelShader>, kCompositingShaderCount> compositing_{};
     // The file each compositing program was loaded from (they differ by shader model).

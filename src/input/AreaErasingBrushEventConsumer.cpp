@@ -89,7 +89,7 @@ bool AreaErasingBrushEventConsumer::OnPressed(const PointerSample& sample, Point
         DoublePoint p = pressPosition_;
         if (canvasView_) {
             const StrokeViewTransform t = canvasView_->GetViewTransform();
-            p = t.viewToPage.Apply(p);
+            p = t.viewToPage.TransformPoint(p);
             if (t.mirrored) {
                 p.x = t.pageWidth - p.x;
             }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "input/SmoothingBrushEventConsumer.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -63,7 +64,7 @@ class AreaErasingBrushEventConsumer : public PointerEventConsumer {
 
     std::uint32_t pointerId_;
     PointerDeviceKind deviceKind_;
-    mutable std::recursive_mutex lock_;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::EraserInput> lock_;
     std::shared_ptr<SmoothingViewerLink> viewer_;
     std::shared_ptr<SmoothingCanvasViewLink> canvasView_;
     std::shared_ptr<StrokeToolLink> tool_;

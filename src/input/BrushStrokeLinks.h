@@ -12,7 +12,7 @@ namespace tamborelle {
 
 // A whole copy of a view's transform, taken and given back as it is.
 struct StrokeViewTransform {
-    AffineTransform2D viewToPage;
+    AffineMatrix viewToPage;
     double rotation = 0.0;
     double zoom = 1.0;
     double pageWidth = 0.0;

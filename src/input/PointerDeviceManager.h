@@ -14,6 +14,7 @@
 #include "input/StylusHapticsGopher.h"
 #include "platform/input/PenHaptics.h"
 #include "platform/input/PlatformPointer.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -106,7 +107,7 @@ class PointerDeviceManager {
     std::map<std::uint32_t, PointerEventConsumerRef> consumers_;
     std::map<std::uint32_t, std::shared_ptr<PointerEventCurveFitter>> curveFitters_;
     std::map<std::uint32_t, std::shared_ptr<TamborelleHaptics::StylusHapticsGopher>> haptics_;
-    std::recursive_mutex lock_;
+    platform::LeveledRecursiveMutex<platform::LockLevel::PointerDevices> lock_;
 };
 
 }  // namespace tamborelle

@@ -65,8 +65,8 @@ PointerSample PointerEventCurveFitter::MapToPage(const PointerSample& sample,
     mapped.Alt = sample.Alt;
     auto& d = mapped.Data;
     const double tt = t;
-    const DoublePoint a = context.previousViewToPage.Apply(d.Position);
-    const DoublePoint b = context.currentViewToPage.Apply(d.Position);
+    const DoublePoint a = context.previousViewToPage.TransformPoint(d.Position);
+    const DoublePoint b = context.currentViewToPage.TransformPoint(d.Position);
     d.Position = a * (1.0 - tt) + b * tt;
     if (context.mirrored) {
         d.Position.x = context.pageWidth - d.Position.x;

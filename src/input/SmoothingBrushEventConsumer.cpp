@@ -330,7 +330,7 @@ bool SmoothingBrushEventConsumer::OnReleased(const PointerSample& sample, Pointe
                 if (t.mirrored) {
                     p.x = t.pageWidth - p.x;
                 }
-                mapped.Data.Position = t.viewToPage.Apply(p);
+                mapped.Data.Position = t.viewToPage.TransformPoint(p);
                 CursorCondition(mapped);
             }
             viewer_->RestoreUIAfterStroke();

@@ -14,6 +14,7 @@
 
 #include "input/PointerEventFilterProcessor.h"
 #include "input/StrokeSmoothingLinks.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -56,7 +57,7 @@ class SmoothingBrushEventConsumer : public PointerEventConsumer {
 
   private:
     struct View {
-        AffineTransform2D matrix;
+        AffineMatrix matrix;
         double rotation = 0.0;
     };
     View ReadView();
@@ -74,8 +75,8 @@ class SmoothingBrushEventConsumer : public PointerEventConsumer {
     PointerDeviceKind deviceKind_;
     // Recursive: a view change may arrive from inside an event operation on
     // the same thread (the view following the pen, the dial).
-    mutable std::recursive_mutex lock_;
-    AffineTransform2D viewMatrix_;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::SmoothingInput> lock_;
+    AffineMatrix viewMatrix_;
     std::shared_ptr<PointerEventFilterProcessor> chain_;
     std::shared_ptr<SmoothingCanvasViewLink> canvasView_;
     std::shared_ptr<SmoothingViewerLink> viewer_;

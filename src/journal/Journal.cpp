@@ -1,5 +1,5 @@
 // The journal: construction, properties, modification tracking, the page list,
-// busy tests, waits and the saving support.
+// busy tests and waits.
 #include "journal/Journal.h"
 
 #include <algorithm>
@@ -16,14 +16,6 @@
 #include "platform/threading/FireAndForget.h"
 
 namespace tamborelle {
-
-// ---- The metadata save action ----
-
-platform::Task<void> JournalMetaDataSaveFileContext::Run() {
-    if (journal_) {
-        co_await journal_->SaveMetaDataAsync();
-    }
-}
 
 // ---- Construction ----
 
@@ -509,132 +501,6 @@ bool Journal::NeedsMetadataSave() {
     const std::int32_t meta = metadataState_.load();
     std::lock_guard saveLock(saveMutex_);
     return !saved_ && meta != 2 && meta != 3;
-}
-
-// ---- Saving support ----
-
-bool Journal::WaitForRunningMetadataSave() {
-    return WaitForState([this] { return metadataState_.load() == 0; }, kRunningSaveWaitSeconds);
-}
-
-void Journal::AddMetadataSaveAction(CoroutineContextList& actions, bool waitForRunningSave) {
-    if (folder_.empty() || !ready_.load()) {
-        return;
-    }
-    // Throws std::bad_weak_ptr for a journal not owned by a shared_ptr.
-    std::shared_ptr<Journal> self = shared_from_this();
-    if (waitForRunningSave) {
-        // A running save wrote a snapshot that may miss the latest changes: wait
-        // for it (without the journal lock, which it never takes) and test again.
-        WaitForRunningMetadataSave();
-    }
-    std::lock_guard lock(journalLock_);
-    if (!NeedsMetadataSave() || !StatesIdle()) {
-        return;
-    }
-    std::int32_t idle = 0;
-    if (!metadataState_.compare_exchange_strong(idle, 2)) {
-        return;
-    }
-    actions.push_back(std::make_shared<JournalMetaDataSaveFileContext>(std::move(self)));
-}
-
-bool Journal::IsAutoSaveDue() {
-    if (!ready_.load()) {
-        return false;
-    }
-    const std::int64_t now = clock_.monotonicSeconds();
-    if (now - lastModificationTick_.load() <= kAutoSaveAfterChangeSeconds ||
-        now - lastSaveCheck_.load() <= kAutoSaveAfterCheckSeconds || !StatesIdle()) {
-        return false;
-    }
-    std::lock_guard lock(journalLock_);
-    if (NeedsMetadataSave()) {
-        return true;
-    }
-    const PagePtr page = CurrentPage();
-    if (!page) {
-        lastSaveCheck_ = now;
-        return false;
-    }
-    std::lock_guard pageLock(page->Mutex());
-    if (const std::shared_ptr<UndoSupervisor>& undo = page->GetUndoSupervisor()) {
-        const UndoStoreState state = undo->StoreState();
-        if (state != UndoStoreState::Saving && static_cast<std::int32_t>(state) != 3 &&
-            !pageparts::UndoStoreCurrent(*undo)) {
-            return true;
-        }
-    }
-    if (page->GetLayerStack() && page->GetLayerStack()->NeedsSave()) {
-        return true;
-    }
-    lastSaveCheck_ = now;
-    return false;
-}
-
-void Journal::RetryReadBacks(CoroutineContextList& actions,
-                             std::vector<std::shared_ptr<VirtualCPUGPUImage>>& waiting,
-                             const std::shared_ptr<GPUContext>& context, bool inPlace) {
-    // Retried with both locks released in between, so that the render loop can
-    // finish its GPU work. The tries are bounded: an image that never becomes
-    // ready is left for the next save instead of hanging this one. A try waits
-    // for the two locks; between tries the wait sleeps until an image's
-    // transfer state changes (each change notifies the page work signal).
-    if (waiting.empty()) {
-        return;
-    }
-    const auto retry = [&] {
-        EditLock locks(*this);
-        std::vector<std::shared_ptr<VirtualCPUGPUImage>> still;
-        for (const std::shared_ptr<VirtualCPUGPUImage>& image : waiting) {
-            image->ScheduleBackingstoreSave(actions, still, context, true, inPlace);
-        }
-        waiting = std::move(still);
-        return waiting.empty();
-    };
-    WaitForState(retry, kReadBackWaitSeconds);
-}
-
-void Journal::SavePage(const PagePtr& page, bool inPlace, bool option,
-                       const std::shared_ptr<GPUContext>& context) {
-    if (!page || page->FilesHeld()) {
-        return;
-    }
-    CoroutineContextList actions;
-    std::vector<std::shared_ptr<VirtualCPUGPUImage>> waiting;
-    {
-        EditLock locks(*this);
-        if (deleted_.load() || !ready_.load() || folder_.empty()) {
-            return;
-        }
-        std::lock_guard pageLock(page->Mutex());
-        if (page->GetLayerStack()) {
-            page->GetLayerStack()->ScheduleBackingstoreSave(actions, waiting, context, inPlace);
-        }
-        if (page->GetUndoSupervisor()) {
-            page->GetUndoSupervisor()->AppendSaveFileActions(actions, waiting, context, inPlace, option);
-        }
-    }
-    RetryReadBacks(actions, waiting, context, inPlace);
-    // The metadata goes last: it describes the files written before it.
-    WaitForRunningMetadataSave();
-    CoroutineContextList commit;
-    AddMetadataSaveAction(commit, false);
-    if (actions.empty() && commit.empty()) {
-        return;
-    }
-    // The page's actions keep their order (its composite after its layers).
-    CoroutineContextList pageActions;
-    if (!actions.empty()) {
-        pageActions.push_back(std::make_shared<ContextSequence>(std::move(actions)));
-    }
-    platform::FireForget(
-        [](std::shared_ptr<Journal> journal, CoroutineContextList files,
-           CoroutineContextList metadata) -> platform::Task<void> {
-            co_await journal->RunInOneTransactionAsync(std::move(files), std::move(metadata));
-            journal->NoteSaveOutcome();
-        }(shared_from_this(), std::move(pageActions), std::move(commit)),
-        "Journal::SavePage");
 }
 
 }  // namespace tamborelle

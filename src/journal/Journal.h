@@ -36,6 +36,7 @@
 #include "gpu/GPUDeviceMutex.h"
 #include "journal/CoroutineContextList.h"
 #include "journal/JournalClock.h"
+#include "journal/JournalSaveSupport.h"
 #include "journal/TamborelleDocument.h"
 #include "journal/UserGridParams.h"
 #include "layers/LayerRecord.h"
@@ -66,41 +67,6 @@ class PixelLayer;
 class SelectionMask;
 class VirtualCPUGPUImage;
 class TRGBColor;
-
-// Writes a journal's metadata file; the metadata save action runs it and
-// resets the journal's metadata state afterwards, whatever happened. A failure
-// is thrown (TamborelleIOException with its storage code, or any exception).
-class JournalMetaDataWriter {
-  public:
-    virtual ~JournalMetaDataWriter() = default;
-    virtual platform::Task<void> WriteAsync(std::shared_ptr<Journal> journal) = 0;
-};
-
-// Shows a two-line notice to the user from any thread (the shell's toast).
-class ToastPoster {
-  public:
-    virtual ~ToastPoster() = default;
-    virtual void ThreadSafeDisplayToast(const std::u16string& firstLine,
-                                        const std::u16string& secondLine) = 0;
-};
-
-// The poster every journal reports its save failures through (none: standard error).
-void SetJournalToastPoster(std::shared_ptr<ToastPoster> poster);
-// Shows the two lines through that poster; without one, writes them to
-// standard error as "tamborelle: <first>: <second>".
-void PostJournalToast(const std::u16string& firstLine, const std::u16string& secondLine);
-
-// The queued metadata save of one journal.
-class JournalMetaDataSaveFileContext final : public CoroutineContextBase {
-  public:
-    explicit JournalMetaDataSaveFileContext(std::shared_ptr<Journal> journal)
-        : journal_(std::move(journal)) {}
-    // The journal's SaveMetaDataAsync; nothing for a null journal.
-    platform::Task<void> Run() override;
-
-  private:
-    std::shared_ptr<Journal> journal_;
-};
 
 class Journal : public std::enable_shared_from_this<Journal> {
     struct Passkey {};
@@ -473,11 +439,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     static platform::Task<std::shared_ptr<Journal>> ImportArchiveAsync(
         platform::StorageFile archive, bool deleteSourceWhenDone, std::shared_ptr<GPUResources> gpuResources,
         JournalList& list);
-    // Archives handed over before the journals were ready, imported later in order.
-    static void QueuePendingArchive(platform::StorageFile archive, bool deleteSourceWhenDone);
-    // How many queued archives wait to be imported.
-    static std::size_t PendingArchiveCount();
-    // Imports the queued archives one after another (a failing one does not
+    // Imports the archives queued before the journals were ready
+    // (JournalArchiveQueue) one after another (a failing one does not
     // stop the others); the queue is empty afterwards. Nothing waits for it.
     static void ImportPendingArchivesFireForget(std::shared_ptr<GPUResources> gpuResources,
                                                 JournalList& list);
@@ -485,13 +448,10 @@ class Journal : public std::enable_shared_from_this<Journal> {
     static platform::Task<void> ImportPendingArchivesAsync(std::shared_ptr<GPUResources> gpuResources,
                                                            JournalList& list);
 
-    // The archive files being imported and exported (each list under its own mutex).
+    // The archive files being imported and exported (JournalArchiveQueue).
     static bool IsArchiveImportPending(const platform::StorageFile& archive);
     static void RemoveArchiveImport(const platform::StorageFile& archive);
-    static void RemoveArchiveExport(const platform::StorageFile& archive);
     static bool IsArchiveTransferIdle();
-    static void AddArchiveImport(const platform::StorageFile& archive);
-    static void AddArchiveExport(const platform::StorageFile& archive);
 
     JournalMutex& Mutex() const { return journalLock_; }
     SaveMutex& GetSaveMutex() const { return saveMutex_; }
@@ -589,8 +549,6 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // asked again after every change of the signal, never on a timer.
     bool WaitForState(const std::function<bool()>& holds, double seconds);
     bool StatesIdle() const;
-    // alive, then WaitWhilePageBusy false, then the page editable (caller holds J).
-    bool PageEditable(const PagePtr& page);
 
     // The atomics are read without a lock, the rest under the journal lock.
     platform::StateSignal& stateSignal_ = PageWorkSignal();

@@ -11,6 +11,7 @@
 #include "core/files/PlatformError.h"
 #include "core/files/TamborelleExceptions.h"
 #include "core/files/UTF16Text.h"
+#include "journal/JournalArchiveQueue.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
@@ -22,30 +23,6 @@
 namespace tamborelle {
 
 namespace {
-
-struct TransferList {
-    std::mutex mutex;
-    std::vector<platform::StorageFile> files;
-};
-
-TransferList& ImportList() {
-    static TransferList list;
-    return list;
-}
-
-TransferList& ExportList() {
-    static TransferList list;
-    return list;
-}
-
-void Remove(TransferList& list, const platform::StorageFile& file) {
-    std::lock_guard lock(list.mutex);
-    const auto found = std::find(list.files.begin(), list.files.end(), file);
-    if (found != list.files.end()) {
-        *found = list.files.back();
-        list.files.pop_back();
-    }
-}
 
 // Writes the image's rows (expected bytes, or zeros of that size when asked
 // and its pixels cannot be had) and frees what the export loaded; a short
@@ -64,43 +41,18 @@ void WriteWholeImage(VirtualCPUGPUImage& image, DataWriter& writer,
     }
 }
 
-bool IsEmpty(TransferList& list) {
-    std::lock_guard lock(list.mutex);
-    return list.files.empty();
-}
-
 }  // namespace
 
 bool Journal::IsArchiveImportPending(const platform::StorageFile& archive) {
-    TransferList& list = ImportList();
-    std::lock_guard lock(list.mutex);
-    return std::find(list.files.begin(), list.files.end(), archive) != list.files.end();
-}
-
-void Journal::AddArchiveImport(const platform::StorageFile& archive) {
-    std::lock_guard lock(ImportList().mutex);
-    ImportList().files.push_back(archive);
-}
-
-void Journal::AddArchiveExport(const platform::StorageFile& archive) {
-    std::lock_guard lock(ExportList().mutex);
-    ExportList().files.push_back(archive);
+    return JournalArchiveQueue::Instance().IsImportPending(archive);
 }
 
 void Journal::RemoveArchiveImport(const platform::StorageFile& archive) {
-    Remove(ImportList(), archive);
-}
-
-void Journal::RemoveArchiveExport(const platform::StorageFile& archive) {
-    Remove(ExportList(), archive);
+    JournalArchiveQueue::Instance().RemoveImport(archive);
 }
 
 bool Journal::IsArchiveTransferIdle() {
-    // Each list under its own mutex, never both at once.
-    if (!IsEmpty(ImportList())) {
-        return false;
-    }
-    return IsEmpty(ExportList());
+    return JournalArchiveQueue::Instance().IsIdle();
 }
 
 // ---- The walk ----
@@ -305,7 +257,7 @@ platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> cont
                                                 platform::StorageFile target) {
     std::shared_ptr<Journal> self = shared_from_this();
     const std::u16string fileName = UTF8ToUTF16(target.filename().string());
-    AddArchiveExport(target);
+    JournalArchiveQueue::Instance().AddExport(target);
     co_await platform::ResumeOnPool();
     bool succeeded = false;
     std::u16string secondLine;
@@ -362,7 +314,7 @@ platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> cont
         }
     }
     exportState_.exchange(0);
-    RemoveArchiveExport(target);
+    JournalArchiveQueue::Instance().RemoveExport(target);
     PostJournalToast(succeeded ? u"Success" : u"Warning", secondLine);
     co_return succeeded;
 }

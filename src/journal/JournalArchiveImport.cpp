@@ -13,6 +13,7 @@
 #include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalArchive.h"
+#include "journal/JournalArchiveQueue.h"
 #include "journal/JournalList.h"
 #include "journal/JournalMetaData.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -55,17 +56,6 @@ void RemoveFolder(const fs::path& folder) {
     }
 }
 
-struct PendingArchives {
-    std::mutex mutex;
-    std::vector<platform::StorageFile> files;
-    std::vector<bool> deleteWhenDone;
-};
-
-PendingArchives& Pending() {
-    static PendingArchives pending;
-    return pending;
-}
-
 }  // namespace
 
 platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
@@ -75,7 +65,7 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
     if (IsArchiveImportPending(archive)) {
         PostJournalToast(u"Warning", u"Journal " + name + u" is currently importing");
     }
-    AddArchiveImport(archive);
+    JournalArchiveQueue::Instance().AddImport(archive);
     std::shared_ptr<FileIOCleanerUpper> operation = FileIOCleanerUpper::Create();
     operation->SetMaxPageDimension(gpuResources ? gpuResources->Capabilities().MaxPageDimension() : 0);
     operation->SetDeleteSourceWhenDone(deleteSourceWhenDone);
@@ -184,35 +174,14 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
     co_return imported;
 }
 
-void Journal::QueuePendingArchive(platform::StorageFile archive, bool deleteSourceWhenDone) {
-    PendingArchives& pending = Pending();
-    std::lock_guard lock(pending.mutex);
-    pending.files.push_back(std::move(archive));
-    pending.deleteWhenDone.push_back(deleteSourceWhenDone);
-}
-
-std::size_t Journal::PendingArchiveCount() {
-    PendingArchives& pending = Pending();
-    std::lock_guard lock(pending.mutex);
-    return pending.files.size();
-}
-
 platform::Task<void> Journal::ImportPendingArchivesAsync(std::shared_ptr<GPUResources> gpuResources,
                                                          JournalList& list) {
-    std::vector<platform::StorageFile> files;
-    std::vector<bool> flags;
-    {
-        PendingArchives& pending = Pending();
-        std::lock_guard lock(pending.mutex);
-        files.swap(pending.files);
-        flags.swap(pending.deleteWhenDone);
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (files[i].empty()) {
+    for (const JournalArchiveQueue::PendingArchive& pending : JournalArchiveQueue::Instance().TakePending()) {
+        if (pending.file.empty()) {
             continue;
         }
         try {
-            co_await ImportArchiveAsync(files[i], i < flags.size() && flags[i], gpuResources, list);
+            co_await ImportArchiveAsync(pending.file, pending.deleteSourceWhenDone, gpuResources, list);
         } catch (const std::exception& e) {
             // One archive that fails does not keep the others out.
             platform::DebugOutput::Write(std::string("A queued archive was not imported: ") + e.what() +

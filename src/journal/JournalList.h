@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 
 namespace tamborelle {
@@ -127,7 +128,7 @@ class JournalList {
     const std::filesystem::path localFolder_;
     const std::filesystem::path packageFolder_;
     FolderRemover removeFolder_;
-    mutable std::mutex mutex_;
+    mutable platform::LeveledMutex<platform::LockLevel::JournalList> mutex_;
     platform::StorageFolder journalsFolder_;
     // Slots in order; a removed journal leaves an empty slot.
     std::vector<std::shared_ptr<Journal>> journals_;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/threading/LeveledMutex.h"
 #include "view/ViewOverlay.h"
 #include "view/ViewTransform.h"
 
@@ -84,7 +85,7 @@ class CanvasOriginOverlay final : public ViewOverlay {
     bool publishedInvisible_ = false;
 
     // Hand-over to the render thread: the newest snapshot wins.
-    mutable std::mutex mutex_;
+    mutable platform::LeveledMutex<platform::LockLevel::OverlayState> mutex_;
     Snapshot pending_;
     bool hasPending_ = false;
     Snapshot drawn_;

@@ -16,10 +16,6 @@
 namespace tamborelle {
 namespace {
 
-AffineTransform2D ToTransform(const AffineMatrix& m) {
-    return {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
-}
-
 // The compiled-file name the shader loader expects for a stencil shader file.
 std::string CompiledName(const char* frag) {
     std::string name(frag);
@@ -61,8 +57,8 @@ bool StencilCanvasOverlay::WantsGesturesWhilePainting() const {
 }
 
 void StencilCanvasOverlay::OnCanvasGeometryChanged(const ViewTransform& view) {
-    view_.pageToView = ToTransform(view.PageToView());
-    view_.viewToPage = ToTransform(view.ViewToPage());
+    view_.pageToView = view.PageToView();
+    view_.viewToPage = view.ViewToPage();
     view_.rotation = view.Rotation();
     // View pixels (DIPs) per page pixel, as the page-to-view matrix has it.
     view_.viewScale = static_cast<double>(view.Zoom()) * static_cast<double>(view.InverseScale());

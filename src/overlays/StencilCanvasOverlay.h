@@ -13,6 +13,7 @@
 #include "input/stencil/StencilHandleConsumers.h"
 #include "input/stencil/StencilModel.h"
 #include "input/stencil/StencilShaderConstants.h"
+#include "platform/threading/LeveledMutex.h"
 #include "view/CanvasOverlayFactory.h"
 
 namespace tamborelle {
@@ -126,7 +127,7 @@ class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHa
     bool touchHandles_ = false;
 
     // Hand-over to the render thread: the newest state wins.
-    mutable std::mutex stateMutex_;
+    mutable platform::LeveledMutex<platform::LockLevel::OverlayState> stateMutex_;
     RenderState published_;
     bool publishedDirty_ = true;
     bool hiddenPublished_ = false;

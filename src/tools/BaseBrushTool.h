@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/system/PublishedPointer.h"
+#include "platform/threading/LeveledMutex.h"
 #include "tools/ImageTool.h"
-#include "tools/PublishedPointer.h"
 
 namespace tamborelle {
 
@@ -100,7 +101,7 @@ class BaseBrushTool : public ImageTool {
     void CopyIntoCurrent(const std::shared_ptr<PaintSpec>& source);
     void AppendWithOriginal(const std::shared_ptr<PaintSpec>& preset);
 
-    mutable std::recursive_mutex presetMutex_;
+    mutable platform::LeafRecursiveMutex presetMutex_;
     // Swapped on the interface thread, read by the render loop's cursor circle.
     PublishedPointer<PaintSpec> paint_;
     std::u16string lowIconPath_;

@@ -1,4 +1,5 @@
 #include "tools/ImageTool.h"
+#include "platform/threading/LeveledMutex.h"
 
 #include <mutex>
 
@@ -8,7 +9,7 @@ namespace {
 
 // The active tool is held weakly: a tool state that is torn down (device
 // loss, a second viewer, tests) must not leave a dangling tool behind.
-std::mutex gActiveToolMutex;
+platform::LeafMutex gActiveToolMutex;
 std::weak_ptr<ImageTool> gActiveTool;
 
 }  // namespace

@@ -79,7 +79,7 @@ class NullOneShotViewerLink : public OneShotViewerLink {
 // The view point in page pixels through the view's transform, mirrored when
 // the view is.
 inline DoublePoint ViewPointToPage(const StrokeViewTransform& transform, const DoublePoint& viewPoint) {
-    DoublePoint p = transform.viewToPage.Apply(viewPoint);
+    DoublePoint p = transform.viewToPage.TransformPoint(viewPoint);
     if (transform.mirrored) {
         p.x = transform.pageWidth - p.x;
     }

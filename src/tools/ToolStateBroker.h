@@ -19,8 +19,8 @@
 #include <tinyxml2.h>
 
 #include "brushes/BrushPresetStore.h"
+#include "core/system/PublishedPointer.h"
 #include "tools/BaseBrushTool.h"
-#include "tools/PublishedPointer.h"
 
 namespace tamborelle {
 

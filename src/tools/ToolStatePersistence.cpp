@@ -4,8 +4,8 @@
 
 #include "brushes/BrushPresetStore.h"
 #include "brushes/BrushToolTypes.h"
+#include "core/files/PreferencesXml.h"
 #include "platform/diagnostics/FailureReport.h"
-#include "tools/PreferencesXml.h"
 #include "tools/ToolStateBroker.h"
 
 namespace tamborelle {

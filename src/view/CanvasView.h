@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "core/color/TRGBColor.h"
+#include "core/geometry/AffineMatrix.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 #include "input/PointerEventConsumer.h"
 #include "platform/input/GestureRecognizer.h"
 #include "platform/threading/LeveledMutex.h"
-#include "view/AffineMatrix.h"
 #include "view/CanvasCursorLayer.h"
 #include "view/CanvasGravityWellTarget.h"
 #include "view/CanvasGravityWells.h"

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "core/color/TRGBColor.h"
+#include "core/geometry/AffineMatrix.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
-#include "view/AffineMatrix.h"
 
 namespace tamborelle {
 

@@ -547,35 +547,44 @@ bool JournalNavigatorView::DrawPageTurn(const std::shared_ptr<TamborelleDocument
 // ---- Device resources ----
 
 void JournalNavigatorView::CreateDeviceResources(bool recreate) {
-    std::lock_guard render(renderMutex_);
-    if (!hub_) {
+    // The shaders and constant buffers, under the view mutex.
+    const bool created = [&] {
+        std::lock_guard render(renderMutex_);
+        if (!hub_) {
+            return false;
+        }
+        if (!recreate && hub_->Readiness().Is(GPUReadyFlag::DeviceReady)) {
+            // The router is made again, rotating only on a GPU that can draw the book.
+            CreateGestureRouter(hub_->Readiness().Is(GPUReadyFlag::BasicShadersReady) && GPUCapable(*hub_));
+        }
+        if (!hub_->Readiness().Is(GPUReadyFlag::DeviceReady) ||
+            !hub_->Readiness().Is(GPUReadyFlag::BasicShadersReady) || !GPUCapable(*hub_)) {
+            return false;
+        }
+        backgroundConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), hub_->Device());
+        lastBackgroundConstants_ = {};
+        lastBackgroundConstants_[0] = 11111111.0f;
+        lastShadowBlur_ = -1.0f;
+        shadowConstants_ = GPUShaderConstantBuffer::Create(sizeof(ShadowCornerBlock), hub_->Device());
+        foreEdgeShader_ = GPUPixelShader::MakeFromFile(hub_->Device(), hub_->ShaderFileLoader(),
+                                                       kForeEdgeShaderFile, kForeEdgeShaderName);
+        if (!foreEdgeShader_ || !foreEdgeShader_->IsLoaded()) {
+            // The book is still drawn, without its fore edges.
+            const std::string report = "the following shader failed to load..." +
+                                       std::string(kForeEdgeShaderName) + "%0D%0A" +
+                                       "GPU Debugging Information%0D%0A" + hub_->GetGPUDebuggingInformation();
+            PostDialogRequest("Shaders failed to compile. Please update your GPU drivers.",
+                              "please report this issue to us.", report);
+        }
+        foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
+        return true;
+    }();
+    if (!created) {
         return;
     }
-    if (!recreate && hub_->Readiness().Is(GPUReadyFlag::DeviceReady)) {
-        // The router is made again, rotating only on a GPU that can draw the book.
-        CreateGestureRouter(hub_->Readiness().Is(GPUReadyFlag::BasicShadersReady) && GPUCapable(*hub_));
-    }
-    if (!hub_->Readiness().Is(GPUReadyFlag::DeviceReady) ||
-        !hub_->Readiness().Is(GPUReadyFlag::BasicShadersReady) || !GPUCapable(*hub_)) {
-        return;
-    }
-    backgroundConstants_ = GPUShaderConstantBuffer::Create(sizeof(CanvasNoiseBlock), hub_->Device());
-    lastBackgroundConstants_ = {};
-    lastBackgroundConstants_[0] = 11111111.0f;
-    lastShadowBlur_ = -1.0f;
-    shadowConstants_ = GPUShaderConstantBuffer::Create(sizeof(ShadowCornerBlock), hub_->Device());
-    foreEdgeShader_ = GPUPixelShader::MakeFromFile(hub_->Device(), hub_->ShaderFileLoader(),
-                                                   kForeEdgeShaderFile, kForeEdgeShaderName);
-    if (!foreEdgeShader_ || !foreEdgeShader_->IsLoaded()) {
-        // The book is still drawn, without its fore edges.
-        const std::string report = "the following shader failed to load..." +
-                                   std::string(kForeEdgeShaderName) + "%0D%0A" +
-                                   "GPU Debugging Information%0D%0A" + hub_->GetGPUDebuggingInformation();
-        PostDialogRequest("Shaders failed to compile. Please update your GPU drivers.",
-                          "please report this issue to us.", report);
-    }
-    foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
+    // The covers load through the texture cache, which comes before the view mutex.
     viewer_->LoadCoverTextures();
+    std::lock_guard render(renderMutex_);
     {
         std::lock_guard titles(titleMutex_);
         journalTitleSurface_.SetHub(hub_);

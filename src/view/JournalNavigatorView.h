@@ -17,6 +17,7 @@
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 #include "input/PointerEventConsumer.h"
+#include "platform/threading/LeveledMutex.h"
 #include "view/JournalAnimator.h"
 #include "view/JournalNavigatorGeometry.h"
 #include "view/JournalNavigatorLinks.h"
@@ -312,9 +313,9 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
     TextElement pageTitle_;
     TextElement pageCounter_;
     std::atomic<bool> deviceReady_{false};
-    std::mutex titleMutex_;
+    platform::LeveledMutex<platform::LockLevel::ViewTitles> titleMutex_;
 
-    std::recursive_mutex renderMutex_;
+    platform::LeveledRecursiveMutex<platform::LockLevel::View> renderMutex_;
 
     // The sizes and the backdrop colour read through the accessors above.
     DoublePoint shadowOffset_{8.0, 8.0};

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/color/TRGBColor.h"
+#include "core/geometry/AffineMatrix.h"
 #include "core/geometry/DoubleRect.h"
 #include "gpu/GPUTexture2D.h"
-#include "view/AffineMatrix.h"
 
 namespace tamborelle {
 

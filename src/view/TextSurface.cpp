@@ -1,9 +1,9 @@
 // Batched drawing of text elements.
 #include "view/TextSurface.h"
 
+#include "core/geometry/AffineMatrix.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
-#include "view/AffineMatrix.h"
 #include "view/TextElement.h"
 
 namespace tamborelle {

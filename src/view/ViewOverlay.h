@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "core/geometry/AffineMatrix.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 #include "input/PointerEventConsumer.h"
 #include "input/PointerSample.h"
 #include "platform/input/PlatformManipulation.h"
 #include "platform/input/PlatformPointer.h"
-#include "view/AffineMatrix.h"
 
 namespace tamborelle {
 

@@ -4,9 +4,9 @@
 // render thread reads a copy, pointer consumers keep copies of their own.
 #pragma once
 
+#include "core/geometry/AffineMatrix.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
-#include "view/AffineMatrix.h"
 
 namespace tamborelle {
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/uuid/string_generator.hpp>
-#include <thread>
 
 #include "core/SymmetryParams.h"
 
@@ -32,26 +31,6 @@ TEST(ProcessWideObjectsTest, EverythingStartsEmptyExceptThePreferenceNames) {
     EXPECT_EQ(objects.preferenceFileName, "PersistentUserPreferences.xml");
     EXPECT_EQ(objects.defaultPreferenceFileName, "DefaultUserPreferences.xml");
     EXPECT_EQ(objects.journalViewerGopher, nullptr);
-}
-
-TEST(ProcessWideObjectsTest, LocksAreFreeAndTheRecursiveOnesNest) {
-    ProcessWideObjects& objects = ProcessWide();
-    for (std::recursive_mutex* mutex : {&objects.swatchMutex, &objects.journalArchiveImportMutex,
-                                        &objects.journalFileMutex, &objects.journalArchiveExportMutex}) {
-        std::lock_guard outer(*mutex);
-        std::lock_guard inner(*mutex);
-    }
-    for (std::mutex* mutex : {&objects.brushTipRegistryMutex, &objects.paperRegistryMutex,
-                              &objects.paperLoadingMutex, &objects.brushPresetMutex}) {
-        bool free = false;
-        std::thread([&] {
-            free = mutex->try_lock();
-            if (free) {
-                mutex->unlock();
-            }
-        }).join();
-        EXPECT_TRUE(free);
-    }
 }
 
 TEST(ProcessWideObjectsTest, RegistriesAreOrderedByUnsignedIdentifierBytes) {

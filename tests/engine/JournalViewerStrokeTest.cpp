@@ -38,6 +38,7 @@
 #include "input/PointerEventStabilizer.h"
 #include "input/SmoothingBrushEventConsumer.h"
 #include "input/SmoothingFakes.h"
+#include "journal/JournalArchiveQueue.h"
 #include "layers/LayerStack.h"
 #include "layers/SelectionMask.h"
 #include "layers/StateModification.h"
@@ -1053,7 +1054,7 @@ TEST_F(ViewerImports, WhatArrivesBeforeTheEngineIsReadyIsImportedOnceItIs) {
     viewer_->ImportJournalArchiveAsync(archive, false);
     renderer_->OnSaveTimerTick();
     EXPECT_EQ(viewer_->DeferredImageImportCount(), 1u);
-    EXPECT_EQ(Journal::PendingArchiveCount(), 1u);
+    EXPECT_EQ(JournalArchiveQueue::Instance().PendingCount(), 1u);
     EXPECT_EQ(journal_->PageCount(), 2u);
 
     DrawPageFrame();
@@ -1061,7 +1062,7 @@ TEST_F(ViewerImports, WhatArrivesBeforeTheEngineIsReadyIsImportedOnceItIs) {
     EXPECT_TRUE(PassUntil([&] { return journal_->PageCount() == 3; }));
     EXPECT_EQ(viewer_->DeferredImageImportCount(), 0u);
     // The queued archive was handed to the journals' import.
-    EXPECT_EQ(Journal::PendingArchiveCount(), 0u);
+    EXPECT_EQ(JournalArchiveQueue::Instance().PendingCount(), 0u);
 
     // Deferred again after the first drain: drained on a later pass as well.
     viewer_->AddDeferredImageImport(Picture(), u"later", true);

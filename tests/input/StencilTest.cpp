@@ -30,7 +30,7 @@ StencilViewState RotatedView(double rotation = 0.0, bool mirrored = false) {
     // The inverse of the row-vector map above.
     const double det = c * c + s * s;
     v.viewToPage = {c / det, -s / det, s / det, c / det, 0, 0};
-    const DoublePoint o = v.viewToPage.Apply({50, 30});
+    const DoublePoint o = v.viewToPage.TransformPoint({50, 30});
     v.viewToPage.dx = -o.x;
     v.viewToPage.dy = -o.y;
     v.rotation = rotation;

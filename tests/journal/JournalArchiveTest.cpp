@@ -25,6 +25,7 @@
 #include "gpu/GPUResources.h"
 #include "journal/FolderContents.h"
 #include "journal/JournalArchive.h"
+#include "journal/JournalArchiveQueue.h"
 #include "journal/JournalFixture.h"
 #include "journal/JournalList.h"
 #include "journal/JournalMetaData.h"
@@ -589,9 +590,9 @@ TEST_F(JournalArchiveTest, QueuedArchivesAreImportedInTurnPastAFailure) {
     RunChecker("write", crafted);
     const fs::path broken = folder_ / "broken.vqj";
     WriteBytes(broken, {1, 2, 3});
-    Journal::QueuePendingArchive(crafted, false);
-    Journal::QueuePendingArchive(broken, true);
-    Journal::QueuePendingArchive(crafted, false);
+    JournalArchiveQueue::Instance().QueuePending(crafted, false);
+    JournalArchiveQueue::Instance().QueuePending(broken, true);
+    JournalArchiveQueue::Instance().QueuePending(crafted, false);
     platform::SyncWait(Journal::ImportPendingArchivesAsync(HubReference(), *list_));
     EXPECT_EQ(list_->CountJournals(), 2u);
     EXPECT_TRUE(fs::exists(broken));

@@ -415,10 +415,28 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
     std::vector<std::uint8_t> lastMeta = newMeta;
     std::uint8_t lastValue = 0x22;
     std::int32_t lastDpi = 120;
-    const std::uint64_t limits[] = {
-        0,        4096, savedLayer.size() - 1, savedLayer.size() + 4096, total / 2, total - newMeta.size(),
-        total - 1};
-    for (const std::uint64_t limit : limits) {
+    // Where the disk fills, and what of the save lands. The save's files are
+    // put in place together when its transaction ends, after its last write
+    // (the save-intent record, after the metadata). A full disk in a page's
+    // files fails the pages and no page whose files were cut is put in place
+    // (a page that wrote all of its files before the disk filled may be: the
+    // pages' writes interleave, so between one page's bytes and both pages'
+    // a position has no one answer and none is tested); one in the metadata
+    // leaves the old metadata but puts the page files, all written, in place
+    // (nothing written is lost); one in the record still puts everything in place.
+    struct FullDisk {
+        std::uint64_t limit;
+        bool pagesLand;
+        bool metadataLands;
+    };
+    const FullDisk positions[] = {
+        {0, false, false},                      // before anything
+        {4096, false, false},                   // in the first layer file
+        {savedLayer.size() - 1, false, false},  // short of any page's files (a layer file each)
+        {total - newMeta.size(), true, false},  // at the metadata
+        {total - 1, true, true},                // in the save-intent record
+    };
+    for (const auto& [limit, pagesLand, metadataLands] : positions) {
         SCOPED_TRACE("disk full after " + std::to_string(limit) + " of " + std::to_string(total) + " bytes");
         const auto value = static_cast<std::uint8_t>(0x40 + (limit % 0x80));
         for (const auto& page : journal_->PagesSnapshot()) {
@@ -432,21 +450,17 @@ TEST_F(JournalMetaDataFileTest, AFullDiskAnywhereInASaveLosesNothingSaved) {
             platform::ScopedStorageFaults scope(faults);
             journal_->SaveAsync(true, Hub().Device().ImmediateContext()).Get();
         }
-        // The save's last write is its save-intent record, after the
-        // metadata: a full disk there still puts the whole save in place.
-        const bool inTheRecord = limit == total - 1;
-        EXPECT_EQ(journal_->MetadataWriteStatus() != 0, !inTheRecord);
-        if (inTheRecord) {
+        EXPECT_EQ(journal_->MetadataWriteStatus() != 0, !metadataLands);
+        if (metadataLands) {
             lastMeta = ReadWholeFile(folder_ / kMetaDataFileName);
-            lastValue = value;
             lastDpi = journal_->Dpi();
         }
-        // On disk: the last whole save, each file either as it was or whole in its new state.
+        // On disk: every file whole, each of the last save or of this one as the table says.
         EXPECT_TRUE(ReadWholeFile(folder_ / kMetaDataFileName) == lastMeta);
         const std::vector<std::uint8_t> layer = ReadWholeFile(layerFile);
         ASSERT_EQ(layer.size(), savedLayer.size());
         const std::uint8_t first = layer.front();
-        EXPECT_TRUE(first == lastValue || first == value) << int(first);
+        EXPECT_EQ(first, pagesLand ? value : lastValue) << "the layer file holds the wrong save";
         EXPECT_TRUE(std::all_of(layer.begin(), layer.end(), [first](std::uint8_t b) { return b == first; }))
             << "a layer file was cut";
         const std::shared_ptr<Journal> loaded = Load();

@@ -33,7 +33,7 @@ class FakeCanvasView : public StrokeCanvasViewLink {
     FakeCanvasView(int id, double zoom, DoublePoint pan = {3.0, 5.0}) : id_(id) { SetZoom(zoom, pan); }
     void SetZoom(double zoom, DoublePoint pan = {3.0, 5.0}) {
         transform.zoom = zoom;
-        transform.viewToPage = AffineTransform2D{1.0 / zoom, 0.0, 0.0, 1.0 / zoom, pan.x, pan.y};
+        transform.viewToPage = AffineMatrix{1.0 / zoom, 0.0, 0.0, 1.0 / zoom, pan.x, pan.y};
         transform.valid = true;
     }
     // The view point that shows the page point.

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "ToolFakes.h"
+#include "core/files/PreferencesXml.h"
 #include "platform/storage/StorageFaults.h"
 #include "tools/BuiltInBrushPresets.h"
-#include "tools/PreferencesXml.h"
 #include "tools/ToolPresetInstaller.h"
 #include "tools/ToolStateBroker.h"
 

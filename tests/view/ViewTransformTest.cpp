@@ -8,7 +8,7 @@
 #include <numbers>
 #include <random>
 
-#include "view/AffineMatrix.h"
+#include "core/geometry/AffineMatrix.h"
 
 namespace tamborelle {
 namespace {

@@ -1,5 +1,6 @@
 // The dialog-request queue: a mutex and a deque.
 #include "core/system/DialogRequestQueue.h"
+#include "platform/threading/LeveledMutex.h"
 
 #include <deque>
 #include <mutex>
@@ -9,7 +10,7 @@ namespace tamborelle {
 namespace {
 
 struct Queue {
-    std::mutex mutex;
+    platform::LeafMutex mutex;
     std::deque<DialogRequest> requests;
 };
 

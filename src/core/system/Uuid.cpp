@@ -1,5 +1,6 @@
 // Identifier comparison, random generation and the GUID file-name form.
 #include "core/system/Uuid.h"
+#include "platform/threading/LeveledMutex.h"
 
 #include <sys/random.h>
 
@@ -40,7 +41,7 @@ void SetVersion4(Uuid& id) {
 
 // The process-wide generator, created on first use.
 struct RandomUuidSource {
-    std::mutex mutex;
+    platform::LeafMutex mutex;
     std::unique_ptr<boost::random::mt19937> generator;
 };
 

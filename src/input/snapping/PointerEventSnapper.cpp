@@ -13,7 +13,7 @@ DoublePoint PointerEventSnapper::MapToPage(const DoublePoint& q) const {
         return q;
     }
     const StrokeViewTransform t = view_->GetViewTransform();
-    DoublePoint page = t.viewToPage.Apply(q);
+    DoublePoint page = t.viewToPage.TransformPoint(q);
     if (t.mirrored) {
         page.x = t.pageWidth - page.x;
     }

@@ -11,6 +11,7 @@
 
 #include "input/StrokeSmoothingLinks.h"
 #include "input/snapping/PointerEventSnapper.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -71,7 +72,7 @@ class SnappingBrushEventConsumer : public PointerEventConsumer {
     std::uint32_t pointerId_;
     PointerDeviceKind deviceKind_;
     // Recursive: a view change may arrive from inside an event operation.
-    mutable std::recursive_mutex lock_;
+    mutable platform::LeveledRecursiveMutex<platform::LockLevel::SnappingInput> lock_;
     PointerEventSnapperRef snapper_;
     std::shared_ptr<SmoothingViewerLink> viewer_;
     std::shared_ptr<StrokeCanvasViewLink> canvasView_;

@@ -51,11 +51,11 @@ DoublePoint StencilViewState::PageToView(DoublePoint p) const {
     if (mirrored) {
         p.x = pageWidth - p.x;
     }
-    return pageToView.Apply(p);
+    return pageToView.TransformPoint(p);
 }
 
 DoublePoint StencilViewState::ViewToPage(const DoublePoint& v) const {
-    DoublePoint p = viewToPage.Apply(v);
+    DoublePoint p = viewToPage.TransformPoint(v);
     if (mirrored) {
         p.x = pageWidth - p.x;
     }

@@ -17,8 +17,8 @@ namespace tamborelle {
 
 // What the stencil needs of a canvas view.
 struct StencilViewState {
-    AffineTransform2D pageToView;
-    AffineTransform2D viewToPage;
+    AffineMatrix pageToView;
+    AffineMatrix viewToPage;
     double rotation = 0.0;   // canvas rotation, degrees
     double viewScale = 1.0;  // zoom times display scale: view pixels per page pixel
     bool mirrored = false;

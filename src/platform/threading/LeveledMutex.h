@@ -122,6 +122,10 @@ template <LockLevel Level>
 using LeveledMutex = Leveled<Level, std::mutex>;
 template <LockLevel Level>
 using LeveledRecursiveMutex = Leveled<Level, std::recursive_mutex>;
+// A mutex that holds no other lock inside: with the checks, taking any lock
+// while it is held aborts, since nothing lies above its level.
+using LeafMutex = LeveledMutex<LockLevel::Leaf>;
+using LeafRecursiveMutex = LeveledRecursiveMutex<LockLevel::Leaf>;
 
 static_assert(kLockChecks || std::is_same_v<LeveledMutex<LockLevel::Image>, std::mutex>);
 static_assert(kLockChecks || std::is_same_v<LeveledRecursiveMutex<LockLevel::Image>, std::recursive_mutex>);

@@ -8,6 +8,16 @@ namespace tamborelle::platform {
 
 std::string_view LockLevelName(LockLevel level) noexcept {
     switch (level) {
+        case LockLevel::JournalsReadiness:
+            return "journals readiness mutex";
+        case LockLevel::PointerDevices:
+            return "pointer device manager mutex";
+        case LockLevel::EraserInput:
+            return "eraser consumer mutex";
+        case LockLevel::SmoothingInput:
+            return "smoothing consumer mutex";
+        case LockLevel::SnappingInput:
+            return "snapping consumer mutex";
         case LockLevel::RenderLoop:
             return "render-loop lock";
         case LockLevel::Frame:
@@ -16,12 +26,18 @@ std::string_view LockLevelName(LockLevel level) noexcept {
             return "renderer mutex";
         case LockLevel::GPUDevice:
             return "GPU mutex";
+        case LockLevel::DeviceListeners:
+            return "device listener list mutex";
         case LockLevel::GLContext:
             return "GL context mutex";
         case LockLevel::TextureCache:
             return "texture cache mutex";
         case LockLevel::View:
             return "view mutex";
+        case LockLevel::ViewTitles:
+            return "navigator titles mutex";
+        case LockLevel::JournalList:
+            return "journal list mutex";
         case LockLevel::Journal:
             return "journal lock";
         case LockLevel::JournalSave:
@@ -44,10 +60,16 @@ std::string_view LockLevelName(LockLevel level) noexcept {
             return "mask image lock";
         case LockLevel::ImageCounter:
             return "image counter lock";
+        case LockLevel::OverlayState:
+            return "overlay state mutex";
+        case LockLevel::Covers:
+            return "cover images mutex";
         case LockLevel::CPUTexture:
             return "CPU texture lock";
         case LockLevel::QuadVertexRing:
             return "quad vertex ring lock";
+        case LockLevel::Leaf:
+            return "leaf mutex";
     }
     return "unknown lock";
 }

@@ -1,4 +1,4 @@
-#include "tools/PreferencesXml.h"
+#include "core/files/PreferencesXml.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-// The 2x3 affine matrix of the canvas geometry, applied to row vectors:
+// A 2x3 affine matrix (the canvas geometry, the stroke filters), applied to row vectors:
 // (x, y) -> (x m11 + y m21 + dx, x m12 + y m22 + dy). A x B applies A, then B.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Products, inversion and rectangle mapping of the canvas's affine matrices.
-#include "view/AffineMatrix.h"
+#include "core/geometry/AffineMatrix.h"
 
 #include <algorithm>
 #include <cmath>

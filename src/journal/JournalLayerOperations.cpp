@@ -1,0 +1,347 @@
+// The journal's layer operations: each takes the locks in the journal's order
+// (PageEdit), refuses silently when the journal or page cannot do the work now,
+// forwards to the page, its layer stack or its undo supervisor and marks the
+// journal modified.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "gpu/GPUResources.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/MatteDrawInputs.h"
+#include "journal/Journal.h"
+#include "journal/PageEdit.h"
+#include "journal/PageParts.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "layers/VirtualCPUGPUImage.h"
+
+namespace tamborelle {
+namespace {
+
+bool StackIdle(const std::shared_ptr<LayerStack>& stack) {
+    return !stack || !stack->IsBusy();
+}
+
+// The page colour as bytes, each channel rounded to the nearest.
+TRGB24Color ByteColor(const TRGBColor& color) {
+    const auto channel = [](float c) { return static_cast<std::int32_t>(c * 255.0f + 0.5f); };
+    return TRGB24Color(channel(color.red), channel(color.green), channel(color.blue));
+}
+
+}  // namespace
+
+// ---- Layer queries ----
+
+std::int64_t Journal::GetCurrentLayerId(const PagePtr& page) {
+    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::NotBusy);
+    return edit ? page->GetCurrentLayerId() : 0;
+}
+
+std::uint64_t Journal::GetCurrentLayerListIndex(const PagePtr& page) {
+    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::NotBusy);
+    LayerStack* stack = edit ? edit.LockStack() : nullptr;
+    return stack ? stack->CurrentPositionFromTopLocked() : 0;
+}
+
+std::uint64_t Journal::GetLayerListIndex(const PagePtr& page, std::uint64_t layerId) {
+    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::NotBusy);
+    LayerStack* stack = edit ? edit.LockStack() : nullptr;
+    if (!stack) {
+        return 0;
+    }
+    const std::uint64_t count = stack->Layers().size();
+    std::uint64_t position = 0;
+    if (!stack->FindLayerLocked(layerId, &position)) {
+        return count > 0 ? count - 1 : 0;
+    }
+    return count - position - 1;
+}
+
+float Journal::GetLayerOpacity(std::uint64_t layerId, const PagePtr& page) {
+    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Editable);
+    return edit ? page->GetLayerOpacity(layerId) : 0.0f;
+}
+
+std::uint32_t Journal::GetLayerBlendMode(std::uint64_t layerId, const PagePtr& page) {
+    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Editable);
+    return edit ? page->GetLayerBlendMode(layerId) : 0;
+}
+
+bool Journal::CanAddLayer(const PagePtr& page) {
+    if (!page || !page->GetLayerStack() || !page->Hub()) {
+        return false;
+    }
+    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
+    std::uint32_t residentLimit = 0;
+    const std::uint64_t limit =
+        page->Hub()->LayerLimitsForImage(page->Width(), page->Height(), page->LayerFormat(), residentLimit);
+    edit.LockPage();
+    return page->GetLayerStack()->LayerCount() < limit;
+}
+
+bool Journal::CanDeleteLayer(const PagePtr& page) {
+    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Editable);
+    return edit && page->GetLayerStack() && page->GetLayerStack()->LayerCount() > 1;
+}
+
+bool Journal::GetPageLayerBudget(const PagePtr& page, std::int32_t& excess) {
+    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
+    if (!edit) {
+        return false;
+    }
+    excess = 0;
+    edit.LockPage();
+    return page->GetLayerStack() && page->GetLayerStack()->FitsGPUBudget(excess);
+}
+
+// ---- Layer changes ----
+
+bool Journal::AddLayer(const PagePtr& page, std::uint64_t& layerIdOut, const std::u16string& layerName,
+                       std::uint64_t& positionOut, std::shared_ptr<const LayerThumbnail>* thumbnailOut,
+                       const std::shared_ptr<GPUContext>& context) {
+    if (!page || !CanAddLayer(page)) {
+        return false;
+    }
+    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
+    if (!edit) {
+        return false;
+    }
+    page->AddBlankLayer(static_cast<std::uint64_t>(clock_.unixSeconds()), layerIdOut, positionOut, layerName);
+    MarkModified();
+    if (thumbnailOut) {
+        *thumbnailOut = MakeLayerThumbnail(page, context, layerIdOut);
+    }
+    return true;
+}
+
+bool Journal::DeleteLayer(std::uint64_t layerId, const PagePtr& page, std::uint64_t& positionOut,
+                          const std::shared_ptr<GPUContext>& context) {
+    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
+    if (!edit) {
+        return false;
+    }
+    edit.LockPage();
+    if (!page->GetLayerStack() || page->GetLayerStack()->LayerCount() < 2) {
+        return false;
+    }
+    if (pageparts::UndoIdle(page->GetUndoSupervisor()) && StackIdle(page->GetLayerStack())) {
+        page->GetLayerStack()->DeleteLayer(layerId, positionOut, page->GetUndoSupervisor(), context,
+                                           static_cast<std::uint64_t>(clock_.unixSeconds()));
+        edit.RequestRedraw();
+    }
+    edit.UnlockPage();
+    MarkModified();
+    return true;
+}
+
+bool Journal::DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
+                             const std::shared_ptr<GPUContext>& context) {
+    if (!page || !CanAddLayer(page)) {
+        return false;
+    }
+    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
+    if (!edit) {
+        return false;
+    }
+    edit.LockPage();
+    if (page->GetLayerStack() && pageparts::UndoIdle(page->GetUndoSupervisor()) &&
+        StackIdle(page->GetLayerStack())) {
+        page->GetLayerStack()->SetCurrentLayerByIdLocked(static_cast<std::int64_t>(layerIdInOut));
+        page->GetLayerStack()->Duplicate(page->GetUndoSupervisor(), context,
+                                         static_cast<std::uint64_t>(clock_.unixSeconds()), layerIdInOut,
+                                         positionOut);
+        edit.RequestRedraw();
+    }
+    edit.UnlockPage();
+    MarkModified();
+    return true;
+}
+
+bool Journal::MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layerIdInOut,
+                          std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context,
+                          std::shared_ptr<const LayerThumbnail>* thumbnailOut) {
+    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
+    if (!edit) {
+        return false;
+    }
+    edit.LockPage();
+    if (!page->GetLayerStack() || !pageparts::UndoIdle(page->GetUndoSupervisor()) ||
+        !StackIdle(page->GetLayerStack())) {
+        return false;
+    }
+    LayerStack& stack = *page->GetLayerStack();
+    {
+        std::lock_guard stackLock(stack.Mutex());
+        stack.SetCurrentLayerByIdLocked(static_cast<std::int64_t>(layerIdInOut));
+    }
+    const auto time = static_cast<std::uint64_t>(clock_.unixSeconds());
+    bool merged = false;
+    switch (merge) {
+        case Merge::Visible:
+            merged = stack.MergeVisible(page->GetUndoSupervisor(), context, time, layerIdInOut, positionOut);
+            break;
+        case Merge::Up:
+            merged = stack.MergeUp(page->GetUndoSupervisor(), context, time, layerIdInOut, positionOut);
+            break;
+        case Merge::Down:
+            merged = stack.MergeDown(page->GetUndoSupervisor(), context, time, layerIdInOut, positionOut);
+            break;
+    }
+    edit.UnlockPage();
+    if (merged) {
+        edit.RequestRedraw();
+        if (thumbnailOut) {
+            *thumbnailOut = MakeLayerThumbnail(page, context, layerIdInOut);
+        }
+        MarkModified();
+    }
+    return merged;
+}
+
+std::shared_ptr<const LayerThumbnail> Journal::MakeLayerThumbnail(const PagePtr& page,
+                                                                  const std::shared_ptr<GPUContext>& context,
+                                                                  std::uint64_t layerId) {
+    if (!page || !context) {
+        return nullptr;
+    }
+    // Recursive: add and merge call this holding both already.
+    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Nothing);
+    std::shared_ptr<GPUTexture2D> image;
+    MatteBackground background;
+    edit.LockPage();
+    if (!page->GetLayerStack()) {
+        return nullptr;
+    }
+    if (IsAlive()) {
+        background.color = ByteColor(page->PageColor());
+    }
+    if (const std::shared_ptr<PixelLayer> layer = edit.LockStack()->FindLayerLocked(layerId)) {
+        std::lock_guard layerLock(layer->Mutex());
+        if (layer->Image()) {
+            image = layer->Image()->GetCloneOfGPUTexture(context);
+        }
+    }
+    edit.UnlockPage();
+    if (!image) {
+        return nullptr;
+    }
+    return MakeThumbnailOfTexture(*image, kThumbnailWidth, kThumbnailHeight, background, page->Hub(),
+                                  *context);
+}
+
+bool Journal::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
+                            std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
+                            std::uint64_t& currentIndexOut, const std::shared_ptr<GPUContext>& context) {
+    records.clear();
+    thumbnails.clear();
+    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::NotBusy);
+    if (!edit) {
+        return false;
+    }
+    edit.LockPage();
+    if (!page->GetLayerStack()) {
+        return false;
+    }
+    LayerStack& stack = *page->GetLayerStack();
+    if (!stack.RequestLayerThumbnails(
+            records, thumbnails, context, static_cast<std::int32_t>(kThumbnailWidth),
+            static_cast<std::int32_t>(kThumbnailHeight), ByteColor(page->PageColor()))) {
+        return false;
+    }
+    currentIndexOut = edit.LockStack()->CurrentPositionFromTopLocked();
+    return true;
+}
+
+bool Journal::InvalidateTransformBounds(const PagePtr& page, LongRect& bounds) {
+    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
+    if (!edit) {
+        return false;
+    }
+    edit.LockPage();
+    if (!edit.LockStack()) {
+        return false;
+    }
+    LayerStack& stack = *page->GetLayerStack();
+    if (!stack.TransformPreview().IsActive()) {
+        return false;
+    }
+    DoubleRect area;
+    stack.TransformPreview().UpdateBounds(area);
+    bounds = LongRect{
+        static_cast<std::int32_t>(std::floor(area.left)), static_cast<std::int32_t>(std::floor(area.top)),
+        static_cast<std::int32_t>(std::ceil(area.right)), static_cast<std::int32_t>(std::ceil(area.bottom))};
+    stack.AddDirtyRect(bounds);
+    return true;
+}
+
+namespace {
+
+// The common frame of the attribute changes: J, the page checks, P, undo and
+// stack idle, the change, redraw, then modified after P.
+template <typename Change>
+void ChangeLayer(Journal& journal, const Journal::PagePtr& page, bool redraw, bool needsIdle, Change change) {
+    PageEdit edit(journal, page, PageEdit::Locks::Journal, PageEdit::Require::Editable);
+    if (!edit) {
+        return;
+    }
+    edit.LockPage();
+    if (!page->GetLayerStack() || (needsIdle && (!pageparts::UndoIdle(page->GetUndoSupervisor()) ||
+                                                 !StackIdle(page->GetLayerStack())))) {
+        return;
+    }
+    change(*page->GetLayerStack(), page->GetUndoSupervisor(),
+           static_cast<std::uint64_t>(journal.Clock().unixSeconds()));
+    if (redraw) {
+        edit.RequestRedraw();
+    }
+    edit.UnlockPage();
+    journal.MarkModified();
+}
+
+}  // namespace
+
+void Journal::SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page) {
+    ChangeLayer(*this, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+        stack.SetVisible_CaptureUndo(layerId, visible, undo, time);
+    });
+}
+
+void Journal::SetLayerOpacity(std::uint64_t layerId, float opacity, const PagePtr& page) {
+    ChangeLayer(*this, page, false, true, [&](LayerStack& stack, const auto&, std::uint64_t) {
+        stack.SetOpacity(layerId, std::clamp(opacity, 0.0f, 1.0f));
+        std::lock_guard stackLock(stack.Mutex());
+        stack.InvalidateWholePage();
+    });
+}
+
+void Journal::SetLayerOpacityCaptureUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
+                                         const PagePtr& page) {
+    ChangeLayer(*this, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+        stack.SetOpacity_CaptureUndo(layerId, fromOpacity, std::clamp(toOpacity, 0.0f, 1.0f), undo, time);
+    });
+}
+
+void Journal::SetLayerBlendMode(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page) {
+    ChangeLayer(*this, page, true, true,
+                [&](LayerStack& stack, const auto&, std::uint64_t) { stack.SetBlendMode(layerId, mode); });
+}
+
+void Journal::SetLayerBlendModeCaptureUndo(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page) {
+    ChangeLayer(*this, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+        stack.SetBlendMode_CaptureUndo(layerId, mode, undo, time);
+    });
+}
+
+bool Journal::ReorderLayers(const std::vector<std::uint64_t>& layerIds, const PagePtr& page) {
+    bool idle = false;
+    ChangeLayer(*this, page, false, false, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+        idle = pageparts::UndoIdle(undo) && StackIdle(page->GetLayerStack());
+        if (idle && stack.Reorder(layerIds, undo, time) && gpuResources_) {
+            gpuResources_->RequestRedraw();
+        }
+    });
+    return idle;
+}
+
+}  // namespace tamborelle
