@@ -55,8 +55,11 @@ bool SkippedInFrame(const EditingOverlaySet& overlays, Slot slot, bool narrowApp
 }  // namespace
 
 void EditingOverlaySlots::Set(EditingOverlay slot, std::shared_ptr<ViewOverlay> overlay) {
-    std::lock_guard lock(mutex_);
-    slots_[static_cast<std::size_t>(slot)] = std::move(overlay);
+    {
+        std::lock_guard lock(mutex_);
+        slots_[static_cast<std::size_t>(slot)].swap(overlay);
+    }
+    // The overlay replaced goes here, outside the leaf lock.
 }
 
 EditingOverlaySet EditingOverlaySlots::Snapshot() const {

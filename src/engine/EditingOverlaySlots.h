@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -59,7 +60,7 @@ class EditingOverlaySlots {
     EditingOverlaySet Snapshot() const;
 
   private:
-    mutable std::mutex mutex_;
+    mutable platform::LeafMutex mutex_;
     EditingOverlaySet slots_{};
 };
 

@@ -15,6 +15,7 @@
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "engine/JournalViewerServices.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -61,7 +62,7 @@ class ViewerCursorPresenter {
     std::function<void()> requestRedraw_;
     SystemCursor systemCursor_ = SystemCursor::Arrow;
     // A leaf: held only to store or copy the record.
-    mutable std::mutex sizePreviewMutex_;
+    mutable platform::LeafMutex sizePreviewMutex_;
     std::array<float, 4> sizePreview_{};
 };
 

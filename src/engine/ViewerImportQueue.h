@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -39,7 +40,7 @@ class ViewerImportQueue {
     std::vector<Picture> TakePictures(const std::function<bool(const Picture&)>& take);
 
   private:
-    mutable std::mutex mutex_;
+    mutable platform::LeafMutex mutex_;
     std::vector<Archive> archives_;
     std::vector<Picture> pictures_;
 };
