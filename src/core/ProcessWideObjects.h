@@ -9,7 +9,7 @@
 //   tips: TipRegistry() (brushes/TextureRegistry.h), its UserFolder() for the folder;
 //   papers: PaperRegistry() (same header); loading flags in AppLaunchState;
 //   journals: JournalList::Global() (journal/JournalList.h);
-//   archive transfers: the import and export lists of journal/JournalArchive.cpp;
+//   archive transfers: the import and export lists of journal/JournalArchiveQueue.cpp;
 //   journal files: each Journal's own locks;
 //   covers: JournalViewer's covers and Journal::OwnCoverTexture();
 //   preference file names: UserPreferences (engine/UserPreferences.h);
