@@ -12,27 +12,11 @@
 #include "layers/LayerStack.h"
 #include "paint/BrushColorApplicator.h"
 #include "paint/JitterProvider.h"
+#include "paint/TargetStrokePage.h"
 
 namespace tamborelle {
 
 namespace {
-
-// The page a warm-up stroke paints on: the scratch texture, no selection, and
-// nothing recorded.
-class ScratchStrokePage final : public StrokePageLink {
-  public:
-    explicit ScratchStrokePage(std::shared_ptr<GPUTexture2D> target) : target_(std::move(target)) {}
-    std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override { return target_; }
-    StrokeSelection SelectionForWriting(GPUContext&) override { return {}; }
-    void RecordStrokeUndo(const DirtyTileBitmap&, ToolType) override {}
-    void MarkLayerWrittenOnGPU() override {}
-    void MarkLayerWrittenAfterCommit() override {}
-    void MarkModified() override {}
-    void InvalidateRect(const DoubleRect&) override {}
-
-  private:
-    std::shared_ptr<GPUTexture2D> target_;
-};
 
 std::shared_ptr<GPUTexture2D> ClearedScratch(const std::shared_ptr<GPUResources>& hub, GPUPixelFormat format,
                                              const RGBColorSpace& colorSpace) {
@@ -85,7 +69,7 @@ bool DrawWarmUpStroke(const std::shared_ptr<GPUResources>& hub, const WarmUpStro
     options.paper = inputs.paper;
     // A jitter of its own: the tool's generators go on untouched.
     const auto applicator = BrushColorApplicator::MakeForPage(
-        std::make_shared<ScratchStrokePage>(target), inputs.spec, hub, hub->Device().ImmediateContext(),
+        std::make_shared<TargetStrokePage>(target), inputs.spec, hub, hub->Device().ImmediateContext(),
         JitterProvider::Make(), options, inputs.tool);
     if (!applicator) {
         return false;
