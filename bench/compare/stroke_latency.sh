@@ -21,6 +21,12 @@
 # 380-580 ms, of which the first stroke's first sample 385-633 ms (the
 # rasterizer's first draws; about 235 ms with Mesa's cache filled by an earlier
 # run) and the rows after the first p50 64-104 ms, p99 103-175 ms.
+# Measured again 2026-12-19 (load average 3-8, a fresh MESA_SHADER_CACHE_DIR per
+# run), without and with the hidden warm-up stroke after start-up: first stroke's
+# first sample 368-399 ms without, 368-401 ms with; p99 335-339 ms without,
+# 301-332 ms with; later rows p99 87-100 ms without, 73-113 ms with. The warm-up
+# itself takes 460 + 390 ms on a cold cache, but the first stroke is no faster:
+# what it waits for is not the programs the warm-up draws.
 # Usage: bench/compare/stroke_latency.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
