@@ -5,6 +5,7 @@
 #include "engine/JournalViewer.h"
 #include "engine/StrokeWarmUp.h"
 #include "journal/TamborelleDocument.h"
+#include "layers/LayerStack.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/diagnostics/FailureReport.h"
 #include "platform/threading/Dispatcher.h"
@@ -69,6 +70,10 @@ void JournalViewer::RunStrokeWarmUpStep() {
         if (const auto image = currentPage_->GetCurrentLayerImage()) {
             inputs.format = image->Format();
             inputs.colorSpace = image->ColorSpace();
+        }
+        if (const auto stack = currentPage_->GetLayerStack()) {
+            inputs.width = static_cast<std::uint32_t>(stack->width);
+            inputs.height = static_cast<std::uint32_t>(stack->height);
         }
         return inputs;
     };

@@ -18,10 +18,10 @@ namespace tamborelle {
 
 namespace {
 
-std::shared_ptr<GPUTexture2D> ClearedScratch(const std::shared_ptr<GPUResources>& hub, GPUPixelFormat format,
+std::shared_ptr<GPUTexture2D> ClearedScratch(const std::shared_ptr<GPUResources>& hub, std::uint32_t width,
+                                             std::uint32_t height, GPUPixelFormat format,
                                              const RGBColorSpace& colorSpace) {
-    auto target =
-        GPUTexture2D::MakeRenderable(kWarmUpTargetSide, kWarmUpTargetSide, format, 1, colorSpace, hub);
+    auto target = GPUTexture2D::MakeRenderable(width, height, format, 1, colorSpace, hub);
     if (target) {
         std::lock_guard gpu(hub->Device().GPUMutex());
         target->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, *hub->Device().ImmediateContext());
@@ -60,17 +60,23 @@ bool DrawWarmUpStroke(const std::shared_ptr<GPUResources>& hub, const WarmUpStro
     if (!hub || !inputs.spec || !hub->Device().ImmediateContext()) {
         return false;
     }
-    const auto target = ClearedScratch(hub, inputs.format, inputs.colorSpace);
+    const auto target =
+        ClearedScratch(hub, std::max(inputs.width, kWarmUpTargetSide),
+                       std::max(inputs.height, kWarmUpTargetSide), inputs.format, inputs.colorSpace);
     if (!target) {
         return false;
     }
     BrushApplicatorOptions options;
     options.erase = inputs.erase;
     options.paper = inputs.paper;
-    // A jitter of its own: the tool's generators go on untouched.
-    const auto applicator = BrushColorApplicator::MakeForPage(
-        std::make_shared<TargetStrokePage>(target), inputs.spec, hub, hub->Device().ImmediateContext(),
-        JitterProvider::Make(), options, inputs.tool);
+    // Recorded on the deferred context when there is one, as a stroke is: the
+    // render loop's first replay of a stroke's lists was most of the first
+    // stroke's wait. A jitter of its own: the tool's generators go on untouched.
+    const std::shared_ptr<GPUContext> context =
+        hub->Device().DeferredContext() ? hub->Device().DeferredContext() : hub->Device().ImmediateContext();
+    const auto applicator =
+        BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(target), inputs.spec, hub,
+                                          context, JitterProvider::Make(), options, inputs.tool);
     if (!applicator) {
         return false;
     }
@@ -94,7 +100,8 @@ bool DrawWarmUpPageComposite(const std::shared_ptr<GPUResources>& hub,
     if (layers.empty()) {
         return false;
     }
-    const auto target = ClearedScratch(hub, stack->pixelFormat, stack->ColorSpace());
+    const auto target =
+        ClearedScratch(hub, kWarmUpTargetSide, kWarmUpTargetSide, stack->pixelFormat, stack->ColorSpace());
     if (!target) {
         return false;
     }
