@@ -21,6 +21,14 @@
 # 380-580 ms, of which the first stroke's first sample 385-633 ms (the
 # rasterizer's first draws; about 235 ms with Mesa's cache filled by an earlier
 # run) and the rows after the first p50 64-104 ms, p99 103-175 ms.
+# Measured again 2026-12-19 (load average 3-12, a fresh MESA_SHADER_CACHE_DIR per
+# run), without and with the hidden warm-up stroke after start-up (recorded on the
+# deferred context into a layer-sized scratch texture): the first stroke's first
+# sample 368-598 ms without, 131-177 ms with; p99 335-527 ms without, 102-135 ms
+# with; the rows after the first alike (p99 87-119 ms). First-start idle peak rss
+# 284-289 MiB without, 335 MiB with (the driver's state and buffers built ahead);
+# after the strokes 338-343 MiB without, 358-384 MiB with. A warm-up on the
+# immediate context into a 128 x 128 texture changed nothing.
 # Usage: bench/compare/stroke_latency.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

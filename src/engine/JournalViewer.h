@@ -122,6 +122,14 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Called on the render thread after the first frame that showed a page.
     void SetFirstFrameCallback(std::function<void()> callback);
     bool FirstFrameDrawn() const { return firstFrameDrawn_.load(); }
+    // How many times the hidden warm-up of the stroke programs ran to its end
+    // (once a session, after start-up settled on an editable page).
+    int StrokeWarmUpsDone() const { return strokeWarmUpsDone_; }
+    // Its draws that painted (a stroke with dabs, a composite), for tests.
+    int StrokeWarmUpDraws() const { return strokeWarmUpDraws_; }
+    // Posts the warm-up's next step once start-up has settled on an editable
+    // page (the timer's readiness passes call it).
+    void ScheduleStrokeWarmUp();
     // The window (DIPs) changed: the views take their new rectangles and the
     // pointer devices are surveyed again.
     void UpdateForWindowSizeChange();
@@ -248,6 +256,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ImportDeferredImageFiles();
     void ImportDeferredArchivesAsync();
     void StartClipboardCheck();
+    // One step (the current tool's stroke, the eraser's, the page composite),
+    // put off to a later pass while a contact is down.
+    void RunStrokeWarmUpStep();
     void InstallRadialMenus();
 
     // ---- Page turning and page management ----
@@ -573,6 +584,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::atomic<bool> splashDismissed_{false};
     std::atomic<bool> readinessPosted_{false};
     bool clipboardCheckStarted_ = false;
+    int strokeWarmUpStep_ = 0;
+    bool strokeWarmUpPosted_ = false;
+    int strokeWarmUpsDone_ = 0;
+    int strokeWarmUpDraws_ = 0;
     bool jumpToLastPage_ = false;
     // The first start made a journal because the local folder held none.
     bool firstJournalRequested_ = false;

@@ -1003,6 +1003,76 @@ TEST_F(ViewerStroke, TheStrokesOfOneToolShareItsJitterProvider) {
     EXPECT_EQ(jitterOf(eraser), other);
 }
 
+// The hidden warm-up of the stroke programs runs once, from the timer's
+// readiness passes, and leaves the page as it was: the layer's pixels and its
+// known-opaque flag (which an eraser stroke on the page would clear), the undo
+// history and the journal's change count.
+TEST_F(ViewerStroke, TheStrokeWarmUpRunsOnceAndLeavesThePageAsItWas) {
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    FillLayerOpaque();
+    Stroke(Drag({transform.PageToViewPoint({10, 30}), transform.PageToViewPoint({40, 40}),
+                 transform.PageToViewPoint({70, 30})}));
+    ASSERT_EQ(viewer_->StrokeWarmUpsDone(), 0) << "the warm-up ran without a timer pass";
+    const auto page = viewer_->CurrentPage();
+    const auto undo = page->GetUndoSupervisor();
+    const auto image = page->GetCurrentLayerImage();
+    ASSERT_TRUE(undo && image);
+    ASSERT_TRUE(image->IsOpaque());
+    const std::uint64_t records = undo->RecordCount();
+    const std::uint64_t undone = undo->UndoneCount();
+    ASSERT_GE(records, 1u);
+    const std::uint64_t changes = journal_->ChangeCount();
+    const std::size_t layers = page->GetLayerStack()->Layers().size();
+    const std::vector<std::uint8_t> before = LayerPixels();
+
+    const auto tick = [&] {
+        for (int i = 0; i < 4; ++i) {
+            renderer_->OnTimerTick();
+            dispatcher_->RunPending();
+        }
+        WaitUntilEditable();
+    };
+    tick();
+    EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 1);
+    EXPECT_EQ(viewer_->StrokeWarmUpDraws(), 3) << "the brush's, the eraser's and the composite";
+    tick();
+    DrawPageFrame();
+    EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 1) << "the warm-up ran again";
+    EXPECT_EQ(LayerPixels(), before);
+    EXPECT_TRUE(image->IsOpaque()) << "the eraser's warm-up reached the page's layer";
+    EXPECT_EQ(undo->RecordCount(), records);
+    EXPECT_EQ(undo->UndoneCount(), undone);
+    EXPECT_EQ(journal_->ChangeCount(), changes);
+    EXPECT_EQ(page->GetLayerStack()->Layers().size(), layers);
+}
+
+// A contact down when a step comes puts the warm-up off: the step runs at a
+// pass after the release, so the press never waits for it.
+TEST_F(ViewerStroke, TheStrokeWarmUpWaitsForAContactToEnd) {
+    const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+    const std::vector<PointerSample> samples =
+        Drag({transform.PageToViewPoint({10, 30}), transform.PageToViewPoint({40, 30}),
+              transform.PageToViewPoint({70, 30})});
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
+    viewer_->PointerDevices().SetConsumerForPointer(1, consumer);
+    for (int i = 0; i < 4; ++i) {
+        renderer_->OnTimerTick();
+        dispatcher_->RunPending();
+    }
+    EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 0) << "the warm-up ran under a contact";
+    Feed(consumer, {samples.begin(), samples.end()});
+    viewer_->PointerDevices().SetConsumerForPointer(1, {});
+    consumer.reset();
+    DrawPageFrame();
+    WaitUntilEditable();
+    for (int i = 0; i < 4; ++i) {
+        renderer_->OnTimerTick();
+        dispatcher_->RunPending();
+    }
+    EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 1);
+}
+
 class ViewerImports : public test::ViewerPageTest {
   protected:
     void TearDown() override {

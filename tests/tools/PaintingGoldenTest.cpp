@@ -21,6 +21,7 @@
 #include "paint/BrushColorApplicator.h"
 #include "paint/JitterProvider.h"
 #include "paint/SmoothDabImage.h"
+#include "paint/TargetStrokePage.h"
 #include "platform/imaging/ImageDecoder.h"
 #include "platform/imaging/ImageEncoder.h"
 #include "support/TestEnvironment.h"
@@ -55,21 +56,6 @@ const GoldenCase kCases[] = {
     {"symmetry-2", ToolType::Brush, u"Hard Detail Brush", Field::Clear, 2},
     {"symmetry-3", ToolType::Brush, u"Hard Detail Brush", Field::Clear, 3},
     {"symmetry-4", ToolType::Brush, u"Hard Detail Brush", Field::Clear, 4},
-};
-
-class StandInPage final : public StrokePageLink {
-  public:
-    explicit StandInPage(std::shared_ptr<GPUTexture2D> layer) : layer_(std::move(layer)) {}
-    std::shared_ptr<GPUTexture2D> LayerTextureForWriting(GPUContext&) override { return layer_; }
-    StrokeSelection SelectionForWriting(GPUContext&) override { return {}; }
-    void RecordStrokeUndo(const DirtyTileBitmap&, ToolType) override {}
-    void MarkLayerWrittenOnGPU() override {}
-    void MarkLayerWrittenAfterCommit() override {}
-    void MarkModified() override {}
-    void InvalidateRect(const DoubleRect&) override {}
-
-  private:
-    std::shared_ptr<GPUTexture2D> layer_;
 };
 
 std::vector<PointerSample> ScriptedStroke() {
@@ -164,7 +150,7 @@ TEST_F(PaintingGoldenTest, ScriptedStrokesMatchTheirReferenceImages) {
                 BrushApplicatorOptions options;
                 options.erase = true;
                 applicator = BrushColorApplicator::MakeForPage(
-                    std::make_shared<StandInPage>(target), spec, HubReference(),
+                    std::make_shared<TargetStrokePage>(target), spec, HubReference(),
                     Hub().Device().ImmediateContext(), JitterProvider::Make(), options, c.family);
             } else {
                 SymmetryParams symmetry;

@@ -1,0 +1,116 @@
+#include "engine/StrokeWarmUp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "gpu/GPUDevice.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUTexture2D.h"
+#include "journal/TamborelleDocument.h"
+#include "layers/LayerStack.h"
+#include "paint/BrushColorApplicator.h"
+#include "paint/JitterProvider.h"
+#include "paint/TargetStrokePage.h"
+
+namespace tamborelle {
+
+namespace {
+
+std::shared_ptr<GPUTexture2D> ClearedScratch(const std::shared_ptr<GPUResources>& hub, std::uint32_t width,
+                                             std::uint32_t height, GPUPixelFormat format,
+                                             const RGBColorSpace& colorSpace) {
+    auto target = GPUTexture2D::MakeRenderable(width, height, format, 1, colorSpace, hub);
+    if (target) {
+        std::lock_guard gpu(hub->Device().GPUMutex());
+        target->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, *hub->Device().ImmediateContext());
+    }
+    return target;
+}
+
+// A pen stroke across the scratch texture, 8 ms a sample, its pressure rising.
+std::vector<PointerSample> WarmUpSamples() {
+    constexpr int kCount = 24;
+    std::vector<PointerSample> samples;
+    std::uint64_t time = 1'000'000;
+    for (int i = 0; i < kCount; ++i) {
+        const double t = static_cast<double>(i) / (kCount - 1);
+        PointerSample s;
+        PointerSampleData& d = s.Data;
+        d.Position = {16.0 + 96.0 * t, 64.0 + 16.0 * std::sin(6.0 * t)};
+        d.PointerId = 1;
+        d.DeviceKind = PointerDeviceKind::Pen;
+        d.Timestamp = time += 8000;
+        d.Interval = 8000;
+        d.Pressure = 0.3f + 0.6f * static_cast<float>(t);
+        const bool last = i + 1 == kCount;
+        d.EventKind = i == 0 ? PointerEventKind::Pressed
+                      : last ? PointerEventKind::Released
+                             : PointerEventKind::ContactMove;
+        d.IsInContact = !last;
+        samples.push_back(s);
+    }
+    return samples;
+}
+
+}  // namespace
+
+bool DrawWarmUpStroke(const std::shared_ptr<GPUResources>& hub, const WarmUpStrokeInputs& inputs) {
+    if (!hub || !inputs.spec || !hub->Device().ImmediateContext()) {
+        return false;
+    }
+    const auto target =
+        ClearedScratch(hub, std::max(inputs.width, kWarmUpTargetSide),
+                       std::max(inputs.height, kWarmUpTargetSide), inputs.format, inputs.colorSpace);
+    if (!target) {
+        return false;
+    }
+    BrushApplicatorOptions options;
+    options.erase = inputs.erase;
+    options.paper = inputs.paper;
+    // Recorded on the deferred context when there is one, as a stroke is: the
+    // render loop's first replay of a stroke's lists was most of the first
+    // stroke's wait. A jitter of its own: the tool's generators go on untouched.
+    const std::shared_ptr<GPUContext> context =
+        hub->Device().DeferredContext() ? hub->Device().DeferredContext() : hub->Device().ImmediateContext();
+    const auto applicator =
+        BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(target), inputs.spec, hub,
+                                          context, JitterProvider::Make(), options, inputs.tool);
+    if (!applicator) {
+        return false;
+    }
+    const std::vector<PointerSample> samples = WarmUpSamples();
+    if (!applicator->BeginStroke(samples.front())) {
+        return false;
+    }
+    const std::vector<PointerSample> middle(samples.begin() + 1, samples.end() - 1);
+    applicator->AddSamples(middle);
+    return applicator->EndStroke(samples.back()) && applicator->StrokeDabCount() > 0;
+}
+
+bool DrawWarmUpPageComposite(const std::shared_ptr<GPUResources>& hub,
+                             const std::shared_ptr<TamborelleDocument>& page) {
+    const std::shared_ptr<LayerStack> stack = page ? page->GetLayerStack() : nullptr;
+    if (!hub || !stack || !hub->Device().ImmediateContext()) {
+        return false;
+    }
+    std::vector<std::shared_ptr<PixelLayer>> layers;
+    stack->CopyLayerList(layers);
+    if (layers.empty()) {
+        return false;
+    }
+    const auto target =
+        ClearedScratch(hub, kWarmUpTargetSide, kWarmUpTargetSide, stack->pixelFormat, stack->ColorSpace());
+    if (!target) {
+        return false;
+    }
+    const auto side = static_cast<std::int32_t>(kWarmUpTargetSide);
+    const LongRect rect{0, 0, std::min(side, stack->width), std::min(side, stack->height)};
+    std::lock_guard gpu(hub->Device().GPUMutex());
+    std::lock_guard lock(stack->Mutex());
+    stack->CompositeLayersInto(layers, target, hub->Device().ImmediateContext(), rect);
+    return true;
+}
+
+}  // namespace tamborelle
