@@ -91,7 +91,6 @@ class GPUCPUTexture2D : public std::enable_shared_from_this<GPUCPUTexture2D> {
     std::int32_t Height() const noexcept { return height_; }
     bool IsOneChannel() const noexcept { return oneChannel_; }
     bool MipFlag() const noexcept { return mipFlag_; }
-    std::int32_t UseCount() const noexcept { return useCount_.load(); }
     const std::vector<MipLevelSize>& LevelTable() const noexcept { return levelTable_; }
     const std::vector<std::uint8_t>& ExtraBlock() const noexcept { return extraBlock_; }
     std::uint64_t LevelDataSize() const noexcept { return levelData_.size(); }

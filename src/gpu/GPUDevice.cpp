@@ -22,11 +22,6 @@ void GPUQuadVertexRing::Reset(Buffers buffers) {
     index_ = 0;
 }
 
-void GPUQuadVertexRing::Rewind() {
-    std::lock_guard lock(mutex_);
-    index_ = 0;
-}
-
 int GPUQuadVertexRing::Index() const {
     std::lock_guard lock(mutex_);
     return index_;
@@ -35,11 +30,6 @@ int GPUQuadVertexRing::Index() const {
 std::shared_ptr<GPUVertexBuffer> GPUQuadVertexRing::Buffer(int index) const {
     std::lock_guard lock(mutex_);
     return buffers_.at(static_cast<std::size_t>(index));
-}
-
-GPUQuadVertexRing::Buffers GPUQuadVertexRing::AllBuffers() const {
-    std::lock_guard lock(mutex_);
-    return buffers_;
 }
 
 void GPUDevice::ReleaseDeviceObjects() {

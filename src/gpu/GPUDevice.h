@@ -42,12 +42,9 @@ class GPUQuadVertexRing {
     void Reset(Buffers buffers);
     // Drops the buffers (device loss).
     void Clear() { Reset(Buffers{}); }
-    // Starts again at the first buffer.
-    void Rewind();
 
     int Index() const;
     std::shared_ptr<GPUVertexBuffer> Buffer(int index) const;
-    Buffers AllBuffers() const;
 
   private:
     mutable platform::LeveledMutex<platform::LockLevel::QuadVertexRing> mutex_;

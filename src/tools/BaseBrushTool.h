@@ -37,7 +37,6 @@ class BaseBrushTool : public ImageTool {
     const std::u16string& LowResolutionIconPath() const { return lowIconPath_; }
     bool IsEraser() const { return eraser_; }
     int StrokePreviewBackgroundMode() const { return backgroundMode_; }
-    int HoldCount() const { return holdCount_; }
     void SetSizeVariationsOff(bool off) { sizeVariationsOff_ = off; }
     void SetOpacityVariationsOff(bool off) { opacityVariationsOff_ = off; }
 

@@ -77,7 +77,6 @@ class DropperToolEventConsumer final : public PointerEventConsumer {
     bool GetFocusPoint(DoublePoint& point) override;
 
     std::uint32_t HeldLockBits() const { return heldLockBits_; }
-    bool IsFollowing() const { return following_; }
     int FollowedViewId() const { return followedViewId_; }
     const TRGBColor& CurrentColor() const { return currentColor_; }
 

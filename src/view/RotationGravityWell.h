@@ -17,7 +17,6 @@ class RotationGravityWell : public GravityWell {
     RotationGravityWell() : GravityWell(ApplyCapture::ReportChanges, 2.0f, 0.0f) {}
 
     void SetSnapStep(float degrees);
-    float SnapStep() const { return snapStep_; }
 
   protected:
     void BeginRotation(float currentRotation, float snapStep, bool alternate, float captureTolerance,

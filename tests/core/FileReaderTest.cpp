@@ -66,15 +66,11 @@ TEST_F(FileReaderTest, OpenFailuresAndTheirAttempts) {
         int failures;
         int expectedCode;  // -1: opens
         int expectedAttempts;
-        bool switchesOpenCall;
     };
     const Case cases[] = {
-        {"sharing violation", EBUSY, 100, 17, 6, false},
-        {"access denied", EACCES, 100, 3, 6, true},
-        {"access denied three times", EACCES, 3, -1, 4, false},
-        {"access denied four times", EACCES, 4, -1, 5, true},
-        {"read-only device", EROFS, 100, 7, 1, false},
-        {"device error", EIO, 100, 4, 1, false},
+        {"sharing violation", EBUSY, 100, 17, 6},        {"access denied", EACCES, 100, 3, 6},
+        {"access denied three times", EACCES, 3, -1, 4}, {"access denied four times", EACCES, 4, -1, 5},
+        {"read-only device", EROFS, 100, 7, 1},          {"device error", EIO, 100, 4, 1},
     };
     const auto path = Make("locked", {1, 2, 3});
     for (const auto& c : cases) {
@@ -86,7 +82,6 @@ TEST_F(FileReaderTest, OpenFailuresAndTheirAttempts) {
         ScopedStorageFaults scoped(faults);
         EXPECT_EQ(IOCodeOf([&] { reader->Open(); }), c.expectedCode);
         EXPECT_EQ(StorageCalls().openAttempts, c.expectedAttempts);
-        EXPECT_EQ(reader->UsesCreateFile2(), c.switchesOpenCall);
         EXPECT_EQ(reader->IsOpen(), c.expectedCode == -1);
     }
 }

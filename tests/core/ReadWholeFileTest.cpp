@@ -40,7 +40,10 @@ TEST(ReadWholeFileTest, ShaderFilesComeFromThePackageFolder) {
     const ShaderFileLoader loader(dir.Path());
     EXPECT_EQ(loader.ReadShaderFile("shaders\\Copy.frag"), (std::vector<std::uint8_t>{'v', '1'}));
     EXPECT_THROW(loader.ReadShaderFile("shaders\\Missing.frag"), PlatformError);
-    EXPECT_EQ(ShaderFileLoader().InstalledFolder(), platform::PackageFolder());
+    // Without a folder the loader reads the running program's package.
+    const auto packaged = ReadWholeFile(platform::PackageFolder() / "shaders" / "ArcFillDX10.frag");
+    EXPECT_FALSE(packaged.empty());
+    EXPECT_EQ(ShaderFileLoader().ReadShaderFile("shaders\\ArcFillDX10.frag"), packaged);
 }
 
 TEST(ReadWholeFileTest, EntryNamesItsFile) {

@@ -110,8 +110,8 @@ TEST_F(DirectXBaseTest, StartUpMakesEveryDeviceObjectShaderAndProfile) {
     EXPECT_TRUE(hub.Device().PremultipliedOverBlendState() && hub.Device().NoColorWriteBlendState());
     EXPECT_TRUE(hub.Device().DefaultRasterizerState() && hub.Device().ScissorRasterizerState());
     EXPECT_EQ(hub.Device().D3DContext()->GetRasterizerState(), hub.Device().DefaultRasterizerState());
-    for (const auto& buffer : hub.Device().QuadVertexBufferRing().AllBuffers()) {
-        EXPECT_TRUE(buffer);
+    for (int i = 0; i < GPUQuadVertexRing::kSize; ++i) {
+        EXPECT_TRUE(hub.Device().QuadVertexBufferRing().Buffer(i)) << i;
     }
     EXPECT_TRUE(hub.Device().StaticQuadVertexBuffer() && hub.Device().PerspectiveQuadVertexBuffer());
     ASSERT_TRUE(hub.Device().AffineQuadVertexShader() && hub.Device().PerspectiveQuadVertexShader());

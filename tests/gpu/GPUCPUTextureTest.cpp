@@ -33,7 +33,13 @@ TEST_F(GPUCPUTextureTest, TheLastReleasedUseDropsTheGPUCopy) {
     texture->ReleaseGPUTextureUse();
     EXPECT_EQ(texture->GetGPUTexture(), nullptr);
     texture->ReleaseGPUTextureUse();
-    EXPECT_EQ(texture->UseCount(), 0);
+    EXPECT_EQ(texture->GetGPUTexture(), nullptr);
+    // The surplus release left the count at zero: two new uses need two releases.
+    texture->AcquireGPUTexture(HubReference());
+    texture->AcquireGPUTexture(HubReference());
+    texture->ReleaseGPUTextureUse();
+    EXPECT_NE(texture->GetGPUTexture(), nullptr);
+    texture->ReleaseGPUTextureUse();
     EXPECT_EQ(texture->GetGPUTexture(), nullptr);
 }
 

@@ -50,14 +50,14 @@ TEST_F(QuadDrawingTest, ClippedQuadsKeepTheirSourceMappingAndMissedOnesUseNoBuff
 }
 
 TEST_F(QuadDrawingTest, RingHandsOutItsThirtyBuffersInTurn) {
-    Hub().Device().QuadVertexBufferRing().Rewind();
+    const int first = Hub().Device().QuadVertexBufferRing().Index();
     std::vector<GPUVertexBuffer*> seen;
     for (int i = 0; i < 31; ++i) {
         seen.push_back(Hub().NextQuadVertexBuffer().get());
     }
     EXPECT_EQ(seen[30], seen[0]);
     EXPECT_NE(seen[29], seen[0]);
-    EXPECT_EQ(Hub().Device().QuadVertexBufferRing().Index(), 1);
+    EXPECT_EQ(Hub().Device().QuadVertexBufferRing().Index(), (first + 31) % GPUQuadVertexRing::kSize);
 }
 
 // Non-zero winding at a point, for the CPU reference.

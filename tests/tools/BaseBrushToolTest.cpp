@@ -189,7 +189,6 @@ TEST_F(BrushToolTest, StrokeHoldsTheToolUntilItsConsumerIsGone) {
     PointerEventConsumerRef first;
     ASSERT_TRUE(tool->CreatePointerEventConsumer(ContactOf(PointerDeviceKind::Pen), first));
     EXPECT_TRUE(tool->IsInteracting());
-    EXPECT_EQ(tool->HoldCount(), 1);
     // A clear from elsewhere does not end a stroke that is still held.
     tool->SetInteracting(false);
     EXPECT_TRUE(tool->IsInteracting());
@@ -201,8 +200,12 @@ TEST_F(BrushToolTest, StrokeHoldsTheToolUntilItsConsumerIsGone) {
 
     first.reset();
     EXPECT_FALSE(tool->IsInteracting());
-    EXPECT_EQ(tool->HoldCount(), 0);
     EXPECT_EQ(viewer->outlineHidden, 1);
+    // No hold is left: a clear from elsewhere is obeyed again.
+    tool->SetInteracting(true);
+    EXPECT_TRUE(tool->IsInteracting());
+    tool->SetInteracting(false);
+    EXPECT_FALSE(tool->IsInteracting());
 }
 
 // Each stroke of a tool gets the tool's one jitter provider, so its jitter

@@ -141,9 +141,7 @@ TEST_F(DropperToolTest, TheOtherViewFollowsOnlyBelowZoomEight) {
         contact.sample = At(OverMain({10.5, 10.5}));
         ASSERT_TRUE(tool_->CreatePointerEventConsumer(contact, out));
         ASSERT_TRUE(out->OnMoved(At(OverMain({12.5, 11.5})), out));
-        const auto consumer = std::dynamic_pointer_cast<DropperToolEventConsumer>(out);
         const bool follows = zoom < 8.0;
-        EXPECT_EQ(consumer->IsFollowing(), follows);
         EXPECT_EQ(magnifier.tracks, follows ? 2 : 0);
         PointerEventConsumerRef binding = out;
         ASSERT_TRUE(out->OnReleased(At(OverMain({12.5, 11.5})), binding));

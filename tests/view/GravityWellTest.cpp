@@ -171,7 +171,6 @@ TEST(GravityWellTest, ABadSnapStepIsRaisedToTheMinimum) {
         RecordingView view;
         CanvasRotationGravityWell well(view);
         well.Begin({}, 0.0f, step, false);
-        EXPECT_FLOAT_EQ(well.SnapStep(), RotationGravityWell::kMinimumSnapStep);
         bool newly = false;
         well.Filter(37.2f, 0.0f, 0.0, newly);
         EXPECT_FLOAT_EQ(well.Filter(37.2f, 0.0f, 0.6, newly), 37.0f);

@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <package folder>\n", argv[0]);
         return 2;
     }
-    const tamborelle::ShaderFileLoader loader{std::filesystem::path(argv[1])};
-    const std::filesystem::path folder = loader.InstalledFolder() / "shaders";
+    const std::filesystem::path package(argv[1]);
+    const tamborelle::ShaderFileLoader loader{package};
+    const std::filesystem::path folder = package / "shaders";
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {

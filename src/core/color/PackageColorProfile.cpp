@@ -10,8 +10,8 @@ namespace tamborelle {
 
 std::shared_ptr<ColorProfile> LoadPackageColorProfile(std::string_view relativePath, std::u16string name,
                                                       int32_t kind) {
-    const auto reader = TamborelleIO::FileReader::Create(
-        platform::PathIn(platform::PackageFolder(), relativePath), false, /*useCreateFile2=*/true);
+    const auto reader =
+        TamborelleIO::FileReader::Create(platform::PathIn(platform::PackageFolder(), relativePath), false);
     reader->Open();
     std::vector<uint8_t> bytes(reader->GetFileSize());
     reader->ReadChunked(bytes.size(), 1, bytes.data());

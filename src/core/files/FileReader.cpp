@@ -24,22 +24,18 @@ bool MayPass(std::uint32_t error) {
     return error == SystemError::kAccessDenied || error == SystemError::kSharingViolation;
 }
 
-// On denial at this attempt the remaining attempts switch to the other open call.
-constexpr int kSwitchAfterDenialAttempt = 4;
-
 }  // namespace
 
-std::shared_ptr<FileReader> FileReader::Create(std::filesystem::path path, bool bigEndian,
-                                               bool useCreateFile2) {
-    return std::make_shared<FileReader>(Passkey{}, std::move(path), bigEndian, useCreateFile2);
+std::shared_ptr<FileReader> FileReader::Create(std::filesystem::path path, bool bigEndian) {
+    return std::make_shared<FileReader>(Passkey{}, std::move(path), bigEndian);
 }
 
 std::shared_ptr<FileReader> FileReader::Create(bool bigEndian) {
-    return std::make_shared<FileReader>(Passkey{}, std::filesystem::path(), bigEndian, false);
+    return std::make_shared<FileReader>(Passkey{}, std::filesystem::path(), bigEndian);
 }
 
-FileReader::FileReader(Passkey, std::filesystem::path path, bool bigEndian, bool useCreateFile2)
-    : path_(std::move(path)), bigEndian_(bigEndian), useCreateFile2_(useCreateFile2) {}
+FileReader::FileReader(Passkey, std::filesystem::path path, bool bigEndian)
+    : path_(std::move(path)), bigEndian_(bigEndian) {}
 
 void FileReader::OpenStorageFile(const platform::StorageFile& file) {
     openedFromStorageFile_ = true;
@@ -70,8 +66,6 @@ bool FileReader::Open() {
     std::uint32_t error = 0;
     for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
         Close();
-        // Both open calls of the original platform are the same open(2) here;
-        // the flag is kept because callers set it and it tells what was tried.
         auto opened = platform::OpenFileForReading(path_);
         if (opened.error == 0) {
             handle_ = std::move(opened.file);
@@ -80,9 +74,6 @@ bool FileReader::Open() {
         error = opened.error;
         if (!MayPass(error)) {
             break;
-        }
-        if (error == SystemError::kAccessDenied && attempt == kSwitchAfterDenialAttempt) {
-            useCreateFile2_ = true;
         }
     }
     throw TamborelleIOException(IOErrorCodeFromHRESULT(error));

@@ -25,12 +25,11 @@ class FileReader : public std::enable_shared_from_this<FileReader> {
     static constexpr std::uint32_t kTransferLimit = 31744000;
 
     // A reader for the path; nothing is opened yet.
-    static std::shared_ptr<FileReader> Create(std::filesystem::path path, bool bigEndian,
-                                              bool useCreateFile2 = false);
+    static std::shared_ptr<FileReader> Create(std::filesystem::path path, bool bigEndian);
     // A reader to be opened from a storage file.
     static std::shared_ptr<FileReader> Create(bool bigEndian);
 
-    FileReader(Passkey, std::filesystem::path path, bool bigEndian, bool useCreateFile2);
+    FileReader(Passkey, std::filesystem::path path, bool bigEndian);
 
     // Obtains the handle from the file; throws TamborelleIOException when no
     // attempt succeeds.
@@ -60,7 +59,6 @@ class FileReader : public std::enable_shared_from_this<FileReader> {
     std::u16string ReadPaddedUTF16String(std::uint32_t byteCount);
 
     bool IsBigEndian() const { return bigEndian_; }
-    bool UsesCreateFile2() const { return useCreateFile2_; }
     std::int32_t LastResult() const { return lastResult_; }
     const std::filesystem::path& Path() const { return path_; }
 
@@ -79,7 +77,6 @@ class FileReader : public std::enable_shared_from_this<FileReader> {
     std::int32_t lastResult_ = 0;
     bool openedFromStorageFile_ = false;
     bool bigEndian_;
-    bool useCreateFile2_;
 };
 
 }  // namespace tamborelle::TamborelleIO

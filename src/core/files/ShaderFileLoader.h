@@ -15,8 +15,6 @@ class ShaderFileLoader {
     ShaderFileLoader();
     explicit ShaderFileLoader(std::filesystem::path installedFolder);
 
-    const std::filesystem::path& InstalledFolder() const { return installedFolder_; }
-
     // The bytes of a shader file named relative to the package folder ('\' or
     // '/' separators). Failures raise PlatformError as ReadWholeFile does, the
     // message naming the file.

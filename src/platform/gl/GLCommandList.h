@@ -23,8 +23,6 @@ class GLCommandList {
     const GLPipelineState& InitialState() const noexcept { return initialState_; }
     const std::vector<GLCommand>& Commands() const noexcept { return commands_; }
     std::size_t CommandCount() const noexcept { return commands_.size(); }
-    // Bytes copied into the list for uploads.
-    std::uint64_t UploadBytes() const noexcept { return uploadBytes_; }
 
   private:
     friend class GLDeferredContext;
@@ -43,7 +41,6 @@ class GLCommandList {
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::uint64_t blockUsed_ = 0;
     std::uint64_t blockSize_ = 0;
-    std::uint64_t uploadBytes_ = 0;
 };
 
 }  // namespace tamborelle::platform

@@ -208,7 +208,6 @@ void GLDeferredContext::UpdateSubresource(const std::shared_ptr<GLTexture>& dest
     // Rows are copied packed: the list owns its bytes, whatever the caller
     // does with its buffer afterwards.
     auto* copy = static_cast<std::byte*>(list_->Allocate(rowBytes * height));
-    list_->uploadBytes_ += rowBytes * height;
     const auto* source = static_cast<const std::byte*>(data);
     for (std::uint64_t row = 0; row < height; ++row) {
         std::memcpy(copy + row * rowBytes, source + row * rowPitch, rowBytes);
@@ -231,7 +230,6 @@ void GLDeferredContext::UpdateSubresource(const std::shared_ptr<GLBuffer>& desti
         return;
     }
     void* copy = list_->Allocate(end - offset);
-    list_->uploadBytes_ += end - offset;
     std::memcpy(copy, data, end - offset);
     list_->commands_.emplace_back(command::UpdateBuffer{destination, copy, offset, end - offset, false});
 }
@@ -242,7 +240,6 @@ GLMappedSubresource GLDeferredContext::Map(const std::shared_ptr<GLBuffer>& buff
                         "deferred map needs a dynamic buffer and write-discard");
     }
     void* memory = list_->Allocate(buffer->ByteWidth());
-    list_->uploadBytes_ += buffer->ByteWidth();
     mapped_[buffer.get()] = memory;
     return {memory, buffer->ByteWidth(), buffer->ByteWidth()};
 }

@@ -486,7 +486,6 @@ GLResetStatus GLDevice::ResetStatus() {
 
 void GLDevice::ReceiveDebugMessage(GLDebugMessage message) noexcept {
     const bool isError = message.isError;
-    debugMessages_.fetch_add(1);
     if (isError) {
         debugErrors_.fetch_add(1);
     }

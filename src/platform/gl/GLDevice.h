@@ -113,7 +113,6 @@ class GLDevice : public std::enable_shared_from_this<GLDevice> {
 
     // KHR_debug messages received (they also go to the debug output).
     std::uint64_t DebugErrorCount() const noexcept { return debugErrors_.load(); }
-    std::uint64_t DebugMessageCount() const noexcept { return debugMessages_.load(); }
     std::vector<GLDebugMessage> RecentDebugErrors() const;
 
     // The callback target; public so the C callback can reach it.
@@ -149,7 +148,6 @@ class GLDevice : public std::enable_shared_from_this<GLDevice> {
     std::atomic<bool> simulatedLoss_{false};
     std::atomic<GLResetStatus> latchedReset_{GLResetStatus::NoError};
     std::atomic<std::uint64_t> debugErrors_{0};
-    std::atomic<std::uint64_t> debugMessages_{0};
     mutable std::mutex debugMutex_;
     std::vector<GLDebugMessage> recentErrors_;
 };

@@ -47,7 +47,6 @@ GLPresentResult GLOffscreenSwapChain::Present(std::uint32_t) {
     if (device_->IsLost()) {
         return GLPresentResult::DeviceLost;
     }
-    ++presents_;
     return GLPresentResult::Ok;
 }
 

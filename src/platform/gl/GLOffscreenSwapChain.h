@@ -26,7 +26,6 @@ class GLOffscreenSwapChain final : public GLSwapChain {
     void WaitForVerticalBlank() override;
     double RefreshRateHz() const noexcept override { return refreshRateHz_; }
     std::uint64_t VerticalBlankCount() const noexcept override;
-    std::uint64_t PresentCount() const noexcept { return presents_; }
 
   private:
     void MakeBackBuffer();
@@ -38,7 +37,6 @@ class GLOffscreenSwapChain final : public GLSwapChain {
     std::int32_t format_;
     double refreshRateHz_;
     std::chrono::steady_clock::time_point start_;
-    std::uint64_t presents_ = 0;
 };
 
 }  // namespace tamborelle::platform

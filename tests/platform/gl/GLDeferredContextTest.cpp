@@ -101,7 +101,6 @@ TEST_F(GLDeferredContextTest, ListExecutedLaterGivesTheSamePixelsAsDirectCalls) 
     DrawScene(*deferred, recorded, recordedPattern);
     auto list = deferred->FinishCommandList(false);
     ASSERT_NE(list, nullptr);
-    EXPECT_GT(list->UploadBytes(), 0u);
     // Executed on another thread, as the render loop does.
     std::thread executor([&] {
         std::lock_guard lock(Device().ContextMutex());
