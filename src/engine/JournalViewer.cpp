@@ -53,6 +53,7 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
       texturePalette_(TexturePalette::Create()),
       tools_(services.tools ? std::move(services.tools) : std::make_shared<ToolStateBroker>()),
       pointerDevices_(std::make_shared<PointerDeviceManager>(std::move(services.pointerDevices))),
+      devices_(hub_),
       cursors_(mainView_, magnifierView_, *shell_, prefs_, [this] { RequestRedraw(); }) {
     if (!hub_) {
         throw std::invalid_argument("the journal viewer needs the GPU hub");
@@ -186,7 +187,7 @@ std::optional<TRGBColor> JournalViewer::CurrentColor() const {
 // ---- Frame composition ----
 
 void JournalViewer::SetFirstFrameCallback(std::function<void()> callback) {
-    firstFrameCallback_ = std::move(callback);
+    frames_.SetFirstFrameCallback(std::move(callback));
 }
 
 bool JournalViewer::Render() {
@@ -206,24 +207,24 @@ bool JournalViewer::Render() {
         drawAgain = RenderNavigator(context);
         RenderModeOverlays(*context);
     }
-    firstFrameDrawn_.store(true);
+    frames_.MarkFrameDrawn();
     // Frames settle the journals on the interface thread until they are ready;
     // one request waits at a time.
-    if (journalsPending_.load() != 0 && !readinessPosted_.exchange(true)) {
+    if (journalsPending_.load() != 0 && frames_.TakeReadinessPost()) {
         if (const auto dispatcher = platform::Dispatcher::Interface()) {
             dispatcher->Post(platform::DispatchPriority::High, [weak = weak_from_this()] {
                 if (const auto viewer = weak.lock()) {
-                    viewer->readinessPosted_.store(false);
+                    viewer->frames_.ReadinessPassStarted();
                     viewer->MakeJournalsReady();
                 }
             });
         } else {
-            readinessPosted_.store(false);
+            frames_.ReadinessPassStarted();
         }
     }
     const bool settledWithoutPage = AreJournalsReady() && CurrentViewMode() != ViewMode::PageEditing;
-    if ((pageShown || settledWithoutPage) && !splashDismissed_.exchange(true) && firstFrameCallback_) {
-        firstFrameCallback_();
+    if (pageShown || settledWithoutPage) {
+        frames_.DismissSplashOnce();
     }
     return drawAgain;
 }
@@ -247,7 +248,7 @@ bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context
     RenderEditingOverlays(*context, overlays, windowWidth);
     DrawViewValueLabels(*context);
     // The dial's ring goes over everything else.
-    const std::shared_ptr<RadialDialMenu> dialMenu = renderDialMenus_[0].load();
+    const std::shared_ptr<RadialDialMenu> dialMenu = frames_.RenderDialMenu(0);
     if (dialMenu) {
         dialMenu->Render(*context);
     }
@@ -258,11 +259,7 @@ bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context
 }
 
 void JournalViewer::StepAnimations() {
-    for (const auto& menu : renderDialMenus_) {
-        if (const auto m = menu.load()) {
-            m->StepAnimation();
-        }
-    }
+    frames_.StepDialAnimations();
     for (const auto& overlay : EditingOverlays()) {
         if (overlay) {
             overlay->Update();

@@ -30,8 +30,8 @@
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/LongRect.h"
-#include "core/system/PublishedPointer.h"
 #include "engine/CanvasFocusCommands.h"
+#include "engine/CurrentPageSession.h"
 #include "engine/EditingOverlaySlots.h"
 #include "engine/FrameComposer.h"
 #include "engine/JournalViewerServices.h"
@@ -39,13 +39,13 @@
 #include "engine/RendererInputLink.h"
 #include "engine/ViewModeController.h"
 #include "engine/ViewerCursorPresenter.h"
+#include "engine/ViewerDeviceResources.h"
+#include "engine/ViewerFrameState.h"
 #include "engine/ViewerImportQueue.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
 #include "paint/ToolType.h"
-#include "platform/diagnostics/FailureReport.h"
 #include "platform/storage/StorageItem.h"
-#include "platform/threading/Dispatcher.h"
 #include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
@@ -121,7 +121,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<JournalViewerLink> ViewerLink() const override;
     // Called on the render thread after the first frame that showed a page.
     void SetFirstFrameCallback(std::function<void()> callback);
-    bool FirstFrameDrawn() const { return firstFrameDrawn_.load(); }
+    bool FirstFrameDrawn() const { return frames_.FirstFrameDrawn(); }
     // How many times the hidden warm-up of the stroke programs ran to its end
     // (once a session, after start-up settled on an editable page).
     int StrokeWarmUpsDone() const { return strokeWarmUpsDone_; }
@@ -333,9 +333,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // incapable GPU.
     void CreateDeviceResources();
     // Drops every device-dependent object of the viewer and its parts before the
-    // device goes. The pages' layer images whose only current copy is on the GPU
-    // are read back first; those that cannot be are counted (LostPageImages) and
-    // reported through the shell.
+    // device goes; the pages' images are read back first, those lost reported.
     void ReleaseDeviceResources();
     // The set-up after every device creation; the first one also completes the
     // initialisation.
@@ -345,17 +343,19 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<PaintSpec> GetCurrentToolPaintSpec() const;
     void SetTemporaryToolOfType(ToolType type);
     void UpdateHandedness();
-    bool LeftHanded() const { return leftHanded_; }
+    bool LeftHanded() const { return devices_.LeftHanded(); }
     // Layer images the last device release could not bring back to the CPU.
-    std::size_t LostPageImages() const { return lostPageImages_; }
+    std::size_t LostPageImages() const { return devices_.LostPageImages(); }
     // The two constant buffers the viewer keeps on the device and the markers beside them.
     const std::shared_ptr<GPUShaderConstantBuffer>& ViewerConstantBuffer(std::size_t index) const {
-        return constantBuffers_.at(index);
+        return devices_.ConstantBuffer(index);
     }
-    float ViewerConstantMarker(std::size_t index) const { return constantMarkers_.at(index); }
+    float ViewerConstantMarker(std::size_t index) const { return devices_.ConstantMarker(index); }
     // The overlays that stand for the palettes (icon palettes, the materials palette).
-    void SetPalettes(std::vector<std::shared_ptr<ViewOverlay>> palettes);
-    const std::vector<std::shared_ptr<ViewOverlay>>& Palettes() const { return palettes_; }
+    void SetPalettes(std::vector<std::shared_ptr<ViewOverlay>> palettes) {
+        devices_.SetPalettes(std::move(palettes));
+    }
+    const std::vector<std::shared_ptr<ViewOverlay>>& Palettes() const { return devices_.Palettes(); }
 
     // ---- View modes and page editing (JournalViewerModes.cpp) ----
     // The overlays shown by view mode; each may be empty.
@@ -376,8 +376,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The main canvas view shows a page being edited.
     bool MainViewEditing() const { return modes_.MainViewEditing(); }
     // The page was not ready when editing began: the views poll it while drawing.
-    bool PageCheckPending() const { return pageCheckPending_; }
-    DoublePoint UserPlacedOrigin() const { return userPlacedOrigin_; }
+    bool PageCheckPending() const { return session_.PageCheckPending(); }
+    DoublePoint UserPlacedOrigin() const { return session_.UserPlacedOrigin(); }
     std::uint64_t RadialMenuInstalls() const { return modes_.RadialMenuInstalls(); }
     PageModeParameters& PageModes();
 
@@ -444,13 +444,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // a flat container from the picture. False when nothing was written.
     platform::Task<bool> ExportPageImageAsync(PageExportRequest request);
 
-  private:
-    // Some deferred archive is one this viewer imports (journals, papers, tips).
-    bool HasImportableDeferredArchive() const;
-    // The pages view's move to the last page after pictures became pages.
-    void JumpToLastPageIfAsked();
-
-  public:
     // ---- The navigator, the canvas views' input and drawing aids ----
     // (JournalViewerNavigator.cpp, ViewerContactRouter.cpp, JournalViewerOverlays.cpp)
     // The journal navigator: it draws the journals, the zoom into one and the
@@ -469,6 +462,28 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool PageTurnInProgress() const;
     // The input link handed to a canvas view (one for each view; the contact router's).
     std::shared_ptr<CanvasViewInputLink> CanvasInputFor(const std::shared_ptr<CanvasView>& view);
+
+    // ---- State read by the links, the shell and tests ----
+    const std::shared_ptr<GPUResources>& Hub() const { return hub_; }
+    ToolStateBroker& Tools() { return *tools_; }
+    const ToolStateBroker& Tools() const { return *tools_; }
+    ViewMode CurrentViewMode() const { return modes_.Current(); }
+    void SetViewMode(ViewMode mode) { modes_.Set(mode); }
+    std::shared_ptr<Journal> CurrentJournal() const { return session_.CurrentJournal(); }
+    std::shared_ptr<TamborelleDocument> CurrentPage() const { return session_.CurrentPage(); }
+    std::uint32_t CurrentPageId() const { return session_.PageId(); }
+    std::shared_ptr<CanvasView> MainCanvasView() const { return mainView_; }
+    std::shared_ptr<CanvasView> MagnifierCanvasView() const { return magnifierView_; }
+    const std::shared_ptr<ColorPalette>& Colors() const { return colorPalette_; }
+    std::optional<TRGBColor> CurrentColor() const;
+    bool GPUCapable() const;
+    const ViewerPreferenceValues& Preferences() const { return prefs_; }
+    ViewerPreferenceValues& Preferences() { return prefs_; }
+    double LastActivityTime() const { return lastActivity_; }
+    void StampActivity();
+    const std::vector<std::shared_ptr<ViewOverlay>>& Overlays() const { return overlays_; }
+    JournalList& Journals() const { return *journals_; }
+    void RequestRedraw();
 
   private:
     class NavigatorLink;
@@ -505,35 +520,13 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::vector<std::shared_ptr<GPUCPUTexture2D>> covers_;
     std::shared_ptr<GPUCPUTexture2D> defaultCover_;
     std::atomic<bool> navigatorStepPosted_{false};
-
-  private:
     CanvasFocusState canvasFocus_;
-
-  public:
-    // ---- State read by the links, the shell and tests ----
-    const std::shared_ptr<GPUResources>& Hub() const { return hub_; }
-    ToolStateBroker& Tools() { return *tools_; }
-    const ToolStateBroker& Tools() const { return *tools_; }
-    ViewMode CurrentViewMode() const { return modes_.Current(); }
-    void SetViewMode(ViewMode mode) { modes_.Set(mode); }
-    std::shared_ptr<Journal> CurrentJournal() const { return currentJournal_; }
-    std::shared_ptr<TamborelleDocument> CurrentPage() const { return currentPage_; }
-    std::uint32_t CurrentPageId() const { return currentPageId_; }
-    std::shared_ptr<CanvasView> MainCanvasView() const { return mainView_; }
-    std::shared_ptr<CanvasView> MagnifierCanvasView() const { return magnifierView_; }
-    const std::shared_ptr<ColorPalette>& Colors() const { return colorPalette_; }
-    std::optional<TRGBColor> CurrentColor() const;
-    bool GPUCapable() const;
-    const ViewerPreferenceValues& Preferences() const { return prefs_; }
-    ViewerPreferenceValues& Preferences() { return prefs_; }
-    double LastActivityTime() const { return lastActivity_; }
-    void StampActivity();
-    const std::vector<std::shared_ptr<ViewOverlay>>& Overlays() const { return overlays_; }
-    JournalList& Journals() const { return *journals_; }
-    void RequestRedraw();
-
-  private:
+    // Some deferred archive is one this viewer imports (journals, papers, tips).
+    bool HasImportableDeferredArchive() const;
+    // The pages view's move to the last page after pictures became pages.
+    void JumpToLastPageIfAsked();
     bool OnInterfaceThread() const;
+    // Defined in JournalViewerPost.h, which the viewer's sources that post include.
     template <typename F>
     void PostToInterface(F work);
     std::shared_ptr<JournalViewer> LockedSelf();
@@ -564,25 +557,19 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // 3. Palettes.
     std::shared_ptr<ColorPalette> colorPalette_;
     std::shared_ptr<TexturePalette> texturePalette_;
-    // 4. Current page and journal.
-    std::shared_ptr<TamborelleDocument> currentPage_;
-    std::shared_ptr<Journal> currentJournal_;
+    // 4. The current page session: journal, page, page id, selection, page editing.
+    CurrentPageSession session_;
     // 5-6. Overlays: every overlay in draw order, and the chrome among them.
     std::vector<std::shared_ptr<ViewOverlay>> overlays_;
     std::vector<std::shared_ptr<ViewOverlay>> chromeOverlays_;
     // 11. The tool state.
     std::shared_ptr<ToolStateBroker> tools_;
-    // 13. Current page id.
-    std::uint32_t currentPageId_ = 0;
     // 16. Flags shared between threads.
     std::atomic<std::uint8_t> journalsPending_{1};
     std::atomic<std::uint8_t> journalSelectedOnce_{0};
     // 17. Preference values and start-up flags.
     ViewerPreferenceValues prefs_;
     std::atomic<bool> splashUp_{true};
-    std::atomic<bool> firstFrameDrawn_{false};
-    std::atomic<bool> splashDismissed_{false};
-    std::atomic<bool> readinessPosted_{false};
     bool clipboardCheckStarted_ = false;
     int strokeWarmUpStep_ = 0;
     bool strokeWarmUpPosted_ = false;
@@ -591,18 +578,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool jumpToLastPage_ = false;
     // The first start made a journal because the local folder held none.
     bool firstJournalRequested_ = false;
-    // Whether the readiness passes have prepared the current page for editing
-    // (decided on the first pass that reaches it; a page selected in that pass
-    // was prepared by its selection).
-    bool pagePrepareDecided_ = false;
-    bool pagePrepared_ = false;
-    std::function<void()> firstFrameCallback_;
     // 18. Deferred imports (archives and pictures) waiting for readiness.
     ViewerImportQueue imports_;
-    // Page selection state handed on by the page.
-    bool hasSelection_ = false;
-    bool secondSelection_ = false;
-    LongRect selectionBounds_;
     // 24. Canvas views.
     std::shared_ptr<CanvasView> mainView_;
     std::shared_ptr<CanvasView> magnifierView_;
@@ -610,54 +587,21 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     double lastActivity_ = 0.0;
     // Pointer input: the device manager and the handlers over the routing.
     std::shared_ptr<PointerDeviceManager> pointerDevices_;
-    std::array<std::shared_ptr<RadialDialMenu>, 3> dialMenus_;
-    // The menus as the render thread reads them (set with dialMenus_).
-    std::array<PublishedPointer<RadialDialMenu>, 3> renderDialMenus_;
+    // The dial menus and the first-frame state the render thread shares.
+    ViewerFrameState frames_;
     // The page-editing overlays by slot; the render thread copies them.
     EditingOverlaySlots editingOverlays_;
     // The link objects handed to views, tools and consumers.
     std::unique_ptr<JournalViewerLinks> links_;
-    // Device resources: the two constant buffers and their markers, the palettes.
-    std::array<std::shared_ptr<GPUShaderConstantBuffer>, 2> constantBuffers_{};
-    std::array<float, 2> constantMarkers_{11111111.0f, -1.0f};
-    std::vector<std::shared_ptr<ViewOverlay>> palettes_;
-    std::size_t lostPageImages_ = 0;
-    bool leftHanded_ = false;
-    class DeviceListener;
-    std::shared_ptr<DeviceListener> deviceListener_;
+    // Device resources: the constant buffers, the hub's pictures, the palettes.
+    ViewerDeviceResources devices_;
     void RegisterDeviceListener();
-    std::size_t ReadBackPageImages();
-    // The canvas views make their objects only once the basic shaders are
-    // loaded; after a device re-creation that is on a later frame.
-    std::atomic<bool> viewResourcesDue_{false};
     void CompleteViewDeviceResources();
-    // Page editing.
-    bool pageCheckPending_ = false;
-    DoublePoint userPlacedOrigin_;
-    std::shared_ptr<PageModeParameters> pageModes_;
     // Hover, and the cursor presenter over the canvas views.
     DoublePoint lastHoverPosition_{-1.0e9, -1.0e9};
     DoublePoint lastHoverPagePosition_;
     bool toolTracking_ = false;
     ViewerCursorPresenter cursors_;
 };
-
-// Runs work on the interface thread at high priority with the viewer held;
-// a failure is reported and goes no further.
-template <typename F>
-void JournalViewer::PostToInterface(F work) {
-    const auto dispatcher = platform::Dispatcher::Interface();
-    if (!dispatcher) {
-        return;
-    }
-    dispatcher->Post(platform::DispatchPriority::High,
-                     [self = LockedSelf(), work = std::move(work)]() mutable {
-                         try {
-                             work(*self);
-                         } catch (...) {
-                             platform::ReportUnhandledException("PostToInterface", std::current_exception());
-                         }
-                     });
-}
 
 }  // namespace tamborelle

@@ -79,18 +79,19 @@ void JournalViewer::UpdateSelectionControlsPopup() {}
 void JournalViewer::HandleCanvasFocusCommand(int command) {
     // The dial menus that would hear of the origin's move are never built (no
     // rotary dial on this platform).
-    ApplyCanvasFocusCommand(canvasFocus_, command, currentJournal_.get());
+    ApplyCanvasFocusCommand(canvasFocus_, command, session_.CurrentJournal().get());
 }
 
 void JournalViewer::ClearCurrentLayer() {
-    if (!currentJournal_ || !currentPage_ || !currentJournal_->IsCurrentLayerEditable(currentPage_)) {
+    if (!session_.CurrentJournal() || !session_.CurrentPage() ||
+        !session_.CurrentJournal()->IsCurrentLayerEditable(session_.CurrentPage())) {
         return;
     }
     // A pending transform or polygon lasso is finished before the layer changes under it.
     CommitBusyMultiStepTool();
     // Black of alpha 0 clears the layer.
-    currentJournal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, currentPage_,
-                                      hub_->Device().ImmediateContext());
+    session_.CurrentJournal()->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, session_.CurrentPage(),
+                                                hub_->Device().ImmediateContext());
     MarkCurrentJournalModified();
     RequestRedraw();
 }

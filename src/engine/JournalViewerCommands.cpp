@@ -56,27 +56,28 @@ bool AskUndo(const std::shared_ptr<Journal>& journal, const std::shared_ptr<Tamb
 // ---- Undo and redo ----
 
 bool JournalViewer::CanUndo() {
-    return AskUndo(currentJournal_, currentPage_, UndoQuery::CanUndo);
+    return AskUndo(session_.CurrentJournal(), session_.CurrentPage(), UndoQuery::CanUndo);
 }
 
 bool JournalViewer::CanRedo() {
-    return AskUndo(currentJournal_, currentPage_, UndoQuery::CanRedo);
+    return AskUndo(session_.CurrentJournal(), session_.CurrentPage(), UndoQuery::CanRedo);
 }
 
 bool JournalViewer::HasUndoHistory() {
-    return AskUndo(currentJournal_, currentPage_, UndoQuery::HasHistory);
+    return AskUndo(session_.CurrentJournal(), session_.CurrentPage(), UndoQuery::HasHistory);
 }
 
 bool JournalViewer::GetUndoRedoCounts(std::uint32_t& undoable, std::uint32_t& redoable) {
-    if (!currentJournal_ || !currentPage_) {
+    if (!session_.CurrentJournal() || !session_.CurrentPage()) {
         return false;
     }
-    std::lock_guard journalLock(currentJournal_->Mutex());
-    if (!currentJournal_->IsAlive() || currentJournal_->WaitWhilePageBusy(currentPage_)) {
+    std::lock_guard journalLock(session_.CurrentJournal()->Mutex());
+    if (!session_.CurrentJournal()->IsAlive() ||
+        session_.CurrentJournal()->WaitWhilePageBusy(session_.CurrentPage())) {
         return false;
     }
-    std::lock_guard pageLock(currentPage_->Mutex());
-    const std::shared_ptr<UndoSupervisor>& undo = currentPage_->GetUndoSupervisor();
+    std::lock_guard pageLock(session_.CurrentPage()->Mutex());
+    const std::shared_ptr<UndoSupervisor>& undo = session_.CurrentPage()->GetUndoSupervisor();
     if (!undo) {
         return false;
     }
@@ -88,7 +89,7 @@ bool JournalViewer::GetUndoRedoCounts(std::uint32_t& undoable, std::uint32_t& re
 }
 
 void JournalViewer::Undo() {
-    if (!currentJournal_ || !currentPage_ || IsToolBusy()) {
+    if (!session_.CurrentJournal() || !session_.CurrentPage() || IsToolBusy()) {
         return;
     }
     CancelToolLeavingTransform();
@@ -96,7 +97,7 @@ void JournalViewer::Undo() {
 }
 
 void JournalViewer::Redo() {
-    if (!currentJournal_ || !currentPage_ || IsToolBusy()) {
+    if (!session_.CurrentJournal() || !session_.CurrentPage() || IsToolBusy()) {
         return;
     }
     if (const auto tool = tools_->GetCurrentTool()) {
@@ -106,8 +107,8 @@ void JournalViewer::Redo() {
 }
 
 void JournalViewer::ReplayUndoStep(bool redo) {
-    const std::shared_ptr<Journal> journal = currentJournal_;
-    const std::shared_ptr<TamborelleDocument> page = currentPage_;
+    const std::shared_ptr<Journal> journal = session_.CurrentJournal();
+    const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
     {
         // The GPU mutex and the journal lock together, then the page lock.
         Journal::EditLock locks(*journal);
@@ -145,9 +146,9 @@ void JournalViewer::ReplayUndoStep(bool redo) {
 
 void JournalViewer::MarkCurrentJournalModified() {
     UpdatePaletteIconStates();
-    if (currentJournal_) {
-        std::lock_guard lock(currentJournal_->Mutex());
-        currentJournal_->MarkModified();
+    if (session_.CurrentJournal()) {
+        std::lock_guard lock(session_.CurrentJournal()->Mutex());
+        session_.CurrentJournal()->MarkModified();
     }
 }
 
@@ -161,18 +162,20 @@ void JournalViewer::UpdatePaletteIconStates() {
 bool JournalViewer::IsCurrentPageEditable() {
     // Until the start-up loads have settled the painting shaders, papers, tips
     // or presets an edit would use may be missing: no edit rather than a wrong one.
-    if (!currentPage_ || !currentJournal_ || !StartupResourcesSettled()) {
+    if (!session_.CurrentPage() || !session_.CurrentJournal() || !StartupResourcesSettled()) {
         return false;
     }
     bool editable = false;
     {
-        std::lock_guard lock(currentJournal_->Mutex());
-        editable = currentJournal_->ImportState() == 0 && currentJournal_->ExportState() == 0 &&
-                   currentPage_->IsReadyForEditing();
+        std::lock_guard lock(session_.CurrentJournal()->Mutex());
+        editable = session_.CurrentJournal()->ImportState() == 0 &&
+                   session_.CurrentJournal()->ExportState() == 0 &&
+                   session_.CurrentPage()->IsReadyForEditing();
     }
     if (!editable) {
-        if (currentJournal_->ImportState() == 0 && currentJournal_->ExportState() == 0) {
-            currentJournal_->PreparePageForEditing(currentPage_, hub_->Device().ImmediateContext());
+        if (session_.CurrentJournal()->ImportState() == 0 && session_.CurrentJournal()->ExportState() == 0) {
+            session_.CurrentJournal()->PreparePageForEditing(session_.CurrentPage(),
+                                                             hub_->Device().ImmediateContext());
         }
         return false;
     }
@@ -211,11 +214,12 @@ void JournalViewer::FillCurrentLayerWithCurrentColor() {
 }
 
 void JournalViewer::FillCurrentLayer(const TRGBColor& color, float opacity) {
-    if (!currentJournal_ || !currentPage_ || !IsCurrentPageEditable()) {
+    if (!session_.CurrentJournal() || !session_.CurrentPage() || !IsCurrentPageEditable()) {
         return;
     }
     CommitBusyMultiStepTool();
-    currentJournal_->FillCurrentLayer(color, opacity, currentPage_, hub_->Device().ImmediateContext());
+    session_.CurrentJournal()->FillCurrentLayer(color, opacity, session_.CurrentPage(),
+                                                hub_->Device().ImmediateContext());
     MarkCurrentJournalModified();
     RequestRedraw();
 }
@@ -272,7 +276,7 @@ bool JournalViewer::AddNamedLayer(const std::shared_ptr<Journal>& journal,
 // ---- Imports ----
 
 bool JournalViewer::IsReadyForImports() const {
-    return journalsPending_.load() == 0 && firstFrameDrawn_.load() && StartupResourcesSettled();
+    return journalsPending_.load() == 0 && frames_.FirstFrameDrawn() && StartupResourcesSettled();
 }
 
 void JournalViewer::AddDeferredImport(platform::StorageFile item, bool flag) {
@@ -282,7 +286,7 @@ void JournalViewer::AddDeferredImport(platform::StorageFile item, bool flag) {
 // ---- Saves ----
 
 void JournalViewer::SaveJournalsBeforeEditing() {
-    if (!GPUCapable() || journalsPending_.load() != 0 || !firstFrameDrawn_.load() || IsToolBusy() ||
+    if (!GPUCapable() || journalsPending_.load() != 0 || !frames_.FirstFrameDrawn() || IsToolBusy() ||
         TransformOrPolyLassoPending()) {
         return;
     }
@@ -291,7 +295,7 @@ void JournalViewer::SaveJournalsBeforeEditing() {
         if (!journal || HasPendingPageWork(journal)) {
             continue;
         }
-        if (journal == currentJournal_) {
+        if (journal == session_.CurrentJournal()) {
             journal->SaveFireForget(hub_->Device().ImmediateContext());
         } else {
             journal->AutoSaveFireForget(false, static_cast<std::int32_t>(ViewMode::PageEditing),
@@ -301,7 +305,7 @@ void JournalViewer::SaveJournalsBeforeEditing() {
 }
 
 void JournalViewer::AutoSaveJournals() {
-    if (!GPUCapable() || journalsPending_.load() != 0 || !firstFrameDrawn_.load() || IsToolBusy() ||
+    if (!GPUCapable() || journalsPending_.load() != 0 || !frames_.FirstFrameDrawn() || IsToolBusy() ||
         TransformOrPolyLassoPending() || shell_->LayersPageOpen()) {
         return;
     }
@@ -311,7 +315,7 @@ void JournalViewer::AutoSaveJournals() {
         if (!journal) {
             continue;
         }
-        const bool isCurrent = journal == currentJournal_;
+        const bool isCurrent = journal == session_.CurrentJournal();
         if (isCurrent && CurrentViewMode() == ViewMode::PageEditing) {
             if (HasPendingPageWork(journal) ||
                 hub_->Clock().NowSeconds() - lastActivity_ <= kAutoSaveIdleSeconds ||

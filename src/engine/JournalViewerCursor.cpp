@@ -1,5 +1,7 @@
 // The journal viewer's canvas cursors, drawn by its cursor presenter
 // (ViewerCursorPresenter), and the hover handling that decides between them.
+#include <utility>
+
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaintSpec.h"
 #include "engine/JournalViewer.h"
@@ -156,7 +158,7 @@ void JournalViewer::HandlePointerHover(const PointerSample& sample) {
     }
     const bool editing = CurrentViewMode() == ViewMode::PageEditing;
     if (editing) {
-        if (!currentJournal_) {
+        if (!session_.CurrentJournal()) {
             lastHoverPosition_ = position;
             return;
         }
@@ -169,14 +171,14 @@ void JournalViewer::HandlePointerHover(const PointerSample& sample) {
         SetSystemCursor(SystemCursor::Arrow);
         return;
     }
-    if (!editing || !currentJournal_) {
+    if (!editing || !session_.CurrentJournal()) {
         HideCanvasCursors();
         SetSystemCursor(SystemCursor::Hand);
         return;
     }
     bool taken = false;
     // The palettes and overlays, the topmost (last drawn) first.
-    for (const auto* list : {&palettes_, &overlays_}) {
+    for (const auto* list : {&Palettes(), &std::as_const(overlays_)}) {
         for (auto it = list->rbegin(); !taken && it != list->rend(); ++it) {
             if ((*it)->Visible() && (*it)->HitTestHover(sample)) {
                 SetSystemCursor(SystemCursor::Arrow);

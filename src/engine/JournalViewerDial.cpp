@@ -66,8 +66,8 @@ void JournalViewer::HandlePointerWheelChanged(const platform::PlatformWheelEvent
 }
 
 void JournalViewer::NotifyDialOfPointerEvent() {
-    if (CurrentViewMode() == ViewMode::PageEditing && dialMenus_[0]) {
-        dialMenus_[0]->UpdateTransformOrigin();
+    if (const auto& editing = frames_.DialMenus()[0]; CurrentViewMode() == ViewMode::PageEditing && editing) {
+        editing->UpdateTransformOrigin();
     }
 }
 
@@ -75,7 +75,7 @@ void JournalViewer::NotifyDialOfPointerEvent() {
 
 DialMenuSet JournalViewer::DialMenus() const {
     DialMenuSet set;
-    set.menus = dialMenus_;
+    set.menus = frames_.DialMenus();
     set.current = DialMenuIndexOf(CurrentViewMode());
     return set;
 }
@@ -83,10 +83,7 @@ DialMenuSet JournalViewer::DialMenus() const {
 void JournalViewer::SetDialMenus(std::shared_ptr<RadialDialMenu> editing,
                                  std::shared_ptr<RadialDialMenu> picking,
                                  std::shared_ptr<RadialDialMenu> turning) {
-    dialMenus_ = {std::move(editing), std::move(picking), std::move(turning)};
-    for (std::size_t i = 0; i < dialMenus_.size(); ++i) {
-        renderDialMenus_[i].store(dialMenus_[i]);
-    }
+    frames_.SetDialMenus({std::move(editing), std::move(picking), std::move(turning)});
     RequestRedraw();
 }
 

@@ -49,8 +49,8 @@ std::uint64_t NextSelectionSerial() {
 // further integer.
 void JournalViewer::PushSelectionState(std::uint32_t kind, std::uint32_t operation, std::int32_t first,
                                        std::int32_t second, std::uint32_t third, std::uint8_t flags) {
-    const std::shared_ptr<Journal> journal = currentJournal_;
-    const std::shared_ptr<TamborelleDocument> page = currentPage_;
+    const std::shared_ptr<Journal> journal = session_.CurrentJournal();
+    const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
     if (!journal || !page || !journal->IsCurrentLayerEditable(page)) {
         return;
     }
@@ -86,7 +86,7 @@ void JournalViewer::PushSelectionState(std::uint32_t kind, std::uint32_t operati
 }
 
 void JournalViewer::SelectAll() {
-    const std::shared_ptr<Journal> journal = currentJournal_;
+    const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     if (!journal) {
         return;
     }
@@ -109,10 +109,10 @@ void JournalViewer::InvertSelection() {
 void JournalViewer::HandleJournalInfoChanged(const std::u16string& name, int cover) {
     {
         std::lock_guard gpu(hub_->Device().GPUMutex());
-        if (currentJournal_) {
+        if (session_.CurrentJournal()) {
             const std::shared_ptr<PaperTexture> paper = GetCurrentPaperTextureOrDefault();
             const PaperParams params = paper ? paper->GetPaperParams() : PaperParams{};
-            currentJournal_->SetProperties(name, cover, paper ? &params : nullptr);
+            session_.CurrentJournal()->SetProperties(name, cover, paper ? &params : nullptr);
         }
     }
     RequestRedraw();

@@ -11,6 +11,7 @@
 #include "brushes/BrushPresetStore.h"
 #include "brushes/PaperTexture.h"
 #include "engine/JournalViewer.h"
+#include "engine/JournalViewerPost.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/JournalArchiveQueue.h"
@@ -174,21 +175,21 @@ void JournalViewer::ImportDeferredImageFiles() {
             pages.push_back(picture.file);
         }
     }
-    if (!pages.empty() && currentJournal_) {
+    if (!pages.empty() && session_.CurrentJournal()) {
         platform::FireForget(
-            viewerimports::AddPagesFromPicturesAsync(LockedSelf(), currentJournal_, std::move(pages),
-                                                     hub_->Device().ImmediateContext()),
+            viewerimports::AddPagesFromPicturesAsync(LockedSelf(), session_.CurrentJournal(),
+                                                     std::move(pages), hub_->Device().ImmediateContext()),
             "deferred picture import");
     }
 }
 
 void JournalViewer::ImportImageFileAsync(platform::StorageFile file, std::u16string name, bool asNewPage) {
-    if (!IsReadyForImports() || !asNewPage || !currentJournal_) {
+    if (!IsReadyForImports() || !asNewPage || !session_.CurrentJournal()) {
         AddDeferredImageImport(std::move(file), std::move(name), asNewPage);
         return;
     }
     platform::FireForget(
-        viewerimports::AddPagesFromPicturesAsync(LockedSelf(), currentJournal_, {std::move(file)},
+        viewerimports::AddPagesFromPicturesAsync(LockedSelf(), session_.CurrentJournal(), {std::move(file)},
                                                  hub_->Device().ImmediateContext()),
         "picture import");
 }
@@ -207,8 +208,8 @@ void JournalViewer::ThreadSafePicturesBecamePages() {
 }
 
 void JournalViewer::JumpToLastPageIfAsked() {
-    const std::shared_ptr<Journal> journal = currentJournal_;
-    if (!jumpToLastPage_ || !journal || !currentPage_) {
+    const std::shared_ptr<Journal> journal = session_.CurrentJournal();
+    if (!jumpToLastPage_ || !journal || !session_.CurrentPage()) {
         return;
     }
     const std::uint32_t id = journal->GetPageIdAtNumber(static_cast<std::uint32_t>(journal->PageCount()));
@@ -217,7 +218,7 @@ void JournalViewer::JumpToLastPageIfAsked() {
         std::lock_guard lock(journal->Mutex());
         last = journal->GetPageById(id);
     }
-    if (last && last != currentPage_) {
+    if (last && last != session_.CurrentPage()) {
         SaveCurrentPageState(true, true);
         SwitchToPage(last);
         jumpToLastPage_ = false;
@@ -229,9 +230,9 @@ void JournalViewer::JumpToLastPageIfAsked() {
 
 void JournalViewer::ImportIntoCurrentItem(const std::vector<platform::StorageFile>& files) {
     StopViewAnimations(true);
-    const std::shared_ptr<Journal> journal = currentJournal_;
+    const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     if (CurrentViewMode() == ViewMode::Pages) {
-        if (!journal || !currentPage_ || HasPendingPageWork(journal) || !journal->IsAlive()) {
+        if (!journal || !session_.CurrentPage() || HasPendingPageWork(journal) || !journal->IsAlive()) {
             return;
         }
         std::vector<platform::StorageFile> pictures;
@@ -258,13 +259,13 @@ void JournalViewer::ImportIntoCurrentItem(const std::vector<platform::StorageFil
 // ---- The readiness pass's share ----
 
 void JournalViewer::DrainDeferredImports() {
-    if (!firstFrameDrawn_.load() || !IsReadyForImports()) {
+    if (!frames_.FirstFrameDrawn() || !IsReadyForImports()) {
         return;
     }
     if (JournalArchiveQueue::Instance().PendingCount() != 0) {
         Journal::ImportPendingArchivesFireForget(hub_, *journals_);
     }
-    if (DeferredImageImportCount() != 0 && currentJournal_) {
+    if (DeferredImageImportCount() != 0 && session_.CurrentJournal()) {
         ImportDeferredImageFiles();
     }
     if (HasImportableDeferredArchive()) {

@@ -9,6 +9,7 @@
 #include "core/system/AppLaunchState.h"
 #include "engine/JournalSizePresets.h"
 #include "engine/JournalViewer.h"
+#include "engine/JournalViewerPost.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/JournalList.h"
@@ -92,7 +93,8 @@ void JournalViewer::MakeJournalsReady() {
         }
         // A pass with journals and none current selects one, also after the
         // first pass found the folder empty and a journal was made since.
-        if (journals_->CountJournals() != 0 && (journalSelectedOnce_.load() == 0 || !currentJournal_)) {
+        if (journals_->CountJournals() != 0 &&
+            (journalSelectedOnce_.load() == 0 || !session_.CurrentJournal())) {
             std::shared_ptr<Journal> journal = journals_->GetJournalAt(0);
             if (!prefs_.currentJournalFolder.empty()) {
                 if (auto remembered = journals_->FindJournalByFolderName(prefs_.currentJournalFolder);
@@ -110,21 +112,17 @@ void JournalViewer::MakeJournalsReady() {
             CreateJournal(kFirstJournalName, 0, kDefaultCover);
         }
         journalSelectedOnce_.store(1);
-        if (!currentPage_) {
+        if (!session_.CurrentPage()) {
             SetViewMode(ViewMode::Journals);
-            currentPageId_ = 0;
+            session_.SetPageId(0);
             if (!firstJournalRequested_ || journals_->CountJournals() != 0) {
                 journalsPending_.store(0);
             }
             InstallRadialMenus();
-        } else if (currentJournal_ && ArchiveTransferIdle(*currentJournal_)) {
-            if (!pagePrepareDecided_) {
-                pagePrepareDecided_ = true;
-                pagePrepared_ = selectedThisPass;
-            }
-            if (!pagePrepared_) {
-                currentJournal_->PreparePageForEditing(currentPage_, hub_->Device().ImmediateContext());
-                pagePrepared_ = true;
+        } else if (session_.CurrentJournal() && ArchiveTransferIdle(*session_.CurrentJournal())) {
+            if (session_.TakePagePreparation(selectedThisPass)) {
+                session_.CurrentJournal()->PreparePageForEditing(session_.CurrentPage(),
+                                                                 hub_->Device().ImmediateContext());
             }
             // Page editing is the start mode: the journals stay pending until
             // the page's frame can be drawn and it can be entered (strokes
@@ -135,18 +133,19 @@ void JournalViewer::MakeJournalsReady() {
                 journalsPending_.store(0);
             }
         }
-    } else if (!currentJournal_ && journals_->CountJournals() != 0) {
+    } else if (!session_.CurrentJournal() && journals_->CountJournals() != 0) {
         SetCurrentJournal(journals_->GetJournalAt(0));
         RequestRedraw();
     }
-    if (currentPage_ && currentJournal_ &&
+    if (session_.CurrentPage() && session_.CurrentJournal() &&
         (CurrentViewMode() == ViewMode::Transition || CurrentViewMode() == ViewMode::Pages)) {
         JumpToLastPageIfAsked();
-        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->Device().ImmediateContext());
-        currentJournal_->PrepareAdjacentPages(hub_->Device().ImmediateContext());
+        session_.CurrentJournal()->RequestPageGPUResidency(session_.CurrentPage(),
+                                                           hub_->Device().ImmediateContext());
+        session_.CurrentJournal()->PrepareAdjacentPages(hub_->Device().ImmediateContext());
     }
     DrainDeferredImports();
-    if (firstFrameDrawn_.load() && !clipboardCheckStarted_ && StartupResourcesSettled()) {
+    if (frames_.FirstFrameDrawn() && !clipboardCheckStarted_ && StartupResourcesSettled()) {
         try {
             StartClipboardCheck();
         } catch (...) {
@@ -160,33 +159,32 @@ void JournalViewer::MakeJournalsReady() {
     // again, so without this the page never becomes editable. A page that is
     // ready is left alone: preparing takes the GPU (its context moves to this
     // thread), which an idle housekeeping tick must not do.
-    if (currentJournal_ && currentPage_ && firstFrameDrawn_.load() &&
+    if (session_.CurrentJournal() && session_.CurrentPage() && frames_.FirstFrameDrawn() &&
         CurrentViewMode() == ViewMode::PageEditing && PageFrameResourcesReady() &&
-        !currentPage_->IsReadyForEditing()) {
-        currentJournal_->PreparePageForEditing(currentPage_, hub_->Device().ImmediateContext());
+        !session_.CurrentPage()->IsReadyForEditing()) {
+        session_.CurrentJournal()->PreparePageForEditing(session_.CurrentPage(),
+                                                         hub_->Device().ImmediateContext());
     }
 }
 
 void JournalViewer::CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocument>& page) {
-    if (!currentJournal_ || !page) {
+    if (!session_.CurrentJournal() || !page) {
         return;
     }
     std::vector<PaperParams> papers;
     std::vector<TRGBColor> colors;
     {
-        std::lock_guard journalLock(currentJournal_->Mutex());
+        std::lock_guard journalLock(session_.CurrentJournal()->Mutex());
         std::lock_guard pageLock(page->Mutex());
         papers = page->GetPaperParams();
         colors = page->WellColors();
     }
     texturePalette_->SetPaperParams(papers);
-    currentJournal_->CopyPagePaletteTo(page, colorPalette_);
+    session_.CurrentJournal()->CopyPagePaletteTo(page, colorPalette_);
 }
 
 void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
-    const std::shared_ptr<Journal> old = currentJournal_;
-    currentJournal_ = journal;
-    currentPage_.reset();
+    const std::shared_ptr<Journal> old = session_.SetJournal(journal);
     if (old && old != journal) {
         old->SaveFireForget(hub_->Device().ImmediateContext());
     }
@@ -203,15 +201,15 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
     std::shared_ptr<TamborelleDocument> page;
     {
         std::lock_guard journalLock(journal->Mutex());
-        currentPageId_ = journal->CurrentPageId();
-        page = journal->GetPageById(currentPageId_);
+        session_.SetPageId(journal->CurrentPageId());
+        page = journal->GetPageById(session_.PageId());
         if (!page) {
             const auto pages = journal->PagesSnapshot();
-            currentPageId_ = journal->IsAlive() && !pages.empty() ? pages.front()->PageId() : 0;
-            page = journal->GetPageById(currentPageId_);
+            session_.SetPageId(journal->IsAlive() && !pages.empty() ? pages.front()->PageId() : 0);
+            page = journal->GetPageById(session_.PageId());
         }
     }
-    currentPage_ = page;
+    session_.SetPage(page);
     prefs_.currentJournalFolder = journal->GetFolderName();
     CopyPagePapersAndColors(page);
     if (mainView_) {
@@ -233,28 +231,27 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
 }
 
 void JournalViewer::SwitchToPage(std::shared_ptr<TamborelleDocument> page) {
-    currentPage_ = page;
-    if (page && currentJournal_) {
-        currentPageId_ = currentJournal_->IsAlive() ? page->PageId() : 0;
-        currentJournal_->SetCurrentPageId(currentPageId_);
-        currentJournal_->GetSelectionBounds(page, hasSelection_, secondSelection_, selectionBounds_);
+    session_.SetPage(page);
+    if (page && session_.CurrentJournal()) {
+        session_.SetPageId(session_.CurrentJournal()->IsAlive() ? page->PageId() : 0);
+        session_.CurrentJournal()->SetCurrentPageId(session_.PageId());
+        session_.ReadSelectionOf(page);
         CopyPagePapersAndColors(page);
     }
     MarkCurrentJournalModified();
     if (mainView_) {
-        mainView_->SetJournalAndPage(currentJournal_, page);
+        mainView_->SetJournalAndPage(session_.CurrentJournal(), page);
     }
     if (magnifierView_) {
-        magnifierView_->SetJournalAndPage(currentJournal_, page);
+        magnifierView_->SetJournalAndPage(session_.CurrentJournal(), page);
     }
-    ThreadSafeSelectionHasChanged(hasSelection_, secondSelection_, selectionBounds_);
+    const CurrentPageSession::Selection selection = session_.CurrentSelection();
+    ThreadSafeSelectionHasChanged(selection.hasSelection, selection.second, selection.bounds);
     ShowCurrentOnNavigator();
 }
 
 void JournalViewer::ThreadSafeSelectionHasChanged(bool hasSelection, bool second, const LongRect& bounds) {
-    hasSelection_ = hasSelection;
-    secondSelection_ = second;
-    selectionBounds_ = bounds;
+    session_.SetSelection({hasSelection, second, bounds});
 }
 
 void JournalViewer::StopViewAnimations(bool complete) {
@@ -268,49 +265,50 @@ void JournalViewer::StopViewAnimations(bool complete) {
 }
 
 void JournalViewer::RestoreCurrentPageResidency() {
-    if (!currentJournal_ || !currentPage_) {
+    if (!session_.CurrentJournal() || !session_.CurrentPage()) {
         return;
     }
     const ViewMode mode = CurrentViewMode();
     if (mode == ViewMode::Transition || mode == ViewMode::Pages) {
-        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->Device().ImmediateContext());
+        session_.CurrentJournal()->RequestPageGPUResidency(session_.CurrentPage(),
+                                                           hub_->Device().ImmediateContext());
     } else if (mode == ViewMode::PageEditing) {
-        currentJournal_->PreparePageForEditing(currentPage_, hub_->Device().ImmediateContext());
+        session_.CurrentJournal()->PreparePageForEditing(session_.CurrentPage(),
+                                                         hub_->Device().ImmediateContext());
     }
-    currentJournal_->PrepareAdjacentPages(hub_->Device().ImmediateContext());
+    session_.CurrentJournal()->PrepareAdjacentPages(hub_->Device().ImmediateContext());
 }
 
 void JournalViewer::RequestDeleteCurrentJournal() {
-    if (currentJournal_ && !HasPendingPageWork(currentJournal_)) {
+    if (session_.CurrentJournal() && !HasPendingPageWork(session_.CurrentJournal())) {
         // The answer names the journal asked about, not whichever is current then.
-        shell_->ShowDeleteJournalDialog(currentJournal_->GetFolderName());
+        shell_->ShowDeleteJournalDialog(session_.CurrentJournal()->GetFolderName());
     }
 }
 
 void JournalViewer::HandleDeleteJournal(const std::u16string& journalFolder) {
-    if (!currentJournal_ || currentJournal_->GetFolderName() != journalFolder) {
+    if (!session_.CurrentJournal() || session_.CurrentJournal()->GetFolderName() != journalFolder) {
         return;
     }
     DeleteCurrentJournal();
 }
 
 void JournalViewer::DeleteCurrentJournal() {
-    if (journalsPending_.load() != 0 || !currentJournal_ || HasPendingPageWork(currentJournal_) ||
-        IsToolBusy()) {
+    if (journalsPending_.load() != 0 || !session_.CurrentJournal() ||
+        HasPendingPageWork(session_.CurrentJournal()) || IsToolBusy()) {
         return;
     }
     StopViewAnimations(true);
-    std::shared_ptr<Journal> neighbour = journals_->GetNeighbourJournal(currentJournal_);
-    if (!journals_->RemoveJournal(currentJournal_)) {
+    std::shared_ptr<Journal> neighbour = journals_->GetNeighbourJournal(session_.CurrentJournal());
+    if (!journals_->RemoveJournal(session_.CurrentJournal())) {
         return;
     }
-    currentPage_.reset();
-    currentJournal_.reset();
+    session_.Clear();
     if (neighbour && !neighbour->IsAlive()) {
         neighbour.reset();
     }
     SetCurrentJournal(neighbour);
-    if (!currentJournal_) {
+    if (!session_.CurrentJournal()) {
         SetViewMode(ViewMode::Journals);
     }
     RequestRedraw();
@@ -331,11 +329,11 @@ void JournalViewer::SwitchToPageAndShow(const std::shared_ptr<TamborelleDocument
     if (page) {
         SwitchToPage(page);
         if (CurrentViewMode() == ViewMode::PageEditing) {
-            currentJournal_->PreparePageForEditing(page, hub_->Device().ImmediateContext());
+            session_.CurrentJournal()->PreparePageForEditing(page, hub_->Device().ImmediateContext());
         }
     }
-    if (currentJournal_) {
-        currentJournal_->PrepareAdjacentPages(hub_->Device().ImmediateContext());
+    if (session_.CurrentJournal()) {
+        session_.CurrentJournal()->PrepareAdjacentPages(hub_->Device().ImmediateContext());
     }
     RequestRedraw();
 }
@@ -352,15 +350,16 @@ std::uint64_t JournalViewer::FreeBytes() const {
 }
 
 bool JournalViewer::TurnToNextPage() {
-    if (!currentJournal_) {
+    if (!session_.CurrentJournal()) {
         return false;
     }
     std::shared_ptr<TamborelleDocument> next;
     {
-        std::lock_guard lock(currentJournal_->Mutex());
-        next = currentJournal_->GetNextPage(currentPageId_);
+        std::lock_guard lock(session_.CurrentJournal()->Mutex());
+        next = session_.CurrentJournal()->GetNextPage(session_.PageId());
     }
-    if (next || currentJournal_->PageCount() >= kMaxPagesPerJournal || !currentJournal_->IsAlive()) {
+    if (next || session_.CurrentJournal()->PageCount() >= kMaxPagesPerJournal ||
+        !session_.CurrentJournal()->IsAlive()) {
         SwitchToPageAndShow(next);
         return true;
     }
@@ -372,26 +371,26 @@ bool JournalViewer::TurnToNextPage() {
         shell_->ShowStorageWarningPopup(bytes, false, 0);
         return false;
     }
-    if (HasPendingPageWork(currentJournal_) || IsToolBusy()) {
+    if (HasPendingPageWork(session_.CurrentJournal()) || IsToolBusy()) {
         return false;
     }
     if (!shell_->IsPageAddBlockingPopupOpen()) {
-        currentJournal_->AddPage();
-        std::lock_guard lock(currentJournal_->Mutex());
-        next = currentJournal_->GetNextPage(currentPageId_);
+        session_.CurrentJournal()->AddPage();
+        std::lock_guard lock(session_.CurrentJournal()->Mutex());
+        next = session_.CurrentJournal()->GetNextPage(session_.PageId());
     }
     SwitchToPageAndShow(next);
     return true;
 }
 
 bool JournalViewer::TurnToPreviousPage() {
-    if (!currentJournal_) {
+    if (!session_.CurrentJournal()) {
         return true;
     }
     std::shared_ptr<TamborelleDocument> previous;
     {
-        std::lock_guard lock(currentJournal_->Mutex());
-        previous = currentJournal_->GetPreviousPage(currentPageId_);
+        std::lock_guard lock(session_.CurrentJournal()->Mutex());
+        previous = session_.CurrentJournal()->GetPreviousPage(session_.PageId());
     }
     if (previous) {
         SwitchToPageAndShow(previous);
@@ -400,16 +399,16 @@ bool JournalViewer::TurnToPreviousPage() {
 }
 
 void JournalViewer::JumpToPage(std::uint32_t number) {
-    if (!currentJournal_ || number == 0) {
+    if (!session_.CurrentJournal() || number == 0) {
         return;
     }
     std::shared_ptr<TamborelleDocument> page;
     {
-        std::lock_guard lock(currentJournal_->Mutex());
-        if (number > currentJournal_->PageCount()) {
+        std::lock_guard lock(session_.CurrentJournal()->Mutex());
+        if (number > session_.CurrentJournal()->PageCount()) {
             return;
         }
-        page = currentJournal_->GetPageById(currentJournal_->GetPageIdAtNumber(number));
+        page = session_.CurrentJournal()->GetPageById(session_.CurrentJournal()->GetPageIdAtNumber(number));
     }
     if (page) {
         SwitchToPageAndShow(page);
@@ -417,19 +416,20 @@ void JournalViewer::JumpToPage(std::uint32_t number) {
 }
 
 void JournalViewer::InsertPageAfterCurrent() {
-    if (journalsPending_.load() != 0 || !currentJournal_ || HasPendingPageWork(currentJournal_) ||
-        IsToolBusy()) {
+    if (journalsPending_.load() != 0 || !session_.CurrentJournal() ||
+        HasPendingPageWork(session_.CurrentJournal()) || IsToolBusy()) {
         return;
     }
-    std::shared_ptr<TamborelleDocument> page =
-        currentJournal_->InsertNewPageAfter(currentPageId_, currentJournal_->GetColorProfile());
+    std::shared_ptr<TamborelleDocument> page = session_.CurrentJournal()->InsertNewPageAfter(
+        session_.PageId(), session_.CurrentJournal()->GetColorProfile());
     if (page) {
         SwitchToPageAndShow(page);
     }
 }
 
 void JournalViewer::AddPageInPagesView() {
-    if (CurrentViewMode() == ViewMode::Pages && currentJournal_ && !HasPendingPageWork(currentJournal_)) {
+    if (CurrentViewMode() == ViewMode::Pages && session_.CurrentJournal() &&
+        !HasPendingPageWork(session_.CurrentJournal())) {
         InsertPageAfterCurrent();
     }
 }
@@ -456,59 +456,60 @@ void JournalViewer::RequestNewJournal() {
 }
 
 void JournalViewer::RequestDeleteCurrentPage() {
-    if (currentJournal_ && currentPage_ && !HasPendingPageWork(currentJournal_)) {
-        shell_->ShowDeletePageDialog(currentPageId_);
+    if (session_.CurrentJournal() && session_.CurrentPage() &&
+        !HasPendingPageWork(session_.CurrentJournal())) {
+        shell_->ShowDeletePageDialog(session_.PageId());
     }
 }
 
 void JournalViewer::HandleDeletePage(std::uint32_t pageId) {
     // The confirmation acts on the page it was asked about.
-    if (!currentJournal_ || pageId == 0 || pageId != currentPageId_) {
+    if (!session_.CurrentJournal() || pageId == 0 || pageId != session_.PageId()) {
         return;
     }
     DeleteCurrentPage();
 }
 
 void JournalViewer::DeleteCurrentPage() {
-    if (journalsPending_.load() != 0 || !currentJournal_ || HasPendingPageWork(currentJournal_) ||
-        IsToolBusy()) {
+    if (journalsPending_.load() != 0 || !session_.CurrentJournal() ||
+        HasPendingPageWork(session_.CurrentJournal()) || IsToolBusy()) {
         return;
     }
     std::shared_ptr<TamborelleDocument> previous;
     std::shared_ptr<TamborelleDocument> next;
     std::shared_ptr<TamborelleDocument> still;
     {
-        std::lock_guard lock(currentJournal_->Mutex());
-        previous = currentJournal_->GetPreviousPage(currentPageId_);
-        next = currentJournal_->GetNextPage(currentPageId_);
+        std::lock_guard lock(session_.CurrentJournal()->Mutex());
+        previous = session_.CurrentJournal()->GetPreviousPage(session_.PageId());
+        next = session_.CurrentJournal()->GetNextPage(session_.PageId());
     }
-    currentJournal_->DeletePage(currentPageId_);
+    session_.CurrentJournal()->DeletePage(session_.PageId());
     {
-        std::lock_guard lock(currentJournal_->Mutex());
-        still = currentJournal_->GetPageById(currentPageId_);
+        std::lock_guard lock(session_.CurrentJournal()->Mutex());
+        still = session_.CurrentJournal()->GetPageById(session_.PageId());
     }
     if (still) {
         return;
     }
     std::shared_ptr<TamborelleDocument> show = previous ? previous : next;
     if (!show) {
-        currentJournal_->AddPage();
-        const auto pages = currentJournal_->PagesSnapshot();
+        session_.CurrentJournal()->AddPage();
+        const auto pages = session_.CurrentJournal()->PagesSnapshot();
         show = pages.empty() ? nullptr : pages.front();
     }
     // The deleted page's state is not saved.
     SwitchToPage(show);
     if (show && CurrentViewMode() == ViewMode::PageEditing) {
-        currentJournal_->PreparePageForEditing(show, hub_->Device().ImmediateContext());
+        session_.CurrentJournal()->PreparePageForEditing(show, hub_->Device().ImmediateContext());
     }
-    currentJournal_->PrepareAdjacentPages(hub_->Device().ImmediateContext());
+    session_.CurrentJournal()->PrepareAdjacentPages(hub_->Device().ImmediateContext());
     RequestRedraw();
 }
 
 void JournalViewer::HandlePageInfoChanged(const std::u16string& title) {
     std::lock_guard gpu(hub_->Device().GPUMutex());
-    if (currentJournal_ && currentPage_) {
-        currentJournal_->SetPageName(currentPage_, title);
+    if (session_.CurrentJournal() && session_.CurrentPage()) {
+        session_.CurrentJournal()->SetPageName(session_.CurrentPage(), title);
     }
     RequestRedraw();
 }

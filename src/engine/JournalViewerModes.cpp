@@ -16,9 +16,9 @@
 namespace tamborelle {
 
 PageModeParameters& JournalViewer::PageModes() {
-    if (!pageModes_) {
+    return session_.PageModes([this] {
         std::weak_ptr<JournalViewer> weak = weak_from_this();
-        pageModes_ = std::make_shared<PageModeParameters>(
+        return std::make_shared<PageModeParameters>(
             [weak] {
                 const auto viewer = weak.lock();
                 return viewer ? CurrentJournalPage{viewer->CurrentJournal(), viewer->CurrentPage()}
@@ -29,8 +29,7 @@ PageModeParameters& JournalViewer::PageModes() {
                     viewer->StampActivity();
                 }
             });
-    }
-    return *pageModes_;
+    });
 }
 
 // ---- Mode changes ----
@@ -46,7 +45,7 @@ void JournalViewer::ApplyViewModeChange(ViewMode previous) {
 }
 
 void JournalViewer::HideEditingOverlays() {
-    for (const auto& palette : palettes_) {
+    for (const auto& palette : Palettes()) {
         palette->CloseAttachedOverlays();
     }
     // The views' stencil, mask-shape, symmetry and paper overlays live in the
@@ -64,14 +63,15 @@ void JournalViewer::CommitToolAndSavePage() {
 
 void JournalViewer::SaveCurrentPageState(bool first, bool second) {
     StoreCurrentPageViewState();
-    if (currentJournal_ && currentPage_) {
-        currentJournal_->SavePage(currentPage_, first, second, hub_->Device().ImmediateContext());
+    if (session_.CurrentJournal() && session_.CurrentPage()) {
+        session_.CurrentJournal()->SavePage(session_.CurrentPage(), first, second,
+                                            hub_->Device().ImmediateContext());
     }
 }
 
 void JournalViewer::StoreCurrentPageViewState() {
-    const std::shared_ptr<Journal> journal = currentJournal_;
-    const std::shared_ptr<TamborelleDocument> page = currentPage_;
+    const std::shared_ptr<Journal> journal = session_.CurrentJournal();
+    const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
     if (!journal || !page) {
         return;
     }
@@ -118,7 +118,7 @@ void JournalViewer::ShowJournalsView() {
 
 void JournalViewer::ShowPagesView() {
     const ViewMode previous = CurrentViewMode();
-    if (previous == ViewMode::Pages || !currentJournal_ || !currentJournal_->IsAlive()) {
+    if (previous == ViewMode::Pages || !session_.CurrentJournal() || !session_.CurrentJournal()->IsAlive()) {
         return;
     }
     if (previous == ViewMode::PageEditing) {
@@ -127,14 +127,15 @@ void JournalViewer::ShowPagesView() {
     if (IsToolBusy()) {
         return;
     }
-    for (const auto& palette : palettes_) {
+    for (const auto& palette : Palettes()) {
         palette->CloseAttachedOverlays();
     }
     CommitToolAndSavePage();
     SetViewMode(ViewMode::Pages);
     ApplyViewModeChange(previous);
-    if (currentPage_) {
-        currentJournal_->RequestPageGPUResidency(currentPage_, hub_->Device().ImmediateContext());
+    if (session_.CurrentPage()) {
+        session_.CurrentJournal()->RequestPageGPUResidency(session_.CurrentPage(),
+                                                           hub_->Device().ImmediateContext());
     }
     ShowOpenBookOnNavigator();
     if (const auto& controls = modes_.Overlays().pageTurningControls) {
@@ -147,8 +148,8 @@ void JournalViewer::ShowPagesView() {
 
 void JournalViewer::EnterPageEditing() {
     const ViewMode previous = CurrentViewMode();
-    const std::shared_ptr<Journal> journal = currentJournal_;
-    const std::shared_ptr<TamborelleDocument> page = currentPage_;
+    const std::shared_ptr<Journal> journal = session_.CurrentJournal();
+    const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
     if (previous == ViewMode::PageEditing || !journal || !page || !journal->IsAlive()) {
         return;
     }
@@ -177,7 +178,7 @@ void JournalViewer::EnterPageEditing() {
         shell_->ShowTooManyLayersWarning(excess);
     }
     if (const std::optional<bool> left = shell_->LeftHandedPreference()) {
-        leftHanded_ = *left;
+        devices_.SetLeftHanded(*left);
     }
     SaveJournalsBeforeEditing();
     SetViewMode(ViewMode::PageEditing);
@@ -199,10 +200,10 @@ void JournalViewer::EnterPageEditing() {
     stencil.Angle = 0.0f;
     stencil.CentreX = static_cast<float>(centreX);
     stencil.CentreY = static_cast<float>(centreY);
-    userPlacedOrigin_ = {centreX, centreY};
+    session_.SetUserPlacedOrigin({centreX, centreY});
     modes.SetStencilParams(stencil);
 
-    pageCheckPending_ = !journal->WaitForPageReady(page, false);
+    session_.SetPageCheckPending(!journal->WaitForPageReady(page, false));
     for (const auto& view : {mainView_, magnifierView_}) {
         if (view) {
             view->SetJournalAndPage(journal, page);

@@ -166,7 +166,7 @@ void JournalViewer::LayOutNavigator() {
 
 void JournalViewer::ShowCurrentOnNavigator() {
     if (navigator_) {
-        navigator_->SetJournalAndPage(currentJournal_, currentPage_, currentPageId_);
+        navigator_->SetJournalAndPage(session_.CurrentJournal(), session_.CurrentPage(), session_.PageId());
     }
 }
 
@@ -180,7 +180,8 @@ void JournalViewer::ShowCoversOnNavigator() {
 }
 
 void JournalViewer::ShowOpenBookOnNavigator() {
-    if (!navigator_ || !currentJournal_ || !currentJournal_->IsReady() || !Journal::IsArchiveTransferIdle()) {
+    if (!navigator_ || !session_.CurrentJournal() || !session_.CurrentJournal()->IsReady() ||
+        !Journal::IsArchiveTransferIdle()) {
         return;
     }
     // The page centred at the page scale, no turn under way.

@@ -39,10 +39,10 @@ void JournalViewer::RenderModeOverlays(GPUContext& context) {
     std::shared_ptr<RadialDialMenu> menu;
     if (mode == ViewMode::Journals || !navigator_ || !navigator_->DrawnState().journal) {
         drawn = modes_.DrawnOverlays(true);
-        menu = renderDialMenus_[1].load();
+        menu = frames_.RenderDialMenu(1);
     } else if (mode == ViewMode::Pages) {
         drawn = modes_.DrawnOverlays(false);
-        menu = renderDialMenus_[2].load();
+        menu = frames_.RenderDialMenu(2);
     }
     for (const auto& overlay : drawn) {
         if (overlay && overlay->Visible()) {

@@ -13,7 +13,8 @@ namespace tamborelle {
 
 std::uint32_t JournalViewer::SaveUserPreferences() {
     prefs_.viewMode = static_cast<std::uint32_t>(CurrentViewMode());
-    prefs_.currentJournalFolder = currentJournal_ ? currentJournal_->GetFolderName() : std::u16string();
+    prefs_.currentJournalFolder =
+        session_.CurrentJournal() ? session_.CurrentJournal()->GetFolderName() : std::u16string();
     try {
         return preferencesLink_->Save(prefs_);
     } catch (const std::exception&) {

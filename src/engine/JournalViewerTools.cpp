@@ -12,6 +12,7 @@
 #include "core/geometry/PointGeometry.h"
 #include "engine/JournalViewer.h"
 #include "engine/JournalViewerLinks.h"
+#include "engine/JournalViewerPost.h"
 #include "engine/JournalViewerStrokeLinks.h"
 #include "engine/PaperChangeHandling.h"
 #include "engine/StrokeFilterChainAssembly.h"
@@ -30,8 +31,8 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
 
     ToolStateBroker* Tools() override { return viewer_.tools_.get(); }
     TexturePalette* Papers() override { return viewer_.texturePalette_.get(); }
-    std::shared_ptr<Journal> CurrentJournal() override { return viewer_.currentJournal_; }
-    Journal::PagePtr CurrentPage() override { return viewer_.currentPage_; }
+    std::shared_ptr<Journal> CurrentJournal() override { return viewer_.session_.CurrentJournal(); }
+    Journal::PagePtr CurrentPage() override { return viewer_.session_.CurrentPage(); }
     ViewOverlay* SelectionToolOptions() override { return nullptr; }
     ViewOverlay* EditingBar() override { return nullptr; }
     std::vector<ToolChangeListener*> IconPalettes() override { return {}; }

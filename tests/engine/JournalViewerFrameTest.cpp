@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/IgnoringDialMenu.h"
 #include "engine/RadialDialMenu.h"
 #include "engine/ViewerPageFixture.h"
 #include "gpu/GPUContext.h"
@@ -59,19 +60,9 @@ class FrameLoggingOverlay final : public ViewOverlay {
     std::string name_;
 };
 
-class RingMenu final : public RadialDialMenu {
+class RingMenu final : public test::IgnoringDialMenu {
   public:
     RingMenu(std::string& log, std::string name) : log_(log), name_(std::move(name)) {}
-    void OnControlAcquired(bool, const DoublePoint&) override {}
-    void OnControlLost() override {}
-    void OnButtonClicked(bool, const DoublePoint&) override {}
-    void OnButtonHolding(bool, const DoublePoint&) override {}
-    void OnRotationChanged(double, bool) override {}
-    void OnRotationChangedWithContact(double, bool, const DoublePoint&) override {}
-    void OnScreenContactStarted(const DoublePoint&, const DoubleRect&) override {}
-    void OnScreenContactContinued(const DoublePoint&, const DoublePoint&, const DoubleRect&) override {}
-    void OnScreenContactEnded() override {}
-    void SetContactState(bool, const DoublePoint&, const DoubleRect&) override {}
     // The ring is shown while the dial is held on the screen; then it covers the frame in magenta.
     void Render(GPUContext& context) override {
         log_ += "ring " + name_ + "; ";
