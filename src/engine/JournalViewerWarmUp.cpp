@@ -24,9 +24,9 @@ constexpr int kWarmUpSteps = 3;
 }  // namespace
 
 void JournalViewer::ScheduleStrokeWarmUp() {
-    if (strokeWarmUpStep_ >= kWarmUpSteps || strokeWarmUpPosted_ || !firstFrameDrawn_.load() ||
+    if (strokeWarmUpStep_ >= kWarmUpSteps || strokeWarmUpPosted_ || !frames_.FirstFrameDrawn() ||
         !GPUCapable() || !StartupResourcesSettled() || CurrentViewMode() != ViewMode::PageEditing ||
-        !currentPage_ || !currentPage_->IsReadyForEditing()) {
+        !session_.CurrentPage() || !session_.CurrentPage()->IsReadyForEditing()) {
         return;
     }
     const auto dispatcher = platform::Dispatcher::Interface();
@@ -54,7 +54,8 @@ void JournalViewer::RunStrokeWarmUpStep() {
     // A press came first: its stroke compiles what it needs, and the rest of
     // the warm-up waits for a readiness pass after it.
     if (strokeWarmUpStep_ >= kWarmUpSteps || tools_->IsEditingToolInUse() ||
-        PointerDevices().AnyConsumerBound() || !currentPage_ || !currentPage_->IsReadyForEditing()) {
+        PointerDevices().AnyConsumerBound() || !session_.CurrentPage() ||
+        !session_.CurrentPage()->IsReadyForEditing()) {
         return;
     }
     const auto brushInputs = [&](const std::shared_ptr<ImageTool>& tool) {
@@ -67,11 +68,11 @@ void JournalViewer::RunStrokeWarmUpStep() {
         inputs.tool = brush->GetToolType();
         inputs.erase = brush->IsEraser();
         inputs.paper = GetCurrentPaperTexture();
-        if (const auto image = currentPage_->GetCurrentLayerImage()) {
+        if (const auto image = session_.CurrentPage()->GetCurrentLayerImage()) {
             inputs.format = image->Format();
             inputs.colorSpace = image->ColorSpace();
         }
-        if (const auto stack = currentPage_->GetLayerStack()) {
+        if (const auto stack = session_.CurrentPage()->GetLayerStack()) {
             inputs.width = static_cast<std::uint32_t>(stack->width);
             inputs.height = static_cast<std::uint32_t>(stack->height);
         }
@@ -86,7 +87,7 @@ void JournalViewer::RunStrokeWarmUpStep() {
             strokeWarmUpDraws_ += DrawWarmUpStroke(hub_, brushInputs(eraser)) ? 1 : 0;
         }
     } else if (step == kWarmUpComposite) {
-        strokeWarmUpDraws_ += DrawWarmUpPageComposite(hub_, currentPage_) ? 1 : 0;
+        strokeWarmUpDraws_ += DrawWarmUpPageComposite(hub_, session_.CurrentPage()) ? 1 : 0;
     }
     if (strokeWarmUpStep_ >= kWarmUpSteps) {
         ++strokeWarmUpsDone_;
