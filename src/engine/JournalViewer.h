@@ -37,6 +37,7 @@
 #include "engine/JournalViewerServices.h"
 #include "engine/PageExportRequest.h"
 #include "engine/RendererInputLink.h"
+#include "engine/StrokeWarmUp.h"
 #include "engine/ViewModeController.h"
 #include "engine/ViewerCursorPresenter.h"
 #include "engine/ViewerDeviceResources.h"
@@ -122,13 +123,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Called on the render thread after the first frame that showed a page.
     void SetFirstFrameCallback(std::function<void()> callback);
     bool FirstFrameDrawn() const { return frames_.FirstFrameDrawn(); }
-    // How many times the hidden warm-up of the stroke programs ran to its end
-    // (once a session, after start-up settled on an editable page).
-    int StrokeWarmUpsDone() const { return strokeWarmUpsDone_; }
-    // Its draws that painted (a stroke with dabs, a composite), for tests.
-    int StrokeWarmUpDraws() const { return strokeWarmUpDraws_; }
-    // Posts the warm-up's next step once start-up has settled on an editable
-    // page (the timer's readiness passes call it).
+    // The hidden warm-up of the stroke programs (once a session, on an editable
+    // page once start-up settled): its runs done and draws that painted.
+    int StrokeWarmUpsDone() const { return warmUp_.done; }
+    int StrokeWarmUpDraws() const { return warmUp_.draws; }
+    // Posts the warm-up's next step (the timer's readiness passes call it).
     void ScheduleStrokeWarmUp();
     // The window (DIPs) changed: the views take their new rectangles and the
     // pointer devices are surveyed again.
@@ -256,8 +255,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ImportDeferredImageFiles();
     void ImportDeferredArchivesAsync();
     void StartClipboardCheck();
-    // One step (the current tool's stroke, the eraser's, the page composite),
-    // put off to a later pass while a contact is down.
+    // One step (tool stroke, eraser stroke, composite); waits out a contact.
     void RunStrokeWarmUpStep();
     void InstallRadialMenus();
 
@@ -554,16 +552,14 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;
-    // 3. Palettes.
-    std::shared_ptr<ColorPalette> colorPalette_;
+    std::shared_ptr<ColorPalette> colorPalette_;  // 3. Palettes.
     std::shared_ptr<TexturePalette> texturePalette_;
     // 4. The current page session: journal, page, page id, selection, page editing.
     CurrentPageSession session_;
     // 5-6. Overlays: every overlay in draw order, and the chrome among them.
     std::vector<std::shared_ptr<ViewOverlay>> overlays_;
     std::vector<std::shared_ptr<ViewOverlay>> chromeOverlays_;
-    // 11. The tool state.
-    std::shared_ptr<ToolStateBroker> tools_;
+    std::shared_ptr<ToolStateBroker> tools_;  // 11. The tool state.
     // 16. Flags shared between threads.
     std::atomic<std::uint8_t> journalsPending_{1};
     std::atomic<std::uint8_t> journalSelectedOnce_{0};
@@ -571,20 +567,15 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     ViewerPreferenceValues prefs_;
     std::atomic<bool> splashUp_{true};
     bool clipboardCheckStarted_ = false;
-    int strokeWarmUpStep_ = 0;
-    bool strokeWarmUpPosted_ = false;
-    int strokeWarmUpsDone_ = 0;
-    int strokeWarmUpDraws_ = 0;
+    StrokeWarmUpState warmUp_;
     bool jumpToLastPage_ = false;
     // The first start made a journal because the local folder held none.
     bool firstJournalRequested_ = false;
     // 18. Deferred imports (archives and pictures) waiting for readiness.
     ViewerImportQueue imports_;
-    // 24. Canvas views.
-    std::shared_ptr<CanvasView> mainView_;
+    std::shared_ptr<CanvasView> mainView_;  // 24. Canvas views.
     std::shared_ptr<CanvasView> magnifierView_;
-    // 27. Last activity, seconds of the hub's frame timer.
-    double lastActivity_ = 0.0;
+    double lastActivity_ = 0.0;  // 27. Last activity, seconds of the frame timer.
     // Pointer input: the device manager and the handlers over the routing.
     std::shared_ptr<PointerDeviceManager> pointerDevices_;
     // The dial menus and the first-frame state the render thread shares.

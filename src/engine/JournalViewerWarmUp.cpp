@@ -24,16 +24,16 @@ constexpr int kWarmUpSteps = 3;
 }  // namespace
 
 void JournalViewer::ScheduleStrokeWarmUp() {
-    if (strokeWarmUpStep_ >= kWarmUpSteps || strokeWarmUpPosted_ || !frames_.FirstFrameDrawn() ||
-        !GPUCapable() || !StartupResourcesSettled() || CurrentViewMode() != ViewMode::PageEditing ||
-        !session_.CurrentPage() || !session_.CurrentPage()->IsReadyForEditing()) {
+    if (warmUp_.step >= kWarmUpSteps || warmUp_.posted || !frames_.FirstFrameDrawn() || !GPUCapable() ||
+        !StartupResourcesSettled() || CurrentViewMode() != ViewMode::PageEditing || !session_.CurrentPage() ||
+        !session_.CurrentPage()->IsReadyForEditing()) {
         return;
     }
     const auto dispatcher = platform::Dispatcher::Interface();
     if (!dispatcher) {
         return;
     }
-    strokeWarmUpPosted_ = true;
+    warmUp_.posted = true;
     // At normal priority: what the window and the frames post goes first.
     dispatcher->Post(platform::DispatchPriority::Normal, [weak = weak_from_this()] {
         if (const auto viewer = weak.lock()) {
@@ -41,7 +41,7 @@ void JournalViewer::ScheduleStrokeWarmUp() {
                 viewer->RunStrokeWarmUpStep();
             } catch (...) {
                 // A warm-up that failed only leaves the compiles to the first stroke.
-                viewer->strokeWarmUpStep_ = kWarmUpSteps;
+                viewer->warmUp_.step = kWarmUpSteps;
                 platform::ReportUnhandledException("JournalViewer::RunStrokeWarmUpStep",
                                                    std::current_exception());
             }
@@ -50,12 +50,11 @@ void JournalViewer::ScheduleStrokeWarmUp() {
 }
 
 void JournalViewer::RunStrokeWarmUpStep() {
-    strokeWarmUpPosted_ = false;
+    warmUp_.posted = false;
     // A press came first: its stroke compiles what it needs, and the rest of
     // the warm-up waits for a readiness pass after it.
-    if (strokeWarmUpStep_ >= kWarmUpSteps || tools_->IsEditingToolInUse() ||
-        PointerDevices().AnyConsumerBound() || !session_.CurrentPage() ||
-        !session_.CurrentPage()->IsReadyForEditing()) {
+    if (warmUp_.step >= kWarmUpSteps || tools_->IsEditingToolInUse() || PointerDevices().AnyConsumerBound() ||
+        !session_.CurrentPage() || !session_.CurrentPage()->IsReadyForEditing()) {
         return;
     }
     const auto brushInputs = [&](const std::shared_ptr<ImageTool>& tool) {
@@ -78,19 +77,19 @@ void JournalViewer::RunStrokeWarmUpStep() {
         }
         return inputs;
     };
-    const int step = strokeWarmUpStep_++;
+    const int step = warmUp_.step++;
     if (step == kWarmUpCurrentTool) {
-        strokeWarmUpDraws_ += DrawWarmUpStroke(hub_, brushInputs(tools_->GetCurrentPaintTool())) ? 1 : 0;
+        warmUp_.draws += DrawWarmUpStroke(hub_, brushInputs(tools_->GetCurrentPaintTool())) ? 1 : 0;
     } else if (step == kWarmUpEraser) {
         const auto eraser = tools_->GetToolOfType(ToolType::Eraser);
         if (eraser && eraser != tools_->GetCurrentPaintTool()) {
-            strokeWarmUpDraws_ += DrawWarmUpStroke(hub_, brushInputs(eraser)) ? 1 : 0;
+            warmUp_.draws += DrawWarmUpStroke(hub_, brushInputs(eraser)) ? 1 : 0;
         }
     } else if (step == kWarmUpComposite) {
-        strokeWarmUpDraws_ += DrawWarmUpPageComposite(hub_, session_.CurrentPage()) ? 1 : 0;
+        warmUp_.draws += DrawWarmUpPageComposite(hub_, session_.CurrentPage()) ? 1 : 0;
     }
-    if (strokeWarmUpStep_ >= kWarmUpSteps) {
-        ++strokeWarmUpsDone_;
+    if (warmUp_.step >= kWarmUpSteps) {
+        ++warmUp_.done;
         return;
     }
     ScheduleStrokeWarmUp();

@@ -27,6 +27,15 @@ class TamborelleDocument;
 // The composite's scratch side in pixels, and the least side of the stroke's.
 inline constexpr std::uint32_t kWarmUpTargetSide = 128;
 
+// Where the viewer's warm-up stands: the next step, whether one is posted,
+// the runs finished and the draws that painted.
+struct StrokeWarmUpState {
+    int step = 0;
+    bool posted = false;
+    int done = 0;
+    int draws = 0;
+};
+
 struct WarmUpStrokeInputs {
     std::shared_ptr<PaintSpec> spec;
     ToolType tool = ToolType::Brush;
