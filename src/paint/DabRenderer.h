@@ -96,7 +96,7 @@ class DabRenderer {
 
     // ---- A stroke ----
     // The constant buffers, tip profile and pickup textures of a stroke, and
-    // an empty batch with the tip of the spec's shape.
+    // an empty batch with the tip of the preset's shape.
     void Begin(const DabRendererSetup& setup, const PaintSpec& spec, GPUContext& immediate);
     // The stroke's counts and waiting passes start again.
     void RestartCounts();
