@@ -1028,6 +1028,7 @@ TEST_F(ViewerStroke, TheStrokeWarmUpRunsOnceAndLeavesThePageAsItWas) {
     const auto tick = [&] {
         for (int i = 0; i < 4; ++i) {
             renderer_->OnTimerTick();
+            viewer_->ScheduleStrokeWarmUp();
             dispatcher_->RunPending();
         }
         WaitUntilEditable();
@@ -1058,6 +1059,7 @@ TEST_F(ViewerStroke, TheStrokeWarmUpWaitsForAContactToEnd) {
     viewer_->PointerDevices().SetConsumerForPointer(1, consumer);
     for (int i = 0; i < 4; ++i) {
         renderer_->OnTimerTick();
+        viewer_->ScheduleStrokeWarmUp();
         dispatcher_->RunPending();
     }
     EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 0) << "the warm-up ran under a contact";
@@ -1068,6 +1070,7 @@ TEST_F(ViewerStroke, TheStrokeWarmUpWaitsForAContactToEnd) {
     WaitUntilEditable();
     for (int i = 0; i < 4; ++i) {
         renderer_->OnTimerTick();
+        viewer_->ScheduleStrokeWarmUp();
         dispatcher_->RunPending();
     }
     EXPECT_EQ(viewer_->StrokeWarmUpsDone(), 1);
