@@ -138,7 +138,7 @@ void JournalViewer::ShowPagesView() {
                                                            hub_->Device().ImmediateContext());
     }
     ShowOpenBookOnNavigator();
-    if (const auto& controls = modes_.Overlays().pageTurningControls) {
+    if (const auto controls = modes_.Overlays().pageTurningControls) {
         controls->Refresh();
     }
     RequestRedraw();

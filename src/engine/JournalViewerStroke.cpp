@@ -479,14 +479,13 @@ PointerEventConsumerRef PageStrokeBuilder::CreateConsumer(BrushConsumerKind kind
     const PointerSampleData& data = contact.sample.Data;
     // No stencil snapper is handed to the brush strokes yet: a snapping
     // contact is smoothed like any other.
-    auto smoothingView = std::dynamic_pointer_cast<SmoothingCanvasViewLink>(contact.view);
-    if (kind != BrushConsumerKind::Plain && contact.stabilizer && smoothingView) {
+    if (kind != BrushConsumerKind::Plain && contact.stabilizer && contact.view) {
         // The chain's curve fitter hands on page coordinates already.
         if (page) {
             page->SetView(nullptr);
         }
         auto smoothed = SmoothingBrushEventConsumer::Create(
-            smoothing_, smoothingView, tool, std::move(applicator), contact.stabilizer, data.PointerId,
+            smoothing_, contact.view, tool, std::move(applicator), contact.stabilizer, data.PointerId,
             data.DeviceKind, static_cast<std::uint16_t>(hapticKind));
         if (kind != BrushConsumerKind::AreaErasing) {
             return smoothed;
@@ -498,7 +497,7 @@ PointerEventConsumerRef PageStrokeBuilder::CreateConsumer(BrushConsumerKind kind
         const std::shared_ptr<GPUResources>& hub = viewer->Hub();
         auto eraser = std::make_shared<AreaEraser>(forwarder_.lock(), contact.view, hub,
                                                    hub ? hub->Device().ImmediateContext() : nullptr);
-        return AreaErasingBrushEventConsumer::Create(smoothing_, std::move(smoothingView), std::move(tool),
+        return AreaErasingBrushEventConsumer::Create(smoothing_, contact.view, std::move(tool),
                                                      std::move(smoothed), data.Position, data.PointerId,
                                                      data.DeviceKind, std::move(eraser));
     }

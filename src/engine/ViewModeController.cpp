@@ -1,6 +1,9 @@
 // The viewer's view mode and its overlays.
 #include "engine/ViewModeController.h"
 
+#include <mutex>
+#include <utility>
+
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
@@ -21,39 +24,55 @@ void SetPageControlsVisible(const ViewModeOverlays& overlays, bool visible) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<ViewOverlay>> ViewModeController::DrawnOverlays(bool journals) const {
-    if (journals) {
-        return {overlays_.journalCovers};
+void ViewModeController::SetOverlays(ViewModeOverlays overlays) {
+    {
+        std::lock_guard lock(overlaysMutex_);
+        std::swap(overlays_, overlays);
     }
-    return {overlays_.previousPage, overlays_.nextPage, overlays_.pageTurningControls,
-            overlays_.pageSelectionButton};
+    // The replaced overlays are let go here, outside the leaf mutex.
+}
+
+ViewModeOverlays ViewModeController::Overlays() const {
+    std::lock_guard lock(overlaysMutex_);
+    return overlays_;
+}
+
+std::vector<std::shared_ptr<ViewOverlay>> ViewModeController::DrawnOverlays(bool journals) const {
+    const ViewModeOverlays overlays = Overlays();
+    if (journals) {
+        return {overlays.journalCovers};
+    }
+    return {overlays.previousPage, overlays.nextPage, overlays.pageTurningControls,
+            overlays.pageSelectionButton};
 }
 
 bool ViewModeController::Apply(ViewMode previous, bool mainView) {
     const ViewMode mode = Current();
+    // The overlays' own visibility flags are theirs to guard; only the set is copied.
+    const ViewModeOverlays overlays = Overlays();
     switch (mode) {
         case ViewMode::PageEditing:
-            SetPageControlsVisible(overlays_, false);
-            SetOverlayVisible(overlays_.journalCovers, false);
+            SetPageControlsVisible(overlays, false);
+            SetOverlayVisible(overlays.journalCovers, false);
             mainViewEditing_ = mainView;
             break;
         case ViewMode::Journals:
             if (previous == ViewMode::Pages) {
-                SetPageControlsVisible(overlays_, false);
+                SetPageControlsVisible(overlays, false);
             }
-            SetOverlayVisible(overlays_.journalCovers, true);
+            SetOverlayVisible(overlays.journalCovers, true);
             break;
         case ViewMode::Transition:
             if (previous == ViewMode::Pages) {
-                SetPageControlsVisible(overlays_, false);
+                SetPageControlsVisible(overlays, false);
             } else if (previous == ViewMode::Journals) {
-                SetOverlayVisible(overlays_.journalCovers, false);
+                SetOverlayVisible(overlays.journalCovers, false);
             }
             break;
         case ViewMode::Pages:
-            SetPageControlsVisible(overlays_, true);
+            SetPageControlsVisible(overlays, true);
             if (previous == ViewMode::Journals) {
-                SetOverlayVisible(overlays_.journalCovers, false);
+                SetOverlayVisible(overlays.journalCovers, false);
             }
             break;
     }

@@ -1,8 +1,9 @@
 // The journal viewer's view mode and what each mode shows: the mode itself
-// (read from any thread), the overlays of the journals and pages views, and
-// whether the main canvas view edits a page. The viewer owns it; the viewer
-// does what a change asks beyond the overlays (the editing overlays closed,
-// the dial menus installed again).
+// (read from any thread), the overlays of the journals and pages views (set on
+// the interface thread, drawn by the render thread: kept under a leaf mutex
+// and handed out as copies), and whether the main canvas view edits a page.
+// The viewer owns it; the viewer does what a change asks beyond the overlays
+// (the editing overlays closed, the dial menus installed again).
 #pragma once
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/EditingOverlaySlots.h"
+#include "platform/threading/LeveledMutex.h"
 
 namespace tamborelle {
 
@@ -25,8 +27,8 @@ class ViewModeController {
     ViewMode Current() const { return static_cast<ViewMode>(mode_.load()); }
     void Set(ViewMode mode) { mode_.store(static_cast<std::uint32_t>(mode)); }
 
-    void SetOverlays(ViewModeOverlays overlays) { overlays_ = std::move(overlays); }
-    const ViewModeOverlays& Overlays() const { return overlays_; }
+    void SetOverlays(ViewModeOverlays overlays);
+    ViewModeOverlays Overlays() const;
     // The mode overlays a frame of the journals view (journals true) or of the
     // pages view draws, in drawing order.
     std::vector<std::shared_ptr<ViewOverlay>> DrawnOverlays(bool journals) const;
@@ -42,6 +44,8 @@ class ViewModeController {
 
   private:
     std::atomic<std::uint32_t> mode_{static_cast<std::uint32_t>(ViewMode::Journals)};
+    // Held only to store or copy the overlay set.
+    mutable platform::LeafMutex overlaysMutex_;
     ViewModeOverlays overlays_;
     bool mainViewEditing_ = false;
     std::uint64_t radialMenuInstalls_ = 0;

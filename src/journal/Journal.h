@@ -36,7 +36,9 @@
 #include "gpu/GPUDeviceMutex.h"
 #include "journal/CoroutineContextList.h"
 #include "journal/JournalClock.h"
+#include "journal/JournalPageEditor.h"
 #include "journal/JournalSaveSupport.h"
+#include "journal/JournalSaver.h"
 #include "journal/TamborelleDocument.h"
 #include "journal/UserGridParams.h"
 #include "layers/LayerRecord.h"
@@ -199,48 +201,26 @@ class Journal : public std::enable_shared_from_this<Journal> {
     bool NeedsMetadataSave();
     bool IsAlive() const { return !deleted_.load() && ready_.load(); }
 
-    // ---- Saving support ----
-    // Queues the metadata save when one is needed. With waitForRunningSave a save
-    // already running is first waited for (at most kRunningSaveWaitSeconds); the
-    // caller must not hold the journal lock then.
+    // ---- Saving (the saver, JournalSaver.h, does the work and says what each does) ----
     void AddMetadataSaveAction(CoroutineContextList& actions, bool waitForRunningSave);
     bool IsAutoSaveDue();
-    // Saves the page's images and history, then the metadata, in the background.
     void SavePage(const PagePtr& page, bool inPlace, bool option, const std::shared_ptr<GPUContext>& context);
-    // True once no metadata save is running (false after the bounded wait). No lock held.
     bool WaitForRunningMetadataSave();
 
-    // Saves every page that needs it, including images whose pixels must first
-    // come back from the GPU (retried for at most kReadBackWaitSeconds), then
-    // the metadata; waits for the writes. Nothing for a deleted or unready
-    // journal or one without folder.
     platform::Task<void> SaveAsync(bool flag, std::shared_ptr<GPUContext> context);
     void SaveFireForget(std::shared_ptr<GPUContext> context);
-    // The periodic save: nothing while pages have pending work or a save runs.
-    // The current page (of the current journal) keeps its memory; the others
-    // give theirs back once their files are written (their neighbours keep the
-    // composite in the page-turning view, mode 2).
     void AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
                             std::shared_ptr<GPUContext> context);
-    // Saves and unloads every page but the current one, which is prepared for editing.
     void SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context);
-    // Runs the pages' save actions (kSaveLanes at a time), then the commit
-    // list (the metadata save), and clears the saving flag afterwards.
     platform::Task<void> RunSaveContextsAsync(CoroutineContextList pageActions, CoroutineContextList commit);
-    // The page actions, then the commit list, as one save transaction of the
-    // folder (platform::FolderSaveTransaction): their renames are made together.
     platform::Task<void> RunInOneTransactionAsync(CoroutineContextList pageActions,
                                                   CoroutineContextList commit);
-    // Saves the journals one after another; a failing one does not stop the others.
     static platform::Task<void> SaveAllJournalsAsync(std::vector<std::shared_ptr<Journal>> journals,
                                                      std::shared_ptr<GPUContext> context);
     // Empties the journal, marks it deleted and removes its folder (failures dropped).
     void DeleteFilesFireForget();
     // Empties the journal, marks it deleted and removes its folder; a failed removal raises.
     platform::Task<void> DeleteJournalFolderAsync();
-    // After a save list ran: a failed save is reported at once, by the
-    // journal's title and what was not written (PostJournalToast), and not
-    // again until a save succeeds.
     void NoteSaveOutcome();
 
     // ---- The metadata file ----
@@ -259,7 +239,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // outcome is the ready flag, the load error code and the load problems.
     platform::Task<void> LoadFromMetaDataAsync();
 
-    // ---- Page parameters ----
+    // ---- Page edits (the page editor, JournalPageEditor.h, does the work and says what each does) ----
     SymmetryParams GetPageSymmetryParams(const PagePtr& page);
     void SetPageSymmetryParams(const PagePtr& page, const SymmetryParams& params);
     FrisketParams GetPageFrisketParams(const PagePtr& page);
@@ -279,8 +259,6 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void SetPagePalette(const PagePtr& page, const ColorPalette& palette);
     void GetSelectionBounds(const PagePtr& page, bool& hasMask, bool& flag, LongRect& bounds);
     std::shared_ptr<SelectionMask> MakeSelectionMask(const PagePtr& page);
-    // Hands a selection edit to the page's render loop. False, with state kept
-    // by the caller, when refused or when the queue is full.
     bool PushStateModification(StateModification& state, const PagePtr& page);
     std::shared_ptr<ColorProfile> GetPageColorProfile(const PagePtr& page);
     std::shared_ptr<GPUTexture2D> GetPageTextureClone(const PagePtr& page, bool masked,
@@ -295,20 +273,15 @@ class Journal : public std::enable_shared_from_this<Journal> {
     void PrepareAdjacentPages(const std::shared_ptr<GPUContext>& context);
     void SampleColorAt(const PagePtr& page, const DoublePoint& point, TRGBColor& color,
                        const std::shared_ptr<GPUContext>& context);
-    // Nothing for a null page.
     void GetUserGridGeometry(const PagePtr& page, UserGridGeometry& geometry);
 
     // ---- Commits of tool work ----
-    // A finished stroke on the current layer: one undo step of undoKind, kind counted.
     void CommitStroke(const PagePtr& page, const DirtyTileBitmap& tiles, std::int32_t kind,
                       UndoRecordKind undoKind, const std::shared_ptr<GPUContext>& context);
     void CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind, UndoRecordKind undoKind,
                     const std::shared_ptr<GPUContext>& context);
-    // mask becomes the page's selection; the change over region is one undo
-    // step, counted as a magic wand edit.
     void CommitSelectionChange(const PagePtr& page, std::shared_ptr<SelectionMask> mask,
                                const LongRect& region, const std::shared_ptr<GPUContext>& context);
-    // Alpha 0 with black clears the layer.
     void FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
                           const std::shared_ptr<GPUContext>& context);
 
@@ -317,12 +290,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // enlarged) and centred.
     static DoubleRect FitImageIntoPage(double imageWidth, double imageHeight, double pageWidth,
                                        double pageHeight);
-    // A new layer above the current one holding the image at placement, one undo
-    // step; refused at the GPU layer limit or while the page is not editable.
     bool AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& placement,
                            const PagePtr& page, const std::shared_ptr<GPUContext>& context);
-    // A new last page with the image fitted into its layer and the name as its
-    // title; null at the page limit, or deleted or not ready.
     PagePtr AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const std::u16string& name,
                              std::shared_ptr<ColorProfile> profile,
                              const std::shared_ptr<GPUContext>& context);
@@ -336,7 +305,6 @@ class Journal : public std::enable_shared_from_this<Journal> {
     bool CanAddLayer(const PagePtr& page);
     bool CanDeleteLayer(const PagePtr& page);
     bool GetPageLayerBudget(const PagePtr& page, std::int32_t& excess);
-    // With thumbnailOut, the new layer's thumbnail goes there (made on context).
     bool AddLayer(const PagePtr& page, std::uint64_t& layerIdOut, const std::u16string& name,
                   std::uint64_t& positionOut, std::shared_ptr<const LayerThumbnail>* thumbnailOut = nullptr,
                   const std::shared_ptr<GPUContext>& context = nullptr);
@@ -344,9 +312,7 @@ class Journal : public std::enable_shared_from_this<Journal> {
                      const std::shared_ptr<GPUContext>& context);
     bool DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
                         const std::shared_ptr<GPUContext>& context);
-    enum class Merge { Visible, Up, Down };
-    // Each starts from the layer layerIdInOut names and leaves the survivor's id
-    // there; with thumbnailOut, a successful merge puts the survivor's thumbnail there.
+    using Merge = LayerMerge;
     bool MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layerIdInOut,
                      std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context,
                      std::shared_ptr<const LayerThumbnail>* thumbnailOut = nullptr);
@@ -376,21 +342,12 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // The box a layer thumbnail fits in.
     static constexpr double kThumbnailWidth = 120.0;
     static constexpr double kThumbnailHeight = 110.0;
-    // The layer scaled to fit the thumbnail box (never enlarged) over the page
-    // colour (black once the journal is deleted or not ready). Null without a
-    // layer stack, such a layer or its pixels on the GPU. Takes G+J, P and S.
     std::shared_ptr<const LayerThumbnail> MakeLayerThumbnail(const PagePtr& page,
                                                              const std::shared_ptr<GPUContext>& context,
                                                              std::uint64_t layerId);
-    // One record and one thumbnail per layer, top layer first, and the current
-    // layer's position from the top. False (the vectors empty) when refused or
-    // when the stack cannot list them now.
     bool GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
                        std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
                        std::uint64_t& currentIndexOut, const std::shared_ptr<GPUContext>& context);
-    // With a live transform on the page: its bounds (old and new placement),
-    // rounded outwards to whole pixels, go into bounds and are marked dirty;
-    // true. False, bounds untouched, otherwise.
     bool InvalidateTransformBounds(const PagePtr& page, LongRect& bounds);
 
     // ---- Pages from image files (JournalPageFromImage.cpp) ----
@@ -492,8 +449,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     std::uint64_t PageIdCounter() const { return pageIdCounter_.load(); }
     void SetPageIdCounter(std::uint64_t counter) { pageIdCounter_.store(counter); }
     // Save lists that failed one after another, and whether that was shown.
-    std::int32_t FailedSaves() const { return failedSaves_.load(); }
-    bool SaveFailureShown() const { return saveFailureShown_.load(); }
+    std::int32_t FailedSaves() const { return saver_.FailedSaves(); }
+    bool SaveFailureShown() const { return saver_.SaveFailureShown(); }
     // The rest under the journal lock (the caller holds it) or before the
     // journal is shared.
     std::int32_t Width() const { return width_; }
@@ -532,13 +489,10 @@ class Journal : public std::enable_shared_from_this<Journal> {
 
   private:
     friend class JournalMetaDataSaveFileContext;
+    friend class JournalPageEditor;
+    friend class JournalSaver;
 
     PagePtr MakePage(std::shared_ptr<ColorProfile> profile);
-    // Plans the saves of images waiting for a GPU read-back, trying again for
-    // at most kReadBackWaitSeconds; what is still waiting afterwards stays in waiting.
-    void RetryReadBacks(CoroutineContextList& actions,
-                        std::vector<std::shared_ptr<VirtualCPUGPUImage>>& waiting,
-                        const std::shared_ptr<GPUContext>& context, bool inPlace);
     // Writes the metadata file; 0 or the storage code of the failure.
     std::int32_t WriteMetaDataFile();
     void ApplyMetaDataHeader(const JournalMetaDataHeader& header);
@@ -582,8 +536,6 @@ class Journal : public std::enable_shared_from_this<Journal> {
     platform::SignalledAtomic<bool> ready_{true, stateSignal_};
     std::atomic<std::uint64_t> pageIdCounter_{0};
     std::uint32_t metaDataFileVersion_ = 0;
-    std::atomic<std::int32_t> failedSaves_{0};
-    std::atomic<bool> saveFailureShown_{false};
     platform::StorageFolder folder_;
     mutable JournalMutex journalLock_;
     std::u16string loadProblemText_;
@@ -591,6 +543,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
     LayerStackSelectionObserver* selectionObserver_ = nullptr;
     JournalClock clock_;
     std::shared_ptr<JournalMetaDataWriter> metaDataWriter_;
+    // The parts that do the page edits and the saves; each holds the journal.
+    JournalPageEditor pageEditor_{*this};
+    JournalSaver saver_{*this};
 };
 
 }  // namespace tamborelle

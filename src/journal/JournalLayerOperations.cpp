@@ -1,4 +1,4 @@
-// The journal's layer operations: each takes the locks in the journal's order
+// The page editor's layer operations: each takes the locks in the journal's order
 // (PageEdit), refuses silently when the journal or page cannot do the work now,
 // forwards to the page, its layer stack or its undo supervisor and marks the
 // journal modified.
@@ -33,19 +33,19 @@ TRGB24Color ByteColor(const TRGBColor& color) {
 
 // ---- Layer queries ----
 
-std::int64_t Journal::GetCurrentLayerId(const PagePtr& page) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::NotBusy);
+std::int64_t JournalPageEditor::GetCurrentLayerId(const PagePtr& page) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::NotBusy);
     return edit ? page->GetCurrentLayerId() : 0;
 }
 
-std::uint64_t Journal::GetCurrentLayerListIndex(const PagePtr& page) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::NotBusy);
+std::uint64_t JournalPageEditor::GetCurrentLayerListIndex(const PagePtr& page) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::NotBusy);
     LayerStack* stack = edit ? edit.LockStack() : nullptr;
     return stack ? stack->CurrentPositionFromTopLocked() : 0;
 }
 
-std::uint64_t Journal::GetLayerListIndex(const PagePtr& page, std::uint64_t layerId) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::NotBusy);
+std::uint64_t JournalPageEditor::GetLayerListIndex(const PagePtr& page, std::uint64_t layerId) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::NotBusy);
     LayerStack* stack = edit ? edit.LockStack() : nullptr;
     if (!stack) {
         return 0;
@@ -58,21 +58,21 @@ std::uint64_t Journal::GetLayerListIndex(const PagePtr& page, std::uint64_t laye
     return count - position - 1;
 }
 
-float Journal::GetLayerOpacity(std::uint64_t layerId, const PagePtr& page) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Editable);
+float JournalPageEditor::GetLayerOpacity(std::uint64_t layerId, const PagePtr& page) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Editable);
     return edit ? page->GetLayerOpacity(layerId) : 0.0f;
 }
 
-std::uint32_t Journal::GetLayerBlendMode(std::uint64_t layerId, const PagePtr& page) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Editable);
+std::uint32_t JournalPageEditor::GetLayerBlendMode(std::uint64_t layerId, const PagePtr& page) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Editable);
     return edit ? page->GetLayerBlendMode(layerId) : 0;
 }
 
-bool Journal::CanAddLayer(const PagePtr& page) {
+bool JournalPageEditor::CanAddLayer(const PagePtr& page) {
     if (!page || !page->GetLayerStack() || !page->Hub()) {
         return false;
     }
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
     std::uint32_t residentLimit = 0;
     const std::uint64_t limit =
         page->Hub()->LayerLimitsForImage(page->Width(), page->Height(), page->LayerFormat(), residentLimit);
@@ -80,13 +80,13 @@ bool Journal::CanAddLayer(const PagePtr& page) {
     return page->GetLayerStack()->LayerCount() < limit;
 }
 
-bool Journal::CanDeleteLayer(const PagePtr& page) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Editable);
+bool JournalPageEditor::CanDeleteLayer(const PagePtr& page) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Editable);
     return edit && page->GetLayerStack() && page->GetLayerStack()->LayerCount() > 1;
 }
 
-bool Journal::GetPageLayerBudget(const PagePtr& page, std::int32_t& excess) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
+bool JournalPageEditor::GetPageLayerBudget(const PagePtr& page, std::int32_t& excess) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
     if (!edit) {
         return false;
     }
@@ -97,27 +97,29 @@ bool Journal::GetPageLayerBudget(const PagePtr& page, std::int32_t& excess) {
 
 // ---- Layer changes ----
 
-bool Journal::AddLayer(const PagePtr& page, std::uint64_t& layerIdOut, const std::u16string& layerName,
-                       std::uint64_t& positionOut, std::shared_ptr<const LayerThumbnail>* thumbnailOut,
-                       const std::shared_ptr<GPUContext>& context) {
+bool JournalPageEditor::AddLayer(const PagePtr& page, std::uint64_t& layerIdOut,
+                                 const std::u16string& layerName, std::uint64_t& positionOut,
+                                 std::shared_ptr<const LayerThumbnail>* thumbnailOut,
+                                 const std::shared_ptr<GPUContext>& context) {
     if (!page || !CanAddLayer(page)) {
         return false;
     }
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
     if (!edit) {
         return false;
     }
-    page->AddBlankLayer(static_cast<std::uint64_t>(clock_.unixSeconds()), layerIdOut, positionOut, layerName);
-    MarkModified();
+    page->AddBlankLayer(static_cast<std::uint64_t>(journal_.Clock().unixSeconds()), layerIdOut, positionOut,
+                        layerName);
+    journal_.MarkModified();
     if (thumbnailOut) {
         *thumbnailOut = MakeLayerThumbnail(page, context, layerIdOut);
     }
     return true;
 }
 
-bool Journal::DeleteLayer(std::uint64_t layerId, const PagePtr& page, std::uint64_t& positionOut,
-                          const std::shared_ptr<GPUContext>& context) {
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
+bool JournalPageEditor::DeleteLayer(std::uint64_t layerId, const PagePtr& page, std::uint64_t& positionOut,
+                                    const std::shared_ptr<GPUContext>& context) {
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
     if (!edit) {
         return false;
     }
@@ -127,20 +129,21 @@ bool Journal::DeleteLayer(std::uint64_t layerId, const PagePtr& page, std::uint6
     }
     if (pageparts::UndoIdle(page->GetUndoSupervisor()) && StackIdle(page->GetLayerStack())) {
         page->GetLayerStack()->DeleteLayer(layerId, positionOut, page->GetUndoSupervisor(), context,
-                                           static_cast<std::uint64_t>(clock_.unixSeconds()));
+                                           static_cast<std::uint64_t>(journal_.Clock().unixSeconds()));
         edit.RequestRedraw();
     }
     edit.UnlockPage();
-    MarkModified();
+    journal_.MarkModified();
     return true;
 }
 
-bool Journal::DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
-                             const std::shared_ptr<GPUContext>& context) {
+bool JournalPageEditor::DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut,
+                                       std::uint64_t& positionOut,
+                                       const std::shared_ptr<GPUContext>& context) {
     if (!page || !CanAddLayer(page)) {
         return false;
     }
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
     if (!edit) {
         return false;
     }
@@ -149,19 +152,19 @@ bool Journal::DuplicateLayer(const PagePtr& page, std::uint64_t& layerIdInOut, s
         StackIdle(page->GetLayerStack())) {
         page->GetLayerStack()->SetCurrentLayerByIdLocked(static_cast<std::int64_t>(layerIdInOut));
         page->GetLayerStack()->Duplicate(page->GetUndoSupervisor(), context,
-                                         static_cast<std::uint64_t>(clock_.unixSeconds()), layerIdInOut,
-                                         positionOut);
+                                         static_cast<std::uint64_t>(journal_.Clock().unixSeconds()),
+                                         layerIdInOut, positionOut);
         edit.RequestRedraw();
     }
     edit.UnlockPage();
-    MarkModified();
+    journal_.MarkModified();
     return true;
 }
 
-bool Journal::MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layerIdInOut,
-                          std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context,
-                          std::shared_ptr<const LayerThumbnail>* thumbnailOut) {
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
+bool JournalPageEditor::MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layerIdInOut,
+                                    std::uint64_t& positionOut, const std::shared_ptr<GPUContext>& context,
+                                    std::shared_ptr<const LayerThumbnail>* thumbnailOut) {
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
     if (!edit) {
         return false;
     }
@@ -175,7 +178,7 @@ bool Journal::MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layer
         std::lock_guard stackLock(stack.Mutex());
         stack.SetCurrentLayerByIdLocked(static_cast<std::int64_t>(layerIdInOut));
     }
-    const auto time = static_cast<std::uint64_t>(clock_.unixSeconds());
+    const auto time = static_cast<std::uint64_t>(journal_.Clock().unixSeconds());
     bool merged = false;
     switch (merge) {
         case Merge::Visible:
@@ -194,26 +197,25 @@ bool Journal::MergeLayers(Merge merge, const PagePtr& page, std::uint64_t& layer
         if (thumbnailOut) {
             *thumbnailOut = MakeLayerThumbnail(page, context, layerIdInOut);
         }
-        MarkModified();
+        journal_.MarkModified();
     }
     return merged;
 }
 
-std::shared_ptr<const LayerThumbnail> Journal::MakeLayerThumbnail(const PagePtr& page,
-                                                                  const std::shared_ptr<GPUContext>& context,
-                                                                  std::uint64_t layerId) {
+std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakeLayerThumbnail(
+    const PagePtr& page, const std::shared_ptr<GPUContext>& context, std::uint64_t layerId) {
     if (!page || !context) {
         return nullptr;
     }
     // Recursive: add and merge call this holding both already.
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Nothing);
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Nothing);
     std::shared_ptr<GPUTexture2D> image;
     MatteBackground background;
     edit.LockPage();
     if (!page->GetLayerStack()) {
         return nullptr;
     }
-    if (IsAlive()) {
+    if (journal_.IsAlive()) {
         background.color = ByteColor(page->PageColor());
     }
     if (const std::shared_ptr<PixelLayer> layer = edit.LockStack()->FindLayerLocked(layerId)) {
@@ -226,16 +228,17 @@ std::shared_ptr<const LayerThumbnail> Journal::MakeLayerThumbnail(const PagePtr&
     if (!image) {
         return nullptr;
     }
-    return MakeThumbnailOfTexture(*image, kThumbnailWidth, kThumbnailHeight, background, page->Hub(),
-                                  *context);
+    return MakeThumbnailOfTexture(*image, Journal::kThumbnailWidth, Journal::kThumbnailHeight, background,
+                                  page->Hub(), *context);
 }
 
-bool Journal::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
-                            std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
-                            std::uint64_t& currentIndexOut, const std::shared_ptr<GPUContext>& context) {
+bool JournalPageEditor::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
+                                      std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
+                                      std::uint64_t& currentIndexOut,
+                                      const std::shared_ptr<GPUContext>& context) {
     records.clear();
     thumbnails.clear();
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::NotBusy);
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::NotBusy);
     if (!edit) {
         return false;
     }
@@ -245,16 +248,16 @@ bool Journal::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& recor
     }
     LayerStack& stack = *page->GetLayerStack();
     if (!stack.RequestLayerThumbnails(
-            records, thumbnails, context, static_cast<std::int32_t>(kThumbnailWidth),
-            static_cast<std::int32_t>(kThumbnailHeight), ByteColor(page->PageColor()))) {
+            records, thumbnails, context, static_cast<std::int32_t>(Journal::kThumbnailWidth),
+            static_cast<std::int32_t>(Journal::kThumbnailHeight), ByteColor(page->PageColor()))) {
         return false;
     }
     currentIndexOut = edit.LockStack()->CurrentPositionFromTopLocked();
     return true;
 }
 
-bool Journal::InvalidateTransformBounds(const PagePtr& page, LongRect& bounds) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
+bool JournalPageEditor::InvalidateTransformBounds(const PagePtr& page, LongRect& bounds) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
     if (!edit) {
         return false;
     }
@@ -301,44 +304,45 @@ void ChangeLayer(Journal& journal, const Journal::PagePtr& page, bool redraw, bo
 
 }  // namespace
 
-void Journal::SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page) {
-    ChangeLayer(*this, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+void JournalPageEditor::SetLayerVisibility(std::uint64_t layerId, bool visible, const PagePtr& page) {
+    ChangeLayer(journal_, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
         stack.SetVisible_CaptureUndo(layerId, visible, undo, time);
     });
 }
 
-void Journal::SetLayerOpacity(std::uint64_t layerId, float opacity, const PagePtr& page) {
-    ChangeLayer(*this, page, false, true, [&](LayerStack& stack, const auto&, std::uint64_t) {
+void JournalPageEditor::SetLayerOpacity(std::uint64_t layerId, float opacity, const PagePtr& page) {
+    ChangeLayer(journal_, page, false, true, [&](LayerStack& stack, const auto&, std::uint64_t) {
         stack.SetOpacity(layerId, std::clamp(opacity, 0.0f, 1.0f));
         std::lock_guard stackLock(stack.Mutex());
         stack.InvalidateWholePage();
     });
 }
 
-void Journal::SetLayerOpacityCaptureUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
-                                         const PagePtr& page) {
-    ChangeLayer(*this, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+void JournalPageEditor::SetLayerOpacityCaptureUndo(std::uint64_t layerId, float fromOpacity, float toOpacity,
+                                                   const PagePtr& page) {
+    ChangeLayer(journal_, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
         stack.SetOpacity_CaptureUndo(layerId, fromOpacity, std::clamp(toOpacity, 0.0f, 1.0f), undo, time);
     });
 }
 
-void Journal::SetLayerBlendMode(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page) {
-    ChangeLayer(*this, page, true, true,
+void JournalPageEditor::SetLayerBlendMode(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page) {
+    ChangeLayer(journal_, page, true, true,
                 [&](LayerStack& stack, const auto&, std::uint64_t) { stack.SetBlendMode(layerId, mode); });
 }
 
-void Journal::SetLayerBlendModeCaptureUndo(std::uint64_t layerId, std::uint32_t mode, const PagePtr& page) {
-    ChangeLayer(*this, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+void JournalPageEditor::SetLayerBlendModeCaptureUndo(std::uint64_t layerId, std::uint32_t mode,
+                                                     const PagePtr& page) {
+    ChangeLayer(journal_, page, true, true, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
         stack.SetBlendMode_CaptureUndo(layerId, mode, undo, time);
     });
 }
 
-bool Journal::ReorderLayers(const std::vector<std::uint64_t>& layerIds, const PagePtr& page) {
+bool JournalPageEditor::ReorderLayers(const std::vector<std::uint64_t>& layerIds, const PagePtr& page) {
     bool idle = false;
-    ChangeLayer(*this, page, false, false, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+    ChangeLayer(journal_, page, false, false, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
         idle = pageparts::UndoIdle(undo) && StackIdle(page->GetLayerStack());
-        if (idle && stack.Reorder(layerIds, undo, time) && gpuResources_) {
-            gpuResources_->RequestRedraw();
+        if (idle && stack.Reorder(layerIds, undo, time) && journal_.gpuResources_) {
+            journal_.gpuResources_->RequestRedraw();
         }
     });
     return idle;

@@ -1,4 +1,4 @@
-// The journal's page operations: each takes the locks in the journal's order
+// The page editor's page operations: each takes the locks in the journal's order
 // (PageEdit), refuses silently when the journal or page cannot do the
 // work now, forwards to the page, its layer stack or its undo supervisor,
 // counts the edit and marks the journal modified.
@@ -51,44 +51,44 @@ void CopyIn(Journal& journal, const Journal::PagePtr& page, void (TamborelleDocu
 
 }  // namespace
 
-SymmetryParams Journal::GetPageSymmetryParams(const PagePtr& page) {
+SymmetryParams JournalPageEditor::GetPageSymmetryParams(const PagePtr& page) {
     return CopyOut(page, &TamborelleDocument::GetSymmetryParams);
 }
-void Journal::SetPageSymmetryParams(const PagePtr& page, const SymmetryParams& params) {
-    CopyIn(*this, page, &TamborelleDocument::SetSymmetryParams, params);
+void JournalPageEditor::SetPageSymmetryParams(const PagePtr& page, const SymmetryParams& params) {
+    CopyIn(journal_, page, &TamborelleDocument::SetSymmetryParams, params);
 }
-FrisketParams Journal::GetPageFrisketParams(const PagePtr& page) {
+FrisketParams JournalPageEditor::GetPageFrisketParams(const PagePtr& page) {
     return CopyOut(page, &TamborelleDocument::GetFrisketParams);
 }
-void Journal::SetPageFrisketParams(const PagePtr& page, const FrisketParams& params) {
-    CopyIn(*this, page, &TamborelleDocument::SetFrisketParams, params);
+void JournalPageEditor::SetPageFrisketParams(const PagePtr& page, const FrisketParams& params) {
+    CopyIn(journal_, page, &TamborelleDocument::SetFrisketParams, params);
 }
-StencilParams Journal::GetPageStencilParams(const PagePtr& page) {
+StencilParams JournalPageEditor::GetPageStencilParams(const PagePtr& page) {
     return CopyOut(page, &TamborelleDocument::GetStencilParams);
 }
-void Journal::SetPageStencilParams(const PagePtr& page, const StencilParams& params) {
-    CopyIn(*this, page, &TamborelleDocument::SetStencilParams, params);
+void JournalPageEditor::SetPageStencilParams(const PagePtr& page, const StencilParams& params) {
+    CopyIn(journal_, page, &TamborelleDocument::SetStencilParams, params);
 }
-UserGridParams Journal::GetPageUserGridParams(const PagePtr& page) {
+UserGridParams JournalPageEditor::GetPageUserGridParams(const PagePtr& page) {
     return CopyOut(page, &TamborelleDocument::GetUserGridParams);
 }
-bool Journal::SetPageUserGridParams(const PagePtr& page, const UserGridParams& params) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
+bool JournalPageEditor::SetPageUserGridParams(const PagePtr& page, const UserGridParams& params) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
     if (!edit || !page->SetUserGridParams(params)) {
         return false;
     }
-    MarkModified();
+    journal_.MarkModified();
     return true;
 }
-bool Journal::SetPageViewState(const PagePtr& page, const PageViewState& state) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
+bool JournalPageEditor::SetPageViewState(const PagePtr& page, const PageViewState& state) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
     return edit && page->SetViewState(state);
 }
 
 // ---- Page operations ----
 
-void Journal::SetPageName(const PagePtr& page, const std::u16string& title) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Alive);
+void JournalPageEditor::SetPageName(const PagePtr& page, const std::u16string& title) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Alive);
     if (!edit) {
         return;
     }
@@ -97,11 +97,11 @@ void Journal::SetPageName(const PagePtr& page, const std::u16string& title) {
         page->SetTitle(title);
     }
     edit.UnlockPage();
-    MarkModified();
+    journal_.MarkModified();
 }
 
-void Journal::SetPageTitleIfUntitled(const PagePtr& page, const std::u16string& title) {
-    if (!page || !IsAlive()) {
+void JournalPageEditor::SetPageTitleIfUntitled(const PagePtr& page, const std::u16string& title) {
+    if (!page || !journal_.IsAlive()) {
         return;
     }
     std::lock_guard pageLock(page->Mutex());
@@ -110,8 +110,8 @@ void Journal::SetPageTitleIfUntitled(const PagePtr& page, const std::u16string& 
     }
 }
 
-void Journal::SetPageOpaque(const PagePtr& page, bool opaque) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
+void JournalPageEditor::SetPageOpaque(const PagePtr& page, bool opaque) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
     if (!edit) {
         return;
     }
@@ -121,30 +121,30 @@ void Journal::SetPageOpaque(const PagePtr& page, bool opaque) {
         stack->InvalidateWholePage();
     }
     edit.UnlockPage();
-    MarkModified();
+    journal_.MarkModified();
 }
 
-void Journal::InvalidatePageRect(const PagePtr& page, const DoubleRect& rect) {
-    if (PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Alive); edit) {
+void JournalPageEditor::InvalidatePageRect(const PagePtr& page, const DoubleRect& rect) {
+    if (PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Alive); edit) {
         page->InvalidateRect(rect);
     }
 }
 
-void Journal::CopyPagePaletteTo(const PagePtr& page, std::shared_ptr<ColorPalette>& palette) {
-    if (PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Alive); edit) {
+void JournalPageEditor::CopyPagePaletteTo(const PagePtr& page, std::shared_ptr<ColorPalette>& palette) {
+    if (PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Alive); edit) {
         page->ApplyColorsToPalette(palette);
     }
 }
 
-void Journal::SetPagePalette(const PagePtr& page, const ColorPalette& palette) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
+void JournalPageEditor::SetPagePalette(const PagePtr& page, const ColorPalette& palette) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Nothing);
     if (edit && page->StoreColorsFromPalette(palette)) {
-        MarkModified();
+        journal_.MarkModified();
     }
 }
 
-void Journal::GetSelectionBounds(const PagePtr& page, bool& hasMask, bool& flag, LongRect& bounds) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Ready);
+void JournalPageEditor::GetSelectionBounds(const PagePtr& page, bool& hasMask, bool& flag, LongRect& bounds) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Ready);
     if (!edit) {
         return;
     }
@@ -163,23 +163,23 @@ void Journal::GetSelectionBounds(const PagePtr& page, bool& hasMask, bool& flag,
     }
 }
 
-std::shared_ptr<SelectionMask> Journal::MakeSelectionMask(const PagePtr& page) {
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
+std::shared_ptr<SelectionMask> JournalPageEditor::MakeSelectionMask(const PagePtr& page) {
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
     if (!edit) {
         return nullptr;
     }
     edit.LockPage();
     SelectionMaskRecord record;
     record.maskId = page->GetLayerStack() ? page->GetLayerStack()->TakeNextMaskId() : 0;
-    record.creationTime = clock_.unixSeconds();
+    record.creationTime = journal_.Clock().unixSeconds();
     record.modificationTime = record.creationTime;
     return SelectionMask::Create(page->PageId(), static_cast<std::int32_t>(page->Width()),
                                  static_cast<std::int32_t>(page->Height()), page->MaskFormat(), record,
                                  page->Folder(), page->Hub());
 }
 
-bool Journal::PushStateModification(StateModification& state, const PagePtr& page) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Alive);
+bool JournalPageEditor::PushStateModification(StateModification& state, const PagePtr& page) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Alive);
     if (!edit) {
         return false;
     }
@@ -191,14 +191,14 @@ bool Journal::PushStateModification(StateModification& state, const PagePtr& pag
     return stack && stack->StateModifications().Push(std::move(state));
 }
 
-std::shared_ptr<ColorProfile> Journal::GetPageColorProfile(const PagePtr& page) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::AliveIdle);
+std::shared_ptr<ColorProfile> JournalPageEditor::GetPageColorProfile(const PagePtr& page) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::AliveIdle);
     return edit ? page->GetColorProfile() : nullptr;
 }
 
-std::shared_ptr<GPUTexture2D> Journal::GetPageTextureClone(const PagePtr& page, bool masked,
-                                                           const std::shared_ptr<GPUContext>& context) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::AliveNotBusy);
+std::shared_ptr<GPUTexture2D> JournalPageEditor::GetPageTextureClone(
+    const PagePtr& page, bool masked, const std::shared_ptr<GPUContext>& context) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::AliveNotBusy);
     if (!edit) {
         return nullptr;
     }
@@ -206,9 +206,9 @@ std::shared_ptr<GPUTexture2D> Journal::GetPageTextureClone(const PagePtr& page, 
     return page->GetLayerStack() ? page->GetLayerStack()->GetCompositeTextureClone(masked, context) : nullptr;
 }
 
-void Journal::GetCurrentLayer(const PagePtr& page, std::shared_ptr<PixelLayer>& layerOut,
-                              std::shared_ptr<SelectionMask>& maskOut) {
-    PageEdit edit(*this, page, PageEdit::Locks::Journal, PageEdit::Require::Alive);
+void JournalPageEditor::GetCurrentLayer(const PagePtr& page, std::shared_ptr<PixelLayer>& layerOut,
+                                        std::shared_ptr<SelectionMask>& maskOut) {
+    PageEdit edit(journal_, page, PageEdit::Locks::Journal, PageEdit::Require::Alive);
     if (!edit) {
         return;
     }
@@ -219,10 +219,9 @@ void Journal::GetCurrentLayer(const PagePtr& page, std::shared_ptr<PixelLayer>& 
     }
 }
 
-std::shared_ptr<VirtualCPUGPUImage> Journal::GetSamplingImage(const PagePtr& page,
-                                                              const std::shared_ptr<GPUContext>& context,
-                                                              bool readBack) {
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
+std::shared_ptr<VirtualCPUGPUImage> JournalPageEditor::GetSamplingImage(
+    const PagePtr& page, const std::shared_ptr<GPUContext>& context, bool readBack) {
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
     if (!edit) {
         return nullptr;
     }
@@ -230,42 +229,44 @@ std::shared_ptr<VirtualCPUGPUImage> Journal::GetSamplingImage(const PagePtr& pag
     return page->GetLayerStack() ? page->GetLayerStack()->GetSamplingImage(context, readBack) : nullptr;
 }
 
-void Journal::RequestPageGPUResidency(const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
-    if (!page || !IsAlive()) {
+void JournalPageEditor::RequestPageGPUResidency(const PagePtr& page,
+                                                const std::shared_ptr<GPUContext>& context) {
+    if (!page || !journal_.IsAlive()) {
         return;
     }
-    if (PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive); edit) {
+    if (PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive); edit) {
         page->RequestGPUResidency(context);
     }
 }
 
-void Journal::PreparePageForEditing(const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
-    if (!page || !IsAlive()) {
+void JournalPageEditor::PreparePageForEditing(const PagePtr& page,
+                                              const std::shared_ptr<GPUContext>& context) {
+    if (!page || !journal_.IsAlive()) {
         return;
     }
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
     if (edit && !page->IsReadyForEditing()) {
         page->PrepareForEditing(context);
     }
 }
 
-void Journal::PrepareAdjacentPages(const std::shared_ptr<GPUContext>& context) {
-    EditLock locks(*this);
-    if (IsBusy()) {
+void JournalPageEditor::PrepareAdjacentPages(const std::shared_ptr<GPUContext>& context) {
+    Journal::EditLock locks(journal_);
+    if (journal_.IsBusy()) {
         return;
     }
-    const std::uint32_t current = currentPageId_.load();
-    if (const PagePtr next = GetNextPage(current)) {
+    const std::uint32_t current = journal_.CurrentPageId();
+    if (const PagePtr next = journal_.GetNextPage(current)) {
         next->RequestGPUResidency(context);
     }
-    if (const PagePtr previous = GetPreviousPage(current)) {
+    if (const PagePtr previous = journal_.GetPreviousPage(current)) {
         previous->RequestGPUResidency(context);
     }
 }
 
-void Journal::SampleColorAt(const PagePtr& page, const DoublePoint& point, TRGBColor& color,
-                            const std::shared_ptr<GPUContext>& context) {
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::AliveIdle);
+void JournalPageEditor::SampleColorAt(const PagePtr& page, const DoublePoint& point, TRGBColor& color,
+                                      const std::shared_ptr<GPUContext>& context) {
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::AliveIdle);
     if (!edit) {
         return;
     }
@@ -278,9 +279,9 @@ void Journal::SampleColorAt(const PagePtr& page, const DoublePoint& point, TRGBC
     page->GetLayerStack()->GetColorAt(point, color, context);
 }
 
-void Journal::GetUserGridGeometry(const PagePtr& page, UserGridGeometry& geometry) {
+void JournalPageEditor::GetUserGridGeometry(const PagePtr& page, UserGridGeometry& geometry) {
     if (page) {
-        geometry = ComputeUserGridGeometry(page->GetUserGridParams(), dpi_, width_);
+        geometry = ComputeUserGridGeometry(page->GetUserGridParams(), journal_.Dpi(), journal_.Width());
     }
 }
 
@@ -309,40 +310,42 @@ void CommitToolWork(Journal& journal, const Journal::PagePtr& page, std::int32_t
 
 }  // namespace
 
-void Journal::CommitStroke(const PagePtr& page, const DirtyTileBitmap& tiles, std::int32_t kind,
-                           UndoRecordKind undoKind, const std::shared_ptr<GPUContext>& context) {
-    CommitToolWork(*this, page, kind, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+void JournalPageEditor::CommitStroke(const PagePtr& page, const DirtyTileBitmap& tiles, std::int32_t kind,
+                                     UndoRecordKind undoKind, const std::shared_ptr<GPUContext>& context) {
+    CommitToolWork(journal_, page, kind, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
         stack.CaptureCurrentLayerEdit(context, tiles, undo, time, kind, undoKind);
     });
 }
 
-void Journal::CommitSelectionChange(const PagePtr& page, std::shared_ptr<SelectionMask> mask,
-                                    const LongRect& region, const std::shared_ptr<GPUContext>& context) {
-    CommitToolWork(*this, page, kMagicWandKind, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
-        std::shared_ptr<SelectionMask> before;
-        {
-            std::lock_guard stackLock(stack.Mutex());
-            before = stack.GetSelectionMask();
-        }
-        stack.SetSelectionMaskCaptureUndo(std::move(before), std::move(mask), context, region, undo, time,
-                                          kMagicWandKind, KindFromValue(kMagicWandKind));
-    });
+void JournalPageEditor::CommitSelectionChange(const PagePtr& page, std::shared_ptr<SelectionMask> mask,
+                                              const LongRect& region,
+                                              const std::shared_ptr<GPUContext>& context) {
+    CommitToolWork(
+        journal_, page, kMagicWandKind, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+            std::shared_ptr<SelectionMask> before;
+            {
+                std::lock_guard stackLock(stack.Mutex());
+                before = stack.GetSelectionMask();
+            }
+            stack.SetSelectionMaskCaptureUndo(std::move(before), std::move(mask), context, region, undo, time,
+                                              kMagicWandKind, KindFromValue(kMagicWandKind));
+        });
 }
 
-void Journal::CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind,
-                         UndoRecordKind undoKind, const std::shared_ptr<GPUContext>& context) {
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
+void JournalPageEditor::CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind,
+                                   UndoRecordKind undoKind, const std::shared_ptr<GPUContext>& context) {
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
     if (!edit) {
         return;
     }
-    page->RecordLayerPixelChange(context, region, static_cast<std::uint64_t>(clock_.unixSeconds()), kind,
-                                 undoKind);
-    MarkModified();
+    page->RecordLayerPixelChange(context, region, static_cast<std::uint64_t>(journal_.Clock().unixSeconds()),
+                                 kind, undoKind);
+    journal_.MarkModified();
 }
 
-void Journal::FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
-                               const std::shared_ptr<GPUContext>& context) {
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
+void JournalPageEditor::FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
+                                         const std::shared_ptr<GPUContext>& context) {
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
     if (!edit) {
         return;
     }
@@ -351,12 +354,12 @@ void Journal::FillCurrentLayer(const TRGBColor& color, float opacity, const Page
         page->GetLayerStack()->FillCurrentLayer_CaptureUndo(
             color, opacity, page->GetFrisketParams().visible, false, page->GetFrisketParams(),
             page->GetStencilParams(), page->GetUndoSupervisor(), context,
-            static_cast<std::uint64_t>(clock_.unixSeconds()));
+            static_cast<std::uint64_t>(journal_.Clock().unixSeconds()));
     }
     page->IncrementStatisticsCounter(kFillCounter);
     edit.UnlockPage();
     edit.RequestRedraw();
-    MarkModified();
+    journal_.MarkModified();
 }
 
 // ---- Images ----
@@ -372,12 +375,13 @@ DoubleRect Journal::FitImageIntoPage(double imageWidth, double imageHeight, doub
     return DoubleRect{left, top, left + scale * imageWidth, top + scale * imageHeight};
 }
 
-bool Journal::AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& placement,
-                                const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
+bool JournalPageEditor::AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image,
+                                          const DoubleRect& placement, const PagePtr& page,
+                                          const std::shared_ptr<GPUContext>& context) {
     if (!image || !page || !CanAddLayer(page)) {
         return false;
     }
-    PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Editable);
     if (!edit) {
         return false;
     }
@@ -389,31 +393,31 @@ bool Journal::AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, c
     }
     page->GetLayerStack()->AddLayerFromTexture_CaptureUndo(
         image, context, placement, page->GetUndoSupervisor(),
-        static_cast<std::uint64_t>(clock_.unixSeconds()), 0);
+        static_cast<std::uint64_t>(journal_.Clock().unixSeconds()), 0);
     page->IncrementStatisticsCounter(kImagePlacedCounter);
     edit.UnlockPage();
     edit.RequestRedraw();
-    MarkModified();
+    journal_.MarkModified();
     return true;
 }
 
-Journal::PagePtr Journal::AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D>& image,
-                                           const std::u16string& pageName,
-                                           std::shared_ptr<ColorProfile> profile,
-                                           const std::shared_ptr<GPUContext>& context) {
-    EditLock locks(*this);
+JournalPageEditor::PagePtr JournalPageEditor::AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D>& image,
+                                                               const std::u16string& pageName,
+                                                               std::shared_ptr<ColorProfile> profile,
+                                                               const std::shared_ptr<GPUContext>& context) {
+    Journal::EditLock locks(journal_);
     // Checked again under the lock: another page may have been added meanwhile.
-    if (pages_.size() >= kMaxPages || !IsAlive()) {
+    if (journal_.pages_.size() >= Journal::kMaxPages || !journal_.IsAlive()) {
         return nullptr;
     }
-    PagePtr page = MakePage(std::move(profile));
+    PagePtr page = journal_.MakePage(std::move(profile));
     {
         std::lock_guard pageLock(page->Mutex());
         if (image && page->GetLayerStack() &&
             !pageparts::UndoStoreLoadingOrSaving(*page->GetUndoSupervisor()) &&
             !page->GetLayerStack()->IsLoadingOrSaving()) {
-            const DoubleRect placement = FitImageIntoPage(image->Width(), image->Height(),
-                                                          double(page->Width()), double(page->Height()));
+            const DoubleRect placement = journal_.FitImageIntoPage(
+                image->Width(), image->Height(), double(page->Width()), double(page->Height()));
             page->GetLayerStack()->CompositeTextureIntoCurrentLayer(image, context, placement);
             page->IncrementStatisticsCounter(kImagePlacedCounter);
         }
@@ -421,9 +425,9 @@ Journal::PagePtr Journal::AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D
             page->SetTitle(pageName);
         }
     }
-    pages_.push_back(page);
-    RebuildPageNumberMap();
-    MarkModified();
+    journal_.pages_.push_back(page);
+    journal_.RebuildPageNumberMap();
+    journal_.MarkModified();
     return page;
 }
 

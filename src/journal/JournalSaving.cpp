@@ -1,6 +1,7 @@
-// Saving a journal: the metadata save action, the saving support (what a save
-// needs and when one is due), a page's save, the automatic saves, the complete
-// save, save-all, the save-failure notice, and the removal of a journal's files.
+// Saving a journal: the saver (the metadata save action, what a save needs and
+// when one is due, a page's save, the automatic saves, the complete save,
+// save-all, the save-failure notice), the journal's notices, and the removal of
+// a journal's files.
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -68,12 +69,12 @@ void PostJournalToast(const std::u16string& firstLine, const std::u16string& sec
     std::fputs(text.c_str(), stderr);
 }
 
-void Journal::NoteSaveOutcome() {
-    std::int32_t code = metadataWriteStatus_.load();
+void JournalSaver::NoteSaveOutcome() {
+    std::int32_t code = journal_.metadataWriteStatus_.load();
     std::u16string what = u"its list of pages was not written: ";
     if (code == 0) {
         std::uint32_t number = 0;
-        for (const PagePtr& page : PagesSnapshot()) {
+        for (const PagePtr& page : journal_.PagesSnapshot()) {
             ++number;
             if ((code = PageSaveError(page)) != 0) {
                 what = u"page " + UTF8ToUTF16(std::to_string(number)) + u" was not written: ";
@@ -92,14 +93,14 @@ void Journal::NoteSaveOutcome() {
     }
     std::u16string journalName;
     {
-        std::lock_guard lock(journalLock_);
-        journalName = name_;
+        std::lock_guard lock(journal_.journalLock_);
+        journalName = journal_.name_;
     }
     PostJournalToast(u"\"" + journalName + u"\" could not be saved", what + IOErrorText(code));
 }
 
-platform::Task<void> Journal::RunInOneTransactionAsync(CoroutineContextList pageActions,
-                                                       CoroutineContextList commit) {
+platform::Task<void> JournalSaver::RunInOneTransactionAsync(CoroutineContextList pageActions,
+                                                            CoroutineContextList commit) {
     // The page files and the metadata that describes them replace the old
     // ones together: a crash anywhere leaves the last save or this one.
     std::vector<std::shared_ptr<TamborelleDocSaveFileActionsContext>> pageSaves;
@@ -110,8 +111,8 @@ platform::Task<void> Journal::RunInOneTransactionAsync(CoroutineContextList page
         }
     }
     {
-        platform::FolderSaveTransaction transaction(folder_);
-        co_await RunContextsConcurrentlyAsync(std::move(pageActions), kSaveLanes);
+        platform::FolderSaveTransaction transaction(journal_.folder_);
+        co_await RunContextsConcurrentlyAsync(std::move(pageActions), Journal::kSaveLanes);
         co_await RunContextsAsync(std::move(commit));
         transaction.Finish();
     }
@@ -120,39 +121,40 @@ platform::Task<void> Journal::RunInOneTransactionAsync(CoroutineContextList page
     }
 }
 
-platform::Task<void> Journal::RunSaveContextsAsync(CoroutineContextList pageActions,
-                                                   CoroutineContextList commit) {
-    std::shared_ptr<Journal> self = shared_from_this();
+platform::Task<void> JournalSaver::RunSaveContextsAsync(CoroutineContextList pageActions,
+                                                        CoroutineContextList commit) {
+    std::shared_ptr<Journal> self = journal_.shared_from_this();
     co_await RunInOneTransactionAsync(std::move(pageActions), std::move(commit));
     NoteSaveOutcome();
-    savingFlag_.exchange(0);
+    journal_.savingFlag_.exchange(0);
 }
 
-void Journal::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
-                                 std::shared_ptr<GPUContext> context) {
+void JournalSaver::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
+                                      std::shared_ptr<GPUContext> context) {
     CoroutineContextList actions;
     CoroutineContextList commit;
     {
-        std::lock_guard lock(journalLock_);
-        if (HasPendingPageWorkLocked() || savingFlag_.load() != 0) {
+        std::lock_guard lock(journal_.journalLock_);
+        if (journal_.HasPendingPageWorkLocked() || journal_.savingFlag_.load() != 0) {
             return;
         }
-        const auto at = pageNumbers_.find(currentPageId_.load());
-        const std::uint64_t m = at == pageNumbers_.end() ? 0 : at->second;
+        const auto at = journal_.pageNumbers_.find(journal_.CurrentPageId());
+        const std::uint64_t m = at == journal_.pageNumbers_.end() ? 0 : at->second;
         const std::uint64_t previous = m == 1 ? 1 : m - 1;
-        const std::int64_t now = clock_.monotonicSeconds();
-        lastSaveCheck_ = now;
+        const std::int64_t now = journal_.Clock().monotonicSeconds();
+        journal_.lastSaveCheck_ = now;
         const bool lowMemory =
-            gpuResources_ && gpuResources_->Capabilities().SystemMemory() <= kLowMemoryBytes;
-        for (std::size_t index = 0; index < pages_.size(); ++index) {
+            journal_.gpuResources_ &&
+            journal_.gpuResources_->Capabilities().SystemMemory() <= Journal::kLowMemoryBytes;
+        for (std::size_t index = 0; index < journal_.pages_.size(); ++index) {
             const std::uint64_t i = index + 1;
-            const PagePtr& page = pages_[index];
+            const PagePtr& page = journal_.pages_[index];
             if (!isCurrentJournal) {
                 page->AppendSaveFileActions(actions, false, context);
-                lastSaveCheck_ = now;
+                journal_.lastSaveCheck_ = now;
             } else if (i == m) {
                 page->AppendCurrentPageSaveFileActions(actions, context, lowMemory);
-                lastSaveCheck_ = now;
+                journal_.lastSaveCheck_ = now;
             } else {
                 const bool keep = viewerMode == 2 && previous <= i && i <= m + 1;
                 page->AppendSaveFileActions(actions, keep, context);
@@ -163,21 +165,21 @@ void Journal::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
         if (actions.empty() && commit.empty()) {
             return;
         }
-        savingFlag_.exchange(1);
+        journal_.savingFlag_.exchange(1);
     }
     platform::FireForget(RunSaveContextsAsync(std::move(actions), std::move(commit)), "Journal::AutoSave");
 }
 
-void Journal::SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context) {
+void JournalSaver::SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context) {
     CoroutineContextList actions;
     CoroutineContextList commit;
     {
-        std::lock_guard lock(journalLock_);
-        if (HasPendingPageWorkLocked() || savingFlag_.load() != 0) {
+        std::lock_guard lock(journal_.journalLock_);
+        if (journal_.HasPendingPageWorkLocked() || journal_.savingFlag_.load() != 0) {
             return;
         }
-        const std::uint32_t current = currentPageId_.load();
-        for (const PagePtr& page : pages_) {
+        const std::uint32_t current = journal_.CurrentPageId();
+        for (const PagePtr& page : journal_.pages_) {
             if (page->PageId() == current) {
                 page->PrepareForEditing(context);
             } else {
@@ -188,25 +190,25 @@ void Journal::SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context) {
         if (actions.empty() && commit.empty()) {
             return;
         }
-        savingFlag_.exchange(1);
+        journal_.savingFlag_.exchange(1);
     }
     platform::FireForget(RunSaveContextsAsync(std::move(actions), std::move(commit)),
                          "Journal::SaveOtherPages");
 }
 
-platform::Task<void> Journal::SaveAsync(bool flag, std::shared_ptr<GPUContext> context) {
-    std::shared_ptr<Journal> self = shared_from_this();
+platform::Task<void> JournalSaver::SaveAsync(bool flag, std::shared_ptr<GPUContext> context) {
+    std::shared_ptr<Journal> self = journal_.shared_from_this();
     // A running metadata save wrote a snapshot that may miss the latest
     // changes: wait for it (holding no lock, it takes none of ours) first.
     WaitForRunningMetadataSave();
     CoroutineContextList actions;
     std::vector<std::shared_ptr<VirtualCPUGPUImage>> waiting;
     {
-        EditLock locks(*this);
-        if (deleted_.load() || !ready_.load() || folder_.empty()) {
+        Journal::EditLock locks(journal_);
+        if (journal_.deleted_.load() || !journal_.ready_.load() || journal_.folder_.empty()) {
             co_return;
         }
-        for (const PagePtr& page : pages_) {
+        for (const PagePtr& page : journal_.pages_) {
             // A page's own actions keep their order; pages write files of their own.
             CoroutineContextList pageActions;
             if (page->FilesHeld()) {
@@ -236,12 +238,12 @@ platform::Task<void> Journal::SaveAsync(bool flag, std::shared_ptr<GPUContext> c
     NoteSaveOutcome();
 }
 
-void Journal::SaveFireForget(std::shared_ptr<GPUContext> context) {
+void JournalSaver::SaveFireForget(std::shared_ptr<GPUContext> context) {
     platform::FireForget(SaveAsync(true, std::move(context)), "Journal::SaveFireForget");
 }
 
-platform::Task<void> Journal::SaveAllJournalsAsync(std::vector<std::shared_ptr<Journal>> journals,
-                                                   std::shared_ptr<GPUContext> context) {
+platform::Task<void> JournalSaver::SaveAllJournalsAsync(std::vector<std::shared_ptr<Journal>> journals,
+                                                        std::shared_ptr<GPUContext> context) {
     std::erase(journals, nullptr);
     if (journals.empty()) {
         co_return;
@@ -313,48 +315,50 @@ platform::Task<void> JournalMetaDataSaveFileContext::Run() {
 
 // ---- Saving support ----
 
-bool Journal::WaitForRunningMetadataSave() {
-    return WaitForState([this] { return metadataState_.load() == 0; }, kRunningSaveWaitSeconds);
+bool JournalSaver::WaitForRunningMetadataSave() {
+    return journal_.WaitForState([this] { return journal_.metadataState_.load() == 0; },
+                                 Journal::kRunningSaveWaitSeconds);
 }
 
-void Journal::AddMetadataSaveAction(CoroutineContextList& actions, bool waitForRunningSave) {
-    if (folder_.empty() || !ready_.load()) {
+void JournalSaver::AddMetadataSaveAction(CoroutineContextList& actions, bool waitForRunningSave) {
+    if (journal_.folder_.empty() || !journal_.ready_.load()) {
         return;
     }
     // Throws std::bad_weak_ptr for a journal not owned by a shared_ptr.
-    std::shared_ptr<Journal> self = shared_from_this();
+    std::shared_ptr<Journal> self = journal_.shared_from_this();
     if (waitForRunningSave) {
         // A running save wrote a snapshot that may miss the latest changes: wait
         // for it (without the journal lock, which it never takes) and test again.
         WaitForRunningMetadataSave();
     }
-    std::lock_guard lock(journalLock_);
-    if (!NeedsMetadataSave() || !StatesIdle()) {
+    std::lock_guard lock(journal_.journalLock_);
+    if (!journal_.NeedsMetadataSave() || !journal_.StatesIdle()) {
         return;
     }
     std::int32_t idle = 0;
-    if (!metadataState_.compare_exchange_strong(idle, 2)) {
+    if (!journal_.metadataState_.compare_exchange_strong(idle, 2)) {
         return;
     }
     actions.push_back(std::make_shared<JournalMetaDataSaveFileContext>(std::move(self)));
 }
 
-bool Journal::IsAutoSaveDue() {
-    if (!ready_.load()) {
+bool JournalSaver::IsAutoSaveDue() {
+    if (!journal_.ready_.load()) {
         return false;
     }
-    const std::int64_t now = clock_.monotonicSeconds();
-    if (now - lastModificationTick_.load() <= kAutoSaveAfterChangeSeconds ||
-        now - lastSaveCheck_.load() <= kAutoSaveAfterCheckSeconds || !StatesIdle()) {
+    const std::int64_t now = journal_.Clock().monotonicSeconds();
+    if (now - journal_.lastModificationTick_.load() <= Journal::kAutoSaveAfterChangeSeconds ||
+        now - journal_.lastSaveCheck_.load() <= Journal::kAutoSaveAfterCheckSeconds ||
+        !journal_.StatesIdle()) {
         return false;
     }
-    std::lock_guard lock(journalLock_);
-    if (NeedsMetadataSave()) {
+    std::lock_guard lock(journal_.journalLock_);
+    if (journal_.NeedsMetadataSave()) {
         return true;
     }
-    const PagePtr page = CurrentPage();
+    const PagePtr page = journal_.CurrentPage();
     if (!page) {
-        lastSaveCheck_ = now;
+        journal_.lastSaveCheck_ = now;
         return false;
     }
     std::lock_guard pageLock(page->Mutex());
@@ -368,13 +372,13 @@ bool Journal::IsAutoSaveDue() {
     if (page->GetLayerStack() && page->GetLayerStack()->NeedsSave()) {
         return true;
     }
-    lastSaveCheck_ = now;
+    journal_.lastSaveCheck_ = now;
     return false;
 }
 
-void Journal::RetryReadBacks(CoroutineContextList& actions,
-                             std::vector<std::shared_ptr<VirtualCPUGPUImage>>& waiting,
-                             const std::shared_ptr<GPUContext>& context, bool inPlace) {
+void JournalSaver::RetryReadBacks(CoroutineContextList& actions,
+                                  std::vector<std::shared_ptr<VirtualCPUGPUImage>>& waiting,
+                                  const std::shared_ptr<GPUContext>& context, bool inPlace) {
     // Retried with both locks released in between, so that the render loop can
     // finish its GPU work. The tries are bounded: an image that never becomes
     // ready is left for the next save instead of hanging this one. A try waits
@@ -384,7 +388,7 @@ void Journal::RetryReadBacks(CoroutineContextList& actions,
         return;
     }
     const auto retry = [&] {
-        EditLock locks(*this);
+        Journal::EditLock locks(journal_);
         std::vector<std::shared_ptr<VirtualCPUGPUImage>> still;
         for (const std::shared_ptr<VirtualCPUGPUImage>& image : waiting) {
             image->ScheduleBackingstoreSave(actions, still, context, true, inPlace);
@@ -392,19 +396,19 @@ void Journal::RetryReadBacks(CoroutineContextList& actions,
         waiting = std::move(still);
         return waiting.empty();
     };
-    WaitForState(retry, kReadBackWaitSeconds);
+    journal_.WaitForState(retry, Journal::kReadBackWaitSeconds);
 }
 
-void Journal::SavePage(const PagePtr& page, bool inPlace, bool option,
-                       const std::shared_ptr<GPUContext>& context) {
+void JournalSaver::SavePage(const PagePtr& page, bool inPlace, bool option,
+                            const std::shared_ptr<GPUContext>& context) {
     if (!page || page->FilesHeld()) {
         return;
     }
     CoroutineContextList actions;
     std::vector<std::shared_ptr<VirtualCPUGPUImage>> waiting;
     {
-        PageEdit edit(*this, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
-        if (!edit || folder_.empty()) {
+        PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Alive);
+        if (!edit || journal_.folder_.empty()) {
             return;
         }
         edit.LockPage();
@@ -433,7 +437,7 @@ void Journal::SavePage(const PagePtr& page, bool inPlace, bool option,
            CoroutineContextList metadata) -> platform::Task<void> {
             co_await journal->RunInOneTransactionAsync(std::move(files), std::move(metadata));
             journal->NoteSaveOutcome();
-        }(shared_from_this(), std::move(pageActions), std::move(commit)),
+        }(journal_.shared_from_this(), std::move(pageActions), std::move(commit)),
         "Journal::SavePage");
 }
 

@@ -12,6 +12,7 @@
 #include "core/system/Uuid.h"
 #include "input/BrushStrokeLinks.h"
 #include "input/PointerEventFilterProcessor.h"
+#include "input/StrokeSmoothingLinks.h"
 #include "input/snapping/PointerEventSnapper.h"
 #include "paint/ToolType.h"
 
@@ -105,7 +106,8 @@ class NullToolGraphicsLink : public ToolGraphicsLink {
 
 // Everything a contact brings to the tool that is to take it.
 struct ToolContact {
-    std::shared_ptr<StrokeCanvasViewLink> view;
+    // The view pressed on, as the strokes and their smoothing need it.
+    std::shared_ptr<SmoothingCanvasViewLink> view;
     PointerSample sample;
     std::shared_ptr<PointerEventFilterProcessor> stabilizer;  // may be empty
     PointerEventSnapperRef snapper;                           // the active stencil's; may be empty

@@ -1,14 +1,20 @@
-// The viewer's page session and frame state: the start-up prepares the current
-// page at most once (and not at all when its selection already did), and the
-// first-frame callback runs once however many frames show the page.
+// The viewer's page session, frame state and mode overlays: the start-up
+// prepares the current page at most once (and not at all when its selection
+// already did), the first-frame callback runs once however many frames show the
+// page, and the render thread reads the mode overlays whole while the interface
+// thread replaces them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/CurrentPageSession.h"
 #include "engine/IgnoringDialMenu.h"
+#include "engine/ViewModeController.h"
 #include "engine/ViewerFrameState.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 namespace {
@@ -83,6 +89,42 @@ TEST(ViewerFrameStateTest, FirstFrameCallbackRunsOnceAndDialMenusArePublished) {
     frames.SetDialMenus({turning, nullptr, nullptr});
     EXPECT_EQ(frames.RenderDialMenu(0), turning);
     EXPECT_EQ(frames.RenderDialMenu(1), nullptr);
+}
+
+TEST(ViewModeControllerTest, TheRenderThreadReadsWholeOverlaySetsWhileTheyAreReplaced) {
+    const auto makeSet = [] {
+        ViewModeOverlays set;
+        for (auto* slot : {&set.journalCovers, &set.pageTurningControls, &set.pageSelectionButton,
+                           &set.previousPage, &set.nextPage}) {
+            *slot = std::make_shared<ViewOverlay>(nullptr);
+        }
+        return set;
+    };
+    const ViewModeOverlays sets[2] = {makeSet(), makeSet()};
+    ViewModeController modes;
+    modes.SetOverlays(sets[0]);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread render([&] {
+        while (!done.load()) {
+            const auto drawn = modes.DrawnOverlays(false);
+            const bool first = drawn[0] == sets[0].previousPage;
+            const ViewModeOverlays& from = sets[first ? 0 : 1];
+            if (drawn != std::vector<std::shared_ptr<ViewOverlay>>{from.previousPage, from.nextPage,
+                                                                   from.pageTurningControls,
+                                                                   from.pageSelectionButton}) {
+                torn.fetch_add(1);
+            }
+        }
+    });
+    for (int i = 0; i < 20000; ++i) {
+        modes.SetOverlays(sets[(i + 1) % 2]);
+    }
+    done.store(true);
+    render.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(modes.DrawnOverlays(true), std::vector<std::shared_ptr<ViewOverlay>>{sets[0].journalCovers});
 }
 
 }  // namespace

@@ -27,8 +27,9 @@
 
 namespace tamborelle::testing {
 
-// A canvas view showing the page at a zoom, offset by a pan.
-class FakeCanvasView : public StrokeCanvasViewLink {
+// A canvas view showing the page at a zoom, offset by a pan; it has no leash,
+// cursor or grid of its own.
+class FakeCanvasView : public SmoothingCanvasViewLink {
   public:
     FakeCanvasView(int id, double zoom, DoublePoint pan = {3.0, 5.0}) : id_(id) { SetZoom(zoom, pan); }
     void SetZoom(double zoom, DoublePoint pan = {3.0, 5.0}) {
@@ -56,6 +57,13 @@ class FakeCanvasView : public StrokeCanvasViewLink {
         transform.viewToPage.dx += 1.0;
         return true;
     }
+    void SetLeashLength(float) override {}
+    void SetLeashAnchor(const DoublePoint&) override {}
+    void SetLeashDisplayed(bool) override {}
+    bool IsLeashDisplayed() const override { return false; }
+    void PublishCursorState() override {}
+    bool IsBrushCursorShown() const override { return false; }
+    void PlayGridCellHaptics(const PointerSample&) override {}
 
     StrokeViewTransform transform;
     bool valid = true;

@@ -1,0 +1,87 @@
+// The saves of one journal: the metadata save action and when a save is due,
+// a page's save, the automatic, complete and save-all saves, each run as one
+// save transaction of the journal's folder (the pages' files written
+// Journal::kSaveLanes at a time, the metadata last), and the report of a failed
+// save. The journal owns its saver and offers each save under the same name.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "journal/CoroutineContextList.h"
+#include "journal/TamborelleDocument.h"
+#include "platform/threading/Task.h"
+
+namespace tamborelle {
+
+class GPUContext;
+class Journal;
+class VirtualCPUGPUImage;
+
+class JournalSaver {
+  public:
+    using PagePtr = std::shared_ptr<TamborelleDocument>;
+
+    explicit JournalSaver(Journal& journal) : journal_(journal) {}
+    JournalSaver(const JournalSaver&) = delete;
+    JournalSaver& operator=(const JournalSaver&) = delete;
+
+    // Queues the metadata save when one is needed. With waitForRunningSave a save
+    // already running is first waited for (at most Journal::kRunningSaveWaitSeconds); the
+    // caller must not hold the journal lock then.
+    void AddMetadataSaveAction(CoroutineContextList& actions, bool waitForRunningSave);
+    bool IsAutoSaveDue();
+    // Saves the page's images and history, then the metadata, in the background.
+    void SavePage(const PagePtr& page, bool inPlace, bool option, const std::shared_ptr<GPUContext>& context);
+    // True once no metadata save is running (false after the bounded wait). No lock held.
+    bool WaitForRunningMetadataSave();
+
+    // Saves every page that needs it, including images whose pixels must first
+    // come back from the GPU (retried for at most Journal::kReadBackWaitSeconds), then
+    // the metadata; waits for the writes. Nothing for a deleted or unready
+    // journal or one without folder.
+    platform::Task<void> SaveAsync(bool flag, std::shared_ptr<GPUContext> context);
+    void SaveFireForget(std::shared_ptr<GPUContext> context);
+    // The periodic save: nothing while pages have pending work or a save runs.
+    // The current page (of the current journal) keeps its memory; the others
+    // give theirs back once their files are written (their neighbours keep the
+    // composite in the page-turning view, mode 2).
+    void AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewerMode,
+                            std::shared_ptr<GPUContext> context);
+    // Saves and unloads every page but the current one, which is prepared for editing.
+    void SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context);
+    // Runs the pages' save actions (Journal::kSaveLanes at a time), then the commit
+    // list (the metadata save), and clears the saving flag afterwards.
+    platform::Task<void> RunSaveContextsAsync(CoroutineContextList pageActions, CoroutineContextList commit);
+    // The page actions, then the commit list, as one save transaction of the
+    // folder (platform::FolderSaveTransaction): their renames are made together.
+    platform::Task<void> RunInOneTransactionAsync(CoroutineContextList pageActions,
+                                                  CoroutineContextList commit);
+    // Saves the journals one after another; a failing one does not stop the others.
+    static platform::Task<void> SaveAllJournalsAsync(std::vector<std::shared_ptr<Journal>> journals,
+                                                     std::shared_ptr<GPUContext> context);
+    // After a save list ran: a failed save is reported at once, by the
+    // journal's title and what was not written (PostJournalToast), and not
+    // again until a save succeeds.
+    void NoteSaveOutcome();
+
+    // Save lists that failed one after another, and whether that was shown.
+    std::int32_t FailedSaves() const { return failedSaves_.load(); }
+    bool SaveFailureShown() const { return saveFailureShown_.load(); }
+
+  private:
+    // Plans the saves of images waiting for a GPU read-back, trying again for
+    // at most Journal::kReadBackWaitSeconds; what is still waiting afterwards
+    // stays in waiting.
+    void RetryReadBacks(CoroutineContextList& actions,
+                        std::vector<std::shared_ptr<VirtualCPUGPUImage>>& waiting,
+                        const std::shared_ptr<GPUContext>& context, bool inPlace);
+
+    Journal& journal_;
+    std::atomic<std::int32_t> failedSaves_{0};
+    std::atomic<bool> saveFailureShown_{false};
+};
+
+}  // namespace tamborelle
