@@ -149,6 +149,24 @@ Shown LoadAndShow(QQmlEngine& engine, QQuickWindow& window, const QUrl& url) {
     return shown;
 }
 
+// Lets the page of the previous round go before the next is timed: its items'
+// deferred deletion and the frame that takes them off the screen are that
+// page's cost, not the next one's.
+void SettleWindow(QQuickWindow& window) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bool swapped = false;
+    const QMetaObject::Connection c =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    window.requestUpdate();
+    QElapsedTimer limit;
+    limit.start();
+    while (!swapped && limit.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    QObject::disconnect(c);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 struct Setting {
     QGuiApplication& app = App();  // before every Qt object
     QTemporaryDir dir;
@@ -170,6 +188,7 @@ void BM_PageLoadToFirstFrame(benchmark::State& state) {
     double createMs = 0.0;
     int count = 0;
     for (auto _ : state) {
+        SettleWindow(setting.window);
         QElapsedTimer clock;
         clock.start();
         Shown shown = LoadAndShow(setting.engine, setting.window, setting.url);

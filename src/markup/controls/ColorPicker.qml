@@ -2,7 +2,7 @@
 // red, green and blue fields and a hex field, and an optional alpha slider.
 // The colour arithmetic is ColorMath's (the core colour types).
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tamborelle.Controls
 

@@ -1,7 +1,7 @@
 // A header that shows or hides its content below it (expandDirection 0) or
 // above it (1).
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 Item {
     id: expander

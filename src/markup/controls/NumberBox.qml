@@ -2,7 +2,7 @@
 // stacked at the right; inline: minus and plus beside the field). Up and Down
 // spin, Page Up and Page Down spin ten steps. The rules live in NumberBoxBase.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tamborelle.Controls
 

@@ -1,6 +1,6 @@
 // A busy ring: spins while active.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 BusyIndicator {
     property bool isActive: true

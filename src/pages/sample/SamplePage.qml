@@ -1,7 +1,7 @@
 // The sample page: the value's slider and number box, its summary, the reset
 // button and the values stored so far.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 // The controllers' types, by name: the page's own file would hide an unqualified one.
 import Tamborelle as Pages

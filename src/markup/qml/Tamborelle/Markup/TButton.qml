@@ -1,6 +1,6 @@
 // A button over a ButtonState.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 Button {

@@ -1,6 +1,6 @@
 // A check box over a CheckBoxState.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 CheckBox {

@@ -1,7 +1,7 @@
 // A colour over a ColorPickerState: the swatch and its hue, saturation and
 // value, each a slider.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 Column {

@@ -1,13 +1,13 @@
 // A combo box over a ComboBoxState; closing its list is the state's dropDownClosed.
-// Its drop-down is drawn as the program's style (Fusion, Qt's default here)
-// draws it, but its list, scroll bar and frame are made the first time it
+// Its drop-down is drawn as the program's style (Qt's Basic style, chosen at
+// build time: its controls are the cheapest to make) draws it, but its list,
+// scroll bar and frame are made the first time it
 // opens: most combo boxes of a page are never opened, and those parts cost
 // nearly as much to make as the box itself. They are made as children of the
 // drop-down, so they go at once with the box and its page (a Loader would
 // leave its item to a later turn of the event loop, which may never come).
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Fusion
+import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Tamborelle.Markup
 
@@ -35,25 +35,15 @@ ComboBox {
         T.ScrollBar.vertical: ScrollBar {}
     }
     property Component dropDownFrame: Rectangle {
-        id: frame
         required property T.ComboBox combo
-        color: combo.popup.palette.window
-        border.color: Fusion.outline(combo.palette)
-
-        Rectangle {
-            z: -1
-            x: 1
-            y: 1
-            width: parent.width
-            height: parent.height
-            color: frame.combo.palette.shadow
-            opacity: 0.2
-        }
+        color: combo.palette.window
+        border.color: combo.palette.dark
     }
 
     popup: T.Popup {
         width: box.width
         height: Math.min(contentItem.implicitHeight + 2, box.Window.height - topMargin - bottomMargin)
+        y: box.height
         topMargin: 6
         bottomMargin: 6
         padding: 1

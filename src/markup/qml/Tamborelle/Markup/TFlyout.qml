@@ -1,6 +1,6 @@
 // A flyout over a FlyoutState; its content is the page's.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 Popup {

@@ -1,7 +1,7 @@
 // A list over a ListState: its rows are the model's items; a tap selects the
 // row and is the state's item click.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 ListView {

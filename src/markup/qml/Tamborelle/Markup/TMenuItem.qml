@@ -1,6 +1,6 @@
 // A menu entry over a MenuItemState (checkable where the state is).
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 MenuItem {

@@ -1,9 +1,10 @@
 // A popup over a PopupHostState that shows another page: placed by the
 // state's offsets, open while the state is; the page's tree is loaded while it
 // is open (the Loader) and unloaded when it closes. Escape or a press outside
-// closes it.
+// closes it. Its palette gives the pages' controls (Qt's Basic style) a visible
+// button face and the accent for filled tracks and checked states.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 Popup {
@@ -14,6 +15,8 @@ Popup {
     y: el.verticalOffset
     visible: el.isOpen
     padding: 0
+    palette.button: "#d9d9d9"
+    palette.dark: Theme.selectedForgroundBrush
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onClosed: el.userClose()
     Loader {

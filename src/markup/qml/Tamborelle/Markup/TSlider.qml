@@ -1,6 +1,6 @@
 // A slider over a SliderState: shows the state, hands drags to it.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 Slider {

@@ -1,6 +1,6 @@
 // A text over a TextState, in the theme's standard or highlight brush.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 Label {

@@ -1,6 +1,6 @@
 // A text box over a TextBoxState: every edit goes to the state.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 TextField {

@@ -1,6 +1,6 @@
 // A switch over a ToggleSwitchState, its text the on or the off content.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle.Markup
 
 Switch {
