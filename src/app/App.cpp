@@ -375,14 +375,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         gopher_ = JournalViewerGopher::Create(viewer_, renderer_, renderer_->Resources(), dispatcher_,
                                               window_->visibility() == QWindow::FullScreen);
         gopher_->SetFullScreenReader(
-            [window = window_] { return window->visibility() == QWindow::FullScreen; },
-            [window = window_] {
-                if (window->visibility() == QWindow::FullScreen) {
-                    window->showNormal();
-                } else {
-                    window->showFullScreen();
-                }
-            });
+            [window = window_] { return window->visibility() == QWindow::FullScreen; });
         gopher_->SetCursorSink([window = window_](SystemCursor cursor) { SetWindowCursor(*window, cursor); });
         SetJournalViewerGopher(gopher_);
         mainPage_->SetGopher(gopher_);

@@ -6,6 +6,7 @@
 #include "engine/JournalViewer.h"
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
+#include "journal/JournalSaveSupport.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/threading/Dispatcher.h"
 
@@ -191,19 +192,22 @@ bool JournalViewerGopher::IsFullScreen() {
     return fullScreen_.load(std::memory_order_acquire);
 }
 
-void JournalViewerGopher::SetFullScreenReader(std::function<bool()> reader, std::function<void()> toggle) {
+void JournalViewerGopher::SetFullScreenReader(std::function<bool()> reader) {
     fullScreenReader_ = std::move(reader);
-    fullScreenToggle_ = std::move(toggle);
 }
 
-void JournalViewerGopher::ToggleFullScreen() {
-    if (!IsInterfaceThread()) {
-        return;
-    }
-    if (fullScreenToggle_) {
-        fullScreenToggle_();
-    }
-    IsFullScreen();
+void JournalViewerGopher::ShowBusyScreen(bool show, BusyType type) {
+    Marshal([show, type](JournalViewerGopher&) {
+        OnPage([&](MainPage& p) { p.SetBusyScreenVisibility(show, type); });
+    });
+}
+
+void JournalViewerGopher::ShowToastAndStopBusyScreen(const std::u16string& firstLine,
+                                                     const std::u16string& secondLine, BusyType) {
+    Marshal([firstLine, secondLine](JournalViewerGopher&) {
+        PostJournalToast(firstLine, secondLine);
+        OnPage([](MainPage& p) { p.SetBusyScreenVisibility(false, BusyType::Importing); });
+    });
 }
 
 void JournalViewerGopher::ShowDeleteMessageDialog() {

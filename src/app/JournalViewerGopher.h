@@ -25,6 +25,7 @@ namespace tamborelle {
 
 class JournalViewer;
 class TamborelleRenderer;
+enum class BusyType : std::uint8_t;
 class GPUResources;
 
 namespace platform {
@@ -77,10 +78,15 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     bool IsXAMLPopupOpen();
 
     // The window's full-screen state: on the interface thread refreshed from
-    // the window (after toggling, for the toggle); elsewhere the stored value.
+    // the window; elsewhere the stored value.
     bool IsFullScreen();
-    void SetFullScreenReader(std::function<bool()> reader, std::function<void()> toggle);
-    void ToggleFullScreen();
+    void SetFullScreenReader(std::function<bool()> reader);
+
+    // ---- Busy screen and toasts ----
+    void ShowBusyScreen(bool show, BusyType type);
+    // The toast, then the busy screen hidden as an import's (whatever type is given).
+    void ShowToastAndStopBusyScreen(const std::u16string& firstLine, const std::u16string& secondLine,
+                                    BusyType type);
 
     // ---- Dialogs ----
     void ShowDeleteMessageDialog();
@@ -134,7 +140,6 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     std::atomic<bool> popupOpen_{false};
     std::atomic<bool> fullScreen_{false};
     std::function<bool()> fullScreenReader_;
-    std::function<void()> fullScreenToggle_;
     std::function<void(SystemCursor)> cursorSink_;
 };
 

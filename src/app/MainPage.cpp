@@ -446,8 +446,10 @@ void MainPage::ShowPaperTextureEditorPopup(std::int32_t type, float x, float y) 
         page->setProperty("textureType", type);
     }
     const HostedPage& size = PageOf(Host::PaperTextureEditor);
-    // The on-canvas app bar comes with the overlays: until then there is none, so never a wide one.
-    const bool wideAppBar = false;
+    // The on-canvas app bar comes with the overlays: until then its width is 0 (none, so never a wide one).
+    const double appBarWidth = 0.0;
+    const bool wideAppBar =
+        appBarWidth > 0.0 && !placement::AppBarIsNarrow(WindowSizeNow().width, appBarWidth);
     PlaceAndOpen(Host::PaperTextureEditor,
                  placement::PaperTextureEditor(x, y, WindowSizeNow(), size.width, size.height,
                                                readings_.paletteWidth(), readings_.leftHanded(), wideAppBar));
@@ -526,6 +528,18 @@ void MainPage::RouteKeyToPopups(const platform::AcceleratorKeyRecord& key) {
         if (auto* receiver = dynamic_cast<PopupKeyReceiver*>(HostState(Host::BrushEditor).page())) {
             receiver->HandlePopupKey(key);
         }
+    }
+}
+
+void MainPage::SetBusyScreenVisibility(bool show, BusyType type) {
+    busyType_ = type;
+    if (!show) {
+        HostState(Host::BusyScreen).setIsOpen(false);
+        return;
+    }
+    if (BuiltPage(Host::BusyScreen, "SetBusyScreenVisibility") != nullptr) {
+        PlaceAndOpen(Host::BusyScreen, placement::Centred(WindowSizeNow(), PageOf(Host::BusyScreen).width,
+                                                          PageOf(Host::BusyScreen).height));
     }
 }
 

@@ -27,6 +27,9 @@
 
 namespace tamborelle {
 
+// What the busy screen says: saving, importing or exporting.
+enum class BusyType : std::uint8_t { Saving = 0, Importing = 1, Exporting = 2 };
+
 // What placement reads: the window's size, the hand, the view mode and the
 // icon palette's width; the program's are the published Gopher's queries.
 struct PlacementReadings {
@@ -183,6 +186,11 @@ class MainPage final : public tamborelle::markup::PageBase {
     bool LayersPageOpened() const { return layersFlag_.load(std::memory_order_acquire); }
     void SetLayersPageOpened() { layersFlag_.store(true, std::memory_order_release); }
 
+    // The busy screen's host opens (its page, once built, shows the type's
+    // text) or closes.
+    void SetBusyScreenVisibility(bool show, BusyType type);
+    BusyType CurrentBusyType() const { return busyType_; }
+
     // The dialogs come with the notices and dialogs issue; until then each says so.
     void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forJournal, std::uint32_t maximumSide);
     void ShowDeleteMessageDialog();
@@ -211,6 +219,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     PlacementReadings readings_;
     std::atomic<bool> layersFlag_{false};
     bool layersEditorVerbose_ = false;
+    BusyType busyType_ = BusyType::Saving;
 };
 
 }  // namespace tamborelle

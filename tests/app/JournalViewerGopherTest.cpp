@@ -12,7 +12,9 @@
 #include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
 #include "gpu/GPUResources.h"
+#include "journal/JournalSaveSupport.h"
 #include "platform/threading/TestDispatcher.h"
+#include "support/RecordingToasts.h"
 
 namespace tamborelle {
 namespace {
@@ -102,6 +104,38 @@ TEST_F(JournalViewerGopherTest, PostsFromOneThreadRunInTheirOrder) {
     });
     parts.dispatcher->RunPending();
     EXPECT_TRUE(Open(Host::LayersEditor));
+}
+
+TEST_F(JournalViewerGopherTest, TheToastStopsTheBusyScreenAsAnImportsWhateverTypeItIsGiven) {
+    auto toasts = std::make_shared<test::RecordingToasts>();
+    SetJournalToastPoster(toasts);
+    page.InstallPage(Host::BusyScreen, &hosted);
+    OnAnotherThread([&] {
+        parts.gopher->ShowBusyScreen(true, BusyType::Exporting);
+        parts.gopher->ShowToastAndStopBusyScreen(u"Export", u"done", BusyType::Exporting);
+    });
+    EXPECT_FALSE(Open(Host::BusyScreen)) << "shown on the caller's thread";
+    ASSERT_TRUE(parts.dispatcher->RunOne());
+    EXPECT_TRUE(Open(Host::BusyScreen));
+    EXPECT_EQ(page.CurrentBusyType(), BusyType::Exporting);
+    EXPECT_TRUE(toasts->Lines().empty());
+    ASSERT_TRUE(parts.dispatcher->RunOne());
+    EXPECT_FALSE(Open(Host::BusyScreen));
+    EXPECT_EQ(page.CurrentBusyType(), BusyType::Importing);
+    EXPECT_EQ(toasts->Lines(), std::vector<std::u16string>{u"Export|done"});
+    SetJournalToastPoster(nullptr);
+}
+
+TEST_F(JournalViewerGopherTest, TheFullScreenStateIsReadOnTheInterfaceThreadAndKeptForOthers) {
+    bool full = true;
+    parts.gopher->SetFullScreenReader([&] { return full; });
+    bool seen = true;
+    OnAnotherThread([&] { seen = parts.gopher->IsFullScreen(); });
+    EXPECT_FALSE(seen) << "the state at creation";
+    EXPECT_TRUE(parts.gopher->IsFullScreen());
+    full = false;
+    OnAnotherThread([&] { seen = parts.gopher->IsFullScreen(); });
+    EXPECT_TRUE(seen) << "other threads see the last state the interface thread read";
 }
 
 TEST_F(JournalViewerGopherTest, ThePostedHandlerKeepsTheGopher) {
