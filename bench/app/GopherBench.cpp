@@ -52,10 +52,9 @@ void BM_GopherFromOtherThreads(benchmark::State& state) {
         shell.gopher->ShowColorSwatchPopup();
     }
     state.SetItemsProcessed(state.iterations());
+    // After the timed loop: the interface thread's turn.
     if (state.thread_index() == 0) {
-        state.PauseTiming();
         shell.dispatcher->RunPending();
-        state.ResumeTiming();
     }
 }
 

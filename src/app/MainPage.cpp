@@ -51,8 +51,9 @@ const std::array<HostedPage, 28> kHostedPages = {{
 
 namespace {
 
-MainPage*& CurrentPage() {
-    static MainPage* page = nullptr;
+// Written on the interface thread; the Gopher compares it on other threads.
+std::atomic<MainPage*>& CurrentPage() {
+    static std::atomic<MainPage*> page{nullptr};
     return page;
 }
 
@@ -173,7 +174,7 @@ placement::WindowSize MainPage::WindowSizeNow() const {
 }
 
 MainPage* MainPage::Current() {
-    return CurrentPage();
+    return CurrentPage().load(std::memory_order_acquire);
 }
 
 MainPage::MainPage(QObject* parent)
@@ -196,15 +197,13 @@ MainPage::MainPage(QObject* parent)
         }
     }
     Declare<ToggleSwitchState>(kDeleteConfirmToggle, QStringLiteral("DeleteConfirmToggle"));
-    if (CurrentPage() == nullptr) {
-        CurrentPage() = this;
-    }
+    MainPage* none = nullptr;
+    CurrentPage().compare_exchange_strong(none, this, std::memory_order_acq_rel);
 }
 
 MainPage::~MainPage() {
-    if (CurrentPage() == this) {
-        CurrentPage() = nullptr;
-    }
+    MainPage* self = this;
+    CurrentPage().compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
 QObject* MainPage::Make() {

@@ -101,7 +101,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     static constexpr int kMaxConnectionId = 129;
 
     // The process-wide main page: set by the first page made, never cleared
-    // while it lives; read on the interface thread only.
+    // while it lives. Followed on the interface thread only (other threads
+    // only test whether there is one).
     static MainPage* Current();
 
     explicit MainPage(QObject* parent = nullptr);

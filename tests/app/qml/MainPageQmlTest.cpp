@@ -85,6 +85,13 @@ TEST_F(MainPageQmlTest, EveryRowOfTheConnectionTableHasItsElement) {
     MainPage page;
     QQuickItem* content = Load(page);
     ASSERT_NE(content, nullptr);
+    // The menus' and the dialog's contents are made while they are open.
+    EXPECT_EQ(content->findChild<QObject*>(page.element(63)->objectName()), nullptr) << "made at start-up";
+    for (const int menu : {62, 74}) {
+        qobject_cast<markup::FlyoutState*>(page.element(menu))->setIsOpen(true);
+    }
+    QMetaObject::invokeMethod(content->findChild<QObject*>(QStringLiteral("DeleteDialog")), "open");
+    QCoreApplication::processEvents();
     EXPECT_EQ(test::MarkupCoverageProblems(page, *content), "");
     // The rows without a state: the canvas, the delete dialog and the layout's named elements.
     for (const char* name : {"canvas", "DeleteDialog", "startupScreen", "insufficientHardware", "notice",
