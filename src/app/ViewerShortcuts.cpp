@@ -33,6 +33,11 @@ void ViewerShortcuts::StopViewAnimations() {
 bool ViewerShortcuts::HasMainPage() {
     return viewer_->CurrentPage() != nullptr;
 }
+void ViewerShortcuts::ShowHelpPopup() {
+    if (MainPage* page = MainPage::Current()) {
+        page->ShowHelpPopup(true);
+    }
+}
 int ViewerShortcuts::ViewMode() {
     return static_cast<int>(viewer_->CurrentViewMode());
 }

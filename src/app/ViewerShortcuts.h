@@ -29,7 +29,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool IsToolBusy() override;
     void StopViewAnimations() override;
     bool HasMainPage() override;
-    void ShowHelpPopup() override {}
+    // F1: the main page's help popup.
+    void ShowHelpPopup() override;
     int ViewMode() override;
     bool NavigatorHandleKey(const AcceleratorKeyRecord&) override { return false; }
     bool CanEditCurrentPage() override;
