@@ -1,35 +1,32 @@
 #!/usr/bin/env bash
-# The program's time to its first frame with and without the type registry
-# linked, side by side in one run: src/tamborelle (which does not link the
-# registry yet: nothing it runs at start calls it) and
-# bench/app/tamborelle_with_registry (the same program with the registry
-# linked in), started in turn ROUNDS times (5 by default; each goes first in
-# every other round) under one Xvfb
-# (1920x1080x24, Qt on EGL, llvmpipe), each in a home of its own that one
-# untimed start has filled first. A start is timed from just before the
-# program is started to the swap of the window's first frame (the program
-# reports it with TAMBORELLE_REPORT_FIRST_FRAME=1). Prints whether each binary
-# holds the registry, every round, the median of each, the difference and the
-# load average.
-# Usage: bench/compare/first-frame.sh [build-dir]   (default build/release)
+# The program's time to its first frame, two builds side by side in one run:
+# BEFORE (a program built from an earlier commit, such as the window before
+# the main page with its 28 popup hosts came) and this build's src/tamborelle,
+# started in turn ROUNDS times (5 by default; each goes first in every other
+# round) under one Xvfb (1920x1080x24, Qt on EGL, llvmpipe), each in a home of
+# its own that one untimed start has filled first. A start is timed from just
+# before the program is started to the swap of the window's first frame (the
+# program reports it with TAMBORELLE_REPORT_FIRST_FRAME=1). Prints every
+# round, the median of each, the difference and the load average, and each
+# one's resident memory (VmHWM) at its first frame.
+# Usage: BEFORE=<program> bench/compare/first-frame.sh [build-dir]   (default build/release)
 #
-# Measured 2026-12-19, 15 processors, load average 45-58 from other builds
-# (far from idle; single starts ranged from 256 to 1,358 ms): ROUNDS=7, median
-# without 365 ms, with 397 ms (+32 ms); an earlier run of 5 rounds, before the
-# programs took turns at going first, +291 ms. Within the noise at that load:
-# the registry's tables are constant data and nothing of it runs at start.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
 if [ -z "${TAMBORELLE_FIRST_FRAME_INNER:-}" ]; then
-  cmake --build "$build" --target tamborelle tamborelle_with_registry -j "${TAMBORELLE_JOBS:-2}" >/dev/null
+  if [ -z "${BEFORE:-}" ] || [ ! -x "$BEFORE" ]; then
+    echo "BEFORE must name a built program to compare with" >&2
+    exit 2
+  fi
+  cmake --build "$build" --target tamborelle -j "${TAMBORELLE_JOBS:-2}" >/dev/null
   TAMBORELLE_FIRST_FRAME_INNER=1 exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" "$0" "$build"
 fi
 export QT_XCB_GL_INTEGRATION=xcb_egl TAMBORELLE_PACKAGE_DIR=${TAMBORELLE_PACKAGE_DIR:-$root/assets}
 export TAMBORELLE_REPORT_FIRST_FRAME=1
 rounds=${ROUNDS:-5}
-names=(without with)
-programs=("$build/src/tamborelle" "$build/bench/app/tamborelle_with_registry")
+names=(before after)
+programs=("$BEFORE" "$build/src/tamborelle")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 load() { cut -d' ' -f1-3 /proc/loadavg; }
@@ -49,6 +46,7 @@ start_ms() {
     [ -n "$frame" ] && break
     sleep 0.1
   done
+  grep VmHWM "/proc/$pid/status" 2>/dev/null | awk '{ print $2 }' >"$work/hwm-$i" || true
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   if [ -z "$frame" ]; then
@@ -61,13 +59,7 @@ start_ms() {
 
 for i in 0 1; do
   mkdir -p "$work/home-$i/run" && chmod 700 "$work/home-$i/run"
-  count=$(nm -C "${programs[$i]}" | grep -c 'tamborelle::markup::FindTypeRecord' || true)
-  echo "${names[$i]} the registry: ${programs[$i]} (FindTypeRecord present: $count)"
-  # A unity build (-DTAMBORELLE_UNITY=ON) compiles markup as one object: both hold it.
-  if [ "$i" = 0 ] && [ "$count" != 0 ]; then
-    echo "src/tamborelle holds the registry (a unity build?): nothing to compare" >&2
-    exit 1
-  fi
+  echo "${names[$i]}: ${programs[$i]}"
   start_ms "$i" >/dev/null
 done
 echo "load average at the start: $(load) ($(nproc) processors)"
@@ -83,10 +75,11 @@ for round in $(seq "$rounds"); do
   fi
   times0+=("$a")
   times1+=("$b")
-  printf 'round %d: without %8s ms   with %8s ms   (load %s)\n' "$round" "$a" "$b" "$(load)"
+  printf 'round %d: before %8s ms (%s kB)   after %8s ms (%s kB)   (load %s)\n' "$round" "$a" \
+    "$(cat "$work/hwm-0")" "$b" "$(cat "$work/hwm-1")" "$(load)"
 done
 m0=$(median "${times0[@]}")
 m1=$(median "${times1[@]}")
-printf 'median:  without %8s ms   with %8s ms   difference %s ms\n' "$m0" "$m1" \
+printf 'median:  before %8s ms   after %8s ms   difference %s ms\n' "$m0" "$m1" \
   "$(awk -v a="$m0" -v b="$m1" 'BEGIN { printf "%+.1f", b - a }')"
 echo "load average at the end: $(load)"

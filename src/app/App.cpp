@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "app/JournalErrorsDialog.h"
+#include "app/JournalViewerGopher.h"
+#include "app/MainPage.h"
 #include "app/SamplePageHost.h"
 #include "app/ShellNotices.h"
 #include "app/TestInputSocket.h"
@@ -29,6 +32,7 @@
 #include "engine/UserPreferencesLink.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalList.h"
+#include "markup/TypeRegistry.h"
 #include "pages/PageTypes.h"
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
@@ -41,6 +45,7 @@
 #include "platform/quick/ShutdownSignals.h"
 #include "platform/quick/SingleInstance.h"
 #include "platform/storage/StorageFolders.h"
+#include "platform/threading/ThreadPool.h"
 
 namespace tamborelle {
 namespace {
@@ -83,6 +88,23 @@ bool ItemPopupCovers(const QQuickItem& item, QPointF at) {
 
 bool PopupCovers(const QQuickWindow& window, QPointF at) {
     return window.contentItem() != nullptr && ItemPopupCovers(*window.contentItem(), at);
+}
+
+void SetWindowCursor(QWindow& window, SystemCursor cursor) {
+    switch (cursor) {
+        case SystemCursor::None:
+            window.setCursor(Qt::BlankCursor);
+            break;
+        case SystemCursor::Arrow:
+            window.setCursor(Qt::ArrowCursor);
+            break;
+        case SystemCursor::Cross:
+            window.setCursor(Qt::CrossCursor);
+            break;
+        case SystemCursor::Hand:
+            window.setCursor(Qt::PointingHandCursor);
+            break;
+    }
 }
 
 }  // namespace
@@ -137,6 +159,12 @@ App::App(platform::SingleInstance* instance) : dispatcher_(std::make_shared<plat
 }
 
 App::~App() {
+    // The engine's threads find no Gopher from here on; the viewer goes below.
+    SetJournalViewerGopher(nullptr);
+    if (mainPage_) {
+        mainPage_->SetGopher(nullptr);
+    }
+    gopher_.reset();
     SetJournalToastPoster(nullptr);
     notices_->Detach();
     housekeeping_.stop();
@@ -160,6 +188,8 @@ App::~App() {
     frameBench_.reset();
     renderer_.reset();
     qml_.reset();
+    testPopupPage_.reset();
+    mainPage_.reset();
     samplePage_.reset();
     platform::Dispatcher::SetInterface(nullptr);
 }
@@ -202,6 +232,9 @@ bool App::Start() {
         return false;
     }
     window_ = qobject_cast<QQuickWindow*>(qml_->rootObjects().first());
+    if (window_ == nullptr || !LoadMainPage()) {
+        return false;
+    }
     canvas_ =
         window_ != nullptr ? window_->findChild<platform::QtCanvasItem*>(QStringLiteral("canvas")) : nullptr;
     if (canvas_ == nullptr) {
@@ -237,6 +270,28 @@ bool App::Start() {
     window_->show();
     housekeeping_.start();
     saveTimer_.start();
+    return true;
+}
+
+bool App::LoadMainPage() {
+    markup::SetRuntimeClassMaker(u"Tamborelle.MainPage", &MainPage::Make);
+    mainPage_.reset(qobject_cast<MainPage*>(markup::createInstance(u"Tamborelle.MainPage").value));
+    auto* slot = window_->findChild<QQuickItem*>(QStringLiteral("pageSlot"));
+    if (!mainPage_ || slot == nullptr || !mainPage_->InitializeComponent(*qml_)) {
+        return false;
+    }
+    auto* content = qobject_cast<QQuickItem*>(mainPage_->Content());
+    if (content == nullptr) {
+        return false;
+    }
+    content->setParent(slot);
+    content->setParentItem(slot);
+    QQmlProperty(content, QStringLiteral("anchors.fill")).write(QVariant::fromValue(slot));
+    if (const QString path = qEnvironmentVariable("TAMBORELLE_TEST_POPUP_PAGE"); !path.isEmpty()) {
+        testPopupPage_ = std::make_unique<markup::PageBase>(QStringLiteral("TestPopupPage"), nullptr,
+                                                            QUrl::fromLocalFile(path));
+        mainPage_->InstallPage(Host::LayersEditor, testPopupPage_.get());
+    }
     return true;
 }
 
@@ -313,9 +368,17 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         preferences_ = UserPreferencesLink::WithToolState(startup_->SharedTools());
         services.preferences = preferences_;
         services.pointerDevices = std::make_shared<platform::QtPointerDeviceSource>();
-        // The main page's popups and notices come with the main page (#84).
-        services.shell = std::make_shared<NullViewerShellLink>();
+        // The viewer's requests go to the Gopher, once it is published.
+        services.shell = std::make_shared<PublishedGopherLink>();
         viewer_ = JournalViewer::Create(std::move(services));
+        // Right after the viewer: its start-up may already ask for the main page.
+        gopher_ = JournalViewerGopher::Create(viewer_, renderer_, renderer_->Resources(), dispatcher_,
+                                              window_->visibility() == QWindow::FullScreen);
+        gopher_->SetFullScreenReader(
+            [window = window_] { return window->visibility() == QWindow::FullScreen; });
+        gopher_->SetCursorSink([window = window_](SystemCursor cursor) { SetWindowCursor(*window, cursor); });
+        SetJournalViewerGopher(gopher_);
+        mainPage_->SetGopher(gopher_);
         viewer_->Initialize();
     } catch (const std::exception& error) {
         shell_.ShowInsufficientHardware(QString::fromUtf8(error.what()),
@@ -341,6 +404,20 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     pointerInput_->SetInterfaceCovers([window = window_](QPointF at) { return PopupCovers(*window, at); });
     shortcutKeys_ = std::make_unique<ShortcutKeyFilter>(*window_, viewer_);
     testInput_ = TestInputSocket::FromEnvironment(*window_);
+    if (testInput_) {
+        // The end-to-end tests ask for a popup from a pool thread, as an import's coroutine would.
+        testInput_->SetCommandHook([](std::string_view line) -> std::optional<std::string> {
+            if (line != "gopher ShowLayersEditorPopup") {
+                return std::nullopt;
+            }
+            platform::ThreadPool::System().Post([] {
+                if (const auto gopher = GetJournalViewerGopher()) {
+                    gopher->ShowLayersEditorPopup();
+                }
+            });
+            return "ok";
+        });
+    }
     // The test socket registers its own pen and touch screen.
     if (testInput_) {
         viewer_->SurveyPointerDevices();
@@ -397,6 +474,8 @@ void App::OnCanvasSizeChanged() {
             viewer_->UpdateForWindowSizeChange();
         }
         renderer_->RequestRedraw();
+        // After the hub took the new bounds, which placement reads.
+        mainPage_->OnWindowSizeChanged();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tamborelle: resizing the canvas failed: %s\n", error.what());
     }

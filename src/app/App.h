@@ -32,12 +32,18 @@ class QQuickWindow;
 namespace tamborelle {
 
 class JournalViewer;
+class JournalViewerGopher;
+class MainPage;
 class ShellNotices;
 class ShortcutKeyFilter;
 class SplashScreenDismissal;
 class TestInputSocket;
 class TamborelleRenderer;
 class UserPreferencesLink;
+
+namespace markup {
+class PageBase;
+}
 
 namespace platform {
 class QtCanvasItem;
@@ -60,6 +66,8 @@ class App final : public QObject {
 
     // Loads the main window and shows it; false when the markup did not load.
     bool Start();
+    // Loads the main page (made by createInstance) into the window's page slot.
+    bool LoadMainPage();
     // Saves everything that has state: stops the render loop first. Answers
     // whether every save succeeded.
     bool SaveAll();
@@ -91,6 +99,13 @@ class App final : public QObject {
     // The journals' notices (save failures, archive results) into shell_.
     std::shared_ptr<ShellNotices> notices_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
+    // The window's content, made by its runtime class name; outlives the window's tree.
+    std::unique_ptr<MainPage> mainPage_;
+    // Only when TAMBORELLE_TEST_POPUP_PAGE names a page's QML: shown in the
+    // layers editor's host (the end-to-end tests' page).
+    std::unique_ptr<markup::PageBase> testPopupPage_;
+    // Made right after the viewer; published for the engine's threads.
+    std::shared_ptr<JournalViewerGopher> gopher_;
     // Only when TAMBORELLE_SAMPLE_PAGE asks for the sample page.
     std::unique_ptr<SamplePageHost> samplePage_;
     QQuickWindow* window_ = nullptr;

@@ -176,7 +176,8 @@ void TestInputSocket::Read() {
     while ((end = buffer_.find('\n')) != std::string::npos) {
         const std::string line = buffer_.substr(0, end);
         buffer_.erase(0, end + 1);
-        const std::string reply = Apply(ParseTestInputCommand(line)) + "\n";
+        std::optional<std::string> hooked = hook_ ? hook_(line) : std::nullopt;
+        const std::string reply = (hooked ? *hooked : Apply(ParseTestInputCommand(line))) + "\n";
         if (::write(client_, reply.data(), reply.size()) < 0) {
             CloseClient();
             return;

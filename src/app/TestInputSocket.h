@@ -10,6 +10,8 @@
 //   touch press|move|release <x> <y> [<x2> <y2>]
 // A touch line is one frame of a touch screen: one finger, or two (the second
 // position), each keeping its touch point id from its press to its release.
+// A line the command hook answers (the program's own test commands, such as
+// "gopher ShowLayersEditorPopup") gets the hook's reply.
 // Each answered "ok" or "error <reason>"; a malformed line, or a touch line
 // whose fingers do not match those down, changes nothing. Without the variable
 // nothing listens.
@@ -20,7 +22,9 @@
 #include <QSocketNotifier>
 #include <QWindow>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +57,10 @@ class TestInputSocket final : public QObject {
 
     bool Listening() const { return listener_ >= 0; }
 
+    // Asked first for every line; a reply means the line was the hook's.
+    using CommandHook = std::function<std::optional<std::string>(std::string_view line)>;
+    void SetCommandHook(CommandHook hook) { hook_ = std::move(hook); }
+
     // The socket named by TAMBORELLE_TEST_INPUT, or nothing when it is unset or
     // cannot listen (said on stderr).
     static std::unique_ptr<TestInputSocket> FromEnvironment(QWindow& window);
@@ -72,6 +80,7 @@ class TestInputSocket final : public QObject {
     std::unique_ptr<QSocketNotifier> acceptNotifier_;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::string buffer_;
+    CommandHook hook_;
     std::unique_ptr<QPointingDevice> pen_;
     std::unique_ptr<QPointingDevice> touchScreen_;
     bool down_ = false;

@@ -8,6 +8,7 @@
 
 #include <mutex>
 
+#include "app/MainPage.h"
 #include "core/system/KeyState.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
@@ -31,6 +32,11 @@ void ViewerShortcuts::StopViewAnimations() {
 }
 bool ViewerShortcuts::HasMainPage() {
     return viewer_->CurrentPage() != nullptr;
+}
+void ViewerShortcuts::ShowHelpPopup() {
+    if (MainPage* page = MainPage::Current()) {
+        page->ShowHelpPopup(true);
+    }
 }
 int ViewerShortcuts::ViewMode() {
     return static_cast<int>(viewer_->CurrentViewMode());
@@ -122,6 +128,18 @@ void ViewerShortcuts::MarkCurrentJournalModified() {
     viewer_->MarkCurrentJournalModified();
 }
 
+PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key) {
+    if (key.virtualKey == platform::VirtualKey::kEscape && page.IsAnyPopupOpen()) {
+        page.CloseAllPopups();
+        return PopupKeyRoute::Handled;
+    }
+    if (page.IsKeyPopupOpen()) {
+        page.RouteKeyToPopups(key);
+        return PopupKeyRoute::Unhandled;
+    }
+    return page.IsOtherPopupOpen() ? PopupKeyRoute::Unhandled : PopupKeyRoute::ToEngine;
+}
+
 ShortcutKeyFilter::ShortcutKeyFilter(QWindow& window, std::shared_ptr<JournalViewer> viewer)
     : window_(&window), shortcuts_(std::move(viewer)) {
     window.installEventFilter(this);
@@ -147,17 +165,26 @@ bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == window_ && event->type() == QEvent::KeyPress) {
+        const std::optional<AcceleratorKeyRecord> accepted =
+            platform::AcceleratorKeyFromQt(*static_cast<QKeyEvent*>(event));
+        if (MainPage* page = MainPage::Current(); page != nullptr && accepted) {
+            switch (RoutePopupKey(*page, *accepted)) {
+                case PopupKeyRoute::Handled:
+                    return true;
+                case PopupKeyRoute::Unhandled:
+                    return QObject::eventFilter(watched, event);
+                case PopupKeyRoute::ToEngine:
+                    break;
+            }
+        }
         // Typing into a page's text or number box is the box's, not a shortcut.
         const auto* quick = qobject_cast<QQuickWindow*>(window_.data());
         if (quick != nullptr && quick->activeFocusItem() != nullptr &&
             quick->activeFocusItem()->inherits("QQuickTextInput")) {
             return QObject::eventFilter(watched, event);
         }
-        if (const std::optional<AcceleratorKeyRecord> key =
-                platform::AcceleratorKeyFromQt(*static_cast<QKeyEvent*>(event))) {
-            if (HandleAcceleratorKey(*key, shortcuts_)) {
-                return true;
-            }
+        if (accepted && HandleAcceleratorKey(*accepted, shortcuts_)) {
+            return true;
         }
     }
     return QObject::eventFilter(watched, event);

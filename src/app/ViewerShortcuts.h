@@ -29,7 +29,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool IsToolBusy() override;
     void StopViewAnimations() override;
     bool HasMainPage() override;
-    void ShowHelpPopup() override {}
+    // F1: the main page's help popup.
+    void ShowHelpPopup() override;
     int ViewMode() override;
     bool NavigatorHandleKey(const AcceleratorKeyRecord&) override { return false; }
     bool CanEditCurrentPage() override;
@@ -103,6 +104,15 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
   private:
     std::shared_ptr<JournalViewer> viewer_;
 };
+
+class MainPage;
+
+// What the window's key handling does with a key while the main page's popups
+// are open: Escape with any open closes them all (handled); with a popup that
+// takes keys open the key goes to it (left unhandled); with any other popup
+// open nothing happens (unhandled); otherwise the engine's shortcuts have it.
+enum class PopupKeyRoute { Handled, Unhandled, ToEngine };
+PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key);
 
 // Hands the key presses of a window to the shortcuts (an event filter on the
 // window); a handled key is consumed. The space key's presses and releases (not

@@ -1691,5 +1691,65 @@ TEST_F(EndToEndTest, AHugeSavedWindowPlacementIsClampedToTheScreen) {
     EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
+// A page opened through the Gopher from a pool thread, as an import's work
+// asks for the busy screen or a popup: the test's page in the layers editor's
+// host (320 x 600 declared) appears at the window's right edge, centred
+// vertically; it follows the window when it is resized, and Escape closes it.
+TEST_F(EndToEndTest, APoolThreadsPopupFollowsTheWindowAndEscape) {
+    const fs::path pageQml = folder_ / "TestPopupPage.qml";
+    WriteBytes(pageQml,
+               "import QtQuick\nRectangle { required property QtObject page; width: 320; height: 600; "
+               "color: \"#20c040\" }\n");
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_TEST_POPUP_PAGE", pageQml.string());
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<Started> started = StartAndWaitForPage(program, "popup-before");
+    ASSERT_TRUE(started.has_value());
+    constexpr std::array<int, 3> kGreen = {32, 192, 64};
+    // The popup's columns: green just inside its left edge, none just outside it.
+    const auto placedAt = [&](const Geometry& g) {
+        return [&, g](const Screen& s) {
+            const int left = g.x + g.width - 320;
+            const int middle = g.y + g.height / 2;
+            std::string p;
+            if (!Near(s.At(left + 4, middle), kGreen, 8) ||
+                !Near(s.At(g.x + g.width - 4, middle), kGreen, 8)) {
+                p += "the page is not at W - w; ";
+            }
+            if (Near(s.At(left - 4, middle), kGreen, 8)) {
+                p += "green left of W - w; ";
+            }
+            if (!Near(s.At(left + 4, g.y + g.height / 2 - 296), kGreen, 8) ||
+                Near(s.At(left + 4, g.y + g.height / 2 - 304), kGreen, 8)) {
+                p += "the page is not centred vertically; ";
+            }
+            return p;
+        };
+    };
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    EXPECT_EQ(script.Send("gopher ShowLayersEditorPopup"), "ok");
+    EXPECT_EQ(PollScreen(Png("popup-open"), placedAt(started->geometry)), "") << ReadFile(Log());
+
+    Shell("xdotool windowsize --sync " + started->window + " 1000 760");
+    const Geometry resized = test::WindowGeometry(started->window);
+    ASSERT_EQ(resized.width, 1000);
+    EXPECT_EQ(PollScreen(Png("popup-resized"), placedAt(resized)), "") << ReadFile(Log());
+
+    Key(started->window, "Escape");
+    EXPECT_EQ(PollScreen(Png("popup-closed"),
+                         [&](const Screen& s) {
+                             return Near(
+                                        s.At(resized.x + resized.width - 160, resized.y + resized.height / 2),
+                                        kGreen, 8)
+                                        ? std::string("the popup is still open")
+                                        : std::string();
+                         }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
 }  // namespace
 }  // namespace tamborelle

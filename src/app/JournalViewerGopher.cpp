@@ -1,0 +1,473 @@
+#include "app/JournalViewerGopher.h"
+
+#include <utility>
+
+#include "app/MainPage.h"
+#include "engine/JournalViewer.h"
+#include "engine/TamborelleRenderer.h"
+#include "gpu/GPUResources.h"
+#include "journal/JournalSaveSupport.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "platform/threading/Dispatcher.h"
+
+namespace tamborelle {
+namespace {
+
+// The published Gopher. Written at start-up and teardown, read on any thread.
+std::atomic<std::shared_ptr<JournalViewerGopher>>& Published() {
+    static std::atomic<std::shared_ptr<JournalViewerGopher>> gopher;
+    return gopher;
+}
+
+}  // namespace
+
+std::shared_ptr<JournalViewerGopher> GetJournalViewerGopher() {
+    return Published().load(std::memory_order_acquire);
+}
+
+void SetJournalViewerGopher(std::shared_ptr<JournalViewerGopher> gopher) {
+    if (!gopher) {
+        Published().store(nullptr, std::memory_order_release);
+        return;
+    }
+    std::shared_ptr<JournalViewerGopher> empty;
+    Published().compare_exchange_strong(empty, std::move(gopher), std::memory_order_acq_rel);
+}
+
+std::shared_ptr<JournalViewerGopher> JournalViewerGopher::Create(
+    std::shared_ptr<JournalViewer> viewer, std::shared_ptr<TamborelleRenderer> renderer,
+    std::shared_ptr<GPUResources> gpu, std::shared_ptr<platform::Dispatcher> dispatcher, bool fullScreen) {
+    return std::shared_ptr<JournalViewerGopher>(new JournalViewerGopher(
+        std::move(viewer), std::move(renderer), std::move(gpu), std::move(dispatcher), fullScreen));
+}
+
+JournalViewerGopher::JournalViewerGopher(std::shared_ptr<JournalViewer> viewer,
+                                         std::shared_ptr<TamborelleRenderer> renderer,
+                                         std::shared_ptr<GPUResources> gpu,
+                                         std::shared_ptr<platform::Dispatcher> dispatcher, bool fullScreen)
+    : viewer_(std::move(viewer)),
+      renderer_(std::move(renderer)),
+      gpu_(std::move(gpu)),
+      dispatcher_(std::move(dispatcher)),
+      fullScreen_(fullScreen) {}
+
+bool JournalViewerGopher::IsInterfaceThread() const {
+    return gpu_ && gpu_->IsInterfaceThread();
+}
+
+void JournalViewerGopher::Marshal(std::function<void(JournalViewerGopher&)> action) {
+    if (IsInterfaceThread()) {
+        action(*this);
+        return;
+    }
+    if (!dispatcher_) {
+        return;
+    }
+    dispatcher_->Post(platform::DispatchPriority::High,
+                      [self = shared_from_this(), action = std::move(action)] { action(*self); });
+}
+
+namespace {
+
+// The main page's operation, when there is a main page (the Gopher is made
+// after it, so there always is one in the program).
+template <typename Fn>
+void OnPage(Fn&& fn) {
+    if (MainPage* page = MainPage::Current()) {
+        fn(*page);
+    }
+}
+
+}  // namespace
+
+void JournalViewerGopher::ShowBaseBrushEditorPopup(float, float, bool flag) {
+    popupOpen_.store(true, std::memory_order_release);
+    Marshal([flag](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowBaseBrushEditorPopup(flag); }); });
+}
+
+void JournalViewerGopher::HideBaseBrushEditorPopup() {
+    popupOpen_.store(false, std::memory_order_release);
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.HideBaseBrushEditorPopup(); }); });
+}
+
+void JournalViewerGopher::ShowLayersEditorPopup() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowLayersEditorPopup(); }); });
+}
+
+void JournalViewerGopher::ShowTransformSettingsPopup(float x, float y) {
+    Marshal(
+        [x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowTransformSettingsPopup(x, y); }); });
+}
+
+void JournalViewerGopher::ShowInfoLayerPopup(float x, float y) {
+    Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowInfoLayerPopup(x, y); }); });
+}
+
+void JournalViewerGopher::ShowGridSettingsPopup(float x, float y) {
+    Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowGridSettingsPopup(x, y); }); });
+}
+
+void JournalViewerGopher::ShowMagicEraserToolPopup(float x, float y) {
+    Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowMagicEraserToolPopup(x, y); }); });
+}
+
+void JournalViewerGopher::ShowBucketToolPopup(float x, float y) {
+    Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowBucketToolPopup(x, y); }); });
+}
+
+void JournalViewerGopher::ShowMagicWandToolPopup(float x, float y) {
+    Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowMagicWandToolPopup(x, y); }); });
+}
+
+void JournalViewerGopher::ShowColorEditorPopup(float, float) {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowColorEditorPopup(); }); });
+}
+
+void JournalViewerGopher::ShowPaperTextureEditorPopup(std::int32_t type, float x, float y) {
+    Marshal([type, x, y](JournalViewerGopher&) {
+        OnPage([&](MainPage& p) { p.ShowPaperTextureEditorPopup(type, x, y); });
+    });
+}
+
+void JournalViewerGopher::ShowColorSwatchPopup() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowColorSwatchPopup(); }); });
+}
+
+void JournalViewerGopher::HideColorSwatchPopup() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.HideColorSwatchPopup(); }); });
+}
+
+void JournalViewerGopher::ShowSymmetrySettingsPopup() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowSymmetrySettingsPopup(); }); });
+}
+
+void JournalViewerGopher::ShowStencilSettingsPopup() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowStencilSettingsPopup(); }); });
+}
+
+void JournalViewerGopher::ShowFrisketSettingsPopup() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowFrisketSettingsPopup(); }); });
+}
+
+void JournalViewerGopher::ShowLeashSettingsPopup(float x, float y) {
+    Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowLeashSettingsPopup(x, y); }); });
+}
+
+void JournalViewerGopher::ShowSmoothingSettingsPopup(float x, float y) {
+    Marshal(
+        [x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowSmoothingSettingsPopup(x, y); }); });
+}
+
+void JournalViewerGopher::ShowInfoPagePopup() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowInfoPagePopup(); }); });
+}
+
+void JournalViewerGopher::ShowInfoJournalPopUp() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowInfoJournalPopup(); }); });
+}
+
+void JournalViewerGopher::HideXAMLUI() {
+    // Tested on the calling thread; the posted handler does not test again.
+    // The page pointer is only compared here, never followed off the interface thread.
+    if (!gpu_ || MainPage::Current() == nullptr) {
+        return;
+    }
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.HideXAMLUI(); }); });
+}
+
+bool JournalViewerGopher::IsXAMLPopupOpen() {
+    if (!IsInterfaceThread()) {
+        return popupOpen_.load(std::memory_order_acquire);
+    }
+    const MainPage* page = MainPage::Current();
+    const bool open = page != nullptr && page->HostState(Host::BrushEditor).isOpen();
+    popupOpen_.store(open, std::memory_order_release);
+    return open;
+}
+
+bool JournalViewerGopher::IsFullScreen() {
+    if (IsInterfaceThread() && fullScreenReader_) {
+        fullScreen_.store(fullScreenReader_(), std::memory_order_release);
+    }
+    return fullScreen_.load(std::memory_order_acquire);
+}
+
+void JournalViewerGopher::SetFullScreenReader(std::function<bool()> reader) {
+    fullScreenReader_ = std::move(reader);
+}
+
+void JournalViewerGopher::ShowBusyScreen(bool show, BusyType type) {
+    Marshal([show, type](JournalViewerGopher&) {
+        OnPage([&](MainPage& p) { p.SetBusyScreenVisibility(show, type); });
+    });
+}
+
+void JournalViewerGopher::ShowToastAndStopBusyScreen(const std::u16string& firstLine,
+                                                     const std::u16string& secondLine, BusyType) {
+    Marshal([firstLine, secondLine](JournalViewerGopher&) {
+        PostJournalToast(firstLine, secondLine);
+        OnPage([](MainPage& p) { p.SetBusyScreenVisibility(false, BusyType::Importing); });
+    });
+}
+
+void JournalViewerGopher::ShowDeleteMessageDialog() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowDeleteMessageDialog(); }); });
+}
+
+void JournalViewerGopher::ShowPalmRejectionMessageDialog() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowPalmRejectionMessageDialog(); }); });
+}
+
+void JournalViewerGopher::HandleBrushParamsChanged() {
+    Marshal([](JournalViewerGopher& g) {
+        if (g.viewer_) {
+            g.viewer_->RefreshBrushOverlays();
+        }
+    });
+}
+
+void JournalViewerGopher::HandlePaperParamsChanged() {
+    Marshal([](JournalViewerGopher& g) {
+        if (g.viewer_) {
+            g.viewer_->HandlePaperParamsChanged();
+        }
+    });
+}
+
+void JournalViewerGopher::HandleDefaultPaperParamsChanged() {
+    Marshal([](JournalViewerGopher& g) {
+        if (g.viewer_) {
+            g.viewer_->HandleDefaultPaperParamsChanged();
+        }
+    });
+}
+
+void JournalViewerGopher::HandleDeleteJournal() {
+    Marshal([](JournalViewerGopher& g) {
+        if (g.viewer_) {
+            g.viewer_->DeleteCurrentJournal();
+        }
+    });
+}
+
+void JournalViewerGopher::HandleDeletePage() {
+    Marshal([](JournalViewerGopher& g) {
+        if (g.viewer_) {
+            g.viewer_->DeleteCurrentPage();
+        }
+    });
+}
+
+void JournalViewerGopher::HideColorSwatchOverlay() {
+    // The viewer's swatch overlay comes with the overlays; its popup is the main page's.
+    HideColorSwatchPopup();
+}
+
+void JournalViewerGopher::ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
+                                                  std::uint32_t maximumSide) {
+    Marshal([freeBytes, forNewJournal, maximumSide](JournalViewerGopher&) {
+        OnPage([&](MainPage& p) { p.ShowStorageWarningPopup(freeBytes, forNewJournal, maximumSide); });
+    });
+}
+
+void JournalViewerGopher::ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) {
+    Marshal([maximumSide, proposedName](JournalViewerGopher&) {
+        OnPage([&](MainPage& p) { p.ShowAddJournalPopup(maximumSide, proposedName); });
+    });
+}
+
+void JournalViewerGopher::ShowDeleteJournalDialog(const std::u16string&) {
+    ShowDeleteMessageDialog();
+}
+
+void JournalViewerGopher::ShowDeletePageDialog(std::uint32_t) {
+    ShowDeleteMessageDialog();
+}
+
+bool JournalViewerGopher::IsPageAddBlockingPopupOpen() const {
+    // No page that holds back a page turn is built yet.
+    return false;
+}
+
+bool JournalViewerGopher::LayersPageOpen() const {
+    // An atomic flag of the page: safe to read from the engine's threads.
+    const MainPage* page = MainPage::Current();
+    return page != nullptr && page->LayersPageOpened();
+}
+
+void JournalViewerGopher::FocusOnCanvas() {
+    if (!gpu_ || MainPage::Current() == nullptr) {
+        return;
+    }
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.FocusOnCanvas(); }); });
+}
+
+void JournalViewerGopher::SetSystemCursor(SystemCursor cursor) {
+    if (IsInterfaceThread()) {
+        if (cursorSink_) {
+            cursorSink_(cursor);
+        }
+        return;
+    }
+    if (!dispatcher_) {
+        return;
+    }
+    // This handler holds the cursor's sink, not the Gopher.
+    dispatcher_->Post(platform::DispatchPriority::High, [sink = cursorSink_, cursor] {
+        if (sink) {
+            sink(cursor);
+        }
+    });
+}
+
+void JournalViewerGopher::SetCursorSink(std::function<void(SystemCursor)> sink) {
+    cursorSink_ = std::move(sink);
+}
+
+std::optional<bool> JournalViewerGopher::LeftHandedPreference() const {
+    // The hand preference is our own setting (right-handed until the settings page sets it).
+    return false;
+}
+
+bool JournalViewerGopher::PopupHostOpen() const {
+    return const_cast<JournalViewerGopher*>(this)->IsXAMLPopupOpen();
+}
+
+void JournalViewerGopher::ReportPageExceedsGPUResources() {
+    platform::DebugOutput::Write("main page: the \"Page Problems\" notice comes with the notices\n");
+}
+
+void JournalViewerGopher::ReportPageLoadingErrors() {
+    platform::DebugOutput::Write("main page: the page loading errors notice comes with the notices\n");
+}
+
+void JournalViewerGopher::ShowTooManyLayersWarning(std::int32_t excess) {
+    platform::DebugOutput::Printf("main page: the too-many-layers warning (%d over) comes with the notices\n",
+                                  excess);
+}
+
+void JournalViewerGopher::ReportPageImagesLost(std::size_t count) {
+    platform::DebugOutput::Printf("main page: %zu layer images lost; the notice comes with the notices\n",
+                                  count);
+}
+
+// ---- The published link ----
+
+namespace {
+
+template <typename Fn, typename Fallback>
+auto WithGopher(Fn&& fn, Fallback fallback) {
+    if (const std::shared_ptr<JournalViewerGopher> gopher = GetJournalViewerGopher()) {
+        return fn(*gopher);
+    }
+    return fallback;
+}
+
+}  // namespace
+
+void PublishedGopherLink::ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
+                                                  std::uint32_t maximumSide) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowStorageWarningPopup(freeBytes, forNewJournal, maximumSide);
+    }
+}
+
+void PublishedGopherLink::ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowAddJournalPopup(maximumSide, proposedName);
+    }
+}
+
+void PublishedGopherLink::ShowDeleteJournalDialog(const std::u16string& journalFolder) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowDeleteJournalDialog(journalFolder);
+    }
+}
+
+void PublishedGopherLink::ShowDeletePageDialog(std::uint32_t pageId) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowDeletePageDialog(pageId);
+    }
+}
+
+bool PublishedGopherLink::IsPageAddBlockingPopupOpen() const {
+    return WithGopher([](JournalViewerGopher& g) { return g.IsPageAddBlockingPopupOpen(); }, false);
+}
+
+bool PublishedGopherLink::LayersPageOpen() const {
+    return WithGopher([](JournalViewerGopher& g) { return g.LayersPageOpen(); }, false);
+}
+
+void PublishedGopherLink::FocusOnCanvas() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->FocusOnCanvas();
+    }
+}
+
+void PublishedGopherLink::SetSystemCursor(SystemCursor cursor) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->SetSystemCursor(cursor);
+    }
+}
+
+std::optional<bool> PublishedGopherLink::LeftHandedPreference() const {
+    return WithGopher([](JournalViewerGopher& g) { return g.LeftHandedPreference(); },
+                      std::optional<bool>(false));
+}
+
+bool PublishedGopherLink::PopupHostOpen() const {
+    return WithGopher([](JournalViewerGopher& g) { return g.PopupHostOpen(); }, false);
+}
+
+void PublishedGopherLink::ReportPageExceedsGPUResources() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ReportPageExceedsGPUResources();
+    }
+}
+
+void PublishedGopherLink::ReportPageLoadingErrors() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ReportPageLoadingErrors();
+    }
+}
+
+void PublishedGopherLink::ShowTooManyLayersWarning(std::int32_t excess) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowTooManyLayersWarning(excess);
+    }
+}
+
+void PublishedGopherLink::ReportPageImagesLost(std::size_t count) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ReportPageImagesLost(count);
+    }
+}
+
+// ---- What placement reads ----
+
+float GetWindowWidth() {
+    const auto g = GetJournalViewerGopher();
+    return g && g->Resources() ? static_cast<float>(g->Resources()->Display().WindowBounds().Width()) : 0.0f;
+}
+
+float GetWindowHeight() {
+    const auto g = GetJournalViewerGopher();
+    return g && g->Resources() ? static_cast<float>(g->Resources()->Display().WindowBounds().Height()) : 0.0f;
+}
+
+bool IsLeftHanded() {
+    const auto g = GetJournalViewerGopher();
+    return g && g->Viewer() && g->Viewer()->LeftHanded();
+}
+
+std::uint32_t GetCurrentViewMode() {
+    const auto g = GetJournalViewerGopher();
+    return g && g->Viewer() ? static_cast<std::uint32_t>(g->Viewer()->CurrentViewMode()) : 0u;
+}
+
+float GetIconPaletteWidth() {
+    // The primary icon palette comes with the on-canvas overlays; until then there is none.
+    return 0.0f;
+}
+
+}  // namespace tamborelle

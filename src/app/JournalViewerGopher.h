@@ -1,0 +1,184 @@
+// The one door through which engine code on any thread asks the interface for
+// something: a popup of the main page, a dialog, the cursor, the focus. Each
+// member's action runs on the interface thread: at once when called there
+// (it has happened when the member returns), otherwise posted to the
+// interface dispatcher at high priority with a strong reference to the Gopher
+// and copies of every argument; the caller never waits. Posts from one thread
+// run in the order posted.
+//
+// The Gopher holds the viewer, the renderer and the hub; it reaches the main
+// page only through MainPage::Current(). One per process: published once
+// (SetJournalViewerGopher) right after the viewer is made; every user copies
+// the published pointer for the call and does nothing when it is empty.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/JournalViewerServices.h"
+
+namespace tamborelle {
+
+class JournalViewer;
+class TamborelleRenderer;
+enum class BusyType : std::uint8_t;
+class GPUResources;
+
+namespace platform {
+class Dispatcher;
+}
+
+class JournalViewerGopher final : public std::enable_shared_from_this<JournalViewerGopher>,
+                                  public ViewerShellLink {
+  public:
+    // fullScreen: the window's state at creation. dispatcher: where posted
+    // actions go (the interface dispatcher).
+    static std::shared_ptr<JournalViewerGopher> Create(std::shared_ptr<JournalViewer> viewer,
+                                                       std::shared_ptr<TamborelleRenderer> renderer,
+                                                       std::shared_ptr<GPUResources> gpu,
+                                                       std::shared_ptr<platform::Dispatcher> dispatcher,
+                                                       bool fullScreen);
+
+    const std::shared_ptr<JournalViewer>& Viewer() const { return viewer_; }
+    const std::shared_ptr<GPUResources>& Resources() const { return gpu_; }
+    bool IsInterfaceThread() const;
+
+    // ---- Popups of the main page ----
+    void ShowBaseBrushEditorPopup(float x, float y, bool flag);
+    void HideBaseBrushEditorPopup();
+    void ShowLayersEditorPopup();
+    void ShowTransformSettingsPopup(float x, float y);
+    void ShowInfoLayerPopup(float x, float y);
+    void ShowGridSettingsPopup(float x, float y);
+    void ShowMagicEraserToolPopup(float x, float y);
+    void ShowBucketToolPopup(float x, float y);
+    void ShowMagicWandToolPopup(float x, float y);
+    // The position is not passed on: the editor opens centred.
+    void ShowColorEditorPopup(float x, float y);
+    void ShowPaperTextureEditorPopup(std::int32_t type, float x, float y);
+    void ShowColorSwatchPopup();
+    void HideColorSwatchPopup();
+    void ShowSymmetrySettingsPopup();
+    void ShowStencilSettingsPopup();
+    void ShowFrisketSettingsPopup();
+    void ShowLeashSettingsPopup(float x, float y);
+    void ShowSmoothingSettingsPopup(float x, float y);
+    void ShowInfoPagePopup();
+    void ShowInfoJournalPopUp();
+    // Returns at once, posting nothing, unless the hub and the main page exist.
+    void HideXAMLUI();
+
+    // The brush editor's host is open. On the interface thread the host is
+    // read (and the cache set from it); elsewhere the cache: true from a show
+    // requested until a hide is requested or the interface thread reads the host closed.
+    bool IsXAMLPopupOpen();
+
+    // The window's full-screen state: on the interface thread refreshed from
+    // the window; elsewhere the stored value.
+    bool IsFullScreen();
+    void SetFullScreenReader(std::function<bool()> reader);
+
+    // ---- Busy screen and toasts ----
+    void ShowBusyScreen(bool show, BusyType type);
+    // The toast, then the busy screen hidden as an import's (whatever type is given).
+    void ShowToastAndStopBusyScreen(const std::u16string& firstLine, const std::u16string& secondLine,
+                                    BusyType type);
+
+    // ---- Dialogs ----
+    void ShowDeleteMessageDialog();
+    void ShowPalmRejectionMessageDialog();
+
+    // ---- Engine actions pages ask for ----
+    void HandleBrushParamsChanged();
+    void HandlePaperParamsChanged();
+    void HandleDefaultPaperParamsChanged();
+    void HandleDeleteJournal();
+    void HandleDeletePage();
+    void HideColorSwatchOverlay();
+
+    // ---- The viewer's requests (ViewerShellLink) ----
+    void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
+                                 std::uint32_t maximumSide) override;
+    void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) override;
+    void ShowDeleteJournalDialog(const std::u16string& journalFolder) override;
+    void ShowDeletePageDialog(std::uint32_t pageId) override;
+    bool IsPageAddBlockingPopupOpen() const override;
+    bool LayersPageOpen() const override;
+    // FocusOnBackgroundSwapPanel: returns at once, posting nothing, unless the
+    // hub and the main page exist.
+    void FocusOnCanvas() override;
+    void SetSystemCursor(SystemCursor cursor) override;
+    std::optional<bool> LeftHandedPreference() const override;
+    bool PopupHostOpen() const override;
+    void ReportPageExceedsGPUResources() override;
+    void ReportPageLoadingErrors() override;
+    void ShowTooManyLayersWarning(std::int32_t excess) override;
+    void ReportPageImagesLost(std::size_t count) override;
+
+    // Where the window's cursor is set (the interface thread); none: nothing is set.
+    void SetCursorSink(std::function<void(SystemCursor)> sink);
+
+  private:
+    JournalViewerGopher(std::shared_ptr<JournalViewer> viewer, std::shared_ptr<TamborelleRenderer> renderer,
+                        std::shared_ptr<GPUResources> gpu, std::shared_ptr<platform::Dispatcher> dispatcher,
+                        bool fullScreen);
+
+    // The marshalling rule: action (which holds copies of the arguments) at
+    // once on the interface thread, else posted with a strong reference.
+    void Marshal(std::function<void(JournalViewerGopher&)> action);
+
+    // Field order as the Gopher's record: viewer, renderer, hub, the two flags.
+    std::shared_ptr<JournalViewer> viewer_;
+    std::shared_ptr<TamborelleRenderer> renderer_;
+    std::shared_ptr<GPUResources> gpu_;
+    std::shared_ptr<platform::Dispatcher> dispatcher_;
+    // Written and read on any thread.
+    std::atomic<bool> popupOpen_{false};
+    std::atomic<bool> fullScreen_{false};
+    std::function<bool()> fullScreenReader_;
+    std::function<void(SystemCursor)> cursorSink_;
+};
+
+// The published Gopher (empty before it is made, and after the program's teardown).
+std::shared_ptr<JournalViewerGopher> GetJournalViewerGopher();
+// Publishes it (once: a second Gopher replaces nothing); null clears it at teardown.
+void SetJournalViewerGopher(std::shared_ptr<JournalViewerGopher> gopher);
+
+// What the viewer is built with: forwards each request to the published
+// Gopher, and does what NullViewerShellLink does while there is none.
+class PublishedGopherLink final : public NullViewerShellLink {
+  public:
+    void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
+                                 std::uint32_t maximumSide) override;
+    void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) override;
+    void ShowDeleteJournalDialog(const std::u16string& journalFolder) override;
+    void ShowDeletePageDialog(std::uint32_t pageId) override;
+    bool IsPageAddBlockingPopupOpen() const override;
+    bool LayersPageOpen() const override;
+    void FocusOnCanvas() override;
+    void SetSystemCursor(SystemCursor cursor) override;
+    std::optional<bool> LeftHandedPreference() const override;
+    bool PopupHostOpen() const override;
+    void ReportPageExceedsGPUResources() override;
+    void ReportPageLoadingErrors() override;
+    void ShowTooManyLayersWarning(std::int32_t excess) override;
+    void ReportPageImagesLost(std::size_t count) override;
+};
+
+// ---- What placement reads, through the published Gopher ----
+// The window bounds kept by the hub; 0 without a Gopher.
+float GetWindowWidth();
+float GetWindowHeight();
+// The viewer's left-handed flag; false without a Gopher or a viewer (placement
+// before the viewer exists is right-handed).
+bool IsLeftHanded();
+// The viewer's view mode; the journals view (0) without a Gopher or a viewer.
+std::uint32_t GetCurrentViewMode();
+// The width of the viewer's primary icon palette; 0 without a viewer or palette.
+float GetIconPaletteWidth();
+
+}  // namespace tamborelle

@@ -1,0 +1,226 @@
+// The main page: the window's content for the whole run. Beneath everything
+// the canvas; above it the 28 popup hosts where every page of the program
+// opens (host p shows the page of connection id 67 − p), the main menu, the
+// brush-parameter menu and the delete dialog. The engine reaches it through
+// JournalViewerGopher, which calls it on the interface thread; everything here
+// runs there.
+//
+// A host whose page is not built yet is declared, stays closed, and its show
+// member says so in the debug output. Placement reads the pages' declared
+// sizes (kHostedPages), never their rendered size, and the rules of
+// app/PopupPlacement.h.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/JournalViewerGopher.h"
+#include "app/PopupPlacement.h"
+#include "markup/ElementStates.h"
+#include "markup/PageBase.h"
+#include "platform/input/AcceleratorKey.h"
+
+namespace tamborelle {
+
+// What the busy screen says: saving, importing or exporting.
+enum class BusyType : std::uint8_t { Saving = 0, Importing = 1, Exporting = 2 };
+
+// What placement reads: the window's size, the hand, the view mode and the
+// icon palette's width; the program's are the published Gopher's queries.
+struct PlacementReadings {
+    std::function<float()> windowWidth = &GetWindowWidth;
+    std::function<float()> windowHeight = &GetWindowHeight;
+    std::function<bool()> leftHanded = &IsLeftHanded;
+    std::function<std::uint32_t()> viewMode = &GetCurrentViewMode;
+    std::function<float()> paletteWidth = &GetIconPaletteWidth;
+};
+
+// A hosted page that takes the keys the main page routes to its popup.
+class PopupKeyReceiver {
+  public:
+    virtual ~PopupKeyReceiver() = default;
+    virtual void HandlePopupKey(const platform::AcceleratorKeyRecord& key) = 0;
+};
+
+// Connection ids of the 28 hosts.
+enum class Host : int {
+    BusyScreen = 6,
+    Tutorial,
+    ColorEditor,
+    PageSelection,
+    BrushEditor,
+    InfoPage,
+    InfoDevice,
+    PaperTextureEditor,
+    SymmetrySettings,
+    StencilSettings,
+    FrisketSettings,
+    SmoothingSettings,
+    LeashSettings,
+    GridSettings,
+    InfoJournal,
+    AddJournal,
+    SelectCover,
+    LayersEditor,
+    TransformSettings,
+    InfoLayer,
+    MagicWandTool,
+    BucketTool,
+    MagicEraserTool,
+    AppSettings,
+    About,
+    KeyboardShortcuts,
+    SelectionControls,
+    ColorSwatches,
+};
+
+// A hosted page's name and declared size (its width and height as its
+// markup declares them; the border queries of the anchored pages answer the
+// same figures until their pages exist).
+struct HostedPage {
+    int controlId = 0;
+    const char* name = "";
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// By host: kHostedPages[p - 6] is the page of host p (control id 67 − p).
+extern const std::array<HostedPage, 28> kHostedPages;
+
+class MainPage final : public tamborelle::markup::PageBase {
+    Q_OBJECT
+
+  public:
+    static constexpr int kFirstHost = 6;
+    static constexpr int kLastHost = 33;
+    static constexpr int kMaxConnectionId = 129;
+
+    // The process-wide main page: set by the first page made, never cleared
+    // while it lives. Followed on the interface thread only (other threads
+    // only test whether there is one).
+    static MainPage* Current();
+
+    explicit MainPage(QObject* parent = nullptr);
+    ~MainPage() override;
+
+    // The maker behind createInstance("Tamborelle.MainPage").
+    static QObject* Make();
+
+    // The element of a connection id (QML reaches the named elements by id).
+    Q_INVOKABLE QObject* element(int connectionId) const { return Element(connectionId); }
+    markup::PopupHostState& HostState(Host host) const;
+    static const HostedPage& PageOf(Host host);
+
+    void SetGopher(std::shared_ptr<JournalViewerGopher> gopher);
+    // In place of the Gopher's queries (a test's figures).
+    void SetPlacementReadings(PlacementReadings readings) { readings_ = std::move(readings); }
+    std::shared_ptr<JournalViewerGopher> Gopher() const { return gopher_; }
+
+    // Shows page in host's popup (a page of that host, once it is built; a
+    // test page in the end-to-end tests). The main page does not own it.
+    void InstallPage(Host host, markup::PageBase* page);
+
+    // ---- Popups of 16.140's rule set ----
+    void ShowTransformSettingsPopup(float x, float y);
+    void ShowGridSettingsPopup(float x, float y);
+    void ShowSmoothingSettingsPopup(float x, float y);
+    void ShowLeashSettingsPopup(float x, float y);
+    void ShowBaseBrushEditorPopup(bool flag);
+    void ShowFrisketSettingsPopup();
+    void ShowStencilSettingsPopup();
+    void ShowSymmetrySettingsPopup();
+    void ShowAppSettingsPopup();
+    void ShowAboutPopup();
+    void ShowKeyboardShortcutsPopup();
+    void ShowInfoDevicePopup();
+    void ShowColorEditorPopup();
+    void ShowSelectionControlsPopup();
+    void RecenterSelectionControlsPopup();
+    bool IsSelectionControlsPopupOpen() const;
+    void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName);
+    // Closes the transient popups (new journal, layers editor, paper editor,
+    // page and layer information, cover chooser, symmetry) and focuses the canvas.
+    void HideXAMLUI();
+
+    // ---- Further popups ----
+    void ShowLayersEditorPopup();
+    // The layers editor changed its layout: placed again where it is, open.
+    void RepositionLayersEditorPopup();
+    bool IsLayersEditorVerbose() const { return layersEditorVerbose_; }
+    void SetLayersEditorVerbose(bool verbose) { layersEditorVerbose_ = verbose; }
+    // Toggles: a second show closes it.
+    void ShowColorSwatchPopup();
+    void RepositionColorSwatchPopup();
+    void HideColorSwatchPopup();
+    void HideBaseBrushEditorPopup();
+    void ShowInfoLayerPopup(float x, float y);
+    void ShowMagicEraserToolPopup(float x, float y);
+    void ShowMagicWandToolPopup(float x, float y);
+    void ShowBucketToolPopup(float x, float y);
+    void ShowPaperTextureEditorPopup(std::int32_t type, float x, float y);
+    void ShowInfoPagePopup();
+    void ShowInfoJournalPopup();
+    // Opens the tutorial when the network is up; without it the no-internet
+    // notice (its dialog comes with the notices) and nothing else.
+    void ShowHelpPopup(bool show);
+    // The window's size changed: the side-docked popups and the selection
+    // controls follow it.
+    void OnWindowSizeChanged();
+    // The outgoing share (the menus' share service) is not built yet: nothing happens.
+    void ShowShareUI() {}
+
+    // ---- Popup state and keys ----
+    bool IsKeyPopupOpen() const;
+    bool IsOtherPopupOpen() const;
+    bool IsAnyPopupOpen() const;
+    void CloseAllPopups();
+    // F7 closes an open layers editor; other keys go to it and then to an open brush editor.
+    void RouteKeyToPopups(const platform::AcceleratorKeyRecord& key);
+
+    // The layers page's flag (set by its handlers, never reset); read by the
+    // engine's periodic save on any thread.
+    bool LayersPageOpened() const { return layersFlag_.load(std::memory_order_acquire); }
+    void SetLayersPageOpened() { layersFlag_.store(true, std::memory_order_release); }
+
+    // The busy screen's host opens (its page, once built, shows the type's
+    // text) or closes.
+    void SetBusyScreenVisibility(bool show, BusyType type);
+    BusyType CurrentBusyType() const { return busyType_; }
+
+    // The dialogs come with the notices and dialogs issue; until then each says so.
+    void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forJournal, std::uint32_t maximumSide);
+    void ShowDeleteMessageDialog();
+    void ShowPalmRejectionMessageDialog();
+
+    // The canvas takes the keyboard focus.
+    void FocusOnCanvas();
+
+  signals:
+    // The canvas should take the keyboard focus (the window's QML does it).
+    void focusCanvasRequested();
+
+  private:
+    // The host's page, or null after saying in the debug output that it is not built.
+    markup::PageBase* BuiltPage(Host host, const char* member) const;
+    void Place(Host host, const placement::Offsets& offsets);
+    void PlaceAndOpen(Host host, const placement::Offsets& offsets);
+    void ShowAnchored(Host host, float x, float y, const char* member);
+    void ShowClampedLeft(Host host, float x, float y, const char* member);
+    void ShowAtRightEdge(Host host, const char* member);
+    void ShowCentred(Host host, const char* member);
+    void PlaceLayersEditor(bool verbose);
+    placement::WindowSize WindowSizeNow() const;
+
+    std::shared_ptr<JournalViewerGopher> gopher_;
+    PlacementReadings readings_;
+    std::atomic<bool> layersFlag_{false};
+    bool layersEditorVerbose_ = false;
+    BusyType busyType_ = BusyType::Saving;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,290 @@
+// The main page: the window's content. The canvas under everything; the
+// start-up screen until the first frame with the page is drawn; the
+// insufficient-hardware message in place of the canvas when the GPU cannot run
+// the engine; the notice at the window's foot; the dialog of the engine's
+// requests; the delete dialog, the brush-parameter menu and the main menu; and
+// the 28 popup hosts (connection ids 6 to 33) where the pages open, each placed
+// by its state's offsets. The elements are the page's by connection id.
+import QtQuick
+import QtQuick.Controls
+import Tamborelle
+import Tamborelle.Markup
+
+Item {
+    id: root
+    required property QtObject page
+    objectName: "MainPage"
+
+    // Beneath everything, filling the page.
+    CanvasPanel {
+        id: canvas
+        objectName: "canvas"
+        anchors.fill: parent
+        z: 0
+        focus: true
+        visible: !shell.insufficientHardware
+    }
+
+    Rectangle {
+        objectName: "startupScreen"
+        anchors.fill: parent
+        visible: shell.splashVisible && !shell.insufficientHardware
+        color: "#8a1212"
+        Text {
+            anchors.centerIn: parent
+            text: "Tamborelle"
+            color: "white"
+            font.pixelSize: 48
+        }
+    }
+
+    Rectangle {
+        objectName: "insufficientHardware"
+        anchors.fill: parent
+        visible: shell.insufficientHardware
+        color: "#202020"
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 12
+                    Text {
+                        text: shell.insufficientHardwareTitle
+                        color: "white"
+                        font.pixelSize: 28
+                    }
+                    Text {
+                        text: shell.insufficientHardwareReason
+                        color: "#dddddd"
+                        font.pixelSize: 16
+                    }
+                    Text {
+                        text: "Feature level: " + shell.featureLevelText
+                        color: "#dddddd"
+                        font.pixelSize: 16
+                    }
+                    Text {
+                        text: "Video memory: " + shell.videoMemoryText
+                        color: "#dddddd"
+                        font.pixelSize: 16
+                    }
+                    Text {
+                        text: shell.insufficientHardwareNeed
+                        color: "#dddddd"
+                        font.pixelSize: 16
+                        width: Math.min(implicitWidth, root.width - 80)
+                        wrapMode: Text.Wrap
+                    }
+                }
+    }
+
+    // Over the canvas, clear of the page's middle; it does not take the pointer.
+    Rectangle {
+        objectName: "notice"
+        visible: shell.noticeVisible
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(Math.max(Math.max(noticeTitle.implicitWidth, noticeMessage.implicitWidth) + 32, 360),
+                        root.width - 48)
+        height: noticeLines.implicitHeight + 24
+        radius: 6
+        color: "#1e3a5f"
+        border.color: "#9ab8dc"
+                Column {
+                    id: noticeLines
+                    anchors.centerIn: parent
+                    width: parent.width - 32
+                    spacing: 4
+                    Text {
+                        id: noticeTitle
+                        width: parent.width
+                        text: shell.noticeTitle
+                        color: "white"
+                        font.pixelSize: 16
+                        font.bold: true
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        id: noticeMessage
+                        width: parent.width
+                        visible: text.length > 0
+                        text: shell.noticeMessage
+                        color: "#e8eef6"
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                    }
+                }
+    }
+
+    Dialog {
+        objectName: "requestDialog"
+        anchors.centerIn: parent
+        // Informs; the canvas behind it stays as it is (no dimming).
+        modal: false
+        closePolicy: Popup.NoAutoClose
+        visible: shell.dialogVisible
+        title: shell.dialogTitle
+        standardButtons: Dialog.Ok
+        onClosed: shell.dismissDialog()
+                Column {
+                    spacing: 8
+                    // Long messages (one line per damaged journal) wrap instead of
+                    // widening the dialog past the window.
+                    Label { text: shell.dialogMessage; wrapMode: Text.Wrap; width: Math.min(implicitWidth, 720) }
+                    ScrollView {
+                        width: 480
+                        height: Math.min(detail.implicitHeight, 320)
+                        clip: true
+                        Label { id: detail; text: shell.dialogDetail; wrapMode: Text.Wrap; width: 480 }
+                    }
+                }
+    }
+
+    // The dialog's and the menus' contents are made when they open (start-up makes none of them).
+    Dialog {
+        id: deleteDialog
+        objectName: "DeleteDialog"
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        Loader {
+            active: deleteDialog.visible
+            sourceComponent: Component {
+                TToggleSwitch { el: root.page.element(126) }
+            }
+        }
+    }
+
+    TFlyout {
+        id: brushParameterMenu
+        el: root.page.element(62)
+        Loader {
+            active: brushParameterMenu.visible
+            sourceComponent: Component {
+                Column {
+                    TMenuItem { el: root.page.element(63) }
+                    TMenuItem { el: root.page.element(64) }
+                    TMenuItem { el: root.page.element(65) }
+                    TMenuItem { el: root.page.element(66) }
+                    TMenuItem { el: root.page.element(67) }
+                    TMenuItem { el: root.page.element(68) }
+                    TMenuItem { el: root.page.element(69) }
+                    TMenuItem { el: root.page.element(70) }
+                    TMenuItem { el: root.page.element(71) }
+                    TMenuItem { el: root.page.element(72) }
+                    TMenuItem { el: root.page.element(73) }
+                }
+            }
+        }
+    }
+
+    TFlyout {
+        id: mainMenu
+        el: root.page.element(74)
+        Loader {
+            active: mainMenu.visible
+            sourceComponent: Component {
+                Column {
+                    TMenuItem { el: root.page.element(75) }
+                    TMenuItem { el: root.page.element(76) }
+                    TContainer { el: root.page.element(77) }
+                    TContainer { el: root.page.element(78) }
+                    TContainer { el: root.page.element(79) }
+                    TContainer { el: root.page.element(80) }
+                    TMenuItem { el: root.page.element(81) }
+                    TMenuItem { el: root.page.element(82) }
+                    TMenuItem { el: root.page.element(83) }
+                    TMenuItem { el: root.page.element(84) }
+                    TMenuItem { el: root.page.element(85) }
+                    TMenuItem { el: root.page.element(86) }
+                    TMenuItem { el: root.page.element(87) }
+                    TMenuItem { el: root.page.element(88) }
+                    TMenuItem { el: root.page.element(89) }
+                    TMenuItem { el: root.page.element(90) }
+                    TMenuItem { el: root.page.element(91) }
+                    TContainer { el: root.page.element(92) }
+                    TMenuItem { el: root.page.element(93) }
+                    TContainer { el: root.page.element(94) }
+                    TContainer { el: root.page.element(95) }
+                    TMenuItem { el: root.page.element(96) }
+                    TMenuItem { el: root.page.element(97) }
+                    TMenuItem { el: root.page.element(98) }
+                    TMenuItem { el: root.page.element(99) }
+                    TMenuItem { el: root.page.element(100) }
+                    TMenuItem { el: root.page.element(101) }
+                    TContainer { el: root.page.element(102) }
+                    TMenuItem { el: root.page.element(103) }
+                    TMenuItem { el: root.page.element(104) }
+                    TMenuItem { el: root.page.element(105) }
+                    TMenuItem { el: root.page.element(106) }
+                    TMenuItem { el: root.page.element(107) }
+                    TMenuItem { el: root.page.element(108) }
+                    TContainer { el: root.page.element(109) }
+                    TMenuItem { el: root.page.element(110) }
+                    TMenuItem { el: root.page.element(111) }
+                    TMenuItem { el: root.page.element(112) }
+                    TMenuItem { el: root.page.element(113) }
+                    TMenuItem { el: root.page.element(114) }
+                    TContainer { el: root.page.element(115) }
+                    TContainer { el: root.page.element(116) }
+                    TMenuItem { el: root.page.element(117) }
+                    TMenuItem { el: root.page.element(118) }
+                    TMenuItem { el: root.page.element(119) }
+                    TMenuItem { el: root.page.element(120) }
+                    TMenuItem { el: root.page.element(121) }
+                    TMenuItem { el: root.page.element(122) }
+                    TMenuItem { el: root.page.element(123) }
+                    TMenuItem { el: root.page.element(124) }
+                    TMenuItem { el: root.page.element(125) }
+                }
+            }
+        }
+    }
+
+    // Host p shows the page of connection id 67 - p.
+    TPopupHost { el: root.page.element(6) }
+    TPopupHost { el: root.page.element(7) }
+    TPopupHost { el: root.page.element(8) }
+    TPopupHost { el: root.page.element(9) }
+    TPopupHost { el: root.page.element(10) }
+    TPopupHost { el: root.page.element(11) }
+    TPopupHost { el: root.page.element(12) }
+    TPopupHost { el: root.page.element(13) }
+    TPopupHost { el: root.page.element(14) }
+    TPopupHost { el: root.page.element(15) }
+    TPopupHost { el: root.page.element(16) }
+    TPopupHost { el: root.page.element(17) }
+    TPopupHost { el: root.page.element(18) }
+    TPopupHost { el: root.page.element(19) }
+    TPopupHost { el: root.page.element(20) }
+    TPopupHost { el: root.page.element(21) }
+    TPopupHost { el: root.page.element(22) }
+    TPopupHost { el: root.page.element(23) }
+    TPopupHost { el: root.page.element(24) }
+    TPopupHost { el: root.page.element(25) }
+    TPopupHost { el: root.page.element(26) }
+    TPopupHost { el: root.page.element(27) }
+    TPopupHost { el: root.page.element(28) }
+    TPopupHost { el: root.page.element(29) }
+    TPopupHost { el: root.page.element(30) }
+    TPopupHost { el: root.page.element(31) }
+    TPopupHost { el: root.page.element(32) }
+    TPopupHost { el: root.page.element(33) }
+
+    Loader {
+        objectName: "samplePageLoader"
+        active: sampleHost !== null
+        sourceComponent: Component {
+            TPopupHost {
+                el: sampleHost
+            }
+        }
+    }
+
+    Connections {
+        target: root.page
+        function onFocusCanvasRequested() {
+            canvas.forceActiveFocus()
+        }
+    }
+}

@@ -1,0 +1,311 @@
+// The main page's popups without a display: the hosts and their pages, the
+// placement each show member applies, the toggles and guards, the fixes
+// (re-placing the layers editor without closing it, placing before opening),
+// the popup groups and the key routing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/MainPage.h"
+#include "app/ViewerShortcuts.h"
+#include "platform/diagnostics/DebugOutputCapture.h"
+
+namespace tamborelle {
+namespace {
+
+using platform::AcceleratorKeyRecord;
+
+// A hosted page that records the keys routed to it.
+class KeyPage final : public markup::PageBase, public PopupKeyReceiver {
+  public:
+    KeyPage() : PageBase(QStringLiteral("KeyPage")) {}
+    void HandlePopupKey(const AcceleratorKeyRecord& key) override { keys.push_back(key.virtualKey); }
+    std::vector<std::uint32_t> keys;
+};
+
+AcceleratorKeyRecord Key(std::uint32_t virtualKey) {
+    AcceleratorKeyRecord key;
+    key.virtualKey = virtualKey;
+    return key;
+}
+
+constexpr std::uint32_t kF7 = 118;
+constexpr std::uint32_t kA = 65;
+
+class MainPageTest : public ::testing::Test {
+  protected:
+    MainPageTest() {
+        PlacementReadings readings;
+        readings.windowWidth = [this] { return width; };
+        readings.windowHeight = [this] { return height; };
+        readings.leftHanded = [this] { return leftHanded; };
+        readings.viewMode = [this] { return viewMode; };
+        readings.paletteWidth = [] { return 80.0f; };
+        page.SetPlacementReadings(readings);
+        for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
+            page.InstallPage(static_cast<Host>(id),
+                             &pages[static_cast<std::size_t>(id - MainPage::kFirstHost)]);
+        }
+    }
+    markup::PopupHostState& H(Host host) { return page.HostState(host); }
+    KeyPage& PageIn(Host host) {
+        return pages[static_cast<std::size_t>(static_cast<int>(host) - MainPage::kFirstHost)];
+    }
+
+    float width = 1280.0f;
+    float height = 800.0f;
+    bool leftHanded = false;
+    std::uint32_t viewMode = 4;
+    std::array<KeyPage, 28> pages;
+    MainPage page;
+};
+
+TEST(MainPageHostsTest, HostPHoldsTheControlOfId67MinusP) {
+    MainPage page;
+    std::set<std::string> names;
+    for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
+        const HostedPage& hosted = MainPage::PageOf(static_cast<Host>(id));
+        EXPECT_EQ(hosted.controlId, 67 - id) << id;
+        names.insert(hosted.name);
+        auto* host = qobject_cast<markup::PopupHostState*>(page.element(id));
+        ASSERT_NE(host, nullptr) << id;
+        EXPECT_EQ(host->objectName().toStdString(), std::string(hosted.name) + "Host");
+        EXPECT_FALSE(host->isOpen());
+    }
+    EXPECT_EQ(names.size(), 28u);
+    EXPECT_STREQ(MainPage::PageOf(Host::BusyScreen).name, "BusyScreenUserControl");
+    EXPECT_STREQ(MainPage::PageOf(Host::LayersEditor).name, "LayersEditorPopup");
+    EXPECT_STREQ(MainPage::PageOf(Host::ColorSwatches).name, "ColorSwatchPaletteView");
+    EXPECT_EQ(MainPage::Current(), &page);
+}
+
+TEST(MainPageHostsTest, AHostWhosePageIsNotBuiltStaysClosedAndSaysSo) {
+    MainPage page;
+    platform::DebugOutputCapture capture;
+    page.ShowAboutPopup();
+    page.ShowLayersEditorPopup();
+    EXPECT_FALSE(page.HostState(Host::About).isOpen());
+    EXPECT_FALSE(page.HostState(Host::LayersEditor).isOpen());
+    EXPECT_TRUE(capture.Contains("ShowAboutPopup: the AboutPopup page is not built yet"));
+    EXPECT_TRUE(capture.Contains("the LayersEditorPopup page is not built yet"));
+}
+
+TEST_F(MainPageTest, ShowMembersPlaceTheirHostsByThePagesDeclaredSizes) {
+    struct Row {
+        const char* name;
+        bool left;
+        std::function<void()> show;
+        Host host;
+        double x;
+        double y;
+    };
+    const std::vector<Row> rows = {
+        // Grid page 300 × 360, palette 80.
+        {"grid, left-handed", true, [&] { page.ShowGridSettingsPopup(900, 400); }, Host::GridSettings, 515,
+         220},
+        {"grid, right-handed", false, [&] { page.ShowGridSettingsPopup(900, 400); }, Host::GridSettings, 905,
+         220},
+        // Smoothing page 300 × 200; without a Gopher the palette is left out.
+        {"smoothing at the top", false, [&] { page.ShowSmoothingSettingsPopup(600, 10); },
+         Host::SmoothingSettings, 300, 0},
+        {"leash near the bottom", true, [&] { page.ShowLeashSettingsPopup(600, 790); }, Host::LeashSettings,
+         300, 600},
+        {"smoothing at the left edge", false, [&] { page.ShowSmoothingSettingsPopup(100, 400); },
+         Host::SmoothingSettings, 0, 300},
+        {"swatches", false, [&] { page.ShowColorSwatchPopup(); }, Host::ColorSwatches, 980, 250},
+        {"swatches, left-handed", true, [&] { page.ShowColorSwatchPopup(); }, Host::ColorSwatches, 0, 250},
+        {"layers editor", false, [&] { page.ShowLayersEditorPopup(); }, Host::LayersEditor, 960, 100},
+        {"layers editor, left-handed", true, [&] { page.ShowLayersEditorPopup(); }, Host::LayersEditor, 0,
+         100},
+        {"journal information", false, [&] { page.ShowInfoJournalPopup(); }, Host::InfoJournal, 817.5, 100},
+        {"new journal", false, [&] { page.ShowAddJournalPopup(4096, u"Journal 3"); }, Host::AddJournal, 440,
+         100},
+        {"brush editor", false, [&] { page.ShowBaseBrushEditorPopup(false); }, Host::BrushEditor, 860, 0},
+        // No app bar yet: over the bottom edge, centred on x.
+        {"paper editor, type 3", false, [&] { page.ShowPaperTextureEditorPopup(3, 640, 500); },
+         Host::PaperTextureEditor, 460, 295},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        page.CloseAllPopups();
+        leftHanded = row.left;
+        row.show();
+        EXPECT_TRUE(H(row.host).isOpen());
+        EXPECT_DOUBLE_EQ(H(row.host).horizontalOffset(), row.x);
+        EXPECT_DOUBLE_EQ(H(row.host).verticalOffset(), row.y);
+    }
+}
+
+TEST_F(MainPageTest, TheSwatchesToggleAndFollowTheWindow) {
+    page.ShowColorSwatchPopup();
+    ASSERT_TRUE(H(Host::ColorSwatches).isOpen());
+    width = 1000.0f;
+    page.ShowColorSwatchPopup();
+    EXPECT_FALSE(H(Host::ColorSwatches).isOpen());
+    EXPECT_DOUBLE_EQ(H(Host::ColorSwatches).horizontalOffset(), 980.0) << "a closing show re-placed it";
+    page.OnWindowSizeChanged();
+    EXPECT_DOUBLE_EQ(H(Host::ColorSwatches).horizontalOffset(), 980.0)
+        << "a closed popup followed the window";
+    page.ShowColorSwatchPopup();
+    width = 900.0f;
+    page.OnWindowSizeChanged();
+    EXPECT_TRUE(H(Host::ColorSwatches).isOpen());
+    EXPECT_DOUBLE_EQ(H(Host::ColorSwatches).horizontalOffset(), 600.0);
+}
+
+TEST_F(MainPageTest, TheSelectionControlsOpenOnlyInPageEditingAndNotTwice) {
+    viewMode = 2;
+    page.ShowSelectionControlsPopup();
+    EXPECT_FALSE(H(Host::SelectionControls).isOpen());
+    viewMode = 4;
+    page.ShowSelectionControlsPopup();
+    ASSERT_TRUE(H(Host::SelectionControls).isOpen());
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 360.0);
+    int opened = 0;
+    QObject::connect(&H(Host::SelectionControls), &markup::PopupHostState::opened, [&] { ++opened; });
+    width = 1000.0f;
+    page.ShowSelectionControlsPopup();
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 360.0);
+    page.RecenterSelectionControlsPopup();
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 220.0);
+    EXPECT_EQ(opened, 0);
+    viewMode = 0;
+    width = 1280.0f;
+    page.RecenterSelectionControlsPopup();
+    EXPECT_DOUBLE_EQ(H(Host::SelectionControls).horizontalOffset(), 220.0);
+}
+
+TEST_F(MainPageTest, TheLayersEditorIsRePlacedWithoutClosing) {
+    page.ShowLayersEditorPopup();
+    int closed = 0;
+    QObject::connect(&H(Host::LayersEditor), &markup::PopupHostState::closed, [&] { ++closed; });
+    page.SetLayersEditorVerbose(true);
+    width = 1000.0f;
+    page.RepositionLayersEditorPopup();
+    EXPECT_EQ(closed, 0) << "closing would unload the page";
+    EXPECT_TRUE(H(Host::LayersEditor).isOpen());
+    EXPECT_DOUBLE_EQ(H(Host::LayersEditor).horizontalOffset(), 680.0);
+    EXPECT_DOUBLE_EQ(H(Host::LayersEditor).verticalOffset(), 0.0);
+}
+
+TEST_F(MainPageTest, PopupsOpenAtTheirNewPlace) {
+    // Each host's offsets at the moment it opens.
+    for (const auto& [host, show] : std::vector<std::pair<Host, std::function<void()>>>{
+             {Host::AddJournal, [&] { page.ShowAddJournalPopup(4096, u"Journal"); }},
+             {Host::InfoDevice, [&] { page.ShowInfoDevicePopup(); }}}) {
+        H(host).setOffsets(5.0, 5.0);
+        double atOpen = -1.0;
+        QObject::connect(&H(host), &markup::PopupHostState::opened,
+                         [&, host = host] { atOpen = H(host).horizontalOffset(); });
+        show();
+        EXPECT_DOUBLE_EQ(atOpen, 0.5 * 1280.0 - 0.5 * MainPage::PageOf(host).width)
+            << MainPage::PageOf(host).name;
+    }
+}
+
+TEST_F(MainPageTest, HideXAMLUILeavesTheBrushEditorAndSettingsOpen) {
+    const std::vector<Host> transient = {Host::AddJournal,      Host::LayersEditor, Host::PaperTextureEditor,
+                                         Host::InfoPage,        Host::SelectCover,  Host::InfoLayer,
+                                         Host::SymmetrySettings};
+    for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
+        H(static_cast<Host>(id)).setIsOpen(true);
+    }
+    int focus = 0;
+    QObject::connect(&page, &MainPage::focusCanvasRequested, [&] { ++focus; });
+    page.HideXAMLUI();
+    for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
+        const auto host = static_cast<Host>(id);
+        const bool isTransient = std::find(transient.begin(), transient.end(), host) != transient.end();
+        EXPECT_EQ(H(host).isOpen(), !isTransient) << MainPage::PageOf(host).name;
+    }
+    EXPECT_EQ(focus, 1);
+}
+
+TEST_F(MainPageTest, TheThreeUngroupedPopupsCountAsNoPopup) {
+    for (const Host host : {Host::BusyScreen, Host::SelectCover, Host::SelectionControls}) {
+        H(host).setIsOpen(true);
+    }
+    EXPECT_FALSE(page.IsAnyPopupOpen());
+    EXPECT_FALSE(page.IsKeyPopupOpen());
+    EXPECT_FALSE(page.IsOtherPopupOpen());
+    EXPECT_EQ(RoutePopupKey(page, Key(platform::VirtualKey::kEscape)), PopupKeyRoute::ToEngine);
+    H(Host::KeyboardShortcuts).setIsOpen(true);
+    EXPECT_TRUE(page.IsOtherPopupOpen());
+    EXPECT_FALSE(page.IsKeyPopupOpen());
+    EXPECT_EQ(RoutePopupKey(page, Key(platform::VirtualKey::kEscape)), PopupKeyRoute::Handled);
+    for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
+        const auto host = static_cast<Host>(id);
+        const bool ungrouped =
+            host == Host::BusyScreen || host == Host::SelectCover || host == Host::SelectionControls;
+        EXPECT_EQ(H(host).isOpen(), ungrouped) << MainPage::PageOf(host).name;
+    }
+}
+
+TEST_F(MainPageTest, KeysAreRoutedToTheOpenPopups) {
+    struct Row {
+        const char* name;
+        std::vector<Host> open;
+        std::uint32_t key;
+        PopupKeyRoute route;
+        std::vector<std::uint32_t> layersKeys;
+        std::vector<std::uint32_t> brushKeys;
+        bool layersOpenAfter;
+    };
+    const std::vector<Row> rows = {
+        {"F7 closes the layers editor", {Host::LayersEditor}, kF7, PopupKeyRoute::Unhandled, {}, {}, false},
+        {"a key goes to the layers editor, then the brush editor",
+         {Host::LayersEditor, Host::BrushEditor},
+         kA,
+         PopupKeyRoute::Unhandled,
+         {kA},
+         {kA},
+         true},
+        {"a key with only the brush editor open",
+         {Host::BrushEditor},
+         kA,
+         PopupKeyRoute::Unhandled,
+         {},
+         {kA},
+         false},
+        {"a key with only another popup open", {Host::About}, kA, PopupKeyRoute::Unhandled, {}, {}, false},
+        {"a key with the new journal open reaches neither editor",
+         {Host::AddJournal},
+         kA,
+         PopupKeyRoute::Unhandled,
+         {},
+         {},
+         false},
+        {"no popup: the engine's", {}, kA, PopupKeyRoute::ToEngine, {}, {}, false},
+        {"Escape closes them all",
+         {Host::LayersEditor, Host::BrushEditor, Host::About},
+         platform::VirtualKey::kEscape,
+         PopupKeyRoute::Handled,
+         {},
+         {},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        page.CloseAllPopups();
+        PageIn(Host::LayersEditor).keys.clear();
+        PageIn(Host::BrushEditor).keys.clear();
+        for (const Host host : row.open) {
+            H(host).setIsOpen(true);
+        }
+        EXPECT_EQ(RoutePopupKey(page, Key(row.key)), row.route);
+        EXPECT_EQ(PageIn(Host::LayersEditor).keys, row.layersKeys);
+        EXPECT_EQ(PageIn(Host::BrushEditor).keys, row.brushKeys);
+        EXPECT_EQ(H(Host::LayersEditor).isOpen(), row.layersOpenAfter);
+        if (row.key == platform::VirtualKey::kEscape) {
+            EXPECT_FALSE(page.IsAnyPopupOpen());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamborelle

@@ -1,0 +1,152 @@
+// The main page's QML on the offscreen platform: every element state of the
+// page has one item of its kind, each menu entry sits in its menu and the
+// toggle in the delete dialog, the layout's named elements exist, and every
+// host shows a page inside its own popup while open.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/MainPage.h"
+#include "app/ShellState.h"
+#include "pages/PageTypes.h"
+#include "platform/quick/QtCanvasItem.h"
+#include "support/markup/MarkupCoverage.h"
+
+namespace tamborelle {
+namespace {
+
+QGuiApplication& App() {
+    static int argc = 1;
+    static char name[] = "app_qml_tests";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QUICK_BACKEND", "software", 1);
+    // Never destroyed: Qt Quick Controls' exit routines must not run after static destructors.
+    static auto* app = new QGuiApplication(argc, argv);
+    return *app;
+}
+
+// Whether item, or an item or object above it, is named name.
+bool Inside(const QObject* object, const QString& name) {
+    for (; object != nullptr; object = object->parent()) {
+        if (object->objectName() == name) {
+            return true;
+        }
+        if (const auto* item = qobject_cast<const QQuickItem*>(object)) {
+            for (const QQuickItem* up = item; up != nullptr; up = up->parentItem()) {
+                if (up->objectName() == name ||
+                    (up->parent() != nullptr && up->parent()->objectName() == name)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+class MainPageQmlTest : public ::testing::Test {
+  protected:
+    MainPageQmlTest() : app_(App()) {
+        static const bool registered =
+            (qmlRegisterType<platform::QtCanvasItem>("Tamborelle", 1, 0, "CanvasPanel"), true);
+        (void)registered;
+        engine_.rootContext()->setContextProperty(QStringLiteral("shell"), &shell_);
+        engine_.rootContext()->setContextProperty(QStringLiteral("sampleHost"), nullptr);
+        pages::RegisterPageTypes(engine_);
+    }
+    QQuickItem* Load(MainPage& page) {
+        if (!page.InitializeComponent(engine_)) {
+            ADD_FAILURE() << page.LoadErrors().toStdString();
+            return nullptr;
+        }
+        auto* content = qobject_cast<QQuickItem*>(page.Content());
+        window_.resize(1280, 800);
+        content->setParentItem(window_.contentItem());
+        content->setSize(QSizeF(1280, 800));
+        window_.show();
+        return content;
+    }
+    QGuiApplication& app_;
+    ShellState shell_;
+    QQmlEngine engine_;
+    QQuickWindow window_;
+};
+
+TEST_F(MainPageQmlTest, EveryRowOfTheConnectionTableHasItsElement) {
+    MainPage page;
+    QQuickItem* content = Load(page);
+    ASSERT_NE(content, nullptr);
+    // The menus' and the dialog's contents are made while they are open.
+    EXPECT_EQ(content->findChild<QObject*>(page.element(63)->objectName()), nullptr) << "made at start-up";
+    for (const int menu : {62, 74}) {
+        qobject_cast<markup::FlyoutState*>(page.element(menu))->setIsOpen(true);
+    }
+    QMetaObject::invokeMethod(content->findChild<QObject*>(QStringLiteral("DeleteDialog")), "open");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::MarkupCoverageProblems(page, *content), "");
+    // The rows without a state: the canvas, the delete dialog and the layout's named elements.
+    for (const char* name : {"canvas", "DeleteDialog", "startupScreen", "insufficientHardware", "notice",
+                             "requestDialog", "samplePageLoader"}) {
+        EXPECT_NE(content->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+    }
+    // Each entry in its menu, the toggle in its dialog.
+    const auto nested = [&](int from, int to, const char* container) {
+        for (int id = from; id <= to; ++id) {
+            const QString name = page.element(id)->objectName();
+            const auto* item = content->findChild<QObject*>(name);
+            ASSERT_NE(item, nullptr) << name.toStdString();
+            EXPECT_TRUE(Inside(item, QString::fromLatin1(container)))
+                << name.toStdString() << " not in " << container;
+        }
+    };
+    nested(63, 73, "BrushParameterMenu");
+    nested(75, 125, "MainMenu");
+    nested(126, 126, "DeleteDialog");
+    // The canvas lies under everything.
+    auto* canvas = content->findChild<QQuickItem*>(QStringLiteral("canvas"));
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->z(), 0.0);
+    EXPECT_EQ(canvas->width(), 1280.0);
+}
+
+TEST_F(MainPageQmlTest, EachHostShowsItsPageInsideItsOwnPopup) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("Hosted.qml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nRectangle { required property QtObject page; width: 200; height: 100 }\n");
+    file.close();
+    MainPage page;
+    QQuickItem* content = Load(page);
+    ASSERT_NE(content, nullptr);
+    std::vector<std::unique_ptr<markup::PageBase>> hosted;
+    for (int id = MainPage::kFirstHost; id <= MainPage::kLastHost; ++id) {
+        const auto host = static_cast<Host>(id);
+        hosted.push_back(std::make_unique<markup::PageBase>(QStringLiteral("Hosted"), nullptr,
+                                                            QUrl::fromLocalFile(file.fileName())));
+        page.InstallPage(host, hosted.back().get());
+        page.HostState(host).setOffsets(40.0, 30.0);
+        page.HostState(host).setIsOpen(true);
+        QCoreApplication::processEvents();
+        const auto* shown = qobject_cast<QQuickItem*>(hosted.back()->Content());
+        ASSERT_NE(shown, nullptr) << MainPage::PageOf(host).name;
+        EXPECT_TRUE(Inside(shown, page.HostState(host).objectName())) << MainPage::PageOf(host).name;
+        const QPointF at = shown->mapToScene(QPointF(0, 0));
+        EXPECT_EQ(at, QPointF(40.0, 30.0)) << MainPage::PageOf(host).name;
+        page.HostState(host).setIsOpen(false);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+}  // namespace tamborelle
