@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/MainPage.h"
+#include "core/system/PublishedPointer.h"
 #include "engine/JournalViewer.h"
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
@@ -13,25 +14,23 @@
 namespace tamborelle {
 namespace {
 
-// The published Gopher. Written at start-up and teardown, read on any thread.
-std::atomic<std::shared_ptr<JournalViewerGopher>>& Published() {
-    static std::atomic<std::shared_ptr<JournalViewerGopher>> gopher;
+// The published Gopher. Written on the interface thread at start-up and
+// teardown, read on any thread.
+PublishedPointer<JournalViewerGopher>& Published() {
+    static PublishedPointer<JournalViewerGopher> gopher;
     return gopher;
 }
 
 }  // namespace
 
-std::shared_ptr<JournalViewerGopher> GetJournalViewerGopher() {
-    return Published().load(std::memory_order_acquire);
-}
+std::shared_ptr<JournalViewerGopher> GetJournalViewerGopher() { return Published().load(); }
 
 void SetJournalViewerGopher(std::shared_ptr<JournalViewerGopher> gopher) {
-    if (!gopher) {
-        Published().store(nullptr, std::memory_order_release);
+    // Published once: a second Gopher while one is published is refused.
+    if (gopher && Published().load()) {
         return;
     }
-    std::shared_ptr<JournalViewerGopher> empty;
-    Published().compare_exchange_strong(empty, std::move(gopher), std::memory_order_acq_rel);
+    Published().store(std::move(gopher));
 }
 
 std::shared_ptr<JournalViewerGopher> JournalViewerGopher::Create(

@@ -2,7 +2,7 @@
 // pageSlot); Ctrl+Q saves and quits.
 import QtQuick
 import QtQuick.Window
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 Window {
     id: root

@@ -6,7 +6,7 @@
 // the 28 popup hosts (connection ids 6 to 33) where the pages open, each placed
 // by its state's offsets. The elements are the page's by connection id.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tamborelle
 import Tamborelle.Markup
 
