@@ -212,8 +212,8 @@ void BrushColorApplicator::Configure() {
     }
     generator_.BeginStroke(wet_);
     SetDabSpacing({shape.Spacing, shape.MinSpacing, shape.Diameter});
-    renderer_.SetHub(Hub());
-    buffer_.SetHub(Hub());
+    renderer_.SetHub(Hub(), PendingGPUWork());
+    buffer_.SetHub(Hub(), PendingGPUWork());
     renderer_.BindTipImage(spec);
     // A tip that is not round and turns with the stroke waits for the
     // stroke's first movement before laying its first dab.

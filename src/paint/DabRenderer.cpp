@@ -16,6 +16,7 @@
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureDrawState.h"
 #include "paint/PaintRects.h"
+#include "paint/StrokeTexturePool.h"
 
 namespace tamborelle {
 
@@ -45,6 +46,29 @@ bool RectsMeet(const std::array<LongRect, DabBatch::kCopies>& a,
 
 DabRenderer::~DabRenderer() {
     ReleaseTipImage();
+    GiveTextures();
+}
+
+std::shared_ptr<GPUTexture2D> DabRenderer::TakeTexture(int role, std::uint32_t side) const {
+    return StrokeTexturePool::Shared().Take(role, side, side, setup_.intermediateFormat, setup_.colorSpace,
+                                            hub_);
+}
+
+void DabRenderer::GiveTextures() {
+    StrokeTexturePool& pool = StrokeTexturePool::Shared();
+    if (wetOutput_) {
+        pool.Give(static_cast<int>(StrokeTextureRole::WetOutput), std::move(wetOutput_), pendingWork_, hub_);
+        wetOutput_.reset();
+    }
+    for (std::size_t c = 0; c < pickup_.size(); ++c) {
+        const int role = static_cast<int>(StrokeTextureRole::Pickup) + 2 * static_cast<int>(c);
+        for (auto [texture, offset] : {std::pair{&pickup_[c], 0}, std::pair{&previousPickup_[c], 1}}) {
+            if (*texture) {
+                pool.Give(role + offset, std::move(*texture), pendingWork_, hub_);
+                texture->reset();
+            }
+        }
+    }
 }
 
 void DabRenderer::BindTipImage(const PaintSpec& spec) {
@@ -121,11 +145,6 @@ void DabRenderer::SetTipBlock(const PaintSpec& spec) {
     batch_.SetTip(tip, static_cast<float>(aspect[0]), static_cast<float>(aspect[1]));
 }
 
-std::shared_ptr<GPUTexture2D> DabRenderer::MakeTexture(std::uint32_t width, std::uint32_t height,
-                                                       GPUPixelFormat format) const {
-    return GPUTexture2D::MakeRenderable(width, height, format, 1, setup_.colorSpace, hub_);
-}
-
 void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GPUContext& immediate) {
     setup_ = setup;
     GPUDeviceResources& objects = *hub_->Device().DeviceObjects();
@@ -170,8 +189,9 @@ void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GP
         // Each copy's pair is made (or kept when its size fits) at that copy's first dab.
         pickupInitialised_.fill(false);
         const auto side = static_cast<std::uint32_t>(setup.pickupSize);
-        if (!wetOutput_ || wetOutput_->Width() != side) {
-            wetOutput_ = MakeTexture(side, side, setup.intermediateFormat);
+        if (!wetOutput_ || wetOutput_->Width() != side || wetOutput_->Format() != setup.intermediateFormat) {
+            GiveTextures();
+            wetOutput_ = TakeTexture(static_cast<int>(StrokeTextureRole::WetOutput), side);
         }
         wetOutput_->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, immediate);
     }
@@ -374,9 +394,11 @@ void DabRenderer::DrawWetDab(const DabPassTarget& pass) {
     if (!pickupInitialised_[at]) {
         pickupInitialised_[at] = true;
         const auto side = static_cast<std::uint32_t>(pickupSide);
-        for (auto* texture : {&pickup_[at], &previousPickup_[at]}) {
-            if (!*texture || (*texture)->Width() != side) {
-                *texture = MakeTexture(side, side, setup_.intermediateFormat);
+        const int role = static_cast<int>(StrokeTextureRole::Pickup) + 2 * copy;
+        for (auto [texture, offset] : {std::pair{&pickup_[at], 0}, std::pair{&previousPickup_[at], 1}}) {
+            if (!*texture || (*texture)->Width() != side ||
+                (*texture)->Format() != setup_.intermediateFormat) {
+                *texture = TakeTexture(role + offset, side);
             }
         }
         if (setup_.tool == ToolType::Blender) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -74,7 +75,12 @@ class DabRenderer {
     DabRenderer(const DabRenderer&) = delete;
     DabRenderer& operator=(const DabRenderer&) = delete;
 
-    void SetHub(std::shared_ptr<GPUResources> hub) { hub_ = std::move(hub); }
+    // The hub, and the count of the stroke's queued GPU work (the wet
+    // textures are handed to another stroke only once it is 0).
+    void SetHub(std::shared_ptr<GPUResources> hub, std::shared_ptr<std::atomic<std::int32_t>> pendingWork) {
+        hub_ = std::move(hub);
+        pendingWork_ = std::move(pendingWork);
+    }
 
     // ---- The tip image and the paper ----
     void BindTipImage(const PaintSpec& spec);
@@ -134,10 +140,12 @@ class DabRenderer {
     void DrawWetDab(const DabPassTarget& pass);
     // The tip's size, scale and aspect into the batch's block.
     void SetTipBlock(const PaintSpec& spec);
-    std::shared_ptr<GPUTexture2D> MakeTexture(std::uint32_t width, std::uint32_t height,
-                                              GPUPixelFormat format) const;
+    // A texture of that role from the StrokeTexturePool; GiveTextures puts them back.
+    std::shared_ptr<GPUTexture2D> TakeTexture(int role, std::uint32_t side) const;
+    void GiveTextures();
 
     std::shared_ptr<GPUResources> hub_;
+    std::shared_ptr<std::atomic<std::int32_t>> pendingWork_;
     std::shared_ptr<GPUPixelShader> dabShader_;
     std::shared_ptr<platform::GLTexture> tipProfile_;
     std::shared_ptr<GPUTexture2D> paperTexture_;  // null: the dabs ignore the paper

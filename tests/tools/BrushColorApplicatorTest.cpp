@@ -31,6 +31,7 @@
 #include "paint/DabArithmetic.h"
 #include "paint/JitterProvider.h"
 #include "paint/SmoothDabImage.h"
+#include "paint/StrokeTexturePool.h"
 #include "tools/BuiltInBrushPresets.h"
 
 namespace tamborelle::test {
@@ -263,6 +264,52 @@ TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqua
             EXPECT_TRUE(deferred->PendingRegion().IsEmpty());
         }
     }
+}
+
+// A stroke's textures are kept for the next stroke on a page of that size:
+// the next stroke paints what it would on new textures, however much an
+// earlier stroke left in them, and the device's loss drops them.
+TEST_F(BrushColorApplicatorTest, AStrokeOnKeptTexturesPaintsWhatItDoesOnNewOnes) {
+    StrokeTexturePool& pool = StrokeTexturePool::Shared();
+    for (const PresetCase& c : kPresetCases) {
+        for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+            SCOPED_TRACE(::testing::Message() << c.label << " format " << GPUPixelFormatCode(format));
+            auto makeField = [&] {
+                return c.overOpaqueFill ? Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f,
+                                                TRGBColor(0.9f, 0.8f, 0.1f), 1.0f)
+                                        : Clear(format);
+            };
+            const auto spec = Preset(c.family, c.name);
+            ASSERT_TRUE(spec);
+            auto paint = [&](const std::vector<PointerSample>& stroke) {
+                const auto target = makeField();
+                PaintStroke(*Make(target, spec, c.family, false), stroke);
+                return Read(*target);
+            };
+            const std::vector<PointerSample> small = Wave(30.0, 70.0, 40.0, 10);
+            pool.Release(Hub());
+            const auto onNew = paint(small);
+            // A long stroke across the whole page fills every kept texture.
+            std::vector<PointerSample> wide;
+            for (int row = 0; row < 6; ++row) {
+                const auto line = Wave(row % 2 ? 120.0 : 8.0, row % 2 ? 8.0 : 120.0, 12.0 + 20.0 * row, 24);
+                wide.insert(wide.end(), line.begin(), line.end());
+            }
+            paint(wide);
+            const std::size_t kept = pool.KeptCount(Hub());
+            EXPECT_GE(kept, 2u);
+            const auto onKept = paint(small);
+            EXPECT_EQ(pool.KeptCount(Hub()), kept);
+            EXPECT_EQ(onKept, onNew);
+        }
+    }
+    pool.Release(Hub());
+    PaintStroke(*ForTarget(Clear(GPUPixelFormat::RGBA8), Preset(ToolType::Brush, u"Hard Detail Brush"),
+                           ToolType::Brush),
+                Wave(20.0, 100.0, 64.0, 12));
+    ASSERT_GT(pool.KeptCount(Hub()), 0u);
+    Hub().DeviceListeners().NotifyDeviceLost();
+    EXPECT_EQ(pool.KeptCount(Hub()), 0u);
 }
 
 TEST_F(BrushColorApplicatorTest, OneAddSamplesCallPaintsAsManyAddSampleCalls) {
