@@ -9,11 +9,13 @@
 #include "core/geometry/PointGeometry.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "layers/CompositeConstants.h"
 #include "paint/DabArithmetic.h"
 #include "paint/JitterProvider.h"
+#include "paint/StrokeTexturePool.h"
 
 namespace tamborelle {
 
@@ -245,6 +247,24 @@ void BrushColorApplicator::Configure() {
               !choice_.erase && !compositePaper_ && !SelectionActive();
 }
 
+std::shared_ptr<GPUPixelShader> BrushColorApplicator::MaxBlendForm(std::string_view file) const {
+    const std::shared_ptr<GPUResources>& hub = Hub();
+    if (file.empty() || !hub->Device().D3DDevice()) {
+        return nullptr;
+    }
+    const std::string name(file);
+    return StrokeTexturePool::Shared().KeptShader(name + " max", hub, [&hub, &name] {
+        const std::shared_ptr<GPUPixelShader> built = GPUPixelShader::MakeFromEditedFile(
+            hub->Device(), hub->ShaderFileLoader(), name, name, [](std::string& source) {
+                // After the #version line, which must stay first.
+                const std::size_t line = source.find('\n');
+                source.insert(line == std::string::npos ? source.size() : line + 1,
+                              "#define DAB_MAX_BLEND\n");
+            });
+        return built->IsLoaded() ? built : nullptr;
+    });
+}
+
 void BrushColorApplicator::ChooseShaders() {
     const PaintSpecParameters& params = generator_.Spec()->Params();
     const BrushApplicatorOptions& options = generator_.Options();
@@ -291,6 +311,8 @@ void BrushColorApplicator::ChooseShaders() {
         perStroke_ = true;
     }
     renderer_.SetShader(std::move(dabShader));
+    renderer_.SetMaxBlendShader(
+        choice_.dab == DabShaderFamily::MaskAccumulate ? MaxBlendForm(choice_.dabShader) : nullptr);
     compositeShader_ = Hub()->BasicPixelShader(StrokeCompositeFile(choice_.compositeShader));
 }
 

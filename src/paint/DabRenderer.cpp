@@ -17,6 +17,7 @@
 #include "gpu/TextureDrawState.h"
 #include "paint/PaintRects.h"
 #include "paint/StrokeTexturePool.h"
+#include "platform/gl/GLDevice.h"
 
 namespace tamborelle {
 
@@ -40,6 +41,18 @@ bool RectsMeet(const std::array<LongRect, DabBatch::kCopies>& a,
                    y.top < x.bottom;
         });
     });
+}
+
+// Whether every dab of the block lays its mask at accumulation 1, where
+// M' = M + max(alpha - M, 0) = max(M, alpha).
+bool FullAccumulation(const DabConstants& block) {
+    for (int i = 0; i < std::min(block.dabCount, 4); ++i) {
+        const auto lane = static_cast<std::size_t>(i);
+        if (block.accumulation[lane] != 1.0f || block.accumulationTilt[lane] != 1.0f) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -195,6 +208,21 @@ void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GP
         }
         wetOutput_->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, immediate);
     }
+    maxPath_ = !setup.wet && setup.storeKnown && family == MaskAccumulate && maxShader_ &&
+               maxShader_->IsLoaded() && hub_->Device().D3DDevice();
+    if (maxPath_ && !maxBlend_) {
+        platform::GLBlendDesc larger;
+        larger.renderTarget[0] = {true,
+                                  platform::GLBlendFactor::One,
+                                  platform::GLBlendFactor::One,
+                                  platform::GLBlendOp::Max,
+                                  platform::GLBlendFactor::One,
+                                  platform::GLBlendFactor::One,
+                                  platform::GLBlendOp::Max,
+                                  platform::kGLColorWriteAll};
+        maxBlend_ = hub_->Device().D3DDevice()->CreateBlendState(larger);
+        maxPath_ = maxBlend_ != nullptr;
+    }
     maxDabsPerBatch_ = setup.wet ? 1 : 4;
     batch_.Reset(static_cast<std::int32_t>(setup.width), static_cast<std::int32_t>(setup.height),
                  maxDabsPerBatch_);
@@ -206,10 +234,12 @@ void DabRenderer::RestartCounts() {
     strokeDabCount_ = 0;
     strokePassCount_ = 0;
     queued_.clear();
+    maxBatches_.clear();
 }
 
 void DabRenderer::Release() {
     targetBuffer_.reset();
+    maxBlend_.reset();
     paperTexture_.reset();
     ReleaseTipImage();
 }
@@ -237,6 +267,14 @@ void DabRenderer::Queue(const DabPassTarget& pass) {
         nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;
         return;
     }
+    if (maxPath_ && FullAccumulation(batch_.Block())) {
+        // The passes that read the target go first, in their order.
+        DrawReadPasses(pass);
+        QueueMaxBatch(pass);
+        batch_.Clear();
+        return;
+    }
+    DrawMaxGroups(pass);
     // A batch reads the target under its rectangles as it was before the
     // batch. One that meets the last waiting pass is laid after that pass's
     // batches in the same draw; one whose rectangles meet none of the waiting
@@ -253,7 +291,7 @@ void DabRenderer::Queue(const DabPassTarget& pass) {
     if (queued_.size() >= static_cast<std::size_t>(kConstantBufferRing) ||
         std::any_of(queued_.begin(), queued_.end(),
                     [&rects](const QueuedBatch& waiting) { return RectsMeet(waiting.rects, rects); })) {
-        DrawQueued(pass);
+        DrawReadPasses(pass);
     }
     QueuedBatch& waiting = queued_.emplace_back();
     waiting.blocks[0] = batch_.Block();
@@ -294,9 +332,10 @@ bool DabRenderer::JoinLastPass(double work) {
     return true;
 }
 
-void DabRenderer::BindDabPass(GPUContext& context, const GPUTexture2D& destination,
-                              const GPUTexture2D* pickup,
-                              std::span<const DabConstants, kDabBatchesPerPass> blocks, int buffer) {
+void DabRenderer::BindDabPass(GPUContext& context, const GPUPixelShader& shader,
+                              const GPUTexture2D& destination, const GPUTexture2D* pickup,
+                              std::span<const DabConstants, kDabBatchesPerPass> blocks,
+                              const std::shared_ptr<GPUShaderConstantBuffer>& constants) {
     GPUDeviceResources& objects = DrawObjects(hub_->Device());
     BindVertexIdentity(hub_->Device(), context);
     BindPixelTexture(context, 0, destination);
@@ -315,15 +354,62 @@ void DabRenderer::BindDabPass(GPUContext& context, const GPUTexture2D& destinati
     BindSampler(context, 2, objects.LinearWrapSampler);
     BindSampler(context, 3, objects.PointClampSampler);
     BindSampler(context, 4, objects.LinearBorderSampler);  // the tip image reads 0 outside
-    BindPixelShader(context, *dabShader_);
-    const std::shared_ptr<GPUShaderConstantBuffer>& constants = dabBuffers_[static_cast<std::size_t>(buffer)];
+    BindPixelShader(context, shader);
     constants->WriteContents(blocks.data(), blocks.size_bytes(), context);
     BindPixelConstants(context, 0, constants);
     BindPixelConstants(context, 1, nullptr);
     BindPixelConstants(context, 2, targetBuffer_);
 }
 
+void DabRenderer::QueueMaxBatch(const DabPassTarget& pass) {
+    if (maxBatches_.size() >= static_cast<std::size_t>(kBlendedBufferRing)) {
+        DrawMaxGroups(pass);
+    }
+    BlendedBatch& queued = maxBatches_.emplace_back();
+    queued.blocks[0] = batch_.Block();
+    queued.rects = batch_.Rects();
+    queued.buffer = nextBlendedBuffer_;
+    nextBlendedBuffer_ = (nextBlendedBuffer_ + 1) % kBlendedBufferRing;
+}
+
+void DabRenderer::DrawMaxGroups(const DabPassTarget& pass) {
+    const std::shared_ptr<GPUTexture2D>& target = pass.target;
+    if (maxBatches_.empty() || !target || pass.destinationCopy == nullptr) {
+        maxBatches_.clear();
+        return;
+    }
+    GPUContext& context = *pass.context;
+    const std::array<double, 2> size{static_cast<double>(target->Width()),
+                                     static_cast<double>(target->Height())};
+    context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
+                            static_cast<int>(target->Height()));
+    context.GetDeviceContext().SetBlendState(maxBlend_, {1.0f, 1.0f, 1.0f, 1.0f}, 0xFFFFFFFFu);
+    for (const BlendedBatch& queued : maxBatches_) {
+        auto& buffer = blendedBuffers_[static_cast<std::size_t>(queued.buffer)];
+        if (!buffer) {
+            buffer = GPUShaderConstantBuffer::Create(
+                static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), hub_->Device());
+        }
+        // The shader reads no destination; the copy is bound for the unit's sake.
+        BindDabPass(context, *maxShader_, *pass.destinationCopy, nullptr, queued.blocks, buffer);
+        for (const LongRect& rect : queued.rects) {
+            if (!rect.IsEmpty()) {
+                hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
+            }
+        }
+    }
+    ResetBlending(context);
+    UnbindPixelStage(context, 7, 3);
+    maxBatches_.clear();
+    ++strokePassCount_;
+}
+
 void DabRenderer::DrawQueued(const DabPassTarget& pass) {
+    DrawMaxGroups(pass);
+    DrawReadPasses(pass);
+}
+
+void DabRenderer::DrawReadPasses(const DabPassTarget& pass) {
     if (queued_.empty()) {
         return;
     }
@@ -347,7 +433,8 @@ void DabRenderer::DrawQueued(const DabPassTarget& pass) {
     context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
                             static_cast<int>(target->Height()));
     for (const QueuedBatch& waiting : queued_) {
-        BindDabPass(context, destinationCopy, nullptr, waiting.blocks, waiting.buffer);
+        BindDabPass(context, *dabShader_, destinationCopy, nullptr, waiting.blocks,
+                    dabBuffers_[static_cast<std::size_t>(waiting.buffer)]);
         for (const LongRect& rect : waiting.rects) {
             if (!rect.IsEmpty()) {
                 hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
@@ -420,7 +507,8 @@ void DabRenderer::DrawWetDab(const DabPassTarget& pass) {
     ResetBlending(context);
     context.SetTwoRenderTargets(wetOutput_->GetTexture(), previousPickup_[at]->GetTexture());
     wetBlocks_[0] = batch_.Block();
-    BindDabPass(context, *target, pickup_[at].get(), wetBlocks_, nextDabBuffer_);
+    BindDabPass(context, *dabShader_, *target, pickup_[at].get(), wetBlocks_,
+                dabBuffers_[static_cast<std::size_t>(nextDabBuffer_)]);
     hub_->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
     UnbindPixelStage(context, 6, 3);
     context.UnbindRenderTargets();

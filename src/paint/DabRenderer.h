@@ -23,8 +23,9 @@
 #include "paint/ToolType.h"
 
 namespace tamborelle::platform {
+class GLBlendState;
 class GLTexture;
-}
+}  // namespace tamborelle::platform
 
 namespace tamborelle {
 
@@ -69,6 +70,9 @@ struct DabRendererSetup {
 class DabRenderer {
   public:
     static constexpr int kConstantBufferRing = 16;
+    // The blended pass's own ring, one batch an entry: a flush's blended
+    // batches write no buffer a waiting draw still reads.
+    static constexpr int kBlendedBufferRing = 256;
 
     DabRenderer() = default;
     ~DabRenderer();
@@ -98,6 +102,11 @@ class DabRenderer {
     const DabPaper& PaperBlock() const { return paper_; }
 
     void SetShader(std::shared_ptr<GPUPixelShader> shader) { dabShader_ = std::move(shader); }
+    // The mask shader's form that returns the largest alpha of a pass's dabs
+    // for the target's blending to keep (or null): batches whose dabs all lay
+    // their mask at accumulation 1 are then drawn without reading the target,
+    // all of a flush's in one pass.
+    void SetMaxBlendShader(std::shared_ptr<GPUPixelShader> shader) { maxShader_ = std::move(shader); }
     const std::shared_ptr<GPUPixelShader>& Shader() const { return dabShader_; }
 
     // ---- A stroke ----
@@ -110,7 +119,7 @@ class DabRenderer {
 
     bool IsBatchEmpty() const { return batch_.IsEmpty(); }
     bool IsBatchFull() const { return batch_.IsFull(); }
-    bool HasQueued() const { return !queued_.empty(); }
+    bool HasQueued() const { return !queued_.empty() || !maxBatches_.empty(); }
     std::int32_t BatchCount() const { return batch_.Count(); }
     LongRect BatchBounds() const { return batch_.Bounds(); }
     // Adds one copy of a dab; true when the batch is then complete (and is
@@ -131,10 +140,17 @@ class DabRenderer {
 
   private:
     bool JoinLastPass(double work);
-    // Binds the dab shader, its textures, samplers and blocks (the batches
-    // uploaded into constant buffer ring entry `buffer`).
-    void BindDabPass(GPUContext& context, const GPUTexture2D& destination, const GPUTexture2D* pickup,
-                     std::span<const DabConstants, kDabBatchesPerPass> blocks, int buffer);
+    // The full batch into the blended pass.
+    void QueueMaxBatch(const DabPassTarget& pass);
+    // The blended pass: each batch over its own rectangles.
+    void DrawMaxGroups(const DabPassTarget& pass);
+    // The waiting passes that read the target, each over one copy of it.
+    void DrawReadPasses(const DabPassTarget& pass);
+    // Binds a dab shader, its textures, samplers and blocks (the batches
+    // uploaded into `constants`).
+    void BindDabPass(GPUContext& context, const GPUPixelShader& shader, const GPUTexture2D& destination,
+                     const GPUTexture2D* pickup, std::span<const DabConstants, kDabBatchesPerPass> blocks,
+                     const std::shared_ptr<GPUShaderConstantBuffer>& constants);
     // The one dab of a wet batch: painted through copy i's pickup, which then
     // holds the paint the dab took up.
     void DrawWetDab(const DabPassTarget& pass);
@@ -183,6 +199,21 @@ class DabRenderer {
         int buffer = 0;
     };
     std::vector<QueuedBatch> queued_;
+    // The batches of the blended pass, one draw and one constant buffer each
+    // (a batch's pixels shade its own four dabs only); its blocks end with a
+    // count of 0.
+    struct BlendedBatch {
+        std::array<DabConstants, kDabBatchesPerPass> blocks{};
+        std::array<LongRect, DabBatch::kCopies> rects{};
+        int buffer = 0;
+    };
+    std::vector<BlendedBatch> maxBatches_;
+    std::vector<std::shared_ptr<GPUShaderConstantBuffer>> blendedBuffers_ =
+        std::vector<std::shared_ptr<GPUShaderConstantBuffer>>(kBlendedBufferRing);
+    int nextBlendedBuffer_ = 0;
+    std::shared_ptr<GPUPixelShader> maxShader_;
+    std::shared_ptr<platform::GLBlendState> maxBlend_;
+    bool maxPath_ = false;
     // Whether overlapping batches may share a pass: the dab operation leaves
     // uncovered pixels as they were and the target's rounding is known.
     bool joinBatches_ = false;

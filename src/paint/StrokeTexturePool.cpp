@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 
@@ -22,16 +23,37 @@ StrokeTexturePool& StrokeTexturePool::Shared() {
     return *pool;
 }
 
-void StrokeTexturePool::PruneLocked(std::vector<Kept>& dropped) {
-    for (auto it = kept_.begin(); it != kept_.end();) {
-        if (it->hubAlive.expired()) {
-            dropped.push_back(std::move(*it));
-            it = kept_.erase(it);
+template <typename Entry, typename Drop>
+void MoveOut(std::vector<Entry>& from, std::vector<Entry>& to, Drop drop) {
+    for (auto it = from.begin(); it != from.end();) {
+        if (drop(*it)) {
+            to.push_back(std::move(*it));
+            it = from.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+void StrokeTexturePool::PruneLocked(Dropped& dropped) {
+    MoveOut(kept_, dropped.textures, [](const Kept& k) { return k.hubAlive.expired(); });
+    MoveOut(shaders_, dropped.shaders, [](const Shader& k) { return k.hubAlive.expired(); });
     std::erase_if(watched_, [](const Watched& w) { return w.hub.expired(); });
+}
+
+void StrokeTexturePool::Watch(const std::shared_ptr<GPUResources>& hub) {
+    {
+        std::lock_guard lock(mutex_);
+        if (std::any_of(watched_.begin(), watched_.end(),
+                        [&hub](const Watched& w) { return w.hub.lock() == hub; })) {
+            return;
+        }
+    }
+    // Registered outside the lock: the listener list has a lock of its own.
+    auto watch = std::make_unique<DeviceWatch>(*this, *hub);
+    watch->registration = hub->DeviceListeners().Register(*watch);
+    std::lock_guard lock(mutex_);
+    watched_.push_back({hub, std::move(watch)});
 }
 
 std::shared_ptr<GPUTexture2D> StrokeTexturePool::Take(int role, std::uint32_t width, std::uint32_t height,
@@ -40,9 +62,9 @@ std::shared_ptr<GPUTexture2D> StrokeTexturePool::Take(int role, std::uint32_t wi
     if (!hub) {
         return nullptr;
     }
-    std::vector<Kept> dropped;  // destroyed after the mutex is let go
+    Watch(hub);
+    Dropped dropped;  // destroyed after the mutex is let go
     std::shared_ptr<GPUTexture2D> taken;
-    bool watching = false;
     {
         std::lock_guard lock(mutex_);
         PruneLocked(dropped);
@@ -57,19 +79,10 @@ std::shared_ptr<GPUTexture2D> StrokeTexturePool::Take(int role, std::uint32_t wi
                 kept_.erase(it);
             } else if (idle) {
                 // Another size or format: the page changed, this one is not wanted again.
-                dropped.push_back(std::move(*it));
+                dropped.textures.push_back(std::move(*it));
                 kept_.erase(it);
             }
         }
-        watching = std::any_of(watched_.begin(), watched_.end(),
-                               [&hub](const Watched& w) { return w.hub.lock() == hub; });
-    }
-    dropped.clear();
-    if (!watching) {
-        auto watch = std::make_unique<DeviceWatch>(*this, *hub);
-        watch->registration = hub->DeviceListeners().Register(*watch);
-        std::lock_guard lock(mutex_);
-        watched_.push_back({hub, std::move(watch)});
     }
     if (!taken) {
         taken = GPUTexture2D::MakeRenderable(width, height, format, 1, colorSpace, hub);
@@ -83,32 +96,46 @@ void StrokeTexturePool::Give(int role, std::shared_ptr<GPUTexture2D> texture,
     if (!texture || !hub) {
         return;
     }
-    std::vector<Kept> dropped;
+    Dropped dropped;
     std::lock_guard lock(mutex_);
     PruneLocked(dropped);
     auto it = std::find_if(kept_.begin(), kept_.end(),
                            [&](const Kept& k) { return k.hub == hub.get() && k.role == role; });
     if (it != kept_.end()) {
-        dropped.push_back(std::move(*it));
+        dropped.textures.push_back(std::move(*it));
         kept_.erase(it);
     }
     kept_.push_back({hub.get(), hub, role, std::move(texture), std::move(pending)});
     // `dropped` goes after the lock: declared before it, destroyed after it.
 }
 
-void StrokeTexturePool::Release(const GPUResources& hub) {
-    std::vector<Kept> dropped;
+std::shared_ptr<GPUPixelShader> StrokeTexturePool::KeptShader(
+    const std::string& key, const std::shared_ptr<GPUResources>& hub,
+    const std::function<std::shared_ptr<GPUPixelShader>()>& build) {
+    if (!hub) {
+        return nullptr;
+    }
+    Watch(hub);
     {
         std::lock_guard lock(mutex_);
-        for (auto it = kept_.begin(); it != kept_.end();) {
-            if (it->hub == &hub || it->hubAlive.expired()) {
-                dropped.push_back(std::move(*it));
-                it = kept_.erase(it);
-            } else {
-                ++it;
+        for (const Shader& kept : shaders_) {
+            if (kept.hub == hub.get() && kept.key == key && !kept.hubAlive.expired()) {
+                return kept.shader;
             }
         }
     }
+    std::shared_ptr<GPUPixelShader> built = build();
+    std::lock_guard lock(mutex_);
+    shaders_.push_back({hub.get(), hub, key, built});
+    return built;
+}
+
+void StrokeTexturePool::Release(const GPUResources& hub) {
+    Dropped dropped;
+    std::lock_guard lock(mutex_);
+    MoveOut(kept_, dropped.textures, [&hub](const Kept& k) { return k.hub == &hub || k.hubAlive.expired(); });
+    MoveOut(shaders_, dropped.shaders,
+            [&hub](const Shader& k) { return k.hub == &hub || k.hubAlive.expired(); });
 }
 
 std::size_t StrokeTexturePool::KeptCount(const GPUResources& hub) const {

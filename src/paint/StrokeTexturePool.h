@@ -6,12 +6,15 @@
 // only once the GPU work queued with it has run, and never to two strokes at
 // once (a second stroke meanwhile gets a texture of its own). One texture is
 // kept per role and hub: a texture of another size or format replaces it.
-// The textures go when the device is lost, when the hub goes, or on Release.
+// The textures go when the device is lost, when the hub goes, or on Release;
+// so do the shaders the strokes derive (KeptShader).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/color/RGBColorSpace.h"
@@ -21,6 +24,7 @@
 
 namespace tamborelle {
 
+class GPUPixelShader;
 class GPUResources;
 class GPUTexture2D;
 
@@ -49,7 +53,13 @@ class StrokeTexturePool {
     // (the queued GPU work that may still use it; null for none) is 0.
     void Give(int role, std::shared_ptr<GPUTexture2D> texture,
               std::shared_ptr<std::atomic<std::int32_t>> pending, const std::shared_ptr<GPUResources>& hub);
-    // Drops every texture kept for hub (its page closed, its device went).
+    // A shader the strokes derive from a catalogue shader, kept per hub under
+    // key: built by build at first use (outside the pool's lock), and null
+    // after when it did not build. Dropped with the hub's textures.
+    std::shared_ptr<GPUPixelShader> KeptShader(const std::string& key,
+                                               const std::shared_ptr<GPUResources>& hub,
+                                               const std::function<std::shared_ptr<GPUPixelShader>()>& build);
+    // Drops every texture and shader kept for hub (its page closed, its device went).
     void Release(const GPUResources& hub);
     // How many textures are kept for hub.
     std::size_t KeptCount(const GPUResources& hub) const;
@@ -73,17 +83,32 @@ class StrokeTexturePool {
         StrokeTexturePool& pool_;
         const GPUResources& hub_;
     };
+    struct Shader {
+        const GPUResources* hub = nullptr;
+        std::weak_ptr<GPUResources> hubAlive;
+        std::string key;
+        std::shared_ptr<GPUPixelShader> shader;  // null: it did not build
+    };
     struct Watched {
         std::weak_ptr<GPUResources> hub;
         std::unique_ptr<DeviceWatch> watch;
     };
 
-    // Entries of hubs that are gone, out of kept_ (under the mutex) into dropped.
-    void PruneLocked(std::vector<Kept>& dropped);
+    // What leaves the pool, destroyed once the mutex is let go (declared
+    // before the lock, it outlives it).
+    struct Dropped {
+        std::vector<Kept> textures;
+        std::vector<Shader> shaders;
+    };
+    // Entries of hubs that are gone, out of the pool (under the mutex) into dropped.
+    void PruneLocked(Dropped& dropped);
+    // Listens to hub's device from its first use on.
+    void Watch(const std::shared_ptr<GPUResources>& hub);
 
     // Holds no other lock: textures are made and destroyed outside it.
     mutable platform::LeveledMutex<platform::LockLevel::Leaf> mutex_;
     std::vector<Kept> kept_;
+    std::vector<Shader> shaders_;
     std::vector<Watched> watched_;
 };
 

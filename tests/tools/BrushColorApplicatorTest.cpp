@@ -331,14 +331,18 @@ TEST_F(BrushColorApplicatorTest, OneAddSamplesCallPaintsAsManyAddSampleCalls) {
 // Full batches whose rectangles meet none of those waiting share one copy of
 // the target, and overlapping batches of small dabs share passes: a stroke of
 // dabs far apart takes one copy, one of dabs a pixel apart far fewer copies
-// than batches, and each paints as it does when every sample is drawn at once.
+// than batches. A mask laid at accumulation 1 reads no target: every flush is
+// one pass. Each paints as it does when every sample is drawn at once.
 TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
     struct Case {
         const char* label;
         float spacing;  // of the 10-pixel soft dab, whose rectangle is 26 pixels wide
         bool apart;
+        float flow;  // the accumulation, the same for every dab
     };
-    for (const Case& c : {Case{"30 pixels apart", 3.0f, true}, Case{"1 pixel apart", 0.1f, false}}) {
+    for (const Case& c : {Case{"30 pixels apart", 3.0f, true, 0.8f}, Case{"1 pixel apart", 0.1f, false, 0.8f},
+                          Case{"30 pixels apart, blended", 3.0f, true, 1.0f},
+                          Case{"1 pixel apart, blended", 0.1f, false, 1.0f}}) {
         SCOPED_TRACE(c.label);
         auto spec = std::make_shared<PaintSpec>();
         spec->SetShape(BaseBrushShape::CopyOfDefault());
@@ -348,6 +352,8 @@ TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
             // between batches decides.
             shape.Feather = 0.5f;
             shape.TipOpacity = 0.3f;
+            shape.Flow = c.flow;
+            shape.MinFlowRatio = 1.0f;
             shape.Spacing = c.spacing;
             shape.MinSpacing = 0.0f;
         });
@@ -378,7 +384,9 @@ TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
         ASSERT_GT(dabs, 8);
         const auto [apart, each] = paint(true);
         EXPECT_EQ(apart, together);
-        if (c.apart) {
+        if (c.flow == 1.0f) {
+            EXPECT_EQ(shared->StrokePassCount(), 1);
+        } else if (c.apart) {
             EXPECT_EQ(shared->StrokePassCount(), 1);
             EXPECT_EQ(each->StrokePassCount(), dabs);
         } else {
