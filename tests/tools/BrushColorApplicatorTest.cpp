@@ -115,6 +115,12 @@ class BrushColorApplicatorTest : public TextureHubTest {
     std::shared_ptr<GPUTexture2D> Clear(GPUPixelFormat format) {
         return Field(format, TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, TRGBColor(1.0f, 1.0f, 1.0f), 0.0f);
     }
+    // What a preset case paints over: a two-colour opaque field or a clear one.
+    std::shared_ptr<GPUTexture2D> PresetField(bool overOpaqueFill, GPUPixelFormat format) {
+        return overOpaqueFill
+                   ? Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f, TRGBColor(0.9f, 0.8f, 0.1f), 1.0f)
+                   : Clear(format);
+    }
 
     // The stroke through BeginStroke, one AddSamples with the middle samples and
     // EndStroke.
@@ -209,11 +215,7 @@ TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqua
     for (const PresetCase& c : kPresetCases) {
         for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
             SCOPED_TRACE(::testing::Message() << c.label << " format " << GPUPixelFormatCode(format));
-            auto makeField = [&] {
-                return c.overOpaqueFill ? Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f,
-                                                TRGBColor(0.9f, 0.8f, 0.1f), 1.0f)
-                                        : Clear(format);
-            };
+            auto makeField = [&] { return PresetField(c.overOpaqueFill, format); };
             const auto spec = Preset(c.family, c.name);
             ASSERT_TRUE(spec);
             const auto before = Read(*makeField());
@@ -274,11 +276,7 @@ TEST_F(BrushColorApplicatorTest, AStrokeOnKeptTexturesPaintsWhatItDoesOnNewOnes)
     for (const PresetCase& c : kPresetCases) {
         for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
             SCOPED_TRACE(::testing::Message() << c.label << " format " << GPUPixelFormatCode(format));
-            auto makeField = [&] {
-                return c.overOpaqueFill ? Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f,
-                                                TRGBColor(0.9f, 0.8f, 0.1f), 1.0f)
-                                        : Clear(format);
-            };
+            auto makeField = [&] { return PresetField(c.overOpaqueFill, format); };
             const auto spec = Preset(c.family, c.name);
             ASSERT_TRUE(spec);
             auto paint = [&](const std::vector<PointerSample>& stroke) {
