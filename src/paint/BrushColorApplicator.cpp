@@ -378,7 +378,8 @@ std::shared_ptr<GPUTexture2D> BrushColorApplicator::GetStrokeTarget() {
 }
 
 DabPassTarget BrushColorApplicator::PassTarget() {
-    return {Context().get(), GetStrokeTarget(), buffer_.DestinationCopy(), generator_.StrokeColor()};
+    return {Context().get(), GetStrokeTarget(), [this] { return buffer_.DestinationCopy(); },
+            generator_.StrokeColor()};
 }
 
 void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& out, bool /*continuing*/) {

@@ -333,12 +333,14 @@ bool DabRenderer::JoinLastPass(double work) {
 }
 
 void DabRenderer::BindDabPass(GPUContext& context, const GPUPixelShader& shader,
-                              const GPUTexture2D& destination, const GPUTexture2D* pickup,
+                              const GPUTexture2D* destination, const GPUTexture2D* pickup,
                               std::span<const DabConstants, kDabBatchesPerPass> blocks,
                               const std::shared_ptr<GPUShaderConstantBuffer>& constants) {
     GPUDeviceResources& objects = DrawObjects(hub_->Device());
     BindVertexIdentity(hub_->Device(), context);
-    BindPixelTexture(context, 0, destination);
+    if (destination != nullptr) {
+        BindPixelTexture(context, 0, *destination);
+    }
     BindPixelTexture(context, 1, tipProfile_);
     if (paperTexture_) {
         BindPixelTexture(context, 2, *paperTexture_);
@@ -374,7 +376,7 @@ void DabRenderer::QueueMaxBatch(const DabPassTarget& pass) {
 
 void DabRenderer::DrawMaxGroups(const DabPassTarget& pass) {
     const std::shared_ptr<GPUTexture2D>& target = pass.target;
-    if (maxBatches_.empty() || !target || pass.destinationCopy == nullptr) {
+    if (maxBatches_.empty() || !target) {
         maxBatches_.clear();
         return;
     }
@@ -390,8 +392,8 @@ void DabRenderer::DrawMaxGroups(const DabPassTarget& pass) {
             buffer = GPUShaderConstantBuffer::Create(
                 static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), hub_->Device());
         }
-        // The shader reads no destination; the copy is bound for the unit's sake.
-        BindDabPass(context, *maxShader_, *pass.destinationCopy, nullptr, queued.blocks, buffer);
+        // The blended form reads no destination.
+        BindDabPass(context, *maxShader_, nullptr, nullptr, queued.blocks, buffer);
         for (const LongRect& rect : queued.rects) {
             if (!rect.IsEmpty()) {
                 hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
@@ -414,12 +416,13 @@ void DabRenderer::DrawReadPasses(const DabPassTarget& pass) {
         return;
     }
     const std::shared_ptr<GPUTexture2D>& target = pass.target;
-    if (!dabShader_ || !target || pass.destinationCopy == nullptr) {
+    GPUTexture2D* copy = pass.destinationCopy ? pass.destinationCopy() : nullptr;
+    if (!dabShader_ || !target || copy == nullptr) {
         queued_.clear();
         return;
     }
     GPUContext& context = *pass.context;
-    GPUTexture2D& destinationCopy = *pass.destinationCopy;
+    GPUTexture2D& destinationCopy = *copy;
     for (const QueuedBatch& waiting : queued_) {
         for (const LongRect& rect : waiting.rects) {
             if (!rect.IsEmpty()) {
@@ -433,7 +436,7 @@ void DabRenderer::DrawReadPasses(const DabPassTarget& pass) {
     context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
                             static_cast<int>(target->Height()));
     for (const QueuedBatch& waiting : queued_) {
-        BindDabPass(context, *dabShader_, destinationCopy, nullptr, waiting.blocks,
+        BindDabPass(context, *dabShader_, &destinationCopy, nullptr, waiting.blocks,
                     dabBuffers_[static_cast<std::size_t>(waiting.buffer)]);
         for (const LongRect& rect : waiting.rects) {
             if (!rect.IsEmpty()) {
@@ -507,7 +510,7 @@ void DabRenderer::DrawWetDab(const DabPassTarget& pass) {
     ResetBlending(context);
     context.SetTwoRenderTargets(wetOutput_->GetTexture(), previousPickup_[at]->GetTexture());
     wetBlocks_[0] = batch_.Block();
-    BindDabPass(context, *dabShader_, *target, pickup_[at].get(), wetBlocks_,
+    BindDabPass(context, *dabShader_, target.get(), pickup_[at].get(), wetBlocks_,
                 dabBuffers_[static_cast<std::size_t>(nextDabBuffer_)]);
     hub_->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
     UnbindPixelStage(context, 6, 3);

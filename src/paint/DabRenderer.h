@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -44,7 +45,9 @@ struct PaintSpecParameters;
 struct DabPassTarget {
     GPUContext* context = nullptr;
     std::shared_ptr<GPUTexture2D> target;
-    GPUTexture2D* destinationCopy = nullptr;
+    // The copy, asked for by the passes that read the target only (a stroke
+    // whose passes all blend never makes it).
+    std::function<GPUTexture2D*()> destinationCopy;
     // The stroke's colour now: a wet brush's first load.
     std::array<float, 4> strokeColor{};
 };
@@ -146,9 +149,9 @@ class DabRenderer {
     void DrawMaxGroups(const DabPassTarget& pass);
     // The waiting passes that read the target, each over one copy of it.
     void DrawReadPasses(const DabPassTarget& pass);
-    // Binds a dab shader, its textures, samplers and blocks (the batches
-    // uploaded into `constants`).
-    void BindDabPass(GPUContext& context, const GPUPixelShader& shader, const GPUTexture2D& destination,
+    // Binds a dab shader, its textures (the destination unless null),
+    // samplers and blocks (the batches uploaded into `constants`).
+    void BindDabPass(GPUContext& context, const GPUPixelShader& shader, const GPUTexture2D* destination,
                      const GPUTexture2D* pickup, std::span<const DabConstants, kDabBatchesPerPass> blocks,
                      const std::shared_ptr<GPUShaderConstantBuffer>& constants);
     // The one dab of a wet batch: painted through copy i's pickup, which then

@@ -26,6 +26,20 @@ StrokeBuffer::~StrokeBuffer() {
     GiveTextures();
 }
 
+GPUTexture2D* StrokeBuffer::DestinationCopy() {
+    if (!destinationCopy_ && snapshot_) {
+        const GPUTexture2D& layer = *snapshot_;  // the layer's size, format and colour space
+        if (direct_) {
+            layerCopy_ = TakeTexture(static_cast<int>(StrokeTextureRole::LayerCopy), layer, layer.Format());
+            destinationCopy_ = layerCopy_;
+        } else {
+            scratch_ = TakeTexture(static_cast<int>(StrokeTextureRole::Scratch), layer, intermediateFormat_);
+            destinationCopy_ = scratch_;
+        }
+    }
+    return destinationCopy_.get();
+}
+
 std::shared_ptr<GPUTexture2D> StrokeBuffer::TakeTexture(int role, const GPUTexture2D& layer,
                                                         GPUPixelFormat format) const {
     return StrokeTexturePool::Shared().Take(role, layer.Width(), layer.Height(), format, layer.ColorSpace(),
@@ -93,14 +107,9 @@ void StrokeBuffer::Create(const GPUTexture2D& layer, bool direct, bool perStroke
     // their pixels are that stroke's until a tile is first reached.
     GiveTextures();
     snapshot_ = TakeTexture(static_cast<int>(StrokeTextureRole::Snapshot), layer, format);
-    if (direct_) {
-        layerCopy_ = TakeTexture(static_cast<int>(StrokeTextureRole::LayerCopy), layer, format);
-        destinationCopy_ = layerCopy_;
-    } else {
+    if (!direct_) {
         strokeTexture_ =
             TakeTexture(static_cast<int>(StrokeTextureRole::StrokeBuffer), layer, intermediateFormat_);
-        scratch_ = TakeTexture(static_cast<int>(StrokeTextureRole::Scratch), layer, intermediateFormat_);
-        destinationCopy_ = scratch_;
         if (perStroke_) {
             clearTile_ =
                 StrokeTexturePool::Shared().Take(static_cast<int>(StrokeTextureRole::ClearTile), kTileSize,

@@ -80,7 +80,8 @@ class StrokeBuffer {
     std::shared_ptr<GPUTexture2D> Target(const std::shared_ptr<GPUTexture2D>& layer) const {
         return direct_ ? layer : strokeTexture_;
     }
-    GPUTexture2D* DestinationCopy() const { return destinationCopy_.get(); }
+    // The copy is taken from the pool when first asked for.
+    GPUTexture2D* DestinationCopy();
 
     // Saves the layer's tiles under rect in the snapshot before paint first
     // reaches them (and, for a buffer of painted colour, fills its tiles).
