@@ -194,7 +194,15 @@ void main() {
         discard;
     }
 #endif
+#if defined(DAB_MAX_BLEND)
+    // Every dab of the pass lays its mask with accumulation 1, M' = max(M, alpha):
+    // the pass returns the largest alpha of its dabs here and the target's
+    // blending keeps the larger of it and what the target holds, so the
+    // target is never read and the pass's batches may be drawn in any order.
+    vec4 color = vec4(0.0);
+#else
     vec4 color = texelFetch(Destination, ivec2(p), 0);
+#endif
     if (Batches[0].DabCount > 0) {
         int b = 0;
         do {
@@ -214,7 +222,11 @@ void main() {
             ++b;
         } while (b < DAB_BATCHES && Batches[min(b, DAB_BATCHES - 1)].DabCount > 0);
     }
+#if defined(DAB_MAX_BLEND)
+    Color = vec4(0.0, 0.0, 0.0, color.a);  // the colour channels keep the target's
+#else
     Color = color;
+#endif
 }
 #else
 // In red-yellow-blue, or as they are.

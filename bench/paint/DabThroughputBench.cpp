@@ -4,6 +4,15 @@
 // spacing 0.05, drawn at once (immediate context) and waited for. Shader
 // compilation and the stroke's first resources are made before timing.
 //
+// The fair stroke (BM_FairStroke, the side of bench/compare's comparison with
+// libmypaint): a round tip of radius 5, 20, 60 or 150, hardness 1, spacing 10 %
+// of the diameter, 1 or 3 laps of 1,000 samples across a 4096 x 4096 RGBA8
+// layer (the path of bench/compare/mypaint_brush_stroke.c), flushed once, every
+// 4 samples or every sample. The set-up (the applicator made and the stroke
+// begun, its textures included) and the stroke (to its end and the finished
+// GPU work) are timed apart; the painted pixels (alpha above one half) are
+// counted after the last run.
+//
 // Stroke latency: the same stroke fed one sample at a time, each sample drawn
 // and composited into the layer (FlushNow) and waited for; the median and the
 // 99th percentile of those per-sample times, against one 60 Hz frame.
@@ -140,6 +149,159 @@ BENCHMARK(BM_DabStroke)
     ->ArgsProduct({{10, 50, 200}, {50, 100}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+constexpr std::uint32_t kFairSide = 4096;
+constexpr int kFairSamplesPerLap = 1000;
+
+// Sample i of lap `lap`: odd laps run back.
+PointerSample FairSample(int lap, int i) {
+    double t = static_cast<double>(i) / (kFairSamplesPerLap - 1);
+    if (lap % 2 == 1) {
+        t = 1.0 - t;
+    }
+    PointerSample s;
+    s.Data.Position = {0.05 * kFairSide + 0.9 * kFairSide * t,
+                       0.5 * kFairSide + 0.35 * kFairSide * std::sin(9.0 * t)};
+    s.Data.DeviceKind = PointerDeviceKind::Pen;
+    return s;
+}
+
+std::shared_ptr<GPUTexture2D>& FairLayer(DabFixture& f) {
+    static std::shared_ptr<GPUTexture2D> layer;
+    if (!layer) {
+        std::lock_guard lock(f.base->Resources()->Device().GPUMutex());
+        layer = GPUTexture2D::MakeRenderable(kFairSide, kFairSide, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
+                                             f.base->Resources());
+    }
+    return layer;
+}
+
+std::int64_t PaintedPixels(GPUTexture2D& layer, GPUContext& immediate) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(layer.Width()) * layer.Height() * 4);
+    layer.ReadPixels(immediate, pixels.data(), static_cast<std::uint64_t>(layer.Width()) * 4);
+    std::int64_t painted = 0;
+    for (std::size_t i = 3; i < pixels.size(); i += 4) {
+        painted += pixels[i] > 127 ? 1 : 0;
+    }
+    return painted;
+}
+
+void BM_FairStroke(benchmark::State& state) {
+    DabFixture& f = SharedDabFixture();
+    GPUResources& hub = *f.base->Resources();
+    GPUContext& immediate = *hub.Device().ImmediateContext();
+    const std::shared_ptr<GPUTexture2D>& layer = FairLayer(f);
+    const auto radius = state.range(0);
+    const auto flush = state.range(1);
+    const auto laps = static_cast<int>(state.range(2));
+    auto spec = RoundBrush(2 * radius, 100);
+    spec->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Spacing = 0.1f; });
+    std::vector<PointerSample> stroke;
+    for (int lap = 0; lap < laps; ++lap) {
+        for (int i = 0; i < kFairSamplesPerLap; ++i) {
+            stroke.push_back(FairSample(lap, i));
+        }
+    }
+    const std::vector<PointerSample> middle(stroke.begin() + 1, stroke.end() - 1);
+    std::int64_t dabs = 0;
+    double setUpSeconds = 0.0;
+    double strokeSeconds = 0.0;
+    for (auto _ : state) {
+        {
+            std::lock_guard lock(hub.Device().GPUMutex());
+            layer->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, immediate);
+            glFinish();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        auto applicator = BrushColorApplicator::MakeForTarget(
+            layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
+            ToolType::Brush, false, false);
+        applicator->BeginStroke(stroke.front());
+        {
+            std::lock_guard lock(hub.Device().GPUMutex());
+            glFinish();
+        }
+        const auto begun = std::chrono::steady_clock::now();
+        if (flush == 0) {
+            applicator->AddSamples(middle);
+        } else {
+            for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
+                applicator->AddSample(stroke[i]);
+                if (i % static_cast<std::size_t>(flush) == 0) {
+                    applicator->FlushNow();
+                }
+            }
+        }
+        applicator->EndStroke(stroke.back());
+        {
+            std::lock_guard lock(hub.Device().GPUMutex());
+            glFinish();
+        }
+        const auto end = std::chrono::steady_clock::now();
+        setUpSeconds += std::chrono::duration<double>(begun - start).count();
+        strokeSeconds += std::chrono::duration<double>(end - begun).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        dabs += applicator->StrokeDabCount();
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["dabs/stroke"] = static_cast<double>(dabs) / runs;
+    state.counters["dabs/s"] = static_cast<double>(dabs) / strokeSeconds;
+    state.counters["setup ms"] = 1e3 * setUpSeconds / runs;
+    state.counters["stroke ms"] = 1e3 * strokeSeconds / runs;
+    std::lock_guard lock(hub.Device().GPUMutex());
+    state.counters["painted"] = static_cast<double>(PaintedPixels(*layer, immediate));
+}
+
+BENCHMARK(BM_FairStroke)
+    ->ArgNames({"radius", "flush", "laps"})
+    ->ArgsProduct({{5, 20, 60, 150}, {0, 4, 1}, {1, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+// The engine's memory on a 4096 x 3072 RGBA8 page: STROKES (environment,
+// default 0) strokes of radius 20, one lap, flushed every 4 samples, in one
+// run; bench/compare reads the process's peak resident memory.
+void BM_PageMemory(benchmark::State& state) {
+    DabFixture& f = SharedDabFixture();
+    GPUResources& hub = *f.base->Resources();
+    const char* count = std::getenv("STROKES");
+    const int strokes = count != nullptr ? std::atoi(count) : 0;
+    std::shared_ptr<GPUTexture2D> page;
+    {
+        std::lock_guard lock(hub.Device().GPUMutex());
+        page = GPUTexture2D::MakeRenderable(4096, 3072, GPUPixelFormat::RGBA8, 1, RGBColorSpace{},
+                                            f.base->Resources());
+        page->Clear(TRGBColor(1.0f, 1.0f, 1.0f), 1.0f, *hub.Device().ImmediateContext());
+    }
+    const auto spec = RoundBrush(40, 100);
+    for (auto _ : state) {
+        for (int s = 0; s < strokes; ++s) {
+            auto applicator = BrushColorApplicator::MakeForTarget(
+                page, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
+                ToolType::Brush, false, false);
+            // Each stroke a little lower on the page than the last.
+            auto at = [s](int i) {
+                PointerSample sample = FairSample(0, i);
+                sample.Data.Position.y = sample.Data.Position.y * 0.75 + 7.0 * (s % 50);
+                return sample;
+            };
+            applicator->BeginStroke(at(0));
+            for (int i = 1; i + 1 < kFairSamplesPerLap; ++i) {
+                applicator->AddSample(at(i));
+                if (i % 4 == 0) {
+                    applicator->FlushNow();
+                }
+            }
+            applicator->EndStroke(at(kFairSamplesPerLap - 1));
+        }
+        std::lock_guard lock(hub.Device().GPUMutex());
+        glFinish();
+    }
+    state.counters["strokes"] = strokes;
+}
+
+BENCHMARK(BM_PageMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StrokeLatency(benchmark::State& state) {
     DabFixture& f = SharedDabFixture();

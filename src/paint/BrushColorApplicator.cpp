@@ -9,11 +9,13 @@
 #include "core/geometry/PointGeometry.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
+#include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "layers/CompositeConstants.h"
 #include "paint/DabArithmetic.h"
 #include "paint/JitterProvider.h"
+#include "paint/StrokeTexturePool.h"
 
 namespace tamborelle {
 
@@ -212,8 +214,8 @@ void BrushColorApplicator::Configure() {
     }
     generator_.BeginStroke(wet_);
     SetDabSpacing({shape.Spacing, shape.MinSpacing, shape.Diameter});
-    renderer_.SetHub(Hub());
-    buffer_.SetHub(Hub());
+    renderer_.SetHub(Hub(), PendingGPUWork());
+    buffer_.SetHub(Hub(), PendingGPUWork());
     renderer_.BindTipImage(spec);
     // A tip that is not round and turns with the stroke waits for the
     // stroke's first movement before laying its first dab.
@@ -243,6 +245,24 @@ void BrushColorApplicator::Configure() {
     direct_ = !perStroke_ && params.StrokeOpacity == 1.0f &&
               generator_.LiveParameter() != kLiveStrokeOpacity && !options.preserveTransparency &&
               !choice_.erase && !compositePaper_ && !SelectionActive();
+}
+
+std::shared_ptr<GPUPixelShader> BrushColorApplicator::MaxBlendForm(std::string_view file) const {
+    const std::shared_ptr<GPUResources>& hub = Hub();
+    if (file.empty() || !hub->Device().D3DDevice()) {
+        return nullptr;
+    }
+    const std::string name(file);
+    return StrokeTexturePool::Shared().KeptShader(name + " max", hub, [&hub, &name] {
+        const std::shared_ptr<GPUPixelShader> built = GPUPixelShader::MakeFromEditedFile(
+            hub->Device(), hub->ShaderFileLoader(), name, name, [](std::string& source) {
+                // After the #version line, which must stay first.
+                const std::size_t line = source.find('\n');
+                source.insert(line == std::string::npos ? source.size() : line + 1,
+                              "#define DAB_MAX_BLEND\n");
+            });
+        return built->IsLoaded() ? built : nullptr;
+    });
 }
 
 void BrushColorApplicator::ChooseShaders() {
@@ -291,6 +311,8 @@ void BrushColorApplicator::ChooseShaders() {
         perStroke_ = true;
     }
     renderer_.SetShader(std::move(dabShader));
+    renderer_.SetMaxBlendShader(
+        choice_.dab == DabShaderFamily::MaskAccumulate ? MaxBlendForm(choice_.dabShader) : nullptr);
     compositeShader_ = Hub()->BasicPixelShader(StrokeCompositeFile(choice_.compositeShader));
 }
 
@@ -356,7 +378,8 @@ std::shared_ptr<GPUTexture2D> BrushColorApplicator::GetStrokeTarget() {
 }
 
 DabPassTarget BrushColorApplicator::PassTarget() {
-    return {Context().get(), GetStrokeTarget(), buffer_.DestinationCopy(), generator_.StrokeColor()};
+    return {Context().get(), GetStrokeTarget(), [this] { return buffer_.DestinationCopy(); },
+            generator_.StrokeColor()};
 }
 
 void BrushColorApplicator::ComputeDab(const PointerSample& sample, DirtyRegion& out, bool /*continuing*/) {

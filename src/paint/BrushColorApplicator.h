@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "core/SymmetryParams.h"
 #include "core/color/ColorChangeNotificationParticipant.h"
@@ -145,6 +146,8 @@ class BrushColorApplicator final : public BasePaintApplicator {
     // The stroke's wetness, shaders, tip and paper from the preset.
     void Configure();
     void ChooseShaders();
+    // The blended form of a mask dab shader (kept per hub), or null.
+    std::shared_ptr<GPUPixelShader> MaxBlendForm(std::string_view file) const;
     void AddDabToBatch(int copyIndex, const GeneratedDab& dab, DirtyRegion& out);
     // The full batch into the renderer's queue, the tiles under it saved first.
     void QueueDabBatch();

@@ -16,6 +16,8 @@
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureDrawState.h"
 #include "paint/PaintRects.h"
+#include "paint/StrokeTexturePool.h"
+#include "platform/gl/GLDevice.h"
 
 namespace tamborelle {
 
@@ -41,10 +43,45 @@ bool RectsMeet(const std::array<LongRect, DabBatch::kCopies>& a,
     });
 }
 
+// Whether every dab of the block lays its mask at accumulation 1, where
+// M' = M + max(alpha - M, 0) = max(M, alpha).
+bool FullAccumulation(const DabConstants& block) {
+    for (int i = 0; i < std::min(block.dabCount, 4); ++i) {
+        const auto lane = static_cast<std::size_t>(i);
+        if (block.accumulation[lane] != 1.0f || block.accumulationTilt[lane] != 1.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 DabRenderer::~DabRenderer() {
     ReleaseTipImage();
+    GiveTextures();
+}
+
+std::shared_ptr<GPUTexture2D> DabRenderer::TakeTexture(int role, std::uint32_t side) const {
+    return StrokeTexturePool::Shared().Take(role, side, side, setup_.intermediateFormat, setup_.colorSpace,
+                                            hub_);
+}
+
+void DabRenderer::GiveTextures() {
+    StrokeTexturePool& pool = StrokeTexturePool::Shared();
+    if (wetOutput_) {
+        pool.Give(static_cast<int>(StrokeTextureRole::WetOutput), std::move(wetOutput_), pendingWork_, hub_);
+        wetOutput_.reset();
+    }
+    for (std::size_t c = 0; c < pickup_.size(); ++c) {
+        const int role = static_cast<int>(StrokeTextureRole::Pickup) + 2 * static_cast<int>(c);
+        for (auto [texture, offset] : {std::pair{&pickup_[c], 0}, std::pair{&previousPickup_[c], 1}}) {
+            if (*texture) {
+                pool.Give(role + offset, std::move(*texture), pendingWork_, hub_);
+                texture->reset();
+            }
+        }
+    }
 }
 
 void DabRenderer::BindTipImage(const PaintSpec& spec) {
@@ -121,11 +158,6 @@ void DabRenderer::SetTipBlock(const PaintSpec& spec) {
     batch_.SetTip(tip, static_cast<float>(aspect[0]), static_cast<float>(aspect[1]));
 }
 
-std::shared_ptr<GPUTexture2D> DabRenderer::MakeTexture(std::uint32_t width, std::uint32_t height,
-                                                       GPUPixelFormat format) const {
-    return GPUTexture2D::MakeRenderable(width, height, format, 1, setup_.colorSpace, hub_);
-}
-
 void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GPUContext& immediate) {
     setup_ = setup;
     GPUDeviceResources& objects = *hub_->Device().DeviceObjects();
@@ -170,10 +202,26 @@ void DabRenderer::Begin(const DabRendererSetup& setup, const PaintSpec& spec, GP
         // Each copy's pair is made (or kept when its size fits) at that copy's first dab.
         pickupInitialised_.fill(false);
         const auto side = static_cast<std::uint32_t>(setup.pickupSize);
-        if (!wetOutput_ || wetOutput_->Width() != side) {
-            wetOutput_ = MakeTexture(side, side, setup.intermediateFormat);
+        if (!wetOutput_ || wetOutput_->Width() != side || wetOutput_->Format() != setup.intermediateFormat) {
+            GiveTextures();
+            wetOutput_ = TakeTexture(static_cast<int>(StrokeTextureRole::WetOutput), side);
         }
         wetOutput_->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, immediate);
+    }
+    maxPath_ = !setup.wet && setup.storeKnown && family == MaskAccumulate && maxShader_ &&
+               maxShader_->IsLoaded() && hub_->Device().D3DDevice();
+    if (maxPath_ && !maxBlend_) {
+        platform::GLBlendDesc larger;
+        larger.renderTarget[0] = {true,
+                                  platform::GLBlendFactor::One,
+                                  platform::GLBlendFactor::One,
+                                  platform::GLBlendOp::Max,
+                                  platform::GLBlendFactor::One,
+                                  platform::GLBlendFactor::One,
+                                  platform::GLBlendOp::Max,
+                                  platform::kGLColorWriteAll};
+        maxBlend_ = hub_->Device().D3DDevice()->CreateBlendState(larger);
+        maxPath_ = maxBlend_ != nullptr;
     }
     maxDabsPerBatch_ = setup.wet ? 1 : 4;
     batch_.Reset(static_cast<std::int32_t>(setup.width), static_cast<std::int32_t>(setup.height),
@@ -186,10 +234,12 @@ void DabRenderer::RestartCounts() {
     strokeDabCount_ = 0;
     strokePassCount_ = 0;
     queued_.clear();
+    maxBatches_.clear();
 }
 
 void DabRenderer::Release() {
     targetBuffer_.reset();
+    maxBlend_.reset();
     paperTexture_.reset();
     ReleaseTipImage();
 }
@@ -217,6 +267,14 @@ void DabRenderer::Queue(const DabPassTarget& pass) {
         nextDabBuffer_ = (nextDabBuffer_ + 1) % kConstantBufferRing;
         return;
     }
+    if (maxPath_ && FullAccumulation(batch_.Block())) {
+        // The passes that read the target go first, in their order.
+        DrawReadPasses(pass);
+        QueueMaxBatch(pass);
+        batch_.Clear();
+        return;
+    }
+    DrawMaxGroups(pass);
     // A batch reads the target under its rectangles as it was before the
     // batch. One that meets the last waiting pass is laid after that pass's
     // batches in the same draw; one whose rectangles meet none of the waiting
@@ -233,7 +291,7 @@ void DabRenderer::Queue(const DabPassTarget& pass) {
     if (queued_.size() >= static_cast<std::size_t>(kConstantBufferRing) ||
         std::any_of(queued_.begin(), queued_.end(),
                     [&rects](const QueuedBatch& waiting) { return RectsMeet(waiting.rects, rects); })) {
-        DrawQueued(pass);
+        DrawReadPasses(pass);
     }
     QueuedBatch& waiting = queued_.emplace_back();
     waiting.blocks[0] = batch_.Block();
@@ -274,12 +332,15 @@ bool DabRenderer::JoinLastPass(double work) {
     return true;
 }
 
-void DabRenderer::BindDabPass(GPUContext& context, const GPUTexture2D& destination,
-                              const GPUTexture2D* pickup,
-                              std::span<const DabConstants, kDabBatchesPerPass> blocks, int buffer) {
+void DabRenderer::BindDabPass(GPUContext& context, const GPUPixelShader& shader,
+                              const GPUTexture2D* destination, const GPUTexture2D* pickup,
+                              std::span<const DabConstants, kDabBatchesPerPass> blocks,
+                              const std::shared_ptr<GPUShaderConstantBuffer>& constants) {
     GPUDeviceResources& objects = DrawObjects(hub_->Device());
     BindVertexIdentity(hub_->Device(), context);
-    BindPixelTexture(context, 0, destination);
+    if (destination != nullptr) {
+        BindPixelTexture(context, 0, *destination);
+    }
     BindPixelTexture(context, 1, tipProfile_);
     if (paperTexture_) {
         BindPixelTexture(context, 2, *paperTexture_);
@@ -295,25 +356,73 @@ void DabRenderer::BindDabPass(GPUContext& context, const GPUTexture2D& destinati
     BindSampler(context, 2, objects.LinearWrapSampler);
     BindSampler(context, 3, objects.PointClampSampler);
     BindSampler(context, 4, objects.LinearBorderSampler);  // the tip image reads 0 outside
-    BindPixelShader(context, *dabShader_);
-    const std::shared_ptr<GPUShaderConstantBuffer>& constants = dabBuffers_[static_cast<std::size_t>(buffer)];
+    BindPixelShader(context, shader);
     constants->WriteContents(blocks.data(), blocks.size_bytes(), context);
     BindPixelConstants(context, 0, constants);
     BindPixelConstants(context, 1, nullptr);
     BindPixelConstants(context, 2, targetBuffer_);
 }
 
+void DabRenderer::QueueMaxBatch(const DabPassTarget& pass) {
+    if (maxBatches_.size() >= static_cast<std::size_t>(kBlendedBufferRing)) {
+        DrawMaxGroups(pass);
+    }
+    BlendedBatch& queued = maxBatches_.emplace_back();
+    queued.blocks[0] = batch_.Block();
+    queued.rects = batch_.Rects();
+    queued.buffer = nextBlendedBuffer_;
+    nextBlendedBuffer_ = (nextBlendedBuffer_ + 1) % kBlendedBufferRing;
+}
+
+void DabRenderer::DrawMaxGroups(const DabPassTarget& pass) {
+    const std::shared_ptr<GPUTexture2D>& target = pass.target;
+    if (maxBatches_.empty() || !target) {
+        maxBatches_.clear();
+        return;
+    }
+    GPUContext& context = *pass.context;
+    const std::array<double, 2> size{static_cast<double>(target->Width()),
+                                     static_cast<double>(target->Height())};
+    context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
+                            static_cast<int>(target->Height()));
+    context.GetDeviceContext().SetBlendState(maxBlend_, {1.0f, 1.0f, 1.0f, 1.0f}, 0xFFFFFFFFu);
+    for (const BlendedBatch& queued : maxBatches_) {
+        auto& buffer = blendedBuffers_[static_cast<std::size_t>(queued.buffer)];
+        if (!buffer) {
+            buffer = GPUShaderConstantBuffer::Create(
+                static_cast<std::int32_t>(sizeof(DabConstants) * kDabBatchesPerPass), hub_->Device());
+        }
+        // The blended form reads no destination.
+        BindDabPass(context, *maxShader_, nullptr, nullptr, queued.blocks, buffer);
+        for (const LongRect& rect : queued.rects) {
+            if (!rect.IsEmpty()) {
+                hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
+            }
+        }
+    }
+    ResetBlending(context);
+    UnbindPixelStage(context, 7, 3);
+    maxBatches_.clear();
+    ++strokePassCount_;
+}
+
 void DabRenderer::DrawQueued(const DabPassTarget& pass) {
+    DrawMaxGroups(pass);
+    DrawReadPasses(pass);
+}
+
+void DabRenderer::DrawReadPasses(const DabPassTarget& pass) {
     if (queued_.empty()) {
         return;
     }
     const std::shared_ptr<GPUTexture2D>& target = pass.target;
-    if (!dabShader_ || !target || pass.destinationCopy == nullptr) {
+    GPUTexture2D* copy = pass.destinationCopy ? pass.destinationCopy() : nullptr;
+    if (!dabShader_ || !target || copy == nullptr) {
         queued_.clear();
         return;
     }
     GPUContext& context = *pass.context;
-    GPUTexture2D& destinationCopy = *pass.destinationCopy;
+    GPUTexture2D& destinationCopy = *copy;
     for (const QueuedBatch& waiting : queued_) {
         for (const LongRect& rect : waiting.rects) {
             if (!rect.IsEmpty()) {
@@ -327,7 +436,8 @@ void DabRenderer::DrawQueued(const DabPassTarget& pass) {
     context.SetRenderTarget(target->GetTexture(), static_cast<int>(target->Width()),
                             static_cast<int>(target->Height()));
     for (const QueuedBatch& waiting : queued_) {
-        BindDabPass(context, destinationCopy, nullptr, waiting.blocks, waiting.buffer);
+        BindDabPass(context, *dabShader_, &destinationCopy, nullptr, waiting.blocks,
+                    dabBuffers_[static_cast<std::size_t>(waiting.buffer)]);
         for (const LongRect& rect : waiting.rects) {
             if (!rect.IsEmpty()) {
                 hub_->DrawQuad(ToDouble(rect), ToDouble(rect), size, size, context);
@@ -374,9 +484,11 @@ void DabRenderer::DrawWetDab(const DabPassTarget& pass) {
     if (!pickupInitialised_[at]) {
         pickupInitialised_[at] = true;
         const auto side = static_cast<std::uint32_t>(pickupSide);
-        for (auto* texture : {&pickup_[at], &previousPickup_[at]}) {
-            if (!*texture || (*texture)->Width() != side) {
-                *texture = MakeTexture(side, side, setup_.intermediateFormat);
+        const int role = static_cast<int>(StrokeTextureRole::Pickup) + 2 * copy;
+        for (auto [texture, offset] : {std::pair{&pickup_[at], 0}, std::pair{&previousPickup_[at], 1}}) {
+            if (!*texture || (*texture)->Width() != side ||
+                (*texture)->Format() != setup_.intermediateFormat) {
+                *texture = TakeTexture(role + offset, side);
             }
         }
         if (setup_.tool == ToolType::Blender) {
@@ -398,7 +510,8 @@ void DabRenderer::DrawWetDab(const DabPassTarget& pass) {
     ResetBlending(context);
     context.SetTwoRenderTargets(wetOutput_->GetTexture(), previousPickup_[at]->GetTexture());
     wetBlocks_[0] = batch_.Block();
-    BindDabPass(context, *target, pickup_[at].get(), wetBlocks_, nextDabBuffer_);
+    BindDabPass(context, *dabShader_, target.get(), pickup_[at].get(), wetBlocks_,
+                dabBuffers_[static_cast<std::size_t>(nextDabBuffer_)]);
     hub_->DrawQuad(ToDouble(rect), ToDouble(window), targetSize, pickupSize, context);
     UnbindPixelStage(context, 6, 3);
     context.UnbindRenderTargets();

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -22,8 +24,9 @@
 #include "paint/ToolType.h"
 
 namespace tamborelle::platform {
+class GLBlendState;
 class GLTexture;
-}
+}  // namespace tamborelle::platform
 
 namespace tamborelle {
 
@@ -42,7 +45,9 @@ struct PaintSpecParameters;
 struct DabPassTarget {
     GPUContext* context = nullptr;
     std::shared_ptr<GPUTexture2D> target;
-    GPUTexture2D* destinationCopy = nullptr;
+    // The copy, asked for by the passes that read the target only (a stroke
+    // whose passes all blend never makes it).
+    std::function<GPUTexture2D*()> destinationCopy;
     // The stroke's colour now: a wet brush's first load.
     std::array<float, 4> strokeColor{};
 };
@@ -68,13 +73,21 @@ struct DabRendererSetup {
 class DabRenderer {
   public:
     static constexpr int kConstantBufferRing = 16;
+    // The blended pass's own ring, one batch an entry: a flush's blended
+    // batches write no buffer a waiting draw still reads.
+    static constexpr int kBlendedBufferRing = 256;
 
     DabRenderer() = default;
     ~DabRenderer();
     DabRenderer(const DabRenderer&) = delete;
     DabRenderer& operator=(const DabRenderer&) = delete;
 
-    void SetHub(std::shared_ptr<GPUResources> hub) { hub_ = std::move(hub); }
+    // The hub, and the count of the stroke's queued GPU work (the wet
+    // textures are handed to another stroke only once it is 0).
+    void SetHub(std::shared_ptr<GPUResources> hub, std::shared_ptr<std::atomic<std::int32_t>> pendingWork) {
+        hub_ = std::move(hub);
+        pendingWork_ = std::move(pendingWork);
+    }
 
     // ---- The tip image and the paper ----
     void BindTipImage(const PaintSpec& spec);
@@ -92,6 +105,11 @@ class DabRenderer {
     const DabPaper& PaperBlock() const { return paper_; }
 
     void SetShader(std::shared_ptr<GPUPixelShader> shader) { dabShader_ = std::move(shader); }
+    // The mask shader's form that returns the largest alpha of a pass's dabs
+    // for the target's blending to keep (or null): batches whose dabs all lay
+    // their mask at accumulation 1 are then drawn without reading the target,
+    // all of a flush's in one pass.
+    void SetMaxBlendShader(std::shared_ptr<GPUPixelShader> shader) { maxShader_ = std::move(shader); }
     const std::shared_ptr<GPUPixelShader>& Shader() const { return dabShader_; }
 
     // ---- A stroke ----
@@ -104,7 +122,7 @@ class DabRenderer {
 
     bool IsBatchEmpty() const { return batch_.IsEmpty(); }
     bool IsBatchFull() const { return batch_.IsFull(); }
-    bool HasQueued() const { return !queued_.empty(); }
+    bool HasQueued() const { return !queued_.empty() || !maxBatches_.empty(); }
     std::int32_t BatchCount() const { return batch_.Count(); }
     LongRect BatchBounds() const { return batch_.Bounds(); }
     // Adds one copy of a dab; true when the batch is then complete (and is
@@ -125,19 +143,28 @@ class DabRenderer {
 
   private:
     bool JoinLastPass(double work);
-    // Binds the dab shader, its textures, samplers and blocks (the batches
-    // uploaded into constant buffer ring entry `buffer`).
-    void BindDabPass(GPUContext& context, const GPUTexture2D& destination, const GPUTexture2D* pickup,
-                     std::span<const DabConstants, kDabBatchesPerPass> blocks, int buffer);
+    // The full batch into the blended pass.
+    void QueueMaxBatch(const DabPassTarget& pass);
+    // The blended pass: each batch over its own rectangles.
+    void DrawMaxGroups(const DabPassTarget& pass);
+    // The waiting passes that read the target, each over one copy of it.
+    void DrawReadPasses(const DabPassTarget& pass);
+    // Binds a dab shader, its textures (the destination unless null),
+    // samplers and blocks (the batches uploaded into `constants`).
+    void BindDabPass(GPUContext& context, const GPUPixelShader& shader, const GPUTexture2D* destination,
+                     const GPUTexture2D* pickup, std::span<const DabConstants, kDabBatchesPerPass> blocks,
+                     const std::shared_ptr<GPUShaderConstantBuffer>& constants);
     // The one dab of a wet batch: painted through copy i's pickup, which then
     // holds the paint the dab took up.
     void DrawWetDab(const DabPassTarget& pass);
     // The tip's size, scale and aspect into the batch's block.
     void SetTipBlock(const PaintSpec& spec);
-    std::shared_ptr<GPUTexture2D> MakeTexture(std::uint32_t width, std::uint32_t height,
-                                              GPUPixelFormat format) const;
+    // A texture of that role from the StrokeTexturePool; GiveTextures puts them back.
+    std::shared_ptr<GPUTexture2D> TakeTexture(int role, std::uint32_t side) const;
+    void GiveTextures();
 
     std::shared_ptr<GPUResources> hub_;
+    std::shared_ptr<std::atomic<std::int32_t>> pendingWork_;
     std::shared_ptr<GPUPixelShader> dabShader_;
     std::shared_ptr<platform::GLTexture> tipProfile_;
     std::shared_ptr<GPUTexture2D> paperTexture_;  // null: the dabs ignore the paper
@@ -175,6 +202,21 @@ class DabRenderer {
         int buffer = 0;
     };
     std::vector<QueuedBatch> queued_;
+    // The batches of the blended pass, one draw and one constant buffer each
+    // (a batch's pixels shade its own four dabs only); its blocks end with a
+    // count of 0.
+    struct BlendedBatch {
+        std::array<DabConstants, kDabBatchesPerPass> blocks{};
+        std::array<LongRect, DabBatch::kCopies> rects{};
+        int buffer = 0;
+    };
+    std::vector<BlendedBatch> maxBatches_;
+    std::vector<std::shared_ptr<GPUShaderConstantBuffer>> blendedBuffers_ =
+        std::vector<std::shared_ptr<GPUShaderConstantBuffer>>(kBlendedBufferRing);
+    int nextBlendedBuffer_ = 0;
+    std::shared_ptr<GPUPixelShader> maxShader_;
+    std::shared_ptr<platform::GLBlendState> maxBlend_;
+    bool maxPath_ = false;
     // Whether overlapping batches may share a pass: the dab operation leaves
     // uncovered pixels as they were and the target's rounding is known.
     bool joinBatches_ = false;

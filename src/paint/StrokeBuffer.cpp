@@ -10,6 +10,7 @@
 #include "gpu/TextureDrawState.h"
 #include "paint/BasePaintApplicator.h"
 #include "paint/PaintRects.h"
+#include "paint/StrokeTexturePool.h"
 
 namespace tamborelle {
 
@@ -21,9 +22,45 @@ GPUPixelFormat StrokeBufferFormat(GPUPixelFormat layer) {
     return RGBA16;
 }
 
-std::shared_ptr<GPUTexture2D> StrokeBuffer::MakeTexture(const GPUTexture2D& layer,
+StrokeBuffer::~StrokeBuffer() {
+    GiveTextures();
+}
+
+GPUTexture2D* StrokeBuffer::DestinationCopy() {
+    if (!destinationCopy_ && snapshot_) {
+        const GPUTexture2D& layer = *snapshot_;  // the layer's size, format and colour space
+        if (direct_) {
+            layerCopy_ = TakeTexture(static_cast<int>(StrokeTextureRole::LayerCopy), layer, layer.Format());
+            destinationCopy_ = layerCopy_;
+        } else {
+            scratch_ = TakeTexture(static_cast<int>(StrokeTextureRole::Scratch), layer, intermediateFormat_);
+            destinationCopy_ = scratch_;
+        }
+    }
+    return destinationCopy_.get();
+}
+
+std::shared_ptr<GPUTexture2D> StrokeBuffer::TakeTexture(int role, const GPUTexture2D& layer,
                                                         GPUPixelFormat format) const {
-    return GPUTexture2D::MakeRenderable(layer.Width(), layer.Height(), format, 1, layer.ColorSpace(), hub_);
+    return StrokeTexturePool::Shared().Take(role, layer.Width(), layer.Height(), format, layer.ColorSpace(),
+                                            hub_);
+}
+
+void StrokeBuffer::GiveTextures() {
+    destinationCopy_.reset();
+    StrokeTexturePool& pool = StrokeTexturePool::Shared();
+    const std::pair<StrokeTextureRole, std::shared_ptr<GPUTexture2D>*> kept[] = {
+        {StrokeTextureRole::Snapshot, &snapshot_},
+        {StrokeTextureRole::StrokeBuffer, &strokeTexture_},
+        {StrokeTextureRole::Scratch, &scratch_},
+        {StrokeTextureRole::LayerCopy, &layerCopy_},
+        {StrokeTextureRole::ClearTile, &clearTile_}};
+    for (const auto& [role, texture] : kept) {
+        if (*texture) {
+            pool.Give(static_cast<int>(role), std::move(*texture), pendingWork_, hub_);
+            texture->reset();
+        }
+    }
 }
 
 void StrokeBuffer::Create(const GPUTexture2D& layer, bool direct, bool perStroke,
@@ -66,16 +103,18 @@ void StrokeBuffer::Create(const GPUTexture2D& layer, bool direct, bool perStroke
     strokeBuffer_ = GPUShaderConstantBuffer::Create(sizeof(StrokeConstants), hub_->Device());
     strokeBuffer_->WriteContents(&strokeConstants_, sizeof strokeConstants_, immediate);
 
-    snapshot_ = MakeTexture(layer, format);
-    if (direct_) {
-        layerCopy_ = MakeTexture(layer, format);
-        destinationCopy_ = layerCopy_;
-    } else {
-        if (!strokeTexture_ || strokeTexture_->Width() != width || strokeTexture_->Height() != height) {
-            strokeTexture_ = MakeTexture(layer, intermediateFormat_);
-            scratch_ = MakeTexture(layer, intermediateFormat_);
+    // Kept from an earlier stroke on a page of this size when there was one;
+    // their pixels are that stroke's until a tile is first reached.
+    GiveTextures();
+    snapshot_ = TakeTexture(static_cast<int>(StrokeTextureRole::Snapshot), layer, format);
+    if (!direct_) {
+        strokeTexture_ =
+            TakeTexture(static_cast<int>(StrokeTextureRole::StrokeBuffer), layer, intermediateFormat_);
+        if (perStroke_) {
+            clearTile_ =
+                StrokeTexturePool::Shared().Take(static_cast<int>(StrokeTextureRole::ClearTile), kTileSize,
+                                                 kTileSize, intermediateFormat_, layer.ColorSpace(), hub_);
         }
-        destinationCopy_ = scratch_;
     }
 }
 
@@ -88,11 +127,10 @@ void StrokeBuffer::BeginTracking(const GPUTexture2D& layer, const std::array<flo
     if (direct_ || !strokeTexture_) {
         return;
     }
-    if (perStroke_) {
+    strokeTracker_.Start(width, height, kTileSize, kTileSize);
+    if (perStroke_ && clearTile_) {
         // The mask grows in alpha; the colour channels hold the stroke's colour.
-        strokeTexture_->Clear(TRGBColor(strokeColor[0], strokeColor[1], strokeColor[2]), 0.0f, immediate);
-    } else {
-        strokeTracker_.Start(width, height, kTileSize, kTileSize);
+        clearTile_->Clear(TRGBColor(strokeColor[0], strokeColor[1], strokeColor[2]), 0.0f, immediate);
     }
 }
 
@@ -100,9 +138,8 @@ void StrokeBuffer::Release() {
     layerTracker_.Release();
     strokeTracker_.Release();
     layerCopyTracker_.Release();
-    destinationCopy_.reset();
-    layerCopy_.reset();
     compositePaper_.reset();
+    GiveTextures();
 }
 
 void StrokeBuffer::BackUpTiles(const LongRect& rect, const std::shared_ptr<GPUTexture2D>& layer,
@@ -110,10 +147,16 @@ void StrokeBuffer::BackUpTiles(const LongRect& rect, const std::shared_ptr<GPUTe
     layerTracker_.BackUpRect(rect, savedTiles_, [&](const LongRect& tile) {
         snapshot_->CopyRegionFrom(layer, LongPoint{tile.left, tile.top}, tile, context);
     });
-    if (!direct_ && !perStroke_) {
+    if (!direct_ && strokeTexture_) {
         LongRect touched;
         strokeTracker_.BackUpRect(rect, touched, [&](const LongRect& tile) {
-            strokeTexture_->CopyRegionFrom(layer, LongPoint{tile.left, tile.top}, tile, context);
+            if (!perStroke_) {
+                strokeTexture_->CopyRegionFrom(layer, LongPoint{tile.left, tile.top}, tile, context);
+            } else if (clearTile_) {
+                strokeTexture_->CopyRegionFrom(clearTile_, LongPoint{tile.left, tile.top},
+                                               LongRect{0, 0, tile.right - tile.left, tile.bottom - tile.top},
+                                               context);
+            }
         });
     }
 }

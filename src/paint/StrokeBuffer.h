@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -49,16 +50,27 @@ class StrokeBuffer {
   public:
     static constexpr std::int32_t kTileSize = 256;
 
-    void SetHub(std::shared_ptr<GPUResources> hub) { hub_ = std::move(hub); }
+    StrokeBuffer() = default;
+    // The page-sized textures go back to the StrokeTexturePool.
+    ~StrokeBuffer();
+    StrokeBuffer(const StrokeBuffer&) = delete;
+    StrokeBuffer& operator=(const StrokeBuffer&) = delete;
+
+    // The hub, and the count of the stroke's queued GPU work (the textures are
+    // handed to another stroke only once it is 0).
+    void SetHub(std::shared_ptr<GPUResources> hub, std::shared_ptr<std::atomic<std::int32_t>> pendingWork) {
+        hub_ = std::move(hub);
+        pendingWork_ = std::move(pendingWork);
+    }
 
     // The stroke's textures over a layer: straight into the layer (direct)
     // or through a buffer whose mask grows in alpha (perStroke) or that holds
     // the painted colour.
     void Create(const GPUTexture2D& layer, bool direct, bool perStroke, const StrokeCompositeSetup& composite,
                 GPUContext& immediate);
-    // Tracking starts over: no tile is saved, and the buffer is cleared to the
-    // stroke's colour (a mask) or filled from the layer tile by tile as dabs
-    // reach it.
+    // Tracking starts over: no tile is saved, and the buffer's tiles are
+    // cleared to the stroke's colour (a mask) or filled from the layer as dabs
+    // first reach them.
     void BeginTracking(const GPUTexture2D& layer, const std::array<float, 4>& strokeColor,
                        GPUContext& immediate);
     bool HasSnapshot() const { return snapshot_ != nullptr; }
@@ -68,7 +80,8 @@ class StrokeBuffer {
     std::shared_ptr<GPUTexture2D> Target(const std::shared_ptr<GPUTexture2D>& layer) const {
         return direct_ ? layer : strokeTexture_;
     }
-    GPUTexture2D* DestinationCopy() const { return destinationCopy_.get(); }
+    // The copy is taken from the pool when first asked for.
+    GPUTexture2D* DestinationCopy();
 
     // Saves the layer's tiles under rect in the snapshot before paint first
     // reaches them (and, for a buffer of painted colour, fills its tiles).
@@ -83,9 +96,14 @@ class StrokeBuffer {
     bool PaperAtComposite() const { return compositePaper_ != nullptr; }
 
   private:
-    std::shared_ptr<GPUTexture2D> MakeTexture(const GPUTexture2D& layer, GPUPixelFormat format) const;
+    // A texture of the layer's size from the pool.
+    std::shared_ptr<GPUTexture2D> TakeTexture(int role, const GPUTexture2D& layer,
+                                              GPUPixelFormat format) const;
+    // Every texture back into the pool.
+    void GiveTextures();
 
     std::shared_ptr<GPUResources> hub_;
+    std::shared_ptr<std::atomic<std::int32_t>> pendingWork_;
     bool direct_ = false;
     bool perStroke_ = true;
     GPUPixelFormat intermediateFormat_ = GPUPixelFormat::RGBA16;
@@ -100,6 +118,7 @@ class StrokeBuffer {
     std::shared_ptr<GPUTexture2D> scratch_;          // under a batch, on the stroke buffer path
     std::shared_ptr<GPUTexture2D> layerCopy_;        // under a batch, on the direct path
     std::shared_ptr<GPUTexture2D> destinationCopy_;  // scratch or layer copy
+    std::shared_ptr<GPUTexture2D> clearTile_;        // a mask's first value, copied into each tile it reaches
     TileTracker layerTracker_;
     TileTracker strokeTracker_;
     TileTracker layerCopyTracker_;

@@ -31,6 +31,7 @@
 #include "paint/DabArithmetic.h"
 #include "paint/JitterProvider.h"
 #include "paint/SmoothDabImage.h"
+#include "paint/StrokeTexturePool.h"
 #include "tools/BuiltInBrushPresets.h"
 
 namespace tamborelle::test {
@@ -113,6 +114,12 @@ class BrushColorApplicatorTest : public TextureHubTest {
     }
     std::shared_ptr<GPUTexture2D> Clear(GPUPixelFormat format) {
         return Field(format, TRGBColor(1.0f, 1.0f, 1.0f), 0.0f, TRGBColor(1.0f, 1.0f, 1.0f), 0.0f);
+    }
+    // What a preset case paints over: a two-colour opaque field or a clear one.
+    std::shared_ptr<GPUTexture2D> PresetField(bool overOpaqueFill, GPUPixelFormat format) {
+        return overOpaqueFill
+                   ? Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f, TRGBColor(0.9f, 0.8f, 0.1f), 1.0f)
+                   : Clear(format);
     }
 
     // The stroke through BeginStroke, one AddSamples with the middle samples and
@@ -208,11 +215,7 @@ TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqua
     for (const PresetCase& c : kPresetCases) {
         for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
             SCOPED_TRACE(::testing::Message() << c.label << " format " << GPUPixelFormatCode(format));
-            auto makeField = [&] {
-                return c.overOpaqueFill ? Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f,
-                                                TRGBColor(0.9f, 0.8f, 0.1f), 1.0f)
-                                        : Clear(format);
-            };
+            auto makeField = [&] { return PresetField(c.overOpaqueFill, format); };
             const auto spec = Preset(c.family, c.name);
             ASSERT_TRUE(spec);
             const auto before = Read(*makeField());
@@ -265,6 +268,48 @@ TEST_F(BrushColorApplicatorTest, PaintLiesInsideTheDabRectanglesAndImmediateEqua
     }
 }
 
+// A stroke's textures are kept for the next stroke on a page of that size:
+// the next stroke paints what it would on new textures, however much an
+// earlier stroke left in them, and the device's loss drops them.
+TEST_F(BrushColorApplicatorTest, AStrokeOnKeptTexturesPaintsWhatItDoesOnNewOnes) {
+    StrokeTexturePool& pool = StrokeTexturePool::Shared();
+    for (const PresetCase& c : kPresetCases) {
+        for (const GPUPixelFormat format : {GPUPixelFormat::RGBA8, GPUPixelFormat::RGBAHalf}) {
+            SCOPED_TRACE(::testing::Message() << c.label << " format " << GPUPixelFormatCode(format));
+            auto makeField = [&] { return PresetField(c.overOpaqueFill, format); };
+            const auto spec = Preset(c.family, c.name);
+            ASSERT_TRUE(spec);
+            auto paint = [&](const std::vector<PointerSample>& stroke) {
+                const auto target = makeField();
+                PaintStroke(*Make(target, spec, c.family, false), stroke);
+                return Read(*target);
+            };
+            const std::vector<PointerSample> small = Wave(30.0, 70.0, 40.0, 10);
+            pool.Release(Hub());
+            const auto onNew = paint(small);
+            // A long stroke across the whole page fills every kept texture.
+            std::vector<PointerSample> wide;
+            for (int row = 0; row < 6; ++row) {
+                const auto line = Wave(row % 2 ? 120.0 : 8.0, row % 2 ? 8.0 : 120.0, 12.0 + 20.0 * row, 24);
+                wide.insert(wide.end(), line.begin(), line.end());
+            }
+            paint(wide);
+            const std::size_t kept = pool.KeptCount(Hub());
+            EXPECT_GE(kept, 2u);
+            const auto onKept = paint(small);
+            EXPECT_EQ(pool.KeptCount(Hub()), kept);
+            EXPECT_EQ(onKept, onNew);
+        }
+    }
+    pool.Release(Hub());
+    PaintStroke(*ForTarget(Clear(GPUPixelFormat::RGBA8), Preset(ToolType::Brush, u"Hard Detail Brush"),
+                           ToolType::Brush),
+                Wave(20.0, 100.0, 64.0, 12));
+    ASSERT_GT(pool.KeptCount(Hub()), 0u);
+    Hub().DeviceListeners().NotifyDeviceLost();
+    EXPECT_EQ(pool.KeptCount(Hub()), 0u);
+}
+
 TEST_F(BrushColorApplicatorTest, OneAddSamplesCallPaintsAsManyAddSampleCalls) {
     const auto spec = Preset(ToolType::Brush, u"Hard Detail Brush");
     const std::vector<PointerSample> stroke = Wave(10.0, 118.0, 60.0, 40);
@@ -284,14 +329,18 @@ TEST_F(BrushColorApplicatorTest, OneAddSamplesCallPaintsAsManyAddSampleCalls) {
 // Full batches whose rectangles meet none of those waiting share one copy of
 // the target, and overlapping batches of small dabs share passes: a stroke of
 // dabs far apart takes one copy, one of dabs a pixel apart far fewer copies
-// than batches, and each paints as it does when every sample is drawn at once.
+// than batches. A mask laid at accumulation 1 reads no target: every flush is
+// one pass. Each paints as it does when every sample is drawn at once.
 TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
     struct Case {
         const char* label;
         float spacing;  // of the 10-pixel soft dab, whose rectangle is 26 pixels wide
         bool apart;
+        float flow;  // the accumulation, the same for every dab
     };
-    for (const Case& c : {Case{"30 pixels apart", 3.0f, true}, Case{"1 pixel apart", 0.1f, false}}) {
+    for (const Case& c : {Case{"30 pixels apart", 3.0f, true, 0.8f}, Case{"1 pixel apart", 0.1f, false, 0.8f},
+                          Case{"30 pixels apart, blended", 3.0f, true, 1.0f},
+                          Case{"1 pixel apart, blended", 0.1f, false, 1.0f}}) {
         SCOPED_TRACE(c.label);
         auto spec = std::make_shared<PaintSpec>();
         spec->SetShape(BaseBrushShape::CopyOfDefault());
@@ -301,6 +350,8 @@ TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
             // between batches decides.
             shape.Feather = 0.5f;
             shape.TipOpacity = 0.3f;
+            shape.Flow = c.flow;
+            shape.MinFlowRatio = 1.0f;
             shape.Spacing = c.spacing;
             shape.MinSpacing = 0.0f;
         });
@@ -331,7 +382,9 @@ TEST_F(BrushColorApplicatorTest, BatchesThatDoNotMeetShareOneCopyOfTheTarget) {
         ASSERT_GT(dabs, 8);
         const auto [apart, each] = paint(true);
         EXPECT_EQ(apart, together);
-        if (c.apart) {
+        if (c.flow == 1.0f) {
+            EXPECT_EQ(shared->StrokePassCount(), 1);
+        } else if (c.apart) {
             EXPECT_EQ(shared->StrokePassCount(), 1);
             EXPECT_EQ(each->StrokePassCount(), dabs);
         } else {
