@@ -43,8 +43,6 @@ class ElementBase {
         hAlign_ = horizontal;
         vAlign_ = vertical;
     }
-    TextAlignment HorizontalAlignment() const { return hAlign_; }
-    TextAlignment VerticalAlignment() const { return vAlign_; }
     const DoubleRect& Bounds() const { return bounds_; }
     float MeasuredWidth() const { return measuredWidth_; }
     float MeasuredHeight() const { return measuredHeight_; }

@@ -49,13 +49,17 @@ TEST(TextElementTest, PlacesTheMeasuredTextByItsAlignments) {
     }
 }
 
-TEST(TextElementTest, ACentredElementStartsCentredAndHidden) {
+TEST(TextElementTest, ANewElementIsCentredHiddenAndInTheDefaultStyle) {
     TextElement e;
-    EXPECT_EQ(e.HorizontalAlignment(), TextAlignment::Centre);
-    EXPECT_EQ(e.VerticalAlignment(), TextAlignment::Centre);
     EXPECT_FALSE(e.Shown());
     EXPECT_EQ(e.Style().size, 24.0f);
     EXPECT_EQ(e.Style().weight, 400);
+    e.SetFontFamily("DejaVu Sans");
+    e.SetBounds({0, 0, 200, 100});
+    e.SetText(u"Mid");
+    const DoubleRect r = e.GetLayoutRect();
+    EXPECT_NEAR(r.left + r.right, 200.0, kTolerance);
+    EXPECT_NEAR(r.top + r.bottom, 100.0, kTolerance);
 }
 
 TEST(TextElementTest, TextWiderThanItsBoundsEndAlignedReachesPastTheLeftEdge) {

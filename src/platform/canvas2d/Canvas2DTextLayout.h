@@ -18,9 +18,9 @@ struct Canvas2DTextFormat {
     std::string family;
     float size = 24.0f;  // pixels of the drawing's user space
     int weight = 400;    // 100 to 1000, 400 regular, 700 bold
-    int style = 0;       // 0 upright, 1 oblique, 2 italic
     Canvas2DTextAlignment horizontal = Canvas2DTextAlignment::Start;
     Canvas2DTextAlignment vertical = Canvas2DTextAlignment::Start;
+    int style = 0;  // 0 upright, 1 oblique, 2 italic
 };
 
 // The text's logical rectangle in the box's coordinates (the box's top-left is 0, 0).
