@@ -17,7 +17,8 @@
 // - a member function `ReleaseHeldObjects()`: called on a snapshot as soon as a
 //   newer one replaces it, and on the slot a read copied out of, so the device
 //   objects a snapshot refers to live only as long as the newest unread one and
-//   the consumer's own copy.
+//   the consumer's own copy. It must leave changeFlags alone: the producer may
+//   still be reading them in a slot the consumer has just taken.
 #pragma once
 
 #include <atomic>

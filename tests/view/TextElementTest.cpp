@@ -7,7 +7,7 @@
 namespace tamborelle {
 namespace {
 
-constexpr double kTolerance = 1e-3;
+constexpr double kPlacementTolerance = 1e-3;
 
 void Prepare(TextElement& e, const DoubleRect& bounds, std::u16string text = u"Size 12.5") {
     e.SetFontFamily("DejaVu Sans");
@@ -24,8 +24,8 @@ TEST(TextElementTest, PlacesTheMeasuredTextByItsAlignments) {
     const double width = e.MeasuredWidth();
     ASSERT_GT(width, 20.0);
     ASSERT_LT(width, bounds.Width());
-    EXPECT_NEAR(height, e.MeasuredHeight(), kTolerance);
-    EXPECT_NEAR(e.InkRect().Width(), width, kTolerance);
+    EXPECT_NEAR(height, e.MeasuredHeight(), kPlacementTolerance);
+    EXPECT_NEAR(e.InkRect().Width(), width, kPlacementTolerance);
     struct Case {
         TextAlignment horizontal, vertical;
         double left, top;
@@ -42,10 +42,10 @@ TEST(TextElementTest, PlacesTheMeasuredTextByItsAlignments) {
         SCOPED_TRACE(testing::Message() << int(c.horizontal) << "," << int(c.vertical));
         e.SetAlignment(c.horizontal, c.vertical);
         const DoubleRect r = e.GetLayoutRect();
-        EXPECT_NEAR(r.left, c.left, kTolerance);
-        EXPECT_NEAR(r.top, c.top, kTolerance);
-        EXPECT_NEAR(r.Width(), width, kTolerance);
-        EXPECT_NEAR(r.Height(), height, kTolerance);
+        EXPECT_NEAR(r.left, c.left, kPlacementTolerance);
+        EXPECT_NEAR(r.top, c.top, kPlacementTolerance);
+        EXPECT_NEAR(r.Width(), width, kPlacementTolerance);
+        EXPECT_NEAR(r.Height(), height, kPlacementTolerance);
     }
 }
 
@@ -58,8 +58,8 @@ TEST(TextElementTest, ANewElementIsCentredHiddenAndInTheDefaultStyle) {
     e.SetBounds({0, 0, 200, 100});
     e.SetText(u"Mid");
     const DoubleRect r = e.GetLayoutRect();
-    EXPECT_NEAR(r.left + r.right, 200.0, kTolerance);
-    EXPECT_NEAR(r.top + r.bottom, 100.0, kTolerance);
+    EXPECT_NEAR(r.left + r.right, 200.0, kPlacementTolerance);
+    EXPECT_NEAR(r.top + r.bottom, 100.0, kPlacementTolerance);
 }
 
 TEST(TextElementTest, TextWiderThanItsBoundsEndAlignedReachesPastTheLeftEdge) {
@@ -69,7 +69,7 @@ TEST(TextElementTest, TextWiderThanItsBoundsEndAlignedReachesPastTheLeftEdge) {
     e.SetHorizontalAlignment(TextAlignment::End);
     const DoubleRect r = e.GetLayoutRect();
     EXPECT_LT(r.left, 50.0);
-    EXPECT_NEAR(r.right, 54.0, kTolerance);
+    EXPECT_NEAR(r.right, 54.0, kPlacementTolerance);
 }
 
 TEST(TextElementTest, KeepsItsLayoutUntilTheTextTheStyleOrTheWidthChange) {
@@ -97,7 +97,7 @@ TEST(TextElementTest, KeepsItsLayoutUntilTheTextTheStyleOrTheWidthChange) {
     e.SetText(u"Zoom 100%");
     e.SetBounds({30, 10, 430, 60});
     e.Measure();
-    EXPECT_NEAR(e.MeasuredWidth(), width, kTolerance);
+    EXPECT_NEAR(e.MeasuredWidth(), width, kPlacementTolerance);
     e.Style().size = 40.0f;
     EXPECT_FALSE(e.HasLayout());
     e.Measure();
