@@ -12,7 +12,7 @@
 namespace tamborelle {
 
 template <typename T, std::size_t Capacity>
-class LockFreeQueue {
+class BoundedEntryRing {
     static_assert((Capacity & (Capacity - 1)) == 0, "capacity must be a power of two");
 
   public:
@@ -58,7 +58,7 @@ class StateModificationQueue {
     bool IsEmpty() const { return queue_.IsEmpty(); }
 
   private:
-    LockFreeQueue<StateModification, kCapacity> queue_;
+    BoundedEntryRing<StateModification, kCapacity> queue_;
 };
 
 }  // namespace tamborelle

@@ -218,7 +218,7 @@ void CanvasCursorLayer::Publish() {
 bool CanvasCursorLayer::Read() {
     std::lock_guard lock(view_.mutex_);
     const bool wasUpdated = render_.updated;
-    if (!queue_.TakeNewest(render_)) {
+    if (!queue_.ReadNewest(render_)) {
         return false;
     }
     render_.updated = render_.updated || wasUpdated;

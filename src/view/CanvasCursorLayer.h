@@ -14,7 +14,7 @@
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 #include "view/CursorState.h"
-#include "view/LockFreeSnapshotQueue.h"
+#include "view/LockFreeQueue.h"
 
 namespace tamborelle {
 
@@ -26,7 +26,7 @@ class GPUShaderConstantBuffer;
 
 class CanvasCursorLayer {
   public:
-    using Queue = LockFreeSnapshotQueue<CursorState>;
+    using Queue = LockFreeQueue<CursorState>;
 
     explicit CanvasCursorLayer(CanvasView& view) : view_(view) {}
     CanvasCursorLayer(const CanvasCursorLayer&) = delete;

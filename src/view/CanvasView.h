@@ -32,7 +32,7 @@
 #include "view/CanvasTouchGesture.h"
 #include "view/CanvasViewGestureRouter.h"
 #include "view/CursorState.h"
-#include "view/LockFreeSnapshotQueue.h"
+#include "view/LockFreeQueue.h"
 #include "view/TextElement.h"
 #include "view/TextSurface.h"
 #include "view/ViewTransform.h"
@@ -89,7 +89,7 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
 
   public:
     using ViewMutex = platform::LeveledRecursiveMutex<platform::LockLevel::View>;
-    using RenderStateLockFreeQueue = LockFreeSnapshotQueue<ViewTransform>;
+    using RenderStateLockFreeQueue = LockFreeQueue<ViewTransform>;
 
     // The fixed sizes of the cursors (target pixels) and the margin that keeps a
     // page in view (millimetres).

@@ -23,6 +23,7 @@
 #include "view/CanvasViewLinks.h"
 #include "view/JournalNavigatorDrawing.h"
 #include "view/JournalNavigatorGeometry.h"
+#include "view/TextBox.h"
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
@@ -133,7 +134,7 @@ int CanvasView::TurnedPasteboardQuads(const DoubleQuad& page, const DoubleRect& 
 
 bool CanvasView::ReadRenderState() {
     std::lock_guard lock(mutex_);
-    if (!renderStateQueue_.TakeNewest(renderTransform_)) {
+    if (!renderStateQueue_.ReadNewest(renderTransform_)) {
         return false;
     }
     renderStateValid_ = true;
@@ -388,30 +389,13 @@ void CanvasView::DrawBusySpinner(const DoublePoint& centrePixels, GPUContext& co
 
 DoubleRect CanvasView::AnchoredLabelBubble(const DoubleRect& textRect, const DoublePoint& anchorDips,
                                            const DoubleRect& view) {
-    const double width = textRect.Width() + 2.0 * kLabelPadding;
-    const double height = textRect.Height() + 2.0 * kLabelPadding;
-    const double top = anchorDips.y - kLabelLift - height / 2.0;
-    DoubleRect bubble{anchorDips.x - width / 2.0, top, anchorDips.x + width / 2.0, top + height};
-    bubble.ShiftInto(view);
-    return bubble;
+    return TextBoxAboveAnchor(textRect, anchorDips, view, kLabelPadding, kLabelLift);
 }
 
 void CanvasView::FillQuad(const DoubleQuad& quad, const TRGBColor& colour, float opacity,
                           GPUContext& context) {
-    const std::shared_ptr<GPUPixelShader> shader = gpuResources_->BasicPixelShader("CanvasNoiseDX10.cso");
-    if (!shader || !labelConstants_) {
-        return;
-    }
-    // The backdrop shader without grain is a flat fill of its colour.
-    const std::array<double, 2> target = TargetSizeOf(*gpuResources_);
-    const CanvasNoiseBlock block = BackdropBlock(colour, opacity, 0.0f, target);
-    labelConstants_->SetContents(&block, sizeof(block), context);
-    BindPixelConstants(context, 0, labelConstants_);
-    BindPixelShader(context, *shader);
-    context.SetPremultipliedAlphaBlending();
-    gpuResources_->DrawQuadrilateral(quad, quad, target, target, context);
-    ResetBlending(context);
-    UnbindPixelStage(context, 0, 1);
+    FillFlatQuad(*gpuResources_, labelConstants_, quad, colour, opacity, TargetSizeOf(*gpuResources_),
+                 context);
 }
 
 void CanvasView::DrawLabel(ValueLabel& label, std::u16string text, const DoublePoint* anchorPixels,

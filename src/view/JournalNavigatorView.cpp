@@ -405,7 +405,7 @@ void JournalNavigatorView::PublishRenderState() {
 
 bool JournalNavigatorView::ReadRenderState() {
     std::lock_guard render(renderMutex_);
-    if (!renderStateQueue_.TakeNewest(renderState_)) {
+    if (!renderStateQueue_.ReadNewest(renderState_)) {
         return false;
     }
     stateReceived_ = true;

@@ -21,7 +21,7 @@
 #include "view/JournalAnimator.h"
 #include "view/JournalNavigatorGeometry.h"
 #include "view/JournalNavigatorLinks.h"
-#include "view/LockFreeSnapshotQueue.h"
+#include "view/LockFreeQueue.h"
 #include "view/TextElement.h"
 #include "view/TextSurface.h"
 
@@ -76,7 +76,7 @@ class JournalNavigatorView final : public JournalAnimatorNavigatorLink,
         float pageTurnPosition = 0.0f;  // 0 right half, 1 left half
         std::uint32_t currentPageId = 0;
     };
-    using RenderStateLockFreeQueue = LockFreeSnapshotQueue<RenderState>;
+    using RenderStateLockFreeQueue = LockFreeQueue<RenderState>;
 
     // The hub may be null (96 DPI, no GPU mutex, no redraw flag); the clock
     // defaults to the hub's frame timer, or to a steady clock without a hub.

@@ -72,8 +72,9 @@ void TextElement::DropLayout() {
     texture_.reset();
 }
 
-void TextElement::SetHub(std::shared_ptr<GPUResources> hub) {
-    hub_ = std::move(hub);
+void TextElement::SetGPUResources(const std::shared_ptr<GPUResources>& hub) {
+    ElementBase::SetGPUResources(hub);
+    style_.SetGPUResources(hub);
 }
 
 void TextElement::SetText(std::u16string text) {
@@ -82,34 +83,9 @@ void TextElement::SetText(std::u16string text) {
     }
 }
 
-void TextElement::SetFontFamily(std::string family) {
-    if (Change(family_, std::move(family))) {
-        DropLayout();
-    }
-}
-
-void TextElement::SetFontSize(float size) {
-    if (Change(size_, size)) {
-        DropLayout();
-    }
-}
-
-void TextElement::SetFontWeight(int weight) {
-    if (Change(weight_, weight)) {
-        DropLayout();
-    }
-}
-
 void TextElement::SetHorizontalAlignment(TextAlignment alignment) {
-    if (Change(horizontal_, alignment)) {
-        DropLayout();
-    }
-}
-
-void TextElement::SetVerticalAlignment(TextAlignment alignment) {
-    if (Change(vertical_, alignment)) {
-        DropLayout();
-    }
+    hAlign_ = alignment;
+    style_.textAlignment = alignment;
 }
 
 void TextElement::SetColor(const TRGBColor& color) {
@@ -127,7 +103,7 @@ void TextElement::SetOpacity(float opacity) {
 
 void TextElement::SetBounds(const DoubleRect& bounds) {
     if (!(bounds == bounds_)) {
-        // The box's size decides the line breaks; its position only where it is drawn.
+        // The box's width decides the line breaks; its position only where it is drawn.
         if (bounds.Width() != bounds_.Width() || bounds.Height() != bounds_.Height()) {
             DropLayout();
         }
@@ -135,39 +111,75 @@ void TextElement::SetBounds(const DoubleRect& bounds) {
     }
 }
 
+bool TextElement::HasLayout() const {
+    return layout_ != nullptr && layoutStyle_.SameLook(style_);
+}
+
 const platform::Canvas2DTextLayout& TextElement::Layout() {
-    if (!layout_) {
+    if (!HasLayout()) {
+        DropLayout();
         platform::Canvas2DTextFormat format;
-        format.family = family_;
-        format.size = size_;
-        format.weight = weight_;
-        format.horizontal = ToCanvas(horizontal_);
-        format.vertical = ToCanvas(vertical_);
+        format.family = style_.family;
+        format.size = style_.size;
+        format.weight = style_.weight;
+        format.style = static_cast<int>(style_.style);
+        format.horizontal = ToCanvas(style_.textAlignment);
+        format.vertical = platform::Canvas2DTextAlignment::Start;
         layout_ = std::make_unique<platform::Canvas2DTextLayout>(UTF16ToUTF8(text_), format,
                                                                  static_cast<float>(bounds_.Width()),
                                                                  static_cast<float>(bounds_.Height()));
+        layoutStyle_ = style_;
     }
     return *layout_;
 }
 
-DoubleRect TextElement::GetLayoutRect() {
+float TextElement::Measure() {
     const platform::Canvas2DTextMetrics m = Layout().Metrics();
-    const double left = bounds_.left + static_cast<double>(m.left);
-    const double top = bounds_.top + static_cast<double>(m.top);
-    return {left, top, left + static_cast<double>(m.width), top + static_cast<double>(m.height)};
+    inkRect_ = {static_cast<double>(m.left), static_cast<double>(m.top),
+                static_cast<double>(m.left + m.width), static_cast<double>(m.top + m.height)};
+    measuredWidth_ = m.width;
+    measuredHeight_ = m.height;
+    return measuredHeight_;
+}
+
+void TextElement::StartFade(float startOpacity, float duration) {
+    fading_ = true;
+    startOpacity_ = startOpacity;
+    fadeDuration_ = duration;
+    fadeElapsed_ = 0.0f;
+    SetOpacity(startOpacity);
+}
+
+void TextElement::Advance(float /*time*/, float delta) {
+    if (!fading_) {
+        return;
+    }
+    fadeElapsed_ += delta;
+    const float t = fadeDuration_ > 0.0f ? std::min(fadeElapsed_ / fadeDuration_, 1.0f) : 1.0f;
+    SetOpacity((1.0f - t) * startOpacity_);
+    if (fadeElapsed_ >= fadeDuration_) {
+        fading_ = false;
+        SetShown(false);
+    }
 }
 
 void TextElement::Draw(GPUContext& context, const AffineMatrix& transform,
                        const GPUTexture2D::Size& targetSize) {
-    if (!hub_ || bounds_.IsEmpty()) {
+    if (!gpu_ || bounds_.IsEmpty()) {
         return;
     }
+    const DoubleRect placed = GetLayoutRect();
+    // Glyphs may reach a little past the text's logical rectangle (accents,
+    // slanted letters): the texture has a margin around it.
+    const double margin = std::ceil(static_cast<double>(style_.size) * 0.25) + 1.0;
+    const DoubleRect covered{placed.left - margin, placed.top - margin, placed.right + margin,
+                             placed.bottom + margin};
     // Rendered at the transform's scale, so the text is as sharp as a direct draw.
     const double scale =
         std::clamp(std::sqrt(std::fabs(transform.m11 * transform.m22 - transform.m12 * transform.m21)),
                    1.0 / 64.0, 64.0);
-    const double width = std::min(std::ceil(bounds_.Width() * scale), kMaximumTextureSide);
-    const double height = std::min(std::ceil(bounds_.Height() * scale), kMaximumTextureSide);
+    const double width = std::min(std::ceil(covered.Width() * scale), kMaximumTextureSide);
+    const double height = std::min(std::ceil(covered.Height() * scale), kMaximumTextureSide);
     if (!texture_ || textureScale_ != scale) {
         platform::Canvas2DPixelBuffer pixels = platform::Canvas2DPixelBuffer::Make(
             static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
@@ -176,17 +188,20 @@ void TextElement::Draw(GPUContext& context, const AffineMatrix& transform,
             platform::Canvas2DContext canvas(pixels);
             const float s = static_cast<float>(scale);
             canvas.SetTransform({s, 0.0f, 0.0f, s, 0.0f, 0.0f});
+            // The layout's origin, so that its logical rectangle lands at the margin.
+            const float originX = static_cast<float>(margin - inkRect_.left);
+            const float originY = static_cast<float>(margin - inkRect_.top);
             canvas.DrawText(
-                Layout(), {0.0f, 0.0f},
+                Layout(), {originX, originY},
                 platform::Canvas2DBrush::Solid({color_.red, color_.green, color_.blue, opacity_}));
         }
-        texture_ = UploadTextPixels(pixels, context, hub_);
+        texture_ = UploadTextPixels(pixels, context, gpu_);
         textureScale_ = scale;
     }
-    // The texture covers the bounds' top-left width / scale by height / scale DIPs.
-    const DoubleRect covered{bounds_.left, bounds_.top, bounds_.left + width / scale,
-                             bounds_.top + height / scale};
-    texture_->DrawPerspectiveBlended({0.0, 0.0}, {width, height}, transform.TransformRectCorners(covered),
+    // The texture covers covered's top-left width / scale by height / scale DIPs.
+    const DoubleRect drawn{covered.left, covered.top, covered.left + width / scale,
+                           covered.top + height / scale};
+    texture_->DrawPerspectiveBlended({0.0, 0.0}, {width, height}, transform.TransformRectCorners(drawn),
                                      targetSize, context, false, true);
 }
 

@@ -1,7 +1,9 @@
-// TextElement: one on-screen text item (text, font, colour, opacity, alignment in
-// its bounds, visibility). It lays itself out on demand, measures the text's
-// rectangle inside its bounds, and draws through a texture it renders on the CPU
-// and keeps until the text, font, colour or drawing scale changes.
+// TextElement: one on-screen text item (text, style, colour, opacity, alignment
+// in its bounds, shown or not, an optional fade-out). It lays itself out on
+// demand at its bounds' width, keeps the layout until the text, the style or the
+// bounds' size change, measures the text's rectangle and draws through a texture
+// it renders on the CPU and keeps until the layout, colour, opacity or drawing
+// scale change.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include "core/geometry/AffineMatrix.h"
 #include "core/geometry/DoubleRect.h"
 #include "gpu/GPUTexture2D.h"
+#include "view/ElementBase.h"
+#include "view/TextStyle.h"
 
 namespace tamborelle {
 
@@ -22,58 +26,71 @@ class Canvas2DTextLayout;
 class GPUContext;
 class GPUResources;
 
-enum class TextAlignment : std::uint8_t { Start = 0, Centre = 1, End = 2 };
-
-class TextElement {
+class TextElement final : public ElementBase {
   public:
-    static constexpr float kDefaultSize = 24.0f;
-    static constexpr int kDefaultWeight = 400;
+    static constexpr float kDefaultSize = TextStyle::kDefaultSize;
+    static constexpr int kDefaultWeight = TextStyle::kDefaultWeight;
+    static constexpr float kDefaultFadeDuration = 0.5f;
 
     TextElement();
-    ~TextElement();
-    TextElement(const TextElement&) = delete;
-    TextElement& operator=(const TextElement&) = delete;
+    ~TextElement() override;
 
-    void SetHub(std::shared_ptr<GPUResources> hub);
+    void SetGPUResources(const std::shared_ptr<GPUResources>& hub) override;
+    void SetHub(std::shared_ptr<GPUResources> hub) { SetGPUResources(hub); }
     void SetText(std::u16string text);
     const std::u16string& Text() const { return text_; }
+    // The style's fields may also be changed through Style().
+    TextStyle& Style() { return style_; }
+    const TextStyle& Style() const { return style_; }
     // Empty is the configured sans family.
-    void SetFontFamily(std::string family);
-    void SetFontSize(float size);
-    void SetFontWeight(int weight);
+    void SetFontFamily(std::string family) { style_.family = std::move(family); }
+    void SetFontSize(float size) { style_.size = size; }
+    void SetFontWeight(int weight) { style_.weight = weight; }
+    // Places the text in its bounds and aligns its lines the same way.
     void SetHorizontalAlignment(TextAlignment alignment);
-    void SetVerticalAlignment(TextAlignment alignment);
+    void SetVerticalAlignment(TextAlignment alignment) { vAlign_ = alignment; }
     void SetColor(const TRGBColor& color);
     void SetOpacity(float opacity);
-    void SetBounds(const DoubleRect& bounds);
-    const DoubleRect& Bounds() const { return bounds_; }
-    void SetVisible(bool visible) { visible_ = visible; }
-    bool Visible() const { return visible_; }
+    float Opacity() const { return opacity_; }
+    void SetBounds(const DoubleRect& bounds) override;
+    void SetVisible(bool visible) { SetShown(visible); }
+    bool Visible() const { return Shown(); }
 
-    // The measured text rectangle, placed inside the bounds by the alignments.
-    DoubleRect GetLayoutRect();
-    // Draws into the bound render target of targetSize pixels, the bounds mapped by
-    // transform (DIPs to target pixels); premultiplied over what is there.
-    void Draw(GPUContext& context, const AffineMatrix& transform, const GPUTexture2D::Size& targetSize);
+    // The text's logical rectangle relative to its layout's origin, from the last
+    // Measure; the measured size is its size.
+    const DoubleRect& InkRect() const { return inkRect_; }
+    float Measure() override;
+    // True while the layout of the current text, style and bounds' size is kept.
+    bool HasLayout() const;
+
+    // Starts fading out from startOpacity over duration seconds of Advance.
+    void StartFade(float startOpacity = 1.0f, float duration = kDefaultFadeDuration);
+    bool Fading() const { return fading_; }
+    // The fade step: the opacity falls linearly; once the elapsed time reaches the
+    // duration the element stops fading and is no longer shown.
+    void Advance(float time, float delta) override;
+
+    void Draw(GPUContext& context, const AffineMatrix& transform,
+              const GPUTexture2D::Size& targetSize) override;
     void ReleaseDeviceResources();
 
   private:
     const platform::Canvas2DTextLayout& Layout();
     void DropLayout();
 
-    std::shared_ptr<GPUResources> hub_;
     std::u16string text_;
-    std::string family_;
-    float size_ = kDefaultSize;
-    int weight_ = kDefaultWeight;
-    TextAlignment horizontal_ = TextAlignment::Start;
-    TextAlignment vertical_ = TextAlignment::Start;
+    DoubleRect inkRect_;
+    TextStyle style_;
+    bool fading_ = false;
+    float startOpacity_ = 1.0f;
+    float fadeDuration_ = kDefaultFadeDuration;
+    float fadeElapsed_ = 0.0f;
     TRGBColor color_{0.0f, 0.0f, 0.0f};
     float opacity_ = 1.0f;
-    DoubleRect bounds_;
-    bool visible_ = false;
 
     std::unique_ptr<platform::Canvas2DTextLayout> layout_;
+    // What layout_ was made from (style and box width).
+    TextStyle layoutStyle_;
     std::shared_ptr<GPUTexture2D> texture_;
     double textureScale_ = 0.0;
 };

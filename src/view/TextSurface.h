@@ -16,6 +16,7 @@ class TextElement;
 class TextSurface {
   public:
     void SetHub(std::shared_ptr<GPUResources> hub) { hub_ = std::move(hub); }
+    void SetGPUResources(const std::shared_ptr<GPUResources>& hub) { hub_ = hub; }
     void Add(TextElement* element);
     void Remove(TextElement* element);
     bool Contains(const TextElement* element) const;

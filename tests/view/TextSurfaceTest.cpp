@@ -53,6 +53,8 @@ class TextSurfaceTest : public test::TextureHubTest {
         e.SetColor(TRGBColor(1.0f, 1.0f, 1.0f));
         e.SetText(u"Zoom 123.4%");
         e.SetBounds(bounds);
+        e.SetHorizontalAlignment(TextAlignment::Start);
+        e.SetVerticalAlignment(TextAlignment::Start);
         e.SetVisible(true);
     }
 

@@ -77,6 +77,7 @@ Canvas2DTextLayout::Canvas2DTextLayout(std::string_view utf8, const Canvas2DText
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, format.family.empty() ? "Sans" : format.family.c_str());
     pango_font_description_set_weight(font, static_cast<PangoWeight>(std::clamp(format.weight, 100, 1000)));
+    pango_font_description_set_style(font, static_cast<PangoStyle>(std::clamp(format.style, 0, 2)));
     pango_font_description_set_absolute_size(font, std::max(format.size, 0.0f) * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);

@@ -20,6 +20,7 @@ struct Canvas2DTextFormat {
     int weight = 400;    // 100 to 1000, 400 regular, 700 bold
     Canvas2DTextAlignment horizontal = Canvas2DTextAlignment::Start;
     Canvas2DTextAlignment vertical = Canvas2DTextAlignment::Start;
+    int style = 0;  // 0 upright, 1 oblique, 2 italic
 };
 
 // The text's logical rectangle in the box's coordinates (the box's top-left is 0, 0).
