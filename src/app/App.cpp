@@ -22,6 +22,7 @@
 #include "app/SamplePageHost.h"
 #include "app/ShellNotices.h"
 #include "app/TestInputSocket.h"
+#include "app/ViewerOverlayMakers.h"
 #include "app/ViewerShortcuts.h"
 #include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
@@ -313,6 +314,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         preferences_ = UserPreferencesLink::WithToolState(startup_->SharedTools());
         services.preferences = preferences_;
         services.pointerDevices = std::make_shared<platform::QtPointerDeviceSource>();
+        services.overlayMakers = ProgramViewerOverlayMakers();
         // The main page's popups and notices come with the main page (#84).
         services.shell = std::make_shared<NullViewerShellLink>();
         viewer_ = JournalViewer::Create(std::move(services));

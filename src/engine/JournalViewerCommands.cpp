@@ -139,7 +139,7 @@ void JournalViewer::ReplayUndoStep(bool redo) {
         }
     }
     UpdatePaletteIconStates();
-    for (const auto& overlay : chromeOverlays_) {
+    for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->Refresh();
     }
 }
@@ -154,7 +154,7 @@ void JournalViewer::MarkCurrentJournalModified() {
 
 void JournalViewer::UpdatePaletteIconStates() {
     // The undo and redo icons live in the chrome overlays; each is told.
-    for (const auto& overlay : chromeOverlays_) {
+    for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->Refresh();
     }
 }
@@ -180,7 +180,7 @@ bool JournalViewer::IsCurrentPageEditable() {
         return false;
     }
     if (palettesNeedRefresh_) {
-        for (const auto& overlay : chromeOverlays_) {
+        for (const auto& overlay : overlayLists_.Chrome()) {
             overlay->Refresh();
         }
         UpdatePaletteIconStates();

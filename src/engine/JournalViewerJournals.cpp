@@ -219,7 +219,7 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
         magnifierView_->SetJournalAndPage(journal, page);
     }
     UpdatePaletteIconStates();
-    for (const auto& overlay : chromeOverlays_) {
+    for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->Refresh();
     }
     if (page && hub_->Capabilities().SystemMemory() > 5'000'000'000ULL && ArchiveTransferIdle(*journal)) {
