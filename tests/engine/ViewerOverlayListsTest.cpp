@@ -5,15 +5,19 @@
 // drawn without it.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "core/system/DialogRequestQueue.h"
 #include "engine/ViewerOverlayLists.h"
 #include "engine/ViewerPageFixture.h"
 #include "gpu/GPUPixelShader.h"
 #include "platform/threading/TwoLock.h"
+#include "view/TextElement.h"
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
@@ -37,7 +41,14 @@ class MadeOverlay final : public ViewOverlay {
     }
     bool ReadyToDraw() const override { return !loadsShader_ || shader_ != nullptr; }
     void Render(GPUContext&) override { log_ += "draw " + name + "; "; }
+    void GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) override {
+        if (HitTestSample(sample)) {
+            text = toolTip;
+            area = GetFrameDips();
+        }
+    }
     std::string name;
+    std::u16string toolTip;
 
   private:
     std::string& log_;
@@ -127,6 +138,64 @@ TEST_F(ViewerOverlaysFromMakers, AnOverlayWhoseShaderFailsAsksForTheDialogAndIsL
     EXPECT_NE(log_.find("draw picker; "), std::string::npos) << log_;
     EXPECT_NE(log_.find("draw symmetry; "), std::string::npos) << log_;
     EXPECT_EQ(log_.find("draw preview"), std::string::npos) << log_;
+}
+
+// A hover that stays over an overlay with a tool tip shows it after the
+// delay: a grey box with the text, 25 pixels above the pointer; moving on
+// takes it away.
+TEST_F(ViewerOverlaysFromMakers, TheToolTipOfTheOverlayUnderTheHoverShowsAboveIt) {
+    DrawPageFrame();
+    auto& picker = static_cast<MadeOverlay&>(*viewer_->OverlayOf(Kind::ColorPicker));
+    picker.SetFrameDips({0.0, 0.0, kOutputWidth, kOutputHeight});
+    picker.SetVisible(true);
+    picker.toolTip = u"Colour";
+    PointerSample hover;
+    hover.Data.Position = {160.0, 150.0};
+    hover.Data.DeviceKind = PointerDeviceKind::Mouse;
+    viewer_->HandlePointerMoved(hover);
+    EXPECT_EQ(viewer_->ToolTip().Text(), u"Colour");
+    EXPECT_FALSE(viewer_->ToolTip().Shown());
+    std::this_thread::sleep_for(std::chrono::milliseconds(950));
+    viewer_->TickToolTip();
+    ASSERT_TRUE(viewer_->ToolTip().Shown());
+
+    // Where the box should be: the text measured as the viewer lays it out.
+    TextElement text;
+    text.SetHub(HubReference());
+    text.SetBounds({0.0, 0.0, kOutputWidth, kOutputHeight});
+    text.SetFontSize(15.0f);
+    text.SetText(u"Colour");
+    const DoubleRect measured = text.GetLayoutRect();
+    const DoubleRect box = ToolTipBox(measured.Width(), measured.Height(), {160.0, 150.0},
+                                      {0.0, 0.0, kOutputWidth, kOutputHeight});
+    EXPECT_DOUBLE_EQ((box.top + box.bottom) / 2.0, 125.0);
+    const auto pixelAt = [](const std::vector<std::uint8_t>& pixels, double x, double y) {
+        const std::uint8_t* p =
+            &pixels[(static_cast<std::size_t>(y) * kOutputWidth + static_cast<std::size_t>(x)) * 4];
+        return std::array<int, 3>{p[2], p[1], p[0]};
+    };
+    const std::array<int, 3> grey{242, 242, 242};
+    const std::vector<std::uint8_t> shown = DrawFrame();
+    for (const DoublePoint corner :
+         {DoublePoint{box.left + 2, box.top + 2}, DoublePoint{box.right - 3, box.top + 2},
+          DoublePoint{box.left + 2, box.bottom - 3}, DoublePoint{box.right - 3, box.bottom - 3}}) {
+        EXPECT_EQ(pixelAt(shown, corner.x, corner.y), grey) << corner.x << ", " << corner.y;
+    }
+    EXPECT_NE(pixelAt(shown, box.left - 3, box.top + 2), grey);
+    // Some of the text is dark inside the padding.
+    int dark = 0;
+    for (double y = box.top + 10; y < box.bottom - 10; ++y) {
+        for (double x = box.left + 10; x < box.right - 10; ++x) {
+            dark += pixelAt(shown, x, y)[0] < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 10);
+
+    hover.Data.Position = {170.0, 150.0};
+    viewer_->HandlePointerMoved(hover);
+    EXPECT_FALSE(viewer_->ToolTip().Shown());
+    const std::vector<std::uint8_t> gone = DrawFrame();
+    EXPECT_NE(pixelAt(gone, box.left + 2, box.top + 2), grey);
 }
 
 }  // namespace
