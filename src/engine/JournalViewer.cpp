@@ -148,6 +148,7 @@ void JournalViewer::LayOutViews() {
 void JournalViewer::UpdateForWindowSizeChange() {
     SurveyPointerDevices();
     LayOutViews();
+    NotifyOverlays(&ViewOverlay::WindowBoundsDidChange, false);
     RequestRedraw();
 }
 
@@ -384,6 +385,7 @@ void JournalViewer::ToggleChrome() {
     for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->SetVisible(chromeShown_);
     }
+    NotifyOverlays(&ViewOverlay::ChromeVisibilityDidChange, false);
     RequestRedraw();
 }
 

@@ -585,6 +585,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Puts an overlay in its kind's place, the frame's slot and the view mode's set.
     void InstallOverlay(ViewerOverlayKind kind, std::shared_ptr<ViewOverlay> overlay);
     OverlaySearchScene MakeSearchScene() const;
+    // Sends an engine notice to the chrome overlays, or to every overlay.
+    void NotifyOverlays(void (ViewOverlay::*notice)(), bool chromeOnly);
     ViewerToolTip::Lookup ToolTipLookup() const;
     // 28. The tool tip and the text element it is drawn with (render thread).
     ViewerToolTip toolTip_;

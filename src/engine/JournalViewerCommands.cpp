@@ -142,6 +142,7 @@ void JournalViewer::ReplayUndoStep(bool redo) {
     for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->Refresh();
     }
+    NotifyOverlays(&ViewOverlay::LayersDidChange, true);
 }
 
 void JournalViewer::MarkCurrentJournalModified() {
@@ -157,6 +158,7 @@ void JournalViewer::UpdatePaletteIconStates() {
     for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->Refresh();
     }
+    NotifyOverlays(&ViewOverlay::IconStatesDidChange, true);
 }
 
 bool JournalViewer::IsCurrentPageEditable() {

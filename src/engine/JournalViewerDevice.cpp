@@ -188,6 +188,7 @@ void JournalViewer::UpdateHandedness() {
     if (left) {
         devices_.ChangeHandedness(*left);
     }
+    NotifyOverlays(&ViewOverlay::HandPreferenceDidChange, false);
 }
 
 }  // namespace tamborelle

@@ -73,6 +73,15 @@ void JournalViewer::InstallOverlay(ViewerOverlayKind kind, std::shared_ptr<ViewO
     RequestRedraw();
 }
 
+void JournalViewer::NotifyOverlays(void (ViewOverlay::*notice)(), bool chromeOnly) {
+    // A copy: an overlay a notice answers may change the lists.
+    const std::vector<std::shared_ptr<ViewOverlay>> overlays =
+        chromeOnly ? overlayLists_.Chrome() : overlayLists_.All();
+    for (const auto& overlay : overlays) {
+        ((*overlay).*notice)();
+    }
+}
+
 void JournalViewer::SetEditingOverlay(EditingOverlay slot, std::shared_ptr<ViewOverlay> overlay) {
     InstallOverlay(KindOfSlot(slot), std::move(overlay));
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +42,10 @@ class MadeOverlay final : public ViewOverlay {
     }
     bool ReadyToDraw() const override { return !loadsShader_ || shader_ != nullptr; }
     void Render(GPUContext&) override { log_ += "draw " + name + "; "; }
+    void CurrentToolDidChange() override { log_ += "tool " + name + "; "; }
+    void IconStatesDidChange() override { log_ += "icons " + name + "; "; }
+    void WindowBoundsDidChange() override { log_ += "window " + name + "; "; }
+    void ChromeVisibilityDidChange() override { log_ += "chrome " + name + "; "; }
     void GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) override {
         if (HitTestSample(sample)) {
             text = toolTip;
@@ -92,7 +97,10 @@ class ViewerOverlaysFromMakers : public test::ViewerPageTest {
 };
 
 TEST_F(ViewerOverlaysFromMakers, InitializeMakesTheRegisteredOverlaysInTheViewersOrder) {
-    EXPECT_EQ(log_, "made picker; made preview; made editbar; made journals; made tab; made symmetry; ");
+    // (The start-up's notices follow.)
+    const std::string made =
+        "made picker; made preview; made editbar; made journals; made tab; made symmetry; ";
+    EXPECT_EQ(log_.substr(0, made.size()), made);
     EXPECT_EQ(Names(viewer_->Overlays()), "picker preview editbar journals tab symmetry ");
     EXPECT_EQ(Names(viewer_->ChromeOverlays()), "picker preview editbar journals tab ");
     EXPECT_EQ(viewer_->OverlayOf(Kind::AppBar), nullptr);
@@ -112,6 +120,33 @@ TEST_F(ViewerOverlaysFromMakers, InitializeMakesTheRegisteredOverlaysInTheViewer
     sample.Data.Position = {50.0, 50.0};
     EXPECT_TRUE(picker->OnPointerHover(sample));
     EXPECT_EQ(viewer_->CurrentSystemCursor(), SystemCursor::Arrow);
+}
+
+// The engine's notices: the tool and undo ones to the chrome, the window and
+// chrome ones to every overlay.
+TEST_F(ViewerOverlaysFromMakers, NoticesReachTheChromeOrEveryOverlay) {
+    DrawPageFrame();
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"a tool change", [&] { viewer_->CurrentToolDidChange(); },
+         "tool picker; tool preview; tool editbar; tool journals; tool tab; "},
+        {"the undo icons", [&] { viewer_->UpdatePaletteIconStates(); },
+         "icons picker; icons preview; icons editbar; icons journals; icons tab; "},
+        {"the window", [&] { viewer_->UpdateForWindowSizeChange(); },
+         "window picker; window preview; window editbar; window journals; window tab; window symmetry; "},
+        {"the chrome toggled", [&] { viewer_->ToggleChrome(); },
+         "chrome picker; chrome preview; chrome editbar; chrome journals; chrome tab; chrome symmetry; "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        c.action();
+        EXPECT_EQ(log_, c.log);
+    }
 }
 
 TEST_F(ViewerOverlaysFromMakers, AnOverlayWhoseShaderFailsAsksForTheDialogAndIsLeftOutOfTheFrame) {
