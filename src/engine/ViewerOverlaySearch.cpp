@@ -2,6 +2,7 @@
 #include "engine/ViewerOverlaySearch.h"
 
 #include <array>
+#include <cstdint>
 
 #include "engine/RadialDialMenu.h"
 #include "engine/ViewerOverlayLists.h"
@@ -14,20 +15,81 @@ namespace {
 using Kind = ViewerOverlayKind;
 using OverlayRef = std::shared_ptr<ViewOverlay>;
 
-// The mode palettes asked after the chrome, in the order of each search.
-constexpr std::array<Kind, 12> kPressPalettes{
-    Kind::FrisketControls,      Kind::FrisketShapeSelection,
-    Kind::FrisketMaskSelection, Kind::StencilControls,
-    Kind::SelectionToolOptions, Kind::UserGridControls,
-    Kind::StencilSelection,     Kind::StencilSnapBehaviorSelection,
-    Kind::SymmetryControls,     Kind::TransformControls,
-    Kind::ToolSelection,        Kind::CanvasFilters,
+// When a step of a search asks its overlay.
+enum class Gate : std::uint8_t {
+    Always,
+    UnlessBusy,
+    // With the editing bar shown (not slid out) and no tool busy.
+    ChromeTab,
+    // Beside an app bar that is not compact.
+    Materials,
+    MaterialsUnlessBusy,
+    // While it is not being dragged.
+    NotDragged,
 };
-constexpr std::array<Kind, 9> kHoverPalettes{
-    Kind::FrisketControls,  Kind::FrisketShapeSelection,        Kind::FrisketMaskSelection,
-    Kind::StencilControls,  Kind::SelectionToolOptions,         Kind::UserGridControls,
-    Kind::StencilSelection, Kind::StencilSnapBehaviorSelection, Kind::SymmetryControls,
+
+struct Step {
+    Kind kind;
+    Gate gate;
 };
+
+// Page editing, after the dial's ring and before the canvas views' overlays.
+constexpr std::array<Step, 19> kPageEditingPress{{
+    {Kind::ChromeTab, Gate::ChromeTab},
+    {Kind::StrokePreview, Gate::NotDragged},
+    {Kind::AppBar, Gate::UnlessBusy},
+    {Kind::EditingBar, Gate::UnlessBusy},
+    {Kind::Materials, Gate::Materials},
+    {Kind::FrisketControls, Gate::Always},
+    {Kind::FrisketShapeSelection, Gate::Always},
+    {Kind::FrisketMaskSelection, Gate::Always},
+    {Kind::StencilControls, Gate::Always},
+    {Kind::SelectionToolOptions, Gate::Always},
+    {Kind::UserGridControls, Gate::Always},
+    {Kind::StencilSelection, Gate::Always},
+    {Kind::StencilSnapBehaviorSelection, Gate::Always},
+    {Kind::SymmetryControls, Gate::Always},
+    {Kind::TransformControls, Gate::Always},
+    {Kind::ToolSelection, Gate::Always},
+    {Kind::CanvasFilters, Gate::Always},
+    {Kind::StrokePreview, Gate::Always},
+    {Kind::ColorPicker, Gate::Always},
+}};
+constexpr std::array<Step, 18> kPageEditingPoint{{
+    {Kind::ChromeTab, Gate::ChromeTab},
+    {Kind::AppBar, Gate::UnlessBusy},
+    {Kind::EditingBar, Gate::UnlessBusy},
+    {Kind::Materials, Gate::MaterialsUnlessBusy},
+    {Kind::FrisketControls, Gate::UnlessBusy},
+    {Kind::FrisketShapeSelection, Gate::UnlessBusy},
+    {Kind::FrisketMaskSelection, Gate::UnlessBusy},
+    {Kind::StencilControls, Gate::UnlessBusy},
+    {Kind::SelectionToolOptions, Gate::UnlessBusy},
+    {Kind::UserGridControls, Gate::UnlessBusy},
+    {Kind::StencilSelection, Gate::UnlessBusy},
+    {Kind::StencilSnapBehaviorSelection, Gate::UnlessBusy},
+    {Kind::SymmetryControls, Gate::UnlessBusy},
+    {Kind::TransformControls, Gate::Always},
+    {Kind::ToolSelection, Gate::UnlessBusy},
+    {Kind::CanvasFilters, Gate::UnlessBusy},
+    {Kind::StrokePreview, Gate::Always},
+    {Kind::ColorPicker, Gate::Always},
+}};
+// The pages view, after the ring: presses go to the previous page before the
+// next, points the other way and not while busy.
+constexpr std::array<Step, 4> kPagesPress{{
+    {Kind::PageTurningControls, Gate::Always},
+    {Kind::PreviousPage, Gate::Always},
+    {Kind::NextPage, Gate::Always},
+    {Kind::PageSelection, Gate::Always},
+}};
+constexpr std::array<Step, 4> kPagesPoint{{
+    {Kind::PageTurningControls, Gate::UnlessBusy},
+    {Kind::NextPage, Gate::UnlessBusy},
+    {Kind::PreviousPage, Gate::UnlessBusy},
+    {Kind::PageSelection, Gate::UnlessBusy},
+}};
+constexpr std::array<Step, 1> kJournals{{{Kind::JournalCommands, Gate::Always}}};
 
 class Search {
   public:
@@ -44,7 +106,6 @@ class Search {
         const bool hit = press_ ? overlay->HitTestPress(sample_) : overlay->HitTestHover(sample_);
         return hit ? overlay : nullptr;
     }
-    OverlayRef HitUnlessBusy(Kind kind) const { return scene_.busy ? nullptr : Hit(kind); }
     OverlayRef Ring() const {
         if (!scene_.dialMenu) {
             return nullptr;
@@ -52,15 +113,43 @@ class Search {
         return press_ ? scene_.dialMenu->RingOverlayForPress(sample_)
                       : scene_.dialMenu->RingOverlayAtPoint(sample_.Data.Position);
     }
-    // The chrome tab goes with the editing bar, and not while it is slid out.
-    OverlayRef ChromeTab() const {
-        const OverlayRef& bar = Of(Kind::EditingBar);
-        return bar && bar->Visible() ? HitUnlessBusy(Kind::ChromeTab) : nullptr;
+    bool Passes(const Step& step) const {
+        switch (step.gate) {
+            case Gate::Always:
+                return true;
+            case Gate::UnlessBusy:
+                return !scene_.busy;
+            case Gate::ChromeTab: {
+                const OverlayRef& bar = Of(Kind::EditingBar);
+                return !scene_.busy && bar && bar->Visible();
+            }
+            case Gate::MaterialsUnlessBusy:
+                if (scene_.busy) {
+                    return false;
+                }
+                [[fallthrough]];
+            case Gate::Materials: {
+                const OverlayRef& appBar = Of(Kind::AppBar);
+                return !(appBar && appBar->GetFrameDips().Width() < 0.3 * scene_.viewWidth);
+            }
+            case Gate::NotDragged: {
+                const OverlayRef& overlay = Of(step.kind);
+                return overlay && !overlay->IsInteracting();
+            }
+        }
+        return false;
     }
-    OverlayRef Materials() const {
-        const OverlayRef& appBar = Of(Kind::AppBar);
-        const bool compact = appBar && appBar->GetFrameDips().Width() < 0.3 * scene_.viewWidth;
-        return compact ? nullptr : Hit(Kind::Materials);
+    // The first overlay, in the steps' order, whose gate passes and whose hit test takes the sample.
+    template <std::size_t N>
+    OverlayRef First(const std::array<Step, N>& steps) const {
+        for (const Step& step : steps) {
+            if (Passes(step)) {
+                if (OverlayRef hit = Hit(step.kind)) {
+                    return hit;
+                }
+            }
+        }
+        return nullptr;
     }
     OverlayRef Canvas() const {
         if (press_) {
@@ -69,89 +158,33 @@ class Search {
         return scene_.canvasOverlayAtPoint ? scene_.canvasOverlayAtPoint(sample_.Data.Position) : nullptr;
     }
 
-    OverlayRef PageEditingPress() const {
-        for (const auto& step : {Ring(), ChromeTab()}) {
-            if (step) {
-                return step;
-            }
+    OverlayRef PageEditing() const {
+        OverlayRef found = press_ ? First(kPageEditingPress) : First(kPageEditingPoint);
+        if (found) {
+            return found;
         }
-        const OverlayRef& preview = Of(Kind::StrokePreview);
-        if (preview && !preview->IsInteracting() && preview->HitTestPress(sample_)) {
-            return preview;
-        }
-        for (const auto& step : {HitUnlessBusy(Kind::AppBar), HitUnlessBusy(Kind::EditingBar), Materials()}) {
-            if (step) {
-                return step;
-            }
-        }
-        for (const Kind kind : kPressPalettes) {
-            if (OverlayRef hit = Hit(kind)) {
-                return hit;
-            }
-        }
-        for (const Kind kind : {Kind::StrokePreview, Kind::ColorPicker}) {
-            if (OverlayRef hit = Hit(kind)) {
-                return hit;
-            }
-        }
-        return scene_.temporaryToolOrSpace ? nullptr : Canvas();
-    }
-
-    OverlayRef PageEditingHover() const {
-        for (const auto& step : {Ring(), ChromeTab(), HitUnlessBusy(Kind::AppBar),
-                                 HitUnlessBusy(Kind::EditingBar), scene_.busy ? nullptr : Materials()}) {
-            if (step) {
-                return step;
-            }
-        }
-        for (const Kind kind : kHoverPalettes) {
-            if (OverlayRef hit = HitUnlessBusy(kind)) {
-                return hit;
-            }
-        }
-        for (const auto& step :
-             {Hit(Kind::TransformControls), HitUnlessBusy(Kind::ToolSelection),
-              HitUnlessBusy(Kind::CanvasFilters), Hit(Kind::StrokePreview), Hit(Kind::ColorPicker)}) {
-            if (step) {
-                return step;
-            }
-        }
-        return Canvas();
-    }
-
-    OverlayRef PagesView() const {
-        if (OverlayRef ring = Ring()) {
-            return ring;
-        }
-        // Presses go to the previous page before the next; hovers the other way, and not while busy.
-        const std::array<Kind, 4> order =
-            press_ ? std::array<Kind, 4>{Kind::PageTurningControls, Kind::PreviousPage, Kind::NextPage,
-                                         Kind::PageSelection}
-                   : std::array<Kind, 4>{Kind::PageTurningControls, Kind::NextPage, Kind::PreviousPage,
-                                         Kind::PageSelection};
-        for (const Kind kind : order) {
-            if (OverlayRef hit = press_ ? Hit(kind) : HitUnlessBusy(kind)) {
-                return hit;
-            }
-        }
-        return nullptr;
+        return press_ && scene_.temporaryToolOrSpace ? nullptr : Canvas();
     }
 
     OverlayRef Run() const {
         if (!scene_.overlays) {
             return nullptr;
         }
+        const bool searched = scene_.mode == ViewMode::PageEditing || scene_.mode == ViewMode::Journals ||
+                              scene_.mode == ViewMode::Pages;
+        if (!searched) {
+            return nullptr;
+        }
+        if (OverlayRef ring = Ring()) {
+            return ring;
+        }
         switch (scene_.mode) {
             case ViewMode::PageEditing:
-                return press_ ? PageEditingPress() : PageEditingHover();
-            case ViewMode::Journals: {
-                OverlayRef ring = Ring();
-                return ring ? ring : Hit(Kind::JournalCommands);
-            }
-            case ViewMode::Pages:
-                return PagesView();
+                return PageEditing();
+            case ViewMode::Journals:
+                return First(kJournals);
             default:
-                return nullptr;
+                return press_ ? First(kPagesPress) : First(kPagesPoint);
         }
     }
 

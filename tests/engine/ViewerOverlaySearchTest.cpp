@@ -36,7 +36,7 @@ class NamedOverlay final : public ViewOverlay {
     bool interacting = false;
 };
 
-class RingMenu final : public test::IgnoringDialMenu {
+class SearchRingMenu final : public test::IgnoringDialMenu {
   public:
     std::shared_ptr<ViewOverlay> RingOverlayForPress(const PointerSample&) const override { return ring; }
     std::shared_ptr<ViewOverlay> RingOverlayAtPoint(const DoublePoint&) const override { return ring; }
@@ -263,7 +263,7 @@ TEST(ViewerOverlaySearch, PressAndPointSearchesFollowTheirOrderPerViewMode) {
             overlay->interacting = kind == Kind::StrokePreview && c.previewDragged;
             lists.Put(kind, std::move(overlay));
         }
-        auto menu = std::make_shared<RingMenu>();
+        auto menu = std::make_shared<SearchRingMenu>();
         if (c.ringShown) {
             menu->ring = ring;
         }

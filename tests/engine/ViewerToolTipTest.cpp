@@ -11,8 +11,8 @@
 namespace tamborelle {
 namespace {
 
-PointerSample Hover(double x, double y, PointerDeviceKind kind = PointerDeviceKind::Mouse,
-                    std::uint32_t id = 1) {
+PointerSample ToolTipHover(double x, double y, PointerDeviceKind kind = PointerDeviceKind::Mouse,
+                           std::uint32_t id = 1) {
     PointerSample sample;
     sample.Data.Position = {x, y};
     sample.Data.DeviceKind = kind;
@@ -29,7 +29,7 @@ class ToolTipTest : public ::testing::Test {
     };
     // Hovers at the point and lets the delay run out.
     void ShowAt(ViewerToolTip& shown, double x, double y, PointerDeviceKind kind) {
-        shown.HandleMove(Hover(x, y, kind), now, true, lookup);
+        shown.HandleMove(ToolTipHover(x, y, kind), now, true, lookup);
         now += ViewerToolTip::kDelaySeconds + 0.01;
         ASSERT_TRUE(shown.TimerTick(now));
         ASSERT_TRUE(shown.Shown());
@@ -43,7 +43,7 @@ class ToolTipTest : public ::testing::Test {
 
 TEST_F(ToolTipTest, ShowsAfterTheDelayAndHandsTheRenderThreadASnapshot) {
     EXPECT_EQ(tip.Drawn(), nullptr);
-    EXPECT_FALSE(tip.HandleMove(Hover(200.0, 150.0), now, true, lookup));
+    EXPECT_FALSE(tip.HandleMove(ToolTipHover(200.0, 150.0), now, true, lookup));
     EXPECT_EQ(lookups.size(), 1u);
     EXPECT_TRUE(tip.TimerRunning());
     EXPECT_FALSE(tip.TimerTick(now + ViewerToolTip::kDelaySeconds - 0.01));
@@ -59,7 +59,7 @@ TEST_F(ToolTipTest, ShowsAfterTheDelayAndHandsTheRenderThreadASnapshot) {
     EXPECT_FALSE(tip.Hide());
     // No text: the delay runs out with nothing to show.
     texts = false;
-    tip.HandleMove(Hover(400.0, 150.0), now, true, lookup);
+    tip.HandleMove(ToolTipHover(400.0, 150.0), now, true, lookup);
     EXPECT_FALSE(tip.TimerRunning());
     EXPECT_FALSE(tip.TimerTick(now + 5.0));
     EXPECT_FALSE(tip.Shown());
@@ -85,7 +85,7 @@ TEST_F(ToolTipTest, AShownTipIsLookedUpAgainOnlyPastTheDevicesThreshold) {
         ViewerToolTip shown;
         ShowAt(shown, 300.0, 200.0,
                c.kind == PointerDeviceKind::TouchScreen ? PointerDeviceKind::Mouse : c.kind);
-        shown.HandleMove(Hover(300.0 + c.dx, 200.0, c.kind), now, true, lookup);
+        shown.HandleMove(ToolTipHover(300.0 + c.dx, 200.0, c.kind), now, true, lookup);
         EXPECT_EQ(shown.Shown(), c.keptShown);
         EXPECT_EQ(lookups.size(), c.lookups);
         // A new lookup with a text starts the delay again.
@@ -94,21 +94,21 @@ TEST_F(ToolTipTest, AShownTipIsLookedUpAgainOnlyPastTheDevicesThreshold) {
 }
 
 TEST_F(ToolTipTest, LookupsSkipTheHotRectangleNegativeYAndWhatIsSwitchedOff) {
-    tip.Update(Hover(100.0, 100.0), true, lookup);
+    tip.Update(ToolTipHover(100.0, 100.0), true, lookup);
     EXPECT_EQ(lookups.size(), 1u);
     // Within 4 pixels (right and bottom edges excluded) the hot rectangle holds.
     for (const DoublePoint at : {DoublePoint{96.0, 96.0}, DoublePoint{103.9, 103.9}}) {
-        tip.Update(Hover(at.x, at.y), true, lookup);
+        tip.Update(ToolTipHover(at.x, at.y), true, lookup);
     }
     EXPECT_EQ(lookups.size(), 1u);
-    tip.Update(Hover(104.0, 100.0), true, lookup);
+    tip.Update(ToolTipHover(104.0, 100.0), true, lookup);
     EXPECT_EQ(lookups.size(), 2u);
     // Another pointer, even inside, looks it up afresh.
-    tip.Update(Hover(104.0, 100.0, PointerDeviceKind::Pen, 2), true, lookup);
+    tip.Update(ToolTipHover(104.0, 100.0, PointerDeviceKind::Pen, 2), true, lookup);
     EXPECT_EQ(lookups.size(), 3u);
     // Above the window and with tool tips off nothing is asked.
-    tip.Update(Hover(300.0, -2.0), true, lookup);
-    tip.Update(Hover(500.0, 100.0), false, lookup);
+    tip.Update(ToolTipHover(300.0, -2.0), true, lookup);
+    tip.Update(ToolTipHover(500.0, 100.0), false, lookup);
     EXPECT_EQ(lookups.size(), 3u);
     EXPECT_TRUE(tip.Text().empty());
 }
