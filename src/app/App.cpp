@@ -25,6 +25,7 @@
 #include "app/SamplePageHost.h"
 #include "app/ShellNotices.h"
 #include "app/TestInputSocket.h"
+#include "app/ViewerOverlayMakers.h"
 #include "app/ViewerShortcuts.h"
 #include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
@@ -368,6 +369,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         preferences_ = UserPreferencesLink::WithToolState(startup_->SharedTools());
         services.preferences = preferences_;
         services.pointerDevices = std::make_shared<platform::QtPointerDeviceSource>();
+        services.overlayMakers = ProgramViewerOverlayMakers();
         // The viewer's requests go to the Gopher, once it is published.
         services.shell = std::make_shared<PublishedGopherLink>();
         viewer_ = JournalViewer::Create(std::move(services));

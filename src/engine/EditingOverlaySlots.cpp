@@ -69,7 +69,7 @@ EditingOverlaySet EditingOverlaySlots::Snapshot() const {
 
 bool AppBarNarrow(const EditingOverlaySet& overlays, double windowWidth) {
     const std::shared_ptr<ViewOverlay>& appBar = At(overlays, Slot::AppBar);
-    return appBar && appBar->OverlayRect().Width() < 0.3 * windowWidth;
+    return appBar && appBar->GetFrameDips().Width() < 0.3 * windowWidth;
 }
 
 bool EditingFrameHeldOpen(const EditingOverlaySet& overlays, double windowWidth,
@@ -99,7 +99,8 @@ void RenderEditingOverlays(GPUContext& context, const EditingOverlaySet& overlay
     const bool narrow = AppBarNarrow(overlays, windowWidth);
     for (std::size_t i = 0; i < overlays.size(); ++i) {
         const std::shared_ptr<ViewOverlay>& overlay = overlays[i];
-        if (overlay && overlay->Visible() && !SkippedInFrame(overlays, static_cast<Slot>(i), narrow)) {
+        if (overlay && overlay->Visible() && overlay->ReadyToDraw() &&
+            !SkippedInFrame(overlays, static_cast<Slot>(i), narrow)) {
             overlay->Render(context);
         }
     }

@@ -7,9 +7,11 @@
 #include "brushes/TexturePalette.h"
 #include "core/color/ColorPalette.h"
 #include "core/color/TARGBColor.h"
+#include "core/system/KeyState.h"
 #include "engine/FrameStart.h"
 #include "engine/JournalViewerLinks.h"
 #include "engine/ViewerContactRouter.h"
+#include "engine/ViewerOverlaySearch.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/GPURendererLink.h"
@@ -37,6 +39,7 @@ std::shared_ptr<JournalViewer> JournalViewer::Create(JournalViewerServices servi
     links->forwarder = std::make_shared<JournalViewerForwarder>(viewer);
     links->graphics = std::make_shared<ViewerGraphicsLink>(viewer);
     links->strokes = std::make_shared<PageStrokeBuilder>(viewer, links->forwarder);
+    links->overlays = std::make_shared<ViewerOverlayLink>(viewer);
     viewer->links_ = std::move(links);
     viewer->links_->input = std::make_shared<ViewerInputLink>(viewer, viewer->pointerDevices_);
     viewer->RegisterDeviceListener();
@@ -51,6 +54,7 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
       shell_(services.shell ? std::move(services.shell) : std::make_shared<NullViewerShellLink>()),
       colorPalette_(ColorPalette::Create()),
       texturePalette_(TexturePalette::Create()),
+      overlayMakers_(std::move(services.overlayMakers)),
       tools_(services.tools ? std::move(services.tools) : std::make_shared<ToolStateBroker>()),
       pointerDevices_(std::make_shared<PointerDeviceManager>(std::move(services.pointerDevices))),
       devices_(hub_),
@@ -100,10 +104,8 @@ void JournalViewer::Initialize() {
     SurveyPointerDevices();
     LayOutViews();
     mainView_->SetVisible(true);
-    // The overlays of the chrome are not part of the engine yet: both lists stay empty.
-    overlays_.clear();
-    chromeOverlays_.clear();
     tools_->CreateDefaultTools(links_->forwarder, links_->graphics, links_->strokes, links_->forwarder, hub_);
+    MakeOverlays();
     try {
         preferencesLink_->Load(prefs_);
     } catch (...) {
@@ -146,6 +148,7 @@ void JournalViewer::LayOutViews() {
 void JournalViewer::UpdateForWindowSizeChange() {
     SurveyPointerDevices();
     LayOutViews();
+    NotifyOverlays(&ViewOverlay::WindowBoundsDidChange, false);
     RequestRedraw();
 }
 
@@ -207,6 +210,8 @@ bool JournalViewer::Render() {
         drawAgain = RenderNavigator(context);
         RenderModeOverlays(*context);
     }
+    const DoubleRect& window = hub.Display().WindowBounds();
+    toolTip_.Draw(*context, toolTipText_, hub_, {0.0, 0.0, window.Width(), window.Height()});
     frames_.MarkFrameDrawn();
     // Frames settle the journals on the interface thread until they are ready;
     // one request waits at a time.
@@ -262,7 +267,7 @@ void JournalViewer::StepAnimations() {
     frames_.StepDialAnimations();
     for (const auto& overlay : EditingOverlays()) {
         if (overlay) {
-            overlay->Update();
+            overlay->UpdateRenderState();
         }
     }
     if (mainView_ && mainView_->RenderStateDue()) {
@@ -298,23 +303,89 @@ void JournalViewer::TickViewGestures() {
 
 // ---- Routing of a new contact ----
 
+OverlaySearchScene JournalViewer::MakeSearchScene() const {
+    OverlaySearchScene scene;
+    scene.mode = CurrentViewMode();
+    scene.overlays = &overlayLists_;
+    const DialMenuSet menus = DialMenus();
+    if (menus.current >= 0) {
+        scene.dialMenu = menus.menus[static_cast<std::size_t>(menus.current)];
+    }
+    scene.busy = IsToolBusy();
+    scene.temporaryToolOrSpace = tools_->TemporaryTool() != nullptr || IsSpaceKeyDown();
+    scene.viewWidth = hub_->Display().WindowBounds().Width();
+    scene.canvasOverlayForPress = [this](const PointerSample& sample) {
+        std::shared_ptr<ViewOverlay> overlay = mainView_ ? mainView_->OverlayHitBySample(sample) : nullptr;
+        if (!overlay && magnifierView_) {
+            overlay = magnifierView_->OverlayHitBySample(sample);
+        }
+        return overlay;
+    };
+    scene.canvasOverlayAtPoint = [this](const DoublePoint& point) {
+        std::shared_ptr<ViewOverlay> overlay = mainView_ ? mainView_->OverlayAtPoint(point) : nullptr;
+        if (!overlay && magnifierView_) {
+            overlay = magnifierView_->OverlayAtPoint(point);
+        }
+        return overlay;
+    };
+    return scene;
+}
+
 std::shared_ptr<ViewOverlay> JournalViewer::FindOverlayForPress(const PointerSample& sample) const {
-    return contacts_ ? contacts_->FindOverlayForPress(sample) : nullptr;
+    return tamborelle::FindOverlayForPress(MakeSearchScene(), sample);
+}
+
+std::shared_ptr<ViewOverlay> JournalViewer::FindOverlayAtPoint(const PointerSample& sample) const {
+    return tamborelle::FindOverlayAtPoint(MakeSearchScene(), sample);
 }
 
 bool JournalViewer::IsPenAndTouchDevice() const {
     return pointerDevices_->HasIntegratedPen() && pointerDevices_->HasTouchScreen();
 }
 
-void JournalViewer::HideToolTip() {}
+void JournalViewer::HandlePointerMoved(const PointerSample& sample) {
+    HandlePointerHover(sample);
+    const bool enabled = prefs_.displayToolTips && GPUCapable() && AreJournalsReady();
+    if (toolTip_.HandleMove(sample, hub_->Clock().NowSeconds(), enabled, ToolTipLookup())) {
+        RequestRedraw();
+    }
+}
+
+ViewerToolTip::Lookup JournalViewer::ToolTipLookup() const {
+    return [this](const PointerSample& at, std::u16string& text, DoubleRect& area) {
+        if (const auto overlay = FindOverlayAtPoint(at)) {
+            overlay->GetToolTip(at, text, area);
+        }
+    };
+}
+
+void JournalViewer::UpdateToolTip(const PointerSample& sample) {
+    toolTip_.Update(sample, prefs_.displayToolTips && GPUCapable() && AreJournalsReady(), ToolTipLookup());
+}
+
+void JournalViewer::HideToolTip() {
+    if (toolTip_.Hide()) {
+        RequestRedraw();
+    }
+}
+
+void JournalViewer::TickToolTip() {
+    if (toolTip_.TimerTick(hub_->Clock().NowSeconds())) {
+        RequestRedraw();
+    }
+}
 
 void JournalViewer::DismissTransientUI() {}
 
 void JournalViewer::ToggleChrome() {
+    if (CurrentViewMode() != ViewMode::PageEditing || !AreJournalsReady() || IsToolBusy()) {
+        return;
+    }
     chromeShown_ = !chromeShown_;
-    for (const auto& overlay : chromeOverlays_) {
+    for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->SetVisible(chromeShown_);
     }
+    NotifyOverlays(&ViewOverlay::ChromeVisibilityDidChange, false);
     RequestRedraw();
 }
 

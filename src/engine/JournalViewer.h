@@ -43,11 +43,14 @@
 #include "engine/ViewerDeviceResources.h"
 #include "engine/ViewerFrameState.h"
 #include "engine/ViewerImportQueue.h"
+#include "engine/ViewerOverlayLists.h"
+#include "engine/ViewerToolTip.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
 #include "paint/ToolType.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/LeveledMutex.h"
+#include "view/TextElement.h"
 
 namespace tamborelle {
 
@@ -75,6 +78,7 @@ class TexturePalette;
 class ToolStateBroker;
 class ViewOverlay;
 class BrushStrokeBuilder;
+struct OverlaySearchScene;
 struct JournalViewerLinks;
 struct ToolContact;
 
@@ -170,9 +174,20 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer);
     void HandlePointerHover(const PointerSample& sample);
     void HandlePointerEntered(const PointerSample& sample);
+    // The overlay a press goes to, and the one under a point (hover, tool tips,
+    // the wheel), by view mode (ViewerOverlaySearch.h); null when none.
     std::shared_ptr<ViewOverlay> FindOverlayForPress(const PointerSample& sample) const;
+    std::shared_ptr<ViewOverlay> FindOverlayAtPoint(const PointerSample& sample) const;
+    // A pointer moved with no consumer bound: the hover, then the tool tip.
+    void HandlePointerMoved(const PointerSample& sample);
     bool IsPenAndTouchDevice() const;
+    // Looks the tool tip up for the sample (the overlay under it is asked).
+    void UpdateToolTip(const PointerSample& sample);
+    // The tool tip on screen goes and its delay stops.
     void HideToolTip();
+    // The housekeeping tick: a tool tip whose delay ran out shows.
+    void TickToolTip();
+    const ViewerToolTip& ToolTip() const { return toolTip_; }
     void HideBrushSizePreview();
     void DismissTransientUI();
     void ToggleChrome();
@@ -358,7 +373,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // ---- View modes and page editing (JournalViewerModes.cpp) ----
     // The overlays shown by view mode; each may be empty.
     using ModeOverlays = ViewModeOverlays;
-    void SetModeOverlays(ModeOverlays overlays) { modes_.SetOverlays(std::move(overlays)); }
+    // Puts the five into their places in the overlay lists.
+    void SetModeOverlays(ModeOverlays overlays);
     // The overlays of the page-editing frame (EditingOverlaySlots.h). Setting
     // one also renews the viewer's overlay list, which the hit tests walk from the top.
     using EditingOverlay = tamborelle::EditingOverlay;
@@ -479,7 +495,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     ViewerPreferenceValues& Preferences() { return prefs_; }
     double LastActivityTime() const { return lastActivity_; }
     void StampActivity();
-    const std::vector<std::shared_ptr<ViewOverlay>>& Overlays() const { return overlays_; }
+    // Every overlay in drawing order, and the chrome among them (ViewerOverlayLists.h).
+    const std::vector<std::shared_ptr<ViewOverlay>>& Overlays() const { return overlayLists_.All(); }
+    const std::vector<std::shared_ptr<ViewOverlay>>& ChromeOverlays() const { return overlayLists_.Chrome(); }
+    const std::shared_ptr<ViewOverlay>& OverlayOf(ViewerOverlayKind kind) const {
+        return overlayLists_.Of(kind);
+    }
     JournalList& Journals() const { return *journals_; }
     void RequestRedraw();
 
@@ -556,9 +577,20 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<TexturePalette> texturePalette_;
     // 4. The current page session: journal, page, page id, selection, page editing.
     CurrentPageSession session_;
-    // 5-6. Overlays: every overlay in draw order, and the chrome among them.
-    std::vector<std::shared_ptr<ViewOverlay>> overlays_;
-    std::vector<std::shared_ptr<ViewOverlay>> chromeOverlays_;
+    // 5-6. Overlays by kind, the list of all and the chrome list; the makers they come from.
+    ViewerOverlayLists overlayLists_;
+    std::shared_ptr<const ViewerOverlayMakers> overlayMakers_;
+    // Makes the overlays the makers give, in their order, and sets each up.
+    void MakeOverlays();
+    // Puts an overlay in its kind's place, the frame's slot and the view mode's set.
+    void InstallOverlay(ViewerOverlayKind kind, std::shared_ptr<ViewOverlay> overlay);
+    OverlaySearchScene MakeSearchScene() const;
+    // Sends an engine notice to the chrome overlays, or to every overlay.
+    void NotifyOverlays(void (ViewOverlay::*notice)(), bool chromeOnly);
+    ViewerToolTip::Lookup ToolTipLookup() const;
+    // 28. The tool tip and the text element it is drawn with (render thread).
+    ViewerToolTip toolTip_;
+    TextElement toolTipText_;
     std::shared_ptr<ToolStateBroker> tools_;  // 11. The tool state.
     // 16. Flags shared between threads.
     std::atomic<std::uint8_t> journalsPending_{1};

@@ -139,9 +139,10 @@ void JournalViewer::ReplayUndoStep(bool redo) {
         }
     }
     UpdatePaletteIconStates();
-    for (const auto& overlay : chromeOverlays_) {
+    for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->Refresh();
     }
+    NotifyOverlays(&ViewOverlay::LayersDidChange, true);
 }
 
 void JournalViewer::MarkCurrentJournalModified() {
@@ -154,9 +155,10 @@ void JournalViewer::MarkCurrentJournalModified() {
 
 void JournalViewer::UpdatePaletteIconStates() {
     // The undo and redo icons live in the chrome overlays; each is told.
-    for (const auto& overlay : chromeOverlays_) {
+    for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->Refresh();
     }
+    NotifyOverlays(&ViewOverlay::IconStatesDidChange, true);
 }
 
 bool JournalViewer::IsCurrentPageEditable() {
@@ -180,7 +182,7 @@ bool JournalViewer::IsCurrentPageEditable() {
         return false;
     }
     if (palettesNeedRefresh_) {
-        for (const auto& overlay : chromeOverlays_) {
+        for (const auto& overlay : overlayLists_.Chrome()) {
             overlay->Refresh();
         }
         UpdatePaletteIconStates();

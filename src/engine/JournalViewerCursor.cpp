@@ -177,13 +177,16 @@ void JournalViewer::HandlePointerHover(const PointerSample& sample) {
         return;
     }
     bool taken = false;
-    // The palettes and overlays, the topmost (last drawn) first.
-    for (const auto* list : {&Palettes(), &std::as_const(overlays_)}) {
-        for (auto it = list->rbegin(); !taken && it != list->rend(); ++it) {
-            if ((*it)->Visible() && (*it)->HitTestHover(sample)) {
-                SetSystemCursor(SystemCursor::Arrow);
-                taken = true;
-            }
+    // The palettes, the topmost (last drawn) first, then the overlay under the point.
+    for (auto it = Palettes().rbegin(); !taken && it != Palettes().rend(); ++it) {
+        if ((*it)->Visible() && (*it)->HitTestHover(sample)) {
+            SetSystemCursor(SystemCursor::Arrow);
+            taken = true;
+        }
+    }
+    if (!taken) {
+        if (const auto overlay = FindOverlayAtPoint(sample); overlay && overlay->OnPointerHover(sample)) {
+            taken = true;
         }
     }
     for (const auto& view : {mainView_, magnifierView_}) {

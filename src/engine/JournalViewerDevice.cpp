@@ -75,6 +75,12 @@ void JournalViewer::HandleDeviceCreated(bool recreate) {
                 view->CreateDeviceResources(recreate);
             }
         }
+        // The overlays made theirs when they were made; after a loss they make them again.
+        if (recreate) {
+            for (const auto& overlay : overlayLists_.All()) {
+                overlay->CreateDeviceResources();
+            }
+        }
     }
     CreateNavigatorDeviceResources(recreate);
     devices_.SetViewResourcesDue(recreate);
@@ -122,6 +128,11 @@ void JournalViewer::ReleaseDeviceResources() {
     }
     devices_.ReleasePaletteDeviceResources();
     devices_.ReleaseViewerObjects();
+    for (const auto& overlay : overlayLists_.All()) {
+        overlay->ReleaseDeviceResources();
+    }
+    toolTip_.ReleaseDeviceResources();
+    toolTipText_.ReleaseDeviceResources();
     for (const auto& view : {mainView_, magnifierView_}) {
         if (view) {
             view->ReleaseDeviceResources();
@@ -177,6 +188,7 @@ void JournalViewer::UpdateHandedness() {
     if (left) {
         devices_.ChangeHandedness(*left);
     }
+    NotifyOverlays(&ViewOverlay::HandPreferenceDidChange, false);
 }
 
 }  // namespace tamborelle

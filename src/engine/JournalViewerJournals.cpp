@@ -219,9 +219,11 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
         magnifierView_->SetJournalAndPage(journal, page);
     }
     UpdatePaletteIconStates();
-    for (const auto& overlay : chromeOverlays_) {
+    for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->Refresh();
     }
+    NotifyOverlays(&ViewOverlay::CurrentPageDidChange, true);
+    NotifyOverlays(&ViewOverlay::LayersDidChange, true);
     if (page && hub_->Capabilities().SystemMemory() > 5'000'000'000ULL && ArchiveTransferIdle(*journal)) {
         journal->PreparePageForEditing(page, hub_->Device().ImmediateContext());
     }

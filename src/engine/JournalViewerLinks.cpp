@@ -313,7 +313,32 @@ bool ViewerInputLink::RoutePointerPressed(const PointerSample& sample, PointerEv
 
 void ViewerInputLink::HandlePointerHover(const PointerSample& sample) {
     WITH_VIEWER();
-    viewer->HandlePointerHover(sample);
+    viewer->HandlePointerMoved(sample);
+}
+
+void ViewerOverlayLink::ShowArrowCursor() {
+    WITH_VIEWER();
+    viewer->SetSystemCursor(SystemCursor::Arrow);
+}
+
+bool ViewerOverlayLink::IsToolBusy() const {
+    WITH_VIEWER(false);
+    return viewer->IsToolBusy();
+}
+
+bool ViewerOverlayLink::LeftHanded() const {
+    WITH_VIEWER(false);
+    return viewer->LeftHanded();
+}
+
+void ViewerOverlayLink::ToggleChrome() {
+    WITH_VIEWER();
+    viewer->ToggleChrome();
+}
+
+void ViewerOverlayLink::HideToolTip() {
+    WITH_VIEWER();
+    viewer->HideToolTip();
 }
 
 void ViewerInputLink::HandlePointerEntered(const PointerSample& sample) {
@@ -359,6 +384,8 @@ void ViewerInputLink::MakeJournalsReady() {
 void ViewerInputLink::TickViewGestures() {
     WITH_VIEWER();
     viewer->TickViewGestures();
+    // The tool tip's delay runs on the same housekeeping ticks.
+    viewer->TickToolTip();
 }
 
 void ViewerInputLink::AutoSaveJournals() {

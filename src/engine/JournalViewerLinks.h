@@ -10,6 +10,7 @@
 #include "engine/RendererInputLink.h"
 #include "gpu/JournalViewerLink.h"
 #include "input/StrokeSmoothingLinks.h"
+#include "overlays/OverlayViewerLink.h"
 #include "tools/OneShotToolLinks.h"
 #include "tools/ToolLinks.h"
 #include "view/CanvasViewLinks.h"
@@ -200,8 +201,23 @@ class PageStrokeBuilder final : public BrushStrokeBuilder {
     std::weak_ptr<PageStrokeApplicator> lastApplicator_;
 };
 
+// What the viewer's overlays call of it.
+class ViewerOverlayLink final : public OverlayViewerLink {
+  public:
+    explicit ViewerOverlayLink(std::weak_ptr<JournalViewer> viewer) : viewer_(std::move(viewer)) {}
+    void ShowArrowCursor() override;
+    bool IsToolBusy() const override;
+    bool LeftHanded() const override;
+    void ToggleChrome() override;
+    void HideToolTip() override;
+
+  private:
+    std::weak_ptr<JournalViewer> viewer_;
+};
+
 struct JournalViewerLinks {
     std::shared_ptr<JournalViewerForwarder> forwarder;
+    std::shared_ptr<ViewerOverlayLink> overlays;
     std::shared_ptr<ViewerGraphicsLink> graphics;
     std::shared_ptr<PageStrokeBuilder> strokes;
     std::shared_ptr<ViewerInputLink> input;

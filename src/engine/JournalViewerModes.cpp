@@ -211,7 +211,7 @@ void JournalViewer::EnterPageEditing() {
         }
     }
     CurrentToolDidChange();
-    for (const auto& overlay : chromeOverlays_) {
+    for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->Refresh();
     }
     RequestRedraw();

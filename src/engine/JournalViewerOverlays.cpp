@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "engine/JournalViewer.h"
+
+#include <mutex>
+
+#include "engine/JournalViewerLinks.h"
 #include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
 #include "overlays/DrawingAidOverlayFactory.h"
 #include "tools/ImageTool.h"
 #include "view/CanvasView.h"
@@ -18,15 +23,75 @@
 
 namespace tamborelle {
 
-void JournalViewer::SetEditingOverlay(EditingOverlay slot, std::shared_ptr<ViewOverlay> overlay) {
-    editingOverlays_.Set(slot, std::move(overlay));
-    overlays_.clear();
-    for (const auto& entry : editingOverlays_.Snapshot()) {
-        if (entry) {
-            overlays_.push_back(entry);
+namespace {
+
+// The kinds shown once made; the rest start hidden until their owner shows them.
+bool ShownWhenMade(ViewerOverlayKind kind) {
+    return kind == ViewerOverlayKind::JournalCommands || kind == ViewerOverlayKind::ChromeTab ||
+           kind == ViewerOverlayKind::PageSelection;
+}
+
+}  // namespace
+
+void JournalViewer::MakeOverlays() {
+    overlayLists_.Clear();
+    modes_.SetOverlays({});
+    for (std::size_t i = 0; i < kEditingOverlayCount; ++i) {
+        editingOverlays_.Set(static_cast<EditingOverlay>(i), nullptr);
+    }
+    if (!overlayMakers_) {
+        return;
+    }
+    const ViewerOverlayMakerContext context{links_->overlays, hub_};
+    for (std::size_t i = 0; i < kViewerOverlayKindCount; ++i) {
+        const auto kind = static_cast<ViewerOverlayKind>(i);
+        const ViewerOverlayMaker& maker = overlayMakers_->For(kind);
+        std::shared_ptr<ViewOverlay> overlay = maker ? maker(context) : nullptr;
+        if (!overlay) {
+            continue;
         }
+        overlay->CreateDeviceIndependentResources();
+        {
+            std::lock_guard gpu(hub_->Device().GPUMutex());
+            overlay->CreateDeviceResources();
+        }
+        overlay->HandleDpiChanged();
+        overlay->Layout();
+        overlay->SetVisible(ShownWhenMade(kind));
+        InstallOverlay(kind, std::move(overlay));
+    }
+}
+
+void JournalViewer::InstallOverlay(ViewerOverlayKind kind, std::shared_ptr<ViewOverlay> overlay) {
+    if (const std::optional<EditingOverlay> slot = EditingSlotOf(kind)) {
+        editingOverlays_.Set(*slot, overlay);
+    }
+    overlayLists_.Put(kind, std::move(overlay));
+    if (!EditingSlotOf(kind)) {
+        modes_.SetOverlays(ModeOverlaysOf(overlayLists_));
     }
     RequestRedraw();
+}
+
+void JournalViewer::NotifyOverlays(void (ViewOverlay::*notice)(), bool chromeOnly) {
+    // A copy: an overlay a notice answers may change the lists.
+    const std::vector<std::shared_ptr<ViewOverlay>> overlays =
+        chromeOnly ? overlayLists_.Chrome() : overlayLists_.All();
+    for (const auto& overlay : overlays) {
+        ((*overlay).*notice)();
+    }
+}
+
+void JournalViewer::SetEditingOverlay(EditingOverlay slot, std::shared_ptr<ViewOverlay> overlay) {
+    InstallOverlay(KindOfSlot(slot), std::move(overlay));
+}
+
+void JournalViewer::SetModeOverlays(ModeOverlays overlays) {
+    InstallOverlay(ViewerOverlayKind::JournalCommands, std::move(overlays.journalCovers));
+    InstallOverlay(ViewerOverlayKind::PageTurningControls, std::move(overlays.pageTurningControls));
+    InstallOverlay(ViewerOverlayKind::PageSelection, std::move(overlays.pageSelectionButton));
+    InstallOverlay(ViewerOverlayKind::PreviousPage, std::move(overlays.previousPage));
+    InstallOverlay(ViewerOverlayKind::NextPage, std::move(overlays.nextPage));
 }
 
 JournalViewer::EditingOverlaySet JournalViewer::EditingOverlays() const {
@@ -45,7 +110,7 @@ void JournalViewer::RenderModeOverlays(GPUContext& context) {
         menu = frames_.RenderDialMenu(2);
     }
     for (const auto& overlay : drawn) {
-        if (overlay && overlay->Visible()) {
+        if (overlay && overlay->Visible() && overlay->ReadyToDraw()) {
             overlay->Render(context);
         }
     }

@@ -15,6 +15,8 @@
 
 namespace tamborelle {
 
+class ViewerOverlayMakers;
+
 namespace platform {
 class PlatformPointerDeviceSource;
 }
@@ -49,6 +51,7 @@ struct ViewerPreferenceValues {
     bool tiltMuteOverride = false;
     bool tiltStartAngleOverride = false;
     float tiltTypeOverride = 80.0f;
+    bool displayToolTips = true;  // "DisplayToolTips"
 };
 
 // What the viewer reads of the user preferences document and hands back to it.
@@ -139,6 +142,9 @@ struct JournalViewerServices {
     // The system's pointer devices (the window's); empty: none are surveyed, so
     // no touch screen or pen digitizer is known.
     std::shared_ptr<const platform::PlatformPointerDeviceSource> pointerDevices;
+    // The makers of the viewer's overlays the program has (ViewerOverlayLists.h);
+    // empty: the viewer makes none.
+    std::shared_ptr<const ViewerOverlayMakers> overlayMakers;
 };
 
 }  // namespace tamborelle

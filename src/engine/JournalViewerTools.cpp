@@ -70,6 +70,7 @@ void JournalViewer::CurrentToolDidChange() {
     }
     ToolHost host(*this);
     ToolChangeHandling::CurrentToolDidChange(host);
+    NotifyOverlays(&ViewOverlay::CurrentToolDidChange, true);
 }
 
 bool JournalViewer::IsSelectionToolCurrent() const {
@@ -92,6 +93,7 @@ void JournalViewer::EndTemporaryTool() {
 void JournalViewer::RefreshToolIcons() {
     ToolHost host(*this);
     ToolChangeHandling::RefreshToolIcons(host);
+    NotifyOverlays(&ViewOverlay::RefreshToolIcons, true);
 }
 
 void JournalViewer::ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) {

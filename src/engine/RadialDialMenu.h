@@ -5,12 +5,16 @@
 // viewer menus, every dial event finds none and only stamps the activity time.
 #pragma once
 
+#include <memory>
+
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/DoubleRect.h"
 
 namespace tamborelle {
 
 class GPUContext;
+class ViewOverlay;
+struct PointerSample;
 
 class RadialDialMenu {
   public:
@@ -37,6 +41,11 @@ class RadialDialMenu {
     virtual void Render(GPUContext&) {}
     virtual bool NeedsRedraw() const { return false; }
     virtual void StepAnimation() {}
+
+    // The ring overlay shown under a press or a point (DIPs); null while no ring
+    // is shown or the point is off it.
+    virtual std::shared_ptr<ViewOverlay> RingOverlayForPress(const PointerSample&) const { return nullptr; }
+    virtual std::shared_ptr<ViewOverlay> RingOverlayAtPoint(const DoublePoint&) const { return nullptr; }
 };
 
 }  // namespace tamborelle

@@ -49,6 +49,7 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
     move(g.BrushCursorVisibleWhilePainting, v.brushCursorVisibleWhilePainting);
     move(g.BrushCursorVisibleForIntegratedStylus, v.brushCursorVisibleForIntegratedStylus);
     move(g.StrokeProximityHidesUi, v.strokeProximityHidesUi);
+    move(g.DisplayToolTips, v.displayToolTips);
     move(g.TwoFingerTapPerformsUndo, v.twoFingerTapPerformsUndo);
     move(g.ThreeFingerTapPerformsRedo, v.threeFingerTapPerformsRedo);
     move(g.ApplyStrokeSmoothing, v.applyStrokeSmoothing);

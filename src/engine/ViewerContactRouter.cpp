@@ -225,23 +225,6 @@ std::shared_ptr<CanvasViewInputLink> ViewerContactRouter::InputFor(const std::sh
 
 // ---- Routing of a new contact ----
 
-std::shared_ptr<ViewOverlay> ViewerContactRouter::FindOverlayForPress(const PointerSample& sample) const {
-    const auto v = viewer_.lock();
-    if (!v) {
-        return nullptr;
-    }
-    // The last drawn is on top.
-    for (auto it = v->overlays_.rbegin(); it != v->overlays_.rend(); ++it) {
-        if ((*it)->Visible() && (*it)->HitTestPress(sample)) {
-            return *it;
-        }
-    }
-    if (v->mainView_ && v->CurrentViewMode() == ViewMode::PageEditing) {
-        return v->mainView_->OverlayHitBySample(sample);
-    }
-    return nullptr;
-}
-
 bool ViewerContactRouter::RoutePointerPressed(const PointerSample& sample,
                                               PointerEventConsumerRef& consumer) {
     const auto self = viewer_.lock();
@@ -263,7 +246,7 @@ bool ViewerContactRouter::RoutePointerPressed(const PointerSample& sample,
         consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
         return true;
     }
-    const std::shared_ptr<ViewOverlay> overlay = FindOverlayForPress(sample);
+    const std::shared_ptr<ViewOverlay> overlay = v.FindOverlayForPress(sample);
     const std::shared_ptr<ImageTool> tool =
         v.tools_->SelectToolForContact(sample, v.IsPenAndTouchDevice(), v.pointerDevices_->IsPenPresent());
     const bool editing = v.CurrentViewMode() == ViewMode::PageEditing;
@@ -378,12 +361,7 @@ void ViewerContactRouter::HandlePointerWheelChanged(const platform::PlatformWhee
     v.StopViewAnimations(true);
     PointerSample at;
     at.Data.Position = {wheel.x, wheel.y};
-    std::shared_ptr<ViewOverlay> overlay;
-    for (auto it = v.overlays_.rbegin(); !overlay && it != v.overlays_.rend(); ++it) {
-        if ((*it)->Visible() && (*it)->HitTestHover(at)) {
-            overlay = *it;
-        }
-    }
+    const std::shared_ptr<ViewOverlay> overlay = v.FindOverlayAtPoint(at);
     if (v.CurrentViewMode() == ViewMode::PageEditing) {
         if (overlay && overlay->HandleWheel(wheel)) {
             return;

@@ -26,9 +26,6 @@ class ViewerContactRouter {
 
     // A new contact: true when a consumer was bound (a swallowed one included).
     bool RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer);
-    // The overlay a press goes to: the viewer's on top first, then in page
-    // editing the main view's drawing aids; null when none takes it.
-    std::shared_ptr<ViewOverlay> FindOverlayForPress(const PointerSample& sample) const;
     // A wheel step: to the overlay under it, else in page editing to the canvas
     // view under it (main, then magnifier), else to the navigator.
     void HandlePointerWheelChanged(const platform::PlatformWheelEvent& wheel);

@@ -45,7 +45,7 @@ class CanvasOriginOverlay final : public ViewOverlay {
                                                      std::shared_ptr<CanvasOriginHost> host);
 
     // Places the icon on the origin again and publishes it.
-    void Layout();
+    void Layout() override;
     const DoubleRect& FramePixels() const { return framePixels_; }
     const DoubleRect& FrameDips() const { return frameDips_; }
     const ViewTransform& View() const { return view_; }

@@ -69,7 +69,7 @@ class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHa
     void SetLineFromEndPoints(const DoublePoint& a, const DoublePoint& b, bool flip);
     void SetAngleAndSize(double screenAngle, double size);
 
-    const StencilLayout& Layout() const { return layout_; }
+    const StencilLayout& CurrentLayout() const { return layout_; }
     const StencilParams& Params() const { return params_; }
     bool GestureActive() const { return gestureActive_; }
     // The newest published snapshot (render thread).

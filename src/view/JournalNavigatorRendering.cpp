@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include "core/system/DialogRequestQueue.h"
 #include "gpu/ConstantBlocks.h"
 #include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUContext.h"
@@ -24,6 +23,7 @@
 #include "layers/PageViewDrawParameters.h"
 #include "view/JournalNavigatorDrawing.h"
 #include "view/JournalNavigatorView.h"
+#include "view/ViewOverlay.h"
 
 namespace tamborelle {
 
@@ -566,16 +566,8 @@ void JournalNavigatorView::CreateDeviceResources(bool recreate) {
         lastBackgroundConstants_[0] = 11111111.0f;
         lastShadowBlur_ = -1.0f;
         shadowConstants_ = GPUShaderConstantBuffer::Create(sizeof(ShadowCornerBlock), hub_->Device());
-        foreEdgeShader_ = GPUPixelShader::MakeFromFile(hub_->Device(), hub_->ShaderFileLoader(),
-                                                       kForeEdgeShaderFile, kForeEdgeShaderName);
-        if (!foreEdgeShader_ || !foreEdgeShader_->IsLoaded()) {
-            // The book is still drawn, without its fore edges.
-            const std::string report = "the following shader failed to load..." +
-                                       std::string(kForeEdgeShaderName) + "%0D%0A" +
-                                       "GPU Debugging Information%0D%0A" + hub_->GetGPUDebuggingInformation();
-            PostDialogRequest("Shaders failed to compile. Please update your GPU drivers.",
-                              "please report this issue to us.", report);
-        }
+        // Without it the book is still drawn, without its fore edges.
+        foreEdgeShader_ = LoadOverlayShader(*hub_, kForeEdgeShaderFile, kForeEdgeShaderName);
         foreEdgeConstants_ = GPUShaderConstantBuffer::Create(sizeof(ForeEdgeBlock), hub_->Device());
         return true;
     }();

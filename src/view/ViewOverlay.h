@@ -1,8 +1,17 @@
-// ViewOverlay: the base of everything a canvas view draws over its page and lets
-// take pointer input first (stencil, masks, symmetry, the origin icon and the
-// like). The view keeps a list of them, asks them in order about presses,
-// hovers, wheel steps, taps and two-finger manipulations, tells them when the
-// page moved under them, and draws them on the render thread after the page.
+// ViewOverlay: the base of everything drawn over the canvas rather than by the
+// window's markup: the viewer's chrome (app bar, palettes, picker, popups) and
+// the drawing aids a canvas view keeps over its page (stencil, masks, symmetry,
+// the origin icon and the like). Its owner asks it about presses, hovers,
+// wheel steps, taps and two-finger manipulations, sends it the argument-less
+// notices of engine changes, and draws it on the render thread.
+//
+// The base keeps the viewer link, the GPU hub, the frame (DIPs and pixels),
+// visibility and UI scale. Hit tests are half-open (left <= x < right, top <=
+// y < bottom); IsNear adds kNearMargin DIPs on every side. Each concrete
+// overlay follows the render-state protocol: the interface thread publishes a
+// snapshot, bumps the change counter and asks for a frame; UpdateRenderState
+// and Render drain it on the render thread; NeedsRedraw answers while the
+// change counter is ahead of what was drawn or an animation runs.
 // Every operation has the least behaviour: nothing is taken, nothing drawn.
 #pragma once
 
@@ -22,8 +31,23 @@
 namespace tamborelle {
 
 class GPUContext;
+class GPUPixelShader;
 class GPUResources;
 class ViewTransform;
+
+// What the overlay base itself asks of the viewer; the overlays library's
+// OverlayViewerLink adds the services concrete overlays call.
+class ViewOverlayHost {
+  public:
+    virtual ~ViewOverlayHost() = default;
+    // The window shows the default arrow cursor.
+    virtual void ShowArrowCursor() = 0;
+};
+
+// Loads a pixel shader of an overlay from the package through the hub; one that
+// does not load posts the shader-failure dialog request and comes back null.
+std::shared_ptr<GPUPixelShader> LoadOverlayShader(const GPUResources& hub, const std::string& fileName,
+                                                  const std::string& displayName);
 
 class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
   public:
@@ -31,6 +55,9 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     static constexpr double kNearMargin = 30.0;
 
     explicit ViewOverlay(std::shared_ptr<GPUResources> hub);
+    // The viewer's overlays: the link back to the viewer and the UI scale (DPI / 96).
+    ViewOverlay(std::shared_ptr<ViewOverlayHost> viewer, std::shared_ptr<GPUResources> hub, float unused,
+                float uiScale);
     virtual ~ViewOverlay();
     ViewOverlay(const ViewOverlay&) = delete;
     ViewOverlay& operator=(const ViewOverlay&) = delete;
@@ -65,23 +92,62 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     // the copy is renewed and OnCanvasGeometryChanged runs. True when it changed.
     bool HandleCanvasMoved(const ViewTransform& view);
 
+    // The frame the overlay's layout gives it, in DIPs; the pixel frame follows
+    // at the UI scale. Both are empty until the first layout.
+    void SetFrameDips(const DoubleRect& frame);
+    const DoubleRect& GetFrameDips() const { return frameDips_; }
+    const DoubleRect& GetFramePixels() const { return framePixels_; }
+    float UIScale() const { return uiScale_; }
+    virtual void SetGPUResources(const std::shared_ptr<GPUResources>& hub) { hub_ = hub; }
+    // The logical DPI changed: the UI scale becomes DPI / 96 and is returned.
+    virtual float HandleDpiChanged();
+    // Recomputes the frames from the current state and asks for a frame.
+    virtual void Layout() { RequestRedraw(); }
+    virtual void Invalidate() { Layout(); }
+    // Whole-life resources, made once at start-up for every overlay.
+    virtual void CreateDeviceIndependentResources() {}
+    // False when the overlay could not make what it draws with (a shader that
+    // did not load): the frame is then drawn without it.
+    virtual bool ReadyToDraw() const { return true; }
+    // Every concrete overlay answers true (canvas overlays and the chrome alike).
+    virtual bool IsOnCanvasOverlay() const { return false; }
+
+    // Notices of engine changes, sent to every overlay of the viewer's lists.
+    virtual void CurrentToolDidChange() {}
+    virtual void RefreshToolIcons() {}
+    virtual void LayersDidChange() {}
+    virtual void CurrentPageDidChange() {}
+    virtual void SettingsDidChange() {}
+    virtual void IconStatesDidChange() {}
+    virtual void ChromeVisibilityDidChange() {}
+    virtual void WindowBoundsDidChange() {}
+    virtual void HandPreferenceDidChange() {}
+
     // Pointer input, interface thread. Each answers whether the overlay took it.
+    // The point (DIPs) inside the frame; visibility is not consulted.
+    virtual bool HitTest(const DoublePoint& point) const;
+    // Visible and the sample's position passes HitTest.
+    bool HitTestSample(const PointerSample& sample) const;
     // A view point (DIPs) on something of the overlay's that a press would take.
     virtual bool HitTestPoint(const DoublePoint&) const { return false; }
-    virtual bool HitTestPress(const PointerSample&) { return false; }
-    virtual bool HitTestHover(const PointerSample&) { return false; }
+    // The viewer's press and hover searches; both default to HitTestSample.
+    virtual bool HitTestPress(const PointerSample& sample) { return HitTestSample(sample); }
+    virtual bool HitTestHover(const PointerSample& sample) { return HitTestSample(sample); }
+    // A hover the viewer offers: over the overlay the arrow cursor shows and the
+    // hover is taken.
+    virtual bool OnPointerHover(const PointerSample& sample);
     // A press the overlay takes binds the consumer it makes to the pointer.
     virtual bool OnPointerPressed(const PointerSample&, PointerEventConsumerRef& /*consumer*/) {
         return false;
     }
     virtual bool HandleCanvasHover(const PointerSample&) { return false; }
     virtual bool HandleWheel(const platform::PlatformWheelEvent&) { return false; }
-    virtual bool GetToolTip(const PointerSample&, std::u16string& /*text*/, DoubleRect& /*hot*/) {
-        return false;
-    }
+    // The tool tip for the sample and the area it holds for; the base gives none
+    // (text and area stay as they were). A non-empty text is shown.
+    virtual void GetToolTip(const PointerSample&, std::u16string& /*text*/, DoubleRect& /*area*/) {}
     // The overlay is in an interaction of its own (a handle is being dragged).
     virtual bool IsInteracting() const { return false; }
-    // Visible and the point within the overlay's frame grown by kNearMargin.
+    // Visible and the point within the frame grown by kNearMargin (half-open).
     bool IsNear(const DoublePoint& point) const;
 
     // Taps and two-finger manipulations the canvas view offers it.
@@ -99,7 +165,9 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
 
     // Per frame on the render thread: Update drains what the interface thread
     // published, NeedsRedraw asks for another frame, Render draws into the bound target.
+    // UpdateRenderState is the viewer's between-frames drain (Update unless overridden).
     virtual void Update() {}
+    virtual void UpdateRenderState() { Update(); }
     virtual bool NeedsRedraw() const { return false; }
     virtual void Render(GPUContext&) {}
 
@@ -115,10 +183,15 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     void BumpChangeCounter() { changeCounter_.fetch_add(1, std::memory_order_acq_rel); }
     void RequestRedraw() const;
     const std::shared_ptr<GPUResources>& Hub() const { return hub_; }
+    const std::shared_ptr<ViewOverlayHost>& Viewer() const { return viewer_; }
 
   private:
+    std::shared_ptr<ViewOverlayHost> viewer_;
     std::shared_ptr<GPUResources> hub_;
     DoubleRect overlayRect_;
+    DoubleRect frameDips_;
+    DoubleRect framePixels_;
+    float uiScale_ = 1.0f;
     AffineMatrix pageToDevice_;
     std::atomic<std::uint32_t> changeCounter_{0};
     std::atomic<bool> visible_{false};

@@ -912,6 +912,88 @@ TEST_F(EndToEndTest, CtrlOneCtrlZeroAndHeldSpaceChangeTheView) {
     EXPECT_EQ(*code, 0);
 }
 
+// The canvas takes what no overlay of the viewer lies under: a mouse stroke
+// paints, a hover shows the brush cursor at the pointer (and leaves with it),
+// and wheel turns over the page move the view, the stroke with it.
+TEST_F(EndToEndTest, PaintHoverAndWheelReachTheCanvasPastTheOverlays) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "canvas-start");
+    ASSERT_TRUE(started.has_value());
+    const PageRect page = started->page;
+    const Geometry g = started->geometry;
+    ASSERT_EQ(WaitUntilAllPaper(Png("canvas-ready"), page), "");
+
+    const int y = page.top + page.Height() / 3;
+    const int x0 = page.left + page.Width() / 4;
+    const int x1 = page.left + page.Width() / 2;
+    MouseDrag(x0, x1, y);
+    EXPECT_EQ(PollScreen(Png("canvas-painted"),
+                         [&](const Screen& s) {
+                             std::string p;
+                             for (int x = x0 + 20; x <= x1 - 20; x += 30) {
+                                 if (!PaintedNear(s, x, y)) {
+                                     p += "no paint at " + std::to_string(x) + "; ";
+                                 }
+                             }
+                             return p + PaintOutside(s, page, {{y - 30, y + 30}});
+                         }),
+              "");
+
+    // Something of the cursor within 30 pixels of the hover point, on paper that was bare.
+    const int hx = page.left + page.Width() / 2;
+    const int hy = page.top + (page.Height() * 2) / 3;
+    const auto cursorNear = [&](const Screen& s) {
+        for (int dy = -30; dy <= 30; ++dy) {
+            for (int dx = -30; dx <= 30; ++dx) {
+                if (Painted(s.At(hx + dx, hy + dy))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    Shell("xdotool mousemove " + std::to_string(hx) + " " + std::to_string(hy) + " sleep 0.2 mousemove " +
+          std::to_string(hx + 2) + " " + std::to_string(hy) + " 2>/dev/null");
+    EXPECT_EQ(PollScreen(Png("canvas-hover"),
+                         [&](const Screen& s) {
+                             return cursorNear(s) ? std::string()
+                                                  : std::string("no cursor at the hover point");
+                         }),
+              "");
+    test::PointerAway();
+    EXPECT_EQ(PollScreen(Png("canvas-hover-gone"),
+                         [&](const Screen& s) {
+                             return cursorNear(s) ? std::string("the cursor stayed") : std::string();
+                         }),
+              "");
+
+    // Wheel turns over the page: the page and its stroke move.
+    Shell("xdotool mousemove " + std::to_string(hx) + " " + std::to_string(hy) +
+          " click --repeat 4 --delay 80 5 sleep 0.5 2>/dev/null");
+    test::PointerAway();
+    EXPECT_EQ(PollScreen(Png("canvas-wheel"),
+                         [&](const Screen& s) {
+                             const std::optional<PageRect> now = test::FindPage(s, g);
+                             if (!now) {
+                                 return std::string("no page after the wheel");
+                             }
+                             if (now->left == page.left && now->top == page.top && now->right == page.right &&
+                                 now->bottom == page.bottom) {
+                                 return std::string("the page did not move");
+                             }
+                             // The stroke keeps its place on the page.
+                             const int sy = now->top + (y - page.top) * now->Height() / page.Height();
+                             const int sx =
+                                 now->left + (x0 + x1 - 2 * page.left) / 2 * now->Width() / page.Width();
+                             return PaintedNear(s, sx, sy) ? std::string()
+                                                           : std::string("the stroke did not move with it");
+                         }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
 // Without a display server the program says so in one line and ends with 1,
 // before the window toolkit would abort with its own text.
 TEST_F(EndToEndTest, WithoutADisplayItSaysSoInOneLine) {

@@ -17,7 +17,7 @@ namespace {
 class FakeBar final : public ChromeBar {
   public:
     FakeBar(const GPUDeviceMutex& mutex, DoubleRect frame) : mutex_(mutex) {
-        overlay_.SetOverlayRect(frame);
+        overlay_.SetFrameDips(frame);
         overlay_.SetVisible(true);
     }
     bool IsNear(const DoublePoint& point) const override { return overlay_.IsNear(point); }
@@ -55,7 +55,7 @@ class SlideTarget final : public JournalAnimatorViewerLink {
 
 std::shared_ptr<ViewOverlay> VisibleOverlay(DoubleRect frame = {}) {
     auto overlay = std::make_shared<ViewOverlay>(nullptr);
-    overlay->SetOverlayRect(frame);
+    overlay->SetFrameDips(frame);
     overlay->SetVisible(true);
     return overlay;
 }
@@ -87,7 +87,7 @@ struct ChromeRig {
         parts.chromeDidReappear = [this] { ++reappeared; };
         chrome = std::make_unique<ChromeNearStrokes>(std::move(parts));
         target->chrome = chrome.get();
-        picker->SetOverlayRect({400, 300, 500, 400});
+        picker->SetFrameDips({400, 300, 500, 400});
         picker->SetVisible(true);
     }
 

@@ -92,7 +92,7 @@ class ViewerFrame : public test::ViewerPageTest {
         viewer_->SetDialMenus(editingMenu_, pickingMenu_, nullptr);
         for (std::size_t i = 0; i < overlays_.size(); ++i) {
             overlays_[i] = std::make_shared<FrameLoggingOverlay>(HubReference(), log_, kFrameSlotNames[i]);
-            overlays_[i]->SetOverlayRect({0, 0, kOutputWidth, 40});
+            overlays_[i]->SetFrameDips({0, 0, kOutputWidth, 40});
             overlays_[i]->SetVisible(true);
             viewer_->SetEditingOverlay(static_cast<Slot>(i), overlays_[i]);
         }
@@ -172,7 +172,7 @@ TEST_F(ViewerFrame, OverlaysDrawInTheirOrderLeavingOutTheMaterialsBesideANarrowA
     }
     EXPECT_EQ(log_.substr(0, all.size()), all);
 
-    At(Slot::AppBar).SetOverlayRect({0, 0, 0.29 * kOutputWidth, 40});
+    At(Slot::AppBar).SetFrameDips({0, 0, 0.29 * kOutputWidth, 40});
     ComposeFrame();
     EXPECT_EQ(log_.find("draw materials"), std::string::npos) << log_;
     EXPECT_EQ(log_.find("ask materials"), std::string::npos) << log_;
@@ -261,7 +261,7 @@ TEST_F(ViewerFrame, AnotherFrameIsWantedWhileHeldOpenOrUntilTheFirstOverlayAsked
     };
     for (const RedrawCase& c : cases) {
         SCOPED_TRACE(c.name);
-        At(Slot::AppBar).SetOverlayRect({0, 0, (c.narrowAppBar ? 0.2 : 0.5) * kOutputWidth, 40});
+        At(Slot::AppBar).SetFrameDips({0, 0, (c.narrowAppBar ? 0.2 : 0.5) * kOutputWidth, 40});
         At(Slot::Materials).SetVisible(c.materialsShown);
         At(Slot::EditingBar).SetVisible(c.editingBarShown);
         editingMenu_->wantsFrame = c.ringWants;

@@ -102,6 +102,7 @@ class ViewerPageTest : public GLTest {
         services.hub = HubReference();
         services.journals = list_.get();
         services.shell = shell_;
+        services.overlayMakers = overlayMakers_;
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
@@ -212,6 +213,8 @@ class ViewerPageTest : public GLTest {
     std::unique_ptr<JournalList> list_;
     std::shared_ptr<Journal> journal_;
     std::shared_ptr<RecordingShell> shell_ = std::make_shared<RecordingShell>();
+    // The viewer's overlay makers; a test sets them before SetUp, else the viewer makes none.
+    std::shared_ptr<const ViewerOverlayMakers> overlayMakers_;
     std::shared_ptr<JournalViewer> viewer_;
     std::array<std::uint8_t, 3> savedLaunch_{};
 };

@@ -93,7 +93,7 @@ struct Placed {
         overlay->HandleCanvasMoved(HalfSizeView());
     }
     DoublePoint Handle(StencilHandle h) const {
-        return overlay->Layout().handles[static_cast<std::size_t>(h)];
+        return overlay->CurrentLayout().handles[static_cast<std::size_t>(h)];
     }
 };
 
@@ -300,7 +300,7 @@ TEST_F(StencilOverlayRoutingTest, OverAJournalPageTheOverlayEditsThePagesOwnReco
 
     EXPECT_EQ(overlay->Params(), journal->GetPageStencilParams(page));
     EXPECT_EQ(overlay->Params().Kind, static_cast<std::int32_t>(StencilKind::Line));
-    const StencilLayout& line = overlay->Layout();
+    const StencilLayout& line = overlay->CurrentLayout();
     ASSERT_EQ(line.pointCount, 2);
     EXPECT_NEAR((line.points[0].x + line.points[1].x) / 2, 128.0, 1e-6);
     EXPECT_NEAR((line.points[0].y + line.points[1].y) / 2, 96.0, 1e-6);
@@ -346,7 +346,8 @@ TEST_F(StencilOverlayDrawTest, EachKindDrawsItsOutlineAndHandles) {
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 const DoublePoint p{x + 0.5, y + 0.5};
-                const double alpha = test::StencilCoverage(p, outline, closed, placed.overlay->Layout());
+                const double alpha =
+                    test::StencilCoverage(p, outline, closed, placed.overlay->CurrentLayout());
                 const auto got = test::PixelAt(pixels, kWidth, static_cast<std::uint32_t>(x),
                                                static_cast<std::uint32_t>(y));
                 covered += alpha > 0.7;
