@@ -945,6 +945,7 @@ long ResidentKiB(pid_t pid) {
 TEST_F(EndToEndTest, AWindowHiddenForAMinuteKeepsItsMemoryAndItsPage) {
     // How much the resident memory may wander while the window is hidden.
     constexpr long kSlackKiB = 8 * 1024;
+    constexpr long kLaterSlackKiB = 1024;
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "start");
     ASSERT_TRUE(started.has_value());
@@ -969,18 +970,22 @@ TEST_F(EndToEndTest, AWindowHiddenForAMinuteKeepsItsMemoryAndItsPage) {
     ASSERT_GT(hidden.width, 0);
     EXPECT_FALSE(Near(hidden.At((page.left + page.right) / 2, page.bottom - 10), test::kPaper))
         << "the window is still shown";
+    // Every 5 s; the second half must not climb (as a leak a frame or a timer
+    // would), the whole minute not beyond the slack.
     std::string samples;
-    long most = before;
+    std::vector<long> resident;
     for (int second = 5; second <= 60; second += 5) {
         std::this_thread::sleep_for(5s);
-        const long now = ResidentKiB(program.Pid());
-        most = std::max(most, now);
-        samples += " " + std::to_string(now / 1024);
+        resident.push_back(ResidentKiB(program.Pid()));
+        samples += " " + std::to_string(resident.back() / 1024);
     }
-    const long after = ResidentKiB(program.Pid());
+    const auto later = resident.begin() + static_cast<std::ptrdiff_t>(resident.size() / 2);
+    const long most = *std::max_element(resident.begin(), resident.end());
     EXPECT_LE(most - before, kSlackKiB)
         << "resident MiB before " << before / 1024 << ", while hidden" << samples;
-    EXPECT_LE(after - before, kSlackKiB);
+    EXPECT_LE(*std::max_element(later, resident.end()) - *(later - 1), kLaterSlackKiB)
+        << "resident MiB while hidden" << samples;
+    const long after = resident.back();
 
     Shell("xdotool windowmap --sync " + started->window + " 2>/dev/null");
     EXPECT_EQ(PollScreen(Png("shown-again"), [&](const Screen& s) { return PageDiffers(s, painted, page); }),
