@@ -28,6 +28,16 @@
 # at the end, since the figures mean little on a busy machine without it.
 # Usage: bench/compare/window.sh [build-dir]   (default build/release)
 #   RUNS=0 measures idling only.
+#
+# Measured 2026-12-19 (RUNS=0, 15 processors, Mesa llvmpipe, load average 18-32
+# from other builds): idle CPU 0.05-0.10 % of one core (goal under 1 %), one
+# thread waking 3-4 times a second, no frame drawn while idle. Idle frames
+# (the window hidden and shown 5 times): before quads and mattes drawn again
+# were found in the buffers that held them, 12 frames with 4-6 buffer uploads
+# each (54 in all: two pasteboard quads, the page matte's quad and its
+# constants, whose random value was drawn anew every frame); after, 9 frames
+# with 2 uploads in all (median 0), the brush cursor's when the pointer is over
+# the window shown again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
@@ -167,12 +177,14 @@ unset TAMBORELLE_GL_UPLOADS
 # "frames F, uploads per frame median M, most X (buffers B, textures T)" of the
 # report's lines from the first given (1-based) to the end.
 uploads_from() { # first-line
-  tail -n +"$1" "$uploads" | awk '
-    { n++; u[n] = $4 + $6; b += $4; t += $6 }
+  local sums
+  sums=$(tail -n +"$1" "$uploads" | awk '{ b += $4; t += $6 } END { printf "%d %d", b, t }')
+  tail -n +"$1" "$uploads" | awk '{ print $4 + $6 }' | sort -n | awk -v sums="$sums" '
+    { u[++n] = $1 }
     END {
       if (n == 0) { print "frames 0"; exit }
-      asort(u)
-      printf "frames %d, uploads per frame median %d, most %d (buffers %d, textures %d in all)\n", n, u[int((n + 1) / 2)], u[n], b, t
+      split(sums, s, " ")
+      printf "frames %d, uploads per frame median %d, most %d (buffers %d, textures %d in all)\n", n, u[int((n + 1) / 2)], u[n], s[1], s[2]
     }'
 }
 lines() { wc -l <"$uploads"; }
