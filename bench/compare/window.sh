@@ -15,11 +15,29 @@
 #     utime + stime from /proc/<pid>/stat over IDLE_SECONDS (10 by default), as
 #     a percentage of one core, with the threads that used any and how often each
 #     woke (context switches from /proc/<pid>/task/*/status): an idle program
-#     should neither compute nor wake on a timer.
+#     should neither compute nor wake on a timer (goal: under 1 % of a core);
+#   - uploads per frame: the program writes, for every frame it presents, the
+#     number of uploads from the CPU into GL buffers and textures its context
+#     made for that frame (TAMBORELLE_GL_UPLOADS, src/app/GLUploadReport.h).
+#     Printed: the frames drawn up to settling and their uploads per frame
+#     (median, most), and the frames drawn while idle with their uploads; then
+#     IDLE_FRAMES (5 by default) frames the program is made to draw with nothing
+#     changed (its window hidden and shown again), whose uploads are the idle
+#     frame's figure (goal: none).
 # The load average (/proc/loadavg) is printed at the start, with each round and
 # at the end, since the figures mean little on a busy machine without it.
 # Usage: bench/compare/window.sh [build-dir]   (default build/release)
 #   RUNS=0 measures idling only.
+#
+# Measured 2026-12-19 (RUNS=0, 15 processors, Mesa llvmpipe, load average 18-32
+# from other builds): idle CPU 0.05-0.10 % of one core (goal under 1 %), one
+# thread waking 3-4 times a second, no frame drawn while idle. Idle frames
+# (the window hidden and shown 5 times): before quads and mattes drawn again
+# were found in the buffers that held them, 12 frames with 4-6 buffer uploads
+# each (54 in all: two pasteboard quads, the page matte's quad and its
+# constants, whose random value was drawn anew every frame); after, 9 frames
+# with 2 uploads in all (median 0), the brush cursor's when the pointer is over
+# the window shown again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
@@ -151,7 +169,25 @@ ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 # shellcheck disable=SC2034  # filled by name in ours_start
 idle_window=(); idle_frame=()
 mkdir -p "$data/tamborelle-idle"
+uploads=$data/uploads
+: >"$uploads"
+export TAMBORELLE_GL_UPLOADS=$uploads
 ours_start "$data/tamborelle-idle" idle_window idle_frame
+unset TAMBORELLE_GL_UPLOADS
+# "frames F, uploads per frame median M, most X (buffers B, textures T)" of the
+# report's lines from the first given (1-based) to the end.
+uploads_from() { # first-line
+  local sums
+  sums=$(tail -n +"$1" "$uploads" | awk '{ b += $4; t += $6 } END { printf "%d %d", b, t }')
+  tail -n +"$1" "$uploads" | awk '{ print $4 + $6 }' | sort -n | awk -v sums="$sums" '
+    { u[++n] = $1 }
+    END {
+      if (n == 0) { print "frames 0"; exit }
+      split(sums, s, " ")
+      printf "frames %d, uploads per frame median %d, most %d (buffers %d, textures %d in all)\n", n, u[int((n + 1) / 2)], u[n], s[1], s[2]
+    }'
+}
+lines() { wc -l <"$uploads"; }
 settle=${SETTLE_SECONDS:-5}
 t_start=$(now_ms)
 quiet=0
@@ -164,6 +200,8 @@ while [ "$quiet" -lt $((settle * 2)) ] && [ $(($(now_ms) - t_start)) -lt 300000 
   c0=$c1
 done
 echo "idle: settled $(($(now_ms) - t_start)) ms after the first drawn frame (${idle_frame[0]} ms after start)"
+echo "uploads up to settling: $(uploads_from 1)"
+idle_first=$(($(lines) + 1))
 seconds=${IDLE_SECONDS:-10}
 # One line a thread: id, name, processor ticks, context switches.
 threads() {
@@ -189,5 +227,16 @@ awk -v c="$((c1 - c0))" -v hz="$hz" -v ns="$((t1 - t0))" -v l="$(load)" \
   'BEGIN { printf "  by the scheduler'"'"'s count (schedstat): %.4f %% of one core (%.2f ms on a processor)\n", 100 * r / ns, r / 1e6 }'
 join "$data/threads0" "$data/threads1" | awk -v hz="$hz" -v s="$seconds" \
   '{ cpu = $6 - $3; wakes = $7 - $4; if (cpu > 0 || wakes > s) printf "  thread %s %s: %.2f %% of one core, %.1f wake-ups a second\n", $1, $2, 100 * cpu / hz / s, wakes / s }'
+echo "uploads while idle: $(uploads_from "$idle_first")"
+# Idle frames: the window hidden and shown again asks the program for its
+# unchanged page once more.
+redraw_first=$(($(lines) + 1))
+for _ in $(seq 1 "${IDLE_FRAMES:-5}"); do
+  shown=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+  xdotool windowunmap --sync "$shown" >/dev/null 2>&1 || true
+  xdotool windowmap --sync "$shown" >/dev/null 2>&1 || true
+  sleep 1
+done
+echo "idle frames (the unchanged page shown again ${IDLE_FRAMES:-5} times): $(uploads_from "$redraw_first")"
 kill -TERM "$pid"; wait "$pid" || true
 echo "load average at the end: $(load)"

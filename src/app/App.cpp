@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GLUploadReport.h"
 #include "app/JournalErrorsDialog.h"
 #include "app/JournalViewerGopher.h"
 #include "app/MainPage.h"
@@ -324,7 +325,10 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         platform::EGLContextOptions options;
         options.shareDisplay = reinterpret_cast<void*>(eglDisplay);
         options.shareContext = reinterpret_cast<void*>(eglContext);
-        return platform::GLDevice::Create(platform::EGLContextProvider::CreateSurfaceless(options));
+        std::shared_ptr<platform::GLDevice> device =
+            platform::GLDevice::Create(platform::EGLContextProvider::CreateSurfaceless(options));
+        ReportGLUploadsWhenAsked(*device);
+        return device;
     };
     auto swapChainFactory = [canvas, refreshRate](const std::shared_ptr<platform::GLDevice>& device,
                                                   std::int32_t width, std::int32_t height,

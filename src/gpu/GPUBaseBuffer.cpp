@@ -60,6 +60,10 @@ void GPUBaseBuffer::CreateBuffer(const GPUDevice& device, const void* initialDat
     }
     if (initialData != nullptr) {
         hasContents_ = true;
+        if (!immutable_) {
+            // A rewritable buffer made with its contents skips the same bytes set again.
+            Remember(initialData);
+        }
     }
 }
 
@@ -76,14 +80,26 @@ void GPUBaseBuffer::WriteContents(const void* data, std::uint64_t /*size*/, GPUC
     std::memcpy(mapped.data, data, static_cast<std::size_t>(size_));
     context.GetDeviceContext().Unmap(buffer_);
     hasContents_ = true;
+    // Bytes written past the shadow: the next SetContents must not trust it.
+    shadowHoldsUpload_ = false;
     ++uploads_;
 }
 
+bool GPUBaseBuffer::Holds(const void* data) const noexcept {
+    return hasContents_ && shadowHoldsUpload_ &&
+           std::memcmp(shadow_.get(), data, static_cast<std::size_t>(size_)) == 0;
+}
+
 void GPUBaseBuffer::SetContents(const void* data, std::uint64_t size, GPUContext& context) {
-    const auto n = static_cast<std::size_t>(size_);
-    if (hasContents_ && shadowHoldsUpload_ && std::memcmp(shadow_.get(), data, n) == 0) {
+    if (Holds(data)) {
         return;
     }
+    WriteContents(data, size, context);
+    Remember(data);
+}
+
+void GPUBaseBuffer::Remember(const void* data) {
+    const auto n = static_cast<std::size_t>(size_);
     if (!shadow_) {
         const std::size_t rounded = (n + kShadowAlignment - 1) / kShadowAlignment * kShadowAlignment;
         shadow_.reset(static_cast<std::byte*>(
@@ -92,7 +108,6 @@ void GPUBaseBuffer::SetContents(const void* data, std::uint64_t size, GPUContext
             throw std::bad_alloc();
         }
     }
-    WriteContents(data, size, context);
     std::memcpy(shadow_.get(), data, n);
     shadowHoldsUpload_ = true;
 }

@@ -30,6 +30,9 @@ class GPUBaseBuffer : public std::enable_shared_from_this<GPUBaseBuffer> {
     // As WriteContents, but nothing reaches the GPU when the bytes equal those of the
     // last SetContents and the buffer has contents.
     void SetContents(const void* data, std::uint64_t size, GPUContext& context);
+    // The buffer holds these Size() bytes from its last SetContents (which would
+    // upload nothing).
+    bool Holds(const void* data) const noexcept;
 
     const std::shared_ptr<platform::GLBuffer>& GetBuffer() const noexcept { return buffer_; }
     std::int32_t Length() const noexcept { return length_; }
@@ -57,6 +60,9 @@ class GPUBaseBuffer : public std::enable_shared_from_this<GPUBaseBuffer> {
     void SetKind(GPUBufferKind kind) noexcept { kind_ = kind; }
 
   private:
+    // The shadow takes these Size() bytes as the buffer's contents.
+    void Remember(const void* data);
+
     struct AlignedFree {
         void operator()(void* block) const noexcept { std::free(block); }
     };

@@ -43,6 +43,21 @@ std::shared_ptr<GPUShaderConstantBuffer> WriteCached(const std::shared_ptr<GPUSh
     return buffer;
 }
 
+// A matte block draws a new random value whenever it changes; the same matte
+// drawn again keeps the value it was written with, so it is not written again.
+template <typename Make>
+std::shared_ptr<GPUShaderConstantBuffer> WriteMatteCached(
+    const std::shared_ptr<GPUShaderConstantBuffer>& buffer, Make&& make, MatteInputs inputs,
+    MatteBlock& cache, GPUContext& context) {
+    inputs.randomValue = cache.randomValue;
+    MatteBlock block = make(inputs);
+    if (std::memcmp(&block, &cache, sizeof(MatteBlock)) != 0) {
+        inputs.randomValue = static_cast<float>(std::rand() % 32768) / 32767.0f;
+        block = make(inputs);
+    }
+    return WriteCached(buffer, block, cache, context);
+}
+
 }  // namespace
 
 GPUConstantCaches::GPUConstantCaches() {
@@ -116,9 +131,10 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverColorConstants(GPUDevic
                                                                         MatteInputs inputs,
                                                                         GPUContext& context) {
     GPUDeviceResources& r = Objects(device);
-    inputs.randomValue = static_cast<float>(std::rand() % 32768) / 32767.0f;
-    return WriteCached(r.MatteOverColorConstants, MakeMatteOverColorBlock(background, inputs),
-                       r.Caches.LastMatteOverColorBlock, context);
+    return WriteMatteCached(
+        r.MatteOverColorConstants,
+        [&](const MatteInputs& in) { return MakeMatteOverColorBlock(background, in); }, inputs,
+        r.Caches.LastMatteOverColorBlock, context);
 }
 
 std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUDevice& device,
@@ -126,11 +142,12 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareMatteOverCheckConstants(GPUDevic
                                                                         MatteInputs inputs,
                                                                         GPUContext& context) {
     GPUDeviceResources& r = Objects(device);
-    inputs.randomValue = static_cast<float>(std::rand() % 32768) / 32767.0f;
-    return WriteCached(
+    return WriteMatteCached(
         r.MatteOverCheckConstants,
-        MakeMatteOverCheckBlock(checkerCell, r.Caches.CheckerColorA, r.Caches.CheckerColorB, inputs),
-        r.Caches.LastMatteOverCheckBlock, context);
+        [&](const MatteInputs& in) {
+            return MakeMatteOverCheckBlock(checkerCell, r.Caches.CheckerColorA, r.Caches.CheckerColorB, in);
+        },
+        inputs, r.Caches.LastMatteOverCheckBlock, context);
 }
 
 std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(GPUDevice& device,

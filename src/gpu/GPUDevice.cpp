@@ -16,6 +16,18 @@ std::shared_ptr<GPUVertexBuffer> GPUQuadVertexRing::Next() {
     return buffer;
 }
 
+std::shared_ptr<GPUVertexBuffer> GPUQuadVertexRing::HoldingOrNext(const void* vertices) {
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::shared_ptr<GPUVertexBuffer>& buffer : buffers_) {
+            if (buffer && buffer->Holds(vertices)) {
+                return buffer;
+            }
+        }
+    }
+    return Next();
+}
+
 void GPUQuadVertexRing::Reset(Buffers buffers) {
     std::lock_guard lock(mutex_);
     buffers_ = std::move(buffers);

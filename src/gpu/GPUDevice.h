@@ -38,6 +38,10 @@ class GPUQuadVertexRing {
 
     // The next buffer of the ring (null when the ring is empty).
     std::shared_ptr<GPUVertexBuffer> Next();
+    // A buffer of the ring that holds these four quad vertices already (so a
+    // quad drawn again, as every quad of a frame drawn with nothing changed is,
+    // uploads nothing), else the next one.
+    std::shared_ptr<GPUVertexBuffer> HoldingOrNext(const void* vertices);
     // Installs a new device's buffers, starting at the first.
     void Reset(Buffers buffers);
     // Drops the buffers (device loss).

@@ -60,7 +60,7 @@ void GPUVertexBuffer::WriteQuad(std::shared_ptr<GPUVertexBuffer>& slot,
                                 const std::array<QuadVertex, 4>& vertices, const GPUDevice& device,
                                 GPUContext& context) {
     if (slot) {
-        slot->WriteContents(vertices.data(), sizeof vertices, context);
+        slot->SetContents(vertices.data(), sizeof vertices, context);
         return;
     }
     std::shared_ptr<GPUVertexBuffer> buffer = Make();

@@ -51,11 +51,11 @@ void DrawVertices(GPUResources& hub, const std::array<QuadVertex, 4>& vertices, 
         GPUVertexBuffer::WriteQuad(*slot, vertices, hub.Device(), context);
         buffer = *slot;
     } else {
-        buffer = hub.NextQuadVertexBuffer();
+        buffer = hub.Device().QuadVertexBufferRing().HoldingOrNext(vertices.data());
         if (!buffer) {
             return;
         }
-        buffer->WriteContents(vertices.data(), sizeof vertices, context);
+        buffer->SetContents(vertices.data(), sizeof vertices, context);
     }
     context.DrawStrip(*hub.Device().AffineQuadVertexShader(), *buffer, 4);
 }

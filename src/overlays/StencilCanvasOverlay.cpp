@@ -275,12 +275,12 @@ bool StencilCanvasOverlay::IsInteracting() const {
     return gestureActive_ || (consumer && consumer->IsDragging());
 }
 
-void StencilCanvasOverlay::OnManipulationStarted(const platform::ManipulationUpdate&) {
+void StencilCanvasOverlay::OnCanvasManipulationStarted(const platform::ManipulationUpdate&) {
     params_ = controller_->ReadStencilParams();
     gestureActive_ = true;
 }
 
-bool StencilCanvasOverlay::OnManipulationUpdated(const platform::ManipulationUpdate& update) {
+bool StencilCanvasOverlay::OnCanvasManipulationUpdated(const platform::ManipulationUpdate& update) {
     if (!gestureActive_) {
         return false;
     }
@@ -288,7 +288,7 @@ bool StencilCanvasOverlay::OnManipulationUpdated(const platform::ManipulationUpd
     return true;
 }
 
-void StencilCanvasOverlay::OnManipulationCompleted(const platform::ManipulationUpdate&) {
+void StencilCanvasOverlay::OnCanvasManipulationCompleted(const platform::ManipulationUpdate&) {
     gestureActive_ = false;
     HandleStencilParamsChanged();
 }

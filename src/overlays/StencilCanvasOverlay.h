@@ -91,9 +91,9 @@ class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHa
     bool IsInteracting() const override;
     bool WantsGestures() const override { return IsStencilActive(); }
     bool WantsGesturesWhilePainting() const override;
-    void OnManipulationStarted(const platform::ManipulationUpdate& update) override;
-    bool OnManipulationUpdated(const platform::ManipulationUpdate& update) override;
-    void OnManipulationCompleted(const platform::ManipulationUpdate& update) override;
+    void OnCanvasManipulationStarted(const platform::ManipulationUpdate& update) override;
+    bool OnCanvasManipulationUpdated(const platform::ManipulationUpdate& update) override;
+    void OnCanvasManipulationCompleted(const platform::ManipulationUpdate& update) override;
     void Update() override;
     bool NeedsRedraw() const override;
     void Render(GPUContext& context) override;

@@ -1,6 +1,5 @@
 #include "view/CanvasTouchGesture.h"
 
-#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -16,12 +15,6 @@
 namespace tamborelle {
 
 namespace {
-
-std::uint64_t SteadyMicroseconds() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-}
 
 // The record the overlays are handed for a manipulation start.
 platform::ManipulationUpdate StartRecord(const platform::ManipulationStartedEvent& event) {
@@ -57,7 +50,7 @@ void CanvasTouchGesture::RecreateGestureRouter(platform::GestureClock clock) {
         router_->CompleteGesture();
         router_->Configure(nullptr, router_->Configured());
     }
-    clock_ = clock ? std::move(clock) : platform::GestureClock(SteadyMicroseconds);
+    clock_ = clock ? std::move(clock) : platform::GestureClock(SteadyGestureMicroseconds);
     router_ = std::make_shared<CanvasViewGestureRouter>(clock_);
     CanvasViewGestureRouter::Options options;
     options.multiContactTaps = view_.Input().MultiContactTaps();
@@ -78,7 +71,7 @@ CanvasViewGestureRouter& CanvasTouchGesture::Router() {
 }
 
 double CanvasTouchGesture::NowSeconds() const {
-    return static_cast<double>(clock_ ? clock_() : SteadyMicroseconds()) * 1e-6;
+    return static_cast<double>(clock_ ? clock_() : SteadyGestureMicroseconds()) * 1e-6;
 }
 
 bool CanvasTouchGesture::TouchLike(platform::PointerDeviceType type) const {
@@ -191,7 +184,7 @@ bool CanvasTouchGesture::OfferManipulationToOverlays(const platform::Manipulatio
     for (const std::shared_ptr<ViewOverlay>& overlay :
          view_.overlays_.Ordered(CanvasOverlaySlots::kGestureOrder)) {
         const bool wants = whilePainting ? overlay->WantsGesturesWhilePainting() : overlay->WantsGestures();
-        if (wants && overlay->OnManipulationUpdated(event)) {
+        if (wants && overlay->OnCanvasManipulationUpdated(event)) {
             return true;
         }
     }
@@ -215,7 +208,7 @@ void CanvasTouchGesture::OnCanvasManipulationStarted(const platform::Manipulatio
     for (const std::shared_ptr<ViewOverlay>& overlay :
          view_.overlays_.Ordered(CanvasOverlaySlots::kGestureOrder)) {
         if (overlay->WantsGestures()) {
-            overlay->OnManipulationStarted(record);
+            overlay->OnCanvasManipulationStarted(record);
             overlayHasManipulation_ = true;
         }
     }
@@ -404,7 +397,7 @@ void CanvasTouchGesture::OnCanvasManipulationCompleted(const platform::Manipulat
         for (const std::shared_ptr<ViewOverlay>& overlay :
              view_.overlays_.Ordered(CanvasOverlaySlots::kGestureOrder)) {
             if (overlay->WantsGestures()) {
-                overlay->OnManipulationCompleted(record);
+                overlay->OnCanvasManipulationCompleted(record);
             }
         }
     }
@@ -453,7 +446,7 @@ void CanvasTouchGesture::OnCanvasTapped(const platform::TappedEvent& event) {
     bool taken = false;
     for (const std::shared_ptr<ViewOverlay>& overlay :
          view_.overlays_.Ordered(CanvasOverlaySlots::kGestureOrder)) {
-        if (overlay->HitTestTap(sample) && overlay->OnTapped(sample, event.tapCount)) {
+        if (overlay->HitTestTap(sample) && overlay->OnCanvasTapped(sample, event.tapCount)) {
             taken = true;
             break;
         }

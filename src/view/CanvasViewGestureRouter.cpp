@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
-#include <string>
-
-#include "platform/diagnostics/DebugOutput.h"
+#include <chrono>
 
 namespace tamborelle {
 
 namespace GS = platform::GestureSettings;
 
 namespace {
+
+constexpr const char* kWho = "canvas gesture";
 
 platform::PointerDeviceType DeviceTypeOf(PointerDeviceKind kind) {
     switch (kind) {
@@ -41,20 +40,7 @@ std::shared_ptr<const platform::PlatformPointerDevice> DeviceOfType(platform::Po
 
 }  // namespace
 
-CanvasViewGestureRouter::CanvasViewGestureRouter(platform::GestureClock clock) : clock_(std::move(clock)) {}
-
-template <typename Work>
-void CanvasViewGestureRouter::Guarded(Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        platform::DebugOutput::Write(std::string("canvas gesture: ") + e.what());
-    } catch (...) {
-        platform::DebugOutput::Write("canvas gesture: unknown error");
-    }
-}
-
-std::uint32_t CanvasViewGestureRouter::SettingsFor(const Options& o) {
+std::uint32_t GestureSettingsFor(const GestureRouterOptions& o) {
     std::uint32_t settings = GS::None;
     if (o.tap) {
         settings |= GS::Tap;
@@ -84,85 +70,30 @@ std::uint32_t CanvasViewGestureRouter::SettingsFor(const Options& o) {
     return settings;
 }
 
-void CanvasViewGestureRouter::Configure(CanvasGestureOwner* owner, const Options& options) {
-    owner_ = owner;
-    options_ = options;
-    recognizer_ = std::make_unique<platform::GestureRecognizer>(clock_);
-    platform::GestureRecognizer& r = *recognizer_;
+std::unique_ptr<platform::GestureRecognizer> MakeRouterRecognizer(platform::GestureClock clock,
+                                                                  const GestureRouterOptions& options) {
+    auto recognizer = std::make_unique<platform::GestureRecognizer>(std::move(clock));
+    platform::GestureRecognizer& r = *recognizer;
     r.SetAutoProcessInertia(false);
-    r.SetInertiaTranslationDeceleration(kInertiaTranslationDeceleration);
     r.SetShowGestureFeedback(false);
-    const std::uint32_t settings = SettingsFor(options);
+    const std::uint32_t settings = GestureSettingsFor(options);
     r.SetSettings(settings);
-    inertiaConfigured_ = (settings & (GS::ManipulationScaleInertia | GS::ManipulationTranslateInertia |
-                                      GS::ManipulationRotateInertia)) != 0;
-    if (inertiaConfigured_) {
+    if ((settings & (GS::ManipulationScaleInertia | GS::ManipulationTranslateInertia |
+                     GS::ManipulationRotateInertia)) != 0) {
         r.SetAutoProcessInertia(true);
         r.SetInertiaExpansionDeceleration(r.InertiaExpansionDeceleration() * 0.25);
     }
-    inertiaEnabled_ = r.AutoProcessInertia();
-    if (options.multiContactTaps) {
-        r.SetTapContactCounts(1, 3);
-    }
-
-    // The handlers reach the owner through this router, which the view keeps
-    // for as long as the recognizer lives.
-    platform::GestureHandlers handlers;
-    if (options.tap || options.doubleTap) {
-        handlers.tapped = [this](const platform::TappedEvent& e) {
-            Guarded([&] {
-                if (owner_) {
-                    owner_->OnCanvasTapped(e);
-                }
-            });
-        };
-    }
-    if (options.translate || options.scale || options.rotate) {
-        handlers.manipulationStarted = [this](const platform::ManipulationStartedEvent& e) {
-            Guarded([&] {
-                if (owner_) {
-                    owner_->OnCanvasManipulationStarted(e);
-                }
-            });
-        };
-        handlers.manipulationUpdated = [this](const platform::ManipulationUpdate& e) {
-            Guarded([&] {
-                if (owner_) {
-                    owner_->OnCanvasManipulationUpdated(e, contactCount_, IsInertial());
-                }
-            });
-        };
-        handlers.manipulationCompleted = [this](const platform::ManipulationCompletedEvent& e) {
-            Guarded([&] {
-                if (owner_) {
-                    owner_->OnCanvasManipulationCompleted(e);
-                }
-            });
-        };
-        if (options.inertia) {
-            handlers.manipulationInertiaStarting = [this](platform::ManipulationInertiaStartingEvent&) {
-                Guarded([&] {
-                    // No fling for a painting or rejected contact.
-                    if (owner_ && owner_->GestureInContactMode()) {
-                        recognizer_->CompleteGesture();
-                    }
-                });
-            };
-        }
-    }
-    r.SetHandlers(std::move(handlers));
+    r.SetShowGestureFeedback(false);
+    return recognizer;
 }
 
-void CanvasViewGestureRouter::DisableDoubleTap() {
-    if (options_.tap && options_.doubleTap) {
-        options_.doubleTap = false;
-        if (recognizer_) {
-            recognizer_->SetSettings(recognizer_->Settings() & ~GS::DoubleTap);
-        }
-    }
+std::uint64_t SteadyGestureMicroseconds() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
 }
 
-platform::PlatformPointerPoint CanvasViewGestureRouter::PointOf(const PointerSample& sample) {
+platform::PlatformPointerPoint GesturePointOf(const PointerSample& sample) {
     platform::PlatformPointerPoint point;
     if (sample.Point) {
         point = *sample.Point;
@@ -181,6 +112,84 @@ platform::PlatformPointerPoint CanvasViewGestureRouter::PointOf(const PointerSam
         point.device = DeviceOfType(DeviceTypeOf(sample.Data.DeviceKind));
     }
     return point;
+}
+
+platform::PlatformPointerPoints GesturePointsOf(const PointerSample& sample) {
+    if (sample.IntermediatePoints && !sample.IntermediatePoints->empty()) {
+        return *sample.IntermediatePoints;
+    }
+    return {GesturePointOf(sample)};
+}
+
+CanvasViewGestureRouter::CanvasViewGestureRouter(platform::GestureClock clock) : clock_(std::move(clock)) {}
+
+void CanvasViewGestureRouter::Configure(CanvasGestureOwner* owner, const Options& options) {
+    owner_ = owner;
+    options_ = options;
+    recognizer_ = MakeRouterRecognizer(clock_, options);
+    platform::GestureRecognizer& r = *recognizer_;
+    r.SetInertiaTranslationDeceleration(kInertiaTranslationDeceleration);
+    inertiaConfigured_ = r.AutoProcessInertia();
+    inertiaEnabled_ = r.AutoProcessInertia();
+    if (options.multiContactTaps) {
+        r.SetTapContactCounts(1, 3);
+    }
+
+    // The handlers reach the owner through this router, which the view keeps
+    // for as long as the recognizer lives.
+    platform::GestureHandlers handlers;
+    if (options.tap || options.doubleTap) {
+        handlers.tapped = [this](const platform::TappedEvent& e) {
+            GuardGestureWork(kWho, [&] {
+                if (owner_) {
+                    owner_->OnCanvasTapped(e);
+                }
+            });
+        };
+    }
+    if (options.AnyManipulation()) {
+        handlers.manipulationStarted = [this](const platform::ManipulationStartedEvent& e) {
+            GuardGestureWork(kWho, [&] {
+                if (owner_) {
+                    owner_->OnCanvasManipulationStarted(e);
+                }
+            });
+        };
+        handlers.manipulationUpdated = [this](const platform::ManipulationUpdate& e) {
+            GuardGestureWork(kWho, [&] {
+                if (owner_) {
+                    owner_->OnCanvasManipulationUpdated(e, contactCount_, IsInertial());
+                }
+            });
+        };
+        handlers.manipulationCompleted = [this](const platform::ManipulationCompletedEvent& e) {
+            GuardGestureWork(kWho, [&] {
+                if (owner_) {
+                    owner_->OnCanvasManipulationCompleted(e);
+                }
+            });
+        };
+        if (options.inertia) {
+            handlers.manipulationInertiaStarting = [this](platform::ManipulationInertiaStartingEvent&) {
+                GuardGestureWork(kWho, [&] {
+                    // No fling for a painting or rejected contact.
+                    if (owner_ && owner_->GestureInContactMode()) {
+                        recognizer_->CompleteGesture();
+                    }
+                });
+            };
+        }
+    }
+    r.SetHandlers(std::move(handlers));
+}
+
+void CanvasViewGestureRouter::DisableDoubleTap() {
+    if (options_.tap && options_.doubleTap) {
+        options_.doubleTap = false;
+        if (recognizer_) {
+            recognizer_->SetSettings(recognizer_->Settings() & ~GS::DoubleTap);
+        }
+    }
 }
 
 void CanvasViewGestureRouter::ProcessDown(const PointerSample& sample) {
@@ -202,38 +211,24 @@ void CanvasViewGestureRouter::ProcessDown(const PointerSample& sample) {
         touchKind5_ = sample.Data.DeviceKind == PointerDeviceKind::OtherTouch;
         contactCount_ = recognizer_->IsActive() ? contactCount_ + 1 : 1;
     }
-    const platform::PlatformPointerPoint point = PointOf(sample);
-    Guarded([&] { recognizer_->ProcessDownEvent(point); });
+    const platform::PlatformPointerPoint point = GesturePointOf(sample);
+    GuardGestureWork(kWho, [&] { recognizer_->ProcessDownEvent(point); });
 }
 
 void CanvasViewGestureRouter::ProcessMove(const PointerSample& sample) {
     if (!recognizer_) {
         return;
     }
-    platform::PlatformPointerPoints points;
-    if (sample.IntermediatePoints && !sample.IntermediatePoints->empty()) {
-        points = *sample.IntermediatePoints;
-    } else {
-        points.push_back(PointOf(sample));
-    }
-    Guarded([&] { recognizer_->ProcessMoveEvents(points); });
+    const platform::PlatformPointerPoints points = GesturePointsOf(sample);
+    GuardGestureWork(kWho, [&] { recognizer_->ProcessMoveEvents(points); });
 }
 
 void CanvasViewGestureRouter::ProcessUp(const PointerSample& sample) {
     if (!recognizer_) {
         return;
     }
-    const platform::PlatformPointerPoint point = PointOf(sample);
-    bool failed = false;
-    Guarded([&] {
-        try {
-            recognizer_->ProcessUpEvent(point);
-        } catch (...) {
-            failed = true;
-            throw;
-        }
-    });
-    if (failed) {
+    const platform::PlatformPointerPoint point = GesturePointOf(sample);
+    if (!GuardGestureWork(kWho, [&] { recognizer_->ProcessUpEvent(point); })) {
         CompleteGesture();
         return;
     }
@@ -241,7 +236,7 @@ void CanvasViewGestureRouter::ProcessUp(const PointerSample& sample) {
         contactCount_ = std::max(0, contactCount_ - 1);
     }
     if (!recognizer_->IsActive() && !recognizer_->IsInertial() && owner_ && owner_->CanvasGestureActive()) {
-        Guarded([&] { owner_->EndCanvasGesture(); });
+        GuardGestureWork(kWho, [&] { owner_->EndCanvasGesture(); });
     }
 }
 
@@ -253,12 +248,12 @@ void CanvasViewGestureRouter::ProcessMouseWheel(const platform::PlatformWheelEve
         CompleteGesture();
     }
     wheelActive_ = true;
-    Guarded([&] { recognizer_->ProcessMouseWheelEvent(wheel, false, true); });
+    GuardGestureWork(kWho, [&] { recognizer_->ProcessMouseWheelEvent(wheel, false, true); });
 }
 
 void CanvasViewGestureRouter::Tick() {
     if (recognizer_ && recognizer_->IsActive()) {
-        Guarded([&] { recognizer_->ProcessInertia(); });
+        GuardGestureWork(kWho, [&] { recognizer_->ProcessInertia(); });
         if (wheelActive_ && !recognizer_->IsActive()) {
             wheelActive_ = false;
         }
@@ -267,7 +262,7 @@ void CanvasViewGestureRouter::Tick() {
 
 void CanvasViewGestureRouter::CompleteGesture() {
     if (recognizer_) {
-        Guarded([&] { recognizer_->CompleteGesture(); });
+        GuardGestureWork(kWho, [&] { recognizer_->CompleteGesture(); });
     }
 }
 

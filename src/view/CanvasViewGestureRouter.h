@@ -8,9 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "input/PointerSample.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/input/GestureRecognizer.h"
 
 namespace tamborelle {
@@ -18,6 +21,57 @@ namespace tamborelle {
 // Touch contacts, with or without a contact rectangle.
 inline bool IsTouchPointerKind(PointerDeviceKind kind) {
     return kind == PointerDeviceKind::TouchScreen || kind == PointerDeviceKind::OtherTouch;
+}
+
+// The gestures a router asks its recognizer for. The first flag lets taps
+// of up to three contacts count (the canvas); other routers leave it off.
+struct GestureRouterOptions {
+    bool multiContactTaps = false;
+    bool tap = false;
+    bool doubleTap = false;
+    bool drag = false;
+    bool translate = false;
+    bool scale = false;
+    bool rotate = false;
+    bool inertia = false;
+    bool rightTap = false;
+    bool hold = false;
+
+    bool AnyManipulation() const { return translate || scale || rotate; }
+};
+
+// The recognizer settings options give (the canvas: tap, translate, scale,
+// rotate, inertia and right tap is 0x7CD1).
+std::uint32_t GestureSettingsFor(const GestureRouterOptions& options);
+
+// A recognizer set up as every router wants it: no gesture feedback, the
+// settings of options, and inertia processed (with a quarter of the default
+// expansion deceleration) only when some inertia is asked for.
+std::unique_ptr<platform::GestureRecognizer> MakeRouterRecognizer(platform::GestureClock clock,
+                                                                  const GestureRouterOptions& options);
+
+// Microseconds of the steady clock: the routers' clock unless a test gives one.
+std::uint64_t SteadyGestureMicroseconds();
+
+// The platform point a sample stands for (its own point moved to the sample's
+// position, or one made from the sample when it has none).
+platform::PlatformPointerPoint GesturePointOf(const PointerSample& sample);
+// The sample's intermediate points, or its own point when it carries none.
+platform::PlatformPointerPoints GesturePointsOf(const PointerSample& sample);
+
+// Runs work and keeps any error it raises inside the router: the error is
+// written to the debug output under who. False when work raised.
+template <typename Work>
+bool GuardGestureWork(const char* who, Work&& work) noexcept {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        platform::DebugOutput::Write(std::string(who) + ": " + e.what());
+    } catch (...) {
+        platform::DebugOutput::Write(std::string(who) + ": unknown error");
+    }
+    return false;
 }
 
 // What the router needs of the view it serves.
@@ -40,18 +94,7 @@ class CanvasGestureOwner {
 
 class CanvasViewGestureRouter : public std::enable_shared_from_this<CanvasViewGestureRouter> {
   public:
-    struct Options {
-        bool multiContactTaps = false;
-        bool tap = false;
-        bool doubleTap = false;
-        bool drag = false;
-        bool translate = false;
-        bool scale = false;
-        bool rotate = false;
-        bool inertia = false;
-        bool rightTap = false;
-        bool hold = false;
-    };
+    using Options = GestureRouterOptions;
     // The pointer id kept for haptics when the press was not a pen.
     static constexpr std::uint32_t kNoHapticPointer = 1'000'000;
     static constexpr double kInertiaTranslationDeceleration = 0.025;
@@ -64,9 +107,6 @@ class CanvasViewGestureRouter : public std::enable_shared_from_this<CanvasViewGe
     // Makes a fresh recognizer with the settings of options and wires its
     // events to owner (which must outlive the router or reconfigure it).
     virtual void Configure(CanvasGestureOwner* owner, const Options& options);
-    // The recognizer settings options give (the canvas: tap, translate, scale,
-    // rotate, inertia and right tap is 0x7CD1).
-    static std::uint32_t SettingsFor(const Options& options);
 
     void ProcessDown(const PointerSample& sample);
     // The sample's intermediate points (or the sample's own point).
@@ -89,14 +129,7 @@ class CanvasViewGestureRouter : public std::enable_shared_from_this<CanvasViewGe
     const Options& Configured() const { return options_; }
     platform::GestureRecognizer* Recognizer() { return recognizer_.get(); }
 
-    // The platform point a sample stands for (its own point moved to the
-    // sample's position, or one made from the sample when it has none).
-    static platform::PlatformPointerPoint PointOf(const PointerSample& sample);
-
   private:
-    template <typename Work>
-    void Guarded(Work&& work);
-
     platform::GestureClock clock_;
     std::unique_ptr<platform::GestureRecognizer> recognizer_;
     CanvasGestureOwner* owner_ = nullptr;

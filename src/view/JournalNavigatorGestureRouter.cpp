@@ -20,7 +20,7 @@ void JournalNavigatorGestureRouter::Configure(bool rotate) {
 }
 
 std::uint32_t JournalNavigatorGestureRouter::Settings() const {
-    return CanvasViewGestureRouter::SettingsFor(router_.Configured());
+    return GestureSettingsFor(router_.Configured());
 }
 
 void JournalNavigatorGestureRouter::ProcessDown(const PointerSample& sample) {

@@ -25,6 +25,7 @@
 #include "core/geometry/DoubleRect.h"
 #include "input/PointerEventConsumer.h"
 #include "input/PointerSample.h"
+#include "platform/input/GestureRecognizer.h"
 #include "platform/input/PlatformManipulation.h"
 #include "platform/input/PlatformPointer.h"
 
@@ -158,10 +159,96 @@ class ViewOverlay : public std::enable_shared_from_this<ViewOverlay> {
     // Whether it wants them while a touch contact paints.
     virtual bool WantsGesturesWhilePainting() const { return false; }
     virtual bool HitTestTap(const PointerSample&) { return false; }
-    virtual bool OnTapped(const PointerSample&, int /*tapCount*/) { return false; }
-    virtual void OnManipulationStarted(const platform::ManipulationUpdate&) {}
-    virtual bool OnManipulationUpdated(const platform::ManipulationUpdate&) { return false; }
-    virtual void OnManipulationCompleted(const platform::ManipulationUpdate&) {}
+    virtual bool OnCanvasTapped(const PointerSample&, int /*tapCount*/) { return false; }
+    virtual void OnCanvasManipulationStarted(const platform::ManipulationUpdate&) {}
+    virtual bool OnCanvasManipulationUpdated(const platform::ManipulationUpdate&) { return false; }
+    virtual void OnCanvasManipulationCompleted(const platform::ManipulationUpdate&) {}
+
+    // The overlay's own contacts (see overlays/OverlayGestureRouter.h): the
+    // consumers an overlay binds in OnPointerPressed pass the contact's events
+    // on to these, and its gesture routers report what they recognise. Each
+    // pointer operation may set consumer to null to unbind the pointer.
+    virtual bool WantsIntermediatePoints() const { return false; }
+    virtual bool OnPointerMoved(const PointerSample&, PointerEventConsumerRef& /*consumer*/) { return false; }
+    virtual bool OnPointerHoverMoved(const PointerSample&, PointerEventConsumerRef& /*consumer*/) {
+        return false;
+    }
+    virtual bool OnPointerReleased(const PointerSample&, PointerEventConsumerRef& /*consumer*/) {
+        return false;
+    }
+    // Oldest first.
+    virtual bool OnPointerMovedWithIntermediatePoints(const PointerSamples&,
+                                                      PointerEventConsumerRef& /*consumer*/) {
+        return false;
+    }
+    virtual bool OnPointerCanceled(const PointerSample&, PointerEventConsumerRef& /*consumer*/) {
+        return true;
+    }
+    virtual bool OnPointerCaptureLost(const PointerSample&, PointerEventConsumerRef& /*consumer*/) {
+        return true;
+    }
+    virtual bool OnPointerExited(const PointerSample&, PointerEventConsumerRef& /*consumer*/) { return true; }
+
+    // Dragging the overlay to a new place: BeginReposition binds a move
+    // consumer (or one that swallows the contact) and answers true.
+    virtual bool CanBeRepositioned(const PointerSample&) { return false; }
+    virtual bool BeginReposition(std::uint32_t /*pointerId*/, PointerDeviceKind /*deviceKind*/,
+                                 PointerEventConsumerRef& /*consumer*/) {
+        return false;
+    }
+    virtual void OnRepositionStarted(std::uint32_t /*pointerId*/, PointerEventConsumer& /*consumer*/) {}
+    // Movement in DIPs since the previous sample (the first since the press).
+    virtual void OnRepositionMoved(const DoublePoint& /*delta*/) {}
+    virtual void OnRepositionEnded(std::uint32_t /*pointerId*/) {}
+
+    // Gesture routers: made by InitializeGestures (once the start-up load is
+    // done), dropped by ReleaseGestures. CancelInteraction completes the
+    // running gestures, whose last events then arrive at the WhileCompleting
+    // twins. routerTag tells an overlay's routers apart.
+    virtual void InitializeGestures() {}
+    virtual void ReleaseGestures() {}
+    virtual void CancelInteraction() {}
+    // The router's recognizer went idle on a release and the overlay still
+    // holds the gesture: OnPointerReleasedByGesture follows.
+    virtual bool HoldsGesture(int /*routerTag*/) const { return false; }
+    virtual void OnPointerReleasedByGesture(const DoublePoint& /*position*/, int /*routerTag*/,
+                                            std::uint32_t /*pointerId*/) {}
+    virtual void OnPointerReleasedByGestureWhileCompleting(const DoublePoint& /*position*/, int /*routerTag*/,
+                                                           std::uint32_t /*pointerId*/) {}
+    virtual void OnManipulationStarted(platform::GestureRecognizer&,
+                                       const platform::ManipulationStartedEvent&, bool /*wheel*/,
+                                       bool /*touchWithoutContactGeometry*/, int /*routerTag*/) {}
+    virtual void OnManipulationStartedWhileCompleting(platform::GestureRecognizer&,
+                                                      const platform::ManipulationStartedEvent&,
+                                                      bool /*wheel*/, bool /*touchWithoutContactGeometry*/,
+                                                      int /*routerTag*/) {}
+    virtual void OnManipulationUpdated(platform::GestureRecognizer&, const platform::ManipulationUpdate&,
+                                       bool /*wheel*/, bool /*touchWithoutContactGeometry*/,
+                                       int /*routerTag*/) {}
+    virtual void OnManipulationUpdatedWhileCompleting(platform::GestureRecognizer&,
+                                                      const platform::ManipulationUpdate&, bool /*wheel*/,
+                                                      bool /*touchWithoutContactGeometry*/,
+                                                      int /*routerTag*/) {}
+    virtual void OnManipulationCompleted(platform::GestureRecognizer&,
+                                         const platform::ManipulationCompletedEvent&, bool /*wheel*/,
+                                         bool /*touchWithoutContactGeometry*/, int /*routerTag*/,
+                                         std::uint32_t /*pointerId*/) {}
+    virtual void OnManipulationCompletedWhileCompleting(platform::GestureRecognizer&,
+                                                        const platform::ManipulationCompletedEvent&,
+                                                        bool /*wheel*/, bool /*touchWithoutContactGeometry*/,
+                                                        int /*routerTag*/, std::uint32_t /*pointerId*/) {}
+    virtual void OnTapped(platform::GestureRecognizer&, const platform::TappedEvent&, int /*routerTag*/,
+                          std::uint32_t /*pointerId*/) {}
+    virtual void OnTappedWhileCompleting(platform::GestureRecognizer&, const platform::TappedEvent&,
+                                         int /*routerTag*/, std::uint32_t /*pointerId*/) {}
+    virtual void OnHolding(platform::GestureRecognizer&, const platform::HoldingEvent&, int /*routerTag*/,
+                           std::uint32_t /*pointerId*/) {}
+    virtual void OnHoldingWhileCompleting(platform::GestureRecognizer&, const platform::HoldingEvent&,
+                                          int /*routerTag*/, std::uint32_t /*pointerId*/) {}
+    virtual void OnRightTapped(platform::GestureRecognizer&, const platform::RightTappedEvent&,
+                               int /*routerTag*/, std::uint32_t /*pointerId*/) {}
+    virtual void OnRightTappedWhileCompleting(platform::GestureRecognizer&, const platform::RightTappedEvent&,
+                                              int /*routerTag*/, std::uint32_t /*pointerId*/) {}
 
     // Per frame on the render thread: Update drains what the interface thread
     // published, NeedsRedraw asks for another frame, Render draws into the bound target.

@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -1006,6 +1007,76 @@ TEST_F(EndToEndTest, WithoutADisplayItSaysSoInOneLine) {
     EXPECT_EQ(ReadFile(Log()),
               "tamborelle: Tamborelle needs a graphical session: neither DISPLAY (X11) nor WAYLAND_DISPLAY "
               "(Wayland) is set; start it from a desktop session\n");
+}
+
+// Resident memory of a process in KiB (VmRSS), 0 when it cannot be read.
+long ResidentKiB(pid_t pid) {
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+// A painted page in a window hidden for a minute (unmapped, as a minimised
+// window is): the program's resident memory stays where it was, and the window
+// shown again shows the page as it was, pixel for pixel.
+TEST_F(EndToEndTest, AWindowHiddenForAMinuteKeepsItsMemoryAndItsPage) {
+    // How much the resident memory may wander while the window is hidden.
+    constexpr long kSlackKiB = 8 * 1024;
+    constexpr long kLaterSlackKiB = 1024;
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "start");
+    ASSERT_TRUE(started.has_value());
+    const PageRect& page = started->page;
+    const int y = page.top + page.Height() / 3;
+    const int x0 = page.left + page.Width() / 4;
+    const int x1 = page.right - page.Width() / 4;
+    ASSERT_EQ(WaitUntilAllPaper(Png("ready"), page), "");
+    MouseDrag(x0, x1, y);
+    ASSERT_EQ(PollScreen(Png("painted-poll"),
+                         [&](const Screen& s) {
+                             return PaintedNear(s, (x0 + x1) / 2, y) ? std::string() : "no stroke yet";
+                         }),
+              "");
+    const Screen painted = test::SettledScreenshot(Png("painted"), page);
+    std::this_thread::sleep_for(5s);  // the stroke's save and the start-up's last loads
+    const long before = ResidentKiB(program.Pid());
+    ASSERT_GT(before, 0);
+
+    Shell("xdotool windowunmap --sync " + started->window + " 2>/dev/null");
+    const Screen hidden = Screenshot(Png("hidden"));
+    ASSERT_GT(hidden.width, 0);
+    EXPECT_FALSE(Near(hidden.At((page.left + page.right) / 2, page.bottom - 10), test::kPaper))
+        << "the window is still shown";
+    // Every 5 s; the second half must not climb (as a leak a frame or a timer
+    // would), the whole minute not beyond the slack.
+    std::string samples;
+    std::vector<long> resident;
+    for (int second = 5; second <= 60; second += 5) {
+        std::this_thread::sleep_for(5s);
+        resident.push_back(ResidentKiB(program.Pid()));
+        samples += " " + std::to_string(resident.back() / 1024);
+    }
+    const auto later = resident.begin() + static_cast<std::ptrdiff_t>(resident.size() / 2);
+    const long most = *std::max_element(resident.begin(), resident.end());
+    EXPECT_LE(most - before, kSlackKiB)
+        << "resident MiB before " << before / 1024 << ", while hidden" << samples;
+    EXPECT_LE(*std::max_element(later, resident.end()) - *(later - 1), kLaterSlackKiB)
+        << "resident MiB while hidden" << samples;
+    const long after = resident.back();
+
+    Shell("xdotool windowmap --sync " + started->window + " 2>/dev/null");
+    EXPECT_EQ(PollScreen(Png("shown-again"), [&](const Screen& s) { return PageDiffers(s, painted, page); }),
+              "");
+    std::printf("resident MiB before hiding %ld, while hidden%s, after %ld\n", before / 1024, samples.c_str(),
+                after / 1024);
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
 // Without OpenGL 4.5 the window shows the insufficient-hardware message in

@@ -53,11 +53,13 @@ TEST_F(GPUBufferTest, SetContentsSkipsBytesTheShadowAlreadyHolds) {
     buffer->SetContents(b.data(), 64, Context());
     EXPECT_EQ(buffer->UploadCount(), 2u);
 
-    // The shadow is compared, not the GPU: after a plain write of other bytes, the
-    // bytes of the last SetContents are still skipped.
+    // A plain write of other bytes leaves the shadow behind: the bytes of the
+    // last SetContents are written again, not skipped.
     buffer->WriteContents(a.data(), 64, Context());
     buffer->SetContents(b.data(), 64, Context());
-    EXPECT_EQ(buffer->UploadCount(), 3u);
+    EXPECT_EQ(buffer->UploadCount(), 4u);
+    buffer->SetContents(b.data(), 64, Context());
+    EXPECT_EQ(buffer->UploadCount(), 4u);
 
     // No shadow yet after creation with data: the first SetContents uploads.
     const auto immutable = GPUShaderConstantBuffer::CreateImmutable(64, a.data(), Hub().Device());
@@ -87,6 +89,8 @@ TEST_F(GPUBufferTest, VertexBuffers) {
     ASSERT_TRUE(slot);
     const GPUVertexBuffer* made = slot.get();
     EXPECT_EQ(slot->UploadCount(), 0u);  // created with the vertices
+    GPUVertexBuffer::WriteQuad(slot, {}, Hub().Device(), Context());
+    EXPECT_EQ(slot->UploadCount(), 0u);  // the same quad again
     GPUVertexBuffer::WriteQuad(slot, {{{1, 1, 1, 1, 1, 1}}}, Hub().Device(), Context());
     EXPECT_EQ(slot.get(), made);
     EXPECT_EQ(slot->UploadCount(), 1u);

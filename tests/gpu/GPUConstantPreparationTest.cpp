@@ -54,15 +54,23 @@ TEST_F(GPUConstantPreparationTest, BlockCachesFollowTheLastWrite) {
     EXPECT_EQ(Objects().Caches.LastShapeMaskBlock.shapeCode, 1u);
     EXPECT_EQ(Objects().Caches.LastShapeMaskBlock.targetSize[0], 64.0f);
 
-    // Two identical matte preparations still differ in their random number.
+    // The same matte prepared again (an unchanged frame) keeps its random number
+    // and uploads nothing; a changed one is written again.
     MatteInputs in;
     in.textureSize = {32, 32};
     PrepareMatteOverColorConstants(hub.Device(), TARGBColor(1, 0, 0, 0), in, ctx);
     const MatteBlock first = Objects().Caches.LastMatteOverColorBlock;
+    const std::uint64_t uploads = Objects().MatteOverColorConstants->UploadCount();
     PrepareMatteOverColorConstants(hub.Device(), TARGBColor(1, 0, 0, 0), in, ctx);
+    EXPECT_EQ(Objects().MatteOverColorConstants->UploadCount(), uploads);
+    EXPECT_EQ(Objects().Caches.LastMatteOverColorBlock.randomValue, first.randomValue);
     EXPECT_EQ(first.textureSize[0], 32.0f);
     EXPECT_GE(first.randomValue, 0.0f);
     EXPECT_LE(first.randomValue, 1.0f);
+    in.textureSize = {64, 32};
+    PrepareMatteOverColorConstants(hub.Device(), TARGBColor(1, 0, 0, 0), in, ctx);
+    EXPECT_EQ(Objects().MatteOverColorConstants->UploadCount(), uploads + 1);
+    EXPECT_EQ(Objects().Caches.LastMatteOverColorBlock.textureSize[0], 64.0f);
     PrepareMatteOverCheckConstants(hub.Device(), {8, 8}, in, ctx);
     EXPECT_EQ(Objects().Caches.LastMatteOverCheckBlock.background1[0], 0.75f);
 

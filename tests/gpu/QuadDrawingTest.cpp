@@ -8,6 +8,7 @@
 #include "gpu/GPUContext.h"
 #include "gpu/PolygonFill.h"
 #include "gpu/TextureTestHub.h"
+#include "platform/gl/GLUploadCounter.h"
 
 namespace tamborelle::test {
 namespace {
@@ -58,6 +59,35 @@ TEST_F(QuadDrawingTest, RingHandsOutItsThirtyBuffersInTurn) {
     EXPECT_EQ(seen[30], seen[0]);
     EXPECT_NE(seen[29], seen[0]);
     EXPECT_EQ(Hub().Device().QuadVertexBufferRing().Index(), (first + 31) % GPUQuadVertexRing::kSize);
+}
+
+TEST_F(QuadDrawingTest, AQuadDrawnAgainUploadsNothingWhereAChangedOneUploads) {
+    const auto target = Target(64, 64);
+    Bind(*target);
+    UsePixelShader(kUVPixelShader);
+    platform::GLUploadCounter& uploads = Hub().Device().D3DDevice()->Uploads();
+    const auto drawFrame = [&](double shift) {
+        Hub().DrawQuad({0, 0, 1, 1}, {shift, 0, 32 + shift, 32}, {1, 1}, {64, 64}, Context());
+        Hub().DrawQuad({0, 0, 1, 1}, {0, 32, 32, 64}, {1, 1}, {64, 64}, Context());
+    };
+    drawFrame(0);
+    const std::uint64_t before = uploads.Totals().buffers;
+    drawFrame(0);  // the same two quads: both found in the ring
+    EXPECT_EQ(uploads.Totals().buffers, before);
+    drawFrame(4);  // one moved
+    EXPECT_EQ(uploads.Totals().buffers, before + 1);
+
+    // A quad with a buffer of its own is written only when it changes.
+    std::shared_ptr<GPUVertexBuffer> own;
+    Hub().DrawQuad({0, 0, 1, 1}, {8, 8, 16, 16}, {1, 1}, {64, 64}, Context(), &own);
+    ASSERT_TRUE(own);
+    const std::uint64_t written = own->UploadCount();
+    Hub().DrawQuad({0, 0, 1, 1}, {8, 8, 16, 16}, {1, 1}, {64, 64}, Context(), &own);
+    EXPECT_EQ(own->UploadCount(), written);
+    Hub().DrawQuad({0, 0, 1, 1}, {8, 8, 20, 16}, {1, 1}, {64, 64}, Context(), &own);
+    EXPECT_EQ(own->UploadCount(), written + 1);
+    const std::array<int, 4> p = PixelAt(Read(*target), 64, 18, 10);
+    EXPECT_GT(p[0] + p[1], 0);  // the widened quad was drawn with its new vertices
 }
 
 // Non-zero winding at a point, for the CPU reference.

@@ -148,7 +148,7 @@ TEST_F(StencilOverlayRoutingTest, PressesItMustNotTake) {
              p.overlay->HandleStencilParamsChanged();
          },
          true},
-        {"during a two-finger gesture", [](Placed& p) { p.overlay->OnManipulationStarted({}); }, true},
+        {"during a two-finger gesture", [](Placed& p) { p.overlay->OnCanvasManipulationStarted({}); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,21 +188,21 @@ TEST_F(StencilOverlayRoutingTest, TwoFingerGesturesMoveTurnAndScaleWithinThePage
     EXPECT_FALSE(placed.overlay->WantsGesturesWhilePainting());
 
     platform::ManipulationUpdate update;
-    EXPECT_FALSE(placed.overlay->OnManipulationUpdated(update));  // no gesture started
-    placed.overlay->OnManipulationStarted(update);
+    EXPECT_FALSE(placed.overlay->OnCanvasManipulationUpdated(update));  // no gesture started
+    placed.overlay->OnCanvasManipulationStarted(update);
     EXPECT_TRUE(placed.overlay->IsInteracting());
     update.delta = {5.0, 0.0, 1.5, 30.0};
-    EXPECT_TRUE(placed.overlay->OnManipulationUpdated(update));
+    EXPECT_TRUE(placed.overlay->OnCanvasManipulationUpdated(update));
     EXPECT_NEAR(placed.controller->params.CentreX, 260.0f, 1e-3);
     EXPECT_NEAR(placed.controller->params.Width, 165.0f, 1e-3);
     EXPECT_NEAR(placed.controller->params.Angle, 50.0f, 1e-3);
     // Far past the page edge stops at the last pixel; a tiny pinch stops at 3.
     update.delta = {10000.0, -10000.0, 0.001, 0.0};
-    placed.overlay->OnManipulationUpdated(update);
+    placed.overlay->OnCanvasManipulationUpdated(update);
     EXPECT_NEAR(placed.controller->params.CentreX, 511.0f, 1e-3);
     EXPECT_NEAR(placed.controller->params.CentreY, 0.0f, 1e-3);
     EXPECT_NEAR(placed.controller->params.Width, 3.0f, 1e-3);
-    placed.overlay->OnManipulationCompleted(update);
+    placed.overlay->OnCanvasManipulationCompleted(update);
     EXPECT_FALSE(placed.overlay->IsInteracting());
 }
 

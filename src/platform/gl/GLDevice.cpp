@@ -142,7 +142,7 @@ void GLDevice::Initialize() {
         glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DEBUG_SEVERITY_NOTIFICATION, 0, nullptr,
                               GL_FALSE);
     }
-    immediate_ = std::make_shared<GLImmediateContext>(*mutex_);
+    immediate_ = std::make_shared<GLImmediateContext>(*mutex_, &uploads_);
     reaper_->SetTextureListener(
         [context = immediate_.get()](std::uint64_t serial) { context->ForgetTexture(serial); });
     ReadFigures();
@@ -314,6 +314,7 @@ std::shared_ptr<GLTexture> GLDevice::CreateTexture(const GLTextureDesc& requeste
         if (data.data == nullptr) {
             continue;
         }
+        uploads_.CountTextureUpload();
         const auto width = std::max(1, desc.width >> level);
         const auto height = std::max(1, desc.height >> level);
         const std::uint64_t rowPitch =
@@ -343,6 +344,9 @@ std::shared_ptr<GLBuffer> GLDevice::CreateBuffer(const GLBufferDesc& desc, const
     while (glGetError() != GL_NO_ERROR) {
     }
     const auto size = static_cast<GLsizeiptr>(desc.byteWidth);
+    if (initialData != nullptr) {
+        uploads_.CountBufferUpload();
+    }
     if (desc.usage == GLUsage::Immutable) {
         glNamedBufferStorage(buffer->name_, size, initialData, 0);
     } else {

@@ -34,6 +34,7 @@
 #include "platform/gl/GLSamplerState.h"
 #include "platform/gl/GLShader.h"
 #include "platform/gl/GLTexture.h"
+#include "platform/gl/GLUploadCounter.h"
 
 namespace tamborelle::platform {
 
@@ -70,6 +71,8 @@ class GLDevice : public std::enable_shared_from_this<GLDevice> {
     const GLContextProvider& Provider() const noexcept { return *provider_; }
 
     std::shared_ptr<GLImmediateContext> ImmediateContext() const noexcept { return immediate_; }
+    // The uploads of this device's context and the frames its swap chains closed.
+    GLUploadCounter& Uploads() noexcept { return uploads_; }
     std::shared_ptr<GLDeferredContext> CreateDeferredContext();
 
     // Textures: level data top row first; levels without data stay undefined.
@@ -127,6 +130,7 @@ class GLDevice : public std::enable_shared_from_this<GLDevice> {
     std::unique_ptr<GLContextMutex> mutex_;
     std::shared_ptr<GLObjectReaper> reaper_;
     std::shared_ptr<GLImmediateContext> immediate_;
+    GLUploadCounter uploads_;
 
     GLMachineFigures measured_;
     mutable std::mutex figuresMutex_;

@@ -2,6 +2,7 @@
 // compares with the bound state first; derived GL state (blending per draw
 // buffer, scissor test, framebuffers) is compared with what was last applied.
 #include "platform/gl/GLImmediateContext.h"
+#include "platform/gl/GLUploadCounter.h"
 
 #include <epoxy/gl.h>
 
@@ -103,7 +104,8 @@ const GLRasterizerDesc kDefaultRasterizer{};
 
 }  // namespace
 
-GLImmediateContext::GLImmediateContext(GLContextMutex& mutex) : mutex_(mutex) {
+GLImmediateContext::GLImmediateContext(GLContextMutex& mutex, GLUploadCounter* uploads)
+    : mutex_(mutex), uploads_(uploads) {
     glCreateVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glCreateProgramPipelines(1, &pipeline_);
@@ -659,6 +661,9 @@ void GLImmediateContext::UpdateSubresource(const std::shared_ptr<GLTexture>& des
     const auto height = static_cast<GLsizei>(region.bottom - region.top);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / info.bytesPerPixel));
+    if (uploads_ != nullptr) {
+        uploads_->CountTextureUpload();
+    }
     if (destination->Desc().dimension == GLTextureDimension::Texture1D) {
         glTextureSubImage1D(destination->GLName(), static_cast<GLint>(level), static_cast<GLint>(region.left),
                             width, info.pixelFormat, info.pixelType, data);
@@ -686,6 +691,9 @@ void GLImmediateContext::UpdateSubresource(const std::shared_ptr<GLBuffer>& dest
 
 void GLImmediateContext::UploadBuffer(const GLBuffer& buffer, std::uint64_t offset, std::uint64_t size,
                                       const void* data, bool discard) {
+    if (uploads_ != nullptr) {
+        uploads_->CountBufferUpload();
+    }
     if (discard && offset == 0 && size == buffer.ByteWidth()) {
         // Respecifying without data gives the buffer fresh storage (or lets
         // the driver invalidate it), so draws still queued keep reading the

@@ -17,6 +17,7 @@ namespace tamborelle::platform {
 
 class GLCommandList;
 class GLContextMutex;
+class GLUploadCounter;
 
 // Counts of what the context did, to show that redundant calls are skipped.
 struct GLImmediateStats {
@@ -32,7 +33,8 @@ class GLImmediateContext final : public GLDeviceContext {
     // Made by GLDevice with the context current; sets the GL defaults it
     // relies on (clip control, sRGB writes, one vertex array, one pipeline).
     // It must not outlive its device.
-    explicit GLImmediateContext(GLContextMutex& mutex);
+    // Uploads are counted into uploads (the device's) when one is given.
+    explicit GLImmediateContext(GLContextMutex& mutex, GLUploadCounter* uploads = nullptr);
     ~GLImmediateContext() override;
     GLImmediateContext(const GLImmediateContext&) = delete;
     GLImmediateContext& operator=(const GLImmediateContext&) = delete;
@@ -120,6 +122,7 @@ class GLImmediateContext final : public GLDeviceContext {
     [[maybe_unused]] GLContextMutex& mutex_;
     GLPipelineState state_;
     GLImmediateStats stats_;
+    GLUploadCounter* uploads_ = nullptr;
 
     unsigned int vertexArray_ = 0;
     unsigned int pipeline_ = 0;

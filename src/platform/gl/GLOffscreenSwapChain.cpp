@@ -47,6 +47,7 @@ GLPresentResult GLOffscreenSwapChain::Present(std::uint32_t) {
     if (device_->IsLost()) {
         return GLPresentResult::DeviceLost;
     }
+    device_->Uploads().EndFrame();
     return GLPresentResult::Ok;
 }
 

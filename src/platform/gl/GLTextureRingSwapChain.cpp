@@ -131,6 +131,7 @@ GLPresentResult GLTextureRingSwapChain::Present(std::uint32_t) {
         }
         presented = presented_;
     }
+    device_->Uploads().EndFrame();
     if (presented) {
         presented();
     }
