@@ -1,8 +1,9 @@
 // A popup over a PopupHostState that shows another page: placed by the
 // state's offsets, open while the state is; the page's tree is loaded while it
 // is open (the Loader) and unloaded when it closes. Escape or a press outside
-// closes it. Its palette gives the pages' controls (Qt's Basic style) a visible
-// button face and the accent for filled tracks and checked states.
+// closes it. Its palette gives the pages (Qt's Basic style, whose own panes
+// are white) a grey pane that stands apart from a white page, a visible button
+// face and the accent for filled tracks and checked states.
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -15,6 +16,7 @@ Popup {
     y: el.verticalOffset
     visible: el.isOpen
     padding: 0
+    palette.window: "#efefef"
     palette.button: "#d9d9d9"
     palette.dark: Theme.selectedForgroundBrush
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
