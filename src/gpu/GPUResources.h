@@ -194,7 +194,6 @@ class GPUResources : public std::enable_shared_from_this<GPUResources> {
     // Fills the polygon by the non-zero rule, each covered pixel once.
     void DrawPolygonFan(std::span<const DoublePoint> points, const std::array<double, 2>& targetSize,
                         GPUContext& context);
-    std::shared_ptr<GPUVertexBuffer> NextQuadVertexBuffer();
     std::shared_ptr<GPUPixelShader> MaskFromMatteShader(std::int32_t operation) const;
     std::shared_ptr<GPUPixelShader> MaskFromAlphaShader(std::int32_t operation) const;
     std::shared_ptr<GPUPixelShader> ShapeIntoMaskShader(std::int32_t operation) const;

@@ -172,10 +172,6 @@ void GPUResources::DrawPolygonFan(std::span<const DoublePoint> points, const Siz
                       static_cast<std::uint32_t>(vertices.size()));
 }
 
-std::shared_ptr<GPUVertexBuffer> GPUResources::NextQuadVertexBuffer() {
-    return device_.QuadVertexBufferRing().Next();
-}
-
 std::shared_ptr<GPUPixelShader> GPUResources::MaskFromMatteShader(std::int32_t operation) const {
     return MaskShader(*this, 0, operation);
 }

@@ -59,7 +59,6 @@ class OverlayGestureRouter : public std::enable_shared_from_this<OverlayGestureR
     std::uint32_t PointerId() const { return pointerId_; }
     bool Wheel() const { return wheel_; }
     bool TouchWithoutContactGeometry() const { return touchWithoutContactGeometry_; }
-    bool Completing() const { return completing_; }
     platform::GestureRecognizer* Recognizer() { return recognizer_.get(); }
 
   private:

@@ -54,7 +54,7 @@ TEST_F(QuadDrawingTest, RingHandsOutItsThirtyBuffersInTurn) {
     const int first = Hub().Device().QuadVertexBufferRing().Index();
     std::vector<GPUVertexBuffer*> seen;
     for (int i = 0; i < 31; ++i) {
-        seen.push_back(Hub().NextQuadVertexBuffer().get());
+        seen.push_back(Hub().Device().QuadVertexBufferRing().Next().get());
     }
     EXPECT_EQ(seen[30], seen[0]);
     EXPECT_NE(seen[29], seen[0]);

@@ -336,7 +336,6 @@ TEST_F(OverlayGestureRouterTest, CompletingGesturesSendsTheFinalEventsToTheTwins
     Down(finger, 10, 10);
     Move(finger, 40, 10);
     router->CompleteGestures();
-    EXPECT_FALSE(router->Completing());
     EXPECT_FALSE(router->IsActive());
     EXPECT_EQ(overlay->events, (Events{"started tag 7", "updated tag 7", "~completed tag 7 id 3"}));
 

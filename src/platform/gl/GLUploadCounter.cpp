@@ -6,12 +6,6 @@ GLUploadCounts GLUploadCounter::Totals() const {
     return {buffers_.load(std::memory_order_relaxed), textures_.load(std::memory_order_relaxed)};
 }
 
-GLUploadCounts GLUploadCounter::SinceLastFrame() const {
-    const GLUploadCounts now = Totals();
-    return {now.buffers - buffersAtLastFrame_.load(std::memory_order_relaxed),
-            now.textures - texturesAtLastFrame_.load(std::memory_order_relaxed)};
-}
-
 GLFrameUploads GLUploadCounter::EndFrame() {
     const GLUploadCounts now = Totals();
     GLFrameUploads closed;

@@ -41,8 +41,6 @@ class GLUploadCounter {
     // Everything since the device was made.
     GLUploadCounts Totals() const;
     std::uint64_t Frames() const { return frames_.load(std::memory_order_relaxed); }
-    // The uploads since the last closed frame (those of the frame being drawn).
-    GLUploadCounts SinceLastFrame() const;
 
     void SetFrameSink(FrameSink sink);
 

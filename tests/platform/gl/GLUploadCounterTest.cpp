@@ -140,7 +140,6 @@ TEST_F(GLUploadCounterTest, APresentClosesAFrameWithTheUploadsMadeForIt) {
         Immediate()->UpdateSubresource(block, nullptr, texels.data());
         Immediate()->UpdateSubresource(block, nullptr, texels.data());
         Immediate()->UpdateSubresource(texture, 0, &box, texels.data(), 16, 64);
-        EXPECT_EQ(Uploads().SinceLastFrame(), (GLUploadCounts{2, 1}));
     }
     chain.Present(0);
     chain.Present(0);  // nothing changed: nothing uploaded
@@ -151,7 +150,6 @@ TEST_F(GLUploadCounterTest, APresentClosesAFrameWithTheUploadsMadeForIt) {
     EXPECT_EQ(heard[0].uploads, (GLUploadCounts{2, 1}));
     EXPECT_EQ(heard[1].frame, first + 1);
     EXPECT_EQ(heard[1].uploads, (GLUploadCounts{0, 0}));
-    EXPECT_EQ(Uploads().SinceLastFrame(), (GLUploadCounts{0, 0}));
 }
 
 }  // namespace
