@@ -86,7 +86,7 @@ ys=$(for row in $(seq 1 "$rows"); do echo $((800 * row / (rows + 1))); done | pa
 "$build/compare/stroke_latency_probe" "$work/pen.sock" 0 0 256 1024 "$ys" "$samples" "$interval" "$pressure" \
   >"$work/latency.txt"
 import -window root /tmp/stroke_latency.png 2>/dev/null || true
-never=$(grep -c never "$work/latency.txt" || true)
+cp "$work/latency.txt" "${LATENCY_RAW:-/dev/null}"; cp "$work/log.txt" "${LATENCY_LOG:-/dev/null}"; never=$(grep -c never "$work/latency.txt" || true)
 grep -v never "$work/latency.txt" | sort -g >"$work/sorted.txt"
 count=$(wc -l <"$work/sorted.txt")
 pick() { awk -v q="$1" -v n="$count" 'NR == int((n - 1) * q) + 1 { print; exit }' "$work/sorted.txt"; }

@@ -351,6 +351,14 @@ void GPUTexture2D::RefreshMips(GPUContext& context) {
     }
 }
 
+void GPUTexture2D::RefreshMipsInRect(GPUContext& context, const LongRect& rect) {
+    if (hasMips_ != 0 && mipsStale_ != 0) {
+        context.GetDeviceContext().GenerateMipsInRect(
+            texture_, platform::GLRect{rect.left, rect.top, rect.right, rect.bottom});
+        mipsStale_ = 0;
+    }
+}
+
 void GPUTexture2D::ReadPixels(GPUContext& immediate, std::uint8_t* destination, std::uint64_t rowBytes) {
     if (immediate.IsDeferred() || !hub_->Device().D3DContext()) {
         throw TamborelleException(kResultInvalidCall, "read-back needs the immediate context");
