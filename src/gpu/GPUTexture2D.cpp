@@ -342,6 +342,8 @@ void GPUTexture2D::Clear(const TRGBColor& color, float alpha, GPUContext& contex
         return;
     }
     context.GetDeviceContext().ClearRenderTarget(texture_, {color.red, color.green, color.blue, alpha});
+    // Only the first level is cleared: the smaller ones still show what was there.
+    MarkMipsStale();
 }
 
 void GPUTexture2D::RefreshMips(GPUContext& context) {
@@ -414,6 +416,7 @@ void GPUTexture2D::WriteRegion(GPUContext& context, const LongRect& rect, const 
                                std::uint64_t rowBytes) {
     const platform::GLBox box = BoxOf(rect);
     context.GetDeviceContext().UpdateSubresource(texture_, 0, &box, source, rowBytes, 0);
+    MarkMipsStale();
 }
 
 void GPUTexture2D::ReadMapped(
