@@ -29,6 +29,18 @@
 # 284-289 MiB without, 335 MiB with (the driver's state and buffers built ahead);
 # after the strokes 338-343 MiB without, 358-384 MiB with. A warm-up on the
 # immediate context into a 128 x 128 texture changed nothing.
+# Measured again 2026-12-19 (load average 12-17, fresh MESA_SHADER_CACHE_DIR,
+# runs alternated with the code before), with the page composite's smaller
+# levels made once a frame and only below what the update wrote: the render
+# loop's frame 15-30 ms before, 4-6 ms after at load 10-12 (TAMBORELLE_STAGE_TRACE);
+# rows after the first p50 56-75 ms against 62-66, p99 82-198 against 92-102 (the
+# machine's noise is as large as the change); first stroke's first sample 500-620
+# ms either way. What is left per sample: the wait for the next frame's start and
+# the deferred-work budget the loop polls out (about 12 ms), the scene graph's
+# swap (10-25 ms) and the hand-over to it (about 8 ms).
+# LATENCY_RAW=file keeps each sample's latency in order, LATENCY_LOG=file the
+# program's output (with TAMBORELLE_STAGE_TRACE=1 TAMBORELLE_DEBUG_OUTPUT=1, its
+# stage figures once a second).
 # Usage: bench/compare/stroke_latency.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -86,7 +98,7 @@ ys=$(for row in $(seq 1 "$rows"); do echo $((800 * row / (rows + 1))); done | pa
 "$build/compare/stroke_latency_probe" "$work/pen.sock" 0 0 256 1024 "$ys" "$samples" "$interval" "$pressure" \
   >"$work/latency.txt"
 import -window root /tmp/stroke_latency.png 2>/dev/null || true
-never=$(grep -c never "$work/latency.txt" || true)
+cp "$work/latency.txt" "${LATENCY_RAW:-/dev/null}"; cp "$work/log.txt" "${LATENCY_LOG:-/dev/null}"; never=$(grep -c never "$work/latency.txt" || true)
 grep -v never "$work/latency.txt" | sort -g >"$work/sorted.txt"
 count=$(wc -l <"$work/sorted.txt")
 pick() { awk -v q="$1" -v n="$count" 'NR == int((n - 1) * q) + 1 { print; exit }' "$work/sorted.txt"; }

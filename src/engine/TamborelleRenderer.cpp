@@ -8,6 +8,7 @@
 #include "gpu/GPUResources.h"
 #include "input/PointerEventRouter.h"
 #include "platform/diagnostics/DebugOutput.h"
+#include "platform/diagnostics/StageTrace.h"
 #include "platform/gl/GLSwapChain.h"
 #include "platform/threading/ThreadIdentity.h"
 #include "platform/threading/TwoLock.h"
@@ -242,6 +243,7 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
         // Read before the flags are: whatever is raised from here on ends the idle sleep below.
         const std::uint64_t seen = wake_.Count();
         if (deferredWork_.load() != 0) {
+            platform::StageTrace::Scope traced(platform::StageTrace::Stage::DeferredDrain);
             hub.DrainDeferredGPUWork(hub.Clock().DeferredWorkBudgetMicroseconds());
         }
         if (DeviceLost()) {
@@ -264,7 +266,13 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
         }
         if (redraw_.load() != 0) {
             platform::TwoLock locks(RendererMutex(), hub.Device().GPUMutex());
-            if (RenderIfDirty()) {
+            bool drawn = false;
+            {
+                platform::StageTrace::Scope traced(platform::StageTrace::Stage::FrameDraw);
+                drawn = RenderIfDirty();
+            }
+            if (drawn) {
+                platform::StageTrace::Scope traced(platform::StageTrace::Stage::FramePresent);
                 Present();
                 framesDrawn_.fetch_add(1);
             }
@@ -291,6 +299,7 @@ void TamborelleRenderer::RunPasses(const LoopAction& action) {
         {
             std::lock_guard renderer(RendererMutex());
             frame.unlock();
+            platform::StageTrace::Scope traced(platform::StageTrace::Stage::BlankWait);
             hub.WaitForVBlankAndTick();
         }
         PostFrameStartNotice();

@@ -342,11 +342,21 @@ void GPUTexture2D::Clear(const TRGBColor& color, float alpha, GPUContext& contex
         return;
     }
     context.GetDeviceContext().ClearRenderTarget(texture_, {color.red, color.green, color.blue, alpha});
+    // Only the first level is cleared: the smaller ones still show what was there.
+    MarkMipsStale();
 }
 
 void GPUTexture2D::RefreshMips(GPUContext& context) {
     if (hasMips_ != 0 && mipsStale_ != 0) {
         context.GetDeviceContext().GenerateMips(texture_);
+        mipsStale_ = 0;
+    }
+}
+
+void GPUTexture2D::RefreshMipsInRect(GPUContext& context, const LongRect& rect) {
+    if (hasMips_ != 0 && mipsStale_ != 0) {
+        context.GetDeviceContext().GenerateMipsInRect(
+            texture_, platform::GLRect{rect.left, rect.top, rect.right, rect.bottom});
         mipsStale_ = 0;
     }
 }
@@ -406,6 +416,7 @@ void GPUTexture2D::WriteRegion(GPUContext& context, const LongRect& rect, const 
                                std::uint64_t rowBytes) {
     const platform::GLBox box = BoxOf(rect);
     context.GetDeviceContext().UpdateSubresource(texture_, 0, &box, source, rowBytes, 0);
+    MarkMipsStale();
 }
 
 void GPUTexture2D::ReadMapped(

@@ -223,6 +223,10 @@ class GPUTexture2D : public std::enable_shared_from_this<GPUTexture2D> {
 
     // Regenerates a stale chain on the context.
     void RefreshMips(GPUContext& context);
+    // Brings a stale chain up to date after a write inside rect alone, the chain
+    // having been current before it: only the texels below the rectangle are
+    // made again (the whole chain on a deferred context).
+    void RefreshMipsInRect(GPUContext& context, const LongRect& rect);
 
     std::uint32_t Width() const noexcept { return width_; }
     std::uint32_t Height() const noexcept { return height_; }

@@ -484,6 +484,9 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
     if (!target) {
         return;
     }
+    // A chain this compositor left current needs making again only below what
+    // this update writes; any other write to the texture marks it stale.
+    bool wholeChain = target->MipsStale() || chainTarget.lock() != target;
     // The finished composite is premultiplied (the passes that write it have the
     // final-output flag set); the views and the page's samplers read it so.
     target->SetPixelsPremultiplied(true);
@@ -538,6 +541,7 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
     block.inputCount = static_cast<std::int32_t>(count);
 
     if (!anyVisible) {
+        wholeChain = true;
         composite->FillWithColor(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, context);
         if (throughCurrentTexture && throughCurrentTexture->HasRenderTargetView()) {
             throughCurrentTexture->Clear(TRGBColor(0.0f, 0.0f, 0.0f), 0.0f, *context);
@@ -559,13 +563,22 @@ void LayerCompositor::UpdateComposite(const CompositePage& page, std::span<const
         }
     }
 
+    const LongRect written = dirtyRect;
     dirtyRect = {};
-    if (target->HasMips() && target->HasRenderTargetView()) {
-        target->MarkMipsStale();
-        target->RefreshMips(*context);
-    }
+    // The write is recorded first: it marks the smaller levels stale, and the
+    // refresh below then leaves them fresh for the views' draws this frame (the
+    // other order made each draw build the whole chain a second time).
     if (writeFlag) {
         composite->DidWriteOnGPU(false);
+    }
+    if (target->HasMips() && target->HasRenderTargetView()) {
+        target->MarkMipsStale();
+        if (wholeChain) {
+            target->RefreshMips(*context);
+        } else {
+            target->RefreshMipsInRect(*context, written);
+        }
+        chainTarget = target;
     }
 }
 

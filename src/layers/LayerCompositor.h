@@ -151,6 +151,8 @@ class LayerCompositor {
     std::minstd_rand randomValues{1};
     Statistics lastComposite;
     std::vector<FixedModeProgram> fixedModePrograms;
+    // The composite texture whose smaller levels the last update left current.
+    std::weak_ptr<GPUTexture2D> chainTarget;
 
     struct Pass;
     float NextRandom();

@@ -334,8 +334,11 @@ TEST_F(ImageResidencyTest, WriteMarksMakeTheMipChainStale) {
         ASSERT_NE(texture, nullptr);
         texture->RefreshMips(Context());
         ASSERT_FALSE(texture->MipsStale());
-        // A clear writes level 0 only, as a stroke or shape render does.
+        // A clear writes level 0 only, as a stroke or shape render does: it marks
+        // the chain itself, and so must the image's write mark.
         texture->Clear(TRGBColor(1, 1, 1), 1.0f, Context());
+        EXPECT_EQ(texture->MipsStale(), c.mipmapped);
+        texture->RefreshMips(Context());
         ((*image).*c.write)(false);
         EXPECT_EQ(texture->MipsStale(), c.stale);
     }

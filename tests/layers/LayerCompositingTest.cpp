@@ -459,6 +459,82 @@ TEST_F(LayerCompositingTest, TransparentLayersClearTheDirtyAreaOnEveryRoute) {
     }
 }
 
+// The page composite's smaller levels after each update: current (the views'
+// draws find nothing left to build) and, after a stroke-sized change, what
+// building the whole chain from the same layers gives.
+TEST_F(LayerCompositingTest, TheCompositesSmallerLevelsFollowEachUpdate) {
+    const std::int32_t w = 40;
+    const std::int32_t h = 24;
+    auto level = [&](GPUTexture2D& texture, std::uint32_t l) {
+        const std::uint32_t lw = std::max<std::uint32_t>(1, texture.Width() >> l);
+        const std::uint32_t lh = std::max<std::uint32_t>(1, texture.Height() >> l);
+        std::vector<std::uint8_t> rows(std::size_t{4u} * lw * lh);
+        Hub().Device().D3DContext()->ReadTexture(texture.GetTexture(), l, rows.data(), 4u * lw, rows.size());
+        return rows;
+    };
+    auto compose = [&](LayerCompositor& compositor, const Stack& s, const std::shared_ptr<Image>& composite,
+                       bool direct) {
+        compositor.UpdateComposite(Page(s), s.inputs, s.current, composite, direct, false, Ctx());
+        EXPECT_FALSE(composite->GPUTexture()->MipsStale());
+    };
+    // A page composite: blank at first, with its chain of smaller levels.
+    auto mipmapped = [&](const std::u16string& name) {
+        auto image = Image::Create(w, h, true, true, false, GPUPixelFormat::RGBA8, RGBColorSpace(),
+                                   TARGBColor(0, 0, 0, 0), folder_, name, HubReference());
+        EXPECT_TRUE(image->BlockingWillWriteOnGPU(Ctx()));
+        return image;
+    };
+    std::mt19937 random(20261219);
+    for (bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "direct" : "cached");
+        Stack s;
+        s.width = w;
+        s.height = h;
+        s.current = 1;
+        std::vector<std::uint8_t> ink(std::size_t{4u} * w * h);
+        for (std::uint8_t& v : ink) {
+            v = static_cast<std::uint8_t>(random());
+        }
+        s.pixels = {std::vector<std::uint8_t>(ink.size(), 255), ink};
+        for (const auto& p : s.pixels) {
+            s.inputs.push_back({true, 1.0f, 0, MakeImage(w, h, &p)});
+        }
+        const auto composite = mipmapped(u"composite.raw");
+        LayerCompositor compositor;
+        compositor.MarkWholePageDirty(w, h);
+        compose(compositor, s, composite, direct);
+        ASSERT_TRUE(composite->GPUTexture()->HasMips());
+
+        // A stroke: the current layer goes dark and opaque inside a small rectangle.
+        const LongRect stroke{9, 5, 17, 11};
+        for (std::int32_t y = stroke.top; y < stroke.bottom; ++y) {
+            for (std::int32_t x = stroke.left; x < stroke.right; ++x) {
+                const std::size_t i = (std::size_t{4u} * w * y) + 4u * x;
+                s.pixels[1][i] = s.pixels[1][i + 1] = s.pixels[1][i + 2] = 10;
+                s.pixels[1][i + 3] = 255;
+            }
+        }
+        s.inputs[1].image = MakeImage(w, h, &s.pixels[1]);
+        compositor.AddDirtyRect(stroke, w, h);
+        compose(compositor, s, composite, direct);
+
+        const auto whole = mipmapped(u"whole.raw");
+        LayerCompositor fresh;
+        fresh.MarkWholePageDirty(w, h);
+        compose(fresh, s, whole, direct);
+        for (std::uint32_t l = 0;
+             l < static_cast<std::uint32_t>(whole->GPUTexture()->GetTexture()->MipLevels()); ++l) {
+            const std::vector<std::uint8_t> got = level(*composite->GPUTexture(), l);
+            const std::vector<std::uint8_t> want = level(*whole->GPUTexture(), l);
+            int worst = 0;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                worst = std::max(worst, std::abs(int{got[i]} - int{want[i]}));
+            }
+            EXPECT_LE(worst, 1) << "level " << l;
+        }
+    }
+}
+
 TEST_F(LayerCompositingTest, DirtyRectanglesGrowAndClip) {
     struct Case {
         LongRect start, add, expected;

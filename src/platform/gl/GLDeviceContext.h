@@ -80,6 +80,13 @@ class GLDeviceContext {
     virtual GLMappedSubresource Map(const std::shared_ptr<GLTexture>& staging, GLMapMode mode) = 0;
     virtual void Unmap(const std::shared_ptr<GLTexture>& staging) = 0;
     virtual void GenerateMips(const std::shared_ptr<GLTexture>& texture) = 0;
+    // Brings the smaller levels up to date where level 0 changed inside rect
+    // (texel rows and columns of level 0), the rest of the chain being current:
+    // each level from the one above with the same 2 x 2 box filter as
+    // GenerateMips. A context that cannot limit the work builds the whole chain.
+    virtual void GenerateMipsInRect(const std::shared_ptr<GLTexture>& texture, const GLRect& /*rect*/) {
+        GenerateMips(texture);
+    }
 
     // Back to the cleared state (GLPipelineState{}).
     virtual void ClearState() = 0;

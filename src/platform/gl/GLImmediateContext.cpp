@@ -139,6 +139,10 @@ void GLImmediateContext::ReleaseGLObjects() {
     }
     framebuffers_.clear();
     boundFramebuffer_ = 0;
+    if (mipFramebuffers_[0] != 0) {
+        glDeleteFramebuffers(2, mipFramebuffers_.data());
+        mipFramebuffers_ = {0, 0};
+    }
     glDeleteProgramPipelines(1, &pipeline_);
     glDeleteVertexArrays(1, &vertexArray_);
     pipeline_ = 0;
@@ -785,6 +789,64 @@ void GLImmediateContext::GenerateMips(const std::shared_ptr<GLTexture>& texture)
     if (texture != nullptr && !texture->IsStaging() && texture->MipLevels() > 1) {
         glGenerateTextureMipmap(texture->GLName());
     }
+}
+
+void GLImmediateContext::GenerateMipsInRect(const std::shared_ptr<GLTexture>& texture, const GLRect& rect) {
+    AssertHeld();
+    if (texture == nullptr || texture->IsStaging() || texture->MipLevels() <= 1) {
+        return;
+    }
+    const GLFormatInfo& info = GLFormatTable::Info(texture->Format());
+    std::int32_t width = texture->Width();
+    std::int32_t height = texture->Height();
+    GLRect changed{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
+                   std::min(rect.bottom, height)};
+    if (changed.right <= changed.left || changed.bottom <= changed.top) {
+        return;
+    }
+    if (info.integer || info.srgb || info.alphaOnly) {
+        // Filtered in another space, or not at all, by a level-to-level copy.
+        GenerateMips(texture);
+        return;
+    }
+    if (mipFramebuffers_[0] == 0) {
+        glCreateFramebuffers(2, mipFramebuffers_.data());
+        glNamedFramebufferReadBuffer(mipFramebuffers_[0], GL_COLOR_ATTACHMENT0);
+        glNamedFramebufferDrawBuffer(mipFramebuffers_[1], GL_COLOR_ATTACHMENT0);
+    }
+    // Level-to-level copies are cut by the scissor; the draws' state comes back after.
+    const bool scissor = appliedRasterizer_.scissorEnable;
+    if (scissor) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    bool whole = false;
+    for (std::int32_t level = 0; level + 1 < texture->MipLevels(); ++level) {
+        const std::int32_t nextWidth = std::max(1, width / 2);
+        const std::int32_t nextHeight = std::max(1, height / 2);
+        glNamedFramebufferTexture(mipFramebuffers_[0], GL_COLOR_ATTACHMENT0, texture->GLName(), level);
+        glNamedFramebufferTexture(mipFramebuffers_[1], GL_COLOR_ATTACHMENT0, texture->GLName(), level + 1);
+        // An even level halves exactly, so a texel below depends on the 2 x 2
+        // texels above it alone; an odd one is filtered across, and from there
+        // down each level is made whole (those levels are small).
+        whole = whole || width != 2 * nextWidth || height != 2 * nextHeight;
+        GLRect below = whole ? GLRect{0, 0, nextWidth, nextHeight}
+                             : GLRect{changed.left / 2, changed.top / 2, (changed.right + 1) / 2,
+                                      (changed.bottom + 1) / 2};
+        const GLRect above = whole ? GLRect{0, 0, width, height}
+                                   : GLRect{below.left * 2, below.top * 2, below.right * 2, below.bottom * 2};
+        glBlitNamedFramebuffer(mipFramebuffers_[0], mipFramebuffers_[1], above.left, above.top, above.right,
+                               above.bottom, below.left, below.top, below.right, below.bottom,
+                               GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        changed = below;
+        width = nextWidth;
+        height = nextHeight;
+    }
+    glNamedFramebufferTexture(mipFramebuffers_[0], GL_COLOR_ATTACHMENT0, 0, 0);
+    glNamedFramebufferTexture(mipFramebuffers_[1], GL_COLOR_ATTACHMENT0, 0, 0);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    stats_.glStateCalls += 4;
 }
 
 // ---- state as a whole ---------------------------------------------------------------------------

@@ -83,6 +83,7 @@ class GLImmediateContext final : public GLDeviceContext {
     void ReadTexture(const std::shared_ptr<GLTexture>& texture, std::uint32_t level, void* destination,
                      std::uint64_t rowPitch, std::uint64_t size, const GLBox* box = nullptr);
     void GenerateMips(const std::shared_ptr<GLTexture>& texture) override;
+    void GenerateMipsInRect(const std::shared_ptr<GLTexture>& texture, const GLRect& rect) override;
     void ClearState() override;
     std::shared_ptr<GLCommandList> FinishCommandList(bool restoreState) override;
     void ExecuteCommandList(const GLCommandList& list, bool restoreState) override;
@@ -134,6 +135,8 @@ class GLImmediateContext final : public GLDeviceContext {
 
     // Framebuffers made lazily, keyed by the serials of their targets.
     std::map<std::array<std::uint64_t, kGLBoundRenderTargets>, unsigned int> framebuffers_;
+    // Read and draw framebuffers for a level-to-level copy, made at first use.
+    std::array<unsigned int, 2> mipFramebuffers_{0, 0};
     std::unordered_map<const GLBuffer*, std::vector<std::byte>> mapped_;
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/diagnostics/FailureReport.h"
+#include "platform/diagnostics/StageTrace.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLFailure.h"
 
@@ -122,6 +123,9 @@ GLPresentResult GLTextureRingSwapChain::Present(std::uint32_t) {
         fences_[back_] = fence;
         std::swap(back_, published_);
         fresh_ = true;
+        if (StageTrace::Enabled()) {
+            publishedAt_ = std::chrono::steady_clock::now();
+        }
         ++presents_;
         // The new back texture may still be read by the consumer's last frame with
         // it: later drawing waits on the GPU until that frame has read it.
@@ -147,6 +151,10 @@ GLRingFrame GLTextureRingSwapChain::AcquireNewest() {
         releaseFences_[shown_] = FenceNow();
         std::swap(shown_, published_);
         fresh_ = false;
+        if (StageTrace::Enabled()) {
+            takenAt_ = std::chrono::steady_clock::now();
+            StageTrace::Add(StageTrace::Stage::PresentToTake, takenAt_ - publishedAt_);
+        }
         frameShown_.notify_all();
         shownSerial_ = presents_;
         retired_.reset();
@@ -165,6 +173,10 @@ void GLTextureRingSwapChain::NotifyFrameShown() {
     {
         std::lock_guard lock(mutex_);
         ++framesShown_;
+        if (StageTrace::Enabled() && takenAt_ != std::chrono::steady_clock::time_point{}) {
+            StageTrace::Add(StageTrace::Stage::TakeToShown, std::chrono::steady_clock::now() - takenAt_);
+            takenAt_ = {};
+        }
     }
     frameShown_.notify_all();
 }

@@ -92,6 +92,9 @@ class GLTextureRingSwapChain final : public GLSwapChain {
     std::uint64_t framesShown_ = 0;
     std::uint64_t timedBlanks_ = 0;
     std::chrono::steady_clock::time_point lastBlank_;
+    // For the stage trace: when the newest frame was published and when the consumer took it.
+    std::chrono::steady_clock::time_point publishedAt_;
+    std::chrono::steady_clock::time_point takenAt_;
     std::function<void()> presented_;
 };
 

@@ -460,6 +460,82 @@ TEST_F(GLImmediateContextTest, GenerateMipsAveragesIntoTheNextLevel) {
     EXPECT_EQ(pixel[3], 255);
 }
 
+// Making the chain again below a changed rectangle gives every level what
+// building the whole chain gives: where a level halves exactly and where an odd
+// size makes the rest whole; with a scissor bound that must not cut it.
+TEST_F(GLImmediateContextTest, MipsMadeBelowAChangedRectMatchTheWholeChain) {
+    const struct {
+        std::int32_t width, height;
+        GLRect changed;
+    } cases[] = {
+        {64, 48, {5, 7, 19, 12}},    // even down to 4 x 3, then whole
+        {64, 64, {60, 0, 64, 3}},    // at the edge, even to 1 x 1
+        {37, 20, {3, 3, 9, 9}},      // odd at once: all whole
+        {64, 48, {-8, 40, 30, 90}},  // reaching outside: cut to the texture
+    };
+    auto raster = Device().CreateRasterizerState({GLFillMode::Solid, GLCullMode::None, false, false, true});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " x " << c.height << " rect " << c.changed.left << "," << c.changed.top);
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(c.width * c.height * 4));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i] = static_cast<std::uint8_t>(
+                CanvasGrainReference(static_cast<int>(i % 97), static_cast<int>(i / 97)) * 255.0f);
+        }
+        GLTextureDesc desc;
+        desc.width = c.width;
+        desc.height = c.height;
+        desc.mipLevels = 0;
+        desc.generateMips = true;
+        desc.bind = {true, true};
+        const GLSubresourceData level{rows.data(), static_cast<std::uint64_t>(c.width) * 4, rows.size()};
+        auto whole = Device().CreateTexture(desc, {&level, 1});
+        auto part = Device().CreateTexture(desc, {&level, 1});
+        const GLRect in{std::max(c.changed.left, 0), std::max(c.changed.top, 0),
+                        std::min(c.changed.right, c.width), std::min(c.changed.bottom, c.height)};
+        // The change: the rectangle turns a flat colour far from the noise's mean.
+        std::vector<std::uint8_t> patch(
+            static_cast<std::size_t>((in.right - in.left) * (in.bottom - in.top) * 4));
+        for (std::size_t i = 0; i < patch.size(); i += 4) {
+            patch[i] = 250;
+            patch[i + 3] = 255;
+        }
+        const GLBox box{static_cast<std::uint32_t>(in.left),  static_cast<std::uint32_t>(in.top),    0,
+                        static_cast<std::uint32_t>(in.right), static_cast<std::uint32_t>(in.bottom), 1};
+        std::lock_guard lock(Device().ContextMutex());
+        auto context = Immediate();
+        context->GenerateMips(whole);
+        context->GenerateMips(part);
+        for (auto* texture : {&whole, &part}) {
+            context->UpdateSubresource(*texture, 0, &box, patch.data(),
+                                       static_cast<std::uint64_t>(in.right - in.left) * 4, 0);
+        }
+        context->GenerateMips(whole);
+        context->SetRasterizerState(raster);
+        const GLRect scissor{0, 0, 1, 1};
+        context->SetScissorRects({&scissor, 1});
+        context->GenerateMipsInRect(part, c.changed);
+        context->ClearState();
+        std::int32_t w = c.width;
+        std::int32_t h = c.height;
+        for (std::int32_t l = 1; l < whole->MipLevels(); ++l) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            std::vector<std::uint8_t> a(static_cast<std::size_t>(w * h * 4));
+            std::vector<std::uint8_t> b(a.size());
+            context->ReadTexture(whole, static_cast<std::uint32_t>(l), a.data(),
+                                 static_cast<std::uint64_t>(w) * 4, a.size());
+            context->ReadTexture(part, static_cast<std::uint32_t>(l), b.data(),
+                                 static_cast<std::uint64_t>(w) * 4, b.size());
+            int worst = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                worst = std::max(worst, std::abs(int{a[i]} - int{b[i]}));
+            }
+            EXPECT_LE(worst, 1) << "level " << l;
+        }
+    }
+}
+
 TEST_F(GLImmediateContextTest, MapRefusesWhatCannotBeMapped) {
     auto immutable = kit->identity;
     GLTextureDesc desc;
