@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/JournalViewerGopher.h"
+#include "app/MainPage.h"
 #include "app/bridges/BridgeTable.h"
 #include "app/bridges/CommandBridges.h"
 #include "app/bridges/LayerBridges.h"
@@ -109,6 +110,10 @@ const std::map<std::string, Call>& BridgeCalls() {
         {"CanAddLayerNow", Value(CanAddLayerNow)},
         {"RequestRedraw", Void(RequestRedraw)},
         {"NotifyBrushParamsChanged", Void(NotifyBrushParamsChanged)},
+        {"NotifyPaperParamsChanged", Void([] {
+             const MainPage page;
+             NotifyPaperParamsChanged(page);
+         })},
         {"RequestHideColorSwatchOverlay", Void(RequestHideColorSwatchOverlay)},
         {"NotifyPageEdited", Void(NotifyPageEdited)},
         {"DeleteSelectionContents", Void(DeleteSelectionContents)},

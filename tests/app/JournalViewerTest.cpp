@@ -468,6 +468,12 @@ TEST_F(JournalViewerTest, BridgesReachTheEngine) {
     std::uint64_t position = 0;
     EXPECT_FALSE(DeleteLayer(added, nullptr, page, position)) << "no journal: nothing deleted";
     EXPECT_EQ(layerCount(), 2u);
+    std::uint64_t copy = added;
+    ASSERT_TRUE(DuplicateLayer(journal, page, copy, position));
+    EXPECT_EQ(layerCount(), 3u);
+    EXPECT_NE(copy, added);
+    EXPECT_TRUE(DeleteLayer(copy, journal, page, position));
+    EXPECT_EQ(layerCount(), 2u);
     std::uint64_t merged = added;
     EXPECT_TRUE(RequestLayerMergeDown(page, merged, position));
     EXPECT_EQ(layerCount(), 1u);

@@ -70,6 +70,7 @@ constexpr std::array kBridgeRows = {
     BridgeRow{"CanAddLayerNow", G, 0, 0},
     BridgeRow{"RequestRedraw", G, 0, 0},
     BridgeRow{"NotifyBrushParamsChanged", G, 0, 0},
+    BridgeRow{"NotifyPaperParamsChanged", G, 0, 0},
     BridgeRow{"RequestHideColorSwatchOverlay", G, 0, 0},
     BridgeRow{"NotifyPageEdited", G, 0, 0},
     BridgeRow{"DeleteSelectionContents", G, 0, 0},

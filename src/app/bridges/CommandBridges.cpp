@@ -1,5 +1,6 @@
 #include "app/bridges/CommandBridges.h"
 
+#include "app/MainPage.h"
 #include "app/bridges/BridgeCall.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
@@ -39,6 +40,17 @@ void NotifyBrushParamsChanged() {
     static const auto& row = BridgeRowOf("NotifyBrushParamsChanged");
     CallBridge<void>(row,
                      [](JournalViewerGopher& gopher, JournalViewer&) { gopher.HandleBrushParamsChanged(); });
+}
+
+void NotifyPaperParamsChanged(const MainPage& page) {
+    static const auto& row = BridgeRowOf("NotifyPaperParamsChanged");
+    CallBridge<void>(row, [&page](JournalViewerGopher& gopher, JournalViewer&) {
+        if (page.HostState(Host::InfoJournal).isOpen()) {
+            gopher.HandleDefaultPaperParamsChanged();
+        } else {
+            gopher.HandlePaperParamsChanged();
+        }
+    });
 }
 
 void RequestHideColorSwatchOverlay() {

@@ -4,6 +4,8 @@
 
 namespace tamborelle {
 
+class MainPage;
+
 // The viewer's GPU passed its capability check; false without a viewer.
 bool IsGPUReady();
 // Page editing, a current journal and page, the journals ready, room for
@@ -12,6 +14,9 @@ bool CanAddLayerNow();
 // The renderer draws again.
 void RequestRedraw();
 void NotifyBrushParamsChanged();
+// While the page's journal-information popup is open the journal's default
+// paper is being edited, else the current page's paper.
+void NotifyPaperParamsChanged(const MainPage& page);
 void RequestHideColorSwatchOverlay();
 // The current journal is saved at the next save.
 void NotifyPageEdited();
