@@ -125,6 +125,12 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     // They act on the calling thread (the interface thread) at once and do
     // nothing, or answer their row of bridges::ForwarderRows(), without a viewer.
     void ShowJournalsView();
+    // The journal navigator's: page turning (completed), journal picking, page editing.
+    void ShowPageTurning();
+    void ShowJournalPicking();
+    void EnterPageEditing(bool flag);
+    // The same under the GPU mutex.
+    void EnterPageEditingLocked();
     bool TurnToNextPage(float velocity, double duration);
     bool TurnToPreviousPage(double duration);
     std::uint32_t GetViewMode();

@@ -1,5 +1,6 @@
 // The Gopher's forwarders: no marshalling, each acts on the viewer at once.
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "app/JournalViewerGopher.h"
@@ -7,6 +8,7 @@
 #include "gpu/GPUResources.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
+#include "view/JournalNavigatorView.h"
 
 namespace tamborelle {
 
@@ -45,6 +47,42 @@ void OnMainView(const std::shared_ptr<JournalViewer>& viewer, const bridges::Bri
 void JournalViewerGopher::ShowJournalsView() {
     static const bridges::BridgeRow& row = bridges::ForwarderRowOf("ShowJournalsView");
     Forward<void>(viewer_, row, [](JournalViewer& v) { v.ShowJournalsView(); });
+}
+
+// body(JournalNavigatorView&) when the viewer has a navigator.
+template <class Body>
+void OnNavigator(const std::shared_ptr<JournalViewer>& viewer, const bridges::BridgeRow& row, Body&& body) {
+    Forward<void>(viewer, row, [&](JournalViewer& v) {
+        if (const auto navigator = v.Navigator()) {
+            body(*navigator);
+        }
+    });
+}
+
+void JournalViewerGopher::ShowPageTurning() {
+    static const bridges::BridgeRow& row = bridges::ForwarderRowOf("ShowPageTurning");
+    OnNavigator(viewer_, row, [](JournalNavigatorView& n) { n.ShowPageTurning(true); });
+}
+
+void JournalViewerGopher::ShowJournalPicking() {
+    static const bridges::BridgeRow& row = bridges::ForwarderRowOf("ShowJournalPicking");
+    OnNavigator(viewer_, row, [](JournalNavigatorView& n) { n.ShowJournalPicking(); });
+}
+
+// The navigator enters page editing one way only; the flag is not used.
+void JournalViewerGopher::EnterPageEditing(bool) {
+    static const bridges::BridgeRow& row = bridges::ForwarderRowOf("EnterPageEditing");
+    OnNavigator(viewer_, row, [](JournalNavigatorView& n) { n.EnterPageEditing(); });
+}
+
+void JournalViewerGopher::EnterPageEditingLocked() {
+    static const bridges::BridgeRow& row = bridges::ForwarderRowOf("EnterPageEditingLocked");
+    Forward<void>(viewer_, row, [](JournalViewer& v) {
+        if (const auto navigator = v.Navigator()) {
+            std::lock_guard gpu(v.Hub()->Device().GPUMutex());
+            navigator->EnterPageEditing();
+        }
+    });
 }
 
 // The engine's page turn takes its own pace; the gesture's values are not used.

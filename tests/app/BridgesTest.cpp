@@ -140,6 +140,10 @@ const std::map<std::string, ForwarderCall>& ForwarderCalls() {
     using G = JournalViewerGopher;
     static const std::map<std::string, ForwarderCall> calls = {
         {"ShowJournalsView", VoidOn([](G& g) { g.ShowJournalsView(); })},
+        {"ShowPageTurning", VoidOn([](G& g) { g.ShowPageTurning(); })},
+        {"ShowJournalPicking", VoidOn([](G& g) { g.ShowJournalPicking(); })},
+        {"EnterPageEditing", VoidOn([](G& g) { g.EnterPageEditing(true); })},
+        {"EnterPageEditingLocked", VoidOn([](G& g) { g.EnterPageEditingLocked(); })},
         {"TurnToNextPage", ValueOn([](G& g) { return g.TurnToNextPage(1.0f, 0.3); })},
         {"TurnToPreviousPage", ValueOn([](G& g) { return g.TurnToPreviousPage(0.3); })},
         {"GetViewMode", ValueOn([](G& g) { return g.GetViewMode(); })},

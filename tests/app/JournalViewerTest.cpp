@@ -455,6 +455,14 @@ TEST_F(JournalViewerTest, BridgesReachTheEngine) {
     const auto gopher = GetJournalViewerGopher();
     EXPECT_EQ(gopher->GetViewMode(), 4u);
     EXPECT_EQ(gopher->GetCurrentJournal(), viewer_->CurrentJournal());
+    gopher->UsePanTool();
+    ASSERT_TRUE(tools.TemporaryTool());
+    EXPECT_EQ(tools.TemporaryTool()->GetToolType(), ToolType::Pan);
+    tools.ClearTemporaryTool();
+    gopher->HideChrome();
+    EXPECT_FALSE(viewer_->ChromeShown());
+    gopher->ShowChrome();
+    EXPECT_TRUE(viewer_->ChromeShown());
 
     const auto journal = viewer_->CurrentJournal();
     const auto page = viewer_->CurrentPage();

@@ -79,6 +79,10 @@ constexpr std::array kBridgeRows = {
 // name, kind (unused), unused, without viewer, without the object read.
 constexpr std::array kForwarderRows = {
     BridgeRow{"ShowJournalsView", G, 0, 0},
+    BridgeRow{"ShowPageTurning", G, 0, 0},
+    BridgeRow{"ShowJournalPicking", G, 0, 0},
+    BridgeRow{"EnterPageEditing", G, 0, 0},
+    BridgeRow{"EnterPageEditingLocked", G, 0, 0},
     BridgeRow{"TurnToNextPage", G, 0, 0},
     BridgeRow{"TurnToPreviousPage", G, 0, 0},
     BridgeRow{"GetViewMode", G, 0, 0},
