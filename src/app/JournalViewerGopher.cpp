@@ -23,7 +23,9 @@ PublishedPointer<JournalViewerGopher>& Published() {
 
 }  // namespace
 
-std::shared_ptr<JournalViewerGopher> GetJournalViewerGopher() { return Published().load(); }
+std::shared_ptr<JournalViewerGopher> GetJournalViewerGopher() {
+    return Published().load();
+}
 
 void SetJournalViewerGopher(std::shared_ptr<JournalViewerGopher> gopher) {
     // Published once: a second Gopher while one is published is refused.
