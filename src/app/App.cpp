@@ -28,6 +28,7 @@
 #include "app/TestInputSocket.h"
 #include "app/ViewerOverlayMakers.h"
 #include "app/ViewerShortcuts.h"
+#include "app/bridges/LayerBridges.h"
 #include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
 #include "engine/TamborelleRenderer.h"
@@ -413,6 +414,9 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     if (testInput_) {
         // The end-to-end tests ask for a popup from a pool thread, as an import's coroutine would.
         testInput_->SetCommandHook([](std::string_view line) -> std::optional<std::string> {
+            if (line == "bridge RequestLayerMergeDown") {
+                return MergeCurrentLayerDown() ? "true" : "false";
+            }
             if (line != "gopher ShowLayersEditorPopup") {
                 return std::nullopt;
             }

@@ -23,6 +23,8 @@
 
 namespace tamborelle {
 
+class ImageTool;
+class Journal;
 class JournalViewer;
 class TamborelleRenderer;
 enum class BusyType : std::uint8_t;
@@ -118,6 +120,50 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ReportPageLoadingErrors() override;
     void ShowTooManyLayersWarning(std::int32_t excess) override;
     void ReportPageImagesLost(std::size_t count) override;
+
+    // ---- Forwarders into the engine ----
+    // They act on the calling thread (the interface thread) at once and do
+    // nothing, or answer their row of bridges::ForwarderRows(), without a viewer.
+    void ShowJournalsView();
+    // The journal navigator's: page turning (completed), journal picking, page editing.
+    void ShowPageTurning();
+    void ShowJournalPicking();
+    void EnterPageEditing(bool flag);
+    // The same under the GPU mutex.
+    void EnterPageEditingLocked();
+    bool TurnToNextPage(float velocity, double duration);
+    bool TurnToPreviousPage(double duration);
+    std::uint32_t GetViewMode();
+    std::shared_ptr<Journal> GetCurrentJournal();
+    void AddPageInPagesView();
+    void RequestNewJournal();
+    // Keeps the page's images in memory when the machine has at most
+    // kPageImagesMemoryLimit bytes (KeepsPageImages).
+    void SaveCurrentPageState();
+    static constexpr std::uint64_t kPageImagesMemoryLimit = 6'000'000'000ULL;
+    static bool KeepsPageImages(std::uint64_t systemMemoryBytes) {
+        return systemMemoryBytes <= kPageImagesMemoryLimit;
+    }
+    void ShowChrome();
+    void HideChrome();
+    void DismissTransientUI();
+    // The three zooms act on the main canvas view.
+    void ZoomCanvasBy(float factor, double x, double y);
+    void SetCanvasZoom(float zoom);
+    void FitCanvasToScreen();
+    void ToggleMirrorView();
+    void UseZoomTool();
+    void UsePanTool();
+    void UseDropperTool();
+    void UseCanvasRotateTool();
+    std::shared_ptr<ImageTool> GetCurrentTool();
+    void ShowStrokePreviewPopup();
+    void SetTransformRotationAngle(double degrees);
+    bool CanUndo();
+    bool CanRedo();
+    void Undo();
+    void Redo();
+    void ClearCurrentLayer();
 
     // Where the window's cursor is set (the interface thread); none: nothing is set.
     void SetCursorSink(std::function<void(SystemCursor)> sink);

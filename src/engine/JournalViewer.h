@@ -338,6 +338,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void HandleInputAssignmentCommand(int command);
     void HandleCanvasFocusCommand(int command);
     void ClearCurrentLayer();
+    // Ends a transform or poly-lasso in progress (under the GPU mutex) before the layers change.
+    void CommitBusyMultiStepTool();
     // The viewer as the tool, paper and chrome handlers see it (JournalViewerTools.cpp).
     class ToolHost;
 
@@ -551,7 +553,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<JournalViewer> LockedSelf();
     void SwitchToPageAndShow(const std::shared_ptr<TamborelleDocument>& page);
     void CopyPagePapersAndColors(const std::shared_ptr<TamborelleDocument>& page);
-    void CommitBusyMultiStepTool();
     void ReplayUndoStep(bool redo);
     // Cancels the current tool under the GPU mutex and leaves the transform tool for the last paint tool.
     void CancelToolLeavingTransform();

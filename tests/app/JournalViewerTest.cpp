@@ -25,8 +25,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/JournalViewerGopher.h"
 #include "app/StartupContent.h"
 #include "app/ViewerShortcuts.h"
+#include "app/bridges/BridgeTable.h"
+#include "app/bridges/CommandBridges.h"
+#include "app/bridges/LayerBridges.h"
+#include "app/bridges/PreferenceBridges.h"
+#include "app/bridges/ToolOptionBridges.h"
 #include "core/system/AppLaunchState.h"
 #include "engine/KeyboardShortcuts.h"
 #include "engine/TamborelleRenderer.h"
@@ -404,6 +410,83 @@ TEST_F(JournalViewerTest, AFirstStartMakesAJournalOfTenPagesAndEditsIt) {
     EXPECT_EQ(viewer_->CurrentPageId(), 1u);
     EXPECT_EQ(journal->Name(), u"Journal 1");
     EXPECT_TRUE(viewer_->AreJournalsReady());
+}
+
+// The bridges' engine column: over the viewer the program makes, each
+// setter reaches the field the engine reads, each reader answers it, and the
+// layer requests change the page's stack.
+TEST_F(JournalViewerTest, BridgesReachTheEngine) {
+    StartProgram();
+    DrawUntilEditing();
+    SetJournalViewerGopher(
+        JournalViewerGopher::Create(viewer_, renderer_, renderer_->Resources(), dispatcher_, false));
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::function<bool()> reached;
+    };
+    ViewerPreferenceValues& prefs = viewer_->Preferences();
+    ToolStateBroker& tools = viewer_->Tools();
+    const Case cases[] = {
+        {"SetTouchCanPaintSetting", [] { SetTouchCanPaintSetting(false); },
+         [&] { return !tools.TouchCanPaint() && !GetTouchCanPaintSetting(); }},
+        {"SetSingleFingerPanningSetting", [] { SetSingleFingerPanningSetting(true); },
+         [&] { return tools.SingleFingerPanning(); }},
+        {"SetDisplayToolTipsSetting", [] { SetDisplayToolTipsSetting(false); },
+         [&] { return !prefs.displayToolTips; }},
+        {"SetCanvasRotationSnappingAngleSetting", [] { SetCanvasRotationSnappingAngleSetting(22.5); },
+         [&] { return prefs.canvasRotationSnappingAngle == 22.5f; }},
+        {"SetLeashLength", [] { SetLeashLength(12.0f); }, [&] { return prefs.leashLengthInMM == 12.0f; }},
+        {"TurnStrokeSmoothingOff", [&] { prefs.applyStrokeSmoothing = true, TurnStrokeSmoothingOff(); },
+         [&] { return !prefs.applyStrokeSmoothing; }},
+        {"SetBucketColorTolerance", [] { SetBucketColorTolerance(0.35f); },
+         [] { return GetBucketColorTolerance() == 0.35f; }},
+        {"SetMagicEraserFillAmount", [] { SetMagicEraserFillAmount(0.4f); },
+         [] { return GetMagicEraserFillAmount() == 0.4f; }},
+        {"SetCurrentTool", [] { SetCurrentTool(static_cast<int>(ToolPosition::kBrush)); },
+         [] { return GetCurrentPaintToolType() == ToolType::Brush; }},
+        {"IsGPUReady", [] {}, [] { return IsGPUReady() && CanAddLayerNow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        EXPECT_TRUE(c.reached());
+    }
+    const auto gopher = GetJournalViewerGopher();
+    EXPECT_EQ(gopher->GetViewMode(), 4u);
+    EXPECT_EQ(gopher->GetCurrentJournal(), viewer_->CurrentJournal());
+    gopher->UsePanTool();
+    ASSERT_TRUE(tools.TemporaryTool());
+    EXPECT_EQ(tools.TemporaryTool()->GetToolType(), ToolType::Pan);
+    tools.ClearTemporaryTool();
+    gopher->HideChrome();
+    EXPECT_FALSE(viewer_->ChromeShown());
+    gopher->ShowChrome();
+    EXPECT_TRUE(viewer_->ChromeShown());
+
+    const auto journal = viewer_->CurrentJournal();
+    const auto page = viewer_->CurrentPage();
+    const auto layerCount = [&] {
+        std::lock_guard lock(page->GetLayerStack()->Mutex());
+        return page->GetLayerStack()->Layers().size();
+    };
+    std::uint64_t added = 0;
+    ASSERT_TRUE(viewer_->AddNamedLayer(journal, page, added, u"Second", false, false));
+    ASSERT_EQ(layerCount(), 2u);
+    std::uint64_t position = 0;
+    EXPECT_FALSE(DeleteLayer(added, nullptr, page, position)) << "no journal: nothing deleted";
+    EXPECT_EQ(layerCount(), 2u);
+    std::uint64_t copy = added;
+    ASSERT_TRUE(DuplicateLayer(journal, page, copy, position));
+    EXPECT_EQ(layerCount(), 3u);
+    EXPECT_NE(copy, added);
+    EXPECT_TRUE(DeleteLayer(copy, journal, page, position));
+    EXPECT_EQ(layerCount(), 2u);
+    std::uint64_t merged = added;
+    EXPECT_TRUE(RequestLayerMergeDown(page, merged, position));
+    EXPECT_EQ(layerCount(), 1u);
+    SetJournalViewerGopher(nullptr);
+    dispatcher_->RunPending();
 }
 
 // Each press of the table on a viewer editing its page: whether the contact is

@@ -492,6 +492,9 @@ struct SessionPlan {
     bool periodicSaveBetween = false;
     Ending ending = Ending::kCloseButton;
     std::optional<std::size_t> layerAddedAfter = std::nullopt;
+    // The session whose strokes end with the current layer merged into the
+    // one below it (as the layers editor's merge-down does).
+    std::optional<std::size_t> mergedDownIn = std::nullopt;
 };
 
 // A stroke painted: its place (a fraction of the page's height) and its layer.
@@ -557,6 +560,16 @@ class KeepingStrokesTest : public EndToEndTest {
                 MouseDrag(x0, x1, rowOf(fraction));
                 painted.push_back({fraction, layers - 1});
                 ASSERT_EQ(PollScreen(Png(name + "-stroke-" + std::to_string(i)), shows(painted)), "");
+            }
+            if (plan.mergedDownIn == session) {
+                InputScript script(PenSocket());
+                ASSERT_TRUE(script.Connected());
+                ASSERT_EQ(script.Send("bridge RequestLayerMergeDown"), "true") << ReadFile(Log());
+                --layers;
+                for (PaintedStroke& stroke : painted) {
+                    stroke.layer = std::min(stroke.layer, layers - 1);
+                }
+                ASSERT_EQ(PollScreen(Png(name + "-merged"), shows(painted)), "");
             }
             if (plan.ending == Ending::kSigterm) {
                 const std::optional<int> code = program.SignalAndWait(SIGTERM);
@@ -641,6 +654,13 @@ TEST_F(KeepingStrokesTest, AStrokeAfterThePeriodicSaveIsKept) {
 // screen and in its own layer's file only.
 TEST_F(KeepingStrokesTest, StrokesOnTwoLayersAreKeptEachInItsLayer) {
     Run({.strokes = {{0.2}, {0.45}, {0.7}}, .ending = Ending::kCloseButton, .layerAddedAfter = 0});
+}
+
+// A stroke on the first layer, one on a second added above it, then the
+// second merged down: both strokes stay on the screen and the saved page
+// holds one layer with both.
+TEST_F(KeepingStrokesTest, TwoLayersMergedDownKeepBothStrokesInOneLayer) {
+    Run({.strokes = {{0.3}, {0.6}}, .ending = Ending::kCloseButton, .layerAddedAfter = 0, .mergedDownIn = 1});
 }
 
 // Where the two-finger pan is expected to take the page, in screen pixels, and

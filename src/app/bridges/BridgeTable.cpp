@@ -1,0 +1,139 @@
+#include "app/bridges/BridgeTable.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "paint/ToolType.h"
+
+namespace tamborelle::bridges {
+
+namespace {
+
+constexpr Guard G = Guard::Guarded;
+constexpr Guard U = Guard::Unguarded;
+constexpr double kNoTool = static_cast<double>(ToolType::None);
+
+// name, kind, without Gopher, without viewer, without the object read.
+constexpr std::array kBridgeRows = {
+    // Preferences and tool-state flags.
+    BridgeRow{"GetTouchCanPaintSetting", U, 1, 1},
+    BridgeRow{"GetStylusCanPaintSetting", U, 1, 1},
+    BridgeRow{"SetTouchCanPaintSetting", G, 0, 0},
+    BridgeRow{"EnableStylusPainting", G, 0, 0},
+    BridgeRow{"SetRightClickEyeDropperSetting", U, 0, 0},
+    BridgeRow{"SetSingleFingerPanningSetting", G, 0, 0},
+    BridgeRow{"SetDisplayToolTipsSetting", G, 0, 0},
+    BridgeRow{"SetBrushCursorVisibleSetting", G, 0, 0},
+    BridgeRow{"SetBrushCursorVisibleWhilePaintingSetting", G, 0, 0},
+    BridgeRow{"SetBrushCursorVisibleForIntegratedStylusSetting", G, 0, 0},
+    BridgeRow{"SetStrokeProximityHidesUiSetting", G, 0, 0},
+    BridgeRow{"SetCanvasRotationSnappingAngleSetting", G, 0, 0},
+    BridgeRow{"SetSmoothingSettings", G, 0, 0},
+    BridgeRow{"TurnStrokeSmoothingOn", G, 0, 0},
+    BridgeRow{"TurnStrokeSmoothingOff", G, 0, 0},
+    BridgeRow{"SetLeashLength", G, 0, 0},
+    // Tools and the fill tools' options.
+    BridgeRow{"SetCurrentTool", G, 0, 0},
+    BridgeRow{"GetCurrentPaintToolType", U, kNoTool, kNoTool, kNoTool},
+    BridgeRow{"GetMagicEraserColorTolerance", G, 0, 1.0, 1.0},
+    BridgeRow{"SetMagicEraserColorTolerance", G, 0, 0},
+    BridgeRow{"GetMagicEraserAlphaTolerance", G, 0, 1.0, 1.0},
+    BridgeRow{"SetMagicEraserAlphaTolerance", G, 0, 0},
+    BridgeRow{"GetMagicEraserFillAmount", G, 1.0, 1.0, 1.0},
+    BridgeRow{"SetMagicEraserFillAmount", G, 0, 0},
+    BridgeRow{"SetMagicEraserSmoothEdges", G, 0, 0},
+    BridgeRow{"SetMagicEraserSampleAllLayers", G, 0, 0},
+    BridgeRow{"GetMagicWandColorTolerance", G, 0.5, 0, 1.0},
+    BridgeRow{"SetMagicWandColorTolerance", G, 0, 0},
+    BridgeRow{"GetMagicWandAlphaTolerance", G, 0, 0, 1.0},
+    BridgeRow{"SetMagicWandAlphaTolerance", G, 0, 0},
+    BridgeRow{"SetMagicWandSmoothEdges", G, 0, 0},
+    BridgeRow{"SetMagicWandSampleAllLayers", G, 0, 0},
+    BridgeRow{"GetBucketColorTolerance", G, 0, 0.1, 1.0},
+    BridgeRow{"SetBucketColorTolerance", G, 0, 0},
+    BridgeRow{"GetBucketAlphaTolerance", G, 0, 1.0, 1.0},
+    BridgeRow{"SetBucketAlphaTolerance", G, 0, 0},
+    BridgeRow{"GetBucketFillAmount", G, 1.0, 1.0, 1.0},
+    BridgeRow{"SetBucketFillAmount", G, 0, 0},
+    BridgeRow{"SetBucketSmoothEdges", G, 0, 0},
+    BridgeRow{"SetBucketSampleAllLayers", G, 0, 0},
+    // Layer operations (without a journal: false).
+    BridgeRow{"RequestLayerMergeDown", U, 0, 0, 0},
+    BridgeRow{"RequestLayerMergeUp", U, 0, 0, 0},
+    BridgeRow{"DeleteLayer", G, 0, 0, 0},
+    BridgeRow{"DuplicateLayer", G, 0, 0, 0},
+    BridgeRow{"ReorderLayers", G, 0, 0, 0},
+    BridgeRow{"SelectLayer", U, 0, 0},
+    // Queries and commands.
+    BridgeRow{"IsGPUReady", G, 0, 0},
+    BridgeRow{"CanAddLayerNow", G, 0, 0},
+    BridgeRow{"RequestRedraw", G, 0, 0},
+    BridgeRow{"NotifyBrushParamsChanged", G, 0, 0},
+    BridgeRow{"NotifyPaperParamsChanged", G, 0, 0},
+    BridgeRow{"RequestHideColorSwatchOverlay", G, 0, 0},
+    BridgeRow{"NotifyPageEdited", G, 0, 0},
+    BridgeRow{"DeleteSelectionContents", G, 0, 0},
+};
+
+// name, kind (unused), unused, without viewer, without the object read.
+constexpr std::array kForwarderRows = {
+    BridgeRow{"ShowJournalsView", G, 0, 0},
+    BridgeRow{"ShowPageTurning", G, 0, 0},
+    BridgeRow{"ShowJournalPicking", G, 0, 0},
+    BridgeRow{"EnterPageEditing", G, 0, 0},
+    BridgeRow{"EnterPageEditingLocked", G, 0, 0},
+    BridgeRow{"TurnToNextPage", G, 0, 0},
+    BridgeRow{"TurnToPreviousPage", G, 0, 0},
+    BridgeRow{"GetViewMode", G, 0, 0},
+    BridgeRow{"GetCurrentJournal", G, 0, 0},
+    BridgeRow{"AddPageInPagesView", G, 0, 0},
+    BridgeRow{"RequestNewJournal", G, 0, 0},
+    BridgeRow{"SaveCurrentPageState", G, 0, 0},
+    BridgeRow{"ShowChrome", G, 0, 0},
+    BridgeRow{"HideChrome", G, 0, 0},
+    BridgeRow{"DismissTransientUI", G, 0, 0},
+    BridgeRow{"ZoomCanvasBy", G, 0, 0},
+    BridgeRow{"SetCanvasZoom", G, 0, 0},
+    BridgeRow{"FitCanvasToScreen", G, 0, 0},
+    BridgeRow{"ToggleMirrorView", G, 0, 0},
+    BridgeRow{"UseZoomTool", G, 0, 0},
+    BridgeRow{"UsePanTool", G, 0, 0},
+    BridgeRow{"UseDropperTool", G, 0, 0},
+    BridgeRow{"UseCanvasRotateTool", G, 0, 0},
+    BridgeRow{"GetCurrentTool", G, 0, 0},
+    BridgeRow{"ShowStrokePreviewPopup", G, 0, 0},
+    BridgeRow{"SetTransformRotationAngle", G, 0, 0},
+    BridgeRow{"CanUndo", G, 0, 0},
+    BridgeRow{"CanRedo", G, 0, 0},
+    BridgeRow{"Undo", G, 0, 0},
+    BridgeRow{"Redo", G, 0, 0},
+    BridgeRow{"ClearCurrentLayer", G, 0, 0},
+};
+
+const BridgeRow& Find(std::span<const BridgeRow> rows, std::string_view name) {
+    for (const BridgeRow& row : rows) {
+        if (row.name == name) {
+            return row;
+        }
+    }
+    std::fprintf(stderr, "no bridge row for %.*s\n", static_cast<int>(name.size()), name.data());
+    std::abort();
+}
+
+}  // namespace
+
+std::span<const BridgeRow> BridgeRows() {
+    return kBridgeRows;
+}
+std::span<const BridgeRow> ForwarderRows() {
+    return kForwarderRows;
+}
+const BridgeRow& BridgeRowOf(std::string_view name) {
+    return Find(kBridgeRows, name);
+}
+const BridgeRow& ForwarderRowOf(std::string_view name) {
+    return Find(kForwarderRows, name);
+}
+
+}  // namespace tamborelle::bridges

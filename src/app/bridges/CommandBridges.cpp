@@ -1,0 +1,73 @@
+#include "app/bridges/CommandBridges.h"
+
+#include "app/MainPage.h"
+#include "app/bridges/BridgeCall.h"
+#include "gpu/GPUResources.h"
+#include "journal/Journal.h"
+#include "journal/TamborelleDocument.h"
+
+namespace tamborelle {
+
+using bridges::BridgeRowOf;
+using bridges::CallBridge;
+
+bool IsGPUReady() {
+    static const auto& row = BridgeRowOf("IsGPUReady");
+    return CallBridge<bool>(row,
+                            [](JournalViewerGopher&, JournalViewer& viewer) { return viewer.GPUCapable(); });
+}
+
+bool CanAddLayerNow() {
+    static const auto& row = BridgeRowOf("CanAddLayerNow");
+    return CallBridge<bool>(row, [](JournalViewerGopher&, JournalViewer& viewer) {
+        const auto journal = viewer.CurrentJournal();
+        const auto page = viewer.CurrentPage();
+        return viewer.CurrentViewMode() == ViewMode::PageEditing && journal && page &&
+               viewer.AreJournalsReady() && journal->CanAddLayer(page) && page->IsReadyForEditing();
+    });
+}
+
+void RequestRedraw() {
+    static const auto& row = BridgeRowOf("RequestRedraw");
+    CallBridge<void>(row, [](JournalViewerGopher& gopher, JournalViewer&) {
+        if (gopher.Resources()) {
+            gopher.Resources()->RequestRedraw();
+        }
+    });
+}
+
+void NotifyBrushParamsChanged() {
+    static const auto& row = BridgeRowOf("NotifyBrushParamsChanged");
+    CallBridge<void>(row,
+                     [](JournalViewerGopher& gopher, JournalViewer&) { gopher.HandleBrushParamsChanged(); });
+}
+
+void NotifyPaperParamsChanged(const MainPage& page) {
+    static const auto& row = BridgeRowOf("NotifyPaperParamsChanged");
+    CallBridge<void>(row, [&page](JournalViewerGopher& gopher, JournalViewer&) {
+        if (page.HostState(Host::InfoJournal).isOpen()) {
+            gopher.HandleDefaultPaperParamsChanged();
+        } else {
+            gopher.HandlePaperParamsChanged();
+        }
+    });
+}
+
+void RequestHideColorSwatchOverlay() {
+    static const auto& row = BridgeRowOf("RequestHideColorSwatchOverlay");
+    CallBridge<void>(row,
+                     [](JournalViewerGopher& gopher, JournalViewer&) { gopher.HideColorSwatchOverlay(); });
+}
+
+void NotifyPageEdited() {
+    static const auto& row = BridgeRowOf("NotifyPageEdited");
+    CallBridge<void>(
+        row, [](JournalViewerGopher&, JournalViewer& viewer) { viewer.MarkCurrentJournalModified(); });
+}
+
+void DeleteSelectionContents() {
+    static const auto& row = BridgeRowOf("DeleteSelectionContents");
+    CallBridge<void>(row, [](JournalViewerGopher&, JournalViewer& viewer) { viewer.ClearCurrentLayer(); });
+}
+
+}  // namespace tamborelle

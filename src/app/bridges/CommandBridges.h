@@ -1,0 +1,25 @@
+// Queries and commands of the pages: readiness, a redraw, the brush and
+// page notices, clearing the selection's contents.
+#pragma once
+
+namespace tamborelle {
+
+class MainPage;
+
+// The viewer's GPU passed its capability check; false without a viewer.
+bool IsGPUReady();
+// Page editing, a current journal and page, the journals ready, room for
+// another layer and the page ready (without waiting).
+bool CanAddLayerNow();
+// The renderer draws again.
+void RequestRedraw();
+void NotifyBrushParamsChanged();
+// While the page's journal-information popup is open the journal's default
+// paper is being edited, else the current page's paper.
+void NotifyPaperParamsChanged(const MainPage& page);
+void RequestHideColorSwatchOverlay();
+// The current journal is saved at the next save.
+void NotifyPageEdited();
+void DeleteSelectionContents();
+
+}  // namespace tamborelle

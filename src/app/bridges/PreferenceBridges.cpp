@@ -1,0 +1,117 @@
+#include "app/bridges/PreferenceBridges.h"
+
+#include "app/bridges/BridgeCall.h"
+#include "tools/ToolStateBroker.h"
+
+namespace tamborelle {
+
+using bridges::BridgeRowOf;
+using bridges::CallBridge;
+
+namespace {
+
+// Stores into a preference field of the viewer.
+template <class T>
+void StorePreference(const bridges::BridgeRow& row, T ViewerPreferenceValues::*field, T value) {
+    CallBridge<void>(
+        row, [&](JournalViewerGopher&, JournalViewer& viewer) { viewer.Preferences().*field = value; });
+}
+
+// Stores into a flag of the viewer's tool state.
+void StoreToolFlag(const bridges::BridgeRow& row, void (ToolStateBroker::*setter)(bool), bool value) {
+    CallBridge<void>(row,
+                     [&](JournalViewerGopher&, JournalViewer& viewer) { (viewer.Tools().*setter)(value); });
+}
+
+}  // namespace
+
+bool GetTouchCanPaintSetting() {
+    static const auto& row = BridgeRowOf("GetTouchCanPaintSetting");
+    return CallBridge<bool>(
+        row, [](JournalViewerGopher&, JournalViewer& viewer) { return viewer.Tools().TouchCanPaint(); });
+}
+
+bool GetStylusCanPaintSetting() {
+    static const auto& row = BridgeRowOf("GetStylusCanPaintSetting");
+    return CallBridge<bool>(
+        row, [](JournalViewerGopher&, JournalViewer& viewer) { return viewer.Tools().StylusCanPaint(); });
+}
+
+void SetTouchCanPaintSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetTouchCanPaintSetting");
+    CallBridge<void>(row, [on](JournalViewerGopher&, JournalViewer& viewer) {
+        viewer.Tools().SetTouchCanPaint(on);
+        viewer.CurrentToolDidChange();
+    });
+}
+
+void EnableStylusPainting() {
+    static const auto& row = BridgeRowOf("EnableStylusPainting");
+    StoreToolFlag(row, &ToolStateBroker::SetStylusCanPaint, true);
+}
+
+void SetRightClickEyeDropperSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetRightClickEyeDropperSetting");
+    StoreToolFlag(row, &ToolStateBroker::SetRightClickEyeDropper, on);
+}
+
+void SetSingleFingerPanningSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetSingleFingerPanningSetting");
+    StoreToolFlag(row, &ToolStateBroker::SetSingleFingerPanning, on);
+}
+
+void SetDisplayToolTipsSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetDisplayToolTipsSetting");
+    StorePreference(row, &ViewerPreferenceValues::displayToolTips, on);
+}
+
+void SetBrushCursorVisibleSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetBrushCursorVisibleSetting");
+    StorePreference(row, &ViewerPreferenceValues::brushCursorVisible, on);
+}
+
+void SetBrushCursorVisibleWhilePaintingSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetBrushCursorVisibleWhilePaintingSetting");
+    StorePreference(row, &ViewerPreferenceValues::brushCursorVisibleWhilePainting, on);
+}
+
+void SetBrushCursorVisibleForIntegratedStylusSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetBrushCursorVisibleForIntegratedStylusSetting");
+    StorePreference(row, &ViewerPreferenceValues::brushCursorVisibleForIntegratedStylus, on);
+}
+
+void SetStrokeProximityHidesUiSetting(bool on) {
+    static const auto& row = BridgeRowOf("SetStrokeProximityHidesUiSetting");
+    StorePreference(row, &ViewerPreferenceValues::strokeProximityHidesUi, on);
+}
+
+void SetCanvasRotationSnappingAngleSetting(double degrees) {
+    static const auto& row = BridgeRowOf("SetCanvasRotationSnappingAngleSetting");
+    StorePreference(row, &ViewerPreferenceValues::canvasRotationSnappingAngle, static_cast<float>(degrees));
+}
+
+void SetSmoothingSettings(const SmoothingSettings& settings) {
+    static const auto& row = BridgeRowOf("SetSmoothingSettings");
+    StorePreference(row, &ViewerPreferenceValues::smoothing, settings);
+}
+
+void TurnStrokeSmoothingOn() {
+    static const auto& row = BridgeRowOf("TurnStrokeSmoothingOn");
+    CallBridge<void>(row,
+                     [](JournalViewerGopher&, JournalViewer& viewer) { viewer.EnableStrokeSmoothing(); });
+}
+
+void TurnStrokeSmoothingOff() {
+    static const auto& row = BridgeRowOf("TurnStrokeSmoothingOff");
+    CallBridge<void>(row, [](JournalViewerGopher&, JournalViewer& viewer) {
+        viewer.Preferences().applyStrokeSmoothing = false;
+        viewer.RequestRedraw();
+    });
+}
+
+void SetLeashLength(float millimetres) {
+    static const auto& row = BridgeRowOf("SetLeashLength");
+    StorePreference(row, &ViewerPreferenceValues::leashLengthInMM, millimetres);
+}
+
+}  // namespace tamborelle
