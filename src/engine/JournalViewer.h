@@ -588,9 +588,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Sends an engine notice to the chrome overlays, or to every overlay.
     void NotifyOverlays(void (ViewOverlay::*notice)(), bool chromeOnly);
     ViewerToolTip::Lookup ToolTipLookup() const;
-    // 28. The tool tip and the text element it is drawn with (render thread).
+    // 28. The tool tip (drawn on the render thread).
     ViewerToolTip toolTip_;
-    TextElement toolTipText_;
     std::shared_ptr<ToolStateBroker> tools_;  // 11. The tool state.
     // 16. Flags shared between threads.
     std::atomic<std::uint8_t> journalsPending_{1};

@@ -210,6 +210,10 @@ class ViewerOverlayLink final : public OverlayViewerLink {
     bool LeftHanded() const override;
     void ToggleChrome() override;
     void HideToolTip() override;
+    ToolType CurrentToolType() const override;
+    bool HasToolOfType(ToolType type) const override;
+    void SelectTool(ToolType type) override;
+    void SetTemporaryTool(ToolType type) override;
 
   private:
     std::weak_ptr<JournalViewer> viewer_;
