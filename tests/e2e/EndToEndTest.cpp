@@ -123,6 +123,17 @@ std::string Number(double v) {
     return out.str();
 }
 
+// The points of row y from x0 to x1, 20 pixels in from each end, that are not painted.
+std::string UnpaintedAlong(const Screen& s, int x0, int x1, int y) {
+    std::string p;
+    for (int x = x0 + 20; x <= x1 - 20; x += 30) {
+        if (!PaintedNear(s, x, y)) {
+            p += "no paint at " + std::to_string(x) + "; ";
+        }
+    }
+    return p;
+}
+
 class EndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -257,13 +268,7 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
         ASSERT_EQ(WaitUntilAllPaper(Png("ready"), page), "");
         MouseDrag(x0, x1, mouseY);
         const std::string mouseProblems = PollScreen(Png("mouse"), [&](const Screen& s) {
-            std::string p;
-            for (int x = x0 + 20; x <= x1 - 20; x += 30) {
-                if (!PaintedNear(s, x, mouseY)) {
-                    p += "no paint at " + std::to_string(x) + "; ";
-                }
-            }
-            return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
+            return UnpaintedAlong(s, x0, x1, mouseY) + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
         });
         EXPECT_EQ(mouseProblems, "");
 
@@ -897,17 +902,10 @@ TEST_F(EndToEndTest, CtrlOneCtrlZeroAndHeldSpaceChangeTheView) {
     const int x1 = moved.left + moved.Width() / 4;
     const int x2 = moved.left + moved.Width() / 2;
     MouseDrag(x1, x2, y);
-    EXPECT_EQ(PollScreen(Png("after-space"),
-                         [&](const Screen& s) {
-                             std::string p = PageAt(s, g, panned);
-                             for (int x = x1 + 20; x <= x2 - 20; x += 30) {
-                                 if (!PaintedNear(s, x, y)) {
-                                     p += "no paint at " + std::to_string(x) + "; ";
-                                 }
-                             }
-                             return p;
-                         }),
-              "");
+    EXPECT_EQ(
+        PollScreen(Png("after-space"),
+                   [&](const Screen& s) { return PageAt(s, g, panned) + UnpaintedAlong(s, x1, x2, y); }),
+        "");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
@@ -967,17 +965,9 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
     const int x0 = page.left + page.Width() / 4;
     const int x1 = page.left + page.Width() / 2;
     MouseDrag(x0, x1, y);
-    EXPECT_EQ(PollScreen(Png("bar-brush-stroke"),
-                         [&](const Screen& s) {
-                             std::string p;
-                             for (int x = x0 + 20; x <= x1 - 20; x += 30) {
-                                 if (!PaintedNear(s, x, y)) {
-                                     p += "no paint at " + std::to_string(x) + "; ";
-                                 }
-                             }
-                             return p;
-                         }),
-              "");
+    EXPECT_EQ(
+        PollScreen(Png("bar-brush-stroke"), [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, y); }),
+        "");
 
     // O picks the pencil, Tab the next button (the marker), Shift+Tab back.
     Key(started->window, "o");
@@ -1031,13 +1021,7 @@ TEST_F(EndToEndTest, PaintHoverAndWheelReachTheCanvasPastTheOverlays) {
     MouseDrag(x0, x1, y);
     EXPECT_EQ(PollScreen(Png("canvas-painted"),
                          [&](const Screen& s) {
-                             std::string p;
-                             for (int x = x0 + 20; x <= x1 - 20; x += 30) {
-                                 if (!PaintedNear(s, x, y)) {
-                                     p += "no paint at " + std::to_string(x) + "; ";
-                                 }
-                             }
-                             return p + PaintOutside(s, page, {{y - 30, y + 30}});
+                             return UnpaintedAlong(s, x0, x1, y) + PaintOutside(s, page, {{y - 30, y + 30}});
                          }),
               "");
 
