@@ -298,6 +298,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool IsPaintToolInEffect() const;
     void EndTemporaryTool();
     void RefreshToolIcons();
+    // The current paint tool's preset in page editing: the tip radius (half the
+    // diameter, kept within 0.1 and the shape's maximum) and the feather (0 to
+    // 1) moved by delta. The first change keeps an unchanged copy of the preset
+    // to revert to; the tool then reloads the preset.
+    void AdjustTipRadius(float delta);
+    void AdjustTipFeather(float delta);
     void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper);
     void ShowStrokePreviewPopup(int mode);
     void ShowLayersEditor();

@@ -371,6 +371,21 @@ void ViewerOverlayLink::SetTemporaryTool(ToolType type) {
     viewer->RefreshToolIcons();
 }
 
+bool ViewerOverlayLink::IsBrushToolInUse() const {
+    WITH_VIEWER(false);
+    return viewer->Tools().IsBrushToolInUse();
+}
+
+void ViewerOverlayLink::AdjustTipRadius(float delta) {
+    WITH_VIEWER();
+    viewer->AdjustTipRadius(delta);
+}
+
+void ViewerOverlayLink::AdjustTipFeather(float delta) {
+    WITH_VIEWER();
+    viewer->AdjustTipFeather(delta);
+}
+
 void ViewerInputLink::HandlePointerEntered(const PointerSample& sample) {
     WITH_VIEWER();
     viewer->HandlePointerEntered(sample);

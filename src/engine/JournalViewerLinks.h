@@ -214,6 +214,9 @@ class ViewerOverlayLink final : public OverlayViewerLink {
     bool HasToolOfType(ToolType type) const override;
     void SelectTool(ToolType type) override;
     void SetTemporaryTool(ToolType type) override;
+    bool IsBrushToolInUse() const override;
+    void AdjustTipRadius(float delta) override;
+    void AdjustTipFeather(float delta) override;
 
   private:
     std::weak_ptr<JournalViewer> viewer_;

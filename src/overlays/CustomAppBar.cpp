@@ -421,9 +421,15 @@ bool CustomAppBar::HandleKey(const platform::AcceleratorKeyRecord& key) {
         case AppBarKeyCommand::Dismiss:
             RequestRedraw();
             return false;
-        case AppBarKeyCommand::StrokePreview:
         case AppBarKeyCommand::TipRadius:
+            // Brush sizes step by a pixel, the other tools' by ten.
+            link_->AdjustTipRadius(static_cast<float>(action.step) *
+                                   (link_->IsBrushToolInUse() ? 1.0f : 10.0f));
+            return true;
         case AppBarKeyCommand::TipFeather:
+            link_->AdjustTipFeather(static_cast<float>(action.step) * 0.1f);
+            return true;
+        case AppBarKeyCommand::StrokePreview:
         case AppBarKeyCommand::None:
             break;
     }

@@ -28,6 +28,11 @@ class OverlayViewerLink : public ViewOverlayHost {
     virtual void SelectTool(ToolType type) = 0;
     // A tool that lasts until the next tool change (pan, zoom, rotate, dropper).
     virtual void SetTemporaryTool(ToolType type) = 0;
+    // A brush tool is the current tool (its sizes step finely).
+    virtual bool IsBrushToolInUse() const = 0;
+    // The current brush's tip radius (pixels) and feather moved by delta.
+    virtual void AdjustTipRadius(float delta) = 0;
+    virtual void AdjustTipFeather(float delta) = 0;
 };
 
 }  // namespace tamborelle

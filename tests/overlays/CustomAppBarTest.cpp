@@ -37,11 +37,17 @@ class FakeViewer final : public OverlayViewerLink {
         current = type;
     }
     void SetTemporaryTool(ToolType type) override { temporary = type; }
+    bool IsBrushToolInUse() const override { return brushInUse; }
+    void AdjustTipRadius(float delta) override { radius += delta; }
+    void AdjustTipFeather(float delta) override { feather += delta; }
 
     ToolType current = ToolType::Brush;
     ToolType temporary = ToolType::None;
     std::vector<ToolType> selected;
     bool busy = false;
+    bool brushInUse = true;
+    float radius = 0.0f;
+    float feather = 0.0f;
 };
 
 class CustomAppBarTest : public ::testing::Test {
@@ -165,6 +171,33 @@ TEST_F(CustomAppBarTest, LetterKeysPickToolsAndTemporaryTools) {
     EXPECT_TRUE(bar->HandleKey(key));
     EXPECT_EQ(viewer->temporary, ToolType::Zoom);
     EXPECT_EQ(viewer->current, ToolType::Pencil);
+}
+
+TEST_F(CustomAppBarTest, BracketsStepTheTipSizeAndWithShiftTheFeather) {
+    struct Case {
+        std::uint32_t key;
+        bool shift;
+        bool brushInUse;
+        float radius;
+        float feather;
+    };
+    const Case cases[] = {
+        {VK::kCloseBracket, false, true, 1.0f, 0.0f},   {VK::kOpenBracket, false, true, -1.0f, 0.0f},
+        {VK::kCloseBracket, false, false, 10.0f, 0.0f}, {VK::kOpenBracket, false, false, -10.0f, 0.0f},
+        {VK::kCloseBracket, true, true, 0.0f, 0.1f},    {VK::kOpenBracket, true, true, 0.0f, -0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " shift " << c.shift << " brush " << c.brushInUse);
+        viewer->radius = 0.0f;
+        viewer->feather = 0.0f;
+        viewer->brushInUse = c.brushInUse;
+        platform::AcceleratorKeyRecord key;
+        key.virtualKey = c.key;
+        key.shift = c.shift;
+        EXPECT_TRUE(bar->HandleKey(key));
+        EXPECT_FLOAT_EQ(viewer->radius, c.radius);
+        EXPECT_FLOAT_EQ(viewer->feather, c.feather);
+    }
 }
 
 TEST_F(CustomAppBarTest, ToolTipsNameTheButtonUnderThePointer) {
