@@ -969,6 +969,23 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
         PollScreen(Png("bar-brush-stroke"), [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, y); }),
         "");
 
+    // ] three times: the brush's next stroke is wider.
+    const Screen thin = Screenshot(Png("bar-thin"));
+    const int mid = (x0 + x1) / 2;
+    const int thinHeight = PaintedHeight(thin, mid, y, 80);
+    Key(started->window, "bracketright bracketright bracketright");
+    const int y2 = page.top + page.Height() / 2;
+    MouseDrag(x0, x1, y2);
+    EXPECT_EQ(PollScreen(Png("bar-wider-stroke"),
+                         [&](const Screen& s) {
+                             const int wide = PaintedHeight(s, mid, y2, 80);
+                             return wide >= thinHeight + 4
+                                        ? std::string()
+                                        : "the stroke after ] is " + std::to_string(wide) +
+                                              " pixels high, the one before " + std::to_string(thinHeight);
+                         }),
+              "");
+
     // O picks the pencil, Tab the next button (the marker), Shift+Tab back.
     Key(started->window, "o");
     EXPECT_EQ(PollScreen(Png("bar-key-o"), raisedOnly(3)), "");
