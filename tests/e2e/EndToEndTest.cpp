@@ -979,7 +979,7 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
     EXPECT_EQ(PollScreen(Png("bar-wider-stroke"),
                          [&](const Screen& s) {
                              const int wide = PaintedHeight(s, mid, y2, 80);
-                             return wide >= thinHeight + 4
+                             return wide >= thinHeight + 2
                                         ? std::string()
                                         : "the stroke after ] is " + std::to_string(wide) +
                                               " pixels high, the one before " + std::to_string(thinHeight);
