@@ -4,10 +4,15 @@
 // maker is left out of the viewer's lists.
 #include "app/ViewerOverlayMakers.h"
 
+#include "overlays/CustomAppBar.h"
+
 namespace tamborelle {
 
 std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
     auto makers = std::make_shared<ViewerOverlayMakers>();
+    makers->Register(ViewerOverlayKind::AppBar, [](const ViewerOverlayMakerContext& context) {
+        return CustomAppBar::Make(context.viewer, context.hub);
+    });
     return makers;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
+#include "overlays/CustomAppBar.h"
 #include "paint/ToolType.h"
 #include "platform/input/qt/QtKeyAdapter.h"
 #include "tools/ImageTool.h"
@@ -83,6 +84,26 @@ void ViewerShortcuts::PostUserZoom(double zoom) {
         view->PostUserZoom(static_cast<float>(zoom));
     }
 }
+namespace {
+
+CustomAppBar* AppBarOf(const JournalViewer& viewer) {
+    return dynamic_cast<CustomAppBar*>(viewer.OverlayOf(ViewerOverlayKind::AppBar).get());
+}
+
+}  // namespace
+
+bool ViewerShortcuts::HasAppBar() {
+    return AppBarOf(*viewer_) != nullptr;
+}
+bool ViewerShortcuts::IsAppBarVisible() {
+    const CustomAppBar* bar = AppBarOf(*viewer_);
+    return bar != nullptr && bar->Visible();
+}
+bool ViewerShortcuts::AppBarHandleKey(const AcceleratorKeyRecord& key) {
+    CustomAppBar* bar = AppBarOf(*viewer_);
+    return bar != nullptr && bar->HandleKey(key);
+}
+
 void ViewerShortcuts::SelectBucketTool() {
     // Forced and notified: the tool state then tells the viewer of the change.
     viewer_->Tools().SetCurrentTool(ToolPosition::kBucket, true, true);

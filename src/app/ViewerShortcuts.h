@@ -45,10 +45,10 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void RequestRedraw() override;
 
     bool EditingBarHandleKey(const AcceleratorKeyRecord&) override { return false; }
-    bool HasAppBar() override { return false; }
-    bool IsAppBarVisible() override { return false; }
+    bool HasAppBar() override;
+    bool IsAppBarVisible() override;
     bool AppBarHasPopup() override { return false; }
-    bool AppBarHandleKey(const AcceleratorKeyRecord&) override { return false; }
+    bool AppBarHandleKey(const AcceleratorKeyRecord& key) override;
     void ShowPageTurning() override {}
     void HideChrome() override {}
 

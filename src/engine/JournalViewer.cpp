@@ -211,7 +211,7 @@ bool JournalViewer::Render() {
         RenderModeOverlays(*context);
     }
     const DoubleRect& window = hub.Display().WindowBounds();
-    toolTip_.Draw(*context, toolTipText_, hub_, {0.0, 0.0, window.Width(), window.Height()});
+    toolTip_.Draw(*context, hub_, {0.0, 0.0, window.Width(), window.Height()});
     frames_.MarkFrameDrawn();
     // Frames settle the journals on the interface thread until they are ready;
     // one request waits at a time.

@@ -298,6 +298,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool IsPaintToolInEffect() const;
     void EndTemporaryTool();
     void RefreshToolIcons();
+    // The current paint tool's preset in page editing: the tip radius (half the
+    // diameter, kept within 0.1 and the shape's maximum) and the feather (0 to
+    // 1) moved by delta. The first change keeps an unchanged copy of the preset
+    // to revert to; the tool then reloads the preset.
+    void AdjustTipRadius(float delta);
+    void AdjustTipFeather(float delta);
     void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper);
     void ShowStrokePreviewPopup(int mode);
     void ShowLayersEditor();
@@ -589,9 +595,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Sends an engine notice to the chrome overlays, or to every overlay.
     void NotifyOverlays(void (ViewOverlay::*notice)(), bool chromeOnly);
     ViewerToolTip::Lookup ToolTipLookup() const;
-    // 28. The tool tip and the text element it is drawn with (render thread).
+    // 28. The tool tip (drawn on the render thread).
     ViewerToolTip toolTip_;
-    TextElement toolTipText_;
     std::shared_ptr<ToolStateBroker> tools_;  // 11. The tool state.
     // 16. Flags shared between threads.
     std::atomic<std::uint8_t> journalsPending_{1};

@@ -132,7 +132,6 @@ void JournalViewer::ReleaseDeviceResources() {
         overlay->ReleaseDeviceResources();
     }
     toolTip_.ReleaseDeviceResources();
-    toolTipText_.ReleaseDeviceResources();
     for (const auto& view : {mainView_, magnifierView_}) {
         if (view) {
             view->ReleaseDeviceResources();

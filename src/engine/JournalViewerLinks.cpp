@@ -2,6 +2,7 @@
 #include "engine/JournalViewerLinks.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/color/ColorPalette.h"
 #include "core/system/KeyState.h"
@@ -339,6 +340,50 @@ void ViewerOverlayLink::ToggleChrome() {
 void ViewerOverlayLink::HideToolTip() {
     WITH_VIEWER();
     viewer->HideToolTip();
+}
+
+ToolType ViewerOverlayLink::CurrentToolType() const {
+    WITH_VIEWER(ToolType::None);
+    return viewer->Tools().GetCurrentToolType();
+}
+
+bool ViewerOverlayLink::HasToolOfType(ToolType type) const {
+    WITH_VIEWER(false);
+    return viewer->Tools().GetToolOfType(type) != nullptr;
+}
+
+void ViewerOverlayLink::SelectTool(ToolType type) {
+    WITH_VIEWER();
+    viewer->EndTemporaryTool();
+    const auto* at = std::find(std::begin(ToolPosition::kTypeAt), std::end(ToolPosition::kTypeAt), type);
+    if (at == std::end(ToolPosition::kTypeAt) || viewer->Tools().GetCurrentToolType() == type) {
+        return;
+    }
+    // Forced and notified: the tool state tells the viewer, which tells the chrome.
+    viewer->Tools().SetCurrentTool(static_cast<std::uint32_t>(at - std::begin(ToolPosition::kTypeAt)), true,
+                                   true);
+    viewer->RequestRedraw();
+}
+
+void ViewerOverlayLink::SetTemporaryTool(ToolType type) {
+    WITH_VIEWER();
+    viewer->SetTemporaryToolOfType(type);
+    viewer->RefreshToolIcons();
+}
+
+bool ViewerOverlayLink::IsBrushToolInUse() const {
+    WITH_VIEWER(false);
+    return viewer->Tools().IsBrushToolInUse();
+}
+
+void ViewerOverlayLink::AdjustTipRadius(float delta) {
+    WITH_VIEWER();
+    viewer->AdjustTipRadius(delta);
+}
+
+void ViewerOverlayLink::AdjustTipFeather(float delta) {
+    WITH_VIEWER();
+    viewer->AdjustTipFeather(delta);
 }
 
 void ViewerInputLink::HandlePointerEntered(const PointerSample& sample) {

@@ -210,6 +210,13 @@ class ViewerOverlayLink final : public OverlayViewerLink {
     bool LeftHanded() const override;
     void ToggleChrome() override;
     void HideToolTip() override;
+    ToolType CurrentToolType() const override;
+    bool HasToolOfType(ToolType type) const override;
+    void SelectTool(ToolType type) override;
+    void SetTemporaryTool(ToolType type) override;
+    bool IsBrushToolInUse() const override;
+    void AdjustTipRadius(float delta) override;
+    void AdjustTipFeather(float delta) override;
 
   private:
     std::weak_ptr<JournalViewer> viewer_;

@@ -6,8 +6,12 @@
 // icon palettes, the dial menus, the app bar, the stroke preview popup, the
 // selection tool options overlay, the editing bar) are absent here, so what
 // would open them shows nothing.
+#include <algorithm>
+#include <functional>
 #include <optional>
 
+#include "brushes/BaseBrushShape.h"
+#include "brushes/PaintSpec.h"
 #include "brushes/TexturePalette.h"
 #include "core/geometry/PointGeometry.h"
 #include "engine/JournalViewer.h"
@@ -228,5 +232,52 @@ void JournalViewer::CountColorWellChange() {
 
 // The colour swatch palette is not built yet: there are no swatches to reset.
 void JournalViewer::ResetColorSwatchesFireForget() {}
+
+namespace {
+
+// Changes the shape of the current paint tool's preset; false when there is none.
+bool ChangeCurrentShape(ToolStateBroker& tools, const std::function<void(BrushShapeParameters&)>& change) {
+    const std::shared_ptr<ImageTool> tool = tools.GetCurrentPaintTool();
+    if (!tool) {
+        return false;
+    }
+    const std::size_t index = tool->GetCurrentPresetIndex();
+    const std::shared_ptr<PaintSpec> preset = tool->GetPreset(index);
+    if (!preset || !preset->Shape()) {
+        return false;
+    }
+    if (!preset->Original()) {
+        preset->SetOriginal(preset->Clone(false));
+    }
+    preset->Shape()->UpdateParams(change);
+    tool->SelectPreset(index);
+    return true;
+}
+
+}  // namespace
+
+void JournalViewer::AdjustTipRadius(float delta) {
+    if (CurrentViewMode() != ViewMode::PageEditing ||
+        !ChangeCurrentShape(*tools_, [delta](BrushShapeParameters& p) {
+            const float radius =
+                std::clamp(p.Diameter * 0.5f + delta, 0.1f, std::max(0.1f, p.MaxDiameter * 0.5f));
+            p.Diameter = radius * 2.0f;
+        })) {
+        return;
+    }
+    RefreshBrushCursor();
+    RequestRedraw();
+}
+
+void JournalViewer::AdjustTipFeather(float delta) {
+    if (CurrentViewMode() != ViewMode::PageEditing ||
+        !ChangeCurrentShape(*tools_, [delta](BrushShapeParameters& p) {
+            p.Feather = std::clamp(p.Feather + delta, 0.0f, 1.0f);
+        })) {
+        return;
+    }
+    RefreshBrushCursor();
+    RequestRedraw();
+}
 
 }  // namespace tamborelle

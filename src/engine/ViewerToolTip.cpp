@@ -1,15 +1,11 @@
-// The viewer's tool tip: lookup, delay, hiding, the hand-over and the box.
+// The viewer's tool tip: lookup, delay, hiding, the hand-over and the drawing.
 #include "engine/ViewerToolTip.h"
 
 #include <cmath>
 #include <mutex>
 
-#include "core/color/RGBColorSpace.h"
-#include "core/image/TRGBA32Image.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
-#include "gpu/GPUTexture2D.h"
-#include "view/TextElement.h"
 
 namespace tamborelle {
 
@@ -18,8 +14,6 @@ namespace {
 // A pen moves this many pixels from the anchor before the tip is looked up again; other pointers less.
 constexpr double kPenMoveThreshold = 6.0;
 constexpr double kMoveThreshold = 3.0;
-constexpr float kTextSize = 15.0f;
-constexpr int kTextWeight = 400;
 // The box's fill, an opaque light grey.
 constexpr std::uint8_t kBoxGrey = 242;
 
@@ -28,17 +22,6 @@ bool IsTouch(const PointerSample& sample) {
 }
 
 }  // namespace
-
-DoubleRect ToolTipBox(double textWidth, double textHeight, const DoublePoint& anchor,
-                      const DoubleRect& view) {
-    const double width = textWidth + 2.0 * kToolTipPadding;
-    const double height = textHeight + 2.0 * kToolTipPadding;
-    const double centreY = anchor.y - kToolTipLift;
-    DoubleRect box{anchor.x - width / 2.0, centreY - height / 2.0, anchor.x + width / 2.0,
-                   centreY + height / 2.0};
-    box.ShiftInto(view);
-    return box;
-}
 
 ViewerToolTip::ViewerToolTip() = default;
 
@@ -111,7 +94,8 @@ bool ViewerToolTip::Hide() {
 }
 
 void ViewerToolTip::ReleaseDeviceResources() {
-    boxTexture_.reset();
+    painter_.ReleaseDeviceResources();
+    painterHub_.reset();
 }
 
 bool ViewerToolTip::TimerTick(double now) {
@@ -141,42 +125,20 @@ std::shared_ptr<const ToolTipSnapshot> ViewerToolTip::Drawn() const {
     return drawn_;
 }
 
-void ViewerToolTip::Draw(GPUContext& context, TextElement& element, const std::shared_ptr<GPUResources>& hub,
+void ViewerToolTip::Draw(GPUContext& context, const std::shared_ptr<GPUResources>& hub,
                          const DoubleRect& view) {
     const std::shared_ptr<const ToolTipSnapshot> tip = Drawn();
     if (!tip || !hub) {
         return;
     }
-    element.SetHub(hub);
-    element.SetOpacity(1.0f);
-    element.SetBounds(view);
-    element.SetText(tip->text);
-    element.SetColor({0.0f, 0.0f, 0.0f});
-    element.SetFontWeight(kTextWeight);
-    element.SetFontSize(kTextSize);
-    element.SetVisible(true);
-    const DoubleRect text = element.GetLayoutRect();
-    const DoubleRect box = ToolTipBox(text.Width(), text.Height(), tip->anchor, view);
+    if (painterHub_ != hub) {
+        painter_.CreateDeviceResources(hub);
+        painterHub_ = hub;
+    }
     const double scale = static_cast<double>(hub->Display().LogicalDpi()) / 96.0;
-    const GPUTexture2D::Size targetSize{view.Width() * scale, view.Height() * scale};
-    if (!boxTexture_) {
-        TRGBA32Image fill(LongRect{0, 0, 1, 1});
-        std::uint8_t* pixel = fill.Buffer().Data();
-        pixel[0] = pixel[1] = pixel[2] = kBoxGrey;
-        pixel[3] = 255;
-        boxTexture_ = GPUTexture2D::MakeFromImageOnContext(fill, false, false, GPUPixelFormat::RGBA8,
-                                                           RGBColorSpace{}, false, true, context, hub);
-    }
-    const DoubleRect boxPixels{box.left * scale, box.top * scale, box.right * scale, box.bottom * scale};
-    if (boxTexture_) {
-        boxTexture_->DrawToRect({0.0, 0.0, 1.0, 1.0}, boxPixels, targetSize, context, false, false);
-    }
-    // The text inside the box, its top kToolTipPadding below the box's: the
-    // bounds move by what places the measured text there.
-    const double dx = box.left + kToolTipPadding - text.left;
-    const double dy = box.top + kToolTipPadding - text.top;
-    element.SetBounds({view.left + dx, view.top + dy, view.right + dx, view.bottom + dy});
-    element.Draw(context, AffineMatrix::Scale(scale), targetSize);
+    constexpr float kGrey = static_cast<float>(kBoxGrey) / 255.0f;
+    painter_.Draw(tip->text, tip->anchor, view, AffineMatrix::Scale(scale), TRGBColor(kGrey, kGrey, kGrey),
+                  context);
 }
 
 }  // namespace tamborelle

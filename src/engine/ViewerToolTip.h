@@ -15,26 +15,18 @@
 #include "core/geometry/DoubleRect.h"
 #include "input/PointerSample.h"
 #include "platform/threading/LeveledMutex.h"
+#include "view/TextBox.h"
 
 namespace tamborelle {
 
 class GPUContext;
 class GPUResources;
-class GPUTexture2D;
-class TextElement;
 
 // What the render thread draws: the text and the point the box is placed above.
 struct ToolTipSnapshot {
     std::u16string text;
     DoublePoint anchor;
 };
-
-// The box of a tool tip whose laid-out text has the size given: the text grown
-// by kToolTipPadding on every side, centred horizontally on the anchor with its
-// centre kToolTipLift above it, then shifted into the view.
-inline constexpr double kToolTipPadding = 10.0;
-inline constexpr double kToolTipLift = 25.0;
-DoubleRect ToolTipBox(double textWidth, double textHeight, const DoublePoint& anchor, const DoubleRect& view);
 
 class ViewerToolTip {
   public:
@@ -65,10 +57,9 @@ class ViewerToolTip {
     // Render thread: what to draw, null when no tip is shown.
     std::shared_ptr<const ToolTipSnapshot> Drawn() const;
     // Render thread, GPU mutex held: draws the shown tip into the bound target
-    // of the view's size (pixels), with the viewer's text element.
-    void Draw(GPUContext& context, TextElement& element, const std::shared_ptr<GPUResources>& hub,
-              const DoubleRect& view);
-    // Render thread, GPU mutex held: the box's texture goes with the device.
+    // of the view's size (DIPs) with the one tool-tip painter.
+    void Draw(GPUContext& context, const std::shared_ptr<GPUResources>& hub, const DoubleRect& view);
+    // Render thread, GPU mutex held: the painter's resources go with the device.
     void ReleaseDeviceResources();
 
   private:
@@ -84,8 +75,9 @@ class ViewerToolTip {
     // The hand-over: the interface thread stores, the render thread loads, both under the lock.
     mutable platform::LeafMutex drawnMutex_;
     std::shared_ptr<const ToolTipSnapshot> drawn_;
-    // Render thread: the box's one-pixel fill.
-    std::shared_ptr<GPUTexture2D> boxTexture_;
+    // Render thread: the box and its text.
+    ToolTipPainter painter_;
+    std::shared_ptr<GPUResources> painterHub_;
 };
 
 }  // namespace tamborelle

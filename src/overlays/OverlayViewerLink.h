@@ -4,6 +4,7 @@
 // viewer itself. Interface thread.
 #pragma once
 
+#include "paint/ToolType.h"
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
@@ -18,6 +19,20 @@ class OverlayViewerLink : public ViewOverlayHost {
     virtual void ToggleChrome() = 0;
     // The tool tip on screen goes (an overlay that starts an interaction).
     virtual void HideToolTip() = 0;
+
+    // The tool state as the app bar sees it.
+    virtual ToolType CurrentToolType() const = 0;
+    virtual bool HasToolOfType(ToolType type) const = 0;
+    // Ends a temporary tool and makes type the current tool (forced and
+    // notified: the chrome hears of the change through CurrentToolDidChange).
+    virtual void SelectTool(ToolType type) = 0;
+    // A tool that lasts until the next tool change (pan, zoom, rotate, dropper).
+    virtual void SetTemporaryTool(ToolType type) = 0;
+    // A brush tool is the current tool (its sizes step finely).
+    virtual bool IsBrushToolInUse() const = 0;
+    // The current brush's tip radius (pixels) and feather moved by delta.
+    virtual void AdjustTipRadius(float delta) = 0;
+    virtual void AdjustTipFeather(float delta) = 0;
 };
 
 }  // namespace tamborelle

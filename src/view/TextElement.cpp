@@ -31,11 +31,21 @@ platform::Canvas2DTextAlignment ToCanvas(TextAlignment a) {
     return platform::Canvas2DTextAlignment::Start;
 }
 
-// The one place text pixels become a texture: the premultiplied BGRA rows of the
-// 2D layer as a premultiplied RGBA texture.
-std::shared_ptr<GPUTexture2D> UploadTextPixels(const platform::Canvas2DPixelBuffer& pixels,
-                                               GPUContext& context,
-                                               const std::shared_ptr<GPUResources>& hub) {
+// Stores value; true when it differs from what field held.
+template <typename T>
+bool Change(T& field, T value) {
+    if (field == value) {
+        return false;
+    }
+    field = std::move(value);
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<GPUTexture2D> UploadCanvasPixels(const platform::Canvas2DPixelBuffer& pixels,
+                                                 GPUContext& context,
+                                                 const std::shared_ptr<GPUResources>& hub) {
     TRGBA32Image image(LongRect{0, 0, pixels.width, pixels.height});
     for (std::int32_t y = 0; y < pixels.height; ++y) {
         const std::uint8_t* from = pixels.Row(y);
@@ -51,18 +61,6 @@ std::shared_ptr<GPUTexture2D> UploadTextPixels(const platform::Canvas2DPixelBuff
     return GPUTexture2D::MakeFromImageOnContext(image, false, false, GPUPixelFormat::RGBA8, RGBColorSpace{},
                                                 false, true, context, hub);
 }
-
-// Stores value; true when it differs from what field held.
-template <typename T>
-bool Change(T& field, T value) {
-    if (field == value) {
-        return false;
-    }
-    field = std::move(value);
-    return true;
-}
-
-}  // namespace
 
 TextElement::TextElement() = default;
 TextElement::~TextElement() = default;
@@ -195,7 +193,7 @@ void TextElement::Draw(GPUContext& context, const AffineMatrix& transform,
                 Layout(), {originX, originY},
                 platform::Canvas2DBrush::Solid({color_.red, color_.green, color_.blue, opacity_}));
         }
-        texture_ = UploadTextPixels(pixels, context, gpu_);
+        texture_ = UploadCanvasPixels(pixels, context, gpu_);
         textureScale_ = scale;
     }
     // The texture covers covered's top-left width / scale by height / scale DIPs.

@@ -21,10 +21,17 @@ namespace tamborelle {
 
 namespace platform {
 class Canvas2DTextLayout;
-}
+struct Canvas2DPixelBuffer;
+}  // namespace platform
 
 class GPUContext;
 class GPUResources;
+
+// The one place 2D-layer pixels become a texture: the premultiplied BGRA rows
+// as a premultiplied RGBA texture, uploaded on context.
+std::shared_ptr<GPUTexture2D> UploadCanvasPixels(const platform::Canvas2DPixelBuffer& pixels,
+                                                 GPUContext& context,
+                                                 const std::shared_ptr<GPUResources>& hub);
 
 class TextElement final : public ElementBase {
   public:

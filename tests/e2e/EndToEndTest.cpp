@@ -123,6 +123,17 @@ std::string Number(double v) {
     return out.str();
 }
 
+// The points of row y from x0 to x1, 20 pixels in from each end, that are not painted.
+std::string UnpaintedAlong(const Screen& s, int x0, int x1, int y) {
+    std::string p;
+    for (int x = x0 + 20; x <= x1 - 20; x += 30) {
+        if (!PaintedNear(s, x, y)) {
+            p += "no paint at " + std::to_string(x) + "; ";
+        }
+    }
+    return p;
+}
+
 class EndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -257,13 +268,7 @@ TEST_F(EndToEndTest, PaintUndoRedoCloseAndRestart) {
         ASSERT_EQ(WaitUntilAllPaper(Png("ready"), page), "");
         MouseDrag(x0, x1, mouseY);
         const std::string mouseProblems = PollScreen(Png("mouse"), [&](const Screen& s) {
-            std::string p;
-            for (int x = x0 + 20; x <= x1 - 20; x += 30) {
-                if (!PaintedNear(s, x, mouseY)) {
-                    p += "no paint at " + std::to_string(x) + "; ";
-                }
-            }
-            return p + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
+            return UnpaintedAlong(s, x0, x1, mouseY) + PaintOutside(s, page, {{mouseY - 30, mouseY + 30}});
         });
         EXPECT_EQ(mouseProblems, "");
 
@@ -917,15 +922,118 @@ TEST_F(EndToEndTest, CtrlOneCtrlZeroAndHeldSpaceChangeTheView) {
     const int x1 = moved.left + moved.Width() / 4;
     const int x2 = moved.left + moved.Width() / 2;
     MouseDrag(x1, x2, y);
-    EXPECT_EQ(PollScreen(Png("after-space"),
+    EXPECT_EQ(
+        PollScreen(Png("after-space"),
+                   [&](const Screen& s) { return PageAt(s, g, panned) + UnpaintedAlong(s, x1, x2, y); }),
+        "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// The app bar at the bottom centre of page editing: a click on a button
+// raises that tool's icon and the tool paints; letter keys and Tab pick
+// others; resting the pointer on a button shows its tool tip above it.
+TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "bar-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry g = started->geometry;
+    const PageRect page = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("bar-ready"), page), "");
+
+    // At 96 DPI: the bar is 74 mm wide, a button every 8 mm from 2 mm in, 6 mm wide.
+    constexpr double kMm = 96.0 / 25.4;
+    const double barLeft = g.x + (g.width - 74.0 * kMm) / 2.0;
+    const auto buttonX = [&](int i) {
+        return static_cast<int>(std::lround(barLeft + (5.0 + 8.0 * i) * kMm));
+    };
+    const int stripRow = g.y + g.height - 19;
+    // Near the strip's bottom a resting icon's white body shows; a raised one has left it.
+    const int lowRow = g.y + g.height - 6;
+    const auto white = [](const std::array<int, 3>& c) { return c[0] > 220 && c[1] > 220 && c[2] > 220; };
+    const auto raisedOnly = [&](int raised) {
+        return [&, raised](const Screen& s) {
+            std::string p;
+            for (int i = 0; i < 9; ++i) {
+                const bool up = !white(s.At(buttonX(i), lowRow));
+                if (up != (i == raised)) {
+                    p += "button " + std::to_string(i) + (up ? " is raised; " : " is not raised; ");
+                }
+            }
+            // Between two buttons the strip's grey.
+            const std::array<int, 3> between = s.At(static_cast<int>(barLeft + 9.0 * kMm), lowRow);
+            if (white(between) || between[0] < 40) {
+                p += "no strip between the buttons; ";
+            }
+            return p;
+        };
+    };
+
+    const auto clickButton = [&](int i) {
+        Shell("xdotool mousemove " + std::to_string(buttonX(i)) + " " + std::to_string(stripRow) +
+              " click 1 2>/dev/null");
+        test::PointerAway();
+    };
+    // A click on the pencil's button raises it; one on the brush's raises that,
+    // and the brush paints.
+    clickButton(3);
+    EXPECT_EQ(PollScreen(Png("bar-pencil"), raisedOnly(3)), "");
+    clickButton(1);
+    EXPECT_EQ(PollScreen(Png("bar-brush"), raisedOnly(1)), "");
+    const int y = page.top + page.Height() / 3;
+    const int x0 = page.left + page.Width() / 4;
+    const int x1 = page.left + page.Width() / 2;
+    MouseDrag(x0, x1, y);
+    EXPECT_EQ(
+        PollScreen(Png("bar-brush-stroke"), [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, y); }),
+        "");
+
+    // ] three times: the brush's next stroke is wider.
+    const Screen thin = Screenshot(Png("bar-thin"));
+    const int mid = (x0 + x1) / 2;
+    const int thinHeight = PaintedHeight(thin, mid, y, 80);
+    Key(started->window, "bracketright bracketright bracketright");
+    const int y2 = page.top + page.Height() / 2;
+    MouseDrag(x0, x1, y2);
+    EXPECT_EQ(PollScreen(Png("bar-wider-stroke"),
                          [&](const Screen& s) {
-                             std::string p = PageAt(s, g, panned);
-                             for (int x = x1 + 20; x <= x2 - 20; x += 30) {
-                                 if (!PaintedNear(s, x, y)) {
-                                     p += "no paint at " + std::to_string(x) + "; ";
+                             const int wide = PaintedHeight(s, mid, y2, 80);
+                             return wide >= thinHeight + 2
+                                        ? std::string()
+                                        : "the stroke after ] is " + std::to_string(wide) +
+                                              " pixels high, the one before " + std::to_string(thinHeight);
+                         }),
+              "");
+
+    // O picks the pencil, Tab the next button (the marker), Shift+Tab back.
+    Key(started->window, "o");
+    EXPECT_EQ(PollScreen(Png("bar-key-o"), raisedOnly(3)), "");
+    Key(started->window, "Tab");
+    EXPECT_EQ(PollScreen(Png("bar-tab"), raisedOnly(4)), "");
+    Key(started->window, "shift+Tab");
+    EXPECT_EQ(PollScreen(Png("bar-shift-tab"), raisedOnly(3)), "");
+
+    // Resting on the eraser's button: the tool tip's light grey box, with dark
+    // text, above the pointer.
+    const int tx = buttonX(0);
+    Shell("xdotool mousemove " + std::to_string(tx) + " " + std::to_string(stripRow) +
+          " sleep 0.2 mousemove " + std::to_string(tx + 1) + " " + std::to_string(stripRow) + " 2>/dev/null");
+    EXPECT_EQ(PollScreen(Png("bar-tooltip"),
+                         [&](const Screen& s) {
+                             int box = 0;
+                             int dark = 0;
+                             for (int yy = stripRow - 45; yy <= stripRow - 5; ++yy) {
+                                 for (int xx = std::max(g.x, tx - 60); xx <= tx + 60; ++xx) {
+                                     const std::array<int, 3> c = s.At(xx, yy);
+                                     box += Near(c, {242, 242, 242}, 3) ? 1 : 0;
+                                     dark += c[0] < 80 && c[1] < 80 && c[2] < 80 ? 1 : 0;
                                  }
                              }
-                             return p;
+                             return box > 400 && dark > 20
+                                        ? std::string()
+                                        : "no tool tip above the eraser (" + std::to_string(box) + " box, " +
+                                              std::to_string(dark) + " text pixels)";
                          }),
               "");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
@@ -950,13 +1058,7 @@ TEST_F(EndToEndTest, PaintHoverAndWheelReachTheCanvasPastTheOverlays) {
     MouseDrag(x0, x1, y);
     EXPECT_EQ(PollScreen(Png("canvas-painted"),
                          [&](const Screen& s) {
-                             std::string p;
-                             for (int x = x0 + 20; x <= x1 - 20; x += 30) {
-                                 if (!PaintedNear(s, x, y)) {
-                                     p += "no paint at " + std::to_string(x) + "; ";
-                                 }
-                             }
-                             return p + PaintOutside(s, page, {{y - 30, y + 30}});
+                             return UnpaintedAlong(s, x0, x1, y) + PaintOutside(s, page, {{y - 30, y + 30}});
                          }),
               "");
 

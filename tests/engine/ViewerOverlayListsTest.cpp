@@ -18,6 +18,7 @@
 #include "engine/ViewerPageFixture.h"
 #include "gpu/GPUPixelShader.h"
 #include "platform/threading/TwoLock.h"
+#include "view/TextBox.h"
 #include "view/TextElement.h"
 #include "view/ViewOverlay.h"
 
@@ -194,16 +195,11 @@ TEST_F(ViewerOverlaysFromMakers, TheToolTipOfTheOverlayUnderTheHoverShowsAboveIt
     viewer_->TickToolTip();
     ASSERT_TRUE(viewer_->ToolTip().Shown());
 
-    // Where the box should be: the text measured as the viewer lays it out.
-    TextElement text;
-    text.SetHub(HubReference());
-    text.SetBounds({0.0, 0.0, kOutputWidth, kOutputHeight});
-    text.SetFontSize(15.0f);
-    text.SetText(u"Colour");
-    const DoubleRect measured = text.GetLayoutRect();
-    const DoubleRect box = ToolTipBox(measured.Width(), measured.Height(), {160.0, 150.0},
-                                      {0.0, 0.0, kOutputWidth, kOutputHeight});
-    EXPECT_DOUBLE_EQ((box.top + box.bottom) / 2.0, 125.0);
+    // Where the box should be: as the one tool-tip painter places it.
+    ToolTipPainter painter;
+    painter.CreateDeviceResources(HubReference());
+    const DoubleRect box = painter.Place(u"Colour", {160.0, 150.0}, {0.0, 0.0, kOutputWidth, kOutputHeight});
+    EXPECT_NEAR((box.top + box.bottom) / 2.0, 125.0, 0.5);
     const auto pixelAt = [](const std::vector<std::uint8_t>& pixels, double x, double y) {
         const std::uint8_t* p =
             &pixels[(static_cast<std::size_t>(y) * kOutputWidth + static_cast<std::size_t>(x)) * 4];

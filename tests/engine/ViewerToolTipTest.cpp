@@ -129,7 +129,9 @@ TEST(ToolTipBoxTest, SitsAboveTheAnchorAndIsShiftedIntoTheView) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ToolTipBox(60.0, 20.0, c.anchor, view), c.box);
+        EXPECT_EQ(TextBoxAboveAnchor({0.0, 0.0, 60.0, 20.0}, c.anchor, view, ToolTipPainter::kPadding,
+                                     ToolTipPainter::kLift),
+                  c.box);
     }
 }
 

@@ -27,9 +27,11 @@ inline constexpr std::uint32_t kDelete = 46;
 // Digits '0' to '9' and letters 'A' to 'Z' are their upper-case ASCII codes.
 inline constexpr std::uint32_t kDigit0 = 48;
 inline constexpr std::uint32_t kLetterA = 65;
-inline constexpr std::uint32_t kF1 = 112;     // F1 to F12 follow on
-inline constexpr std::uint32_t kPlus = 187;   // the '=' and '+' key
-inline constexpr std::uint32_t kMinus = 189;  // the '-' and '_' key
+inline constexpr std::uint32_t kF1 = 112;            // F1 to F12 follow on
+inline constexpr std::uint32_t kPlus = 187;          // the '=' and '+' key
+inline constexpr std::uint32_t kMinus = 189;         // the '-' and '_' key
+inline constexpr std::uint32_t kOpenBracket = 219;   // the [ and { key
+inline constexpr std::uint32_t kCloseBracket = 221;  // the ] and } key
 
 constexpr std::uint32_t Digit(int digit) {
     return kDigit0 + static_cast<std::uint32_t>(digit);

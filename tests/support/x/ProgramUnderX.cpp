@@ -244,6 +244,14 @@ std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g) {
     if (page.left < 0 || page.top < 0) {
         return std::nullopt;
     }
+    // The bar at 96 DPI: 74 mm wide, 15.5 mm high (the raised icon included),
+    // with a pixel to spare on each side.
+    constexpr int kBarWidth = 282;
+    constexpr int kBarHeight = 61;
+    page.barLeft = g.x + (g.width - kBarWidth) / 2;
+    page.barRight = page.barLeft + kBarWidth;
+    page.barTop = g.y + g.height - kBarHeight;
+    page.barBottom = g.y + g.height;
     return page;
 }
 

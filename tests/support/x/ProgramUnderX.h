@@ -97,8 +97,12 @@ class Program {
 
 struct PageRect {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    // The app bar at the window's bottom centre, drawn over the page: the page
+    // checks pass over it. Empty unless FindPage set it.
+    int barLeft = 0, barTop = 0, barRight = 0, barBottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+    bool UnderBar(int x, int y) const { return x >= barLeft && x < barRight && y >= barTop && y < barBottom; }
 };
 
 // The paper's extent along a row and a column through the window (away from

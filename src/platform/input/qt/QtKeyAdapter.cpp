@@ -35,6 +35,10 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Underscore, VirtualKey::kMinus},
     {Qt::Key_Equal, VirtualKey::kPlus},
     {Qt::Key_Plus, VirtualKey::kPlus},
+    {Qt::Key_BracketLeft, VirtualKey::kOpenBracket},
+    {Qt::Key_BraceLeft, VirtualKey::kOpenBracket},
+    {Qt::Key_BracketRight, VirtualKey::kCloseBracket},
+    {Qt::Key_BraceRight, VirtualKey::kCloseBracket},
 };
 
 }  // namespace

@@ -1,0 +1,493 @@
+// The app bar: layout and input on the interface thread, the picture painted
+// on the render thread from the newest snapshot.
+#include "overlays/CustomAppBar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "gpu/GPUContext.h"
+#include "gpu/GPUResources.h"
+#include "gpu/GPUTexture2D.h"
+#include "overlays/OverlayGestureRouter.h"
+#include "platform/canvas2d/Canvas2DBrush.h"
+#include "platform/canvas2d/Canvas2DContext.h"
+#include "platform/canvas2d/Canvas2DPath.h"
+#include "platform/strings/Utf8.h"
+#include "view/TextElement.h"
+
+namespace tamborelle {
+
+namespace {
+
+using platform::Canvas2DPoint;
+
+// Each tool's outline in a unit box (x across, y down), drawn on the visible
+// upper half of the icon rectangle: a handle standing on the strip's bottom
+// edge under the tool's own tip.
+struct IconShape {
+    std::initializer_list<Canvas2DPoint> outline;
+    bool roundTop = false;  // a disc on top of the outline (the airbrush's nozzle)
+};
+
+const IconShape& ShapeOf(std::size_t index) {
+    static const IconShape kShapes[kAppBarButtonCount] = {
+        // eraser: a wide block
+        {{{0.22f, 0.30f}, {0.78f, 0.30f}, {0.78f, 1.0f}, {0.22f, 1.0f}}},
+        // brush: bristles swelling from a point, on a handle
+        {{{0.5f, 0.06f},
+          {0.66f, 0.34f},
+          {0.62f, 0.52f},
+          {0.57f, 0.56f},
+          {0.57f, 1.0f},
+          {0.43f, 1.0f},
+          {0.43f, 0.56f},
+          {0.38f, 0.52f},
+          {0.34f, 0.34f}}},
+        // airbrush: a body under a round nozzle
+        {{{0.40f, 0.36f}, {0.60f, 0.36f}, {0.64f, 1.0f}, {0.36f, 1.0f}}, true},
+        // pencil: a sharpened point
+        {{{0.5f, 0.06f}, {0.64f, 0.42f}, {0.64f, 1.0f}, {0.36f, 1.0f}, {0.36f, 0.42f}}},
+        // marker: a chisel tip
+        {{{0.40f, 0.16f}, {0.60f, 0.26f}, {0.68f, 0.42f}, {0.68f, 1.0f}, {0.32f, 1.0f}, {0.32f, 0.42f}}},
+        // pen: a long slim point
+        {{{0.5f, 0.04f}, {0.58f, 0.48f}, {0.58f, 1.0f}, {0.42f, 1.0f}, {0.42f, 0.48f}}},
+        // nib: a broad nib with shoulders
+        {{{0.5f, 0.06f},
+          {0.68f, 0.30f},
+          {0.64f, 0.46f},
+          {0.58f, 0.50f},
+          {0.58f, 1.0f},
+          {0.42f, 1.0f},
+          {0.42f, 0.50f},
+          {0.36f, 0.46f},
+          {0.32f, 0.30f}}},
+        // chalk: a short stick with a worn top
+        {{{0.36f, 0.40f}, {0.50f, 0.32f}, {0.64f, 0.40f}, {0.64f, 1.0f}, {0.36f, 1.0f}}},
+        // blender: a paper stump, a wide cone
+        {{{0.5f, 0.10f}, {0.72f, 0.56f}, {0.72f, 1.0f}, {0.28f, 1.0f}, {0.28f, 0.56f}}},
+    };
+    return kShapes[std::min(index, kAppBarButtonCount - 1)];
+}
+
+// A rounded rectangle of corner radius r, clockwise from the top edge.
+platform::Canvas2DPath RoundedRect(const DoubleRect& r, double radius) {
+    const auto f = [](double v) { return static_cast<float>(v); };
+    const double k = radius * 0.5522847;  // the cubic that matches a quarter circle
+    platform::Canvas2DPath path;
+    path.BeginFigure({f(r.left + radius), f(r.top)});
+    path.AddLine({f(r.right - radius), f(r.top)});
+    path.AddBezier({f(r.right - radius + k), f(r.top)}, {f(r.right), f(r.top + radius - k)},
+                   {f(r.right), f(r.top + radius)});
+    path.AddLine({f(r.right), f(r.bottom - radius)});
+    path.AddBezier({f(r.right), f(r.bottom - radius + k)}, {f(r.right - radius + k), f(r.bottom)},
+                   {f(r.right - radius), f(r.bottom)});
+    path.AddLine({f(r.left + radius), f(r.bottom)});
+    path.AddBezier({f(r.left + radius - k), f(r.bottom)}, {f(r.left), f(r.bottom - radius + k)},
+                   {f(r.left), f(r.bottom - radius)});
+    path.AddLine({f(r.left), f(r.top + radius)});
+    path.AddBezier({f(r.left), f(r.top + radius - k)}, {f(r.left + radius - k), f(r.top)},
+                   {f(r.left + radius), f(r.top)});
+    path.EndFigure(true);
+    return path;
+}
+
+// The icon's visible half: the upper half of its rectangle.
+void PaintIcon(platform::Canvas2DContext& canvas, std::size_t index, const DoubleRect& icon,
+               const platform::Canvas2DBrush& brush, const platform::Canvas2DBrush& outline) {
+    const double w = icon.Width();
+    const double h = icon.Height() * 0.5;
+    const auto at = [&](Canvas2DPoint p) {
+        return Canvas2DPoint{static_cast<float>(icon.left + static_cast<double>(p.x) * w),
+                             static_cast<float>(icon.top + static_cast<double>(p.y) * h)};
+    };
+    const IconShape& shape = ShapeOf(index);
+    platform::Canvas2DPath path;
+    bool first = true;
+    for (const Canvas2DPoint& p : shape.outline) {
+        if (first) {
+            path.BeginFigure(at(p));
+            first = false;
+        } else {
+            path.AddLine(at(p));
+        }
+    }
+    path.EndFigure(true);
+    // Outlined in the strip's colour, so a raised icon shows on white paper too.
+    platform::Canvas2DStrokeStyle edge;
+    edge.width = static_cast<float>(std::max(1.5, w * 0.07));
+    edge.join = platform::Canvas2DLineJoin::Round;
+    canvas.StrokePath(path, outline, edge);
+    canvas.FillPath(path, brush);
+    if (shape.roundTop) {
+        const double radius = w * 0.16;
+        const Canvas2DPoint c = at({0.5f, 0.24f});
+        const double cx = static_cast<double>(c.x);
+        const double cy = static_cast<double>(c.y);
+        const platform::Canvas2DPath disc =
+            RoundedRect({cx - radius, cy - radius, cx + radius, cy + radius}, radius);
+        canvas.StrokePath(disc, outline, edge);
+        canvas.FillPath(disc, brush);
+    }
+}
+
+}  // namespace
+
+platform::Canvas2DPixelBuffer PaintAppBar(const AppBarState& state, std::int32_t width, std::int32_t height) {
+    platform::Canvas2DPixelBuffer pixels =
+        platform::Canvas2DPixelBuffer::Make(width, height, platform::Canvas2DPixelFormat::Bgra8Premultiplied);
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        return pixels;
+    }
+    const double originX = std::floor(state.framePixels.left);
+    const double originY = std::floor(state.framePixels.top);
+    {
+        platform::Canvas2DContext canvas(pixels);
+        canvas.SetAntialias(true);
+        const DoubleRect strip{state.barPixels.left - originX, state.barPixels.top - originY,
+                               state.barPixels.right - originX, state.barPixels.bottom - originY};
+        platform::Canvas2DBrush stripBrush = platform::Canvas2DBrush::Solid(state.barColor);
+        stripBrush.SetOpacity(CustomAppBar::kStripOpacity);
+        canvas.FillPath(RoundedRect(strip, std::min(strip.Height(), strip.Width()) * 0.2), stripBrush);
+        const platform::Canvas2DBrush iconBrush = platform::Canvas2DBrush::Solid(state.iconColor);
+        const platform::Canvas2DBrush outline = platform::Canvas2DBrush::Solid(state.barColor);
+        for (std::size_t i = 0; i < kAppBarButtonCount; ++i) {
+            PaintIcon(canvas, i, state.iconRects[i], iconBrush, outline);
+        }
+        canvas.Flush();
+    }
+    return pixels;
+}
+
+std::shared_ptr<CustomAppBar> CustomAppBar::Make(std::shared_ptr<OverlayViewerLink> viewer,
+                                                 std::shared_ptr<GPUResources> hub) {
+    std::shared_ptr<CustomAppBar> bar(new CustomAppBar(std::move(viewer), std::move(hub)));
+    bar->InitializeGestures();
+    return bar;
+}
+
+CustomAppBar::CustomAppBar(std::shared_ptr<OverlayViewerLink> viewer, std::shared_ptr<GPUResources> hub)
+    : ViewOverlay(viewer, std::move(hub), 1.0f, 1.0f), link_(std::move(viewer)) {}
+
+CustomAppBar::~CustomAppBar() = default;
+
+double CustomAppBar::Dpi() const {
+    const float dpi = Hub() ? Hub()->Display().LogicalDpi() : 96.0f;
+    return dpi > 0.0f ? static_cast<double>(dpi) : 96.0;
+}
+
+void CustomAppBar::Layout() {
+    if (!Hub() || !link_) {
+        return;
+    }
+    const DoubleRect window = Hub()->Display().WindowBounds();
+    const ToolType current = link_->CurrentToolType();
+    AppBarLayoutInput input;
+    input.dpi = Dpi();
+    input.windowWidth = window.Width();
+    input.windowHeight = window.Height();
+    input.revealFraction = revealFraction_;
+    input.currentIndex = IsAppBarTool(current) ? AppBarIndexOfTool(current) : kAppBarButtonCount;
+    geometry_ = LayoutAppBar(input);
+    SetFrameDips(geometry_.frameDips);
+    if (!Hub()->IsInterfaceThread()) {
+        return;  // computed, published only by the interface thread
+    }
+    const bool visible = Visible();
+    if (!visible && publishedHidden_) {
+        return;  // one hidden snapshot is enough
+    }
+    publishedHidden_ = !visible;
+    AppBarState state;
+    state.framePixels = geometry_.framePixels;
+    state.barPixels = geometry_.barPixels;
+    const double offsetY = geometry_.framePixels.top - std::floor(geometry_.framePixels.top);
+    const double offsetX = geometry_.framePixels.left - std::floor(geometry_.framePixels.left);
+    for (std::size_t i = 0; i < kAppBarButtonCount; ++i) {
+        const DoubleRect& icon = geometry_.iconPixels[i];
+        state.iconRects[i] = {icon.left + offsetX, icon.top + offsetY, icon.right + offsetX,
+                              icon.bottom + offsetY};
+    }
+    state.visible = visible;
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = state;
+    }
+    queue_.Push(state);
+    changeCounter_.fetch_add(1);
+    RequestRedraw();
+}
+
+AppBarState CustomAppBar::PendingState() const {
+    std::lock_guard lock(mutex_);
+    return pending_;
+}
+
+void CustomAppBar::SetVisible(bool visible) {
+    if (visible == Visible()) {
+        return;
+    }
+    ViewOverlay::SetVisible(visible);
+    Layout();
+}
+
+float CustomAppBar::HandleDpiChanged() {
+    const float scale = ViewOverlay::HandleDpiChanged();
+    Layout();
+    return scale;
+}
+
+void CustomAppBar::SetRevealFraction(float fraction) {
+    revealFraction_ = std::clamp(fraction, 0.0f, 1.0f);
+    Layout();
+}
+
+bool CustomAppBar::OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
+    const std::uint32_t id = sample.Data.PointerId;
+    const PointerDeviceKind kind = sample.Data.DeviceKind;
+    const auto swallow = [&] {
+        consumer = BlackHoleEventConsumer::Create(id, kind);
+        return true;
+    };
+    if (!Visible()) {
+        return false;
+    }
+    if (revealFraction_ != 1.0f) {
+        return swallow();
+    }
+    if (buttonGestureActive_ && !(buttonRouter_ && buttonRouter_->IsActive())) {
+        buttonGestureActive_ = false;
+    }
+    const double toPixels = Dpi() / 96.0;
+    const DoublePoint at{sample.Data.Position.x * toPixels, sample.Data.Position.y * toPixels};
+    const DoubleRect& frame = geometry_.framePixels;
+    if (!(at.x >= frame.left && at.x < frame.right && at.y >= frame.top && at.y < frame.bottom)) {
+        return swallow();
+    }
+    if (link_ && link_->IsToolBusy()) {
+        return swallow();
+    }
+    const DoublePoint relative{at.x - frame.left, at.y - frame.top};
+    for (std::size_t i = 0; i < kAppBarButtonCount; ++i) {
+        const DoubleRect& hit = geometry_.hitPixels[i];
+        if (relative.x >= hit.left && relative.x < hit.right && relative.y >= hit.top &&
+            relative.y < hit.bottom) {
+            pressedButton_ = i;
+            if (buttonGestureActive_ || !buttonRouter_) {
+                return swallow();
+            }
+            buttonGestureActive_ = true;
+            if (link_) {
+                link_->HideToolTip();
+            }
+            consumer = MakeOverlayGesturePointerEventConsumer(buttonRouter_, id, kind);
+            PointerEventConsumerRef next = consumer;
+            consumer->OnPressed(sample, next);
+            return true;
+        }
+    }
+    // Between buttons: never reaches the canvas.
+    return swallow();
+}
+
+const std::u16string& CustomAppBar::ToolTipText(std::size_t index) {
+    if (!toolTipLoaded_[index]) {
+        toolTipLoaded_[index] = true;
+        const std::string text = Hub() ? Hub()->GetResourceString(AppBarToolTipKey(index)) : std::string();
+        toolTips_[index] = platform::Utf8ToUtf16(text);
+    }
+    return toolTips_[index];
+}
+
+void CustomAppBar::GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) {
+    const DoublePoint p = sample.Data.Position;
+    const DoubleRect& frame = GetFrameDips();
+    if (!Visible() || !(p.x >= frame.left && p.x < frame.right && p.y >= frame.top && p.y < frame.bottom)) {
+        return;
+    }
+    text.clear();
+    area = {p.x - 2.0, p.y - 2.0, p.x + 2.0, p.y + 2.0};
+    const double toPixels = Dpi() / 96.0;
+    const DoublePoint relative{p.x * toPixels - geometry_.framePixels.left,
+                               p.y * toPixels - geometry_.framePixels.top};
+    for (std::size_t i = 0; i < kAppBarButtonCount; ++i) {
+        const DoubleRect& hit = geometry_.hitPixels[i];
+        if (relative.x >= hit.left && relative.x < hit.right && relative.y >= hit.top &&
+            relative.y < hit.bottom) {
+            text = ToolTipText(i);
+            const DoubleRect& cell = geometry_.buttonDips[i];
+            area = {cell.left + frame.left, cell.top + frame.top, cell.right + frame.left,
+                    cell.bottom + frame.top};
+        }
+    }
+}
+
+bool CustomAppBar::IsInteracting() const {
+    return buttonRouter_ && buttonRouter_->IsActive();
+}
+
+void CustomAppBar::InitializeGestures() {
+    buttonRouter_ = MakeOverlayGestureRouter();
+    GestureRouterOptions options;
+    options.tap = true;
+    options.doubleTap = true;
+    options.translate = true;
+    options.scale = true;
+    options.rotate = true;
+    options.rightTap = true;
+    options.hold = true;
+    buttonRouter_->Configure(this, options, kButtonRouterTag);
+}
+
+void CustomAppBar::ReleaseGestures() {
+    buttonRouter_.reset();
+}
+
+void CustomAppBar::CancelInteraction() {
+    if (buttonRouter_ && buttonRouter_->IsActive()) {
+        buttonRouter_->CompleteGestures();
+    }
+}
+
+bool CustomAppBar::HoldsGesture(int routerTag) const {
+    return routerTag == kButtonRouterTag && buttonGestureActive_;
+}
+
+void CustomAppBar::OnPointerReleasedByGesture(const DoublePoint& position, int routerTag,
+                                              std::uint32_t pointerId) {
+    OnPointerReleasedByGestureWhileCompleting(position, routerTag, pointerId);
+}
+
+void CustomAppBar::OnPointerReleasedByGestureWhileCompleting(const DoublePoint&, int routerTag,
+                                                             std::uint32_t) {
+    if (routerTag == kButtonRouterTag) {
+        buttonGestureActive_ = false;
+        RequestRedraw();
+    }
+}
+
+void CustomAppBar::OnTapped(platform::GestureRecognizer&, const platform::TappedEvent&, int routerTag,
+                            std::uint32_t) {
+    if (routerTag == kButtonRouterTag) {
+        ToolButtonTapped();
+    }
+    buttonGestureActive_ = false;
+}
+
+void CustomAppBar::ToolButtonTapped() {
+    SelectTool(AppBarToolAt(pressedButton_));
+}
+
+void CustomAppBar::SelectTool(ToolType type) {
+    if (!link_) {
+        return;
+    }
+    const bool changes = link_->CurrentToolType() != type;
+    link_->SelectTool(type);
+    if (changes) {
+        Layout();
+    }
+}
+
+bool CustomAppBar::HandleKey(const platform::AcceleratorKeyRecord& key) {
+    if (!link_) {
+        return false;
+    }
+    const AppBarKeyAction action = AppBarActionForKey(key);
+    const ToolType current = link_->CurrentToolType();
+    switch (action.command) {
+        case AppBarKeyCommand::SelectTool:
+            SelectTool(action.tool);
+            return true;
+        case AppBarKeyCommand::TemporaryTool:
+            link_->SetTemporaryTool(action.tool);
+            return true;
+        case AppBarKeyCommand::NextTool:
+        case AppBarKeyCommand::PreviousTool: {
+            if (!IsAppBarTool(current)) {
+                return false;
+            }
+            const std::size_t index = AppBarIndexOfTool(current);
+            const bool next = action.command == AppBarKeyCommand::NextTool;
+            // At the ends the bar stays where it is.
+            const std::size_t target =
+                next ? std::min(index + 1, kAppBarButtonCount - 1) : (index == 0 ? 0 : index - 1);
+            if (target != index && link_->HasToolOfType(AppBarToolAt(target))) {
+                SelectTool(AppBarToolAt(target));
+            }
+            return true;
+        }
+        case AppBarKeyCommand::Dismiss:
+            RequestRedraw();
+            return false;
+        case AppBarKeyCommand::TipRadius:
+            // Brush sizes step by a pixel, the other tools' by ten.
+            link_->AdjustTipRadius(static_cast<float>(action.step) *
+                                   (link_->IsBrushToolInUse() ? 1.0f : 10.0f));
+            return true;
+        case AppBarKeyCommand::TipFeather:
+            link_->AdjustTipFeather(static_cast<float>(action.step) * 0.1f);
+            return true;
+        case AppBarKeyCommand::StrokePreview:
+        case AppBarKeyCommand::None:
+            break;
+    }
+    return false;
+}
+
+void CustomAppBar::CreateDeviceResources() {
+    std::lock_guard lock(mutex_);
+    deviceReady_ = true;
+}
+
+void CustomAppBar::ReleaseDeviceResources() {
+    {
+        std::lock_guard lock(mutex_);
+        barTexture_.reset();
+        deviceReady_ = false;
+    }
+    changeCounter_.fetch_add(1);
+}
+
+void CustomAppBar::UpdateRenderState() {
+    std::lock_guard lock(mutex_);
+    if (queue_.ReadNewest(render_)) {
+        snapshotReceived_ = true;
+    }
+}
+
+bool CustomAppBar::NeedsRedraw() const {
+    return Visible() && drawnCounter_.load() != changeCounter_.load();
+}
+
+void CustomAppBar::Render(GPUContext& context) {
+    std::lock_guard lock(mutex_);
+    if (queue_.ReadNewest(render_)) {
+        snapshotReceived_ = true;
+    }
+    if (!render_.visible || !snapshotReceived_ || !deviceReady_ || !Hub()) {
+        return;
+    }
+    const DoubleRect& f = render_.framePixels;
+    const DoubleRect pixels{std::floor(f.left), std::floor(f.top), std::ceil(f.right), std::ceil(f.bottom)};
+    if (pixels.IsEmpty()) {
+        return;
+    }
+    const auto width = static_cast<std::int32_t>(pixels.Width());
+    const auto height = static_cast<std::int32_t>(pixels.Height());
+    const std::uint32_t previous = drawnCounter_.exchange(changeCounter_.load());
+    const bool sized = barTexture_ && barTexture_->Width() == static_cast<std::uint32_t>(width) &&
+                       barTexture_->Height() == static_cast<std::uint32_t>(height);
+    if (!sized || previous != changeCounter_.load()) {
+        barTexture_ = UploadCanvasPixels(PaintAppBar(render_, width, height), context, Hub());
+        pictureRenders_.fetch_add(1);
+    }
+    if (!barTexture_) {
+        return;
+    }
+    const std::array<float, 2>& target = Hub()->Display().RenderTargetSize();
+    barTexture_->DrawWholeToRectBlended(pixels, {target[0], target[1]}, context, false, true);
+}
+
+}  // namespace tamborelle

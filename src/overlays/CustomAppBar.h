@@ -1,0 +1,133 @@
+// CustomAppBar: the tool bar the engine draws itself at the bottom centre of
+// the window in page editing: a strip of nine tool buttons (the brush
+// families) with the current tool's icon raised above the strip. A click or
+// tap picks a button's tool, the letter keys pick theirs, Tab and Shift+Tab
+// step along the bar, and hovering a button gives its tool tip.
+//
+// Layout runs on the interface thread and publishes a snapshot; the render
+// thread paints the bar's picture into a texture of its own only when the
+// snapshot changed, and composites that texture as one premultiplied quad each
+// frame the bar is drawn. The icons are drawn from simple shapes.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "overlays/AppBarLayout.h"
+#include "overlays/OverlayViewerLink.h"
+#include "platform/canvas2d/Canvas2DTypes.h"
+#include "platform/threading/LeveledMutex.h"
+#include "view/LockFreeQueue.h"
+#include "view/ViewOverlay.h"
+
+namespace tamborelle {
+
+class GPUTexture2D;
+class OverlayGestureRouter;
+
+// What the render thread draws the bar from.
+struct AppBarState {
+    DoubleRect framePixels;
+    DoubleRect barPixels;
+    std::array<DoubleRect, kAppBarButtonCount> iconRects{};  // texture pixels
+    platform::Canvas2DColor iconColor{1.0f, 1.0f, 1.0f, 1.0f};
+    platform::Canvas2DColor barColor{0.25f, 0.25f, 0.25f, 1.0f};
+    bool visible = false;
+};
+
+// The bar's picture for a state: width x height premultiplied pixels whose
+// origin lies at the floor of the frame's top-left corner. The strip is the
+// bar colour at 80 % opacity with rounded corners; each icon is the tool's
+// shape in the icon colour, on the upper half of its icon rectangle.
+platform::Canvas2DPixelBuffer PaintAppBar(const AppBarState& state, std::int32_t width, std::int32_t height);
+
+class CustomAppBar final : public ViewOverlay {
+  public:
+    static constexpr int kButtonRouterTag = 2;
+    static constexpr float kStripOpacity = 0.8f;
+
+    static std::shared_ptr<CustomAppBar> Make(std::shared_ptr<OverlayViewerLink> viewer,
+                                              std::shared_ptr<GPUResources> hub);
+    ~CustomAppBar() override;
+
+    void Layout() override;
+    void SetVisible(bool visible) override;
+    float HandleDpiChanged() override;
+    bool IsOnCanvasOverlay() const override { return true; }
+
+    void CurrentToolDidChange() override { Layout(); }
+    void RefreshToolIcons() override { Layout(); }
+    void LayersDidChange() override { Layout(); }
+    void CurrentPageDidChange() override { Layout(); }
+    void IconStatesDidChange() override { Layout(); }
+    void ChromeVisibilityDidChange() override { Layout(); }
+    void WindowBoundsDidChange() override { Layout(); }
+
+    // Slides the bar: 1 shown, 0 below the window bottom (presses are
+    // swallowed while it moves).
+    void SetRevealFraction(float fraction);
+
+    bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
+    void GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) override;
+    bool IsInteracting() const override;
+    void InitializeGestures() override;
+    void ReleaseGestures() override;
+    void CancelInteraction() override;
+    bool HoldsGesture(int routerTag) const override;
+    void OnPointerReleasedByGesture(const DoublePoint& position, int routerTag,
+                                    std::uint32_t pointerId) override;
+    void OnPointerReleasedByGestureWhileCompleting(const DoublePoint& position, int routerTag,
+                                                   std::uint32_t pointerId) override;
+    void OnTapped(platform::GestureRecognizer&, const platform::TappedEvent&, int routerTag,
+                  std::uint32_t pointerId) override;
+
+    // A key press while the bar is up; true when the bar handled it.
+    bool HandleKey(const platform::AcceleratorKeyRecord& key);
+    // Makes type current unless it already is.
+    void SelectTool(ToolType type);
+
+    void CreateDeviceResources() override;
+    void ReleaseDeviceResources() override;
+    void UpdateRenderState() override;
+    bool NeedsRedraw() const override;
+    void Render(GPUContext& context) override;
+
+    // The interface side's latest layout and snapshot.
+    const AppBarGeometry& Geometry() const { return geometry_; }
+    AppBarState PendingState() const;
+    // How many times the bar's picture was painted and uploaded.
+    std::uint32_t PictureRenders() const { return pictureRenders_.load(); }
+
+  private:
+    CustomAppBar(std::shared_ptr<OverlayViewerLink> viewer, std::shared_ptr<GPUResources> hub);
+    OverlayViewerLink* Link() const { return link_.get(); }
+    double Dpi() const;
+    void ToolButtonTapped();
+    // The tool tip text of a button, looked up once and kept.
+    const std::u16string& ToolTipText(std::size_t index);
+
+    std::shared_ptr<OverlayViewerLink> link_;
+    std::shared_ptr<OverlayGestureRouter> buttonRouter_;
+    AppBarGeometry geometry_;
+    std::size_t pressedButton_ = 1;
+    bool buttonGestureActive_ = false;
+    float revealFraction_ = 1.0f;
+    bool publishedHidden_ = false;
+    std::array<std::u16string, kAppBarButtonCount> toolTips_{};
+    std::array<bool, kAppBarButtonCount> toolTipLoaded_{};
+
+    mutable platform::LeveledMutex<platform::LockLevel::OverlayState> mutex_;
+    LockFreeQueue<AppBarState> queue_;
+    AppBarState pending_;
+    AppBarState render_;
+    bool snapshotReceived_ = false;
+    bool deviceReady_ = false;
+    std::atomic<std::uint32_t> changeCounter_{1};
+    std::atomic<std::uint32_t> drawnCounter_{0};
+    std::atomic<std::uint32_t> pictureRenders_{0};
+    std::shared_ptr<GPUTexture2D> barTexture_;
+};
+
+}  // namespace tamborelle

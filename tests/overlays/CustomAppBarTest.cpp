@@ -1,0 +1,315 @@
+// The app bar over a scripted viewer: presses on and between its buttons, the
+// tool a click picks, Tab at the ends, tool tips, and the snapshots it
+// publishes.
+#include "overlays/CustomAppBar.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "gpu/GPUResources.h"
+#include "gpu/GPUTexture2D.h"
+#include "gpu/TextureTestHub.h"
+#include "support/ContactScript.h"
+
+namespace tamborelle {
+namespace {
+
+namespace VK = platform::VirtualKey;
+
+class FakeViewer final : public OverlayViewerLink {
+  public:
+    void ShowArrowCursor() override {}
+    bool IsToolBusy() const override { return busy; }
+    bool LeftHanded() const override { return false; }
+    void ToggleChrome() override {}
+    void HideToolTip() override {}
+    ToolType CurrentToolType() const override { return current; }
+    bool HasToolOfType(ToolType) const override { return true; }
+    // As the viewer does: a change only when the tool differs.
+    void SelectTool(ToolType type) override {
+        if (type != current) {
+            selected.push_back(type);
+        }
+        current = type;
+    }
+    void SetTemporaryTool(ToolType type) override { temporary = type; }
+    bool IsBrushToolInUse() const override { return brushInUse; }
+    void AdjustTipRadius(float delta) override { radius += delta; }
+    void AdjustTipFeather(float delta) override { feather += delta; }
+
+    ToolType current = ToolType::Brush;
+    ToolType temporary = ToolType::None;
+    std::vector<ToolType> selected;
+    bool busy = false;
+    bool brushInUse = true;
+    float radius = 0.0f;
+    float feather = 0.0f;
+};
+
+class CustomAppBarTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        hub->Display().SetLogicalDpi(96.0f);
+        hub->Display().SetWindowBounds({0.0, 0.0, 1000.0, 700.0});
+        bar->HandleDpiChanged();
+        bar->SetVisible(true);
+    }
+    // The centre of a button's cell on the strip, in DIPs.
+    DoublePoint ButtonCentre(std::size_t index) const {
+        const DoubleRect& cell = bar->Geometry().buttonDips[index];
+        return {bar->GetFrameDips().left + cell.Center().x, bar->GetFrameDips().top + cell.Center().y};
+    }
+    PointerSample Press(const DoublePoint& at, std::uint32_t id = 7) const {
+        return test::ContactSample(id, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000);
+    }
+    // Presses and releases at the point; the consumer bound by the press.
+    PointerEventConsumerRef Click(const DoublePoint& at) {
+        PointerEventConsumerRef consumer;
+        EXPECT_TRUE(bar->OnPointerPressed(Press(at), consumer));
+        if (consumer) {
+            PointerEventConsumerRef next = consumer;
+            consumer->OnReleased(
+                test::ContactSample(7, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
+                next);
+        }
+        return consumer;
+    }
+
+    std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
+    std::shared_ptr<FakeViewer> viewer = std::make_shared<FakeViewer>();
+    std::shared_ptr<CustomAppBar> bar = CustomAppBar::Make(viewer, hub);
+};
+
+TEST_F(CustomAppBarTest, AClickOnAButtonPicksItsTool) {
+    const ToolType tools[] = {ToolType::Pencil, ToolType::Eraser, ToolType::Blender, ToolType::Brush};
+    for (const ToolType tool : tools) {
+        SCOPED_TRACE(static_cast<int>(tool));
+        Click(ButtonCentre(AppBarIndexOfTool(tool)));
+        EXPECT_EQ(viewer->current, tool);
+        // The current tool's icon is raised.
+        const AppBarState state = bar->PendingState();
+        EXPECT_LT(state.iconRects[AppBarIndexOfTool(tool)].top,
+                  state.iconRects[AppBarIndexOfTool(tool) == 0 ? 1 : 0].top);
+    }
+    // A click on the current tool changes nothing.
+    const std::size_t before = viewer->selected.size();
+    Click(ButtonCentre(AppBarIndexOfTool(ToolType::Brush)));
+    EXPECT_EQ(viewer->selected.size(), before);
+}
+
+TEST_F(CustomAppBarTest, PressesThatPickNothingAreSwallowed) {
+    struct Case {
+        const char* name;
+        DoublePoint at;
+        bool slide;
+        bool busy;
+    };
+    const DoublePoint betweenButtons = (ButtonCentre(2) + ButtonCentre(3)) * 0.5;
+    const Case cases[] = {
+        {"between two buttons", betweenButtons, false, false},
+        {"on a button during the slide", ButtonCentre(3), true, false},
+        {"on a button while a tool is busy", ButtonCentre(3), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetRevealFraction(c.slide ? 0.5f : 1.0f);
+        viewer->busy = c.busy;
+        const PointerEventConsumerRef consumer = Click(c.at);
+        ASSERT_NE(consumer, nullptr);
+        // A swallowed press is bound to a consumer that paints nothing.
+        EXPECT_FALSE(consumer->IsStrokeConsumer());
+        EXPECT_EQ(viewer->current, ToolType::Brush);
+    }
+}
+
+TEST_F(CustomAppBarTest, ASecondPressDuringAButtonGestureIsSwallowed) {
+    PointerEventConsumerRef first;
+    ASSERT_TRUE(bar->OnPointerPressed(Press(ButtonCentre(3), 1), first));
+    EXPECT_TRUE(first->IsStrokeConsumer());
+    PointerEventConsumerRef second;
+    ASSERT_TRUE(bar->OnPointerPressed(Press(ButtonCentre(5), 2), second));
+    EXPECT_FALSE(second->IsStrokeConsumer());
+}
+
+TEST_F(CustomAppBarTest, TabStepsAlongTheBarAndStopsAtItsEnds) {
+    struct Case {
+        ToolType from;
+        bool shift;
+        ToolType to;
+    };
+    const Case cases[] = {
+        {ToolType::Brush, false, ToolType::Airbrush}, {ToolType::Brush, true, ToolType::Eraser},
+        {ToolType::Chalk, false, ToolType::Blender},  {ToolType::Blender, false, ToolType::Blender},
+        {ToolType::Eraser, true, ToolType::Eraser},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.from) * 10 + c.shift);
+        viewer->current = c.from;
+        platform::AcceleratorKeyRecord tab;
+        tab.virtualKey = VK::kTab;
+        tab.shift = c.shift;
+        EXPECT_TRUE(bar->HandleKey(tab));
+        EXPECT_EQ(viewer->current, c.to);
+    }
+    // Not on a bar tool: Tab is not the bar's.
+    viewer->current = ToolType::Bucket;
+    platform::AcceleratorKeyRecord tab;
+    tab.virtualKey = VK::kTab;
+    EXPECT_FALSE(bar->HandleKey(tab));
+}
+
+TEST_F(CustomAppBarTest, LetterKeysPickToolsAndTemporaryTools) {
+    platform::AcceleratorKeyRecord key;
+    key.virtualKey = VK::Letter('O');
+    EXPECT_TRUE(bar->HandleKey(key));
+    EXPECT_EQ(viewer->current, ToolType::Pencil);
+    key.virtualKey = VK::Letter('Z');
+    EXPECT_TRUE(bar->HandleKey(key));
+    EXPECT_EQ(viewer->temporary, ToolType::Zoom);
+    EXPECT_EQ(viewer->current, ToolType::Pencil);
+}
+
+TEST_F(CustomAppBarTest, BracketsStepTheTipSizeAndWithShiftTheFeather) {
+    struct Case {
+        std::uint32_t key;
+        bool shift;
+        bool brushInUse;
+        float radius;
+        float feather;
+    };
+    const Case cases[] = {
+        {VK::kCloseBracket, false, true, 1.0f, 0.0f},   {VK::kOpenBracket, false, true, -1.0f, 0.0f},
+        {VK::kCloseBracket, false, false, 10.0f, 0.0f}, {VK::kOpenBracket, false, false, -10.0f, 0.0f},
+        {VK::kCloseBracket, true, true, 0.0f, 0.1f},    {VK::kOpenBracket, true, true, 0.0f, -0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " shift " << c.shift << " brush " << c.brushInUse);
+        viewer->radius = 0.0f;
+        viewer->feather = 0.0f;
+        viewer->brushInUse = c.brushInUse;
+        platform::AcceleratorKeyRecord key;
+        key.virtualKey = c.key;
+        key.shift = c.shift;
+        EXPECT_TRUE(bar->HandleKey(key));
+        EXPECT_FLOAT_EQ(viewer->radius, c.radius);
+        EXPECT_FLOAT_EQ(viewer->feather, c.feather);
+    }
+}
+
+TEST_F(CustomAppBarTest, ToolTipsNameTheButtonUnderThePointer) {
+    // Without strings loaded the text is empty, but the area is the button's cell.
+    std::u16string text = u"unchanged";
+    DoubleRect area;
+    bar->GetToolTip(Press(ButtonCentre(4)), text, area);
+    const DoubleRect& cell = bar->Geometry().buttonDips[4];
+    EXPECT_NEAR(area.left, bar->GetFrameDips().left + cell.left, 1e-9);
+    EXPECT_NEAR(area.right, bar->GetFrameDips().left + cell.right, 1e-9);
+    // Over the strip but between buttons: no text, 4 x 4 DIPs around the point.
+    const DoublePoint between = (ButtonCentre(2) + ButtonCentre(3)) * 0.5;
+    text = u"unchanged";
+    bar->GetToolTip(Press(between), text, area);
+    EXPECT_TRUE(text.empty());
+    EXPECT_NEAR(area.Width(), 4.0, 1e-9);
+    EXPECT_NEAR(area.Center().x, between.x, 1e-9);
+    // Outside the bar the bar answers nothing.
+    text = u"unchanged";
+    bar->GetToolTip(Press({10.0, 10.0}), text, area);
+    EXPECT_EQ(text, u"unchanged");
+}
+
+TEST_F(CustomAppBarTest, AHiddenBarPublishesOneHiddenSnapshot) {
+    bar->SetVisible(false);
+    EXPECT_FALSE(bar->PendingState().visible);
+    const DoubleRect before = bar->PendingState().framePixels;
+    // Layouts while hidden publish nothing: the pending snapshot stays as it was.
+    hub->Display().SetWindowBounds({0.0, 0.0, 800.0, 600.0});
+    bar->Layout();
+    EXPECT_EQ(bar->PendingState().framePixels.right, before.right);
+    bar->SetVisible(true);
+    EXPECT_TRUE(bar->PendingState().visible);
+    EXPECT_NE(bar->PendingState().framePixels.right, before.right);
+}
+
+class CustomAppBarDrawTest : public test::TextureHubTest {};
+
+// The bar drawn on the GPU is its CPU picture (strip, nine icons, the current
+// one raised) at the frame's place, and an unchanged bar is not painted again.
+TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange) {
+    constexpr int kWidth = 320;
+    constexpr int kHeight = 120;
+    GPUResources& hub = Hub();
+    hub.Display().SetLogicalDpi(96.0f);
+    hub.Display().SetWindowBounds({0.0, 0.0, kWidth, kHeight});
+    hub.Display().SetRenderTargetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    auto viewer = std::make_shared<FakeViewer>();
+    viewer->current = ToolType::Pencil;
+    const std::shared_ptr<CustomAppBar> bar = CustomAppBar::Make(viewer, HubReference());
+    bar->CreateDeviceResources();
+    bar->HandleDpiChanged();
+    bar->SetVisible(true);
+    bar->UpdateRenderState();
+
+    const auto target = Target(kWidth, kHeight);
+    Bind(*target);
+    bar->Render(Context());
+    const std::vector<std::uint8_t> pixels = Read(*target);
+
+    const AppBarState state = bar->PendingState();
+    const int originX = static_cast<int>(std::floor(state.framePixels.left));
+    const int originY = static_cast<int>(std::floor(state.framePixels.top));
+    const int w = static_cast<int>(std::ceil(state.framePixels.right)) - originX;
+    const int h = static_cast<int>(std::ceil(state.framePixels.bottom)) - originY;
+    const platform::Canvas2DPixelBuffer picture = PaintAppBar(state, w, h);
+    int mismatches = 0;
+    int strip = 0;
+    int icon = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const auto got =
+                test::PixelAt(pixels, kWidth, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            int want = 0;  // grey: every channel alike, the alpha
+            int wantAlpha = 0;
+            const int px = x - originX;
+            const int py = y - originY;
+            if (px >= 0 && py >= 0 && px < w && py < h) {
+                const std::uint8_t* p = picture.Row(py) + px * 4;
+                want = p[1];
+                wantAlpha = p[3];
+            }
+            strip += wantAlpha > 190 && wantAlpha < 220 && want < 80;
+            icon += wantAlpha == 255 && want == 255;
+            if ((std::abs(got[1] - want) > 3 || std::abs(got[3] - wantAlpha) > 3) && ++mismatches <= 3) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): GPU " << got[1] << "/" << got[3]
+                              << ", CPU " << want << "/" << wantAlpha;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // The picture has a strip 80 % opaque and white icons on it.
+    EXPECT_GT(strip, 1000);
+    EXPECT_GT(icon, 100);
+    // The pencil's icon stands higher than its neighbours'.
+    EXPECT_LT(state.iconRects[3].top, state.iconRects[2].top);
+
+    const std::uint32_t painted = bar->PictureRenders();
+    bar->UpdateRenderState();
+    bar->Render(Context());
+    bar->UpdateRenderState();
+    bar->Render(Context());
+    EXPECT_EQ(bar->PictureRenders(), painted);
+    EXPECT_FALSE(bar->NeedsRedraw());
+    // A new tool is a new picture.
+    viewer->current = ToolType::Eraser;
+    bar->CurrentToolDidChange();
+    EXPECT_TRUE(bar->NeedsRedraw());
+    bar->UpdateRenderState();
+    bar->Render(Context());
+    EXPECT_EQ(bar->PictureRenders(), painted + 1);
+}
+
+}  // namespace
+}  // namespace tamborelle
