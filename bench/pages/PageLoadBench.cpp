@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -120,32 +121,50 @@ struct Shown {
     double createSeconds = 0.0;  // of that, making the element tree
 };
 
+// Watches a window for its next swapped frame from the moment it is made.
+class FrameWatch {
+  public:
+    explicit FrameWatch(QQuickWindow& window)
+        : window_(window),
+          connection_(QObject::connect(&window, &QQuickWindow::frameSwapped, [this] { swapped_ = true; })) {}
+    ~FrameWatch() { QObject::disconnect(connection_); }
+    FrameWatch(const FrameWatch&) = delete;
+    FrameWatch& operator=(const FrameWatch&) = delete;
+
+    // Asks for a frame and runs the event loop until one was swapped since
+    // the watch began, or for limitMs; whether one was.
+    bool RequestAndWait(qint64 limitMs) {
+        window_.requestUpdate();
+        QElapsedTimer limit;
+        limit.start();
+        while (!swapped_ && limit.elapsed() < limitMs) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        return swapped_;
+    }
+
+  private:
+    QQuickWindow& window_;
+    std::atomic<bool> swapped_{false};
+    QMetaObject::Connection connection_;
+};
+
 // Loads one page into the window and waits for the frame that shows it.
 Shown LoadAndShow(QQmlEngine& engine, QQuickWindow& window, const QUrl& url) {
     Shown shown{std::make_unique<SyntheticPage>(url)};
-    bool swapped = false;
-    const QMetaObject::Connection c =
-        QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    FrameWatch frame(window);
     QElapsedTimer create;
     create.start();
     const bool loaded = shown.page->InitializeComponent(engine);
     shown.createSeconds = static_cast<double>(create.nsecsElapsed()) * 1e-9;
     if (!loaded) {
         std::fprintf(stderr, "%s\n", qPrintable(shown.page->LoadErrors()));
-        QObject::disconnect(c);
         return shown;
     }
     auto* content = qobject_cast<QQuickItem*>(shown.page->Content());
     content->setParentItem(window.contentItem());
     shown.page->NotifyLoaded();
-    window.requestUpdate();
-    QElapsedTimer limit;
-    limit.start();
-    while (!swapped && limit.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    QObject::disconnect(c);
-    shown.ok = swapped;
+    shown.ok = frame.RequestAndWait(10000);
     return shown;
 }
 
@@ -154,16 +173,7 @@ Shown LoadAndShow(QQmlEngine& engine, QQuickWindow& window, const QUrl& url) {
 // page's cost, not the next one's.
 void SettleWindow(QQuickWindow& window) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    bool swapped = false;
-    const QMetaObject::Connection c =
-        QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-    window.requestUpdate();
-    QElapsedTimer limit;
-    limit.start();
-    while (!swapped && limit.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    QObject::disconnect(c);
+    FrameWatch(window).RequestAndWait(2000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
