@@ -192,6 +192,8 @@ App::~App() {
     renderer_.reset();
     qml_.reset();
     testPopupPage_.reset();
+    layersEditor_.reset();
+    layersEngine_.reset();
     mainPage_.reset();
     samplePage_.reset();
     platform::Dispatcher::SetInterface(nullptr);
@@ -294,6 +296,10 @@ bool App::LoadMainPage() {
         testPopupPage_ = std::make_unique<markup::PageBase>(QStringLiteral("TestPopupPage"), nullptr,
                                                             QUrl::fromLocalFile(path));
         mainPage_->InstallPage(Host::LayersEditor, testPopupPage_.get());
+    } else {
+        layersEngine_ = std::make_unique<LayersEngineLink>(*mainPage_);
+        layersEditor_ = std::make_unique<LayersEditorHost>(*layersEngine_);
+        mainPage_->InstallPage(Host::LayersEditor, layersEditor_.get());
     }
     return true;
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/LayersEngineLink.h"
 #include "app/SamplePageHost.h"
 #include "app/ShellState.h"
 #include "app/StartupContent.h"
@@ -104,6 +105,9 @@ class App final : public QObject {
     // Only when TAMBORELLE_TEST_POPUP_PAGE names a page's QML: shown in the
     // layers editor's host (the end-to-end tests' page).
     std::unique_ptr<markup::PageBase> testPopupPage_;
+    // The layers editor in its host, and its way into the engine.
+    std::unique_ptr<LayersEngineLink> layersEngine_;
+    std::unique_ptr<LayersEditorHost> layersEditor_;
     // Made right after the viewer; published for the engine's threads.
     std::shared_ptr<JournalViewerGopher> gopher_;
     // Only when TAMBORELLE_SAMPLE_PAGE asks for the sample page.

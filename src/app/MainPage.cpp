@@ -374,9 +374,17 @@ void MainPage::HideXAMLUI() {
 }
 
 void MainPage::PlaceLayersEditor(bool verbose) {
-    const HostedPage& page = PageOf(Host::LayersEditor);
+    const HostedPage& declared = PageOf(Host::LayersEditor);
+    double width = declared.width;
+    double height = declared.height;
+    // The editor lays itself out first and is placed by the size it took.
+    if (QObject* page = HostState(Host::LayersEditor).page();
+        page != nullptr && QMetaObject::invokeMethod(page, "ApplyLayoutMode")) {
+        width = page->property("PopupWidth").toDouble();
+        height = page->property("PopupHeight").toDouble();
+    }
     Place(Host::LayersEditor,
-          placement::LayersEditor(WindowSizeNow(), page.width, page.height, readings_.leftHanded(), verbose));
+          placement::LayersEditor(WindowSizeNow(), width, height, readings_.leftHanded(), verbose));
 }
 
 void MainPage::ShowLayersEditorPopup() {

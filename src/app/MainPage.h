@@ -182,10 +182,10 @@ class MainPage final : public tamborelle::markup::PageBase {
     // F7 closes an open layers editor; other keys go to it and then to an open brush editor.
     void RouteKeyToPopups(const platform::AcceleratorKeyRecord& key);
 
-    // The layers page's flag (set by its handlers, never reset); read by the
+    // Whether the layers editor is shown (set while it is loaded); read by the
     // engine's periodic save on any thread.
     bool LayersPageOpened() const { return layersFlag_.load(std::memory_order_acquire); }
-    void SetLayersPageOpened() { layersFlag_.store(true, std::memory_order_release); }
+    void SetLayersPageOpened(bool open = true) { layersFlag_.store(open, std::memory_order_release); }
 
     // The busy screen's host opens (its page, once built, shows the type's
     // text) or closes.

@@ -232,6 +232,27 @@ void ListState::userClickItem(int index) {
     emit itemClick(index);
 }
 
+void ListState::SetRowPages(RowPages rows) {
+    rows_ = std::move(rows);
+    emit changed();
+}
+
+QObject* ListState::acquireRow() {
+    return rows_.acquire ? rows_.acquire() : nullptr;
+}
+
+void ListState::showRow(QObject* row, int index) {
+    if (rows_.show && row != nullptr) {
+        rows_.show(row, index);
+    }
+}
+
+void ListState::releaseRow(QObject* row) {
+    if (rows_.release && row != nullptr) {
+        rows_.release(row);
+    }
+}
+
 // --- PopupHostState, FlyoutState ---
 
 void PopupHostState::setIsOpen(bool open) {

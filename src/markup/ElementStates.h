@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "markup/SetIfChanged.h"
@@ -122,9 +123,14 @@ class RangeState : public tamborelle::markup::ElementState {
     void setMaximum(double maximum);
     void setStepFrequency(double step);
     Q_INVOKABLE void userSetValue(double value);
+    // A drag of the element begins or ends (a release, or the press taken away).
+    Q_INVOKABLE void userManipulationStarting() { emit manipulationStarting(); }
+    Q_INVOKABLE void userManipulationCompleted() { emit manipulationCompleted(); }
 
   signals:
     void valueChanged(double oldValue, double newValue);
+    void manipulationStarting();
+    void manipulationCompleted();
 
   protected:
     virtual bool AllowsNaN() const { return false; }
@@ -293,8 +299,11 @@ class TextBoxState final : public tamborelle::markup::ElementState {
     QString text() const { return text_; }
     void setText(const QString& text);
     Q_INVOKABLE void userSetText(const QString& text);
+    // The box lost the keyboard focus (or its text was confirmed with Enter).
+    Q_INVOKABLE void userLostFocus() { emit lostFocus(); }
   signals:
     void textChanged(const QString& text);
+    void lostFocus();
 
   private:
     void Store(const QString& text, bool raise);
@@ -322,6 +331,7 @@ class ListState final : public tamborelle::markup::ElementState {
     QML_UNCREATABLE("element states belong to their page")
     Q_PROPERTY(QAbstractItemModel* model READ model NOTIFY changed)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
+    Q_PROPERTY(bool hasRowPages READ hasRowPages NOTIFY changed)
   public:
     using ElementState::ElementState;
     QAbstractItemModel* model() const;
@@ -330,6 +340,21 @@ class ListState final : public tamborelle::markup::ElementState {
     void setSelectedIndex(int index);
     Q_INVOKABLE void userSelect(int index);
     Q_INVOKABLE void userClickItem(int index);
+
+    // Rows that are pages of their own: each row of the list asks the page's
+    // code for a row page (acquire), has it show the model row at an index
+    // (show: again whenever the row's item changes) and hands it back when
+    // the row goes (release), so the page may keep and reuse its row pages.
+    struct RowPages {
+        std::function<QObject*()> acquire;
+        std::function<void(QObject*, int)> show;
+        std::function<void(QObject*)> release;
+    };
+    void SetRowPages(RowPages rows);
+    bool hasRowPages() const { return static_cast<bool>(rows_.acquire); }
+    Q_INVOKABLE QObject* acquireRow();
+    Q_INVOKABLE void showRow(QObject* row, int index);
+    Q_INVOKABLE void releaseRow(QObject* row);
   signals:
     void selectionChanged(int index);
     void itemClick(int index);
@@ -339,6 +364,7 @@ class ListState final : public tamborelle::markup::ElementState {
     QObject* model_ = nullptr;  // a QPointer's worth: cleared when the model goes
     QMetaObject::Connection modelGone_;
     int selected_ = -1;
+    RowPages rows_;
 };
 
 // A popup that hosts another page: open or closed, placed by offsets from the

@@ -1,6 +1,7 @@
 #include "pages/PageTypes.h"
 
 #include "markup/PageContent.h"
+#include "pages/layers/LayerThumbnails.h"
 
 // The module's registration, generated from the types marked QML_NAMED_ELEMENT.
 void qml_register_types_Tamborelle();
@@ -14,6 +15,8 @@ void RegisterPageTypes(QQmlEngine& engine) {
     static const bool registered = (qml_register_types_Tamborelle(), true);
     (void)registered;
     markup::RegisterQmlTypes(engine);
+    // Before any page asks the image provider for a layer's picture.
+    LayerThumbnails::RegisterImageSource();
 }
 
 }  // namespace tamborelle::pages

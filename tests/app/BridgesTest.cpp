@@ -94,6 +94,10 @@ const std::map<std::string, Call>& BridgeCalls() {
              std::uint64_t id = 1, position = 0;
              return RequestLayerMergeUp(nullptr, id, position);
          })},
+        {"RequestLayerCombine", Value([] {
+             std::uint64_t id = 1, position = 0;
+             return RequestLayerCombine(nullptr, id, position);
+         })},
         {"DeleteLayer", Value([] {
              std::uint64_t position = 0;
              return DeleteLayer(1, nullptr, nullptr, position);

@@ -61,6 +61,7 @@ constexpr std::array kBridgeRows = {
     // Layer operations (without a journal: false).
     BridgeRow{"RequestLayerMergeDown", U, 0, 0, 0},
     BridgeRow{"RequestLayerMergeUp", U, 0, 0, 0},
+    BridgeRow{"RequestLayerCombine", U, 0, 0, 0},
     BridgeRow{"DeleteLayer", G, 0, 0, 0},
     BridgeRow{"DuplicateLayer", G, 0, 0, 0},
     BridgeRow{"ReorderLayers", G, 0, 0, 0},

@@ -49,6 +49,12 @@ bool RequestLayerMergeUp(const std::shared_ptr<TamborelleDocument>& page, std::u
     return MergeWithNeighbour(row, Journal::Merge::Up, page, layerIdInOut, positionOut);
 }
 
+bool RequestLayerCombine(const std::shared_ptr<TamborelleDocument>& page, std::uint64_t& layerIdInOut,
+                         std::uint64_t& positionOut) {
+    static const auto& row = BridgeRowOf("RequestLayerCombine");
+    return MergeWithNeighbour(row, Journal::Merge::Visible, page, layerIdInOut, positionOut);
+}
+
 bool DeleteLayer(std::uint64_t layerId, const std::shared_ptr<Journal>& journal,
                  const std::shared_ptr<TamborelleDocument>& page, std::uint64_t& positionOut) {
     static const auto& row = BridgeRowOf("DeleteLayer");

@@ -20,6 +20,9 @@ bool RequestLayerMergeDown(const std::shared_ptr<TamborelleDocument>& page, std:
                            std::uint64_t& positionOut);
 bool RequestLayerMergeUp(const std::shared_ptr<TamborelleDocument>& page, std::uint64_t& layerIdInOut,
                          std::uint64_t& positionOut);
+// The visible layers merged into one; layerIdInOut: the selected layer, then the kept one.
+bool RequestLayerCombine(const std::shared_ptr<TamborelleDocument>& page, std::uint64_t& layerIdInOut,
+                         std::uint64_t& positionOut);
 bool DeleteLayer(std::uint64_t layerId, const std::shared_ptr<Journal>& journal,
                  const std::shared_ptr<TamborelleDocument>& page, std::uint64_t& positionOut);
 bool DuplicateLayer(const std::shared_ptr<Journal>& journal, const std::shared_ptr<TamborelleDocument>& page,

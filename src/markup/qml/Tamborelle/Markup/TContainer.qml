@@ -8,5 +8,7 @@ Column {
     objectName: el.objectName
     visible: el.visible
     spacing: 8
-    height: Math.max(implicitHeight, el.minHeight)
+    // A declared size wins over the content's.
+    width: el.width > 0 ? el.width : implicitWidth
+    height: el.height > 0 ? el.height : Math.max(implicitHeight, el.minHeight)
 }

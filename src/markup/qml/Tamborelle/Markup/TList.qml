@@ -1,5 +1,7 @@
 // A list over a ListState: its rows are the model's items; a tap selects the
-// row and is the state's item click.
+// row and is the state's item click. When the state has row pages, each row
+// shows a page of its own (acquired from the state, shown the row's item at
+// once and again when the item changes, released when the row goes).
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -15,18 +17,65 @@ ListView {
     clip: true
     implicitHeight: 120
     implicitWidth: 200
-    delegate: ItemDelegate {
-        required property var modelData
-        required property int index
-        width: ListView.view.width
-        text: modelData
-        highlighted: ListView.isCurrentItem
-        onClicked: {
-            // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.
+    spacing: el.hasRowPages ? 2 : 0
+    delegate: el.hasRowPages ? pageRow : textRow
+
+    Component {
+        id: textRow
+        ItemDelegate {
+            required property var modelData
+            required property int index
+            width: ListView.view.width
+            text: modelData
+            highlighted: ListView.isCurrentItem
+            onClicked: {
+                // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.
+                // qmllint disable unqualified
+                list.el.userSelect(index)
+                list.el.userClickItem(index)
+                // qmllint enable unqualified
+            }
+        }
+    }
+    Component {
+        id: pageRow
+        Rectangle {
+            id: rowItem
+            required property var modelData
+            required property int index
             // qmllint disable unqualified
-            list.el.userSelect(index)
-            list.el.userClickItem(index)
+            property QtObject rowPage: list.el.acquireRow()
             // qmllint enable unqualified
+            width: ListView.view.width
+            height: Math.max(content.implicitHeight, 1)
+            color: ListView.isCurrentItem ? Theme.selectedForgroundBrush : "transparent"
+            onModelDataChanged: show()
+            onIndexChanged: show()
+            Component.onCompleted: show()
+            Component.onDestruction: {
+                // qmllint disable unqualified
+                list.el.releaseRow(rowPage)
+                // qmllint enable unqualified
+            }
+            function show() {
+                // qmllint disable unqualified
+                list.el.showRow(rowPage, index)
+                // qmllint enable unqualified
+            }
+            TapHandler {
+                onTapped: {
+                    // qmllint disable unqualified
+                    list.el.userSelect(rowItem.index)
+                    list.el.userClickItem(rowItem.index)
+                    // qmllint enable unqualified
+                }
+            }
+            PageContent {
+                id: content
+                x: 2
+                y: 2
+                page: rowItem.rowPage
+            }
         }
     }
 }

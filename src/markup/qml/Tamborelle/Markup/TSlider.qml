@@ -13,4 +13,5 @@ Slider {
     stepSize: el.stepFrequency
     value: el.value
     onMoved: el.userSetValue(value)
+    onPressedChanged: pressed ? el.userManipulationStarting() : el.userManipulationCompleted()
 }

@@ -10,4 +10,10 @@ TextField {
     visible: el.visible
     text: el.text
     onTextEdited: el.userSetText(text)
+    onAccepted: el.userLostFocus()
+    onActiveFocusChanged: {
+        if (!activeFocus) {
+            el.userLostFocus()
+        }
+    }
 }

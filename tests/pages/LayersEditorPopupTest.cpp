@@ -1,0 +1,291 @@
+// The layers editor over a page of layers in memory: the command table (each
+// row ends with the list equal to the stack), the keys, the availability of
+// the buttons and menus, the two layouts and their sizes, and what opening
+// and closing the editor tells the program.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <functional>
+
+#include "FakeLayersEngine.h"
+#include "PagesTestApp.h"
+#include "pages/layers/LayersEditorPopup.h"
+
+namespace tamborelle::pages::test {
+namespace {
+
+constexpr std::uint32_t kE = 69;
+constexpr std::uint32_t kJ = 74;
+constexpr std::uint32_t kN = 78;
+
+struct Editor {
+    explicit Editor(std::vector<FakeLayer> layers)
+        : page((PagesTestApp(), std::make_shared<FakePage>(std::move(layers)))), engine(page) {
+        popup.NotifyLoaded();
+    }
+    std::vector<std::uint64_t> Listed() const {
+        std::vector<std::uint64_t> ids;
+        for (const auto* entry : popup.DefaultLayersViewModel()->LayersPalette().Items()) {
+            ids.push_back(entry->LayerID());
+        }
+        return ids;
+    }
+    LayerDataModel* Entry(int i) const {
+        return popup.DefaultLayersViewModel()->LayersPalette().At(static_cast<std::size_t>(i));
+    }
+    void Select(int i) { popup.LayersListView()->userSelect(i); }
+
+    std::shared_ptr<FakePage> page;
+    FakeLayersEngine engine;
+    LayersEditorPopup popup{engine};
+};
+
+// Layers bottom first 1, 2, 3 (list: 3, 2, 1), with the given list position
+// selected and the top one hidden when asked.
+std::vector<FakeLayer> ThreeLayers(bool topHidden = false) {
+    auto layers = Layers({1, 2, 3});
+    layers[2].visible = !topHidden;
+    return layers;
+}
+
+TEST(LayersEditorPopupTest, CommandTable) {
+    struct Case {
+        const char* name;
+        std::vector<FakeLayer> layers;
+        int selected;
+        std::function<void(Editor&)> act;
+        std::function<void(Editor&)> check;
+    };
+    const Case cases[] = {
+        {"merge up is unavailable under a hidden layer; merge down is available", ThreeLayers(true), 1,
+         [](Editor& e) {
+             e.popup.ExpandedLayerMenu()->setIsOpen(true);
+             e.popup.MergeMenuButton()->userClick();
+         },
+         [](Editor& e) {
+             EXPECT_FALSE(e.popup.CanMergeLayerUp());
+             EXPECT_TRUE(e.popup.CanMergeLayerDown());
+             EXPECT_FALSE(e.popup.ExpandedMergeUpMenuItem()->enabled());
+             EXPECT_TRUE(e.popup.ExpandedMergeDownMenuItem()->enabled());
+             EXPECT_FALSE(e.popup.MergeUpMenuItem()->visible());
+             EXPECT_TRUE(e.popup.MergeDownMenuItem()->visible());
+             e.popup.HandleKeyDown({kE, false, false, true});
+             EXPECT_EQ(e.Listed().size(), 3u) << "Shift+E merged up";
+         }},
+        {"merge down from the top", ThreeLayers(), 0, [](Editor& e) { e.popup.MergeLayerDown(); },
+         [](Editor& e) {
+             EXPECT_FALSE(e.popup.CanMergeLayerUp());
+             ASSERT_EQ(e.Listed(), (std::vector<std::uint64_t>{2, 1}));
+             EXPECT_EQ(e.popup.SelectedIndex(), 0);
+             EXPECT_TRUE(e.Entry(0)->Image().isValid());
+             EXPECT_EQ(e.Entry(0)->Image(),
+                       e.popup.DefaultLayersViewModel()->ImageFor(2, e.page->layers_[1].thumbnail));
+         }},
+        {"add to two layers: \"Layer 3\" where the engine put it, selected", Layers({1, 2}), 1,
+         [](Editor& e) { e.popup.AddLayerButton()->userClick(); },
+         [](Editor& e) {
+             ASSERT_EQ(e.Listed().size(), 3u);
+             EXPECT_EQ(e.Listed()[1], 3u) << "the new layer goes above the selected bottom layer";
+             EXPECT_EQ(e.Entry(1)->Title(), QStringLiteral("Layer 3"));
+             EXPECT_EQ(e.page->layers_[1].name, u"Layer 3");
+             EXPECT_EQ(e.popup.SelectedIndex(), 1);
+             EXPECT_EQ(e.Entry(1)->ColorIdentifier(), QColor(1, 1, 1, 255));
+         }},
+        {"at the layer limit add, duplicate and their keys do nothing", Layers({1, 2}), 0,
+         [](Editor& e) {
+             e.page->limit_ = 2;
+             e.popup.UpdateCommandStates();
+             e.popup.HandleKeyDown({kN, false, true, true});
+             e.popup.HandleKeyDown({kJ, false, true, false});
+         },
+         [](Editor& e) {
+             EXPECT_FALSE(e.popup.AddLayerButton()->enabled());
+             EXPECT_FALSE(e.popup.DuplicateLayerButton()->enabled());
+             EXPECT_EQ(e.Listed().size(), 2u);
+             EXPECT_TRUE(e.page->undo_.empty());
+         }},
+        {"below the limit the keys add and duplicate", Layers({1, 2}), 0,
+         [](Editor& e) {
+             e.popup.HandleKeyDown({kN, false, true, true});
+             e.popup.HandleKeyDown({kJ, false, true, false});
+         },
+         [](Editor& e) {
+             ASSERT_EQ(e.page->undo_.size(), 2u);
+             EXPECT_EQ(e.page->undo_[0].kind, "add");
+             EXPECT_EQ(e.page->undo_[1].kind, "duplicate");
+             EXPECT_EQ(e.Listed().size(), 4u);
+         }},
+        {"delete with one layer is unavailable", Layers({1}), 0, [](Editor& e) { e.popup.DeleteLayer(); },
+         [](Editor& e) {
+             EXPECT_FALSE(e.popup.CanDeleteLayer());
+             EXPECT_FALSE(e.popup.DeleteLayerButton()->enabled());
+             EXPECT_EQ(e.Listed().size(), 1u);
+         }},
+        {"delete removes exactly the selected entry", ThreeLayers(), 1,
+         [](Editor& e) { e.popup.DeleteLayer(); },
+         [](Editor& e) {
+             EXPECT_EQ(e.Listed(), (std::vector<std::uint64_t>{3, 1}));
+             EXPECT_EQ(e.popup.SelectedIndex(), static_cast<int>(e.page->CurrentLayerListIndex()));
+         }},
+        {"Ctrl+Alt+E does nothing", ThreeLayers(), 1,
+         [](Editor& e) {
+             e.popup.HandleKeyDown({kE, true, true, false});
+         },
+         [](Editor& e) { EXPECT_TRUE(e.page->undo_.empty()); }},
+        {"Shift+E merges up into the visible layer above", ThreeLayers(), 1,
+         [](Editor& e) {
+             e.popup.HandleKeyDown({kE, false, false, true});
+         },
+         [](Editor& e) {
+             EXPECT_EQ(e.Listed(), (std::vector<std::uint64_t>{3, 1}));
+             EXPECT_EQ(e.popup.SelectedIndex(), 0);
+         }},
+        {"Ctrl+Shift+E merges the visible layers", ThreeLayers(), 0,
+         [](Editor& e) {
+             e.popup.HandleKeyDown({kE, false, true, true});
+         },
+         [](Editor& e) { EXPECT_EQ(e.Listed(), (std::vector<std::uint64_t>{1})); }},
+        {"a refused merge leaves the list and refreshes the states", ThreeLayers(), 0,
+         [](Editor& e) {
+             e.page->refuseMerges_ = true;
+             e.page->limit_ = 3;
+             e.popup.MergeLayerDown();
+         },
+         [](Editor& e) {
+             EXPECT_EQ(e.Listed(), (std::vector<std::uint64_t>{3, 2, 1}));
+             EXPECT_FALSE(e.popup.AddLayerButton()->enabled()) << "the states were not refreshed";
+         }},
+        {"a layer added behind the editor's back, then a delete", ThreeLayers(), 2,
+         [](Editor& e) {
+             e.page->AddAt(1);
+             e.popup.DeleteLayer();
+         },
+         [](Editor& e) {
+             EXPECT_EQ(e.Listed(), (std::vector<std::uint64_t>{3, 2, 4}));
+         }},
+        {"a layer added behind the editor's back, then merge down", ThreeLayers(), 0,
+         [](Editor& e) {
+             e.page->AddAt(2);
+             e.popup.MergeLayerDown();
+         },
+         [](Editor& e) {
+             EXPECT_EQ(e.Listed(), (std::vector<std::uint64_t>{4, 2, 1}));
+             EXPECT_EQ(e.Entry(e.popup.SelectedIndex())->LayerID(), 4u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(c.layers);
+        e.Select(c.selected);
+        ASSERT_EQ(e.popup.SelectedIndex(), c.selected);
+        c.act(e);
+        c.check(e);
+        EXPECT_EQ(e.Listed(), e.page->IdsTopFirst()) << "the list differs from the stack";
+        EXPECT_EQ(e.engine.closes_, 0);
+    }
+}
+
+TEST(LayersEditorPopupTest, SelectingARowMakesItsLayerCurrent) {
+    Editor e(ThreeLayers());
+    EXPECT_EQ(e.popup.SelectedIndex(), 0) << "opens on the current layer";
+    e.Select(2);
+    EXPECT_EQ(e.page->current_, 0u);
+    e.popup.HandleKeyDown({190, true, false, false});
+    EXPECT_EQ(e.popup.SelectedIndex(), 0);
+    e.popup.HandleKeyDown({219, true, false, false});
+    EXPECT_EQ(e.popup.SelectedIndex(), 1);
+    e.popup.HandleKeyDown({188, true, false, false});
+    EXPECT_EQ(e.popup.SelectedIndex(), 2);
+    e.popup.HandleKeyDown({221, true, false, false});
+    EXPECT_EQ(e.popup.SelectedIndex(), 1);
+    EXPECT_EQ(e.page->current_, 1u);
+}
+
+TEST(LayersEditorPopupTest, LayoutsSizeTheBorderAndTheList) {
+    PagesTestApp();
+    FakeLayersEngine engine(std::make_shared<FakePage>(Layers({1})));
+    LayersEditorPopup popup(engine);
+    EXPECT_EQ(popup.PopupWidth(), 0.0);
+    EXPECT_EQ(popup.PopupHeight(), 0.0);
+    struct Case {
+        bool verbose;
+        double width, height, row;
+    };
+    for (const Case c : {Case{true, 280, 920, 728}, Case{false, 120, 700, 508}}) {
+        engine.verbose_ = c.verbose;
+        popup.ApplyLayoutMode();
+        EXPECT_EQ(popup.PopupWidth(), c.width);
+        EXPECT_EQ(popup.PopupHeight(), c.height);
+        EXPECT_EQ(popup.LayersListRow()->height(), c.row);
+        EXPECT_EQ(popup.ExpandedPanelA()->visible(), c.verbose);
+        EXPECT_EQ(popup.CompactPanelA()->visible(), !c.verbose);
+    }
+}
+
+TEST(LayersEditorPopupTest, SwitchingTheLayoutWritesThePreferenceAndPlacesTheHostAgain) {
+    Editor e(Layers({1, 2}));
+    ASSERT_TRUE(e.popup.IsExpanded());
+    e.popup.CollapseButton()->userClick();
+    EXPECT_FALSE(e.popup.IsExpanded());
+    EXPECT_FALSE(e.engine.verbose_);
+    EXPECT_EQ(e.popup.PopupWidth(), 120.0);
+    e.popup.ExpandButton()->userClick();
+    EXPECT_TRUE(e.popup.IsExpanded());
+    EXPECT_EQ(e.engine.verboseWrites_, 2);
+    EXPECT_EQ(e.engine.repositions_, 2);
+    // The narrow layout's own buttons follow the states there.
+    e.popup.CollapseButton()->userClick();
+    e.page->limit_ = 2;
+    e.popup.UpdateCommandStates();
+    EXPECT_FALSE(e.popup.CompactAddLayerButton()->enabled());
+}
+
+TEST(LayersEditorPopupTest, OpeningRebuildsTheListAndTellsTheProgramWhileShown) {
+    Editor e(Layers({1, 2}));
+    EXPECT_TRUE(e.engine.shown_);
+    LayerDataViewModel* first = e.popup.DefaultLayersViewModel();
+    e.popup.NotifyUnloaded();
+    EXPECT_FALSE(e.engine.shown_);
+    e.page->AddAt(2);
+    e.popup.NotifyLoaded();
+    EXPECT_NE(e.popup.DefaultLayersViewModel(), first);
+    EXPECT_EQ(e.Listed(), e.page->IdsTopFirst());
+    EXPECT_TRUE(e.engine.shown_);
+}
+
+TEST(LayersEditorPopupTest, APageBusyAtOpeningFillsTheListWhenReady) {
+    PagesTestApp();
+    auto page = std::make_shared<FakePage>(Layers({1, 2}));
+    page->busy_ = true;
+    FakeLayersEngine engine(page);
+    LayersEditorPopup popup(engine);
+    popup.NotifyLoaded();
+    EXPECT_EQ(popup.DefaultLayersViewModel()->LayersPalette().Size(), 0u);
+    QCoreApplication::processEvents();
+    page->busy_ = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (popup.DefaultLayersViewModel()->LayersPalette().Size() == 0 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_EQ(popup.DefaultLayersViewModel()->LayersPalette().Size(), 2u);
+    EXPECT_EQ(popup.SelectedIndex(), 0);
+    EXPECT_TRUE(popup.DeleteLayerButton()->enabled());
+}
+
+TEST(LayersEditorPopupTest, WithoutAPageNothingIsAvailable) {
+    PagesTestApp();
+    FakeLayersEngine engine;
+    LayersEditorPopup popup(engine);
+    popup.NotifyLoaded();
+    EXPECT_FALSE(popup.CanAddLayer());
+    EXPECT_FALSE(popup.CanDeleteLayer());
+    EXPECT_FALSE(popup.CanMergeVisibleLayers());
+    popup.AddLayer();
+    popup.HandleKeyDown({kN, false, true, true});
+    EXPECT_EQ(popup.DefaultLayersViewModel()->LayersPalette().Size(), 0u);
+    EXPECT_EQ(engine.pageEdits_, 0);
+}
+
+}  // namespace
+}  // namespace tamborelle::pages::test
