@@ -423,6 +423,15 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
             if (line == "bridge RequestLayerMergeDown") {
                 return MergeCurrentLayerDown() ? "true" : "false";
             }
+            if (line == "query LayerCount") {
+                // The current page's layers, or "busy" while they cannot be read.
+                const auto viewer = GetJournalViewerGopher() ? GetJournalViewerGopher()->Viewer() : nullptr;
+                std::vector<std::uint64_t> ids;
+                const bool read =
+                    viewer && LayersEngineLink::SessionOf(viewer->CurrentJournal(), viewer->CurrentPage())
+                                  ->LayerIdsTopFirst(ids);
+                return read ? std::to_string(ids.size()) : std::string("busy");
+            }
             if (line != "gopher ShowLayersEditorPopup") {
                 return std::nullopt;
             }

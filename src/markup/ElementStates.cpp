@@ -1,5 +1,7 @@
 #include "markup/ElementStates.h"
 
+#include <QQmlEngine>
+
 #include <QAbstractItemModel>
 #include <algorithm>
 
@@ -238,7 +240,12 @@ void ListState::SetRowPages(RowPages rows) {
 }
 
 QObject* ListState::acquireRow() {
-    return rows_.acquire ? rows_.acquire() : nullptr;
+    QObject* row = rows_.acquire ? rows_.acquire() : nullptr;
+    if (row != nullptr) {
+        // The page keeps its rows: QML would take a parentless object handed to it as its own.
+        QQmlEngine::setObjectOwnership(row, QQmlEngine::CppOwnership);
+    }
+    return row;
 }
 
 void ListState::showRow(QObject* row, int index) {

@@ -2026,5 +2026,88 @@ TEST_F(EndToEndTest, APoolThreadsPopupFollowsTheWindowAndEscape) {
     EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
+// The layers editor in the running program: asked for from a pool thread (as
+// the layers icon will), it opens narrow at the window's right edge over the
+// one layer of a new journal; its add button adds a layer, a stroke lands on
+// it, its row's eye hides the stroke and shows it again, Ctrl+E merges it
+// down into one layer, F7 closes the editor and Ctrl+Z takes the merge back.
+TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "layers-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry& g = started->geometry;
+    const PageRect& page = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("layers-ready"), page), "");
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    const auto layerCount = [&] { return script.Send("query LayerCount"); };
+    ASSERT_EQ(layerCount(), "1");
+
+    // The narrow editor: 120 wide at the right edge, 0.7 of the window high, centred.
+    const int left = g.x + g.width - 120;
+    const int top = g.y + g.height / 2 - static_cast<int>(0.35 * g.height);
+    const auto click = [](int x, int y) {
+        Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
+    };
+    // The editor's pane below its rows, just inside its left edge and not outside it.
+    constexpr std::array<int, 3> kPane = {239, 239, 239};
+    const auto paneAt = [&](const Screen& s, int x) { return Near(s.At(x, top + 300), kPane, 6); };
+    const auto editorShown = [&](const Screen& s) {
+        return paneAt(s, left + 4) && paneAt(s, left + 116) && !paneAt(s, left - 6)
+                   ? std::string()
+                   : std::string("the editor is not at the right edge");
+    };
+    EXPECT_EQ(script.Send("gopher ShowLayersEditorPopup"), "ok");
+    ASSERT_EQ(PollScreen(Png("layers-open"), editorShown), "") << ReadFile(Log());
+
+    click(left + 20, top + 20);  // the narrow add button, first in the command panel
+    for (int i = 0; i < 50 && layerCount() != "2"; ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(layerCount(), "2") << ReadFile(Log());
+
+    const int strokeY = page.top + page.Height() / 3;
+    const int x0 = page.left + page.Width() / 10;
+    const int x1 = std::min(page.right - page.Width() / 10, left - 60);
+    MouseDrag(x0, x1, strokeY);
+    const auto strokeShown = [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, strokeY); };
+    const auto strokeGone = [&](const Screen& s) {
+        return PaintedNear(s, (x0 + x1) / 2, strokeY) ? std::string("the stroke still shows") : std::string();
+    };
+    ASSERT_EQ(PollScreen(Png("layers-stroke"), strokeShown), "");
+
+    // The new layer is the list's first row; its eye is the row's first button.
+    const int eyeX = left + 17;
+    const int eyeY = top + 62;
+    click(eyeX, eyeY);
+    EXPECT_EQ(PollScreen(Png("layers-hidden"), strokeGone), "");
+    click(eyeX, eyeY);
+    EXPECT_EQ(PollScreen(Png("layers-shown-again"), strokeShown), "");
+
+    Key(started->window, "ctrl+e");
+    for (int i = 0; i < 50 && layerCount() != "1"; ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(layerCount(), "1") << "Ctrl+E did not merge down";
+    EXPECT_EQ(PollScreen(Png("layers-merged"), strokeShown), "");
+
+    Key(started->window, "F7");
+    EXPECT_EQ(PollScreen(Png("layers-closed"),
+                         [&](const Screen& s) {
+                             return paneAt(s, left + 60) ? std::string("the editor is still open")
+                                                         : std::string();
+                         }),
+              "");
+    Key(started->window, "ctrl+z");
+    for (int i = 0; i < 50 && layerCount() != "2"; ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(layerCount(), "2") << "Ctrl+Z did not take the merge back";
+    EXPECT_EQ(PollScreen(Png("layers-unmerged"), strokeShown), "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
 }  // namespace
 }  // namespace tamborelle

@@ -38,7 +38,7 @@ LayersEditorPopup::LayersEditorPopup(LayersEngine& engine, QObject* parent)
                                                    Hook(s, &markup::ButtonState::click, HandlerKind::Action,
                                                         [this, action] { (this->*action)(); });
                                                });
-        b->setContent(QString::fromLatin1(text));
+        b->setContent(QString::fromUtf8(text));
     };
     const auto item = [this](int id, const char* name, const char* text, auto action) {
         auto* m = Declare<markup::MenuItemState>(

@@ -14,6 +14,13 @@ ListView {
     visible: el.visible
     model: el.model
     currentIndex: el.selectedIndex
+    // Rows inserted or removed above the current one move the view's own
+    // index; the state's selection stays what the list shows.
+    onCurrentIndexChanged: {
+        if (currentIndex !== el.selectedIndex) {
+            currentIndex = Qt.binding(() => list.el.selectedIndex)
+        }
+    }
     clip: true
     implicitHeight: 120
     implicitWidth: 200
@@ -48,7 +55,7 @@ ListView {
             // qmllint enable unqualified
             width: ListView.view.width
             height: Math.max(content.implicitHeight, 1)
-            color: ListView.isCurrentItem ? Theme.selectedForgroundBrush : "transparent"
+            color: ListView.isCurrentItem ? Qt.lighter(Theme.selectedForgroundBrush, 1.7) : "transparent"
             onModelDataChanged: show()
             onIndexChanged: show()
             Component.onCompleted: show()
