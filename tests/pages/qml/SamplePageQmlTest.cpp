@@ -27,8 +27,11 @@ QGuiApplication& App() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_QUICK_BACKEND", "software", 1);
     // Never destroyed: Qt Quick Controls' exit routines must not run after static destructors.
-    static auto* app = new QGuiApplication(argc, argv);
-    return *app;
+    // The first suite to run makes it.
+    if (QGuiApplication::instance() == nullptr) {
+        new QGuiApplication(argc, argv);
+    }
+    return *qGuiApp;
 }
 
 class SamplePageQmlTest : public ::testing::Test {

@@ -15,10 +15,18 @@ ListView {
     model: el.model
     currentIndex: el.selectedIndex
     // Rows inserted or removed above the current one move the view's own
-    // index; the state's selection stays what the list shows.
+    // index; the state's selection stays what the list shows, and in view.
     onCurrentIndexChanged: {
         if (currentIndex !== el.selectedIndex) {
             currentIndex = Qt.binding(() => list.el.selectedIndex)
+        }
+        if (currentIndex >= 0) {
+            positionViewAtIndex(currentIndex, ListView.Contain)
+        }
+    }
+    onCountChanged: {
+        if (currentIndex >= 0 && currentIndex < count) {
+            positionViewAtIndex(currentIndex, ListView.Contain)
         }
     }
     clip: true
