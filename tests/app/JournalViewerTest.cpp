@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QLocale>
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -26,6 +28,8 @@
 #include <vector>
 
 #include "app/JournalViewerGopher.h"
+#include "app/LayersEngineLink.h"
+#include "TestApplication.h"
 #include "app/StartupContent.h"
 #include "app/ViewerShortcuts.h"
 #include "app/bridges/BridgeTable.h"
@@ -970,6 +974,112 @@ TEST_F(JournalViewerTest, TheWindowShortcutsActOnTheEditedPage) {
     WaitUntilEditable();
     EXPECT_TRUE(press(VK::kDelete, true, false, false));
     EXPECT_LE(Distance(PixelAt(SettledFrame(), 160, 120), paper), 2) << "Ctrl+Delete left the stroke";
+}
+
+// The layers editor's row and commands on the program's own journal, headless:
+// an opacity drag from 100 to 40 sets the layer at each step and leaves one
+// undo step, from 1.0 to 0.4; the flyout's box sets 0.4 with none; the eye
+// hides the layer with one step; a rename reaches the stack; adding and
+// merging down through the editor leave the list equal to the stack.
+TEST_F(JournalViewerTest, TheLayerRowAndCommandsOnTheRealJournal) {
+    test::TestApplication();
+    StartProgram();
+    DrawUntilEditing();
+    WaitUntilEditable();
+    SetJournalViewerGopher(
+        JournalViewerGopher::Create(viewer_, renderer_, renderer_->Resources(), dispatcher_, false));
+    const auto journal = viewer_->CurrentJournal();
+    const auto page = viewer_->CurrentPage();
+    ASSERT_TRUE(journal && page);
+    struct Engine final : pages::LayersEngine {
+        std::shared_ptr<pages::LayerPageSession> session;
+        std::shared_ptr<pages::LayerPageSession> CurrentPage() override { return session; }
+        void RequestRedraw() override {}
+        void NotifyPageEdited() override {}
+        void NotifyOverlaysOfLayerChange() override {}
+        bool LayersPaletteIsVerbose() override { return true; }
+        void SetLayersPaletteIsVerbose(bool) override {}
+        double WindowHeight() override { return 1000; }
+        double IconPaletteWidth() override { return 80; }
+        void RepositionEditor() override {}
+        void CloseEditor() override {}
+        void SetEditorShown(bool) override {}
+    } engine;
+    engine.session = LayersEngineLink::SessionOf(journal, page);
+    const auto undoSteps = [&] {
+        std::uint32_t undoable = 0;
+        std::uint32_t redoable = 0;
+        viewer_->GetUndoRedoCounts(undoable, redoable);
+        return undoable;
+    };
+    const auto layerId = static_cast<std::uint64_t>(journal->GetCurrentLayerId(page));
+
+    pages::LayersEditorPopup editor(engine);
+    editor.NotifyLoaded();
+    ASSERT_EQ(editor.DefaultLayersViewModel()->LayersPalette().Size(), 1u);
+    pages::LayerItemViewer row(engine, editor);
+    row.NotifyLoaded();
+    row.SetDefaultLayerModel(editor.DefaultLayersViewModel()->LayersPalette().At(0));
+    EXPECT_TRUE(row.DefaultLayerModel()->Image().isValid()) << "no thumbnail";
+
+    const std::uint32_t before = undoSteps();
+    row.OpacitySlider()->userManipulationStarting();
+    for (const double percent : {80.0, 60.0, 40.0}) {
+        row.OpacitySlider()->userSetValue(percent);
+        EXPECT_FLOAT_EQ(journal->GetLayerOpacity(layerId, page), static_cast<float>(percent) / 100.0f);
+    }
+    EXPECT_EQ(undoSteps(), before) << "a drag step recorded an undo step";
+    row.OpacitySlider()->userManipulationCompleted();
+    EXPECT_EQ(undoSteps(), before + 1);
+    viewer_->Undo();
+    EXPECT_FLOAT_EQ(journal->GetLayerOpacity(layerId, page), 1.0f) << "the step does not go back to 1.0";
+    viewer_->Redo();
+    EXPECT_FLOAT_EQ(journal->GetLayerOpacity(layerId, page), 0.4f);
+
+    const std::uint32_t afterDrag = undoSteps();
+    row.FlyoutOpacityNumberBox()->userSetText(QLocale().toString(25.0));
+    EXPECT_FLOAT_EQ(journal->GetLayerOpacity(layerId, page), 0.25f);
+    EXPECT_EQ(undoSteps(), afterDrag);
+
+    row.VisibilityButton()->userClick();
+    EXPECT_EQ(undoSteps(), afterDrag + 1);
+    std::vector<LayerRecord> records;
+    std::vector<std::shared_ptr<const LayerThumbnail>> thumbnails;
+    std::uint64_t current = 0;
+    const auto record = [&] {
+        EXPECT_TRUE(journal->GetLayerItems(page, records, thumbnails, current,
+                                           Hub().Device().ImmediateContext()));
+        return records.empty() ? LayerRecord(0, 0) : records.front();
+    };
+    EXPECT_FALSE(record().IsVisible);
+    row.VisibilityButton()->userClick();
+    row.LayerTitleTextBox()->userSetText(QStringLiteral("Ink"));
+    row.LayerTitleTextBox()->userLostFocus();
+    EXPECT_TRUE(record().IsVisible);
+    EXPECT_EQ(record().Name, u"Ink");
+    row.ClearContent();
+
+    editor.AddLayerButton()->userClick();
+    std::vector<std::uint64_t> ids;
+    ASSERT_TRUE(engine.session->LayerIdsTopFirst(ids));
+    ASSERT_EQ(ids.size(), 2u);
+    const auto listed = [&] {
+        std::vector<std::uint64_t> out;
+        for (const auto* entry : editor.DefaultLayersViewModel()->LayersPalette().Items()) {
+            out.push_back(entry->LayerID());
+        }
+        return out;
+    };
+    EXPECT_EQ(listed(), ids);
+    EXPECT_EQ(editor.DefaultLayersViewModel()->LayersPalette().At(0)->Title(), QStringLiteral("Layer 2"));
+    EXPECT_TRUE(editor.CanMergeLayerDown());
+    editor.MergeLayerDown();
+    ASSERT_TRUE(engine.session->LayerIdsTopFirst(ids));
+    EXPECT_EQ(ids.size(), 1u);
+    EXPECT_EQ(listed(), ids);
+    editor.NotifyUnloaded();
+    SetJournalViewerGopher(nullptr);
+    dispatcher_->RunPending();
 }
 
 }  // namespace
