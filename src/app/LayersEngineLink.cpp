@@ -225,11 +225,11 @@ void LayersEngineLink::SetLayersPaletteIsVerbose(bool verbose) {
 }
 
 double LayersEngineLink::WindowHeight() {
-    return GetWindowHeight();
+    return mainPage_.Readings().windowHeight();
 }
 
 double LayersEngineLink::IconPaletteWidth() {
-    return GetIconPaletteWidth();
+    return mainPage_.Readings().paletteWidth();
 }
 
 void LayersEngineLink::RepositionEditor() {

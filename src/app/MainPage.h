@@ -120,6 +120,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     // In place of the Gopher's queries (a test's figures).
     void SetPlacementReadings(PlacementReadings readings) { readings_ = std::move(readings); }
     std::shared_ptr<JournalViewerGopher> Gopher() const { return gopher_; }
+    const PlacementReadings& Readings() const { return readings_; }
 
     // Shows page in host's popup (a page of that host, once it is built; a
     // test page in the end-to-end tests). The main page does not own it.

@@ -27,9 +27,9 @@
 #include <thread>
 #include <vector>
 
+#include "TestApplication.h"
 #include "app/JournalViewerGopher.h"
 #include "app/LayersEngineLink.h"
-#include "TestApplication.h"
 #include "app/StartupContent.h"
 #include "app/ViewerShortcuts.h"
 #include "app/bridges/BridgeTable.h"
@@ -1047,8 +1047,8 @@ TEST_F(JournalViewerTest, TheLayerRowAndCommandsOnTheRealJournal) {
     std::vector<std::shared_ptr<const LayerThumbnail>> thumbnails;
     std::uint64_t current = 0;
     const auto record = [&] {
-        EXPECT_TRUE(journal->GetLayerItems(page, records, thumbnails, current,
-                                           Hub().Device().ImmediateContext()));
+        EXPECT_TRUE(
+            journal->GetLayerItems(page, records, thumbnails, current, Hub().Device().ImmediateContext()));
         return records.empty() ? LayerRecord(0, 0) : records.front();
     };
     EXPECT_FALSE(record().IsVisible);

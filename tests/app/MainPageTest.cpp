@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LayersEngineLink.h"
 #include "app/MainPage.h"
 #include "app/ViewerShortcuts.h"
 #include "platform/diagnostics/DebugOutputCapture.h"
@@ -305,6 +306,37 @@ TEST_F(MainPageTest, KeysAreRoutedToTheOpenPopups) {
             EXPECT_FALSE(page.IsAnyPopupOpen());
         }
     }
+}
+
+// The layers editor lays itself out before it is placed: narrow, 120 wide and
+// 0.7 of the window high, centred at the right edge; wide, 280 wide from the
+// top, the window's height less the icon palette's. While it is shown the
+// viewer's autosave is told so, and no longer once it is hidden.
+TEST_F(MainPageTest, TheLayersEditorIsPlacedByTheSizeItsLayoutTook) {
+    LayersEngineLink link(page);
+    LayersEditorHost editor(link);
+    page.InstallPage(Host::LayersEditor, &editor);
+    height = 1000.0f;
+    page.ShowLayersEditorPopup();
+    ASSERT_TRUE(H(Host::LayersEditor).isOpen());
+    EXPECT_EQ(H(Host::LayersEditor).horizontalOffset(), 1280.0 - 120.0);
+    EXPECT_EQ(H(Host::LayersEditor).verticalOffset(), 500.0 - 350.0);
+    page.SetLayersEditorVerbose(true);
+    page.RepositionLayersEditorPopup();
+    EXPECT_EQ(H(Host::LayersEditor).horizontalOffset(), 1280.0 - 280.0);
+    EXPECT_EQ(H(Host::LayersEditor).verticalOffset(), 0.0);
+    EXPECT_EQ(editor.PopupHeight(), 920.0);
+    leftHanded = true;
+    page.RepositionLayersEditorPopup();
+    EXPECT_EQ(H(Host::LayersEditor).horizontalOffset(), 0.0);
+
+    EXPECT_FALSE(page.LayersPageOpened());
+    editor.NotifyLoaded();
+    EXPECT_TRUE(page.LayersPageOpened());
+    page.RouteKeyToPopups(Key(kF7));
+    EXPECT_FALSE(H(Host::LayersEditor).isOpen());
+    editor.NotifyUnloaded();
+    EXPECT_FALSE(page.LayersPageOpened());
 }
 
 }  // namespace
