@@ -7,15 +7,13 @@
 
 namespace tamborelle::pages {
 
-namespace {
-
-const QColor kNewLayerColor = QColor::fromRgb(1, 1, 1, 255);
-
-QString NewLayerTitle(std::size_t entries) {
+QString LayerDataViewModel::NewLayerTitle(std::size_t entries) {
     return QStringLiteral("Layer %1").arg(entries + 1);
 }
 
-}  // namespace
+QColor LayerDataViewModel::NewLayerColor() {
+    return QColor::fromRgb(1, 1, 1, 255);
+}
 
 LayerDataViewModel::LayerDataViewModel(std::shared_ptr<LayerPageSession> session, QObject* parent)
     : QObject(parent), session_(std::move(session)) {
@@ -61,7 +59,7 @@ QUrl LayerDataViewModel::ImageFor(std::uint64_t layerId, const ThumbnailPng& png
 }
 
 tamborelle::pages::LayerDataModel* LayerDataViewModel::GetDefaultLayer() {
-    return MakeLayerModel(0, NewLayerTitle(palette_.Size()), kNewLayerColor, true, 1.0, 0, QUrl());
+    return MakeLayerModel(0, NewLayerTitle(palette_.Size()), NewLayerColor(), true, 1.0, 0, QUrl());
 }
 
 tamborelle::pages::LayerDataModel* LayerDataViewModel::CloneLayerModel(

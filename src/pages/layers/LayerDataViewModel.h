@@ -45,6 +45,9 @@ class LayerDataViewModel : public QObject {
     // Reads the page again when the list is not filled; true once it is.
     bool Fill();
 
+    // A new layer's title ("Layer " and the entries before it plus one) and colour tag.
+    static QString NewLayerTitle(std::size_t entries);
+    static QColor NewLayerColor();
     // A new model for a layer about to be added (each call a new one; not listed).
     tamborelle::pages::LayerDataModel* GetDefaultLayer();
     tamborelle::pages::LayerDataModel* NoModel() const { return nullptr; }

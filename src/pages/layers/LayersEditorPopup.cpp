@@ -17,8 +17,6 @@ constexpr double kNarrowWidth = 120.0;
 constexpr double kChromeAroundList = 192.0;
 constexpr double kNarrowHeightShare = 0.7;
 
-const QColor kNewLayerColor = QColor::fromRgb(1, 1, 1, 255);
-
 // Virtual keys of the editor's shortcuts.
 constexpr std::uint32_t kKeyE = 69;
 constexpr std::uint32_t kKeyJ = 74;
@@ -283,44 +281,33 @@ void LayersEditorPopup::Select(int index) {
     LayersListView()->userSelect(index);
 }
 
-void LayersEditorPopup::SelectNextVisibleLayerAbove() {
-    const auto& palette = viewModel_ ? &viewModel_->LayersPalette() : nullptr;
-    for (int i = SelectedIndex() - 1; palette && i >= 0; --i) {
-        if (palette->At(static_cast<std::size_t>(i))->Visible()) {
+void LayersEditorPopup::SelectFirstVisible(int from, int step) {
+    if (!viewModel_) {
+        return;
+    }
+    const auto& palette = viewModel_->LayersPalette();
+    for (int i = from; i >= 0 && i < static_cast<int>(palette.Size()); i += step) {
+        if (palette.At(static_cast<std::size_t>(i))->Visible()) {
             Select(i);
             return;
         }
     }
+}
+
+void LayersEditorPopup::SelectNextVisibleLayerAbove() {
+    SelectFirstVisible(SelectedIndex() - 1, -1);
 }
 
 void LayersEditorPopup::SelectNextVisibleLayerBelow() {
-    const auto& palette = viewModel_ ? &viewModel_->LayersPalette() : nullptr;
-    for (int i = SelectedIndex() + 1; palette && i < static_cast<int>(palette->Size()); ++i) {
-        if (palette->At(static_cast<std::size_t>(i))->Visible()) {
-            Select(i);
-            return;
-        }
-    }
+    SelectFirstVisible(SelectedIndex() + 1, 1);
 }
 
 void LayersEditorPopup::SelectTopVisibleLayer() {
-    const auto& palette = viewModel_ ? &viewModel_->LayersPalette() : nullptr;
-    for (int i = 0; palette && i < static_cast<int>(palette->Size()); ++i) {
-        if (palette->At(static_cast<std::size_t>(i))->Visible()) {
-            Select(i);
-            return;
-        }
-    }
+    SelectFirstVisible(0, 1);
 }
 
 void LayersEditorPopup::SelectBottomVisibleLayer() {
-    const auto& palette = viewModel_ ? &viewModel_->LayersPalette() : nullptr;
-    for (int i = palette ? static_cast<int>(palette->Size()) - 1 : -1; i >= 0; --i) {
-        if (palette->At(static_cast<std::size_t>(i))->Visible()) {
-            Select(i);
-            return;
-        }
-    }
+    SelectFirstVisible(viewModel_ ? static_cast<int>(viewModel_->LayersPalette().Size()) - 1 : -1, -1);
 }
 
 // ---- Queries ----
@@ -438,7 +425,7 @@ void LayersEditorPopup::AddLayer() {
     if (!HasPage() || !viewModel_) {
         return;
     }
-    const QString name = QStringLiteral("Layer %1").arg(viewModel_->LayersPalette().Size() + 1);
+    const QString name = LayerDataViewModel::NewLayerTitle(viewModel_->LayersPalette().Size());
     std::uint64_t id = 0;
     std::uint64_t position = 0;
     ThumbnailPng thumbnail;
@@ -451,7 +438,7 @@ void LayersEditorPopup::AddLayer() {
         Close();
         return;
     }
-    auto* model = viewModel_->MakeLayerModel(id, name, kNewLayerColor, true, 1.0, 0,
+    auto* model = viewModel_->MakeLayerModel(id, name, LayerDataViewModel::NewLayerColor(), true, 1.0, 0,
                                              viewModel_->ImageFor(id, thumbnail));
     viewModel_->LayersPalette().InsertAt(std::min<std::size_t>(position, viewModel_->LayersPalette().Size()),
                                          model);
@@ -502,15 +489,23 @@ void LayersEditorPopup::DeleteLayer() {
     engine_.NotifyOverlaysOfLayerChange();
 }
 
-void LayersEditorPopup::AfterMerge(bool merged, std::uint64_t layerId, std::uint64_t position,
-                                   const ThumbnailPng& thumbnail, bool closeWhenInvalid) {
+void LayersEditorPopup::Merge(LayerMergeKind kind) {
+    auto* model = SelectedModel();
+    if (!HasPage() || model == nullptr) {
+        return;
+    }
+    std::uint64_t id = model->LayerID();
+    std::uint64_t position = 0;
+    ThumbnailPng thumbnail;
+    const bool merged = session_->MergeLayer(kind, id, position, thumbnail);
     engine_.RequestRedraw();
-    if (merged && viewModel_) {
-        viewModel_->RefreshLayerThumbnail(layerId, viewModel_->ImageFor(layerId, thumbnail));
+    if (merged) {
+        // The merged-away entries go, the kept layer shows its new thumbnail.
+        viewModel_->RefreshLayerThumbnail(id, viewModel_->ImageFor(id, thumbnail));
         SetSelectedIndex(static_cast<int>(position));
         engine_.NotifyPageEdited();
         engine_.NotifyOverlaysOfLayerChange();
-        if (closeWhenInvalid && SelectionInvalid()) {
+        if (kind == LayerMergeKind::Visible && SelectionInvalid()) {
             Close();
         }
     }
@@ -518,39 +513,15 @@ void LayersEditorPopup::AfterMerge(bool merged, std::uint64_t layerId, std::uint
 }
 
 void LayersEditorPopup::MergeLayerUp() {
-    auto* model = SelectedModel();
-    if (!HasPage() || model == nullptr) {
-        return;
-    }
-    std::uint64_t id = model->LayerID();
-    std::uint64_t position = 0;
-    ThumbnailPng thumbnail;
-    const bool merged = session_->MergeLayer(LayerMergeKind::Up, id, position, thumbnail);
-    AfterMerge(merged, id, position, thumbnail, false);
+    Merge(LayerMergeKind::Up);
 }
 
 void LayersEditorPopup::MergeLayerDown() {
-    auto* model = SelectedModel();
-    if (!HasPage() || model == nullptr) {
-        return;
-    }
-    std::uint64_t id = model->LayerID();
-    std::uint64_t position = 0;
-    ThumbnailPng thumbnail;
-    const bool merged = session_->MergeLayer(LayerMergeKind::Down, id, position, thumbnail);
-    AfterMerge(merged, id, position, thumbnail, false);
+    Merge(LayerMergeKind::Down);
 }
 
 void LayersEditorPopup::MergeVisibleLayers() {
-    auto* model = SelectedModel();
-    if (!HasPage() || model == nullptr) {
-        return;
-    }
-    std::uint64_t id = model->LayerID();
-    std::uint64_t position = 0;
-    ThumbnailPng thumbnail;
-    const bool merged = session_->MergeLayer(LayerMergeKind::Visible, id, position, thumbnail);
-    AfterMerge(merged, id, position, thumbnail, true);
+    Merge(LayerMergeKind::Visible);
 }
 
 void LayersEditorPopup::HandleKeyDown(const LayersEditorKeyEvent& key) {

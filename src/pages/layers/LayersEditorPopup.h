@@ -281,8 +281,9 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
     void OnMergeMenuButtonClick();
     void OnLayerMenuOpening();
     void OnListSelectionChanged(int index);
-    void AfterMerge(bool merged, std::uint64_t layerId, std::uint64_t position, const ThumbnailPng& thumbnail,
-                    bool closeWhenInvalid);
+    void Merge(LayerMergeKind kind);
+    // The first visible entry from `from` on, going by step, becomes the selection.
+    void SelectFirstVisible(int from, int step);
     void ShowList();
     void TryRefill();
     void Select(int index);

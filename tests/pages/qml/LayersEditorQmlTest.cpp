@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "../FakeLayersEngine.h"
+#include "QmlTestApp.h"
 #include "pages/PageTypes.h"
 #include "pages/layers/LayersEditorPopup.h"
 #include "support/markup/MarkupCoverage.h"
@@ -20,16 +21,7 @@ namespace tamborelle::pages::test {
 namespace {
 
 QGuiApplication& App() {
-    static int argc = 1;
-    static char name[] = "pages_qml_tests";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_QUICK_BACKEND", "software", 1);
-    // Never destroyed (Qt Quick Controls' exit routines); the first suite to run makes it.
-    if (QGuiApplication::instance() == nullptr) {
-        new QGuiApplication(argc, argv);
-    }
-    return *qGuiApp;
+    return tamborelle::test::QmlTestApp();
 }
 
 // Turns the event loop until ready holds or five seconds passed.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "QmlTestApp.h"
 #include "markup/ElementStates.h"
 #include "markup/PageContent.h"
 #include "pages/PageTypes.h"
@@ -21,17 +22,7 @@ namespace tamborelle::pages {
 namespace {
 
 QGuiApplication& App() {
-    static int argc = 1;
-    static char name[] = "pages_qml_tests";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_QUICK_BACKEND", "software", 1);
-    // Never destroyed: Qt Quick Controls' exit routines must not run after static destructors.
-    // The first suite to run makes it.
-    if (QGuiApplication::instance() == nullptr) {
-        new QGuiApplication(argc, argv);
-    }
-    return *qGuiApp;
+    return test::QmlTestApp();
 }
 
 class SamplePageQmlTest : public ::testing::Test {
