@@ -75,16 +75,8 @@ class PageSession final : public pages::LayerPageSession {
         return true;
     }
 
-    bool IsPageReady() override {
-        std::vector<std::uint64_t> ids;
-        return LayerIdsTopFirst(ids);
-    }
-
     std::uint64_t CurrentLayerListIndex() override {
         return HasPage() ? journal_->GetCurrentLayerListIndex(page_) : 0;
-    }
-    std::uint64_t LayerListIndexById(std::uint64_t layerId) override {
-        return HasPage() ? journal_->GetLayerListIndex(page_, layerId) : 0;
     }
     void SelectLayer(std::uint64_t layerId) override {
         if (HasPage()) {

@@ -103,16 +103,7 @@ class FakePage final : public LayerPageSession {
         ids = busy_ ? std::vector<std::uint64_t>{} : IdsTopFirst();
         return !busy_;
     }
-    bool IsPageReady() override { return !busy_; }
     std::uint64_t CurrentLayerListIndex() override { return FromTop(current_); }
-    std::uint64_t LayerListIndexById(std::uint64_t id) override {
-        for (std::size_t i = 0; i < layers_.size(); ++i) {
-            if (layers_[i].id == id) {
-                return FromTop(i);
-            }
-        }
-        return 0;
-    }
     void SelectLayer(std::uint64_t id) override {
         for (std::size_t i = 0; i < layers_.size(); ++i) {
             if (layers_[i].id == id) {
@@ -249,9 +240,7 @@ class NoPage final : public LayerPageSession {
     std::uint32_t PageId() const override { return 0; }
     bool LayerRecordsAndThumbnails(std::vector<LayerListEntry>&) override { return false; }
     bool LayerIdsTopFirst(std::vector<std::uint64_t>&) override { return false; }
-    bool IsPageReady() override { return false; }
     std::uint64_t CurrentLayerListIndex() override { return 0; }
-    std::uint64_t LayerListIndexById(std::uint64_t) override { return 0; }
     void SelectLayer(std::uint64_t) override {}
     bool CanAddLayer() override { return false; }
     bool CanDeleteLayer() override { return false; }

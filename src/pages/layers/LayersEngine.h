@@ -45,10 +45,7 @@ class LayerPageSession {
     virtual bool LayerRecordsAndThumbnails(std::vector<LayerListEntry>& entries) = 0;
     // The layer ids, top first; false when the page is busy or loading or saving.
     virtual bool LayerIdsTopFirst(std::vector<std::uint64_t>& ids) = 0;
-    // Whether the page is ready for the list (not busy, loading or saving).
-    virtual bool IsPageReady() = 0;
     virtual std::uint64_t CurrentLayerListIndex() = 0;
-    virtual std::uint64_t LayerListIndexById(std::uint64_t layerId) = 0;
     virtual void SelectLayer(std::uint64_t layerId) = 0;
 
     // Room for one more layer of the page's size on this device.
