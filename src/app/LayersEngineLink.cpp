@@ -33,15 +33,16 @@ pages::ThumbnailPng PngOf(const std::shared_ptr<const LayerThumbnail>& thumbnail
 
 class PageSession final : public pages::LayerPageSession {
   public:
-    PageSession(std::shared_ptr<Journal> journal, std::shared_ptr<TamborelleDocument> page)
-        : journal_(std::move(journal)), page_(std::move(page)) {}
+    PageSession(std::shared_ptr<Journal> journal, std::shared_ptr<TamborelleDocument> page,
+                std::shared_ptr<GPUContext> context)
+        : journal_(std::move(journal)), page_(std::move(page)), context_(std::move(context)) {}
 
     bool HasPage() const override { return journal_ && page_; }
     std::uint32_t PageId() const override { return page_ ? page_->PageId() : 0; }
 
     bool LayerRecordsAndThumbnails(std::vector<pages::LayerListEntry>& entries) override {
         entries.clear();
-        const auto context = ContextNow();
+        const auto context = context_ ? context_ : ContextNow();
         if (!HasPage() || !context) {
             return false;
         }
@@ -178,13 +179,15 @@ class PageSession final : public pages::LayerPageSession {
   private:
     std::shared_ptr<Journal> journal_;
     std::shared_ptr<TamborelleDocument> page_;
+    std::shared_ptr<GPUContext> context_;
 };
 
 }  // namespace
 
-std::shared_ptr<pages::LayerPageSession> LayersEngineLink::SessionOf(
-    std::shared_ptr<Journal> journal, std::shared_ptr<TamborelleDocument> page) {
-    return std::make_shared<PageSession>(std::move(journal), std::move(page));
+std::shared_ptr<pages::LayerPageSession> LayersEngineLink::SessionOf(std::shared_ptr<Journal> journal,
+                                                                     std::shared_ptr<TamborelleDocument> page,
+                                                                     std::shared_ptr<GPUContext> context) {
+    return std::make_shared<PageSession>(std::move(journal), std::move(page), std::move(context));
 }
 
 std::shared_ptr<pages::LayerPageSession> LayersEngineLink::CurrentPage() {

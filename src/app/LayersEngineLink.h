@@ -14,6 +14,7 @@
 
 namespace tamborelle {
 
+class GPUContext;
 class Journal;
 class TamborelleDocument;
 
@@ -22,9 +23,11 @@ class LayersEngineLink final : public pages::LayersEngine {
     explicit LayersEngineLink(MainPage& mainPage) : mainPage_(mainPage) {}
 
     std::shared_ptr<pages::LayerPageSession> CurrentPage() override;
-    // A session over that journal and page (the tests' way to a page).
+    // A session over that journal and page (the tests' way to a page); its
+    // thumbnails are drawn with context, else with the viewer's device.
     static std::shared_ptr<pages::LayerPageSession> SessionOf(std::shared_ptr<Journal> journal,
-                                                              std::shared_ptr<TamborelleDocument> page);
+                                                              std::shared_ptr<TamborelleDocument> page,
+                                                              std::shared_ptr<GPUContext> context = nullptr);
     void RequestRedraw() override;
     void NotifyPageEdited() override;
     void NotifyOverlaysOfLayerChange() override;
