@@ -21,11 +21,13 @@ bool StateModificationQueue::Pop(StateModification& out) {
         if (out.kind != StateModification::kMarquee && out.kind != StateModification::kLasso) {
             break;
         }
-        if ((out.record.flags & StateModificationRecord::kCommit) != 0) {
+        // An entry that ends its gesture (commit or cancel) closes the run: a
+        // gesture begun after a cancel must keep its own begin.
+        if ((out.record.flags & (StateModificationRecord::kCommit | StateModificationRecord::kCancel)) != 0) {
             break;
         }
         StateModification* next = queue_.Front();
-        if (next == nullptr || next->kind != out.kind) {
+        if (next == nullptr || next->kind != out.kind || next->record.editSerial != out.record.editSerial) {
             break;
         }
         next->record.flags |= out.record.flags;
