@@ -85,6 +85,10 @@ void JournalViewer::PushSelectionState(std::uint32_t kind, std::uint32_t operati
     RequestRedraw();
 }
 
+void JournalViewer::SetSelectionOperation(std::int32_t operation) {
+    selectionOperation_.store(operation >= 0 && operation <= 5 ? operation : 0);
+}
+
 void JournalViewer::SelectAll() {
     const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     if (!journal) {
