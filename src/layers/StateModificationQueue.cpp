@@ -1,7 +1,26 @@
 // The merging pop of queued selection edits.
 #include "layers/StateModificationQueue.h"
 
+#include <atomic>
+
 namespace tamborelle {
+
+std::uint64_t NextStateModificationSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return serial.fetch_add(1) + 1;
+}
+
+StateModification MakeSelectionCommand(std::int32_t command, std::int32_t editKind, std::int32_t value,
+                                       std::uint64_t time) {
+    StateModification state;
+    state.kind = StateModification::kSelectionCommand;
+    state.record.editStamp = time;
+    state.record.editSerial = NextStateModificationSerial();
+    state.record.commandCode = command;
+    state.record.editKind = editKind;
+    state.record.value = value;
+    return state;
+}
 
 void StateModification::Clear() {
     kind = kNone;

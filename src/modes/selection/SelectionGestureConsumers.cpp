@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "journal/Journal.h"
 #include "tools/ImageTool.h"
@@ -17,22 +18,13 @@ namespace {
 constexpr std::int32_t kPolygonShape = 5;
 // The straight-edged fill of the lasso's points.
 constexpr std::int32_t kPolylineCurve = 4;
-constexpr std::int32_t kDeselectCommand = 15;
-constexpr std::int32_t kDeselectEditKind = 23;
-constexpr std::int32_t kNoTool = 88;
 
 constexpr std::uint8_t kBegin = StateModificationRecord::kBegin;
 constexpr std::uint8_t kUpdate = StateModificationRecord::kInProgress;
 constexpr std::uint8_t kEnd = StateModificationRecord::kCommit;
 constexpr std::uint8_t kCancel = StateModificationRecord::kCancel;
 
-std::atomic<std::uint64_t> selectionSequence{0};
-
 }  // namespace
-
-std::uint64_t NextSelectionSequence() {
-    return selectionSequence.fetch_add(1) + 1;
-}
 
 // ---- Movement tracker ----
 
@@ -304,7 +296,7 @@ void FreehandEventConsumer::OnViewChanged(int viewId) {
 // ---- The page of a selecting gesture ----
 
 SelectionGesturePage::SelectionGesturePage(const OneShotViewerLink* viewer)
-    : sequence(NextSelectionSequence()) {
+    : sequence(NextStateModificationSerial()) {
     if (viewer) {
         journal = viewer->CurrentJournal();
     }
@@ -320,14 +312,49 @@ bool SelectionGesturePage::Push(StateModification& state) const {
 }
 
 void SelectionGesturePage::PushDeselect() const {
-    StateModification state;
-    state.kind = StateModification::kSelectionCommand;
-    state.record.editStamp = static_cast<std::uint64_t>(journal ? journal->Clock().unixSeconds() : 0);
-    state.record.editSerial = NextSelectionSequence();
-    state.record.commandCode = kDeselectCommand;
-    state.record.editKind = kDeselectEditKind;
-    state.record.value = kNoTool;
+    StateModification state =
+        MakeSelectionCommand(kDeselectCommand, kDeselectEditKind, kSelectionCommandNoTool,
+                             static_cast<std::uint64_t>(journal ? journal->Clock().unixSeconds() : 0));
     Push(state);
+}
+
+// ---- The steps of a selecting gesture ----
+
+void StepSelectingGesture(SelectionGestureState& state, std::uint8_t& lastFlags, std::uint8_t phase,
+                          const GestureMovementTracker& tracker, const SelectionGesturePage& page,
+                          const SelectionStepRule& rule, const std::function<void(std::uint8_t)>& push) {
+    using S = SelectionGestureState;
+    if (state == S::Ended) {
+        return;
+    }
+    if (phase == kGestureEnded && !tracker.moved && lastFlags == 0) {
+        // A tap deselects, unless the press was held.
+        if (!tracker.held) {
+            page.PushDeselect();
+        }
+        state = S::Ended;
+    } else if (state == S::Idle) {
+        if (phase == kGesturePressed) {
+            state = S::Pressed;
+        }
+    } else if (state == S::Pressed) {
+        if (phase == kGestureMoved && rule.mayPush) {
+            lastFlags = kBegin | kUpdate;
+            push(lastFlags);
+            state = S::Dragging;
+        } else if (phase == kGestureEnded) {
+            state = S::Ended;  // nothing was drawn: nothing to close
+        }
+    } else if (state == S::Dragging) {
+        if (phase == kGestureMoved && rule.mayPush) {
+            lastFlags = kUpdate;
+            push(lastFlags);
+        } else if (phase == kGestureEnded && rule.mayEnd && (lastFlags & kUpdate) != 0) {
+            lastFlags = kEnd;
+            push(rule.endFlags);
+            state = S::Ended;
+        }
+    }
 }
 
 // ---- Marquee ----
@@ -370,39 +397,12 @@ void MarqueeEventConsumer::PushShape(std::uint8_t flags) {
 }
 
 void MarqueeEventConsumer::OnGesturePhase(std::uint8_t phase) {
-    using S = SelectionGestureState;
-    if (state_ != S::Ended) {
-        const bool changed =
-            tracker_.moved && (currentPixel_.x != startPixel_.x || currentPixel_.y != startPixel_.y);
-        if (phase == kGestureEnded && !tracker_.moved && lastFlags_ == 0) {
-            if (!tracker_.held) {
-                page_.PushDeselect();
-            }
-            state_ = S::Ended;
-        } else if (state_ == S::Idle) {
-            if (phase == kGesturePressed) {
-                state_ = S::Pressed;
-            }
-        } else if (state_ == S::Pressed) {
-            if (phase == kGestureMoved && changed) {
-                lastFlags_ = kBegin | kUpdate;
-                PushShape(lastFlags_);
-                state_ = S::Dragging;
-            } else if (phase == kGestureEnded) {
-                state_ = S::Ended;
-            }
-        } else if (state_ == S::Dragging) {
-            if (phase == kGestureMoved && changed) {
-                lastFlags_ = kUpdate;
-                PushShape(lastFlags_);
-            } else if (phase == kGestureEnded && tracker_.moved && (lastFlags_ & kUpdate) != 0) {
-                lastFlags_ = kEnd;
-                const bool onStart = currentPixel_.x == startPixel_.x && currentPixel_.y == startPixel_.y;
-                PushShape(onStart ? kCancel : kEnd);
-                state_ = S::Ended;
-            }
-        }
-    }
+    const bool onStart = currentPixel_.x == startPixel_.x && currentPixel_.y == startPixel_.y;
+    StepSelectingGesture(state_, lastFlags_, phase, tracker_, page_,
+                         {.mayPush = tracker_.moved && !onStart,
+                          .mayEnd = tracker_.moved,
+                          .endFlags = onStart ? kCancel : kEnd},
+                         [this](std::uint8_t flags) { PushShape(flags); });
     RequestRedraw();
 }
 
@@ -433,37 +433,10 @@ void FreehandLassoEventConsumer::PushPolygon(std::uint8_t flags) {
 }
 
 void FreehandLassoEventConsumer::OnGesturePhase(std::uint8_t phase) {
-    using S = SelectionGestureState;
-    if (state_ != S::Ended) {
-        const bool drawing = (tracker_.moved || tracker_.held) && points_.size() > kFewestPoints;
-        if (phase == kGestureEnded && !tracker_.moved && lastFlags_ == 0) {
-            if (!tracker_.held) {
-                page_.PushDeselect();
-            }
-            state_ = S::Ended;
-        } else if (state_ == S::Idle) {
-            if (phase == kGesturePressed) {
-                state_ = S::Pressed;
-            }
-        } else if (state_ == S::Pressed) {
-            if (phase == kGestureMoved && drawing) {
-                lastFlags_ = kBegin | kUpdate;
-                PushPolygon(lastFlags_);
-                state_ = S::Dragging;
-            } else if (phase == kGestureEnded) {
-                state_ = S::Ended;
-            }
-        } else if (state_ == S::Dragging) {
-            if (phase == kGestureMoved && drawing) {
-                lastFlags_ = lastFlags_ == 0 ? (kBegin | kUpdate) : kUpdate;
-                PushPolygon(lastFlags_);
-            } else if (phase == kGestureEnded && drawing && (lastFlags_ & kUpdate) != 0) {
-                lastFlags_ = kEnd;
-                PushPolygon(kEnd);
-                state_ = S::Ended;
-            }
-        }
-    }
+    const bool drawing = (tracker_.moved || tracker_.held) && points_.size() > kFewestPoints;
+    StepSelectingGesture(state_, lastFlags_, phase, tracker_, page_,
+                         {.mayPush = drawing, .mayEnd = drawing, .endFlags = kEnd},
+                         [this](std::uint8_t flags) { PushPolygon(flags); });
     RequestRedraw();
 }
 

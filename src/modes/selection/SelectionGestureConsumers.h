@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -52,10 +53,6 @@ struct GestureMovementTracker {
 inline constexpr std::uint8_t kGesturePressed = 1;
 inline constexpr std::uint8_t kGestureMoved = 2;
 inline constexpr std::uint8_t kGestureEnded = 4;
-
-// The process-wide selection gesture counter (interface thread): the new value
-// is the number of the gesture or command that takes it.
-std::uint64_t NextSelectionSequence();
 
 // What a selection gesture needs around it: the tool that made it, the viewer's
 // links, the view pressed on.
@@ -176,6 +173,22 @@ struct SelectionGesturePage {
 
 // States of the selecting subclasses.
 enum class SelectionGestureState : std::uint8_t { Idle = 0, Pressed = 1, Dragging = 2, Ended = 4 };
+
+// What a subclass allows at a phase: a move may push a step (Begin + Update
+// first, Update after); the release may close a pushed gesture with endFlags.
+struct SelectionStepRule {
+    bool mayPush = false;
+    bool mayEnd = false;
+    std::uint8_t endFlags = 0;
+};
+
+// The phase steps both selecting subclasses share: a tap (an end without
+// movement or a pushed step) deselects unless held; idle -> pressed at the
+// press; pressed -> dragging at the first push; dragging -> ended at the
+// closing push; an end before any push ends without one.
+void StepSelectingGesture(SelectionGestureState& state, std::uint8_t& lastFlags, std::uint8_t phase,
+                          const GestureMovementTracker& tracker, const SelectionGesturePage& page,
+                          const SelectionStepRule& rule, const std::function<void(std::uint8_t)>& push);
 
 class MarqueeEventConsumer final : public RectangleEventConsumer {
   public:

@@ -16,6 +16,7 @@
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
 #include "modes/selection/SelectionGestureConsumers.h"
+#include "tools/OneShotPress.h"
 #include "tools/SeedFillTools.h"
 #include "tools/ToolStateBroker.h"
 
@@ -55,49 +56,38 @@ bool SelectionTool::CheckContact(const ToolContact& contact, PointerEventConsume
     return true;
 }
 
-namespace {
-
-// Binds the gesture's consumer and hands it the press.
-bool StartGesture(const std::shared_ptr<SelectionGestureConsumer>& consumer, const PointerSample& press,
-                  PointerEventConsumerRef& out) {
+bool SelectionTool::StartGesture(const ToolContact& contact, PointerEventConsumerRef& out,
+                                 const GestureMaker& make) {
+    if (!CheckContact(contact, out)) {
+        return false;
+    }
+    if (out) {
+        return true;
+    }
+    SetInteracting(true);
+    const PointerSample& press = contact.sample;
+    const std::shared_ptr<SelectionGestureConsumer> consumer =
+        make(SelectionGestureLinks{shared_from_this(), viewer_, oneShot_, graphics_, contact.view}, press);
     out = consumer;
     PointerEventConsumerRef next = out;
     consumer->OnPressed(press, next);
     return true;
 }
 
-}  // namespace
-
 bool MarqueeTool::CreatePointerEventConsumer(const ToolContact& contact, PointerEventConsumerRef& out) {
-    if (!CheckContact(contact, out)) {
-        return false;
-    }
-    if (out) {
-        return true;
-    }
-    SetInteracting(true);
-    const PointerSample& press = contact.sample;
-    auto consumer = std::make_shared<MarqueeEventConsumer>(
-        SelectionGestureLinks{shared_from_this(), viewer_, oneShot_, graphics_, contact.view},
-        press.Data.Position, press.Data.PointerId, press.Data.DeviceKind,
-        static_cast<std::int32_t>(GetToolType()), Shape());
-    return StartGesture(consumer, press, out);
+    return StartGesture(contact, out, [this](SelectionGestureLinks links, const PointerSample& press) {
+        return std::make_shared<MarqueeEventConsumer>(std::move(links), press.Data.Position,
+                                                      press.Data.PointerId, press.Data.DeviceKind,
+                                                      static_cast<std::int32_t>(GetToolType()), Shape());
+    });
 }
 
 bool LassoTool::CreatePointerEventConsumer(const ToolContact& contact, PointerEventConsumerRef& out) {
-    if (!CheckContact(contact, out)) {
-        return false;
-    }
-    if (out) {
-        return true;
-    }
-    SetInteracting(true);
-    const PointerSample& press = contact.sample;
-    auto consumer = std::make_shared<FreehandLassoEventConsumer>(
-        SelectionGestureLinks{shared_from_this(), viewer_, oneShot_, graphics_, contact.view},
-        press.Data.Position, press.Data.PointerId, press.Data.DeviceKind,
-        static_cast<std::int32_t>(GetToolType()));
-    return StartGesture(consumer, press, out);
+    return StartGesture(contact, out, [this](SelectionGestureLinks links, const PointerSample& press) {
+        return std::make_shared<FreehandLassoEventConsumer>(std::move(links), press.Data.Position,
+                                                            press.Data.PointerId, press.Data.DeviceKind,
+                                                            static_cast<std::int32_t>(GetToolType()));
+    });
 }
 
 bool PolyLassoTool::CreatePointerEventConsumer(const ToolContact& contact, PointerEventConsumerRef& out) {
@@ -137,30 +127,17 @@ bool MagicWandTool::CreatePointerEventConsumer(const ToolContact& contact, Point
 }
 
 MagicWandOutcome MagicWandTool::Press(const ToolContact& contact, PointerEventConsumerRef& out) {
-    const PointerSample& sample = contact.sample;
-    if (!viewer_ || !oneShot_ || !gpu_ || viewer_->IsToolBusy() || !sample.Data.IsLeftButtonPressed ||
-        oneShot_->LayerLocked()) {
+    if (!gpu_) {
         return MagicWandOutcome::NotTaken;
     }
-    const std::shared_ptr<BlackHoleEventConsumer> hole =
-        BlackHoleEventConsumer::Create(sample.Data.PointerId, sample.Data.DeviceKind);
-    out = hole;
-    const std::shared_ptr<Journal> journal = oneShot_->CurrentJournal();
-    Journal::PagePtr page;
-    if (journal) {
-        std::lock_guard lock(journal->Mutex());
-        page = journal->GetPageById(oneShot_->CurrentPageId());
-    }
-    if (!journal || !page || !journal->IsCurrentLayerEditable(page)) {
-        return MagicWandOutcome::Swallowed;
-    }
-    ClearToolInteractingOnExit clear(this);
-    SetInteracting(true);
-    const MagicWandOutcome outcome = Select(contact);
-    RequestRedraw();
-    PointerEventConsumerRef next = out;
-    hole->OnPressed(sample, next);
-    return outcome;
+    return RunOneShotPress(*this, viewer_.get(), oneShot_.get(), oneShot_ && oneShot_->LayerLocked(), contact,
+                           out, MagicWandOutcome::Swallowed,
+                           [&] {
+                               const MagicWandOutcome outcome = Select(contact);
+                               RequestRedraw();
+                               return outcome;
+                           })
+        .value_or(MagicWandOutcome::NotTaken);
 }
 
 MagicWandOutcome MagicWandTool::Select(const ToolContact& contact) {

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/geometry/LongRect.h"
+#include "modes/selection/SelectionGestureConsumers.h"
 #include "tools/ImageTool.h"
 #include "tools/OneShotToolLinks.h"
 
@@ -36,6 +38,11 @@ class SelectionTool : public ImageTool {
     // (no viewer, the page or layer not editable); true with out empty when the
     // gesture may start.
     bool CheckContact(const ToolContact& contact, PointerEventConsumerRef& out);
+    // A marquee or lasso contact: the checks, then the gesture's consumer, bound
+    // and handed the press.
+    using GestureMaker = std::function<std::shared_ptr<SelectionGestureConsumer>(SelectionGestureLinks,
+                                                                                 const PointerSample& press)>;
+    bool StartGesture(const ToolContact& contact, PointerEventConsumerRef& out, const GestureMaker& make);
 
     std::shared_ptr<OneShotViewerLink> oneShot_;
     std::shared_ptr<GPUResources> gpu_;
