@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "journal/Journal.h"
 #include "tools/ImageTool.h"
@@ -78,8 +79,17 @@ DoublePoint SelectionGestureConsumer::PagePointOf(const DoublePoint& viewPositio
     return ViewPointToPage(links_.view->GetViewTransform(), viewPosition);
 }
 
-bool SelectionGestureConsumer::IsOwnView(int viewId) const {
-    return links_.view && links_.view->ViewId() == viewId;
+std::optional<DoublePoint> SelectionGestureConsumer::MovedPagePoint(int viewId) {
+    if (!links_.view || links_.view->ViewId() != viewId || finished_) {
+        return std::nullopt;
+    }
+    const DoublePoint point = PagePointOf(currentPosition_);
+    if (point.x == currentPagePoint_.x && point.y == currentPagePoint_.y) {
+        return std::nullopt;
+    }
+    tracker_.moved = true;
+    currentPagePoint_ = point;
+    return point;
 }
 
 void SelectionGestureConsumer::BeginPress(const PointerSample& sample) {
@@ -193,14 +203,8 @@ bool RectangleEventConsumer::OnReleased(const PointerSample& sample, PointerEven
 
 void RectangleEventConsumer::OnViewChanged(int viewId) {
     std::lock_guard lock(mutex_);
-    if (!IsOwnView(viewId) || finished_) {
-        return;
-    }
-    const DoublePoint point = PagePointOf(currentPosition_);
-    if (point.x != currentPagePoint_.x || point.y != currentPagePoint_.y) {
-        tracker_.moved = true;
-        currentPagePoint_ = point;
-        currentPixel_ = PixelOf(point);
+    if (const std::optional<DoublePoint> point = MovedPagePoint(viewId)) {
+        currentPixel_ = PixelOf(*point);
         OnGesturePhase(kGestureMoved);
     }
 }
@@ -281,14 +285,9 @@ bool FreehandEventConsumer::OnReleased(const PointerSample& sample, PointerEvent
 
 void FreehandEventConsumer::OnViewChanged(int viewId) {
     std::lock_guard lock(mutex_);
-    if (!IsOwnView(viewId) || finished_) {
-        return;
-    }
-    const DoublePoint point = PagePointOf(currentPosition_);
-    if (point.x != currentPagePoint_.x || point.y != currentPagePoint_.y) {
-        tracker_.moved = true;
-        currentPagePoint_ = lastPoint_ = point;
-        AppendPoint(point, false);
+    if (const std::optional<DoublePoint> point = MovedPagePoint(viewId)) {
+        lastPoint_ = *point;
+        AppendPoint(*point, false);
         OnGesturePhase(kGestureMoved);
     }
 }

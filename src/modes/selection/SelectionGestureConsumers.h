@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/geometry/DoublePoint.h"
@@ -95,7 +96,10 @@ class SelectionGestureConsumer : public PointerEventConsumer {
     void FinishGesture();
     void HoverAt(const PointerSample& sample);
     void RequestRedraw();
-    bool IsOwnView(int viewId) const;
+    // After a change of the view: the pointer's new page point when this is the
+    // consumer's view, the gesture goes on and the point moved (which counts as
+    // movement and becomes the current page point).
+    std::optional<DoublePoint> MovedPagePoint(int viewId);
 
     std::recursive_mutex mutex_;
     SelectionGestureLinks links_;
