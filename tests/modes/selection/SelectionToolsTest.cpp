@@ -198,6 +198,34 @@ TEST_F(SelectionToolsTest, MarqueeGesturesQueueBeginUpdatesAndOneEndOrADeselect)
     }
 }
 
+// The view scrolls under a still pointer: the corner follows the page, which
+// counts as a drag even before the pointer moved.
+TEST_F(SelectionToolsTest, AViewChangeMovesTheMarqueeCornerWithThePage) {
+    const auto tool = Make<MarqueeTool>();
+    ToolContact contact;
+    contact.view = view_;
+    contact.sample = SampleAt({S::Press, {20, 20}});
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(tool->CreatePointerEventConsumer(contact, consumer));
+    view_->SetZoom(1.0, {15.0, 10.0});
+    consumer->OnViewChanged(1);  // another view: nothing
+    EXPECT_TRUE(Stack().StateModifications().IsEmpty());
+    consumer->OnViewChanged(0);
+    StateModification entry;
+    ASSERT_TRUE(Stack().StateModifications().Pop(entry));
+    EXPECT_EQ(entry.record.flags, kBegin | kUpdate);
+    EXPECT_EQ((LongRect{entry.record.x0, entry.record.y0, entry.record.x1, entry.record.y1}),
+              (LongRect{20, 20, 35, 30}));
+    // Released where it was pressed on the screen: the corner stays where the page took it.
+    PointerSample release = contact.sample;
+    release.Data.IsLeftButtonPressed = false;
+    PointerEventConsumerRef next = consumer;
+    consumer->OnReleased(release, next);
+    ASSERT_TRUE(Stack().StateModifications().Pop(entry));
+    EXPECT_EQ(entry.record.flags, kEnd);
+    EXPECT_EQ((LongPoint{entry.record.x1, entry.record.y1}), (LongPoint{35, 30}));
+}
+
 TEST_F(SelectionToolsTest, ShiftMakesASquareKeepingEachAxisSign) {
     struct Case {
         LongPoint current;
