@@ -6,31 +6,17 @@
 // pixels there ("page-solid.rgba", "page-rooms.rgba"), so that a peer program
 // can fill the very same pixels (bench/compare/bucket_fill_vs_imagemagick.sh).
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "gpu/DirectXBase.h"
-#include "gpu/GPUContext.h"
-#include "gpu/GPUResources.h"
-#include "gpu/GPUTexture2D.h"
-#include "journal/Journal.h"
-#include "layers/LayerStack.h"
-#include "layers/PixelLayer.h"
-#include "layers/VirtualCPUGPUImage.h"
-#include "platform/gl/GLDevice.h"
-#include "platform/storage/StorageFolders.h"
-#include "platform/threading/Task.h"
+#include "SeedFillPageFixture.h"
 #include "tools/SeedFillTools.h"
-#include "undo/UndoSupervisor.h"
 
 namespace {
 
@@ -67,89 +53,25 @@ std::vector<std::uint32_t> MakeField(int kind) {
     return pixels;
 }
 
-class PageLink final : public NullOneShotViewerLink {
-  public:
-    std::shared_ptr<Journal> CurrentJournal() const override { return journal; }
-    std::uint32_t CurrentPageId() const override { return pageId; }
-    std::shared_ptr<Journal> journal;
-    std::uint32_t pageId = 0;
-};
-
-class EditableViewer final : public NullToolViewerLink {
-  public:
-    bool CanEditCurrentLayer() const override { return true; }
-    std::optional<TRGBColor> PaletteColor() const override { return TRGBColor(1.0f, 0.0f, 0.0f); }
-};
-
-struct Fixture {
-    Fixture() {
-        device = platform::GLDevice::CreateHeadless();
-        base = std::make_unique<DirectXBase>([this] { return device; });
-        base->Initialize({0, 0, 64, 64}, 96.0f);
-        platform::SyncWait(base->Resources()->LoadDeferredShadersAsync());
-        base->Resources()->Capabilities().SetSystemMemory(16'000'000'000);
-        base->Resources()->Capabilities().SetUsableVideoMemory(8'000'000'000);
-        folder = platform::TemporaryFolder() / "bucket-fill-bench";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        journal =
-            Journal::Create(u"bench", kPageWidth, kPageHeight, 1'700'000'000, folder, base->Resources());
-        journal->AddPage();
-        page = journal->PagesSnapshot().front();
-        journal->PreparePageForEditing(page, base->Resources()->Device().ImmediateContext());
-        for (int i = 0; i < 20000 && !journal->WaitForPageReady(page, false); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        link = std::make_shared<PageLink>();
-        link->journal = journal;
-        link->pageId = page->PageId();
-        tool = BucketTool::Make(std::make_shared<EditableViewer>(), nullptr, link, base->Resources());
+// The bucket on the shared page, its tolerances 0.
+struct Fixture : bench::SeedFillPageFixture {
+    Fixture() : SeedFillPageFixture(kPageWidth, kPageHeight, "bucket-fill-bench") {
+        tool = BucketTool::Make(viewer, nullptr, link, base->Resources());
         tool->SetColorTolerance(0.0f);
         tool->SetAlphaTolerance(0.0f);
         tool->SetSmoothEdges(false);
     }
-    ~Fixture() {
-        tool.reset();
-        journal.reset();
-        page.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    void Load(const std::vector<std::uint32_t>& pixels) {
-        std::shared_ptr<PixelLayer> layer;
-        {
-            std::lock_guard lock(page->GetLayerStack()->Mutex());
-            layer = page->GetLayerStack()->CurrentLayerLocked();
-        }
-        std::lock_guard gpu(base->Resources()->Device().GPUMutex());
-        const std::shared_ptr<GPUTexture2D> texture =
-            layer->Image()->GetGPUTextureForWriting(base->Resources()->Device().ImmediateContext());
-        const platform::GLBox box{0, 0, 0, std::uint32_t(kPageWidth), std::uint32_t(kPageHeight), 1};
-        base->Resources()->Device().ImmediateContext()->GetDeviceContext().UpdateSubresource(
-            texture->GetTexture(), 0, &box, pixels.data(), std::uint64_t(kPageWidth) * 4, 0);
-        layer->Image()->DidWriteOnGPU(false);
-    }
+    ~Fixture() { tool.reset(); }
     bool Press() {
         ToolContact contact;
         contact.sample.Data.IsLeftButtonPressed = true;
         contact.sample.Data.Position = DoublePoint{1.5, 1.5};
         PointerEventConsumerRef out;
         const bool filled = tool->Press(contact, out) == SeedFillOutcome::Filled;
-        base->Resources()->Device().ImmediateContext()->GetDeviceContext().Flush();
-        glFinish();
+        Finish();
         return filled;
     }
-    void Undo() {
-        std::lock_guard gpu(base->Resources()->Device().GPUMutex());
-        page->GetUndoSupervisor()->Undo(base->Resources()->Device().ImmediateContext());
-    }
 
-    std::shared_ptr<platform::GLDevice> device;
-    std::unique_ptr<DirectXBase> base;
-    std::filesystem::path folder;
-    std::shared_ptr<Journal> journal;
-    Journal::PagePtr page;
-    std::shared_ptr<PageLink> link;
     std::shared_ptr<BucketTool> tool;
 };
 

@@ -36,6 +36,7 @@
 #include "gpu/GPUResources.h"
 #include "journal/JournalList.h"
 #include "markup/TypeRegistry.h"
+#include "modes/selection/SelectionTools.h"
 #include "pages/PageTypes.h"
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
@@ -383,6 +384,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         services.overlayMakers = ProgramViewerOverlayMakers();
         // The viewer's requests go to the Gopher, once it is published.
         services.shell = std::make_shared<PublishedGopherLink>();
+        // The viewer's tool state makes the selection tools through this maker.
+        RegisterSelectionTools();
         viewer_ = JournalViewer::Create(std::move(services));
         // Right after the viewer: its start-up may already ask for the main page.
         gopher_ = JournalViewerGopher::Create(viewer_, renderer_, renderer_->Resources(), dispatcher_,

@@ -294,6 +294,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // (Their bodies live in JournalViewerTools.cpp and its neighbours.)
     void CurrentToolDidChange();
     bool IsSelectionToolCurrent() const;
+    // How the selection tools' shapes meet the selection (0 replace ... 5
+    // exclusive or); others are taken as replace.
+    std::int32_t SelectionOperation() const { return selectionOperation_.load(); }
+    void SetSelectionOperation(std::int32_t operation);
     std::shared_ptr<ImageTool> GetActiveSelectionTool() const;
     bool IsPaintToolInEffect() const;
     void EndTemporaryTool();
@@ -604,6 +608,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // 17. Preference values and start-up flags.
     ViewerPreferenceValues prefs_;
     std::atomic<bool> splashUp_{true};
+    std::atomic<std::int32_t> selectionOperation_{0};
     bool clipboardCheckStarted_ = false;
     StrokeWarmUpState warmUp_;
     bool jumpToLastPage_ = false;

@@ -10,8 +10,6 @@
 // - invert: the invert command (0), edit kind 20.
 // The commands' further integer is 88, "no tool". Every record carries the
 // time in whole seconds and a serial number from one process-wide counter.
-#include <atomic>
-
 #include "brushes/PaperTexture.h"
 #include "brushes/TexturePalette.h"
 #include "engine/JournalViewer.h"
@@ -26,18 +24,9 @@ namespace tamborelle {
 namespace {
 
 constexpr std::uint32_t kReplaceSelection = 0;
-constexpr std::uint32_t kInvertCommand = 0;
-constexpr std::uint32_t kRemoveCommand = 15;
 constexpr std::int32_t kWholeSelectionEditKind = 20;
-constexpr std::int32_t kDeselectEditKind = 23;
-constexpr std::int32_t kNoTool = 88;
 constexpr std::uint8_t kWholeMarquee =
     StateModificationRecord::kBegin | StateModificationRecord::kInProgress | StateModificationRecord::kCommit;
-
-std::uint64_t NextSelectionSerial() {
-    static std::atomic<std::uint64_t> serial{0};
-    return serial.fetch_add(1) + 1;
-}
 
 }  // namespace
 
@@ -66,7 +55,7 @@ void JournalViewer::PushSelectionState(std::uint32_t kind, std::uint32_t operati
         state.kind = static_cast<std::int32_t>(kind);
         StateModificationRecord& record = state.record;
         record.editStamp = static_cast<std::uint64_t>(journal->Clock().unixSeconds());
-        record.editSerial = NextSelectionSerial();
+        record.editSerial = NextStateModificationSerial();
         record.flags = flags;
         if (state.kind == StateModification::kMarquee) {
             record.x1 = first;
@@ -85,6 +74,10 @@ void JournalViewer::PushSelectionState(std::uint32_t kind, std::uint32_t operati
     RequestRedraw();
 }
 
+void JournalViewer::SetSelectionOperation(std::int32_t operation) {
+    selectionOperation_.store(operation >= 0 && operation <= 5 ? operation : 0);
+}
+
 void JournalViewer::SelectAll() {
     const std::shared_ptr<Journal> journal = session_.CurrentJournal();
     if (!journal) {
@@ -95,13 +88,13 @@ void JournalViewer::SelectAll() {
 }
 
 void JournalViewer::Deselect() {
-    PushSelectionState(StateModification::kSelectionCommand, kRemoveCommand, kDeselectEditKind, kNoTool, 0,
-                       0);
+    PushSelectionState(StateModification::kSelectionCommand, kDeselectCommand, kDeselectEditKind,
+                       kSelectionCommandNoTool, 0, 0);
 }
 
 void JournalViewer::InvertSelection() {
-    PushSelectionState(StateModification::kSelectionCommand, kInvertCommand, kWholeSelectionEditKind, kNoTool,
-                       0, 0);
+    PushSelectionState(StateModification::kSelectionCommand, kInvertSelectionCommand, kWholeSelectionEditKind,
+                       kSelectionCommandNoTool, 0, 0);
 }
 
 // ---- Journal information and the current paper ----

@@ -228,6 +228,11 @@ std::uint32_t JournalViewerForwarder::CurrentPageId() const {
     return viewer->CurrentPageId();
 }
 
+std::int32_t JournalViewerForwarder::CurrentSelectionOperation() const {
+    WITH_VIEWER(0);
+    return viewer->SelectionOperation();
+}
+
 void JournalViewerForwarder::UpdatePaletteIconStates() {
     WITH_VIEWER();
     viewer->UpdatePaletteIconStates();

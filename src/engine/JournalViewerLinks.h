@@ -105,6 +105,9 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     // The viewer keeps no preserve-transparency switch until the layer
     // information popup sets one: always off.
     bool PreserveTransparency() const override { return false; }
+    // Nor a layer lock.
+    bool LayerLocked() const override { return false; }
+    std::int32_t CurrentSelectionOperation() const override;
     void UpdatePaletteIconStates() override;
     std::shared_ptr<StrokeCanvasViewLink> MainCanvasView() const override;
     std::shared_ptr<StrokeCanvasViewLink> MagnifierCanvasView() const override;

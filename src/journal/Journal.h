@@ -280,8 +280,10 @@ class Journal : public std::enable_shared_from_this<Journal> {
                       UndoRecordKind undoKind, const std::shared_ptr<GPUContext>& context);
     void CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind, UndoRecordKind undoKind,
                     const std::shared_ptr<GPUContext>& context);
+    // The magic wand's: mask becomes the page's selection, one undo step of undoKind.
     void CommitSelectionChange(const PagePtr& page, std::shared_ptr<SelectionMask> mask,
-                               const LongRect& region, const std::shared_ptr<GPUContext>& context);
+                               const LongRect& region, const std::shared_ptr<GPUContext>& context,
+                               UndoRecordKind undoKind = KindFromValue(19));
     void FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
                           const std::shared_ptr<GPUContext>& context);
 

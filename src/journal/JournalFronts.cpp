@@ -187,8 +187,9 @@ void Journal::CommitFill(const PagePtr& page, const LongRect& region, std::int32
 }
 
 void Journal::CommitSelectionChange(const PagePtr& page, std::shared_ptr<SelectionMask> mask,
-                                    const LongRect& region, const std::shared_ptr<GPUContext>& context) {
-    pageEditor_.CommitSelectionChange(page, std::move(mask), region, context);
+                                    const LongRect& region, const std::shared_ptr<GPUContext>& context,
+                                    UndoRecordKind undoKind) {
+    pageEditor_.CommitSelectionChange(page, std::move(mask), region, context, undoKind);
 }
 
 void Journal::FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,

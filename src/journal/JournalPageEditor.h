@@ -92,9 +92,10 @@ class JournalPageEditor {
     void CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind, UndoRecordKind undoKind,
                     const std::shared_ptr<GPUContext>& context);
     // mask becomes the page's selection; the change over region is one undo
-    // step, counted as a magic wand edit.
+    // step of undoKind, counted as a magic wand edit.
     void CommitSelectionChange(const PagePtr& page, std::shared_ptr<SelectionMask> mask,
-                               const LongRect& region, const std::shared_ptr<GPUContext>& context);
+                               const LongRect& region, const std::shared_ptr<GPUContext>& context,
+                               UndoRecordKind undoKind);
     // Alpha 0 with black clears the layer.
     void FillCurrentLayer(const TRGBColor& color, float opacity, const PagePtr& page,
                           const std::shared_ptr<GPUContext>& context);

@@ -319,17 +319,18 @@ void JournalPageEditor::CommitStroke(const PagePtr& page, const DirtyTileBitmap&
 
 void JournalPageEditor::CommitSelectionChange(const PagePtr& page, std::shared_ptr<SelectionMask> mask,
                                               const LongRect& region,
-                                              const std::shared_ptr<GPUContext>& context) {
-    CommitToolWork(
-        journal_, page, kMagicWandKind, [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
-            std::shared_ptr<SelectionMask> before;
-            {
-                std::lock_guard stackLock(stack.Mutex());
-                before = stack.GetSelectionMask();
-            }
-            stack.SetSelectionMaskCaptureUndo(std::move(before), std::move(mask), context, region, undo, time,
-                                              kMagicWandKind, KindFromValue(kMagicWandKind));
-        });
+                                              const std::shared_ptr<GPUContext>& context,
+                                              UndoRecordKind undoKind) {
+    CommitToolWork(journal_, page, kMagicWandKind,
+                   [&](LayerStack& stack, const auto& undo, std::uint64_t time) {
+                       std::shared_ptr<SelectionMask> before;
+                       {
+                           std::lock_guard stackLock(stack.Mutex());
+                           before = stack.GetSelectionMask();
+                       }
+                       stack.SetSelectionMaskCaptureUndo(std::move(before), std::move(mask), context, region,
+                                                         undo, time, kMagicWandKind, undoKind);
+                   });
 }
 
 void JournalPageEditor::CommitFill(const PagePtr& page, const LongRect& region, std::int32_t kind,

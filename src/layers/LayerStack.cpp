@@ -162,12 +162,14 @@ void LayerStack::CreateFromSingleImageFile() {
     layers.push_back(std::move(layer));
 }
 
-void LayerStack::SetSelectionMaskFromRecord(const SelectionMaskRecord& record) {
-    if (!record.HasMask()) {
+void LayerStack::SetSelectionMaskFromRecord(const SelectionMaskRecord& stored) {
+    if (!stored.HasMask()) {
         return;
     }
     std::lock_guard lock(mutex);
     const auto page = static_cast<std::uint32_t>(pageValue);
+    const SelectionMaskRecord record =
+        SelectionMask::RecordForOpening(stored, folder, page, width, height, maskPixelFormat);
     if (record.backingFileCurrent) {
         std::shared_ptr<SelectionMask> mask =
             SelectionMask::CreateOrLoad(page, width, height, maskPixelFormat, record, folder, gpuResources);

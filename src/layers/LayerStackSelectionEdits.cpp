@@ -25,13 +25,10 @@ LongRect KeptBounds(SelectionMask& mask) {
     std::lock_guard lock(mask.Mutex());
     // Bounds waiting to be measured again (after an undo swapped pixels in) no
     // longer hold every selected pixel.
-    LongRect bounds = mask.BoundsState() == SelectionMask::kBoundsKnown
-                          ? mask.VisibleBounds()
-                          : LongRect{0, 0, mask.width, mask.height};
-    if (mask.IsInverted() && !bounds.IsEmpty()) {
-        bounds = LongRect{0, 0, mask.width, mask.height};
-    }
-    return bounds;
+    const LongRect bounds = mask.BoundsState() == SelectionMask::kBoundsKnown
+                                ? mask.VisibleBounds()
+                                : LongRect{0, 0, mask.width, mask.height};
+    return mask.SelectedBounds(bounds);
 }
 
 std::shared_ptr<VirtualCPUGPUImage> ImageOf(SelectionMask& mask) {

@@ -2,11 +2,15 @@
 // and the lost-pixels check.
 #include "layers/SelectionMask.h"
 
+#include <filesystem>
+
 #include "core/color/TARGBColor.h"
 #include "core/files/StorageOperations.h"
 #include "core/files/UTF16Text.h"
+#include "core/image/PixelBuffer.h"
 #include "layers/CoroutineContextBase.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "platform/storage/AtomicFileReplacement.h"
 #include "platform/threading/FireAndForget.h"
 
 namespace tamborelle {
@@ -74,6 +78,31 @@ void SelectionMask::MakeImage(bool startBlank, bool isFull) {
     maskImage->SetIsOpaque(isFull);
 }
 
+SelectionMaskRecord SelectionMask::RecordForOpening(const SelectionMaskRecord& record,
+                                                    const platform::StorageFolder& folder,
+                                                    std::uint32_t pageId, std::int32_t width,
+                                                    std::int32_t height, GPUPixelFormat format) {
+    SelectionMaskRecord opened = record;
+    if (!record.HasMask() || record.isBlank || record.backingFileCurrent || folder.empty() || width <= 0 ||
+        height <= 0) {
+        return opened;
+    }
+    const std::uint64_t expected =
+        AllocatedRowBytes(width, GPUPixelFormatBitsPerPixel(format)) * static_cast<std::uint64_t>(height);
+    const std::filesystem::path file = folder / std::filesystem::path(MakeFileName(pageId, record.maskId));
+    for (const std::filesystem::path& candidate : {file, platform::TemporaryPathFor(file)}) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(candidate, error);
+        if (!error) {
+            // The load reads the final name, and the temporary one only when the
+            // final one is missing: that file decides.
+            opened.backingFileCurrent = size == expected;
+            return opened;
+        }
+    }
+    return opened;
+}
+
 std::u16string SelectionMask::MakeFileName(std::uint32_t pageId, std::uint64_t maskId) {
     return UTF8ToUTF16(std::to_string(pageId) + "_" + std::to_string(maskId) + ".msk");
 }
@@ -112,9 +141,18 @@ void SelectionMask::GetBounds(LongRect& out, const std::shared_ptr<GPUContext>& 
         boundsState = kBoundsKnown;
         out = visibleBounds;
     }
-    if (inverted && !out.IsEmpty()) {
-        out = LongRect{0, 0, width, height};
+    out = SelectedBounds(out);
+}
+
+LongRect SelectionMask::SelectedBounds(const LongRect& maskBounds) const {
+    std::lock_guard lock(mutex);
+    if (!inverted) {
+        return maskBounds;
     }
+    // Inverted, every pixel outside the set ones is selected: with no set pixel
+    // that is the whole page; only a mask set everywhere selects nothing.
+    const bool full = maskImage && maskImage->IsOpaque();
+    return full ? LongRect{} : LongRect{0, 0, width, height};
 }
 
 LongRect SelectionMask::CalculateVisibleBounds() {
@@ -152,29 +190,31 @@ bool SelectionMask::CheckForLostPixels() {
     return false;
 }
 
-void SelectionMask::AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions,
+bool SelectionMask::AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions,
                                           bool wait, bool force, const std::shared_ptr<GPUContext>& context) {
-    std::lock_guard lock(mutex);
-    if (!maskImage) {
-        return;
+    std::shared_ptr<VirtualCPUGPUImage> image;
+    {
+        std::lock_guard lock(mutex);
+        if (!maskImage || (!force && (!active || maskImage->IsBusy())) ||
+            !maskImage->NeedsBackingstoreSave(true)) {
+            return true;
+        }
+        image = maskImage;
     }
-    if (!force && (!active || maskImage->IsBusy())) {
-        return;
-    }
-    if (!maskImage->NeedsBackingstoreSave(true)) {
-        return;
-    }
-    if (force && wait) {
-        // The awaited load or save needs the image mutex only, which the wait lets go.
-        maskImage->WaitUntilIdle(VirtualCPUGPUImage::kNoDeadline);
+    // The wait holds no lock of the mask: the load or save it waits for may need
+    // the render loop, which takes the mask's lock to draw it.
+    if (force && wait && !image->WaitUntilIdle(VirtualCPUGPUImage::BusyWaitDeadline())) {
+        return false;
     }
     std::vector<std::function<void()>> readBacks;
-    maskImage->AppendNecessaryGPUReadBacksForSaves(readBacks, context, false);
+    image->AppendNecessaryGPUReadBacksForSaves(readBacks, context, false);
     for (const auto& readBack : readBacks) {
         readBack();
     }
-    std::lock_guard imageLock(maskImage->Mutex());
-    maskImage->AppendWriteRawImageContext(actions, false);
+    std::lock_guard lock(mutex);
+    std::lock_guard imageLock(image->Mutex());
+    image->AppendWriteRawImageContext(actions, false);
+    return true;
 }
 
 platform::Task<void> SelectionMask::DeleteBackingFileAsync() {

@@ -52,6 +52,14 @@ class SelectionMask : public std::enable_shared_from_this<SelectionMask> {
     SelectionMask(const SelectionMask&) = delete;
     SelectionMask& operator=(const SelectionMask&) = delete;
 
+    // The record to open a stored mask from. A record taken while the mask's save
+    // was still pending says its file is not current, though the same save then
+    // wrote it: a file of exactly row bytes x height (the final name, else the
+    // "temp" one) is taken as current.
+    static SelectionMaskRecord RecordForOpening(const SelectionMaskRecord& record,
+                                                const platform::StorageFolder& folder, std::uint32_t pageId,
+                                                std::int32_t width, std::int32_t height,
+                                                GPUPixelFormat format);
     // Page 3, mask 12: "3_12.msk".
     static std::u16string MakeFileName(std::uint32_t pageId, std::uint64_t maskId);
 
@@ -59,18 +67,22 @@ class SelectionMask : public std::enable_shared_from_this<SelectionMask> {
     void AdviseWillWriteOnGPU(const std::shared_ptr<GPUContext>& context);
     // Active, the image idle and not loading, and resident on the GPU.
     bool IsReadyOnGPU();
-    // The selected area (state 0: the whole mask, then measured on the GPU; 1: the
-    // kept bounds; 2: kept, then measured again). Inverted non-empty bounds give
-    // the whole mask.
+    // The selected area (state 0: the whole mask, then measured on the GPU; 1:
+    // the kept bounds; 2: kept, then measured again), through SelectedBounds.
     void GetBounds(LongRect& out, const std::shared_ptr<GPUContext>& context);
+    // What the selection covers given the bounds of the mask's set pixels: those
+    // bounds, or inverted the whole mask (nothing when every pixel is set).
+    LongRect SelectedBounds(const LongRect& maskBounds) const;
     // Measures the selected pixels of the CPU copy (waits 0.4 s for a busy
     // image); the empty rectangle when it cannot.
     LongRect CalculateVisibleBounds();
     // True when the pixels are intact or the mask was blank and is reset.
     bool CheckForLostPixels();
     // Appends the mask image's write when it needs saving (forced: even when
-    // inactive or busy, waiting for it with wait).
-    void AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions, bool wait,
+    // inactive or busy, waiting for it with wait, at most 0.4 s and without
+    // holding the mask's lock). False when that wait ran out and nothing was
+    // appended.
+    bool AppendSaveFileActions(std::vector<std::shared_ptr<CoroutineContextBase>>& actions, bool wait,
                                bool force, const std::shared_ptr<GPUContext>& context);
     platform::Task<void> DeleteBackingFileAsync();
     // Starts the deletion without waiting; failures are dropped.

@@ -47,4 +47,17 @@ struct StateModification {
     StateModificationRecord record;
 };
 
+// The process-wide number of selection gestures and commands (interface
+// thread): the new value is the serial of the edit that takes it.
+std::uint64_t NextStateModificationSerial();
+
+// Selection command codes and the command entry: time in seconds, a new serial.
+inline constexpr std::int32_t kInvertSelectionCommand = 0;
+inline constexpr std::int32_t kDeselectCommand = 15;
+// What a deselect counts (its edit kind) and its further integer, "no tool".
+inline constexpr std::int32_t kDeselectEditKind = 23;
+inline constexpr std::int32_t kSelectionCommandNoTool = 88;
+StateModification MakeSelectionCommand(std::int32_t command, std::int32_t editKind, std::int32_t value,
+                                       std::uint64_t time);
+
 }  // namespace tamborelle

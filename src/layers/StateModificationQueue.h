@@ -51,9 +51,10 @@ class StateModificationQueue {
     // drained it); the entry is then kept by the caller.
     bool Push(StateModification&& entry) { return queue_.Push(std::move(entry)); }
     // Render loop. False when empty. Otherwise moves the front entry out; while
-    // the next entry has the same marquee or lasso kind and the taken one does
-    // not commit, the taken one's flags are or-ed into the next, which is taken
-    // instead: updates of one edit arrive as the newest carrying the older flags.
+    // the next entry is of the same marquee or lasso kind and the same gesture
+    // (serial), and the taken one neither commits nor cancels, the taken one's
+    // flags are or-ed into the next, which is taken instead: updates of one edit
+    // arrive as the newest carrying the older flags.
     bool Pop(StateModification& out);
     bool IsEmpty() const { return queue_.IsEmpty(); }
 

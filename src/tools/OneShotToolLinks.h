@@ -31,6 +31,11 @@ class OneShotViewerLink {
     virtual std::uint32_t CurrentPageId() const = 0;
     // The layer information popup's preserve-transparency switch.
     virtual bool PreserveTransparency() const = 0;
+    // The layer information popup's layer lock: the magic wand declines meanwhile.
+    virtual bool LayerLocked() const = 0;
+    // How a selection tool's shape meets the selection: 0 replace, 1 combine,
+    // 2 subtract, 3 outside, 4 intersect, 5 exclusive or.
+    virtual std::int32_t CurrentSelectionOperation() const = 0;
     virtual void UpdatePaletteIconStates() = 0;
 
     // ---- The dropper ----
@@ -60,6 +65,8 @@ class NullOneShotViewerLink : public OneShotViewerLink {
     std::shared_ptr<Journal> CurrentJournal() const override { return {}; }
     std::uint32_t CurrentPageId() const override { return 0; }
     bool PreserveTransparency() const override { return false; }
+    bool LayerLocked() const override { return false; }
+    std::int32_t CurrentSelectionOperation() const override { return 0; }
     void UpdatePaletteIconStates() override {}
     std::shared_ptr<ColorWell> CurrentColorWell() const override { return {}; }
     std::shared_ptr<StrokeCanvasViewLink> MainCanvasView() const override { return {}; }

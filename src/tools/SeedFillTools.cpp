@@ -11,6 +11,7 @@
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "tools/OneShotPress.h"
 
 namespace tamborelle {
 
@@ -67,31 +68,14 @@ bool SeedFillTool::CreatePointerEventConsumer(const ToolContact& contact, Pointe
 }
 
 SeedFillOutcome SeedFillTool::Press(const ToolContact& contact, PointerEventConsumerRef& out) {
-    const PointerSample& sample = contact.sample;
-    if (!viewer_ || !oneShot_ || !sample.Data.IsLeftButtonPressed || viewer_->IsToolBusy() ||
-        oneShot_->PreserveTransparency()) {
-        return SeedFillOutcome::NotTaken;
-    }
-    const std::shared_ptr<BlackHoleEventConsumer> hole =
-        BlackHoleEventConsumer::Create(sample.Data.PointerId, sample.Data.DeviceKind);
-    out = hole;
-    const std::shared_ptr<Journal> journal = oneShot_->CurrentJournal();
-    Journal::PagePtr page;
-    if (journal) {
-        std::lock_guard lock(journal->Mutex());
-        page = journal->GetPageById(oneShot_->CurrentPageId());
-    }
-    if (!journal || !page || !journal->IsCurrentLayerEditable(page)) {
-        return SeedFillOutcome::Swallowed;
-    }
-
-    ClearToolInteractingOnExit clear(this);
-    SetInteracting(true);
-    const SeedFillOutcome outcome = Fill(contact);
-    RequestRedraw();
-    PointerEventConsumerRef next = out;
-    hole->OnPressed(sample, next);
-    return outcome;
+    return RunOneShotPress(*this, viewer_.get(), oneShot_.get(), oneShot_ && oneShot_->PreserveTransparency(),
+                           contact, out, SeedFillOutcome::Swallowed,
+                           [&] {
+                               const SeedFillOutcome outcome = Fill(contact);
+                               RequestRedraw();
+                               return outcome;
+                           })
+        .value_or(SeedFillOutcome::NotTaken);
 }
 
 SeedFillOutcome SeedFillTool::Fill(const ToolContact& contact) {

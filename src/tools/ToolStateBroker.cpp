@@ -76,6 +76,21 @@ void ToolStateBroker::Initialize() {
     PublishRenderTools();
 }
 
+namespace {
+
+// Written once at start-up on the interface thread, before any tool state makes
+// its tools there.
+ToolMaker& ToolMakerSlot() {
+    static ToolMaker maker;
+    return maker;
+}
+
+}  // namespace
+
+void ToolStateBroker::RegisterToolMaker(ToolMaker maker) {
+    ToolMakerSlot() = std::move(maker);
+}
+
 bool ToolStateBroker::CreateDefaultTools(std::shared_ptr<ToolViewerLink> viewer,
                                          std::shared_ptr<ToolGraphicsLink> graphics,
                                          std::shared_ptr<BrushStrokeBuilder> builder,
@@ -91,7 +106,13 @@ bool ToolStateBroker::CreateDefaultTools(std::shared_ptr<ToolViewerLink> viewer,
         return tool;
     };
     const bool oneShotTools = oneShot && gpu;
+    const ToolMaker& maker = ToolMakerSlot();
     auto standIn = [&](ToolType type) -> std::shared_ptr<ImageTool> {
+        if (oneShotTools && maker) {
+            if (auto made = maker(type, ToolMakerLinks{viewer, graphics, oneShot, gpu})) {
+                return made;
+            }
+        }
         if (oneShotTools) {
             switch (type) {
                 case ToolType::Dropper:

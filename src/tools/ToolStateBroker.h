@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,8 +28,24 @@ namespace tamborelle {
 class GPUResources;
 class OneShotViewerLink;
 
+// The links a tool maker gets (any may be empty).
+struct ToolMakerLinks {
+    std::shared_ptr<ToolViewerLink> viewer;
+    std::shared_ptr<ToolGraphicsLink> graphics;
+    std::shared_ptr<OneShotViewerLink> oneShot;
+    std::shared_ptr<GPUResources> gpu;
+};
+// Makes the tool of a type whose class lives in a folder this one cannot see
+// (the selection tools); null for the types it does not make.
+using ToolMaker = std::function<std::shared_ptr<ImageTool>(ToolType, const ToolMakerLinks&)>;
+
 class ToolStateBroker {
   public:
+    // Installed once at start-up, before any tool state makes its tools; with
+    // the one-shot link and the hub, CreateDefaultTools asks it first for every
+    // type that would otherwise stand in.
+    static void RegisterToolMaker(ToolMaker maker);
+
     ToolStateBroker() { Initialize(); }
     ToolStateBroker(const ToolStateBroker&) = delete;
     ToolStateBroker& operator=(const ToolStateBroker&) = delete;

@@ -233,10 +233,12 @@ UndoSupervisor::MaskRef UndoSupervisor::ReadStoredMask(const StoredMask& stored,
     }
     DataReader reader(std::span<const std::uint8_t>(stored.record));
     reader.SetByteOrder(ByteOrder::LittleEndian);
-    SelectionMaskRecord record;
-    record.Read(reader);
+    SelectionMaskRecord written;
+    written.Read(reader);
     MaskRef mask;
     const auto page = static_cast<std::uint32_t>(pageId);
+    const SelectionMaskRecord record =
+        SelectionMask::RecordForOpening(written, storeFolder, page, width, height, maskFormat);
     if (record.backingFileCurrent) {
         mask =
             SelectionMask::CreateOrLoad(page, width, height, maskFormat, record, storeFolder, gpuResources);

@@ -2111,3 +2111,261 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
 
 }  // namespace
 }  // namespace tamborelle
+
+namespace tamborelle {
+namespace {
+
+// A left-button mouse drag from one screen point to another in small steps,
+// then the pointer away.
+void MouseDragTo(int x0, int y0, int x1, int y1) {
+    std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1";
+    for (int i = 1; i <= 24; ++i) {
+        drag += " mousemove " + std::to_string(x0 + (x1 - x0) * i / 24) + " " +
+                std::to_string(y0 + (y1 - y0) * i / 24) + " sleep 0.02";
+    }
+    drag += " mouseup 1";
+    Shell(drag);
+    test::PointerAway();
+}
+
+// A key that makes a tool current. The program drops keys while a tool is
+// still busy (a stroke's end can lag on a loaded machine): it is sent again
+// after a moment, which changes nothing when the first one took.
+void ToolKey(const std::string& window, const std::string& key) {
+    Key(window, key);
+    std::this_thread::sleep_for(400ms);
+    Key(window, key);
+}
+
+void Click(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    test::PointerAway();
+}
+
+// Along row y: what is wrong when paint is not exactly between x0 and x1 (margin
+// pixels at each end are let pass: the selection's soft edge, or the round end
+// of a stroke).
+std::string PaintOnlyBetween(const Screen& s, const PageRect& page, int x0, int x1, int y, int margin = 3) {
+    std::string p;
+    for (int x = page.left + 2; x < page.right - 2; ++x) {
+        const bool inside = x > x0 + margin && x < x1 - margin;
+        const bool outside = x < x0 - margin || x > x1 + margin;
+        const bool paint = test::PaintedNear(s, x, y);
+        if (inside && !paint) {
+            p += "no paint at " + std::to_string(x) + "," + std::to_string(y) + "; ";
+        } else if (outside && paint && !page.UnderBar(x, y)) {
+            p += "paint outside the selection at " + std::to_string(x) + "," + std::to_string(y) + "; ";
+        }
+        if (p.size() > 300) {
+            break;
+        }
+    }
+    return p;
+}
+
+// The rows of the first and of the undone stroke inside the rectangle.
+int row1Of(int top, int bottom) {
+    return top + (bottom - top) / 3;
+}
+int row4Of(int top, int bottom) {
+    return top + (bottom - top) / 2;
+}
+
+// A new user selects a rectangle with the marquee (key M, a drag), paints
+// across it with the brush (key B): the paint stays inside. The selection
+// outlives a restart: the next session's stroke across it stays inside too.
+// A tap with the marquee deselects: a stroke then crosses the whole page;
+// Ctrl+Z brings the rectangle back, and the next stroke is held in it again.
+// Shift+F7 inverts it: a stroke then paints only outside. The wand (key W)
+// selects an area the bucket filled: paint stays in it.
+TEST_F(EndToEndTest, AMarqueeSelectionHoldsThePaintAndOutlivesARestart) {
+    PageRect page;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const auto strokeAcross = [&](int y) { MouseDrag(page.left + 20, page.right - 20, y); };
+    {
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(program, "select-start");
+        ASSERT_TRUE(started.has_value());
+        page = started->page;
+        ASSERT_EQ(WaitUntilAllPaper(Png("select-ready"), page), "");
+        left = page.left + page.Width() / 3;
+        right = page.right - page.Width() / 3;
+        top = page.top + page.Height() / 5;
+        bottom = page.top + page.Height() / 2;
+
+        ToolKey(started->window, "m");
+        MouseDragTo(left, top, right, bottom);
+        ToolKey(started->window, "b");
+        const int row1 = row1Of(top, bottom);
+        strokeAcross(row1);
+        EXPECT_EQ(PollScreen(Png("select-painted"),
+                             [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, row1); }),
+                  "");
+
+        ASSERT_TRUE(test::SendCloseRequest(started->window));
+        const std::optional<int> code = program.WaitForExit();
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0) << ReadFile(Log());
+    }
+    Program again(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> restarted = StartAndWaitForPage(again, "select-restart");
+    ASSERT_TRUE(restarted.has_value());
+    const int row2 = top + 2 * (bottom - top) / 3;
+    ToolKey(restarted->window, "b");
+    strokeAcross(row2);
+    EXPECT_EQ(PollScreen(Png("select-restarted"),
+                         [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, row2); }),
+              "");
+
+    // A tap deselects: the stroke crosses the page.
+    ToolKey(restarted->window, "m");
+    Click(page.left + 30, page.bottom - 60);
+    ToolKey(restarted->window, "b");
+    const int row3 = bottom + (page.bottom - bottom) / 3;
+    strokeAcross(row3);
+    EXPECT_EQ(PollScreen(Png("select-deselected"),
+                         [&](const Screen& s) {
+                             return PaintOnlyBetween(s, page, page.left + 20, page.right - 20, row3, 12);
+                         }),
+              "");
+    // Undo the stroke and the deselect: the rectangle holds the paint again.
+    // Keys wait until the stroke has ended (the program drops them while a tool is busy).
+    test::SettledScreenshot(Png("select-before-undo"), page);
+    Key(restarted->window, "ctrl+z");
+    Key(restarted->window, "ctrl+z");
+    const int row4 = row4Of(top, bottom);
+    strokeAcross(row4);
+    EXPECT_EQ(PollScreen(Png("select-undone"),
+                         [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, row4); }),
+              "");
+
+    // Shift+F7 inverts: a stroke across the page now paints only outside the rectangle.
+    test::SettledScreenshot(Png("select-before-invert"), page);
+    Key(restarted->window, "shift+F7");
+    const int row5 = top + (bottom - top) / 6;
+    strokeAcross(row5);
+    EXPECT_EQ(PollScreen(Png("select-inverted"),
+                         [&](const Screen& s) {
+                             std::string p;
+                             for (int x = left + 4; x < right - 4; ++x) {
+                                 if (test::PaintedNear(s, x, row5)) {
+                                     p += "paint inside the rectangle at " + std::to_string(x) + "; ";
+                                     break;
+                                 }
+                             }
+                             for (const int x : {page.left + 40, left - 10, right + 10, page.right - 40}) {
+                                 if (!test::PaintedNear(s, x, row5)) {
+                                     p += "no paint outside the rectangle at " + std::to_string(x) + "; ";
+                                 }
+                             }
+                             return p;
+                         }),
+              "");
+    test::SettledScreenshot(Png("select-inverted-settled"), page);
+    Key(restarted->window, "shift+F7");
+
+    // The bucket fills the band between the first two strokes inside the
+    // rectangle; after a deselecting tap, the wand selects that band, and a
+    // stroke across the page leaves the paper beside it white.
+    const int band = (row1Of(top, bottom) + row4Of(top, bottom)) / 2;
+    ToolKey(restarted->window, "g");
+    Click((left + right) / 2, band);
+    EXPECT_EQ(PollScreen(Png("select-filled"),
+                         [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, band); }),
+              "");
+    ToolKey(restarted->window, "m");
+    Click(page.left + 30, page.bottom - 60);
+    ToolKey(restarted->window, "w");
+    Click((left + right) / 2, band);
+    ToolKey(restarted->window, "b");
+    const int inBand = band + 3;
+    strokeAcross(inBand);
+    const Screen wand = test::SettledScreenshot(Png("select-wand"), page);
+    EXPECT_EQ(PaintOnlyBetween(wand, page, left, right, inBand), "");
+
+    const std::optional<int> code = again.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// A mouse path through the points with the left button down, in steps of
+// about 8 pixels, then the pointer away.
+void MousePath(const std::vector<std::pair<int, int>>& points) {
+    std::string path = "xdotool mousemove " + std::to_string(points.front().first) + " " +
+                       std::to_string(points.front().second) + " mousedown 1";
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const auto [x0, y0] = points[i - 1];
+        const auto [x1, y1] = points[i];
+        const int steps = std::max(1, std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 8);
+        for (int k = 1; k <= steps; ++k) {
+            path += " mousemove " + std::to_string(x0 + (x1 - x0) * k / steps) + " " +
+                    std::to_string(y0 + (y1 - y0) * k / steps) + " sleep 0.01";
+        }
+    }
+    path += " mouseup 1";
+    Shell(path);
+    test::PointerAway();
+}
+
+// The ellipse (Shift+M) and the lasso (L) select as the marquee does: a stroke
+// across the ellipse's middle paints its width only, and one across the
+// lasso's rectangle its width only; each new shape replaces the last.
+TEST_F(EndToEndTest, TheEllipseAndTheLassoHoldThePaintInTheirShapes) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "shapes-start");
+    ASSERT_TRUE(started.has_value());
+    const PageRect page = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("shapes-ready"), page), "");
+    const auto strokeAcross = [&](int y) { MouseDrag(page.left + 20, page.right - 20, y); };
+
+    const int left = page.left + page.Width() / 4;
+    const int right = page.right - page.Width() / 4;
+    const int top = page.top + page.Height() / 8;
+    const int bottom = page.top + page.Height() / 3;
+    ToolKey(started->window, "shift+m");
+    MouseDragTo(left, top, right, bottom);
+    ToolKey(started->window, "b");
+    const int middle = (top + bottom) / 2;
+    strokeAcross(middle);
+    EXPECT_EQ(PollScreen(Png("shapes-ellipse"),
+                         [&](const Screen& s) { return PaintOnlyBetween(s, page, left, right, middle, 6); }),
+              "");
+    // Near the ellipse's top the chord is narrower than its box.
+    const int nearTop = top + (bottom - top) / 8;
+    strokeAcross(nearTop);
+    const Screen ellipse = test::SettledScreenshot(Png("shapes-ellipse-top"), page);
+    EXPECT_FALSE(test::PaintedNear(ellipse, left + 4, nearTop)) << "the ellipse's corner took paint";
+    EXPECT_TRUE(test::PaintedNear(ellipse, (left + right) / 2, nearTop)) << "the ellipse's top took none";
+
+    // The lasso: a rectangle drawn by hand below the ellipse.
+    const int lassoLeft = page.left + page.Width() / 3;
+    const int lassoRight = page.right - page.Width() / 3;
+    const int lassoTop = page.top + page.Height() / 2;
+    const int lassoBottom = page.top + 3 * page.Height() / 4;
+    ToolKey(started->window, "l");
+    MousePath({{lassoLeft, lassoTop},
+               {lassoRight, lassoTop},
+               {lassoRight, lassoBottom},
+               {lassoLeft, lassoBottom},
+               {lassoLeft, lassoTop + 2}});
+    ToolKey(started->window, "b");
+    const int lassoRow = (lassoTop + lassoBottom) / 2;
+    strokeAcross(lassoRow);
+    EXPECT_EQ(PollScreen(Png("shapes-lasso"),
+                         [&](const Screen& s) {
+                             return PaintOnlyBetween(s, page, lassoLeft, lassoRight, lassoRow, 6);
+                         }),
+              "");
+    // The lasso replaced the ellipse: its middle row takes no paint any more.
+    const int ellipseRow = middle + 12;
+    strokeAcross(ellipseRow);
+    const Screen replaced = test::SettledScreenshot(Png("shapes-replaced"), page);
+    EXPECT_FALSE(test::PaintedNear(replaced, (left + right) / 2, ellipseRow))
+        << "the ellipse still took paint after the lasso";
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
+}  // namespace tamborelle

@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -168,6 +170,10 @@ class LayerStackFilesTest : public ::testing::Test {
         PaintAll(stack, 50);
         page.next = AllPixels(stack);
         return page;
+    }
+    static Bytes ReadAll(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     fs::path File(const std::u16string& name) const { return folder_ / fs::path(name); }
     fs::path LayerFile(std::uint64_t id) const { return File(PixelLayer::MakeLayerFileName(kPage, id)); }
@@ -391,6 +397,96 @@ TEST_F(LayerStackFilesTest, LostPixelsAreFoundAndRepairedPerLayerAndMask) {
         EXPECT_EQ(lostLayer->IsBlank(), c.layerFileGone);
         EXPECT_EQ(lostLayer->LoadError(), 0);
         EXPECT_TRUE(page->HasNoFileErrors());
+    }
+}
+
+// The mask file is the mask's rows and nothing else, padded to 8 bytes a row:
+// a reader of raw grey images finds the same pixels.
+TEST_F(LayerStackFilesTest, MaskFileIsRawPaddedRowsThatAGreyImageReaderReads) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    }
+    auto stack = MakeStack(1001, 700, 1);
+    const auto mask = stack->GetSelectionMask()->MaskImage();
+    Paint(*mask, 5);
+    ASSERT_TRUE(Save(*stack));
+    ASSERT_EQ(mask->RowBytes(), 1008u);
+    ASSERT_EQ(fs::file_size(MaskFile()), 705600u);
+    const fs::path out = folder_ / "read.gray";
+    const std::string command = "convert -size 1008x700 -depth 8 gray:" + MaskFile().string() +
+                                " -crop 1001x700+0+0 +repage -depth 8 gray:" + out.string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Bytes read = ReadAll(out);
+    ASSERT_EQ(read.size(), 1001u * 700u);
+    const Bytes pixels = PixelsOf(*mask);
+    for (std::size_t y = 0; y < 700; ++y) {
+        ASSERT_TRUE(std::equal(read.begin() + static_cast<std::ptrdiff_t>(y * 1001),
+                               read.begin() + static_cast<std::ptrdiff_t>((y + 1) * 1001),
+                               pixels.begin() + static_cast<std::ptrdiff_t>(y * 1008)))
+            << "row " << y;
+    }
+}
+
+// How a stored mask opens, by the record kept and the file found. A record
+// taken while the save was pending still finds the pixels that save wrote; a
+// file cut short is never taken for the mask's pixels.
+TEST_F(LayerStackFilesTest, StoredMaskOpensFromItsRecordAndWhateverFileIsThere) {
+    enum class File { Final, TempOnly, Short };
+    enum class Opens { WithPixels, Blank, Lost };
+    struct Case {
+        const char* name;
+        bool recordBeforeSave;
+        File file;
+        Opens opens;
+    };
+    const Case cases[] = {
+        {"current record, final file", false, File::Final, Opens::WithPixels},
+        {"current record, only the temp file of a cut-off rename", false, File::TempOnly, Opens::WithPixels},
+        {"record taken before the save completed", true, File::Final, Opens::WithPixels},
+        {"record before the save, only the temp file", true, File::TempOnly, Opens::WithPixels},
+        {"record before the save, short file", true, File::Short, Opens::Blank},
+        {"current record, short file", false, File::Short, Opens::Lost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        auto saved = MakeStack(13, 6, 2);
+        PaintAll(*saved, 3);
+        const PageRecord before = RecordOf(*saved);
+        ASSERT_FALSE(before.mask.backingFileCurrent);
+        ASSERT_TRUE(Save(*saved));
+        const PageRecord after = RecordOf(*saved);
+        ASSERT_TRUE(after.mask.backingFileCurrent);
+        const std::vector<Bytes> pixels = AllPixels(*saved);
+        if (c.file == File::TempOnly) {
+            fs::rename(MaskFile(), platform::TemporaryPathFor(MaskFile()));
+        } else if (c.file == File::Short) {
+            fs::resize_file(MaskFile(), fs::file_size(MaskFile()) - 1);
+        }
+
+        // The layers as saved, the mask by the record kept.
+        PageRecord kept = after;
+        kept.mask = c.recordBeforeSave ? before.mask : after.mask;
+        auto page = Reopen(kept);
+        ASSERT_NE(page->GetSelectionMask(), nullptr);
+        const auto maskImage = page->GetSelectionMask()->MaskImage();
+        // A file cut short fails when it is read.
+        const Bytes maskPixels = PixelsOf(*maskImage);
+        EXPECT_EQ(page->CheckForLostPixels(), c.opens != Opens::Lost);
+        if (c.opens == Opens::WithPixels) {
+            EXPECT_EQ(maskPixels, pixels[2]);
+        } else if (c.opens == Opens::Blank) {
+            EXPECT_TRUE(maskImage->IsBlank());
+        } else {
+            page->RepairLostPixels();
+            EXPECT_EQ(page->GetSelectionMask(), nullptr);
+        }
+        // The layers are never touched by what happened to the mask.
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& layer = *std::next(page->Layers().begin(), static_cast<std::ptrdiff_t>(i));
+            EXPECT_EQ(PixelsOf(*layer->Image()), pixels[i]) << "layer " << i;
+        }
     }
 }
 

@@ -98,6 +98,34 @@ TEST(SelectionMaskRecordTest, EmptyRecordMeansNoMaskAndFileNamesAreUnpadded) {
     EXPECT_EQ(SelectionMask::MakeFileName(0xFFFFFFFFu, 4294967296u), u"4294967295_4294967296.msk");
 }
 
+// Bounds of what is selected: an inverted mask selects everything its set
+// pixels leave out, so with none set the whole page (nothing only when full).
+TEST(SelectionMaskTest, InvertedMaskReportsTheWholePageUnlessEverythingIsSet) {
+    struct Case {
+        LongRect kept;
+        bool inverted;
+        bool full;
+        LongRect want;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, false, false, {0, 0, 0, 0}},  {{2, 3, 5, 6}, false, false, {2, 3, 5, 6}},
+        {{0, 0, 0, 0}, true, false, {0, 0, 40, 30}}, {{2, 3, 5, 6}, true, false, {0, 0, 40, 30}},
+        {{0, 0, 40, 30}, true, true, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SelectionMaskRecord record;
+        record.maskId = 4;
+        record.boundsState = SelectionMask::kBoundsKnown;
+        record.visibleBounds = c.kept;
+        record.isFull = c.full;
+        const auto mask = SelectionMask::Create(1, 40, 30, GPUPixelFormat::R8, record, {}, nullptr);
+        mask->SetInverted(c.inverted);
+        LongRect out{-1, -1, -1, -1};
+        mask->GetBounds(out, nullptr);
+        EXPECT_EQ(out, c.want) << "inverted " << c.inverted << " full " << c.full;
+    }
+}
+
 TEST(EditStatisticsTest, KindsReachTheirCountersAndKindsAbove22AreIgnored) {
     EditStatistics statistics;
     const std::pair<std::uint32_t, std::size_t> cases[] = {{0, 0},   {7, 7},   {9, 32},  {11, 9}, {14, 34},
@@ -134,44 +162,74 @@ TEST(EditStatisticsTest, OlderVersionsReadFewerCountersAndZeroTheRest) {
     }
 }
 
-StateModification Entry(std::int32_t kind, std::uint8_t flags, std::uint64_t serial) {
+StateModification Entry(std::int32_t kind, std::uint8_t flags, std::uint64_t serial, double tag = 0.0) {
     StateModification entry;
     entry.kind = kind;
     entry.record.flags = flags;
     entry.record.editSerial = serial;
-    entry.points.push_back(DoublePoint{static_cast<double>(serial), 0.0});
+    entry.points.push_back(DoublePoint{tag, 0.0});
     return entry;
 }
 
-TEST(StateModificationQueueTest, PopMergesUpdatesOfOneEditIntoTheNewest) {
+// One row: the entries pushed before one drain (kind, flags, gesture serial),
+// and what the drain hands out (tag of the entry taken, its merged flags).
+TEST(StateModificationQueueTest, PopMergesOnlyTheOpenRunOfOneGesture) {
     using EditRecord = StateModificationRecord;
-    StateModificationQueue queue;
-    StateModification out;
-    EXPECT_FALSE(queue.Pop(out));
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, EditRecord::kBegin, 1)));
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, EditRecord::kInProgress, 2)));
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, EditRecord::kCommit, 3)));
-    // A committed edit is never merged into the next one.
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kMarquee, EditRecord::kBegin, 4)));
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kLasso, EditRecord::kInProgress, 5)));
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kSelectionCommand, 0, 6)));
-    ASSERT_TRUE(queue.Push(Entry(StateModification::kSelectionCommand, 0, 7)));
-
-    ASSERT_TRUE(queue.Pop(out));
-    EXPECT_EQ(out.record.editSerial, 3u);
-    EXPECT_EQ(out.record.flags, EditRecord::kBegin | EditRecord::kInProgress | EditRecord::kCommit);
-    ASSERT_EQ(out.points.size(), 1u);
-    EXPECT_EQ(out.points[0].x, 3.0);
-    ASSERT_TRUE(queue.Pop(out));
-    EXPECT_EQ(out.record.editSerial, 4u);  // the lasso that follows is another kind
-    ASSERT_TRUE(queue.Pop(out));
-    EXPECT_EQ(out.record.editSerial, 5u);
-    ASSERT_TRUE(queue.Pop(out));
-    EXPECT_EQ(out.record.editSerial, 6u);  // commands are never merged
-    ASSERT_TRUE(queue.Pop(out));
-    EXPECT_EQ(out.record.editSerial, 7u);
-    EXPECT_FALSE(queue.Pop(out));
-    EXPECT_TRUE(queue.IsEmpty());
+    constexpr std::int32_t M = StateModification::kMarquee;
+    constexpr std::int32_t L = StateModification::kLasso;
+    constexpr std::int32_t C = StateModification::kSelectionCommand;
+    constexpr std::uint8_t B = EditRecord::kBegin, U = EditRecord::kInProgress, E = EditRecord::kCommit,
+                           X = EditRecord::kCancel;
+    struct Pushed {
+        std::int32_t kind;
+        std::uint8_t flags;
+        std::uint64_t serial;
+    };
+    struct Popped {
+        double tag;
+        std::uint8_t flags;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pushed> pushed;
+        std::vector<Popped> popped;
+    };
+    const Case cases[] = {
+        {"3 2 2 4 of one gesture", {{M, B | U, 1}, {M, U, 1}, {M, U, 1}, {M, E, 1}}, {{3, B | U | E}}},
+        {"3 2 4 then a new gesture's 3",
+         {{M, B | U, 1}, {M, U, 1}, {M, E, 1}, {M, B | U, 2}},
+         {{2, B | U | E}, {3, B | U}}},
+        {"cancel then a new gesture's begin",
+         {{M, B | U, 1}, {M, X, 1}, {M, B | U, 2}},
+         {{1, B | U | X}, {2, B | U}}},
+        {"a cancel closes even a run of the same serial", {{M, X, 1}, {M, U, 1}}, {{0, X}, {1, U}}},
+        {"an open gesture never swallows the next one's begin",
+         {{M, B | U, 1}, {M, B | U, 2}},
+         {{0, B | U}, {1, B | U}}},
+        {"a lasso after a marquee", {{M, B | U, 1}, {L, U, 1}}, {{0, B | U}, {1, U}}},
+        {"commands never merge", {{C, 0, 1}, {C, 0, 1}, {M, U, 1}}, {{0, 0}, {1, 0}, {2, U}}},
+        {"lasso updates of one gesture", {{L, B | U, 4}, {L, U, 4}, {L, E, 4}}, {{2, B | U | E}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateModificationQueue queue;
+        StateModification out;
+        out.record.editSerial = 777;
+        EXPECT_FALSE(queue.Pop(out));
+        EXPECT_EQ(out.record.editSerial, 777u);  // an empty pop leaves out alone
+        double tag = 0.0;
+        for (const Pushed& p : c.pushed) {
+            ASSERT_TRUE(queue.Push(Entry(p.kind, p.flags, p.serial, tag++)));
+        }
+        for (const Popped& want : c.popped) {
+            ASSERT_TRUE(queue.Pop(out));
+            ASSERT_EQ(out.points.size(), 1u);
+            EXPECT_EQ(out.points[0].x, want.tag);
+            EXPECT_EQ(out.record.flags, want.flags);
+        }
+        EXPECT_FALSE(queue.Pop(out));
+        EXPECT_TRUE(queue.IsEmpty());
+    }
 }
 
 TEST(StateModificationQueueTest, FullQueueRefusesAndKeepsTheEntry) {
