@@ -25,6 +25,7 @@
 #include "app/MainPage.h"
 #include "app/SamplePageHost.h"
 #include "app/ShellNotices.h"
+#include "app/TestGPUFigures.h"
 #include "app/TestInputSocket.h"
 #include "app/ViewerOverlayMakers.h"
 #include "app/ViewerShortcuts.h"
@@ -354,6 +355,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         failure = QString::fromUtf8(error.what());
     }
     shell_.DrainDialogRequests();
+    ApplyTestGPUFigures(hub);
     if (!failure.isEmpty() || !hub.Readiness().Is(GPUReadyFlag::DeviceReady) || !GPUCapable(hub)) {
         shell_.ShowInsufficientHardware(
             failure.isEmpty() ? QStringLiteral("The graphics device is not capable enough.") : failure,
@@ -416,6 +418,21 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         testInput_->SetCommandHook([](std::string_view line) -> std::optional<std::string> {
             if (line == "bridge RequestLayerMergeDown") {
                 return MergeCurrentLayerDown() ? "true" : "false";
+            }
+            // The journals view and its new-journal command, on the interface
+            // thread as the view's icons call them.
+            if (line == "gopher ShowJournalsView" || line == "gopher RequestNewJournal" ||
+                line == "gopher ShowInfoJournalPopUp") {
+                if (const auto gopher = GetJournalViewerGopher()) {
+                    if (line == "gopher ShowJournalsView") {
+                        gopher->ShowJournalsView();
+                    } else if (line == "gopher RequestNewJournal") {
+                        gopher->RequestNewJournal();
+                    } else {
+                        gopher->ShowInfoJournalPopUp();
+                    }
+                }
+                return "ok";
             }
             if (line != "gopher ShowLayersEditorPopup") {
                 return std::nullopt;

@@ -7,17 +7,14 @@
 #include <QSignalSpy>
 #include <cmath>
 
+#include "pages/PagesTestApp.h"
 #include "pages/sample/SamplePage.h"
 
 namespace tamborelle::pages {
 namespace {
 
 QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "pages_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
+    return TestCoreApp();
 }
 
 TEST(SamplePageTest, EachControlStoresOnceAndMovesTheOther) {

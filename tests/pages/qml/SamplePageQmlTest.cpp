@@ -14,6 +14,7 @@
 #include "markup/ElementStates.h"
 #include "markup/PageContent.h"
 #include "pages/PageTypes.h"
+#include "pages/PagesTestApp.h"
 #include "pages/sample/SamplePage.h"
 #include "support/markup/MarkupCoverage.h"
 
@@ -21,14 +22,7 @@ namespace tamborelle::pages {
 namespace {
 
 QGuiApplication& App() {
-    static int argc = 1;
-    static char name[] = "pages_qml_tests";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_QUICK_BACKEND", "software", 1);
-    // Never destroyed: Qt Quick Controls' exit routines must not run after static destructors.
-    static auto* app = new QGuiApplication(argc, argv);
-    return *app;
+    return TestGuiApp();
 }
 
 class SamplePageQmlTest : public ::testing::Test {
