@@ -421,16 +421,10 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
             }
             // The journals view and its new-journal command, on the interface
             // thread as the view's icons call them.
-            if (line == "gopher ShowJournalsView" || line == "gopher RequestNewJournal" ||
-                line == "gopher ShowInfoJournalPopUp") {
+            if (line == "gopher ShowJournalsView" || line == "gopher RequestNewJournal") {
                 if (const auto gopher = GetJournalViewerGopher()) {
-                    if (line == "gopher ShowJournalsView") {
-                        gopher->ShowJournalsView();
-                    } else if (line == "gopher RequestNewJournal") {
-                        gopher->RequestNewJournal();
-                    } else {
-                        gopher->ShowInfoJournalPopUp();
-                    }
+                    line == "gopher ShowJournalsView" ? gopher->ShowJournalsView()
+                                                      : gopher->RequestNewJournal();
                 }
                 return "ok";
             }

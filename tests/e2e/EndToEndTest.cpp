@@ -2142,10 +2142,11 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
                                               std::to_string(first[1]) + "," + std::to_string(first[2]);
                          }),
               "");
-    // A tap opens the new book; its information shows it, and a typed name renames it.
-    ClickAt(bookX, bookY);
-    std::this_thread::sleep_for(3s);
-    EXPECT_EQ(script.Send("gopher ShowInfoJournalPopUp"), "ok");
+    // Tab makes the new journal current, F8 shows its information, where a
+    // typed name renames it.
+    Key(started->window, "Tab");
+    std::this_thread::sleep_for(2s);
+    Key(started->window, "F8");
     const int ix = g.x + 817;
     const int iy = g.y + 100;
     ASSERT_EQ(PollScreen(Png("new-journal-info"),
@@ -2159,6 +2160,23 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
     Shell("xdotool key --clearmodifiers ctrl+a sleep 0.2 type --delay 40 'Harbour book'");
     std::this_thread::sleep_for(1s);
     test::Screenshot(Png("new-journal-renamed"));
+    // Escape closes it; a tap on the book opens it, and there F8 shows the
+    // page's information (400 x 300, centred).
+    Key(started->window, "Escape");
+    std::this_thread::sleep_for(1s);
+    ClickAt(g.x + g.width / 2, bookY);
+    std::this_thread::sleep_for(3s);
+    Key(started->window, "F8");
+    EXPECT_EQ(PollScreen(Png("new-journal-page-info"),
+                         [&](const Screen& s) {
+                             const int left = g.x + g.width / 2 - 200;
+                             const int top = g.y + g.height / 2 - 150;
+                             return Near(s.At(left + 6, top + 290), kPane, 6) &&
+                                            !Near(s.At(left - 6, top + 290), kPane, 6)
+                                        ? std::string()
+                                        : std::string("no page information");
+                         }),
+              "");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0) << ReadFile(Log());
@@ -2179,7 +2197,7 @@ TEST_F(EndToEndTest, TheGPUGateShowsTheHardwareNoticeWithBothValues) {
     ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
     const Geometry g = test::WindowGeometry(*window);
     constexpr std::array<int, 3> kPanel = {32, 32, 32};
-    constexpr std::array<int, 3> kPane = {239, 239, 239};
+    constexpr std::array<int, 3> kPane = {255, 255, 255};
     EXPECT_EQ(PollScreen(Png("gpu-notice"),
                          [&](const Screen& s) {
                              std::string p;
