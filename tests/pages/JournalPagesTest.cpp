@@ -290,6 +290,9 @@ TEST_F(JournalPagesTest, ACoverNumberOutsideTheTableGivesEmptyValues) {
 TEST_F(JournalPagesTest, AClickPicksTheCoverHandsItOnAndCloses) {
     SelectCoverPopup& chooser = Hosted<SelectCoverPopup>();
     chooser.NotifyLoaded();
+    // The list shows the collection of the view model built at the opening.
+    EXPECT_EQ(chooser.CoverListView()->model(), chooser.GetCoverDataViewModel()->GetCoverDataCollection());
+    EXPECT_EQ(chooser.CoverListView()->model()->rowCount(), 13);
     chooser.CoverListView()->userSelect(9);
     chooser.CoverListView()->userClickItem(9);
     EXPECT_EQ(chooser.GetCover(), 10u);
