@@ -25,6 +25,7 @@
 #include "app/MainPage.h"
 #include "app/SamplePageHost.h"
 #include "app/ShellNotices.h"
+#include "app/TestGPUFigures.h"
 #include "app/TestInputSocket.h"
 #include "app/ViewerOverlayMakers.h"
 #include "app/ViewerShortcuts.h"
@@ -361,6 +362,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         failure = QString::fromUtf8(error.what());
     }
     shell_.DrainDialogRequests();
+    ApplyTestGPUFigures(hub);
     if (!failure.isEmpty() || !hub.Readiness().Is(GPUReadyFlag::DeviceReady) || !GPUCapable(hub)) {
         shell_.ShowInsufficientHardware(
             failure.isEmpty() ? QStringLiteral("The graphics device is not capable enough.") : failure,
@@ -434,6 +436,15 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                     viewer && LayersEngineLink::SessionOf(viewer->CurrentJournal(), viewer->CurrentPage())
                                   ->LayerIdsTopFirst(ids);
                 return read ? std::to_string(ids.size()) : std::string("busy");
+            }
+            // The journals view and its new-journal command, on the interface
+            // thread as the view's icons call them.
+            if (line == "gopher ShowJournalsView" || line == "gopher RequestNewJournal") {
+                if (const auto gopher = GetJournalViewerGopher()) {
+                    line == "gopher ShowJournalsView" ? gopher->ShowJournalsView()
+                                                      : gopher->RequestNewJournal();
+                }
+                return "ok";
             }
             if (line != "gopher ShowLayersEditorPopup") {
                 return std::nullopt;

@@ -379,6 +379,18 @@ void PublishedGopherLink::ShowAddJournalPopup(std::uint32_t maximumSide, const s
     }
 }
 
+void PublishedGopherLink::ShowInfoJournalPopUp() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowInfoJournalPopUp();
+    }
+}
+
+void PublishedGopherLink::ShowInfoPagePopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowInfoPagePopup();
+    }
+}
+
 void PublishedGopherLink::ShowDeleteJournalDialog(const std::u16string& journalFolder) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowDeleteJournalDialog(journalFolder);

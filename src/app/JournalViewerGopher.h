@@ -69,8 +69,8 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowFrisketSettingsPopup();
     void ShowLeashSettingsPopup(float x, float y);
     void ShowSmoothingSettingsPopup(float x, float y);
-    void ShowInfoPagePopup();
-    void ShowInfoJournalPopUp();
+    void ShowInfoPagePopup() override;
+    void ShowInfoJournalPopUp() override;
     // Returns at once, posting nothing, unless the hub and the main page exist.
     void HideXAMLUI();
 
@@ -137,6 +137,11 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     std::shared_ptr<Journal> GetCurrentJournal();
     void AddPageInPagesView();
     void RequestNewJournal();
+    // The journal pages' edits: the current page's title, the current
+    // journal's name and cover, a new journal (name, size index, cover).
+    void HandlePageInfoChanged(const std::u16string& title);
+    void HandleJournalInfoChanged(const std::u16string& name, int cover);
+    void CreateNewJournal(const std::u16string& name, std::uint32_t sizeIndex, int cover);
     // Keeps the page's images in memory when the machine has at most
     // kPageImagesMemoryLimit bytes (KeepsPageImages).
     void SaveCurrentPageState();
@@ -201,6 +206,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
                                  std::uint32_t maximumSide) override;
     void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) override;
+    void ShowInfoJournalPopUp() override;
+    void ShowInfoPagePopup() override;
     void ShowDeleteJournalDialog(const std::u16string& journalFolder) override;
     void ShowDeletePageDialog(std::uint32_t pageId) override;
     bool IsPageAddBlockingPopupOpen() const override;

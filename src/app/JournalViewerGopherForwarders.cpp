@@ -116,6 +116,21 @@ void JournalViewerGopher::RequestNewJournal() {
     Forward<void>(viewer_, row, [](JournalViewer& v) { v.RequestNewJournal(); });
 }
 
+void JournalViewerGopher::HandlePageInfoChanged(const std::u16string& title) {
+    static const bridges::BridgeRow& row = bridges::ForwarderRowOf("HandlePageInfoChanged");
+    Forward<void>(viewer_, row, [&](JournalViewer& v) { v.HandlePageInfoChanged(title); });
+}
+
+void JournalViewerGopher::HandleJournalInfoChanged(const std::u16string& name, int cover) {
+    static const bridges::BridgeRow& row = bridges::ForwarderRowOf("HandleJournalInfoChanged");
+    Forward<void>(viewer_, row, [&](JournalViewer& v) { v.HandleJournalInfoChanged(name, cover); });
+}
+
+void JournalViewerGopher::CreateNewJournal(const std::u16string& name, std::uint32_t sizeIndex, int cover) {
+    static const bridges::BridgeRow& row = bridges::ForwarderRowOf("CreateNewJournal");
+    Forward<void>(viewer_, row, [&](JournalViewer& v) { v.CreateJournal(name, sizeIndex, cover); });
+}
+
 void JournalViewerGopher::SaveCurrentPageState() {
     static const bridges::BridgeRow& row = bridges::ForwarderRowOf("SaveCurrentPageState");
     Forward<void>(viewer_, row, [](JournalViewer& v) {

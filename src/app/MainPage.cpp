@@ -197,6 +197,7 @@ MainPage::MainPage(QObject* parent)
         }
     }
     Declare<ToggleSwitchState>(kDeleteConfirmToggle, QStringLiteral("DeleteConfirmToggle"));
+    InstallJournalPages();
     MainPage* none = nullptr;
     CurrentPage().compare_exchange_strong(none, this, std::memory_order_acq_rel);
 }
@@ -327,11 +328,6 @@ void MainPage::ShowKeyboardShortcutsPopup() {
     ShowAtRightEdge(Host::KeyboardShortcuts, "ShowKeyboardShortcutsPopup");
 }
 
-void MainPage::ShowInfoDevicePopup() {
-    // Placed before it opens: it never shows a frame at its old place.
-    ShowCentred(Host::InfoDevice, "ShowInfoDevicePopup");
-}
-
 void MainPage::ShowColorEditorPopup() {
     ShowCentred(Host::ColorEditor, "ShowColorEditorPopup");
 }
@@ -357,12 +353,6 @@ void MainPage::RecenterSelectionControlsPopup() {
 
 bool MainPage::IsSelectionControlsPopupOpen() const {
     return HostState(Host::SelectionControls).isOpen();
-}
-
-void MainPage::ShowAddJournalPopup(std::uint32_t, const std::u16string&) {
-    // Placed first, then opened: it never shows a frame at its old place. The
-    // page takes the size and the proposed name when it is built.
-    ShowCentred(Host::AddJournal, "ShowAddJournalPopup");
 }
 
 void MainPage::HideXAMLUI() {
@@ -460,17 +450,6 @@ void MainPage::ShowPaperTextureEditorPopup(std::int32_t type, float x, float y) 
     PlaceAndOpen(Host::PaperTextureEditor,
                  placement::PaperTextureEditor(x, y, WindowSizeNow(), size.width, size.height,
                                                readings_.paletteWidth(), readings_.leftHanded(), wideAppBar));
-}
-
-void MainPage::ShowInfoPagePopup() {
-    ShowCentred(Host::InfoPage, "ShowInfoPagePopup");
-}
-
-void MainPage::ShowInfoJournalPopup() {
-    if (BuiltPage(Host::InfoJournal, "ShowInfoJournalPopup") == nullptr) {
-        return;
-    }
-    PlaceAndOpen(Host::InfoJournal, placement::JournalInformation(WindowSizeNow()));
 }
 
 void MainPage::ShowHelpPopup(bool show) {

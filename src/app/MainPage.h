@@ -27,6 +27,15 @@
 
 namespace tamborelle {
 
+namespace pages {
+class AddJournalPopup;
+class InfoDevicePopup;
+class InfoJournalPopup;
+class InfoPagePopup;
+class SelectCoverPopup;
+struct JournalPagesLink;
+}  // namespace pages
+
 // What the busy screen says: saving, importing or exporting.
 enum class BusyType : std::uint8_t { Saving = 0, Importing = 1, Exporting = 2 };
 
@@ -144,6 +153,24 @@ class MainPage final : public tamborelle::markup::PageBase {
     void RecenterSelectionControlsPopup();
     bool IsSelectionControlsPopupOpen() const;
     void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName);
+
+    // ---- The journal pages (MainPageJournals.cpp) ----
+    // The new journal of that name and size index with the chooser's cover.
+    void CreateJournalFromPopup(const QString& name, int sizeIndex);
+    // The cover chooser opens over the asking popup, at its offsets and size.
+    void ShowSelectCoverForNewJournal();
+    void ShowSelectCoverForJournalInfo();
+    // While the journal information is open: its name and the chooser's cover go to the engine.
+    void CommitJournalInfo();
+    // The chooser's pick: shown by the open new-journal popup, else by the
+    // open journal information, which commits it.
+    void ApplySelectedCover(const QString& title, const QUrl& image);
+    pages::AddJournalPopup& AddJournal() const { return *addJournal_; }
+    pages::SelectCoverPopup& SelectCover() const { return *selectCover_; }
+    pages::InfoJournalPopup& InfoJournal() const { return *infoJournal_; }
+    pages::InfoPagePopup& InfoPage() const { return *infoPage_; }
+    pages::InfoDevicePopup& InfoDevice() const { return *infoDevice_; }
+
     // Closes the transient popups (new journal, layers editor, paper editor,
     // page and layer information, cover chooser, symmetry) and focuses the canvas.
     void HideXAMLUI();
@@ -216,12 +243,21 @@ class MainPage final : public tamborelle::markup::PageBase {
     void ShowCentred(Host host, const char* member);
     void PlaceLayersEditor(bool verbose);
     placement::WindowSize WindowSizeNow() const;
+    // Makes the journal pages, each a child of its host, over the Gopher's engine.
+    void InstallJournalPages();
+    void ShowSelectCoverPopup(Host asking);
 
     std::shared_ptr<JournalViewerGopher> gopher_;
     PlacementReadings readings_;
     std::atomic<bool> layersFlag_{false};
     bool layersEditorVerbose_ = false;
     BusyType busyType_ = BusyType::Saving;
+    std::shared_ptr<pages::JournalPagesLink> journalPagesLink_;
+    pages::AddJournalPopup* addJournal_ = nullptr;
+    pages::SelectCoverPopup* selectCover_ = nullptr;
+    pages::InfoJournalPopup* infoJournal_ = nullptr;
+    pages::InfoPagePopup* infoPage_ = nullptr;
+    pages::InfoDevicePopup* infoDevice_ = nullptr;
 };
 
 }  // namespace tamborelle

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <cstdio>
 
+#include "pages/journal/InsufficientHardwareUserControl.h"
+
 namespace tamborelle {
 
 ShellState::ShellState() {
@@ -41,6 +43,10 @@ QString ShellState::DialogDetail() const {
     return text;
 }
 
+QObject* ShellState::HardwareNotice() const {
+    return hardwareNotice_;
+}
+
 bool ShellState::DismissSplash() {
     if (!splashVisible_) {
         return false;
@@ -57,9 +63,15 @@ void ShellState::ShowInsufficientHardware(const QString& reason, const QString& 
     reason_ = reason;
     featureLevel_ = featureLevel;
     videoMemory_ = videoMemory;
+    if (hardwareNotice_ == nullptr) {
+        hardwareNotice_ = new pages::InsufficientHardwareUserControl(this);
+    }
+    hardwareNotice_->ReasonTextBlock()->setText(reason);
+    hardwareNotice_->SetHardwareInfo(featureLevel, videoMemory);
     // Also for whoever started the program from a terminal or a script.
-    std::fprintf(stderr, "tamborelle: %s %s\ntamborelle: %s\n", qPrintable(InsufficientHardwareTitle()),
-                 qPrintable(reason), qPrintable(InsufficientHardwareNeed()));
+    std::fprintf(stderr, "tamborelle: %s %s\ntamborelle: feature level %s, video memory %s\ntamborelle: %s\n",
+                 qPrintable(InsufficientHardwareTitle()), qPrintable(reason), qPrintable(featureLevel),
+                 qPrintable(videoMemory), qPrintable(InsufficientHardwareNeed()));
     emit changed();
 }
 

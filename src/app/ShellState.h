@@ -13,6 +13,10 @@
 
 namespace tamborelle {
 
+namespace pages {
+class InsufficientHardwareUserControl;
+}
+
 class ShellState final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool splashVisible READ SplashVisible NOTIFY changed)
@@ -22,6 +26,7 @@ class ShellState final : public QObject {
     Q_PROPERTY(QString insufficientHardwareNeed READ InsufficientHardwareNeed CONSTANT)
     Q_PROPERTY(QString featureLevelText READ FeatureLevelText NOTIFY changed)
     Q_PROPERTY(QString videoMemoryText READ VideoMemoryText NOTIFY changed)
+    Q_PROPERTY(QObject* hardwareNotice READ HardwareNotice NOTIFY changed)
     Q_PROPERTY(bool dialogVisible READ DialogVisible NOTIFY changed)
     Q_PROPERTY(QString dialogTitle READ DialogTitle NOTIFY changed)
     Q_PROPERTY(QString dialogMessage READ DialogMessage NOTIFY changed)
@@ -44,6 +49,9 @@ class ShellState final : public QObject {
     QString InsufficientHardwareNeed() const;
     QString FeatureLevelText() const { return featureLevel_; }
     QString VideoMemoryText() const { return videoMemory_; }
+    // The notice page in place of the canvas; made by the first
+    // ShowInsufficientHardware, null before.
+    QObject* HardwareNotice() const;
     bool DialogVisible() const { return showing_.has_value(); }
     QString DialogTitle() const;
     QString DialogMessage() const;
@@ -76,6 +84,7 @@ class ShellState final : public QObject {
 
     bool splashVisible_ = true;
     bool insufficientHardware_ = false;
+    pages::InsufficientHardwareUserControl* hardwareNotice_ = nullptr;
     QString reason_;
     QString featureLevel_;
     QString videoMemory_;

@@ -19,6 +19,7 @@
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
+#include "view/JournalNavigatorView.h"
 
 namespace tamborelle {
 
@@ -91,6 +92,18 @@ CustomAppBar* AppBarOf(const JournalViewer& viewer) {
 }
 
 }  // namespace
+
+bool ViewerShortcuts::NavigatorHandleKey(const AcceleratorKeyRecord& key) {
+    const std::shared_ptr<JournalNavigatorView> navigator = viewer_->Navigator();
+    if (!navigator) {
+        return false;
+    }
+    NavigatorKey navigatorKey;
+    navigatorKey.virtualKey = static_cast<int>(key.virtualKey);
+    navigatorKey.noModifier = key.NoModifier();
+    navigatorKey.shiftAlone = key.ShiftOnly();
+    return navigator->HandleKeyDown(navigatorKey);
+}
 
 bool ViewerShortcuts::HasAppBar() {
     return AppBarOf(*viewer_) != nullptr;

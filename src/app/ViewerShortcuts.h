@@ -32,7 +32,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     // F1: the main page's help popup.
     void ShowHelpPopup() override;
     int ViewMode() override;
-    bool NavigatorHandleKey(const AcceleratorKeyRecord&) override { return false; }
+    // The journals and pages views' keys (Tab, Shift+Tab, Escape, F8).
+    bool NavigatorHandleKey(const AcceleratorKeyRecord& key) override;
     bool CanEditCurrentPage() override;
     bool IsTransformToolCurrent() override { return false; }
     bool TransformOverlayHandleKey(const AcceleratorKeyRecord&) override { return false; }

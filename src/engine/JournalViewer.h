@@ -235,6 +235,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // the largest page side offered and a proposed name, or, with too little
     // free space on the journals' volume, the storage warning.
     void RequestNewJournal();
+    // The current journal's information; in the pages view the current page's.
+    void ShowInfoPopupForCurrentItem();
+    void ShowInfoPagePopupForCurrentPage();
     void RequestDeleteCurrentJournal();
     void RequestDeleteCurrentPage();
     void SaveJournalsBeforeEditing();

@@ -139,9 +139,17 @@ class JournalViewer::NavigatorLink final : public JournalNavigatorViewerLink {
             v->StampActivity();
         }
     }
-    // The viewer has no information popups and no page-turning controls yet.
-    void ShowInfoPopupForCurrentItem() override {}
-    void ShowInfoPagePopup() override {}
+    void ShowInfoPopupForCurrentItem() override {
+        if (const auto v = viewer_.lock()) {
+            v->ShowInfoPopupForCurrentItem();
+        }
+    }
+    void ShowInfoPagePopup() override {
+        if (const auto v = viewer_.lock()) {
+            v->ShowInfoPagePopupForCurrentPage();
+        }
+    }
+    // The viewer has no page-turning controls yet.
     void LayoutPageTurningControls() override {}
 
   private:
@@ -149,6 +157,20 @@ class JournalViewer::NavigatorLink final : public JournalNavigatorViewerLink {
 };
 
 // ---- Construction and layout ----
+
+void JournalViewer::ShowInfoPopupForCurrentItem() {
+    if (CurrentViewMode() == ViewMode::Pages) {
+        ShowInfoPagePopupForCurrentPage();
+    } else if (session_.CurrentJournal()) {
+        shell_->ShowInfoJournalPopUp();
+    }
+}
+
+void JournalViewer::ShowInfoPagePopupForCurrentPage() {
+    if (session_.CurrentJournal() && session_.CurrentPage()) {
+        shell_->ShowInfoPagePopup();
+    }
+}
 
 void JournalViewer::MakeNavigator() {
     navigatorLink_ = std::make_shared<NavigatorLink>(weak_from_this());

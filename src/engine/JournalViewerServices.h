@@ -84,6 +84,9 @@ class ViewerShellLink {
     virtual void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
                                          std::uint32_t maximumSide) = 0;
     virtual void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) = 0;
+    // The current journal's or page's information (each reads what it shows itself).
+    virtual void ShowInfoJournalPopUp() = 0;
+    virtual void ShowInfoPagePopup() = 0;
     // The user's answer arrives through HandleDeleteJournal / HandleDeletePage
     // with the id handed here.
     virtual void ShowDeleteJournalDialog(const std::u16string& journalFolder) = 0;
@@ -113,6 +116,8 @@ class NullViewerShellLink : public ViewerShellLink {
   public:
     void ShowStorageWarningPopup(std::uint64_t, bool, std::uint32_t) override {}
     void ShowAddJournalPopup(std::uint32_t, const std::u16string&) override {}
+    void ShowInfoJournalPopUp() override {}
+    void ShowInfoPagePopup() override {}
     void ShowDeleteJournalDialog(const std::u16string&) override {}
     void ShowDeletePageDialog(std::uint32_t) override {}
     bool IsPageAddBlockingPopupOpen() const override { return false; }

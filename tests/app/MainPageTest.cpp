@@ -14,6 +14,10 @@
 #include "app/LayersEngineLink.h"
 #include "app/MainPage.h"
 #include "app/ViewerShortcuts.h"
+#include "pages/journal/AddJournalPopup.h"
+#include "pages/journal/CoverTable.h"
+#include "pages/journal/InfoJournalPopup.h"
+#include "pages/journal/SelectCoverPopup.h"
 #include "platform/diagnostics/DebugOutputCapture.h"
 
 namespace tamborelle {
@@ -192,6 +196,53 @@ TEST_F(MainPageTest, TheLayersEditorIsRePlacedWithoutClosing) {
     EXPECT_TRUE(H(Host::LayersEditor).isOpen());
     EXPECT_DOUBLE_EQ(H(Host::LayersEditor).horizontalOffset(), 680.0);
     EXPECT_DOUBLE_EQ(H(Host::LayersEditor).verticalOffset(), 0.0);
+}
+
+// The new journal's popup opens with the first cover, the display's size and
+// the proposed name; the chooser opens over it, and its pick shows in the
+// popup that asked (the new journal's, else the journal information's).
+TEST_F(MainPageTest, TheCoverChooserServesThePopupThatAsked) {
+    const pages::CoverDataViewModel covers;
+    page.ShowAddJournalPopup(2047, u"Journal 3");
+    pages::AddJournalPopup& add = page.AddJournal();
+    ASSERT_TRUE(H(Host::AddJournal).isOpen());
+    EXPECT_EQ(add.PlaceholderText(), QStringLiteral("Journal 3"));
+    EXPECT_EQ(add.SelectedSizeIndex(), 0);
+    EXPECT_FALSE(add.IsSizeOffered(6));
+    EXPECT_EQ(add.CoverTitleText()->text(), covers.At(0)->Title());
+    EXPECT_EQ(page.SelectCover().GetCover(), 1u);
+
+    add.SelectCoverButton()->userClick();
+    ASSERT_TRUE(H(Host::SelectCover).isOpen());
+    EXPECT_DOUBLE_EQ(H(Host::SelectCover).horizontalOffset(), H(Host::AddJournal).horizontalOffset());
+    EXPECT_DOUBLE_EQ(H(Host::SelectCover).verticalOffset(), H(Host::AddJournal).verticalOffset());
+    EXPECT_DOUBLE_EQ(page.SelectCover().SelectCoverPopupBorder()->width(),
+                     MainPage::PageOf(Host::AddJournal).width);
+    EXPECT_DOUBLE_EQ(page.SelectCover().SelectCoverPopupBorder()->height(),
+                     MainPage::PageOf(Host::AddJournal).height);
+    page.SelectCover().CoverListView()->userClickItem(4);
+    EXPECT_FALSE(H(Host::SelectCover).isOpen());
+    EXPECT_EQ(add.CoverTitleText()->text(), covers.At(4)->Title());
+    EXPECT_EQ(add.CoverImage()->source(), covers.At(4)->Image());
+    EXPECT_EQ(page.SelectCover().GetCover(), 5u);
+
+    // Reopening starts again from the first cover and the display's size.
+    ASSERT_TRUE(add.SelectSize(3));
+    page.ShowAddJournalPopup(4096, u"Journal 3");
+    EXPECT_EQ(add.SelectedSizeIndex(), 0);
+    EXPECT_EQ(add.CoverTitleText()->text(), covers.At(0)->Title());
+    EXPECT_EQ(page.SelectCover().GetCover(), 1u);
+
+    // With only the journal information open, the pick goes there.
+    page.CloseAllPopups();
+    page.ShowInfoJournalPopup();
+    ASSERT_TRUE(H(Host::InfoJournal).isOpen());
+    page.InfoJournal().ChangeCoverButton()->userClick();
+    ASSERT_TRUE(H(Host::SelectCover).isOpen());
+    EXPECT_DOUBLE_EQ(H(Host::SelectCover).horizontalOffset(), H(Host::InfoJournal).horizontalOffset());
+    page.SelectCover().CoverListView()->userClickItem(9);
+    EXPECT_EQ(page.InfoJournal().CoverTitleTextBlock()->text(), covers.At(9)->Title());
+    EXPECT_EQ(add.CoverTitleText()->text(), covers.At(0)->Title());
 }
 
 TEST_F(MainPageTest, PopupsOpenAtTheirNewPlace) {

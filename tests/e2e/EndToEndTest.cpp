@@ -2109,6 +2109,198 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
+// Every journal's header as the independent metadata reader finds it: name,
+// width, height, DPI and cover, one journal a line.
+std::string SavedJournalHeaders(const fs::path& data) {
+    std::string all;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(data / "Journals", error)) {
+        if (entry.is_directory()) {
+            all += Shell(
+                "python3 " +
+                test::ShellQuote(std::string(TAMBORELLE_SOURCE_DIR) + "/tools/read-journal-metadata.py") +
+                " " + test::ShellQuote((entry.path() / "JournalMetaData.mta").string()) +
+                " | python3 -c 'import json, sys; j = json.load(sys.stdin); "
+                "print(j[\"name\"], j[\"width\"], j[\"height\"], j[\"dpi\"], j[\"cover\"], sep=\"|\")' "
+                "2>/dev/null");
+        }
+    }
+    return all;
+}
+
+void ClickAt(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+          " sleep 0.2 click 1 sleep 0.3");
+}
+
+// The mean colour of a square of the screen.
+std::array<int, 3> MeanColour(const Screen& s, int cx, int cy, int half) {
+    std::array<long, 3> sum{};
+    long n = 0;
+    for (int y = cy - half; y <= cy + half; ++y) {
+        for (int x = cx - half; x <= cx + half; ++x) {
+            const std::array<int, 3> c = s.At(x, y);
+            for (int i = 0; i < 3; ++i) {
+                sum[static_cast<std::size_t>(i)] += c[static_cast<std::size_t>(i)];
+            }
+            ++n;
+        }
+    }
+    return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+}
+
+// From the journals view: the new-journal command opens the popup; a typed
+// name, the A4 portrait size and the fifth cover make the journal, which the
+// navigator then shows with that cover; F8 opens its information, where a
+// typed name renames it. The saved journal holds all of it.
+TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "new-journal-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry& g = started->geometry;
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    EXPECT_EQ(script.Send("gopher ShowJournalsView"), "ok");
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(script.Send("gopher RequestNewJournal"), "ok");
+    // The popup (400 x 600) centred in the window.
+    const int px = g.x + g.width / 2 - 200;
+    const int py = g.y + g.height / 2 - 300;
+    constexpr std::array<int, 3> kPane = {239, 239, 239};
+    ASSERT_EQ(PollScreen(Png("new-journal-open"),
+                         [&](const Screen& s) {
+                             return Near(s.At(px + 6, py + 300), kPane, 6) &&
+                                            Near(s.At(px + 394, py + 594), kPane, 6)
+                                        ? std::string()
+                                        : std::string("the new-journal popup is not shown");
+                         }),
+              "")
+        << ReadFile(Log());
+    // The name box (its middle 118 below the popup's top), the size box (206),
+    // the cover button (322, right of the cover's picture), Create (468).
+    ClickAt(px + 200, py + 118);
+    Shell("xdotool type --delay 40 'Harbour sketches'");
+    // Tab to the size box; each Down there takes the next size: A4 portrait is the 23rd.
+    std::string keys = "Tab";
+    for (int i = 0; i < 23; ++i) {
+        keys += " Down";
+    }
+    Shell("xdotool key --delay 80 " + keys);
+    ClickAt(px + 232, py + 322);
+    // The chooser covers the popup; its rows are 60 pixels high from 29 below its
+    // top: the fifth cover's row.
+    ASSERT_EQ(PollScreen(Png("new-journal-chooser"),
+                         [&](const Screen& s) {
+                             return Near(s.At(px + 300, py + 468), kPane, 6)
+                                        ? std::string()
+                                        : std::string("the chooser does not cover the Create button");
+                         }),
+              "");
+    ClickAt(px + 150, py + 29 + 4 * 60);
+    std::this_thread::sleep_for(500ms);
+    test::Screenshot(Png("new-journal-chosen"));
+    // Create (the chooser has closed, the popup shows the fifth cover).
+    ClickAt(px + 80, py + 468);
+    // The new journal opens; back in the journals view the navigator shows its
+    // book right of the first one, in the fifth cover's leather (a darker,
+    // redder brown than the first cover's).
+    std::this_thread::sleep_for(4s);
+    EXPECT_EQ(script.Send("gopher ShowJournalsView"), "ok");
+    const int bookX = g.x + 1044;
+    const int bookY = g.y + 400;
+    constexpr std::array<int, 3> kFirstCover = {110, 68, 40};
+    constexpr std::array<int, 3> kFifthCover = {90, 50, 36};
+    const auto distance = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    EXPECT_EQ(PollScreen(Png("new-journal-navigator"),
+                         [&](const Screen& s) {
+                             const std::array<int, 3> book = MeanColour(s, bookX, bookY, 60);
+                             const std::array<int, 3> first = MeanColour(s, g.x + 640, bookY, 60);
+                             return distance(book, kFifthCover) < 20 && distance(first, kFirstCover) < 20
+                                        ? std::string()
+                                        : "the new book's cover " + std::to_string(book[0]) + "," +
+                                              std::to_string(book[1]) + "," + std::to_string(book[2]) +
+                                              " beside " + std::to_string(first[0]) + "," +
+                                              std::to_string(first[1]) + "," + std::to_string(first[2]);
+                         }),
+              "");
+    // Tab makes the new journal current, F8 shows its information, where a
+    // typed name renames it.
+    Key(started->window, "Tab");
+    std::this_thread::sleep_for(2s);
+    Key(started->window, "F8");
+    const int ix = g.x + 817;
+    const int iy = g.y + 100;
+    ASSERT_EQ(PollScreen(Png("new-journal-info"),
+                         [&](const Screen& s) {
+                             return Near(s.At(ix + 6, iy + 590), kPane, 6)
+                                        ? std::string()
+                                        : std::string("no journal information");
+                         }),
+              "");
+    ClickAt(ix + 200, iy + 82);
+    Shell("xdotool key --clearmodifiers ctrl+a sleep 0.2 type --delay 40 'Harbour book'");
+    std::this_thread::sleep_for(1s);
+    test::Screenshot(Png("new-journal-renamed"));
+    // Escape closes it; a tap on the book opens it, and there F8 shows the
+    // page's information (400 x 300, centred).
+    Key(started->window, "Escape");
+    std::this_thread::sleep_for(1s);
+    ClickAt(g.x + g.width / 2, bookY);
+    std::this_thread::sleep_for(3s);
+    Key(started->window, "F8");
+    EXPECT_EQ(PollScreen(Png("new-journal-page-info"),
+                         [&](const Screen& s) {
+                             const int left = g.x + g.width / 2 - 200;
+                             const int top = g.y + g.height / 2 - 150;
+                             return Near(s.At(left + 6, top + 290), kPane, 6) &&
+                                            !Near(s.At(left - 6, top + 290), kPane, 6)
+                                        ? std::string()
+                                        : std::string("no page information");
+                         }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+    // name|width|height|DPI|cover of each saved journal.
+    const std::string saved = SavedJournalHeaders(Data());
+    EXPECT_NE(saved.find("Harbour book|2480|3508|300|5\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Harbour sketches"), std::string::npos) << saved;
+}
+
+// A device whose figures fail the GPU check (feature level 9.3, exactly
+// 500,000,000 bytes of video memory: the check wants more) shows the
+// insufficient-hardware notice with both values instead of the canvas.
+TEST_F(EndToEndTest, TheGPUGateShowsTheHardwareNoticeWithBothValues) {
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_TEST_GPU", "0x9300 500000000");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    const Geometry g = test::WindowGeometry(*window);
+    constexpr std::array<int, 3> kPanel = {32, 32, 32};
+    constexpr std::array<int, 3> kPane = {255, 255, 255};
+    EXPECT_EQ(PollScreen(Png("gpu-notice"),
+                         [&](const Screen& s) {
+                             std::string p;
+                             if (!Near(s.At(g.x + 10, g.y + 10), kPanel)) {
+                                 p += "no dark panel; ";
+                             }
+                             // The notice page's pane, 720 x 420 in the middle, left of its text.
+                             if (!Near(s.At(g.x + g.width / 2 - 352, g.y + g.height / 2 + 200), kPane, 6)) {
+                                 p += "no notice page; ";
+                             }
+                             return p;
+                         }),
+              "");
+    EXPECT_NE(ReadFile(Log()).find("feature level 9.3, video memory 477 MB"), std::string::npos)
+        << ReadFile(Log());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
 }  // namespace
 }  // namespace tamborelle
 

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "FakeLayersEngine.h"
-#include "PagesTestApp.h"
+#include "pages/PagesTestApp.h"
 #include "pages/layers/LayerDataViewModel.h"
 #include "pages/layers/LayerThumbnails.h"
 
@@ -25,7 +25,7 @@ std::vector<std::uint64_t> ListedIds(const LayerDataViewModel& model) {
 }
 
 TEST(LayerDataViewModelTest, ListsThePageTopFirstWithEveryValue) {
-    PagesTestApp();
+    TestCoreApp();
     auto layers = Layers({1, 2, 3});
     layers[0].visible = false;
     layers[1].blendMode = 65;
@@ -46,7 +46,7 @@ TEST(LayerDataViewModelTest, ListsThePageTopFirstWithEveryValue) {
 }
 
 TEST(LayerDataViewModelTest, WithoutAPageTheListIsEmptyAndTheDefaultLayerIsLayerOne) {
-    PagesTestApp();
+    TestCoreApp();
     LayerDataViewModel model(std::make_shared<NoPage>());
     EXPECT_EQ(model.LayersPalette().Size(), 0u);
     auto* first = model.GetDefaultLayer();
@@ -59,7 +59,7 @@ TEST(LayerDataViewModelTest, WithoutAPageTheListIsEmptyAndTheDefaultLayerIsLayer
 }
 
 TEST(LayerDataViewModelTest, MadeAndClonedModelsCarryTheirValues) {
-    PagesTestApp();
+    TestCoreApp();
     LayerDataViewModel model(std::make_shared<FakePage>(Layers({1})));
     auto* made = model.MakeLayerModel(4, QStringLiteral("Ink"), QColor(1, 2, 3), false, 0.5, 7,
                                       QUrl(QStringLiteral("image://engine/layer/7/4?gen=1")));
@@ -81,7 +81,7 @@ TEST(LayerDataViewModelTest, MadeAndClonedModelsCarryTheirValues) {
 // Each case changes the page (bottom-first ids 1, 2, 3 at the start) behind
 // the list, then refreshes with one layer's id and a new picture.
 TEST(LayerDataViewModelTest, RefreshBringsTheListInLineWithTheStack) {
-    PagesTestApp();
+    TestCoreApp();
     struct Case {
         const char* name;
         std::function<void(FakePage&)> change;
@@ -138,7 +138,7 @@ TEST(LayerDataViewModelTest, RefreshBringsTheListInLineWithTheStack) {
 }
 
 TEST(LayerDataViewModelTest, RefreshWhileThePageIsSavingChangesNothing) {
-    PagesTestApp();
+    TestCoreApp();
     auto page = std::make_shared<FakePage>(Layers({1, 2, 3}));
     LayerDataViewModel model(page);
     const QUrl image = model.LayersPalette().At(0)->Image();
@@ -150,7 +150,7 @@ TEST(LayerDataViewModelTest, RefreshWhileThePageIsSavingChangesNothing) {
 }
 
 TEST(LayerDataViewModelTest, ABusyPageGivesAnEmptyListThatFillsWhenReady) {
-    PagesTestApp();
+    TestCoreApp();
     auto page = std::make_shared<FakePage>(Layers({1, 2}));
     page->busy_ = true;
     LayerDataViewModel model(page);
@@ -163,7 +163,7 @@ TEST(LayerDataViewModelTest, ABusyPageGivesAnEmptyListThatFillsWhenReady) {
 }
 
 TEST(LayerDataViewModelTest, AnUnchangedPictureKeepsItsAddressAndAChangedOneGetsANewOne) {
-    PagesTestApp();
+    TestCoreApp();
     auto page = std::make_shared<FakePage>(Layers({1, 2}), 31);
     const QUrl first = LayerDataViewModel(page).LayersPalette().At(0)->Image();
     const std::uint64_t published = LayerThumbnails::PublishedCount();
@@ -178,7 +178,7 @@ TEST(LayerDataViewModelTest, AnUnchangedPictureKeepsItsAddressAndAChangedOneGets
 }
 
 TEST(LayerDataModelTest, NotifiesOnlyRealChanges) {
-    PagesTestApp();
+    TestCoreApp();
     LayerDataModel model;
     model.SetTitle(QStringLiteral("Sky"));
     QSignalSpy changed(&model, &LayerDataModel::propertyChanged);

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "FakeLayersEngine.h"
-#include "PagesTestApp.h"
+#include "pages/PagesTestApp.h"
 #include "pages/layers/LayerDataViewModel.h"
 #include "pages/layers/LayerItemViewer.h"
 
@@ -26,7 +26,7 @@ class Host final : public LayerRowHost {
 
 struct Row {
     explicit Row(std::vector<FakeLayer> layers, bool wide = true)
-        : page((PagesTestApp(), std::make_shared<FakePage>(std::move(layers)))), engine(page), list(page) {
+        : page((TestCoreApp(), std::make_shared<FakePage>(std::move(layers)))), engine(page), list(page) {
         host.expanded = wide;
         row.NotifyLoaded();
         row.SetDefaultLayerModel(Model());

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "FakeLayersEngine.h"
-#include "PagesTestApp.h"
+#include "pages/PagesTestApp.h"
 #include "pages/layers/LayersEditorPopup.h"
 
 namespace tamborelle::pages::test {
@@ -20,7 +20,7 @@ constexpr std::uint32_t kN = 78;
 
 struct Editor {
     explicit Editor(std::vector<FakeLayer> layers)
-        : page((PagesTestApp(), std::make_shared<FakePage>(std::move(layers)))), engine(page) {
+        : page((TestCoreApp(), std::make_shared<FakePage>(std::move(layers)))), engine(page) {
         popup.NotifyLoaded();
     }
     std::vector<std::uint64_t> Listed() const {
@@ -202,7 +202,7 @@ TEST(LayersEditorPopupTest, SelectingARowMakesItsLayerCurrent) {
 }
 
 TEST(LayersEditorPopupTest, LayoutsSizeTheBorderAndTheList) {
-    PagesTestApp();
+    TestCoreApp();
     FakeLayersEngine engine(std::make_shared<FakePage>(Layers({1})));
     LayersEditorPopup popup(engine);
     EXPECT_EQ(popup.PopupWidth(), 0.0);
@@ -254,7 +254,7 @@ TEST(LayersEditorPopupTest, OpeningRebuildsTheListAndTellsTheProgramWhileShown) 
 }
 
 TEST(LayersEditorPopupTest, APageBusyAtOpeningFillsTheListWhenReady) {
-    PagesTestApp();
+    TestCoreApp();
     auto page = std::make_shared<FakePage>(Layers({1, 2}));
     page->busy_ = true;
     FakeLayersEngine engine(page);
@@ -274,7 +274,7 @@ TEST(LayersEditorPopupTest, APageBusyAtOpeningFillsTheListWhenReady) {
 }
 
 TEST(LayersEditorPopupTest, WithoutAPageNothingIsAvailable) {
-    PagesTestApp();
+    TestCoreApp();
     FakeLayersEngine engine;
     LayersEditorPopup popup(engine);
     popup.NotifyLoaded();

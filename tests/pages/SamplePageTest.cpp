@@ -7,14 +7,14 @@
 #include <QSignalSpy>
 #include <cmath>
 
-#include "PagesTestApp.h"
+#include "pages/PagesTestApp.h"
 #include "pages/sample/SamplePage.h"
 
 namespace tamborelle::pages {
 namespace {
 
 QCoreApplication& App() {
-    return test::PagesTestApp();
+    return TestCoreApp();
 }
 
 TEST(SamplePageTest, EachControlStoresOnceAndMovesTheOther) {

@@ -43,37 +43,13 @@ Item {
         anchors.fill: parent
         visible: shell.insufficientHardware
         color: "#202020"
-                Column {
-                    anchors.centerIn: parent
-                    spacing: 12
-                    Text {
-                        text: shell.insufficientHardwareTitle
-                        color: "white"
-                        font.pixelSize: 28
-                    }
-                    Text {
-                        text: shell.insufficientHardwareReason
-                        color: "#dddddd"
-                        font.pixelSize: 16
-                    }
-                    Text {
-                        text: "Feature level: " + shell.featureLevelText
-                        color: "#dddddd"
-                        font.pixelSize: 16
-                    }
-                    Text {
-                        text: "Video memory: " + shell.videoMemoryText
-                        color: "#dddddd"
-                        font.pixelSize: 16
-                    }
-                    Text {
-                        text: shell.insufficientHardwareNeed
-                        color: "#dddddd"
-                        font.pixelSize: 16
-                        width: Math.min(implicitWidth, root.width - 80)
-                        wrapMode: Text.Wrap
-                    }
-                }
+        // The notice page: its wording, and the two values that failed.
+        PageContent {
+            anchors.centerIn: parent
+            width: Math.min(720, root.width - 40)
+            height: 420
+            page: shell.hardwareNotice
+        }
     }
 
     // Over the canvas, clear of the page's middle; it does not take the pointer.

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "../FakeLayersEngine.h"
-#include "QmlTestApp.h"
+#include "pages/PagesTestApp.h"
 #include "pages/PageTypes.h"
 #include "pages/layers/LayersEditorPopup.h"
 #include "support/markup/MarkupCoverage.h"
@@ -21,7 +21,7 @@ namespace tamborelle::pages::test {
 namespace {
 
 QGuiApplication& App() {
-    return tamborelle::test::QmlTestApp();
+    return tamborelle::pages::TestGuiApp();
 }
 
 // Turns the event loop until ready holds or five seconds passed.

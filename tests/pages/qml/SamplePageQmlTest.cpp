@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "QmlTestApp.h"
 #include "markup/ElementStates.h"
 #include "markup/PageContent.h"
 #include "pages/PageTypes.h"
+#include "pages/PagesTestApp.h"
 #include "pages/sample/SamplePage.h"
 #include "support/markup/MarkupCoverage.h"
 
@@ -22,7 +22,7 @@ namespace tamborelle::pages {
 namespace {
 
 QGuiApplication& App() {
-    return test::QmlTestApp();
+    return TestGuiApp();
 }
 
 class SamplePageQmlTest : public ::testing::Test {

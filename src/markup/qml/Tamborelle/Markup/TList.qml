@@ -1,7 +1,9 @@
 // A list over a ListState: its rows are the model's items; a tap selects the
 // row and is the state's item click. When the state has row pages, each row
 // shows a page of its own (acquired from the state, shown the row's item at
-// once and again when the item changes, released when the row goes).
+// once and again when the item changes, released when the row goes). Items
+// that are objects show the property named by captionRole as their text and
+// the picture named by pictureRole.
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -32,6 +34,9 @@ ListView {
     clip: true
     implicitHeight: 120
     implicitWidth: 200
+    property string captionRole: ""
+    property string pictureRole: ""
+    property int pictureSize: 48
     spacing: el.hasRowPages ? 2 : 0
     delegate: el.hasRowPages ? pageRow : textRow
 
@@ -41,7 +46,13 @@ ListView {
             required property var modelData
             required property int index
             width: ListView.view.width
-            text: modelData
+            // qmllint disable unqualified
+            text: list.captionRole === "" ? modelData : modelData[list.captionRole]
+            icon.source: list.pictureRole === "" ? "" : modelData[list.pictureRole]
+            icon.width: list.pictureSize
+            icon.height: list.pictureSize
+            icon.color: "transparent"
+            // qmllint enable unqualified
             highlighted: ListView.isCurrentItem
             onClicked: {
                 // Qt 6.4's qmllint takes this file's ids, used inside a component, for unqualified names.

@@ -1,0 +1,73 @@
+#include "pages/journal/InfoJournalPopup.h"
+
+#include "markup/Texts.h"
+#include "pages/CloseHostPopup.h"
+#include "pages/journal/JournalPageTexts.h"
+
+namespace tamborelle::pages {
+
+using markup::HandlerKind;
+
+InfoJournalPopup::InfoJournalPopup(QObject* parent) : PageBase(QStringLiteral("InfoJournalPopup"), parent) {
+    // Typing renames the journal at once; the page's own fill does not.
+    Declare<markup::TextBoxState>(
+        kJournalNameTextBox, QStringLiteral("JournalNameTextBox"), [this](markup::TextBoxState& box) {
+            Hook(box, &markup::TextBoxState::textChanged, HandlerKind::Value, [this](const QString&) {
+                if (link_ && link_->commitJournalInfo) {
+                    link_->commitJournalInfo();
+                }
+            });
+        });
+    Declare<markup::ImageState>(kCoverImage, QStringLiteral("CoverImage"));
+    Declare<markup::TextState>(kCoverTitleTextBlock, QStringLiteral("CoverTitleTextBlock"));
+    Declare<markup::ButtonState>(kChangeCoverButton, QStringLiteral("ChangeCoverButton"),
+                                 [this](markup::ButtonState& b) {
+                                     Hook(b, &markup::ButtonState::click, HandlerKind::Action, [this] {
+                                         if (link_ && link_->showSelectCoverForJournalInfo) {
+                                             link_->showSelectCoverForJournalInfo();
+                                         }
+                                     });
+                                 })
+        ->setContent(markup::Text("ChangeCover_Cpp"));
+    Declare<markup::TextState>(kCanvasSizeTextBlock, QStringLiteral("CanvasSizeTextBlock"));
+    Declare<markup::TextState>(kResolutionTextBlock, QStringLiteral("ResolutionTextBlock"));
+    Declare<markup::ContainerState>(kCreatedRow, QStringLiteral("CreatedRow"));
+    Declare<markup::TextState>(kCreatedTextBlock, QStringLiteral("CreatedTextBlock"));
+    Declare<markup::ContainerState>(kModifiedRow, QStringLiteral("ModifiedRow"));
+    Declare<markup::TextState>(kModifiedTextBlock, QStringLiteral("ModifiedTextBlock"));
+}
+
+void InfoJournalPopup::SetCoverImage(const QUrl& image) {
+    CoverImage()->setSource(image);
+}
+
+void InfoJournalPopup::SetCoverTitle(const QString& title) {
+    CoverTitleTextBlock()->setText(title);
+}
+
+QString InfoJournalPopup::GetName() const {
+    return JournalNameTextBox()->text();
+}
+
+void InfoJournalPopup::ClosePopup() {
+    CloseHostPopup(*this);
+}
+
+void InfoJournalPopup::OnLoaded() {
+    journal_ = link_ && link_->currentJournal ? link_->currentJournal() : nullptr;
+    if (!journal_) {
+        return;
+    }
+    const JournalFacts facts = journal_->Facts();
+    JournalNameTextBox()->setText(QString::fromStdU16String(facts.name));
+    CanvasSizeTextBlock()->setText(CanvasSizeName(facts.width, facts.height, facts.dpi));
+    ResolutionTextBlock()->setText(QString::number(facts.dpi));
+    ShowTimeRow(*CreatedTextBlock(), *CreatedRow(), facts.created);
+    ShowTimeRow(*ModifiedTextBlock(), *ModifiedRow(), facts.modified);
+}
+
+void InfoJournalPopup::OnUnloaded() {
+    journal_.reset();
+}
+
+}  // namespace tamborelle::pages

@@ -1,0 +1,82 @@
+// The journal information: the current journal's name (renamed as it is
+// typed), its cover (changed in the cover chooser), canvas size with its
+// name, resolution and the creation and modification times. Every opening
+// reads the journal anew; the cover's picture and name are set by the main page.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+#include "markup/ElementStates.h"
+#include "markup/PageBase.h"
+#include "pages/journal/JournalPagesLink.h"
+
+namespace tamborelle::pages {
+
+class InfoJournalPopup : public tamborelle::markup::PageBase {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(InfoJournalPopup)
+    QML_UNCREATABLE("pages are made by their hosts")
+    Q_PROPERTY(
+        tamborelle::markup::TextBoxState* JournalNameTextBox READ JournalNameTextBox NOTIFY elementsChanged)
+    Q_PROPERTY(tamborelle::markup::ImageState* CoverImage READ CoverImage NOTIFY elementsChanged)
+    Q_PROPERTY(
+        tamborelle::markup::TextState* CoverTitleTextBlock READ CoverTitleTextBlock NOTIFY elementsChanged)
+    Q_PROPERTY(
+        tamborelle::markup::ButtonState* ChangeCoverButton READ ChangeCoverButton NOTIFY elementsChanged)
+    Q_PROPERTY(
+        tamborelle::markup::TextState* CanvasSizeTextBlock READ CanvasSizeTextBlock NOTIFY elementsChanged)
+    Q_PROPERTY(
+        tamborelle::markup::TextState* ResolutionTextBlock READ ResolutionTextBlock NOTIFY elementsChanged)
+    Q_PROPERTY(tamborelle::markup::ContainerState* CreatedRow READ CreatedRow NOTIFY elementsChanged)
+    Q_PROPERTY(tamborelle::markup::TextState* CreatedTextBlock READ CreatedTextBlock NOTIFY elementsChanged)
+    Q_PROPERTY(tamborelle::markup::ContainerState* ModifiedRow READ ModifiedRow NOTIFY elementsChanged)
+    Q_PROPERTY(tamborelle::markup::TextState* ModifiedTextBlock READ ModifiedTextBlock NOTIFY elementsChanged)
+
+  public:
+    enum Connection {
+        kJournalNameTextBox = 2,
+        kCoverImage,
+        kCoverTitleTextBlock,
+        kChangeCoverButton,
+        kCanvasSizeTextBlock,
+        kResolutionTextBlock,
+        kCreatedRow,
+        kCreatedTextBlock,
+        kModifiedRow,
+        kModifiedTextBlock
+    };
+
+    explicit InfoJournalPopup(QObject* parent = nullptr);
+    void SetLink(std::shared_ptr<const JournalPagesLink> link) { link_ = std::move(link); }
+
+    markup::TextBoxState* JournalNameTextBox() const {
+        return Named<markup::TextBoxState>(kJournalNameTextBox);
+    }
+    markup::ImageState* CoverImage() const { return Named<markup::ImageState>(kCoverImage); }
+    markup::TextState* CoverTitleTextBlock() const { return Named<markup::TextState>(kCoverTitleTextBlock); }
+    markup::ButtonState* ChangeCoverButton() const { return Named<markup::ButtonState>(kChangeCoverButton); }
+    markup::TextState* CanvasSizeTextBlock() const { return Named<markup::TextState>(kCanvasSizeTextBlock); }
+    markup::TextState* ResolutionTextBlock() const { return Named<markup::TextState>(kResolutionTextBlock); }
+    markup::ContainerState* CreatedRow() const { return Named<markup::ContainerState>(kCreatedRow); }
+    markup::TextState* CreatedTextBlock() const { return Named<markup::TextState>(kCreatedTextBlock); }
+    markup::ContainerState* ModifiedRow() const { return Named<markup::ContainerState>(kModifiedRow); }
+    markup::TextState* ModifiedTextBlock() const { return Named<markup::TextState>(kModifiedTextBlock); }
+
+    void SetCoverImage(const QUrl& image);
+    void SetCoverTitle(const QString& title);
+    QString GetName() const;
+    void ClosePopup();
+
+  protected:
+    void OnLoaded() override;
+    void OnUnloaded() override;
+
+  private:
+    std::shared_ptr<const JournalPagesLink> link_;
+    std::shared_ptr<JournalHandle> journal_;
+};
+
+}  // namespace tamborelle::pages

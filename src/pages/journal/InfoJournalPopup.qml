@@ -1,0 +1,75 @@
+// The journal information: name, cover, canvas size, resolution and times.
+import QtQuick
+import QtQuick.Controls.Basic
+import Tamborelle.Markup
+import Tamborelle as Pages
+
+Pane {
+    id: root
+    required property Pages.InfoJournalPopup page
+    objectName: "InfoJournalPopup"
+    width: 400
+    height: 600
+    padding: 20
+    Column {
+        spacing: 12
+        width: 360
+        Label {
+            text: "Journal"
+            font.pixelSize: 22
+            height: 30
+        }
+        TTextBox {
+            el: root.page.JournalNameTextBox
+            width: 360
+            height: 40
+        }
+        Row {
+            spacing: 12
+            TImage {
+                el: root.page.CoverImage
+                width: 120
+                height: 160
+            }
+            Column {
+                spacing: 8
+                TText {
+                    el: root.page.CoverTitleTextBlock
+                }
+                TButton {
+                    el: root.page.ChangeCoverButton
+                }
+            }
+        }
+        Label {
+            text: "Canvas size"
+        }
+        TText {
+            el: root.page.CanvasSizeTextBlock
+        }
+        Label {
+            text: "Resolution (DPI)"
+        }
+        TText {
+            el: root.page.ResolutionTextBlock
+        }
+        TContainer {
+            el: root.page.CreatedRow
+            Label {
+                text: "Created"
+            }
+            TText {
+                el: root.page.CreatedTextBlock
+            }
+        }
+        TContainer {
+            el: root.page.ModifiedRow
+            Label {
+                text: "Modified"
+            }
+            TText {
+                el: root.page.ModifiedTextBlock
+            }
+        }
+    }
+}
