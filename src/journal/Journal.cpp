@@ -480,7 +480,7 @@ void Journal::WaitWhileSaving(const PagePtr& page, const std::function<bool()>& 
         const std::shared_ptr<UndoSupervisor>& undo = page->GetUndoSupervisor();
         return undo && (queuedToo ? pageparts::UndoStoreWorking(*undo) : pageparts::UndoStoreSaving(*undo));
     };
-    const auto saving = [&] { return savingFlag_.load() != 0 || undoState(false); };
+    const auto saving = [&] { return SavingFlag() != 0 || undoState(false); };
     // The undo store's states and editable() are the page's, which notify the
     // page work signal the wait sleeps on.
     WaitForState([&] { return !saving() || (editable() && !undoState(true)); }, kSaveEndWaitSeconds);

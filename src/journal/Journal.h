@@ -441,7 +441,14 @@ class Journal : public std::enable_shared_from_this<Journal> {
     // 0 idle, 1 reading, 2 a metadata save queued or running.
     std::int32_t MetadataState() const { return metadataState_.load(); }
     void SetMetadataState(std::int32_t value) { metadataState_.store(value); }
-    std::int32_t SavingFlag() const { return savingFlag_.load(); }
+    // Non-zero while a save of the journal's files runs: the periodic save, the
+    // save of the other pages or a page's own save, each from its first file
+    // to its commit (a layer marked current before the commit is still only
+    // in a temporary file until then).
+    std::int32_t SavingFlag() const {
+        const std::int32_t flag = savingFlag_.load();
+        return flag != 0 ? flag : (pageSaves_.load() > 0 ? 1 : 0);
+    }
     void SetSavingFlag(std::int32_t value) { savingFlag_.store(value); }
     std::int32_t LoadErrorCode() const { return loadErrorCode_.load(); }
     void SetLoadErrorCode(std::int32_t code) { loadErrorCode_.store(code); }
@@ -535,6 +542,8 @@ class Journal : public std::enable_shared_from_this<Journal> {
     std::atomic<std::uint64_t> changeCounter_{0};
     std::atomic<std::int32_t> loadProblemCode_{0};
     platform::SignalledAtomic<std::int32_t> savingFlag_{0, stateSignal_};
+    // Page saves (SavePage) between their start and their commit.
+    platform::SignalledAtomic<std::int32_t> pageSaves_{0, stateSignal_};
     platform::SignalledAtomic<bool> ready_{true, stateSignal_};
     std::atomic<std::uint64_t> pageIdCounter_{0};
     std::uint32_t metaDataFileVersion_ = 0;

@@ -35,6 +35,9 @@ class JournalSaver {
     bool IsAutoSaveDue();
     // Saves the page's images and history, then the metadata, in the background.
     void SavePage(const PagePtr& page, bool inPlace, bool option, const std::shared_ptr<GPUContext>& context);
+    // Waits at most kRunningSaveWaitSeconds for the running saves of the
+    // journal's files (SavingFlag) to commit; true when none runs. No lock held.
+    bool WaitForRunningSaves();
     // True once no metadata save is running (false after the bounded wait). No lock held.
     bool WaitForRunningMetadataSave();
 

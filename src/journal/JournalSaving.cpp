@@ -44,6 +44,18 @@ std::shared_ptr<ToastPoster> CurrentToastPoster() {
 }
 
 // The storage code of the first failed file of the page, 0 when none failed.
+// Lowers the count of running page saves when the save ends, whichever way.
+class PageSaveCount {
+  public:
+    explicit PageSaveCount(platform::SignalledAtomic<std::int32_t>& count) : count_(count) {}
+    ~PageSaveCount() { count_.fetch_add(-1); }
+    PageSaveCount(const PageSaveCount&) = delete;
+    PageSaveCount& operator=(const PageSaveCount&) = delete;
+
+  private:
+    platform::SignalledAtomic<std::int32_t>& count_;
+};
+
 std::int32_t PageSaveError(const Journal::PagePtr& page) {
     std::lock_guard lock(page->Mutex());
     if (page->GetUndoSupervisor() && page->GetUndoSupervisor()->SaveErrorCode() != 0) {
@@ -124,6 +136,10 @@ platform::Task<void> JournalSaver::RunInOneTransactionAsync(CoroutineContextList
 platform::Task<void> JournalSaver::RunSaveContextsAsync(CoroutineContextList pageActions,
                                                         CoroutineContextList commit) {
     std::shared_ptr<Journal> self = journal_.shared_from_this();
+    // On the pool from here: begun on the interface thread, the save would
+    // resume there after each wait, and its commit would wait behind whatever
+    // blocks that thread (the save at the close waiting for this one).
+    co_await platform::ResumeOnPool();
     co_await RunInOneTransactionAsync(std::move(pageActions), std::move(commit));
     NoteSaveOutcome();
     journal_.savingFlag_.exchange(0);
@@ -135,7 +151,7 @@ void JournalSaver::AutoSaveFireForget(bool isCurrentJournal, std::int32_t viewer
     CoroutineContextList commit;
     {
         std::lock_guard lock(journal_.journalLock_);
-        if (journal_.HasPendingPageWorkLocked() || journal_.savingFlag_.load() != 0) {
+        if (journal_.HasPendingPageWorkLocked() || journal_.SavingFlag() != 0) {
             return;
         }
         const auto at = journal_.pageNumbers_.find(journal_.CurrentPageId());
@@ -175,7 +191,7 @@ void JournalSaver::SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context)
     CoroutineContextList commit;
     {
         std::lock_guard lock(journal_.journalLock_);
-        if (journal_.HasPendingPageWorkLocked() || journal_.savingFlag_.load() != 0) {
+        if (journal_.HasPendingPageWorkLocked() || journal_.SavingFlag() != 0) {
             return;
         }
         const std::uint32_t current = journal_.CurrentPageId();
@@ -198,8 +214,13 @@ void JournalSaver::SaveOtherPagesFireForget(std::shared_ptr<GPUContext> context)
 
 platform::Task<void> JournalSaver::SaveAsync(bool flag, std::shared_ptr<GPUContext> context) {
     std::shared_ptr<Journal> self = journal_.shared_from_this();
-    // A running metadata save wrote a snapshot that may miss the latest
-    // changes: wait for it (holding no lock, it takes none of ours) first.
+    // A running save may have marked a file current that it has not committed
+    // yet (it is a temporary file until its transaction ends), and a running
+    // metadata save wrote a snapshot that may miss the latest changes: wait
+    // for both (holding no lock, they take none of ours) before reading what
+    // is current. So the save at the close never ends before the save of the
+    // page left just before it.
+    WaitForRunningSaves();
     WaitForRunningMetadataSave();
     CoroutineContextList actions;
     std::vector<std::shared_ptr<VirtualCPUGPUImage>> waiting;
@@ -314,6 +335,11 @@ platform::Task<void> JournalMetaDataSaveFileContext::Run() {
 }
 
 // ---- Saving support ----
+
+bool JournalSaver::WaitForRunningSaves() {
+    return journal_.WaitForState([this] { return journal_.SavingFlag() == 0; },
+                                 Journal::kRunningSaveWaitSeconds);
+}
 
 bool JournalSaver::WaitForRunningMetadataSave() {
     return journal_.WaitForState([this] { return journal_.metadataState_.load() == 0; },
@@ -432,9 +458,16 @@ void JournalSaver::SavePage(const PagePtr& page, bool inPlace, bool option,
     if (!actions.empty()) {
         pageActions.push_back(std::make_shared<ContextSequence>(std::move(actions)));
     }
+    // Counted as a running save until its transaction has committed, so that
+    // the waits for running saves (the save at the close, a deletion, the
+    // periodic save's turn) see it.
+    journal_.pageSaves_.fetch_add(1);
     platform::FireForget(
         [](std::shared_ptr<Journal> journal, CoroutineContextList files,
            CoroutineContextList metadata) -> platform::Task<void> {
+            const PageSaveCount counted(journal->pageSaves_);
+            // On the pool, as the periodic save (RunSaveContextsAsync).
+            co_await platform::ResumeOnPool();
             co_await journal->RunInOneTransactionAsync(std::move(files), std::move(metadata));
             journal->NoteSaveOutcome();
         }(journal_.shared_from_this(), std::move(pageActions), std::move(commit)),

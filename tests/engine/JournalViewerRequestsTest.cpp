@@ -33,9 +33,10 @@ class ViewerRequests : public test::ViewerPageTest {
     bool RunUntil(const std::function<bool()>& condition) {
         return dispatcher_->RunUntil(condition, std::chrono::seconds(60));
     }
-    // Until the journal's page work and metadata save are over.
+    // Until the journal's page work is over and no save runs (leaving page
+    // editing saves the page).
     bool WaitForIdleJournal(Journal& journal) {
-        return RunUntil([&] { return !journal.HasPendingPageWork(); });
+        return RunUntil([&] { return !journal.HasPendingPageWork() && journal.SavingFlag() == 0; });
     }
     // Until a save of the journal has written everything and ended (a save
     // left running would be cut off at the end of the test).

@@ -153,6 +153,39 @@ class ViewerStroke : public test::ViewerPageTest {
         return points;
     }
 
+    // A thin line along page row y, 10 to 80 page pixels in.
+    std::vector<PointerSample> LineAt(double y) const {
+        const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
+        std::vector<DoublePoint> line;
+        for (int i = 0; i <= 20; ++i) {
+            line.push_back(transform.PageToViewPoint({10.0 + 3.5 * i, y}));
+        }
+        return Drag(line);
+    }
+
+    static std::vector<std::uint8_t> FileBytes(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Until the layer's file holds its pixels and no save is left running (a
+    // save that never writes the layer fails the caller's check of the file).
+    void WaitForLayerFile(const VirtualCPUGPUImage& image) {
+        EXPECT_TRUE(dispatcher_->RunUntil(
+            [&] {
+                return journal_->SavingFlag() == 0 && journal_->MetadataState() == 0 &&
+                       !journal_->HasPendingPageWork() && image.IsBackingFileCurrent() && !image.IsBusy();
+            },
+            std::chrono::seconds(60)));
+    }
+
+    // The save of every page; a save resumes parts of itself on the interface
+    // thread, which is this one.
+    void FullSave() {
+        const platform::Task<void> save = journal_->SaveAsync(true, Hub().Device().ImmediateContext());
+        ASSERT_TRUE(dispatcher_->RunUntil([&] { return save.IsDone(); }, std::chrono::seconds(60)));
+    }
+
     // Fills the current layer with one opaque colour and draws; its pixels.
     std::vector<std::uint8_t> FillLayerOpaque() {
         WaitUntilEditable();
@@ -762,33 +795,10 @@ TEST_F(ViewerStroke, EveryStrokeAfterASaveReachesTheLayerFileWhicheverPathSaves)
     const std::shared_ptr<VirtualCPUGPUImage> image = viewer_->CurrentPage()->GetCurrentLayerImage();
     ASSERT_TRUE(image);
     const std::filesystem::path file = image->BackingFilePath();
-    // Until the layer's file holds its pixels and no save is left running
-    // (a path that never writes the layer fails below, at its rows).
-    const auto waitForSave = [&] {
-        EXPECT_TRUE(dispatcher_->RunUntil(
-            [&] {
-                return journal_->SavingFlag() == 0 && journal_->MetadataState() == 0 &&
-                       !journal_->HasPendingPageWork() && image->IsBackingFileCurrent() && !image->IsBusy();
-            },
-            std::chrono::seconds(60)));
-    };
-    const auto fileBytes = [&] {
-        std::ifstream in(file, std::ios::binary);
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-    };
-    const auto lineAt = [&](double y) {
-        const ViewTransform& transform = viewer_->MainCanvasView()->Transform();
-        std::vector<DoublePoint> line;
-        for (int i = 0; i <= 20; ++i) {
-            line.push_back(transform.PageToViewPoint({10.0 + 3.5 * i, y}));
-        }
-        return Drag(line);
-    };
-    // A save resumes parts of itself on the interface thread, which is this one.
-    const auto fullSave = [&] {
-        const platform::Task<void> save = journal_->SaveAsync(true, context);
-        ASSERT_TRUE(dispatcher_->RunUntil([&] { return save.IsDone(); }, std::chrono::seconds(60)));
-    };
+    const auto waitForSave = [&] { WaitForLayerFile(*image); };
+    const auto fileBytes = [&] { return FileBytes(file); };
+    const auto lineAt = [&](double y) { return LineAt(y); };
+    const auto fullSave = [&] { FullSave(); };
     const auto tool = viewer_->Tools().GetCurrentTool();
     ASSERT_TRUE(tool && tool->GetPaintSpec());
     tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 3.0f; });
@@ -842,6 +852,53 @@ TEST_F(ViewerStroke, EveryStrokeAfterASaveReachesTheLayerFileWhicheverPathSaves)
         saved = now;
         y += 6;
     }
+}
+
+// A page's own save (leaving the page, Ctrl+S) counts as a running save from
+// its first file to its commit: a layer it has written is marked current while
+// its pixels are still only in a temporary file. Whoever waits for the
+// running saves (the save at the close, a deletion, the periodic save's turn)
+// must not find none then, or the close could end before the commit and the
+// stroke be lost.
+TEST_F(ViewerStroke, APageSaveCountsAsRunningUntilItsFilesAreCommitted) {
+    const auto context = Hub().Device().ImmediateContext();
+    const std::shared_ptr<VirtualCPUGPUImage> image = viewer_->CurrentPage()->GetCurrentLayerImage();
+    ASSERT_TRUE(image);
+    const std::filesystem::path file = image->BackingFilePath();
+    const auto tool = viewer_->Tools().GetCurrentTool();
+    ASSERT_TRUE(tool && tool->GetPaintSpec());
+    tool->GetPaintSpec()->Shape()->UpdateParams([](BrushShapeParameters& shape) { shape.Diameter = 3.0f; });
+    Stroke(Drag(Zigzag()));
+    FullSave();
+    WaitForLayerFile(*image);
+    const std::vector<std::uint8_t> saved = FileBytes(file);
+    ASSERT_FALSE(saved.empty()) << "the first save wrote no layer file";
+
+    constexpr int kRow = 50;
+    Stroke(LineAt(kRow));
+    {
+        platform::StorageFaults faults;
+        faults.holdWrites = true;
+        platform::ScopedStorageFaults held(faults);
+        journal_->SavePage(viewer_->CurrentPage(), true, true, context);
+        ASSERT_TRUE(platform::WaitForHeldWrite(std::chrono::seconds(30)));
+        EXPECT_NE(journal_->SavingFlag(), 0) << "the page's save runs unseen";
+
+        // The save of every page, asked while the page's save is held (as the
+        // close asks right after Ctrl+S), ends after that save's commit.
+        std::thread release([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            platform::ReleaseHeldWrites();
+        });
+        FullSave();
+        release.join();
+        EXPECT_EQ(journal_->SavingFlag(), 0) << "the save of every page ended before the page's save";
+        const auto rows = ChangedRows(saved, FileBytes(file), kPageHeight);
+        ASSERT_TRUE(rows) << "the line at row " << kRow << " is not in " << file << " after both saves";
+        EXPECT_LE(rows->first, kRow);
+        EXPECT_GE(rows->second, kRow);
+    }
+    WaitForLayerFile(*image);
 }
 
 // A busy render loop that runs a stroke's last GPU work only after the end of

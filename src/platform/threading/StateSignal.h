@@ -108,6 +108,11 @@ class SignalledAtomic {
         signal_->Notify();
         return old;
     }
+    T fetch_add(T delta) {
+        const T old = value_.fetch_add(delta);
+        signal_->Notify();
+        return old;
+    }
     bool compare_exchange_strong(T& expected, T desired) {
         const bool swapped = value_.compare_exchange_strong(expected, desired);
         if (swapped) {
