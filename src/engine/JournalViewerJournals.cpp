@@ -129,6 +129,10 @@ void JournalViewer::MakeJournalsReady() {
             SetViewMode(ViewMode::Journals);
             ApplyViewModeChange(previous);
             ShowCoversOnNavigator();
+            // Laid out around the journal's page: the covers come at the picking zoom.
+            if (navigator_) {
+                navigator_->ShowJournalPicking();
+            }
             journalsPending_.store(0);
             InstallRadialMenus();
             RequestRedraw();

@@ -27,27 +27,6 @@ const PaletteIconSpec DockablePageFlippingToJournalPickingStateIcon::kSpec{
 const PaletteIconSpec DockablePageFlippingToEditingStateIcon::kSpec{
     "EditingMode_Cpp", "imageassets/ZD_Icons/ZD_EditingMode.png"};
 
-const std::array<PaletteIconSpec, kJournalPaletteIconCount>& JournalPaletteIconSpecs() {
-    static const std::array<PaletteIconSpec, kJournalPaletteIconCount> kSpecs = {
-        DockableAddJournalIcon::kSpec, DockableInfoJournalIcon::kSpec, DockableDeleteJournalIcon::kSpec,
-        DockableImportJournalIcon::kSpec, DockableExportJournalIcon::kSpec};
-    return kSpecs;
-}
-
-const std::array<PaletteIconSpec, kPagePaletteIconCount>& PagePaletteIconSpecs() {
-    static const std::array<PaletteIconSpec, kPagePaletteIconCount> kSpecs = {
-        DockableAddPageIcon::kSpec,
-        DockableInfoPageIcon::kSpec,
-        DockableDeletePageIcon::kSpec,
-        DockableImportPageIcon::kSpec,
-        DockableExportPageIcon::kSpec,
-        DockableSharePageIcon::kSpec,
-        DockableCameraPageIcon::kSpec,
-        DockablePageFlippingToJournalPickingStateIcon::kSpec,
-        DockablePageFlippingToEditingStateIcon::kSpec};
-    return kSpecs;
-}
-
 void PlayIconTapHaptic(PaletteIconViewer& viewer, std::uint32_t pointerId) {
     const int type = viewer.HapticsActiveType();
     if (type == 0 || type == 2) {

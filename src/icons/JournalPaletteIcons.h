@@ -4,7 +4,6 @@
 // each class keeps its own operations.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -92,11 +91,5 @@ TAMBORELLE_PALETTE_ICON(DockablePageFlippingToJournalPickingStateIcon)
 TAMBORELLE_PALETTE_ICON(DockablePageFlippingToEditingStateIcon)
 
 #undef TAMBORELLE_PALETTE_ICON
-
-// The rows in build order.
-inline constexpr std::size_t kJournalPaletteIconCount = 5;
-inline constexpr std::size_t kPagePaletteIconCount = 9;
-const std::array<PaletteIconSpec, kJournalPaletteIconCount>& JournalPaletteIconSpecs();
-const std::array<PaletteIconSpec, kPagePaletteIconCount>& PagePaletteIconSpecs();
 
 }  // namespace tamborelle

@@ -2091,7 +2091,15 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
         };
     };
     const int journalRow = static_cast<int>(std::lround(g.y + 0.75 * g.height + 100.0));
-    ASSERT_EQ(PollScreen(Png("palettes-journals"), paletteAt(5, journalRow), test::kStartupLimit), "")
+    // The journal's cover (brown leather) in the middle, the palette below it.
+    ASSERT_EQ(PollScreen(
+                  Png("palettes-journals"),
+                  [&](const Screen& s) {
+                      const std::array<int, 3> c = s.At(g.x + g.width / 2, g.y + g.height / 2);
+                      return c[0] > c[2] + 30 ? paletteAt(5, journalRow)(s) : std::string("no cover");
+                  },
+                  test::kStartupLimit),
+              "")
         << ReadFile(Log());
 
     const auto click = [&](int x, int y) {

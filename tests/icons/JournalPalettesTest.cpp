@@ -12,6 +12,7 @@
 
 #include "gpu/GPUResources.h"
 #include "icons/JournalPaletteIcons.h"
+#include "platform/diagnostics/DebugOutputCapture.h"
 #include "platform/strings/Utf8.h"
 #include "support/ContactScript.h"
 
@@ -45,6 +46,18 @@ class RecordingViewer final : public PaletteIconViewer {
     std::optional<double> pageBottom;
     int hapticsType = 0;
     std::vector<std::string> calls;
+};
+
+// A command icon whose string key and picture the package lacks.
+class UnknownIcon final : public PaletteCommandIcon {
+  public:
+    static constexpr PaletteIconSpec kSpec{"NoSuchIcon_Cpp", "imageassets/ZD_Icons/ZD_NoSuchIcon.png"};
+    UnknownIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
+                std::shared_ptr<PaletteIconViewer> viewer)
+        : PaletteCommandIcon(std::move(owner), std::move(hub), std::move(viewer), kSpec) {}
+
+  protected:
+    void Act() override { Viewer().ShareCurrentItem(); }
 };
 
 class JournalPalettesTest : public ::testing::Test {
@@ -122,23 +135,24 @@ TEST_F(JournalPalettesTest, EachIconShowsItsTipAndPictureAndItsTapCallsItsOperat
         {"Back to the journals", "ZD_CloseJournal.png", "ShowJournalPicking"},
         {"Edit this page", "ZD_EditingMode.png", "EnterPageEditing"},
     };
-    const auto check = [&](const DockableIconPaletteOverlay& palette, const std::vector<Row>& rows,
-                           const auto& specs) {
+    const auto check = [&](const DockableIconPaletteOverlay& palette, const std::vector<Row>& rows) {
         ASSERT_EQ(palette.Elements().size(), rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             SCOPED_TRACE(rows[i].tip);
             auto& icon = dynamic_cast<DockableIcon&>(*palette.Elements()[i]);
             EXPECT_EQ(platform::Utf16ToUtf8(icon.ToolTipText()), rows[i].tip);
-            EXPECT_EQ(std::string(specs[i].imageFile),
-                      std::string("imageassets/ZD_Icons/") + rows[i].picture);
-            EXPECT_FALSE(icon.Picture().Empty()) << "the picture is in the package";
+            // One picture for every DPI.
+            for (const double dpi : {96.0, 200.0}) {
+                EXPECT_EQ(icon.ImageFileFor(dpi), std::string("imageassets/ZD_Icons/") + rows[i].picture);
+            }
+            EXPECT_FALSE(icon.Picture()->Empty()) << "the picture is in the package";
             viewer->calls.clear();
             Click(icon);
             EXPECT_EQ(viewer->calls, (std::vector<std::string>{"haptic 9 10", "stop 9", rows[i].call}));
         }
     };
-    check(*Shown<JournalViewerTwoOverlay>(), journalRows, JournalPaletteIconSpecs());
-    check(*Shown<PageTurningControlsOverlay>(), pageRows, PagePaletteIconSpecs());
+    check(*Shown<JournalViewerTwoOverlay>(), journalRows);
+    check(*Shown<PageTurningControlsOverlay>(), pageRows);
 }
 
 TEST_F(JournalPalettesTest, TheTapHapticPlaysOnlyWhenThePreferenceAllowsButThePenIsAlwaysStopped) {
@@ -173,6 +187,23 @@ TEST_F(JournalPalettesTest, AnArchiveTransferDimsOnlyTheJournalPalettesTransferI
     viewer->calls.clear();
     Click(*journals->Elements()[3]);
     EXPECT_EQ(viewer->calls.back(), "ImportIntoCurrentItem");
+}
+
+// Without its string the icon has an empty tool tip; without its picture it
+// paints nothing and the debug output names the file; it still taps.
+TEST_F(JournalPalettesTest, AnIconWithoutItsStringOrPictureHasNoTipAnEmptyCellAndStillTaps) {
+    platform::DebugOutputCapture capture;
+    const auto icon = CreatePaletteIcon<UnknownIcon>({}, hub, viewer);
+    EXPECT_TRUE(icon->ToolTipText().empty());
+    EXPECT_TRUE(icon->Picture()->Empty());
+    EXPECT_TRUE(capture.Contains("imageassets/ZD_Icons/ZD_NoSuchIcon.png"));
+    platform::Canvas2DPixelBuffer cell =
+        platform::Canvas2DPixelBuffer::Make(24, 24, platform::Canvas2DPixelFormat::Bgra8Premultiplied);
+    icon->Draw(cell, {0.0, 0.0, 24.0, 24.0}, DockableDrawColors{});
+    EXPECT_EQ(std::count(cell.pixels.begin(), cell.pixels.end(), 0), static_cast<long>(cell.pixels.size()));
+    icon->SetFrames({10.0, 10.0, 40.0, 40.0}, {10.0, 10.0, 40.0, 40.0});
+    Click(*icon);
+    EXPECT_EQ(viewer->calls.back(), "ShareCurrentItem");
 }
 
 TEST_F(JournalPalettesTest, APaletteWantsFramesOnlyInItsOwnViewMode) {

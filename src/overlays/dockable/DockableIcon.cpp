@@ -125,7 +125,7 @@ void DockableIcon::LoadImages() {
     if (!Hub()) {
         return;
     }
-    picture_ = LoadIconPicture(*Hub(), ImageFileFor(Dpi()));
+    picture_.store(std::make_shared<const IconPicture>(LoadIconPicture(*Hub(), ImageFileFor(Dpi()))));
     BumpChangeCounter();
 }
 
@@ -136,7 +136,7 @@ bool DockableIcon::OnPointerPressed(const PointerSample& sample, PointerEventCon
     const double k = Dpi() / 96.0;
     const DoublePoint p{sample.Data.Position.x * k, sample.Data.Position.y * k};
     const DoubleRect& frame = PixelFrame();
-    if (!(p.x >= frame.left && p.x < frame.right && p.y >= frame.top && p.y < frame.bottom)) {
+    if (!frame.Contains(p)) {
         return false;
     }
     const std::uint32_t id = sample.Data.PointerId;
@@ -203,7 +203,7 @@ void DockableIcon::Draw(platform::Canvas2DPixelBuffer& target, const DoubleRect&
     disabledShown_ = disabled;
     onShown_ = on;
     const platform::Canvas2DColor& tint = on ? colors.highlight : (disabled ? colors.disabled : colors.icon);
-    PaintIconPicture(target, cell, picture_, tint);
+    PaintIconPicture(target, cell, *picture_.load(), tint);
 }
 
 }  // namespace tamborelle

@@ -48,7 +48,8 @@ class DockableIcon : public DockableUIElement {
     void LoadImages() override;
     // The file LoadImages picks at a DPI.
     const std::string& ImageFileFor(double dpi) const;
-    const IconPicture& Picture() const { return picture_; }
+    // Replaced whole by LoadImages (interface thread) while Draw reads it.
+    std::shared_ptr<const IconPicture> Picture() const { return picture_.load(); }
 
     bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
     void OnTapped(const platform::TappedEvent& e, std::uint32_t pointerId, bool duringPointerUp,
@@ -76,7 +77,7 @@ class DockableIcon : public DockableUIElement {
   private:
     std::string highResImage_;
     std::string lowResImage_;
-    IconPicture picture_;
+    std::atomic<std::shared_ptr<const IconPicture>> picture_{std::make_shared<const IconPicture>()};
     std::atomic<bool> disabledShown_{false};
     std::atomic<bool> onShown_{true};
 };

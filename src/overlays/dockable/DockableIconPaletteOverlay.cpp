@@ -19,10 +19,6 @@ namespace {
 constexpr float kBackdropShade = 0.8f;
 constexpr float kBackdropOpacity = 0.8f;
 
-bool InsideHalfOpen(const DoubleRect& r, const DoublePoint& p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 }  // namespace
 
 DockableDrawColors PaletteColorsFor(float red, float green, float blue,
@@ -251,7 +247,7 @@ void DockableIconPaletteOverlay::WindowBoundsDidChange() {
 }
 
 bool DockableIconPaletteOverlay::HitTest(const DoublePoint& point) const {
-    return Visible() && InsideHalfOpen(GetFrameDips(), point);
+    return Visible() && GetFrameDips().Contains(point);
 }
 
 bool DockableIconPaletteOverlay::OnPointerPressed(const PointerSample& sample,

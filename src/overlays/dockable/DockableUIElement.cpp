@@ -8,14 +8,6 @@
 
 namespace tamborelle {
 
-namespace {
-
-bool InsideHalfOpen(const DoubleRect& r, const DoublePoint& p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-}  // namespace
-
 DockableUIElement::DockableUIElement(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                                      std::u16string toolTipText, DockableElementOptions options)
     : owner_(std::move(owner)),
@@ -76,7 +68,7 @@ void DockableUIElement::SetFrames(const DoubleRect& dipFrame, const DoubleRect& 
 }
 
 bool DockableUIElement::HitTest(const DoublePoint& point) const {
-    return InsideHalfOpen(dipFrame_, point);
+    return dipFrame_.Contains(point);
 }
 
 bool DockableUIElement::IsNear(const DoublePoint& point) const {
@@ -85,7 +77,7 @@ bool DockableUIElement::IsNear(const DoublePoint& point) const {
     }
     const DoubleRect grown{dipFrame_.left - kNearMargin, dipFrame_.top - kNearMargin,
                            dipFrame_.right + kNearMargin, dipFrame_.bottom + kNearMargin};
-    return InsideHalfOpen(grown, point);
+    return grown.Contains(point);
 }
 
 void DockableUIElement::GetCellCount(bool, int& columns, int& rows) const {

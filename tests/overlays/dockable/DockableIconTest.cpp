@@ -105,10 +105,11 @@ TEST_F(DockableIconTest, TheHighResolutionPictureIsForDisplaysAbove150Dpi) {
     // And the picture loads from the package: a square with opaque strokes.
     hub->Display().SetLogicalDpi(200.0f);
     icon->LoadImages();
-    ASSERT_FALSE(icon->Picture().Empty());
-    EXPECT_EQ(icon->Picture().width, 96);
-    EXPECT_GT(*std::max_element(icon->Picture().alpha.begin(), icon->Picture().alpha.end()), 250);
-    EXPECT_EQ(icon->Picture().alpha.front(), 0) << "the corner is clear";
+    const std::shared_ptr<const IconPicture> picture = icon->Picture();
+    ASSERT_FALSE(picture->Empty());
+    EXPECT_EQ(picture->width, 96);
+    EXPECT_GT(*std::max_element(picture->alpha.begin(), picture->alpha.end()), 250);
+    EXPECT_EQ(picture->alpha.front(), 0) << "the corner is clear";
 }
 
 TEST_F(DockableIconTest, AMissingPictureLeavesAnEmptyCellAndNamesTheFile) {
