@@ -43,6 +43,17 @@ double PagePaletteCentreY(double windowHeight, std::optional<double> openPageBot
     return (windowHeight - e) * 0.5 + e;
 }
 
+ViewModePalette::ViewModePalette(std::string name, std::shared_ptr<ViewOverlayHost> host,
+                                 std::shared_ptr<GPUResources> hub, std::shared_ptr<PaletteIconViewer> viewer,
+                                 int viewMode)
+    : DockableIconPaletteOverlay(std::move(name), std::move(host), std::move(hub), kPlacement),
+      viewer_(std::move(viewer)),
+      viewMode_(viewMode) {}
+
+bool ViewModePalette::NeedsRedraw() const {
+    return viewer_->ViewModeNumber() == viewMode_ && DockableIconPaletteOverlay::NeedsRedraw();
+}
+
 std::shared_ptr<JournalViewerTwoOverlay> JournalViewerTwoOverlay::Make(
     std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
     std::shared_ptr<PaletteIconViewer> viewer) {
@@ -52,22 +63,17 @@ std::shared_ptr<JournalViewerTwoOverlay> JournalViewerTwoOverlay::Make(
 JournalViewerTwoOverlay::JournalViewerTwoOverlay(std::shared_ptr<ViewOverlayHost> host,
                                                  std::shared_ptr<GPUResources> hub,
                                                  std::shared_ptr<PaletteIconViewer> viewer)
-    : DockableIconPaletteOverlay("JournalViewerOverlay", std::move(host), std::move(hub), kPlacement),
-      viewer_(std::move(viewer)) {}
+    : ViewModePalette("JournalViewerOverlay", std::move(host), std::move(hub), std::move(viewer), 0) {}
 
 void JournalViewerTwoOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
     AppendIcons<DockableAddJournalIcon, DockableInfoJournalIcon, DockableDeleteJournalIcon,
                 DockableImportJournalIcon, DockableExportJournalIcon>(elements, weak_from_this(), Hub(),
-                                                                      viewer_);
+                                                                      Viewer());
 }
 
 DoubleRect JournalViewerTwoOverlay::PlaceFreely(const DoubleRect& frame) {
     const DoubleRect window = Hub()->Display().WindowBounds();
     return CentredAt(frame, window.Width() * 0.5, JournalPaletteCentreY(window.Height()));
-}
-
-bool JournalViewerTwoOverlay::NeedsRedraw() const {
-    return viewer_->ViewModeNumber() == kViewMode && DockableIconPaletteOverlay::NeedsRedraw();
 }
 
 std::shared_ptr<PageTurningControlsOverlay> PageTurningControlsOverlay::Make(
@@ -79,24 +85,19 @@ std::shared_ptr<PageTurningControlsOverlay> PageTurningControlsOverlay::Make(
 PageTurningControlsOverlay::PageTurningControlsOverlay(std::shared_ptr<ViewOverlayHost> host,
                                                        std::shared_ptr<GPUResources> hub,
                                                        std::shared_ptr<PaletteIconViewer> viewer)
-    : DockableIconPaletteOverlay("PageTurningControlsOverlay", std::move(host), std::move(hub), kPlacement),
-      viewer_(std::move(viewer)) {}
+    : ViewModePalette("PageTurningControlsOverlay", std::move(host), std::move(hub), std::move(viewer), 2) {}
 
 void PageTurningControlsOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
     AppendIcons<DockableAddPageIcon, DockableInfoPageIcon, DockableDeletePageIcon, DockableImportPageIcon,
                 DockableExportPageIcon, DockableSharePageIcon, DockableCameraPageIcon,
                 DockablePageFlippingToJournalPickingStateIcon, DockablePageFlippingToEditingStateIcon>(
-        elements, weak_from_this(), Hub(), viewer_);
+        elements, weak_from_this(), Hub(), Viewer());
 }
 
 DoubleRect PageTurningControlsOverlay::PlaceFreely(const DoubleRect& frame) {
     const DoubleRect window = Hub()->Display().WindowBounds();
     return CentredAt(frame, window.Width() * 0.5,
-                     PagePaletteCentreY(window.Height(), viewer_->OpenPageBottomDips()));
-}
-
-bool PageTurningControlsOverlay::NeedsRedraw() const {
-    return viewer_->ViewModeNumber() == kViewMode && DockableIconPaletteOverlay::NeedsRedraw();
+                     PagePaletteCentreY(window.Height(), Viewer()->OpenPageBottomDips()));
 }
 
 }  // namespace tamborelle

@@ -19,42 +19,48 @@ double JournalPaletteCentreY(double windowHeight);
 // Without a journal the page's edge is taken as 1.
 double PagePaletteCentreY(double windowHeight, std::optional<double> openPageBottom);
 
-class JournalViewerTwoOverlay final : public DockableIconPaletteOverlay {
+// A row of commands placed by itself that draws only in one view mode.
+class ViewModePalette : public DockableIconPaletteOverlay {
   public:
-    static constexpr int kViewMode = 0;
+    ViewModePalette(std::string name, std::shared_ptr<ViewOverlayHost> host,
+                    std::shared_ptr<GPUResources> hub, std::shared_ptr<PaletteIconViewer> viewer,
+                    int viewMode);
+    bool NeedsRedraw() const override;
+
+  protected:
+    const std::shared_ptr<PaletteIconViewer>& Viewer() const { return viewer_; }
+
+  private:
+    std::shared_ptr<PaletteIconViewer> viewer_;
+    int viewMode_;
+};
+
+class JournalViewerTwoOverlay final : public ViewModePalette {
+  public:
     static std::shared_ptr<JournalViewerTwoOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
                                                          std::shared_ptr<GPUResources> hub,
                                                          std::shared_ptr<PaletteIconViewer> viewer);
     JournalViewerTwoOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
                             std::shared_ptr<PaletteIconViewer> viewer);
-    bool NeedsRedraw() const override;
 
   protected:
     void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
     DoubleRect PlaceFreely(const DoubleRect& frame) override;
-
-  private:
-    std::shared_ptr<PaletteIconViewer> viewer_;
 };
 
-class PageTurningControlsOverlay final : public DockableIconPaletteOverlay {
+class PageTurningControlsOverlay final : public ViewModePalette {
   public:
-    static constexpr int kViewMode = 2;
     static std::shared_ptr<PageTurningControlsOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
                                                             std::shared_ptr<GPUResources> hub,
                                                             std::shared_ptr<PaletteIconViewer> viewer);
     PageTurningControlsOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
                                std::shared_ptr<PaletteIconViewer> viewer);
-    bool NeedsRedraw() const override;
     // Entering the pages view: the open page may have moved.
     void Refresh() override { Layout(); }
 
   protected:
     void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
     DoubleRect PlaceFreely(const DoubleRect& frame) override;
-
-  private:
-    std::shared_ptr<PaletteIconViewer> viewer_;
 };
 
 }  // namespace tamborelle
