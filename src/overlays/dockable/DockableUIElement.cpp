@@ -42,10 +42,10 @@ void DockableUIElement::CancelInteraction() {
     if (!router_ || !router_->IsActive()) {
         return;
     }
+    // The gesture's last events go to the element as completing; the router
+    // stays and takes the next contact (it is never left disabled, and it may
+    // be the caller: a tap's action can hide the palette).
     router_->CompleteGestures();
-    // A new router: the element takes contacts again at once.
-    ReleaseGestures();
-    InitializeGestures();
     pressed_ = false;
 }
 

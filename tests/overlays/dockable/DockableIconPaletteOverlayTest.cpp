@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,13 @@ class StateIcon final : public DockableIcon {
     }
     bool IsDisabled() const override { return disabled; }
     bool IsOn() const override { return on; }
-    void OnTap(std::uint32_t, const DoublePoint&, bool) override { ++taps; }
+    void OnTap(std::uint32_t, const DoublePoint&, bool) override {
+        ++taps;
+        if (action) {
+            action();
+        }
+    }
+    std::function<void()> action;
     bool disabled = false;
     bool on = false;
     int taps = 0;
@@ -110,6 +117,30 @@ TEST_F(DockableIconPaletteOverlayTest, PressesGoToTheIconUnderThemAndTheBackdrop
     palette->GetToolTip(Press({between, second.y}), text, area);
     EXPECT_EQ(text, u"");
     EXPECT_EQ(area, (DoubleRect{between - 2.0, second.y - 2.0, between + 2.0, second.y + 2.0}));
+}
+
+// A tap whose action hides the palette (a view change) ends inside the
+// icon's own gesture; the icon takes the next click once the palette shows.
+TEST_F(DockableIconPaletteOverlayTest, ATapThatHidesItsPaletteLeavesTheIconUsable) {
+    const std::shared_ptr<StateIcon> icon = palette->icons[0];
+    icon->action = [this] { palette->SetVisible(false); };
+    const auto click = [&] {
+        const DoublePoint at = icon->GetCenter();
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(palette->OnPointerPressed(Press(at), consumer));
+        PointerEventConsumerRef next = consumer;
+        consumer->OnReleased(
+            test::ContactSample(5, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
+            next);
+    };
+    click();
+    EXPECT_EQ(icon->taps, 1);
+    EXPECT_FALSE(palette->Visible());
+    EXPECT_FALSE(icon->IsPressed());
+    icon->action = nullptr;
+    palette->SetVisible(true);
+    click();
+    EXPECT_EQ(icon->taps, 2);
 }
 
 TEST_F(DockableIconPaletteOverlayTest, PublishesOnlyWhatChangedAndCentresWhatIsLeft) {
