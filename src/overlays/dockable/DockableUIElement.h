@@ -98,7 +98,6 @@ class DockableUIElement : public std::enable_shared_from_this<DockableUIElement>
 
     bool Visible() const { return visible_.load(); }
     void SetVisibleFlag(bool visible);
-    std::uint32_t ChangeCounter() const { return changeCounter_.load(); }
     void BumpChangeCounter() { changeCounter_.fetch_add(1); }
     const std::u16string& ToolTipText() const { return toolTipText_; }
     const DockableElementOptions& Options() const { return options_; }
