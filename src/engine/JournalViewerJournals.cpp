@@ -87,6 +87,9 @@ void JournalViewer::ThreadSafeUpdateSelectJournal() {
 void JournalViewer::MakeJournalsReady() {
     std::lock_guard lock(ReadinessMutex());
     bool selectedThisPass = false;
+    // A saved session that ended in the journals view, with the journal it
+    // showed still there, opens there again.
+    bool reopenJournalsView = false;
     if (journalsPending_.load() != 0) {
         if (!journals_->JournalsReady()) {
             return;
@@ -100,6 +103,8 @@ void JournalViewer::MakeJournalsReady() {
                 if (auto remembered = journals_->FindJournalByFolderName(prefs_.currentJournalFolder);
                     remembered && remembered->IsAlive()) {
                     journal = std::move(remembered);
+                    reopenJournalsView = journalSelectedOnce_.load() == 0 &&
+                                         prefs_.viewMode == static_cast<std::uint32_t>(ViewMode::Journals);
                 }
             }
             journalSelectedOnce_.store(1);
@@ -119,6 +124,18 @@ void JournalViewer::MakeJournalsReady() {
                 journalsPending_.store(0);
             }
             InstallRadialMenus();
+        } else if (reopenJournalsView) {
+            const ViewMode previous = CurrentViewMode();
+            SetViewMode(ViewMode::Journals);
+            ApplyViewModeChange(previous);
+            ShowCoversOnNavigator();
+            // Laid out around the journal's page: the covers come at the picking zoom.
+            if (navigator_) {
+                navigator_->ShowJournalPicking();
+            }
+            journalsPending_.store(0);
+            InstallRadialMenus();
+            RequestRedraw();
         } else if (session_.CurrentJournal() && ArchiveTransferIdle(*session_.CurrentJournal())) {
             if (session_.TakePagePreparation(selectedThisPass)) {
                 session_.CurrentJournal()->PreparePageForEditing(session_.CurrentPage(),

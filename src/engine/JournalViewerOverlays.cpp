@@ -42,7 +42,7 @@ void JournalViewer::MakeOverlays() {
     if (!overlayMakers_) {
         return;
     }
-    const ViewerOverlayMakerContext context{links_->overlays, hub_};
+    const ViewerOverlayMakerContext context{links_->overlays, hub_, this};
     for (std::size_t i = 0; i < kViewerOverlayKindCount; ++i) {
         const auto kind = static_cast<ViewerOverlayKind>(i);
         const ViewerOverlayMaker& maker = overlayMakers_->For(kind);

@@ -20,6 +20,7 @@
 namespace tamborelle {
 
 class GPUResources;
+class JournalViewer;
 class ViewOverlay;
 
 // In the order made and listed; the first kChromeOverlayKindCount are the chrome.
@@ -56,6 +57,9 @@ inline constexpr std::size_t kChromeOverlayKindCount = 12;
 struct ViewerOverlayMakerContext {
     std::shared_ptr<OverlayViewerLink> viewer;
     std::shared_ptr<GPUResources> hub;
+    // The viewer itself, for the palettes of the folders above the engine; it
+    // outlives the overlays it makes.
+    JournalViewer* journalViewer = nullptr;
 };
 using ViewerOverlayMaker = std::function<std::shared_ptr<ViewOverlay>(const ViewerOverlayMakerContext&)>;
 

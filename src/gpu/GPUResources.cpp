@@ -134,7 +134,7 @@ void GPUResources::LoadImageTexture(const std::string& fileName) {
     }
     const std::filesystem::path path = std::filesystem::path(fileName).is_absolute()
                                            ? std::filesystem::path(fileName)
-                                           : platform::PathIn(platform::PackageFolder(), fileName);
+                                           : platform::PackageFile(fileName);
     std::unique_ptr<DecodedImageBuffer> decoded =
         DecodeImageFile(path, {2, 4, 2}, {2, 4, 2}, colorProfiles_.SRGBProfile);
     auto* contiguous = decoded ? dynamic_cast<TContiguousImage*>(decoded->image.get()) : nullptr;

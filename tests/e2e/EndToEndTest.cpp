@@ -2301,6 +2301,189 @@ TEST_F(EndToEndTest, TheGPUGateShowsTheHardwareNoticeWithBothValues) {
     EXPECT_EQ(*code, 0);
 }
 
+// The palettes of the journals and pages views, from a start in the journals
+// view (where the last session ended): the journal palette's information and
+// export icons answer, a click on the cover opens the journal in the pages
+// view, whose palette adds a page (saved: the journal then has eleven), goes
+// back to the covers, and after the journal is opened again enters page
+// editing; hovering each icon shows its tool tip above it.
+TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEditing) {
+    const fs::path preferences = Data() / "PersistentUserPreferences.xml";
+    {
+        Program first(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(first, "palettes-first");
+        ASSERT_TRUE(started.has_value());
+        const std::optional<int> code = first.SignalAndWait(SIGTERM);
+        ASSERT_TRUE(code.has_value());
+        ASSERT_EQ(*code, 0);
+    }
+    // The user had left the program in the journals view.
+    std::string saved = ReadFile(preferences);
+    const std::string editing = "<CurrentJPVstate>4</CurrentJPVstate>";
+    const std::size_t at = saved.find(editing);
+    ASSERT_NE(at, std::string::npos) << saved;
+    saved.replace(at, editing.size(), "<CurrentJPVstate>0</CurrentJPVstate>");
+    WriteBytes(preferences, saved);
+
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    const Geometry g = test::WindowGeometry(*window);
+
+    // At 96 DPI: cells of 6 mm with 2 mm gaps, the row centred across the window.
+    constexpr double kMm = 96.0 / 25.4;
+    const double pitch = 8.0 * kMm;
+    const double gap = 2.0 * kMm;
+    const auto iconX = [&](int count, int i) {
+        const double left = g.x + g.width / 2.0 - (count * pitch + gap) / 2.0;
+        return static_cast<int>(std::lround(left + gap + 3.0 * kMm + i * pitch));
+    };
+    const auto white = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    // A row of count icons centred on row y: white strokes in every cell on
+    // a dark backdrop between them.
+    const auto paletteAt = [&](int count, int y) {
+        return [&, count, y](const Screen& s) {
+            std::string problems;
+            for (int i = 0; i < count; ++i) {
+                int strokes = 0;
+                for (int dy = -10; dy <= 10; ++dy) {
+                    for (int dx = -10; dx <= 10; ++dx) {
+                        strokes += white(s.At(iconX(count, i) + dx, y + dy)) ? 1 : 0;
+                    }
+                }
+                if (strokes < 15) {
+                    problems +=
+                        "icon " + std::to_string(i) + " shows " + std::to_string(strokes) + " white pixels; ";
+                }
+            }
+            const std::array<int, 3> between = s.At(static_cast<int>(iconX(count, 0) + pitch / 2.0), y);
+            if (between[0] > 45 || between[1] > 45 || between[2] > 45) {
+                problems += "no dark backdrop between the first icons; ";
+            }
+            return problems;
+        };
+    };
+    const int journalRow = static_cast<int>(std::lround(g.y + 0.75 * g.height + 100.0));
+    // The journal's cover (brown leather) in the middle, the palette below it.
+    ASSERT_EQ(PollScreen(
+                  Png("palettes-journals"),
+                  [&](const Screen& s) {
+                      const std::array<int, 3> c = s.At(g.x + g.width / 2, g.y + g.height / 2);
+                      return c[0] > c[2] + 30 ? paletteAt(5, journalRow)(s) : std::string("no cover");
+                  },
+                  test::kStartupLimit),
+              "")
+        << ReadFile(Log());
+
+    const auto click = [&](int x, int y) {
+        Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
+        test::PointerAway();
+    };
+    // Resting on an icon: the tool tip's light grey box with dark text above it.
+    const auto toolTipAbove = [&](int x, int y, const std::string& name) {
+        Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 mousemove " +
+              std::to_string(x + 1) + " " + std::to_string(y) + " 2>/dev/null");
+        const std::string problems = PollScreen(Png("palettes-tip-" + name), [&](const Screen& s) {
+            int box = 0;
+            int dark = 0;
+            for (int yy = y - 50; yy <= y - 8; ++yy) {
+                for (int xx = x - 80; xx <= x + 80; ++xx) {
+                    const std::array<int, 3> c = s.At(xx, yy);
+                    box += Near(c, {242, 242, 242}, 3) ? 1 : 0;
+                    dark += c[0] < 80 && c[1] < 80 && c[2] < 80 ? 1 : 0;
+                }
+            }
+            return box > 300 && dark > 20 ? std::string()
+                                          : "no tool tip (" + std::to_string(box) + " box, " +
+                                                std::to_string(dark) + " dark pixels)";
+        });
+        test::PointerAway();
+        return problems;
+    };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(toolTipAbove(iconX(5, i), journalRow, "journal-" + std::to_string(i)), "") << "icon " << i;
+    }
+    // Information and export: their popup and picker do not exist yet; the
+    // viewer's operations say they were asked.
+    click(iconX(5, 1), journalRow);
+    click(iconX(5, 4), journalRow);
+    const auto logged = [&](const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (ReadFile(Log()).find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(200ms);
+        }
+        return ReadFile(Log()).find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(logged("JournalViewer::ShowInfoPopupForCurrentItem"));
+    EXPECT_TRUE(logged("JournalViewer::ExportCurrentItem"));
+
+    // The page palette sits midway between the open page's bottom and the
+    // window's: the page is the white run down the window's middle.
+    const auto pageRow = [&](const Screen& s) -> std::optional<int> {
+        const int x = g.x + g.width / 2;
+        int y = g.y + g.height / 2;
+        if (!white(s.At(x, y))) {
+            return std::nullopt;
+        }
+        while (y < g.y + g.height - 1 && white(s.At(x, y))) {
+            ++y;
+        }
+        return (y + g.y + g.height) / 2;
+    };
+    int pagesRow = 0;
+    const auto openJournal = [&](const std::string& name) {
+        click(g.x + g.width / 2, g.y + g.height / 2);
+        return PollScreen(Png(name), [&](const Screen& s) {
+            const std::optional<int> row = pageRow(s);
+            if (!row) {
+                return std::string("no open page in the window's middle");
+            }
+            pagesRow = *row;
+            return paletteAt(9, *row)(s);
+        });
+    };
+    ASSERT_EQ(openJournal("palettes-pages"), "");
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(toolTipAbove(iconX(9, i), pagesRow, "page-" + std::to_string(i)), "") << "icon " << i;
+    }
+    // A new page, then back to the covers.
+    click(iconX(9, 0), pagesRow);
+    std::this_thread::sleep_for(2s);
+    click(iconX(9, 7), pagesRow);
+    EXPECT_EQ(PollScreen(Png("palettes-back"), paletteAt(5, journalRow)), "");
+    // Into the journal again, and into page editing with the last icon: the
+    // app bar's strip at the window's bottom, the page palette gone.
+    ASSERT_EQ(openJournal("palettes-pages-again"), "");
+    click(iconX(9, 8), pagesRow);
+    EXPECT_EQ(PollScreen(Png("palettes-editing"),
+                         [&](const Screen& s) {
+                             const std::array<int, 3> strip =
+                                 s.At(g.x + g.width / 2 + static_cast<int>(9.0 * kMm), g.y + g.height - 6);
+                             std::string problems;
+                             if (white(strip) || strip[0] < 60 || strip[0] > 140) {
+                                 problems += "no app bar strip; ";
+                             }
+                             if (paletteAt(9, pagesRow)(s).empty()) {
+                                 problems += "the page palette still shows; ";
+                             }
+                             return problems;
+                         }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    // The added page was saved with the journal.
+    std::string metadata;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Data() / "Journals")) {
+        metadata = (entry.path() / "JournalMetaData.mta").string();
+    }
+    const std::string read = Shell("python3 " + std::string(TAMBORELLE_SOURCE_DIR) +
+                                   "/tools/read-journal-metadata.py " + test::ShellQuote(metadata));
+    EXPECT_NE(read.find("\"pageCount\": 11"), std::string::npos) << read;
+}
+
 }  // namespace
 }  // namespace tamborelle
 

@@ -50,6 +50,20 @@ void Canvas2DPath::AddQuadraticBezier(Canvas2DPoint control, Canvas2DPoint end) 
     AddBezier(c1, c2, end);
 }
 
+void Canvas2DPath::AddRoundedRectangle(float left, float top, float right, float bottom, float radius) {
+    const float k = radius * 0.5522847f;  // the cubic that matches a quarter circle
+    BeginFigure({left + radius, top});
+    AddLine({right - radius, top});
+    AddBezier({right - radius + k, top}, {right, top + radius - k}, {right, top + radius});
+    AddLine({right, bottom - radius});
+    AddBezier({right, bottom - radius + k}, {right - radius + k, bottom}, {right - radius, bottom});
+    AddLine({left + radius, bottom});
+    AddBezier({left + radius - k, bottom}, {left, bottom - radius + k}, {left, bottom - radius});
+    AddLine({left, top + radius});
+    AddBezier({left, top + radius - k}, {left + radius - k, top}, {left + radius, top});
+    EndFigure(true);
+}
+
 void Canvas2DPath::EndFigure(bool closed) {
     if (!inFigure_) {
         return;

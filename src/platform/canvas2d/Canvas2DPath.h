@@ -31,6 +31,9 @@ class Canvas2DPath {
     // Stored as the cubic with the same shape.
     void AddQuadraticBezier(Canvas2DPoint control, Canvas2DPoint end);
     void EndFigure(bool closed);
+    // A closed figure of its own: the rectangle with corners rounded by
+    // quarter circles (cubics) of the radius, clockwise from the top edge.
+    void AddRoundedRectangle(float left, float top, float right, float bottom, float radius);
 
     const std::vector<Element>& Elements() const { return elements_; }
     bool Empty() const { return elements_.empty(); }

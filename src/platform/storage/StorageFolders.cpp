@@ -69,6 +69,30 @@ std::filesystem::path PackageFolder() {
     return (ExecutableFolder() / ".." / "share" / kAppFolder).lexically_normal();
 }
 
+std::filesystem::path RenderedAssetsFolder() {
+    if (const char* dir = NonEmptyEnv("TAMBORELLE_RENDERED_DIR")) {
+        return std::filesystem::path(dir);
+    }
+#ifdef TAMBORELLE_RENDERED_ASSETS
+    return std::filesystem::path(TAMBORELLE_RENDERED_ASSETS);
+#else
+    return PackageFolder();
+#endif
+}
+
+std::filesystem::path PackageFile(std::string_view relative) {
+    std::filesystem::path shipped = PathIn(PackageFolder(), relative);
+    std::error_code ec;
+    if (std::filesystem::exists(shipped, ec)) {
+        return shipped;
+    }
+    std::filesystem::path rendered = PathIn(RenderedAssetsFolder(), relative);
+    if (std::filesystem::exists(rendered, ec)) {
+        return rendered;
+    }
+    return shipped;
+}
+
 std::filesystem::path LocalFolder() {
     std::filesystem::path folder;
     if (const char* dir = NonEmptyEnv("TAMBORELLE_DATA_DIR")) {

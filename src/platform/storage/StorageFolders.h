@@ -11,6 +11,16 @@ namespace tamborelle::platform {
 // $TAMBORELLE_PACKAGE_DIR, else <executable folder>/../share/tamborelle.
 std::filesystem::path PackageFolder();
 
+// Where the pictures rendered from the package's SVG sources live in a build
+// tree: $TAMBORELLE_RENDERED_DIR, else the build's own folder. An installed
+// package keeps them in the package folder itself.
+std::filesystem::path RenderedAssetsFolder();
+
+// The file of a package-relative name ('\' or '/' separated): in the package
+// folder when it is there, else among the rendered pictures when it is there,
+// else the package folder's path (so a missing file is named where it belongs).
+std::filesystem::path PackageFile(std::string_view relative);
+
 // $TAMBORELLE_DATA_DIR, else $XDG_DATA_HOME/tamborelle, else ~/.local/share/tamborelle.
 // Created when missing.
 std::filesystem::path LocalFolder();

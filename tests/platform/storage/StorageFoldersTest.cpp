@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -48,6 +50,33 @@ TEST(StorageFoldersTest, PackageFolderFollowsEnvironmentElseExecutable) {
     ScopedEnv env("TAMBORELLE_PACKAGE_DIR", nullptr);
     const auto exe = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(PackageFolder(), (exe.parent_path() / ".." / "share" / "tamborelle").lexically_normal());
+}
+
+// A shipped file wins over a rendered one of the same name; a rendered one is
+// found when nothing ships; a name in neither is reported in the package folder.
+TEST(StorageFoldersTest, PackageFileLooksInThePackageThenAmongTheRenderedPictures) {
+    test::ScopedTempDir dir;
+    const auto shipped = dir / "package";
+    const auto rendered = dir / "rendered";
+    for (const auto& folder : {shipped / "imageassets", rendered / "imageassets"}) {
+        std::filesystem::create_directories(folder);
+    }
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream(path) << "x"; };
+    touch(shipped / "imageassets" / "Both.png");
+    touch(rendered / "imageassets" / "Both.png");
+    touch(rendered / "imageassets" / "Drawn.png");
+    ScopedEnv package("TAMBORELLE_PACKAGE_DIR", shipped.c_str());
+    ScopedEnv pictures("TAMBORELLE_RENDERED_DIR", rendered.c_str());
+    EXPECT_EQ(RenderedAssetsFolder(), rendered);
+    struct Case {
+        const char* name;
+        std::filesystem::path expected;
+    };
+    for (const Case& c : {Case{"imageassets/Both.png", shipped / "imageassets" / "Both.png"},
+                          Case{"imageassets\\Drawn.png", rendered / "imageassets" / "Drawn.png"},
+                          Case{"imageassets/Missing.png", shipped / "imageassets" / "Missing.png"}}) {
+        EXPECT_EQ(PackageFile(c.name), c.expected) << c.name;
+    }
 }
 
 TEST(StorageFoldersTest, LocalFolderOrderOfOverrides) {

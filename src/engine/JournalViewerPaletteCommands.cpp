@@ -1,0 +1,20 @@
+// The palette commands whose pickers and popups do not exist yet: each says
+// in the debug output that it was asked, and changes nothing.
+#include "engine/JournalViewer.h"
+#include "platform/diagnostics/DebugOutput.h"
+
+namespace tamborelle {
+
+void JournalViewer::ExportCurrentItem() {
+    platform::DebugOutput::Write("JournalViewer::ExportCurrentItem: no export picker yet\n");
+}
+
+void JournalViewer::ShowInfoPopupForCurrentItem() {
+    platform::DebugOutput::Write("JournalViewer::ShowInfoPopupForCurrentItem: no information popup yet\n");
+}
+
+void JournalViewer::CaptureCameraSnapshot() {
+    platform::DebugOutput::Write("JournalViewer::CaptureCameraSnapshot: no camera yet\n");
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,136 @@
+// DockableIconPaletteOverlay: an overlay holding a group of dockable elements
+// (a column or row docked at an edge of the view or beside a reference, or a
+// ring). It owns its elements, lays them out (IconPaletteLayout), relays the
+// viewer's notices to them, offers them presses and answers tool tips for
+// them. Its picture, a translucent backdrop in the interface colour with the
+// tinted elements on it, is painted into a texture of its own only when the
+// snapshot or an element changed, and composited as one premultiplied quad.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "overlays/dockable/DockableUIElement.h"
+#include "overlays/dockable/IconPaletteLayout.h"
+#include "platform/threading/LeveledMutex.h"
+#include "view/LockFreeQueue.h"
+#include "view/ViewOverlay.h"
+
+namespace tamborelle {
+
+class GPUTexture2D;
+
+// What the render thread paints the palette from.
+struct IconPaletteState {
+    DoubleRect framePixels;
+    std::int32_t textureLeft = 0;
+    std::int32_t textureTop = 0;
+    std::int32_t textureWidth = 2;
+    std::int32_t textureHeight = 2;
+    std::vector<DoubleRect> cellRects;  // texture pixels, one per visible element
+    std::vector<std::shared_ptr<DockableUIElement>> cellElements;
+    platform::Canvas2DColor backdrop{0.0f, 0.0f, 0.0f, 0.8f};  // straight colour and opacity
+    double cornerRadius = 0.0;                                 // pixels
+    DockableDrawColors colors;
+    bool visible = false;
+
+    void ReleaseHeldObjects() { cellElements.clear(); }
+};
+
+// The icon colours of an interface colour: black icons (grey 0.4 disabled) on
+// a light one (red 0.7 and above), white (grey 0.6) on a dark one.
+DockableDrawColors PaletteColorsFor(float red, float green, float blue,
+                                    const platform::Canvas2DColor& highlight);
+
+// The palette's picture: the backdrop (a rounded band) and each element drawn
+// into its cell. Premultiplied BGRA of the state's texture size.
+platform::Canvas2DPixelBuffer PaintIconPalette(const IconPaletteState& state);
+
+class DockableIconPaletteOverlay : public ViewOverlay {
+  public:
+    struct Placement {
+        int orientation = 1;
+        int anchoring = 1;
+        int dockPosition = 4;
+        int groupAlignment = 0;
+        bool smallCells = false;
+    };
+
+    DockableIconPaletteOverlay(std::string name, std::shared_ptr<ViewOverlayHost> viewer,
+                               std::shared_ptr<GPUResources> hub, Placement placement);
+    ~DockableIconPaletteOverlay() override;
+
+    const std::string& Name() const { return name_; }
+    // BuildIcons, then the elements' images.
+    void Build();
+    const std::vector<std::shared_ptr<DockableUIElement>>& Elements() const { return elements_; }
+
+    void Layout() override;
+    void Invalidate() override { Layout(); }
+    void SetVisible(bool visible) override;
+    float HandleDpiChanged() override;
+    bool IsOnCanvasOverlay() const override { return true; }
+
+    void CurrentToolDidChange() override;
+    void RefreshToolIcons() override;
+    void LayersDidChange() override;
+    void CurrentPageDidChange() override;
+    void SettingsDidChange() override;
+    void IconStatesDidChange() override;
+    void ChromeVisibilityDidChange() override;
+    void WindowBoundsDidChange() override;
+
+    bool HitTest(const DoublePoint& point) const override;
+    bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
+    void GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) override;
+    bool IsInteracting() const override;
+    void CancelInteraction() override;
+    void InitializeGestures() override;
+    void ReleaseGestures() override;
+
+    void CreateDeviceResources() override;
+    void ReleaseDeviceResources() override;
+    void UpdateRenderState() override;
+    bool NeedsRedraw() const override;
+    void Render(GPUContext& context) override;
+
+    // The interface side's latest snapshot and the render side's picture count.
+    IconPaletteState PendingState() const;
+    std::uint32_t PictureRenders() const { return pictureRenders_.load(); }
+    std::uint32_t Publishes() const { return publishes_.load(); }
+
+  protected:
+    // The subclass makes its elements (owner: this palette) in order.
+    virtual void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) = 0;
+    // Dock 4: the subclass moves the laid-out frame (DIPs) where it belongs.
+    virtual DoubleRect PlaceFreely(const DoubleRect& frame) { return frame; }
+    double Dpi() const;
+
+  private:
+    // Sends the notice to every element; lays out again when one changed.
+    void RelayAndRedraw(void (DockableUIElement::*notice)());
+    bool AnyElementNeedsRedraw() const;
+
+    std::string name_;
+    Placement placement_;
+    std::vector<std::shared_ptr<DockableUIElement>> elements_;
+    IconPaletteLayoutResult layout_;
+    bool publishedOnce_ = false;
+
+    mutable platform::LeveledMutex<platform::LockLevel::OverlayState> mutex_;
+    LockFreeQueue<IconPaletteState> queue_;
+    IconPaletteState pending_;
+    IconPaletteState render_;
+    bool snapshotReceived_ = false;
+    bool deviceReady_ = false;
+    std::atomic<std::uint32_t> changeCounter_{1};
+    std::atomic<std::uint32_t> drawnCounter_{0};
+    std::atomic<std::uint32_t> pictureRenders_{0};
+    std::atomic<std::uint32_t> publishes_{0};
+    std::shared_ptr<GPUTexture2D> texture_;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,305 @@
+// An icon palette of three icons: presses on icons and on the backdrop, tool
+// tips, publishing only on change, the picture (backdrop and tinted, dimmed
+// and highlighted icons) painted on the CPU, and the same picture drawn on
+// the GPU, painted once per change.
+#include "overlays/dockable/DockableIconPaletteOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "gpu/GPUResources.h"
+#include "gpu/TextureTestHub.h"
+#include "overlays/dockable/DockableIcon.h"
+#include "support/ContactScript.h"
+
+namespace tamborelle {
+namespace {
+
+class StateIcon final : public DockableIcon {
+  public:
+    StateIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub, std::u16string tip)
+        : DockableIcon(std::move(owner), std::move(hub), "imageassets/ZD_Icons/ZD_Share.png",
+                       "imageassets/ZD_Icons/ZD_Share.png", std::move(tip),
+                       DockableElementOptions::TapOnly()) {}
+    void ResetInteractionState() override {
+        DockableIcon::ResetInteractionState();
+        ShowAfterReset();
+    }
+    bool IsDisabled() const override { return disabled; }
+    bool IsOn() const override { return on; }
+    void OnTap(std::uint32_t, const DoublePoint&, bool) override {
+        ++taps;
+        if (action) {
+            action();
+        }
+    }
+    std::function<void()> action;
+    bool disabled = false;
+    bool on = false;
+    int taps = 0;
+};
+
+class ThreeIconPalette final : public DockableIconPaletteOverlay {
+  public:
+    explicit ThreeIconPalette(std::shared_ptr<GPUResources> hub)
+        : DockableIconPaletteOverlay("TestPalette", nullptr, std::move(hub), {1, 1, 4, 0, false}) {}
+    std::vector<std::shared_ptr<StateIcon>> icons;
+
+  protected:
+    void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override {
+        for (const char16_t* tip : {u"First", u"Second", u"Third"}) {
+            auto icon = std::make_shared<StateIcon>(weak_from_this(), Hub(), tip);
+            icon->ResetInteractionState();
+            icon->InitializeGestures();
+            icons.push_back(icon);
+            elements.push_back(icon);
+        }
+    }
+    // Centred at (400, 300).
+    DoubleRect PlaceFreely(const DoubleRect& f) override {
+        return {400.0 - f.Width() / 2, 300.0 - f.Height() / 2, 400.0 + f.Width() / 2, 300.0 + f.Height() / 2};
+    }
+};
+
+std::shared_ptr<ThreeIconPalette> MakePalette(const std::shared_ptr<GPUResources>& hub) {
+    auto palette = std::make_shared<ThreeIconPalette>(hub);
+    palette->Build();
+    palette->CreateDeviceResources();
+    palette->HandleDpiChanged();
+    palette->SetVisible(true);
+    return palette;
+}
+
+PointerSample Press(const DoublePoint& at) {
+    return test::ContactSample(5, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000);
+}
+
+class DockableIconPaletteOverlayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        hub->Display().SetLogicalDpi(96.0f);
+        hub->Display().SetWindowBounds({0.0, 0.0, 800.0, 600.0});
+        palette = MakePalette(hub);
+    }
+    std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
+    std::shared_ptr<ThreeIconPalette> palette;
+};
+
+TEST_F(DockableIconPaletteOverlayTest, PressesGoToTheIconUnderThemAndTheBackdropSwallowsTheRest) {
+    const DoublePoint second = palette->icons[1]->GetCenter();
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(palette->OnPointerPressed(Press(second), consumer));
+    PointerEventConsumerRef next = consumer;
+    consumer->OnReleased(
+        test::ContactSample(5, PointerDeviceKind::Mouse, second, false, PointerEventKind::Released, 2000),
+        next);
+    EXPECT_EQ(palette->icons[1]->taps, 1);
+    EXPECT_EQ(palette->icons[0]->taps + palette->icons[2]->taps, 0);
+
+    // Between two icons: inside the palette, on no icon.
+    const double between = (palette->icons[0]->DipFrame().right + palette->icons[1]->DipFrame().left) / 2.0;
+    PointerEventConsumerRef swallowed;
+    ASSERT_TRUE(palette->OnPointerPressed(Press({between, second.y}), swallowed));
+    EXPECT_NE(dynamic_cast<BlackHoleEventConsumer*>(swallowed.get()), nullptr);
+    PointerEventConsumerRef outside;
+    EXPECT_FALSE(palette->OnPointerPressed(Press({10.0, 10.0}), outside));
+    EXPECT_EQ(outside, nullptr);
+
+    std::u16string text = u"x";
+    DoubleRect area;
+    palette->GetToolTip(Press(palette->icons[2]->GetCenter()), text, area);
+    EXPECT_EQ(text, u"Third");
+    palette->GetToolTip(Press({between, second.y}), text, area);
+    EXPECT_EQ(text, u"");
+    EXPECT_EQ(area, (DoubleRect{between - 2.0, second.y - 2.0, between + 2.0, second.y + 2.0}));
+}
+
+// A tap whose action hides the palette (a view change) ends inside the
+// icon's own gesture; the icon takes the next click once the palette shows.
+TEST_F(DockableIconPaletteOverlayTest, ATapThatHidesItsPaletteLeavesTheIconUsable) {
+    const std::shared_ptr<StateIcon> icon = palette->icons[0];
+    icon->action = [this] { palette->SetVisible(false); };
+    const auto click = [&] {
+        const DoublePoint at = icon->GetCenter();
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(palette->OnPointerPressed(Press(at), consumer));
+        PointerEventConsumerRef next = consumer;
+        consumer->OnReleased(
+            test::ContactSample(5, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
+            next);
+    };
+    click();
+    EXPECT_EQ(icon->taps, 1);
+    EXPECT_FALSE(palette->Visible());
+    EXPECT_FALSE(icon->IsPressed());
+    icon->action = nullptr;
+    palette->SetVisible(true);
+    click();
+    EXPECT_EQ(icon->taps, 2);
+}
+
+TEST_F(DockableIconPaletteOverlayTest, PublishesOnlyWhatChangedAndCentresWhatIsLeft) {
+    // Drawn once (as the render thread does), the icons are up to date.
+    PaintIconPalette(palette->PendingState());
+    const std::uint32_t published = palette->Publishes();
+    palette->Layout();
+    palette->Layout();
+    EXPECT_EQ(palette->Publishes(), published) << "nothing changed";
+    const double width = palette->GetFrameDips().Width();
+    palette->icons[0]->SetVisibleFlag(false);
+    palette->Layout();
+    EXPECT_EQ(palette->Publishes(), published + 1);
+    EXPECT_EQ(palette->PendingState().cellElements.size(), 2u);
+    EXPECT_NEAR(width - palette->GetFrameDips().Width(), 22.677 + 7.559, 0.01);
+    EXPECT_NEAR(palette->GetFrameDips().Center().x, 400.0, 1e-9);
+    // Hidden: presses pass, and a hidden palette's snapshot says so.
+    palette->SetVisible(false);
+    PointerEventConsumerRef consumer;
+    EXPECT_FALSE(palette->OnPointerPressed(Press(palette->icons[1]->GetCenter()), consumer));
+    EXPECT_FALSE(palette->PendingState().visible);
+}
+
+// The CPU picture: the backdrop in the interface colour darkened to 0.8 at
+// 80 % opacity; each icon's strokes in its state's colour.
+TEST_F(DockableIconPaletteOverlayTest, ThePictureTintsDimsAndHighlightsItsIcons) {
+    struct Row {
+        const char* what;
+        TRGBColor interface;
+        std::array<float, 3> icon0;  // plain
+        std::array<float, 3> icon1;  // disabled
+    };
+    const Row rows[] = {
+        {"a dark interface: white icons, grey 0.6 disabled",
+         TRGBColor(0.2f, 0.3f, 0.4f),
+         {1, 1, 1},
+         {0.6f, 0.6f, 0.6f}},
+        {"a light interface: black icons, grey 0.4 disabled",
+         TRGBColor(0.9f, 0.9f, 0.9f),
+         {0, 0, 0},
+         {0.4f, 0.4f, 0.4f}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        hub->Interface().SetInterfaceColor(r.interface);
+        hub->Interface().SetInterfaceHSLColor(THSLColor(0.0f, 1.0f, 0.5f));  // pure red highlight
+        palette->icons[1]->disabled = true;
+        palette->icons[2]->on = true;
+        palette->Layout();
+        const IconPaletteState state = palette->PendingState();
+        const platform::Canvas2DPixelBuffer picture = PaintIconPalette(state);
+        ASSERT_EQ(picture.width, state.textureWidth);
+        // Straight colour of a premultiplied BGRA pixel, and its alpha.
+        const auto at = [&](double x, double y) {
+            const std::uint8_t* p = picture.Row(static_cast<int>(y)) + static_cast<int>(x) * 4;
+            const double a = p[3] / 255.0;
+            return std::array<double, 4>{p[2] / 255.0 / a, p[1] / 255.0 / a, p[0] / 255.0 / a, a};
+        };
+        // The backdrop, just inside the frame's left end, half-way down.
+        const DoubleRect band{
+            state.framePixels.left - state.textureLeft, state.framePixels.top - state.textureTop,
+            state.framePixels.right - state.textureLeft, state.framePixels.bottom - state.textureTop};
+        const auto backdrop = at(band.left + band.Height() / 2.0, band.Center().y);
+        EXPECT_NEAR(backdrop[3], 0.8, 0.01);
+        EXPECT_NEAR(backdrop[0], static_cast<double>(r.interface.red) * 0.8, 0.02);
+        EXPECT_NEAR(backdrop[2], static_cast<double>(r.interface.blue) * 0.8, 0.02);
+        // Over the 80 % backdrop only an icon's opaque strokes are fully
+        // opaque: the first such pixel of each cell has the icon's colour.
+        const auto strongest = [&](std::size_t i) {
+            const DoubleRect& cell = state.cellRects[i];
+            for (int y = static_cast<int>(cell.top) + 1; y < static_cast<int>(cell.bottom); ++y) {
+                for (int x = static_cast<int>(cell.left) + 1; x < static_cast<int>(cell.right); ++x) {
+                    if (picture.Row(y)[x * 4 + 3] == 255) {
+                        return at(x, y);
+                    }
+                }
+            }
+            return std::array<double, 4>{-1.0, -1.0, -1.0, 0.0};
+        };
+        const auto plain = strongest(0);
+        const auto dimmed = strongest(1);
+        const auto lit = strongest(2);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(plain[c], r.icon0[static_cast<std::size_t>(c)], 0.02) << "plain, channel " << c;
+            EXPECT_NEAR(dimmed[c], r.icon1[static_cast<std::size_t>(c)], 0.02) << "disabled, channel " << c;
+        }
+        EXPECT_NEAR(lit[0], 1.0, 0.02) << "the highlight is red";
+        EXPECT_NEAR(lit[1], 0.0, 0.02);
+        EXPECT_NEAR(plain[3], 1.0, 0.01) << "strokes are opaque";
+        EXPECT_TRUE(palette->icons[1]->DisabledShown());
+        EXPECT_TRUE(palette->icons[2]->OnShown());
+        EXPECT_FALSE(palette->icons[0]->OnShown());
+    }
+}
+
+class DockableIconPaletteDrawTest : public test::TextureHubTest {};
+
+// The palette drawn on the GPU is its CPU picture at the frame's place, and
+// an unchanged palette is not painted again; an icon's change is.
+TEST_F(DockableIconPaletteDrawTest, ThePaletteOnScreenIsItsPictureAndIsPaintedOncePerChange) {
+    constexpr int kWidth = 800;
+    constexpr int kHeight = 600;
+    GPUResources& hub = Hub();
+    hub.Display().SetLogicalDpi(96.0f);
+    hub.Display().SetWindowBounds({0.0, 0.0, kWidth, kHeight});
+    hub.Display().SetRenderTargetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    const std::shared_ptr<ThreeIconPalette> palette = MakePalette(HubReference());
+    palette->icons[1]->disabled = true;
+    palette->Layout();
+    palette->UpdateRenderState();
+    const auto target = Target(kWidth, kHeight);
+    Bind(*target);
+    palette->Render(Context());
+    const std::vector<std::uint8_t> pixels = Read(*target);
+
+    const IconPaletteState state = palette->PendingState();
+    const platform::Canvas2DPixelBuffer picture = PaintIconPalette(state);
+    int mismatches = 0;
+    int covered = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const auto got =
+                test::PixelAt(pixels, kWidth, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            std::array<int, 4> want{0, 0, 0, 0};  // premultiplied RGBA
+            const int px = x - state.textureLeft;
+            const int py = y - state.textureTop;
+            if (px >= 0 && py >= 0 && px < picture.width && py < picture.height) {
+                const std::uint8_t* p = picture.Row(py) + px * 4;
+                want = {p[2], p[1], p[0], p[3]};
+            }
+            covered += want[3] > 0;
+            bool same = true;
+            for (std::size_t c = 0; c < 4; ++c) {
+                same = same && std::abs(got[c] - want[c]) <= 3;
+            }
+            if (!same && ++mismatches <= 3) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): GPU " << got[0] << "," << got[1] << ","
+                              << got[2] << "/" << got[3] << ", CPU " << want[0] << "," << want[1] << ","
+                              << want[2] << "/" << want[3];
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(covered, 2000) << "the palette shows";
+
+    const std::uint32_t painted = palette->PictureRenders();
+    for (int frame = 0; frame < 2; ++frame) {
+        palette->UpdateRenderState();
+        palette->Render(Context());
+    }
+    EXPECT_EQ(palette->PictureRenders(), painted);
+    EXPECT_FALSE(palette->NeedsRedraw());
+    // An icon's change (its counter) is a new picture.
+    palette->icons[0]->BumpChangeCounter();
+    EXPECT_TRUE(palette->NeedsRedraw());
+    palette->UpdateRenderState();
+    palette->Render(Context());
+    EXPECT_EQ(palette->PictureRenders(), painted + 1);
+}
+
+}  // namespace
+}  // namespace tamborelle
