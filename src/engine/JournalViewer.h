@@ -321,11 +321,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ShowBrushSpeedDialMenu(const DoublePoint& point);
     void ShowShareUI();
     void ShareCurrentItem();
-    // The journal and page palettes' export, information and camera commands.
-    // Their pickers and popups come with the import and export work; until
-    // then each only names itself in the debug output.
+    // The journal and page palettes' export and camera commands. Their
+    // pickers come with the import and export work; until then each only
+    // names itself in the debug output.
     void ExportCurrentItem();
-    void ShowInfoPopupForCurrentItem();
     void CaptureCameraSnapshot();
     void SetTransformRotationAngle(double degrees);
     std::shared_ptr<PointerEventFilterProcessor> BuildStrokeFilterChain(

@@ -21,6 +21,7 @@
 #include "platform/threading/LeveledMutex.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
+#include "view/JournalNavigatorView.h"
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {

@@ -1,4 +1,4 @@
-// The palette commands whose pickers and popups do not exist yet: each says
+// The palette commands whose pickers do not exist yet: each says
 // in the debug output that it was asked, and changes nothing.
 #include "engine/JournalViewer.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -7,10 +7,6 @@ namespace tamborelle {
 
 void JournalViewer::ExportCurrentItem() {
     platform::DebugOutput::Write("JournalViewer::ExportCurrentItem: no export picker yet\n");
-}
-
-void JournalViewer::ShowInfoPopupForCurrentItem() {
-    platform::DebugOutput::Write("JournalViewer::ShowInfoPopupForCurrentItem: no information popup yet\n");
 }
 
 void JournalViewer::CaptureCameraSnapshot() {

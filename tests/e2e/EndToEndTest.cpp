@@ -2405,9 +2405,20 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(toolTipAbove(iconX(5, i), journalRow, "journal-" + std::to_string(i)), "") << "icon " << i;
     }
-    // Information and export: their popup and picker do not exist yet; the
-    // viewer's operations say they were asked.
+    // Information shows the journal's information popup at the window's
+    // right (Escape closes it); export has no picker yet, and the viewer's
+    // operation says it was asked.
     click(iconX(5, 1), journalRow);
+    constexpr std::array<int, 3> kPane = {239, 239, 239};
+    EXPECT_EQ(PollScreen(Png("palettes-journal-info"),
+                         [&](const Screen& s) {
+                             return Near(s.At(g.x + 823, g.y + 690), kPane, 6)
+                                        ? std::string()
+                                        : std::string("no journal information");
+                         }),
+              "");
+    Key(*window, "Escape");
+    std::this_thread::sleep_for(1s);
     click(iconX(5, 4), journalRow);
     const auto logged = [&](const std::string& text) {
         const auto until = std::chrono::steady_clock::now() + 20s;
@@ -2416,7 +2427,6 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
         }
         return ReadFile(Log()).find(text) != std::string::npos;
     };
-    EXPECT_TRUE(logged("JournalViewer::ShowInfoPopupForCurrentItem"));
     EXPECT_TRUE(logged("JournalViewer::ExportCurrentItem"));
 
     // The page palette sits midway between the open page's bottom and the
