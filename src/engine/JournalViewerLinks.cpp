@@ -386,6 +386,27 @@ void ViewerOverlayLink::AdjustTipFeather(float delta) {
     viewer->AdjustTipFeather(delta);
 }
 
+bool ViewerOverlayLink::IsPenKnown() const {
+    WITH_VIEWER(false);
+    return viewer->IsPenKnown();
+}
+
+bool ViewerOverlayLink::UseIndependentTouchTool() const {
+    WITH_VIEWER(false);
+    return viewer->Tools().UseIndependentTouchTool();
+}
+
+std::shared_ptr<platform::PopupMenuOperation> ViewerOverlayLink::ShowPopupMenu(
+    const platform::PopupMenuEntries& entries, const DoublePoint& at, platform::PopupMenuHandler handler) {
+    WITH_VIEWER(nullptr);
+    return viewer->ShowPopupMenu(entries, at, std::move(handler));
+}
+
+void ViewerOverlayLink::HandleAppBarMenuCommand(std::int32_t id) {
+    WITH_VIEWER();
+    viewer->HandleAppBarMenuCommand(id);
+}
+
 void ViewerInputLink::HandlePointerEntered(const PointerSample& sample) {
     WITH_VIEWER();
     viewer->HandlePointerEntered(sample);

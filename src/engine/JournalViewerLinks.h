@@ -217,6 +217,12 @@ class ViewerOverlayLink final : public OverlayViewerLink {
     bool IsBrushToolInUse() const override;
     void AdjustTipRadius(float delta) override;
     void AdjustTipFeather(float delta) override;
+    bool IsPenKnown() const override;
+    bool UseIndependentTouchTool() const override;
+    std::shared_ptr<platform::PopupMenuOperation> ShowPopupMenu(const platform::PopupMenuEntries& entries,
+                                                                const DoublePoint& at,
+                                                                platform::PopupMenuHandler handler) override;
+    void HandleAppBarMenuCommand(std::int32_t id) override;
 
   private:
     std::weak_ptr<JournalViewer> viewer_;

@@ -13,7 +13,10 @@
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureTestHub.h"
+#include "overlays/AppBarToolMenu.h"
+#include "platform/strings/LocalizedStrings.h"
 #include "support/ContactScript.h"
+#include "support/ScriptedPopupMenus.h"
 
 namespace tamborelle {
 namespace {
@@ -40,6 +43,14 @@ class FakeViewer final : public OverlayViewerLink {
     bool IsBrushToolInUse() const override { return brushInUse; }
     void AdjustTipRadius(float delta) override { radius += delta; }
     void AdjustTipFeather(float delta) override { feather += delta; }
+    bool IsPenKnown() const override { return penKnown; }
+    bool UseIndependentTouchTool() const override { return ownTouchTool; }
+    std::shared_ptr<platform::PopupMenuOperation> ShowPopupMenu(const platform::PopupMenuEntries& entries,
+                                                                const DoublePoint& at,
+                                                                platform::PopupMenuHandler handler) override {
+        return menus.Show(entries, static_cast<float>(at.x), static_cast<float>(at.y), std::move(handler));
+    }
+    void HandleAppBarMenuCommand(std::int32_t id) override { menuCommands.push_back(id); }
 
     ToolType current = ToolType::Brush;
     ToolType temporary = ToolType::None;
@@ -48,6 +59,10 @@ class FakeViewer final : public OverlayViewerLink {
     bool brushInUse = true;
     float radius = 0.0f;
     float feather = 0.0f;
+    bool penKnown = false;
+    bool ownTouchTool = false;
+    platform::ScriptedPopupMenus menus;
+    std::vector<std::int32_t> menuCommands;
 };
 
 class CustomAppBarTest : public ::testing::Test {
@@ -81,7 +96,8 @@ class CustomAppBarTest : public ::testing::Test {
 
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
     std::shared_ptr<FakeViewer> viewer = std::make_shared<FakeViewer>();
-    std::shared_ptr<CustomAppBar> bar = CustomAppBar::Make(viewer, hub);
+    std::uint64_t clockNow = 1'000'000;  // the bar's gesture clock, microseconds
+    std::shared_ptr<CustomAppBar> bar = CustomAppBar::Make(viewer, hub, [this] { return clockNow; });
 };
 
 TEST_F(CustomAppBarTest, AClickOnAButtonPicksItsTool) {
@@ -219,6 +235,86 @@ TEST_F(CustomAppBarTest, ToolTipsNameTheButtonUnderThePointer) {
     text = u"unchanged";
     bar->GetToolTip(Press({10.0, 10.0}), text, area);
     EXPECT_EQ(text, u"unchanged");
+}
+
+// The labels of the menu, in order ("-" for a separator).
+std::vector<std::u16string> Labels(const platform::PopupMenuEntries& entries) {
+    std::vector<std::u16string> out;
+    for (const platform::PopupMenuEntry& e : entries) {
+        out.push_back(e.separator ? u"-" : e.label);
+    }
+    return out;
+}
+
+TEST_F(CustomAppBarTest, ARightClickOnTheBarOpensTheAssignmentMenuWhereItOffersSomething) {
+    hub->SetResourceLoader(&platform::LocalizedStrings::Default());
+    const auto rightClick = [&](const DoublePoint& at) {
+        PointerSample press = Press(at);
+        press.Data.IsLeftButtonPressed = false;
+        press.Data.IsRightButtonPressed = true;
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(bar->OnPointerPressed(press, consumer));
+        ASSERT_TRUE(consumer);
+        PointerEventConsumerRef next = consumer;
+        PointerSample release =
+            test::ContactSample(7, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 1100);
+        consumer->OnReleased(release, next);
+    };
+    // A brush with the mouse: nothing to assign, no menu.
+    rightClick(ButtonCentre(AppBarIndexOfTool(ToolType::Brush)));
+    EXPECT_TRUE(viewer->menus.Menus().empty());
+    // The eraser: its menu clears the layer, at the click.
+    viewer->current = ToolType::Eraser;
+    bar->Layout();
+    const DoublePoint at = ButtonCentre(AppBarIndexOfTool(ToolType::Eraser));
+    rightClick(at);
+    ASSERT_EQ(viewer->menus.Menus().size(), 1u);
+    EXPECT_EQ(Labels(viewer->menus.Last().entries), std::vector<std::u16string>{u"Clear Layer"});
+    EXPECT_NEAR(viewer->menus.Last().x, at.x, 0.5);
+    EXPECT_NEAR(viewer->menus.Last().y, at.y, 0.5);
+    EXPECT_TRUE(viewer->menuCommands.empty());
+    EXPECT_TRUE(viewer->menus.Choose(ToolAssignmentCommand::kClearLayer));
+    EXPECT_EQ(viewer->menuCommands, std::vector<std::int32_t>{ToolAssignmentCommand::kClearLayer});
+    // The right click picks no tool.
+    EXPECT_EQ(viewer->current, ToolType::Eraser);
+}
+
+TEST_F(CustomAppBarTest, HoldingAButtonWithAFingerPicksItsToolAndOpensTheMenuAboveIt) {
+    hub->SetResourceLoader(&platform::LocalizedStrings::Default());
+    const auto hold = [&](std::size_t index) {
+        const DoublePoint at = ButtonCentre(index);
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(bar->OnPointerPressed(
+            test::ContactSample(9, PointerDeviceKind::TouchScreen, at, true, PointerEventKind::Pressed, 1000),
+            consumer));
+        ASSERT_TRUE(consumer);
+        clockNow += 900'000;  // past the hold time, the finger still
+        consumer->OnTick();
+        PointerEventConsumerRef next = consumer;
+        clockNow += 100'000;
+        consumer->OnReleased(test::ContactSample(9, PointerDeviceKind::TouchScreen, at, false,
+                                                 PointerEventKind::Released, 2000),
+                             next);
+    };
+    // No pen: holding another button picks its tool and opens nothing.
+    hold(AppBarIndexOfTool(ToolType::Pencil));
+    EXPECT_EQ(viewer->current, ToolType::Pencil);
+    EXPECT_TRUE(viewer->menus.Menus().empty());
+    // With a pen known the finger may take the tool: the menu opens on the
+    // frame's top edge above the held button.
+    viewer->penKnown = true;
+    viewer->ownTouchTool = true;
+    hold(AppBarIndexOfTool(ToolType::Marker));
+    EXPECT_EQ(viewer->current, ToolType::Marker);
+    ASSERT_EQ(viewer->menus.Menus().size(), 1u);
+    EXPECT_EQ(
+        Labels(viewer->menus.Last().entries),
+        (std::vector<std::u16string>{u"Set Touch to Marker", u"Set Touch to Current Preset",
+                                     u"Set Touch to Current Preset and Colour", u"-", u"Remove Touch Tool"}));
+    EXPECT_NEAR(viewer->menus.Last().x, ButtonCentre(AppBarIndexOfTool(ToolType::Marker)).x, 1.0);
+    EXPECT_NEAR(viewer->menus.Last().y, bar->GetFrameDips().top, 1.0);
+    EXPECT_TRUE(viewer->menus.Choose(ToolAssignmentCommand::kTouchPresetAndColor));
+    EXPECT_EQ(viewer->menuCommands, std::vector<std::int32_t>{ToolAssignmentCommand::kTouchPresetAndColor});
 }
 
 TEST_F(CustomAppBarTest, AHiddenBarPublishesOneHiddenSnapshot) {
