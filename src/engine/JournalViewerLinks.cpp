@@ -402,6 +402,24 @@ std::shared_ptr<platform::PopupMenuOperation> ViewerOverlayLink::ShowPopupMenu(
     return viewer->ShowPopupMenu(entries, at, std::move(handler));
 }
 
+std::optional<FingerToolMark> ViewerOverlayLink::FingerMark() const {
+    WITH_VIEWER(std::nullopt);
+    const ToolStateBroker& tools = viewer->Tools();
+    const std::shared_ptr<ImageTool> finger = tools.FingerTool();
+    if (!tools.TouchCanPaint() || !tools.StylusCanPaint() || !tools.UseIndependentTouchTool() || !finger ||
+        !viewer->IsPenKnown()) {
+        return std::nullopt;
+    }
+    FingerToolMark mark;
+    mark.tool = finger->GetToolType();
+    if (mark.tool != ToolType::Eraser && mark.tool != ToolType::Blender) {
+        // Its own colour when it took the preset and colour, else the palette's.
+        mark.color = tools.FingerUseFunction() == 2 ? std::optional<TRGBColor>(tools.FingerUseColor())
+                                                    : viewer->CurrentColor();
+    }
+    return mark;
+}
+
 void ViewerOverlayLink::HandleAppBarMenuCommand(std::int32_t id) {
     WITH_VIEWER();
     viewer->HandleAppBarMenuCommand(id);

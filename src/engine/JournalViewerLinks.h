@@ -222,6 +222,7 @@ class ViewerOverlayLink final : public OverlayViewerLink {
     std::shared_ptr<platform::PopupMenuOperation> ShowPopupMenu(const platform::PopupMenuEntries& entries,
                                                                 const DoublePoint& at,
                                                                 platform::PopupMenuHandler handler) override;
+    std::optional<FingerToolMark> FingerMark() const override;
     void HandleAppBarMenuCommand(std::int32_t id) override;
 
   private:

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/color/ColorConversions.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
@@ -134,7 +135,29 @@ void PaintIcon(platform::Canvas2DContext& canvas, std::size_t index, const Doubl
     }
 }
 
+// A fingerprint: a disc of the mark's colour with ridges of the strip's
+// colour, round the centre, inside the rectangle.
+void PaintFingerprint(platform::Canvas2DContext& canvas, const DoubleRect& mark,
+                      const platform::Canvas2DColor& color, const platform::Canvas2DBrush& ridges) {
+    const double radius = std::min(mark.Width(), mark.Height()) * 0.5;
+    const double cx = mark.Center().x;
+    const double cy = mark.Center().y;
+    const platform::Canvas2DBrush fill = platform::Canvas2DBrush::Solid(color);
+    canvas.FillPath(RoundedRect({cx - radius, cy - radius, cx + radius, cy + radius}, radius), fill);
+    platform::Canvas2DStrokeStyle ridge;
+    ridge.width = static_cast<float>(std::max(1.0, radius * 0.12));
+    for (const double r : {radius * 0.35, radius * 0.68}) {
+        canvas.StrokePath(RoundedRect({cx - r, cy - r, cx + r, cy + r}, r), ridges, ridge);
+    }
+}
+
 }  // namespace
+
+platform::Canvas2DColor InverseLightness(const platform::Canvas2DColor& color) {
+    const THSLColor hsl = RGBToHSL(color.r, color.g, color.b);
+    const TRGBColor rgb = ConvertHSLToRGB(hsl.hue, hsl.saturation, 1.0f - hsl.lightness);
+    return {rgb.red, rgb.green, rgb.blue, color.a};
+}
 
 platform::Canvas2DPixelBuffer PaintAppBar(const AppBarState& state, std::int32_t width, std::int32_t height) {
     platform::Canvas2DPixelBuffer pixels =
@@ -156,6 +179,9 @@ platform::Canvas2DPixelBuffer PaintAppBar(const AppBarState& state, std::int32_t
         const platform::Canvas2DBrush outline = platform::Canvas2DBrush::Solid(state.barColor);
         for (std::size_t i = 0; i < kAppBarButtonCount; ++i) {
             PaintIcon(canvas, i, state.iconRects[i], iconBrush, outline);
+        }
+        if (!state.fingerprintRect.IsEmpty()) {
+            PaintFingerprint(canvas, state.fingerprintRect, state.fingerprintColor, outline);
         }
         canvas.Flush();
     }
@@ -212,6 +238,22 @@ void CustomAppBar::Layout() {
         const DoubleRect& icon = geometry_.iconPixels[i];
         state.iconRects[i] = {icon.left + offsetX, icon.top + offsetY, icon.right + offsetX,
                               icon.bottom + offsetY};
+    }
+    // The fingerprint mark: on the finger tool's button, centred on its icon,
+    // standing on the strip's bottom edge.
+    if (const std::optional<FingerToolMark> finger = link_->FingerMark();
+        finger && IsAppBarTool(finger->tool)) {
+        const std::size_t i = AppBarIndexOfTool(finger->tool);
+        const DoubleRect& icon = state.iconRects[i];
+        const double side =
+            std::min(icon.Width() * 0.8, (state.barPixels.bottom - state.barPixels.top) * 0.5);
+        const double bottom = state.barPixels.bottom - std::floor(geometry_.framePixels.top) - side * 0.15;
+        const double cx = (icon.left + icon.right) * 0.5;
+        state.fingerprintRect = {cx - side * 0.5, bottom - side, cx + side * 0.5, bottom};
+        state.fingerprintColor =
+            finger->color
+                ? platform::Canvas2DColor{finger->color->red, finger->color->green, finger->color->blue, 1.0f}
+                : InverseLightness(state.iconColor);
     }
     state.visible = visible;
     {

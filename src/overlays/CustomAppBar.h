@@ -37,13 +37,22 @@ struct AppBarState {
     std::array<DoubleRect, kAppBarButtonCount> iconRects{};  // texture pixels
     platform::Canvas2DColor iconColor{1.0f, 1.0f, 1.0f, 1.0f};
     platform::Canvas2DColor barColor{0.25f, 0.25f, 0.25f, 1.0f};
+    // The fingerprint mark on the button of the finger's tool (texture
+    // pixels; empty: none) and its colour.
+    DoubleRect fingerprintRect;
+    platform::Canvas2DColor fingerprintColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool visible = false;
 };
+
+// The colour of the same hue and saturation with the lightness turned over
+// (white gives black): the eraser's and the blender's fingerprint mark.
+platform::Canvas2DColor InverseLightness(const platform::Canvas2DColor& color);
 
 // The bar's picture for a state: width x height premultiplied pixels whose
 // origin lies at the floor of the frame's top-left corner. The strip is the
 // bar colour at 80 % opacity with rounded corners; each icon is the tool's
-// shape in the icon colour, on the upper half of its icon rectangle.
+// shape in the icon colour, on the upper half of its icon rectangle; the
+// fingerprint mark, when there is one, is a round of ridges over its button.
 platform::Canvas2DPixelBuffer PaintAppBar(const AppBarState& state, std::int32_t width, std::int32_t height);
 
 class CustomAppBar final : public ViewOverlay {

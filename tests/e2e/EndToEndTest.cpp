@@ -1135,6 +1135,22 @@ TEST_F(EndToEndTest, TheMenusAssignTheFingerAndZoomTheCanvasAndEscapeLeavesTheBa
     const std::optional<PageRect> assign = menuOver(beforeHold, "menus-assign", 3);
     ASSERT_TRUE(assign.has_value());
     choose(*assign, 3, 0);
+    // The brush's button carries the finger's mark, a disc in the finger's
+    // colour (the palette's black) on the strip's bottom edge.
+    const int markY = g.y + g.height - 12;
+    EXPECT_EQ(PollScreen(Png("menus-fingerprint"),
+                         [&](const Screen& s) {
+                             for (int dy = -1; dy <= 1; ++dy) {
+                                 for (int dx = -1; dx <= 1; ++dx) {
+                                     const std::array<int, 3> c = s.At(bar.ButtonX(1) + dx, markY + dy);
+                                     if (c[0] < 40 && c[1] < 40 && c[2] < 40) {
+                                         return std::string();
+                                     }
+                                 }
+                             }
+                             return std::string("no fingerprint mark on the brush's button");
+                         }),
+              "");
     // The eraser for the pen and the mouse; the finger keeps the brush.
     bar.Click(0);
     const int touchY = page.top + page.Height() / 2;

@@ -51,6 +51,7 @@ class FakeViewer final : public OverlayViewerLink {
         return menus.Show(entries, static_cast<float>(at.x), static_cast<float>(at.y), std::move(handler));
     }
     void HandleAppBarMenuCommand(std::int32_t id) override { menuCommands.push_back(id); }
+    std::optional<FingerToolMark> FingerMark() const override { return finger; }
 
     ToolType current = ToolType::Brush;
     ToolType temporary = ToolType::None;
@@ -63,6 +64,7 @@ class FakeViewer final : public OverlayViewerLink {
     bool ownTouchTool = false;
     platform::ScriptedPopupMenus menus;
     std::vector<std::int32_t> menuCommands;
+    std::optional<FingerToolMark> finger;
 };
 
 class CustomAppBarTest : public ::testing::Test {
@@ -317,6 +319,65 @@ TEST_F(CustomAppBarTest, HoldingAButtonWithAFingerPicksItsToolAndOpensTheMenuAbo
     EXPECT_EQ(viewer->menuCommands, std::vector<std::int32_t>{ToolAssignmentCommand::kTouchPresetAndColor});
 }
 
+TEST_F(CustomAppBarTest, TheFingersToolCarriesTheFingerprintMarkInItsColour) {
+    struct Case {
+        const char* name;
+        std::optional<FingerToolMark> finger;
+        std::size_t button;  // kAppBarButtonCount: no mark
+        platform::Canvas2DColor color;
+    };
+    const Case cases[] = {
+        {"no finger tool", std::nullopt, kAppBarButtonCount, {}},
+        {"the pencil in red", FingerToolMark{ToolType::Pencil, TRGBColor(1.0f, 0.0f, 0.0f)}, 3, {1, 0, 0, 1}},
+        // White icons: the eraser's mark is black, the blender's too.
+        {"the eraser", FingerToolMark{ToolType::Eraser, std::nullopt}, 0, {0, 0, 0, 1}},
+        {"the blender", FingerToolMark{ToolType::Blender, std::nullopt}, 8, {0, 0, 0, 1}},
+        {"the pan tool: not on the bar", FingerToolMark{ToolType::Pan, std::nullopt}, kAppBarButtonCount, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer->finger = c.finger;
+        bar->Layout();
+        const AppBarState state = bar->PendingState();
+        if (c.button == kAppBarButtonCount) {
+            EXPECT_TRUE(state.fingerprintRect.IsEmpty());
+            continue;
+        }
+        ASSERT_FALSE(state.fingerprintRect.IsEmpty());
+        // On its button's icon, inside the strip.
+        const DoubleRect& icon = state.iconRects[c.button];
+        EXPECT_NEAR(state.fingerprintRect.Center().x, icon.Center().x, 0.5);
+        EXPECT_LE(state.fingerprintRect.Width(), icon.Width());
+        const double stripTop = state.barPixels.top - std::floor(state.framePixels.top);
+        const double stripBottom = state.barPixels.bottom - std::floor(state.framePixels.top);
+        EXPECT_GE(state.fingerprintRect.top, stripTop);
+        EXPECT_LE(state.fingerprintRect.bottom, stripBottom);
+        EXPECT_NEAR(state.fingerprintColor.r, c.color.r, 1e-4);
+        EXPECT_NEAR(state.fingerprintColor.g, c.color.g, 1e-4);
+        EXPECT_NEAR(state.fingerprintColor.b, c.color.b, 1e-4);
+    }
+}
+
+TEST(AppBarColorsTest, InverseLightnessKeepsHueAndSaturation) {
+    struct Case {
+        platform::Canvas2DColor in, out;
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 1}, {0, 0, 0, 1}},
+        {{0.25f, 0.25f, 0.25f, 0.5f}, {0.75f, 0.75f, 0.75f, 0.5f}},
+        // A light red (lightness 0.75) turns into a dark one (0.25).
+        {{1.0f, 0.5f, 0.5f, 1}, {0.5f, 0.0f, 0.0f, 1}},
+        {{1.0f, 0.0f, 0.0f, 1}, {1.0f, 0.0f, 0.0f, 1}},
+    };
+    for (const Case& c : cases) {
+        const platform::Canvas2DColor got = InverseLightness(c.in);
+        EXPECT_NEAR(got.r, c.out.r, 1e-4);
+        EXPECT_NEAR(got.g, c.out.g, 1e-4);
+        EXPECT_NEAR(got.b, c.out.b, 1e-4);
+        EXPECT_EQ(got.a, c.out.a);
+    }
+}
+
 TEST_F(CustomAppBarTest, AHiddenBarPublishesOneHiddenSnapshot) {
     bar->SetVisible(false);
     EXPECT_FALSE(bar->PendingState().visible);
@@ -333,7 +394,7 @@ TEST_F(CustomAppBarTest, AHiddenBarPublishesOneHiddenSnapshot) {
 class CustomAppBarDrawTest : public test::TextureHubTest {};
 
 // The bar drawn on the GPU is its CPU picture (strip, nine icons, the current
-// one raised) at the frame's place, and an unchanged bar is not painted again.
+// one raised, the fingerprint mark) at the frame's place, and an unchanged bar is not painted again.
 TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange) {
     constexpr int kWidth = 320;
     constexpr int kHeight = 120;
@@ -343,6 +404,8 @@ TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange
     hub.Display().SetRenderTargetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
     auto viewer = std::make_shared<FakeViewer>();
     viewer->current = ToolType::Pencil;
+    // The finger paints with the eraser: its mark is the icons' inverse, black.
+    viewer->finger = FingerToolMark{ToolType::Eraser, std::nullopt};
     const std::shared_ptr<CustomAppBar> bar = CustomAppBar::Make(viewer, HubReference());
     bar->CreateDeviceResources();
     bar->HandleDpiChanged();
@@ -363,6 +426,7 @@ TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange
     int mismatches = 0;
     int strip = 0;
     int icon = 0;
+    int mark = 0;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const auto got =
@@ -377,6 +441,7 @@ TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange
                 wantAlpha = p[3];
             }
             strip += wantAlpha > 190 && wantAlpha < 220 && want < 80;
+            mark += wantAlpha == 255 && want < 8 && state.fingerprintRect.Contains({px + 0.5, py + 0.5});
             icon += wantAlpha == 255 && want == 255;
             if ((std::abs(got[1] - want) > 3 || std::abs(got[3] - wantAlpha) > 3) && ++mismatches <= 3) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): GPU " << got[1] << "/" << got[3]
@@ -388,6 +453,8 @@ TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange
     // The picture has a strip 80 % opaque and white icons on it.
     EXPECT_GT(strip, 1000);
     EXPECT_GT(icon, 100);
+    // The fingerprint's black disc on the eraser's button.
+    EXPECT_GT(mark, 10);
     // The pencil's icon stands higher than its neighbours'.
     EXPECT_LT(state.iconRects[3].top, state.iconRects[2].top);
 
