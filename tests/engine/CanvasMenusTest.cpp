@@ -76,8 +76,10 @@ TEST_F(ViewerCanvasMenus, TheZoomLevelMenuOffersSixLevelsAndAChoiceZoomsTheMainV
 TEST_F(ViewerCanvasMenus, RotationAndPickerSizeCommandsSetTheirValues) {
     const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView();
     ASSERT_NE(view, nullptr);
-    for (const auto& [id, degrees] : {std::pair{2, 90.0f}, {4, 270.0f}, {9, 270.0f}, {1, 0.0f}}) {
-        SCOPED_TRACE(id);
+    for (const auto& [command, angle] : {std::pair{2, 90.0f}, {4, 270.0f}, {9, 270.0f}, {1, 0.0f}}) {
+        SCOPED_TRACE(command);
+        const int id = command;
+        const float degrees = angle;
         viewer_->HandleCanvasRotationCommand(id);
         EXPECT_TRUE(SettlesTo([&] { return std::abs(view->CanvasRotation() - degrees) < 1e-3f; }))
             << view->CanvasRotation();

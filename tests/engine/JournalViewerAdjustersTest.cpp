@@ -37,7 +37,7 @@ TEST_F(ViewerAdjusters, TipRadiusAndFeatherStayInRangeAndTheFirstChangeKeepsTheO
     };
     std::shared_ptr<PaintSpec> original;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.radiusDelta << " " << c.featherDelta);
+        SCOPED_TRACE(::testing::Message() << c.radiusDelta << " " << c.featherDelta);
         if (c.radiusDelta != 0.0f) {
             viewer_->AdjustTipRadius(c.radiusDelta);
         } else {

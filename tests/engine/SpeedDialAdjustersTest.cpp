@@ -58,7 +58,7 @@ TEST(SpeedDialAdjustersTest, EachStepMovesItsValueWithinItsRange) {
         {P::TipResaturation, -0.25f, 0.25f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.parameter) << " by " << c.delta);
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.parameter) << " by " << c.delta);
         const std::shared_ptr<PaintSpec> preset = Preset();
         const std::shared_ptr<PaintSpec> untouched = Preset();
         ASSERT_TRUE(StepSpeedDialParameter(*preset, c.parameter, c.delta));
