@@ -28,7 +28,7 @@ std::u16string KeyAsLabel(std::string_view key) {
 }
 
 TEST(AppBarToolMenuTest, TheMenuOffersWhatTheToolAndThePressAllow) {
-    struct Case {
+    struct MenuCase {
         const char* name;
         ToolAssignmentMenuInput input;
         bool allowed;
@@ -37,7 +37,7 @@ TEST(AppBarToolMenuTest, TheMenuOffersWhatTheToolAndThePressAllow) {
     const auto in = [](ToolType t, bool touch, bool eraser, bool pen, bool own) {
         return ToolAssignmentMenuInput{t, touch, eraser, pen, own};
     };
-    const Case cases[] = {
+    const MenuCase cases[] = {
         {"eraser, mouse", in(ToolType::Eraser, false, false, false, false), true, {"1:ClearLayer_Cpp"}},
         {"eraser, touch with a pen known",
          in(ToolType::Eraser, true, false, true, false),
@@ -72,7 +72,7 @@ TEST(AppBarToolMenuTest, TheMenuOffersWhatTheToolAndThePressAllow) {
          false,
          {"-", "10:RemoveIndependentTouchTool_Cpp"}},
     };
-    for (const Case& c : cases) {
+    for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsToolAssignmentMenuAllowed(c.input), c.allowed);
         EXPECT_EQ(Describe(BuildToolAssignmentMenu(c.input, KeyAsLabel)), c.entries);

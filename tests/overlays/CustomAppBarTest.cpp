@@ -320,13 +320,13 @@ TEST_F(CustomAppBarTest, HoldingAButtonWithAFingerPicksItsToolAndOpensTheMenuAbo
 }
 
 TEST_F(CustomAppBarTest, TheFingersToolCarriesTheFingerprintMarkInItsColour) {
-    struct Case {
+    struct Mark {
         const char* name;
         std::optional<FingerToolMark> finger;
         std::size_t button;  // kAppBarButtonCount: no mark
         platform::Canvas2DColor color;
     };
-    const Case cases[] = {
+    const Mark cases[] = {
         {"no finger tool", std::nullopt, kAppBarButtonCount, {}},
         {"the pencil in red", FingerToolMark{ToolType::Pencil, TRGBColor(1.0f, 0.0f, 0.0f)}, 3, {1, 0, 0, 1}},
         // White icons: the eraser's mark is black, the blender's too.
@@ -334,7 +334,7 @@ TEST_F(CustomAppBarTest, TheFingersToolCarriesTheFingerprintMarkInItsColour) {
         {"the blender", FingerToolMark{ToolType::Blender, std::nullopt}, 8, {0, 0, 0, 1}},
         {"the pan tool: not on the bar", FingerToolMark{ToolType::Pan, std::nullopt}, kAppBarButtonCount, {}},
     };
-    for (const Case& c : cases) {
+    for (const Mark& c : cases) {
         SCOPED_TRACE(c.name);
         viewer->finger = c.finger;
         bar->Layout();
@@ -359,17 +359,17 @@ TEST_F(CustomAppBarTest, TheFingersToolCarriesTheFingerprintMarkInItsColour) {
 }
 
 TEST(AppBarColorsTest, InverseLightnessKeepsHueAndSaturation) {
-    struct Case {
+    struct Turn {
         platform::Canvas2DColor in, out;
     };
-    const Case cases[] = {
+    const Turn cases[] = {
         {{1, 1, 1, 1}, {0, 0, 0, 1}},
         {{0.25f, 0.25f, 0.25f, 0.5f}, {0.75f, 0.75f, 0.75f, 0.5f}},
         // A light red (lightness 0.75) turns into a dark one (0.25).
         {{1.0f, 0.5f, 0.5f, 1}, {0.5f, 0.0f, 0.0f, 1}},
         {{1.0f, 0.0f, 0.0f, 1}, {1.0f, 0.0f, 0.0f, 1}},
     };
-    for (const Case& c : cases) {
+    for (const Turn& c : cases) {
         const platform::Canvas2DColor got = InverseLightness(c.in);
         EXPECT_NEAR(got.r, c.out.r, 1e-4);
         EXPECT_NEAR(got.g, c.out.g, 1e-4);

@@ -19,19 +19,19 @@ PopupMenuEntries ThreeCommands() {
 }
 
 TEST(PopupMenuOperationTest, SettlesOnceWithACommandTheMenuHolds) {
-    struct Case {
+    struct Settling {
         const char* name;
         std::optional<std::int32_t> first;
         std::optional<std::int32_t> chosen;  // what the operation ends with
     };
-    const Case cases[] = {
+    const Settling cases[] = {
         {"a command", 2, 2},
         {"a dismissal", std::nullopt, std::nullopt},
         {"an id the menu does not hold", 7, std::nullopt},
         {"a separator's id", 0, std::nullopt},
         {"a disabled command", 3, std::nullopt},
     };
-    for (const Case& c : cases) {
+    for (const Settling& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::int32_t> handled;
         PopupMenuOperation operation([&](std::int32_t id) { handled.push_back(id); });
