@@ -1076,8 +1076,8 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
 // to the finger, and once taken a touch stroke paints with it while the
 // eraser is the pen's and the mouse's tool; with the zoom tool (Z) a right
 // click on the canvas offers the zoom levels, and 50 % then 100 % show the
-// page twice as large; Escape slides the bar away, a second one leaves page
-// editing for the pages view.
+// page twice as large; Escape closes an open menu alone, then slides the bar
+// away, and a second one leaves page editing for the pages view.
 TEST_F(EndToEndTest, TheMenusAssignTheFingerAndZoomTheCanvasAndEscapeLeavesTheBar) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "menus-start");
@@ -1204,16 +1204,34 @@ TEST_F(EndToEndTest, TheMenusAssignTheFingerAndZoomTheCanvasAndEscapeLeavesTheBa
                                }),
               "");
 
+    const auto barShown = [&](const Screen& s) {
+        return Near(s.At(bar.BetweenX(), bar.stripRow), {64, 64, 64}, 40);
+    };
+    // Escape with a menu open closes the menu alone: the bar stays.
+    Shell("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " 2>/dev/null");
+    std::this_thread::sleep_for(500ms);
+    const Screen beforeMenu = Screenshot(Png("menus-escape-menu-before"));
+    Shell("xdotool click 3 2>/dev/null");
+    ASSERT_TRUE(menuOver(beforeMenu, "menus-escape-menu", 6).has_value());
+    Key(started->window, "Escape");
+    EXPECT_EQ(PollScreen(Png("menus-escape-menu-closed"),
+                         [&](const Screen& s) {
+                             const std::optional<PageRect> left = ChangedRect(beforeMenu, s, g);
+                             if (left && left->Width() > 40) {
+                                 return std::string("the menu is still open");
+                             }
+                             return barShown(s) ? std::string() : std::string("the bar went with the menu");
+                         }),
+              "");
+    test::PointerAway();
+
     // Escape slides the bar away (the strip's grey goes), a second one shows the pages.
     Key(started->window, "Escape");
-    EXPECT_EQ(
-        PollScreen(
-            Png("menus-escape-bar"),
-            [&](const Screen& s) {
-                const std::array<int, 3> c = s.At(bar.BetweenX(), bar.stripRow);
-                return Near(c, {64, 64, 64}, 40) ? std::string("the bar is still there") : std::string();
-            }),
-        "");
+    EXPECT_EQ(PollScreen(Png("menus-escape-bar"),
+                         [&](const Screen& s) {
+                             return barShown(s) ? std::string("the bar is still there") : std::string();
+                         }),
+              "");
     Key(started->window, "Escape");
     // The pages view shows the page small in the middle: where the edited
     // page's top was, the canvas shows.

@@ -19,13 +19,13 @@ TEST(CanvasMenusTest, IdsMapToZoomsRotationsAndPickerSizesInOrder) {
     for (std::int32_t id = 0; id <= 5; ++id) {
         EXPECT_EQ(RotationForCommand(id), rotations[id]) << id;
     }
-    struct Size {
+    struct PickerSizes {
         double dpi;
         float maximum, minimum;
     };
-    const Size sizes[] = {
+    const PickerSizes sizes[] = {
         {96.0, 101.5f, 13.0f}, {144.0, 101.5f, 13.0f}, {300.0, 76.2f, 13.0f}, {480.0, 47.625f, 10.583f}};
-    for (const Size& s : sizes) {
+    for (const PickerSizes& s : sizes) {
         SCOPED_TRACE(s.dpi);
         const float maximum = *ColorPickerSizeForCommand(ColorPickerSize::kMaximum, s.dpi);
         const float standard = *ColorPickerSizeForCommand(ColorPickerSize::kDefault, s.dpi);

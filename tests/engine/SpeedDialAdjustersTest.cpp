@@ -35,13 +35,13 @@ std::shared_ptr<PaintSpec> Preset() {
 
 TEST(SpeedDialAdjustersTest, EachStepMovesItsValueWithinItsRange) {
     using P = SpeedDialParameter;
-    struct Step {
+    struct SpeedDialCase {
         P parameter;
         float delta;
         float after;
     };
     const float least = 1.0f / 1024.0f;
-    const Step cases[] = {
+    const SpeedDialCase cases[] = {
         {P::TipRadius, 5.0f, 15.0f},         {P::TipRadius, 100.0f, 50.0f},
         {P::TipRadius, -100.0f, 0.1f},       {P::TipOpacity, 0.25f, 0.75f},
         {P::TipOpacity, 2.0f, 1.0f},         {P::TipOpacity, -2.0f, least},
@@ -57,7 +57,7 @@ TEST(SpeedDialAdjustersTest, EachStepMovesItsValueWithinItsRange) {
         {P::TipBleed, -1.0f, 0.0f},          {P::TipResaturation, 1.0f, 1.0f},
         {P::TipResaturation, -0.25f, 0.25f},
     };
-    for (const Step& c : cases) {
+    for (const SpeedDialCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(c.parameter) << " by " << c.delta);
         const std::shared_ptr<PaintSpec> preset = Preset();
         const std::shared_ptr<PaintSpec> untouched = Preset();
