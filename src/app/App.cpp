@@ -47,6 +47,7 @@
 #include "platform/quick/LoginManagerShutdown.h"
 #include "platform/quick/QtCanvasItem.h"
 #include "platform/quick/QtDispatcher.h"
+#include "platform/quick/QtPopupMenus.h"
 #include "platform/quick/ShutdownSignals.h"
 #include "platform/quick/SingleInstance.h"
 #include "platform/storage/StorageFolders.h"
@@ -384,6 +385,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         services.preferences = preferences_;
         services.pointerDevices = std::make_shared<platform::QtPointerDeviceSource>();
         services.overlayMakers = ProgramViewerOverlayMakers();
+        // The engine's popup menus open over the canvas.
+        services.popupMenus = std::make_shared<platform::QtPopupMenus>(*qml_, *canvas_);
         // The viewer's requests go to the Gopher, once it is published.
         services.shell = std::make_shared<PublishedGopherLink>();
         // The viewer's tool state makes the selection tools through this maker.

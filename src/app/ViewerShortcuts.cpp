@@ -116,6 +116,15 @@ bool ViewerShortcuts::AppBarHandleKey(const AcceleratorKeyRecord& key) {
     CustomAppBar* bar = AppBarOf(*viewer_);
     return bar != nullptr && bar->HandleKey(key);
 }
+void ViewerShortcuts::ShowPageTurning() {
+    // In page editing the navigator returns to the pages view.
+    if (const std::shared_ptr<JournalNavigatorView> navigator = viewer_->Navigator()) {
+        navigator->ShowPageTurning(true);
+    }
+}
+void ViewerShortcuts::HideChrome() {
+    viewer_->HideChrome();
+}
 
 void ViewerShortcuts::SelectBucketTool() {
     // Forced and notified: the tool state then tells the viewer of the change.
@@ -216,6 +225,13 @@ bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         if (quick != nullptr && quick->activeFocusItem() != nullptr &&
             quick->activeFocusItem()->inherits("QQuickTextInput")) {
             return QObject::eventFilter(watched, event);
+        }
+        // An open popup menu takes its keys (arrows, Return, Escape).
+        for (const QQuickItem* item = quick != nullptr ? quick->activeFocusItem() : nullptr; item != nullptr;
+             item = item->parentItem()) {
+            if (item->inherits("QQuickPopupItem")) {
+                return QObject::eventFilter(watched, event);
+            }
         }
         if (accepted && HandleAcceleratorKey(*accepted, shortcuts_)) {
             return true;

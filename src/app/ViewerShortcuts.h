@@ -50,8 +50,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool IsAppBarVisible() override;
     bool AppBarHasPopup() override { return false; }
     bool AppBarHandleKey(const AcceleratorKeyRecord& key) override;
-    void ShowPageTurning() override {}
-    void HideChrome() override {}
+    void ShowPageTurning() override;
+    void HideChrome() override;
 
     void FitToScreen() override;
     void PostUserZoom(double zoom) override;

@@ -52,6 +52,7 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
       preferencesLink_(services.preferences ? std::move(services.preferences)
                                             : std::make_shared<NullViewerPreferencesLink>()),
       shell_(services.shell ? std::move(services.shell) : std::make_shared<NullViewerShellLink>()),
+      popupMenus_(std::move(services.popupMenus)),
       colorPalette_(ColorPalette::Create()),
       texturePalette_(TexturePalette::Create()),
       overlayMakers_(std::move(services.overlayMakers)),
@@ -206,6 +207,21 @@ bool JournalViewer::Render() {
     // Page editing draws the canvas views; every other mode the navigator.
     if (CurrentViewMode() == ViewMode::PageEditing && mainView_) {
         drawAgain = RenderPageEditing(context, background, pageShown);
+        // The chrome slide steps on the interface thread, one step a frame.
+        if (chromeSliding_.load()) {
+            drawAgain = true;
+            if (!chromeStepPosted_.exchange(true)) {
+                if (const auto dispatcher = platform::Dispatcher::Interface()) {
+                    dispatcher->Post(platform::DispatchPriority::High, [weak = weak_from_this()] {
+                        if (const auto viewer = weak.lock()) {
+                            viewer->StepChromeSlide();
+                        }
+                    });
+                } else {
+                    chromeStepPosted_.store(false);
+                }
+            }
+        }
     } else {
         drawAgain = RenderNavigator(context);
         RenderModeOverlays(*context);
@@ -376,18 +392,6 @@ void JournalViewer::TickToolTip() {
 }
 
 void JournalViewer::DismissTransientUI() {}
-
-void JournalViewer::ToggleChrome() {
-    if (CurrentViewMode() != ViewMode::PageEditing || !AreJournalsReady() || IsToolBusy()) {
-        return;
-    }
-    chromeShown_ = !chromeShown_;
-    for (const auto& overlay : overlayLists_.Chrome()) {
-        overlay->SetVisible(chromeShown_);
-    }
-    NotifyOverlays(&ViewOverlay::ChromeVisibilityDidChange, false);
-    RequestRedraw();
-}
 
 bool JournalViewer::RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
     return Contacts().RoutePointerPressed(sample, consumer);

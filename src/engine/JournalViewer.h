@@ -37,6 +37,7 @@
 #include "engine/JournalViewerServices.h"
 #include "engine/PageExportRequest.h"
 #include "engine/RendererInputLink.h"
+#include "engine/SpeedDialAdjusters.h"
 #include "engine/StrokeWarmUp.h"
 #include "engine/ViewModeController.h"
 #include "engine/ViewerCursorPresenter.h"
@@ -65,6 +66,8 @@ class GPUTexture2D;
 class ImageTool;
 class ViewerContactRouter;
 class Journal;
+class JournalAnimator;
+class JournalAnimatorViewerLink;
 class JournalList;
 class JournalNavigatorView;
 class PageModeParameters;
@@ -190,7 +193,14 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     const ViewerToolTip& ToolTip() const { return toolTip_; }
     void HideBrushSizePreview();
     void DismissTransientUI();
+    // Slides the chrome (the app bar) out, or back in from wherever it is.
     void ToggleChrome();
+    // The chrome at once: fully shown, or slid out and hidden (Escape).
+    void ShowChrome();
+    void HideChrome();
+    // One step of the chrome slide (interface thread; posted once a frame
+    // while the slide runs).
+    void StepChromeSlide();
     bool ChromeShown() const { return chromeShown_; }
 
     // ---- Undo, redo and page edit commands ----
@@ -305,12 +315,36 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool IsPaintToolInEffect() const;
     void EndTemporaryTool();
     void RefreshToolIcons();
-    // The current paint tool's preset in page editing: the tip radius (half the
-    // diameter, kept within 0.1 and the shape's maximum) and the feather (0 to
-    // 1) moved by delta. The first change keeps an unchanged copy of the preset
-    // to revert to; the tool then reloads the preset.
-    void AdjustTipRadius(float delta);
-    void AdjustTipFeather(float delta);
+    // The speed-dial adjusters: one parameter of the current paint tool's
+    // preset moved by delta within its range (SpeedDialAdjusters.h), in page
+    // editing with no popup open (six of them also need the app bar and a
+    // journal). The first change keeps an unchanged copy of the preset to
+    // revert to; the tool then reloads the preset.
+    void AdjustSpeedDialParameter(SpeedDialParameter parameter, float delta);
+    void AdjustTipRadius(float delta) { AdjustSpeedDialParameter(SpeedDialParameter::TipRadius, delta); }
+    void AdjustTipOpacity(float delta) { AdjustSpeedDialParameter(SpeedDialParameter::TipOpacity, delta); }
+    void AdjustTipRoundness(float delta) {
+        AdjustSpeedDialParameter(SpeedDialParameter::TipRoundness, delta);
+    }
+    void AdjustTipRotation(float delta) { AdjustSpeedDialParameter(SpeedDialParameter::TipRotation, delta); }
+    void AdjustTipAccumulation(float delta) {
+        AdjustSpeedDialParameter(SpeedDialParameter::TipAccumulation, delta);
+    }
+    void AdjustTipFeather(float delta) { AdjustSpeedDialParameter(SpeedDialParameter::TipFeather, delta); }
+    void AdjustStrokeOpacity(float delta) {
+        AdjustSpeedDialParameter(SpeedDialParameter::StrokeOpacity, delta);
+    }
+    void AdjustTipPenetration(float delta) {
+        AdjustSpeedDialParameter(SpeedDialParameter::TipPenetration, delta);
+    }
+    void AdjustTipSpacing(float delta) { AdjustSpeedDialParameter(SpeedDialParameter::TipSpacing, delta); }
+    void AdjustTipScattering(float delta) {
+        AdjustSpeedDialParameter(SpeedDialParameter::TipScattering, delta);
+    }
+    void AdjustTipBleed(float delta) { AdjustSpeedDialParameter(SpeedDialParameter::TipBleed, delta); }
+    void AdjustTipResaturation(float delta) {
+        AdjustSpeedDialParameter(SpeedDialParameter::TipResaturation, delta);
+    }
     void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper);
     void ShowStrokePreviewPopup(int mode);
     void ShowLayersEditor();
@@ -356,6 +390,25 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void HandleInputAssignmentCommand(int command);
     void HandleCanvasFocusCommand(int command);
     void ClearCurrentLayer();
+
+    // ---- Popup menus (JournalViewerMenus.cpp; interface thread) ----
+    // Shows a menu through the window's service at the point (window DIPs);
+    // null when there is no service or nothing to show.
+    std::shared_ptr<platform::PopupMenuOperation> ShowPopupMenu(const platform::PopupMenuEntries& entries,
+                                                                const DoublePoint& at,
+                                                                platform::PopupMenuHandler handler);
+    // The zoom levels "50%" to "1600%" at the point; a choice zooms the main
+    // view about its centre (HandleZoomLevelCommand).
+    std::shared_ptr<platform::PopupMenuOperation> MakeZoomLevelMenu(const DoublePoint& at);
+    void HandleZoomLevelCommand(std::int32_t id);
+    void HandleCanvasRotationCommand(std::int32_t id);
+    // The colour picker's size (CanvasMenus.h), kept for the picker to read.
+    void HandleColorPickerSizeCommand(std::int32_t id);
+    float ColorPickerSizeMm() const { return colorPickerSizeMm_; }
+    // A tool-assignment command of the app bar's menu.
+    void HandleAppBarMenuCommand(std::int32_t id);
+    // A pen is known: the survey found one, or a pen has touched.
+    bool IsPenKnown();
     // Ends a transform or poly-lasso in progress (under the GPU mutex) before the layers change.
     void CommitBusyMultiStepTool();
     // The viewer as the tool, paper and chrome handlers see it (JournalViewerTools.cpp).
@@ -554,6 +607,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void SetUpViewOverlays(CanvasView& view);
     std::shared_ptr<JournalNavigatorView> navigator_;
     std::shared_ptr<NavigatorLink> navigatorLink_;
+    // The navigator link as the chrome slide's animator sees it (empty before the navigator).
+    std::shared_ptr<JournalAnimatorViewerLink> AnimatorLink() const;
     std::shared_ptr<ViewerContactRouter> contacts_;
     mutable platform::LeveledMutex<platform::LockLevel::Covers> coverMutex_;
     std::vector<std::shared_ptr<GPUCPUTexture2D>> covers_;
@@ -587,11 +642,18 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     JournalList* journals_ = nullptr;
     std::shared_ptr<ViewerPreferencesLink> preferencesLink_;
     std::shared_ptr<ViewerShellLink> shell_;
+    std::shared_ptr<platform::PopupMenuService> popupMenus_;
+    float colorPickerSizeMm_ = 26.0f;
     // 2. View state: the view mode and its overlays.
     ViewModeController modes_;
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;
+    // The chrome slide (a ToolBarSlider; interface thread), and whether one
+    // runs and a step is posted (read by the render thread).
+    std::shared_ptr<JournalAnimator> chromeAnimator_;
+    std::atomic<bool> chromeSliding_{false};
+    std::atomic<bool> chromeStepPosted_{false};
     std::shared_ptr<ColorPalette> colorPalette_;  // 3. Palettes.
     std::shared_ptr<TexturePalette> texturePalette_;
     // 4. The current page session: journal, page, page id, selection, page editing.

@@ -7,7 +7,11 @@
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
+#include "overlays/CustomAppBar.h"
+#include "platform/threading/Dispatcher.h"
 #include "view/CanvasView.h"
+#include "view/JournalAnimator.h"
+#include "view/JournalNavigatorLinks.h"
 
 namespace tamborelle {
 
@@ -22,7 +26,83 @@ ChromeNearStrokes CurrentChrome(GPUResources& hub) {
     return ChromeNearStrokes(std::move(parts));
 }
 
+CustomAppBar* AppBarIn(const JournalViewer& viewer) {
+    return dynamic_cast<CustomAppBar*>(viewer.OverlayOf(ViewerOverlayKind::AppBar).get());
+}
+
 }  // namespace
+
+void JournalViewer::ToggleChrome() {
+    if (CurrentViewMode() != ViewMode::PageEditing || !AreJournalsReady() || IsToolBusy()) {
+        return;
+    }
+    CustomAppBar* bar = AppBarIn(*this);
+    const std::shared_ptr<JournalAnimatorViewerLink> animatorLink = AnimatorLink();
+    if (!bar || !animatorLink) {
+        // No bar to slide: the chrome comes and goes at once.
+        chromeShown_ = !chromeShown_;
+        for (const auto& overlay : overlayLists_.Chrome()) {
+            overlay->SetVisible(chromeShown_);
+        }
+        NotifyOverlays(&ViewOverlay::ChromeVisibilityDidChange, false);
+        RequestRedraw();
+        return;
+    }
+    const float r = bar->RevealFraction();
+    // In when hidden, or when part way out and not already coming back.
+    const bool show = r == 0.0f || (r < 1.0f && !(bar->Sliding() && bar->SlidingIn()));
+    if (!show) {
+        DismissTransientUI();
+    }
+    bar->SetSliding(true);
+    chromeShown_ = show;
+    const std::shared_ptr<ToolBarSlider> slider =
+        MakeToolBarSlider(animatorLink, show, r, FrameTimerClock(hub_->Clock().Timer()));
+    const double factor = show ? 1.0 - static_cast<double>(r) : static_cast<double>(r);
+    const double duration = factor * slider->Duration();
+    slider->SetDuration(duration > 0.0 ? duration : 1e-4);
+    chromeAnimator_ = slider;
+    chromeSliding_.store(true);
+    RequestRedraw();
+}
+
+void JournalViewer::StepChromeSlide() {
+    chromeStepPosted_.store(false);
+    if (!chromeAnimator_) {
+        chromeSliding_.store(false);
+        return;
+    }
+    // The step may hand back a follower or nothing.
+    std::shared_ptr<JournalAnimator> keep = chromeAnimator_;
+    keep->Step(keep);
+    chromeAnimator_ = std::move(keep);
+    chromeSliding_.store(chromeAnimator_ != nullptr);
+    RequestRedraw();
+}
+
+void JournalViewer::ShowChrome() {
+    CustomAppBar* bar = AppBarIn(*this);
+    if (!bar) {
+        return;
+    }
+    chromeAnimator_.reset();
+    chromeSliding_.store(false);
+    chromeShown_ = true;
+    bar->SetSliding(false);
+    bar->SetVisible(true);
+    bar->SetRevealFraction(1.0f, true, true);
+    NotifyOverlays(&ViewOverlay::ChromeVisibilityDidChange, false);
+    RequestRedraw();
+}
+
+void JournalViewer::HideChrome() {
+    if (!AppBarIn(*this)) {
+        return;
+    }
+    chromeAnimator_.reset();
+    chromeSliding_.store(false);
+    SetChromeFadeFraction(0.0f, false, true);
+}
 
 void JournalViewer::HideUIForStroke(const PointerSample& sample) {
     if (CurrentViewMode() != ViewMode::PageEditing || !prefs_.strokeProximityHidesUi) {
@@ -39,7 +119,20 @@ void JournalViewer::RestoreUIAfterStroke() {
 }
 
 void JournalViewer::SetChromeFadeFraction(float fraction, bool fadingIn, bool finished) {
+    CustomAppBar* bar = AppBarIn(*this);
+    if (bar) {
+        bar->SetSliding(true);
+        bar->SetRevealFraction(fraction, fadingIn, finished);
+    }
     CurrentChrome(*hub_).SetChromeFadeFraction(fraction, fadingIn, finished);
+    if (finished) {
+        if (bar) {
+            bar->SetSliding(false);
+        }
+        chromeShown_ = fraction != 0.0f;
+        NotifyOverlays(&ViewOverlay::ChromeVisibilityDidChange, false);
+    }
+    RequestRedraw();
 }
 
 void JournalViewer::ToggleMirrorView() {

@@ -391,6 +391,45 @@ void ViewerOverlayLink::AdjustTipFeather(float delta) {
     viewer->AdjustTipFeather(delta);
 }
 
+bool ViewerOverlayLink::IsPenKnown() const {
+    WITH_VIEWER(false);
+    return viewer->IsPenKnown();
+}
+
+bool ViewerOverlayLink::UseIndependentTouchTool() const {
+    WITH_VIEWER(false);
+    return viewer->Tools().UseIndependentTouchTool();
+}
+
+std::shared_ptr<platform::PopupMenuOperation> ViewerOverlayLink::ShowPopupMenu(
+    const platform::PopupMenuEntries& entries, const DoublePoint& at, platform::PopupMenuHandler handler) {
+    WITH_VIEWER(nullptr);
+    return viewer->ShowPopupMenu(entries, at, std::move(handler));
+}
+
+std::optional<FingerToolMark> ViewerOverlayLink::FingerMark() const {
+    WITH_VIEWER(std::nullopt);
+    const ToolStateBroker& tools = viewer->Tools();
+    const std::shared_ptr<ImageTool> finger = tools.FingerTool();
+    if (!tools.TouchCanPaint() || !tools.StylusCanPaint() || !tools.UseIndependentTouchTool() || !finger ||
+        !viewer->IsPenKnown()) {
+        return std::nullopt;
+    }
+    FingerToolMark mark;
+    mark.tool = finger->GetToolType();
+    if (mark.tool != ToolType::Eraser && mark.tool != ToolType::Blender) {
+        // Its own colour when it took the preset and colour, else the palette's.
+        mark.color = tools.FingerUseFunction() == 2 ? std::optional<TRGBColor>(tools.FingerUseColor())
+                                                    : viewer->CurrentColor();
+    }
+    return mark;
+}
+
+void ViewerOverlayLink::HandleAppBarMenuCommand(std::int32_t id) {
+    WITH_VIEWER();
+    viewer->HandleAppBarMenuCommand(id);
+}
+
 void ViewerInputLink::HandlePointerEntered(const PointerSample& sample) {
     WITH_VIEWER();
     viewer->HandlePointerEntered(sample);

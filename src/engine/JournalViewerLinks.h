@@ -220,6 +220,13 @@ class ViewerOverlayLink final : public OverlayViewerLink {
     bool IsBrushToolInUse() const override;
     void AdjustTipRadius(float delta) override;
     void AdjustTipFeather(float delta) override;
+    bool IsPenKnown() const override;
+    bool UseIndependentTouchTool() const override;
+    std::shared_ptr<platform::PopupMenuOperation> ShowPopupMenu(const platform::PopupMenuEntries& entries,
+                                                                const DoublePoint& at,
+                                                                platform::PopupMenuHandler handler) override;
+    std::optional<FingerToolMark> FingerMark() const override;
+    void HandleAppBarMenuCommand(std::int32_t id) override;
 
   private:
     std::weak_ptr<JournalViewer> viewer_;

@@ -210,6 +210,8 @@ void JournalViewer::EnterPageEditing() {
             view->SetVisible(true);
         }
     }
+    // The chrome a last Escape slid away comes back with the page.
+    ShowChrome();
     CurrentToolDidChange();
     for (const auto& overlay : overlayLists_.Chrome()) {
         overlay->Refresh();

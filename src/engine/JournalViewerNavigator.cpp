@@ -212,6 +212,10 @@ void JournalViewer::ShowOpenBookOnNavigator() {
     RequestRedraw();
 }
 
+std::shared_ptr<JournalAnimatorViewerLink> JournalViewer::AnimatorLink() const {
+    return navigatorLink_;
+}
+
 bool JournalViewer::PageTurnInProgress() const {
     return navigator_ && navigator_->TurnInProgress();
 }

@@ -12,6 +12,7 @@
 
 #include "core/color/TRGBColor.h"
 #include "input/SmoothingSettings.h"
+#include "platform/input/PopupMenu.h"
 
 namespace tamborelle {
 
@@ -150,6 +151,8 @@ struct JournalViewerServices {
     // The makers of the viewer's overlays the program has (ViewerOverlayLists.h);
     // empty: the viewer makes none.
     std::shared_ptr<const ViewerOverlayMakers> overlayMakers;
+    // The window's popup menus; empty: no menu is ever shown.
+    std::shared_ptr<platform::PopupMenuService> popupMenus;
 };
 
 }  // namespace tamborelle

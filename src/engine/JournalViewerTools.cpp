@@ -44,7 +44,11 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
     ViewerMainPageLink* MainPage() override { return nullptr; }
     void RefreshStrokePreviewPaper() override {}
     void ReloadStrokePreviewPreset() override {}
-    void RefreshAppBar() override {}
+    void RefreshAppBar() override {
+        if (const std::shared_ptr<ViewOverlay>& bar = viewer_.OverlayOf(ViewerOverlayKind::AppBar)) {
+            bar->Layout();
+        }
+    }
     TRGBColor PaletteColor() override { return viewer_.CurrentColor().value_or(TRGBColor(1.0f, 1.0f, 1.0f)); }
     void DismissTransientUI() override { viewer_.DismissTransientUI(); }
     void ClearCurrentLayer() override { viewer_.ClearCurrentLayer(); }
@@ -233,50 +237,28 @@ void JournalViewer::CountColorWellChange() {
 // The colour swatch palette is not built yet: there are no swatches to reset.
 void JournalViewer::ResetColorSwatchesFireForget() {}
 
-namespace {
-
-// Changes the shape of the current paint tool's preset; false when there is none.
-bool ChangeCurrentShape(ToolStateBroker& tools, const std::function<void(BrushShapeParameters&)>& change) {
-    const std::shared_ptr<ImageTool> tool = tools.GetCurrentPaintTool();
+void JournalViewer::AdjustSpeedDialParameter(SpeedDialParameter parameter, float delta) {
+    const SpeedDialParameterInfo& info = SpeedDialInfo(parameter);
+    if (CurrentViewMode() != ViewMode::PageEditing || shell_->PopupHostOpen()) {
+        return;
+    }
+    if (info.needsAppBarAndJournal && (!OverlayOf(ViewerOverlayKind::AppBar) || !session_.CurrentJournal())) {
+        return;
+    }
+    const std::shared_ptr<ImageTool> tool = tools_->GetCurrentPaintTool();
     if (!tool) {
-        return false;
+        return;
     }
     const std::size_t index = tool->GetCurrentPresetIndex();
     const std::shared_ptr<PaintSpec> preset = tool->GetPreset(index);
-    if (!preset || !preset->Shape()) {
-        return false;
+    // Presets carry no lock flag yet: every preset may be adjusted.
+    if (!preset || !StepSpeedDialParameter(*preset, parameter, delta)) {
+        return;
     }
-    if (!preset->Original()) {
-        preset->SetOriginal(preset->Clone(false));
-    }
-    preset->Shape()->UpdateParams(change);
     tool->SelectPreset(index);
-    return true;
-}
-
-}  // namespace
-
-void JournalViewer::AdjustTipRadius(float delta) {
-    if (CurrentViewMode() != ViewMode::PageEditing ||
-        !ChangeCurrentShape(*tools_, [delta](BrushShapeParameters& p) {
-            const float radius =
-                std::clamp(p.Diameter * 0.5f + delta, 0.1f, std::max(0.1f, p.MaxDiameter * 0.5f));
-            p.Diameter = radius * 2.0f;
-        })) {
-        return;
+    if (info.refreshesCursor) {
+        RefreshBrushCursor();
     }
-    RefreshBrushCursor();
-    RequestRedraw();
-}
-
-void JournalViewer::AdjustTipFeather(float delta) {
-    if (CurrentViewMode() != ViewMode::PageEditing ||
-        !ChangeCurrentShape(*tools_, [delta](BrushShapeParameters& p) {
-            p.Feather = std::clamp(p.Feather + delta, 0.0f, 1.0f);
-        })) {
-        return;
-    }
-    RefreshBrushCursor();
     RequestRedraw();
 }
 

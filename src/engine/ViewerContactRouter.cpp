@@ -248,7 +248,7 @@ bool ViewerContactRouter::RoutePointerPressed(const PointerSample& sample,
     }
     const std::shared_ptr<ViewOverlay> overlay = v.FindOverlayForPress(sample);
     const std::shared_ptr<ImageTool> tool =
-        v.tools_->SelectToolForContact(sample, v.IsPenAndTouchDevice(), v.pointerDevices_->IsPenPresent());
+        v.tools_->SelectToolForContact(sample, v.IsPenAndTouchDevice(), v.IsPenKnown());
     const bool editing = v.CurrentViewMode() == ViewMode::PageEditing;
     // The tools are bound to this viewer and its hub once, when they are made
     // (every press rebinding them would race with the render thread's reads).
@@ -268,6 +268,16 @@ bool ViewerContactRouter::RoutePointerPressed(const PointerSample& sample,
     // only the navigation tools (which draw with the compositing shaders
     // alone) take a contact, and every other contact is swallowed whole.
     if (!v.StartupResourcesSettled() && !(tool && IsNavigationToolType(tool->GetToolType()))) {
+        consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
+        return true;
+    }
+    // A right click with the zoom tool (current, or the temporary tool of Z)
+    // offers the zoom levels at the pointer, before the right click's dropper.
+    const std::shared_ptr<ImageTool> held =
+        v.tools_->TemporaryTool() ? v.tools_->TemporaryTool() : v.tools_->GetCurrentTool();
+    if (held && held->GetToolType() == ToolType::Zoom && data.DeviceKind == PointerDeviceKind::Mouse &&
+        data.IsRightButtonPressed) {
+        v.MakeZoomLevelMenu(data.Position);
         consumer = BlackHoleEventConsumer::Create(data.PointerId, data.DeviceKind);
         return true;
     }
@@ -314,8 +324,7 @@ bool ViewerContactRouter::BeginToolContact(JournalViewer& viewer, CanvasView& vi
     const ToolContact contact = viewer.MakeToolContact(view, sample);
     if (sample.Data.DeviceKind == PointerDeviceKind::TouchScreen ||
         sample.Data.DeviceKind == PointerDeviceKind::OtherTouch) {
-        return viewer.tools_->CreateConsumerForTouchContact(contact, consumer,
-                                                            viewer.pointerDevices_->IsPenPresent());
+        return viewer.tools_->CreateConsumerForTouchContact(contact, consumer, viewer.IsPenKnown());
     }
     const auto color = viewer.CurrentColor();
     if (color && tool->IsPaintTool()) {
@@ -338,8 +347,8 @@ bool ViewerContactRouter::BeginEraserContact(JournalViewer& viewer, CanvasView& 
 
 PointerEventConsumerRef ViewerContactRouter::MakeHeldBackConsumer(JournalViewer& viewer, CanvasView& view,
                                                                   const PointerSample& sample) {
-    const auto tool = viewer.tools_->SelectToolForContact(sample, viewer.IsPenAndTouchDevice(),
-                                                          viewer.pointerDevices_->IsPenPresent());
+    const auto tool =
+        viewer.tools_->SelectToolForContact(sample, viewer.IsPenAndTouchDevice(), viewer.IsPenKnown());
     PointerEventConsumerRef consumer;
     BeginToolContact(viewer, view, sample, consumer, tool ? tool : viewer.tools_->GetCurrentTool());
     return consumer;

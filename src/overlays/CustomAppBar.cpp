@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
+#include "core/color/ColorConversions.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
+#include "overlays/AppBarToolMenu.h"
 #include "overlays/OverlayGestureRouter.h"
 #include "platform/canvas2d/Canvas2DBrush.h"
 #include "platform/canvas2d/Canvas2DContext.h"
@@ -132,7 +135,29 @@ void PaintIcon(platform::Canvas2DContext& canvas, std::size_t index, const Doubl
     }
 }
 
+// A fingerprint: a disc of the mark's colour with ridges of the strip's
+// colour, round the centre, inside the rectangle.
+void PaintFingerprint(platform::Canvas2DContext& canvas, const DoubleRect& mark,
+                      const platform::Canvas2DColor& color, const platform::Canvas2DBrush& ridges) {
+    const double radius = std::min(mark.Width(), mark.Height()) * 0.5;
+    const double cx = mark.Center().x;
+    const double cy = mark.Center().y;
+    const platform::Canvas2DBrush fill = platform::Canvas2DBrush::Solid(color);
+    canvas.FillPath(RoundedRect({cx - radius, cy - radius, cx + radius, cy + radius}, radius), fill);
+    platform::Canvas2DStrokeStyle ridge;
+    ridge.width = static_cast<float>(std::max(1.0, radius * 0.12));
+    for (const double r : {radius * 0.35, radius * 0.68}) {
+        canvas.StrokePath(RoundedRect({cx - r, cy - r, cx + r, cy + r}, r), ridges, ridge);
+    }
+}
+
 }  // namespace
+
+platform::Canvas2DColor InverseLightness(const platform::Canvas2DColor& color) {
+    const THSLColor hsl = RGBToHSL(color.r, color.g, color.b);
+    const TRGBColor rgb = ConvertHSLToRGB(hsl.hue, hsl.saturation, 1.0f - hsl.lightness);
+    return {rgb.red, rgb.green, rgb.blue, color.a};
+}
 
 platform::Canvas2DPixelBuffer PaintAppBar(const AppBarState& state, std::int32_t width, std::int32_t height) {
     platform::Canvas2DPixelBuffer pixels =
@@ -155,14 +180,19 @@ platform::Canvas2DPixelBuffer PaintAppBar(const AppBarState& state, std::int32_t
         for (std::size_t i = 0; i < kAppBarButtonCount; ++i) {
             PaintIcon(canvas, i, state.iconRects[i], iconBrush, outline);
         }
+        if (!state.fingerprintRect.IsEmpty()) {
+            PaintFingerprint(canvas, state.fingerprintRect, state.fingerprintColor, outline);
+        }
         canvas.Flush();
     }
     return pixels;
 }
 
 std::shared_ptr<CustomAppBar> CustomAppBar::Make(std::shared_ptr<OverlayViewerLink> viewer,
-                                                 std::shared_ptr<GPUResources> hub) {
+                                                 std::shared_ptr<GPUResources> hub,
+                                                 platform::GestureClock clock) {
     std::shared_ptr<CustomAppBar> bar(new CustomAppBar(std::move(viewer), std::move(hub)));
+    bar->clock_ = std::move(clock);
     bar->InitializeGestures();
     return bar;
 }
@@ -209,6 +239,22 @@ void CustomAppBar::Layout() {
         state.iconRects[i] = {icon.left + offsetX, icon.top + offsetY, icon.right + offsetX,
                               icon.bottom + offsetY};
     }
+    // The fingerprint mark: on the finger tool's button, centred on its icon,
+    // standing on the strip's bottom edge.
+    if (const std::optional<FingerToolMark> finger = link_->FingerMark();
+        finger && IsAppBarTool(finger->tool)) {
+        const std::size_t i = AppBarIndexOfTool(finger->tool);
+        const DoubleRect& icon = state.iconRects[i];
+        const double side =
+            std::min(icon.Width() * 0.8, (state.barPixels.bottom - state.barPixels.top) * 0.5);
+        const double bottom = state.barPixels.bottom - std::floor(geometry_.framePixels.top) - side * 0.15;
+        const double cx = (icon.left + icon.right) * 0.5;
+        state.fingerprintRect = {cx - side * 0.5, bottom - side, cx + side * 0.5, bottom};
+        state.fingerprintColor =
+            finger->color
+                ? platform::Canvas2DColor{finger->color->red, finger->color->green, finger->color->blue, 1.0f}
+                : InverseLightness(state.iconColor);
+    }
     state.visible = visible;
     {
         std::lock_guard lock(mutex_);
@@ -238,9 +284,24 @@ float CustomAppBar::HandleDpiChanged() {
     return scale;
 }
 
-void CustomAppBar::SetRevealFraction(float fraction) {
+void CustomAppBar::SetRevealFraction(float fraction, bool slidingIn, bool animationEnds) {
     revealFraction_ = std::clamp(fraction, 0.0f, 1.0f);
+    slidingIn_ = slidingIn;
+    if (hiddenBySlide_ && revealFraction_ > 0.0f) {
+        hiddenBySlide_ = false;
+        ViewOverlay::SetVisible(true);
+    }
     Layout();
+    if (!animationEnds) {
+        return;
+    }
+    if (revealFraction_ == 0.0f) {
+        hiddenBySlide_ = true;
+        SetVisible(false);
+    } else if (revealFraction_ == 1.0f) {
+        sliding_ = false;
+        slidingIn_ = false;
+    }
 }
 
 bool CustomAppBar::OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {
@@ -259,6 +320,8 @@ bool CustomAppBar::OnPointerPressed(const PointerSample& sample, PointerEventCon
     if (buttonGestureActive_ && !(buttonRouter_ && buttonRouter_->IsActive())) {
         buttonGestureActive_ = false;
     }
+    pressWasEraser_ = kind == PointerDeviceKind::PenEraser;
+    pressWasTouch_ = kind == PointerDeviceKind::TouchScreen;
     const double toPixels = Dpi() / 96.0;
     const DoublePoint at{sample.Data.Position.x * toPixels, sample.Data.Position.y * toPixels};
     const DoubleRect& frame = geometry_.framePixels;
@@ -328,7 +391,7 @@ bool CustomAppBar::IsInteracting() const {
 }
 
 void CustomAppBar::InitializeGestures() {
-    buttonRouter_ = MakeOverlayGestureRouter();
+    buttonRouter_ = MakeOverlayGestureRouter(clock_);
     GestureRouterOptions options;
     options.tap = true;
     options.doubleTap = true;
@@ -375,8 +438,83 @@ void CustomAppBar::OnTapped(platform::GestureRecognizer&, const platform::Tapped
     buttonGestureActive_ = false;
 }
 
+void CustomAppBar::OnHolding(platform::GestureRecognizer&, const platform::HoldingEvent& event, int routerTag,
+                             std::uint32_t) {
+    if (!Visible() || routerTag != kButtonRouterTag || event.state != platform::HoldingState::Started) {
+        return;
+    }
+    ToolButtonHeld();
+    if (IsToolAssignmentMenuAllowed() && pressedButton_ < kAppBarButtonCount) {
+        // Above the held button, on the frame's top edge.
+        const double toDips = 96.0 / Dpi();
+        const DoubleRect& hit = geometry_.hitPixels[pressedButton_];
+        ShowToolAssignmentMenu(
+            {(hit.Center().x + geometry_.framePixels.left) * toDips, geometry_.framePixels.top * toDips});
+    }
+}
+
+void CustomAppBar::OnRightTapped(platform::GestureRecognizer&, const platform::RightTappedEvent& event,
+                                 int routerTag, std::uint32_t) {
+    if (!Visible() || (link_ && link_->IsToolBusy())) {
+        return;
+    }
+    if (routerTag == kButtonRouterTag && IsToolAssignmentMenuAllowed()) {
+        ShowToolAssignmentMenu({event.positionX, event.positionY});
+    }
+}
+
 void CustomAppBar::ToolButtonTapped() {
     SelectTool(AppBarToolAt(pressedButton_));
+}
+
+// Holding another tool's button picks it; holding the current one leaves the
+// tool as it is (the menu, when allowed, follows).
+void CustomAppBar::ToolButtonHeld() {
+    if (!link_ || pressedButton_ >= kAppBarButtonCount) {
+        return;
+    }
+    const ToolType held = AppBarToolAt(pressedButton_);
+    if (held != link_->CurrentToolType() || IsToolAssignmentMenuAllowed()) {
+        SelectTool(held);
+    }
+}
+
+ToolAssignmentMenuInput CustomAppBar::MenuInput() const {
+    ToolAssignmentMenuInput input;
+    input.current = link_->CurrentToolType();
+    input.touchPress = pressWasTouch_;
+    input.eraserPress = pressWasEraser_;
+    input.penKnown = link_->IsPenKnown();
+    input.independentTouchTool = link_->UseIndependentTouchTool();
+    return input;
+}
+
+bool CustomAppBar::IsToolAssignmentMenuAllowed() const {
+    return link_ && tamborelle::IsToolAssignmentMenuAllowed(MenuInput());
+}
+
+std::u16string CustomAppBar::MenuLabel(std::string_view key) {
+    const std::string text = Hub() ? Hub()->GetResourceString(key) : std::string();
+    if (text.empty() && missingLabels_.insert(std::string(key)).second) {
+        std::fprintf(stderr, "app bar: no text for the string key \"%.*s\"\n", static_cast<int>(key.size()),
+                     key.data());
+    }
+    return platform::Utf8ToUtf16(text);
+}
+
+bool CustomAppBar::ShowToolAssignmentMenu(const DoublePoint& at) {
+    if (!link_) {
+        return false;
+    }
+    const platform::PopupMenuEntries entries =
+        BuildToolAssignmentMenu(MenuInput(), [this](std::string_view key) { return MenuLabel(key); });
+    // The bar lives as long as the viewer, so outlasts any menu it opened.
+    const std::weak_ptr<OverlayViewerLink> viewer = link_;
+    return link_->ShowPopupMenu(entries, at, [viewer](std::int32_t id) {
+        if (const auto v = viewer.lock()) {
+            v->HandleAppBarMenuCommand(id);
+        }
+    }) != nullptr;
 }
 
 void CustomAppBar::SelectTool(ToolType type) {

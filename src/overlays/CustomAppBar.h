@@ -13,9 +13,12 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "overlays/AppBarLayout.h"
+#include "overlays/AppBarToolMenu.h"
 #include "overlays/OverlayViewerLink.h"
 #include "platform/canvas2d/Canvas2DTypes.h"
 #include "platform/threading/LeveledMutex.h"
@@ -34,13 +37,22 @@ struct AppBarState {
     std::array<DoubleRect, kAppBarButtonCount> iconRects{};  // texture pixels
     platform::Canvas2DColor iconColor{1.0f, 1.0f, 1.0f, 1.0f};
     platform::Canvas2DColor barColor{0.25f, 0.25f, 0.25f, 1.0f};
+    // The fingerprint mark on the button of the finger's tool (texture
+    // pixels; empty: none) and its colour.
+    DoubleRect fingerprintRect;
+    platform::Canvas2DColor fingerprintColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool visible = false;
 };
+
+// The colour of the same hue and saturation with the lightness turned over
+// (white gives black): the eraser's and the blender's fingerprint mark.
+platform::Canvas2DColor InverseLightness(const platform::Canvas2DColor& color);
 
 // The bar's picture for a state: width x height premultiplied pixels whose
 // origin lies at the floor of the frame's top-left corner. The strip is the
 // bar colour at 80 % opacity with rounded corners; each icon is the tool's
-// shape in the icon colour, on the upper half of its icon rectangle.
+// shape in the icon colour, on the upper half of its icon rectangle; the
+// fingerprint mark, when there is one, is a round of ridges over its button.
 platform::Canvas2DPixelBuffer PaintAppBar(const AppBarState& state, std::int32_t width, std::int32_t height);
 
 class CustomAppBar final : public ViewOverlay {
@@ -48,8 +60,10 @@ class CustomAppBar final : public ViewOverlay {
     static constexpr int kButtonRouterTag = 2;
     static constexpr float kStripOpacity = 0.8f;
 
+    // The gesture clock is the steady clock unless a test gives one.
     static std::shared_ptr<CustomAppBar> Make(std::shared_ptr<OverlayViewerLink> viewer,
-                                              std::shared_ptr<GPUResources> hub);
+                                              std::shared_ptr<GPUResources> hub,
+                                              platform::GestureClock clock = {});
     ~CustomAppBar() override;
 
     void Layout() override;
@@ -66,8 +80,16 @@ class CustomAppBar final : public ViewOverlay {
     void WindowBoundsDidChange() override { Layout(); }
 
     // Slides the bar: 1 shown, 0 below the window bottom (presses are
-    // swallowed while it moves).
-    void SetRevealFraction(float fraction);
+    // swallowed while it moves). slidingIn says which way the slide goes; at
+    // its end (animationEnds) a bar slid out hides itself, and the next slide
+    // in shows it again.
+    void SetRevealFraction(float fraction, bool slidingIn = false, bool animationEnds = false);
+    float RevealFraction() const { return revealFraction_; }
+    // A slide the viewer started and has not ended, and its direction.
+    bool Sliding() const { return sliding_; }
+    bool SlidingIn() const { return slidingIn_; }
+    void SetSliding(bool sliding) { sliding_ = sliding; }
+    bool HiddenBySlide() const { return hiddenBySlide_; }
 
     bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
     void GetToolTip(const PointerSample& sample, std::u16string& text, DoubleRect& area) override;
@@ -82,6 +104,16 @@ class CustomAppBar final : public ViewOverlay {
                                                    std::uint32_t pointerId) override;
     void OnTapped(platform::GestureRecognizer&, const platform::TappedEvent&, int routerTag,
                   std::uint32_t pointerId) override;
+    void OnHolding(platform::GestureRecognizer&, const platform::HoldingEvent&, int routerTag,
+                   std::uint32_t pointerId) override;
+    void OnRightTapped(platform::GestureRecognizer&, const platform::RightTappedEvent&, int routerTag,
+                       std::uint32_t pointerId) override;
+
+    // The tool-assignment menu of the current tool for the last press (a
+    // finger's, the pen's eraser end's), when it would offer anything; at the
+    // point in window DIPs. True when a menu was shown.
+    bool IsToolAssignmentMenuAllowed() const;
+    bool ShowToolAssignmentMenu(const DoublePoint& at);
 
     // A key press while the bar is up; true when the bar handled it.
     bool HandleKey(const platform::AcceleratorKeyRecord& key);
@@ -105,18 +137,31 @@ class CustomAppBar final : public ViewOverlay {
     OverlayViewerLink* Link() const { return link_.get(); }
     double Dpi() const;
     void ToolButtonTapped();
+    void ToolButtonHeld();
+    // The current tool, the last press's device and the finger's state.
+    ToolAssignmentMenuInput MenuInput() const;
+    // A menu label by its key; a missing key is reported once and gives an
+    // empty label.
+    std::u16string MenuLabel(std::string_view key);
     // The tool tip text of a button, looked up once and kept.
     const std::u16string& ToolTipText(std::size_t index);
 
     std::shared_ptr<OverlayViewerLink> link_;
+    platform::GestureClock clock_;
     std::shared_ptr<OverlayGestureRouter> buttonRouter_;
     AppBarGeometry geometry_;
     std::size_t pressedButton_ = 1;
     bool buttonGestureActive_ = false;
+    bool pressWasTouch_ = false;
+    bool pressWasEraser_ = false;
     float revealFraction_ = 1.0f;
+    bool sliding_ = false;
+    bool slidingIn_ = false;
+    bool hiddenBySlide_ = false;
     bool publishedHidden_ = false;
     std::array<std::u16string, kAppBarButtonCount> toolTips_{};
     std::array<bool, kAppBarButtonCount> toolTipLoaded_{};
+    std::set<std::string, std::less<>> missingLabels_;
 
     mutable platform::LeveledMutex<platform::LockLevel::OverlayState> mutex_;
     LockFreeQueue<AppBarState> queue_;

@@ -174,6 +174,10 @@ void OverlayGestureRouter::ProcessMouseWheel(const platform::PlatformWheelEvent&
     GuardGestureWork(kWho, [&] { recognizer_->ProcessMouseWheelEvent(wheel, shift, control); });
 }
 
+void OverlayGesturePointerEventConsumer::OnTick() {
+    router_->Tick();
+}
+
 void OverlayGestureRouter::Tick() {
     if (IsActive()) {
         GuardGestureWork(kWho, [&] { recognizer_->ProcessInertia(); });

@@ -101,6 +101,8 @@ class OverlayGesturePointerEventConsumer final : public PointerEventConsumer {
     bool OnCanceled(const PointerSample& sample, PointerEventConsumerRef& next) override;
     bool OnCaptureLost(const PointerSample& sample, PointerEventConsumerRef& next) override;
     bool OnExited(const PointerSample& sample, PointerEventConsumerRef& next) override;
+    // The housekeeping tick: a contact held still becomes a hold.
+    void OnTick() override;
 
     std::uint32_t PointerId() const { return pointerId_; }
     PointerDeviceKind DeviceKind() const { return deviceKind_; }

@@ -4,10 +4,25 @@
 // viewer itself. Interface thread.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
+#include <optional>
+
+#include "core/color/TRGBColor.h"
 #include "paint/ToolType.h"
+#include "platform/input/PopupMenu.h"
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
+
+// The tool the finger paints with, when it has one of its own and a pen is
+// known, for the app bar's fingerprint mark: the colour it paints with, none
+// for the eraser and the blender (the mark then takes the icons' inverse).
+struct FingerToolMark {
+    ToolType tool = ToolType::None;
+    std::optional<TRGBColor> color;
+};
 
 class OverlayViewerLink : public ViewOverlayHost {
   public:
@@ -33,6 +48,21 @@ class OverlayViewerLink : public ViewOverlayHost {
     // The current brush's tip radius (pixels) and feather moved by delta.
     virtual void AdjustTipRadius(float delta) = 0;
     virtual void AdjustTipFeather(float delta) = 0;
+
+    // The system has a pen (its finger then gets tools of its own).
+    virtual bool IsPenKnown() const = 0;
+    // The finger paints with a tool of its own.
+    virtual bool UseIndependentTouchTool() const = 0;
+    // Shows a popup menu at the point (window DIPs); the chosen id goes to the
+    // handler. Null when no menu can be shown.
+    virtual std::shared_ptr<platform::PopupMenuOperation> ShowPopupMenu(
+        const platform::PopupMenuEntries& entries, const DoublePoint& at,
+        platform::PopupMenuHandler handler) = 0;
+    // The finger's own tool (none unless the finger and the pen both paint,
+    // a pen is known and the finger has a tool of its own).
+    virtual std::optional<FingerToolMark> FingerMark() const = 0;
+    // A command of the app bar's tool-assignment menu (ToolAssignmentCommand).
+    virtual void HandleAppBarMenuCommand(std::int32_t id) = 0;
 };
 
 }  // namespace tamborelle

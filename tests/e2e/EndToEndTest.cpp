@@ -145,8 +145,10 @@ class EndToEndTest : public ::testing::Test {
         fs::create_directories(folder_ / "run");
         fs::permissions(folder_ / "run", fs::perms::owner_all);
     }
+    // TAMBORELLE_E2E_KEEP=1 keeps a passing test's screenshots too, to look at.
     void TearDown() override {
-        if (!HasFailure() && !HasSkip()) {
+        const char* keep = std::getenv("TAMBORELLE_E2E_KEEP");
+        if (!HasFailure() && !HasSkip() && (keep == nullptr || std::string(keep) != "1")) {
             fs::remove_all(folder_);
         } else {
             std::printf("screenshots and logs kept in %s\n", folder_.c_str());
@@ -934,6 +936,43 @@ TEST_F(EndToEndTest, CtrlOneCtrlZeroAndHeldSpaceChangeTheView) {
 // The app bar at the bottom centre of page editing: a click on a button
 // raises that tool's icon and the tool paints; letter keys and Tab pick
 // others; resting the pointer on a button shows its tool tip above it.
+// The app bar as the screen shows it at 96 DPI: 74 mm wide at the window's
+// bottom centre, a button every 8 mm from 2 mm in, 6 mm wide.
+struct AppBarOnScreen {
+    static constexpr double kMm = 96.0 / 25.4;
+    explicit AppBarOnScreen(const Geometry& g)
+        : left(g.x + (g.width - 74.0 * kMm) / 2.0), stripRow(g.y + g.height - 19) {}
+    int ButtonX(int i) const { return static_cast<int>(std::lround(left + (5.0 + 8.0 * i) * kMm)); }
+    // Between the second and the third button: the strip alone.
+    int BetweenX() const { return static_cast<int>(left + 9.0 * kMm); }
+    void Click(int i, int button = 1) const {
+        Shell("xdotool mousemove " + std::to_string(ButtonX(i)) + " " + std::to_string(stripRow) + " click " +
+              std::to_string(button) + " 2>/dev/null");
+        test::PointerAway();
+    }
+    double left;
+    int stripRow;
+};
+
+// Where now differs from before within the window (a popup that opened); none
+// when nothing changed.
+std::optional<PageRect> ChangedRect(const Screen& before, const Screen& now, const Geometry& g) {
+    PageRect r{g.x + g.width, g.y + g.height, g.x, g.y};
+    bool any = false;
+    for (int y = g.y; y < g.y + g.height; ++y) {
+        for (int x = g.x; x < g.x + g.width; ++x) {
+            if (!Near(before.At(x, y), now.At(x, y), 24)) {
+                any = true;
+                r.left = std::min(r.left, x);
+                r.top = std::min(r.top, y);
+                r.right = std::max(r.right, x + 1);
+                r.bottom = std::max(r.bottom, y + 1);
+            }
+        }
+    }
+    return any ? std::optional<PageRect>(r) : std::nullopt;
+}
+
 TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "bar-start");
@@ -942,13 +981,9 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
     const PageRect page = started->page;
     ASSERT_EQ(WaitUntilAllPaper(Png("bar-ready"), page), "");
 
-    // At 96 DPI: the bar is 74 mm wide, a button every 8 mm from 2 mm in, 6 mm wide.
-    constexpr double kMm = 96.0 / 25.4;
-    const double barLeft = g.x + (g.width - 74.0 * kMm) / 2.0;
-    const auto buttonX = [&](int i) {
-        return static_cast<int>(std::lround(barLeft + (5.0 + 8.0 * i) * kMm));
-    };
-    const int stripRow = g.y + g.height - 19;
+    const AppBarOnScreen bar(g);
+    const auto buttonX = [&](int i) { return bar.ButtonX(i); };
+    const int stripRow = bar.stripRow;
     // Near the strip's bottom a resting icon's white body shows; a raised one has left it.
     const int lowRow = g.y + g.height - 6;
     const auto white = [](const std::array<int, 3>& c) { return c[0] > 220 && c[1] > 220 && c[2] > 220; };
@@ -962,7 +997,7 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
                 }
             }
             // Between two buttons the strip's grey.
-            const std::array<int, 3> between = s.At(static_cast<int>(barLeft + 9.0 * kMm), lowRow);
+            const std::array<int, 3> between = s.At(bar.BetweenX(), lowRow);
             if (white(between) || between[0] < 40) {
                 p += "no strip between the buttons; ";
             }
@@ -970,11 +1005,7 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
         };
     };
 
-    const auto clickButton = [&](int i) {
-        Shell("xdotool mousemove " + std::to_string(buttonX(i)) + " " + std::to_string(stripRow) +
-              " click 1 2>/dev/null");
-        test::PointerAway();
-    };
+    const auto clickButton = [&](int i) { bar.Click(i); };
     // A click on the pencil's button raises it; one on the brush's raises that,
     // and the brush paints.
     clickButton(3);
@@ -1034,6 +1065,182 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
                                         ? std::string()
                                         : "no tool tip above the eraser (" + std::to_string(box) + " box, " +
                                               std::to_string(dark) + " text pixels)";
+                         }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// The popup menus: a finger held on the current tool's button offers the tool
+// to the finger, and once taken a touch stroke paints with it while the
+// eraser is the pen's and the mouse's tool; with the zoom tool (Z) a right
+// click on the canvas offers the zoom levels, and 50 % then 100 % show the
+// page twice as large; Escape closes an open menu alone, then slides the bar
+// away, and a second one leaves page editing for the pages view.
+TEST_F(EndToEndTest, TheMenusAssignTheFingerAndZoomTheCanvasAndEscapeLeavesTheBar) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "menus-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry g = started->geometry;
+    const PageRect page = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("menus-ready"), page), "");
+    const AppBarOnScreen bar(g);
+    InputScript input(PenSocket());
+    ASSERT_TRUE(input.Connected()) << "the program's scripted input socket did not open";
+    const auto at = [&](int x, int y) { return Number(x - g.x) + " " + Number(y - g.y); };
+    const int x0 = page.left + page.Width() / 4;
+    const int x1 = page.left + page.Width() / 2;
+
+    // A pen stroke with the brush: the program now knows a pen.
+    const int penY = page.top + page.Height() / 4;
+    ASSERT_EQ(input.Send("pen press " + at(x0, penY) + " 0.8"), "ok");
+    for (int x = x0 + 4; x <= x1; x += 4) {
+        ASSERT_EQ(input.Send("pen move " + at(x, penY) + " 0.8"), "ok");
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(input.Send("pen release " + at(x1, penY)), "ok");
+    ASSERT_EQ(PollScreen(Png("menus-pen"), [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, penY); }),
+              "");
+
+    // Waits for a menu of n equal items to open over what before showed; its
+    // rectangle.
+    const auto menuOver = [&](const Screen& before, const std::string& name, int items) {
+        std::optional<PageRect> menu;
+        EXPECT_EQ(PollScreen(Png(name),
+                             [&](const Screen& s) {
+                                 menu = ChangedRect(before, s, g);
+                                 return menu && menu->Width() >= 100 && menu->Height() >= items * 20
+                                            ? std::string()
+                                            : std::string("no menu opened");
+                             }),
+                  "");
+        return menu;
+    };
+    const auto choose = [&](const PageRect& menu, int items, int item) {
+        const int itemHeight = menu.Height() / items;
+        Shell("xdotool mousemove " + std::to_string((menu.left + menu.right) / 2) + " " +
+              std::to_string(menu.top + itemHeight * item + itemHeight / 2) +
+              " sleep 0.3 click 1 2>/dev/null");
+        test::PointerAway();
+    };
+
+    // A finger held on the brush's button: "Set Touch to Oil Brush", the
+    // preset, the preset and colour.
+    test::PointerAway();
+    const Screen beforeHold = SettledScreenshot(Png("menus-before-hold"), page);
+    ASSERT_EQ(input.Send("touch press " + at(bar.ButtonX(1), bar.stripRow)), "ok");
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(input.Send("touch release " + at(bar.ButtonX(1), bar.stripRow)), "ok");
+    const std::optional<PageRect> assign = menuOver(beforeHold, "menus-assign", 3);
+    ASSERT_TRUE(assign.has_value());
+    choose(*assign, 3, 0);
+    // The brush's button carries the finger's mark, a disc in the finger's
+    // colour (the palette's black) on the strip's bottom edge.
+    const int markY = g.y + g.height - 12;
+    EXPECT_EQ(PollScreen(Png("menus-fingerprint"),
+                         [&](const Screen& s) {
+                             for (int dy = -1; dy <= 1; ++dy) {
+                                 for (int dx = -1; dx <= 1; ++dx) {
+                                     const std::array<int, 3> c = s.At(bar.ButtonX(1) + dx, markY + dy);
+                                     if (c[0] < 40 && c[1] < 40 && c[2] < 40) {
+                                         return std::string();
+                                     }
+                                 }
+                             }
+                             return std::string("no fingerprint mark on the brush's button");
+                         }),
+              "");
+    // The eraser for the pen and the mouse; the finger keeps the brush.
+    bar.Click(0);
+    const int touchY = page.top + page.Height() / 2;
+    ASSERT_EQ(input.Send("touch press " + at(x0, touchY)), "ok");
+    for (int x = x0 + 4; x <= x1; x += 4) {
+        ASSERT_EQ(input.Send("touch move " + at(x, touchY)), "ok");
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(input.Send("touch release " + at(x1, touchY)), "ok");
+    EXPECT_EQ(PollScreen(Png("menus-finger-stroke"),
+                         [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, touchY); }),
+              "");
+
+    // Z, then a right click on the canvas: the six zoom levels.
+    Key(started->window, "z");
+    const int cx = page.left + page.Width() / 2;
+    const int cy = page.top + page.Height() * 3 / 4;
+    const auto zoomTo = [&](int item, const std::string& name) {
+        Shell("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " 2>/dev/null");
+        std::this_thread::sleep_for(500ms);
+        const Screen before = Screenshot(Png(name + "-before"));
+        Shell("xdotool click 3 2>/dev/null");
+        const std::optional<PageRect> menu = menuOver(before, name + "-menu", 6);
+        if (menu) {
+            choose(*menu, 6, item);
+        }
+    };
+    const auto pageWidthSettles = [&](const std::string& name, const std::function<std::string(int)>& check) {
+        return PollScreen(Png(name), [&](const Screen& s) {
+            const std::optional<PageRect> now = test::FindPage(s, g);
+            return now ? check(now->Width()) : std::string("no page");
+        });
+    };
+    zoomTo(0, "menus-50");
+    int half = 0;
+    EXPECT_EQ(pageWidthSettles("menus-50-page",
+                               [&](int w) {
+                                   half = w;
+                                   return w < page.Width()
+                                              ? std::string()
+                                              : "the page is " + std::to_string(w) + " wide at 50 %";
+                               }),
+              "");
+    zoomTo(1, "menus-100");
+    EXPECT_EQ(pageWidthSettles("menus-100-page",
+                               [&](int w) {
+                                   return std::abs(w - 2 * half) <= 2
+                                              ? std::string()
+                                              : "the page is " + std::to_string(w) + " wide at 100 %, " +
+                                                    std::to_string(half) + " at 50 %";
+                               }),
+              "");
+
+    const auto barShown = [&](const Screen& s) {
+        return Near(s.At(bar.BetweenX(), bar.stripRow), {64, 64, 64}, 40);
+    };
+    // Escape with a menu open closes the menu alone: the bar stays.
+    Shell("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " 2>/dev/null");
+    std::this_thread::sleep_for(500ms);
+    const Screen beforeMenu = Screenshot(Png("menus-escape-menu-before"));
+    Shell("xdotool click 3 2>/dev/null");
+    ASSERT_TRUE(menuOver(beforeMenu, "menus-escape-menu", 6).has_value());
+    Key(started->window, "Escape");
+    EXPECT_EQ(PollScreen(Png("menus-escape-menu-closed"),
+                         [&](const Screen& s) {
+                             const std::optional<PageRect> left = ChangedRect(beforeMenu, s, g);
+                             if (left && left->Width() > 40) {
+                                 return std::string("the menu is still open");
+                             }
+                             return barShown(s) ? std::string() : std::string("the bar went with the menu");
+                         }),
+              "");
+    test::PointerAway();
+
+    // Escape slides the bar away (the strip's grey goes), a second one shows the pages.
+    Key(started->window, "Escape");
+    EXPECT_EQ(PollScreen(Png("menus-escape-bar"),
+                         [&](const Screen& s) {
+                             return barShown(s) ? std::string("the bar is still there") : std::string();
+                         }),
+              "");
+    Key(started->window, "Escape");
+    // The pages view shows the page small in the middle: where the edited
+    // page's top was, the canvas shows.
+    const int topX = page.left + page.Width() / 2;
+    const int topY = std::max(page.top, g.y) + 10;
+    EXPECT_EQ(PollScreen(Png("menus-escape-pages"),
+                         [&](const Screen& s) {
+                             return Painted(s.At(topX, topY)) ? std::string()
+                                                              : std::string("the page is still edited");
                          }),
               "");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);

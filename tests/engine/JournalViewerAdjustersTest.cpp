@@ -37,7 +37,7 @@ TEST_F(ViewerAdjusters, TipRadiusAndFeatherStayInRangeAndTheFirstChangeKeepsTheO
     };
     std::shared_ptr<PaintSpec> original;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.radiusDelta << " " << c.featherDelta);
+        SCOPED_TRACE(::testing::Message() << c.radiusDelta << " " << c.featherDelta);
         if (c.radiusDelta != 0.0f) {
             viewer_->AdjustTipRadius(c.radiusDelta);
         } else {
@@ -55,6 +55,31 @@ TEST_F(ViewerAdjusters, TipRadiusAndFeatherStayInRangeAndTheFirstChangeKeepsTheO
         EXPECT_FLOAT_EQ(original->Shape()->Params().Diameter, 20.0f);
         EXPECT_FLOAT_EQ(original->Shape()->Params().Feather, 0.5f);
     }
+}
+
+TEST_F(ViewerAdjusters, AdjustersActOnlyWhereTheyMay) {
+    viewer_->Tools().SetCurrentTool(ToolPosition::kBrush, true, true);
+    const std::shared_ptr<ImageTool> tool = viewer_->Tools().GetCurrentPaintTool();
+    ASSERT_NE(tool, nullptr);
+    const auto preset = [&] { return tool->GetPreset(tool->GetCurrentPresetIndex()); };
+    ASSERT_NE(preset(), nullptr);
+    preset()->UpdateParams([](PaintSpecParameters& q) {
+        q.StrokeOpacity = 0.5f;
+        q.Bleed = 0.5f;
+    });
+    // This viewer has no app bar: the six adjusters that need it do nothing,
+    // the others act.
+    viewer_->AdjustTipBleed(0.25f);
+    EXPECT_FLOAT_EQ(preset()->Params().Bleed, 0.5f);
+    viewer_->AdjustStrokeOpacity(0.25f);
+    EXPECT_FLOAT_EQ(preset()->Params().StrokeOpacity, 0.75f);
+    // With a popup of the main page open nothing changes.
+    shell_->popupOpen = true;
+    viewer_->AdjustStrokeOpacity(-0.25f);
+    EXPECT_FLOAT_EQ(preset()->Params().StrokeOpacity, 0.75f);
+    shell_->popupOpen = false;
+    viewer_->AdjustStrokeOpacity(-0.25f);
+    EXPECT_FLOAT_EQ(preset()->Params().StrokeOpacity, 0.5f);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 #include "platform/threading/TestDispatcher.h"
+#include "support/ScriptedPopupMenus.h"
 #include "support/gl/HeadlessGL.h"
 #include "view/CanvasView.h"
 
@@ -103,6 +104,7 @@ class ViewerPageTest : public GLTest {
         services.journals = list_.get();
         services.shell = shell_;
         services.overlayMakers = overlayMakers_;
+        services.popupMenus = popupMenus_;
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
@@ -215,6 +217,8 @@ class ViewerPageTest : public GLTest {
     std::shared_ptr<RecordingShell> shell_ = std::make_shared<RecordingShell>();
     // The viewer's overlay makers; a test sets them before SetUp, else the viewer makes none.
     std::shared_ptr<const ViewerOverlayMakers> overlayMakers_;
+    std::shared_ptr<platform::ScriptedPopupMenus> popupMenus_ =
+        std::make_shared<platform::ScriptedPopupMenus>();
     std::shared_ptr<JournalViewer> viewer_;
     std::array<std::uint8_t, 3> savedLaunch_{};
 };

@@ -13,7 +13,10 @@
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureTestHub.h"
+#include "overlays/AppBarToolMenu.h"
+#include "platform/strings/LocalizedStrings.h"
 #include "support/ContactScript.h"
+#include "support/ScriptedPopupMenus.h"
 
 namespace tamborelle {
 namespace {
@@ -40,6 +43,15 @@ class FakeViewer final : public OverlayViewerLink {
     bool IsBrushToolInUse() const override { return brushInUse; }
     void AdjustTipRadius(float delta) override { radius += delta; }
     void AdjustTipFeather(float delta) override { feather += delta; }
+    bool IsPenKnown() const override { return penKnown; }
+    bool UseIndependentTouchTool() const override { return ownTouchTool; }
+    std::shared_ptr<platform::PopupMenuOperation> ShowPopupMenu(const platform::PopupMenuEntries& entries,
+                                                                const DoublePoint& at,
+                                                                platform::PopupMenuHandler handler) override {
+        return menus.Show(entries, static_cast<float>(at.x), static_cast<float>(at.y), std::move(handler));
+    }
+    void HandleAppBarMenuCommand(std::int32_t id) override { menuCommands.push_back(id); }
+    std::optional<FingerToolMark> FingerMark() const override { return finger; }
 
     ToolType current = ToolType::Brush;
     ToolType temporary = ToolType::None;
@@ -48,6 +60,11 @@ class FakeViewer final : public OverlayViewerLink {
     bool brushInUse = true;
     float radius = 0.0f;
     float feather = 0.0f;
+    bool penKnown = false;
+    bool ownTouchTool = false;
+    platform::ScriptedPopupMenus menus;
+    std::vector<std::int32_t> menuCommands;
+    std::optional<FingerToolMark> finger;
 };
 
 class CustomAppBarTest : public ::testing::Test {
@@ -81,7 +98,8 @@ class CustomAppBarTest : public ::testing::Test {
 
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
     std::shared_ptr<FakeViewer> viewer = std::make_shared<FakeViewer>();
-    std::shared_ptr<CustomAppBar> bar = CustomAppBar::Make(viewer, hub);
+    std::uint64_t clockNow = 1'000'000;  // the bar's gesture clock, microseconds
+    std::shared_ptr<CustomAppBar> bar = CustomAppBar::Make(viewer, hub, [this] { return clockNow; });
 };
 
 TEST_F(CustomAppBarTest, AClickOnAButtonPicksItsTool) {
@@ -221,6 +239,145 @@ TEST_F(CustomAppBarTest, ToolTipsNameTheButtonUnderThePointer) {
     EXPECT_EQ(text, u"unchanged");
 }
 
+// The labels of the menu, in order ("-" for a separator).
+std::vector<std::u16string> Labels(const platform::PopupMenuEntries& entries) {
+    std::vector<std::u16string> out;
+    for (const platform::PopupMenuEntry& e : entries) {
+        out.push_back(e.separator ? u"-" : e.label);
+    }
+    return out;
+}
+
+TEST_F(CustomAppBarTest, ARightClickOnTheBarOpensTheAssignmentMenuWhereItOffersSomething) {
+    hub->SetResourceLoader(&platform::LocalizedStrings::Default());
+    const auto rightClick = [&](const DoublePoint& at) {
+        PointerSample press = Press(at);
+        press.Data.IsLeftButtonPressed = false;
+        press.Data.IsRightButtonPressed = true;
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(bar->OnPointerPressed(press, consumer));
+        ASSERT_TRUE(consumer);
+        PointerEventConsumerRef next = consumer;
+        PointerSample release =
+            test::ContactSample(7, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 1100);
+        consumer->OnReleased(release, next);
+    };
+    // A brush with the mouse: nothing to assign, no menu.
+    rightClick(ButtonCentre(AppBarIndexOfTool(ToolType::Brush)));
+    EXPECT_TRUE(viewer->menus.Menus().empty());
+    // The eraser: its menu clears the layer, at the click.
+    viewer->current = ToolType::Eraser;
+    bar->Layout();
+    const DoublePoint at = ButtonCentre(AppBarIndexOfTool(ToolType::Eraser));
+    rightClick(at);
+    ASSERT_EQ(viewer->menus.Menus().size(), 1u);
+    EXPECT_EQ(Labels(viewer->menus.Last().entries), std::vector<std::u16string>{u"Clear Layer"});
+    EXPECT_NEAR(viewer->menus.Last().x, at.x, 0.5);
+    EXPECT_NEAR(viewer->menus.Last().y, at.y, 0.5);
+    EXPECT_TRUE(viewer->menuCommands.empty());
+    EXPECT_TRUE(viewer->menus.Choose(ToolAssignmentCommand::kClearLayer));
+    EXPECT_EQ(viewer->menuCommands, std::vector<std::int32_t>{ToolAssignmentCommand::kClearLayer});
+    // The right click picks no tool.
+    EXPECT_EQ(viewer->current, ToolType::Eraser);
+}
+
+TEST_F(CustomAppBarTest, HoldingAButtonWithAFingerPicksItsToolAndOpensTheMenuAboveIt) {
+    hub->SetResourceLoader(&platform::LocalizedStrings::Default());
+    const auto hold = [&](std::size_t index) {
+        const DoublePoint at = ButtonCentre(index);
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(bar->OnPointerPressed(
+            test::ContactSample(9, PointerDeviceKind::TouchScreen, at, true, PointerEventKind::Pressed, 1000),
+            consumer));
+        ASSERT_TRUE(consumer);
+        clockNow += 900'000;  // past the hold time, the finger still
+        consumer->OnTick();
+        PointerEventConsumerRef next = consumer;
+        clockNow += 100'000;
+        consumer->OnReleased(test::ContactSample(9, PointerDeviceKind::TouchScreen, at, false,
+                                                 PointerEventKind::Released, 2000),
+                             next);
+    };
+    // No pen: holding another button picks its tool and opens nothing.
+    hold(AppBarIndexOfTool(ToolType::Pencil));
+    EXPECT_EQ(viewer->current, ToolType::Pencil);
+    EXPECT_TRUE(viewer->menus.Menus().empty());
+    // With a pen known the finger may take the tool: the menu opens on the
+    // frame's top edge above the held button.
+    viewer->penKnown = true;
+    viewer->ownTouchTool = true;
+    hold(AppBarIndexOfTool(ToolType::Marker));
+    EXPECT_EQ(viewer->current, ToolType::Marker);
+    ASSERT_EQ(viewer->menus.Menus().size(), 1u);
+    EXPECT_EQ(
+        Labels(viewer->menus.Last().entries),
+        (std::vector<std::u16string>{u"Set Touch to Marker", u"Set Touch to Current Preset",
+                                     u"Set Touch to Current Preset and Colour", u"-", u"Remove Touch Tool"}));
+    EXPECT_NEAR(viewer->menus.Last().x, ButtonCentre(AppBarIndexOfTool(ToolType::Marker)).x, 1.0);
+    EXPECT_NEAR(viewer->menus.Last().y, bar->GetFrameDips().top, 1.0);
+    EXPECT_TRUE(viewer->menus.Choose(ToolAssignmentCommand::kTouchPresetAndColor));
+    EXPECT_EQ(viewer->menuCommands, std::vector<std::int32_t>{ToolAssignmentCommand::kTouchPresetAndColor});
+}
+
+TEST_F(CustomAppBarTest, TheFingersToolCarriesTheFingerprintMarkInItsColour) {
+    struct Mark {
+        const char* name;
+        std::optional<FingerToolMark> finger;
+        std::size_t button;  // kAppBarButtonCount: no mark
+        platform::Canvas2DColor color;
+    };
+    const Mark cases[] = {
+        {"no finger tool", std::nullopt, kAppBarButtonCount, {}},
+        {"the pencil in red", FingerToolMark{ToolType::Pencil, TRGBColor(1.0f, 0.0f, 0.0f)}, 3, {1, 0, 0, 1}},
+        // White icons: the eraser's mark is black, the blender's too.
+        {"the eraser", FingerToolMark{ToolType::Eraser, std::nullopt}, 0, {0, 0, 0, 1}},
+        {"the blender", FingerToolMark{ToolType::Blender, std::nullopt}, 8, {0, 0, 0, 1}},
+        {"the pan tool: not on the bar", FingerToolMark{ToolType::Pan, std::nullopt}, kAppBarButtonCount, {}},
+    };
+    for (const Mark& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer->finger = c.finger;
+        bar->Layout();
+        const AppBarState state = bar->PendingState();
+        if (c.button == kAppBarButtonCount) {
+            EXPECT_TRUE(state.fingerprintRect.IsEmpty());
+            continue;
+        }
+        ASSERT_FALSE(state.fingerprintRect.IsEmpty());
+        // On its button's icon, inside the strip.
+        const DoubleRect& icon = state.iconRects[c.button];
+        EXPECT_NEAR(state.fingerprintRect.Center().x, icon.Center().x, 0.5);
+        EXPECT_LE(state.fingerprintRect.Width(), icon.Width());
+        const double stripTop = state.barPixels.top - std::floor(state.framePixels.top);
+        const double stripBottom = state.barPixels.bottom - std::floor(state.framePixels.top);
+        EXPECT_GE(state.fingerprintRect.top, stripTop);
+        EXPECT_LE(state.fingerprintRect.bottom, stripBottom);
+        EXPECT_NEAR(state.fingerprintColor.r, c.color.r, 1e-4);
+        EXPECT_NEAR(state.fingerprintColor.g, c.color.g, 1e-4);
+        EXPECT_NEAR(state.fingerprintColor.b, c.color.b, 1e-4);
+    }
+}
+
+TEST(AppBarColorsTest, InverseLightnessKeepsHueAndSaturation) {
+    struct Turn {
+        platform::Canvas2DColor in, out;
+    };
+    const Turn cases[] = {
+        {{1, 1, 1, 1}, {0, 0, 0, 1}},
+        {{0.25f, 0.25f, 0.25f, 0.5f}, {0.75f, 0.75f, 0.75f, 0.5f}},
+        // A light red (lightness 0.75) turns into a dark one (0.25).
+        {{1.0f, 0.5f, 0.5f, 1}, {0.5f, 0.0f, 0.0f, 1}},
+        {{1.0f, 0.0f, 0.0f, 1}, {1.0f, 0.0f, 0.0f, 1}},
+    };
+    for (const Turn& c : cases) {
+        const platform::Canvas2DColor got = InverseLightness(c.in);
+        EXPECT_NEAR(got.r, c.out.r, 1e-4);
+        EXPECT_NEAR(got.g, c.out.g, 1e-4);
+        EXPECT_NEAR(got.b, c.out.b, 1e-4);
+        EXPECT_EQ(got.a, c.out.a);
+    }
+}
+
 TEST_F(CustomAppBarTest, AHiddenBarPublishesOneHiddenSnapshot) {
     bar->SetVisible(false);
     EXPECT_FALSE(bar->PendingState().visible);
@@ -237,7 +394,7 @@ TEST_F(CustomAppBarTest, AHiddenBarPublishesOneHiddenSnapshot) {
 class CustomAppBarDrawTest : public test::TextureHubTest {};
 
 // The bar drawn on the GPU is its CPU picture (strip, nine icons, the current
-// one raised) at the frame's place, and an unchanged bar is not painted again.
+// one raised, the fingerprint mark) at the frame's place, and an unchanged bar is not painted again.
 TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange) {
     constexpr int kWidth = 320;
     constexpr int kHeight = 120;
@@ -247,6 +404,8 @@ TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange
     hub.Display().SetRenderTargetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
     auto viewer = std::make_shared<FakeViewer>();
     viewer->current = ToolType::Pencil;
+    // The finger paints with the eraser: its mark is the icons' inverse, black.
+    viewer->finger = FingerToolMark{ToolType::Eraser, std::nullopt};
     const std::shared_ptr<CustomAppBar> bar = CustomAppBar::Make(viewer, HubReference());
     bar->CreateDeviceResources();
     bar->HandleDpiChanged();
@@ -267,6 +426,7 @@ TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange
     int mismatches = 0;
     int strip = 0;
     int icon = 0;
+    int mark = 0;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const auto got =
@@ -281,6 +441,7 @@ TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange
                 wantAlpha = p[3];
             }
             strip += wantAlpha > 190 && wantAlpha < 220 && want < 80;
+            mark += wantAlpha == 255 && want < 8 && state.fingerprintRect.Contains({px + 0.5, py + 0.5});
             icon += wantAlpha == 255 && want == 255;
             if ((std::abs(got[1] - want) > 3 || std::abs(got[3] - wantAlpha) > 3) && ++mismatches <= 3) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): GPU " << got[1] << "/" << got[3]
@@ -292,6 +453,8 @@ TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange
     // The picture has a strip 80 % opaque and white icons on it.
     EXPECT_GT(strip, 1000);
     EXPECT_GT(icon, 100);
+    // The fingerprint's black disc on the eraser's button.
+    EXPECT_GT(mark, 10);
     // The pencil's icon stands higher than its neighbours'.
     EXPECT_LT(state.iconRects[3].top, state.iconRects[2].top);
 

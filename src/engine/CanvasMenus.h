@@ -1,0 +1,35 @@
+// The canvas menus' contents and what their commands mean: the zoom-level
+// menu, the canvas rotations, the colour picker's three sizes. Pure functions;
+// JournalViewer shows the menus and carries the commands out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/input/PopupMenu.h"
+
+namespace tamborelle {
+
+// "50%" to "1600%", ids 1 to 6.
+platform::PopupMenuEntries ZoomLevelMenuEntries();
+// The view's zoom for a zoom-level id: 0.5, 1, 2, 4 … 128 for the ids 1 to 9
+// (the menu offers the first six); none for any other id.
+std::optional<float> ZoomForLevelCommand(std::int32_t id);
+// Degrees for the rotation ids 1 to 4 (0, 90, 180, 270); none otherwise.
+std::optional<float> RotationForCommand(std::int32_t id);
+
+namespace ColorPickerSize {
+inline constexpr std::int32_t kMaximum = 1;
+inline constexpr std::int32_t kDefault = 2;
+inline constexpr std::int32_t kMinimum = 3;
+inline constexpr float kDefaultMm = 26.0f;
+inline constexpr float kMaximumMm = 101.5f;
+}  // namespace ColorPickerSize
+
+// The colour picker's size in millimetres for a size id at the display's
+// logical DPI: the maximum is 900 pixels (at most 101.5 mm), the default
+// 26 mm, the minimum 200 pixels but never more than half the default, so the
+// three stay in size order at any DPI. None for any other id.
+std::optional<float> ColorPickerSizeForCommand(std::int32_t id, double dpi);
+
+}  // namespace tamborelle
