@@ -31,8 +31,8 @@ class ShellState final : public QObject {
     Q_PROPERTY(QString noticeMessage READ NoticeMessage NOTIFY changed)
 
   public:
-    // How long one notice stays.
-    static constexpr int kNoticeMilliseconds = 6000;
+    // How long one notice stays (the strip that stands in for the desktop's notifications).
+    static constexpr int kNoticeMilliseconds = 4000;
 
     ShellState();
 

@@ -54,6 +54,18 @@ WindowPlacement ClampToScreens(const WindowPlacement& placement, const std::vect
     return fitted;
 }
 
+std::optional<bool> WasFullScreenAfter(QWindow::Visibility visibility) {
+    switch (visibility) {
+        case QWindow::FullScreen:
+            return true;
+        case QWindow::Windowed:
+        case QWindow::Maximized:
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
 std::filesystem::path WindowPlacementPath() {
     return platform::LocalFolder() / "WindowPlacement.xml";
 }

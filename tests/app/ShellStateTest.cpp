@@ -11,6 +11,7 @@
 #include "TestApplication.h"
 #include "app/ShellNotices.h"
 #include "core/system/DialogRequestQueue.h"
+#include "platform/app/ToastPoster.h"
 #include "platform/threading/TestDispatcher.h"
 
 namespace tamborelle {
@@ -54,7 +55,10 @@ TEST(ShellStateTest, NoticesFromAnyThreadAreShownInTurnAndNoneAfterDetach) {
     const auto dispatcher = std::make_shared<platform::TestDispatcher>();
     platform::ScopedInterfaceDispatcher installed(dispatcher);
     ShellState shell;
-    const auto notices = std::make_shared<ShellNotices>(shell);
+    // No bus: the strip in the window shows them.
+    const auto notices = std::make_shared<ShellNotices>(platform::ToastPoster::Create(
+        QDBusConnection(QStringLiteral("no bus")), {},
+        [&](const QString& title, const QString& message) { shell.ShowNotice(title, message); }));
     SetJournalToastPoster(notices);
     std::thread([] {
         PostJournalToast(u"\"Journal 1\" could not be saved", u"The disk is full.");

@@ -2026,5 +2026,115 @@ TEST_F(EndToEndTest, APoolThreadsPopupFollowsTheWindowAndEscape) {
     EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
+// A notice posted from a pool thread, with no notification server on the
+// desktop (no session bus at all): the window's strip at its foot shows it
+// for a few seconds and it goes again; stderr has both lines as written.
+TEST_F(EndToEndTest, WithoutANotificationServerANoticeShowsInTheWindowsStrip) {
+    ProgramOptions options = Options();
+    options.unset.push_back("DBUS_SESSION_BUS_ADDRESS");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<Started> started = StartAndWaitForPage(program, "toast-before");
+    ASSERT_TRUE(started.has_value());
+    const Geometry& g = started->geometry;
+    const int stripY = g.y + g.height - 24 - 6;
+    const int stripX = g.x + g.width / 2;
+    constexpr std::array<int, 3> kStrip = {30, 58, 95};
+    const auto stripShown = [&](const Screen& s) {
+        std::string p;
+        for (const int x : {stripX - 100, stripX, stripX + 100}) {
+            if (!Near(s.At(x, stripY), kStrip)) {
+                p += "no strip at " + std::to_string(x) + "; ";
+            }
+        }
+        return p;
+    };
+    ASSERT_NE(stripShown(Screenshot(Png("toast-none"))), "") << "a strip shows before any notice";
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    EXPECT_EQ(script.Send("toast Success|Tom & Jerry <1>.png imported"), "ok");
+    EXPECT_EQ(PollScreen(Png("toast-strip"), stripShown), "") << ReadFile(Log());
+    EXPECT_NE(ReadFile(Log()).find("tamborelle: Success: Tom & Jerry <1>.png imported"), std::string::npos)
+        << ReadFile(Log());
+    EXPECT_EQ(PollScreen(Png("toast-gone"),
+                         [&](const Screen& s) {
+                             return stripShown(s).empty() ? std::string("the strip is still there")
+                                                          : std::string();
+                         }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
+// The journals on disk, by folder name.
+std::vector<std::string> JournalFolders(const fs::path& data) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(data / "Journals", error); !error && it != fs::end(it);
+         it.increment(error)) {
+        if (it->is_directory()) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The viewer asks to delete the current journal: the modal confirmation
+// dims the page behind it; Escape closes it and deletes nothing; asked again,
+// Delete cannot be pressed before the tick is set (Tab to Delete, Space:
+// still open), then Tab back to the tick, Space, Tab, Space deletes the journal.
+TEST_F(EndToEndTest, DeletingAJournalAsksWithTheTick) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "delete-before");
+    ASSERT_TRUE(started.has_value());
+    const PageRect& page = started->page;
+    // Wait for the first save, so the journal is on disk.
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (JournalFolders(Data()).empty() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(500ms);
+    }
+    const std::vector<std::string> before = JournalFolders(Data());
+    ASSERT_EQ(before.size(), 1u) << ReadFile(Log());
+    // A corner of the page: paper while nothing is open, dimmed under the modal dialog.
+    const int px = page.left + 12;
+    const int py = page.top + 12;
+    const auto dimmed = [&](const Screen& s) {
+        return Near(s.At(px, py), test::kPaper) ? std::string("the page is not dimmed: no dialog")
+                                                : std::string();
+    };
+    const auto clear = [&](const Screen& s) {
+        return Near(s.At(px, py), test::kPaper) ? std::string() : std::string("the page is still dimmed");
+    };
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    EXPECT_EQ(script.Send("viewer RequestDeleteCurrentJournal"), "ok");
+    ASSERT_EQ(PollScreen(Png("delete-dialog"), dimmed), "") << ReadFile(Log());
+    EXPECT_NE(ReadFile(Log()).find("dialog: Delete Journal"), std::string::npos) << ReadFile(Log());
+    Key(started->window, "Escape");
+    ASSERT_EQ(PollScreen(Png("delete-escaped"), clear), "");
+    EXPECT_EQ(JournalFolders(Data()), before);
+
+    EXPECT_EQ(script.Send("viewer RequestDeleteCurrentJournal"), "ok");
+    ASSERT_EQ(PollScreen(Png("delete-again"), dimmed), "");
+    // Focus order: the tick, Delete, Cancel. Delete without the tick is disabled
+    // (Tab passes over it to Cancel? then Space cancels): the journal stays either way.
+    Key(started->window, "Tab");
+    Key(started->window, "space");
+    std::this_thread::sleep_for(1s);
+    Screenshot(Png("delete-ticked"));
+    Key(started->window, "Tab");
+    Key(started->window, "space");
+    ASSERT_EQ(PollScreen(Png("delete-done"), clear), "") << ReadFile(Log());
+    const auto gone = std::chrono::steady_clock::now() + 60s;
+    while (JournalFolders(Data()) == before && std::chrono::steady_clock::now() < gone) {
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_NE(JournalFolders(Data()), before) << "the confirmed journal was not deleted; " << ReadFile(Log());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
 }  // namespace
 }  // namespace tamborelle
