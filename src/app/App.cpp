@@ -183,6 +183,7 @@ App::~App() {
         mainPage_->SetGopher(nullptr);
     }
     gopher_.reset();
+    shell_.SetDialogService(nullptr);
     SetJournalToastPoster(nullptr);
     notices_->Detach();
     housekeeping_.stop();
@@ -253,6 +254,8 @@ bool App::Start() {
     if (window_ == nullptr || !LoadMainPage()) {
         return false;
     }
+    // The engine's dialog requests wait their turn with the page's own dialogs.
+    shell_.SetDialogService(&mainPage_->Dialogs());
     canvas_ =
         window_ != nullptr ? window_->findChild<platform::QtCanvasItem*>(QStringLiteral("canvas")) : nullptr;
     if (canvas_ == nullptr) {

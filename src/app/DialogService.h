@@ -29,6 +29,8 @@ struct DialogSpec {
     // None for a message dialog.
     QString title;
     QString content;
+    // Shown beneath the content, scrolled when long (a report's details).
+    QString detail;
     // The first command, or the confirmation's primary button; empty for a notice.
     QString firstButton;
     // The second command, or the close button.
@@ -37,6 +39,9 @@ struct DialogSpec {
     // button enabled only while it is set.
     bool toggleVisible = false;
     QString toggleLabel;
+    // A modal dialog dims the window and takes every key; a report of the
+    // engine's (a notice that is not modal) leaves the canvas as it is.
+    bool modal = true;
 };
 
 class DialogService {
@@ -53,11 +58,13 @@ class QueuedDialogs final : public QObject, public DialogService {
     Q_PROPERTY(int kind READ Kind NOTIFY changed)
     Q_PROPERTY(QString title READ Title NOTIFY changed)
     Q_PROPERTY(QString content READ Content NOTIFY changed)
+    Q_PROPERTY(QString detail READ Detail NOTIFY changed)
     Q_PROPERTY(QString firstButton READ FirstButton NOTIFY changed)
     Q_PROPERTY(QString secondButton READ SecondButton NOTIFY changed)
     Q_PROPERTY(bool toggleVisible READ ToggleVisible NOTIFY changed)
     Q_PROPERTY(QString toggleLabel READ ToggleLabel NOTIFY changed)
     Q_PROPERTY(bool firstEnabled READ FirstEnabled NOTIFY changed)
+    Q_PROPERTY(bool modal READ Modal NOTIFY changed)
 
   public:
     void Show(DialogSpec spec, Continuation done) override;
@@ -66,12 +73,14 @@ class QueuedDialogs final : public QObject, public DialogService {
     int Kind() const { return showing_ ? static_cast<int>(showing_->spec.kind) : 0; }
     QString Title() const { return showing_ ? showing_->spec.title : QString(); }
     QString Content() const { return showing_ ? showing_->spec.content : QString(); }
+    QString Detail() const { return showing_ ? showing_->spec.detail : QString(); }
     QString FirstButton() const { return showing_ ? showing_->spec.firstButton : QString(); }
     QString SecondButton() const { return showing_ ? showing_->spec.secondButton : QString(); }
     bool ToggleVisible() const { return showing_ && showing_->spec.toggleVisible; }
     QString ToggleLabel() const { return showing_ ? showing_->spec.toggleLabel : QString(); }
     // The first button takes a press: always, except a confirmation whose tick is not set.
     bool FirstEnabled() const { return showing_ && (!showing_->spec.toggleVisible || toggleChecked_); }
+    bool Modal() const { return showing_ && showing_->spec.modal; }
     std::size_t WaitingCount() const { return waiting_.size(); }
 
     // The tick of the dialog shown (the main page's DeleteConfirmToggle).

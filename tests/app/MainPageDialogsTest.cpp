@@ -145,6 +145,7 @@ TEST(QueuedDialogsTest, TheJournalTickHoldsDeleteBackAndIsResetOnEveryShow) {
 
     page.ShowDeleteMessageDialog({0, u"Journal 1", 1});
     ASSERT_TRUE(dialogs.Visible());
+    EXPECT_TRUE(dialogs.Modal());
     EXPECT_TRUE(dialogs.ToggleVisible());
     EXPECT_FALSE(dialogs.FirstEnabled());
     // Delete pressed without the tick: refused, the dialog stays.

@@ -146,7 +146,8 @@ class EndToEndTest : public ::testing::Test {
         fs::permissions(folder_ / "run", fs::perms::owner_all);
     }
     void TearDown() override {
-        if (!HasFailure() && !HasSkip()) {
+        // TAMBORELLE_E2E_KEEP keeps a passed test's screenshots for people to look at.
+        if (!HasFailure() && !HasSkip() && std::getenv("TAMBORELLE_E2E_KEEP") == nullptr) {
             fs::remove_all(folder_);
         } else {
             std::printf("screenshots and logs kept in %s\n", folder_.c_str());
@@ -2081,9 +2082,12 @@ std::vector<std::string> JournalFolders(const fs::path& data) {
 }
 
 // The viewer asks to delete the current journal: the modal confirmation
-// dims the page behind it; Escape closes it and deletes nothing; asked again,
-// Delete cannot be pressed before the tick is set (Tab to Delete, Space:
-// still open), then Tab back to the tick, Space, Tab, Space deletes the journal.
+// dims the page behind it, its Delete button held back until the tick is set
+// with the mouse; Escape closes it and deletes nothing; asked again, the tick
+// is unset again (a click on Delete does nothing) until it is set; then
+// Delete deletes the journal. (The dialog's controls are
+// found by their place from the window's centre, as this machine's fonts lay
+// them out; the screenshots show them.)
 TEST_F(EndToEndTest, DeletingAJournalAsksWithTheTick) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "delete-before");
@@ -2108,24 +2112,58 @@ TEST_F(EndToEndTest, DeletingAJournalAsksWithTheTick) {
     };
     InputScript script(PenSocket());
     ASSERT_TRUE(script.Connected());
+    // The dialog's controls, from the window's centre.
+    const int cx = started->geometry.x + started->geometry.width / 2;
+    const int cy = started->geometry.y + started->geometry.height / 2;
+    const auto click = [](int x, int y) {
+        Shell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    };
+    // Delete's label: dark when the button takes a press, grey while it is held back.
+    const auto deleteEnabled = [&](const Screen& s) {
+        for (int y = cy + 56; y <= cy + 70; ++y) {
+            for (int x = cx - 130; x <= cx - 88; ++x) {
+                const auto c = s.At(x, y);
+                if (c[0] < 90 && c[1] < 90 && c[2] < 90) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
     EXPECT_EQ(script.Send("viewer RequestDeleteCurrentJournal"), "ok");
     ASSERT_EQ(PollScreen(Png("delete-dialog"), dimmed), "") << ReadFile(Log());
-    EXPECT_NE(ReadFile(Log()).find("dialog: Delete Journal"), std::string::npos) << ReadFile(Log());
+    EXPECT_FALSE(deleteEnabled(Screenshot(Png("delete-held-back"))));
+    click(cx - 183, cy);
+    EXPECT_EQ(
+        PollScreen(Png("delete-first-tick"),
+                   [&](const Screen& s) { return deleteEnabled(s) ? "" : "the tick did not free Delete"; }),
+        "");
+    // Escape with the tick set deletes nothing.
     Key(started->window, "Escape");
     ASSERT_EQ(PollScreen(Png("delete-escaped"), clear), "");
     EXPECT_EQ(JournalFolders(Data()), before);
 
     EXPECT_EQ(script.Send("viewer RequestDeleteCurrentJournal"), "ok");
     ASSERT_EQ(PollScreen(Png("delete-again"), dimmed), "");
-    // Focus order: the tick, Delete, Cancel. Delete without the tick is disabled
-    // (Tab passes over it to Cancel? then Space cancels): the journal stays either way.
-    Key(started->window, "Tab");
-    Key(started->window, "space");
+    // The tick from before was not kept: Delete is held back, a click on it does nothing.
+    click(cx - 109, cy + 63);
     std::this_thread::sleep_for(1s);
-    Screenshot(Png("delete-ticked"));
-    Key(started->window, "Tab");
-    Key(started->window, "space");
-    ASSERT_EQ(PollScreen(Png("delete-done"), clear), "") << ReadFile(Log());
+    ASSERT_EQ(dimmed(Screenshot(Png("delete-refused"))), "") << "Delete acted without the tick";
+    EXPECT_EQ(JournalFolders(Data()), before);
+    click(cx - 183, cy);
+    EXPECT_EQ(
+        PollScreen(Png("delete-ticked"),
+                   [&](const Screen& s) { return deleteEnabled(s) ? "" : "Delete is still held back"; }),
+        "");
+    click(cx - 109, cy + 63);
+    // The dialog's white body is gone (and with the journal its page).
+    ASSERT_EQ(PollScreen(
+                  Png("delete-done"),
+                  [&](const Screen& s) {
+                      return Near(s.At(cx + 150, cy - 40), {255, 255, 255}) ? "the dialog is still open" : "";
+                  }),
+              "")
+        << ReadFile(Log());
     const auto gone = std::chrono::steady_clock::now() + 60s;
     while (JournalFolders(Data()) == before && std::chrono::steady_clock::now() < gone) {
         std::this_thread::sleep_for(500ms);

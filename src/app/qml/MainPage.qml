@@ -128,30 +128,6 @@ Item {
                 }
     }
 
-    Dialog {
-        objectName: "requestDialog"
-        anchors.centerIn: parent
-        // Informs; the canvas behind it stays as it is (no dimming).
-        modal: false
-        closePolicy: Popup.NoAutoClose
-        visible: shell.dialogVisible
-        title: shell.dialogTitle
-        standardButtons: Dialog.Ok
-        onClosed: shell.dismissDialog()
-                Column {
-                    spacing: 8
-                    // Long messages (one line per damaged journal) wrap instead of
-                    // widening the dialog past the window.
-                    Label { text: shell.dialogMessage; wrapMode: Text.Wrap; width: Math.min(implicitWidth, 720) }
-                    ScrollView {
-                        width: 480
-                        height: Math.min(detail.implicitHeight, 320)
-                        clip: true
-                        Label { id: detail; text: shell.dialogDetail; wrapMode: Text.Wrap; width: 480 }
-                    }
-                }
-    }
-
     // The page's dialogs, one at a time (page.dialogs): the message dialog and
     // the notice (kind 0 and 1) here, the delete confirmation (kind 2) below.
     // Enter answers the first button, Escape is its own answer; the canvas
@@ -160,17 +136,29 @@ Item {
         id: messageDialog
         objectName: "messageDialog"
         anchors.centerIn: parent
-        modal: true
+        modal: root.page.dialogs.modal
         focus: true
         closePolicy: Popup.NoAutoClose
         title: root.page.dialogs.kind === 1 ? root.page.dialogs.title : ""
-        contentItem: Label {
+        contentItem: Column {
             focus: true
-            text: root.page.dialogs.content
-            wrapMode: Text.Wrap
-            width: Math.min(implicitWidth, 560)
+            spacing: 8
             Keys.onEscapePressed: root.page.dialogs.answer(2)
-            Keys.onReturnPressed: if (root.page.dialogs.firstButton.length > 0) root.page.dialogs.answer(0)
+            Keys.onReturnPressed: root.page.dialogs.answer(root.page.dialogs.firstButton.length > 0 ? 0 : 1)
+            // Long messages (one line per damaged journal) wrap instead of
+            // widening the dialog past the window.
+            Label {
+                text: root.page.dialogs.content
+                wrapMode: Text.Wrap
+                width: Math.min(implicitWidth, 720)
+            }
+            ScrollView {
+                visible: root.page.dialogs.detail.length > 0
+                width: 480
+                height: Math.min(detail.implicitHeight, 320)
+                clip: true
+                Label { id: detail; text: root.page.dialogs.detail; wrapMode: Text.Wrap; width: 480 }
+            }
         }
         footer: DialogButtonBox {
             Button {

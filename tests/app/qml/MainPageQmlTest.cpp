@@ -95,7 +95,7 @@ TEST_F(MainPageQmlTest, EveryRowOfTheConnectionTableHasItsElement) {
     EXPECT_EQ(test::MarkupCoverageProblems(page, *content), "");
     // The rows without a state: the canvas, the delete dialog and the layout's named elements.
     for (const char* name : {"canvas", "DeleteDialog", "startupScreen", "insufficientHardware", "notice",
-                             "requestDialog", "samplePageLoader"}) {
+                             "messageDialog", "samplePageLoader"}) {
         EXPECT_NE(content->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
     }
     // Each entry in its menu, the toggle in its dialog.
