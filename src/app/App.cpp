@@ -34,6 +34,7 @@
 #include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
 #include "engine/TamborelleRenderer.h"
+#include "engine/UserPreferences.h"
 #include "engine/UserPreferencesLink.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalList.h"
@@ -306,7 +307,12 @@ bool App::Start() {
             }
         }
     });
-    window_->show();
+    // Full screen as it was left: asked for before the window is mapped, so it opens so.
+    if (ReadWasFullScreen(UserPreferences::SavedPath(), UserPreferences::PackagedDefaultPath())) {
+        window_->showFullScreen();
+    } else {
+        window_->show();
+    }
     housekeeping_.start();
     saveTimer_.start();
     return true;
@@ -423,10 +429,6 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         SetJournalViewerGopher(gopher_);
         mainPage_->SetGopher(gopher_);
         viewer_->Initialize();
-        // The preferences are read: the window returns to full screen when it was left so.
-        if (preferences_->Document()->General().WasFullScreen) {
-            window_->showFullScreen();
-        }
     } catch (const std::exception& error) {
         shell_.ShowInsufficientHardware(QString::fromUtf8(error.what()),
                                         QString::fromStdString(hub.FeatureLevelText()),

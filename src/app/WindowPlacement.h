@@ -40,6 +40,12 @@ WindowPlacement ClampToScreens(const WindowPlacement& placement, const std::vect
 // full-screen request changes no visibility, so nothing either).
 std::optional<bool> WasFullScreenAfter(QWindow::Visibility visibility);
 
+// "WasFullScreen" as the saved preferences file has it, else as the
+// packaged default has it, else false: read before the window is first shown,
+// so that it opens full screen (the preferences document proper is read once
+// the engine runs). Reads only; a damaged file is the document's to set aside.
+bool ReadWasFullScreen(const std::filesystem::path& savedPath, const std::filesystem::path& defaultPath);
+
 std::filesystem::path WindowPlacementPath();
 // Nothing when the file is missing, unreadable or holds no usable size.
 std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& path);

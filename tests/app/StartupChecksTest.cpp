@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <QSettings>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/LimitedGpuCheck.h"
@@ -15,6 +18,13 @@ namespace tamborelle {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 LimitedGpuFacts Qualifying() {
     return {999'999'999, 0x10DE, std::pair{3000u, 2000u}};
@@ -117,6 +127,36 @@ TEST(FullScreenPreferenceTest, OnlyAChangeOfTheWindowsStateSetsWasFullScreen) {
     for (const auto& [visibility, expected] : cases) {
         EXPECT_EQ(WasFullScreenAfter(visibility), expected) << static_cast<int>(visibility);
     }
+}
+
+TEST_F(LimitedGpuKeyTest, WasFullScreenComesFromTheSavedFileElseThePackagedDefault) {
+    const fs::path saved = file_.string() + ".saved.xml";
+    const fs::path packaged = file_.string() + ".default.xml";
+    const auto write = [](const fs::path& path, const std::string& text) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    const auto document = [](const char* value) {
+        return std::string("<TamborelleSettings><UserPrefeences><WasFullScreen>") + value +
+               "</WasFullScreen></UserPrefeences></TamborelleSettings>";
+    };
+    EXPECT_FALSE(ReadWasFullScreen(saved, packaged)) << "neither file";
+    write(packaged, document("true"));
+    EXPECT_TRUE(ReadWasFullScreen(saved, packaged)) << "no saved file";
+    write(saved, document("false"));
+    EXPECT_FALSE(ReadWasFullScreen(saved, packaged));
+    write(saved, "<TamborelleSettings><UserPrefeences></UserPrefeences></TamborelleSettings>");
+    EXPECT_TRUE(ReadWasFullScreen(saved, packaged)) << "the key missing from the saved file";
+    write(saved, "<TamborelleSettings><UserPrefeences><WasFull");
+    EXPECT_TRUE(ReadWasFullScreen(saved, packaged)) << "a damaged saved file";
+    EXPECT_EQ(ReadFile(saved), "<TamborelleSettings><UserPrefeences><WasFull")
+        << "the damaged file is left as it was";
+    write(saved, document("maybe"));
+    EXPECT_TRUE(ReadWasFullScreen(saved, packaged)) << "a value that is no truth value";
+    fs::remove(saved);
+    fs::remove(packaged);
 }
 
 }  // namespace

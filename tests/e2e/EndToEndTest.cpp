@@ -2174,5 +2174,41 @@ TEST_F(EndToEndTest, DeletingAJournalAsksWithTheTick) {
     EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
+// "WasFullScreen" set at the last exit: the window asks the window system
+// for full screen before it is first mapped (its _NET_WM_STATE; with no
+// window manager under the test's X server nobody resizes it) and shows the
+// page; the save at the end keeps the normal geometry in WindowPlacement.xml
+// and the preference as it was. Without the preference the state stays empty.
+TEST_F(EndToEndTest, AWindowLeftFullScreenAsksForFullScreenAgain) {
+    const auto start = [&](bool wasFullScreen, const std::string& name) {
+        fs::create_directories(Data());
+        WriteBytes(
+            Data() / "WindowPlacement.xml",
+            "<?xml version=\"1.0\"?>\n<WindowPlacement X=\"40\" Y=\"30\" Width=\"1100\" Height=\"700\" "
+            "FullScreen=\"false\"/>\n");
+        WriteBytes(Data() / "PersistentUserPreferences.xml",
+                   std::string("<TamborelleSettings><UserPrefeences><WasFullScreen>") +
+                       (wasFullScreen ? "true" : "false") +
+                       "</WasFullScreen></UserPrefeences></TamborelleSettings>\n");
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(program, name);
+        ASSERT_TRUE(started.has_value());
+        const std::string state = Shell("xprop -id " + started->window + " _NET_WM_STATE");
+        EXPECT_EQ(state.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos, wasFullScreen) << state;
+        const std::optional<int> code = program.SignalAndWait(SIGTERM);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0) << ReadFile(Log());
+        const std::string placement = ReadFile(Data() / "WindowPlacement.xml");
+        EXPECT_NE(placement.find("Width=\"1100\""), std::string::npos) << placement;
+        EXPECT_NE(placement.find("Height=\"700\""), std::string::npos) << placement;
+        const std::string saved = ReadFile(Data() / "PersistentUserPreferences.xml");
+        EXPECT_NE(saved.find(std::string("<WasFullScreen>") + (wasFullScreen ? "true" : "false")),
+                  std::string::npos)
+            << saved;
+    };
+    start(true, "full-screen");
+    start(false, "windowed");
+}
+
 }  // namespace
 }  // namespace tamborelle
