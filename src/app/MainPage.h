@@ -236,12 +236,11 @@ class MainPage final : public tamborelle::markup::PageBase {
 
     QueuedDialogs& Dialogs() { return dialogs_; }
     QObject* DialogsObject() { return &dialogs_; }
-    // Test seams: the dialogs, the texts, the address table, what a confirmed
+    // Test seams: the dialogs, the address table, what a confirmed
     // deletion and a launch do (the program's: the Gopher and the desktop).
     void SetDialogService(DialogService* service) {
         dialogService_ = service != nullptr ? service : &dialogs_;
     }
-    void SetStrings(const platform::LocalizedStrings* strings) { strings_ = strings; }
     void SetAddresses(AddressTable addresses) { addresses_ = std::move(addresses); }
     void SetDeleteActions(DeleteActions actions) { deleteActions_ = std::move(actions); }
     void SetUriLauncher(std::function<void(const QUrl&)> launcher) { uriLauncher_ = std::move(launcher); }
@@ -275,7 +274,6 @@ class MainPage final : public tamborelle::markup::PageBase {
     BusyType busyType_ = BusyType::Saving;
     QueuedDialogs dialogs_;
     DialogService* dialogService_ = &dialogs_;
-    const platform::LocalizedStrings* strings_ = nullptr;
     AddressTable addresses_;
     DeleteActions deleteActions_;
     std::function<void(const QUrl&)> uriLauncher_;

@@ -79,7 +79,7 @@ std::filesystem::path PackageAddressTablePath() {
 // ---- MainPage's dialog members ----
 
 const platform::LocalizedStrings& MainPage::Strings() const {
-    return strings_ != nullptr ? *strings_ : platform::LocalizedStrings::Default();
+    return platform::LocalizedStrings::Default();
 }
 
 void MainPage::ShowDialog(DialogSpec spec, DialogService::Continuation done) {
