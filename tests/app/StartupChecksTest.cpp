@@ -1,6 +1,7 @@
-// The start-up's decisions: the limited-GPU condition at its bounds and its
-// once-per-device key across processes and devices; what the window's
-// visibility changes make of the "WasFullScreen" preference.
+// The start-up's decisions: the GPU gate and the insufficient-hardware
+// figures at their bounds; the limited-GPU condition at its bounds and its
+// once-per-device key across processes and devices; "WasFullScreen" as read
+// before the window shows, and what the window's visibility changes make of it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 
 #include "app/LimitedGpuCheck.h"
 #include "app/WindowPlacement.h"
+#include "gpu/GPUCapabilities.h"
+#include "gpu/GPUResources.h"
 
 namespace tamborelle {
 namespace {
@@ -116,6 +119,40 @@ TEST(LimitedGpuCheckTest, TheWarningNamesNoDevice) {
     for (const char* name : {"Surface", "NVIDIA", "Book"}) {
         EXPECT_FALSE(text.contains(QString::fromLatin1(name), Qt::CaseInsensitive)) << name;
     }
+}
+
+// The GPU gate the start-up applies (GPUCapable) and the texts the
+// insufficient-hardware message shows, at their bounds.
+TEST(GPUGateTest, TheGateHoldsAtItsBoundsAndTheMessageShowsTheFigures) {
+    struct Case {
+        GPUFeatureLevel level;
+        std::uint64_t videoMemory;
+        bool capable;
+        const char* levelText;
+        const char* memoryText;
+    };
+    const Case cases[] = {
+        {GPUFeatureLevel::Level9_3, 2'000'000'000, false, "9.3", "1907 MB"},
+        {GPUFeatureLevel::Level10_0, 500'000'000, false, "10.0", "477 MB"},
+        {GPUFeatureLevel::Level10_0, 500'000'001, true, "10.0", "477 MB"},
+        {GPUFeatureLevel::Level11_0, 268'435'456, false, "11.0", "256 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.videoMemory);
+        GPUResources hub;
+        hub.Capabilities().SetCapabilitiesRead(true);
+        hub.Capabilities().SetFeatureLevel(c.level);
+        hub.Capabilities().SetShaderModel(ShaderModelForFeatureLevel(c.level));
+        hub.Capabilities().SetVideoMemory(c.videoMemory);
+        EXPECT_EQ(GPUCapable(hub), c.capable);
+        EXPECT_EQ(hub.FeatureLevelText(), c.levelText);
+        EXPECT_EQ(hub.GPUMemoryText(), c.memoryText);
+    }
+    // Capabilities not read: never capable.
+    GPUResources unread;
+    unread.Capabilities().SetShaderModel(5);
+    unread.Capabilities().SetVideoMemory(8'000'000'000);
+    EXPECT_FALSE(GPUCapable(unread));
 }
 
 TEST(FullScreenPreferenceTest, OnlyAChangeOfTheWindowsStateSetsWasFullScreen) {
