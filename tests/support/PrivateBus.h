@@ -1,7 +1,9 @@
-// A message bus of the test's own (dbus-daemon --session), ended with the test.
+// A message bus of the test's own (dbus-daemon --session), ended with the test
+// (also when the test process dies).
 #pragma once
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,9 @@ class PrivateBus {
         }
         pid_ = ::fork();
         if (pid_ == 0) {
+            // Ends with the test even when the test dies (a sanitizer's halt): a daemon left
+            // behind would hold the test runner's output pipe open and keep it waiting.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1",
