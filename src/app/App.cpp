@@ -1,6 +1,7 @@
 // Start-up, the engine behind the canvas, and the save-all.
 #include "app/App.h"
 
+#include <QDBusConnection>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -22,6 +23,7 @@
 #include "app/GLUploadReport.h"
 #include "app/JournalErrorsDialog.h"
 #include "app/JournalViewerGopher.h"
+#include "app/LimitedGpuCheck.h"
 #include "app/MainPage.h"
 #include "app/SamplePageHost.h"
 #include "app/ShellNotices.h"
@@ -33,12 +35,15 @@
 #include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
 #include "engine/TamborelleRenderer.h"
+#include "engine/UserPreferences.h"
 #include "engine/UserPreferencesLink.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalList.h"
+#include "journal/JournalSaveSupport.h"
 #include "markup/TypeRegistry.h"
 #include "modes/selection/SelectionTools.h"
 #include "pages/PageTypes.h"
+#include "platform/app/ToastPoster.h"
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLTextureRingSwapChain.h"
@@ -117,7 +122,12 @@ void SetWindowCursor(QWindow& window, SystemCursor cursor) {
 
 App::App(platform::SingleInstance* instance) : dispatcher_(std::make_shared<platform::QtDispatcher>()) {
     platform::Dispatcher::SetInterface(dispatcher_);
-    notices_ = std::make_shared<ShellNotices>(shell_);
+    // The desktop's notifications; the strip at the window's foot when it has none.
+    toasts_ = platform::ToastPoster::Create(
+        QDBusConnection::sessionBus(),
+        {QStringLiteral("Tamborelle"), QStringLiteral("tamborelle"), QStringLiteral("tamborelle")},
+        [this](const QString& title, const QString& message) { shell_.ShowNotice(title, message); });
+    notices_ = std::make_shared<ShellNotices>(toasts_);
     SetJournalToastPoster(notices_);
     if (instance != nullptr) {
         connect(instance, &platform::SingleInstance::activated, this, [this](const QStringList&) {
@@ -160,7 +170,13 @@ App::App(platform::SingleInstance* instance) : dispatcher_(std::make_shared<plat
                 d->Post(platform::DispatchPriority::Normal, std::move(job));
             }
         });
-    splash_ = std::make_shared<SplashScreenDismissal>([this] { return shell_.DismissSplash(); });
+    splash_ = std::make_shared<SplashScreenDismissal>([this] {
+        const bool dismissed = shell_.DismissSplash();
+        if (dismissed) {
+            CheckLimitedGpu();
+        }
+        return dismissed;
+    });
     frameBenchRequest_ = WindowFrameBenchFromEnvironment();
 }
 
@@ -171,6 +187,7 @@ App::~App() {
         mainPage_->SetGopher(nullptr);
     }
     gopher_.reset();
+    shell_.SetDialogService(nullptr);
     SetJournalToastPoster(nullptr);
     notices_->Detach();
     housekeeping_.stop();
@@ -243,6 +260,8 @@ bool App::Start() {
     if (window_ == nullptr || !LoadMainPage()) {
         return false;
     }
+    // The engine's dialog requests wait their turn with the page's own dialogs.
+    shell_.SetDialogService(&mainPage_->Dialogs());
     canvas_ =
         window_ != nullptr ? window_->findChild<platform::QtCanvasItem*>(QStringLiteral("canvas")) : nullptr;
     if (canvas_ == nullptr) {
@@ -271,11 +290,34 @@ bool App::Start() {
         }
         const WindowPlacement placement = ClampToScreens(*saved, screens);
         window_->setGeometry(placement.x, placement.y, placement.width, placement.height);
-        if (placement.fullScreen) {
-            window_->showFullScreen();
-        }
     }
-    window_->show();
+    // The normal geometry, kept while the window is full screen.
+    normalGeometry_ = window_->geometry();
+    auto keepNormalGeometry = [this] {
+        if (window_->visibility() == QWindow::Windowed) {
+            normalGeometry_ = window_->geometry();
+        }
+    };
+    connect(window_, &QWindow::xChanged, this, keepNormalGeometry);
+    connect(window_, &QWindow::yChanged, this, keepNormalGeometry);
+    connect(window_, &QWindow::widthChanged, this, keepNormalGeometry);
+    connect(window_, &QWindow::heightChanged, this, keepNormalGeometry);
+    connect(window_, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
+        // Only a change the window system made counts: a refused request leaves the preference.
+        if (const std::optional<bool> full = WasFullScreenAfter(visibility); full && preferences_) {
+            GeneralPreferences general = preferences_->Document()->General();
+            if (general.WasFullScreen != *full) {
+                general.WasFullScreen = *full;
+                preferences_->Document()->SetGeneral(general);
+            }
+        }
+    });
+    // Full screen as it was left: asked for before the window is mapped, so it opens so.
+    if (ReadWasFullScreen(UserPreferences::SavedPath(), UserPreferences::PackagedDefaultPath())) {
+        window_->showFullScreen();
+    } else {
+        window_->show();
+    }
     housekeeping_.start();
     saveTimer_.start();
     return true;
@@ -427,7 +469,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     testInput_ = TestInputSocket::FromEnvironment(*window_);
     if (testInput_) {
         // The end-to-end tests ask for a popup from a pool thread, as an import's coroutine would.
-        testInput_->SetCommandHook([](std::string_view line) -> std::optional<std::string> {
+        testInput_->SetCommandHook([viewer = viewer_](std::string_view line) -> std::optional<std::string> {
             if (line == "bridge RequestLayerMergeDown") {
                 return MergeCurrentLayerDown() ? "true" : "false";
             }
@@ -447,6 +489,21 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                     line == "gopher ShowJournalsView" ? gopher->ShowJournalsView()
                                                       : gopher->RequestNewJournal();
                 }
+                return "ok";
+            }
+            if (line == "viewer RequestDeleteCurrentJournal") {
+                viewer->RequestDeleteCurrentJournal();
+                return "ok";
+            }
+            // "toast <first line>|<second line>": posted from a pool thread, as a background import reports.
+            if (line.starts_with("toast ")) {
+                const std::string text(line.substr(6));
+                const std::size_t bar = text.find('|');
+                const QString first = QString::fromStdString(text.substr(0, bar));
+                const QString second =
+                    bar == std::string::npos ? QString() : QString::fromStdString(text.substr(bar + 1));
+                platform::ThreadPool::System().Post(
+                    [first, second] { PostJournalToast(first.toStdU16String(), second.toStdU16String()); });
                 return "ok";
             }
             if (line != "gopher ShowLayersEditorPopup") {
@@ -506,6 +563,25 @@ void App::StartFrameBench() {
     }
 }
 
+void App::CheckLimitedGpu() {
+    if (!mainPage_ || !renderer_ || window_ == nullptr) {
+        return;
+    }
+    const GPUResources& hub = *renderer_->Resources();
+    LimitedGpuFacts facts;
+    facts.usableVideoMemory = hub.Capabilities().UsableVideoMemory();
+    facts.vendorId = hub.Capabilities().AdapterDescription().VendorId;
+    if (const QScreen* screen = window_->screen()) {
+        const QSize pixels = screen->size() * screen->devicePixelRatio();
+        facts.screenPixels = std::pair{static_cast<std::uint32_t>(pixels.width()),
+                                       static_cast<std::uint32_t>(pixels.height())};
+    }
+    // Cold share launches come with #89; this start is never one.
+    if (limitedGpu_.Run(facts, false)) {
+        mainPage_->ShowLimitedGpuWarning();
+    }
+}
+
 void App::OnCanvasSizeChanged() {
     if (!renderer_ || shell_.InsufficientHardware() || canvas_->width() < 1 || canvas_->height() < 1) {
         return;
@@ -535,7 +611,9 @@ bool App::SaveAll() {
     ok = SaveUserSettings() && ok;
     if (window_ != nullptr) {
         WindowPlacement placement;
-        const QRect geometry = window_->geometry();
+        const QRect geometry = window_->visibility() == QWindow::Windowed || !normalGeometry_.isValid()
+                                   ? window_->geometry()
+                                   : normalGeometry_;
         placement.x = geometry.x();
         placement.y = geometry.y();
         placement.width = geometry.width();
@@ -563,9 +641,6 @@ void App::RaiseWindow() {
 bool App::SaveUserSettings() {
     bool ok = true;
     if (viewer_ && preferences_) {
-        GeneralPreferences general = preferences_->Document()->General();
-        general.WasFullScreen = window_ != nullptr && window_->visibility() == QWindow::FullScreen;
-        preferences_->Document()->SetGeneral(general);
         if (const std::uint32_t error = viewer_->SaveUserPreferences(); error != 0) {
             std::fprintf(stderr, "tamborelle: saving the preferences failed (error %u)\n", error);
             ok = false;

@@ -14,11 +14,13 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QTimer>
 #include <memory>
 #include <optional>
 
 #include "app/LayersEngineLink.h"
+#include "app/LimitedGpuCheck.h"
 #include "app/SamplePageHost.h"
 #include "app/ShellState.h"
 #include "app/StartupContent.h"
@@ -54,6 +56,7 @@ class LoginManagerShutdown;
 class QtDispatcher;
 class ShutdownSignals;
 class SingleInstance;
+class ToastPoster;
 }  // namespace platform
 
 class App final : public QObject {
@@ -83,6 +86,8 @@ class App final : public QObject {
     // In place of the journal viewer, the frame-time bench's page (TAMBORELLE_FRAME_BENCH).
     void StartFrameBench();
     void OnCanvasSizeChanged();
+    // Once, after the start-up screen went: the limited-GPU warning when the device qualifies.
+    void CheckLimitedGpu();
     // Ctrl+Q, the window's close, SIGTERM, SIGHUP, SIGINT and the login
     // manager's shutdown notice all end here.
     void SaveAllAndQuit(int exitCode);
@@ -97,7 +102,9 @@ class App final : public QObject {
     std::unique_ptr<platform::ShutdownSignals> signals_;
     std::unique_ptr<platform::LoginManagerShutdown> loginManager_;
     ShellState shell_;
-    // The journals' notices (save failures, archive results) into shell_.
+    // The desktop's notifications, falling back to shell_'s strip.
+    std::shared_ptr<platform::ToastPoster> toasts_;
+    // The journals' notices (save failures, archive results) through toasts_.
     std::shared_ptr<ShellNotices> notices_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     // The window's content, made by its runtime class name; outlives the window's tree.
@@ -113,6 +120,8 @@ class App final : public QObject {
     // Only when TAMBORELLE_SAMPLE_PAGE asks for the sample page.
     std::unique_ptr<SamplePageHost> samplePage_;
     QQuickWindow* window_ = nullptr;
+    // The window's last geometry while it was neither full screen nor maximised.
+    QRect normalGeometry_;
     platform::QtCanvasItem* canvas_ = nullptr;
     std::shared_ptr<TamborelleRenderer> renderer_;
     std::shared_ptr<JournalViewer> viewer_;
@@ -130,6 +139,7 @@ class App final : public QObject {
     // The tools and their presets, installed once the device is ready.
     std::unique_ptr<StartupContent> startup_;
     std::shared_ptr<SplashScreenDismissal> splash_;
+    LimitedGpuCheck limitedGpu_{LocalSettingsPath()};
     // Only when TAMBORELLE_FRAME_BENCH asks for the frame-time bench.
     std::optional<WindowFrameBenchRequest> frameBenchRequest_;
     std::shared_ptr<WindowFrameBench> frameBench_;

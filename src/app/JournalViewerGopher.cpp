@@ -7,6 +7,7 @@
 #include "engine/JournalViewer.h"
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
+#include "journal/Journal.h"
 #include "journal/JournalSaveSupport.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/threading/Dispatcher.h"
@@ -211,8 +212,23 @@ void JournalViewerGopher::ShowToastAndStopBusyScreen(const std::u16string& first
     });
 }
 
+DeleteTarget JournalViewerGopher::CurrentDeleteTarget() {
+    DeleteTarget target;
+    target.viewMode = GetViewMode();
+    if (viewer_) {
+        if (const std::shared_ptr<Journal> journal = viewer_->CurrentJournal()) {
+            target.journalFolder = journal->GetFolderName();
+        }
+        target.pageId = viewer_->CurrentPageId();
+    }
+    return target;
+}
+
 void JournalViewerGopher::ShowDeleteMessageDialog() {
-    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowDeleteMessageDialog(); }); });
+    // What the dialog is about is read when it is asked for, on the interface thread.
+    Marshal([](JournalViewerGopher& g) {
+        OnPage([target = g.CurrentDeleteTarget()](MainPage& p) { p.ShowDeleteMessageDialog(target); });
+    });
 }
 
 void JournalViewerGopher::ShowPalmRejectionMessageDialog() {
@@ -251,10 +267,35 @@ void JournalViewerGopher::HandleDeleteJournal() {
     });
 }
 
+void JournalViewerGopher::HandleDeleteJournal(const std::u16string& journalFolder) {
+    Marshal([journalFolder](JournalViewerGopher& g) {
+        if (g.viewer_) {
+            g.viewer_->HandleDeleteJournal(journalFolder);
+        }
+    });
+}
+
+void JournalViewerGopher::HandleDeletePage(std::uint32_t pageId) {
+    Marshal([pageId](JournalViewerGopher& g) {
+        if (g.viewer_) {
+            g.viewer_->HandleDeletePage(pageId);
+        }
+    });
+}
+
 void JournalViewerGopher::HandleDeletePage() {
     Marshal([](JournalViewerGopher& g) {
         if (g.viewer_) {
             g.viewer_->DeleteCurrentPage();
+        }
+    });
+}
+
+void JournalViewerGopher::HandleDrop(const std::vector<std::filesystem::path>& files, double, double) {
+    // Where on the page the files fell matters once dropped pictures become layers there.
+    Marshal([files](JournalViewerGopher& g) {
+        if (g.viewer_) {
+            g.viewer_->ImportIntoCurrentItem(files);
         }
     });
 }
@@ -277,12 +318,23 @@ void JournalViewerGopher::ShowAddJournalPopup(std::uint32_t maximumSide, const s
     });
 }
 
-void JournalViewerGopher::ShowDeleteJournalDialog(const std::u16string&) {
-    ShowDeleteMessageDialog();
+void JournalViewerGopher::ShowDeleteJournalDialog(const std::u16string& journalFolder) {
+    Marshal([journalFolder](JournalViewerGopher& g) {
+        // The viewer asked about this journal: a journal's confirmation, whatever the view shows.
+        DeleteTarget target = g.CurrentDeleteTarget();
+        target.viewMode = 0;
+        target.journalFolder = journalFolder;
+        OnPage([&](MainPage& p) { p.ShowDeleteMessageDialog(target); });
+    });
 }
 
-void JournalViewerGopher::ShowDeletePageDialog(std::uint32_t) {
-    ShowDeleteMessageDialog();
+void JournalViewerGopher::ShowDeletePageDialog(std::uint32_t pageId) {
+    Marshal([pageId](JournalViewerGopher& g) {
+        DeleteTarget target = g.CurrentDeleteTarget();
+        target.viewMode = 2;
+        target.pageId = pageId;
+        OnPage([&](MainPage& p) { p.ShowDeleteMessageDialog(target); });
+    });
 }
 
 bool JournalViewerGopher::IsPageAddBlockingPopupOpen() const {

@@ -14,10 +14,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/JournalViewerServices.h"
 
@@ -27,6 +29,7 @@ class ImageTool;
 class Journal;
 class JournalViewer;
 class TamborelleRenderer;
+struct DeleteTarget;
 enum class BusyType : std::uint8_t;
 class GPUResources;
 
@@ -100,7 +103,14 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void HandleDefaultPaperParamsChanged();
     void HandleDeleteJournal();
     void HandleDeletePage();
+    // A confirmed deletion of the journal or page the dialog named (nothing
+    // when it is no longer the current one).
+    void HandleDeleteJournal(const std::u16string& journalFolder);
+    void HandleDeletePage(std::uint32_t pageId);
     void HideColorSwatchOverlay();
+    // Files dropped on the page at x, y: imported into the current item (in
+    // the pages view pictures become pages, otherwise journal archives are imported).
+    void HandleDrop(const std::vector<std::filesystem::path>& files, double x, double y);
 
     // ---- The viewer's requests (ViewerShellLink) ----
     void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
@@ -181,6 +191,8 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     // The marshalling rule: action (which holds copies of the arguments) at
     // once on the interface thread, else posted with a strong reference.
     void Marshal(std::function<void(JournalViewerGopher&)> action);
+    // Interface thread: the view mode, current journal and page a delete confirmation is about.
+    DeleteTarget CurrentDeleteTarget();
 
     // Field order as the Gopher's record: viewer, renderer, hub, the two flags.
     std::shared_ptr<JournalViewer> viewer_;

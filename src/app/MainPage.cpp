@@ -59,7 +59,6 @@ std::atomic<MainPage*>& CurrentPage() {
 
 constexpr int kBrushParameterMenu = 62;
 constexpr int kMainMenu = 74;
-constexpr int kDeleteConfirmToggle = 126;
 
 // The brush-parameter menu's entries, ids 63 to 73.
 constexpr const char* kBrushParameterItems[] = {
@@ -196,7 +195,11 @@ MainPage::MainPage(QObject* parent)
             Declare<MenuItemState>(entry.id, QString::fromLatin1(entry.name));
         }
     }
-    Declare<ToggleSwitchState>(kDeleteConfirmToggle, QStringLiteral("DeleteConfirmToggle"));
+    auto* toggle = Declare<ToggleSwitchState>(kDeleteConfirmToggle, QStringLiteral("DeleteConfirmToggle"));
+    // The tick holds the delete button back; every dialog shown starts unticked.
+    connect(toggle, &ToggleSwitchState::toggled, &dialogs_, &QueuedDialogs::SetToggleChecked);
+    connect(&dialogs_, &QueuedDialogs::shown, toggle, [toggle] { toggle->setIsOn(false); });
+    addresses_ = LoadAddressTable(PackageAddressTablePath());
     InstallJournalPages();
     MainPage* none = nullptr;
     CurrentPage().compare_exchange_strong(none, this, std::memory_order_acq_rel);
@@ -455,7 +458,7 @@ void MainPage::ShowPaperTextureEditorPopup(std::int32_t type, float x, float y) 
 void MainPage::ShowHelpPopup(bool show) {
     if (!IsInternetAvailable()) {
         if (show) {
-            platform::DebugOutput::Write("main page: no internet; the notice comes with the notices\n");
+            ShowNoInternetDialog();
         }
         return;
     }
@@ -527,21 +530,6 @@ void MainPage::SetBusyScreenVisibility(bool show, BusyType type) {
         PlaceAndOpen(Host::BusyScreen, placement::Centred(WindowSizeNow(), PageOf(Host::BusyScreen).width,
                                                           PageOf(Host::BusyScreen).height));
     }
-}
-
-void MainPage::ShowStorageWarningPopup(std::uint64_t freeBytes, bool forJournal, std::uint32_t) {
-    platform::DebugOutput::Printf(
-        "main page: storage warning (%llu bytes free, for a %s); its dialog comes "
-        "with the notices\n",
-        static_cast<unsigned long long>(freeBytes), forJournal ? "journal" : "page");
-}
-
-void MainPage::ShowDeleteMessageDialog() {
-    platform::DebugOutput::Write("main page: the delete confirmation comes with the notices\n");
-}
-
-void MainPage::ShowPalmRejectionMessageDialog() {
-    platform::DebugOutput::Write("main page: the palm rejection notice comes with the notices\n");
 }
 
 void MainPage::FocusOnCanvas() {

@@ -11,15 +11,21 @@
 // app/PopupPlacement.h.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/DialogService.h"
 #include "app/JournalViewerGopher.h"
+#include "app/MainPageDialogs.h"
 #include "app/PopupPlacement.h"
 #include "markup/ElementStates.h"
 #include "markup/PageBase.h"
@@ -35,6 +41,10 @@ class InfoPagePopup;
 class SelectCoverPopup;
 struct JournalPagesLink;
 }  // namespace pages
+
+namespace platform {
+class LocalizedStrings;
+}
 
 // What the busy screen says: saving, importing or exporting.
 enum class BusyType : std::uint8_t { Saving = 0, Importing = 1, Exporting = 2 };
@@ -103,11 +113,14 @@ extern const std::array<HostedPage, 28> kHostedPages;
 
 class MainPage final : public tamborelle::markup::PageBase {
     Q_OBJECT
+    // The dialog shown (the markup's message, notice and delete dialogs).
+    Q_PROPERTY(QObject* dialogs READ DialogsObject CONSTANT)
 
   public:
     static constexpr int kFirstHost = 6;
     static constexpr int kLastHost = 33;
     static constexpr int kMaxConnectionId = 129;
+    static constexpr int kDeleteConfirmToggle = 126;
 
     // The process-wide main page: set by the first page made, never cleared
     // while it lives. Followed on the interface thread only (other threads
@@ -220,10 +233,46 @@ class MainPage final : public tamborelle::markup::PageBase {
     void SetBusyScreenVisibility(bool show, BusyType type);
     BusyType CurrentBusyType() const { return busyType_; }
 
-    // The dialogs come with the notices and dialogs issue; until then each says so.
+    // ---- Dialogs (MainPageDialogs.cpp); each returns at once, its dialog
+    // shown now or after the one open ----
+    // Confirms the deletion of what target names (by its view mode: the
+    // journal with the tick, the page, the swatches; nothing for other modes).
+    void ShowDeleteMessageDialog(const DeleteTarget& target);
+    // Confirmed: deletes what the dialog was shown for.
+    void DeleteConfirmed(const DeleteTarget& target);
+    // freeBytes: the journals' volume's free bytes, shown in MiB for a page, in GiB for a journal.
     void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forJournal, std::uint32_t maximumSide);
-    void ShowDeleteMessageDialog();
     void ShowPalmRejectionMessageDialog();
+    void OpenPalmRejectionHelp();
+    void ShowNoInternetDialog();
+    // The limited-GPU warning (LimitedGpuCheck decides when): "Directions"
+    // opens the directions page (offered only with its address), "Cancel" closes.
+    void ShowLimitedGpuWarning();
+    // Stores the language through the language sink, then the restart notice;
+    // done runs when the notice is closed.
+    void ChangeLanguage(const QString& languageTag, std::function<void()> done);
+    // Opens a web or mail address after showing it (other schemes are refused, with a notice).
+    void LaunchUri(const QString& address);
+
+    // ---- Drop ----
+    // Files dropped on the page (text/uri-list), at the page's x, y: the local
+    // files go to the Gopher's HandleDrop (other addresses are ignored).
+    Q_INVOKABLE void handleDrop(const QList<QUrl>& urls, double x, double y);
+    using DropSink = std::function<void(const std::vector<std::filesystem::path>& files, double x, double y)>;
+    // Test seam: where the dropped files go instead of the Gopher.
+    void SetDropSink(DropSink sink) { dropSink_ = std::move(sink); }
+
+    QueuedDialogs& Dialogs() { return dialogs_; }
+    QObject* DialogsObject() { return &dialogs_; }
+    // Test seams: the dialogs, the address table, what a confirmed
+    // deletion and a launch do (the program's: the Gopher and the desktop).
+    void SetDialogService(DialogService* service) {
+        dialogService_ = service != nullptr ? service : &dialogs_;
+    }
+    void SetAddresses(AddressTable addresses) { addresses_ = std::move(addresses); }
+    void SetDeleteActions(DeleteActions actions) { deleteActions_ = std::move(actions); }
+    void SetUriLauncher(std::function<void(const QUrl&)> launcher) { uriLauncher_ = std::move(launcher); }
+    void SetLanguageSink(std::function<void(const QString&)> sink) { languageSink_ = std::move(sink); }
 
     // The canvas takes the keyboard focus.
     void FocusOnCanvas();
@@ -246,6 +295,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     // Makes the journal pages, each a child of its host, over the Gopher's engine.
     void InstallJournalPages();
     void ShowSelectCoverPopup(Host asking);
+    const platform::LocalizedStrings& Strings() const;
+    void ShowDialog(DialogSpec spec, DialogService::Continuation done);
 
     std::shared_ptr<JournalViewerGopher> gopher_;
     PlacementReadings readings_;
@@ -258,6 +309,13 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::InfoJournalPopup* infoJournal_ = nullptr;
     pages::InfoPagePopup* infoPage_ = nullptr;
     pages::InfoDevicePopup* infoDevice_ = nullptr;
+    QueuedDialogs dialogs_;
+    DialogService* dialogService_ = &dialogs_;
+    AddressTable addresses_;
+    DeleteActions deleteActions_;
+    std::function<void(const QUrl&)> uriLauncher_;
+    std::function<void(const QString&)> languageSink_;
+    DropSink dropSink_;
 };
 
 }  // namespace tamborelle

@@ -1,10 +1,10 @@
-// Engine notices to the window and stderr.
+// Engine notices to stderr and the desktop's notifications.
 #include "app/ShellNotices.h"
 
 #include <QString>
 #include <cstdio>
 
-#include "app/ShellState.h"
+#include "platform/app/ToastPoster.h"
 #include "platform/threading/Dispatcher.h"
 
 namespace tamborelle {
@@ -17,16 +17,12 @@ void ShellNotices::ThreadSafeDisplayToast(const std::u16string& firstLine, const
     } else {
         std::fprintf(stderr, "tamborelle: %s: %s\n", qPrintable(title), qPrintable(message));
     }
-    const std::shared_ptr<platform::Dispatcher> dispatcher = platform::Dispatcher::Interface();
-    if (!dispatcher) {
-        return;
-    }
     // Always posted, also from the interface thread: a notice never runs inside its poster's call.
-    dispatcher->Post(platform::DispatchPriority::High, [self = shared_from_this(), title, message] {
-        if (self->shell_ != nullptr) {
-            self->shell_->ShowNotice(title, message);
-        }
-    });
+    poster_->ThreadSafeDisplayToast(firstLine, secondLine, platform::Dispatcher::Interface());
+}
+
+void ShellNotices::Detach() {
+    poster_->DetachInWindowSink();
 }
 
 }  // namespace tamborelle

@@ -1,7 +1,7 @@
 // The notices the engine posts from any thread (save failures, archive
-// results) shown in the window's notice and written to stderr. Until
-// the desktop's notification service is used, this is where every such
-// report lands.
+// results, imports, presets): written to stderr at once and shown as the
+// desktop's notifications through the program's ToastPoster, which falls back
+// to the strip at the window's foot when the desktop has no notification server.
 #pragma once
 
 #include <memory>
@@ -11,23 +11,24 @@
 
 namespace tamborelle {
 
-class ShellState;
+namespace platform {
+class ToastPoster;
+}
 
-class ShellNotices final : public ToastPoster, public std::enable_shared_from_this<ShellNotices> {
+class ShellNotices final : public ToastPoster {
   public:
-    // Interface thread; the shell outlives every notice posted until Detach.
-    explicit ShellNotices(ShellState& shell) : shell_(&shell) {}
+    // Interface thread.
+    explicit ShellNotices(std::shared_ptr<platform::ToastPoster> poster) : poster_(std::move(poster)) {}
 
-    // Any thread: the lines go to stderr at once and to the window through the
-    // interface dispatcher (dropped when there is none).
+    // Any thread: the lines go to stderr at once and to the poster through the
+    // interface dispatcher at High priority (dropped when there is none).
     void ThreadSafeDisplayToast(const std::u16string& firstLine, const std::u16string& secondLine) override;
 
-    // Interface thread: notices still on their way are dropped from now on.
-    void Detach() { shell_ = nullptr; }
+    // Interface thread: notices still on their way no longer reach the window.
+    void Detach();
 
   private:
-    // Only read and written on the interface thread.
-    ShellState* shell_;
+    const std::shared_ptr<platform::ToastPoster> poster_;
 };
 
 }  // namespace tamborelle

@@ -26,19 +26,8 @@ QString ShellState::InsufficientHardwareTitle() const {
     return QStringLiteral("This device's graphics hardware cannot run Tamborelle.");
 }
 
-QString ShellState::DialogTitle() const {
-    return showing_ ? QString::fromStdString(showing_->title) : QString();
-}
-QString ShellState::DialogMessage() const {
-    return showing_ ? QString::fromStdString(showing_->message) : QString();
-}
-QString ShellState::DialogDetail() const {
-    if (!showing_) {
-        return QString();
-    }
-    // The engine writes a request's body ready for a report's mail link (percent-encoded, CR LF line
-    // breaks); the dialog shows it as text.
-    QString text = QUrl::fromPercentEncoding(QByteArray::fromStdString(showing_->body));
+QString ShellState::DialogRequestDetail(const std::string& body) {
+    QString text = QUrl::fromPercentEncoding(QByteArray::fromStdString(body));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
@@ -75,14 +64,33 @@ void ShellState::ShowInsufficientHardware(const QString& reason, const QString& 
     emit changed();
 }
 
+void ShellState::SetDialogService(DialogService* service) {
+    dialogs_ = service;
+    ShowWaitingRequests();
+}
+
 void ShellState::DrainDialogRequests() {
-    bool any = false;
     while (std::optional<DialogRequest> request = TryPopDialogRequest()) {
+        // Also for whoever started the program from a terminal or a script.
+        std::fprintf(stderr, "tamborelle: %s: %s\n", request->title.c_str(), request->message.c_str());
         waiting_.push_back(std::move(*request));
-        any = true;
     }
-    if (any && !showing_) {
-        ShowNext();
+    ShowWaitingRequests();
+}
+
+void ShellState::ShowWaitingRequests() {
+    while (dialogs_ != nullptr && !waiting_.empty()) {
+        const DialogRequest request = std::move(waiting_.front());
+        waiting_.pop_front();
+        DialogSpec spec;
+        spec.kind = DialogKind::Notice;
+        spec.title = QString::fromStdString(request.title);
+        spec.content = QString::fromStdString(request.message);
+        spec.detail = DialogRequestDetail(request.body);
+        spec.secondButton = QStringLiteral("OK");
+        // Informs; the canvas behind it stays as it is.
+        spec.modal = false;
+        dialogs_->Show(std::move(spec), nullptr);
     }
 }
 
@@ -99,20 +107,6 @@ void ShellState::ShowNextNotice() {
         notice_ = std::move(notices_.front());
         notices_.pop_front();
         noticeTimer_.start();
-    }
-    emit changed();
-}
-
-void ShellState::dismissDialog() {
-    showing_.reset();
-    ShowNext();
-}
-
-void ShellState::ShowNext() {
-    if (!waiting_.empty()) {
-        showing_ = std::move(waiting_.front());
-        waiting_.pop_front();
-        std::fprintf(stderr, "tamborelle: %s: %s\n", showing_->title.c_str(), showing_->message.c_str());
     }
     emit changed();
 }

@@ -1,7 +1,8 @@
 // What the main window's markup shows of the shell: the start-up screen, the
-// insufficient-hardware message with the GPU's texts, the dialog request
-// being shown, and the notice (two lines at the window's foot, each shown for
-// a few seconds, in the order they came). Interface thread only.
+// insufficient-hardware message with the GPU's texts, and the notice strip
+// (two lines at the window's foot, each shown for a few seconds, in the order
+// they came). The engine's dialog requests go to the main page's dialogs.
+// Interface thread only.
 #pragma once
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <deque>
 
+#include "app/DialogService.h"
 #include "core/system/DialogRequestQueue.h"
 
 namespace tamborelle {
@@ -27,17 +29,13 @@ class ShellState final : public QObject {
     Q_PROPERTY(QString featureLevelText READ FeatureLevelText NOTIFY changed)
     Q_PROPERTY(QString videoMemoryText READ VideoMemoryText NOTIFY changed)
     Q_PROPERTY(QObject* hardwareNotice READ HardwareNotice NOTIFY changed)
-    Q_PROPERTY(bool dialogVisible READ DialogVisible NOTIFY changed)
-    Q_PROPERTY(QString dialogTitle READ DialogTitle NOTIFY changed)
-    Q_PROPERTY(QString dialogMessage READ DialogMessage NOTIFY changed)
-    Q_PROPERTY(QString dialogDetail READ DialogDetail NOTIFY changed)
     Q_PROPERTY(bool noticeVisible READ NoticeVisible NOTIFY changed)
     Q_PROPERTY(QString noticeTitle READ NoticeTitle NOTIFY changed)
     Q_PROPERTY(QString noticeMessage READ NoticeMessage NOTIFY changed)
 
   public:
-    // How long one notice stays.
-    static constexpr int kNoticeMilliseconds = 6000;
+    // How long one notice stays (the strip that stands in for the desktop's notifications).
+    static constexpr int kNoticeMilliseconds = 4000;
 
     ShellState();
 
@@ -52,10 +50,6 @@ class ShellState final : public QObject {
     // The notice page in place of the canvas; made by the first
     // ShowInsufficientHardware, null before.
     QObject* HardwareNotice() const;
-    bool DialogVisible() const { return showing_.has_value(); }
-    QString DialogTitle() const;
-    QString DialogMessage() const;
-    QString DialogDetail() const;
     bool NoticeVisible() const { return notice_.has_value(); }
     QString NoticeTitle() const { return notice_ ? notice_->first : QString(); }
     QString NoticeMessage() const { return notice_ ? notice_->second : QString(); }
@@ -64,13 +58,19 @@ class ShellState final : public QObject {
     bool DismissSplash();
     void ShowInsufficientHardware(const QString& reason, const QString& featureLevel,
                                   const QString& videoMemory);
-    // Takes every waiting dialog request off the process-wide queue; the first
-    // one not yet shown appears.
+    // Where dialog requests are shown (the main page's dialogs); requests
+    // drained before there is one wait for it.
+    void SetDialogService(DialogService* service);
+    // Takes every waiting dialog request off the process-wide queue and asks
+    // the dialog service for each, in order: a notice of the request's title,
+    // message and detail.
     void DrainDialogRequests();
+    // A request's body as the dialog shows it: the engine writes it ready for
+    // a report's mail link (percent-encoded, CR LF line breaks).
+    static QString DialogRequestDetail(const std::string& body);
     // Shows the two lines now, or after the notices before them.
     void ShowNotice(const QString& title, const QString& message);
 
-    Q_INVOKABLE void dismissDialog();
     // Ctrl+Q: everything is saved and the program ends.
     Q_INVOKABLE void requestQuit() { emit quitRequested(); }
 
@@ -79,7 +79,7 @@ class ShellState final : public QObject {
     void quitRequested();
 
   private:
-    void ShowNext();
+    void ShowWaitingRequests();
     void ShowNextNotice();
 
     bool splashVisible_ = true;
@@ -89,7 +89,7 @@ class ShellState final : public QObject {
     QString featureLevel_;
     QString videoMemory_;
     std::deque<DialogRequest> waiting_;
-    std::optional<DialogRequest> showing_;
+    DialogService* dialogs_ = nullptr;
     std::deque<std::pair<QString, QString>> notices_;
     std::optional<std::pair<QString, QString>> notice_;
     QTimer noticeTimer_;

@@ -210,6 +210,10 @@ bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::KeyPress) {
         const std::optional<AcceleratorKeyRecord> accepted =
             platform::AcceleratorKeyFromQt(*static_cast<QKeyEvent*>(event));
+        if (MainPage* page = MainPage::Current(); page != nullptr && page->Dialogs().Modal()) {
+            // An open modal dialog takes the keys (Enter, Escape, Tab); the engine gets none.
+            return QObject::eventFilter(watched, event);
+        }
         if (MainPage* page = MainPage::Current(); page != nullptr && accepted) {
             switch (RoutePopupKey(*page, *accepted)) {
                 case PopupKeyRoute::Handled:

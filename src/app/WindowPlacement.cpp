@@ -54,6 +54,46 @@ WindowPlacement ClampToScreens(const WindowPlacement& placement, const std::vect
     return fitted;
 }
 
+namespace {
+
+std::optional<bool> WasFullScreenIn(const std::filesystem::path& path) {
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        return std::nullopt;
+    }
+    const tinyxml2::XMLElement* root = document.RootElement();
+    const tinyxml2::XMLElement* section =
+        root != nullptr ? root->FirstChildElement("UserPrefeences") : nullptr;
+    const tinyxml2::XMLElement* key =
+        section != nullptr ? section->FirstChildElement("WasFullScreen") : nullptr;
+    bool value = false;
+    if (key == nullptr || key->QueryBoolText(&value) != tinyxml2::XML_SUCCESS) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+bool ReadWasFullScreen(const std::filesystem::path& savedPath, const std::filesystem::path& defaultPath) {
+    if (const std::optional<bool> saved = WasFullScreenIn(savedPath)) {
+        return *saved;
+    }
+    return WasFullScreenIn(defaultPath).value_or(false);
+}
+
+std::optional<bool> WasFullScreenAfter(QWindow::Visibility visibility) {
+    switch (visibility) {
+        case QWindow::FullScreen:
+            return true;
+        case QWindow::Windowed:
+        case QWindow::Maximized:
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
 std::filesystem::path WindowPlacementPath() {
     return platform::LocalFolder() / "WindowPlacement.xml";
 }

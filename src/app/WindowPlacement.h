@@ -1,7 +1,10 @@
 // The main window's placement, kept across runs in "WindowPlacement.xml" in the
-// local folder: written whole by the save-all, read at start-up.
+// local folder: written whole by the save-all, read at start-up. It keeps the
+// normal (not full-screen) geometry; whether the window returns to full screen
+// is the "WasFullScreen" preference's to say.
 #pragma once
 
+#include <QWindow>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -30,6 +33,18 @@ struct ScreenArea {
 // most (else the first), no larger than that screen and wholly on it. Without
 // a usable screen the placement is returned as it is.
 WindowPlacement ClampToScreens(const WindowPlacement& placement, const std::vector<ScreenArea>& screens);
+
+// What the "WasFullScreen" preference becomes when the window's visibility
+// turns to visibility: true on entering full screen, false on leaving it for
+// a normal or maximised window; nothing for hidden or minimised (a refused
+// full-screen request changes no visibility, so nothing either).
+std::optional<bool> WasFullScreenAfter(QWindow::Visibility visibility);
+
+// "WasFullScreen" as the saved preferences file has it, else as the
+// packaged default has it, else false: read before the window is first shown,
+// so that it opens full screen (the preferences document proper is read once
+// the engine runs). Reads only; a damaged file is the document's to set aside.
+bool ReadWasFullScreen(const std::filesystem::path& savedPath, const std::filesystem::path& defaultPath);
 
 std::filesystem::path WindowPlacementPath();
 // Nothing when the file is missing, unreadable or holds no usable size.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "TestApplication.h"
+#include "support/PrivateBus.h"
 
 namespace tamborelle::platform {
 namespace {
@@ -132,44 +133,7 @@ class FakeLoginManager : public QObject {
     void PrepareForShutdown(bool start);
 };
 
-// A message bus of the test's own, ended with the test.
-class PrivateBus {
-  public:
-    PrivateBus() {
-        std::array<int, 2> out{-1, -1};
-        if (::pipe(out.data()) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string line;
-        char c = 0;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') {
-            line += c;
-        }
-        ::close(out[0]);
-        address_ = QString::fromStdString(line);
-    }
-    ~PrivateBus() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const QString& Address() const { return address_; }
-
-  private:
-    pid_t pid_ = -1;
-    QString address_;
-};
-
+using test::PrivateBus;
 using test::SpinUntil;
 
 TEST(LoginManagerShutdownTest, OverABusTheDelayLockIsAskedForAndTheSignalSaves) {

@@ -11,6 +11,7 @@
 #include "TestApplication.h"
 #include "app/ShellNotices.h"
 #include "core/system/DialogRequestQueue.h"
+#include "platform/app/ToastPoster.h"
 #include "platform/threading/TestDispatcher.h"
 
 namespace tamborelle {
@@ -18,35 +19,41 @@ namespace {
 
 TEST(ShellStateTest, DialogRequestsAreShownOneAtATimeInOrder) {
     ShellState shell;
-    shell.DrainDialogRequests();
-    EXPECT_FALSE(shell.DialogVisible());
+    QueuedDialogs dialogs;
+    // Drained before the page's dialogs exist: they wait for them.
     std::thread([] {
         PostDialogRequest("first", "message one", "detail one");
         PostDialogRequest("second", "message two", "detail two");
     }).join();
     shell.DrainDialogRequests();
-    ASSERT_TRUE(shell.DialogVisible());
-    EXPECT_EQ(shell.DialogTitle().toStdString(), "first");
-    EXPECT_EQ(shell.DialogDetail().toStdString(), "detail one");
+    EXPECT_FALSE(dialogs.Visible());
+    shell.SetDialogService(&dialogs);
+    ASSERT_TRUE(dialogs.Visible());
+    EXPECT_EQ(dialogs.Kind(), static_cast<int>(DialogKind::Notice));
+    EXPECT_EQ(dialogs.Title().toStdString(), "first");
+    EXPECT_EQ(dialogs.Detail().toStdString(), "detail one");
+    // A report: the canvas stays as it is and keeps its keys.
+    EXPECT_FALSE(dialogs.Modal());
+    EXPECT_TRUE(dialogs.FirstButton().isEmpty());
+    EXPECT_FALSE(dialogs.SecondButton().isEmpty());
     // A later drain leaves the shown dialog in place.
     PostDialogRequest("third", "message three", "");
     shell.DrainDialogRequests();
-    EXPECT_EQ(shell.DialogTitle().toStdString(), "first");
-    shell.dismissDialog();
-    EXPECT_EQ(shell.DialogMessage().toStdString(), "message two");
-    shell.dismissDialog();
-    EXPECT_EQ(shell.DialogTitle().toStdString(), "third");
-    shell.dismissDialog();
-    EXPECT_FALSE(shell.DialogVisible());
+    EXPECT_EQ(dialogs.Title().toStdString(), "first");
+    dialogs.answer(1);
+    EXPECT_EQ(dialogs.Content().toStdString(), "message two");
+    dialogs.answer(2);
+    EXPECT_EQ(dialogs.Title().toStdString(), "third");
+    dialogs.answer(1);
+    EXPECT_FALSE(dialogs.Visible());
+    shell.SetDialogService(nullptr);
 }
 
 TEST(ShellStateTest, ADetailWrittenForAMailLinkIsShownAsText) {
-    ShellState shell;
-    PostDialogRequest("title", "message",
-                      "Shaders failed...%0D%0AQuadOverlay ,%0D%0AGPU%20Vendor%20ID%20=%200");
-    shell.DrainDialogRequests();
-    EXPECT_EQ(shell.DialogDetail().toStdString(), "Shaders failed...\nQuadOverlay ,\nGPU Vendor ID = 0");
-    shell.dismissDialog();
+    EXPECT_EQ(
+        ShellState::DialogRequestDetail("Shaders failed...%0D%0AQuadOverlay ,%0D%0AGPU%20Vendor%20ID%20=%200")
+            .toStdString(),
+        "Shaders failed...\nQuadOverlay ,\nGPU Vendor ID = 0");
 }
 
 TEST(ShellStateTest, NoticesFromAnyThreadAreShownInTurnAndNoneAfterDetach) {
@@ -54,7 +61,10 @@ TEST(ShellStateTest, NoticesFromAnyThreadAreShownInTurnAndNoneAfterDetach) {
     const auto dispatcher = std::make_shared<platform::TestDispatcher>();
     platform::ScopedInterfaceDispatcher installed(dispatcher);
     ShellState shell;
-    const auto notices = std::make_shared<ShellNotices>(shell);
+    // No bus: the strip in the window shows them.
+    const auto notices = std::make_shared<ShellNotices>(platform::ToastPoster::Create(
+        QDBusConnection(QStringLiteral("no bus")), {},
+        [&](const QString& title, const QString& message) { shell.ShowNotice(title, message); }));
     SetJournalToastPoster(notices);
     std::thread([] {
         PostJournalToast(u"\"Journal 1\" could not be saved", u"The disk is full.");

@@ -2701,6 +2701,189 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
     EXPECT_NE(read.find("\"pageCount\": 11"), std::string::npos) << read;
 }
 
+// A notice posted from a pool thread, with no notification server on the
+// desktop (no session bus at all): the window's strip at its foot shows it
+// for a few seconds and it goes again; stderr has both lines as written.
+TEST_F(EndToEndTest, WithoutANotificationServerANoticeShowsInTheWindowsStrip) {
+    ProgramOptions options = Options();
+    options.unset.push_back("DBUS_SESSION_BUS_ADDRESS");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<Started> started = StartAndWaitForPage(program, "toast-before");
+    ASSERT_TRUE(started.has_value());
+    const Geometry& g = started->geometry;
+    const int stripY = g.y + g.height - 24 - 6;
+    const int stripX = g.x + g.width / 2;
+    constexpr std::array<int, 3> kStrip = {30, 58, 95};
+    const auto stripShown = [&](const Screen& s) {
+        std::string p;
+        for (const int x : {stripX - 100, stripX, stripX + 100}) {
+            if (!Near(s.At(x, stripY), kStrip)) {
+                p += "no strip at " + std::to_string(x) + "; ";
+            }
+        }
+        return p;
+    };
+    ASSERT_NE(stripShown(Screenshot(Png("toast-none"))), "") << "a strip shows before any notice";
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    EXPECT_EQ(script.Send("toast Success|Tom & Jerry <1>.png imported"), "ok");
+    EXPECT_EQ(PollScreen(Png("toast-strip"), stripShown), "") << ReadFile(Log());
+    EXPECT_NE(ReadFile(Log()).find("tamborelle: Success: Tom & Jerry <1>.png imported"), std::string::npos)
+        << ReadFile(Log());
+    EXPECT_EQ(PollScreen(Png("toast-gone"),
+                         [&](const Screen& s) {
+                             return stripShown(s).empty() ? std::string("the strip is still there")
+                                                          : std::string();
+                         }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
+// The journals on disk, by folder name.
+std::vector<std::string> JournalFolders(const fs::path& data) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(data / "Journals", error); !error && it != fs::end(it);
+         it.increment(error)) {
+        if (it->is_directory()) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The viewer asks to delete the current journal: the modal confirmation
+// dims the page behind it, its Delete button held back until the tick is set
+// with the mouse; Escape closes it and deletes nothing; asked again, the tick
+// is unset again (a click on Delete does nothing) until it is set; then
+// Delete deletes the journal. (The dialog's controls are
+// found by their place from the window's centre, as this machine's fonts lay
+// them out; the screenshots show them.)
+TEST_F(EndToEndTest, DeletingAJournalAsksWithTheTick) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "delete-before");
+    ASSERT_TRUE(started.has_value());
+    const PageRect& page = started->page;
+    // Wait for the first save, so the journal is on disk.
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (JournalFolders(Data()).empty() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(500ms);
+    }
+    const std::vector<std::string> before = JournalFolders(Data());
+    ASSERT_EQ(before.size(), 1u) << ReadFile(Log());
+    // A corner of the page: paper while nothing is open, dimmed under the modal dialog.
+    const int px = page.left + 12;
+    const int py = page.top + 12;
+    const auto dimmed = [&](const Screen& s) {
+        return Near(s.At(px, py), test::kPaper) ? std::string("the page is not dimmed: no dialog")
+                                                : std::string();
+    };
+    const auto clear = [&](const Screen& s) {
+        return Near(s.At(px, py), test::kPaper) ? std::string() : std::string("the page is still dimmed");
+    };
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    // The dialog's controls, from the window's centre.
+    const int cx = started->geometry.x + started->geometry.width / 2;
+    const int cy = started->geometry.y + started->geometry.height / 2;
+    const auto click = [](int x, int y) {
+        Shell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    };
+    // Delete's label: dark when the button takes a press, grey while it is held back.
+    const auto deleteEnabled = [&](const Screen& s) {
+        for (int y = cy + 56; y <= cy + 70; ++y) {
+            for (int x = cx - 130; x <= cx - 88; ++x) {
+                const auto c = s.At(x, y);
+                if (c[0] < 90 && c[1] < 90 && c[2] < 90) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_EQ(script.Send("viewer RequestDeleteCurrentJournal"), "ok");
+    ASSERT_EQ(PollScreen(Png("delete-dialog"), dimmed), "") << ReadFile(Log());
+    EXPECT_FALSE(deleteEnabled(Screenshot(Png("delete-held-back"))));
+    click(cx - 183, cy);
+    EXPECT_EQ(
+        PollScreen(Png("delete-first-tick"),
+                   [&](const Screen& s) { return deleteEnabled(s) ? "" : "the tick did not free Delete"; }),
+        "");
+    // Escape with the tick set deletes nothing.
+    Key(started->window, "Escape");
+    ASSERT_EQ(PollScreen(Png("delete-escaped"), clear), "");
+    EXPECT_EQ(JournalFolders(Data()), before);
+
+    EXPECT_EQ(script.Send("viewer RequestDeleteCurrentJournal"), "ok");
+    ASSERT_EQ(PollScreen(Png("delete-again"), dimmed), "");
+    // The tick from before was not kept: Delete is held back, a click on it does nothing.
+    click(cx - 109, cy + 63);
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(dimmed(Screenshot(Png("delete-refused"))), "") << "Delete acted without the tick";
+    EXPECT_EQ(JournalFolders(Data()), before);
+    click(cx - 183, cy);
+    EXPECT_EQ(
+        PollScreen(Png("delete-ticked"),
+                   [&](const Screen& s) { return deleteEnabled(s) ? "" : "Delete is still held back"; }),
+        "");
+    click(cx - 109, cy + 63);
+    // The dialog's white body is gone (and with the journal its page).
+    ASSERT_EQ(PollScreen(
+                  Png("delete-done"),
+                  [&](const Screen& s) {
+                      return Near(s.At(cx + 150, cy - 40), {255, 255, 255}) ? "the dialog is still open" : "";
+                  }),
+              "")
+        << ReadFile(Log());
+    const auto gone = std::chrono::steady_clock::now() + 60s;
+    while (JournalFolders(Data()) == before && std::chrono::steady_clock::now() < gone) {
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_NE(JournalFolders(Data()), before) << "the confirmed journal was not deleted; " << ReadFile(Log());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
+// "WasFullScreen" set at the last exit: the window asks the window system
+// for full screen before it is first mapped (its _NET_WM_STATE; with no
+// window manager under the test's X server nobody resizes it) and shows the
+// page; the save at the end keeps the normal geometry in WindowPlacement.xml
+// and the preference as it was. Without the preference the state stays empty.
+TEST_F(EndToEndTest, AWindowLeftFullScreenAsksForFullScreenAgain) {
+    const auto start = [&](bool wasFullScreen, const std::string& name) {
+        fs::create_directories(Data());
+        WriteBytes(
+            Data() / "WindowPlacement.xml",
+            "<?xml version=\"1.0\"?>\n<WindowPlacement X=\"40\" Y=\"30\" Width=\"1100\" Height=\"700\" "
+            "FullScreen=\"false\"/>\n");
+        WriteBytes(Data() / "PersistentUserPreferences.xml",
+                   std::string("<TamborelleSettings><UserPrefeences><WasFullScreen>") +
+                       (wasFullScreen ? "true" : "false") +
+                       "</WasFullScreen></UserPrefeences></TamborelleSettings>\n");
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(program, name);
+        ASSERT_TRUE(started.has_value());
+        const std::string state = Shell("xprop -id " + started->window + " _NET_WM_STATE");
+        EXPECT_EQ(state.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos, wasFullScreen) << state;
+        const std::optional<int> code = program.SignalAndWait(SIGTERM);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0) << ReadFile(Log());
+        const std::string placement = ReadFile(Data() / "WindowPlacement.xml");
+        EXPECT_NE(placement.find("Width=\"1100\""), std::string::npos) << placement;
+        EXPECT_NE(placement.find("Height=\"700\""), std::string::npos) << placement;
+        const std::string saved = ReadFile(Data() / "PersistentUserPreferences.xml");
+        EXPECT_NE(saved.find(std::string("<WasFullScreen>") + (wasFullScreen ? "true" : "false")),
+                  std::string::npos)
+            << saved;
+    };
+    start(true, "full-screen");
+    start(false, "windowed");
+}
+
 }  // namespace
 }  // namespace tamborelle
 

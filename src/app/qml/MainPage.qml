@@ -25,6 +25,19 @@ Item {
         visible: !shell.insufficientHardware
     }
 
+    // Files dropped from a file manager (text/uri-list) go to the page.
+    DropArea {
+        objectName: "dropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: function(drop) {
+            if (drop.hasUrls) {
+                root.page.handleDrop(drop.urls, drop.x, drop.y)
+                drop.acceptProposedAction()
+            }
+        }
+    }
+
     Rectangle {
         objectName: "startupScreen"
         anchors.fill: parent
@@ -91,42 +104,112 @@ Item {
                 }
     }
 
+    // The page's dialogs, one at a time (page.dialogs): the message dialog and
+    // the notice (kind 0 and 1) here, the delete confirmation (kind 2) below.
+    // Enter answers the first button, Escape is its own answer; the canvas
+    // gets no keys while one is open.
     Dialog {
-        objectName: "requestDialog"
+        id: messageDialog
+        objectName: "messageDialog"
         anchors.centerIn: parent
-        // Informs; the canvas behind it stays as it is (no dimming).
-        modal: false
+        modal: root.page.dialogs.modal
+        focus: true
         closePolicy: Popup.NoAutoClose
-        visible: shell.dialogVisible
-        title: shell.dialogTitle
-        standardButtons: Dialog.Ok
-        onClosed: shell.dismissDialog()
-                Column {
-                    spacing: 8
-                    // Long messages (one line per damaged journal) wrap instead of
-                    // widening the dialog past the window.
-                    Label { text: shell.dialogMessage; wrapMode: Text.Wrap; width: Math.min(implicitWidth, 720) }
-                    ScrollView {
-                        width: 480
-                        height: Math.min(detail.implicitHeight, 320)
-                        clip: true
-                        Label { id: detail; text: shell.dialogDetail; wrapMode: Text.Wrap; width: 480 }
-                    }
-                }
+        title: root.page.dialogs.kind === 1 ? root.page.dialogs.title : ""
+        contentItem: Column {
+            focus: true
+            spacing: 8
+            Keys.onEscapePressed: root.page.dialogs.answer(2)
+            Keys.onReturnPressed: root.page.dialogs.answer(root.page.dialogs.firstButton.length > 0 ? 0 : 1)
+            // Long messages (one line per damaged journal) wrap instead of
+            // widening the dialog past the window.
+            Label {
+                text: root.page.dialogs.content
+                wrapMode: Text.Wrap
+                width: Math.min(implicitWidth, 720)
+            }
+            ScrollView {
+                visible: root.page.dialogs.detail.length > 0
+                width: 480
+                height: Math.min(detail.implicitHeight, 320)
+                clip: true
+                Label { id: detail; text: root.page.dialogs.detail; wrapMode: Text.Wrap; width: 480 }
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "messageDialogFirst"
+                text: root.page.dialogs.firstButton
+                visible: text.length > 0
+                onClicked: root.page.dialogs.answer(0)
+            }
+            Button {
+                objectName: "messageDialogSecond"
+                text: root.page.dialogs.secondButton
+                visible: text.length > 0
+                onClicked: root.page.dialogs.answer(1)
+            }
+        }
     }
 
-    // The dialog's and the menus' contents are made when they open (start-up makes none of them).
+    // Its content is made when it opens (start-up makes none of it).
     Dialog {
         id: deleteDialog
         objectName: "DeleteDialog"
         anchors.centerIn: parent
         modal: true
-        closePolicy: Popup.CloseOnEscape
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        Loader {
-            active: deleteDialog.visible
-            sourceComponent: Component {
-                TToggleSwitch { el: root.page.element(126) }
+        focus: true
+        closePolicy: Popup.NoAutoClose
+        title: root.page.dialogs.kind === 2 ? root.page.dialogs.title : ""
+        contentItem: FocusScope {
+            focus: true
+            implicitWidth: deleteContent.implicitWidth
+            implicitHeight: deleteContent.implicitHeight
+            Keys.onEscapePressed: root.page.dialogs.answer(2)
+            Loader {
+                id: deleteContent
+                active: deleteDialog.visible
+                sourceComponent: Component {
+                    Column {
+                        spacing: 12
+                        Label {
+                            text: root.page.dialogs.content
+                            wrapMode: Text.Wrap
+                            width: Math.min(implicitWidth, 520)
+                        }
+                        TToggleSwitch { el: root.page.element(126) }
+                    }
+                }
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "deleteDialogDelete"
+                text: root.page.dialogs.firstButton
+                enabled: root.page.dialogs.firstEnabled
+                onClicked: root.page.dialogs.answer(0)
+            }
+            Button {
+                objectName: "deleteDialogCancel"
+                text: root.page.dialogs.secondButton
+                onClicked: root.page.dialogs.answer(1)
+            }
+        }
+    }
+
+    Connections {
+        target: root.page.dialogs
+        function onChanged() {
+            const d = root.page.dialogs
+            if (d.visible && d.kind === 2) {
+                messageDialog.close()
+                deleteDialog.open()
+            } else if (d.visible) {
+                deleteDialog.close()
+                messageDialog.open()
+            } else {
+                messageDialog.close()
+                deleteDialog.close()
             }
         }
     }

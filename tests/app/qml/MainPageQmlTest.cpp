@@ -4,14 +4,17 @@
 // host shows a page inside its own popup while open.
 #include <gtest/gtest.h>
 
+#include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -95,7 +98,7 @@ TEST_F(MainPageQmlTest, EveryRowOfTheConnectionTableHasItsElement) {
     EXPECT_EQ(test::MarkupCoverageProblems(page, *content), "");
     // The rows without a state: the canvas, the delete dialog and the layout's named elements.
     for (const char* name : {"canvas", "DeleteDialog", "startupScreen", "insufficientHardware", "notice",
-                             "requestDialog", "samplePageLoader"}) {
+                             "messageDialog", "samplePageLoader"}) {
         EXPECT_NE(content->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
     }
     // Each entry in its menu, the toggle in its dialog.
@@ -146,6 +149,65 @@ TEST_F(MainPageQmlTest, EachHostShowsItsPageInsideItsOwnPopup) {
         QCoreApplication::processEvents();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Files dragged from a file manager and dropped on the page: the local files
+// reach the page's drop handling at the drop's place; other addresses do not.
+TEST_F(MainPageQmlTest, DroppedFilesReachThePage) {
+    MainPage page;
+    std::vector<std::filesystem::path> dropped;
+    QPointF at;
+    page.SetDropSink([&](const std::vector<std::filesystem::path>& files, double x, double y) {
+        dropped = files;
+        at = QPointF(x, y);
+    });
+    ASSERT_NE(Load(page), nullptr);
+    QCoreApplication::processEvents();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/someone/Pictures/cat.png")),
+                  QUrl(QStringLiteral("https://example.org/dog.png")),
+                  QUrl::fromLocalFile(QStringLiteral("/home/someone/My Journal.tamborelle"))});
+    const QPoint point(300, 200);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window_, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window_, &move);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window_, &drop);
+    ASSERT_EQ(dropped.size(), 2u);
+    EXPECT_EQ(dropped[0], "/home/someone/Pictures/cat.png");
+    EXPECT_EQ(dropped[1], "/home/someone/My Journal.tamborelle");
+    EXPECT_EQ(at, QPointF(300, 200));
+}
+
+// The page's dialog service shows a message dialog with its two commands;
+// pressing the second answers it and closes it.
+TEST_F(MainPageQmlTest, TheMessageDialogShowsTheServicesDialogAndAnswers) {
+    MainPage page;
+    QQuickItem* content = Load(page);
+    ASSERT_NE(content, nullptr);
+    std::vector<DialogAnswer> answers;
+    DialogSpec spec;
+    spec.kind = DialogKind::Message;
+    spec.content = QStringLiteral("There is not enough free space");
+    spec.firstButton = QStringLiteral("Continue");
+    spec.secondButton = QStringLiteral("Cancel");
+    page.Dialogs().Show(spec, [&](DialogAnswer a) { answers.push_back(a); });
+    QCoreApplication::processEvents();
+    auto* dialog = content->findChild<QObject*>(QStringLiteral("messageDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_FALSE(content->findChild<QObject*>(QStringLiteral("DeleteDialog"))->property("visible").toBool());
+    auto* first = content->findChild<QObject*>(QStringLiteral("messageDialogFirst"));
+    auto* second = content->findChild<QObject*>(QStringLiteral("messageDialogSecond"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->property("text").toString(), QStringLiteral("Continue"));
+    EXPECT_EQ(second->property("text").toString(), QStringLiteral("Cancel"));
+    QMetaObject::invokeMethod(second, "clicked");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, std::vector<DialogAnswer>{DialogAnswer::Second});
+    EXPECT_FALSE(page.Dialogs().Visible());
 }
 
 }  // namespace
