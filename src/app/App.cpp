@@ -475,7 +475,6 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
             }
             if (line == "query LayerCount") {
                 // The current page's layers, or "busy" while they cannot be read.
-                const auto viewer = GetJournalViewerGopher() ? GetJournalViewerGopher()->Viewer() : nullptr;
                 std::vector<std::uint64_t> ids;
                 const bool read =
                     viewer && LayersEngineLink::SessionOf(viewer->CurrentJournal(), viewer->CurrentPage())
