@@ -29,7 +29,7 @@ struct PreferenceColor {
 // The "UserPrefeences" section. Each field is named after its key and starts
 // at the value the viewer has before any document is read.
 struct GeneralPreferences {
-    bool WasFullScreen = true;
+    bool WasFullScreen = false;
     bool RememberTouchRejection = true;
     bool DialFullScreen = true;
     // The view mode to return to: 0 journals, 2 pages (1 and 4 are read as 0 and 2).

@@ -32,7 +32,7 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
 // Every key away from its initial value.
 GeneralPreferences ChangedPreferences() {
     GeneralPreferences p;
-    p.WasFullScreen = false;
+    p.WasFullScreen = true;
     p.RememberTouchRejection = false;
     p.DialFullScreen = false;
     p.CurrentJPVstate = 2;
