@@ -136,6 +136,10 @@ class PageSession final : public pages::LayerPageSession {
         return merged;
     }
 
+    bool ReorderLayersById(const std::vector<std::uint64_t>& idsBottomFirst) override {
+        return HasPage() && tamborelle::ReorderLayers(idsBottomFirst, journal_, page_);
+    }
+
     void SetLayerOpacity(std::uint64_t layerId, float opacity) override {
         if (HasPage()) {
             journal_->SetLayerOpacity(layerId, opacity, page_);

@@ -234,6 +234,21 @@ void ListState::userClickItem(int index) {
     emit itemClick(index);
 }
 
+void ListState::setReorderable(bool reorderable) {
+    if (setIfChanged(reorderable_, reorderable)) {
+        emit changed();
+    }
+}
+
+void ListState::userDrop(int from, int to) {
+    const QAbstractItemModel* rows = model();
+    const int count = rows != nullptr ? rows->rowCount() : 0;
+    if (!reorderable_ || from == to || from < 0 || to < 0 || from >= count || to >= count) {
+        return;
+    }
+    emit itemDropped(from, to);
+}
+
 void ListState::SetRowPages(RowPages rows) {
     rows_ = std::move(rows);
     emit changed();

@@ -332,6 +332,7 @@ class ListState final : public tamborelle::markup::ElementState {
     Q_PROPERTY(QAbstractItemModel* model READ model NOTIFY changed)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
     Q_PROPERTY(bool hasRowPages READ hasRowPages NOTIFY changed)
+    Q_PROPERTY(bool reorderable READ reorderable NOTIFY changed)
   public:
     using ElementState::ElementState;
     QAbstractItemModel* model() const;
@@ -355,9 +356,18 @@ class ListState final : public tamborelle::markup::ElementState {
     Q_INVOKABLE QObject* acquireRow();
     Q_INVOKABLE void showRow(QObject* row, int index);
     Q_INVOKABLE void releaseRow(QObject* row);
+
+    // Rows the user may drag to another place. A row dropped on another row
+    // is the list's drop (itemDropped: the row at `from` belongs at `to`; the
+    // model's owner moves it); a drop on its own place or outside the rows
+    // is not the list's and raises nothing.
+    bool reorderable() const { return reorderable_; }
+    void setReorderable(bool reorderable);
+    Q_INVOKABLE void userDrop(int from, int to);
   signals:
     void selectionChanged(int index);
     void itemClick(int index);
+    void itemDropped(int from, int to);
 
   private:
     void Store(int index, bool raise);
@@ -365,6 +375,7 @@ class ListState final : public tamborelle::markup::ElementState {
     QMetaObject::Connection modelGone_;
     int selected_ = -1;
     RowPages rows_;
+    bool reorderable_ = false;
 };
 
 // A popup that hosts another page: open or closed, placed by offsets from the

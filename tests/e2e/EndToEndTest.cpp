@@ -3144,3 +3144,101 @@ TEST_F(EndToEndTest, TheEllipseAndTheLassoHoldThePaintInTheirShapes) {
 
 }  // namespace
 }  // namespace tamborelle
+
+namespace tamborelle {
+namespace {
+
+// The narrow layers editor's rows, from its left and top edges: the inside of
+// the first row's thumbnail and the distance from one row to the next.
+constexpr int kThumbX = 40;
+constexpr int kThumbWidth = 32;
+constexpr int kFirstRowThumbY = 51;
+constexpr int kThumbHeight = 36;
+constexpr int kRowPitch = 46;
+
+// Pixels in a box of the screen darker than white and the editor's pane (a
+// thumbnail's checker of transparency, paint).
+int GreyPixelsIn(const Screen& s, int left, int top, int width, int height) {
+    int dark = 0;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            const auto c = s.At(x, y);
+            dark += (c[0] + c[1] + c[2]) / 3 < 230 ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+// Reordering in the layers editor: a stroke on a layer added over the first,
+// then the first layer's row (the list's second) dragged above the other;
+// the rows (told apart by their thumbnails) change places and the stroke stays.
+TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "reorder-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry& g = started->geometry;
+    const PageRect& page = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("reorder-ready"), page), "");
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    const auto waitForLayers = [&](const std::string& count) {
+        for (int i = 0; i < 50 && script.Send("query LayerCount") != count; ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return script.Send("query LayerCount");
+    };
+    // The narrow editor at the right edge (as in the case above).
+    const int left = g.x + g.width - 120;
+    const int top = g.y + g.height / 2 - static_cast<int>(0.35 * g.height);
+    EXPECT_EQ(script.Send("gopher ShowLayersEditorPopup"), "ok");
+    ASSERT_EQ(PollScreen(Png("reorder-open"),
+                         [&](const Screen& s) {
+                             return Near(s.At(left + 60, top + 300), {239, 239, 239}, 6)
+                                        ? std::string()
+                                        : std::string("the editor is not open");
+                         }),
+              "")
+        << ReadFile(Log());
+    Click(left + 20, top + 20);  // add
+    ASSERT_EQ(waitForLayers("2"), "2") << ReadFile(Log());
+
+    const int strokeY = page.top + page.Height() / 3;
+    const int x0 = page.left + page.Width() / 10;
+    const int x1 = std::min(page.right - page.Width() / 10, left - 60);
+    MouseDrag(x0, x1, strokeY);
+    ASSERT_EQ(PollScreen(Png("reorder-stroke"),
+                         [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, strokeY); }),
+              "");
+
+    // The rows' thumbnails: the new layer's (the first row) is white, the
+    // first layer's (the second row) shows the checker of transparency.
+    const int thumbLeft = left + kThumbX;
+    const auto rowThumbTop = [&](int row) { return top + kFirstRowThumbY + row * kRowPitch; };
+    const auto checkerInRow = [&](int checkered) {
+        return [&, checkered](const Screen& s) {
+            const int first = GreyPixelsIn(s, thumbLeft, rowThumbTop(0), kThumbWidth, kThumbHeight);
+            const int second = GreyPixelsIn(s, thumbLeft, rowThumbTop(1), kThumbWidth, kThumbHeight);
+            const bool ok = checkered == 1 ? first == 0 && second > 100 : first > 100 && second == 0;
+            return ok ? std::string()
+                      : "grey pixels in the thumbnails: " + std::to_string(first) + ", " +
+                            std::to_string(second);
+        };
+    };
+    ASSERT_EQ(PollScreen(Png("reorder-before"), checkerInRow(1)), "");
+
+    // The second row's thumbnail dragged onto the first row.
+    MouseDragTo(thumbLeft + kThumbWidth / 2, rowThumbTop(1) + kThumbHeight / 2, thumbLeft + kThumbWidth / 2,
+                rowThumbTop(0) + kThumbHeight / 2);
+    EXPECT_EQ(PollScreen(Png("reorder-after"), checkerInRow(0)), "") << ReadFile(Log());
+    EXPECT_EQ(script.Send("query LayerCount"), "2");
+
+    EXPECT_EQ(PollScreen(Png("reorder-stroke-kept"),
+                         [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, strokeY); }),
+              "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
+}  // namespace
+}  // namespace tamborelle

@@ -60,6 +60,8 @@ class FakePage final : public LayerPageSession {
     std::vector<UndoStep> undo_;
     int opacitySets_ = 0;
     std::map<std::uint64_t, std::u16string> renamed_;
+    // Every order asked of ReorderLayersById, also the refused ones.
+    std::vector<std::vector<std::uint64_t>> reorders_;
 
     std::vector<std::uint64_t> IdsTopFirst() const {
         std::vector<std::uint64_t> ids;
@@ -203,6 +205,27 @@ class FakePage final : public LayerPageSession {
         undo_.push_back({"merge", id});
         return true;
     }
+    // The engine's rule: the same layers in another order, one undo step.
+    bool ReorderLayersById(const std::vector<std::uint64_t>& ids) override {
+        reorders_.push_back(ids);
+        std::vector<std::uint64_t> present;
+        for (const FakeLayer& layer : layers_) {
+            present.push_back(layer.id);
+        }
+        if (busy_ || ids == present ||
+            !std::is_permutation(ids.begin(), ids.end(), present.begin(), present.end())) {
+            return false;
+        }
+        const std::uint64_t currentId = layers_[current_].id;
+        std::vector<FakeLayer> reordered;
+        for (const std::uint64_t id : ids) {
+            reordered.push_back(*Find(id));
+        }
+        layers_ = std::move(reordered);
+        SelectLayer(currentId);
+        undo_.push_back({"reorder", currentId});
+        return true;
+    }
     void SetLayerOpacity(std::uint64_t id, float opacity) override {
         if (FakeLayer* layer = busy_ ? nullptr : Find(id)) {
             layer->opacity = opacity;
@@ -250,6 +273,7 @@ class NoPage final : public LayerPageSession {
     bool DuplicateLayer(std::uint64_t, std::uint64_t&, std::uint64_t&) override { return false; }
     bool DeleteLayer(std::uint64_t, std::uint64_t&) override { return false; }
     bool MergeLayer(LayerMergeKind, std::uint64_t&, std::uint64_t&, ThumbnailPng&) override { return false; }
+    bool ReorderLayersById(const std::vector<std::uint64_t>&) override { return false; }
     void SetLayerOpacity(std::uint64_t, float) override {}
     void RecordLayerOpacityChange(std::uint64_t, float, float) override {}
     void SetLayerBlendMode(std::uint64_t, std::uint32_t) override {}

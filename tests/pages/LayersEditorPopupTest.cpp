@@ -7,9 +7,7 @@
 #include <QElapsedTimer>
 #include <functional>
 
-#include "FakeLayersEngine.h"
-#include "pages/PagesTestApp.h"
-#include "pages/layers/LayersEditorPopup.h"
+#include "LayersEditorFixture.h"
 
 namespace tamborelle::pages::test {
 namespace {
@@ -17,28 +15,6 @@ namespace {
 constexpr std::uint32_t kE = 69;
 constexpr std::uint32_t kJ = 74;
 constexpr std::uint32_t kN = 78;
-
-struct Editor {
-    explicit Editor(std::vector<FakeLayer> layers)
-        : page((TestCoreApp(), std::make_shared<FakePage>(std::move(layers)))), engine(page) {
-        popup.NotifyLoaded();
-    }
-    std::vector<std::uint64_t> Listed() const {
-        std::vector<std::uint64_t> ids;
-        for (const auto* entry : popup.DefaultLayersViewModel()->LayersPalette().Items()) {
-            ids.push_back(entry->LayerID());
-        }
-        return ids;
-    }
-    LayerDataModel* Entry(int i) const {
-        return popup.DefaultLayersViewModel()->LayersPalette().At(static_cast<std::size_t>(i));
-    }
-    void Select(int i) { popup.LayersListView()->userSelect(i); }
-
-    std::shared_ptr<FakePage> page;
-    FakeLayersEngine engine;
-    LayersEditorPopup popup{engine};
-};
 
 // Layers bottom first 1, 2, 3 (list: 3, 2, 1), with the given list position
 // selected and the top one hidden when asked.

@@ -80,8 +80,11 @@ LayersEditorPopup::LayersEditorPopup(LayersEngine& engine, QObject* parent)
         kLayersListView, QStringLiteral("LayersListView"), [this](markup::ListState& l) {
             Hook(l, &markup::ListState::selectionChanged, HandlerKind::Value,
                  [this](int index) { OnListSelectionChanged(index); });
+            Hook(l, &markup::ListState::itemDropped, HandlerKind::Value,
+                 [this](int from, int to) { OnLayerDrop(from, to); });
         });
     list->SetPolicy(markup::ProgrammaticSets::Quiet);
+    list->setReorderable(true);
     list->SetRowPages({[this] { return AcquireRow(); },
                        [this](QObject* row, int index) { ShowRow(row, index); },
                        [this](QObject* row) { ReleaseRow(row); }});
@@ -274,40 +277,78 @@ void LayersEditorPopup::OnListSelectionChanged(int index) {
     UpdateCommandStates();
 }
 
-void LayersEditorPopup::Select(int index) {
-    if (index < 0 || !viewModel_ || index >= static_cast<int>(viewModel_->LayersPalette().Size())) {
-        return;
-    }
-    LayersListView()->userSelect(index);
-}
-
-void LayersEditorPopup::SelectFirstVisible(int from, int step) {
-    if (!viewModel_) {
+void LayersEditorPopup::SelectFirstVisible(int from, int step, int count) {
+    if (!HasPage() || !viewModel_) {
         return;
     }
     const auto& palette = viewModel_->LayersPalette();
-    for (int i = from; i >= 0 && i < static_cast<int>(palette.Size()); i += step) {
-        if (palette.At(static_cast<std::size_t>(i))->Visible()) {
-            Select(i);
+    const int n = static_cast<int>(palette.Size());
+    for (int k = 0; k < count && n > 0; ++k) {
+        const int j = (((from + k * step) % n) + n) % n;
+        if (palette.At(static_cast<std::size_t>(j))->Visible()) {
+            session_->SelectLayer(palette.At(static_cast<std::size_t>(j))->LayerID());
+            // The list shows the layer the engine made current.
+            SetSelectedIndex(static_cast<int>(session_->CurrentLayerListIndex()));
+            UpdateCommandStates();
+            engine_.NotifyOverlaysOfLayerChange();
+            engine_.RequestRedraw();
             return;
         }
     }
 }
 
+int LayersEditorPopup::LayerCount() const {
+    return viewModel_ ? static_cast<int>(viewModel_->LayersPalette().Size()) : 0;
+}
+
+// The layers above and below wrap round the ends; the selected one is never
+// a candidate of its own.
 void LayersEditorPopup::SelectNextVisibleLayerAbove() {
-    SelectFirstVisible(SelectedIndex() - 1, -1);
+    if (!SelectionInvalid()) {
+        SelectFirstVisible(SelectedIndex() - 1, -1, LayerCount() - 1);
+    }
 }
 
 void LayersEditorPopup::SelectNextVisibleLayerBelow() {
-    SelectFirstVisible(SelectedIndex() + 1, 1);
+    if (!SelectionInvalid()) {
+        SelectFirstVisible(SelectedIndex() + 1, 1, LayerCount() - 1);
+    }
 }
 
+// Every entry is a candidate, so a page whose only visible layer is at the far end still gets there.
 void LayersEditorPopup::SelectTopVisibleLayer() {
-    SelectFirstVisible(0, 1);
+    SelectFirstVisible(0, 1, LayerCount());
 }
 
 void LayersEditorPopup::SelectBottomVisibleLayer() {
-    SelectFirstVisible(viewModel_ ? static_cast<int>(viewModel_->LayersPalette().Size()) - 1 : -1, -1);
+    SelectFirstVisible(LayerCount() - 1, -1, LayerCount());
+}
+
+// ---- Reordering ----
+
+void LayersEditorPopup::OnLayerDrop(int from, int to) {
+    const int n = LayerCount();
+    if (!HasPage() || from < 0 || to < 0 || from >= n || to >= n || from == to) {
+        return;
+    }
+    auto& palette = viewModel_->LayersPalette();
+    tamborelle::pages::LayerDataModel* moved = palette.At(static_cast<std::size_t>(from));
+    palette.RemoveAt(static_cast<std::size_t>(from));
+    palette.InsertAt(static_cast<std::size_t>(to), moved);
+    std::vector<std::uint64_t> bottomFirst;
+    for (int i = n; i-- > 0;) {
+        bottomFirst.push_back(palette.At(static_cast<std::size_t>(i))->LayerID());
+    }
+    if (!session_->ReorderLayersById(bottomFirst)) {
+        // The page kept its order (busy): so does the list.
+        palette.RemoveAt(static_cast<std::size_t>(to));
+        palette.InsertAt(static_cast<std::size_t>(from), moved);
+    }
+    viewModel_->RefreshLayerThumbnail(0, QUrl());
+    SetSelectedIndex(static_cast<int>(session_->CurrentLayerListIndex()));
+    UpdateCommandStates();
+    engine_.NotifyPageEdited();
+    engine_.NotifyOverlaysOfLayerChange();
 }
 
 // ---- Queries ----

@@ -263,6 +263,11 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
     void SelectTopVisibleLayer();
     void SelectBottomVisibleLayer();
 
+    // A row dragged from list position `from` and dropped at `to`: the
+    // entry moves there and the page takes the list's order (one undo step);
+    // a page that refuses keeps its order, and the list goes back to it.
+    void OnLayerDrop(int from, int to);
+
     // The rows the list shows now (for tests: the row of a list position).
     LayerItemViewer* RowAt(int index) const;
 
@@ -282,11 +287,12 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
     void OnLayerMenuOpening();
     void OnListSelectionChanged(int index);
     void Merge(LayerMergeKind kind);
-    // The first visible entry from `from` on, going by step, becomes the selection.
-    void SelectFirstVisible(int from, int step);
+    // The first visible of `count` entries from `from` on, going by step and
+    // wrapping round the ends, becomes the engine's current layer and the selection.
+    void SelectFirstVisible(int from, int step, int count);
+    int LayerCount() const;
     void ShowList();
     void TryRefill();
-    void Select(int index);
 
     QObject* AcquireRow();
     void ShowRow(QObject* row, int index);

@@ -63,6 +63,11 @@ class LayerPageSession {
     virtual bool MergeLayer(LayerMergeKind kind, std::uint64_t& layerIdInOut, std::uint64_t& positionOut,
                             ThumbnailPng& thumbnailOut) = 0;
 
+    // Puts the page's layers into this order (ids bottom first), finishing the
+    // current tool's stroke first; one undo step. False: the page was busy or
+    // the ids are not the page's layers in another order.
+    virtual bool ReorderLayersById(const std::vector<std::uint64_t>& idsBottomFirst) = 0;
+
     // No undo step (a drag's steps).
     virtual void SetLayerOpacity(std::uint64_t layerId, float opacity) = 0;
     // One undo step from `from` to `to` (none when they are equal).

@@ -1,9 +1,10 @@
 // A list over a ListState: its rows are the model's items; a tap selects the
 // row and is the state's item click. When the state has row pages, each row
 // shows a page of its own (acquired from the state, shown the row's item at
-// once and again when the item changes, released when the row goes). Items
-// that are objects show the property named by captionRole as their text and
-// the picture named by pictureRole.
+// once and again when the item changes, released when the row goes), and in
+// a reorderable list a row dragged onto another is dropped there. Items that
+// are objects show the property named by captionRole as their text and the
+// picture named by pictureRole.
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -31,6 +32,9 @@ ListView {
             positionViewAtIndex(currentIndex, ListView.Contain)
         }
     }
+    // The row being dragged and the row under the pointer (-1: none).
+    property int dragFrom: -1
+    property int dragTo: -1
     clip: true
     implicitHeight: 120
     implicitWidth: 200
@@ -75,6 +79,9 @@ ListView {
             width: ListView.view.width
             height: Math.max(content.implicitHeight, 1)
             color: ListView.isCurrentItem ? Qt.lighter(Theme.selectedForgroundBrush, 1.7) : "transparent"
+            // qmllint disable unqualified
+            opacity: list.dragFrom === index ? 0.5 : 1.0
+            // qmllint enable unqualified
             onModelDataChanged: show()
             onIndexChanged: show()
             Component.onCompleted: show()
@@ -88,13 +95,66 @@ ListView {
                 list.el.showRow(rowPage, index)
                 // qmllint enable unqualified
             }
-            TapHandler {
-                onTapped: {
-                    // qmllint disable unqualified
-                    list.el.userSelect(rowItem.index)
-                    list.el.userClickItem(rowItem.index)
-                    // qmllint enable unqualified
+            // A press on the row outside its page's own controls: a click
+            // selects the row; in a reorderable list a press that moves drags
+            // the row, and the release over another row drops it there.
+            MouseArea {
+                id: rowArea
+                property real pressY: 0
+                property bool dragging: false
+                anchors.fill: parent
+                // qmllint disable unqualified
+                preventStealing: list.el.reorderable
+                onPressed: mouse => {
+                    pressY = mouse.y
+                    dragging = false
                 }
+                onPositionChanged: mouse => {
+                    if (!list.el.reorderable) {
+                        return
+                    }
+                    if (!dragging && Math.abs(mouse.y - pressY) >= Qt.styleHints.startDragDistance) {
+                        dragging = true
+                        list.dragFrom = rowItem.index
+                    }
+                    if (dragging) {
+                        const p = mapToItem(list.contentItem, mouse.x, mouse.y)
+                        list.dragTo = list.indexAt(p.x, p.y)
+                    }
+                }
+                onReleased: {
+                    if (dragging) {
+                        const from = list.dragFrom
+                        const to = list.dragTo
+                        list.dragFrom = -1
+                        list.dragTo = -1
+                        list.el.userDrop(from, to)
+                    }
+                }
+                onCanceled: {
+                    dragging = false
+                    list.dragFrom = -1
+                    list.dragTo = -1
+                }
+                onClicked: {
+                    if (!dragging) {
+                        list.el.userSelect(rowItem.index)
+                        list.el.userClickItem(rowItem.index)
+                    }
+                }
+                // qmllint enable unqualified
+            }
+            // Where a dragged row would go: a line above the row it would
+            // take the place of when it goes up, below it when it goes down.
+            Rectangle {
+                // qmllint disable unqualified
+                visible: list.dragTo === rowItem.index && list.dragFrom !== rowItem.index && list.dragFrom >= 0
+                y: list.dragFrom > rowItem.index ? 0 : rowItem.height - height
+                // qmllint enable unqualified
+                z: 2
+                width: rowItem.width
+                height: 3
+                color: Theme.selectedForgroundBrush
             }
             PageContent {
                 id: content
