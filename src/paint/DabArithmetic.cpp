@@ -205,6 +205,10 @@ DabPixel RGBOfRYB(const DabPixel& ryb) {
     return {Clamp01(rgb[0] + white), Clamp01(rgb[1] + white), Clamp01(rgb[2] + white), ryb.a};
 }
 
+float PaperGrainDepth(float height, float penetration) {
+    return Clamp01((height - 0.5f + 0.7f * penetration) / 0.2f);
+}
+
 float PaperDepthAt(const DabImage& paper, const Vec4& matrix, const Vec4& params, float penetration, float px,
                    float py) {
     const float scale = std::max(params[2], 1e-4f);
@@ -212,7 +216,7 @@ float PaperDepthAt(const DabImage& paper, const Vec4& matrix, const Vec4& params
     const float v =
         (matrix[1] * px + matrix[3] * py + params[1]) / (static_cast<float>(paper.height) * scale);
     const float height = Bilinear(paper, u, v, true);
-    return Clamp01(height + 2.0f * penetration - 1.0f);
+    return PaperGrainDepth(height, penetration);
 }
 
 float GaussianProfileCurve(float u) {

@@ -45,10 +45,11 @@ struct DabTextures {
     const DabImage* paper = nullptr;
 };
 
-// How far paint of the given penetration reaches into the paper's grain at
-// pixel centre (px, py): clamp(H + 2 penetration − 1, 0, 1), H the paper's
-// height read through the matrix {m0, m1, m2, m3} and the params {offset x,
-// offset y, scale, mip level} (docs/painting.md, section 3).
+// How far paint of the given penetration reaches into grain of height H:
+// clamp((H − 0.5 + 0.7 penetration) / 0.2, 0, 1) (docs/painting.md, section 3).
+float PaperGrainDepth(float height, float penetration);
+// The same at pixel centre (px, py), H the paper's height read through the
+// matrix {m0, m1, m2, m3} and the params {offset x, offset y, scale, mip level}.
 float PaperDepthAt(const DabImage& paper, const Vec4& matrix, const Vec4& params, float penetration, float px,
                    float py);
 // The Gaussian curve of the profile: 1 at the core's edge (u = 0), exactly 0

@@ -87,11 +87,12 @@ float TiltFactor(float tiltX, float tiltY, float startAngleDegrees, float fullTi
     return static_cast<float>(std::clamp(std::min(span, start - penAngle) / span, 0.0, 1.0));
 }
 
-float SpeedFraction(float averageSpeed, const DabDynamicsState& state) {
+float SpeedFraction(float averageSpeedMillimetresPerMillisecond, const DabDynamicsState& state) {
     if (!(state.speedDivisor > 0.0f)) {
         return 0.0f;
     }
-    const float above = std::max(0.0f, averageSpeed - state.speedFloor);
+    const float perSecond = averageSpeedMillimetresPerMillisecond * kMillisecondsPerSecond;
+    const float above = std::max(0.0f, perSecond - state.speedFloor);
     return std::clamp(above / state.speedDivisor, 0.0f, 1.0f);
 }
 

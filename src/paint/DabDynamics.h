@@ -83,8 +83,11 @@ DabDynamicsState ConfigureDynamics(const DabDynamicsSettings& settings, bool pre
 // 90 × (1 − fullTiltFraction) degrees (but not below 30) from upright.
 float TiltFactor(float tiltX, float tiltY, float startAngleDegrees, float fullTiltFraction);
 
-// clamp(max(0, speed − floor) / divisor, 0, 1).
-float SpeedFraction(float averageSpeed, const DabDynamicsState& state);
+// Samples carry their average speed in millimetres per millisecond; the
+// floors and divisors above are in millimetres per second. With v the
+// sample's speed in mm/s: clamp(max(0, v − floor) / divisor, 0, 1).
+inline constexpr float kMillisecondsPerSecond = 1000.0f;
+float SpeedFraction(float averageSpeedMillimetresPerMillisecond, const DabDynamicsState& state);
 
 struct DabAngleInputs {
     float baseAngle = 0.0f;  // the shape's angle (the airbrush's turned by 180 when tilted)

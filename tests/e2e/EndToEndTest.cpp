@@ -49,6 +49,7 @@ using test::Program;
 using test::ProgramOptions;
 using test::Screen;
 using test::Screenshot;
+using test::SettledScreenshot;
 using test::Shell;
 using test::WaitUntilAllPaper;
 
@@ -1243,6 +1244,141 @@ TEST_F(EndToEndTest, TheMenusAssignTheFingerAndZoomTheCanvasAndEscapeLeavesTheBa
                                                               : std::string("the page is still edited");
                          }),
               "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+// The ink along row y from xa to xb, 10 pixels in from each end, rows y ± half:
+// how many columns hold a pixel darker than dark, and the ink in all
+// (the sum of 255 − the mean channel).
+struct InkBand {
+    int columns = 0;
+    int dark = 0;
+    double ink = 0.0;
+    std::string Describe() const {
+        return std::to_string(dark) + " of " + std::to_string(columns) + " columns dark, ink " +
+               std::to_string(static_cast<long>(ink));
+    }
+};
+InkBand InkAlong(const Screen& s, int xa, int xb, int y, int half, int darkBelow) {
+    InkBand band;
+    for (int x = xa + 10; x <= xb - 10; ++x) {
+        int darkest = 255;
+        for (int yy = y - half; yy <= y + half; ++yy) {
+            const std::array<int, 3> c = s.At(x, yy);
+            darkest = std::min({darkest, c[0], c[1], c[2]});
+            band.ink += 255.0 - (c[0] + c[1] + c[2]) / 3.0;
+        }
+        ++band.columns;
+        band.dark += darkest < darkBelow ? 1 : 0;
+    }
+    return band;
+}
+
+// Each brush tool by mouse and by pen at 100 %, one row each (the mouse on
+// the left, the pen on the right), kept as screenshots for people to look
+// at; the brush's mouse stroke is as wide as its pen stroke at full pressure;
+// the pencil under the pen at full pressure leaves a line; the eraser takes
+// the brush's paint.
+TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "tools-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry g = started->geometry;
+    ASSERT_EQ(WaitUntilAllPaper(Png("tools-ready"), started->page), "");
+    // At 100 % the page fills the window: what is drawn is page pixels.
+    Key(started->window, "ctrl+1");
+    PageRect area;
+    area.left = g.x + 40;
+    area.top = g.y + 60;
+    area.right = g.x + g.width - 40;
+    area.bottom = g.y + g.height - 120;
+    ASSERT_EQ(PollScreen(Png("tools-100"),
+                         [&](const Screen& s) {
+                             const std::optional<PageRect> now = test::FindPage(s, g);
+                             return now && now->left <= area.left && now->right >= area.right &&
+                                            now->top <= area.top && now->bottom >= area.bottom
+                                        ? std::string()
+                                        : std::string("the page does not fill the window at 100 %");
+                         }),
+              "");
+    InputScript pen(PenSocket());
+    ASSERT_TRUE(pen.Connected()) << "the program's scripted pen socket did not open";
+
+    const int mouseFrom = area.left + area.Width() / 10;
+    const int mouseTo = area.left + area.Width() * 9 / 20;
+    const int penFrom = area.left + area.Width() * 11 / 20;
+    const int penTo = area.right - area.Width() / 10;
+    const auto row = [&](int i) { return area.top + area.Height() * (i + 1) / 10; };
+    const auto penStroke = [&](int y, double pressure) {
+        const auto send = [&](const std::string& verb, int x) {
+            const std::string p = verb == "release" ? "" : " " + Number(pressure);
+            return pen.Send("pen " + verb + " " + Number(x - g.x) + " " + Number(y - g.y) + p);
+        };
+        ASSERT_EQ(send("press", penFrom), "ok");
+        for (int x = penFrom + 2; x <= penTo; x += 2) {
+            ASSERT_EQ(send("move", x), "ok");
+            std::this_thread::sleep_for(4ms);
+        }
+        ASSERT_EQ(send("release", penTo), "ok");
+    };
+    // A tool key is dropped while the last stroke still paints: wait for it
+    // to land, then send the key twice.
+    const auto pick = [&](const std::string& key, const std::string& name) {
+        SettledScreenshot(Png("tools-before-" + name), area);
+        Key(started->window, key);
+        std::this_thread::sleep_for(500ms);
+        Key(started->window, key);
+        std::this_thread::sleep_for(300ms);
+    };
+
+    // Row 0 the brush, row 1 the pencil and row 2 the pencil under light pressure.
+    pick("b", "brush");
+    MouseDrag(mouseFrom, mouseTo, row(0));
+    penStroke(row(0), 1.0);
+    pick("o", "pencil");
+    MouseDrag(mouseFrom, mouseTo, row(1));
+    penStroke(row(1), 1.0);
+    SettledScreenshot(Png("tools-pencil"), area);
+    penStroke(row(2), 0.3);
+    const struct {
+        const char* key;
+        const char* name;
+    } others[] = {{"a", "airbrush"}, {"k", "marker"}, {"p", "pen"}, {"n", "nib"}, {"c", "chalk"}};
+    for (std::size_t i = 0; i < std::size(others); ++i) {
+        pick(others[i].key, others[i].name);
+        MouseDrag(mouseFrom, mouseTo, row(static_cast<int>(i) + 3));
+        penStroke(row(static_cast<int>(i) + 3), 1.0);
+    }
+    // The eraser across the middle of the brush's mouse stroke.
+    pick("e", "eraser");
+    const int eraseFrom = mouseFrom + (mouseTo - mouseFrom) / 3;
+    const int eraseTo = mouseFrom + (mouseTo - mouseFrom) * 2 / 3;
+    MouseDrag(eraseFrom, eraseTo, row(0));
+
+    const Screen s = SettledScreenshot(Png("tools-painted"), area);
+    std::string wrong;
+    // The brush, 22 pixels, as wide by mouse as by the pen at full pressure.
+    const int brushByMouse = PaintedHeight(s, mouseFrom + (eraseFrom - mouseFrom) / 2, row(0), 80);
+    const int brushByPen = PaintedHeight(s, (penFrom + penTo) / 2, row(0), 80);
+    if (brushByPen < 18 || brushByMouse < brushByPen - 2) {
+        wrong += "the brush is " + std::to_string(brushByMouse) + " pixels high by mouse, " +
+                 std::to_string(brushByPen) + " by pen; ";
+    }
+    // Erased: the brush's row is paper between the eraser's ends.
+    const InkBand erased = InkAlong(s, eraseFrom + 20, eraseTo - 20, row(0), 2, 255 - test::kPaintThreshold);
+    if (erased.dark != 0) {
+        wrong += "the eraser left " + erased.Describe() + "; ";
+    }
+    // The pencil under the pen at full pressure leaves a line along most of
+    // its way (a light one: its tip opacity is 0.24).
+    const InkBand pencil = InkAlong(s, penFrom, penTo, row(1), 3, 240);
+    if (pencil.dark < pencil.columns * 2 / 5) {
+        wrong += "the pencil by pen leaves almost nothing: " + pencil.Describe() + "; ";
+    }
+    EXPECT_EQ(wrong, "");
+
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "brushes/BaseBrushShape.h"
+#include "input/InputTestSupport.h"
+#include "input/PointerDeviceManager.h"
 #include "paint/DabDynamics.h"
 #include "paint/JitterProvider.h"
 
@@ -114,11 +116,53 @@ TEST(DabDynamicsTest, TiltFactorRisesFromTheStartAngleToFullTilt) {
     EXPECT_NEAR(TiltFactor(0.3f, 0.4f, 90.0f, 0.5f), TiltFactor(0.5f, 0.0f, 90.0f, 0.5f), 1e-6f);
 }
 
-TEST(DabDynamicsTest, SpeedFractionUsesTheKindsFloorAndDivisor) {
-    DabDynamicsState mouse;  // 4.0 and 0.08
-    EXPECT_FLOAT_EQ(SpeedFraction(0.05f, mouse), 0.0f);
-    EXPECT_FLOAT_EQ(SpeedFraction(2.08f, mouse), 0.5f);
-    EXPECT_FLOAT_EQ(SpeedFraction(100.0f, mouse), 1.0f);
+TEST(DabDynamicsTest, SpeedFractionReadsTheSamplesSpeedInMillimetresPerSecond) {
+    // Samples carry mm per ms; the floors and divisors are mm per second.
+    const DabDynamicsSettings settings;
+    const struct {
+        PointerDeviceKind kind;
+        float millimetresPerSecond;
+        float expected;
+    } cases[] = {
+        {PointerDeviceKind::Mouse, 0.05f, 0.0f},  // below the mouse's floor of 0.08
+        {PointerDeviceKind::Mouse, 2.08f, 0.5f},       {PointerDeviceKind::Mouse, 100.0f, 1.0f},
+        {PointerDeviceKind::Pen, 1.72f, 0.5f},          // (1.72 − 0.02) / 3.4
+        {PointerDeviceKind::TouchScreen, 0.69f, 0.5f},  // (0.69 − 0.04) / 1.3
+    };
+    for (const auto& c : cases) {
+        const DabDynamicsState st = ConfigureDynamics(settings, false, false, false, c.kind);
+        EXPECT_NEAR(SpeedFraction(c.millimetresPerSecond / 1000.0f, st), c.expected, 1e-5f)
+            << c.millimetresPerSecond << " mm/s, kind " << static_cast<int>(c.kind);
+    }
+}
+
+// What the device manager makes of a mouse drag is what the dynamics read: an
+// ordinary drag is fast, a crawl of a few millimetres per second is not.
+TEST(DabDynamicsTest, SpeedFractionOfAMouseDragFromTheDeviceManager) {
+    const DabDynamicsState mouse =
+        ConfigureDynamics(DabDynamicsSettings{}, false, false, false, PointerDeviceKind::Mouse);
+    const auto device = test::MouseDevice();
+    constexpr std::uint64_t kBase = 5'000'000'000;
+    auto lastSpeedOf = [&](double dipPerStep, std::uint64_t stepUs) {
+        PointerDeviceManager manager;
+        PointerSampleData d;
+        manager.UpdateSampleFromPointerPoint(test::Point(device, 1, kBase, 0, 0), d,
+                                             PointerEventKind::Pressed);
+        for (int i = 1; i <= 12; ++i) {
+            manager.UpdateSampleFromPointerPoint(
+                test::Point(device, 1, kBase + i * stepUs, i * dipPerStep, 0), d,
+                PointerEventKind::ContactMove);
+        }
+        return d.AverageSpeed;
+    };
+    // 4 DIP every 8 ms: 4 / 96 inch = 1.058 mm per 8 ms, 132 mm/s.
+    const float drag = lastSpeedOf(4.0, 8000);
+    EXPECT_NEAR(drag, 0.1323f, 1e-3f);
+    EXPECT_FLOAT_EQ(SpeedFraction(drag, mouse), 1.0f);
+    // A crawl of 0.05 DIP every 8 ms: 1.654 mm/s, so (1.654 − 0.08) / 4.
+    const float crawl = lastSpeedOf(0.05, 8000);
+    EXPECT_NEAR(crawl, 0.0016536f, 1e-6f);
+    EXPECT_NEAR(SpeedFraction(crawl, mouse), 0.3934f, 1e-3f);
 }
 
 TEST(DabDynamicsTest, AngleSourcesInOrderOfPrecedence) {

@@ -697,25 +697,32 @@ TEST_F(DabShaderTest, StrokeCompositesMatchTheCPUArithmetic) {
     }
 }
 
-// The paper decides where paint lands: a dab on paper leaves the valleys of
-// the grain lighter than the peaks, and full penetration fills them too.
+// The paper decides where paint lands. Four columns of grain from a peak (0.8)
+// to a valley (0.3), the range a paper's heights span: without penetration
+// only the upper grain takes paint; a pencil's 0.2 inks the upper grain
+// fully, the lower partly and leaves the valleys clear, so the grain shows;
+// half penetration reaches the valleys, full penetration fills them.
 TEST(DabArithmeticTest, PaperLimitsTheDabByItsPenetration) {
-    DabImage paper{2, 1, {1.0f, 0.0f}};  // a peak column and a valley column, repeating
+    DabImage paper{4, 1, {0.8f, 0.6f, 0.45f, 0.3f}};  // repeating across x
     DabConstants b = RoundDab(40.0f, 4.5f, 4.5f);
     b.paperMatrix[0] = {1.0f, 0.0f, 0.0f, 1.0f};
     b.paper[0] = {0.0f, 0.0f, 1.0f, 0.0f};
     DabTextures textures;
     textures.paper = &paper;
     struct Case {
-        float penetration, peak, valley;
+        float penetration;
+        std::array<float, 4> depth;  // at heights 0.8, 0.6, 0.45, 0.3
     };
-    for (const Case c : {Case{0.0f, 0.0f, 0.0f}, Case{0.25f, 0.5f, 0.0f}, Case{0.5f, 1.0f, 0.0f},
-                         Case{0.75f, 1.0f, 0.5f}, Case{1.0f, 1.0f, 1.0f}}) {
+    for (const Case& c : {Case{0.0f, {1.0f, 0.5f, 0.0f, 0.0f}}, Case{0.2f, {1.0f, 1.0f, 0.45f, 0.0f}},
+                          Case{0.5f, {1.0f, 1.0f, 1.0f, 0.75f}}, Case{1.0f, {1.0f, 1.0f, 1.0f, 1.0f}}}) {
         b.penetration[0] = b.penetrationTilt[0] = c.penetration;
         std::vector<DabPixel> pixels(10 * 10);
         LayDabBatch(b, DabOperation::MaskAccumulate, textures, pixels, 10, 10);
-        EXPECT_NEAR(pixels[4 * 10 + 4].a, c.peak, 1e-5f) << c.penetration;    // x = 4: the peak texel
-        EXPECT_NEAR(pixels[4 * 10 + 5].a, c.valley, 1e-5f) << c.penetration;  // x = 5: the valley
+        for (std::size_t column = 0; column < 4; ++column) {
+            EXPECT_NEAR(pixels[4 * 10 + 4 + column].a, c.depth[column], 1e-5f)
+                << "penetration " << c.penetration << ", height " << paper.values[column];
+            EXPECT_NEAR(PaperGrainDepth(paper.values[column], c.penetration), c.depth[column], 1e-5f);
+        }
     }
 }
 
