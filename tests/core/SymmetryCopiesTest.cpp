@@ -1,5 +1,5 @@
 // The symmetry copy transforms against a table computed independently with
-// numpy (tests/core/symmetry_copies_reference.py writes kCases).
+// numpy (tests/core/symmetry_copies_reference.py writes kCopyCases).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,22 +10,22 @@
 namespace tamborelle {
 namespace {
 
-struct ExpectedCopy {
+struct ReferenceCopy {
     double m11, m12, m21, m22, m31, m32;
     double angle;
 };
 
-struct Case {
+struct CopyTableCase {
     const char* label;
     std::int32_t kind, rotational, snowflake;
     float angle, cx, cy;
     std::uint8_t enabled;
     float maskAngle;
-    std::vector<ExpectedCopy> copies;
+    std::vector<ReferenceCopy> copies;
 };
 
 // clang-format off
-const Case kCases[] = {
+const CopyTableCase kCopyCases[] = {
     {"rotational 1", 3, 1, 5, 0.0f, 120.0f, 80.0f, 1, 0.0f,
      {
      }},
@@ -140,7 +140,7 @@ const Case kCases[] = {
 // clang-format on
 
 TEST(SymmetryCopiesTest, TransformsAndAnglesMatchTheReferenceForEveryKind) {
-    for (const Case& c : kCases) {
+    for (const CopyTableCase& c : kCopyCases) {
         SCOPED_TRACE(c.label);
         SymmetryParams p;
         p.kind = c.kind;
@@ -160,7 +160,7 @@ TEST(SymmetryCopiesTest, TransformsAndAnglesMatchTheReferenceForEveryKind) {
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(i);
             const AffineMatrix& t = out.transforms[static_cast<std::size_t>(i)];
-            const ExpectedCopy& e = c.copies[static_cast<std::size_t>(i)];
+            const ReferenceCopy& e = c.copies[static_cast<std::size_t>(i)];
             EXPECT_NEAR(t.m11, e.m11, 1e-12);
             EXPECT_NEAR(t.m12, e.m12, 1e-12);
             EXPECT_NEAR(t.m21, e.m21, 1e-12);

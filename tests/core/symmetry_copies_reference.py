@@ -20,7 +20,7 @@ with numpy matrices in row-vector form: a point [x, y, 1] times
   the mirror-both point copy stores 180 minus it.
 
 Run: /usr/bin/python3 tests/core/symmetry_copies_reference.py
-and paste the output into kCases of tests/core/SymmetryCopiesTest.cpp.
+and paste the output into kCopyCases of tests/core/SymmetryCopiesTest.cpp.
 """
 import math
 

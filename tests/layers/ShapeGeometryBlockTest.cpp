@@ -16,10 +16,10 @@
 namespace tamborelle {
 namespace {
 
-constexpr std::uint32_t kSentinel = 0xdeadbeefu;
-constexpr std::size_t kWords = ShapeOverlayGeometry::kBytes / 4;
+constexpr std::uint32_t kBlockSentinel = 0xdeadbeefu;
+constexpr std::size_t kBlockWords = ShapeOverlayGeometry::kBytes / 4;
 
-struct Shape {
+struct BlockShape {
     std::int32_t kind;
     float angle, cx, cy, width, height;
     double points[3][2];
@@ -27,7 +27,7 @@ struct Shape {
     int inside, applySymmetry;
 };
 
-struct Symmetry {
+struct BlockSymmetry {
     std::int32_t kind, rotational, snowflake;
     float angle, cx, cy;
     int enabled;
@@ -35,8 +35,8 @@ struct Symmetry {
 
 struct BlockCase {
     const char* label;
-    Shape shape;
-    Symmetry symmetry;
+    BlockShape shape;
+    BlockSymmetry symmetry;
     std::vector<std::pair<std::size_t, std::uint32_t>> words;
 };
 
@@ -213,7 +213,7 @@ const BlockCase kBlocks[] = {
 };
 // clang-format on
 
-FrisketParams Record(const Shape& s) {
+FrisketParams BlockRecord(const BlockShape& s) {
     FrisketParams p;
     p.kind = s.kind;
     p.angle = s.angle;
@@ -232,7 +232,7 @@ FrisketParams Record(const Shape& s) {
     return p;
 }
 
-SymmetryParams Page(const Symmetry& s) {
+SymmetryParams BlockPage(const BlockSymmetry& s) {
     SymmetryParams p;
     p.kind = s.kind;
     p.rotationalCopyCount = s.rotational;
@@ -244,38 +244,38 @@ SymmetryParams Page(const Symmetry& s) {
     return p;
 }
 
-ShapeOverlayGeometry Filled(std::uint32_t word) {
+ShapeOverlayGeometry FilledBlock(std::uint32_t word) {
     ShapeOverlayGeometry g;
-    std::array<std::uint32_t, kWords> words;
+    std::array<std::uint32_t, kBlockWords> words;
     words.fill(word);
     std::memcpy(static_cast<void*>(&g), words.data(), sizeof g);
     return g;
 }
 
-std::array<std::uint32_t, kWords> Words(const ShapeOverlayGeometry& g) {
-    std::array<std::uint32_t, kWords> words;
+std::array<std::uint32_t, kBlockWords> BlockWords(const ShapeOverlayGeometry& g) {
+    std::array<std::uint32_t, kBlockWords> words;
     std::memcpy(words.data(), &g, sizeof g);
     return words;
 }
 
-const std::array<double, 2> kTarget{800.0, 600.0};
-const TARGBColor kColor(0.75f, 0.25f, 0.5f, 0.125f);
+const std::array<double, 2> kBlockTarget{800.0, 600.0};
+const TARGBColor kBlockColor(0.75f, 0.25f, 0.5f, 0.125f);
 
 TEST(ShapeGeometryBlockTest, EveryKindSideAndCopyCountWritesExactlyItsWords) {
     for (const BlockCase& c : kBlocks) {
         SCOPED_TRACE(c.label);
-        ShapeOverlayGeometry out = Filled(kSentinel);
-        const ShapeOverlayGeometry previous = Filled(0);
+        ShapeOverlayGeometry out = FilledBlock(kBlockSentinel);
+        const ShapeOverlayGeometry previous = FilledBlock(0);
         bool dirty = false;
-        ASSERT_TRUE(Record(c.shape).BuildShapeGeometry(Page(c.symmetry), out, previous, kTarget, kColor,
-                                                       dirty, true));
-        std::array<std::uint32_t, kWords> expected;
-        expected.fill(kSentinel);
+        ASSERT_TRUE(BlockRecord(c.shape).BuildShapeGeometry(BlockPage(c.symmetry), out, previous,
+                                                            kBlockTarget, kBlockColor, dirty, true));
+        std::array<std::uint32_t, kBlockWords> expected;
+        expected.fill(kBlockSentinel);
         for (const auto& [index, bits] : c.words) {
             expected[index] = bits;
         }
-        const std::array<std::uint32_t, kWords> got = Words(out);
-        for (std::size_t i = 0; i < kWords; ++i) {
+        const std::array<std::uint32_t, kBlockWords> got = BlockWords(out);
+        for (std::size_t i = 0; i < kBlockWords; ++i) {
             EXPECT_EQ(got[i], expected[i]) << "register " << i / 4 << "."
                                            << "xyzw"[i % 4];
         }
@@ -294,12 +294,12 @@ TEST(ShapeGeometryBlockTest, ReadableValuesOfTheTable) {
     line.clipMode = 1;
     ShapeOverlayGeometry out;
     bool dirty = false;
-    ASSERT_TRUE(line.BuildShapeGeometry({}, out, out, kTarget, kColor, dirty, false));
+    ASSERT_TRUE(line.BuildShapeGeometry({}, out, out, kBlockTarget, kBlockColor, dirty, false));
     EXPECT_FLOAT_EQ(out.points[0][1], 300.0f - 20000.0f);  // ignores the width
     EXPECT_FLOAT_EQ(out.points[3][1], 300.0f + 20000.0f);
     EXPECT_EQ(out.outside, 0.0f);  // outside clipping
     line.clipMode = 0;
-    ASSERT_TRUE(line.BuildShapeGeometry({}, out, out, kTarget, kColor, dirty, false));
+    ASSERT_TRUE(line.BuildShapeGeometry({}, out, out, kBlockTarget, kBlockColor, dirty, false));
     EXPECT_EQ(out.outside, 1.0f);
     EXPECT_FLOAT_EQ(out.featherPlusOne, 11.0f);
     EXPECT_FALSE(dirty);  // comparison off: dirty keeps its value
@@ -314,10 +314,10 @@ TEST(ShapeGeometryBlockTest, HiddenShapeGivesNoBlockAndLeavesTheOutputAlone) {
     p.visible = false;
     SymmetryParams page;
     page.enabled = 1;
-    ShapeOverlayGeometry out = Filled(kSentinel);
+    ShapeOverlayGeometry out = FilledBlock(kBlockSentinel);
     bool dirty = false;
-    EXPECT_FALSE(p.BuildShapeGeometry(page, out, Filled(0), kTarget, kColor, dirty, true));
-    EXPECT_EQ(Words(out), Words(Filled(kSentinel)));
+    EXPECT_FALSE(p.BuildShapeGeometry(page, out, FilledBlock(0), kBlockTarget, kBlockColor, dirty, true));
+    EXPECT_EQ(BlockWords(out), BlockWords(FilledBlock(kBlockSentinel)));
     EXPECT_FALSE(dirty);
 }
 
@@ -336,7 +336,7 @@ TEST(ShapeGeometryBlockTest, DirtyOnlyWhenAWrittenValueChanges) {
 
     ShapeOverlayGeometry previous;
     bool first = false;
-    ASSERT_TRUE(base.BuildShapeGeometry(page, previous, previous, kTarget, kColor, first, false));
+    ASSERT_TRUE(base.BuildShapeGeometry(page, previous, previous, kBlockTarget, kBlockColor, first, false));
 
     struct Change {
         const char* label;
@@ -367,17 +367,17 @@ TEST(ShapeGeometryBlockTest, DirtyOnlyWhenAWrittenValueChanges) {
         SCOPED_TRACE(c.label);
         FrisketParams f = base;
         SymmetryParams s = page;
-        std::array<double, 2> target = kTarget;
+        std::array<double, 2> target = kBlockTarget;
         c.apply(f, s, target);
         ShapeOverlayGeometry out = previous;
         bool dirty = false;
-        ASSERT_TRUE(f.BuildShapeGeometry(s, out, previous, target, kColor, dirty, true));
+        ASSERT_TRUE(f.BuildShapeGeometry(s, out, previous, target, kBlockColor, dirty, true));
         EXPECT_EQ(dirty, c.dirty);
         // A NaN never equals itself: the same block compared with itself is a change.
         if (c.dirty && std::isnan(f.angle)) {
             bool again = false;
             const ShapeOverlayGeometry same = out;
-            ASSERT_TRUE(f.BuildShapeGeometry(s, out, same, target, kColor, again, true));
+            ASSERT_TRUE(f.BuildShapeGeometry(s, out, same, target, kBlockColor, again, true));
             EXPECT_TRUE(again);
         }
     }
@@ -398,10 +398,10 @@ TEST(ShapeGeometryBlockTest, SquareAndEllipseIdleRebuildsAreClean) {
         f.visible = true;
         ShapeOverlayGeometry first;
         bool ignored = false;
-        ASSERT_TRUE(f.BuildShapeGeometry({}, first, first, kTarget, kColor, ignored, false));
+        ASSERT_TRUE(f.BuildShapeGeometry({}, first, first, kBlockTarget, kBlockColor, ignored, false));
         ShapeOverlayGeometry out = first;
         bool dirty = false;
-        ASSERT_TRUE(f.BuildShapeGeometry({}, out, first, kTarget, kColor, dirty, true));
+        ASSERT_TRUE(f.BuildShapeGeometry({}, out, first, kBlockTarget, kBlockColor, dirty, true));
         EXPECT_FALSE(dirty);
     }
 }
@@ -423,17 +423,17 @@ TEST(ShapeGeometryBlockTest, TheStencilSharesTheOutline) {
     mask.width = 90;
     mask.height = 45;
     mask.visible = true;
-    ShapeOverlayGeometry fromStencil = Filled(0);
-    ShapeOverlayGeometry fromMask = Filled(0);
+    ShapeOverlayGeometry fromStencil = FilledBlock(0);
+    ShapeOverlayGeometry fromMask = FilledBlock(0);
     bool dirty = false;
     const ShapeMaskSide side{mask.feather, true, false};
-    ASSERT_TRUE(BuildShapeGeometryBlock(OutlineOf(stencil), side, {}, {kTarget, kColor, false}, fromStencil,
-                                        fromStencil, dirty));
-    ASSERT_TRUE(mask.BuildShapeGeometry({}, fromMask, fromMask, kTarget, kColor, dirty, false));
-    EXPECT_EQ(Words(fromStencil), Words(fromMask));
+    ASSERT_TRUE(BuildShapeGeometryBlock(OutlineOf(stencil), side, {}, {kBlockTarget, kBlockColor, false},
+                                        fromStencil, fromStencil, dirty));
+    ASSERT_TRUE(mask.BuildShapeGeometry({}, fromMask, fromMask, kBlockTarget, kBlockColor, dirty, false));
+    EXPECT_EQ(BlockWords(fromStencil), BlockWords(fromMask));
     stencil.Visible = 0;
-    EXPECT_FALSE(BuildShapeGeometryBlock(OutlineOf(stencil), side, {}, {kTarget, kColor, false}, fromStencil,
-                                         fromStencil, dirty));
+    EXPECT_FALSE(BuildShapeGeometryBlock(OutlineOf(stencil), side, {}, {kBlockTarget, kBlockColor, false},
+                                         fromStencil, fromStencil, dirty));
 }
 
 }  // namespace
