@@ -9,8 +9,9 @@
 
 namespace tamborelle {
 
-// The screen block of the mask shape overlay (ShapeOverlay*DX10.frag, slot 0): 36
-// registers of four 32-bit values, positions in target pixels.
+// The shape block (36 registers of four 32-bit values): the screen block of the mask
+// shape overlay (ShapeOverlay*DX10.frag, slot 0), positions in target pixels, and the
+// same layout in page pixels for the mask pass (layers/ShapeGeometryBlock.h).
 struct ShapeOverlayGeometry {
     static constexpr std::size_t kBytes = 576;
 
@@ -28,7 +29,7 @@ struct ShapeOverlayGeometry {
     float width = 0;                // 25.z
     float height = 0;               // 25.w
     float handleSize = 0;           // 26.x: handle radius in pixels
-    float outside = 0;              // 26.y: 1 for outside clipping
+    float outside = 0;              // 26.y: 1 for outside clipping (the mask pass: 1 inside)
     float angle = 0;                // 26.z: degrees
     float cosAngle = 1;             // 26.w
     float sinAngle = 0;             // 27.x

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "layers/ShapeGeometryBlock.h"
+
 namespace tamborelle {
 
 void FrisketShapeGeometry::Clear() {
@@ -45,6 +47,15 @@ bool FrisketParams::BuildShapeConstants(const StencilParams& /*stencil*/, Friske
     }
     out = block;
     return true;
+}
+
+bool FrisketParams::BuildShapeGeometry(const SymmetryParams& symmetry, ShapeOverlayGeometry& out,
+                                       const ShapeOverlayGeometry& previous,
+                                       const std::array<double, 2>& targetSize, const TARGBColor& color,
+                                       bool& dirty, bool compare) const {
+    const ShapeMaskSide side{feather, clipMode == 0, applySymmetry};
+    return BuildShapeGeometryBlock(OutlineOf(*this), side, symmetry, {targetSize, color, compare}, out,
+                                   previous, dirty);
 }
 
 }  // namespace tamborelle

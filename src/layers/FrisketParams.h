@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "core/StencilParams.h"
+#include "core/SymmetryParams.h"
 #include "core/color/TARGBColor.h"
+#include "gpu/OverlayShaderBlocks.h"
 #include "layers/FrisketShapeGeometry.h"
 
 namespace tamborelle {
@@ -35,6 +37,8 @@ struct FrisketParams {
     bool applySymmetry = false;
     // The shape is shown and limits edits.
     bool visible = false;
+    // Width of the soft edge, page pixels, 0 to 800.
+    float feather = 10.0f;
 
     void SetDefaults() { *this = FrisketParams{}; }
 
@@ -46,6 +50,14 @@ struct FrisketParams {
     bool BuildShapeConstants(const StencilParams& stencil, FrisketShapeGeometry& out,
                              const FrisketShapeGeometry& previous, const std::array<double, 2>& targetSize,
                              const TARGBColor& premultipliedColor, bool& changed) const;
+
+    // The shape block of the mask pass (BuildShapeGeometryBlock): false, leaving out
+    // untouched, when not visible. Page pixels; the symmetry's copies when
+    // applySymmetry is set and the page's symmetry is on. With compare set, dirty
+    // becomes set when out differs from previous (it is never cleared here).
+    bool BuildShapeGeometry(const SymmetryParams& symmetry, ShapeOverlayGeometry& out,
+                            const ShapeOverlayGeometry& previous, const std::array<double, 2>& targetSize,
+                            const TARGBColor& color, bool& dirty, bool compare) const;
 };
 
 }  // namespace tamborelle

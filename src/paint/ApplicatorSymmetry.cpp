@@ -56,7 +56,7 @@ void ApplicatorSymmetry::SetUp(const SymmetryParams& params) {
             break;
         case 3:
             radial = true;
-            copyCount = std::clamp(params.rotationalCopyCount, 2, 10);
+            copyCount = std::clamp(params.rotationalCopyCount, 1, SymmetryParams::kMaxRotationalCount);
             break;
         case 4:
             kaleidoscope = true;
@@ -67,6 +67,7 @@ void ApplicatorSymmetry::SetUp(const SymmetryParams& params) {
             break;
     }
     limitToSector = params.limitToSector != 0;
+    record = params;
     angle = params.angle;
     centerX = params.centerX;
     centerY = params.centerY;
@@ -80,6 +81,10 @@ void ApplicatorSymmetry::UpdateMirrorCoefficients() {
     if (mirrorSecond) {
         MirrorCoefficients(10.0, 0.0, angle, mirror2Cos, mirror2Sin);
     }
+    record.angle = static_cast<float>(angle);
+    record.centerX = static_cast<float>(centerX);
+    record.centerY = static_cast<float>(centerY);
+    record.BuildTransforms(copies, 0.0f);
 }
 
 DoublePoint ApplicatorSymmetry::ReflectAboutFirstMirror(const DoublePoint& p) const {

@@ -20,6 +20,10 @@ struct ApplicatorSymmetry {
     double mirror2Cos = 0.0, mirror2Sin = 0.0;
     double sectorStart = 0.0, sectorEnd = 0.0;  // degrees, [0, 360)
     std::int32_t copyCount = 0;                 // sectors, the stroke included
+    // The record it was set up from (angle and centre follow MoveSymmetry) and
+    // the copies it gives: where every dab's copies go.
+    SymmetryParams record{};
+    SymmetryCopies copies{};
     bool mirrorFirst = false;
     bool mirrorSecond = false;
     bool limitToSector = false;
@@ -27,13 +31,14 @@ struct ApplicatorSymmetry {
     bool radial = false;
 
     // Nothing when params are not enabled. Kinds 0 first mirror (2 sectors),
-    // 1 second mirror (2), 2 both (4), 3 radial (count clamped to 2..10),
-    // 4 kaleidoscope (count clamped to 2..5); any other kind sets nothing.
+    // 1 second mirror (2), 2 both (4), 3 radial (count clamped to 1..10; 1 has
+    // no copies), 4 kaleidoscope (count clamped to 2..5); any other kind sets nothing.
     void SetUp(const SymmetryParams& params);
+    // After angle or centre changed: the mirror coefficients and the copies.
     // The first mirror's axis is (0, 10) turned by the angle, the second's
     // (10, 0): at angle 0 the first flips left and right, the second top and bottom.
     void UpdateMirrorCoefficients();
-    bool HasCopies() const { return mirrorFirst || mirrorSecond || radial || kaleidoscope; }
+    bool HasCopies() const { return copies.count > 0; }
 
     DoublePoint Center() const { return {centerX, centerY}; }
     DoublePoint ReflectAboutFirstMirror(const DoublePoint& p) const;

@@ -1,8 +1,9 @@
 // Where the symmetric copies of one dab go and how each copy's tip turns so
-// that it follows the mirrored or rotated stroke. The dab itself is copy 0;
-// the copies come out in copy order 1, 2, ...: the first mirror, the second
-// mirror, the point copy (both mirrors), the radial rotations, then the
-// kaleidoscope's rotated and mirrored copies.
+// that it follows the mirrored or rotated stroke. The dab itself is not a copy;
+// the copies come out in the order of the symmetry's transforms
+// (SymmetryParams::BuildTransforms): the first mirror, the point copy, the
+// second mirror; the radial rotations; the kaleidoscope's rotations, then its
+// mirrored rotations.
 #pragma once
 
 #include <array>

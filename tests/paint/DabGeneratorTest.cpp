@@ -291,10 +291,12 @@ TEST_F(DabGeneratorStrokeTest, MirrorsOfATurnedSymmetryMirrorTheTipAcrossTheirOw
             if (symmetry.mirrorSecond) {
                 mirrors.emplace_back(symmetry.mirror2Cos, symmetry.mirror2Sin);
             }
-            ASSERT_GE(dab.count, static_cast<int>(mirrors.size()) + 1);
+            ASSERT_EQ(dab.count, kind == 2 ? 4 : 2);
             for (std::size_t m = 0; m < mirrors.size(); ++m) {
                 const auto [c, s] = mirrors[m];
-                const GeneratedDab::Placement& copy = dab.placements[m + 1];
+                // Mirror both: the first mirror, the point copy, then the second mirror.
+                const std::size_t slot = (kind == 2 && m == 1) ? 3 : m + 1;
+                const GeneratedDab::Placement& copy = dab.placements[slot];
                 EXPECT_NEAR(copy.position.x, 100.0 + c * 50.0 + s * 20.0, 1e-6);
                 EXPECT_NEAR(copy.position.y, 100.0 + s * 50.0 - c * 20.0, 1e-6);
                 const double twiceLine = std::atan2(s, c) * 180.0 / std::numbers::pi;

@@ -219,7 +219,7 @@ TEST(ApplicatorSymmetryTest, KindsSetFlagsAndCopyCounts) {
     const Case cases[] = {
         {0, 4, 5, true, false, false, false, 2}, {1, 4, 5, false, true, false, false, 2},
         {2, 4, 5, true, true, false, false, 4},  {3, 12, 5, false, false, true, false, 10},
-        {3, 1, 5, false, false, true, false, 2}, {4, 4, 1, false, false, false, true, 2},
+        {3, 1, 5, false, false, true, false, 1}, {4, 4, 1, false, false, false, true, 2},
         {4, 4, 9, false, false, false, true, 5}, {7, 4, 5, false, false, false, false, 0},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,7 @@ TEST(SymmetricDabCopiesTest, MirrorCopiesFlipPositionsAndTips) {
     const Case cases[] = {
         {0, {{50, 120, 330}}},
         {1, {{150, 80, 150}}},
-        {2, {{50, 120, 330}, {150, 80, 150}, {50, 80, 210}}},
+        {2, {{50, 120, 330}, {50, 80, 210}, {150, 80, 150}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -57,12 +57,14 @@ TEST(SymmetricDabCopiesTest, RadialCopiesRotateAboutTheCentre) {
     SymmetricDabCopies out;
     const int n = ComputeSymmetricDabCopies(Symmetry(3, 6), {150, 100}, 10.0f, out);
     ASSERT_EQ(n, 5);
+    // Copy k − 1 turns by 360 − 60 k degrees (a positive angle turns +x toward +y).
     for (int k = 1; k <= 5; ++k) {
         const SymmetricDabCopy& c = out[static_cast<std::size_t>(k - 1)];
-        const double a = k * 60.0 * 3.141592653589793 / 180.0;
+        const double turned = 360.0 - k * 60.0;
+        const double a = turned * 3.141592653589793 / 180.0;
         EXPECT_NEAR(c.position.x, 100 + 50 * std::cos(a), 1e-9) << k;
         EXPECT_NEAR(c.position.y, 100 + 50 * std::sin(a), 1e-9) << k;
-        EXPECT_NEAR(c.angle, std::fmod(10.0 + 60.0 * k, 360.0), 1e-3) << k;
+        EXPECT_NEAR(c.angle, std::fmod(10.0 + turned, 360.0), 1e-3) << k;
     }
 }
 
