@@ -1135,8 +1135,8 @@ TEST_F(EndToEndTest, TheMenusAssignTheFingerAndZoomTheCanvasAndEscapeLeavesTheBa
     const std::optional<PageRect> assign = menuOver(beforeHold, "menus-assign", 3);
     ASSERT_TRUE(assign.has_value());
     choose(*assign, 3, 0);
-    // The brush's button carries the finger's mark, a disc in the finger's
-    // colour (the palette's black) on the strip's bottom edge.
+    // The brush's button carries the finger's mark, the fingerprint's ridges
+    // in the finger's colour (the palette's black) on the strip's bottom edge.
     const int markY = g.y + g.height - 12;
     EXPECT_EQ(PollScreen(Png("menus-fingerprint"),
                          [&](const Screen& s) {
