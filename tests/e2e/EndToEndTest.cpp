@@ -2671,13 +2671,14 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
     click(iconX(9, 7), pagesRow);
     EXPECT_EQ(PollScreen(Png("palettes-back"), paletteAt(5, journalRow)), "");
     // Into the journal again, and into page editing with the last icon: the
-    // app bar's strip at the window's bottom, the page palette gone.
+    // app bar's strip at the window's bottom (4 mm right of the centre, in the
+    // gap between the marker's and the pen's buttons), the page palette gone.
     ASSERT_EQ(openJournal("palettes-pages-again"), "");
     click(iconX(9, 8), pagesRow);
     EXPECT_EQ(PollScreen(Png("palettes-editing"),
                          [&](const Screen& s) {
                              const std::array<int, 3> strip =
-                                 s.At(g.x + g.width / 2 + static_cast<int>(9.0 * kMm), g.y + g.height - 6);
+                                 s.At(g.x + g.width / 2 + static_cast<int>(4.0 * kMm), g.y + g.height - 6);
                              std::string problems;
                              if (white(strip) || strip[0] < 60 || strip[0] > 140) {
                                  problems += "no app bar strip; ";
