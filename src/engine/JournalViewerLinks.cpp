@@ -18,7 +18,9 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "paint/BrushColorApplicator.h"
 #include "paint/JitterProvider.h"
+#include "platform/strings/Utf8.h"
 #include "platform/threading/Dispatcher.h"
+#include "tools/BaseBrushTool.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 #include "view/JournalNavigatorView.h"
@@ -423,6 +425,13 @@ std::optional<FingerToolMark> ViewerOverlayLink::FingerMark() const {
                                                     : viewer->CurrentColor();
     }
     return mark;
+}
+
+std::string ViewerOverlayLink::ToolIconFile(ToolType type) const {
+    WITH_VIEWER({});
+    // The brush tools carry their icons; one file serves every resolution.
+    const auto tool = std::dynamic_pointer_cast<BaseBrushTool>(viewer->Tools().GetToolOfType(type));
+    return tool ? platform::Utf16ToUtf8(tool->LowResolutionIconPath()) : std::string();
 }
 
 void ViewerOverlayLink::HandleAppBarMenuCommand(std::int32_t id) {

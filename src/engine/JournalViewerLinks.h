@@ -226,6 +226,7 @@ class ViewerOverlayLink final : public OverlayViewerLink {
                                                                 const DoublePoint& at,
                                                                 platform::PopupMenuHandler handler) override;
     std::optional<FingerToolMark> FingerMark() const override;
+    std::string ToolIconFile(ToolType type) const override;
     void HandleAppBarMenuCommand(std::int32_t id) override;
 
   private:

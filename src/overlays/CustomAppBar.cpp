@@ -17,6 +17,7 @@
 #include "platform/canvas2d/Canvas2DBrush.h"
 #include "platform/canvas2d/Canvas2DContext.h"
 #include "platform/canvas2d/Canvas2DPath.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/strings/Utf8.h"
 #include "view/TextElement.h"
 
@@ -24,131 +25,17 @@ namespace tamborelle {
 
 namespace {
 
-using platform::Canvas2DPoint;
-
-// Each tool's outline in a unit box (x across, y down), drawn on the visible
-// upper half of the icon rectangle: a handle standing on the strip's bottom
-// edge under the tool's own tip.
-struct IconShape {
-    std::initializer_list<Canvas2DPoint> outline;
-    bool roundTop = false;  // a disc on top of the outline (the airbrush's nozzle)
-};
-
-const IconShape& ShapeOf(std::size_t index) {
-    static const IconShape kShapes[kAppBarButtonCount] = {
-        // eraser: a wide block
-        {{{0.22f, 0.30f}, {0.78f, 0.30f}, {0.78f, 1.0f}, {0.22f, 1.0f}}},
-        // brush: bristles swelling from a point, on a handle
-        {{{0.5f, 0.06f},
-          {0.66f, 0.34f},
-          {0.62f, 0.52f},
-          {0.57f, 0.56f},
-          {0.57f, 1.0f},
-          {0.43f, 1.0f},
-          {0.43f, 0.56f},
-          {0.38f, 0.52f},
-          {0.34f, 0.34f}}},
-        // airbrush: a body under a round nozzle
-        {{{0.40f, 0.36f}, {0.60f, 0.36f}, {0.64f, 1.0f}, {0.36f, 1.0f}}, true},
-        // pencil: a sharpened point
-        {{{0.5f, 0.06f}, {0.64f, 0.42f}, {0.64f, 1.0f}, {0.36f, 1.0f}, {0.36f, 0.42f}}},
-        // marker: a chisel tip
-        {{{0.40f, 0.16f}, {0.60f, 0.26f}, {0.68f, 0.42f}, {0.68f, 1.0f}, {0.32f, 1.0f}, {0.32f, 0.42f}}},
-        // pen: a long slim point
-        {{{0.5f, 0.04f}, {0.58f, 0.48f}, {0.58f, 1.0f}, {0.42f, 1.0f}, {0.42f, 0.48f}}},
-        // nib: a broad nib with shoulders
-        {{{0.5f, 0.06f},
-          {0.68f, 0.30f},
-          {0.64f, 0.46f},
-          {0.58f, 0.50f},
-          {0.58f, 1.0f},
-          {0.42f, 1.0f},
-          {0.42f, 0.50f},
-          {0.36f, 0.46f},
-          {0.32f, 0.30f}}},
-        // chalk: a short stick with a worn top
-        {{{0.36f, 0.40f}, {0.50f, 0.32f}, {0.64f, 0.40f}, {0.64f, 1.0f}, {0.36f, 1.0f}}},
-        // blender: a paper stump, a wide cone
-        {{{0.5f, 0.10f}, {0.72f, 0.56f}, {0.72f, 1.0f}, {0.28f, 1.0f}, {0.28f, 0.56f}}},
-    };
-    return kShapes[std::min(index, kAppBarButtonCount - 1)];
-}
-
-// A rounded rectangle of corner radius r, clockwise from the top edge.
-platform::Canvas2DPath RoundedRect(const DoubleRect& r, double radius) {
-    const auto f = [](double v) { return static_cast<float>(v); };
-    const double k = radius * 0.5522847;  // the cubic that matches a quarter circle
-    platform::Canvas2DPath path;
-    path.BeginFigure({f(r.left + radius), f(r.top)});
-    path.AddLine({f(r.right - radius), f(r.top)});
-    path.AddBezier({f(r.right - radius + k), f(r.top)}, {f(r.right), f(r.top + radius - k)},
-                   {f(r.right), f(r.top + radius)});
-    path.AddLine({f(r.right), f(r.bottom - radius)});
-    path.AddBezier({f(r.right), f(r.bottom - radius + k)}, {f(r.right - radius + k), f(r.bottom)},
-                   {f(r.right - radius), f(r.bottom)});
-    path.AddLine({f(r.left + radius), f(r.bottom)});
-    path.AddBezier({f(r.left + radius - k), f(r.bottom)}, {f(r.left), f(r.bottom - radius + k)},
-                   {f(r.left), f(r.bottom - radius)});
-    path.AddLine({f(r.left), f(r.top + radius)});
-    path.AddBezier({f(r.left), f(r.top + radius - k)}, {f(r.left + radius - k), f(r.top)},
-                   {f(r.left + radius), f(r.top)});
-    path.EndFigure(true);
-    return path;
-}
-
-// The icon's visible half: the upper half of its rectangle.
-void PaintIcon(platform::Canvas2DContext& canvas, std::size_t index, const DoubleRect& icon,
-               const platform::Canvas2DBrush& brush, const platform::Canvas2DBrush& outline) {
-    const double w = icon.Width();
-    const double h = icon.Height() * 0.5;
-    const auto at = [&](Canvas2DPoint p) {
-        return Canvas2DPoint{static_cast<float>(icon.left + static_cast<double>(p.x) * w),
-                             static_cast<float>(icon.top + static_cast<double>(p.y) * h)};
-    };
-    const IconShape& shape = ShapeOf(index);
-    platform::Canvas2DPath path;
-    bool first = true;
-    for (const Canvas2DPoint& p : shape.outline) {
-        if (first) {
-            path.BeginFigure(at(p));
-            first = false;
-        } else {
-            path.AddLine(at(p));
-        }
+// The picture in the colour, edged by the picture in the edge colour moved
+// a little each way (a cheap outline of any shape).
+void PaintEdgedPicture(platform::Canvas2DPixelBuffer& pixels, const DoubleRect& rect,
+                       const IconPicture& picture, const platform::Canvas2DColor& colour,
+                       const platform::Canvas2DColor& edge) {
+    const double d = std::max(1.0, rect.Width() * 0.05);
+    for (const auto& [dx, dy] : {std::pair{-d, 0.0}, {d, 0.0}, {0.0, -d}, {0.0, d}}) {
+        PaintIconPicture(pixels, {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy}, picture,
+                         edge);
     }
-    path.EndFigure(true);
-    // Outlined in the strip's colour, so a raised icon shows on white paper too.
-    platform::Canvas2DStrokeStyle edge;
-    edge.width = static_cast<float>(std::max(1.5, w * 0.07));
-    edge.join = platform::Canvas2DLineJoin::Round;
-    canvas.StrokePath(path, outline, edge);
-    canvas.FillPath(path, brush);
-    if (shape.roundTop) {
-        const double radius = w * 0.16;
-        const Canvas2DPoint c = at({0.5f, 0.24f});
-        const double cx = static_cast<double>(c.x);
-        const double cy = static_cast<double>(c.y);
-        const platform::Canvas2DPath disc =
-            RoundedRect({cx - radius, cy - radius, cx + radius, cy + radius}, radius);
-        canvas.StrokePath(disc, outline, edge);
-        canvas.FillPath(disc, brush);
-    }
-}
-
-// A fingerprint: a disc of the mark's colour with ridges of the strip's
-// colour, round the centre, inside the rectangle.
-void PaintFingerprint(platform::Canvas2DContext& canvas, const DoubleRect& mark,
-                      const platform::Canvas2DColor& color, const platform::Canvas2DBrush& ridges) {
-    const double radius = std::min(mark.Width(), mark.Height()) * 0.5;
-    const double cx = mark.Center().x;
-    const double cy = mark.Center().y;
-    const platform::Canvas2DBrush fill = platform::Canvas2DBrush::Solid(color);
-    canvas.FillPath(RoundedRect({cx - radius, cy - radius, cx + radius, cy + radius}, radius), fill);
-    platform::Canvas2DStrokeStyle ridge;
-    ridge.width = static_cast<float>(std::max(1.0, radius * 0.12));
-    for (const double r : {radius * 0.35, radius * 0.68}) {
-        canvas.StrokePath(RoundedRect({cx - r, cy - r, cx + r, cy + r}, r), ridges, ridge);
-    }
+    PaintIconPicture(pixels, rect, picture, colour);
 }
 
 }  // namespace
@@ -174,16 +61,20 @@ platform::Canvas2DPixelBuffer PaintAppBar(const AppBarState& state, std::int32_t
                                state.barPixels.right - originX, state.barPixels.bottom - originY};
         platform::Canvas2DBrush stripBrush = platform::Canvas2DBrush::Solid(state.barColor);
         stripBrush.SetOpacity(CustomAppBar::kStripOpacity);
-        canvas.FillPath(RoundedRect(strip, std::min(strip.Height(), strip.Width()) * 0.2), stripBrush);
-        const platform::Canvas2DBrush iconBrush = platform::Canvas2DBrush::Solid(state.iconColor);
-        const platform::Canvas2DBrush outline = platform::Canvas2DBrush::Solid(state.barColor);
-        for (std::size_t i = 0; i < kAppBarButtonCount; ++i) {
-            PaintIcon(canvas, i, state.iconRects[i], iconBrush, outline);
-        }
-        if (!state.fingerprintRect.IsEmpty()) {
-            PaintFingerprint(canvas, state.fingerprintRect, state.fingerprintColor, outline);
-        }
+        platform::Canvas2DPath path;
+        path.AddRoundedRectangle(static_cast<float>(strip.left), static_cast<float>(strip.top),
+                                 static_cast<float>(strip.right), static_cast<float>(strip.bottom),
+                                 static_cast<float>(std::min(strip.Height(), strip.Width()) * 0.2));
+        canvas.FillPath(path, stripBrush);
         canvas.Flush();
+    }
+    for (std::size_t i = 0; i < kAppBarButtonCount; ++i) {
+        if (state.icons[i]) {
+            PaintEdgedPicture(pixels, state.iconRects[i], *state.icons[i], state.iconColor, state.barColor);
+        }
+    }
+    if (!state.fingerprintRect.IsEmpty() && state.fingerprint) {
+        PaintIconPicture(pixels, state.fingerprintRect, *state.fingerprint, state.fingerprintColor);
     }
     return pixels;
 }
@@ -255,6 +146,9 @@ void CustomAppBar::Layout() {
                 ? platform::Canvas2DColor{finger->color->red, finger->color->green, finger->color->blue, 1.0f}
                 : InverseLightness(state.iconColor);
     }
+    RefreshPictures();
+    state.icons = iconPictures_;
+    state.fingerprint = fingerprintPicture_;
     state.visible = visible;
     {
         std::lock_guard lock(mutex_);
@@ -263,6 +157,25 @@ void CustomAppBar::Layout() {
     queue_.Push(state);
     changeCounter_.fetch_add(1);
     RequestRedraw();
+}
+
+void CustomAppBar::RefreshPictures() {
+    for (std::size_t i = 0; i < kAppBarButtonCount; ++i) {
+        std::string file = link_->ToolIconFile(AppBarToolAt(i));
+        if (iconPictures_[i] && file == iconFiles_[i]) {
+            continue;
+        }
+        if (file.empty()) {
+            platform::DebugOutput::Printf("app bar: the tool of button %zu has no icon\n", i);
+            iconPictures_[i] = std::make_shared<const IconPicture>();
+        } else {
+            iconPictures_[i] = std::make_shared<const IconPicture>(LoadIconPicture(*Hub(), file));
+        }
+        iconFiles_[i] = std::move(file);
+    }
+    if (!fingerprintPicture_) {
+        fingerprintPicture_ = std::make_shared<const IconPicture>(LoadIconPicture(*Hub(), kFingerprintImage));
+    }
 }
 
 AppBarState CustomAppBar::PendingState() const {

@@ -7,7 +7,8 @@
 // Layout runs on the interface thread and publishes a snapshot; the render
 // thread paints the bar's picture into a texture of its own only when the
 // snapshot changed, and composites that texture as one premultiplied quad each
-// frame the bar is drawn. The icons are drawn from simple shapes.
+// frame the bar is drawn. The icons are the tools' own pictures, white on
+// clear, tinted to the icon colour.
 #pragma once
 
 #include <atomic>
@@ -20,6 +21,7 @@
 #include "overlays/AppBarLayout.h"
 #include "overlays/AppBarToolMenu.h"
 #include "overlays/OverlayViewerLink.h"
+#include "overlays/dockable/DockableIcon.h"
 #include "platform/canvas2d/Canvas2DTypes.h"
 #include "platform/threading/LeveledMutex.h"
 #include "view/LockFreeQueue.h"
@@ -35,12 +37,15 @@ struct AppBarState {
     DoubleRect framePixels;
     DoubleRect barPixels;
     std::array<DoubleRect, kAppBarButtonCount> iconRects{};  // texture pixels
+    // Each button's tool picture (an empty one draws nothing).
+    std::array<std::shared_ptr<const IconPicture>, kAppBarButtonCount> icons{};
     platform::Canvas2DColor iconColor{1.0f, 1.0f, 1.0f, 1.0f};
     platform::Canvas2DColor barColor{0.25f, 0.25f, 0.25f, 1.0f};
     // The fingerprint mark on the button of the finger's tool (texture
     // pixels; empty: none) and its colour.
     DoubleRect fingerprintRect;
     platform::Canvas2DColor fingerprintColor{0.0f, 0.0f, 0.0f, 1.0f};
+    std::shared_ptr<const IconPicture> fingerprint;
     bool visible = false;
 };
 
@@ -51,14 +56,17 @@ platform::Canvas2DColor InverseLightness(const platform::Canvas2DColor& color);
 // The bar's picture for a state: width x height premultiplied pixels whose
 // origin lies at the floor of the frame's top-left corner. The strip is the
 // bar colour at 80 % opacity with rounded corners; each icon is the tool's
-// shape in the icon colour, on the upper half of its icon rectangle; the
-// fingerprint mark, when there is one, is a round of ridges over its button.
+// picture in the icon colour, edged in the bar colour so a raised icon shows
+// on white paper, stretched over its icon rectangle (the picture's lower
+// half falls below the texture); the fingerprint mark, when there is one, is
+// its picture in the mark's colour.
 platform::Canvas2DPixelBuffer PaintAppBar(const AppBarState& state, std::int32_t width, std::int32_t height);
 
 class CustomAppBar final : public ViewOverlay {
   public:
     static constexpr int kButtonRouterTag = 2;
     static constexpr float kStripOpacity = 0.8f;
+    static constexpr const char* kFingerprintImage = "imageassets/Fingerprint.png";
 
     // The gesture clock is the steady clock unless a test gives one.
     static std::shared_ptr<CustomAppBar> Make(std::shared_ptr<OverlayViewerLink> viewer,
@@ -143,6 +151,9 @@ class CustomAppBar final : public ViewOverlay {
     // A menu label by its key; a missing key is reported once and gives an
     // empty label.
     std::u16string MenuLabel(std::string_view key);
+    // Each button's picture and the fingerprint's, loaded when a tool's
+    // icon file changes; a missing file is named once in the debug output.
+    void RefreshPictures();
     // The tool tip text of a button, looked up once and kept.
     const std::u16string& ToolTipText(std::size_t index);
 
@@ -162,6 +173,9 @@ class CustomAppBar final : public ViewOverlay {
     std::array<std::u16string, kAppBarButtonCount> toolTips_{};
     std::array<bool, kAppBarButtonCount> toolTipLoaded_{};
     std::set<std::string, std::less<>> missingLabels_;
+    std::array<std::string, kAppBarButtonCount> iconFiles_{};
+    std::array<std::shared_ptr<const IconPicture>, kAppBarButtonCount> iconPictures_{};
+    std::shared_ptr<const IconPicture> fingerprintPicture_;
 
     mutable platform::LeveledMutex<platform::LockLevel::OverlayState> mutex_;
     LockFreeQueue<AppBarState> queue_;

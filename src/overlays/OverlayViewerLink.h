@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <optional>
+#include <string>
 
 #include "core/color/TRGBColor.h"
 #include "paint/ToolType.h"
@@ -63,6 +64,9 @@ class OverlayViewerLink : public ViewOverlayHost {
     virtual std::optional<FingerToolMark> FingerMark() const = 0;
     // A command of the app bar's tool-assignment menu (ToolAssignmentCommand).
     virtual void HandleAppBarMenuCommand(std::int32_t id) = 0;
+    // The package image of the tool of that type (its icon on the app bar);
+    // empty when the viewer has no such tool or it has no icon.
+    virtual std::string ToolIconFile(ToolType type) const = 0;
 };
 
 }  // namespace tamborelle

@@ -1136,8 +1136,8 @@ TEST_F(EndToEndTest, TheMenusAssignTheFingerAndZoomTheCanvasAndEscapeLeavesTheBa
     const std::optional<PageRect> assign = menuOver(beforeHold, "menus-assign", 3);
     ASSERT_TRUE(assign.has_value());
     choose(*assign, 3, 0);
-    // The brush's button carries the finger's mark, a disc in the finger's
-    // colour (the palette's black) on the strip's bottom edge.
+    // The brush's button carries the finger's mark, the fingerprint's ridges
+    // in the finger's colour (the palette's black) on the strip's bottom edge.
     const int markY = g.y + g.height - 12;
     EXPECT_EQ(PollScreen(Png("menus-fingerprint"),
                          [&](const Screen& s) {
@@ -2807,13 +2807,14 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
     click(iconX(9, 7), pagesRow);
     EXPECT_EQ(PollScreen(Png("palettes-back"), paletteAt(5, journalRow)), "");
     // Into the journal again, and into page editing with the last icon: the
-    // app bar's strip at the window's bottom, the page palette gone.
+    // app bar's strip at the window's bottom (4 mm right of the centre, in the
+    // gap between the marker's and the pen's buttons), the page palette gone.
     ASSERT_EQ(openJournal("palettes-pages-again"), "");
     click(iconX(9, 8), pagesRow);
     EXPECT_EQ(PollScreen(Png("palettes-editing"),
                          [&](const Screen& s) {
                              const std::array<int, 3> strip =
-                                 s.At(g.x + g.width / 2 + static_cast<int>(9.0 * kMm), g.y + g.height - 6);
+                                 s.At(g.x + g.width / 2 + static_cast<int>(4.0 * kMm), g.y + g.height - 6);
                              std::string problems;
                              if (white(strip) || strip[0] < 60 || strip[0] > 140) {
                                  problems += "no app bar strip; ";

@@ -7,13 +7,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
 #include "gpu/TextureTestHub.h"
 #include "overlays/AppBarToolMenu.h"
+#include "platform/diagnostics/DebugOutputCapture.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "support/ContactScript.h"
 #include "support/ScriptedPopupMenus.h"
@@ -52,6 +55,20 @@ class FakeViewer final : public OverlayViewerLink {
     }
     void HandleAppBarMenuCommand(std::int32_t id) override { menuCommands.push_back(id); }
     std::optional<FingerToolMark> FingerMark() const override { return finger; }
+    // The program's icon files, unless a test names another.
+    std::string ToolIconFile(ToolType type) const override {
+        const auto named = iconFiles.find(type);
+        return named != iconFiles.end() ? named->second : ProgramIconFile(type);
+    }
+    static std::string ProgramIconFile(ToolType type) {
+        static const std::map<ToolType, std::string> kFiles = {
+            {ToolType::Eraser, "ZDEraserFlat"},      {ToolType::Brush, "ZDBrushFlat"},
+            {ToolType::Airbrush, "ZDAirbrushFlat"},  {ToolType::Pencil, "ZDPencilFlat"},
+            {ToolType::Marker, "ZDBroadMarkerFlat"}, {ToolType::Pen, "ZDPenFlat"},
+            {ToolType::Nib, "ZDQuillFlat"},          {ToolType::Chalk, "ZDChalkFlat"},
+            {ToolType::Blender, "ZDBlenderFlat"}};
+        return "imageassets/NewFlatIcons/" + kFiles.at(type) + ".png";
+    }
 
     ToolType current = ToolType::Brush;
     ToolType temporary = ToolType::None;
@@ -65,6 +82,7 @@ class FakeViewer final : public OverlayViewerLink {
     platform::ScriptedPopupMenus menus;
     std::vector<std::int32_t> menuCommands;
     std::optional<FingerToolMark> finger;
+    std::map<ToolType, std::string> iconFiles;
 };
 
 class CustomAppBarTest : public ::testing::Test {
@@ -391,6 +409,60 @@ TEST_F(CustomAppBarTest, AHiddenBarPublishesOneHiddenSnapshot) {
     EXPECT_NE(bar->PendingState().framePixels.right, before.right);
 }
 
+// Each button shows its own tool's picture in the icon colour on the strip; a
+// picture that cannot be read, or a tool without one, leaves its button empty
+// and is named once in the debug output; a tool whose icon comes back loads it.
+TEST_F(CustomAppBarTest, EachButtonShowsItsToolsPictureAndAMissingOneLeavesItsCellEmpty) {
+    const std::string missing = "imageassets/NewFlatIcons/ZDNoSuchToolFlat.png";
+    viewer->iconFiles[ToolType::Chalk] = missing;
+    viewer->iconFiles[ToolType::Pen] = "";
+    AppBarState state;
+    {
+        platform::DebugOutputCapture capture;
+        bar->Layout();
+        state = bar->PendingState();
+        EXPECT_TRUE(capture.Contains(missing));
+        EXPECT_TRUE(capture.Contains("button 5 has no icon"));
+    }
+    {
+        platform::DebugOutputCapture capture;
+        bar->Layout();
+        EXPECT_FALSE(capture.Contains(missing)) << "named once, not at every layout";
+    }
+    const auto& f = state.framePixels;
+    const int w = static_cast<int>(std::ceil(f.right) - std::floor(f.left));
+    const int h = static_cast<int>(std::ceil(f.bottom) - std::floor(f.top));
+    const platform::Canvas2DPixelBuffer picture = PaintAppBar(state, w, h);
+    const double stripTop = state.barPixels.top - std::floor(f.top);
+    for (std::size_t i = 0; i < kAppBarButtonCount; ++i) {
+        SCOPED_TRACE(i);
+        const bool empty = i == 5 || i == 7;
+        ASSERT_TRUE(state.icons[i]);
+        EXPECT_EQ(state.icons[i]->Empty(), empty);
+        // Opaque white pixels over the strip, inside the button's icon column.
+        int white = 0;
+        const DoubleRect& icon = state.iconRects[i];
+        for (int y = static_cast<int>(stripTop); y < h; ++y) {
+            for (int x = static_cast<int>(icon.left); x < static_cast<int>(icon.right); ++x) {
+                const std::uint8_t* p = picture.Row(y) + x * 4;
+                white += p[3] == 255 && p[0] == 255 && p[1] == 255 && p[2] == 255;
+            }
+        }
+        if (empty) {
+            EXPECT_EQ(white, 0);
+        } else {
+            EXPECT_GT(white, 20);
+        }
+    }
+    // Every tool has its own picture.
+    EXPECT_NE(state.icons[1]->alpha, state.icons[3]->alpha);
+    EXPECT_NE(state.icons[0]->alpha, state.icons[8]->alpha);
+    viewer->iconFiles.clear();
+    bar->Layout();
+    EXPECT_FALSE(bar->PendingState().icons[7]->Empty());
+    EXPECT_FALSE(bar->PendingState().icons[5]->Empty());
+}
+
 class CustomAppBarDrawTest : public test::TextureHubTest {};
 
 // The bar drawn on the GPU is its CPU picture (strip, nine icons, the current
@@ -453,7 +525,7 @@ TEST_F(CustomAppBarDrawTest, TheBarOnScreenIsItsPictureAndIsPaintedOncePerChange
     // The picture has a strip 80 % opaque and white icons on it.
     EXPECT_GT(strip, 1000);
     EXPECT_GT(icon, 100);
-    // The fingerprint's black disc on the eraser's button.
+    // The fingerprint's black ridges on the eraser's button.
     EXPECT_GT(mark, 10);
     // The pencil's icon stands higher than its neighbours'.
     EXPECT_LT(state.iconRects[3].top, state.iconRects[2].top);
