@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "../FakeLayersEngine.h"
-#include "pages/PagesTestApp.h"
 #include "pages/PageTypes.h"
+#include "pages/PagesTestApp.h"
 #include "pages/layers/LayersEditorPopup.h"
 #include "support/markup/MarkupCoverage.h"
 
