@@ -3,6 +3,9 @@
 
 #if defined(TAMBORELLE_LOCK_CHECKS)
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -33,6 +36,10 @@ std::string Describe(LockLevel level) {
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "lock order violation: %s\n", message.c_str());
     std::fflush(stderr);
+    // Where it was taken: a violation seen once in the running program is
+    // found again from these frames (addr2line of each offset).
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
     std::abort();
 }
 

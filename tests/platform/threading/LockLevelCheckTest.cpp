@@ -125,6 +125,17 @@ TEST_F(LockLevelDeathTest, OutOfOrderAcquisitionsAbortNamingBothLocks) {
     }
 }
 
+// A violation seen once in the program must be findable afterwards: the
+// report goes on with the frames of the thread that broke the order.
+TEST_F(LockLevelDeathTest, AViolationReportsTheFramesThatTookTheLock) {
+    EXPECT_DEATH(
+        {
+            std::lock_guard layerLock(locks.layer);
+            std::lock_guard stackLock(locks.stack);
+        },
+        "while holding the layer lock.*\\[0x[0-9a-f]+\\]");
+}
+
 TEST_F(LockLevelDeathTest, WaitingOnAConditionWhileHoldingAHigherLockAbortsAtTheRelock) {
     EXPECT_DEATH(
         {
