@@ -164,6 +164,16 @@ class EndToEndTest : public ::testing::Test {
     fs::path Log() const { return folder_ / "stderr.txt"; }
     fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
 
+    // Waits until the log holds text (or the program ended, or the start-up limit passed).
+    bool WaitForLog(Program& program, const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + test::kStartupLimit;
+        while (ReadFile(Log()).find(text) == std::string::npos && program.Running() &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(500ms);
+        }
+        return ReadFile(Log()).find(text) != std::string::npos;
+    }
+
     // The sample page (TAMBORELLE_SAMPLE_PAGE) shown in the program's window:
     // its pane at the host's place; the window's geometry.
     void WaitForSamplePage(Program& program, Geometry& g) {
@@ -1595,12 +1605,7 @@ TEST_F(EndToEndTest, ADamagedJournalIsReported) {
     ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
     const std::string expected =
         "tamborelle: Journal Errors: The journal in \"damaged-journal\" could not be opened";
-    const auto until = std::chrono::steady_clock::now() + test::kStartupLimit;
-    while (ReadFile(Log()).find(expected) == std::string::npos && program.Running() &&
-           std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(500ms);
-    }
-    EXPECT_NE(ReadFile(Log()).find(expected), std::string::npos) << ReadFile(Log());
+    EXPECT_TRUE(WaitForLog(program, expected)) << ReadFile(Log());
     Screenshot(Png("damaged"));
     ASSERT_TRUE(program.Running()) << "the program ended; stderr: " << ReadFile(Log());
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
@@ -2037,16 +2042,6 @@ class JournalFilesEndToEndTest : public EndToEndTest {
         EXPECT_EQ(journals.size(), 1u);
         return journals.size() == 1 ? journals.front() : fs::path();
     }
-
-    // Waits until the log holds text (or the program ended, or the start-up limit passed).
-    bool WaitForLog(Program& program, const std::string& text) {
-        const auto until = std::chrono::steady_clock::now() + test::kStartupLimit;
-        while (ReadFile(Log()).find(text) == std::string::npos && program.Running() &&
-               std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(500ms);
-        }
-        return ReadFile(Log()).find(text) != std::string::npos;
-    }
 };
 
 // A painted journal copied into one journal per kind of damage, each with a
@@ -2471,6 +2466,12 @@ std::string SavedJournalHeaders(const fs::path& data) {
     return all;
 }
 
+// A click, then the pointer out of the window (no hover left behind).
+void Click(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    test::PointerAway();
+}
+
 void ClickAt(int x, int y) {
     Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
           " sleep 0.2 click 1 sleep 0.3");
@@ -2720,10 +2721,6 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
               "")
         << ReadFile(Log());
 
-    const auto click = [&](int x, int y) {
-        Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
-        test::PointerAway();
-    };
     // Resting on an icon: the tool tip's light grey box with dark text above it.
     const auto toolTipAbove = [&](int x, int y, const std::string& name) {
         Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 mousemove " +
@@ -2751,7 +2748,7 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
     // Information shows the journal's information popup at the window's
     // right (Escape closes it); export has no picker yet, and the viewer's
     // operation says it was asked.
-    click(iconX(5, 1), journalRow);
+    Click(iconX(5, 1), journalRow);
     constexpr std::array<int, 3> kPane = {239, 239, 239};
     EXPECT_EQ(PollScreen(Png("palettes-journal-info"),
                          [&](const Screen& s) {
@@ -2762,15 +2759,8 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
               "");
     Key(*window, "Escape");
     std::this_thread::sleep_for(1s);
-    click(iconX(5, 4), journalRow);
-    const auto logged = [&](const std::string& text) {
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (ReadFile(Log()).find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(200ms);
-        }
-        return ReadFile(Log()).find(text) != std::string::npos;
-    };
-    EXPECT_TRUE(logged("JournalViewer::ExportCurrentItem"));
+    Click(iconX(5, 4), journalRow);
+    EXPECT_TRUE(WaitForLog(program, "JournalViewer::ExportCurrentItem"));
 
     // The page palette sits midway between the open page's bottom and the
     // window's: the page is the white run down the window's middle.
@@ -2787,7 +2777,7 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
     };
     int pagesRow = 0;
     const auto openJournal = [&](const std::string& name) {
-        click(g.x + g.width / 2, g.y + g.height / 2);
+        Click(g.x + g.width / 2, g.y + g.height / 2);
         return PollScreen(Png(name), [&](const Screen& s) {
             const std::optional<int> row = pageRow(s);
             if (!row) {
@@ -2802,15 +2792,15 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
         EXPECT_EQ(toolTipAbove(iconX(9, i), pagesRow, "page-" + std::to_string(i)), "") << "icon " << i;
     }
     // A new page, then back to the covers.
-    click(iconX(9, 0), pagesRow);
+    Click(iconX(9, 0), pagesRow);
     std::this_thread::sleep_for(2s);
-    click(iconX(9, 7), pagesRow);
+    Click(iconX(9, 7), pagesRow);
     EXPECT_EQ(PollScreen(Png("palettes-back"), paletteAt(5, journalRow)), "");
     // Into the journal again, and into page editing with the last icon: the
     // app bar's strip at the window's bottom (4 mm right of the centre, in the
     // gap between the marker's and the pen's buttons), the page palette gone.
     ASSERT_EQ(openJournal("palettes-pages-again"), "");
-    click(iconX(9, 8), pagesRow);
+    Click(iconX(9, 8), pagesRow);
     EXPECT_EQ(PollScreen(Png("palettes-editing"),
                          [&](const Screen& s) {
                              const std::array<int, 3> strip =
@@ -3047,11 +3037,6 @@ void ToolKey(const std::string& window, const std::string& key) {
     Key(window, key);
     std::this_thread::sleep_for(400ms);
     Key(window, key);
-}
-
-void Click(int x, int y) {
-    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-    test::PointerAway();
 }
 
 // Along row y: what is wrong when paint is not exactly between x0 and x1 (margin
