@@ -345,6 +345,8 @@ bool App::LoadMainPage() {
         layersEngine_ = std::make_unique<LayersEngineLink>(*mainPage_);
         layersEditor_ = std::make_unique<LayersEditorHost>(*layersEngine_);
         mainPage_->InstallPage(Host::LayersEditor, layersEditor_.get());
+        infoLayer_ = std::make_unique<pages::InfoLayerPopup>(*layersEngine_);
+        mainPage_->InstallPage(Host::InfoLayer, infoLayer_.get());
     }
     return true;
 }

@@ -27,6 +27,7 @@
 #include "app/WindowFrameBench.h"
 #include "app/WindowPlacement.h"
 #include "core/geometry/DoubleRect.h"
+#include "pages/layers/InfoLayerPopup.h"
 #include "platform/input/PlatformDial.h"
 
 class QQmlApplicationEngine;
@@ -115,6 +116,7 @@ class App final : public QObject {
     // The layers editor in its host, and its way into the engine.
     std::unique_ptr<LayersEngineLink> layersEngine_;
     std::unique_ptr<LayersEditorHost> layersEditor_;
+    std::unique_ptr<pages::InfoLayerPopup> infoLayer_;
     // Made right after the viewer; published for the engine's threads.
     std::shared_ptr<JournalViewerGopher> gopher_;
     // Only when TAMBORELLE_SAMPLE_PAGE asks for the sample page.

@@ -443,6 +443,12 @@ void PublishedGopherLink::ShowInfoPagePopup() {
     }
 }
 
+void PublishedGopherLink::ShowInfoLayerPopup(float x, float y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowInfoLayerPopup(x, y);
+    }
+}
+
 void PublishedGopherLink::ShowDeleteJournalDialog(const std::u16string& journalFolder) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowDeleteJournalDialog(journalFolder);

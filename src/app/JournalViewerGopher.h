@@ -57,7 +57,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void HideBaseBrushEditorPopup();
     void ShowLayersEditorPopup();
     void ShowTransformSettingsPopup(float x, float y);
-    void ShowInfoLayerPopup(float x, float y);
+    void ShowInfoLayerPopup(float x, float y) override;
     void ShowGridSettingsPopup(float x, float y);
     void ShowMagicEraserToolPopup(float x, float y);
     void ShowBucketToolPopup(float x, float y);
@@ -220,6 +220,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) override;
     void ShowInfoJournalPopUp() override;
     void ShowInfoPagePopup() override;
+    void ShowInfoLayerPopup(float x, float y) override;
     void ShowDeleteJournalDialog(const std::u16string& journalFolder) override;
     void ShowDeletePageDialog(std::uint32_t pageId) override;
     bool IsPageAddBlockingPopupOpen() const override;

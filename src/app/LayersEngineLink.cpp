@@ -5,6 +5,7 @@
 #include "app/JournalViewerGopher.h"
 #include "app/bridges/CommandBridges.h"
 #include "app/bridges/LayerBridges.h"
+#include "core/color/TRGB24Color.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
@@ -180,6 +181,51 @@ class PageSession final : public pages::LayerPageSession {
         }
     }
 
+    std::int64_t CurrentLayerId() override { return HasPage() ? journal_->GetCurrentLayerId(page_) : 0; }
+    float LayerOpacity(std::uint64_t layerId) override {
+        return HasPage() ? journal_->GetLayerOpacity(layerId, page_) : 0.0f;
+    }
+    std::uint32_t LayerBlendMode(std::uint64_t layerId) override {
+        return HasPage() ? journal_->GetLayerBlendMode(layerId, page_) : 0;
+    }
+
+    bool PageColor(float rgb[3], bool& visible) override {
+        rgb[0] = rgb[1] = rgb[2] = 0.0f;
+        visible = false;
+        if (!HasPage() || !journal_->IsAlive()) {
+            return false;
+        }
+        PageEdit edit(*journal_, page_, PageEdit::Locks::Journal, PageEdit::Require::Alive);
+        if (!edit) {
+            return false;
+        }
+        edit.LockPage();
+        const TRGBColor& color = page_->PageColor();
+        rgb[0] = color.red;
+        rgb[1] = color.green;
+        rgb[2] = color.blue;
+        visible = page_->PageColorOpaque() != 0;
+        return true;
+    }
+    void SetPageColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) override {
+        if (!HasPage()) {
+            return;
+        }
+        {
+            PageEdit edit(*journal_, page_, PageEdit::Locks::Journal, PageEdit::Require::Alive);
+            if (!edit) {
+                return;
+            }
+            page_->SetPageColor(TRGB24Color{red, green, blue}, true);
+        }
+        journal_->MarkModified();
+    }
+    void SetPageColorVisible(bool visible) override {
+        if (HasPage()) {
+            journal_->SetPageOpaque(page_, visible);
+        }
+    }
+
   private:
     std::shared_ptr<Journal> journal_;
     std::shared_ptr<TamborelleDocument> page_;
@@ -241,6 +287,27 @@ void LayersEngineLink::CloseEditor() {
 
 void LayersEngineLink::SetEditorShown(bool shown) {
     mainPage_.SetLayersPageOpened(shown);
+}
+
+void LayersEngineLink::ClearCurrentLayer() {
+    DeleteSelectionContents();
+}
+
+void LayersEngineLink::FillCurrentLayerWithCurrentColor() {
+    if (const auto viewer = ViewerNow()) {
+        viewer->FillCurrentLayerWithCurrentColor();
+    }
+}
+
+bool LayersEngineLink::PreserveTransparency() {
+    const auto viewer = ViewerNow();
+    return viewer && viewer->PreserveTransparency();
+}
+
+void LayersEngineLink::SetPreserveTransparency(bool on) {
+    if (const auto viewer = ViewerNow()) {
+        viewer->SetPreserveTransparency(on);
+    }
 }
 
 }  // namespace tamborelle

@@ -38,6 +38,10 @@ class LayersEngineLink final : public pages::LayersEngine {
     void RepositionEditor() override;
     void CloseEditor() override;
     void SetEditorShown(bool shown) override;
+    void ClearCurrentLayer() override;
+    void FillCurrentLayerWithCurrentColor() override;
+    bool PreserveTransparency() override;
+    void SetPreserveTransparency(bool on) override;
 
   private:
     MainPage& mainPage_;

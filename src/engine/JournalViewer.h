@@ -248,6 +248,13 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The current journal's information; in the pages view the current page's.
     void ShowInfoPopupForCurrentItem();
     void ShowInfoPagePopupForCurrentPage();
+    // The current layer's information beside (x, y) in DIPs, when the current
+    // layer can be edited.
+    void ShowInfoLayerPopupAt(float x, float y);
+    // Keeps the current layer's transparent pixels transparent in strokes and
+    // fills begun from now on; off when the viewer is made, never saved.
+    bool PreserveTransparency() const { return preserveTransparency_.load(); }
+    void SetPreserveTransparency(bool on) { preserveTransparency_.store(on); }
     void RequestDeleteCurrentJournal();
     void RequestDeleteCurrentPage();
     void SaveJournalsBeforeEditing();
@@ -705,6 +712,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     DoublePoint lastHoverPosition_{-1.0e9, -1.0e9};
     DoublePoint lastHoverPagePosition_;
     bool toolTracking_ = false;
+    std::atomic<bool> preserveTransparency_{false};
     ViewerCursorPresenter cursors_;
 };
 

@@ -230,6 +230,11 @@ std::uint32_t JournalViewerForwarder::CurrentPageId() const {
     return viewer->CurrentPageId();
 }
 
+bool JournalViewerForwarder::PreserveTransparency() const {
+    WITH_VIEWER(false);
+    return viewer->PreserveTransparency();
+}
+
 std::int32_t JournalViewerForwarder::CurrentSelectionOperation() const {
     WITH_VIEWER(0);
     return viewer->SelectionOperation();

@@ -102,9 +102,8 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     // The one-shot tools.
     std::shared_ptr<Journal> CurrentJournal() const override;
     std::uint32_t CurrentPageId() const override;
-    // The viewer keeps no preserve-transparency switch until the layer
-    // information popup sets one: always off.
-    bool PreserveTransparency() const override { return false; }
+    // The layer information's switch, read at each press.
+    bool PreserveTransparency() const override;
     // Nor a layer lock.
     bool LayerLocked() const override { return false; }
     std::int32_t CurrentSelectionOperation() const override;

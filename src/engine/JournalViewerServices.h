@@ -88,6 +88,8 @@ class ViewerShellLink {
     // The current journal's or page's information (each reads what it shows itself).
     virtual void ShowInfoJournalPopUp() = 0;
     virtual void ShowInfoPagePopup() = 0;
+    // The current layer's information, beside that point of the window (DIPs).
+    virtual void ShowInfoLayerPopup(float x, float y) = 0;
     // The user's answer arrives through HandleDeleteJournal / HandleDeletePage
     // with the id handed here.
     virtual void ShowDeleteJournalDialog(const std::u16string& journalFolder) = 0;
@@ -119,6 +121,7 @@ class NullViewerShellLink : public ViewerShellLink {
     void ShowAddJournalPopup(std::uint32_t, const std::u16string&) override {}
     void ShowInfoJournalPopUp() override {}
     void ShowInfoPagePopup() override {}
+    void ShowInfoLayerPopup(float, float) override {}
     void ShowDeleteJournalDialog(const std::u16string&) override {}
     void ShowDeletePageDialog(std::uint32_t) override {}
     bool IsPageAddBlockingPopupOpen() const override { return false; }

@@ -442,6 +442,7 @@ std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
     options.liveParameter = request.liveParameter;
     options.erase = request.eraser;
     options.snapping = request.snapping;
+    options.preserveTransparency = viewer->PreserveTransparency();
     options.sizeVariationsOff = request.sizeVariationsOff;
     options.opacityVariationsOff = request.opacityVariationsOff;
     const ViewerPreferenceValues& prefs = viewer->Preferences();

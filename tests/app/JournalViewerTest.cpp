@@ -51,6 +51,7 @@
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "pages/layers/InfoLayerPopup.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/Resume.h"
@@ -1004,6 +1005,10 @@ TEST_F(JournalViewerTest, TheLayerRowAndCommandsOnTheRealJournal) {
         void RepositionEditor() override {}
         void CloseEditor() override {}
         void SetEditorShown(bool) override {}
+        void ClearCurrentLayer() override {}
+        void FillCurrentLayerWithCurrentColor() override {}
+        bool PreserveTransparency() override { return false; }
+        void SetPreserveTransparency(bool) override {}
     } engine;
     engine.session = LayersEngineLink::SessionOf(journal, page);
     const auto undoSteps = [&] {
@@ -1077,7 +1082,27 @@ TEST_F(JournalViewerTest, TheLayerRowAndCommandsOnTheRealJournal) {
     ASSERT_TRUE(engine.session->LayerIdsTopFirst(ids));
     EXPECT_EQ(ids.size(), 1u);
     EXPECT_EQ(listed(), ids);
+
+    // The page colour beneath the layers, and the layer information's opacity with its undo step.
+    editor.PageColorPicker()->userSetColor(QColor(255, 0, 0));
+    EXPECT_FLOAT_EQ(page->PageColor().red, 1.0f);
+    EXPECT_FLOAT_EQ(page->PageColor().green, 0.0f);
+    const bool shown = page->PageColorOpaque() != 0;
+    editor.PageColorVisibilityButton()->userClick();
+    EXPECT_EQ(page->PageColorOpaque() != 0, !shown);
     editor.NotifyUnloaded();
+    pages::InfoLayerPopup info(engine);
+    info.NotifyLoaded();
+    const auto kept = static_cast<std::uint64_t>(journal->GetCurrentLayerId(page));
+    const float opacityBefore = journal->GetLayerOpacity(kept, page);
+    EXPECT_DOUBLE_EQ(info.OpacitySlider()->value(), static_cast<double>(opacityBefore) * 100.0);
+    const std::uint32_t beforeInfo = undoSteps();
+    info.OpacityNumberBox()->userSetText(QLocale().toString(50.0));
+    EXPECT_FLOAT_EQ(journal->GetLayerOpacity(kept, page), 0.5f);
+    EXPECT_EQ(undoSteps(), beforeInfo + 1);
+    viewer_->Undo();
+    EXPECT_FLOAT_EQ(journal->GetLayerOpacity(kept, page), opacityBefore);
+    info.NotifyUnloaded();
     SetJournalViewerGopher(nullptr);
     dispatcher_->RunPending();
 }

@@ -62,6 +62,9 @@ class FakePage final : public LayerPageSession {
     std::map<std::uint64_t, std::u16string> renamed_;
     // Every order asked of ReorderLayersById, also the refused ones.
     std::vector<std::vector<std::uint64_t>> reorders_;
+    float pageColor_[3] = {1.0f, 1.0f, 1.0f};
+    bool pageColorVisible_ = true;
+    int pageColorWrites_ = 0;
 
     std::vector<std::uint64_t> IdsTopFirst() const {
         std::vector<std::uint64_t> ids;
@@ -255,6 +258,36 @@ class FakePage final : public LayerPageSession {
             renamed_[id] = name;
         }
     }
+    std::int64_t CurrentLayerId() override {
+        if (busy_) {
+            return 0;
+        }
+        return layers_.empty() ? -1 : static_cast<std::int64_t>(layers_[current_].id);
+    }
+    // The engine's answers: 1 for no such layer, 0 while busy.
+    float LayerOpacity(std::uint64_t id) override {
+        FakeLayer* layer = Find(id);
+        return busy_ ? 0.0f : layer ? layer->opacity : 1.0f;
+    }
+    std::uint32_t LayerBlendMode(std::uint64_t id) override {
+        FakeLayer* layer = busy_ ? nullptr : Find(id);
+        return layer ? layer->blendMode : 0;
+    }
+    bool PageColor(float rgb[3], bool& visible) override {
+        std::copy(pageColor_, pageColor_ + 3, rgb);
+        visible = pageColorVisible_;
+        return true;
+    }
+    void SetPageColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) override {
+        pageColor_[0] = static_cast<float>(red) / 255.0f;
+        pageColor_[1] = static_cast<float>(green) / 255.0f;
+        pageColor_[2] = static_cast<float>(blue) / 255.0f;
+        ++pageColorWrites_;
+    }
+    void SetPageColorVisible(bool visible) override {
+        pageColorVisible_ = visible;
+        ++pageColorWrites_;
+    }
 };
 
 class NoPage final : public LayerPageSession {
@@ -279,6 +312,16 @@ class NoPage final : public LayerPageSession {
     void SetLayerBlendMode(std::uint64_t, std::uint32_t) override {}
     void ChangeLayerVisibility(std::uint64_t, bool) override {}
     void RenameLayer(std::uint64_t, const std::u16string&) override {}
+    std::int64_t CurrentLayerId() override { return 0; }
+    float LayerOpacity(std::uint64_t) override { return 0.0f; }
+    std::uint32_t LayerBlendMode(std::uint64_t) override { return 0; }
+    bool PageColor(float rgb[3], bool& visible) override {
+        rgb[0] = rgb[1] = rgb[2] = 0.0f;
+        visible = false;
+        return false;
+    }
+    void SetPageColor(std::uint8_t, std::uint8_t, std::uint8_t) override {}
+    void SetPageColorVisible(bool) override {}
 };
 
 class FakeLayersEngine final : public LayersEngine {
@@ -312,6 +355,13 @@ class FakeLayersEngine final : public LayersEngine {
     void RepositionEditor() override { ++repositions_; }
     void CloseEditor() override { ++closes_; }
     void SetEditorShown(bool shown) override { shown_ = shown; }
+    int clears_ = 0;
+    int fills_ = 0;
+    bool preserveTransparency_ = false;
+    void ClearCurrentLayer() override { ++clears_; }
+    void FillCurrentLayerWithCurrentColor() override { ++fills_; }
+    bool PreserveTransparency() override { return preserveTransparency_; }
+    void SetPreserveTransparency(bool on) override { preserveTransparency_ = on; }
 };
 
 // Layers 1..n bottom first, named "L<id>", all visible.

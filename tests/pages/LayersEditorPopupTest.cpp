@@ -187,7 +187,7 @@ TEST(LayersEditorPopupTest, LayoutsSizeTheBorderAndTheList) {
         bool verbose;
         double width, height, row;
     };
-    for (const Case c : {Case{true, 280, 920, 728}, Case{false, 120, 700, 508}}) {
+    for (const Case c : {Case{true, 280, 920, 684}, Case{false, 120, 700, 464}}) {
         engine.verbose_ = c.verbose;
         popup.ApplyLayoutMode();
         EXPECT_EQ(popup.PopupWidth(), c.width);
@@ -195,7 +195,50 @@ TEST(LayersEditorPopupTest, LayoutsSizeTheBorderAndTheList) {
         EXPECT_EQ(popup.LayersListRow()->height(), c.row);
         EXPECT_EQ(popup.ExpandedPanelA()->visible(), c.verbose);
         EXPECT_EQ(popup.CompactPanelA()->visible(), !c.verbose);
+        EXPECT_EQ(popup.PageColorVisibilityButton()->visible(), c.verbose);
+        EXPECT_EQ(popup.PageColorVisibilityToggle()->visible(), !c.verbose);
     }
+}
+
+TEST(LayersEditorPopupTest, ThePageColourShowsAsBytesAndOpeningStoresNothing) {
+    TestCoreApp();
+    auto page = std::make_shared<FakePage>(Layers({1}));
+    page->pageColor_[0] = 0.5f;
+    page->pageColor_[1] = 0.25f;
+    page->pageColor_[2] = 1.0f;
+    page->pageColorVisible_ = false;
+    FakeLayersEngine engine(page);
+    LayersEditorPopup popup(engine);
+    popup.NotifyLoaded();
+    EXPECT_EQ(popup.PageColorPicker()->color(), QColor(128, 64, 255));
+    EXPECT_EQ(popup.PageColorShown(), QColor(128, 64, 255));
+    EXPECT_FALSE(popup.PageColorVisibilityButton()->highlight());
+    EXPECT_EQ(page->pageColorWrites_, 0) << "opening the editor stored the page colour";
+
+    const int redraws = engine.redraws_;
+    popup.PageColorPicker()->userSetColor(QColor(10, 20, 30, 40));
+    EXPECT_FLOAT_EQ(page->pageColor_[0], 10.0f / 255.0f);
+    EXPECT_FLOAT_EQ(page->pageColor_[2], 30.0f / 255.0f);
+    EXPECT_EQ(popup.PageColorShown(), QColor(10, 20, 30)) << "alpha is not the page's";
+    EXPECT_GT(engine.redraws_, redraws);
+
+    // Wide: the button flips the flag and shows it; narrow: the flyout's switch.
+    popup.PageColorVisibilityButton()->userClick();
+    EXPECT_TRUE(page->pageColorVisible_);
+    EXPECT_TRUE(popup.PageColorVisibilityButton()->highlight());
+    popup.PageColorVisibilityButton()->userClick();
+    EXPECT_FALSE(page->pageColorVisible_);
+    EXPECT_FALSE(popup.PageColorVisibilityButton()->highlight());
+    engine.verbose_ = false;
+    popup.ApplyLayoutMode();
+    page->pageColorVisible_ = true;
+    const int writes = page->pageColorWrites_;
+    popup.PageColorSwatch()->userClick();
+    EXPECT_TRUE(popup.PageColorFlyout()->isOpen());
+    EXPECT_TRUE(popup.PageColorVisibilityToggle()->isOn());
+    EXPECT_EQ(page->pageColorWrites_, writes) << "opening the flyout stored the flag";
+    popup.PageColorVisibilityToggle()->userSetChecked(false);
+    EXPECT_FALSE(page->pageColorVisible_);
 }
 
 TEST(LayersEditorPopupTest, SwitchingTheLayoutWritesThePreferenceAndPlacesTheHostAgain) {
@@ -261,6 +304,10 @@ TEST(LayersEditorPopupTest, WithoutAPageNothingIsAvailable) {
     popup.HandleKeyDown({kN, false, true, true});
     EXPECT_EQ(popup.DefaultLayersViewModel()->LayersPalette().Size(), 0u);
     EXPECT_EQ(engine.pageEdits_, 0);
+    EXPECT_EQ(popup.PageColorShown(), QColor(Qt::black));
+    popup.PageColorPicker()->userSetColor(Qt::red);
+    popup.PageColorVisibilityButton()->userClick();
+    EXPECT_EQ(engine.redraws_, 0);
 }
 
 }  // namespace

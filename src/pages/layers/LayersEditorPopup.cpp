@@ -13,8 +13,8 @@ namespace {
 
 constexpr double kWideWidth = 280.0;
 constexpr double kNarrowWidth = 120.0;
-// The command panel and the title above the list, the buttons below it.
-constexpr double kChromeAroundList = 192.0;
+// The command panel and the title above the list, the page colour and the buttons below it.
+constexpr double kChromeAroundList = 236.0;
 constexpr double kNarrowHeightShare = 0.7;
 
 // Virtual keys of the editor's shortcuts.
@@ -118,6 +118,36 @@ LayersEditorPopup::LayersEditorPopup(LayersEngine& engine, QObject* parent)
                  entry.action);
         }
     }
+    auto* picker = Declare<markup::ColorPickerState>(
+        kPageColorPicker, QStringLiteral("PageColorPicker"), [this](markup::ColorPickerState& c) {
+            Hook(c, &markup::ColorPickerState::colorChanged, HandlerKind::Value,
+                 [this](const QColor&, const QColor&) { OnPageColorChanged(); });
+        });
+    picker->setColor(Qt::black);
+    Declare<markup::ButtonState>(kPageColorSwatch, QStringLiteral("PageColorSwatch"),
+                                 [this](markup::ButtonState& b) {
+                                     Hook(b, &markup::ButtonState::click, HandlerKind::Action,
+                                          [this] { PageColorFlyout()->setIsOpen(true); });
+                                 })
+        ->setContent(QStringLiteral("Page"));
+    Declare<markup::ButtonState>(kPageColorVisibilityButton, QStringLiteral("PageColorVisibilityButton"),
+                                 [this](markup::ButtonState& b) {
+                                     Hook(b, &markup::ButtonState::click, HandlerKind::Action,
+                                          [this] { OnPageColorVisibilityButtonClick(); });
+                                 })
+        ->setContent(markup::Text("Visibility_Cpp"));
+    Declare<markup::ToggleSwitchState>(kPageColorVisibilityToggle,
+                                       QStringLiteral("PageColorVisibilityToggle"),
+                                       [this](markup::ToggleSwitchState& t) {
+                                           Hook(t, &markup::ToggleSwitchState::toggled, HandlerKind::Value,
+                                                [this](bool) { OnPageColorVisibilityToggled(); });
+                                       })
+        ->setContents(markup::Text("Visibility_Cpp"), markup::Text("Visibility_Cpp"));
+    Declare<markup::FlyoutState>(kPageColorFlyout, QStringLiteral("PageColorFlyout"),
+                                 [this](markup::FlyoutState& f) {
+                                     Hook(f, &markup::FlyoutState::opening, HandlerKind::Action,
+                                          [this] { OnPageColorFlyoutOpening(); });
+                                 });
     refill_.setInterval(kRefillMilliseconds);
     connect(&refill_, &QTimer::timeout, this, [this] { TryRefill(); });
 }
@@ -143,6 +173,11 @@ void LayersEditorPopup::OnLoaded() {
     previous.reset();
     ShowList();
     ready_ = true;
+    {
+        // Showing the page's colour stores nothing.
+        const Filling quiet(*this);
+        ShowPageColor();
+    }
     ApplyLayoutMode();
     UpdateCommandStates();
     if (!viewModel_->Filled()) {
@@ -190,6 +225,9 @@ void LayersEditorPopup::ApplyLayoutMode() {
          std::initializer_list<markup::ElementState*>{CompactPanelA(), CompactPanelB()}) {
         narrow->setVisible(!expanded_);
     }
+    // The flag is a button beside the swatch when wide, a switch in the colour's flyout when narrow.
+    PageColorVisibilityButton()->setVisible(expanded_);
+    PageColorVisibilityToggle()->setVisible(!expanded_);
     for (const auto& row : rows_) {
         row->ApplyLayout();
     }
@@ -612,6 +650,90 @@ void LayersEditorPopup::HandleKeyDown(const LayersEditorKeyEvent& key) {
         default:
             break;
     }
+}
+
+// ---- The page colour ----
+
+QColor LayersEditorPopup::ShownPageColor(const float rgb[3]) {
+    const auto byte = [](float v) {
+        return static_cast<int>(static_cast<std::uint32_t>(v * 255.0f + 0.5f) & 0xffu);
+    };
+    return QColor(byte(rgb[0]), byte(rgb[1]), byte(rgb[2]), 255);
+}
+
+void LayersEditorPopup::ShowPageColor() {
+    if (!ready_) {
+        return;
+    }
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+    bool visible = false;
+    if (session_) {
+        session_->PageColor(rgb, visible);
+    }
+    PageColorVisibilityButton()->setHighlight(visible);
+    PageColorPicker()->setColor(ShownPageColor(rgb));
+    UpdatePageColorSwatch();
+}
+
+void LayersEditorPopup::UpdatePageColorSwatch() {
+    if (!ready_) {
+        return;
+    }
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+    bool visible = false;
+    if (session_) {
+        session_->PageColor(rgb, visible);
+    }
+    const QColor shown = ShownPageColor(rgb);
+    if (shown != pageColorShown_) {
+        pageColorShown_ = shown;
+        emit pageColorShownChanged();
+    }
+}
+
+void LayersEditorPopup::OnPageColorChanged() {
+    if (!ready_ || IsLoading() || !HasPage()) {
+        return;
+    }
+    const QColor color = PageColorPicker()->color();
+    session_->SetPageColor(static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+                           static_cast<std::uint8_t>(color.blue()));
+    UpdatePageColorSwatch();
+    engine_.RequestRedraw();
+}
+
+void LayersEditorPopup::OnPageColorVisibilityToggled() {
+    if (!ready_ || !HasPage()) {
+        return;
+    }
+    session_->SetPageColorVisible(PageColorVisibilityToggle()->isOn());
+    engine_.RequestRedraw();
+}
+
+void LayersEditorPopup::OnPageColorVisibilityButtonClick() {
+    if (!ready_ || !HasPage()) {
+        return;
+    }
+    float rgb[3];
+    bool visible = false;
+    session_->PageColor(rgb, visible);
+    session_->SetPageColorVisible(!visible);
+    PageColorVisibilityButton()->setHighlight(!visible);
+    engine_.RequestRedraw();
+}
+
+void LayersEditorPopup::OnPageColorFlyoutOpening() {
+    if (!ready_ || expanded_) {
+        return;
+    }
+    float rgb[3];
+    bool visible = false;
+    if (session_) {
+        session_->PageColor(rgb, visible);
+    }
+    // The switch shows the flag; setting it is no user's toggle.
+    const Filling quiet(*this);
+    PageColorVisibilityToggle()->setIsOn(visible);
 }
 
 }  // namespace tamborelle::pages

@@ -103,6 +103,16 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
                    NOTIFY elementsChanged)
     Q_PROPERTY(tamborelle::markup::MenuItemState* CompactDeleteMenuItem READ CompactDeleteMenuItem NOTIFY
                    elementsChanged)
+    Q_PROPERTY(
+        tamborelle::markup::ColorPickerState* PageColorPicker READ PageColorPicker NOTIFY elementsChanged)
+    Q_PROPERTY(tamborelle::markup::ButtonState* PageColorSwatch READ PageColorSwatch NOTIFY elementsChanged)
+    Q_PROPERTY(tamborelle::markup::ButtonState* PageColorVisibilityButton READ PageColorVisibilityButton
+                   NOTIFY elementsChanged)
+    Q_PROPERTY(tamborelle::markup::ToggleSwitchState* PageColorVisibilityToggle READ PageColorVisibilityToggle
+                   NOTIFY elementsChanged)
+    Q_PROPERTY(tamborelle::markup::FlyoutState* PageColorFlyout READ PageColorFlyout NOTIFY elementsChanged)
+    // The swatch's fill: the page colour as shown.
+    Q_PROPERTY(QColor PageColorShown READ PageColorShown NOTIFY pageColorShownChanged)
 
   public:
     enum Connection {
@@ -143,6 +153,11 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
         kCompactMergeDownMenuItem = 36,
         kCompactMergeVisibleMenuItem = 37,
         kCompactDeleteMenuItem = 38,
+        kPageColorPicker = 39,
+        kPageColorSwatch = 40,
+        kPageColorVisibilityButton = 41,
+        kPageColorVisibilityToggle = 42,
+        kPageColorFlyout = 43,
     };
 
     // How often a list left empty by a busy page tries again.
@@ -229,6 +244,19 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
         return Named<markup::MenuItemState>(kCompactDeleteMenuItem);
     }
 
+    markup::ColorPickerState* PageColorPicker() const {
+        return Named<markup::ColorPickerState>(kPageColorPicker);
+    }
+    markup::ButtonState* PageColorSwatch() const { return Named<markup::ButtonState>(kPageColorSwatch); }
+    markup::ButtonState* PageColorVisibilityButton() const {
+        return Named<markup::ButtonState>(kPageColorVisibilityButton);
+    }
+    markup::ToggleSwitchState* PageColorVisibilityToggle() const {
+        return Named<markup::ToggleSwitchState>(kPageColorVisibilityToggle);
+    }
+    markup::FlyoutState* PageColorFlyout() const { return Named<markup::FlyoutState>(kPageColorFlyout); }
+    QColor PageColorShown() const { return pageColorShown_; }
+
     double PopupWidth() const { return LayersBorder()->width(); }
     double PopupHeight() const { return LayersBorder()->height(); }
     bool IsExpanded() const override { return expanded_; }
@@ -271,6 +299,20 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
     // The rows the list shows now (for tests: the row of a list position).
     LayerItemViewer* RowAt(int index) const;
 
+    // ---- The page colour beneath the layers ----
+    // Each channel of 0 to 1 shown as a byte (times 255, rounded half up);
+    // black without a page.
+    static QColor ShownPageColor(const float rgb[3]);
+    void ShowPageColor();
+    void UpdatePageColorSwatch();
+    void OnPageColorChanged();
+    void OnPageColorVisibilityToggled();
+    void OnPageColorVisibilityButtonClick();
+    void OnPageColorFlyoutOpening();
+
+  signals:
+    void pageColorShownChanged();
+
   protected:
     void OnLoaded() override;
     void OnUnloaded() override;
@@ -304,6 +346,7 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
     std::vector<std::unique_ptr<LayerItemViewer>> rows_;
     std::vector<LayerItemViewer*> freeRows_;
     QTimer refill_;
+    QColor pageColorShown_{Qt::black};
     bool expanded_ = false;
     bool ready_ = false;
 };

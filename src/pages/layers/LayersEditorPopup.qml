@@ -1,6 +1,7 @@
 // The layers editor: the command panel (wide: title, add, duplicate, merge,
 // the layer menu and the narrow switch; narrow: add, the layer menu and the
-// wide switch), the list of layer rows, and the delete button below.
+// wide switch), the list of layer rows, the page colour and its visibility,
+// and the delete button below.
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -136,6 +137,38 @@ Item {
                 el: root.page.LayersListView
                 width: root.page.PopupWidth
                 height: root.page.LayersListRow.height
+            }
+        }
+        Row {
+            spacing: 4
+            TButton {
+                el: root.page.PageColorSwatch
+                width: 56
+                Rectangle {
+                    x: 6
+                    y: 6
+                    width: 16
+                    height: 16
+                    color: root.page.PageColorShown
+                    border.color: "#808080"
+                }
+                TFlyout {
+                    el: root.page.PageColorFlyout
+                    y: -260
+                    Column {
+                        spacing: 6
+                        TColorPicker {
+                            el: root.page.PageColorPicker
+                        }
+                        TToggleSwitch {
+                            el: root.page.PageColorVisibilityToggle
+                        }
+                    }
+                }
+            }
+            TButton {
+                el: root.page.PageColorVisibilityButton
+                palette.buttonText: root.page.PageColorVisibilityButton.foreground
             }
         }
         TContainer {

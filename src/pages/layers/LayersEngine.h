@@ -77,6 +77,19 @@ class LayerPageSession {
     virtual void ChangeLayerVisibility(std::uint64_t layerId, bool visible) = 0;
     // The name and a white label colour; no undo step; the journal is marked modified.
     virtual void RenameLayer(std::uint64_t layerId, const std::u16string& name) = 0;
+
+    // The page's current layer now: 0 while the page stays busy, -1 when it has none.
+    virtual std::int64_t CurrentLayerId() = 0;
+    // 1 for an id that names no layer, 0 while the page is busy.
+    virtual float LayerOpacity(std::uint64_t layerId) = 0;
+    virtual std::uint32_t LayerBlendMode(std::uint64_t layerId) = 0;
+
+    // The colour beneath every layer (0 to 1 each) and whether it shows;
+    // false (black, hidden) without a page.
+    virtual bool PageColor(float rgb[3], bool& visible) = 0;
+    // Stored at once, the whole page recomposited, the journal marked modified.
+    virtual void SetPageColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) = 0;
+    virtual void SetPageColorVisible(bool visible) = 0;
 };
 
 class LayersEngine {
@@ -102,6 +115,15 @@ class LayersEngine {
     virtual void CloseEditor() = 0;
     // Whether the editor is open (the viewer's autosave waits meanwhile).
     virtual void SetEditorShown(bool shown) = 0;
+
+    // The layer information's commands: the current layer cleared (the
+    // current tool's stroke finished first) or filled with the current colour.
+    virtual void ClearCurrentLayer() = 0;
+    virtual void FillCurrentLayerWithCurrentColor() = 0;
+    // The viewer's switch that keeps the current layer's transparent pixels
+    // transparent (false without a viewer).
+    virtual bool PreserveTransparency() = 0;
+    virtual void SetPreserveTransparency(bool on) = 0;
 };
 
 }  // namespace tamborelle::pages

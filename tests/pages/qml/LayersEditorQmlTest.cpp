@@ -14,6 +14,7 @@
 #include "../FakeLayersEngine.h"
 #include "pages/PageTypes.h"
 #include "pages/PagesTestApp.h"
+#include "pages/layers/InfoLayerPopup.h"
 #include "pages/layers/LayersEditorPopup.h"
 #include "support/markup/MarkupCoverage.h"
 
@@ -37,7 +38,7 @@ class LayersEditorQmlTest : public ::testing::Test {
     QQmlEngine engine_;
 };
 
-TEST_F(LayersEditorQmlTest, BothPagesBindEveryElementStateOnce) {
+TEST_F(LayersEditorQmlTest, EveryLayerPageBindsEveryElementStateOnce) {
     FakeLayersEngine engine(std::make_shared<FakePage>(Layers({1, 2})));
     LayersEditorPopup editor(engine);
     ASSERT_TRUE(editor.InitializeComponent(engine_)) << editor.LoadErrors().toStdString();
@@ -49,6 +50,9 @@ TEST_F(LayersEditorQmlTest, BothPagesBindEveryElementStateOnce) {
     LayerItemViewer row(engine, host);
     ASSERT_TRUE(row.InitializeComponent(engine_)) << row.LoadErrors().toStdString();
     EXPECT_EQ(tamborelle::test::MarkupCoverageProblems(row, *row.Content()), "");
+    InfoLayerPopup info(engine);
+    ASSERT_TRUE(info.InitializeComponent(engine_)) << info.LoadErrors().toStdString();
+    EXPECT_EQ(tamborelle::test::MarkupCoverageProblems(info, *info.Content()), "");
 }
 
 TEST_F(LayersEditorQmlTest, TheShownListMakesARowPagePerLayer) {
