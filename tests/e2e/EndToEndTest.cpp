@@ -3293,7 +3293,8 @@ int GreyPixelsIn(const Screen& s, int left, int top, int width, int height) {
 
 // Reordering in the layers editor: a stroke on a layer added over the first,
 // then the first layer's row (the list's second) dragged above the other;
-// the rows (told apart by their thumbnails) change places and the stroke stays.
+// the rows (told apart by their thumbnails) change places and the stroke
+// stays. Then the page colour beneath the layers is set and hidden.
 TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "reorder-start");
@@ -3356,6 +3357,38 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
 
     EXPECT_EQ(PollScreen(Png("reorder-stroke-kept"),
                          [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, strokeY); }),
+              "");
+
+    // The page colour beneath the layers: the swatch below the list opens its
+    // picker; the value dragged to 0 turns the page black, and the switch
+    // beside it hides the colour again.
+    const int blankX = page.left + page.Width() / 2;
+    const int blankY = page.top + 2 * page.Height() / 3;
+    Click(left + 20, top + 396);
+    ASSERT_EQ(PollScreen(Png("page-colour-open"),
+                         [&](const Screen& s) {
+                             // The value slider's filled track, in the accent colour.
+                             return Near(s.At(left - 60, top + 280), {239, 239, 239}, 40)
+                                        ? std::string("the page colour's picker is not open")
+                                        : std::string();
+                         }),
+              "");
+    MouseDragTo(left + 42, top + 280, left - 132, top + 280);
+    EXPECT_EQ(PollScreen(Png("page-colour-black"),
+                         [&](const Screen& s) {
+                             return Near(s.At(blankX, blankY), {0, 0, 0}, 12)
+                                        ? std::string()
+                                        : std::string("the page did not turn black");
+                         }),
+              "")
+        << ReadFile(Log());
+    Click(left - 110, top + 326);
+    EXPECT_EQ(PollScreen(Png("page-colour-hidden"),
+                         [&](const Screen& s) {
+                             return Near(s.At(blankX, blankY), {0, 0, 0}, 12)
+                                        ? std::string("the hidden page colour still shows")
+                                        : std::string();
+                         }),
               "");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());

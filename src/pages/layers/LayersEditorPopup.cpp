@@ -129,7 +129,7 @@ LayersEditorPopup::LayersEditorPopup(LayersEngine& engine, QObject* parent)
                                      Hook(b, &markup::ButtonState::click, HandlerKind::Action,
                                           [this] { PageColorFlyout()->setIsOpen(true); });
                                  })
-        ->setContent(QStringLiteral("Page"));
+        ->setContent(QString());
     Declare<markup::ButtonState>(kPageColorVisibilityButton, QStringLiteral("PageColorVisibilityButton"),
                                  [this](markup::ButtonState& b) {
                                      Hook(b, &markup::ButtonState::click, HandlerKind::Action,

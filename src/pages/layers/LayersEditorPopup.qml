@@ -143,17 +143,17 @@ Item {
             spacing: 4
             TButton {
                 el: root.page.PageColorSwatch
-                width: 56
+                width: 40
                 Rectangle {
-                    x: 6
-                    y: 6
-                    width: 16
-                    height: 16
+                    anchors.centerIn: parent
+                    width: 22
+                    height: 22
                     color: root.page.PageColorShown
                     border.color: "#808080"
                 }
                 TFlyout {
                     el: root.page.PageColorFlyout
+                    x: -150
                     y: -260
                     Column {
                         spacing: 6
