@@ -248,9 +248,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The current journal's information; in the pages view the current page's.
     void ShowInfoPopupForCurrentItem();
     void ShowInfoPagePopupForCurrentPage();
-    // The current layer's information beside (x, y) in DIPs, when the current
-    // layer can be edited.
-    void ShowInfoLayerPopupAt(float x, float y);
     // Keeps the current layer's transparent pixels transparent in strokes and
     // fills begun from now on; off when the viewer is made, never saved.
     bool PreserveTransparency() const { return preserveTransparency_.load(); }
@@ -355,6 +352,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper);
     void ShowStrokePreviewPopup(int mode);
     void ShowLayersEditor();
+    // The current layer's information beside (x, y) in DIPs, when the current
+    // layer can be edited.
     void ShowLayerInfoPopup(float x, float y);
     void ShowMagicEraserOptions(float x, float y);
     void ShowBucketOptions(float x, float y);

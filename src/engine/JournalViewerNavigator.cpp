@@ -172,14 +172,6 @@ void JournalViewer::ShowInfoPagePopupForCurrentPage() {
     }
 }
 
-void JournalViewer::ShowInfoLayerPopupAt(float x, float y) {
-    const auto& journal = session_.CurrentJournal();
-    const auto& page = session_.CurrentPage();
-    if (journal && page && journal->IsCurrentLayerEditable(page)) {
-        shell_->ShowInfoLayerPopup(x, y);
-    }
-}
-
 void JournalViewer::MakeNavigator() {
     navigatorLink_ = std::make_shared<NavigatorLink>(weak_from_this());
     navigator_ = JournalNavigatorView::Create(navigatorLink_, hub_);

@@ -123,8 +123,12 @@ void JournalViewer::ShowLayersEditor() {
 }
 
 void JournalViewer::ShowLayerInfoPopup(float x, float y) {
-    ToolHost host(*this);
-    ToolChangeHandling::ShowLayerInfoPopup(host, {x, y});
+    const auto& journal = session_.CurrentJournal();
+    const auto& page = session_.CurrentPage();
+    if (journal && page && journal->IsCurrentLayerEditable(page)) {
+        shell_->ShowInfoLayerPopup(x, y);
+    }
+    StampActivity();
 }
 
 void JournalViewer::ShowMagicEraserOptions(float x, float y) {

@@ -149,17 +149,6 @@ bool ShowLayersEditor(ViewerToolHost& host) {
     return true;
 }
 
-bool ShowLayerInfoPopup(ViewerToolHost& host, const DoublePoint& at) {
-    ViewerMainPageLink* mainPage = host.MainPage();
-    const CurrentPage current = Current(host);
-    if (!mainPage || !current || !current.journal->IsCurrentLayerEditable(current.page)) {
-        return false;
-    }
-    mainPage->ShowLayerInfoPopup(current.journal, current.page, at);
-    host.StampLastActivity();
-    return true;
-}
-
 namespace {
 
 using PagePopup = void (ViewerMainPageLink::*)(const std::shared_ptr<Journal>&, const Journal::PagePtr&,

@@ -44,9 +44,8 @@ bool ShowStrokePreviewPopup(ViewerToolHost& host, int mode, const DoublePoint& v
 // current page or a ready page nothing happens: the current tool is left only
 // when the editor opens. False when it did not open.
 bool ShowLayersEditor(ViewerToolHost& host);
-// The page popups of the layer-info, magic-eraser and bucket icons; false when
-// there is no main page (or, for the layer info, no editable current layer).
-bool ShowLayerInfoPopup(ViewerToolHost& host, const DoublePoint& at);
+// The page popups of the magic-eraser and bucket icons; false when there is
+// no main page.
 bool ShowMagicEraserOptions(ViewerToolHost& host, const DoublePoint& at);
 bool ShowBucketOptions(ViewerToolHost& host, const DoublePoint& at);
 

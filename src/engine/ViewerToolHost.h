@@ -31,8 +31,6 @@ class ViewerMainPageLink {
     virtual void RefreshSelectionControls() = 0;
     virtual void ShowLayersEditorPopup(const std::shared_ptr<Journal>& journal,
                                        const Journal::PagePtr& page) = 0;
-    virtual void ShowLayerInfoPopup(const std::shared_ptr<Journal>& journal, const Journal::PagePtr& page,
-                                    const DoublePoint& at) = 0;
     virtual void ShowMagicEraserToolPopup(const std::shared_ptr<Journal>& journal,
                                           const Journal::PagePtr& page, const DoublePoint& at) = 0;
     virtual void ShowBucketToolPopup(const std::shared_ptr<Journal>& journal, const Journal::PagePtr& page,

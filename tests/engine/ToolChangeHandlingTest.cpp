@@ -178,7 +178,6 @@ TEST_F(Handling, LayersEditorOnlyWhereTheMainPageCanShowIt) {
 TEST_F(Handling, IconPopupsNeedTheMainPage) {
     using Show = bool (*)(ViewerToolHost&, const DoublePoint&);
     const std::vector<std::pair<Show, const char*>> popups = {
-        {ToolChangeHandling::ShowLayerInfoPopup, "(layer info)"},
         {ToolChangeHandling::ShowMagicEraserOptions, "(magic eraser)"},
         {ToolChangeHandling::ShowBucketOptions, "(bucket)"},
     };

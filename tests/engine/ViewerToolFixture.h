@@ -70,11 +70,6 @@ class FakeMainPage final : public ViewerMainPageLink {
         log_ += "(layers)";
         shownFor = {journal, page};
     }
-    void ShowLayerInfoPopup(const std::shared_ptr<Journal>&, const Journal::PagePtr&,
-                            const DoublePoint& at) override {
-        log_ += "(layer info)";
-        shownAt = at;
-    }
     void ShowMagicEraserToolPopup(const std::shared_ptr<Journal>&, const Journal::PagePtr&,
                                   const DoublePoint& at) override {
         log_ += "(magic eraser)";
