@@ -1,0 +1,147 @@
+// FrisketCanvasOverlay: the page's mask shape over one canvas view. It mirrors
+// the page's mask record, draws the shape tinted on the side paint reaches with
+// its handles (the ShapeOverlay*DX10 shader of its kind over the 576-byte screen
+// block), and edits the shape through the handles and two-finger gestures. The
+// shape, its handles, hit tests, handle consumers and gesture edits are the
+// stencil's (input/stencil): the mask shares the stencil's shape fields, so the
+// overlay hands the handle consumers the mask's shape as a stencil record and
+// stores their edits back into the mask record.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "core/SymmetryParams.h"
+#include "gpu/OverlayShaderBlocks.h"
+#include "input/stencil/StencilHandleConsumers.h"
+#include "input/stencil/StencilModel.h"
+#include "journal/PageParamsParticipants.h"
+#include "layers/FrisketParams.h"
+#include "platform/threading/LeveledMutex.h"
+#include "view/CanvasOverlayFactory.h"
+
+namespace tamborelle {
+
+class GPUPixelShader;
+class GPUShaderConstantBuffer;
+
+// What the overlay needs of the program around it.
+class FrisketOverlayController {
+  public:
+    virtual ~FrisketOverlayController() = default;
+    // The current page's mask record (the defaults without a page).
+    virtual FrisketParams ReadFrisketParams() = 0;
+    // Stores the record into the page and tells every mask participant.
+    virtual void WriteFrisketParams(const FrisketParams& params) = 0;
+    virtual SymmetryParams ReadSymmetryParams() = 0;
+    // The mask's participants hear of every change of the record.
+    virtual void AddFrisketParticipant(
+        const std::shared_ptr<FrisketTransformChangeNotificationParticipant>& participant) = 0;
+    virtual void RemoveFrisketParticipant(
+        const FrisketTransformChangeNotificationParticipant* participant) = 0;
+    // The shape's handles answer (false: locked against edits on the canvas).
+    virtual bool FrisketEditingEnabled() const = 0;
+    // A tool is in an interaction (the shape fades back meanwhile).
+    virtual bool IsToolInteracting() const = 0;
+    // Touch is in use and no pen: handles are drawn and hit larger.
+    virtual bool TouchHandles() const = 0;
+};
+
+// The mask record's shape fields as a stencil record, and back.
+StencilParams ShapeOfFrisket(const FrisketParams& params);
+FrisketParams FrisketWithShape(FrisketParams params, const StencilParams& shape);
+
+// The screen block of the mask shape overlay: the record laid out for the view
+// (layout in view pixels, scale device pixels per view pixel) on a target of
+// targetSize pixels, with the symmetry's copies mapped to the screen.
+ShapeOverlayGeometry BuildFrisketScreenBlock(const FrisketParams& params, const StencilLayout& layout,
+                                             const StencilViewState& view, const SymmetryParams& symmetry,
+                                             double scale, const std::array<double, 2>& targetSize,
+                                             bool toolBusy);
+
+class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHandleHost {
+  public:
+    struct RenderState {
+        ShapeOverlayGeometry block;
+        std::int32_t kind = 0;
+        bool visible = false;
+    };
+
+    static std::shared_ptr<FrisketCanvasOverlay> Make(std::shared_ptr<GPUResources> hub,
+                                                      std::shared_ptr<FrisketOverlayController> controller,
+                                                      int viewId);
+    ~FrisketCanvasOverlay() override;
+
+    // Re-reads the record, lays it out and publishes what the render thread
+    // draws; the overlay shows while the record is visible. Interface thread only.
+    void HandleFrisketParamsChanged();
+    // The shape becomes kind (a circle becoming an ellipse takes 0.66 of its
+    // width as height; a curve starts along the shape's axis).
+    void SetShapeKind(std::int32_t kind);
+
+    bool IsShapeShown() const;
+    bool EditingEnabled() const;
+    const FrisketParams& Params() const { return params_; }
+    const StencilLayout& CurrentLayout() const { return layout_; }
+    RenderState PublishedState() const;
+
+    // CanvasFrisketOverlay
+    void ShowFrisket(bool visible) override;
+    std::shared_ptr<GPUShaderConstantBuffer> CompositeMaskConstants() const override { return nullptr; }
+
+    // ViewOverlay
+    void DpiChanged(float scale) override;
+    void SetOverlayRect(const DoubleRect& rect) override;
+    void CurrentPageDidChange() override;
+    void CreateDeviceResources() override;
+    void ReleaseDeviceResources() override;
+    bool HitTestPress(const PointerSample& sample) override;
+    bool HitTestHover(const PointerSample& sample) override;
+    bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
+    bool IsInteracting() const override;
+    bool WantsGestures() const override { return IsShapeShown() && EditingEnabled(); }
+    void OnCanvasManipulationStarted(const platform::ManipulationUpdate& update) override;
+    bool OnCanvasManipulationUpdated(const platform::ManipulationUpdate& update) override;
+    void OnCanvasManipulationCompleted(const platform::ManipulationUpdate& update) override;
+    void Update() override;
+    bool NeedsRedraw() const override;
+    void Render(GPUContext& context) override;
+
+    // StencilHandleHost: the handles edit the mask's shape.
+    StencilParams ReadStencilParams() override;
+    void StoreStencilParams(const StencilParams& shape) override;
+    StencilViewState StencilView() const override { return view_; }
+    int ViewId() const override { return viewId_; }
+
+  protected:
+    void OnCanvasGeometryChanged(const ViewTransform& view) override;
+
+  private:
+    class Participant;
+    FrisketCanvasOverlay(std::shared_ptr<GPUResources> hub,
+                         std::shared_ptr<FrisketOverlayController> controller, int viewId);
+    bool DrawableOnThisGPU() const;
+    void Publish();
+
+    std::shared_ptr<FrisketOverlayController> controller_;
+    std::shared_ptr<Participant> participant_;
+    int viewId_;
+    FrisketParams params_;
+    StencilViewState view_;
+    StencilLayout layout_;
+    std::array<double, 2> targetSize_{0.0, 0.0};
+    std::weak_ptr<PointerEventConsumer> handleConsumer_;
+    bool gestureActive_ = false;
+    bool touchHandles_ = false;
+
+    mutable platform::LeveledMutex<platform::LockLevel::OverlayState> stateMutex_;
+    RenderState published_;
+    bool publishedDirty_ = true;
+    bool hiddenPublished_ = false;
+    RenderState drawn_;
+    bool redrawWanted_ = false;
+    std::array<std::shared_ptr<GPUPixelShader>, 8> shaders_;
+    std::shared_ptr<GPUShaderConstantBuffer> constants_;
+};
+
+}  // namespace tamborelle
