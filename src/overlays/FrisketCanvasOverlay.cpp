@@ -12,7 +12,6 @@
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
-#include "platform/gl/GLDeviceContext.h"
 #include "view/ViewTransform.h"
 
 namespace tamborelle {
@@ -210,15 +209,7 @@ bool FrisketCanvasOverlay::EditingEnabled() const {
 }
 
 void FrisketCanvasOverlay::OnCanvasGeometryChanged(const ViewTransform& view) {
-    view_.pageToView = view.PageToView();
-    view_.viewToPage = view.ViewToPage();
-    view_.rotation = view.Rotation();
-    view_.viewScale = static_cast<double>(view.Zoom()) * static_cast<double>(view.InverseScale());
-    view_.mirrored = view.Mirrored();
-    view_.pageWidth = view.PageSize().width;
-    view_.pageHeight = view.PageSize().height;
-    view_.dpi = 96.0f * view.Scale();
-    targetSize_ = {view.ViewSizePixels().width, view.ViewSizePixels().height};
+    view_ = ShapeViewStateOf(view, targetSize_);
     HandleFrisketParamsChanged();
 }
 
@@ -260,41 +251,31 @@ void FrisketCanvasOverlay::Publish() {
     const bool shown = Visible() && params_.visible;
     const SymmetryParams symmetry =
         params_.applySymmetry ? controller_->ReadSymmetryParams() : SymmetryParams{};
-    std::lock_guard lock(stateMutex_);
-    if (!shown && hiddenPublished_) {
-        return;
-    }
-    RenderState state;
-    state.kind = params_.kind;
-    state.visible = shown && !OverlayRect().IsEmpty();
-    if (state.visible) {
-        const double s = Scale();
-        const double width = targetSize_[0] > 0.0 ? targetSize_[0] : OverlayRect().right * s;
-        const double height = targetSize_[1] > 0.0 ? targetSize_[1] : OverlayRect().bottom * s;
-        state.block = BuildFrisketScreenBlock(params_, layout_, view_, symmetry, s, {width, height},
-                                              controller_->IsToolInteracting());
-    }
-    published_ = state;
-    publishedDirty_ = true;
-    hiddenPublished_ = !shown;
+    handoff_.Publish(shown, [&] {
+        RenderState state;
+        state.kind = params_.kind;
+        state.visible = shown && !OverlayRect().IsEmpty();
+        if (state.visible) {
+            const double s = Scale();
+            const double width = targetSize_[0] > 0.0 ? targetSize_[0] : OverlayRect().right * s;
+            const double height = targetSize_[1] > 0.0 ? targetSize_[1] : OverlayRect().bottom * s;
+            state.block = BuildFrisketScreenBlock(params_, layout_, view_, symmetry, s, {width, height},
+                                                  controller_->IsToolInteracting());
+        }
+        return state;
+    });
 }
 
 FrisketCanvasOverlay::RenderState FrisketCanvasOverlay::PublishedState() const {
-    std::lock_guard lock(stateMutex_);
-    return published_;
+    return handoff_.Published();
 }
 
 void FrisketCanvasOverlay::Update() {
-    std::lock_guard lock(stateMutex_);
-    if (publishedDirty_) {
-        drawn_ = published_;
-        publishedDirty_ = false;
-        redrawWanted_ = true;
-    }
+    handoff_.Take();
 }
 
 bool FrisketCanvasOverlay::NeedsRedraw() const {
-    return redrawWanted_;
+    return handoff_.RedrawWanted();
 }
 
 void FrisketCanvasOverlay::CreateDeviceResources() {
@@ -313,35 +294,26 @@ void FrisketCanvasOverlay::CreateDeviceResources() {
 void FrisketCanvasOverlay::ReleaseDeviceResources() {
     shaders_ = {};
     constants_.reset();
-    std::lock_guard lock(stateMutex_);
-    publishedDirty_ = true;
+    handoff_.Republish();
     BumpChangeCounter();
 }
 
 void FrisketCanvasOverlay::Render(GPUContext& context) {
     // The newest published state: nothing else may have taken it this frame.
-    Update();
-    redrawWanted_ = false;
-    if (!Visible() || !DrawableOnThisGPU() || !drawn_.visible) {
+    handoff_.Take();
+    const RenderState& drawn = handoff_.Drawn();
+    if (!Visible() || !DrawableOnThisGPU() || !drawn.visible) {
         return;
     }
     CreateDeviceResources();
-    const auto& shader = shaders_[static_cast<std::size_t>(std::clamp(drawn_.kind, 0, 7))];
+    const auto& shader = shaders_[static_cast<std::size_t>(std::clamp(drawn.kind, 0, 7))];
     if (!constants_ || !shader || !shader->IsLoaded()) {
         return;
     }
-    constants_->SetContents(&drawn_.block, sizeof drawn_.block, context);
-    platform::GLDeviceContext& dc = context.GetDeviceContext();
-    context.SetPremultipliedAlphaBlending();
-    dc.SetPixelShader(shader->GetShader());
-    dc.SetPixelShaderConstantBuffer(0, constants_->GetBuffer());
-    const std::array<double, 2> target{static_cast<double>(drawn_.block.targetSize[0]),
-                                       static_cast<double>(drawn_.block.targetSize[1])};
-    const DoubleRect whole{0.0, 0.0, target[0], target[1]};
-    Hub()->DrawQuad(whole, whole, target, target, context);
-    dc.SetPixelShaderConstantBuffer(0, nullptr);
-    dc.SetPixelShader(nullptr);
-    dc.SetBlendState(nullptr, {0, 0, 0, 0}, 0xFFFFFFFFu);
+    constants_->SetContents(&drawn.block, sizeof drawn.block, context);
+    const std::array<double, 2> target{static_cast<double>(drawn.block.targetSize[0]),
+                                       static_cast<double>(drawn.block.targetSize[1])};
+    DrawShapeQuad(*Hub(), context, *shader, *constants_, 0, {0.0, 0.0, target[0], target[1]}, target);
 }
 
 bool FrisketCanvasOverlay::HitTestPress(const PointerSample& sample) {
@@ -351,16 +323,8 @@ bool FrisketCanvasOverlay::HitTestPress(const PointerSample& sample) {
 }
 
 bool FrisketCanvasOverlay::HitTestHover(const PointerSample& sample) {
-    if (!IsShapeShown() || !EditingEnabled() || gestureActive_) {
-        return false;
-    }
-    for (std::size_t i = 0; i < layout_.handles.size(); ++i) {
-        if (layout_.hasHandle[i] && LengthSquared(sample.Data.Position - layout_.handles[i]) <=
-                                        layout_.handleRadius * layout_.handleRadius) {
-            return true;
-        }
-    }
-    return false;
+    return IsShapeShown() && EditingEnabled() && !gestureActive_ &&
+           OnAHandleDisc(layout_, sample.Data.Position);
 }
 
 bool FrisketCanvasOverlay::OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {

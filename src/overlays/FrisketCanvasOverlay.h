@@ -17,7 +17,7 @@
 #include "input/stencil/StencilModel.h"
 #include "journal/PageParamsParticipants.h"
 #include "layers/FrisketParams.h"
-#include "platform/threading/LeveledMutex.h"
+#include "overlays/ShapeOverlayParts.h"
 #include "view/CanvasOverlayFactory.h"
 
 namespace tamborelle {
@@ -134,12 +134,7 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     bool gestureActive_ = false;
     bool touchHandles_ = false;
 
-    mutable platform::LeveledMutex<platform::LockLevel::OverlayState> stateMutex_;
-    RenderState published_;
-    bool publishedDirty_ = true;
-    bool hiddenPublished_ = false;
-    RenderState drawn_;
-    bool redrawWanted_ = false;
+    ShapeRenderHandoff<RenderState> handoff_;
     std::array<std::shared_ptr<GPUPixelShader>, 8> shaders_;
     std::shared_ptr<GPUShaderConstantBuffer> constants_;
 };
