@@ -63,9 +63,8 @@ void JournalViewer::ToggleFrisketVisibility() {
 
 void JournalViewer::SetFrisketShape(std::int32_t kind) {
     const FrisketParams params = PageModes().GetFrisketParams();
-    if (kind >= FrisketParams::kInfiniteLine && kind <= FrisketParams::kRectangle && params.kind != kind) {
-        PageModes().SetFrisketParams(FrisketWithShape(params, StencilWithShape(ShapeOfFrisket(params), kind)),
-                                     nullptr);
+    if (params.kind != kind) {
+        PageModes().SetFrisketParams(FrisketWithKind(params, kind), nullptr);
     }
 }
 

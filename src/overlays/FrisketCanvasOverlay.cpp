@@ -73,6 +73,13 @@ FrisketParams FrisketWithShape(FrisketParams p, const StencilParams& s) {
     return p;
 }
 
+FrisketParams FrisketWithKind(const FrisketParams& params, std::int32_t kind) {
+    if (kind < FrisketParams::kInfiniteLine || kind > FrisketParams::kRectangle || kind == params.kind) {
+        return params;
+    }
+    return FrisketWithShape(params, StencilWithShape(ShapeOfFrisket(params), kind));
+}
+
 ShapeOverlayGeometry BuildFrisketScreenBlock(const FrisketParams& params, const StencilLayout& layout,
                                              const StencilViewState& view, const SymmetryParams& symmetry,
                                              double scale, const std::array<double, 2>& targetSize,
@@ -266,10 +273,6 @@ void FrisketCanvasOverlay::Publish() {
     });
 }
 
-FrisketCanvasOverlay::RenderState FrisketCanvasOverlay::PublishedState() const {
-    return handoff_.Published();
-}
-
 void FrisketCanvasOverlay::Update() {
     handoff_.Take();
 }
@@ -367,15 +370,6 @@ void FrisketCanvasOverlay::ShowFrisket(bool visible) {
     params.visible = visible;
     controller_->WriteFrisketParams(params);
     HandleFrisketParamsChanged();
-}
-
-void FrisketCanvasOverlay::SetShapeKind(std::int32_t kind) {
-    const FrisketParams current = controller_->ReadFrisketParams();
-    if (current.kind != kind) {
-        controller_->WriteFrisketParams(
-            FrisketWithShape(current, StencilWithShape(ShapeOfFrisket(current), kind)));
-        HandleFrisketParamsChanged();
-    }
 }
 
 StencilParams FrisketCanvasOverlay::ReadStencilParams() {

@@ -51,6 +51,11 @@ class FrisketOverlayController {
 StencilParams ShapeOfFrisket(const FrisketParams& params);
 FrisketParams FrisketWithShape(FrisketParams params, const StencilParams& shape);
 
+// The record with its shape changed to kind (a circle becoming an ellipse takes
+// 0.66 of its width as height, a box keeps both sizes; a curve starts along the
+// shape's axis); an unknown kind changes nothing.
+FrisketParams FrisketWithKind(const FrisketParams& params, std::int32_t kind);
+
 // The screen block of the mask shape overlay: the record laid out for the view
 // (layout in view pixels, scale device pixels per view pixel) on a target of
 // targetSize pixels, with the symmetry's copies mapped to the screen.
@@ -75,15 +80,11 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     // Re-reads the record, lays it out and publishes what the render thread
     // draws; the overlay shows while the record is visible. Interface thread only.
     void HandleFrisketParamsChanged();
-    // The shape becomes kind (a circle becoming an ellipse takes 0.66 of its
-    // width as height; a curve starts along the shape's axis).
-    void SetShapeKind(std::int32_t kind);
 
     bool IsShapeShown() const;
     bool EditingEnabled() const;
     const FrisketParams& Params() const { return params_; }
     const StencilLayout& CurrentLayout() const { return layout_; }
-    RenderState PublishedState() const;
 
     // CanvasFrisketOverlay
     void ShowFrisket(bool visible) override;

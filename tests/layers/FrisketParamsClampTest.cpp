@@ -12,11 +12,13 @@
 
 namespace tamborelle {
 namespace {
+// Its own namespace: a unity build puts several test files into one translation unit.
+namespace frisket_clamp {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-FrisketParams Sound() {
+FrisketParams SoundMask() {
     FrisketParams p;
     p.kind = FrisketParams::kEllipse;
     p.centreX = 300;
@@ -70,7 +72,7 @@ TEST(FrisketParamsClampTest, EachDamagedFieldComesBackIntoRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        FrisketParams p = Sound();
+        FrisketParams p = SoundMask();
         c.damage(p);
         platform::DebugOutputCapture capture;
         const std::string changed = p.Clamp(2000.0f, "test");
@@ -90,7 +92,7 @@ TEST(FrisketParamsClampTest, EachDamagedFieldComesBackIntoRange) {
 }
 
 TEST(FrisketParamsClampTest, WithoutAPageSizeOnlyTheFloorHolds) {
-    FrisketParams p = Sound();
+    FrisketParams p = SoundMask();
     p.width = 1.0e6f;
     p.height = 1.0f;
     EXPECT_EQ(p.Clamp(0.0f, "no page"), "height");
@@ -98,5 +100,6 @@ TEST(FrisketParamsClampTest, WithoutAPageSizeOnlyTheFloorHolds) {
     EXPECT_EQ(p.height, 3.0f);
 }
 
+}  // namespace frisket_clamp
 }  // namespace
 }  // namespace tamborelle

@@ -17,6 +17,9 @@
 
 namespace tamborelle {
 namespace {
+// Its own namespace: a unity build puts several test files into one
+// translation unit, and the helper names below are common ones.
+namespace frisket_overlay {
 
 class FakeFrisketController final : public FrisketOverlayController {
   public:
@@ -179,11 +182,15 @@ TEST_F(FrisketOverlayTest, LockedOrHiddenTheShapeLeavesPressesToPainting) {
 
 TEST_F(FrisketOverlayTest, ShapeChangesAndTwoFingerGesturesStayOnThePage) {
     Placed placed(hub, Circle());
-    placed.overlay->SetShapeKind(FrisketParams::kEllipse);
-    EXPECT_EQ(placed.controller->params.kind, FrisketParams::kEllipse);
-    EXPECT_NEAR(placed.controller->params.height, 60.0f * 0.66f, 1e-3);
-    placed.overlay->SetShapeKind(FrisketParams::kRectangle);
-    EXPECT_NEAR(placed.controller->params.height, 60.0f * 0.66f, 1e-3);  // a box keeps both sizes
+    const FrisketParams ellipse = FrisketWithKind(Circle(), FrisketParams::kEllipse);
+    EXPECT_EQ(ellipse.kind, FrisketParams::kEllipse);
+    EXPECT_NEAR(ellipse.height, 60.0f * 0.66f, 1e-3);
+    const FrisketParams box = FrisketWithKind(ellipse, FrisketParams::kRectangle);
+    EXPECT_NEAR(box.height, 60.0f * 0.66f, 1e-3);  // a box keeps both sizes
+    EXPECT_EQ(FrisketWithKind(box, 8).kind, FrisketParams::kRectangle);
+    EXPECT_EQ(box.feather, 12.0f);
+    EXPECT_EQ(box.clipMode, 1);
+    placed.controller->WriteFrisketParams(box);
 
     platform::ManipulationUpdate update;
     update.delta = {1000.0, 0.0, 2.0, 30.0};
@@ -277,5 +284,6 @@ TEST_F(FrisketOverlayDrawTest, AHiddenRecordDrawsNothing) {
     }
 }
 
+}  // namespace frisket_overlay
 }  // namespace
 }  // namespace tamborelle
