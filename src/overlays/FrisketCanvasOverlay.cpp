@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -290,6 +291,7 @@ void FrisketCanvasOverlay::CreateDeviceResources() {
         shaders_[kind] = GPUPixelShader::MakeFromFile(hub->Device(), hub->ShaderFileLoader(),
                                                       kShaderFiles[kind], "Mask shape");
     }
+    uploadedValid_ = false;
     constants_ = GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(ShapeOverlayGeometry::kBytes),
                                                  hub->Device());
 }
@@ -313,7 +315,13 @@ void FrisketCanvasOverlay::Render(GPUContext& context) {
     if (!constants_ || !shader || !shader->IsLoaded()) {
         return;
     }
-    constants_->SetContents(&drawn.block, sizeof drawn.block, context);
+    // An idle frame uploads nothing: the block goes up only when its bytes change.
+    if (!uploadedValid_ || std::memcmp(&uploaded_, &drawn.block, sizeof uploaded_) != 0) {
+        constants_->SetContents(&drawn.block, sizeof drawn.block, context);
+        uploaded_ = drawn.block;
+        uploadedValid_ = true;
+        ++uploads_;
+    }
     const std::array<double, 2> target{static_cast<double>(drawn.block.targetSize[0]),
                                        static_cast<double>(drawn.block.targetSize[1])};
     DrawShapeQuad(*Hub(), context, *shader, *constants_, 0, {0.0, 0.0, target[0], target[1]}, target);

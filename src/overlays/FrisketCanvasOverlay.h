@@ -85,6 +85,8 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     bool EditingEnabled() const;
     const FrisketParams& Params() const { return params_; }
     const StencilLayout& CurrentLayout() const { return layout_; }
+    // Render thread: how many times the screen block went up to the GPU.
+    std::uint64_t BlockUploads() const { return uploads_; }
 
     // CanvasFrisketOverlay
     void ShowFrisket(bool visible) override;
@@ -138,6 +140,9 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     ShapeRenderHandoff<RenderState> handoff_;
     std::array<std::shared_ptr<GPUPixelShader>, 8> shaders_;
     std::shared_ptr<GPUShaderConstantBuffer> constants_;
+    ShapeOverlayGeometry uploaded_;
+    bool uploadedValid_ = false;
+    std::uint64_t uploads_ = 0;
 };
 
 }  // namespace tamborelle

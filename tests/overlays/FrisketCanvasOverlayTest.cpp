@@ -271,6 +271,23 @@ TEST_F(FrisketOverlayDrawTest, TheTintLiesOnTheSidePaintReachesAndTheHandlesOnTo
     }
 }
 
+// Frames that show the same shape upload its block once; a moved shape again.
+TEST_F(FrisketOverlayDrawTest, AnIdleFrameUploadsNothing) {
+    Placed placed(HubReference(), Circle());
+    const auto target = Target(512, 384);
+    Bind(*target);
+    for (int frame = 0; frame < 3; ++frame) {
+        placed.overlay->Render(Context());
+    }
+    EXPECT_EQ(placed.overlay->BlockUploads(), 1u);
+    FrisketParams moved = Circle();
+    moved.centreX += 10;
+    placed.controller->WriteFrisketParams(moved);
+    placed.overlay->Render(Context());
+    placed.overlay->Render(Context());
+    EXPECT_EQ(placed.overlay->BlockUploads(), 2u);
+}
+
 TEST_F(FrisketOverlayDrawTest, AHiddenRecordDrawsNothing) {
     FrisketParams params = Circle();
     params.visible = false;
