@@ -21,7 +21,7 @@ layout(std140, binding = SHAPE_BLOCK_BINDING) uniform ShapeOverlayBlock {
     vec4 HandleColor;      // 320: premultiplied; zero while editing is off
     vec4 TargetSize;       // 336: xy
     vec4 ShapePoints[3];   // 352: centre, P0 | P1, P2 | P3, P4
-    vec4 ShapeSize;        // 400: z width, w height
+    vec4 ShapeSize;        // 400: xy the mask's feather handle (0, 0: none), z width, w height
     vec4 ShapeFlags;       // 416: x handle size, y 1 outside clipping, z angle, w cos
     vec4 ShapeExtent;      // 432: x sin, y feather + 1, z, w half sizes
     vec4 CopyTrig[4];      // 448: sines of the copies 0 to 8, then their cosines

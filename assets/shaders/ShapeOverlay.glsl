@@ -49,6 +49,10 @@ vec4 ShapeOverlayColor(int handleCount) {
         for (int k = 0; k <= handleCount; ++k) {
             handle = max(handle, EdgeCoverage(radius - length(p - ShapePoint(k))));
         }
+        // The mask's feather handle, when the block places one (register 25.xy).
+        if (ShapeSize.x != 0.0 || ShapeSize.y != 0.0) {
+            handle = max(handle, EdgeCoverage(radius - length(p - ShapeSize.xy)));
+        }
         color = HandleColor * handle + color * (1.0 - handle);
     }
     return color * Opacity.w;

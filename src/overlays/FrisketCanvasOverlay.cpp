@@ -74,6 +74,88 @@ FrisketParams FrisketWithShape(FrisketParams p, const StencilParams& s) {
     return p;
 }
 
+FrisketLever ComputeFrisketLever(const FrisketParams& params, const StencilLayout& layout,
+                                 const StencilViewState& view) {
+    const auto at = [&](StencilHandle h) { return layout.handles[static_cast<std::size_t>(h)]; };
+    const DoublePoint centre = at(StencilHandle::Centre);
+    const auto unit = [](const DoublePoint& d) {
+        const double length = std::sqrt(LengthSquared(d));
+        return length > 1e-9 ? d * (1.0 / length) : DoublePoint{1.0, 0.0};
+    };
+    // A quarter turn clockwise on screen (y downwards).
+    const auto quarterTurn = [](const DoublePoint& d) { return DoublePoint{-d.y, d.x}; };
+    FrisketLever lever;
+    DoublePoint direction{1.0, 0.0};
+    const auto kind = static_cast<StencilKind>(std::clamp(params.kind, 0, 7));
+    switch (kind) {
+        case StencilKind::InfiniteLine:
+            lever.anchor = (centre + at(StencilHandle::A)) * 0.5;
+            direction = quarterTurn(unit(at(StencilHandle::A) - centre));
+            break;
+        case StencilKind::Line:
+            lever.anchor = (centre + at(StencilHandle::C)) * 0.5;
+            direction = quarterTurn(unit(at(StencilHandle::C) - centre));
+            break;
+        case StencilKind::QuadraticCurve: {
+            const DoublePoint& p0 = layout.points[0];
+            const DoublePoint& p1 = layout.points[1];
+            const DoublePoint& p2 = layout.points[2];
+            lever.anchor = p0 * 0.25 + p1 * 0.5 + p2 * 0.25;
+            direction = unit({(p2 - p0).y, -(p2 - p0).x});
+            break;
+        }
+        case StencilKind::Square:
+        case StencilKind::Triangle:
+            lever.anchor = (at(StencilHandle::A) + at(StencilHandle::B)) * 0.5;
+            direction = unit(lever.anchor - centre);
+            break;
+        case StencilKind::Circle:
+            lever.anchor = centre + quarterTurn(at(StencilHandle::A) - centre);
+            direction = unit(lever.anchor - centre);
+            break;
+        default:  // the ellipse and the rectangle: the middle of the top side
+            lever.anchor = (at(StencilHandle::A) + at(StencilHandle::B)) * 0.5;
+            direction = unit(lever.anchor - centre);
+            break;
+    }
+    const double length = (params.kind <= FrisketParams::kCurve ? 800.0 : 400.0) * view.viewScale;
+    lever.end = lever.anchor + direction * length;
+    const double feather = std::clamp(static_cast<double>(params.feather), 0.0, 800.0);
+    lever.handle = lever.anchor + direction * (length * feather / 800.0);
+    lever.scale = length > 0.0 ? 800.0 / length : 0.0;
+    return lever;
+}
+
+float FeatherAlongLever(const FrisketLever& lever, const DoublePoint& point) {
+    const DoublePoint ab = lever.end - lever.anchor;
+    const double length2 = LengthSquared(ab);
+    double t = 0.0;
+    if (std::fabs(ab.x) >= 1e-8 || std::fabs(ab.y) >= 1e-8) {
+        t = std::clamp(((point.x - lever.anchor.x) * ab.x + (point.y - lever.anchor.y) * ab.y) / length2, 0.0,
+                       1.0);
+    }
+    const double distance = std::sqrt(length2) * t;
+    return static_cast<float>(std::clamp(distance * lever.scale, 0.0, 800.0));
+}
+
+// The feather handle: slides along the lever.
+class FrisketCanvasFeatherEventConsumer final : public StencilCanvasHandleEventConsumer {
+  public:
+    FrisketCanvasFeatherEventConsumer(std::shared_ptr<FrisketCanvasOverlay> overlay, std::uint32_t pointerId,
+                                      PointerDeviceKind kind, const DoublePoint& handle,
+                                      const DoublePoint& pivot)
+        : StencilCanvasHandleEventConsumer(overlay, pointerId, kind, handle, pivot),
+          overlay_(std::move(overlay)) {}
+
+  protected:
+    void ApplyDrag(const DoublePoint& position) override {
+        overlay_->SetFeather(FeatherAlongLever(overlay_->Lever(), position + Offset()));
+    }
+
+  private:
+    std::shared_ptr<FrisketCanvasOverlay> overlay_;
+};
+
 FrisketParams FrisketWithKind(const FrisketParams& params, std::int32_t kind) {
     if (kind < FrisketParams::kInfiniteLine || kind > FrisketParams::kRectangle || kind == params.kind) {
         return params;
@@ -250,6 +332,7 @@ void FrisketCanvasOverlay::HandleFrisketParamsChanged() {
     layout_ = OverlayRect().IsEmpty()
                   ? StencilLayout{}
                   : ComputeStencilLayout(ShapeOfFrisket(params_), view_, touchHandles_, !EditingEnabled());
+    lever_ = ComputeFrisketLever(params_, layout_, view_);
     Publish();
     BumpChangeCounter();
     RequestRedraw();
@@ -269,6 +352,10 @@ void FrisketCanvasOverlay::Publish() {
             const double height = targetSize_[1] > 0.0 ? targetSize_[1] : OverlayRect().bottom * s;
             state.block = BuildFrisketScreenBlock(params_, layout_, view_, symmetry, s, {width, height},
                                                   controller_->IsToolInteracting());
+            // The feather handle, drawn with the others (register 25.xy).
+            if (layout_.handleRadius > 0.0) {
+                Put(state.block.unused25, lever_.handle * s);
+            }
         }
         return state;
     });
@@ -327,10 +414,17 @@ void FrisketCanvasOverlay::Render(GPUContext& context) {
     DrawShapeQuad(*Hub(), context, *shader, *constants_, 0, {0.0, 0.0, target[0], target[1]}, target);
 }
 
+bool FrisketCanvasOverlay::OnFeatherHandle(const DoublePoint& point) const {
+    // As far as a shape handle is hit from (stencil/StencilModel).
+    const double radius = (touchHandles_ ? 0.188976384 : 0.094488196) * 96.0;
+    return LengthSquared(point - lever_.handle) <= radius * radius;
+}
+
 bool FrisketCanvasOverlay::HitTestPress(const PointerSample& sample) {
     return IsShapeShown() && EditingEnabled() && !gestureActive_ &&
-           HitStencilHandle(ShapeOfFrisket(params_), layout_, sample.Data.Position, touchHandles_)
-               .has_value();
+           (OnFeatherHandle(sample.Data.Position) ||
+            HitStencilHandle(ShapeOfFrisket(params_), layout_, sample.Data.Position, touchHandles_)
+                .has_value());
 }
 
 bool FrisketCanvasOverlay::HitTestHover(const PointerSample& sample) {
@@ -343,6 +437,15 @@ bool FrisketCanvasOverlay::OnPointerPressed(const PointerSample& sample, Pointer
         return false;
     }
     auto self = std::static_pointer_cast<FrisketCanvasOverlay>(shared_from_this());
+    if (OnFeatherHandle(sample.Data.Position) && sample.Data.IsLeftButtonPressed) {
+        const DoublePoint centre = layout_.handles[static_cast<std::size_t>(StencilHandle::Centre)];
+        consumer = std::make_shared<FrisketCanvasFeatherEventConsumer>(
+            self, sample.Data.PointerId, sample.Data.DeviceKind, lever_.handle, centre);
+        PointerEventConsumerRef next = consumer;
+        consumer->OnPressed(sample, next);
+        handleConsumer_ = consumer;
+        return true;
+    }
     const bool taken = PressOnStencil(self, sample, true, touchHandles_, consumer);
     if (taken) {
         handleConsumer_ = consumer;
@@ -376,6 +479,13 @@ void FrisketCanvasOverlay::OnCanvasManipulationCompleted(const platform::Manipul
 void FrisketCanvasOverlay::ShowFrisket(bool visible) {
     FrisketParams params = controller_->ReadFrisketParams();
     params.visible = visible;
+    controller_->WriteFrisketParams(params);
+    HandleFrisketParamsChanged();
+}
+
+void FrisketCanvasOverlay::SetFeather(float feather) {
+    FrisketParams params = controller_->ReadFrisketParams();
+    params.feather = std::clamp(feather, 0.0f, 800.0f);
     controller_->WriteFrisketParams(params);
     HandleFrisketParamsChanged();
 }

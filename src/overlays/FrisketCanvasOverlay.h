@@ -51,6 +51,23 @@ class FrisketOverlayController {
 StencilParams ShapeOfFrisket(const FrisketParams& params);
 FrisketParams FrisketWithShape(FrisketParams params, const StencilParams& shape);
 
+// The feather's lever (view pixels): the feather handle slides along it from
+// the anchor, 0 there and 800 at the end; scale is feather units per view pixel.
+struct FrisketLever {
+    DoublePoint anchor;
+    DoublePoint end;
+    DoublePoint handle;
+    double scale = 0.0;
+};
+// Where the lever lies for the record laid out as layout: by kind, beside the
+// shape's first handle or side, pointing away from the shape; 800 page pixels
+// long for the line kinds and 400 for the others, at the view's zoom.
+FrisketLever ComputeFrisketLever(const FrisketParams& params, const StencilLayout& layout,
+                                 const StencilViewState& view);
+// The feather a point (view pixels) on or beside the lever gives: its
+// projection onto the lever, from the anchor, times the scale, in [0, 800].
+float FeatherAlongLever(const FrisketLever& lever, const DoublePoint& point);
+
 // The record with its shape changed to kind (a circle becoming an ellipse takes
 // 0.66 of its width as height, a box keeps both sizes; a curve starts along the
 // shape's axis); an unknown kind changes nothing.
@@ -85,6 +102,9 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     bool EditingEnabled() const;
     const FrisketParams& Params() const { return params_; }
     const StencilLayout& CurrentLayout() const { return layout_; }
+    const FrisketLever& Lever() const { return lever_; }
+    // The feather handle's drag: stores feather (clamped to [0, 800]).
+    void SetFeather(float feather);
     // Render thread: how many times the screen block went up to the GPU.
     std::uint64_t BlockUploads() const { return uploads_; }
 
@@ -124,6 +144,7 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     FrisketCanvasOverlay(std::shared_ptr<GPUResources> hub,
                          std::shared_ptr<FrisketOverlayController> controller, int viewId);
     bool DrawableOnThisGPU() const;
+    bool OnFeatherHandle(const DoublePoint& point) const;
     void Publish();
 
     std::shared_ptr<FrisketOverlayController> controller_;
@@ -132,6 +153,7 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     FrisketParams params_;
     StencilViewState view_;
     StencilLayout layout_;
+    FrisketLever lever_;
     std::array<double, 2> targetSize_{0.0, 0.0};
     std::weak_ptr<PointerEventConsumer> handleConsumer_;
     bool gestureActive_ = false;

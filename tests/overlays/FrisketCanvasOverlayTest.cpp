@@ -157,6 +157,39 @@ TEST_F(FrisketOverlayTest, HandleDragsEditTheShapeAndKeepTheMasksOwnFields) {
     }
 }
 
+// The circle's lever starts on its right (a quarter turn clockwise from its top
+// handle), 400 view pixels long at this zoom: two view pixels a feather unit.
+// Feather 12 puts the handle 6 pixels along it.
+TEST_F(FrisketOverlayTest, TheFeatherHandleSlidesAlongItsLever) {
+    struct Case {
+        const char* label;
+        DoublePoint by;
+        float feather;
+    };
+    // Off the lever's line the projection counts.
+    const Case cases[] = {
+        {"a tap changes nothing", {5, 4}, 12},
+        {"out along the lever", {100, 30}, 212},
+        {"inward past the shape's edge", {-200, 30}, 0},
+        {"beyond the lever's end", {600, 30}, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Placed placed(hub, Circle());
+        const FrisketLever lever = placed.overlay->Lever();
+        EXPECT_NEAR(lever.anchor.x, 316, 1e-6);
+        EXPECT_NEAR(lever.anchor.y, 192, 1e-6);
+        EXPECT_NEAR(lever.handle.x, 322, 1e-6);
+        EXPECT_NEAR(lever.end.x, 716, 1e-6);
+        ASSERT_TRUE(placed.Drag(lever.handle, lever.handle + c.by));
+        const FrisketParams& p = placed.controller->params;
+        EXPECT_NEAR(p.feather, c.feather, 1e-3);
+        EXPECT_EQ(p.width, 60.0f);
+        EXPECT_EQ(p.centreX, 256.0f);
+        EXPECT_NEAR(placed.overlay->Lever().handle.x, 316 + static_cast<double>(c.feather) / 2.0, 1e-3);
+    }
+}
+
 TEST_F(FrisketOverlayTest, LockedOrHiddenTheShapeLeavesPressesToPainting) {
     Placed placed(hub, Circle());
     const DoublePoint centre = placed.Handle(StencilHandle::Centre);
@@ -235,19 +268,24 @@ TEST_F(FrisketOverlayDrawTest, TheTintLiesOnTheSidePaintReachesAndTheHandlesOnTo
     };
     const double tint = 0.4 * 0.8;
     // Centre (256, 192), radius 60, band 13 pixels: the ramp runs from 53.5 to 66.5
-    // pixels from the centre; the pixel at x 319 has its centre 3.5 beyond the edge.
+    // pixels from the centre; the pixel at x 192 has its centre 3.5 beyond the edge. The
+    // feather handle lies at (322, 192).
     const Case cases[] = {
         {"inside",
          0,
          true,
-         {{{256 + 30, 192}, tint}, {{256 + 100, 192}, 0.0}, {{256, 192}, 0.8}, {{256, 192 - 60}, 0.8}}},
-        {"inside, locked", 0, false, {{{256, 192}, tint}, {{256, 192 - 60 - 20}, 0.0}}},
+         {{{256 + 30, 192}, tint},
+          {{256 + 100, 192}, 0.0},
+          {{256, 192}, 0.8},
+          {{256, 192 - 60}, 0.8},
+          {{322, 192}, 0.8}}},
+        {"inside, locked", 0, false, {{{256, 192}, tint}, {{256, 192 - 60 - 20}, 0.0}, {{322, 192}, 0.0}}},
         {"outside",
          1,
          true,
          {{{256 + 30, 192}, 0.0},
           {{256 + 100, 192}, 0.0},
-          {{256 + 63, 192}, (0.5 + 3.5 / 13.0) * tint},
+          {{256 - 64, 192}, (0.5 + 3.5 / 13.0) * tint},
           {{256, 192}, 0.8}}},
     };
     for (const Case& c : cases) {
