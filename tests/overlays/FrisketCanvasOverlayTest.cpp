@@ -157,6 +157,35 @@ TEST_F(FrisketOverlayTest, HandleDragsEditTheShapeAndKeepTheMasksOwnFields) {
     }
 }
 
+// The drag table's other rows on the mask: a line's end follows the grab point
+// with the other end kept; an ellipse's height handle dragged across the
+// centre gives the distance on the other side, positive.
+TEST_F(FrisketOverlayTest, ALineEndFollowsTheGrabAndAHeightCrossesTheCentre) {
+    {
+        FrisketParams line = Circle();
+        line.kind = FrisketParams::kLine;  // ends at y 132 and 252
+        Placed placed(hub, line);
+        const DoublePoint grab = placed.Handle(StencilHandle::A);  // beyond the top end
+        ASSERT_LT(grab.y, 132.0);
+        ASSERT_TRUE(placed.Drag(grab, grab + DoublePoint{0, -40}));
+        const FrisketParams& p = placed.controller->params;
+        EXPECT_NEAR(p.centreY - p.width, 92.0f, 1e-3);   // the dragged end, 40 higher
+        EXPECT_NEAR(p.centreY + p.width, 252.0f, 1e-3);  // the other end, kept
+        EXPECT_NEAR(p.centreX, 256.0f, 1e-3);
+        EXPECT_EQ(p.feather, 12.0f);
+    }
+    {
+        FrisketParams ellipse = Circle();
+        ellipse.kind = FrisketParams::kEllipse;
+        Placed placed(hub, ellipse);
+        const DoublePoint grab = placed.Handle(StencilHandle::E);  // (256, 232)
+        ASSERT_NEAR(grab.y, 232.0, 1e-6);
+        ASSERT_TRUE(placed.Drag(grab, {256, 192 - 30}));
+        EXPECT_NEAR(placed.controller->params.height, 30.0f, 1e-3);
+        EXPECT_EQ(placed.controller->params.width, 60.0f);
+    }
+}
+
 // The circle's lever starts on its right (a quarter turn clockwise from its top
 // handle), 400 view pixels long at this zoom: two view pixels a feather unit.
 // Feather 12 puts the handle 6 pixels along it.
