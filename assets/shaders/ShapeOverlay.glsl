@@ -19,47 +19,11 @@
 
 #include "InterfaceShapes.glsl"
 #include "LineShapes.glsl"
+#include "ShapeBlock.glsl"
 
 layout(location = 0) out vec4 Color;
 
-layout(std140, binding = 0) uniform ShapeOverlayBlock {
-    vec4 CopyRow1[9];      // 0: m11, m21, m31 of symmetric copy i
-    vec4 CopyRow2[9];      // 144: m12, m22, m32 of symmetric copy i
-    vec4 TintColor;        // 288: premultiplied
-    vec4 Opacity;          // 304: w
-    vec4 HandleColor;      // 320: premultiplied; zero while editing is off
-    vec4 TargetSize;       // 336: xy
-    vec4 ShapePoints[3];   // 352: centre, P0 | P1, P2 | P3, P4
-    vec4 ShapeSize;        // 400: z width, w height
-    vec4 ShapeFlags;       // 416: x handle size, y 1 outside clipping, z angle, w cos
-    vec4 ShapeExtent;      // 432: x sin, y feather + 1, z, w half sizes
-    vec4 CopyTrig[4];      // 448: sines of the copies 0 to 8, then their cosines
-    vec2 CopyTrigTail;     // 512
-    int ShapeKind;         // 520
-    int CopyCount;         // 524
-    int SymmetryKind;      // 528
-};
-
-// Point k of the block: 0 the centre, 1 to 5 the points P0 to P4.
-vec2 ShapePoint(int k) {
-    vec4 pair = ShapePoints[k / 2];
-    return (k % 2) == 0 ? pair.xy : pair.zw;
-}
-
 float ShapeSignedDistance(vec2 p);
-
-// Where a pixel of the target lies before symmetric copy i maps it (copies are isometries
-// but the inverse is taken in full, so that any affine copy works).
-vec2 BeforeCopy(int i, vec2 p) {
-    vec3 r1 = CopyRow1[i].xyz;
-    vec3 r2 = CopyRow2[i].xyz;
-    mat2 m = mat2(r1.x, r2.x, r1.y, r2.y);  // columns: image of x, image of y
-    float det = determinant(m);
-    if (abs(det) < 1e-12) {
-        return vec2(1e30);
-    }
-    return inverse(m) * (p - vec2(r1.z, r2.z));
-}
 
 vec4 ShapeOverlayColor(int handleCount) {
     vec2 p = gl_FragCoord.xy;
@@ -85,25 +49,13 @@ vec4 ShapeOverlayColor(int handleCount) {
         for (int k = 0; k <= handleCount; ++k) {
             handle = max(handle, EdgeCoverage(radius - length(p - ShapePoint(k))));
         }
+        // The mask's feather handle, when the block places one (register 25.xy).
+        if (ShapeSize.x != 0.0 || ShapeSize.y != 0.0) {
+            handle = max(handle, EdgeCoverage(radius - length(p - ShapeSize.xy)));
+        }
         color = HandleColor * handle + color * (1.0 - handle);
     }
     return color * Opacity.w;
-}
-
-// Signed distance to the convex polygon of points P0 .. P(n-1) (either winding).
-float ConvexPolygonSignedDistance(vec2 p, int n) {
-    float nearest = 1e30;
-    bool allLeft = true;
-    bool allRight = true;
-    for (int i = 0; i < n; ++i) {
-        vec2 a = ShapePoint(1 + i);
-        vec2 b = ShapePoint(1 + (i + 1) % n);
-        nearest = min(nearest, SegmentDistance(p, a, b));
-        float side = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        allLeft = allLeft && side >= 0.0;
-        allRight = allRight && side <= 0.0;
-    }
-    return (allLeft || allRight) ? nearest : -nearest;
 }
 
 #endif

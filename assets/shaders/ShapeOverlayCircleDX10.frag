@@ -5,7 +5,7 @@
 #include "ShapeOverlay.glsl"
 
 float ShapeSignedDistance(vec2 p) {
-    return ShapeSize.z - length(p - ShapePoint(0));
+    return ClosedShapeSignedDistance(5, p);
 }
 
 void main() {

@@ -7,14 +7,7 @@
 #include "ShapeOverlay.glsl"
 
 float ShapeSignedDistance(vec2 p) {
-    vec2 across = ShapePoint(2) - ShapePoint(1);
-    vec2 along = ShapePoint(3) - ShapePoint(2);
-    vec2 d = p - ShapePoint(0);
-    vec2 q = vec2(dot(d, across) / max(length(across), 1e-6), dot(d, along) / max(length(along), 1e-6));
-    vec2 r = max(ShapeExtent.zw, vec2(1e-3));
-    float k0 = length(q / r);
-    float k1 = length(q / (r * r));
-    return k1 > 0.0 ? -k0 * (k0 - 1.0) / k1 : min(r.x, r.y);
+    return ClosedShapeSignedDistance(6, p);
 }
 
 void main() {

@@ -5,7 +5,7 @@
 #include "ShapeOverlay.glsl"
 
 float ShapeSignedDistance(vec2 p) {
-    return ConvexPolygonSignedDistance(p, 4);
+    return ClosedShapeSignedDistance(7, p);
 }
 
 void main() {

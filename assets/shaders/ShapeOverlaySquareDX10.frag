@@ -4,7 +4,7 @@
 #include "ShapeOverlay.glsl"
 
 float ShapeSignedDistance(vec2 p) {
-    return ConvexPolygonSignedDistance(p, 4);
+    return ClosedShapeSignedDistance(3, p);
 }
 
 void main() {

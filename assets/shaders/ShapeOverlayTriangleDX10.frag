@@ -4,7 +4,7 @@
 #include "ShapeOverlay.glsl"
 
 float ShapeSignedDistance(vec2 p) {
-    return ConvexPolygonSignedDistance(p, 3);
+    return ClosedShapeSignedDistance(4, p);
 }
 
 void main() {

@@ -5,7 +5,7 @@
 //                 COMPOSITE_CROSS_FADE, COMPOSITE_GENERIC_CROSS_FADE,
 //                 COMPOSITE_RYB_ADD, COMPOSITE_ERASE or COMPOSITE_ERASE_TO_WHITE;
 //   ATOP          the layer's alpha is kept (preserve transparency);
-//   WITH_SHAPE    the mask shape (block 2) limits the stroke.
+//   WITH_SHAPE    the mask shape (the 576-byte block 2) limits the stroke.
 // The selection (mask at unit 4, block 4) always limits it, and so does the
 // paper (unit 2) when the stroke applies it here rather than per dab. The arithmetic is
 // docs/painting.md, section 8; the blend formulas are the layer compositing's.
@@ -13,7 +13,7 @@
 #include "RYBColor.glsl"
 #include "PaperGrain.glsl"
 #if defined(WITH_SHAPE)
-#include "FrisketShape.glsl"
+#include "MaskShapeCoverage.glsl"
 #endif
 
 layout(binding = 0) uniform sampler2D Snapshot;
@@ -48,9 +48,7 @@ float StrokeLimit(ivec2 p) {
         limit = Selection.y != 0 ? 1.0 - m : m;
     }
 #if defined(WITH_SHAPE)
-    if (ShapeActive != 0u) {
-        limit *= ShapeCoverage(gl_FragCoord.xy);
-    }
+    limit *= MaskShapeCoverage(gl_FragCoord.xy);
 #endif
     if (StrokePaperOn != 0) {
         limit *= PaperDepthAt(Paper, StrokePaper[0], StrokePaper[1], StrokePenetration, gl_FragCoord.xy);

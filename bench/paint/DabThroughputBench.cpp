@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "gpu/GPUTexture2D.h"
 #include "paint/BrushColorApplicator.h"
 #include "paint/JitterProvider.h"
+#include "paint/TargetStrokePage.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/threading/Task.h"
 
@@ -97,23 +99,20 @@ std::shared_ptr<PaintSpec> RoundBrush(std::int64_t diameter, std::int64_t hardne
     return spec;
 }
 
-void BM_DabStroke(benchmark::State& state) {
+// The stroke painted by a new applicator from make at every iteration.
+void TimeDabStrokes(benchmark::State& state,
+                    const std::function<std::shared_ptr<BrushColorApplicator>()>& make) {
     DabFixture& f = SharedDabFixture();
     GPUResources& hub = *f.base->Resources();
-    const auto spec = RoundBrush(state.range(0), state.range(1));
     const std::vector<PointerSample> stroke = Stroke();
     const std::vector<PointerSample> middle(stroke.begin() + 1, stroke.end() - 1);
-    auto applicator = BrushColorApplicator::MakeForTarget(
-        f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
-        ToolType::Brush, false, false);
+    auto applicator = make();
     std::int64_t dabs = 0;
     std::int64_t passes = 0;
     double dabSeconds = 0.0;  // the dabs drawn and waited for, before the stroke's end
     for (auto _ : state) {
         state.PauseTiming();
-        applicator = BrushColorApplicator::MakeForTarget(
-            f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
-            ToolType::Brush, false, false);
+        applicator = make();
         {
             std::lock_guard lock(hub.Device().GPUMutex());
             glFinish();
@@ -143,6 +142,47 @@ void BM_DabStroke(benchmark::State& state) {
     state.counters["passes/stroke"] = static_cast<double>(passes) / static_cast<double>(state.iterations());
     state.counters["dab ms"] = 1e3 * dabSeconds / static_cast<double>(state.iterations());
 }
+
+void BM_DabStroke(benchmark::State& state) {
+    DabFixture& f = SharedDabFixture();
+    const auto spec = RoundBrush(state.range(0), state.range(1));
+    TimeDabStrokes(state, [&] {
+        return BrushColorApplicator::MakeForTarget(f.layer, spec, f.base->Resources(),
+                                                   f.base->Resources()->Device().ImmediateContext(),
+                                                   JitterProvider::Make(), ToolType::Brush, false, false);
+    });
+}
+
+// The same stroke on a page, without and with a visible mask shape (a soft
+// circle across the stroke's path, paint kept outside it): the mask pass's cost.
+void BM_MaskedDabStroke(benchmark::State& state) {
+    DabFixture& f = SharedDabFixture();
+    const auto spec = RoundBrush(50, 50);
+    BrushApplicatorOptions options;
+    options.snapping = true;
+    if (state.range(0) != 0) {
+        options.mask.visible = true;
+        options.mask.kind = FrisketParams::kCircle;
+        options.mask.centreX = 1024.0f;
+        options.mask.centreY = 1024.0f;
+        options.mask.width = 600.0f;
+        options.mask.feather = 40.0f;
+        options.mask.clipMode = 1;
+    }
+    TimeDabStrokes(state, [&] {
+        return BrushColorApplicator::MakeForPage(std::make_shared<TargetStrokePage>(f.layer), spec,
+                                                 f.base->Resources(),
+                                                 f.base->Resources()->Device().ImmediateContext(),
+                                                 JitterProvider::Make(), options, ToolType::Brush);
+    });
+}
+
+BENCHMARK(BM_MaskedDabStroke)
+    ->ArgNames({"mask"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_DabStroke)
     ->ArgNames({"diameter", "hardness%"})

@@ -74,6 +74,27 @@ void ViewerShortcuts::RequestRedraw() {
 void ViewerShortcuts::ToggleMirrorView() {
     viewer_->ToggleMirrorView();
 }
+bool ViewerShortcuts::IsFrisketVisible() {
+    return viewer_->IsFrisketVisible();
+}
+void ViewerShortcuts::SetFrisketShape(std::int32_t shape) {
+    viewer_->SetFrisketShape(shape);
+}
+void ViewerShortcuts::ToggleFrisketVisibility() {
+    viewer_->ToggleFrisketVisibility();
+}
+void ViewerShortcuts::ToggleFrisketGestures() {
+    viewer_->ToggleFrisketEditing();
+}
+void ViewerShortcuts::CentreFrisket() {
+    viewer_->CentreFrisket();
+}
+std::int32_t ViewerShortcuts::GetFrisketClippingMode() {
+    return viewer_->GetFrisketClippingMode();
+}
+void ViewerShortcuts::SetFrisketClippingMode(std::int32_t mode) {
+    viewer_->SetFrisketClippingMode(mode);
+}
 void ViewerShortcuts::FitToScreen() {
     if (const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView()) {
         std::lock_guard gpu(viewer_->Hub()->Device().GPUMutex());

@@ -1,8 +1,8 @@
 // The window's key presses as the viewer's keyboard shortcuts: the shortcut
 // target over the journal viewer. The commands the viewer has are forwarded
 // (the main view's fit and 100 % zoom, the page save, the current layer's
-// blend mode); those it does not have yet (the navigator's keys, the app bar,
-// stencil, frisket and symmetry controls, the view filters, the clipboard)
+// blend mode, the mask shape's keys); those it does not have yet (the navigator's keys, the app bar,
+// stencil and symmetry controls, the view filters, the clipboard)
 // answer "nothing there", so their keys fall through unhandled, and a cut
 // clears nothing since nothing was copied. The whole-selection commands
 // (select all, deselect, invert) are the viewer's, and the bucket key makes the
@@ -38,7 +38,7 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool IsTransformToolCurrent() override { return false; }
     bool TransformOverlayHandleKey(const AcceleratorKeyRecord&) override { return false; }
     bool IsStencilVisible() override { return false; }
-    bool IsFrisketVisible() override { return false; }
+    bool IsFrisketVisible() override;
 
     std::optional<std::uint32_t> CurrentLayerBlendMode() override;
     void SetCurrentLayerBlendMode(std::uint32_t mode) override;
@@ -84,17 +84,17 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool IsUserGridVisible() override { return false; }
     void SetUserGridVisible(bool) override {}
     void SetStencilShape(std::int32_t) override {}
-    void SetFrisketShape(std::int32_t) override {}
+    void SetFrisketShape(std::int32_t shape) override;
     void RefreshStencilControls() override {}
     void RefreshFrisketControls() override {}
     bool ToggleStencilVisibility() override { return false; }
     void ToggleStencilGestures() override {}
     void CentreStencil() override {}
-    void ToggleFrisketVisibility() override {}
-    void ToggleFrisketGestures() override {}
-    void CentreFrisket() override {}
-    std::int32_t GetFrisketClippingMode() override { return 0; }
-    void SetFrisketClippingMode(std::int32_t) override {}
+    void ToggleFrisketVisibility() override;
+    void ToggleFrisketGestures() override;
+    void CentreFrisket() override;
+    std::int32_t GetFrisketClippingMode() override;
+    void SetFrisketClippingMode(std::int32_t mode) override;
     bool IsSymmetryVisible() override { return false; }
     void ShowSymmetryOverlay(bool) override {}
     void RefreshSymmetryControls() override {}

@@ -390,6 +390,16 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void HideColorSwatchPopup();
     void ToggleColorSwatchPopup();
     void ToggleFrisketControls();
+    // The page's mask shape (JournalViewerFrisket.cpp): shown or hidden, its
+    // kind, side and centre, and whether its handles answer on the canvas.
+    bool IsFrisketVisible();
+    void ToggleFrisketVisibility();
+    void SetFrisketShape(std::int32_t kind);
+    std::int32_t GetFrisketClippingMode();
+    void SetFrisketClippingMode(std::int32_t mode);
+    void CentreFrisket();
+    bool FrisketEditingEnabled() const { return frisketEditing_; }
+    void ToggleFrisketEditing();
     void ShowMagicWandOptions(float x, float y);
     bool IsSelectionControlsPopupOpen() const;
     void UpdateSelectionControlsPopup();
@@ -652,6 +662,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     float colorPickerSizeMm_ = 26.0f;
     // 2. View state: the view mode and its overlays.
     ViewModeController modes_;
+    bool frisketEditing_ = true;
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "engine/JournalViewerLinks.h"
+#include "engine/ViewerFrisketController.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "overlays/DrawingAidOverlayFactory.h"
@@ -122,8 +123,12 @@ void JournalViewer::RenderModeOverlays(GPUContext& context) {
 void JournalViewer::SetUpViewOverlays(CanvasView& view) {
     // No stencil controller is given yet, so the views go without a stencil
     // overlay (the factory's answer without a controller).
-    view.SetOverlayFactory(
-        std::make_shared<DrawingAidOverlayFactory>(DrawingAidOverlayFactory::StencilControllerFor{}));
+    std::weak_ptr<JournalViewer> self = weak_from_this();
+    view.SetOverlayFactory(std::make_shared<DrawingAidOverlayFactory>(
+        DrawingAidOverlayFactory::StencilControllerFor{},
+        [self](CanvasView&) -> std::shared_ptr<FrisketOverlayController> {
+            return std::make_shared<ViewerFrisketController>(self);
+        }));
 }
 
 bool JournalViewer::DrawViewCursors(GPUContext& context) {

@@ -454,6 +454,7 @@ std::shared_ptr<StrokeApplicatorLink> PageStrokeBuilder::CreatePaintApplicator(
     options.canvasMirrored = options.viewer->MainCanvasViewMirrored();
     options.paper = viewer->GetCurrentPaperTexture();
     options.symmetry = journal->GetPageSymmetryParams(page);
+    options.mask = journal->GetPageFrisketParams(page);
     auto pageLink = std::make_shared<JournalStrokePage>(journal, page, hub);
     auto applicator = BrushColorApplicator::MakeForPage(
         std::move(pageLink), request.paint, hub, context,

@@ -1,6 +1,8 @@
 // Page drawing-aid parameters: the store, stamp and notify order.
 #include "engine/PageModeParameters.h"
 
+#include <algorithm>
+
 namespace tamborelle {
 
 namespace {
@@ -21,6 +23,10 @@ constexpr std::int32_t kScratchStencilShape = FrisketParams::kLine;
 
 PageModeParameters::PageModeParameters(PageSource currentPage, ActivityStamp stampActivity)
     : currentPage_(std::move(currentPage)), stampActivity_(std::move(stampActivity)) {}
+
+FrisketParams PageModeParameters::GetFrisketParams() const {
+    return ReadFrisket(currentPage_());
+}
 
 FrisketParams PageModeParameters::ReadFrisket(const CurrentJournalPage& current) const {
     return current.HasPage() ? current.journal->GetPageFrisketParams(current.page) : ScratchFrisket();
@@ -65,9 +71,14 @@ bool PageModeParameters::SetUserGridVisible(bool visible) {
     return current.journal->SetPageUserGridParams(current.page, grid);
 }
 
-void PageModeParameters::SetFrisketParams(const FrisketParams& params,
+void PageModeParameters::SetFrisketParams(const FrisketParams& given,
                                           FrisketTransformChangeNotificationParticipant* source) {
     const auto current = currentPage_();
+    FrisketParams params = given;
+    const float largest = current.HasPage()
+                              ? static_cast<float>(std::max(current.page->Width(), current.page->Height()))
+                              : 0.0f;
+    params.Clamp(largest, "SetFrisketParams");
     if (current.HasPage()) {
         current.journal->SetPageFrisketParams(current.page, params);
     }

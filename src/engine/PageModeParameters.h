@@ -76,6 +76,7 @@ class PageModeParameters {
     bool IsFrisketApplySymmetryOn() const;            // (true)
     std::int32_t GetFrisketShape() const;             // (5)
     std::int32_t GetFrisketClippingMode() const;      // (0)
+    FrisketParams GetFrisketParams() const;           // (the viewer's defaults)
 
     // ---- Changers ----
     // Stores the grid's visibility into the page, marking the journal modified

@@ -25,7 +25,7 @@ struct ShapeOverlayGeometry {
     float zero21[2] = {};           // 21.zw
     float centre[2] = {};           // 22.xy
     float points[5][2] = {};        // 22.zw to 24.zw: P0 to P4, the kind's points
-    float unused25[2] = {};         // 25.xy
+    float unused25[2] = {};         // 25.xy: the screen block's feather handle, or 0
     float width = 0;                // 25.z
     float height = 0;               // 25.w
     float handleSize = 0;           // 26.x: handle radius in pixels

@@ -1,10 +1,14 @@
 // Building the mask-shape constant block from the mask-shape record.
 #include "layers/FrisketParams.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
 
 #include "layers/ShapeGeometryBlock.h"
+#include "platform/diagnostics/DebugOutput.h"
 
 namespace tamborelle {
 
@@ -47,6 +51,59 @@ bool FrisketParams::BuildShapeConstants(const StencilParams& /*stencil*/, Friske
     }
     out = block;
     return true;
+}
+
+namespace {
+
+// v within [low, high]; a value that is not finite becomes fallback. Names
+// the field in changed when v moved.
+void ClampField(float& v, float low, float high, float fallback, const char* name, std::string& changed) {
+    const float before = v;
+    v = std::isfinite(v) ? std::clamp(v, low, high) : fallback;
+    if (!(v == before)) {
+        changed += changed.empty() ? name : std::string(", ") + name;
+    }
+}
+
+}  // namespace
+
+std::string FrisketParams::Clamp(float maxSize, std::string_view what) {
+    std::string changed;
+    if (kind < kInfiniteLine || kind > kRectangle) {
+        kind = kCircle;
+        changed = "kind";
+    }
+    if (clipMode != 0 && clipMode != 1) {
+        clipMode = 0;
+        changed += changed.empty() ? "clipping" : ", clipping";
+    }
+    const float top = maxSize >= 3.0f ? maxSize : std::numeric_limits<float>::max();
+    ClampField(width, 3.0f, top, 100.0f, "width", changed);
+    ClampField(height, 3.0f, top, 66.6f, "height", changed);
+    if (std::isfinite(angle) && (angle < 0.0f || angle >= 360.0f)) {
+        // Reduced to [0, 360): not a fault, -30 is 330.
+        angle = std::fmod(angle, 360.0f);
+        angle = angle < 0.0f ? angle + 360.0f : angle;
+        angle = angle >= 360.0f ? 0.0f : angle;
+    }
+    ClampField(angle, 0.0f, 359.99997f, 0.0f, "angle", changed);
+    ClampField(feather, 0.0f, 800.0f, 10.0f, "feather", changed);
+    const float huge = std::numeric_limits<float>::max();
+    ClampField(centreX, -huge, huge, 0.0f, "centre", changed);
+    ClampField(centreY, -huge, huge, 0.0f, "centre", changed);
+    for (auto& point : points) {
+        for (double& v : point) {
+            if (!std::isfinite(v)) {
+                v = 0.0;
+                changed += changed.empty() ? "control point" : ", control point";
+            }
+        }
+    }
+    if (!changed.empty()) {
+        platform::DebugOutput::Write(std::string(what) + ": mask shape out of range (" + changed +
+                                     "), clamped\n");
+    }
+    return changed;
 }
 
 bool FrisketParams::BuildShapeGeometry(const SymmetryParams& symmetry, ShapeOverlayGeometry& out,

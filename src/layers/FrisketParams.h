@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/StencilParams.h"
 #include "core/SymmetryParams.h"
@@ -41,6 +43,15 @@ struct FrisketParams {
     float feather = 10.0f;
 
     void SetDefaults() { *this = FrisketParams{}; }
+
+    // Brings a damaged record (from a command, a gesture or memory) back into
+    // range: an unknown kind becomes the circle, the clipping side other than 1
+    // the inside; width and height go to [3, maxSize] (a NaN to their defaults;
+    // maxSize 0 leaves them unclamped above); the angle to [0, 360) (a NaN to 0);
+    // the feather to [0, 800] (a NaN to 10); a centre or control point that is
+    // not finite to 0. A value that is not finite counts as a NaN. Returns the fields that changed, comma
+    // separated, or nothing; each change is named in the debug output with what.
+    std::string Clamp(float maxSize, std::string_view what);
 
     // False, leaving out untouched, when the shape is not active. Otherwise fills
     // out for a target of targetSize (width, height) pixels and the premultiplied

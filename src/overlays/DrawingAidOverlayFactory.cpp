@@ -3,13 +3,15 @@
 
 #include <utility>
 
+#include "overlays/FrisketCanvasOverlay.h"
 #include "overlays/StencilCanvasOverlay.h"
 #include "view/CanvasView.h"
 
 namespace tamborelle {
 
-DrawingAidOverlayFactory::DrawingAidOverlayFactory(StencilControllerFor stencilController)
-    : stencilController_(std::move(stencilController)) {}
+DrawingAidOverlayFactory::DrawingAidOverlayFactory(StencilControllerFor stencilController,
+                                                   FrisketControllerFor frisketController)
+    : stencilController_(std::move(stencilController)), frisketController_(std::move(frisketController)) {}
 
 std::shared_ptr<ViewOverlay> DrawingAidOverlayFactory::MakeSymmetryOverlay(CanvasView&) {
     return nullptr;
@@ -24,8 +26,13 @@ std::shared_ptr<CanvasStencilOverlay> DrawingAidOverlayFactory::MakeStencilOverl
     return StencilCanvasOverlay::Make(view.Hub(), std::move(controller), view.Id());
 }
 
-std::shared_ptr<CanvasFrisketOverlay> DrawingAidOverlayFactory::MakeFrisketOverlay(CanvasView&) {
-    return nullptr;
+std::shared_ptr<CanvasFrisketOverlay> DrawingAidOverlayFactory::MakeFrisketOverlay(CanvasView& view) {
+    std::shared_ptr<FrisketOverlayController> controller =
+        frisketController_ ? frisketController_(view) : nullptr;
+    if (!controller) {
+        return nullptr;
+    }
+    return FrisketCanvasOverlay::Make(view.Hub(), std::move(controller), view.Id());
 }
 
 std::shared_ptr<ViewOverlay> DrawingAidOverlayFactory::MakePaperTextureOverlay(CanvasView&) {

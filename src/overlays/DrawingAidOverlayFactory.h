@@ -1,6 +1,6 @@
 // DrawingAidOverlayFactory: the drawing-aid overlays this program makes for a
-// canvas view. The stencil overlay follows the page through the controller the
-// program gives for each view; the symmetry, frisket, paper-texture and
+// canvas view. The stencil and mask shape overlays follow the page through the
+// controllers the program gives for each view; the symmetry, paper-texture and
 // transform overlays have no classes yet, so the view goes without them.
 #pragma once
 
@@ -12,14 +12,18 @@
 namespace tamborelle {
 
 class StencilOverlayController;
+class FrisketOverlayController;
 
 class DrawingAidOverlayFactory final : public CanvasOverlayFactory {
   public:
     using StencilControllerFor = std::function<std::shared_ptr<StencilOverlayController>(CanvasView&)>;
 
+    using FrisketControllerFor = std::function<std::shared_ptr<FrisketOverlayController>(CanvasView&)>;
+
     // Without a controller for a view (an empty function, or null from it) the
-    // view gets no stencil overlay.
-    explicit DrawingAidOverlayFactory(StencilControllerFor stencilController);
+    // view gets no overlay of that kind.
+    explicit DrawingAidOverlayFactory(StencilControllerFor stencilController,
+                                      FrisketControllerFor frisketController = {});
 
     std::shared_ptr<ViewOverlay> MakeSymmetryOverlay(CanvasView& view) override;
     std::shared_ptr<CanvasStencilOverlay> MakeStencilOverlay(CanvasView& view) override;
@@ -29,6 +33,7 @@ class DrawingAidOverlayFactory final : public CanvasOverlayFactory {
 
   private:
     StencilControllerFor stencilController_;
+    FrisketControllerFor frisketController_;
 };
 
 }  // namespace tamborelle

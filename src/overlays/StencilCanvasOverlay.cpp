@@ -10,7 +10,6 @@
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
-#include "platform/gl/GLDeviceContext.h"
 #include "view/ViewTransform.h"
 
 namespace tamborelle {
@@ -57,16 +56,7 @@ bool StencilCanvasOverlay::WantsGesturesWhilePainting() const {
 }
 
 void StencilCanvasOverlay::OnCanvasGeometryChanged(const ViewTransform& view) {
-    view_.pageToView = view.PageToView();
-    view_.viewToPage = view.ViewToPage();
-    view_.rotation = view.Rotation();
-    // View pixels (DIPs) per page pixel, as the page-to-view matrix has it.
-    view_.viewScale = static_cast<double>(view.Zoom()) * static_cast<double>(view.InverseScale());
-    view_.mirrored = view.Mirrored();
-    view_.pageWidth = view.PageSize().width;
-    view_.pageHeight = view.PageSize().height;
-    view_.dpi = 96.0f * view.Scale();
-    targetSize_ = {view.ViewSizePixels().width, view.ViewSizePixels().height};
+    view_ = ShapeViewStateOf(view, targetSize_);
     HandleStencilParamsChanged();
 }
 
@@ -153,44 +143,34 @@ DoubleRect StencilCanvasOverlay::DrawBounds() const {
 
 void StencilCanvasOverlay::Publish() {
     const bool shown = Visible() && params_.Visible != 0;
-    std::lock_guard lock(stateMutex_);
-    if (!shown && hiddenPublished_) {
-        return;
-    }
-    RenderState state;
-    state.kind = params_.Kind;
-    state.visible = shown;
-    if (shown && !OverlayRect().IsEmpty()) {
-        const double s = Scale();
-        // The target is the view's; before the view is known, the overlay's extent.
-        const double width = targetSize_[0] > 0.0 ? targetSize_[0] : OverlayRect().right * s;
-        const double height = targetSize_[1] > 0.0 ? targetSize_[1] : OverlayRect().bottom * s;
-        state.constants = BuildStencilShaderConstants(params_, layout_, s, view_.viewScale,
-                                                      controller_->IsToolInteracting(),
-                                                      static_cast<float>(width), static_cast<float>(height));
-        state.bounds = DrawBounds();
-    }
-    published_ = state;
-    publishedDirty_ = true;
-    hiddenPublished_ = !shown;
+    handoff_.Publish(shown, [&] {
+        RenderState state;
+        state.kind = params_.Kind;
+        state.visible = shown;
+        if (shown && !OverlayRect().IsEmpty()) {
+            const double s = Scale();
+            // The target is the view's; before the view is known, the overlay's extent.
+            const double width = targetSize_[0] > 0.0 ? targetSize_[0] : OverlayRect().right * s;
+            const double height = targetSize_[1] > 0.0 ? targetSize_[1] : OverlayRect().bottom * s;
+            state.constants = BuildStencilShaderConstants(
+                params_, layout_, s, view_.viewScale, controller_->IsToolInteracting(),
+                static_cast<float>(width), static_cast<float>(height));
+            state.bounds = DrawBounds();
+        }
+        return state;
+    });
 }
 
 StencilCanvasOverlay::RenderState StencilCanvasOverlay::PublishedState() const {
-    std::lock_guard lock(stateMutex_);
-    return published_;
+    return handoff_.Published();
 }
 
 void StencilCanvasOverlay::Update() {
-    std::lock_guard lock(stateMutex_);
-    if (publishedDirty_) {
-        drawn_ = published_;
-        publishedDirty_ = false;
-        redrawWanted_ = true;
-    }
+    handoff_.Take();
 }
 
 bool StencilCanvasOverlay::NeedsRedraw() const {
-    return redrawWanted_;
+    return handoff_.RedrawWanted();
 }
 
 void StencilCanvasOverlay::CreateDeviceResources() {
@@ -209,33 +189,26 @@ void StencilCanvasOverlay::CreateDeviceResources() {
 void StencilCanvasOverlay::ReleaseDeviceResources() {
     shaders_ = {};
     constants_.reset();
-    std::lock_guard lock(stateMutex_);
-    publishedDirty_ = true;
+    handoff_.Republish();
     BumpChangeCounter();
 }
 
 void StencilCanvasOverlay::Render(GPUContext& context) {
-    redrawWanted_ = false;
-    if (!Visible() || !DrawableOnThisGPU() || !drawn_.visible || drawn_.bounds.IsEmpty()) {
+    // The newest published state: nothing else may have taken it this frame.
+    handoff_.Take();
+    const RenderState& drawn = handoff_.Drawn();
+    if (!Visible() || !DrawableOnThisGPU() || !drawn.visible || drawn.bounds.IsEmpty()) {
         return;
     }
     CreateDeviceResources();
-    const auto& shader = shaders_[static_cast<std::size_t>(std::clamp(drawn_.kind, 0, 7))];
+    const auto& shader = shaders_[static_cast<std::size_t>(std::clamp(drawn.kind, 0, 7))];
     if (!constants_ || !shader || !shader->IsLoaded()) {
         return;
     }
-    constants_->SetContents(&drawn_.constants, sizeof drawn_.constants, context);
-    platform::GLDeviceContext& dc = context.GetDeviceContext();
-    context.SetPremultipliedAlphaBlending();
-    dc.SetPixelShader(shader->GetShader());
-    dc.SetPixelShaderConstantBuffer(2, constants_->GetBuffer());
-    const std::array<double, 2> target{static_cast<double>(drawn_.constants.TargetSize[0]),
-                                       static_cast<double>(drawn_.constants.TargetSize[1])};
-    // Texture coordinates span the whole target, so the shader sees target pixels.
-    Hub()->DrawQuad(drawn_.bounds, drawn_.bounds, target, target, context);
-    dc.SetPixelShaderConstantBuffer(2, nullptr);
-    dc.SetPixelShader(nullptr);
-    dc.SetBlendState(nullptr, {0, 0, 0, 0}, 0xFFFFFFFFu);
+    constants_->SetContents(&drawn.constants, sizeof drawn.constants, context);
+    const std::array<double, 2> target{static_cast<double>(drawn.constants.TargetSize[0]),
+                                       static_cast<double>(drawn.constants.TargetSize[1])};
+    DrawShapeQuad(*Hub(), context, *shader, *constants_, 2, drawn.bounds, target);
 }
 
 bool StencilCanvasOverlay::HitTestPress(const PointerSample& sample) {
@@ -244,17 +217,8 @@ bool StencilCanvasOverlay::HitTestPress(const PointerSample& sample) {
 }
 
 bool StencilCanvasOverlay::HitTestHover(const PointerSample& sample) {
-    if (!IsStencilActive() || gestureActive_) {
-        return false;
-    }
     // Hovering shows interest only over the drawn handle discs.
-    for (std::size_t i = 0; i < layout_.handles.size(); ++i) {
-        if (layout_.hasHandle[i] && LengthSquared(sample.Data.Position - layout_.handles[i]) <=
-                                        layout_.handleRadius * layout_.handleRadius) {
-            return true;
-        }
-    }
-    return false;
+    return IsStencilActive() && !gestureActive_ && OnAHandleDisc(layout_, sample.Data.Position);
 }
 
 bool StencilCanvasOverlay::OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) {

@@ -13,7 +13,7 @@
 #include "input/stencil/StencilHandleConsumers.h"
 #include "input/stencil/StencilModel.h"
 #include "input/stencil/StencilShaderConstants.h"
-#include "platform/threading/LeveledMutex.h"
+#include "overlays/ShapeOverlayParts.h"
 #include "view/CanvasOverlayFactory.h"
 
 namespace tamborelle {
@@ -127,13 +127,7 @@ class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHa
     bool touchHandles_ = false;
 
     // Hand-over to the render thread: the newest state wins.
-    mutable platform::LeveledMutex<platform::LockLevel::OverlayState> stateMutex_;
-    RenderState published_;
-    bool publishedDirty_ = true;
-    bool hiddenPublished_ = false;
-    // Render-thread side.
-    RenderState drawn_;
-    bool redrawWanted_ = false;
+    ShapeRenderHandoff<RenderState> handoff_;
     std::array<std::shared_ptr<GPUPixelShader>, 8> shaders_;
     std::shared_ptr<GPUShaderConstantBuffer> constants_;
 };

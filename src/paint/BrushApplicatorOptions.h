@@ -7,6 +7,7 @@
 
 #include "core/SymmetryParams.h"
 #include "journal/PageParamsParticipants.h"
+#include "layers/FrisketParams.h"
 #include "paint/DabDynamics.h"
 
 namespace tamborelle {
@@ -35,6 +36,9 @@ struct BrushApplicatorOptions {
     // drawn; none for a stroke that follows neither.
     std::shared_ptr<ApplicatorViewerLink> viewer;
     SymmetryParams symmetry{};
+    // The page's mask shape: while it is visible the stroke reaches only the
+    // side it keeps (its copies under the symmetry when it follows it).
+    FrisketParams mask{};
     std::int32_t liveParameter = kLiveParameterNone;
     bool erase = false;
     bool preserveTransparency = false;

@@ -1,5 +1,6 @@
 #include "paint/BrushColorApplicator.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -229,6 +230,7 @@ void BrushColorApplicator::Configure() {
                        (params.Scatter != 0.0f && params.ScatterPerpend);
     SetOrientationFollowsDirection(notRound && turns);
     renderer_.BindPaper(params, paperSource_);
+    BuildMaskShape();
     ChooseShaders();
     // A stroke whose dabs do not read the paper (the preset applies it to the
     // whole stroke, or its dab shader has no paper form) applies it at the
@@ -244,7 +246,7 @@ void BrushColorApplicator::Configure() {
                        renderer_.Paper() != nullptr});
     direct_ = !perStroke_ && params.StrokeOpacity == 1.0f &&
               generator_.LiveParameter() != kLiveStrokeOpacity && !options.preserveTransparency &&
-              !choice_.erase && !compositePaper_ && !SelectionActive();
+              !choice_.erase && !compositePaper_ && !SelectionActive() && !maskShape_;
 }
 
 std::shared_ptr<GPUPixelShader> BrushColorApplicator::MaxBlendForm(std::string_view file) const {
@@ -265,6 +267,25 @@ std::shared_ptr<GPUPixelShader> BrushColorApplicator::MaxBlendForm(std::string_v
     });
 }
 
+void BrushColorApplicator::BuildMaskShape() {
+    maskShape_.reset();
+    const BrushApplicatorOptions& options = generator_.Options();
+    if (!options.mask.visible || !LayerTexture()) {
+        return;
+    }
+    ShapeOverlayGeometry block;
+    bool dirty = false;
+    const std::array<double, 2> size{static_cast<double>(LayerTexture()->Width()),
+                                     static_cast<double>(LayerTexture()->Height())};
+    // A damaged record masks by its nearest sound form, never by NaNs.
+    FrisketParams mask = options.mask;
+    mask.Clamp(static_cast<float>(std::max(size[0], size[1])), "BrushColorApplicator mask");
+    if (mask.BuildShapeGeometry(options.symmetry, block, block, size, TARGBColor(1.0f, 1.0f, 0.0f, 0.0f),
+                                dirty, false)) {
+        maskShape_ = block;
+    }
+}
+
 void BrushColorApplicator::ChooseShaders() {
     const PaintSpecParameters& params = generator_.Spec()->Params();
     const BrushApplicatorOptions& options = generator_.Options();
@@ -277,6 +298,7 @@ void BrushColorApplicator::ChooseShaders() {
     in.tool = GetToolType();
     in.preserveTransparency = options.preserveTransparency;
     in.erase = options.erase;
+    in.maskShape = maskShape_.has_value();
     in.texturedBlenderLoaded = Hub()->BasicPixelShader("GaussTexturedBlenderNornalDX10.cso") != nullptr;
     choice_ = ChoosePaintingShaders(in);
     std::shared_ptr<GPUPixelShader> dabShader = Hub()->BasicPixelShader(choice_.dabShader);
@@ -301,8 +323,8 @@ void BrushColorApplicator::ChooseShaders() {
         choice_.colorToDensity = false;
         if (!choice_.erase) {
             choice_.composite = CompositeShaderFamily::Over;
-            choice_.compositeShader =
-                CompositeShaderName(CompositeShaderFamily::Over, options.preserveTransparency, false);
+            choice_.compositeShader = CompositeShaderName(
+                CompositeShaderFamily::Over, options.preserveTransparency, maskShape_.has_value());
         }
         dabShader = Hub()->BasicPixelShader(choice_.dabShader);
     }
@@ -355,6 +377,7 @@ void BrushColorApplicator::CreateStrokeGPUResources() {
     composite.paperBlock = renderer_.PaperBlock();
     composite.penetration = spec.Params().Penetration;
     composite.shader = compositeShader_;
+    composite.maskShape = maskShape_;
     buffer_.Create(layer, direct_, perStroke_, composite, immediate);
     BeginTileTracking();
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/SymmetryParams.h"
@@ -145,6 +146,8 @@ class BrushColorApplicator final : public BasePaintApplicator {
     void UnregisterNotifiers();
     // The stroke's wetness, shaders, tip and paper from the preset.
     void Configure();
+    // The mask shape's page block from the options, for a layer of this size.
+    void BuildMaskShape();
     void ChooseShaders();
     // The blended form of a mask dab shader (kept per hub), or null.
     std::shared_ptr<GPUPixelShader> MaxBlendForm(std::string_view file) const;
@@ -169,6 +172,8 @@ class BrushColorApplicator final : public BasePaintApplicator {
     bool perStroke_ = true;
     bool wet_ = false;
     bool direct_ = false;
+    // The mask shape's page block while the page's mask shape is visible.
+    std::optional<ShapeOverlayGeometry> maskShape_;
 };
 
 }  // namespace tamborelle

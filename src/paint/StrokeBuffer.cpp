@@ -14,6 +14,21 @@
 
 namespace tamborelle {
 
+namespace {
+
+// The block of a stroke without a mask shape (the erase composite reads one all
+// the same): outside clipping of a point far off the page keeps every pixel.
+ShapeOverlayGeometry KeepEverything() {
+    ShapeOverlayGeometry block;
+    block.kind = 5;
+    block.centre[0] = -1.0e6f;
+    block.centre[1] = -1.0e6f;
+    block.outside = 0.0f;
+    return block;
+}
+
+}  // namespace
+
 GPUPixelFormat StrokeBufferFormat(GPUPixelFormat layer) {
     using enum GPUPixelFormat;
     if (layer == RGBAHalf || layer == RHalf || layer == RGHalf) {
@@ -74,8 +89,9 @@ void StrokeBuffer::Create(const GPUTexture2D& layer, bool direct, bool perStroke
     const GPUPixelFormat format = layer.Format();
     intermediateFormat_ = StrokeBufferFormat(format);
 
-    const std::array<std::uint8_t, 128> inactiveShape{};
-    shapeBuffer_ = GPUShaderConstantBuffer::CreateImmutable(128, inactiveShape.data(), hub_->Device());
+    const ShapeOverlayGeometry shape = composite.maskShape.value_or(KeepEverything());
+    shapeBuffer_ =
+        GPUShaderConstantBuffer::CreateImmutable(ShapeOverlayGeometry::kBytes, &shape, hub_->Device());
     strokeConstants_ = {};
     strokeConstants_.width = static_cast<float>(width);
     strokeConstants_.height = static_cast<float>(height);

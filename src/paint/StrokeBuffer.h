@@ -11,10 +11,12 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/geometry/DoubleRect.h"
 #include "core/geometry/LongRect.h"
 #include "core/image/GPUPixelFormat.h"
+#include "gpu/OverlayShaderBlocks.h"
 #include "paint/DabBatch.h"
 #include "paint/DabBatchBlocks.h"
 #include "paint/DirtyRegion.h"
@@ -44,6 +46,8 @@ struct StrokeCompositeSetup {
     DabPaper paperBlock;
     float penetration = 1.0f;
     std::shared_ptr<GPUPixelShader> shader;
+    // The mask shape's page block the composite limits the stroke by (or none).
+    std::optional<ShapeOverlayGeometry> maskShape;
 };
 
 class StrokeBuffer {
@@ -110,7 +114,7 @@ class StrokeBuffer {
     std::shared_ptr<GPUPixelShader> compositeShader_;
     std::shared_ptr<GPUTexture2D> compositePaper_;  // the paper the composite applies, or null
     std::shared_ptr<GPUShaderConstantBuffer> strokeBuffer_;
-    std::shared_ptr<GPUShaderConstantBuffer> shapeBuffer_;  // an inactive mask shape
+    std::shared_ptr<GPUShaderConstantBuffer> shapeBuffer_;  // the mask shape, or one that keeps all
     StrokeConstants strokeConstants_{};
 
     std::shared_ptr<GPUTexture2D> snapshot_;         // the layer's tiles before the stroke

@@ -3397,3 +3397,195 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
 
 }  // namespace
 }  // namespace tamborelle
+
+namespace tamborelle {
+namespace {
+
+// The mask shape's tint: red over the paper.
+bool Tinted(const std::array<int, 3>& c) {
+    return c[0] - c[1] > 40 && c[0] - c[2] > 40;
+}
+
+// The tinted disc on the page: its centre and radius, from the widths of its
+// middle row and column; nothing while no pixel is tinted.
+struct Disc {
+    int x = 0, y = 0, radius = 0;
+};
+std::optional<Disc> TintedDisc(const Screen& s, const PageRect& page) {
+    int left = page.right, right = page.left, top = page.bottom, bottom = page.top;
+    for (int y = page.top; y < page.bottom; y += 2) {
+        for (int x = page.left; x < page.right; x += 2) {
+            if (Tinted(s.At(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (left > right) {
+        return std::nullopt;
+    }
+    return Disc{(left + right) / 2, (top + bottom) / 2, (right - left + bottom - top) / 4};
+}
+
+// Along row y, from x0 to x1: what is wrong when a pixel changed between the
+// two screenshots where it should not (or not where it should). paint(x)
+// answers whether paint belongs at x; pixels within margin of a change of
+// that answer are let pass (the feather and the dab's soft edge).
+std::string PaintedWhere(const Screen& before, const Screen& after, int x0, int x1, int y,
+                         const std::function<bool(int)>& paint, int margin) {
+    const auto changed = [&](int x) {
+        for (int yy = y - 3; yy <= y + 3; ++yy) {
+            const auto a = before.At(x, yy);
+            const auto b = after.At(x, yy);
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (std::abs(a[k] - b[k]) > test::kPaintThreshold) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::string p;
+    int painted = 0;
+    for (int x = x0; x <= x1 && p.size() < 300; ++x) {
+        bool near = false;
+        for (int d = -margin; d <= margin; ++d) {
+            near = near || paint(x + d) != paint(x);
+        }
+        if (near) {
+            continue;
+        }
+        const bool wanted = paint(x);
+        const bool got = changed(x);
+        painted += got ? 1 : 0;
+        if (wanted != got) {
+            p += (wanted ? "no paint at " : "paint at ") + std::to_string(x) + "," + std::to_string(y) + "; ";
+        }
+    }
+    return painted > 20 ? p : p + "almost nothing painted along row " + std::to_string(y);
+}
+
+// A new user lays the mask over the page by key: Ctrl+K shows the circle,
+// tinted; dragging its centre handle moves it and dragging its top handle
+// makes it larger; a brush stroke across it paints only inside; Ctrl+Alt+K
+// keeps the outside instead and the next stroke paints only outside; Ctrl+K
+// hides it (the tint goes) and shows it again; Ctrl+K once more dismisses it,
+// and a stroke across the page paints everywhere.
+TEST_F(EndToEndTest, TheMaskShapeKeepsPaintInsideOrOutsideUntilDismissed) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "mask-start");
+    ASSERT_TRUE(started.has_value());
+    const std::string& window = started->window;
+    ASSERT_EQ(WaitUntilAllPaper(Png("mask-ready"), started->page), "");
+    // At 100 % a page pixel is a screen pixel: the circle's default radius is 100.
+    Key(window, "ctrl+1");
+    test::SettledScreenshot(Png("mask-100"), started->page);
+    const std::optional<PageRect> found =
+        test::FindPage(test::Screenshot(Png("mask-page")), started->geometry);
+    ASSERT_TRUE(found.has_value());
+    const PageRect page = *found;
+
+    Disc disc;
+    const auto waitForDisc = [&](const std::string& name,
+                                 const std::function<std::string(const Disc&)>& check) {
+        return PollScreen(Png(name), [&](const Screen& s) {
+            const std::optional<Disc> d = TintedDisc(s, page);
+            if (!d) {
+                return std::string("no tint on the page");
+            }
+            disc = *d;
+            return check(*d);
+        });
+    };
+    Key(window, "ctrl+k");
+    ASSERT_EQ(waitForDisc("mask-shown",
+                          [](const Disc& d) {
+                              return std::abs(d.radius - 100) <= 8
+                                         ? std::string()
+                                         : "the disc's radius is " + std::to_string(d.radius);
+                          }),
+              "");
+    const Disc first = disc;
+
+    // The centre handle, 150 pixels to the left; then the top handle 40 up.
+    MouseDragTo(first.x, first.y, first.x - 150, first.y);
+    ASSERT_EQ(waitForDisc("mask-moved",
+                          [&](const Disc& d) {
+                              return std::abs(d.x - (first.x - 150)) <= 3 && std::abs(d.y - first.y) <= 3
+                                         ? std::string()
+                                         : "the disc is at " + std::to_string(d.x) + "," +
+                                               std::to_string(d.y);
+                          }),
+              "");
+    const int cx = first.x - 150;
+    const int cy = first.y;
+    MouseDragTo(cx, cy - 100, cx, cy - 140);
+    ASSERT_EQ(waitForDisc("mask-larger",
+                          [&](const Disc& d) {
+                              return std::abs(d.radius - first.radius - 40) <= 4
+                                         ? std::string()
+                                         : "the disc's radius is " + std::to_string(d.radius);
+                          }),
+              "");
+    constexpr int kRadius = 140;
+    // The half chord of the circle along a row dy from its centre.
+    const auto halfChord = [](int dy) { return std::sqrt(static_cast<double>(kRadius * kRadius - dy * dy)); };
+    const int x0 = std::max(page.left + 20, cx - 260);
+    const int x1 = std::min(page.right - 20, cx + 260);
+    // Strokes across the circle, and what each should paint.
+    const auto strokeAndCheck = [&](const std::string& name, int y, const std::function<bool(int)>& paint) {
+        const Screen before = test::SettledScreenshot(Png(name + "-before"), page);
+        MouseDrag(x0, x1, y);
+        test::SettledScreenshot(Png(name + "-settling"), page);
+        return PollScreen(Png(name), [&](const Screen& s) {
+            return PaintedWhere(before, s, x0 + 12, x1 - 12, y, paint, 14);
+        });
+    };
+
+    ToolKey(window, "b");
+    const int insideRow = cy + 50;
+    EXPECT_EQ(strokeAndCheck("mask-inside", insideRow,
+                             [&](int x) { return std::abs(x - cx) < halfChord(insideRow - cy); }),
+              "");
+
+    Key(window, "ctrl+alt+k");
+    // Outside clipping tints only a band beyond the edge: the middle clears.
+    EXPECT_EQ(PollScreen(Png("mask-outside-shown"),
+                         [&](const Screen& s) {
+                             return Tinted(s.At(cx, cy - 60)) ? std::string("the inside is still tinted")
+                                                              : std::string();
+                         }),
+              "");
+    const int outsideRow = cy - 50;
+    EXPECT_EQ(strokeAndCheck("mask-outside", outsideRow,
+                             [&](int x) { return std::abs(x - cx) > halfChord(outsideRow - cy); }),
+              "");
+
+    // Hidden the tint goes; shown it comes back.
+    Key(window, "ctrl+k");
+    EXPECT_EQ(PollScreen(Png("mask-hidden"),
+                         [&](const Screen& s) {
+                             return TintedDisc(s, page) ? std::string("the tint is still shown")
+                                                        : std::string();
+                         }),
+              "");
+    Key(window, "ctrl+k");
+    EXPECT_EQ(PollScreen(Png("mask-shown-again"),
+                         [&](const Screen& s) {
+                             return TintedDisc(s, page) ? std::string()
+                                                        : std::string("no tint after showing");
+                         }),
+              "");
+    // Dismissed, a stroke through the middle paints across the whole row.
+    Key(window, "ctrl+k");
+    EXPECT_EQ(strokeAndCheck("mask-dismissed", cy, [](int) { return true; }), "");
+
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
+}  // namespace tamborelle

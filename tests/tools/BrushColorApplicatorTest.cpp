@@ -27,6 +27,7 @@
 #include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUDeviceResources.h"
 #include "gpu/TextureTestHub.h"
+#include "layers/FrisketParams.h"
 #include "paint/BrushColorApplicator.h"
 #include "paint/DabArithmetic.h"
 #include "paint/JitterProvider.h"
@@ -192,6 +193,39 @@ class BrushColorApplicatorTest : public TextureHubTest {
     // or the half float's rounding.
     static float Tolerance(GPUPixelFormat format) {
         return format == GPUPixelFormat::RGBA8 ? 2.0f / 255.0f + 1e-5f : 2e-3f;
+    }
+
+    struct FadedIn {
+        int mismatches = 0;
+        // Pixels the stroke alone changes by more than 0.1 where the share is 0.
+        int paintedWhereNone = 0;
+    };
+    // pixels against the picture before the stroke faded into the stroke's own
+    // picture by share(x, y) in [0, 1], channel by channel; names the first few
+    // mismatches.
+    static FadedIn CompareFadedIn(GPUPixelFormat format, const std::vector<std::uint8_t>& before,
+                                  const std::vector<std::uint8_t>& stroke,
+                                  const std::vector<std::uint8_t>& pixels,
+                                  const std::function<float(std::size_t, std::size_t)>& share) {
+        FadedIn out;
+        const float tolerance = Tolerance(format);
+        for (std::size_t i = 0; i < kSize * kSize; ++i) {
+            const float part = share(i % kSize, i / kSize);
+            bool paintedHere = false;
+            for (std::size_t c = 0; c < 4; ++c) {
+                const float was = Channel(format, before, i * 4 + c);
+                const float alone = Channel(format, stroke, i * 4 + c);
+                paintedHere = paintedHere || std::abs(alone - was) > 0.1f;
+                const float want = was + part * (alone - was);
+                const float got = Channel(format, pixels, i * 4 + c);
+                if (std::abs(got - want) > tolerance && ++out.mismatches <= 3) {
+                    ADD_FAILURE() << "pixel " << i % kSize << ", " << i / kSize << " channel " << c << ": "
+                                  << got << ", want " << want << " (share " << part << ")";
+                }
+            }
+            out.paintedWhereNone += paintedHere && part == 0.0f ? 1 : 0;
+        }
+        return out;
     }
 };
 
@@ -926,27 +960,99 @@ TEST_F(BrushColorApplicatorTest, ABrushThatPaintsIntoTheLayerGoesThroughTheStrok
         EXPECT_FALSE(applicator->PaintsDirectly());
         ASSERT_EQ(applicator->ShaderChoice().composite, CompositeShaderFamily::CrossFade);
 
-        const float tolerance = Tolerance(format);
-        int mismatches = 0;
-        int paintedOutside = 0;
-        for (std::size_t i = 0; i < kSize * kSize; ++i) {
-            const float selected = share[i % kSize];
-            bool paintedHere = false;
-            for (std::size_t c = 0; c < 4; ++c) {
-                const float was = Channel(format, before, i * 4 + c);
-                const float stroke = Channel(format, painted, i * 4 + c);
-                paintedHere = paintedHere || std::abs(stroke - was) > 0.1f;
-                const float want = was + selected * (stroke - was);
-                const float got = Channel(format, pixels, i * 4 + c);
-                if (std::abs(got - want) > tolerance && ++mismatches <= 3) {
-                    ADD_FAILURE() << "pixel " << i % kSize << ", " << i / kSize << " channel " << c << ": "
-                                  << got << ", want " << want;
-                }
-            }
-            paintedOutside += paintedHere && selected == 0.0f ? 1 : 0;
+        const FadedIn faded = CompareFadedIn(format, before, painted, pixels,
+                                             [&](std::size_t x, std::size_t) { return share[x]; });
+        ASSERT_GT(faded.paintedWhereNone, 20);  // unselected, the dab paints left of the edge
+        EXPECT_EQ(faded.mismatches, 0);
+    }
+}
+
+// The page's mask shape limits a stroke to the side it keeps: the layer becomes
+// the unmasked stroke's picture faded in by the shape's coverage, worked out here
+// from the record (the circle's distance, a ramp across a band of feather + 1
+// pixels centred on the edge, inside or its complement; with the symmetry
+// followed, the union with the mirrored circle). A brush through the stroke
+// buffer and a pencil that paints straight into the layer without a mask.
+TEST_F(BrushColorApplicatorTest, TheMaskShapeKeepsTheStrokeOnItsSide) {
+    struct Case {
+        const char* label;
+        ToolType tool;
+        float feather;
+        bool inside;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"brush, inside, hard edge", ToolType::Brush, 0.0f, true, false},
+        {"brush, outside, feather 15", ToolType::Brush, 15.0f, false, false},
+        {"pencil, inside, feather 7", ToolType::Pencil, 7.0f, true, false},
+        {"brush, inside, mirrored copy", ToolType::Brush, 3.0f, true, true},
+        {"brush, outside, mirrored copy", ToolType::Brush, 3.0f, false, true},
+    };
+    auto pencil = PlainRoundBrush();
+    pencil->UpdateParams([&](PaintSpecParameters& params) {
+        params.ApplyModePerTip = true;
+        params.StrokeOpacity = 1.0f;
+    });
+    const GPUPixelFormat format = GPUPixelFormat::RGBA8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        BrushApplicatorOptions options;
+        options.snapping = true;
+        if (c.mirrored) {
+            options.symmetry.enabled = 1;
+            options.symmetry.kind = SymmetryParams::kHorizontal;
+            options.symmetry.centerX = 64.0f;
+            options.symmetry.centerY = 64.0f;
         }
-        ASSERT_GT(paintedOutside, 20);  // unselected, the dab paints left of the edge
-        EXPECT_EQ(mismatches, 0);
+        const auto spec = c.tool == ToolType::Pencil ? pencil : PlainRoundBrush();
+        // The brush's composite is linear in its limit over an opaque backdrop, the
+        // pencil's cross-fade over any.
+        const float leftAlpha = c.tool == ToolType::Pencil ? 0.5f : 1.0f;
+        auto field = [&] {
+            return Field(format, TRGBColor(0.2f, 0.4f, 0.9f), 1.0f, TRGBColor(0.9f, 0.8f, 0.1f), leftAlpha);
+        };
+        auto paint = [&](const BrushApplicatorOptions& with) {
+            auto target = field();
+            const auto applicator = BrushColorApplicator::MakeForPage(
+                std::make_shared<FakeStrokePage>(target), spec, HubReference(),
+                Hub().Device().ImmediateContext(), JitterProvider::Make(), with, c.tool);
+            PaintStroke(*applicator, Wave(8.0, 120.0, 64.0, 16));
+            return std::make_pair(Read(*target), applicator);
+        };
+        const auto before = Read(*field());
+        const auto [alone, unmasked] = paint(options);
+
+        FrisketParams& mask = options.mask;
+        mask.visible = true;
+        mask.kind = FrisketParams::kCircle;
+        mask.centreX = c.mirrored ? 36.0f : 64.0f;
+        mask.centreY = 60.0f;
+        mask.width = c.mirrored ? 20.0f : 30.0f;
+        mask.feather = c.feather;
+        mask.clipMode = c.inside ? 0 : 1;
+        mask.applySymmetry = c.mirrored;
+        const auto [pixels, masked] = paint(options);
+        EXPECT_FALSE(masked->PaintsDirectly());
+        EXPECT_NE(masked->ShaderChoice().compositeShader.find("WShape"), std::string_view::npos);
+
+        const double cx = mask.centreX;
+        const double cy = mask.centreY;
+        const double radius = mask.width;
+        const double band = static_cast<double>(mask.feather) + 1.0;
+        const auto share = [&](std::size_t x, std::size_t y) {
+            const double px = static_cast<double>(x) + 0.5;
+            const double py = static_cast<double>(y) + 0.5;
+            const auto distance = [&](double centre) { return radius - std::hypot(px - centre, py - cy); };
+            double s = distance(cx);
+            if (c.mirrored) {
+                s = std::max(s, distance(128.0 - cx));
+            }
+            const double ramp = std::clamp(0.5 + s / band, 0.0, 1.0);
+            return static_cast<float>(c.inside ? ramp : 1.0 - ramp);
+        };
+        const FadedIn faded = CompareFadedIn(format, before, alone, pixels, share);
+        EXPECT_GT(faded.paintedWhereNone, 300);  // the stroke crosses the edge both ways
+        EXPECT_EQ(faded.mismatches, 0);
     }
 }
 

@@ -1,0 +1,98 @@
+// The page's mask shape as the viewer's commands change it, and the mask
+// overlay's controller.
+#include <algorithm>
+
+#include "engine/JournalViewer.h"
+#include "engine/PageModeParameters.h"
+#include "engine/ViewerFrisketController.h"
+#include "journal/Journal.h"
+
+namespace tamborelle {
+
+FrisketParams ViewerFrisketController::ReadFrisketParams() {
+    const auto viewer = viewer_.lock();
+    return viewer ? viewer->PageModes().GetFrisketParams() : FrisketParams{};
+}
+
+void ViewerFrisketController::WriteFrisketParams(const FrisketParams& params) {
+    if (const auto viewer = viewer_.lock()) {
+        viewer->PageModes().SetFrisketParams(params, nullptr);
+    }
+}
+
+SymmetryParams ViewerFrisketController::ReadSymmetryParams() {
+    const auto viewer = viewer_.lock();
+    const auto journal = viewer ? viewer->CurrentJournal() : nullptr;
+    const auto page = viewer ? viewer->CurrentPage() : nullptr;
+    return journal && page ? journal->GetPageSymmetryParams(page) : SymmetryParams{};
+}
+
+void ViewerFrisketController::AddFrisketParticipant(
+    const std::shared_ptr<FrisketTransformChangeNotificationParticipant>& participant) {
+    if (const auto viewer = viewer_.lock()) {
+        viewer->PageModes().AddFrisketParamsParticipant(participant);
+    }
+}
+
+void ViewerFrisketController::RemoveFrisketParticipant(
+    const FrisketTransformChangeNotificationParticipant* participant) {
+    if (const auto viewer = viewer_.lock()) {
+        viewer->PageModes().RemoveFrisketParamsParticipant(participant);
+    }
+}
+
+bool ViewerFrisketController::FrisketEditingEnabled() const {
+    const auto viewer = viewer_.lock();
+    return viewer && viewer->FrisketEditingEnabled();
+}
+
+bool ViewerFrisketController::IsToolInteracting() const {
+    const auto viewer = viewer_.lock();
+    return viewer && viewer->IsToolBusy();
+}
+
+bool JournalViewer::IsFrisketVisible() {
+    return PageModes().GetFrisketParams().visible;
+}
+
+void JournalViewer::ToggleFrisketVisibility() {
+    FrisketParams params = PageModes().GetFrisketParams();
+    params.visible = !params.visible;
+    PageModes().SetFrisketParams(params, nullptr);
+}
+
+void JournalViewer::SetFrisketShape(std::int32_t kind) {
+    const FrisketParams params = PageModes().GetFrisketParams();
+    if (params.kind != kind) {
+        PageModes().SetFrisketParams(FrisketWithKind(params, kind), nullptr);
+    }
+}
+
+std::int32_t JournalViewer::GetFrisketClippingMode() {
+    return PageModes().GetFrisketParams().clipMode;
+}
+
+void JournalViewer::SetFrisketClippingMode(std::int32_t mode) {
+    FrisketParams params = PageModes().GetFrisketParams();
+    params.clipMode = mode == 1 ? 1 : 0;
+    PageModes().SetFrisketParams(params, nullptr);
+}
+
+void JournalViewer::CentreFrisket() {
+    const auto page = CurrentPage();
+    if (!page) {
+        return;
+    }
+    FrisketParams params = PageModes().GetFrisketParams();
+    params.centreX = static_cast<float>(page->Width()) * 0.5f;
+    params.centreY = static_cast<float>(page->Height()) * 0.5f;
+    PageModes().SetFrisketParams(params, nullptr);
+}
+
+void JournalViewer::ToggleFrisketEditing() {
+    frisketEditing_ = !frisketEditing_;
+    // Every mask overlay lays its handles out again.
+    PageModes().SetFrisketParams(PageModes().GetFrisketParams(), nullptr);
+}
+
+}  // namespace tamborelle
