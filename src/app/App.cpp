@@ -27,6 +27,7 @@
 #include "app/MainPage.h"
 #include "app/SamplePageHost.h"
 #include "app/ShellNotices.h"
+#include "app/SpeechCommandTarget.h"
 #include "app/TestGPUFigures.h"
 #include "app/TestInputSocket.h"
 #include "app/ViewerOverlayMakers.h"
@@ -212,6 +213,9 @@ App::~App() {
     renderer_.reset();
     qml_.reset();
     testPopupPage_.reset();
+    if (mainPage_) {
+        mainPage_->SetSpokenCommandTarget(nullptr);
+    }
     layersEditor_.reset();
     layersEngine_.reset();
     mainPage_.reset();
@@ -346,6 +350,7 @@ bool App::LoadMainPage() {
         layersEditor_ = std::make_unique<LayersEditorHost>(*layersEngine_);
         mainPage_->InstallPage(Host::LayersEditor, layersEditor_.get());
     }
+    InstallSpokenCommands(*mainPage_, layersEditor_.get(), shell_);
     return true;
 }
 
@@ -470,6 +475,9 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     if (testInput_) {
         // The end-to-end tests ask for a popup from a pool thread, as an import's coroutine would.
         testInput_->SetCommandHook([viewer = viewer_](std::string_view line) -> std::optional<std::string> {
+            if (auto spoken = AnswerSpeechTestLine(line)) {
+                return spoken;
+            }
             if (line == "bridge RequestLayerMergeDown") {
                 return MergeCurrentLayerDown() ? "true" : "false";
             }

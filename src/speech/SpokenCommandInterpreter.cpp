@@ -36,8 +36,13 @@ GroupEnd RunGroup(std::span<const SpokenCommand> group, const SpokenResult& resu
             continue;
         }
         context.value = value;
-        if (command.action(context) == SpokenOutcome::TryCommonKeys) {
-            return GroupEnd::TryCommonKeys;
+        switch (command.action(context)) {
+            case SpokenOutcome::TryCommonKeys:
+                return GroupEnd::TryCommonKeys;
+            case SpokenOutcome::Refused:
+                return GroupEnd::Failed;
+            case SpokenOutcome::Done:
+                break;
         }
         acted = command.key;
         return GroupEnd::Acted;

@@ -32,6 +32,8 @@ struct SpokenCommandContext {
 
 enum class SpokenOutcome {
     Done,
+    // A destructive command heard without High confidence: nothing done, nothing shown, the result ends.
+    Refused,
     // The command's condition failed: the rest of the group is skipped, the common keys are tested.
     TryCommonKeys,
 };
@@ -48,7 +50,8 @@ std::span<const SpokenCommand> PageEditingCommands();
 std::span<const SpokenCommand> CommonCommands();
 
 // The key that acted (its confirmation handed to the target), or empty when
-// nothing did. A key with no value at all ends the result with nothing done.
+// nothing did (a refused destructive command included). A key with no value at all ends the result with
+// nothing done.
 std::string_view InterpretSpokenCommand(
     const SpokenResult& result, SpokenCommandTarget& target,
     const SpokenVocabularies& vocabularies = SpokenVocabularies::Builtin());

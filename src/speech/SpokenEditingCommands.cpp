@@ -50,7 +50,7 @@ O ColorSwatch(C& c) {
 template <bool (SpokenCommandTarget::*Test)(), void (SpokenCommandTarget::*Action)(), bool Destructive>
 O LayerCommand(C& c, std::u16string_view text) {
     if (Destructive && !c.high) {
-        return O::Done;
+        return O::Refused;
     }
     if constexpr (Test != nullptr) {
         if (!(c.target.*Test)()) {
@@ -137,27 +137,24 @@ bool TransformActive(C& c) {
     return c.target.GetCurrentToolType() == kTransformTool;
 }
 
-O FlipVertical(C& c) {
+// The negated flag to both canvas views' transforms, so one command toggles the flip.
+O Flip(C& c, bool (SpokenCommandTarget::*flipped)(), void (SpokenCommandTarget::*setFlip)(bool),
+       std::u16string_view text) {
     if (!TransformActive(c)) {
         c.Say(u"Transform is not Active");
         return O::Done;
     }
-    c.target.SetTransformFlipVertical(!c.target.IsTransformFlippedVertically());
+    (c.target.*setFlip)(!(c.target.*flipped)());
     c.target.ApplyTransformOverlays();
     c.target.RefreshTransformControls();
-    c.Say(u"Flip Vertical");
+    c.Say(text);
     return O::Done;
 }
+O FlipVertical(C& c) {
+    return Flip(c, &T::IsTransformFlippedVertically, &T::SetTransformFlipVertical, u"Flip Vertical");
+}
 O FlipHorizontal(C& c) {
-    if (!TransformActive(c)) {
-        c.Say(u"Transform is not Active");
-        return O::Done;
-    }
-    c.target.SetTransformFlipHorizontal(!c.target.IsTransformFlippedHorizontally());
-    c.target.ApplyTransformOverlays();
-    c.target.RefreshTransformControls();
-    c.Say(u"Flip Horisontal");
-    return O::Done;
+    return Flip(c, &T::IsTransformFlippedHorizontally, &T::SetTransformFlipHorizontal, u"Flip Horisontal");
 }
 O RotateBy(C& c, double step, std::u16string_view text) {
     if (!TransformActive(c)) {
@@ -264,13 +261,13 @@ O Deselect(C& c) {
 // ---- Layer contents, filters, history, saving, popups ----
 O FillLayer(C& c) {
     if (!c.high) {
-        return O::Done;
+        return O::Refused;
     }
     return Plain<&T::FillCurrentLayer>(c, u"Fill Layer");
 }
 O ClearLayer(C& c) {
     if (!c.high) {
-        return O::Done;
+        return O::Refused;
     }
     return Plain<&T::ClearCurrentLayer>(c, u"Clear Layer");
 }

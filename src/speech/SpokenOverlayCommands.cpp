@@ -105,6 +105,25 @@ O WhenActive(C& c, bool active, void (*action)(C&), std::u16string_view done, st
     return O::Done;
 }
 
+// The command of the one overlay active among the stencil, the mask and the
+// symmetry (tested in that order); none or several: it says so and does nothing.
+O OnTheActiveOverlay(C& c, void (*stencil)(C&), void (*mask)(C&), void (*symmetry)(C&),
+                     std::u16string_view done, std::u16string_view beSpecific) {
+    const bool stencilActive = c.target.IsStencilActive();
+    const bool maskActive = c.target.IsMaskActive();
+    const bool symmetryActive = c.target.IsSymmetryActive();
+    const int active = int{stencilActive} + int{maskActive} + int{symmetryActive};
+    if (active == 0) {
+        c.Say(u"No Overlays are Active");
+    } else if (active > 1) {
+        c.Say(beSpecific);
+    } else {
+        (stencilActive ? stencil : maskActive ? mask : symmetry)(c);
+        c.Say(done);
+    }
+    return O::Done;
+}
+
 constexpr std::u16string_view kNoOverlays = u"No Overlays are Active";
 constexpr std::u16string_view kSayStencil = u"Say \"Stencil\" to activate the overlay";
 constexpr std::u16string_view kSayMask = u"Say \"Mask\" to activate the overlay";
@@ -210,21 +229,8 @@ O MaskShape(C& c) {
 
 // ---- Locks ----
 O Lock(C& c) {
-    const bool stencil = c.target.IsStencilActive();
-    const bool mask = c.target.IsMaskActive();
-    const bool symmetry = c.target.IsSymmetryActive();
-    const int active = int{stencil} + int{mask} + int{symmetry};
-    if (active == 0) {
-        c.Say(kNoOverlays);
-        return O::Done;
-    }
-    if (active > 1) {
-        c.Say(u"Be Specific. e.g.\"Lock Stencil\"");
-        return O::Done;
-    }
-    stencil ? ToggleStencilLock(c) : mask ? ToggleMaskLock(c) : ToggleSymmetryLock(c);
-    c.Say(u"Lock");
-    return O::Done;
+    return OnTheActiveOverlay(c, ToggleStencilLock, ToggleMaskLock, ToggleSymmetryLock, u"Lock",
+                              u"Be Specific. e.g.\"Lock Stencil\"");
 }
 O StencilLock(C& c) {
     return WhenActive(c, c.target.IsStencilActive(), ToggleStencilLock, u"Lock Stencil", kSayStencil);
@@ -265,21 +271,8 @@ O SymmetryTypes(C& c) {
 
 // ---- Centring ----
 O Center(C& c) {
-    const bool stencil = c.target.IsStencilActive();
-    const bool mask = c.target.IsMaskActive();
-    const bool symmetry = c.target.IsSymmetryActive();
-    const int active = int{stencil} + int{mask} + int{symmetry};
-    if (active == 0) {
-        c.Say(kNoOverlays);
-        return O::Done;
-    }
-    if (active > 1) {
-        c.Say(u"Be Specific. e.g.\"Center Stencil\"");
-        return O::Done;
-    }
-    stencil ? CentreStencil(c) : mask ? CentreMask(c) : CentreSymmetry(c);
-    c.Say(u"Center");
-    return O::Done;
+    return OnTheActiveOverlay(c, CentreStencil, CentreMask, CentreSymmetry, u"Center",
+                              u"Be Specific. e.g.\"Center Stencil\"");
 }
 O StencilCenter(C& c) {
     return WhenActive(c, c.target.IsStencilActive(), CentreStencil, u"Center Stencil", kSayStencil);
@@ -292,37 +285,36 @@ O SymmetryCenter(C& c) {
 }
 
 // ---- Overlay switches ----
-O Symmetry(C& c) {
-    c.target.ShowSymmetryOverlay(!c.target.IsSymmetryActive());
+namespace {
+
+// The overlay shown when hidden and hidden when shown; the popups and the transient interface go.
+O Switch(C& c, bool shown, void (SpokenCommandTarget::*show)(bool), void (SpokenCommandTarget::*refresh)(),
+         std::u16string_view text) {
+    (c.target.*show)(!shown);
     c.target.HideXAMLUI();
     c.target.DismissTransientUI();
-    c.target.RefreshEditingBar();
-    c.Say(u"Symmetry");
+    (c.target.*refresh)();
+    c.Say(text);
     return O::Done;
+}
+
+using T = SpokenCommandTarget;
+
+}  // namespace
+
+O Symmetry(C& c) {
+    return Switch(c, c.target.IsSymmetryActive(), &T::ShowSymmetryOverlay, &T::RefreshEditingBar,
+                  u"Symmetry");
 }
 O Mask(C& c) {
-    c.target.ShowMaskOverlay(!c.target.IsMaskActive());
-    c.target.HideXAMLUI();
-    c.target.DismissTransientUI();
-    c.target.RefreshMaskControls();
-    c.Say(u"Mask");
-    return O::Done;
+    return Switch(c, c.target.IsMaskActive(), &T::ShowMaskOverlay, &T::RefreshMaskControls, u"Mask");
 }
 O Stencil(C& c) {
-    c.target.ShowStencilOverlay(!c.target.IsStencilActive());
-    c.target.HideXAMLUI();
-    c.target.DismissTransientUI();
-    c.target.RefreshStencilControls();
-    c.Say(u"Stencil");
-    return O::Done;
+    return Switch(c, c.target.IsStencilActive(), &T::ShowStencilOverlay, &T::RefreshStencilControls,
+                  u"Stencil");
 }
 O Grid(C& c) {
-    c.target.SetUserGridVisible(!c.target.IsUserGridVisible());
-    c.target.HideXAMLUI();
-    c.target.DismissTransientUI();
-    c.target.RefreshGridControls();
-    c.Say(u"Grid");
-    return O::Done;
+    return Switch(c, c.target.IsUserGridVisible(), &T::SetUserGridVisible, &T::RefreshGridControls, u"Grid");
 }
 
 }  // namespace tamborelle::spoken

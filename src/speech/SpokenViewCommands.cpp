@@ -33,7 +33,7 @@ O AddJournal(C& c) {
 // Asks the confirmation (the deletion waits for the user's answer).
 O DeleteJournal(C& c) {
     if (!c.high) {
-        return O::Done;
+        return O::Refused;
     }
     c.target.ShowDeleteMessageDialog();
     c.Say(u"Delete Journal");
@@ -87,7 +87,7 @@ O AddPage(C& c) {
 }
 O DeletePage(C& c) {
     if (!c.high) {
-        return O::Done;
+        return O::Refused;
     }
     c.target.ShowDeleteMessageDialog();
     c.Say(u"Delete Page");
@@ -159,7 +159,7 @@ O Share(C& c) {
 // layer, cleared only once it was copied.
 O Cut(C& c) {
     if (!c.high) {
-        return O::Done;
+        return O::Refused;
     }
     if (c.target.GetViewMode() != kPageEditing) {
         c.Say(u"Cut");

@@ -23,10 +23,6 @@ SpokenResult Result(std::string_view line) {
     return result.value_or(SpokenResult{});
 }
 
-std::string Narrow(const std::u16string& text) {
-    return std::string(text.begin(), text.end());
-}
-
 constexpr std::uint32_t kJournals = 0;
 constexpr std::uint32_t kPages = 2;
 constexpr std::uint32_t kEditing = 4;
@@ -104,6 +100,10 @@ TEST(SpokenInterpreterFrame, ReturnsTheKeyThatActed) {
     RecordingSpokenTarget target;
     EXPECT_EQ(InterpretSpokenCommand(Result("High KEY_ZOOMIN;KEY_SHARE"), target), "KEY_ZOOMIN");
     EXPECT_EQ(InterpretSpokenCommand(Result("Low KEY_ZOOMIN"), target), "");
+    // A destructive command heard only with Medium confidence ends the result: nothing else runs.
+    target.calls.clear();
+    EXPECT_EQ(InterpretSpokenCommand(Result("Medium KEY_CLEARLAYER;KEY_HELP"), target), "");
+    EXPECT_TRUE(target.calls.empty());
 }
 
 TEST(SpokenJournalAndPageViews, EveryRow) {
