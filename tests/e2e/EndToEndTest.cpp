@@ -3363,10 +3363,12 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
 }
 
 // Spoken commands reach the running program as the recogniser's results
-// would (the test socket's "speech" line): "Brush Tool" and "Color Red" make
+// would (the test socket's "speech" line): "New Layer" adds a layer without
+// the layers editor ever shown, "Brush Tool" and "Color Red" make
 // the next pen stroke red, with each command's confirmation in the window;
 // "Undo" takes the stroke away; a Low-confidence "Clear Layer" leaves a second
-// stroke on the page, a High one clears it.
+// stroke on the page, a High one clears it; "Merge Down" merges the new layer
+// into the first, and has nothing to merge the second time.
 TEST_F(EndToEndTest, SpokenCommandsPickTheBrushAndColourUndoAndIgnoreAnUnclearClear) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "spoken-start");
@@ -3413,6 +3415,14 @@ TEST_F(EndToEndTest, SpokenCommandsPickTheBrushAndColourUndoAndIgnoreAnUnclearCl
         return p;
     };
 
+    // A layer is added, and one asked for without High confidence is not deleted,
+    // though the layers editor was never shown.
+    ASSERT_EQ(script.Send("query LayerCount"), "1");
+    EXPECT_EQ(script.Send("speech Medium KEY_NEWLAYER"), "ok KEY_NEWLAYER");
+    EXPECT_EQ(script.Send("query LayerCount"), "2");
+    EXPECT_EQ(script.Send("speech Medium KEY_DELETELAYER"), "ok none");
+    EXPECT_EQ(script.Send("query LayerCount"), "2");
+
     EXPECT_EQ(script.Send("speech High KEY_EDITINGTOOLS=Brush Tool"), "ok KEY_EDITINGTOOLS");
     EXPECT_TRUE(WaitForLog(program, "spoken: Brush Tool"));
     EXPECT_EQ(script.Send("speech Medium KEY_COLOR=Color Red;KEY_HELP=..."), "ok KEY_COLOR");
@@ -3444,6 +3454,15 @@ TEST_F(EndToEndTest, SpokenCommandsPickTheBrushAndColourUndoAndIgnoreAnUnclearCl
     EXPECT_EQ(script.Send("speech High KEY_CLEARLAYER"), "ok KEY_CLEARLAYER");
     EXPECT_TRUE(WaitForLog(program, "spoken: Clear Layer"));
     EXPECT_EQ(PollScreen(Png("spoken-cleared"), paintAlong), "");
+    // The new layer goes down into the first.
+    EXPECT_EQ(script.Send("speech High KEY_MERGEDOWN"), "ok KEY_MERGEDOWN");
+    EXPECT_EQ(script.Send("query LayerCount"), "1");
+    // With one layer left the command finds nothing to merge, and says nothing.
+    EXPECT_EQ(script.Send("speech High KEY_MERGEDOWN"), "ok KEY_MERGEDOWN");
+    EXPECT_EQ(script.Send("query LayerCount"), "1");
+    const std::string log = ReadFile(Log());
+    ASSERT_NE(log.find("spoken: Merge Down"), std::string::npos);
+    EXPECT_EQ(log.find("spoken: Merge Down"), log.rfind("spoken: Merge Down"));
 
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
