@@ -102,7 +102,7 @@ void UseSelectionTool(C& c, std::uint32_t tool) {
 }
 
 O EditingTools(C& c) {
-    const auto tool = c.vocabularies.tools.LookUp(c.value);
+    const auto tool = c.vocabularies.LookUpSpokenTool(c.value);
     if (!tool) {
         c.feedback = NotUnderstoodText(c.value);
         return O::Done;
@@ -121,7 +121,7 @@ O EditingTools(C& c) {
 }
 
 O Color(C& c) {
-    const auto argb = c.vocabularies.colors.LookUp(c.value);
+    const auto argb = c.vocabularies.LookUpSpokenColor(c.value);
     if (!argb) {
         c.feedback = NotUnderstoodText(c.value);
         return O::Done;

@@ -63,7 +63,7 @@ void CentreSymmetry(C& c) {
 
 // The shape kind of the key's value; nothing (and the text that says what was heard) when it is not a shape.
 std::optional<std::int32_t> ShapeOf(C& c) {
-    const auto shape = c.vocabularies.shapes.LookUp(c.value);
+    const auto shape = c.vocabularies.LookUpSpokenShape(c.value);
     if (!shape) {
         c.feedback = NotUnderstoodText(c.value);
         return std::nullopt;
@@ -177,7 +177,7 @@ O Dismiss(C& c) {
 }
 
 O BlendMode(C& c) {
-    const auto mode = c.vocabularies.blendModes.LookUp(c.value);
+    const auto mode = c.vocabularies.LookUpSpokenBlendMode(c.value);
     if (!mode) {
         c.feedback = NotUnderstoodText(c.value);
         return O::Done;
@@ -252,7 +252,7 @@ O SymmetryClip(C& c) {
 }
 
 O SymmetryTypes(C& c) {
-    const auto kind = c.vocabularies.symmetries.LookUp(c.value);
+    const auto kind = c.vocabularies.LookUpSpokenSymmetry(c.value);
     if (!kind) {
         c.feedback = NotUnderstoodText(c.value);
         return O::Done;

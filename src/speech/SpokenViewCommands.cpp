@@ -7,7 +7,7 @@ namespace tamborelle::spoken {
 
 namespace {
 
-constexpr std::uint32_t kPageEditing = 4;
+constexpr std::uint32_t kPageEditingMode = 4;
 
 // ---- Journals view ----
 O JournalForward(C& c) {
@@ -129,7 +129,7 @@ namespace {
 // ---- Common: act in page editing only, except help ----
 template <void (SpokenCommandTarget::*Action)()>
 O InPageEditing(C& c, std::u16string_view text) {
-    if (c.target.GetViewMode() == kPageEditing) {
+    if (c.target.GetViewMode() == kPageEditingMode) {
         (c.target.*Action)();
     }
     c.Say(text);
@@ -161,7 +161,7 @@ O Cut(C& c) {
     if (!c.high) {
         return O::Refused;
     }
-    if (c.target.GetViewMode() != kPageEditing) {
+    if (c.target.GetViewMode() != kPageEditingMode) {
         c.Say(u"Cut");
         return O::Done;
     }

@@ -32,6 +32,24 @@ struct SpokenVocabularies {
     SpokenVocabulary symmetries;  // the kind of the page's symmetry
     SpokenVocabulary colors;      // 0xAARRGGBB
 
+    // The look-ups the commands use; nothing for a phrase that is not listed
+    // (no stand-in value: a command then does nothing).
+    std::optional<std::uint32_t> LookUpSpokenBlendMode(std::u16string_view phrase) const {
+        return blendModes.LookUp(phrase);
+    }
+    std::optional<std::uint32_t> LookUpSpokenShape(std::u16string_view phrase) const {
+        return shapes.LookUp(phrase);
+    }
+    std::optional<std::uint32_t> LookUpSpokenTool(std::u16string_view phrase) const {
+        return tools.LookUp(phrase);
+    }
+    std::optional<std::uint32_t> LookUpSpokenSymmetry(std::u16string_view phrase) const {
+        return symmetries.LookUp(phrase);
+    }
+    std::optional<std::uint32_t> LookUpSpokenColor(std::u16string_view phrase) const {
+        return colors.LookUp(phrase);
+    }
+
     // Made once from SpokenPhraseRows(); never changed afterwards.
     static const SpokenVocabularies& Builtin();
 };
