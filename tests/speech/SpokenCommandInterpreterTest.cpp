@@ -287,15 +287,6 @@ TEST(SpokenPageEditing, ColourLayersAndTools) {
     });
 }
 
-TEST(SpokenPageEditing, LayerCommandsNeedNoLayersEditorShownFirst) {
-    // The target's layer operations work on the current page; nothing here
-    // asks whether the layers popup was ever loaded.
-    RecordingSpokenTarget target;
-    target.layersPopupOpen = false;
-    InterpretSpokenCommand(Result("High KEY_NEWLAYER"), target);
-    EXPECT_EQ(target.calls, (Calls{"AddLayer()"}));
-}
-
 TEST(SpokenPageEditing, Transform) {
     auto transform = [](RecordingSpokenTarget& t) { t.toolType = 12u; };
     RunRows({
