@@ -27,6 +27,7 @@
 #include "app/MainPage.h"
 #include "app/SamplePageHost.h"
 #include "app/ShellNotices.h"
+#include "app/SpeechCommandTarget.h"
 #include "app/TestGPUFigures.h"
 #include "app/TestInputSocket.h"
 #include "app/ViewerOverlayMakers.h"
@@ -212,6 +213,9 @@ App::~App() {
     renderer_.reset();
     qml_.reset();
     testPopupPage_.reset();
+    if (mainPage_) {
+        mainPage_->SetSpokenCommandTarget(nullptr);
+    }
     layersEditor_.reset();
     layersEngine_.reset();
     mainPage_.reset();
@@ -348,6 +352,7 @@ bool App::LoadMainPage() {
         infoLayer_ = std::make_unique<pages::InfoLayerPopup>(*layersEngine_);
         mainPage_->InstallPage(Host::InfoLayer, infoLayer_.get());
     }
+    InstallSpokenCommands(*mainPage_, layersEditor_.get(), shell_);
     return true;
 }
 
@@ -472,6 +477,9 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     if (testInput_) {
         // The end-to-end tests ask for a popup from a pool thread, as an import's coroutine would.
         testInput_->SetCommandHook([viewer = viewer_](std::string_view line) -> std::optional<std::string> {
+            if (auto spoken = AnswerSpeechTestLine(line)) {
+                return spoken;
+            }
             if (line == "bridge RequestLayerMergeDown") {
                 return MergeCurrentLayerDown() ? "true" : "false";
             }

@@ -42,6 +42,9 @@ class SelectCoverPopup;
 struct JournalPagesLink;
 }  // namespace pages
 
+class SpokenCommandTarget;
+struct SpokenResult;
+
 namespace platform {
 class LocalizedStrings;
 }
@@ -277,6 +280,14 @@ class MainPage final : public tamborelle::markup::PageBase {
     // The canvas takes the keyboard focus.
     void FocusOnCanvas();
 
+    // ---- Spoken commands (MainPageSpeech.cpp) ----
+    void SetSpokenCommandTarget(std::shared_ptr<SpokenCommandTarget> target) {
+        spokenTarget_ = std::move(target);
+    }
+    // One recognised result on the interface thread: at most one command and
+    // its confirmation; every failure is discarded. The key that acted, or empty.
+    std::string InterpretSpokenCommand(const SpokenResult& result);
+
   signals:
     // The canvas should take the keyboard focus (the window's QML does it).
     void focusCanvasRequested();
@@ -316,6 +327,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     std::function<void(const QUrl&)> uriLauncher_;
     std::function<void(const QString&)> languageSink_;
     DropSink dropSink_;
+    std::shared_ptr<SpokenCommandTarget> spokenTarget_;
 };
 
 }  // namespace tamborelle

@@ -101,8 +101,21 @@ void ShellState::ShowNotice(const QString& title, const QString& message) {
     }
 }
 
+void ShellState::ShowPassingNotice(const QString& title) {
+    if (notice_ && !noticePasses_) {
+        ShowNotice(title, QString());
+        return;
+    }
+    // Shown at once, over the passing one before it.
+    notice_.emplace(title, QString());
+    noticePasses_ = true;
+    noticeTimer_.start();
+    emit changed();
+}
+
 void ShellState::ShowNextNotice() {
     notice_.reset();
+    noticePasses_ = false;
     if (!notices_.empty()) {
         notice_ = std::move(notices_.front());
         notices_.pop_front();

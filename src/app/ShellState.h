@@ -70,6 +70,9 @@ class ShellState final : public QObject {
     static QString DialogRequestDetail(const std::string& body);
     // Shows the two lines now, or after the notices before them.
     void ShowNotice(const QString& title, const QString& message);
+    // A one-line notice that the next passing one replaces at once (a spoken
+    // command's confirmation); behind other notices it waits its turn.
+    void ShowPassingNotice(const QString& title);
 
     // Ctrl+Q: everything is saved and the program ends.
     Q_INVOKABLE void requestQuit() { emit quitRequested(); }
@@ -92,6 +95,7 @@ class ShellState final : public QObject {
     DialogService* dialogs_ = nullptr;
     std::deque<std::pair<QString, QString>> notices_;
     std::optional<std::pair<QString, QString>> notice_;
+    bool noticePasses_ = false;
     QTimer noticeTimer_;
 };
 

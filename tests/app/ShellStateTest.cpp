@@ -88,5 +88,22 @@ TEST(ShellStateTest, NoticesFromAnyThreadAreShownInTurnAndNoneAfterDetach) {
     SetJournalToastPoster(nullptr);
 }
 
+// A spoken command's confirmation replaces the one before it at once, but
+// waits behind a notice of another kind, which it never cuts short.
+TEST(ShellStateTest, APassingNoticeReplacesThePassingOneAndWaitsBehindOthers) {
+    test::TestApplication();
+    ShellState shell;
+    shell.ShowPassingNotice(QStringLiteral("Brush Tool"));
+    shell.ShowPassingNotice(QStringLiteral("Color Red"));
+    EXPECT_EQ(shell.NoticeTitle().toStdString(), "Color Red");
+    EXPECT_EQ(shell.NoticeMessage().toStdString(), "");
+    EXPECT_TRUE(test::SpinUntil([&] { return !shell.NoticeVisible(); }));
+
+    shell.ShowNotice(QStringLiteral("Saved"), QStringLiteral("Journal 1"));
+    shell.ShowPassingNotice(QStringLiteral("Undo"));
+    EXPECT_EQ(shell.NoticeTitle().toStdString(), "Saved");
+    EXPECT_TRUE(test::SpinUntil([&] { return shell.NoticeTitle() == QStringLiteral("Undo"); }));
+}
+
 }  // namespace
 }  // namespace tamborelle

@@ -3395,6 +3395,113 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
+// Spoken commands reach the running program as the recogniser's results
+// would (the test socket's "speech" line): "New Layer" adds a layer without
+// the layers editor ever shown, "Brush Tool" and "Color Red" make
+// the next pen stroke red, with each command's confirmation in the window;
+// "Undo" takes the stroke away; a Low-confidence "Clear Layer" leaves a second
+// stroke on the page, a High one clears it; "Merge Down" merges the new layer
+// into the first, and has nothing to merge the second time.
+TEST_F(EndToEndTest, SpokenCommandsPickTheBrushAndColourUndoAndIgnoreAnUnclearClear) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "spoken-start");
+    ASSERT_TRUE(started.has_value());
+    const PageRect page = started->page;
+    const Geometry g = started->geometry;
+    ASSERT_EQ(WaitUntilAllPaper(Png("spoken-ready"), page), "");
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected()) << "the program's scripted pen socket did not open";
+
+    // The pen's stroke across the page's middle row, in window coordinates.
+    const int y = page.top + page.Height() / 2;
+    const int x0 = page.left + page.Width() / 4;
+    const int x1 = page.right - page.Width() / 4;
+    auto stroke = [&] {
+        constexpr int kSamples = 80;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double x = x0 + (x1 - x0) * static_cast<double>(i) / kSamples - g.x;
+            ASSERT_EQ(script.Send(std::string("pen ") + (i == 0 ? "press " : "move ") + Number(x) + " " +
+                                  Number(y - g.y) + " 0.8"),
+                      "ok");
+        }
+        ASSERT_EQ(script.Send("pen release " + Number(x1 - g.x) + " " + Number(y - g.y)), "ok");
+    };
+    // Red along the stroke's row: red well above green and blue, at every sample point.
+    auto notRedAlong = [&](const Screen& s) {
+        std::string p;
+        for (int x = x0 + 20; x <= x1 - 20; x += 40) {
+            const auto c = s.At(x, y);
+            if (!(c[0] > 150 && c[1] < 100 && c[2] < 100)) {
+                p += "not red at " + std::to_string(x) + " (" + std::to_string(c[0]) + "," +
+                     std::to_string(c[1]) + "," + std::to_string(c[2]) + "); ";
+            }
+        }
+        return p;
+    };
+    auto paintAlong = [&](const Screen& s) {
+        std::string p;
+        for (int x = x0 + 20; x <= x1 - 20; x += 40) {
+            if (PaintedNear(s, x, y)) {
+                p += "paint at " + std::to_string(x) + "; ";
+            }
+        }
+        return p;
+    };
+
+    // A layer is added, and one asked for without High confidence is not deleted,
+    // though the layers editor was never shown.
+    ASSERT_EQ(script.Send("query LayerCount"), "1");
+    EXPECT_EQ(script.Send("speech Medium KEY_NEWLAYER"), "ok KEY_NEWLAYER");
+    EXPECT_EQ(script.Send("query LayerCount"), "2");
+    EXPECT_EQ(script.Send("speech Medium KEY_DELETELAYER"), "ok none");
+    EXPECT_EQ(script.Send("query LayerCount"), "2");
+
+    EXPECT_EQ(script.Send("speech High KEY_EDITINGTOOLS=Brush Tool"), "ok KEY_EDITINGTOOLS");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Brush Tool"));
+    EXPECT_EQ(script.Send("speech Medium KEY_COLOR=Color Red;KEY_HELP=..."), "ok KEY_COLOR");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Color Red"));
+    // The confirmation shows in the window's notice strip, at its foot.
+    EXPECT_EQ(PollScreen(Png("spoken-confirmation"),
+                         [&](const Screen& s) {
+                             const auto c = s.At(g.x + g.width / 2 + 140, g.y + g.height - 30);
+                             return Near(c, {30, 58, 95}, 6) ? std::string() : std::string("no notice strip");
+                         }),
+              "");
+    stroke();
+    EXPECT_EQ(PollScreen(Png("spoken-red-stroke"), notRedAlong), "");
+
+    EXPECT_EQ(script.Send("speech High KEY_UNDO"), "ok KEY_UNDO");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Undo"));
+    EXPECT_EQ(PollScreen(Png("spoken-undone"), paintAlong), "");
+
+    stroke();
+    EXPECT_EQ(PollScreen(Png("spoken-second-stroke"), notRedAlong), "");
+    const Screen before = test::SettledScreenshot(Png("spoken-before-low"), page);
+    EXPECT_EQ(script.Send("speech Low KEY_CLEARLAYER"), "ok none");
+    // A Medium result is not enough for a destructive command either.
+    EXPECT_EQ(script.Send("speech Medium KEY_CLEARLAYER"), "ok none");
+    // Both leave the stroke as it was (the page above the notice strip, which may time out meanwhile).
+    PageRect above = page;
+    above.bottom = page.top + page.Height() * 3 / 4;
+    EXPECT_EQ(test::PageDiffers(test::SettledScreenshot(Png("spoken-after-low"), page), before, above), "");
+    EXPECT_EQ(script.Send("speech High KEY_CLEARLAYER"), "ok KEY_CLEARLAYER");
+    EXPECT_TRUE(WaitForLog(program, "spoken: Clear Layer"));
+    EXPECT_EQ(PollScreen(Png("spoken-cleared"), paintAlong), "");
+    // The new layer goes down into the first.
+    EXPECT_EQ(script.Send("speech High KEY_MERGEDOWN"), "ok KEY_MERGEDOWN");
+    EXPECT_EQ(script.Send("query LayerCount"), "1");
+    // With one layer left the command finds nothing to merge, and says nothing.
+    EXPECT_EQ(script.Send("speech High KEY_MERGEDOWN"), "ok KEY_MERGEDOWN");
+    EXPECT_EQ(script.Send("query LayerCount"), "1");
+    const std::string log = ReadFile(Log());
+    ASSERT_NE(log.find("spoken: Merge Down"), std::string::npos);
+    EXPECT_EQ(log.find("spoken: Merge Down"), log.rfind("spoken: Merge Down"));
+
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
 }  // namespace
 }  // namespace tamborelle
 

@@ -1,0 +1,736 @@
+#include "app/SpeechCommandTarget.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "app/JournalViewerGopher.h"
+#include "app/LayersEngineLink.h"
+#include "app/MainPage.h"
+#include "app/bridges/CommandBridges.h"
+#include "app/bridges/LayerBridges.h"
+#include "app/bridges/ToolOptionBridges.h"
+#include "core/color/ColorPalette.h"
+#include "core/color/ColorWell.h"
+#include "core/color/TRGBColor.h"
+#include "engine/JournalViewer.h"
+#include "journal/Journal.h"
+#include "journal/PageEdit.h"
+#include "layers/LayerStack.h"
+#include "layers/PixelLayer.h"
+#include "pages/layers/LayerDataViewModel.h"
+#include "pages/layers/LayersEditorPopup.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "tools/ImageTool.h"
+#include "tools/ToolStateBroker.h"
+#include "view/JournalNavigatorView.h"
+
+namespace tamborelle {
+
+namespace {
+
+// What a command that waits for another issue's overlay or service does: nothing, said in the debug output.
+void Waits(const char* operation, const char* issue) {
+    platform::DebugOutput::Write(std::string("spoken command: ") + operation + " waits for " + issue + "\n");
+}
+
+struct LayerLine {
+    std::uint64_t id = 0;
+    bool visible = true;
+};
+
+// The current page's layers, top first; false while the page is busy, loading or saving.
+bool LayersTopFirst(const std::shared_ptr<Journal>& journal, const std::shared_ptr<TamborelleDocument>& page,
+                    std::vector<LayerLine>& out) {
+    out.clear();
+    if (!journal || !page) {
+        return false;
+    }
+    PageEdit edit(*journal, page, PageEdit::Locks::Journal, PageEdit::Require::NotBusy);
+    LayerStack* stack = edit ? edit.LockStack() : nullptr;
+    if (stack == nullptr || stack->IsLoadingOrSavingLocked()) {
+        return false;
+    }
+    for (auto layer = stack->Layers().rbegin(); layer != stack->Layers().rend(); ++layer) {
+        out.push_back({(*layer)->LayerId, (*layer)->IsVisible()});
+    }
+    return true;
+}
+
+}  // namespace
+
+SpeechCommandTarget::SpeechCommandTarget(MainPage& page, pages::LayersEditorPopup* editor,
+                                         std::function<void(const std::u16string&)> feedback)
+    : page_(page), editor_(editor), feedback_(std::move(feedback)) {}
+
+std::shared_ptr<JournalViewerGopher> SpeechCommandTarget::Gopher() const {
+    return GetJournalViewerGopher();
+}
+
+template <class Body>
+void SpeechCommandTarget::OnGopher(Body&& body) {
+    if (const auto gopher = Gopher()) {
+        body(*gopher);
+    }
+}
+
+template <class Body>
+void SpeechCommandTarget::WithViewer(Body&& body) {
+    const auto gopher = Gopher();
+    if (gopher && gopher->Viewer()) {
+        body(*gopher->Viewer());
+    }
+}
+
+std::uint32_t SpeechCommandTarget::GetViewMode() {
+    const auto gopher = Gopher();
+    // Without a viewer no group applies (1 selects none).
+    return gopher && gopher->Viewer() ? gopher->GetViewMode() : 1;
+}
+
+void SpeechCommandTarget::UpdateVisualAudioFeedbackString(const std::u16string& text) {
+    if (feedback_) {
+        feedback_(text);
+    }
+}
+
+// ---- Journals and pages views ----
+
+void SpeechCommandTarget::ShowPageTurning() {
+    OnGopher([&](JournalViewerGopher& g) { g.ShowPageTurning(); });
+}
+void SpeechCommandTarget::SelectNextJournal() {
+    WithViewer([](JournalViewer& v) {
+        if (const auto navigator = v.Navigator()) {
+            navigator->SelectNextJournal();
+        }
+    });
+}
+void SpeechCommandTarget::SelectPreviousJournal() {
+    WithViewer([](JournalViewer& v) {
+        if (const auto navigator = v.Navigator()) {
+            navigator->SelectPreviousJournal();
+        }
+    });
+}
+void SpeechCommandTarget::RequestNewJournal() {
+    OnGopher([&](JournalViewerGopher& g) { g.RequestNewJournal(); });
+}
+void SpeechCommandTarget::ShowDeleteMessageDialog() {
+    OnGopher([&](JournalViewerGopher& g) { g.ShowDeleteMessageDialog(); });
+}
+void SpeechCommandTarget::ShowInfoJournalPopup() {
+    OnGopher([&](JournalViewerGopher& g) { g.ShowInfoJournalPopUp(); });
+}
+void SpeechCommandTarget::ShowInfoPagePopup() {
+    OnGopher([&](JournalViewerGopher& g) { g.ShowInfoPagePopup(); });
+}
+void SpeechCommandTarget::EnterPageEditing() {
+    OnGopher([&](JournalViewerGopher& g) { g.EnterPageEditing(true); });
+}
+void SpeechCommandTarget::EnterPageEditingLocked() {
+    OnGopher([&](JournalViewerGopher& g) { g.EnterPageEditingLocked(); });
+}
+void SpeechCommandTarget::ShowJournalPicking() {
+    OnGopher([&](JournalViewerGopher& g) { g.ShowJournalPicking(); });
+}
+void SpeechCommandTarget::TurnToNextPage() {
+    OnGopher([&](JournalViewerGopher& g) { g.TurnToNextPage(0.0f, 0.0); });
+}
+void SpeechCommandTarget::TurnToPreviousPage() {
+    OnGopher([&](JournalViewerGopher& g) { g.TurnToPreviousPage(0.0); });
+}
+void SpeechCommandTarget::AddPageInPagesView() {
+    OnGopher([&](JournalViewerGopher& g) { g.AddPageInPagesView(); });
+}
+void SpeechCommandTarget::ShowJournalsView() {
+    OnGopher([&](JournalViewerGopher& g) { g.ShowJournalsView(); });
+}
+bool SpeechCommandTarget::IsAppBarVisible() {
+    bool shown = false;
+    WithViewer([&](JournalViewer& v) { shown = v.ChromeShown(); });
+    return shown;
+}
+void SpeechCommandTarget::ShowChrome() {
+    OnGopher([&](JournalViewerGopher& g) { g.ShowChrome(); });
+}
+void SpeechCommandTarget::HideChrome() {
+    page_.HideXAMLUI();
+    OnGopher([&](JournalViewerGopher& g) { g.HideChrome(); });
+}
+
+// ---- Common ----
+
+void SpeechCommandTarget::ShowHelpPopup() {
+    page_.ShowHelpPopup(true);
+}
+void SpeechCommandTarget::RequestExportCurrentItem() {
+    WithViewer([](JournalViewer& v) { v.ExportCurrentItem(); });
+}
+void SpeechCommandTarget::RequestImportImageAsLayer() {
+    Waits("RequestImportImageAsLayer", "#79 the imports (the picture picker)");
+}
+void SpeechCommandTarget::CopyPageToClipboard() {
+    Waits("CopyPageToClipboard", "#81 copy and share");
+}
+void SpeechCommandTarget::PasteFromClipboard() {
+    Waits("PasteFromClipboard", "#81 copy and share");
+}
+bool SpeechCommandTarget::CopySelectionToClipboard() {
+    // Nothing is cut until the selection can be copied.
+    Waits("CopySelectionToClipboard", "#81 copy and share");
+    return false;
+}
+void SpeechCommandTarget::DeleteSelectionContents() {
+    tamborelle::DeleteSelectionContents();
+}
+bool SpeechCommandTarget::IsSelectionControlsPopupOpen() {
+    return page_.IsSelectionControlsPopupOpen();
+}
+void SpeechCommandTarget::UpdateSelectionButtonStates() {
+    WithViewer([](JournalViewer& v) { v.UpdateSelectionControlsPopup(); });
+}
+void SpeechCommandTarget::ShowSystemShareUI() {
+    WithViewer([](JournalViewer& v) { v.ShowShareUI(); });
+}
+
+// ---- Colour, layers and tools ----
+
+void SpeechCommandTarget::ToggleColorPicker() {
+    Waits("ToggleColorPicker", "the on-canvas colour picker");
+}
+void SpeechCommandTarget::ToggleColorSwatchPopup() {
+    WithViewer([](JournalViewer& v) { v.ToggleColorSwatchPopup(); });
+}
+
+pages::LayersEditorPopup* SpeechCommandTarget::ShownEditor() const {
+    return editor_ != nullptr && editor_->IsReady() ? editor_ : nullptr;
+}
+
+bool SpeechCommandTarget::CanDoLayerStep(LayerStep step) {
+    const auto gopher = Gopher();
+    const auto viewer = gopher ? gopher->Viewer() : nullptr;
+    if (!viewer) {
+        return false;
+    }
+    const auto journal = viewer->CurrentJournal();
+    const auto page = viewer->CurrentPage();
+    if (!journal || !page) {
+        return false;
+    }
+    switch (step) {
+        case LayerStep::Add:
+        case LayerStep::Duplicate:
+            return journal->CanAddLayer(page);
+        case LayerStep::Delete:
+            return journal->CanDeleteLayer(page);
+        default:
+            break;
+    }
+    std::vector<LayerLine> layers;
+    if (!LayersTopFirst(journal, page, layers)) {
+        return false;
+    }
+    const std::int64_t current = journal->GetCurrentLayerId(page);
+    std::size_t at = layers.size();
+    std::size_t visible = 0;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        visible += layers[i].visible ? 1 : 0;
+        if (current >= 0 && layers[i].id == static_cast<std::uint64_t>(current)) {
+            at = i;
+        }
+    }
+    if (step == LayerStep::MergeVisible) {
+        return visible > 1;
+    }
+    if (at == layers.size() || !layers[at].visible) {
+        return false;
+    }
+    // A visible layer above (towards the front of the list) or below.
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].visible &&
+            ((step == LayerStep::MergeUp && i < at) || (step == LayerStep::MergeDown && i > at))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SpeechCommandTarget::DoLayerStep(LayerStep step) {
+    if (pages::LayersEditorPopup* editor = ShownEditor()) {
+        switch (step) {
+            case LayerStep::Add:
+                editor->AddLayer();
+                break;
+            case LayerStep::Duplicate:
+                editor->DuplicateLayer();
+                break;
+            case LayerStep::Delete:
+                editor->DeleteLayer();
+                break;
+            case LayerStep::MergeUp:
+                editor->MergeLayerUp();
+                break;
+            case LayerStep::MergeDown:
+                editor->MergeLayerDown();
+                break;
+            case LayerStep::MergeVisible:
+                editor->MergeVisibleLayers();
+                break;
+        }
+        return;
+    }
+    const auto gopher = Gopher();
+    const auto viewer = gopher ? gopher->Viewer() : nullptr;
+    if (!viewer) {
+        return;
+    }
+    const auto journal = viewer->CurrentJournal();
+    const auto page = viewer->CurrentPage();
+    const auto session = LayersEngineLink::SessionOf(journal, page);
+    if (!session->HasPage()) {
+        return;
+    }
+    const std::int64_t current = journal->GetCurrentLayerId(page);
+    std::uint64_t id = current >= 0 ? static_cast<std::uint64_t>(current) : 0;
+    std::uint64_t position = 0;
+    pages::ThumbnailPng thumbnail;
+    bool done = false;
+    switch (step) {
+        case LayerStep::Add: {
+            // Named as the editor names a new layer: after the layers there are.
+            std::vector<std::uint64_t> ids;
+            session->LayerIdsTopFirst(ids);
+            done = session->AddLayer(pages::LayerDataViewModel::NewLayerTitle(ids.size()).toStdU16String(),
+                                     id, position, thumbnail);
+            break;
+        }
+        case LayerStep::Duplicate:
+            done = session->DuplicateLayer(id, id, position);
+            break;
+        case LayerStep::Delete:
+            done = session->DeleteLayer(id, position);
+            break;
+        case LayerStep::MergeUp:
+            done = session->MergeLayer(pages::LayerMergeKind::Up, id, position, thumbnail);
+            break;
+        case LayerStep::MergeDown:
+            done = session->MergeLayer(pages::LayerMergeKind::Down, id, position, thumbnail);
+            break;
+        case LayerStep::MergeVisible:
+            done = session->MergeLayer(pages::LayerMergeKind::Visible, id, position, thumbnail);
+            break;
+    }
+    if (done) {
+        NotifyPageEdited();
+        RequestRedraw();
+        viewer->UpdatePaletteIconStates();
+    }
+}
+
+bool SpeechCommandTarget::CanAddLayer() {
+    return CanDoLayerStep(LayerStep::Add);
+}
+void SpeechCommandTarget::AddLayer() {
+    DoLayerStep(LayerStep::Add);
+}
+void SpeechCommandTarget::DuplicateLayer() {
+    DoLayerStep(LayerStep::Duplicate);
+}
+bool SpeechCommandTarget::CanDeleteLayer() {
+    return CanDoLayerStep(LayerStep::Delete);
+}
+void SpeechCommandTarget::DeleteLayer() {
+    DoLayerStep(LayerStep::Delete);
+}
+bool SpeechCommandTarget::CanMergeLayerUp() {
+    return CanDoLayerStep(LayerStep::MergeUp);
+}
+void SpeechCommandTarget::MergeLayerUp() {
+    DoLayerStep(LayerStep::MergeUp);
+}
+bool SpeechCommandTarget::CanMergeLayerDown() {
+    return CanDoLayerStep(LayerStep::MergeDown);
+}
+void SpeechCommandTarget::MergeLayerDown() {
+    DoLayerStep(LayerStep::MergeDown);
+}
+bool SpeechCommandTarget::CanMergeAllVisibleLayers() {
+    return CanDoLayerStep(LayerStep::MergeVisible);
+}
+void SpeechCommandTarget::MergeAllVisibleLayers() {
+    DoLayerStep(LayerStep::MergeVisible);
+}
+
+void SpeechCommandTarget::SelectVisibleLayer(int step, bool fromEnd) {
+    if (pages::LayersEditorPopup* editor = ShownEditor()) {
+        if (fromEnd) {
+            step < 0 ? editor->SelectTopVisibleLayer() : editor->SelectBottomVisibleLayer();
+        } else {
+            step < 0 ? editor->SelectNextVisibleLayerAbove() : editor->SelectNextVisibleLayerBelow();
+        }
+        return;
+    }
+    const auto gopher = Gopher();
+    const auto viewer = gopher ? gopher->Viewer() : nullptr;
+    if (!viewer) {
+        return;
+    }
+    const auto journal = viewer->CurrentJournal();
+    const auto page = viewer->CurrentPage();
+    std::vector<LayerLine> layers;
+    if (!LayersTopFirst(journal, page, layers) || layers.empty()) {
+        return;
+    }
+    const auto count = static_cast<std::ptrdiff_t>(layers.size());
+    const std::int64_t current = journal->GetCurrentLayerId(page);
+    std::ptrdiff_t at = -1;
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        if (current >= 0 && layers[static_cast<std::size_t>(i)].id == static_cast<std::uint64_t>(current)) {
+            at = i;
+        }
+    }
+    // From the end opposite the step (the top for "bottom", the bottom for "top") when asked.
+    std::ptrdiff_t i = fromEnd ? (step < 0 ? count : -1) : at;
+    if (i < 0 && !fromEnd) {
+        return;
+    }
+    for (i += step; i >= 0 && i < count; i += step) {
+        if (layers[static_cast<std::size_t>(i)].visible) {
+            tamborelle::SelectLayer(journal, page, layers[static_cast<std::size_t>(i)].id);
+            viewer->UpdatePaletteIconStates();
+            return;
+        }
+    }
+}
+
+void SpeechCommandTarget::IncrementSelectedLayer() {
+    SelectVisibleLayer(-1, false);
+}
+void SpeechCommandTarget::DecrementSelectedLayer() {
+    SelectVisibleLayer(1, false);
+}
+void SpeechCommandTarget::SelectTopLayer() {
+    SelectVisibleLayer(1, true);
+}
+void SpeechCommandTarget::SelectBottomLayer() {
+    SelectVisibleLayer(-1, true);
+}
+
+std::optional<std::uint32_t> SpeechCommandTarget::GetCurrentToolType() {
+    const auto gopher = Gopher();
+    const auto tool = gopher ? gopher->GetCurrentTool() : nullptr;
+    if (!tool) {
+        return std::nullopt;
+    }
+    return ToIndex(tool->GetToolType());
+}
+void SpeechCommandTarget::SetCurrentTool(std::uint32_t toolType) {
+    // The tool state's positions equal the tool types of every spoken tool.
+    tamborelle::SetCurrentTool(static_cast<int>(toolType));
+}
+void SpeechCommandTarget::ShowTransformControls() {
+    Waits("ShowTransformControls", "#73 the transform");
+}
+void SpeechCommandTarget::ShowSelectionControlsPopup() {
+    page_.ShowSelectionControlsPopup();
+}
+void SpeechCommandTarget::RefreshEditingBar() {
+    WithViewer([](JournalViewer& v) { v.RefreshToolIcons(); });
+}
+void SpeechCommandTarget::SetCurrentColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    WithViewer([&](JournalViewer& v) {
+        const std::shared_ptr<ColorPalette>& palette = v.Colors();
+        if (!palette || palette->GetWellCount() == 0) {
+            return;
+        }
+        const auto& well = palette->GetWell(
+            std::min<std::size_t>(palette->GetCurrentWellIndex(), palette->GetWellCount() - 1));
+        THSLColor hsl;
+        TRGBColor(red, green, blue).ToHSL(hsl);
+        well->SetColor(hsl);
+        well->NotifyColorChanged(nullptr, 0);
+        v.RequestRedraw();
+    });
+}
+
+// ---- Transform: waits for #73 ----
+
+bool SpeechCommandTarget::IsTransformFlippedVertically() {
+    return false;
+}
+void SpeechCommandTarget::SetTransformFlipVertical(bool) {
+    Waits("SetTransformFlipVertical", "#73 the transform");
+}
+bool SpeechCommandTarget::IsTransformFlippedHorizontally() {
+    return false;
+}
+void SpeechCommandTarget::SetTransformFlipHorizontal(bool) {
+    Waits("SetTransformFlipHorizontal", "#73 the transform");
+}
+double SpeechCommandTarget::GetTransformRotationAngle() {
+    Waits("GetTransformRotationAngle", "#73 the transform");
+    return 0.0;
+}
+void SpeechCommandTarget::SetTransformRotationAngle(double degrees) {
+    OnGopher([&](JournalViewerGopher& g) { g.SetTransformRotationAngle(degrees); });
+}
+void SpeechCommandTarget::MoveTransformBy(float, float) {
+    Waits("MoveTransformBy", "#73 the transform");
+}
+void SpeechCommandTarget::ApplyTransformOverlays() {
+    Waits("ApplyTransformOverlays", "#73 the transform");
+}
+void SpeechCommandTarget::RefreshTransformControls() {
+    Waits("RefreshTransformControls", "#73 the transform");
+}
+
+// ---- View, temporary tools, selection ----
+
+void SpeechCommandTarget::ToggleFullScreenMode() {
+    Waits("ToggleFullScreenMode", "#88 window events (full screen)");
+}
+void SpeechCommandTarget::UsePanTool() {
+    OnGopher([&](JournalViewerGopher& g) { g.UsePanTool(); });
+}
+void SpeechCommandTarget::UseZoomTool() {
+    OnGopher([&](JournalViewerGopher& g) { g.UseZoomTool(); });
+}
+void SpeechCommandTarget::UseCanvasRotateTool() {
+    OnGopher([&](JournalViewerGopher& g) { g.UseCanvasRotateTool(); });
+}
+void SpeechCommandTarget::UseDropperTool() {
+    OnGopher([&](JournalViewerGopher& g) { g.UseDropperTool(); });
+}
+float SpeechCommandTarget::GetWindowWidth() {
+    return tamborelle::GetWindowWidth();
+}
+float SpeechCommandTarget::GetWindowHeight() {
+    return tamborelle::GetWindowHeight();
+}
+void SpeechCommandTarget::ZoomBy(float factor, double x, double y) {
+    OnGopher([&](JournalViewerGopher& g) { g.ZoomCanvasBy(factor, x, y); });
+}
+void SpeechCommandTarget::ZoomTo(float scale) {
+    OnGopher([&](JournalViewerGopher& g) { g.SetCanvasZoom(scale); });
+}
+void SpeechCommandTarget::FitToScreen() {
+    OnGopher([&](JournalViewerGopher& g) { g.FitCanvasToScreen(); });
+}
+void SpeechCommandTarget::SelectAll() {
+    WithViewer([](JournalViewer& v) { v.SelectAll(); });
+}
+void SpeechCommandTarget::Deselect() {
+    WithViewer([](JournalViewer& v) { v.Deselect(); });
+}
+void SpeechCommandTarget::InvertSelection() {
+    WithViewer([](JournalViewer& v) { v.InvertSelection(); });
+}
+void SpeechCommandTarget::FillCurrentLayer() {
+    WithViewer([](JournalViewer& v) { v.FillCurrentLayerWithCurrentColor(); });
+}
+void SpeechCommandTarget::ClearCurrentLayer() {
+    OnGopher([&](JournalViewerGopher& g) { g.ClearCurrentLayer(); });
+}
+void SpeechCommandTarget::ToggleMirrorView() {
+    OnGopher([&](JournalViewerGopher& g) { g.ToggleMirrorView(); });
+}
+void SpeechCommandTarget::ToggleXRay() {
+    Waits("ToggleXRay", "the view filters");
+}
+void SpeechCommandTarget::ToggleGrayscale() {
+    Waits("ToggleGrayscale", "the view filters");
+}
+void SpeechCommandTarget::RefreshViewFilterControls() {
+    WithViewer([](JournalViewer& v) { v.UpdatePaletteIconStates(); });
+}
+void SpeechCommandTarget::StopListening() {
+    Waits("StopListening", "#101 speech recognition (the RecognizeSpeech preference and the session)");
+}
+void SpeechCommandTarget::ShowKeyboardShortcutsPopup() {
+    page_.ShowKeyboardShortcutsPopup();
+}
+bool SpeechCommandTarget::CanUndo() {
+    const auto gopher = Gopher();
+    return gopher && gopher->CanUndo();
+}
+bool SpeechCommandTarget::CanRedo() {
+    const auto gopher = Gopher();
+    return gopher && gopher->CanRedo();
+}
+void SpeechCommandTarget::Undo() {
+    OnGopher([&](JournalViewerGopher& g) { g.Undo(); });
+}
+void SpeechCommandTarget::Redo() {
+    OnGopher([&](JournalViewerGopher& g) { g.Redo(); });
+}
+bool SpeechCommandTarget::IsLayersPopupOpen() {
+    return page_.LayersPageOpened();
+}
+void SpeechCommandTarget::CloseLayersPopup() {
+    if (editor_ != nullptr) {
+        editor_->Close();
+    }
+}
+void SpeechCommandTarget::SaveCurrentPage() {
+    OnGopher([&](JournalViewerGopher& g) { g.SaveCurrentPageState(); });
+}
+bool SpeechCommandTarget::PrepareForLayersEditor() {
+    const auto gopher = Gopher();
+    return gopher && gopher->Viewer() && gopher->Viewer()->CurrentPage() != nullptr;
+}
+void SpeechCommandTarget::ShowLayersEditorPopup() {
+    WithViewer([](JournalViewer& v) { v.ShowLayersEditor(); });
+}
+void SpeechCommandTarget::HideXAMLUI() {
+    page_.HideXAMLUI();
+}
+void SpeechCommandTarget::DismissTransientUI() {
+    OnGopher([&](JournalViewerGopher& g) { g.DismissTransientUI(); });
+}
+void SpeechCommandTarget::ShowStrokePreviewPopup() {
+    OnGopher([&](JournalViewerGopher& g) { g.ShowStrokePreviewPopup(); });
+}
+void SpeechCommandTarget::AdjustTipRadius(float delta) {
+    WithViewer([delta](JournalViewer& v) { v.AdjustTipRadius(delta); });
+}
+void SpeechCommandTarget::AdjustTipFeather(float delta) {
+    WithViewer([delta](JournalViewer& v) { v.AdjustTipFeather(delta); });
+}
+
+// ---- Overlays of page editing: wait for #69 (mask), #70 (stencil), #71 (symmetry) and the grid ----
+
+bool SpeechCommandTarget::IsMaskActive() {
+    return false;
+}
+bool SpeechCommandTarget::IsStencilActive() {
+    return false;
+}
+bool SpeechCommandTarget::IsSymmetryActive() {
+    return false;
+}
+bool SpeechCommandTarget::IsUserGridVisible() {
+    return false;
+}
+void SpeechCommandTarget::ShowMaskOverlay(bool) {
+    Waits("ShowMaskOverlay", "#69 the mask shape overlay");
+}
+void SpeechCommandTarget::ShowStencilOverlay(bool) {
+    Waits("ShowStencilOverlay", "#70 the stencil overlay");
+}
+void SpeechCommandTarget::ShowSymmetryOverlay(bool) {
+    Waits("ShowSymmetryOverlay", "#71 the symmetry overlay");
+}
+void SpeechCommandTarget::SetUserGridVisible(bool) {
+    Waits("SetUserGridVisible", "the user grid");
+}
+void SpeechCommandTarget::SetMaskShape(std::int32_t) {
+    Waits("SetMaskShape", "#69 the mask shape overlay");
+}
+void SpeechCommandTarget::SetStencilShape(std::int32_t) {
+    Waits("SetStencilShape", "#70 the stencil overlay");
+}
+void SpeechCommandTarget::RefreshMaskControls() {}
+void SpeechCommandTarget::RefreshStencilControls() {}
+void SpeechCommandTarget::RefreshSymmetryControls() {}
+void SpeechCommandTarget::RefreshGridControls() {}
+void SpeechCommandTarget::ToggleMaskLock() {
+    Waits("ToggleMaskLock", "#69 the mask shape overlay");
+}
+void SpeechCommandTarget::ToggleStencilLock() {
+    Waits("ToggleStencilLock", "#70 the stencil overlay");
+}
+void SpeechCommandTarget::ToggleSymmetryLock() {
+    Waits("ToggleSymmetryLock", "#71 the symmetry overlay");
+}
+void SpeechCommandTarget::ToggleSymmetryClip() {
+    Waits("ToggleSymmetryClip", "#71 the symmetry overlay");
+}
+void SpeechCommandTarget::RefreshMaskControlsOverlay() {}
+void SpeechCommandTarget::NotifyMaskSettingsChanged() {
+    RequestRedraw();
+}
+void SpeechCommandTarget::NotifyStencilSettingsChanged() {
+    RequestRedraw();
+}
+void SpeechCommandTarget::NotifySymmetrySettingsChanged() {
+    RequestRedraw();
+}
+
+// ---- The current page's records ----
+
+namespace {
+
+// body(Journal&, page) with the viewer's current journal and page, when both exist.
+template <class R, class Body>
+std::optional<R> OnCurrentPage(const std::shared_ptr<JournalViewerGopher>& gopher, Body&& body) {
+    const auto viewer = gopher ? gopher->Viewer() : nullptr;
+    const auto journal = viewer ? viewer->CurrentJournal() : nullptr;
+    const auto page = viewer ? viewer->CurrentPage() : nullptr;
+    if (!journal || !page) {
+        return std::nullopt;
+    }
+    return body(*journal, page);
+}
+
+// One of the page's overlay records, read or stored through the journal.
+template <class P>
+std::optional<P> ReadRecord(const std::shared_ptr<JournalViewerGopher>& gopher,
+                            P (Journal::*get)(const Journal::PagePtr&)) {
+    return OnCurrentPage<P>(gopher,
+                            [get](Journal& journal, const auto& page) { return (journal.*get)(page); });
+}
+template <class P>
+void WriteRecord(const std::shared_ptr<JournalViewerGopher>& gopher,
+                 void (Journal::*set)(const Journal::PagePtr&, const P&), const P& params) {
+    OnCurrentPage<bool>(gopher, [&](Journal& journal, const auto& page) {
+        (journal.*set)(page, params);
+        return true;
+    });
+}
+
+}  // namespace
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> SpeechCommandTarget::GetPageSize() {
+    return OnCurrentPage<std::pair<std::uint32_t, std::uint32_t>>(
+        Gopher(), [](Journal& journal, const auto&) {
+            std::lock_guard lock(journal.Mutex());
+            return std::pair{static_cast<std::uint32_t>(std::max(journal.Width(), 0)),
+                             static_cast<std::uint32_t>(std::max(journal.Height(), 0))};
+        });
+}
+std::optional<FrisketParams> SpeechCommandTarget::GetPageFrisketParams() {
+    return ReadRecord(Gopher(), &Journal::GetPageFrisketParams);
+}
+void SpeechCommandTarget::SetPageFrisketParams(const FrisketParams& params) {
+    WriteRecord(Gopher(), &Journal::SetPageFrisketParams, params);
+}
+std::optional<StencilParams> SpeechCommandTarget::GetPageStencilParams() {
+    return ReadRecord(Gopher(), &Journal::GetPageStencilParams);
+}
+void SpeechCommandTarget::SetPageStencilParams(const StencilParams& params) {
+    WriteRecord(Gopher(), &Journal::SetPageStencilParams, params);
+}
+std::optional<SymmetryParams> SpeechCommandTarget::GetPageSymmetryParams() {
+    return ReadRecord(Gopher(), &Journal::GetPageSymmetryParams);
+}
+void SpeechCommandTarget::SetPageSymmetryParams(const SymmetryParams& params) {
+    WriteRecord(Gopher(), &Journal::SetPageSymmetryParams, params);
+}
+void SpeechCommandTarget::SetCurrentLayerBlendMode(std::uint32_t mode) {
+    const bool set = OnCurrentPage<bool>(Gopher(), [&](Journal& journal, const auto& page) {
+                         const std::int64_t layer = journal.GetCurrentLayerId(page);
+                         if (layer < 0) {
+                             return false;
+                         }
+                         journal.SetLayerBlendModeCaptureUndo(static_cast<std::uint64_t>(layer), mode, page);
+                         return true;
+                     }).value_or(false);
+    if (set) {
+        NotifyPageEdited();
+        RequestRedraw();
+    }
+}
+
+}  // namespace tamborelle
