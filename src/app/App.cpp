@@ -470,6 +470,9 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     if (testInput_) {
         // The end-to-end tests ask for a popup from a pool thread, as an import's coroutine would.
         testInput_->SetCommandHook([viewer = viewer_](std::string_view line) -> std::optional<std::string> {
+            if (auto answer = MainPageTestQuery(line)) {
+                return answer;
+            }
             if (line == "bridge RequestLayerMergeDown") {
                 return MergeCurrentLayerDown() ? "true" : "false";
             }

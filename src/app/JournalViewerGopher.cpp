@@ -199,16 +199,23 @@ void JournalViewerGopher::SetFullScreenReader(std::function<bool()> reader) {
 }
 
 void JournalViewerGopher::ShowBusyScreen(bool show, BusyType type) {
-    Marshal([show, type](JournalViewerGopher&) {
-        OnPage([&](MainPage& p) { p.SetBusyScreenVisibility(show, type); });
+    // Numbered here, on the asking thread: the order the requests were made in decides.
+    const std::uint64_t request = MainPage::NextBusyScreenRequest();
+    Marshal([show, type, request](JournalViewerGopher&) {
+        OnPage([&](MainPage& p) { p.SetBusyScreenVisibility(show, type, request); });
     });
+}
+
+void JournalViewerGopher::ShowBusyScreen(bool show, std::int32_t type) {
+    ShowBusyScreen(show, static_cast<BusyType>(type));
 }
 
 void JournalViewerGopher::ShowToastAndStopBusyScreen(const std::u16string& firstLine,
                                                      const std::u16string& secondLine, BusyType) {
-    Marshal([firstLine, secondLine](JournalViewerGopher&) {
+    const std::uint64_t request = MainPage::NextBusyScreenRequest();
+    Marshal([firstLine, secondLine, request](JournalViewerGopher&) {
         PostJournalToast(firstLine, secondLine);
-        OnPage([](MainPage& p) { p.SetBusyScreenVisibility(false, BusyType::Importing); });
+        OnPage([request](MainPage& p) { p.SetBusyScreenVisibility(false, BusyType::Importing, request); });
     });
 }
 
@@ -505,6 +512,12 @@ void PublishedGopherLink::ShowTooManyLayersWarning(std::int32_t excess) {
 void PublishedGopherLink::ReportPageImagesLost(std::size_t count) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ReportPageImagesLost(count);
+    }
+}
+
+void PublishedGopherLink::ShowBusyScreen(bool show, std::int32_t type) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowBusyScreen(show, type);
     }
 }
 

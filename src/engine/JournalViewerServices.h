@@ -109,6 +109,12 @@ class ViewerShellLink {
     // Layer images whose latest strokes lived only on a lost device and could
     // not be read back: they show their last saved or captured state.
     virtual void ReportPageImagesLost(std::size_t count) = 0;
+    // The busy screen over the interface while an archive is read or written
+    // (0 saving, 1 importing, 2 exporting); any thread.
+    virtual void ShowBusyScreen(bool show, std::int32_t type) {
+        (void)show;
+        (void)type;
+    }
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a

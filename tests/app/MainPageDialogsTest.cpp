@@ -60,7 +60,10 @@ class MainPageDialogsTest : public ::testing::Test {
     MainPageDialogsTest() {
         page.SetDialogService(&fake);
         page.SetDeleteActions(RecordingDeletes(deleted));
-        page.SetUriLauncher([this](const QUrl& url) { launched.push_back(url.toString()); });
+        page.SetUriLauncher([this](const QUrl& url) {
+            launched.push_back(url.toString());
+            return launcherTakes;
+        });
     }
     markup::ToggleSwitchState& Toggle() {
         return *qobject_cast<markup::ToggleSwitchState*>(page.element(MainPage::kDeleteConfirmToggle));
@@ -73,6 +76,7 @@ class MainPageDialogsTest : public ::testing::Test {
     FakeDialogs fake;
     std::vector<DeleteTarget> deleted;
     std::vector<QString> launched;
+    bool launcherTakes = true;
 };
 
 TEST_F(MainPageDialogsTest, TheDeleteConfirmationFollowsTheViewModeItWasShownIn) {
