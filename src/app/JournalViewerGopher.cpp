@@ -210,6 +210,14 @@ void JournalViewerGopher::ShowBusyScreen(bool show, std::int32_t type) {
     ShowBusyScreen(show, static_cast<BusyType>(type));
 }
 
+void JournalViewerGopher::ShowMainMenuAt(double x, double y) {
+    Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowMainMenuAt(x, y); }); });
+}
+
+void JournalViewerGopher::ShowBrushParameterMenuAt(double x, double y) {
+    Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowBrushParameterMenuAt(x, y); }); });
+}
+
 void JournalViewerGopher::ShowToastAndStopBusyScreen(const std::u16string& firstLine,
                                                      const std::u16string& secondLine, BusyType) {
     const std::uint64_t request = MainPage::NextBusyScreenRequest();
@@ -518,6 +526,18 @@ void PublishedGopherLink::ReportPageImagesLost(std::size_t count) {
 void PublishedGopherLink::ShowBusyScreen(bool show, std::int32_t type) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBusyScreen(show, type);
+    }
+}
+
+void PublishedGopherLink::ShowMainMenuAt(double x, double y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowMainMenuAt(x, y);
+    }
+}
+
+void PublishedGopherLink::ShowBrushParameterMenuAt(double x, double y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowBrushParameterMenuAt(x, y);
     }
 }
 

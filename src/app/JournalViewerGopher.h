@@ -92,6 +92,8 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowBusyScreen(bool show, BusyType type);
     // The engine's (ViewerShellLink): the type as a number.
     void ShowBusyScreen(bool show, std::int32_t type) override;
+    void ShowMainMenuAt(double x, double y) override;
+    void ShowBrushParameterMenuAt(double x, double y) override;
     // The toast, then the busy screen hidden as an import's (whatever type is given).
     void ShowToastAndStopBusyScreen(const std::u16string& firstLine, const std::u16string& secondLine,
                                     BusyType type);
@@ -236,6 +238,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowTooManyLayersWarning(std::int32_t excess) override;
     void ReportPageImagesLost(std::size_t count) override;
     void ShowBusyScreen(bool show, std::int32_t type) override;
+    void ShowMainMenuAt(double x, double y) override;
+    void ShowBrushParameterMenuAt(double x, double y) override;
 };
 
 // ---- What placement reads, through the published Gopher ----

@@ -262,7 +262,6 @@ class MainPage final : public tamborelle::markup::PageBase {
     void RunMainMenuEntry(int id);
     void RunBrushParameterEntry(int id);
     void SetMenuLink(MenuLink link) { menuLink_ = std::move(link); }
-    const MenuLink& Menus() const { return menuLink_; }
     pages::KeyboardShortcutsPopup& KeyboardShortcuts() const { return *keyboardShortcuts_; }
     pages::AboutPopup& About() const { return *about_; }
     pages::BusyScreenUserControl& BusyScreen() const { return *busyScreen_; }

@@ -115,6 +115,15 @@ class ViewerShellLink {
         (void)show;
         (void)type;
     }
+    // The main page's main menu, or its brush-parameter menu, at a point of the window (DIPs).
+    virtual void ShowMainMenuAt(double x, double y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void ShowBrushParameterMenuAt(double x, double y) {
+        (void)x;
+        (void)y;
+    }
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a
