@@ -316,6 +316,21 @@ TEST_F(MainPageDialogsTest, OnlyWebAndMailAddressesAreOpened) {
     }
 }
 
+// With nothing on the computer to open it the user is told so, not left waiting.
+TEST_F(MainPageDialogsTest, AnAddressNothingOpensGivesANotice) {
+    launcherTakes = false;
+    page.LaunchUri(QStringLiteral("https://example.org/about"));
+    fake.Answer(DialogAnswer::First);
+    ASSERT_EQ(fake.shown.size(), 2u);
+    EXPECT_EQ(fake.shown[1].spec.kind, DialogKind::Notice);
+    EXPECT_TRUE(fake.shown[1].spec.content.startsWith(T("LaunchFailed_Cpp")));
+    EXPECT_TRUE(fake.shown[1].spec.content.contains(QStringLiteral("example.org/about")));
+    launcherTakes = true;
+    page.LaunchUri(QStringLiteral("https://example.org/about"));
+    fake.Answer(DialogAnswer::First);
+    EXPECT_EQ(fake.shown.size(), 3u) << "a launch that was taken shows nothing more";
+}
+
 TEST_F(MainPageDialogsTest, TheNoInternetAndLanguageNoticesHaveOneButton) {
     page.ShowNoInternetDialog();
     ASSERT_EQ(fake.shown.size(), 1u);
