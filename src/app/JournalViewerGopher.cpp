@@ -1,5 +1,7 @@
 #include "app/JournalViewerGopher.h"
 
+#include <chrono>
+
 #include <utility>
 
 #include "app/MainPage.h"
@@ -201,8 +203,11 @@ void JournalViewerGopher::SetFullScreenReader(std::function<bool()> reader) {
 void JournalViewerGopher::ShowBusyScreen(bool show, BusyType type) {
     // Numbered here, on the asking thread: the order the requests were made in decides.
     const std::uint64_t request = MainPage::NextBusyScreenRequest();
-    Marshal([show, type, request](JournalViewerGopher&) {
-        OnPage([&](MainPage& p) { p.SetBusyScreenVisibility(show, type, request); });
+    const std::int64_t askedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+    Marshal([show, type, request, askedAt](JournalViewerGopher&) {
+        OnPage([&](MainPage& p) { p.SetBusyScreenVisibility(show, type, request, askedAt); });
     });
 }
 

@@ -290,9 +290,15 @@ class MainPage final : public tamborelle::markup::PageBase {
     // older than a request already applied changes nothing, so a hide asked on
     // this thread is never undone by a show posted earlier from another. 0:
     // a new request now.
-    void SetBusyScreenVisibility(bool show, BusyType type, std::uint64_t request = 0);
+    // askedAt: when it was asked (steady clock, ns; 0 unknown), kept for the
+    // frame report while a show opens the screen.
+    void SetBusyScreenVisibility(bool show, BusyType type, std::uint64_t request = 0,
+                                 std::int64_t askedAt = 0);
     BusyType CurrentBusyType() const { return busyType_; }
     static std::uint64_t NextBusyScreenRequest();
+    // When the show that opened the busy screen last was asked (steady clock,
+    // ns), until a frame report takes it (exchange with 0); any thread.
+    static std::atomic<std::int64_t>& BusyShownAskedAt();
 
     // ---- Dialogs (MainPageDialogs.cpp); each returns at once, its dialog
     // shown now or after the one open ----

@@ -42,23 +42,23 @@ constexpr int kLastBrushParameterEntry = 73;
 constexpr int kFirstMainMenuEntry = 75;
 constexpr int kLastMainMenuEntry = 125;
 // The zoom entries' zooms, ids 120 to 125.
-constexpr std::array<float, 6> kZooms = {0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f};
+constexpr std::array<float, 6> kMenuZooms = {0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f};
 constexpr int kFirstZoomEntry = 120;
 
-constexpr std::uint32_t kJournalsView = 0;
-constexpr std::uint32_t kPagesView = 2;
-constexpr std::uint32_t kPageEditing = 4;
+constexpr std::uint32_t kMenuJournalsView = 0;
+constexpr std::uint32_t kMenuPagesView = 2;
+constexpr std::uint32_t kMenuPageEditing = 4;
 
 // The address file's keys of the two web entries.
 constexpr const char* kPrivacyAddress = "PrivacyPolicy";
 constexpr const char* kSupportAddress = "SupportMail";
 
 // Entries whose commands come with other work: what the debug output says they wait for.
-struct Waiting {
+struct WaitingEntry {
     int id;
     const char* what;
 };
-constexpr Waiting kWaiting[] = {
+constexpr WaitingEntry kWaitingEntries[] = {
     {93, "the clipboard paste"}, {96, "the journal archive import"},
     {97, "the picture import"},  {98, "the picture import"},
     {99, "the paper import"},    {100, "the tip import"},
@@ -69,13 +69,13 @@ constexpr Waiting kWaiting[] = {
     {113, "the clipboard copy"}, {114, "the clipboard copy"},
 };
 
-std::shared_ptr<JournalViewer> PublishedViewer() {
+std::shared_ptr<JournalViewer> MenuPublishedViewer() {
     const auto gopher = GetJournalViewerGopher();
     return gopher ? gopher->Viewer() : nullptr;
 }
 
 // The program's engine commands of the main menu.
-void RunEngineCommand(int id) {
+void RunMenuEngineCommand(int id) {
     const auto gopher = GetJournalViewerGopher();
     const std::shared_ptr<JournalViewer> viewer = gopher ? gopher->Viewer() : nullptr;
     if (!viewer) {
@@ -102,14 +102,14 @@ void RunEngineCommand(int id) {
         default:
             break;
     }
-    for (const Waiting& entry : kWaiting) {
+    for (const WaitingEntry& entry : kWaitingEntries) {
         if (entry.id == id) {
             platform::DebugOutput::Printf("main menu: entry %d: %s is not built yet\n", id, entry.what);
         }
     }
 }
 
-void RunCanvasCommand(CanvasCommand command, float zoom) {
+void RunMenuCanvasCommand(CanvasCommand command, float zoom) {
     const auto gopher = GetJournalViewerGopher();
     const std::shared_ptr<JournalViewer> viewer = gopher ? gopher->Viewer() : nullptr;
     const std::shared_ptr<CanvasView> view = viewer ? viewer->MainCanvasView() : nullptr;
@@ -133,39 +133,39 @@ MenuLink ProgramMenuLink() {
     link.canAddLayer = &CanAddLayerNow;
     link.gpuReady = &IsGPUReady;
     link.hasSelection = [] {
-        const auto viewer = PublishedViewer();
+        const auto viewer = MenuPublishedViewer();
         return viewer && viewer->HasSelection();
     };
     // No capture on this platform yet: the camera entry stays hidden.
     link.cameraAvailable = [] { return false; };
     link.toolSupports = [](int item) {
-        const auto viewer = PublishedViewer();
+        const auto viewer = MenuPublishedViewer();
         const std::shared_ptr<ImageTool> tool = viewer ? viewer->Tools().GetCurrentPaintTool() : nullptr;
         return tool && tool->SupportsSpeedDialItem(item);
     };
     link.selectRingItem = [](int item) {
-        const auto viewer = PublishedViewer();
+        const auto viewer = MenuPublishedViewer();
         if (const auto menu = viewer ? viewer->DialMenus().menus[0] : nullptr) {
             menu->SelectBrushRingItem(item);
         }
     };
-    link.engineCommand = &RunEngineCommand;
-    link.canvasCommand = &RunCanvasCommand;
+    link.engineCommand = &RunMenuEngineCommand;
+    link.canvasCommand = &RunMenuCanvasCommand;
     link.internetAvailable = &IsInternetAvailable;
     return link;
 }
 
 template <typename R, typename F, typename... Args>
-R Ask(const F& f, R fallback, Args... args) {
+R AskLink(const F& f, R fallback, Args... args) {
     return f ? f(args...) : fallback;
 }
 
-std::atomic<std::uint64_t>& BusyRequests() {
+std::atomic<std::uint64_t>& BusyScreenRequests() {
     static std::atomic<std::uint64_t> requests{0};
     return requests;
 }
 
-QString AddressOf(const AddressTable& addresses, const std::string& key) {
+QString MenuAddressOf(const AddressTable& addresses, const std::string& key) {
     const auto found = addresses.find(key);
     return found != addresses.end() ? found->second : QString();
 }
@@ -201,7 +201,7 @@ void MainPage::InstallMenusAndSmallPages() {
 
     auto link = std::make_shared<pages::AboutLink>();
     link->windowHeight = [this] { return static_cast<double>(readings_.windowHeight()); };
-    link->address = [this](const std::string& key) { return AddressOf(addresses_, key); };
+    link->address = [this](const std::string& key) { return MenuAddressOf(addresses_, key); };
     link->launch = [this](const QString& address) { LaunchUri(address); };
     link->licence = platform::PackageFolder() / "licence.md";
     link->shortcuts = [] {
@@ -241,10 +241,10 @@ void MainPage::ShowBrushParameterMenuAt(double x, double y) {
 }
 
 void MainPage::OnMainMenuOpening() {
-    const std::uint32_t mode = Ask<std::uint32_t>(menuLink_.viewMode, kJournalsView);
-    const bool editing = mode == kPageEditing;
-    const bool journals = mode == kJournalsView;
-    const bool canAddLayer = Ask(menuLink_.canAddLayer, false);
+    const std::uint32_t mode = AskLink<std::uint32_t>(menuLink_.viewMode, kMenuJournalsView);
+    const bool editing = mode == kMenuPageEditing;
+    const bool journals = mode == kMenuJournalsView;
+    const bool canAddLayer = AskLink(menuLink_.canAddLayer, false);
     const auto show = [this](int id, bool shown) {
         qobject_cast<markup::ElementState*>(Element(id))->setVisible(shown);
     };
@@ -253,34 +253,34 @@ void MainPage::OnMainMenuOpening() {
     };
     show(89, editing);
     // The camera needs a camera and a capture besides page editing.
-    show(91, editing && Ask(menuLink_.cameraAvailable, false));
+    show(91, editing && AskLink(menuLink_.cameraAvailable, false));
     enable(91, canAddLayer);
     show(92, editing);
     show(90, true);
     show(93, editing);
-    enable(93, canAddLayer && Ask(menuLink_.gpuReady, false));
+    enable(93, canAddLayer && AskLink(menuLink_.gpuReady, false));
     show(105, journals);
     show(106, !journals);
     show(108, editing);
     show(109, editing);
     show(96, journals);
-    show(97, mode == kPagesView);
+    show(97, mode == kMenuPagesView);
     show(98, editing);
     enable(98, canAddLayer);
     show(100, editing);
     show(102, editing);
-    enable(79, Ask(menuLink_.hasSelection, false));
+    enable(79, AskLink(menuLink_.hasSelection, false));
     show(83, false);
     // Entries with nothing behind them here are hidden: help until the
     // tutorial page exists, the two addresses without their address.
-    show(84, !AddressOf(addresses_, kSupportAddress).isEmpty());
-    show(82, !AddressOf(addresses_, kPrivacyAddress).isEmpty());
+    show(84, !MenuAddressOf(addresses_, kSupportAddress).isEmpty());
+    show(82, !MenuAddressOf(addresses_, kPrivacyAddress).isEmpty());
     show(76, HostState(Host::Tutorial).page() != nullptr);
 }
 
 void MainPage::OnBrushParameterMenuOpening() {
     for (int id = kFirstBrushParameterEntry; id <= kLastBrushParameterEntry; ++id) {
-        Named<MenuItemState>(id)->setVisible(Ask(menuLink_.toolSupports, false, RingItemOf(id)));
+        Named<MenuItemState>(id)->setVisible(AskLink(menuLink_.toolSupports, false, RingItemOf(id)));
     }
 }
 
@@ -299,7 +299,7 @@ void MainPage::RunMainMenuEntry(int id) {
             return;
         case 76:
             // No connection: the notice, and the help popup is not touched.
-            if (!Ask(menuLink_.internetAvailable, true)) {
+            if (!AskLink(menuLink_.internetAvailable, true)) {
                 ShowNoInternetDialog();
             } else {
                 ShowHelpPopup(true);
@@ -309,14 +309,14 @@ void MainPage::RunMainMenuEntry(int id) {
             ShowAboutPopup();
             return;
         case 82:
-            if (const QString address = AddressOf(addresses_, kPrivacyAddress); !address.isEmpty()) {
+            if (const QString address = MenuAddressOf(addresses_, kPrivacyAddress); !address.isEmpty()) {
                 LaunchUri(address);
             }
             return;
         case 83:
             return;
         case 84:
-            if (const QString address = AddressOf(addresses_, kSupportAddress); !address.isEmpty()) {
+            if (const QString address = MenuAddressOf(addresses_, kSupportAddress); !address.isEmpty()) {
                 LaunchUri(QStringLiteral("mailto:") + address +
                           QStringLiteral("?subject=Report%20a%20Problem"));
             }
@@ -344,10 +344,10 @@ void MainPage::RunMainMenuEntry(int id) {
         default:
             break;
     }
-    if (id >= kFirstZoomEntry && id < kFirstZoomEntry + static_cast<int>(kZooms.size())) {
+    if (id >= kFirstZoomEntry && id < kFirstZoomEntry + static_cast<int>(kMenuZooms.size())) {
         if (menuLink_.canvasCommand) {
             menuLink_.canvasCommand(CanvasCommand::Zoom,
-                                    kZooms[static_cast<std::size_t>(id - kFirstZoomEntry)]);
+                                    kMenuZooms[static_cast<std::size_t>(id - kFirstZoomEntry)]);
         }
         return;
     }
@@ -361,10 +361,16 @@ void MainPage::ShowShareUI() {
 }
 
 std::uint64_t MainPage::NextBusyScreenRequest() {
-    return BusyRequests().fetch_add(1, std::memory_order_acq_rel) + 1;
+    return BusyScreenRequests().fetch_add(1, std::memory_order_acq_rel) + 1;
 }
 
-void MainPage::SetBusyScreenVisibility(bool show, BusyType type, std::uint64_t request) {
+std::atomic<std::int64_t>& MainPage::BusyShownAskedAt() {
+    static std::atomic<std::int64_t> askedAt{0};
+    return askedAt;
+}
+
+void MainPage::SetBusyScreenVisibility(bool show, BusyType type, std::uint64_t request,
+                                       std::int64_t askedAt) {
     // A request numbered by the Gopher comes from one; an unnumbered one needs
     // the page's or the published Gopher.
     const bool gopher = request != 0 || gopher_ || GetJournalViewerGopher();
@@ -389,6 +395,9 @@ void MainPage::SetBusyScreenVisibility(bool show, BusyType type, std::uint64_t r
     if (show) {
         Place(Host::BusyScreen, placement::Centred(WindowSizeNow(), PageOf(Host::BusyScreen).width,
                                                    PageOf(Host::BusyScreen).height));
+        if (!HostState(Host::BusyScreen).isOpen() && askedAt != 0) {
+            BusyShownAskedAt().store(askedAt, std::memory_order_release);
+        }
     }
     HostState(Host::BusyScreen).setIsOpen(show);
 }

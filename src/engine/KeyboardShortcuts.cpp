@@ -62,6 +62,10 @@ bool DefaultHandling(const AcceleratorKeyRecord& key, KeyboardShortcutTarget& t)
     return t.EditingBarHandleKey(key) || (t.HasAppBar() && t.AppBarHandleKey(key));
 }
 
+// The key map's rows and what each runs (a namespace of their own: the
+// names are short).
+namespace rows {
+
 using Key = const AcceleratorKeyRecord&;
 using Target = KeyboardShortcutTarget&;
 
@@ -427,6 +431,8 @@ Outcome RunKeyMap(Key key, Target t, ShortcutScope scope, bool* found = nullptr)
     return Outcome::Default;
 }
 
+}  // namespace rows
+
 }  // namespace
 
 std::size_t BlendModeCycleIndex(std::uint32_t mode) {
@@ -481,7 +487,7 @@ bool ModifiersMatch(ShortcutModifiers modifiers, const AcceleratorKeyRecord& key
 }
 
 std::span<const ShortcutRow> KeyboardShortcutRows() {
-    return kRows;
+    return rows::kRows;
 }
 
 std::string ShortcutKeysText(const ShortcutRow& row) {
@@ -562,7 +568,7 @@ bool HandleAcceleratorKey(const AcceleratorKeyRecord& key, KeyboardShortcutTarge
     }
     t.StopViewAnimations();
     bool global = false;
-    if (const Outcome outcome = RunKeyMap(key, t, ShortcutScope::Everywhere, &global); global) {
+    if (const Outcome outcome = rows::RunKeyMap(key, t, ShortcutScope::Everywhere, &global); global) {
         return outcome == Outcome::Handled;
     }
     if (t.ViewMode() != kPageEditing) {
@@ -574,7 +580,7 @@ bool HandleAcceleratorKey(const AcceleratorKeyRecord& key, KeyboardShortcutTarge
     if (t.IsTransformToolCurrent() && t.TransformOverlayHandleKey(key)) {
         return true;
     }
-    return RunKeyMap(key, t, ShortcutScope::PageEditing) == Outcome::Handled || DefaultHandling(key, t);
+    return rows::RunKeyMap(key, t, ShortcutScope::PageEditing) == Outcome::Handled || DefaultHandling(key, t);
 }
 
 }  // namespace tamborelle
