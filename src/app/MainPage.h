@@ -401,8 +401,8 @@ class MainPage final : public tamborelle::markup::PageBase {
 bool IsInternetAvailable();
 
 // The test socket's questions about the main page ("query text <name>",
-// "query open <name>", "query shortcuts", "busy <0|1> <type>"); empty for
-// other lines.
+// "query open <name>", "query fullscreen", "query shortcuts", "busy <0|1>
+// <type>"); empty for other lines.
 std::optional<std::string> MainPageTestQuery(std::string_view line);
 
 }  // namespace tamborelle

@@ -427,6 +427,12 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
         const QObject* element = page->findChild<QObject*>(name);
         return element == nullptr ? "none" : element->property("isOpen").toBool() ? "true" : "false";
     }
+    // "query fullscreen": whether the window is in full screen (as the window
+    // has it: without a window manager the X property does not follow).
+    if (line == "query fullscreen") {
+        const auto gopher = GetJournalViewerGopher();
+        return gopher && gopher->IsFullScreen() ? "true" : "false";
+    }
     // "query shortcuts": the keys the shortcuts popup lists, comma-separated.
     if (line == "query shortcuts") {
         std::string keys;

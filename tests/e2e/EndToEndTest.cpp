@@ -3398,7 +3398,8 @@ int PaintedWidth(const Screen& s, int x, int y, int left, int right) {
 // 200 %); About shows the build's version and, on its button, the licence;
 // the shortcuts popup lists F11 among the key map's keys; the busy screen
 // asked for from a pool thread (as an archive export asks) shows "Exporting"
-// in the window's middle and goes when asked.
+// in the window's middle and goes when asked; F11 takes the window to full
+// screen and back.
 TEST_F(EndToEndTest, TheMenuKeyZoomsAndOpensAboutTheShortcutsAndTheBusyScreen) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "menu-start");
@@ -3502,6 +3503,13 @@ TEST_F(EndToEndTest, TheMenuKeyZoomsAndOpensAboutTheShortcutsAndTheBusyScreen) {
               "");
     ASSERT_EQ(socket.Send("busy 0 2"), "ok");
     EXPECT_EQ(waitFor("query open BusyScreenUserControlHost", "false"), "false");
+
+    // F11, as the list says: full screen, and back (the window's state: Xvfb
+    // has no window manager to follow a change after the window is shown).
+    Key(started->window, "F11");
+    EXPECT_EQ(waitFor("query fullscreen", "true"), "true");
+    Key(started->window, "F11");
+    EXPECT_EQ(waitFor("query fullscreen", "false"), "false");
 
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
