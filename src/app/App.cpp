@@ -229,6 +229,36 @@ namespace {
 // epoch) when the window's first frame was swapped, on stderr as "first frame:
 // <ns>": bench/compare/first-frame.sh takes it against the time it started the
 // program.
+// With TAMBORELLE_REPORT_BUSY_FRAME set, "busy frame: <ns>" on stderr at the
+// swap of each frame that first shows the busy screen: the time since its
+// show was asked (bench/compare/busy-screen.sh). A show applied before a
+// frame's synchronisation (the interface thread waits meanwhile) is in that frame.
+void ReportBusyFramesWhenAsked(QQuickWindow& window) {
+    if (qEnvironmentVariableIntValue("TAMBORELLE_REPORT_BUSY_FRAME") == 0) {
+        return;
+    }
+    auto synced = std::make_shared<std::atomic<std::int64_t>>(0);
+    QObject::connect(
+        &window, &QQuickWindow::beforeSynchronizing, &window,
+        [synced] {
+            if (const std::int64_t asked = MainPage::BusyShownAskedAt().exchange(0); asked != 0) {
+                synced->store(asked);
+            }
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [synced] {
+            if (const std::int64_t asked = synced->exchange(0); asked != 0) {
+                const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch());
+                std::fprintf(stderr, "busy frame: %lld\n", static_cast<long long>(now.count() - asked));
+                std::fflush(stderr);
+            }
+        },
+        Qt::DirectConnection);
+}
+
 void ReportFirstFrameWhenAsked(QQuickWindow& window) {
     if (qEnvironmentVariableIntValue("TAMBORELLE_REPORT_FIRST_FRAME") == 0) {
         return;
@@ -272,6 +302,7 @@ bool App::Start() {
         return false;
     }
     ReportFirstFrameWhenAsked(*window_);
+    ReportBusyFramesWhenAsked(*window_);
     connect(canvas_, &platform::QtCanvasItem::shareContextReady, this, &App::StartEngine,
             Qt::QueuedConnection);
     connect(canvas_, &QQuickItem::widthChanged, this, &App::OnCanvasSizeChanged);
@@ -479,6 +510,9 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         testInput_->SetCommandHook([viewer = viewer_](std::string_view line) -> std::optional<std::string> {
             if (auto spoken = AnswerSpeechTestLine(line)) {
                 return spoken;
+            }
+            if (auto answer = MainPageTestQuery(line)) {
+                return answer;
             }
             if (line == "bridge RequestLayerMergeDown") {
                 return MergeCurrentLayerDown() ? "true" : "false";

@@ -1,5 +1,7 @@
 #include "app/JournalViewerGopher.h"
 
+#include <chrono>
+
 #include <utility>
 
 #include "app/MainPage.h"
@@ -199,16 +201,34 @@ void JournalViewerGopher::SetFullScreenReader(std::function<bool()> reader) {
 }
 
 void JournalViewerGopher::ShowBusyScreen(bool show, BusyType type) {
-    Marshal([show, type](JournalViewerGopher&) {
-        OnPage([&](MainPage& p) { p.SetBusyScreenVisibility(show, type); });
+    // Numbered here, on the asking thread: the order the requests were made in decides.
+    const std::uint64_t request = MainPage::NextBusyScreenRequest();
+    const std::int64_t askedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+    Marshal([show, type, request, askedAt](JournalViewerGopher&) {
+        OnPage([&](MainPage& p) { p.SetBusyScreenVisibility(show, type, request, askedAt); });
     });
+}
+
+void JournalViewerGopher::ShowBusyScreen(bool show, std::int32_t type) {
+    ShowBusyScreen(show, static_cast<BusyType>(type));
+}
+
+void JournalViewerGopher::ShowMainMenuAt(double x, double y) {
+    Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowMainMenuAt(x, y); }); });
+}
+
+void JournalViewerGopher::ShowBrushParameterMenuAt(double x, double y) {
+    Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowBrushParameterMenuAt(x, y); }); });
 }
 
 void JournalViewerGopher::ShowToastAndStopBusyScreen(const std::u16string& firstLine,
                                                      const std::u16string& secondLine, BusyType) {
-    Marshal([firstLine, secondLine](JournalViewerGopher&) {
+    const std::uint64_t request = MainPage::NextBusyScreenRequest();
+    Marshal([firstLine, secondLine, request](JournalViewerGopher&) {
         PostJournalToast(firstLine, secondLine);
-        OnPage([](MainPage& p) { p.SetBusyScreenVisibility(false, BusyType::Importing); });
+        OnPage([request](MainPage& p) { p.SetBusyScreenVisibility(false, BusyType::Importing, request); });
     });
 }
 
@@ -511,6 +531,24 @@ void PublishedGopherLink::ShowTooManyLayersWarning(std::int32_t excess) {
 void PublishedGopherLink::ReportPageImagesLost(std::size_t count) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ReportPageImagesLost(count);
+    }
+}
+
+void PublishedGopherLink::ShowBusyScreen(bool show, std::int32_t type) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowBusyScreen(show, type);
+    }
+}
+
+void PublishedGopherLink::ShowMainMenuAt(double x, double y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowMainMenuAt(x, y);
+    }
+}
+
+void PublishedGopherLink::ShowBrushParameterMenuAt(double x, double y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowBrushParameterMenuAt(x, y);
     }
 }
 

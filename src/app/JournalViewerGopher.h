@@ -30,7 +30,7 @@ class Journal;
 class JournalViewer;
 class TamborelleRenderer;
 struct DeleteTarget;
-enum class BusyType : std::uint8_t;
+enum class BusyType : std::int32_t;
 class GPUResources;
 
 namespace platform {
@@ -88,7 +88,12 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void SetFullScreenReader(std::function<bool()> reader);
 
     // ---- Busy screen and toasts ----
+    // Any thread; the request's order is taken here (MainPage::SetBusyScreenVisibility).
     void ShowBusyScreen(bool show, BusyType type);
+    // The engine's (ViewerShellLink): the type as a number.
+    void ShowBusyScreen(bool show, std::int32_t type) override;
+    void ShowMainMenuAt(double x, double y) override;
+    void ShowBrushParameterMenuAt(double x, double y) override;
     // The toast, then the busy screen hidden as an import's (whatever type is given).
     void ShowToastAndStopBusyScreen(const std::u16string& firstLine, const std::u16string& secondLine,
                                     BusyType type);
@@ -233,6 +238,9 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ReportPageLoadingErrors() override;
     void ShowTooManyLayersWarning(std::int32_t excess) override;
     void ReportPageImagesLost(std::size_t count) override;
+    void ShowBusyScreen(bool show, std::int32_t type) override;
+    void ShowMainMenuAt(double x, double y) override;
+    void ShowBrushParameterMenuAt(double x, double y) override;
 };
 
 // ---- What placement reads, through the published Gopher ----

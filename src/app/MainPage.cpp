@@ -57,9 +57,6 @@ std::atomic<MainPage*>& CurrentPage() {
     return page;
 }
 
-constexpr int kBrushParameterMenu = 62;
-constexpr int kMainMenu = 74;
-
 // The brush-parameter menu's entries, ids 63 to 73.
 constexpr const char* kBrushParameterItems[] = {
     "StrokeOpacityMenuItem", "TipOpacityMenuItem", "TipAngleMenuItem",     "TipRoundnessMenuItem",
@@ -79,7 +76,7 @@ constexpr MenuEntry kMainMenuEntries[] = {
     {77, "HelpGroup", true},
     {78, "EditGroup", true},
     {79, "SelectionGroup", true},
-    {80, "PageGroup", true},
+    {80, "ExportGroup", true},
     {81, "AboutMenuItem", false},
     {82, "PrivacyPolicyMenuItem", false},
     {83, "UnusedMenuItem", false},
@@ -154,6 +151,8 @@ constexpr Host kOtherPopups[] = {Host::Tutorial,
 constexpr std::uint32_t kF7 = 118;
 constexpr std::uint32_t kPageEditing = 4;
 
+}  // namespace
+
 // The network is up: reachability online, or not known (no backend).
 bool IsInternetAvailable() {
     static const bool loaded = QNetworkInformation::loadDefaultBackend();
@@ -165,8 +164,6 @@ bool IsInternetAvailable() {
     return reach == QNetworkInformation::Reachability::Online ||
            reach == QNetworkInformation::Reachability::Unknown;
 }
-
-}  // namespace
 
 placement::WindowSize MainPage::WindowSizeNow() const {
     return {readings_.windowWidth(), readings_.windowHeight()};
@@ -201,6 +198,7 @@ MainPage::MainPage(QObject* parent)
     connect(&dialogs_, &QueuedDialogs::shown, toggle, [toggle] { toggle->setIsOn(false); });
     addresses_ = LoadAddressTable(PackageAddressTablePath());
     InstallJournalPages();
+    InstallMenusAndSmallPages();
     MainPage* none = nullptr;
     CurrentPage().compare_exchange_strong(none, this, std::memory_order_acq_rel);
 }
@@ -517,18 +515,6 @@ void MainPage::RouteKeyToPopups(const platform::AcceleratorKeyRecord& key) {
         if (auto* receiver = dynamic_cast<PopupKeyReceiver*>(HostState(Host::BrushEditor).page())) {
             receiver->HandlePopupKey(key);
         }
-    }
-}
-
-void MainPage::SetBusyScreenVisibility(bool show, BusyType type) {
-    busyType_ = type;
-    if (!show) {
-        HostState(Host::BusyScreen).setIsOpen(false);
-        return;
-    }
-    if (BuiltPage(Host::BusyScreen, "SetBusyScreenVisibility") != nullptr) {
-        PlaceAndOpen(Host::BusyScreen, placement::Centred(WindowSizeNow(), PageOf(Host::BusyScreen).width,
-                                                          PageOf(Host::BusyScreen).height));
     }
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QUrl>
 #include <array>
@@ -20,7 +21,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DialogService.h"
@@ -34,6 +37,9 @@
 namespace tamborelle {
 
 namespace pages {
+class AboutPopup;
+class BusyScreenUserControl;
+class KeyboardShortcutsPopup;
 class AddJournalPopup;
 class InfoDevicePopup;
 class InfoJournalPopup;
@@ -49,8 +55,32 @@ namespace platform {
 class LocalizedStrings;
 }
 
-// What the busy screen says: saving, importing or exporting.
-enum class BusyType : std::uint8_t { Saving = 0, Importing = 1, Exporting = 2 };
+// What the busy screen says: saving, importing or exporting (any other value
+// keeps the text it showed).
+enum class BusyType : std::int32_t { Saving = 0, Importing = 1, Exporting = 2 };
+
+// The main page's canvas commands of the main menu (on the main canvas view).
+enum class CanvasCommand { Center, FitToScreen, FillScreen, Zoom };
+
+// What the menus read and do. The program's: the published Gopher's viewer
+// and the bridges; tests put their own.
+struct MenuLink {
+    std::function<std::uint32_t()> viewMode = &GetCurrentViewMode;
+    std::function<bool()> canAddLayer;
+    std::function<bool()> gpuReady;
+    std::function<bool()> hasSelection;
+    // A camera and a capture to take its picture with (none on this platform yet).
+    std::function<bool()> cameraAvailable;
+    // Whether the current paint tool offers the brush ring item (0 Diameter … 11 Resaturation).
+    std::function<bool(int ringItem)> toolSupports;
+    // The brush ring item the dial's brush ring adjusts from now on.
+    std::function<void(int ringItem)> selectRingItem;
+    // A main-menu entry that runs an engine command (its connection id).
+    std::function<void(int entry)> engineCommand;
+    std::function<void(CanvasCommand command, float zoom)> canvasCommand;
+    // The network is up for the help page.
+    std::function<bool()> internetAvailable;
+};
 
 // What placement reads: the window's size, the hand, the view mode and the
 // icon palette's width; the program's are the published Gopher's queries.
@@ -118,6 +148,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     Q_OBJECT
     // The dialog shown (the markup's message, notice and delete dialogs).
     Q_PROPERTY(QObject* dialogs READ DialogsObject CONSTANT)
+    // Where the two menus open (page coordinates).
+    Q_PROPERTY(QPointF mainMenuAt READ MainMenuAt NOTIFY menuPlacesChanged)
+    Q_PROPERTY(QPointF brushMenuAt READ BrushMenuAt NOTIFY menuPlacesChanged)
 
   public:
     static constexpr int kFirstHost = 6;
@@ -215,8 +248,30 @@ class MainPage final : public tamborelle::markup::PageBase {
     // The window's size changed: the side-docked popups and the selection
     // controls follow it.
     void OnWindowSizeChanged();
-    // The outgoing share (the menus' share service) is not built yet: nothing happens.
-    void ShowShareUI() {}
+    // The outgoing share (the menus' share service) is not built yet: it says so in the debug output.
+    void ShowShareUI();
+
+    // ---- The menus (MainPageMenus.cpp) ----
+    static constexpr int kBrushParameterMenu = 62;
+    static constexpr int kMainMenu = 74;
+    // Opens the main menu (the Menu key; the app bar's menu icon gives its point).
+    void ShowMainMenu();
+    void ShowMainMenuAt(double x, double y);
+    void ShowBrushParameterMenuAt(double x, double y);
+    // Apply the shown and enabled rules of every entry (on every opening).
+    void OnMainMenuOpening();
+    void OnBrushParameterMenuOpening();
+    // A main-menu entry chosen (its connection id): the menu closes and its command runs.
+    void RunMainMenuEntry(int id);
+    void RunBrushParameterEntry(int id);
+    void SetMenuLink(MenuLink link) { menuLink_ = std::move(link); }
+    pages::KeyboardShortcutsPopup& KeyboardShortcuts() const { return *keyboardShortcuts_; }
+    pages::AboutPopup& About() const { return *about_; }
+    pages::BusyScreenUserControl& BusyScreen() const { return *busyScreen_; }
+    // The brush ring item of a brush-parameter entry (ids 63 to 73).
+    static int RingItemOf(int entry);
+    QPointF MainMenuAt() const { return mainMenuAt_; }
+    QPointF BrushMenuAt() const { return brushMenuAt_; }
 
     // ---- Popup state and keys ----
     bool IsKeyPopupOpen() const;
@@ -231,10 +286,22 @@ class MainPage final : public tamborelle::markup::PageBase {
     bool LayersPageOpened() const { return layersFlag_.load(std::memory_order_acquire); }
     void SetLayersPageOpened(bool open = true) { layersFlag_.store(open, std::memory_order_release); }
 
-    // The busy screen's host opens (its page, once built, shows the type's
-    // text) or closes.
-    void SetBusyScreenVisibility(bool show, BusyType type);
+    // The busy screen shows the type's text (types 0 to 2; any other keeps
+    // the text) centred on the window, or closes. Without the Gopher a hide
+    // closes and a show does nothing. request: the request's place in the
+    // order asked (NextBusyScreenRequest, taken on the asking thread); one
+    // older than a request already applied changes nothing, so a hide asked on
+    // this thread is never undone by a show posted earlier from another. 0:
+    // a new request now.
+    // askedAt: when it was asked (steady clock, ns; 0 unknown), kept for the
+    // frame report while a show opens the screen.
+    void SetBusyScreenVisibility(bool show, BusyType type, std::uint64_t request = 0,
+                                 std::int64_t askedAt = 0);
     BusyType CurrentBusyType() const { return busyType_; }
+    static std::uint64_t NextBusyScreenRequest();
+    // When the show that opened the busy screen last was asked (steady clock,
+    // ns), until a frame report takes it (exchange with 0); any thread.
+    static std::atomic<std::int64_t>& BusyShownAskedAt();
 
     // ---- Dialogs (MainPageDialogs.cpp); each returns at once, its dialog
     // shown now or after the one open ----
@@ -274,7 +341,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     }
     void SetAddresses(AddressTable addresses) { addresses_ = std::move(addresses); }
     void SetDeleteActions(DeleteActions actions) { deleteActions_ = std::move(actions); }
-    void SetUriLauncher(std::function<void(const QUrl&)> launcher) { uriLauncher_ = std::move(launcher); }
+    // The launcher answers whether something took the address (false: a notice says so).
+    void SetUriLauncher(std::function<bool(const QUrl&)> launcher) { uriLauncher_ = std::move(launcher); }
+    const AddressTable& Addresses() const { return addresses_; }
     void SetLanguageSink(std::function<void(const QString&)> sink) { languageSink_ = std::move(sink); }
 
     // The canvas takes the keyboard focus.
@@ -291,6 +360,7 @@ class MainPage final : public tamborelle::markup::PageBase {
   signals:
     // The canvas should take the keyboard focus (the window's QML does it).
     void focusCanvasRequested();
+    void menuPlacesChanged();
 
   private:
     // The host's page, or null after saying in the debug output that it is not built.
@@ -305,6 +375,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     placement::WindowSize WindowSizeNow() const;
     // Makes the journal pages, each a child of its host, over the Gopher's engine.
     void InstallJournalPages();
+    // Makes the about, shortcuts and busy pages in their hosts, and hooks the menus' entries.
+    void InstallMenusAndSmallPages();
     void ShowSelectCoverPopup(Host asking);
     const platform::LocalizedStrings& Strings() const;
     void ShowDialog(DialogSpec spec, DialogService::Continuation done);
@@ -314,6 +386,13 @@ class MainPage final : public tamborelle::markup::PageBase {
     std::atomic<bool> layersFlag_{false};
     bool layersEditorVerbose_ = false;
     BusyType busyType_ = BusyType::Saving;
+    std::uint64_t busyRequest_ = 0;
+    MenuLink menuLink_;
+    QPointF mainMenuAt_;
+    QPointF brushMenuAt_;
+    pages::AboutPopup* about_ = nullptr;
+    pages::KeyboardShortcutsPopup* keyboardShortcuts_ = nullptr;
+    pages::BusyScreenUserControl* busyScreen_ = nullptr;
     std::shared_ptr<pages::JournalPagesLink> journalPagesLink_;
     pages::AddJournalPopup* addJournal_ = nullptr;
     pages::SelectCoverPopup* selectCover_ = nullptr;
@@ -324,10 +403,18 @@ class MainPage final : public tamborelle::markup::PageBase {
     DialogService* dialogService_ = &dialogs_;
     AddressTable addresses_;
     DeleteActions deleteActions_;
-    std::function<void(const QUrl&)> uriLauncher_;
+    std::function<bool(const QUrl&)> uriLauncher_;
     std::function<void(const QString&)> languageSink_;
     DropSink dropSink_;
     std::shared_ptr<SpokenCommandTarget> spokenTarget_;
 };
+
+// The network is up: reachability online, or not known (no backend).
+bool IsInternetAvailable();
+
+// The test socket's questions about the main page ("query text <name>",
+// "query open <name>", "query fullscreen", "query shortcuts", "busy <0|1>
+// <type>"); empty for other lines.
+std::optional<std::string> MainPageTestQuery(std::string_view line);
 
 }  // namespace tamborelle

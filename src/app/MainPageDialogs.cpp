@@ -259,11 +259,15 @@ void MainPage::LaunchUri(const QString& address) {
         if (answer != DialogAnswer::First) {
             return;
         }
-        // Nothing registered for it: the desktop says so where it can; no error here.
-        if (uriLauncher_) {
-            uriLauncher_(url);
-        } else {
-            QDesktopServices::openUrl(url);
+        // Nothing took it (no browser or mail program): a notice says so.
+        const bool opened = uriLauncher_ ? uriLauncher_(url) : QDesktopServices::openUrl(url);
+        if (!opened) {
+            const platform::LocalizedStrings& texts = Strings();
+            DialogSpec notice;
+            notice.kind = DialogKind::Notice;
+            notice.content = Text(texts, "LaunchFailed_Cpp") + QStringLiteral("\n") + url.toDisplayString();
+            notice.secondButton = Text(texts, "Cancel_Cpp");
+            ShowDialog(std::move(notice), nullptr);
         }
     });
 }

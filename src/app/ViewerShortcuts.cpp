@@ -40,6 +40,16 @@ void ViewerShortcuts::ShowHelpPopup() {
         page->ShowHelpPopup(true);
     }
 }
+void ViewerShortcuts::ToggleFullScreen() {
+    if (fullScreenToggle_) {
+        fullScreenToggle_();
+    }
+}
+void ViewerShortcuts::ShowMainMenu() {
+    if (MainPage* page = MainPage::Current()) {
+        page->ShowMainMenu();
+    }
+}
 int ViewerShortcuts::ViewMode() {
     return static_cast<int>(viewer_->CurrentViewMode());
 }
@@ -206,6 +216,12 @@ PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key) {
 
 ShortcutKeyFilter::ShortcutKeyFilter(QWindow& window, std::shared_ptr<JournalViewer> viewer)
     : window_(&window), shortcuts_(std::move(viewer)) {
+    // The window system says when it went (App keeps "WasFullScreen" from the visibility change).
+    shortcuts_.SetFullScreenToggle([this] {
+        if (window_) {
+            window_->visibility() == QWindow::FullScreen ? window_->showNormal() : window_->showFullScreen();
+        }
+    });
     window.installEventFilter(this);
 }
 

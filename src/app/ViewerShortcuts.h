@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 #include "engine/KeyboardShortcuts.h"
@@ -31,6 +32,11 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool HasMainPage() override;
     // F1: the main page's help popup.
     void ShowHelpPopup() override;
+    // F11: what the window's filter set (the window's full screen); nothing without it.
+    void ToggleFullScreen() override;
+    void SetFullScreenToggle(std::function<void()> toggle) { fullScreenToggle_ = std::move(toggle); }
+    // The Menu key: the main page's main menu (nothing without the page).
+    void ShowMainMenu() override;
     int ViewMode() override;
     // The journals and pages views' keys (Tab, Shift+Tab, Escape, F8).
     bool NavigatorHandleKey(const AcceleratorKeyRecord& key) override;
@@ -104,6 +110,7 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
 
   private:
     std::shared_ptr<JournalViewer> viewer_;
+    std::function<void()> fullScreenToggle_;
 };
 
 class MainPage;

@@ -222,6 +222,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
                        const std::u16string& name, bool first, bool second);
     void SelectAll();
     void Deselect();
+    // The current page holds a selection.
+    bool HasSelection() const { return session_.CurrentSelection().hasSelection; }
     void InvertSelection();
     void UpdatePaletteIconStates();
 
@@ -303,7 +305,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void HandlePageInfoChanged(const std::u16string& title);
     void HandleJournalInfoChanged(const std::u16string& name, int cover);
     void CreateJournal(const std::u16string& name, std::uint32_t sizePreset, int cover);
-    static void ShowBusyScreen(bool show, int busyType);
+    // The main page's busy screen (0 saving, 1 importing, 2 exporting), through the shell link; any thread.
+    void ShowBusyScreen(bool show, int busyType);
     bool GetJournalSizePreset(std::uint32_t preset, std::int32_t& width, std::int32_t& height,
                               std::int32_t& dpi) const;
 

@@ -559,7 +559,11 @@ bool JournalViewer::GetJournalSizePreset(std::uint32_t preset, std::int32_t& wid
     return preset >= kFirstJournalSizePreset && preset <= kLastJournalSizePreset;
 }
 
-void JournalViewer::ShowBusyScreen(bool, int) {}
+void JournalViewer::ShowBusyScreen(bool show, int busyType) {
+    if (shell_) {
+        shell_->ShowBusyScreen(show, busyType);
+    }
+}
 
 void JournalViewer::InstallRadialMenus() {}
 

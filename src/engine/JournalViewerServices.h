@@ -111,6 +111,21 @@ class ViewerShellLink {
     // Layer images whose latest strokes lived only on a lost device and could
     // not be read back: they show their last saved or captured state.
     virtual void ReportPageImagesLost(std::size_t count) = 0;
+    // The busy screen over the interface while an archive is read or written
+    // (0 saving, 1 importing, 2 exporting); any thread.
+    virtual void ShowBusyScreen(bool show, std::int32_t type) {
+        (void)show;
+        (void)type;
+    }
+    // The main page's main menu, or its brush-parameter menu, at a point of the window (DIPs).
+    virtual void ShowMainMenuAt(double x, double y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void ShowBrushParameterMenuAt(double x, double y) {
+        (void)x;
+        (void)y;
+    }
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a

@@ -148,11 +148,13 @@ void JournalViewer::HandleInputAssignmentCommand(int command) {
 
 // The main page's menu flyouts and the share interface come with the main
 // page; until then the icons only count as activity.
-void JournalViewer::ShowHamburgerMenu(const DoublePoint&) {
+void JournalViewer::ShowHamburgerMenu(const DoublePoint& point) {
+    shell_->ShowMainMenuAt(point.x, point.y);
     StampActivity();
 }
 
-void JournalViewer::ShowBrushSpeedDialMenu(const DoublePoint&) {
+void JournalViewer::ShowBrushSpeedDialMenu(const DoublePoint& point) {
+    shell_->ShowBrushParameterMenuAt(point.x, point.y);
     StampActivity();
 }
 

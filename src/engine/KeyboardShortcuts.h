@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "platform/input/AcceleratorKey.h"
 
@@ -30,6 +32,43 @@ std::optional<std::uint32_t> BlendModeForLetter(char letter);
 // The mask or stencil shape kind of a Shift+Control letter; empty for others.
 std::optional<std::int32_t> ShapeForLetter(char letter);
 
+// The modifiers a row of the key map takes: exactly those held, or the two
+// Control rows of undo and redo (Alt is not looked at), or any.
+enum class ShortcutModifiers : std::uint8_t {
+    None,
+    Control,
+    Alt,
+    Shift,
+    ShiftAlt,
+    ShiftControl,
+    ControlAlt,
+    ControlNoShift,
+    ControlShift,
+    Any,
+};
+bool ModifiersMatch(ShortcutModifiers modifiers, const AcceleratorKeyRecord& key);
+
+// Everywhere: before the view mode is looked at; PageEditing: while a page is edited.
+enum class ShortcutScope : std::uint8_t { Everywhere, PageEditing };
+
+// Row keys that stand for every letter of the blend-mode and shape tables.
+inline constexpr std::uint32_t kBlendLetterKeys = 0x10000;
+inline constexpr std::uint32_t kShapeLetterKeys = 0x10001;
+
+// One row of the key map. caption: the key of its text in the strings'
+// "shortcuts" table; null for the rows that only pass keys on to the bars.
+struct ShortcutRow {
+    std::uint32_t virtualKey = 0;
+    ShortcutModifiers modifiers = ShortcutModifiers::None;
+    ShortcutScope scope = ShortcutScope::PageEditing;
+    const char* caption = nullptr;
+};
+
+// The key map HandleAcceleratorKey runs, in the order it tries the rows.
+std::span<const ShortcutRow> KeyboardShortcutRows();
+// What a person presses: "Ctrl+Shift+Z", "F11", "Shift+Alt+(N M S ...)".
+std::string ShortcutKeysText(const ShortcutRow& row);
+
 // What the shortcuts ask of the viewer. Queries answer for the current state;
 // commands take any lock they need themselves (the GPU mutex around the app
 // bar and the canvas views).
@@ -43,6 +82,10 @@ class KeyboardShortcutTarget {
     virtual void StopViewAnimations() = 0;
     virtual bool HasMainPage() = 0;
     virtual void ShowHelpPopup() = 0;
+    // F11: the window in or out of full screen.
+    virtual void ToggleFullScreen() = 0;
+    // The Menu key: the main page's main menu.
+    virtual void ShowMainMenu() = 0;
     // 0 journals, 1 transition, 2 pages, 4 page editing.
     virtual int ViewMode() = 0;
     // The journals and pages views' own keys.

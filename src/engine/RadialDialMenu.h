@@ -33,6 +33,9 @@ class RadialDialMenu {
     virtual void SetContactState(bool contact, const DoublePoint& position, const DoubleRect& bounds) = 0;
     // Page-editing menu: shows or hides its transform-origin marker.
     virtual void UpdateTransformOrigin() {}
+    // Page-editing menu: the brush parameter its brush ring adjusts from now on
+    // (0 Diameter, 1 Tip Opacity … 11 Resaturation).
+    virtual void SelectBrushRingItem(int item) { (void)item; }
 
     // Render thread, renderer mutex and GPU mutex held: draws the current
     // item's ring over the frame (nothing while no ring is shown), asks for

@@ -13,6 +13,7 @@
 #include "app/MainPage.h"
 #include "gpu/GPUResources.h"
 #include "journal/JournalSaveSupport.h"
+#include "markup/ElementStates.h"
 #include "platform/threading/TestDispatcher.h"
 #include "support/RecordingToasts.h"
 
@@ -124,6 +125,26 @@ TEST_F(JournalViewerGopherTest, TheToastStopsTheBusyScreenAsAnImportsWhateverTyp
     EXPECT_EQ(page.CurrentBusyType(), BusyType::Importing);
     EXPECT_EQ(toasts->Lines(), std::vector<std::u16string>{u"Export|done"});
     SetJournalToastPoster(nullptr);
+}
+
+// The viewer's menu requests (the app bar's menu and brush icons) open the
+// page's menus at their points; a hide asked on the interface thread after a
+// show posted from another thread is not undone when the show runs.
+TEST_F(JournalViewerGopherTest, MenusOpenAtTheirPointsAndALaterBusyHideWins) {
+    OnAnotherThread([&] {
+        parts.gopher->ShowMainMenuAt(40, 60);
+        parts.gopher->ShowBrushParameterMenuAt(300, 200);
+        parts.gopher->ShowBusyScreen(true, BusyType::Exporting);
+    });
+    const auto open = [&](int id) { return qobject_cast<markup::FlyoutState*>(page.element(id))->isOpen(); };
+    EXPECT_FALSE(open(MainPage::kMainMenu));
+    parts.gopher->ShowBusyScreen(false, BusyType::Exporting);
+    parts.dispatcher->RunPending();
+    EXPECT_TRUE(open(MainPage::kMainMenu));
+    EXPECT_TRUE(open(MainPage::kBrushParameterMenu));
+    EXPECT_EQ(page.MainMenuAt(), QPointF(40, 60));
+    EXPECT_EQ(page.BrushMenuAt(), QPointF(300, 200));
+    EXPECT_FALSE(Open(Host::BusyScreen)) << "the show was asked before the hide";
 }
 
 TEST_F(JournalViewerGopherTest, TheFullScreenStateIsReadOnTheInterfaceThreadAndKeptForOthers) {

@@ -60,7 +60,10 @@ class MainPageDialogsTest : public ::testing::Test {
     MainPageDialogsTest() {
         page.SetDialogService(&fake);
         page.SetDeleteActions(RecordingDeletes(deleted));
-        page.SetUriLauncher([this](const QUrl& url) { launched.push_back(url.toString()); });
+        page.SetUriLauncher([this](const QUrl& url) {
+            launched.push_back(url.toString());
+            return launcherTakes;
+        });
     }
     markup::ToggleSwitchState& Toggle() {
         return *qobject_cast<markup::ToggleSwitchState*>(page.element(MainPage::kDeleteConfirmToggle));
@@ -73,6 +76,7 @@ class MainPageDialogsTest : public ::testing::Test {
     FakeDialogs fake;
     std::vector<DeleteTarget> deleted;
     std::vector<QString> launched;
+    bool launcherTakes = true;
 };
 
 TEST_F(MainPageDialogsTest, TheDeleteConfirmationFollowsTheViewModeItWasShownIn) {
@@ -310,6 +314,21 @@ TEST_F(MainPageDialogsTest, OnlyWebAndMailAddressesAreOpened) {
         fake.Answer(DialogAnswer::First);
         EXPECT_EQ(launched.size(), opens ? 1u : 0u);
     }
+}
+
+// With nothing on the computer to open it the user is told so, not left waiting.
+TEST_F(MainPageDialogsTest, AnAddressNothingOpensGivesANotice) {
+    launcherTakes = false;
+    page.LaunchUri(QStringLiteral("https://example.org/about"));
+    fake.Answer(DialogAnswer::First);
+    ASSERT_EQ(fake.shown.size(), 2u);
+    EXPECT_EQ(fake.shown[1].spec.kind, DialogKind::Notice);
+    EXPECT_TRUE(fake.shown[1].spec.content.startsWith(T("LaunchFailed_Cpp")));
+    EXPECT_TRUE(fake.shown[1].spec.content.contains(QStringLiteral("example.org/about")));
+    launcherTakes = true;
+    page.LaunchUri(QStringLiteral("https://example.org/about"));
+    fake.Answer(DialogAnswer::First);
+    EXPECT_EQ(fake.shown.size(), 3u) << "a launch that was taken shows nothing more";
 }
 
 TEST_F(MainPageDialogsTest, TheNoInternetAndLanguageNoticesHaveOneButton) {

@@ -3696,3 +3696,163 @@ TEST_F(EndToEndTest, TheMaskShapeKeepsPaintInsideOrOutsideUntilDismissed) {
 
 }  // namespace
 }  // namespace tamborelle
+
+namespace tamborelle {
+namespace {
+
+// The main menu as the Menu key opens it: a column per group at the
+// window's top left (16 px in, 8 px padding, 190 px wide columns 8 px apart,
+// a 28 px heading, 32 px entries); the view column first, then help.
+struct MainMenuOnScreen {
+    explicit MainMenuOnScreen(const Geometry& window) : g(window) {}
+    // Entry row of a column's nth entry (both from 0).
+    void Click(int column, int entry) const {
+        const int x = g.x + 16 + 8 + column * (190 + 8) + 95;
+        const int y = g.y + 16 + 8 + 28 + entry * 32 + 16;
+        Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
+        test::PointerAway();
+    }
+    Geometry g;
+};
+
+// The painted run along row y through x (0 when x is paper).
+int PaintedWidth(const Screen& s, int x, int y, int left, int right) {
+    if (!PaintedNear(s, x, y)) {
+        return 0;
+    }
+    int a = x;
+    int b = x;
+    while (a > left && Painted(s.At(a - 1, y))) {
+        --a;
+    }
+    while (b < right - 1 && Painted(s.At(b + 1, y))) {
+        ++b;
+    }
+    return b - a + 1;
+}
+
+// One session: the Menu key opens the main menu, whose 100 % and 200 % entries
+// zoom the page about the view's centre (a stroke through it twice as long at
+// 200 %); About shows the build's version and, on its button, the licence;
+// the shortcuts popup lists F11 among the key map's keys; the busy screen
+// asked for from a pool thread (as an archive export asks) shows "Exporting"
+// in the window's middle and goes when asked; F11 takes the window to full
+// screen and back.
+TEST_F(EndToEndTest, TheMenuKeyZoomsAndOpensAboutTheShortcutsAndTheBusyScreen) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "menu-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry g = started->geometry;
+    const PageRect fitted = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("menu-ready"), fitted), "");
+    InputScript socket(PenSocket());
+    ASSERT_TRUE(socket.Connected());
+    const auto waitFor = [&](const std::string& query, const std::string& answer) {
+        std::string got;
+        for (int i = 0; i < 100 && (got = socket.Send(query)) != answer; ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return got;
+    };
+    const int cx = g.x + g.width / 2;
+    const int cy = g.y + g.height / 2;
+    MouseDrag(cx - 40, cx + 40, cy);
+    ASSERT_EQ(PollScreen(Png("menu-stroke"),
+                         [&](const Screen& s) {
+                             return PaintedWidth(s, cx, cy, g.x, g.x + g.width) >= 60
+                                        ? ""
+                                        : "the stroke is missing";
+                         }),
+              "");
+    const MainMenuOnScreen menu(g);
+    // The stroke's length once the zoom has settled (the same in two screenshots in a row).
+    const auto settledWidth = [&](const std::string& name) {
+        int last = -1;
+        int width = 0;
+        PollScreen(Png(name), [&](const Screen& s) {
+            width = PaintedWidth(s, cx, cy, g.x, g.x + g.width);
+            const bool settled = width > 0 && width == last;
+            last = width;
+            return settled ? std::string() : std::string("still zooming");
+        });
+        return width;
+    };
+
+    Key(started->window, "Menu");
+    ASSERT_EQ(waitFor("query open MainMenu", "true"), "true");
+    // The view column's pane over the dark ground left of the page.
+    EXPECT_EQ(PollScreen(Png("main-menu"),
+                         [&](const Screen& s) {
+                             return Near(s.At(g.x + 100, g.y + 300), {255, 255, 255}, 8)
+                                        ? ""
+                                        : "the main menu is not shown";
+                         }),
+              "");
+    menu.Click(0, 4);  // 100 %
+    EXPECT_EQ(waitFor("query open MainMenu", "false"), "false");
+    const int at100 = settledWidth("zoom-100");
+    Key(started->window, "Menu");
+    ASSERT_EQ(waitFor("query open MainMenu", "true"), "true");
+    menu.Click(0, 5);  // 200 %
+    const int at200 = settledWidth("zoom-200");
+    EXPECT_GT(at100, 0);
+    EXPECT_NEAR(static_cast<double>(at200) / std::max(at100, 1), 2.0, 0.2)
+        << "at 100 %: " << at100 << " px, at 200 %: " << at200 << " px";
+
+    Key(started->window, "Menu");
+    ASSERT_EQ(waitFor("query open MainMenu", "true"), "true");
+    menu.Click(1, 0);  // About
+    ASSERT_EQ(waitFor("query open AboutPopupHost", "true"), "true");
+    EXPECT_EQ(socket.Send("query text VersionTextBlock"), "Version: 0.1.0.0");
+    // The licence button: 20 px in, under the 48 px heading and the 32 px version line.
+    Shell("xdotool mousemove " + std::to_string(g.x + g.width - 420 + 100) + " " + std::to_string(g.y + 136) +
+          " click 1 2>/dev/null");
+    test::PointerAway();
+    std::string licence;
+    for (int i = 0; i < 100 && (licence = socket.Send("query text LicenseTextBlock")).empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_NE(licence.find("# Tamborelle"), std::string::npos) << licence;
+    test::Screenshot(Png("about"));
+    Key(started->window, "Escape");
+    EXPECT_EQ(waitFor("query open AboutPopupHost", "false"), "false");
+
+    Key(started->window, "Menu");
+    ASSERT_EQ(waitFor("query open MainMenu", "true"), "true");
+    menu.Click(1, 1);  // Keyboard shortcuts
+    ASSERT_EQ(waitFor("query open KeyboardShortcutsPopupHost", "true"), "true");
+    const std::string keys = socket.Send("query shortcuts");
+    EXPECT_NE(("," + keys + ",").find(",F11,"), std::string::npos) << keys;
+    EXPECT_NE(("," + keys + ",").find(",Ctrl+Z,"), std::string::npos) << keys;
+    test::Screenshot(Png("shortcuts"));
+    Key(started->window, "Escape");
+    EXPECT_EQ(waitFor("query open KeyboardShortcutsPopupHost", "false"), "false");
+
+    ASSERT_EQ(socket.Send("busy 1 2"), "ok");
+    EXPECT_EQ(waitFor("query open BusyScreenUserControlHost", "true"), "true");
+    EXPECT_EQ(socket.Send("query text BusyTextBlock"), "Exporting…");
+    // The busy screen's pane over the window's middle.
+    constexpr std::array<int, 3> kPane = {239, 239, 239};
+    EXPECT_EQ(PollScreen(Png("busy"),
+                         [&](const Screen& s) {
+                             return Near(s.At(cx - 160, cy - 60), kPane, 8) ? ""
+                                                                            : "no busy screen in the middle";
+                         }),
+              "");
+    ASSERT_EQ(socket.Send("busy 0 2"), "ok");
+    EXPECT_EQ(waitFor("query open BusyScreenUserControlHost", "false"), "false");
+
+    // F11, as the list says: full screen, and back (the window's state: Xvfb
+    // has no window manager to follow a change after the window is shown).
+    Key(started->window, "F11");
+    EXPECT_EQ(waitFor("query fullscreen", "true"), "true");
+    Key(started->window, "F11");
+    EXPECT_EQ(waitFor("query fullscreen", "false"), "false");
+
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
+}  // namespace tamborelle

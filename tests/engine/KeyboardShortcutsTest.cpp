@@ -3,6 +3,8 @@
 // whole cycle.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ class RecordingTarget final : public KeyboardShortcutTarget {
     void StopViewAnimations() override {}
     bool HasMainPage() override { return mainPage; }
     void ShowHelpPopup() override { Record("help"); }
+    void ToggleFullScreen() override { Record("full screen"); }
+    void ShowMainMenu() override { Record("main menu"); }
     int ViewMode() override { return viewMode; }
     bool NavigatorHandleKey(const AcceleratorKeyRecord&) override {
         Record("navigator");
@@ -181,6 +185,30 @@ TEST(KeyboardShortcutsTest, GatesComeBeforeTheKeyMap) {
          true,
          {"help"}},
         {"F1 without a main page", VK::kF1, kNo, [](RecordingTarget& t) { t.mainPage = false; }, true, {}},
+        {"F11 toggles full screen in the journals view",
+         VK::Function(11),
+         kNo,
+         [](RecordingTarget& t) { t.viewMode = 0; },
+         true,
+         {"full screen"}},
+        {"F11 on a page that cannot be edited",
+         VK::Function(11),
+         kShift,
+         [](RecordingTarget& t) { t.editable = false; },
+         true,
+         {"full screen"}},
+        {"the Menu key opens the main menu in the pages view",
+         VK::kApps,
+         kNo,
+         [](RecordingTarget& t) { t.viewMode = 2; },
+         true,
+         {"main menu"}},
+        {"F11 while journals load is spent",
+         VK::Function(11),
+         kNo,
+         [](RecordingTarget& t) { t.journalsPending = true; },
+         true,
+         {}},
         {"pages view: the navigator answers",
          VK::Letter('C'),
          kCtrl,
@@ -533,6 +561,42 @@ TEST(KeyboardShortcutsTest, ShiftMinusAndPlusStepThroughTheWholeBlendCycle) {
     noPage.blendMode.reset();
     EXPECT_TRUE(HandleAcceleratorKey(Key(VK::kMinus, kShift), noPage));
     EXPECT_TRUE(noPage.calls.empty());
+}
+
+// The list the shortcuts popup shows is the key map itself: every listed row
+// is one the map runs, with the keys a person presses; the rows that only pass
+// keys on to the bars are not listed.
+TEST(KeyboardShortcutsTest, TheListedRowsAreTheKeyMapsRows) {
+    const std::span<const ShortcutRow> rows = KeyboardShortcutRows();
+    std::map<std::string, std::string> listed;
+    for (const ShortcutRow& row : rows) {
+        if (row.caption != nullptr) {
+            listed[ShortcutKeysText(row)] = row.caption;
+        }
+    }
+    const std::pair<const char*, const char*> expected[] = {
+        {"F1", "ShortcutHelp"},
+        {"F11", "ShortcutFullScreen"},
+        {"Menu", "ShortcutMainMenu"},
+        {"Ctrl+Z", "ShortcutUndo"},
+        {"Ctrl+Shift+Z", "ShortcutRedo"},
+        {"Ctrl+0", "ShortcutFitToScreen"},
+        {"Ctrl+Delete", "ShortcutClearLayer"},
+        {"Shift+F7", "ShortcutInvertSelection"},
+        {"Esc", "ShortcutChrome"},
+        {"Shift+Alt+(N M S K G O E H F D B X A W V J Z L U T C Y)", "ShortcutBlendMode"},
+    };
+    for (const auto& [keys, caption] : expected) {
+        ASSERT_TRUE(listed.contains(keys)) << keys;
+        EXPECT_EQ(listed[keys], caption) << keys;
+    }
+    EXPECT_FALSE(listed.contains("F5")) << "F5 only passes the key on to the app bar";
+    // Each listed single key does what its row says: Ctrl+Z undoes, F11 toggles.
+    RecordingTarget target;
+    target.canUndo = true;
+    EXPECT_TRUE(HandleAcceleratorKey(Key(VK::Letter('Z'), kCtrl), target));
+    EXPECT_TRUE(HandleAcceleratorKey(Key(VK::Function(11), kNo), target));
+    EXPECT_EQ(target.calls, (Calls{"undo", "modified", "full screen"}));
 }
 
 }  // namespace

@@ -413,13 +413,16 @@ TEST_F(JournalPagesTest, ThePageInformationShowsTimesAndCountersAndRenamesAsType
 
 TEST(DeviceTextsTest, VendorsByNameOthersByNumberMemoryRoundedDown) {
     const std::pair<std::uint32_t, const char*> vendors[] = {
-        {0x1022, "AMD"}, {0x1002, "AMD"}, {0x10DE, "Nvidia"}, {0x8086, "Intel"}, {0x4D4F4351, "QUALCOMM"},
-        {5140, "5140"},  {0, "0"}};
+        {0x1022, "AMD"},          {0x1002, "AMD"}, {0x10DE, "Nvidia"}, {0x8086, "Intel"},
+        {0x4D4F4351, "QUALCOMM"}, {5140, "5140"},  {0x1AB8, "6840"},   {0, "0"}};
     for (const auto& [id, name] : vendors) {
         EXPECT_EQ(GPUVendorName(id), QString::fromLatin1(name)) << id;
     }
-    const std::pair<std::uint64_t, const char*> memory[] = {
-        {1'073'741'823, "1023 MB"}, {1'073'741'824, "1024 MB"}, {0, "0 MB"}, {1'048'575, "0 MB"}};
+    const std::pair<std::uint64_t, const char*> memory[] = {{1'073'741'823, "1023 MB"},
+                                                            {1'073'741'824, "1024 MB"},
+                                                            {0, "0 MB"},
+                                                            {1'048'575, "0 MB"},
+                                                            {8'589'934'592, "8192 MB"}};
     for (const auto& [bytes, text] : memory) {
         EXPECT_EQ(MemoryTextRoundedDown(bytes), QString::fromLatin1(text)) << bytes;
     }

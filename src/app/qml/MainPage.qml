@@ -214,87 +214,364 @@ Item {
         }
     }
 
+    // The brush-parameter menu: what the dial's brush ring adjusts.
     TFlyout {
         id: brushParameterMenu
         el: root.page.element(62)
+        x: root.page.brushMenuAt.x
+        y: root.page.brushMenuAt.y
+        padding: 8
         Loader {
             active: brushParameterMenu.visible
             sourceComponent: Component {
                 Column {
-                    TMenuItem { el: root.page.element(63) }
-                    TMenuItem { el: root.page.element(64) }
-                    TMenuItem { el: root.page.element(65) }
-                    TMenuItem { el: root.page.element(66) }
-                    TMenuItem { el: root.page.element(67) }
-                    TMenuItem { el: root.page.element(68) }
-                    TMenuItem { el: root.page.element(69) }
-                    TMenuItem { el: root.page.element(70) }
-                    TMenuItem { el: root.page.element(71) }
-                    TMenuItem { el: root.page.element(72) }
-                    TMenuItem { el: root.page.element(73) }
+                TMenuItem {
+                    el: root.page.element(63)
+                    width: 190
+                    height: 32
+                }
+                TMenuItem {
+                    el: root.page.element(64)
+                    width: 190
+                    height: 32
+                }
+                TMenuItem {
+                    el: root.page.element(65)
+                    width: 190
+                    height: 32
+                }
+                TMenuItem {
+                    el: root.page.element(66)
+                    width: 190
+                    height: 32
+                }
+                TMenuItem {
+                    el: root.page.element(67)
+                    width: 190
+                    height: 32
+                }
+                TMenuItem {
+                    el: root.page.element(68)
+                    width: 190
+                    height: 32
+                }
+                TMenuItem {
+                    el: root.page.element(69)
+                    width: 190
+                    height: 32
+                }
+                TMenuItem {
+                    el: root.page.element(70)
+                    width: 190
+                    height: 32
+                }
+                TMenuItem {
+                    el: root.page.element(71)
+                    width: 190
+                    height: 32
+                }
+                TMenuItem {
+                    el: root.page.element(72)
+                    width: 190
+                    height: 32
+                }
+                TMenuItem {
+                    el: root.page.element(73)
+                    width: 190
+                    height: 32
+                }
                 }
             }
         }
     }
 
+    // The main menu, a column per group: view, help, edit, import, export.
     TFlyout {
         id: mainMenu
         el: root.page.element(74)
+        x: root.page.mainMenuAt.x
+        y: root.page.mainMenuAt.y
+        padding: 8
         Loader {
             active: mainMenu.visible
             sourceComponent: Component {
-                Column {
-                    TMenuItem { el: root.page.element(75) }
-                    TMenuItem { el: root.page.element(76) }
-                    TContainer { el: root.page.element(77) }
-                    TContainer { el: root.page.element(78) }
-                    TContainer { el: root.page.element(79) }
-                    TContainer { el: root.page.element(80) }
-                    TMenuItem { el: root.page.element(81) }
-                    TMenuItem { el: root.page.element(82) }
-                    TMenuItem { el: root.page.element(83) }
-                    TMenuItem { el: root.page.element(84) }
-                    TMenuItem { el: root.page.element(85) }
-                    TMenuItem { el: root.page.element(86) }
-                    TMenuItem { el: root.page.element(87) }
-                    TMenuItem { el: root.page.element(88) }
-                    TMenuItem { el: root.page.element(89) }
-                    TMenuItem { el: root.page.element(90) }
-                    TMenuItem { el: root.page.element(91) }
-                    TContainer { el: root.page.element(92) }
-                    TMenuItem { el: root.page.element(93) }
-                    TContainer { el: root.page.element(94) }
-                    TContainer { el: root.page.element(95) }
-                    TMenuItem { el: root.page.element(96) }
-                    TMenuItem { el: root.page.element(97) }
-                    TMenuItem { el: root.page.element(98) }
-                    TMenuItem { el: root.page.element(99) }
-                    TMenuItem { el: root.page.element(100) }
-                    TMenuItem { el: root.page.element(101) }
-                    TContainer { el: root.page.element(102) }
-                    TMenuItem { el: root.page.element(103) }
-                    TMenuItem { el: root.page.element(104) }
-                    TMenuItem { el: root.page.element(105) }
-                    TMenuItem { el: root.page.element(106) }
-                    TMenuItem { el: root.page.element(107) }
-                    TMenuItem { el: root.page.element(108) }
-                    TContainer { el: root.page.element(109) }
-                    TMenuItem { el: root.page.element(110) }
-                    TMenuItem { el: root.page.element(111) }
-                    TMenuItem { el: root.page.element(112) }
-                    TMenuItem { el: root.page.element(113) }
-                    TMenuItem { el: root.page.element(114) }
-                    TContainer { el: root.page.element(115) }
-                    TContainer { el: root.page.element(116) }
-                    TMenuItem { el: root.page.element(117) }
-                    TMenuItem { el: root.page.element(118) }
-                    TMenuItem { el: root.page.element(119) }
-                    TMenuItem { el: root.page.element(120) }
-                    TMenuItem { el: root.page.element(121) }
-                    TMenuItem { el: root.page.element(122) }
-                    TMenuItem { el: root.page.element(123) }
-                    TMenuItem { el: root.page.element(124) }
-                    TMenuItem { el: root.page.element(125) }
+                Row {
+                    spacing: 8
+                    TContainer {
+                        el: root.page.element(116)
+                        spacing: 0
+                        Label {
+                            text: "View"
+                            height: 28
+                            verticalAlignment: Text.AlignVCenter
+                            font.bold: true
+                        }
+                        TMenuItem {
+                            el: root.page.element(117)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(118)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(119)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(120)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(121)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(122)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(123)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(124)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(125)
+                            width: 190
+                            height: 32
+                        }
+                    }
+                    TContainer {
+                        el: root.page.element(77)
+                        spacing: 0
+                        Label {
+                            text: "Help"
+                            height: 28
+                            verticalAlignment: Text.AlignVCenter
+                            font.bold: true
+                        }
+                        TMenuItem {
+                            el: root.page.element(81)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(85)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(86)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(75)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(76)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(82)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(84)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(83)
+                            width: 190
+                            height: 32
+                        }
+                    }
+                    TContainer {
+                        el: root.page.element(78)
+                        spacing: 0
+                        Label {
+                            text: "Edit"
+                            height: 28
+                            verticalAlignment: Text.AlignVCenter
+                            font.bold: true
+                        }
+                        TContainer {
+                            el: root.page.element(79)
+                            spacing: 0
+                            enabled: root.page.element(79).enabled
+                            TMenuItem {
+                                el: root.page.element(87)
+                                width: 190
+                                height: 32
+                            }
+                            TMenuItem {
+                                el: root.page.element(88)
+                                width: 190
+                                height: 32
+                            }
+                        }
+                        TMenuItem {
+                            el: root.page.element(89)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(90)
+                            width: 190
+                            height: 32
+                        }
+                        TContainer {
+                            el: root.page.element(92)
+                            spacing: 0
+                            TMenuItem {
+                                el: root.page.element(93)
+                                width: 190
+                                height: 32
+                            }
+                            TMenuItem {
+                                el: root.page.element(91)
+                                width: 190
+                                height: 32
+                            }
+                        }
+                        TContainer {
+                            el: root.page.element(115)
+                            spacing: 0
+                            TMenuItem {
+                                el: root.page.element(113)
+                                width: 190
+                                height: 32
+                            }
+                            TMenuItem {
+                                el: root.page.element(114)
+                                width: 190
+                                height: 32
+                            }
+                        }
+                    }
+                    TContainer {
+                        el: root.page.element(94)
+                        spacing: 0
+                        Label {
+                            text: "Import"
+                            height: 28
+                            verticalAlignment: Text.AlignVCenter
+                            font.bold: true
+                        }
+                        TContainer {
+                            el: root.page.element(95)
+                            spacing: 0
+                            TMenuItem {
+                                el: root.page.element(96)
+                                width: 190
+                                height: 32
+                            }
+                            TMenuItem {
+                                el: root.page.element(97)
+                                width: 190
+                                height: 32
+                            }
+                            TMenuItem {
+                                el: root.page.element(98)
+                                width: 190
+                                height: 32
+                            }
+                        }
+                        TMenuItem {
+                            el: root.page.element(99)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(100)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(101)
+                            width: 190
+                            height: 32
+                        }
+                        TContainer {
+                            el: root.page.element(102)
+                            spacing: 0
+                            TMenuItem {
+                                el: root.page.element(103)
+                                width: 190
+                                height: 32
+                            }
+                            TMenuItem {
+                                el: root.page.element(104)
+                                width: 190
+                                height: 32
+                            }
+                        }
+                    }
+                    TContainer {
+                        el: root.page.element(80)
+                        spacing: 0
+                        Label {
+                            text: "Export"
+                            height: 28
+                            verticalAlignment: Text.AlignVCenter
+                            font.bold: true
+                        }
+                        TMenuItem {
+                            el: root.page.element(105)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(106)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(107)
+                            width: 190
+                            height: 32
+                        }
+                        TMenuItem {
+                            el: root.page.element(108)
+                            width: 190
+                            height: 32
+                        }
+                        TContainer {
+                            el: root.page.element(109)
+                            spacing: 0
+                            TMenuItem {
+                                el: root.page.element(110)
+                                width: 190
+                                height: 32
+                            }
+                            TMenuItem {
+                                el: root.page.element(111)
+                                width: 190
+                                height: 32
+                            }
+                            TMenuItem {
+                                el: root.page.element(112)
+                                width: 190
+                                height: 32
+                            }
+                        }
+                    }
                 }
             }
         }

@@ -27,6 +27,7 @@ inline constexpr std::uint32_t kDelete = 46;
 // Digits '0' to '9' and letters 'A' to 'Z' are their upper-case ASCII codes.
 inline constexpr std::uint32_t kDigit0 = 48;
 inline constexpr std::uint32_t kLetterA = 65;
+inline constexpr std::uint32_t kApps = 93;           // the Menu (context menu) key
 inline constexpr std::uint32_t kF1 = 112;            // F1 to F12 follow on
 inline constexpr std::uint32_t kPlus = 187;          // the '=' and '+' key
 inline constexpr std::uint32_t kMinus = 189;         // the '-' and '_' key

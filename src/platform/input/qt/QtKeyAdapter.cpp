@@ -31,6 +31,7 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Down, VirtualKey::kDown},
     {Qt::Key_Insert, VirtualKey::kInsert},
     {Qt::Key_Delete, VirtualKey::kDelete},
+    {Qt::Key_Menu, VirtualKey::kApps},
     {Qt::Key_Minus, VirtualKey::kMinus},
     {Qt::Key_Underscore, VirtualKey::kMinus},
     {Qt::Key_Equal, VirtualKey::kPlus},

@@ -1,0 +1,459 @@
+// The main page's two menus (the main menu and the brush-parameter menu):
+// their texts, the shown and enabled rules applied at every opening, and the
+// command of each entry; the about, keyboard shortcuts and busy pages in their
+// hosts; the busy screen's requests in the order they were asked.
+#include <QVariantMap>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+#include "app/MainPage.h"
+#include "app/bridges/CommandBridges.h"
+#include "engine/JournalViewer.h"
+#include "engine/KeyboardShortcuts.h"
+#include "engine/RadialDialMenu.h"
+#include "gpu/GPUResources.h"
+#include "markup/Texts.h"
+#include "pages/about/AboutLink.h"
+#include "pages/about/AboutPopup.h"
+#include "pages/about/BusyScreenUserControl.h"
+#include "pages/about/KeyboardShortcutsPopup.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "platform/storage/StorageFolders.h"
+#include "platform/threading/ThreadPool.h"
+#include "tools/ImageTool.h"
+#include "tools/ToolStateBroker.h"
+#include "view/CanvasView.h"
+
+namespace tamborelle {
+
+using markup::ContainerState;
+using markup::FlyoutState;
+using markup::MenuItemState;
+
+namespace {
+
+// The ring item of each brush-parameter entry, ids 63 to 73 (Diameter has none).
+constexpr std::array<int, 11> kRingItems = {6, 1, 3, 2, 4, 5, 7, 8, 9, 10, 11};
+constexpr int kFirstBrushParameterEntry = 63;
+constexpr int kLastBrushParameterEntry = 73;
+constexpr int kFirstMainMenuEntry = 75;
+constexpr int kLastMainMenuEntry = 125;
+// The zoom entries' zooms, ids 120 to 125.
+constexpr std::array<float, 6> kMenuZooms = {0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f};
+constexpr int kFirstZoomEntry = 120;
+
+constexpr std::uint32_t kMenuJournalsView = 0;
+constexpr std::uint32_t kMenuPagesView = 2;
+constexpr std::uint32_t kMenuPageEditing = 4;
+
+// The address file's keys of the two web entries.
+constexpr const char* kPrivacyAddress = "PrivacyPolicy";
+constexpr const char* kSupportAddress = "SupportMail";
+
+// Entries whose commands come with other work: what the debug output says they wait for.
+struct WaitingEntry {
+    int id;
+    const char* what;
+};
+constexpr WaitingEntry kWaitingEntries[] = {
+    {93, "the clipboard paste"}, {96, "the journal archive import"},
+    {97, "the picture import"},  {98, "the picture import"},
+    {99, "the paper import"},    {100, "the tip import"},
+    {101, "the swatch import"},  {103, "the preset import"},
+    {104, "the preset import"},  {107, "the paper export"},
+    {108, "the tip export"},     {110, "the preset export"},
+    {111, "the preset export"},  {112, "the preset export"},
+    {113, "the clipboard copy"}, {114, "the clipboard copy"},
+};
+
+std::shared_ptr<JournalViewer> MenuPublishedViewer() {
+    const auto gopher = GetJournalViewerGopher();
+    return gopher ? gopher->Viewer() : nullptr;
+}
+
+// The program's engine commands of the main menu.
+void RunMenuEngineCommand(int id) {
+    const auto gopher = GetJournalViewerGopher();
+    const std::shared_ptr<JournalViewer> viewer = gopher ? gopher->Viewer() : nullptr;
+    if (!viewer) {
+        return;
+    }
+    switch (id) {
+        case 87:
+            // The sixth combine operation; the current tool stays.
+            viewer->SetSelectionOperation(5);
+            return;
+        case 88:
+            viewer->Deselect();
+            return;
+        case 89:
+            gopher->SaveCurrentPageState();
+            return;
+        case 91:
+            viewer->CaptureCameraSnapshot();
+            return;
+        case 105:
+        case 106:
+            viewer->ExportCurrentItem();
+            return;
+        default:
+            break;
+    }
+    for (const WaitingEntry& entry : kWaitingEntries) {
+        if (entry.id == id) {
+            platform::DebugOutput::Printf("main menu: entry %d: %s is not built yet\n", id, entry.what);
+        }
+    }
+}
+
+void RunMenuCanvasCommand(CanvasCommand command, float zoom) {
+    const auto gopher = GetJournalViewerGopher();
+    const std::shared_ptr<JournalViewer> viewer = gopher ? gopher->Viewer() : nullptr;
+    const std::shared_ptr<CanvasView> view = viewer ? viewer->MainCanvasView() : nullptr;
+    if (!view) {
+        return;
+    }
+    if (command == CanvasCommand::Zoom) {
+        view->PostUserZoom(zoom);
+    } else {
+        std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
+        command == CanvasCommand::Center        ? view->Center()
+        : command == CanvasCommand::FitToScreen ? view->FitToScreen()
+                                                : view->FillScreen();
+    }
+    RequestRedraw();
+}
+
+MenuLink ProgramMenuLink() {
+    MenuLink link;
+    link.viewMode = &GetCurrentViewMode;
+    link.canAddLayer = &CanAddLayerNow;
+    link.gpuReady = &IsGPUReady;
+    link.hasSelection = [] {
+        const auto viewer = MenuPublishedViewer();
+        return viewer && viewer->HasSelection();
+    };
+    // No capture on this platform yet: the camera entry stays hidden.
+    link.cameraAvailable = [] { return false; };
+    link.toolSupports = [](int item) {
+        const auto viewer = MenuPublishedViewer();
+        const std::shared_ptr<ImageTool> tool = viewer ? viewer->Tools().GetCurrentPaintTool() : nullptr;
+        return tool && tool->SupportsSpeedDialItem(item);
+    };
+    link.selectRingItem = [](int item) {
+        const auto viewer = MenuPublishedViewer();
+        if (const auto menu = viewer ? viewer->DialMenus().menus[0] : nullptr) {
+            menu->SelectBrushRingItem(item);
+        }
+    };
+    link.engineCommand = &RunMenuEngineCommand;
+    link.canvasCommand = &RunMenuCanvasCommand;
+    link.internetAvailable = &IsInternetAvailable;
+    return link;
+}
+
+template <typename R, typename F, typename... Args>
+R AskLink(const F& f, R fallback, Args... args) {
+    return f ? f(args...) : fallback;
+}
+
+std::atomic<std::uint64_t>& BusyScreenRequests() {
+    static std::atomic<std::uint64_t> requests{0};
+    return requests;
+}
+
+QString MenuAddressOf(const AddressTable& addresses, const std::string& key) {
+    const auto found = addresses.find(key);
+    return found != addresses.end() ? found->second : QString();
+}
+
+}  // namespace
+
+int MainPage::RingItemOf(int entry) {
+    if (entry < kFirstBrushParameterEntry || entry > kLastBrushParameterEntry) {
+        return -1;
+    }
+    return kRingItems[static_cast<std::size_t>(entry - kFirstBrushParameterEntry)];
+}
+
+void MainPage::InstallMenusAndSmallPages() {
+    menuLink_ = ProgramMenuLink();
+    for (int id = kFirstBrushParameterEntry; id <= kLastBrushParameterEntry; ++id) {
+        auto* item = Named<MenuItemState>(id);
+        item->setText(markup::Text((item->objectName() + QStringLiteral("_Cpp")).toUtf8().constData()));
+        Hook(*item, &MenuItemState::click, markup::HandlerKind::Action,
+             [this, id] { RunBrushParameterEntry(id); });
+    }
+    for (int id = kFirstMainMenuEntry; id <= kLastMainMenuEntry; ++id) {
+        if (auto* item = Named<MenuItemState>(id)) {
+            item->setText(markup::Text((item->objectName() + QStringLiteral("_Cpp")).toUtf8().constData()));
+            Hook(*item, &MenuItemState::click, markup::HandlerKind::Action,
+                 [this, id] { RunMainMenuEntry(id); });
+        }
+    }
+    Hook(*Named<FlyoutState>(kMainMenu), &FlyoutState::opening, markup::HandlerKind::Action,
+         [this] { OnMainMenuOpening(); });
+    Hook(*Named<FlyoutState>(kBrushParameterMenu), &FlyoutState::opening, markup::HandlerKind::Action,
+         [this] { OnBrushParameterMenuOpening(); });
+
+    auto link = std::make_shared<pages::AboutLink>();
+    link->windowHeight = [this] { return static_cast<double>(readings_.windowHeight()); };
+    link->address = [this](const std::string& key) { return MenuAddressOf(addresses_, key); };
+    link->launch = [this](const QString& address) { LaunchUri(address); };
+    link->licence = platform::PackageFolder() / "licence.md";
+    link->shortcuts = [] {
+        std::vector<pages::ShortcutLine> lines;
+        for (const ShortcutRow& row : KeyboardShortcutRows()) {
+            if (row.caption != nullptr) {
+                lines.push_back({QString::fromStdString(ShortcutKeysText(row)),
+                                 markup::Text((std::string(row.caption) + "_Cpp").c_str())});
+            }
+        }
+        return lines;
+    };
+    about_ = new pages::AboutPopup(&HostState(Host::About));
+    about_->SetLink(link);
+    InstallPage(Host::About, about_);
+    keyboardShortcuts_ = new pages::KeyboardShortcutsPopup(&HostState(Host::KeyboardShortcuts));
+    keyboardShortcuts_->SetLink(link);
+    InstallPage(Host::KeyboardShortcuts, keyboardShortcuts_);
+    busyScreen_ = new pages::BusyScreenUserControl(&HostState(Host::BusyScreen));
+    InstallPage(Host::BusyScreen, busyScreen_);
+}
+
+void MainPage::ShowMainMenu() {
+    ShowMainMenuAt(16.0, 16.0);
+}
+
+void MainPage::ShowMainMenuAt(double x, double y) {
+    mainMenuAt_ = QPointF(x, y);
+    emit menuPlacesChanged();
+    Named<FlyoutState>(kMainMenu)->userOpen();
+}
+
+void MainPage::ShowBrushParameterMenuAt(double x, double y) {
+    brushMenuAt_ = QPointF(x, y);
+    emit menuPlacesChanged();
+    Named<FlyoutState>(kBrushParameterMenu)->userOpen();
+}
+
+void MainPage::OnMainMenuOpening() {
+    const std::uint32_t mode = AskLink<std::uint32_t>(menuLink_.viewMode, kMenuJournalsView);
+    const bool editing = mode == kMenuPageEditing;
+    const bool journals = mode == kMenuJournalsView;
+    const bool canAddLayer = AskLink(menuLink_.canAddLayer, false);
+    const auto show = [this](int id, bool shown) {
+        qobject_cast<markup::ElementState*>(Element(id))->setVisible(shown);
+    };
+    const auto enable = [this](int id, bool on) {
+        qobject_cast<markup::ElementState*>(Element(id))->setEnabled(on);
+    };
+    show(89, editing);
+    // The camera needs a camera and a capture besides page editing.
+    show(91, editing && AskLink(menuLink_.cameraAvailable, false));
+    enable(91, canAddLayer);
+    show(92, editing);
+    show(90, true);
+    show(93, editing);
+    enable(93, canAddLayer && AskLink(menuLink_.gpuReady, false));
+    show(105, journals);
+    show(106, !journals);
+    show(108, editing);
+    show(109, editing);
+    show(96, journals);
+    show(97, mode == kMenuPagesView);
+    show(98, editing);
+    enable(98, canAddLayer);
+    show(100, editing);
+    show(102, editing);
+    enable(79, AskLink(menuLink_.hasSelection, false));
+    show(83, false);
+    // Entries with nothing behind them here are hidden: help until the
+    // tutorial page exists, the two addresses without their address.
+    show(84, !MenuAddressOf(addresses_, kSupportAddress).isEmpty());
+    show(82, !MenuAddressOf(addresses_, kPrivacyAddress).isEmpty());
+    show(76, HostState(Host::Tutorial).page() != nullptr);
+}
+
+void MainPage::OnBrushParameterMenuOpening() {
+    for (int id = kFirstBrushParameterEntry; id <= kLastBrushParameterEntry; ++id) {
+        Named<MenuItemState>(id)->setVisible(AskLink(menuLink_.toolSupports, false, RingItemOf(id)));
+    }
+}
+
+void MainPage::RunBrushParameterEntry(int id) {
+    Named<FlyoutState>(kBrushParameterMenu)->setIsOpen(false);
+    if (menuLink_.selectRingItem && RingItemOf(id) >= 0) {
+        menuLink_.selectRingItem(RingItemOf(id));
+    }
+}
+
+void MainPage::RunMainMenuEntry(int id) {
+    Named<FlyoutState>(kMainMenu)->setIsOpen(false);
+    switch (id) {
+        case 75:
+            ShowAppSettingsPopup();
+            return;
+        case 76:
+            // No connection: the notice, and the help popup is not touched.
+            if (!AskLink(menuLink_.internetAvailable, true)) {
+                ShowNoInternetDialog();
+            } else {
+                ShowHelpPopup(true);
+            }
+            return;
+        case 81:
+            ShowAboutPopup();
+            return;
+        case 82:
+            if (const QString address = MenuAddressOf(addresses_, kPrivacyAddress); !address.isEmpty()) {
+                LaunchUri(address);
+            }
+            return;
+        case 83:
+            return;
+        case 84:
+            if (const QString address = MenuAddressOf(addresses_, kSupportAddress); !address.isEmpty()) {
+                LaunchUri(QStringLiteral("mailto:") + address +
+                          QStringLiteral("?subject=Report%20a%20Problem"));
+            }
+            return;
+        case 85:
+            ShowKeyboardShortcutsPopup();
+            return;
+        case 86:
+            ShowInfoDevicePopup();
+            return;
+        case 90:
+            ShowShareUI();
+            return;
+        case 117:
+        case 118:
+        case 119: {
+            const CanvasCommand command = id == 117   ? CanvasCommand::Center
+                                          : id == 118 ? CanvasCommand::FitToScreen
+                                                      : CanvasCommand::FillScreen;
+            if (menuLink_.canvasCommand) {
+                menuLink_.canvasCommand(command, 1.0f);
+            }
+            return;
+        }
+        default:
+            break;
+    }
+    if (id >= kFirstZoomEntry && id < kFirstZoomEntry + static_cast<int>(kMenuZooms.size())) {
+        if (menuLink_.canvasCommand) {
+            menuLink_.canvasCommand(CanvasCommand::Zoom,
+                                    kMenuZooms[static_cast<std::size_t>(id - kFirstZoomEntry)]);
+        }
+        return;
+    }
+    if (menuLink_.engineCommand) {
+        menuLink_.engineCommand(id);
+    }
+}
+
+void MainPage::ShowShareUI() {
+    platform::DebugOutput::Write("main page: ShowShareUI: the outgoing share is not built yet\n");
+}
+
+std::uint64_t MainPage::NextBusyScreenRequest() {
+    return BusyScreenRequests().fetch_add(1, std::memory_order_acq_rel) + 1;
+}
+
+std::atomic<std::int64_t>& MainPage::BusyShownAskedAt() {
+    static std::atomic<std::int64_t> askedAt{0};
+    return askedAt;
+}
+
+void MainPage::SetBusyScreenVisibility(bool show, BusyType type, std::uint64_t request,
+                                       std::int64_t askedAt) {
+    // A request numbered by the Gopher comes from one; an unnumbered one needs
+    // the page's or the published Gopher.
+    const bool gopher = request != 0 || gopher_ || GetJournalViewerGopher();
+    if (request == 0) {
+        request = NextBusyScreenRequest();
+    }
+    if (request < busyRequest_) {
+        return;
+    }
+    busyRequest_ = request;
+    if (!gopher) {
+        if (!show) {
+            HostState(Host::BusyScreen).setIsOpen(false);
+        }
+        return;
+    }
+    const auto number = static_cast<std::int32_t>(type);
+    if (number >= 0 && number <= 2) {
+        busyType_ = type;
+        busyScreen_->SetBusyType(number);
+    }
+    if (show) {
+        Place(Host::BusyScreen, placement::Centred(WindowSizeNow(), PageOf(Host::BusyScreen).width,
+                                                   PageOf(Host::BusyScreen).height));
+        if (!HostState(Host::BusyScreen).isOpen() && askedAt != 0) {
+            BusyShownAskedAt().store(askedAt, std::memory_order_release);
+        }
+    }
+    HostState(Host::BusyScreen).setIsOpen(show);
+}
+
+std::optional<std::string> MainPageTestQuery(std::string_view line) {
+    MainPage* page = MainPage::Current();
+    if (page == nullptr) {
+        return std::nullopt;
+    }
+    // "query text <objectName>": the text of a named element of the page or of
+    // its pages, its line breaks written "\n".
+    if (line.starts_with("query text ")) {
+        const QString name =
+            QString::fromUtf8(line.substr(11).data(), static_cast<qsizetype>(line.size() - 11));
+        const QObject* element = page->findChild<QObject*>(name);
+        // One line: the socket answers a line per question.
+        return element != nullptr ? element->property("text")
+                                        .toString()
+                                        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+                                        .toStdString()
+                                  : std::string("none");
+    }
+    // "query open <objectName>": whether a host or a menu of the page is open.
+    if (line.starts_with("query open ")) {
+        const QString name =
+            QString::fromUtf8(line.substr(11).data(), static_cast<qsizetype>(line.size() - 11));
+        const QObject* element = page->findChild<QObject*>(name);
+        return element == nullptr ? "none" : element->property("isOpen").toBool() ? "true" : "false";
+    }
+    // "query fullscreen": whether the window is in full screen (as the window
+    // has it: without a window manager the X property does not follow).
+    if (line == "query fullscreen") {
+        const auto gopher = GetJournalViewerGopher();
+        return gopher && gopher->IsFullScreen() ? "true" : "false";
+    }
+    // "query shortcuts": the keys the shortcuts popup lists, comma-separated.
+    if (line == "query shortcuts") {
+        std::string keys;
+        for (const QVariant& entry : page->KeyboardShortcuts().Lines()) {
+            keys += (keys.empty() ? "" : ",") +
+                    entry.toMap().value(QStringLiteral("keys")).toString().toStdString();
+        }
+        return keys;
+    }
+    // "busy <0|1> <type>": the busy screen asked for from a pool thread, as an archive's export does.
+    if (line.starts_with("busy ") && line.size() >= 8) {
+        const bool show = line[5] == '1';
+        const int type = std::atoi(std::string(line.substr(7)).c_str());
+        platform::ThreadPool::System().Post([show, type] {
+            if (const auto gopher = GetJournalViewerGopher()) {
+                gopher->ShowBusyScreen(show, static_cast<BusyType>(type));
+            }
+        });
+        return "ok";
+    }
+    return std::nullopt;
+}
+
+}  // namespace tamborelle
