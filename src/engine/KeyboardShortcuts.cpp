@@ -273,6 +273,11 @@ Outcome LetterKey(char letter, const AcceleratorKeyRecord& key, KeyboardShortcut
 }
 
 Outcome ApplyKeyMap(const AcceleratorKeyRecord& key, KeyboardShortcutTarget& t) {
+    // The digits set the flow of the brush whose stroke preview is up.
+    if (key.NoModifier() && key.virtualKey >= VK::Digit(0) && key.virtualKey <= VK::Digit(9) &&
+        t.AppBarHasPopup()) {
+        return AppBarOrDefault(key, t);
+    }
     if (const char letter = LetterOf(key.virtualKey); letter != 0) {
         const bool exactlyOneShape = t.IsStencilVisible() != t.IsFrisketVisible();
         return LetterKey(letter, key, t, exactlyOneShape);
