@@ -105,6 +105,23 @@ void StrokePreviewHaloOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUI
     }
 }
 
+void StrokePreviewHaloOverlay::Layout() {
+    const auto& elements = Elements();
+    shownStates_.resize(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const auto* icon = dynamic_cast<const StrokePreviewHaloIcon*>(elements[i].get());
+        if (icon == nullptr) {
+            continue;
+        }
+        const std::pair<bool, bool> state{icon->IsOn(), icon->IsDisabled()};
+        if (state != shownStates_[i]) {
+            shownStates_[i] = state;
+            elements[i]->BumpChangeCounter();
+        }
+    }
+    DockableIconPaletteOverlay::Layout();
+}
+
 DoubleRect StrokePreviewHaloOverlay::PlaceFreely(const DoubleRect& frame) {
     const auto popup = popup_.lock();
     if (!popup) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "overlays/dockable/DockableIcon.h"
@@ -50,6 +51,9 @@ class StrokePreviewHaloOverlay final : public DockableIconPaletteOverlay {
                                                           std::weak_ptr<StrokePreviewPopup> popup);
     StrokePreviewHaloOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
                              std::weak_ptr<StrokePreviewPopup> popup);
+    // Follows the popup; an icon whose on or disabled state changed since
+    // the last layout is drawn again.
+    void Layout() override;
 
   protected:
     void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
@@ -58,6 +62,7 @@ class StrokePreviewHaloOverlay final : public DockableIconPaletteOverlay {
 
   private:
     std::weak_ptr<StrokePreviewPopup> popup_;
+    std::vector<std::pair<bool, bool>> shownStates_;
 };
 
 }  // namespace tamborelle

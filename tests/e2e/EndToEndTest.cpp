@@ -3367,36 +3367,42 @@ bool PreviewGrey(const std::array<int, 3>& c) {
     return test::Near(c, {224, 224, 224}, 4);
 }
 
-// The popup's rectangle: the rows and columns of the window's part from top
-// to bottom that are mostly the preview grey (an icon's edge is not).
-std::optional<PageRect> FindPreview(const Screen& s, const Geometry& g, int top, int bottom) {
-    top = std::max(g.y, top);
-    bottom = std::min(g.y + g.height, bottom);
-    PageRect r{g.x + g.width, bottom, g.x, top};
-    for (int y = top; y < bottom; ++y) {
+// The box of the rows of area that hold at least rowCount matching pixels,
+// narrowed to the columns that hold at least columnCount of them in those
+// rows (a stray edge of another picture does not count).
+std::optional<PageRect> MostlyMatching(const Screen& s, const PageRect& area,
+                                       const std::function<bool(const std::array<int, 3>&)>& match,
+                                       int rowCount, int columnCount) {
+    PageRect r{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y) {
         int row = 0;
-        for (int x = g.x; x < g.x + g.width; ++x) {
-            row += PreviewGrey(s.At(x, y)) ? 1 : 0;
+        for (int x = area.left; x < area.right; ++x) {
+            row += match(s.At(x, y)) ? 1 : 0;
         }
-        if (row >= 60) {
+        if (row >= rowCount) {
             r.top = std::min(r.top, y);
             r.bottom = std::max(r.bottom, y + 1);
         }
     }
-    if (r.bottom - r.top < 60) {
-        return std::nullopt;
-    }
-    for (int x = g.x; x < g.x + g.width; ++x) {
+    for (int x = area.left; r.bottom > r.top && x < area.right; ++x) {
         int column = 0;
         for (int y = r.top; y < r.bottom; ++y) {
-            column += PreviewGrey(s.At(x, y)) ? 1 : 0;
+            column += match(s.At(x, y)) ? 1 : 0;
         }
-        if (column >= 30) {
+        if (column >= columnCount) {
             r.left = std::min(r.left, x);
             r.right = std::max(r.right, x + 1);
         }
     }
-    return r.right - r.left >= 100 ? std::optional<PageRect>(r) : std::nullopt;
+    return r.right > r.left ? std::optional<PageRect>(r) : std::nullopt;
+}
+
+// The popup's rectangle: the part of the window from top to bottom that is
+// mostly the preview grey.
+std::optional<PageRect> FindPreview(const Screen& s, const Geometry& g, int top, int bottom) {
+    const PageRect area{g.x, std::max(g.y, top), g.x + g.width, std::min(g.y + g.height, bottom)};
+    const std::optional<PageRect> r = MostlyMatching(s, area, PreviewGrey, 60, 30);
+    return r && r->Height() >= 60 && r->Width() >= 100 ? r : std::nullopt;
 }
 
 // The tallest run of dark stroke pixels in the popup's middle half.
@@ -3536,35 +3542,33 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
     // leaves its stroke as it is.
     std::optional<PageRect> halo;
     const auto dark = [](const std::array<int, 3>& c) { return c[0] < 90 && c[1] < 90 && c[2] < 90; };
-    ASSERT_EQ(PollScreen(Png("preview-halo"),
-                         [&](const Screen& s) {
-                             // Its band: the rows under the popup that are mostly its dark backdrop.
-                             PageRect r{p.right, p.bottom + 40, p.left, p.bottom};
-                             for (int y = p.bottom; y < p.bottom + 40; ++y) {
-                                 int row = 0;
-                                 for (int x = p.left; x < p.right; ++x) {
-                                     row += dark(s.At(x, y)) ? 1 : 0;
-                                 }
-                                 if (row >= 80) {
-                                     r.top = std::min(r.top, y);
-                                     r.bottom = std::max(r.bottom, y + 1);
-                                 }
-                             }
-                             const int band = (r.top + r.bottom) / 2;
-                             for (int x = p.left; r.bottom > r.top && x < p.right; ++x) {
-                                 if (dark(s.At(x, r.top + 1)) && dark(s.At(x, band))) {
-                                     r.left = std::min(r.left, x);
-                                     r.right = std::max(r.right, x + 1);
-                                 }
-                             }
-                             halo = r;
-                             return r.Width() > 60 && r.Height() > 10
-                                        ? std::string()
-                                        : std::string("no icons under the preview");
-                         }),
-              "");
+    ASSERT_EQ(
+        PollScreen(Png("preview-halo"),
+                   [&](const Screen& s) {
+                       // Its band: the rows under the popup that are mostly its dark backdrop.
+                       halo = MostlyMatching(s, {p.left, p.bottom, p.right, p.bottom + 40}, dark, 80, 8);
+                       return halo && halo->Width() > 60 && halo->Height() > 10
+                                  ? std::string()
+                                  : std::string("no icons under the preview");
+                   }),
+        "");
     ClickAt(halo->left + halo->Width() / 10, (halo->top + halo->bottom) / 2);
     test::PointerAway();
+    // The lock is drawn on: the highlight's blue.
+    const int lockX = halo->left + halo->Width() / 10;
+    EXPECT_EQ(PollScreen(Png("preview-lock-on"),
+                         [&](const Screen& s) {
+                             for (int y = halo->top; y < halo->bottom; ++y) {
+                                 for (int x = lockX - 8; x <= lockX + 8; ++x) {
+                                     const std::array<int, 3> c = s.At(x, y);
+                                     if (c[2] > c[0] + 60) {
+                                         return std::string();
+                                     }
+                                 }
+                             }
+                             return std::string("the lock icon is not drawn on");
+                         }),
+              "");
     const Screen locked = SettledScreenshot(Png("preview-locked"), p);
     const int lockedStroke = StrokeHeight(locked, p);
     MouseDragBetween(p.left + p.Width() * 22 / 100, sliderY, p.left + p.Width() * 60 / 100, sliderY);

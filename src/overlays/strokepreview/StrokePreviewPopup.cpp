@@ -654,28 +654,28 @@ void StrokePreviewPopup::EndInteraction() {
     Layout();
 }
 
-bool StrokePreviewPopup::OnPointerHoverMoved(const PointerSample&, PointerEventConsumerRef& consumer) {
+// A pen lifted out of contact, a cancelled, lost or exited contact: the
+// interaction ends where it stands and the pointer unbinds.
+bool StrokePreviewPopup::EndContact(PointerEventConsumerRef& consumer) {
     EndInteraction();
     consumer.reset();
     return false;
+}
+
+bool StrokePreviewPopup::OnPointerHoverMoved(const PointerSample&, PointerEventConsumerRef& consumer) {
+    return EndContact(consumer);
 }
 
 bool StrokePreviewPopup::OnPointerCanceled(const PointerSample&, PointerEventConsumerRef& consumer) {
-    EndInteraction();
-    consumer.reset();
-    return false;
+    return EndContact(consumer);
 }
 
 bool StrokePreviewPopup::OnPointerCaptureLost(const PointerSample&, PointerEventConsumerRef& consumer) {
-    EndInteraction();
-    consumer.reset();
-    return false;
+    return EndContact(consumer);
 }
 
 bool StrokePreviewPopup::OnPointerExited(const PointerSample&, PointerEventConsumerRef& consumer) {
-    EndInteraction();
-    consumer.reset();
-    return false;
+    return EndContact(consumer);
 }
 
 bool StrokePreviewPopup::BeginReposition(std::uint32_t pointerId, PointerDeviceKind deviceKind,

@@ -163,6 +163,7 @@ class StrokePreviewPopup final : public ViewOverlay {
     void ChangeDone();
     DoublePoint FramePoint(const PointerSample& sample) const;
     void EndInteraction();
+    bool EndContact(PointerEventConsumerRef& consumer);
     std::string LabelText() const;
     void SelectPresetAt(std::size_t index);
 
