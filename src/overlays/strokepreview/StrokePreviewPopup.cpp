@@ -264,7 +264,7 @@ void StrokePreviewPopup::WindowBoundsDidChange() {
 }
 
 void StrokePreviewPopup::ReloadCurrentPreset() {
-    if (Visible()) {
+    if (Visible() && !busy_) {
         AttachTool();
         Layout();
     }
@@ -394,8 +394,11 @@ std::string StrokePreviewPopup::LabelText() const {
 
 void StrokePreviewPopup::ChangeDone() {
     if (host_) {
+        // The refresh comes back to ReloadCurrentPreset, which has nothing to take.
+        busy_ = true;
         host_->SelectPreset(presetIndex_);
         host_->RefreshBrushOverlays();
+        busy_ = false;
     }
     Layout();
 }
@@ -472,10 +475,12 @@ void StrokePreviewPopup::SelectPresetAt(std::size_t index) {
         return;
     }
     presetIndex_ = index;
+    busy_ = true;
     host_->SelectPreset(index);
     preset_ = host_->PresetAt(index);
     SyncSizeScale();
     host_->RefreshBrushOverlays();
+    busy_ = false;
     Layout();
 }
 

@@ -191,6 +191,7 @@ class StrokePreviewPopup final : public ViewOverlay {
     float accumulationAtPress_ = 0.0f;
     bool presetMoved_ = false;
     bool moveOnly_ = false;
+    bool busy_ = false;
     std::set<std::string, std::less<>> namedMissing_;
     std::string labels_[3];
 
