@@ -9,13 +9,13 @@ namespace tamborelle {
 namespace {
 
 // A row placed by the palette itself, small cells.
-constexpr DockableIconPaletteOverlay::Placement kPlacement{1, 1, 4, 0, true};
+constexpr DockableIconPaletteOverlay::Placement kHaloPlacement{1, 1, 4, 0, true};
 
-std::u16string ToolTipFor(const std::shared_ptr<GPUResources>& hub, const char* key) {
+std::u16string HaloToolTip(const std::shared_ptr<GPUResources>& hub, const char* key) {
     return hub ? platform::Utf8ToUtf16(hub->GetResourceString(key)) : std::u16string();
 }
 
-bool Never(const StrokePreviewPopup&) {
+bool NeverOn(const StrokePreviewPopup&) {
     return false;
 }
 
@@ -24,15 +24,15 @@ bool Never(const StrokePreviewPopup&) {
 const std::vector<HaloIconSpec>& StrokePreviewHaloIcons() {
     static const std::vector<HaloIconSpec> icons = {
         {"LockPaintPreset_Cpp", "imageassets/ZD_Icons/Dial_Brush_Lock.png",
-         [](const StrokePreviewPopup& p) { return p.PresetLocked(); }, Never,
+         [](const StrokePreviewPopup& p) { return p.PresetLocked(); }, NeverOn,
          [](StrokePreviewPopup& p) { p.TogglePresetLock(); }},
-        {"RestorePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Revert.png", Never,
+        {"RestorePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Revert.png", NeverOn,
          [](const StrokePreviewPopup& p) { return !p.CanRevertPreset(); },
          [](StrokePreviewPopup& p) { p.RevertPreset(); }},
-        {"DuplicatePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Add.png", Never,
+        {"DuplicatePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Add.png", NeverOn,
          [](const StrokePreviewPopup& p) { return !p.CanDuplicatePreset(); },
          [](StrokePreviewPopup& p) { p.DuplicatePreset(); }},
-        {"DeletePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Delete.png", Never,
+        {"DeletePresetToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_Delete.png", NeverOn,
          [](const StrokePreviewPopup& p) { return !p.CanDeletePreset(); },
          [](StrokePreviewPopup& p) { p.DeletePreset(); }},
         {"DefeatVariationsInOpacityToolTip_Cpp", "imageassets/ZD_Icons/Dial_Brush_PressureVariesOpasity.png",
@@ -51,7 +51,7 @@ StrokePreviewHaloIcon::StrokePreviewHaloIcon(std::weak_ptr<ViewOverlay> owner,
                                              std::shared_ptr<GPUResources> hub,
                                              std::weak_ptr<StrokePreviewPopup> popup,
                                              const HaloIconSpec& spec)
-    : DockableIcon(std::move(owner), hub, spec.imageFile, spec.imageFile, ToolTipFor(hub, spec.toolTipKey),
+    : DockableIcon(std::move(owner), hub, spec.imageFile, spec.imageFile, HaloToolTip(hub, spec.toolTipKey),
                    DockableElementOptions::TapOnly()),
       popup_(std::move(popup)),
       spec_(spec) {}
@@ -92,7 +92,7 @@ std::shared_ptr<StrokePreviewHaloOverlay> StrokePreviewHaloOverlay::Make(
 StrokePreviewHaloOverlay::StrokePreviewHaloOverlay(std::shared_ptr<ViewOverlayHost> host,
                                                    std::shared_ptr<GPUResources> hub,
                                                    std::weak_ptr<StrokePreviewPopup> popup)
-    : DockableIconPaletteOverlay("StrokePreviewHaloOverlay", std::move(host), std::move(hub), kPlacement),
+    : DockableIconPaletteOverlay("StrokePreviewHaloOverlay", std::move(host), std::move(hub), kHaloPlacement),
       popup_(std::move(popup)) {}
 
 void StrokePreviewHaloOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {

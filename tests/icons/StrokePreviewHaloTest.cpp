@@ -23,8 +23,8 @@ class StrokePreviewHaloTest : public ::testing::Test {
         hub->Display().SetWindowBounds({0.0, 0.0, 640.0, 480.0});
     }
     void Open(std::size_t presets) {
-        host = std::make_shared<test::FakeHost>(presets);
-        popup = StrokePreviewPopup::Make(std::make_shared<test::FakeViewer>(), hub, host);
+        host = std::make_shared<test::PreviewHost>(presets);
+        popup = StrokePreviewPopup::Make(std::make_shared<test::PreviewViewer>(), hub, host);
         halo = StrokePreviewHaloOverlay::Make(nullptr, hub, popup);
         popup->SetHalo(halo);
         popup->CreateDeviceResources();
@@ -49,17 +49,17 @@ class StrokePreviewHaloTest : public ::testing::Test {
     }
 
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
-    std::shared_ptr<test::FakeHost> host;
+    std::shared_ptr<test::PreviewHost> host;
     std::shared_ptr<StrokePreviewPopup> popup;
     std::shared_ptr<StrokePreviewHaloOverlay> halo;
 };
 
-constexpr std::size_t kLock = 0;
-constexpr std::size_t kRevert = 1;
-constexpr std::size_t kDuplicate = 2;
-constexpr std::size_t kDelete = 3;
-constexpr std::size_t kOpacity = 4;
-constexpr std::size_t kSize = 5;
+constexpr std::size_t kHaloLock = 0;
+constexpr std::size_t kHaloRevert = 1;
+constexpr std::size_t kHaloDuplicate = 2;
+constexpr std::size_t kHaloDelete = 3;
+constexpr std::size_t kHaloOpacity = 4;
+constexpr std::size_t kHaloSize = 5;
 
 TEST_F(StrokePreviewHaloTest, TheRowHangsUnderThePopupWhichStandsOnItAboveTheBar) {
     Open(3);
@@ -81,57 +81,57 @@ TEST_F(StrokePreviewHaloTest, WhatEachIconShowsAndDoes) {
     Open(3);
     const std::shared_ptr<PaintSpec> preset = host->presets[0];
     // Fresh: nothing to revert; duplicate and delete allowed; pressure varies both.
-    EXPECT_FALSE(Icon(kLock).IsOn());
-    EXPECT_TRUE(Icon(kRevert).IsDisabled());
-    EXPECT_FALSE(Icon(kDuplicate).IsDisabled());
-    EXPECT_FALSE(Icon(kDelete).IsDisabled());
-    EXPECT_TRUE(Icon(kOpacity).IsOn());
-    EXPECT_TRUE(Icon(kSize).IsOn());
+    EXPECT_FALSE(Icon(kHaloLock).IsOn());
+    EXPECT_TRUE(Icon(kHaloRevert).IsDisabled());
+    EXPECT_FALSE(Icon(kHaloDuplicate).IsDisabled());
+    EXPECT_FALSE(Icon(kHaloDelete).IsDisabled());
+    EXPECT_TRUE(Icon(kHaloOpacity).IsOn());
+    EXPECT_TRUE(Icon(kHaloSize).IsOn());
 
     // One change: revert offers itself and takes the preset back.
     popup->SetValueFromSlider(3, 0.3);
-    EXPECT_FALSE(Icon(kRevert).IsDisabled());
-    Click(kRevert);
+    EXPECT_FALSE(Icon(kHaloRevert).IsDisabled());
+    Click(kHaloRevert);
     EXPECT_FLOAT_EQ(preset->Params().StrokeOpacity, 1.0f);
-    EXPECT_TRUE(Icon(kRevert).IsDisabled());
+    EXPECT_TRUE(Icon(kHaloRevert).IsDisabled());
 
-    Click(kSize);
+    Click(kHaloSize);
     EXPECT_TRUE(host->sizeOff);
-    EXPECT_FALSE(Icon(kSize).IsOn());
-    Click(kOpacity);
+    EXPECT_FALSE(Icon(kHaloSize).IsOn());
+    Click(kHaloOpacity);
     EXPECT_TRUE(host->opacityOff);
 
     // Locked: the lock shows on; revert and the pressure switches are disabled
     // and their clicks change nothing; the sliders leave the preset alone.
     popup->SetValueFromSlider(3, 0.3);
-    Click(kLock);
+    Click(kHaloLock);
     EXPECT_TRUE(preset->Params().Locked);
-    EXPECT_TRUE(Icon(kLock).IsOn());
-    EXPECT_TRUE(Icon(kRevert).IsDisabled());
-    EXPECT_TRUE(Icon(kSize).IsDisabled());
-    Click(kRevert);
-    Click(kSize);
+    EXPECT_TRUE(Icon(kHaloLock).IsOn());
+    EXPECT_TRUE(Icon(kHaloRevert).IsDisabled());
+    EXPECT_TRUE(Icon(kHaloSize).IsDisabled());
+    Click(kHaloRevert);
+    Click(kHaloSize);
     EXPECT_FLOAT_EQ(preset->Params().StrokeOpacity, 0.3f);
     EXPECT_TRUE(host->sizeOff);
     popup->SetValueFromSlider(3, 0.9);
     EXPECT_FLOAT_EQ(preset->Params().StrokeOpacity, 0.3f);
-    EXPECT_TRUE(Icon(kDelete).IsDisabled());  // the host refuses a locked preset's delete
-    Click(kLock);
+    EXPECT_TRUE(Icon(kHaloDelete).IsDisabled());  // the host refuses a locked preset's delete
+    Click(kHaloLock);
     EXPECT_FALSE(preset->Params().Locked);
 
     // Duplicate appends a copy; delete takes the current one out.
-    Click(kDuplicate);
+    Click(kHaloDuplicate);
     EXPECT_EQ(host->presets.size(), 4u);
     EXPECT_EQ(popup->CurrentLayout().presetCount, 4u);
-    Click(kDelete);
+    Click(kHaloDelete);
     EXPECT_EQ(host->presets.size(), 3u);
     EXPECT_EQ(popup->CurrentPreset(), host->presets[host->current]);
 }
 
 TEST_F(StrokePreviewHaloTest, ThirtySixPresetsAllowNoDuplicate) {
     Open(36);
-    EXPECT_TRUE(Icon(kDuplicate).IsDisabled());
-    Click(kDuplicate);
+    EXPECT_TRUE(Icon(kHaloDuplicate).IsDisabled());
+    Click(kHaloDuplicate);
     EXPECT_EQ(host->presets.size(), 36u);
     EXPECT_TRUE(popup->CurrentLayout().presetLine);  // 36 presets: a line, not dots
 }

@@ -13,7 +13,7 @@
 
 namespace tamborelle::test {
 
-class FakeViewer final : public OverlayViewerLink {
+class PreviewViewer final : public OverlayViewerLink {
   public:
     void ShowArrowCursor() override {}
     bool IsToolBusy() const override { return false; }
@@ -39,9 +39,9 @@ class FakeViewer final : public OverlayViewerLink {
     std::string ToolIconFile(ToolType) const override { return {}; }
 };
 
-class FakeHost final : public StrokePreviewHost {
+class PreviewHost final : public StrokePreviewHost {
   public:
-    explicit FakeHost(std::size_t count) {
+    explicit PreviewHost(std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             auto preset = std::make_shared<PaintSpec>();
             preset->SetName(u"Preset " + std::u16string(1, static_cast<char16_t>(u'A' + i)));
@@ -104,7 +104,7 @@ class FakeHost final : public StrokePreviewHost {
     bool opacityOff = false;
 };
 
-inline PointerSample Pen(const DoublePoint& at, PointerEventKind kind, bool contact = true) {
+inline PointerSample PreviewPen(const DoublePoint& at, PointerEventKind kind, bool contact = true) {
     PointerSample s;
     s.Data.Position = at;
     s.Data.PointerId = 7;

@@ -15,9 +15,9 @@
 namespace tamborelle {
 namespace {
 
-constexpr double kMm = 96.0 / 25.4;  // device pixels per millimetre at 96 DPI
+constexpr double kPreviewPixelsPerMm = 96.0 / 25.4;  // device pixels per millimetre at 96 DPI
 
-StrokePreviewLayout LayoutWith(std::size_t presets, std::size_t current = 0, bool userPlaced = false) {
+StrokePreviewLayout PreviewLayoutWith(std::size_t presets, std::size_t current = 0, bool userPlaced = false) {
     StrokePreviewLayoutInput input;
     input.frameDips = {100.0, 100.0, 525.0, 300.0};  // 425 x 200
     input.presetCount = presets;
@@ -39,19 +39,19 @@ TEST(StrokePreviewSizeScale, TicksForAMaximumOf32AndScrubsAlongThem) {
     EXPECT_DOUBLE_EQ(ticks.back().size, 32.0);
     EXPECT_LT(ticks[ticks.size() - 2].size, 32.0);
 
-    struct Scrub {
+    struct SizeScrubCase {
         double start;
         double dx;
         double size;
     };
-    const Scrub scrubs[] = {
+    const SizeScrubCase scrubs[] = {
         {14.0, 1000.0, 32.0},                  // far right: the maximum
         {0.1, -50.0, 0.1},                     // left of the smallest size stays at it
         {3.05, 8.0, 3.05 + 8.0 * 5.9 / 48.0},  // below 6: about a unit per 8 DIPs
         {6.0, 20.0, 7.44},                     // above 6: a tick per 20 DIPs
         {6.0, 10.0, (6.0 + 7.44) / 2.0},       // halfway between two ticks
     };
-    for (const Scrub& s : scrubs) {
+    for (const SizeScrubCase& s : scrubs) {
         SCOPED_TRACE(::testing::Message() << "from " << s.start << " by " << s.dx);
         const double offset = SizeScrubOffset(ticks, s.start);
         EXPECT_NEAR(SizeAtScrubPosition(ticks, offset + s.dx, 0.1, 32.0), s.size, 1e-3);
@@ -107,16 +107,16 @@ TEST(StrokePreviewFlow, ScrubbingUpRaisesItWithinItsRange) {
 }
 
 TEST(StrokePreviewFlow, DigitKeysAloneAndInPairs) {
-    struct Key {
+    struct DigitKey {
         int digit;
         double at;
     };
-    struct Case {
+    struct DigitCase {
         const char* name;
-        std::vector<Key> keys;
+        std::vector<DigitKey> keys;
         std::vector<float> after;  // the flow after each key
     };
-    const Case cases[] = {
+    const DigitCase cases[] = {
         {"one digit", {{7, 0.0}}, {0.7f}},
         {"zero alone is full flow", {{0, 0.0}}, {1.0f}},
         {"two digits 0.3 s apart combine", {{2, 0.0}, {5, 0.3}}, {0.2f, 0.25f}},
@@ -126,7 +126,7 @@ TEST(StrokePreviewFlow, DigitKeysAloneAndInPairs) {
         {"one then zero", {{1, 0.0}, {0, 0.1}}, {0.1f, 0.1f}},
         {"a third digit starts over", {{2, 0.0}, {5, 0.1}, {7, 0.2}}, {0.2f, 0.25f, 0.7f}},
     };
-    for (const Case& c : cases) {
+    for (const DigitCase& c : cases) {
         SCOPED_TRACE(c.name);
         AccumulationDigits digits;
         float flow = 0.33f;
@@ -143,26 +143,32 @@ TEST(StrokePreviewFlow, DigitKeysAloneAndInPairs) {
 }
 
 TEST(StrokePreviewPresses, SlidersAreHitWithin3MmAndPreferSizeThenFlowOverOpacity) {
-    const StrokePreviewLayout l = LayoutWith(1);
+    const StrokePreviewLayout l = PreviewLayoutWith(1);
     const SliderSegment& flow = l.sliders[1];
     const double midY = (flow.start.y + flow.end.y) / 2.0;
-    struct Case {
+    struct SliderCase {
         const char* name;
         DoublePoint p;
         int slider;
         StrokePreviewRegion region;
     };
-    const Case cases[] = {
+    const SliderCase cases[] = {
         {"on the flow slider", {flow.start.x, midY}, 2, StrokePreviewRegion::Slider},
-        {"2 mm right of the flow slider", {flow.start.x + 2.0 * kMm, midY}, 2, StrokePreviewRegion::Slider},
-        {"4 mm right of the flow slider", {flow.start.x + 4.0 * kMm, midY}, 0, StrokePreviewRegion::Body},
+        {"2 mm right of the flow slider",
+         {flow.start.x + 2.0 * kPreviewPixelsPerMm, midY},
+         2,
+         StrokePreviewRegion::Slider},
+        {"4 mm right of the flow slider",
+         {flow.start.x + 4.0 * kPreviewPixelsPerMm, midY},
+         0,
+         StrokePreviewRegion::Body},
         {"on the opacity slider", {l.sliders[2].start.x, midY}, 3, StrokePreviewRegion::Slider},
         {"on the size slider",
          {l.sliders[0].start.x + 50.0, l.sliders[0].start.y},
          1,
          StrokePreviewRegion::Slider},
     };
-    for (const Case& c : cases) {
+    for (const SliderCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(HitTestSliders(l, c.p), c.slider);
         EXPECT_EQ(RegionAt(l, c.p), c.region);
@@ -182,11 +188,11 @@ TEST(StrokePreviewPresses, SlidersAreHitWithin3MmAndPreferSizeThenFlowOverOpacit
 }
 
 TEST(StrokePreviewPresses, DotsUpTo16ALineFrom17AndTheirPicks) {
-    const StrokePreviewLayout one = LayoutWith(1);
+    const StrokePreviewLayout one = PreviewLayoutWith(1);
     EXPECT_TRUE(one.dots.empty());
     EXPECT_FALSE(one.presetLine);
 
-    const StrokePreviewLayout sixteen = LayoutWith(16, 3);
+    const StrokePreviewLayout sixteen = PreviewLayoutWith(16, 3);
     ASSERT_EQ(sixteen.dots.size(), 16u);
     EXPECT_FALSE(sixteen.presetLine);
     const double dotTop = sixteen.dotHits.front().top;
@@ -198,12 +204,12 @@ TEST(StrokePreviewPresses, DotsUpTo16ALineFrom17AndTheirPicks) {
     }
     EXPECT_EQ(PresetAtPoint(sixteen, {1.0, dotTop}), std::nullopt);
 
-    const StrokePreviewLayout seventeen = LayoutWith(17, 16);
+    const StrokePreviewLayout seventeen = PreviewLayoutWith(17, 16);
     EXPECT_TRUE(seventeen.dots.empty());
     ASSERT_TRUE(seventeen.presetLine);
     EXPECT_DOUBLE_EQ(seventeen.lineKnob.x, seventeen.line.end.x);  // knob at index / 16
 
-    const StrokePreviewLayout forty = LayoutWith(40);
+    const StrokePreviewLayout forty = PreviewLayoutWith(40);
     ASSERT_TRUE(forty.presetLine);
     const SliderSegment& line = forty.line;
     for (const double t : {0.0, 0.25, 0.5, 0.51, 1.0}) {
@@ -223,11 +229,11 @@ TEST(StrokePreviewPresses, ABodyScrubLocksToAnAxisAfter10Dips) {
 }
 
 TEST(StrokePreviewPresses, TheCloseBoxOnlyWhenUserPlacedAndTheStripBesideIt) {
-    const StrokePreviewLayout docked = LayoutWith(1);
+    const StrokePreviewLayout docked = PreviewLayoutWith(1);
     EXPECT_TRUE(docked.closeBox.IsEmpty());
     EXPECT_EQ(RegionAt(docked, {424.0, 5.0}), StrokePreviewRegion::DragStrip);
-    const StrokePreviewLayout placed = LayoutWith(1, 0, true);
-    EXPECT_NEAR(placed.closeBox.Width(), 3.0 * kMm, 1e-9);
+    const StrokePreviewLayout placed = PreviewLayoutWith(1, 0, true);
+    EXPECT_NEAR(placed.closeBox.Width(), 3.0 * kPreviewPixelsPerMm, 1e-9);
     EXPECT_EQ(RegionAt(placed, {placed.closeBox.Center().x, placed.closeBox.Center().y}),
               StrokePreviewRegion::CloseBox);
     EXPECT_EQ(RegionAt(placed, {placed.closeBox.left - 1.0, 5.0}), StrokePreviewRegion::DragStrip);
@@ -239,14 +245,14 @@ TEST(StrokePreviewPlacement, DockedAboveTheAnchorAndPulledBackIntoTheWindow) {
     EXPECT_DOUBLE_EQ(docked.Height(), 200.0);
     EXPECT_DOUBLE_EQ(docked.Center().x, 500.0);
 
-    struct Case {
+    struct PlacementCase {
         const char* name;
         double dpi;
         DoublePoint origin;
         DoublePoint expected;  // DIPs
     };
     // A 1000 x 800 pixel window and a frame 200 DIPs wide.
-    const Case cases[] = {
+    const PlacementCase cases[] = {
         {"inside stays", 96.0, {300.0, 300.0}, {300.0, 300.0}},
         {"far right: top centre 60 px from the edge", 96.0, {5000.0, 300.0}, {1000.0 - 60.0 - 100.0, 300.0}},
         {"above the top: its top on the window's", 96.0, {300.0, -400.0}, {300.0, 0.0}},
@@ -254,7 +260,7 @@ TEST(StrokePreviewPlacement, DockedAboveTheAnchorAndPulledBackIntoTheWindow) {
         {"below the bottom", 96.0, {300.0, 5000.0}, {300.0, 800.0 - 60.0 - 30.0}},
         {"at 192 DPI the clamp is in pixels", 192.0, {5000.0, 300.0}, {(1000.0 - 60.0 - 200.0) / 2.0, 300.0}},
     };
-    for (const Case& c : cases) {
+    for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
         const DoublePoint o = ClampUserOrigin(c.origin, 200.0, c.dpi, 1000.0, 800.0);
         EXPECT_NEAR(o.x, c.expected.x, 1e-9);
@@ -264,7 +270,7 @@ TEST(StrokePreviewPlacement, DockedAboveTheAnchorAndPulledBackIntoTheWindow) {
 
 TEST(StrokePreviewBackgroundChoice, ByToolSettingPresetAndColour) {
     using B = StrokePreviewBackground;
-    struct Case {
+    struct BackgroundCase {
         const char* name;
         int setting;
         ToolType tool;
@@ -274,7 +280,7 @@ TEST(StrokePreviewBackgroundChoice, ByToolSettingPresetAndColour) {
         float grey;  // the brush colour, a grey
         B expected;
     };
-    const Case cases[] = {
+    const BackgroundCase cases[] = {
         {"automatic, dark colour", 0, ToolType::Brush, 1.0f, 0.0f, 0, 0.2f, B::Light},
         {"automatic, near white", 0, ToolType::Brush, 1.0f, 0.0f, 0, 0.95f, B::Dark},
         {"automatic, near white, other mode", 0, ToolType::Brush, 1.0f, 0.0f, 40, 0.95f, B::Light},
@@ -287,7 +293,7 @@ TEST(StrokePreviewBackgroundChoice, ByToolSettingPresetAndColour) {
         {"bleed", 2, ToolType::Brush, 1.0f, 0.3f, 0, 0.2f, B::ColourCircles},
         {"a wet paint mode", 1, ToolType::Brush, 1.0f, 0.0f, 28, 0.2f, B::ColourCircles},
     };
-    for (const Case& c : cases) {
+    for (const BackgroundCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ChooseStrokePreviewBackground(c.setting, c.tool, c.resaturation, c.bleed, c.mode, c.grey,
                                                 c.grey, c.grey),
@@ -318,17 +324,17 @@ TEST(StrokePreviewText, ValueLabelsTruncateAndFileNumbersUseDotsInAnyLocale) {
 TEST(StrokePreviewPath, NinetyThreeSamplesThroughTheTellingRowsFitIntoTheFrame) {
     const std::vector<StrokePreviewPoint>& points = StrokePreviewPoints();
     ASSERT_EQ(points.size(), kStrokePreviewSampleCount);
-    struct Row {
+    struct TellingRow {
         std::size_t i;
         double x;
         double y;
         float pressure;
     };
-    const Row rows[] = {{0, 2.3441, 10.1599, 0.0676},
-                        {42, 146.2850, 0.0114, 0.5578},
-                        {69, 247.7080, 24.6194, 0.9998},
-                        {92, 332.6550, 12.7710, 0.2222}};
-    for (const Row& r : rows) {
+    const TellingRow rows[] = {{0, 2.3441, 10.1599, 0.0676},
+                               {42, 146.2850, 0.0114, 0.5578},
+                               {69, 247.7080, 24.6194, 0.9998},
+                               {92, 332.6550, 12.7710, 0.2222}};
+    for (const TellingRow& r : rows) {
         SCOPED_TRACE(r.i);
         EXPECT_NEAR(points[r.i].x, r.x, 1e-9);
         EXPECT_NEAR(points[r.i].y, r.y, 1e-9);

@@ -24,10 +24,6 @@
 namespace tamborelle {
 namespace {
 
-using test::FakeHost;
-using test::FakeViewer;
-using test::Pen;
-
 class StrokePreviewPopupTest : public test::TextureHubTest {
   protected:
     static constexpr std::uint32_t kWidth = 640;
@@ -38,8 +34,8 @@ class StrokePreviewPopupTest : public test::TextureHubTest {
         hub.Display().SetLogicalDpi(96.0f);
         hub.Display().SetWindowBounds({0.0, 0.0, kWidth, kHeight});
         hub.Display().SetRenderTargetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
-        host = std::make_shared<FakeHost>(presets);
-        auto popup = StrokePreviewPopup::Make(std::make_shared<FakeViewer>(), HubReference(), host);
+        host = std::make_shared<test::PreviewHost>(presets);
+        auto popup = StrokePreviewPopup::Make(std::make_shared<test::PreviewViewer>(), HubReference(), host);
         popup->CreateDeviceResources();
         popup->HandleDpiChanged();
         return popup;
@@ -52,19 +48,19 @@ class StrokePreviewPopupTest : public test::TextureHubTest {
     static void Drag(StrokePreviewPopup& popup, const DoublePoint& from, const DoublePoint& to,
                      int steps = 8) {
         PointerEventConsumerRef consumer;
-        ASSERT_TRUE(popup.OnPointerPressed(Pen(from, PointerEventKind::Pressed), consumer));
+        ASSERT_TRUE(popup.OnPointerPressed(test::PreviewPen(from, PointerEventKind::Pressed), consumer));
         ASSERT_TRUE(consumer);
         PointerEventConsumerRef next = consumer;
         for (int i = 1; i <= steps; ++i) {
             const double t = static_cast<double>(i) / steps;
-            consumer->OnMoved(Pen({from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)},
-                                  PointerEventKind::ContactMove),
+            consumer->OnMoved(test::PreviewPen({from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)},
+                                               PointerEventKind::ContactMove),
                               next);
         }
-        consumer->OnReleased(Pen(to, PointerEventKind::Released, false), next);
+        consumer->OnReleased(test::PreviewPen(to, PointerEventKind::Released, false), next);
     }
 
-    std::shared_ptr<FakeHost> host;
+    std::shared_ptr<test::PreviewHost> host;
 };
 
 TEST_F(StrokePreviewPopupTest, ValuesChangeThroughTheToolsPresetWithinTheirRangesUnlessLocked) {
@@ -166,14 +162,16 @@ TEST_F(StrokePreviewPopupTest, PressesOnSlidersBodyDotsStripAndCloseBox) {
     const DoubleRect before = popup->CurrentLayout().frameDips;
     const DoublePoint strip = At(*popup, {30.0, 3.0});
     PointerEventConsumerRef consumer;
-    ASSERT_TRUE(popup->OnPointerPressed(Pen(strip, PointerEventKind::Pressed), consumer));
+    ASSERT_TRUE(popup->OnPointerPressed(test::PreviewPen(strip, PointerEventKind::Pressed), consumer));
     PointerEventConsumerRef next = consumer;
     for (int i = 1; i <= 5; ++i) {
-        consumer->OnMoved(Pen({strip.x - 10.0 * i, strip.y - 20.0 * i}, PointerEventKind::ContactMove), next);
+        consumer->OnMoved(
+            test::PreviewPen({strip.x - 10.0 * i, strip.y - 20.0 * i}, PointerEventKind::ContactMove), next);
         popup->Render(Context());
     }
     EXPECT_EQ(popup->StrokeRenders(), painted);
-    consumer->OnReleased(Pen({strip.x - 50.0, strip.y - 100.0}, PointerEventKind::Released, false), next);
+    consumer->OnReleased(
+        test::PreviewPen({strip.x - 50.0, strip.y - 100.0}, PointerEventKind::Released, false), next);
     EXPECT_TRUE(popup->UserPlaced());
     EXPECT_DOUBLE_EQ(popup->CurrentLayout().frameDips.left, before.left - 50.0);
     EXPECT_DOUBLE_EQ(popup->CurrentLayout().frameDips.top, before.top - 100.0);
@@ -183,7 +181,8 @@ TEST_F(StrokePreviewPopupTest, PressesOnSlidersBodyDotsStripAndCloseBox) {
     // The close box of the user-placed popup hides it; the next show docks it.
     const DoubleRect& box = popup->CurrentLayout().closeBox;
     ASSERT_FALSE(box.IsEmpty());
-    ASSERT_TRUE(popup->OnPointerPressed(Pen(At(*popup, box.Center()), PointerEventKind::Pressed), consumer));
+    ASSERT_TRUE(popup->OnPointerPressed(test::PreviewPen(At(*popup, box.Center()), PointerEventKind::Pressed),
+                                        consumer));
     EXPECT_FALSE(popup->Visible());
     popup->Show();
     EXPECT_FALSE(popup->UserPlaced());
