@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,7 @@
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
+#include "overlays/strokepreview/StrokePreviewPath.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/threading/Task.h"
@@ -90,6 +93,26 @@ struct PreviewFixture {
         popup->HandleDpiChanged();
         popup->Show();
         Frame();  // the first paint makes the textures and the shaders' variants
+        WritePoints();
+    }
+    // The samples the preview paints, for the comparison's peer
+    // (TAMBORELLE_PREVIEW_POINTS names the file; "x y pressure" a line).
+    void WritePoints() const {
+        const char* path = std::getenv("TAMBORELLE_PREVIEW_POINTS");
+        if (path == nullptr) {
+            return;
+        }
+        const DoubleRect& f = popup->CurrentLayout().framePixels;
+        const double left = std::floor(f.left) - 1.0;
+        const double top = std::floor(f.top) - 1.0;
+        if (std::FILE* out = std::fopen(path, "w")) {
+            for (const PointerSample& s :
+                 FitStrokePreviewPath(f.Width(), f.Height(), f.Center().x - left, f.Center().y - top)) {
+                std::fprintf(out, "%.4f %.4f %.4f\n", s.Data.Position.x, s.Data.Position.y,
+                             static_cast<double>(s.Data.Pressure));
+            }
+            std::fclose(out);
+        }
     }
     void Frame() {
         GPUContext& context = *base->Resources()->Device().ImmediateContext();
