@@ -3635,6 +3635,17 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
                                         : std::string("F5 did not open the preview docked");
                          }),
               "");
+    // Escape closes it and leaves the bar where it is.
+    Key(restarted->window, "Escape");
+    EXPECT_EQ(PollScreen(Png("preview-escape"),
+                         [&](const Screen& s) {
+                             if (FindPreview(s, g, g.y, g.y + g.height - 25)) {
+                                 return std::string("Escape left the preview up");
+                             }
+                             const std::array<int, 3> strip = s.At(bar.BetweenX(), stripRow);
+                             return strip[0] < 140 ? std::string() : std::string("Escape took the bar away");
+                         }),
+              "");
     const std::optional<int> code = again.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
