@@ -35,6 +35,7 @@
 #include "app/bridges/LayerBridges.h"
 #include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
+#include "engine/StrokePreviewLinks.h"
 #include "engine/TamborelleRenderer.h"
 #include "engine/UserPreferences.h"
 #include "engine/UserPreferencesLink.h"
@@ -43,6 +44,7 @@
 #include "journal/JournalSaveSupport.h"
 #include "markup/TypeRegistry.h"
 #include "modes/selection/SelectionTools.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "pages/PageTypes.h"
 #include "platform/app/ToastPoster.h"
 #include "platform/gl/EGLContextProvider.h"
@@ -462,6 +464,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         JournalList::Global().SetErrorsPresenter(std::make_shared<JournalErrorsDialog>());
         services.tools = startup_->SharedTools();
         preferences_ = UserPreferencesLink::WithToolState(startup_->SharedTools());
+        preferences_->Document()->AddSection(StrokePreviewPreferencesSection(
+            [this]() -> const StrokePreviewPopup* { return viewer_ ? StrokePreviewOf(*viewer_) : nullptr; }));
         services.preferences = preferences_;
         services.pointerDevices = std::make_shared<platform::QtPointerDeviceSource>();
         services.overlayMakers = ProgramViewerOverlayMakers();

@@ -4,9 +4,13 @@
 // maker is left out of the viewer's lists.
 #include "app/ViewerOverlayMakers.h"
 
+#include "engine/JournalViewer.h"
+#include "engine/StrokePreviewLinks.h"
 #include "icons/JournalPalettes.h"
 #include "icons/JournalViewerPaletteLink.h"
+#include "icons/StrokePreviewHalo.h"
 #include "overlays/CustomAppBar.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
 
 namespace tamborelle {
 
@@ -15,6 +19,22 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
     makers->Register(ViewerOverlayKind::AppBar, [](const ViewerOverlayMakerContext& context) {
         return CustomAppBar::Make(context.viewer, context.hub);
     });
+    // The stroke preview, opened by the app bar made before it.
+    makers->Register(ViewerOverlayKind::StrokePreview,
+                     [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+                         if (context.journalViewer == nullptr) {
+                             return nullptr;
+                         }
+                         auto popup =
+                             StrokePreviewPopup::Make(context.viewer, context.hub,
+                                                      MakeViewerStrokePreviewHost(*context.journalViewer));
+                         popup->SetHalo(StrokePreviewHaloOverlay::Make(context.viewer, context.hub, popup));
+                         if (auto* bar = dynamic_cast<CustomAppBar*>(
+                                 context.journalViewer->OverlayOf(ViewerOverlayKind::AppBar).get())) {
+                             bar->SetStrokePreview(popup);
+                         }
+                         return popup;
+                     });
     // The journal and page palettes, over the viewer that makes them.
     makers->Register(ViewerOverlayKind::JournalCommands,
                      [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {

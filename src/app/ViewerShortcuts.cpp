@@ -143,6 +143,10 @@ bool ViewerShortcuts::IsAppBarVisible() {
     const CustomAppBar* bar = AppBarOf(*viewer_);
     return bar != nullptr && bar->Visible();
 }
+bool ViewerShortcuts::AppBarHasPopup() {
+    const CustomAppBar* bar = AppBarOf(*viewer_);
+    return bar != nullptr && bar->HasStrokePreviewUp();
+}
 bool ViewerShortcuts::AppBarHandleKey(const AcceleratorKeyRecord& key) {
     CustomAppBar* bar = AppBarOf(*viewer_);
     return bar != nullptr && bar->HandleKey(key);

@@ -54,7 +54,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool EditingBarHandleKey(const AcceleratorKeyRecord&) override { return false; }
     bool HasAppBar() override;
     bool IsAppBarVisible() override;
-    bool AppBarHasPopup() override { return false; }
+    // The stroke preview is up: Tab, the digits and Escape go to it.
+    bool AppBarHasPopup() override;
     bool AppBarHandleKey(const AcceleratorKeyRecord& key) override;
     void ShowPageTurning() override;
     void HideChrome() override;

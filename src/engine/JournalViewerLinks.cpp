@@ -8,6 +8,7 @@
 #include "core/system/KeyState.h"
 
 #include "engine/JournalViewer.h"
+#include "engine/StrokePreviewLinks.h"
 #include "gpu/GPUResources.h"
 #include "input/BaseBrushEventConsumer.h"
 #include "input/PointerDeviceManager.h"
@@ -16,6 +17,7 @@
 #include "journal/TamborelleDocument.h"
 #include "layers/DirtyTileBitmap.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "paint/BrushColorApplicator.h"
 #include "paint/JitterProvider.h"
 #include "platform/strings/Utf8.h"
@@ -172,6 +174,17 @@ void JournalViewerForwarder::RefreshToolIcons() {
 bool JournalViewerForwarder::IsSelectionControlsPopupOpen() const {
     WITH_VIEWER(false);
     return viewer->IsSelectionControlsPopupOpen();
+}
+
+bool JournalViewerForwarder::ShowStrokePreview(const std::shared_ptr<ImageTool>&, const DoublePoint&,
+                                               const DoublePoint&, int) {
+    WITH_VIEWER(false);
+    StrokePreviewPopup* popup = StrokePreviewOf(*viewer);
+    if (popup == nullptr) {
+        return false;
+    }
+    popup->Show();
+    return popup->Visible();
 }
 
 bool JournalViewerForwarder::IsSpaceKeyDown() const {

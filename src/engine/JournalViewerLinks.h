@@ -93,11 +93,9 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
     // No dial menu is made yet: no speed-dial item is flagged and none adjusts.
     bool IsSpeedDialFlagSet(int) const override { return false; }
     int LiveSpeedDialParameter() const override { return 12; }
-    // No stroke preview popup is built yet.
+    // Opens the viewer's stroke preview on the current brush tool.
     bool ShowStrokePreview(const std::shared_ptr<ImageTool>&, const DoublePoint&, const DoublePoint&,
-                           int) override {
-        return false;
-    }
+                           int) override;
 
     // The one-shot tools.
     std::shared_ptr<Journal> CurrentJournal() const override;

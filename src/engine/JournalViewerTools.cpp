@@ -20,10 +20,12 @@
 #include "engine/JournalViewerStrokeLinks.h"
 #include "engine/PaperChangeHandling.h"
 #include "engine/StrokeFilterChainAssembly.h"
+#include "engine/StrokePreviewLinks.h"
 #include "engine/ToolChangeHandling.h"
 #include "gpu/GPUResources.h"
 #include "input/PointerDeviceManager.h"
 #include "journal/Journal.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 
@@ -43,7 +45,11 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
     ViewerDialMenus DialMenus() override { return {}; }
     ViewerMainPageLink* MainPage() override { return nullptr; }
     void RefreshStrokePreviewPaper() override {}
-    void ReloadStrokePreviewPreset() override {}
+    void ReloadStrokePreviewPreset() override {
+        if (StrokePreviewPopup* popup = StrokePreviewOf(viewer_)) {
+            popup->ReloadCurrentPreset();
+        }
+    }
     void RefreshAppBar() override {
         if (const std::shared_ptr<ViewOverlay>& bar = viewer_.OverlayOf(ViewerOverlayKind::AppBar)) {
             bar->Layout();

@@ -580,6 +580,11 @@ bool HandleAcceleratorKey(const AcceleratorKeyRecord& key, KeyboardShortcutTarge
     if (t.IsTransformToolCurrent() && t.TransformOverlayHandleKey(key)) {
         return true;
     }
+    // The digits set the flow of the brush whose stroke preview is up.
+    if (key.NoModifier() && key.virtualKey >= VK::Digit(0) && key.virtualKey <= VK::Digit(9) &&
+        t.AppBarHasPopup()) {
+        return rows::AppBarOrDefault(key, t) == Outcome::Handled || DefaultHandling(key, t);
+    }
     return rows::RunKeyMap(key, t, ShortcutScope::PageEditing) == Outcome::Handled || DefaultHandling(key, t);
 }
 

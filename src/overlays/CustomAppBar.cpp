@@ -14,6 +14,7 @@
 #include "gpu/GPUTexture2D.h"
 #include "overlays/AppBarToolMenu.h"
 #include "overlays/OverlayGestureRouter.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "platform/canvas2d/Canvas2DBrush.h"
 #include "platform/canvas2d/Canvas2DContext.h"
 #include "platform/canvas2d/Canvas2DPath.h"
@@ -380,8 +381,8 @@ void CustomAppBar::ToolButtonTapped() {
     SelectTool(AppBarToolAt(pressedButton_));
 }
 
-// Holding another tool's button picks it; holding the current one leaves the
-// tool as it is (the menu, when allowed, follows).
+// Holding another tool's button picks it; holding the current one opens its
+// stroke preview, unless the tool-assignment menu follows.
 void CustomAppBar::ToolButtonHeld() {
     if (!link_ || pressedButton_ >= kAppBarButtonCount) {
         return;
@@ -389,7 +390,16 @@ void CustomAppBar::ToolButtonHeld() {
     const ToolType held = AppBarToolAt(pressedButton_);
     if (held != link_->CurrentToolType() || IsToolAssignmentMenuAllowed()) {
         SelectTool(held);
+        return;
     }
+    if (const auto popup = strokePreview_.lock()) {
+        popup->Show();
+    }
+}
+
+bool CustomAppBar::HasStrokePreviewUp() const {
+    const auto popup = strokePreview_.lock();
+    return popup && popup->Visible();
 }
 
 ToolAssignmentMenuInput CustomAppBar::MenuInput() const {
@@ -445,6 +455,16 @@ bool CustomAppBar::HandleKey(const platform::AcceleratorKeyRecord& key) {
     if (!link_) {
         return false;
     }
+    if (const auto popup = strokePreview_.lock(); popup && popup->Visible()) {
+        if (key.NoModifier() && key.virtualKey == platform::VirtualKey::kEscape) {
+            popup->SetVisible(false);
+            return true;
+        }
+        const bool otherModifiers = key.alt || key.control;
+        if (popup->HandleKey(static_cast<int>(key.virtualKey), key.shift, otherModifiers)) {
+            return true;
+        }
+    }
     const AppBarKeyAction action = AppBarActionForKey(key);
     const ToolType current = link_->CurrentToolType();
     switch (action.command) {
@@ -481,6 +501,11 @@ bool CustomAppBar::HandleKey(const platform::AcceleratorKeyRecord& key) {
             link_->AdjustTipFeather(static_cast<float>(action.step) * 0.1f);
             return true;
         case AppBarKeyCommand::StrokePreview:
+            if (const auto popup = strokePreview_.lock()) {
+                popup->Show();
+                return popup->Visible();
+            }
+            break;
         case AppBarKeyCommand::None:
             break;
     }

@@ -31,6 +31,7 @@ namespace tamborelle {
 
 class GPUTexture2D;
 class OverlayGestureRouter;
+class StrokePreviewPopup;
 
 // What the render thread draws the bar from.
 struct AppBarState {
@@ -127,6 +128,10 @@ class CustomAppBar final : public ViewOverlay {
     bool HandleKey(const platform::AcceleratorKeyRecord& key);
     // Makes type current unless it already is.
     void SelectTool(ToolType type);
+    // The stroke preview the bar opens (F5, a hold on the current button)
+    // and hands Tab, the digits and Escape to while it is up.
+    void SetStrokePreview(std::weak_ptr<StrokePreviewPopup> popup) { strokePreview_ = std::move(popup); }
+    bool HasStrokePreviewUp() const;
 
     void CreateDeviceResources() override;
     void ReleaseDeviceResources() override;
@@ -158,6 +163,7 @@ class CustomAppBar final : public ViewOverlay {
     const std::u16string& ToolTipText(std::size_t index);
 
     std::shared_ptr<OverlayViewerLink> link_;
+    std::weak_ptr<StrokePreviewPopup> strokePreview_;
     platform::GestureClock clock_;
     std::shared_ptr<OverlayGestureRouter> buttonRouter_;
     AppBarGeometry geometry_;

@@ -39,6 +39,8 @@ class BaseBrushTool : public ImageTool {
     int StrokePreviewBackgroundMode() const { return backgroundMode_; }
     void SetSizeVariationsOff(bool off) { sizeVariationsOff_ = off; }
     void SetOpacityVariationsOff(bool off) { opacityVariationsOff_ = off; }
+    bool SizeVariationsOff() const { return sizeVariationsOff_; }
+    bool OpacityVariationsOff() const { return opacityVariationsOff_; }
 
     void Retain() override;
     void Release() override;

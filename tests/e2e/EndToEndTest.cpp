@@ -3856,3 +3856,298 @@ TEST_F(EndToEndTest, TheMenuKeyZoomsAndOpensAboutTheShortcutsAndTheBusyScreen) {
 
 }  // namespace
 }  // namespace tamborelle
+
+namespace tamborelle {
+namespace {
+
+// The preview's light grey (0.88) where no paint lies.
+bool PreviewGrey(const std::array<int, 3>& c) {
+    return test::Near(c, {224, 224, 224}, 4);
+}
+
+// The box of the rows of area that hold at least rowCount matching pixels,
+// narrowed to the columns that hold at least columnCount of them in those
+// rows (a stray edge of another picture does not count).
+std::optional<PageRect> MostlyMatching(const Screen& s, const PageRect& area,
+                                       const std::function<bool(const std::array<int, 3>&)>& match,
+                                       int rowCount, int columnCount) {
+    PageRect r{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y) {
+        int row = 0;
+        for (int x = area.left; x < area.right; ++x) {
+            row += match(s.At(x, y)) ? 1 : 0;
+        }
+        if (row >= rowCount) {
+            r.top = std::min(r.top, y);
+            r.bottom = std::max(r.bottom, y + 1);
+        }
+    }
+    for (int x = area.left; r.bottom > r.top && x < area.right; ++x) {
+        int column = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            column += match(s.At(x, y)) ? 1 : 0;
+        }
+        if (column >= columnCount) {
+            r.left = std::min(r.left, x);
+            r.right = std::max(r.right, x + 1);
+        }
+    }
+    return r.right > r.left ? std::optional<PageRect>(r) : std::nullopt;
+}
+
+// The popup's rectangle: the part of the window from top to bottom that is
+// mostly the preview grey.
+std::optional<PageRect> FindPreview(const Screen& s, const Geometry& g, int top, int bottom) {
+    const PageRect area{g.x, std::max(g.y, top), g.x + g.width, std::min(g.y + g.height, bottom)};
+    const std::optional<PageRect> r = MostlyMatching(s, area, PreviewGrey, 60, 30);
+    return r && r->Height() >= 60 && r->Width() >= 100 ? r : std::nullopt;
+}
+
+// The tallest run of dark stroke pixels in the popup's middle half.
+int StrokeHeight(const Screen& s, const PageRect& p) {
+    int best = 0;
+    for (int x = p.left + p.Width() / 4; x < p.right - p.Width() / 4; x += 3) {
+        int run = 0;
+        for (int y = p.top + p.Height() / 4; y < p.bottom - p.Height() / 8; ++y) {
+            const std::array<int, 3> c = s.At(x, y);
+            run = c[0] < 120 && c[1] < 120 && c[2] < 120 ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+void MouseDragBetween(int x0, int y0, int x1, int y1) {
+    std::string moves;
+    for (int i = 1; i <= 8; ++i) {
+        moves += " mousemove " + std::to_string(x0 + (x1 - x0) * i / 8) + " " +
+                 std::to_string(y0 + (y1 - y0) * i / 8) + " sleep 0.03";
+    }
+    Shell("xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1 sleep 0.1" +
+          moves + " sleep 0.1 mouseup 1 2>/dev/null");
+    test::PointerAway();
+}
+
+// The stroke preview: a pen held on the current tool's button opens it above
+// the app bar with the brush's sample stroke; its size slider widens that
+// stroke and the brush's next canvas stroke; Tab shows the next preset's
+// stroke; with the preset locked by its icon the slider changes nothing; the
+// strip drags the popup away, its close box closes it; the preferences then
+// hold its "StrokePreview" element written with dots in a German locale, and
+// the next start opens it docked again with F5.
+TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSaved) {
+    constexpr double kMm = AppBarOnScreen::kMm;
+    // A German locale: the C library writes decimal commas.
+    ProgramOptions options = Options();
+    options.set.emplace_back("LC_ALL", "de_DE.UTF-8");
+    const fs::path preferences = Data() / "PersistentUserPreferences.xml";
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<Started> started = StartAndWaitForPage(program, "preview-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry g = started->geometry;
+    const PageRect page = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("preview-ready"), page), "");
+    const AppBarOnScreen bar(g);
+    const int brushX = bar.ButtonX(1);
+    const int stripRow = bar.stripRow;
+    bar.Click(1);
+
+    // A canvas stroke before: its height.
+    const int x0 = page.left + page.Width() / 4;
+    const int x1 = page.left + page.Width() / 2;
+    const int y1 = page.top + page.Height() / 5;
+    test::MouseDrag(x0, x1, y1);
+    const int mid = (x0 + x1) / 2;
+    int before = 0;
+    ASSERT_EQ(PollScreen(Png("preview-thin"),
+                         [&](const Screen& s) {
+                             before = 0;
+                             for (int y = y1 - 60; y <= y1 + 60; ++y) {
+                                 before += test::Painted(s.At(mid, y)) ? 1 : 0;
+                             }
+                             return before > 0 ? std::string() : std::string("no canvas stroke");
+                         }),
+              "");
+
+    // A pen held on the current tool's button opens the preview above the bar.
+    InputScript pen(PenSocket());
+    ASSERT_TRUE(pen.Connected()) << "the program's scripted input socket did not open";
+    const std::string at = std::to_string(brushX - g.x) + " " + std::to_string(stripRow - g.y);
+    ASSERT_EQ(pen.Send("pen press " + at + " 0.6"), "ok");
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(pen.Send("pen release " + at), "ok");
+    std::optional<PageRect> popup;
+    int thinStroke = 0;
+    ASSERT_EQ(PollScreen(Png("preview-open"),
+                         [&](const Screen& s) {
+                             popup = FindPreview(s, g, g.y + g.height - 260, g.y + g.height - 25);
+                             thinStroke = popup ? StrokeHeight(s, *popup) : 0;
+                             return popup && thinStroke >= 2
+                                        ? std::string()
+                                        : std::string("no preview with a stroke above the bar");
+                         }),
+              "")
+        << ReadFile(Log());
+    const PageRect p = *popup;
+    EXPECT_NEAR(p.Width(), 74.0 * kMm, 6.0);
+    EXPECT_NEAR(p.Height(), 74.0 * kMm / 2.125, 6.0);
+
+    // The size slider along the top, dragged right: the sample stroke widens.
+    const int sliderY = p.top + p.Height() / 6;
+    MouseDragBetween(p.left + p.Width() * 22 / 100, sliderY, p.left + p.Width() * 33 / 100, sliderY);
+    int wideStroke = 0;
+    EXPECT_EQ(PollScreen(Png("preview-wider"),
+                         [&](const Screen& s) {
+                             wideStroke = StrokeHeight(s, p);
+                             return wideStroke >= thinStroke + 6
+                                        ? std::string()
+                                        : "the preview's stroke is " + std::to_string(wideStroke) +
+                                              " high, before " + std::to_string(thinStroke);
+                         }),
+              "");
+    // And so is the brush's next stroke on the canvas.
+    const int y2 = page.top + page.Height() / 3;
+    test::MouseDrag(x0, x1, y2);
+    EXPECT_EQ(PollScreen(Png("preview-canvas-wider"),
+                         [&](const Screen& s) {
+                             int after = 0;
+                             for (int y = y2 - 80; y <= y2 + 80; ++y) {
+                                 after += test::Painted(s.At(mid, y)) ? 1 : 0;
+                             }
+                             return after >= before + 6 ? std::string()
+                                                        : "the canvas stroke is " + std::to_string(after) +
+                                                              " high, before " + std::to_string(before);
+                         }),
+              "");
+
+    // Tab: the next preset's stroke.
+    const Screen first = test::Screenshot(Png("preview-first-preset"));
+    Key(started->window, "Tab");
+    EXPECT_EQ(PollScreen(Png("preview-tab"),
+                         [&](const Screen& s) {
+                             int changed = 0;
+                             for (int y = p.top + p.Height() / 4; y < p.bottom - p.Height() / 4; ++y) {
+                                 for (int x = p.left + p.Width() / 8; x < p.right - p.Width() / 8; ++x) {
+                                     changed += test::Near(s.At(x, y), first.At(x, y), 24) ? 0 : 1;
+                                 }
+                             }
+                             return changed > 200 ? std::string()
+                                                  : std::string("Tab did not change the stroke");
+                         }),
+              "");
+
+    // The first icon under the popup locks the preset: the size slider then
+    // leaves its stroke as it is.
+    std::optional<PageRect> halo;
+    const auto dark = [](const std::array<int, 3>& c) { return c[0] < 90 && c[1] < 90 && c[2] < 90; };
+    ASSERT_EQ(
+        PollScreen(Png("preview-halo"),
+                   [&](const Screen& s) {
+                       // Its band: the rows under the popup that are mostly its dark backdrop.
+                       halo = MostlyMatching(s, {p.left, p.bottom, p.right, p.bottom + 40}, dark, 80, 8);
+                       return halo && halo->Width() > 60 && halo->Height() > 10
+                                  ? std::string()
+                                  : std::string("no icons under the preview");
+                   }),
+        "");
+    ClickAt(halo->left + halo->Width() / 10, (halo->top + halo->bottom) / 2);
+    test::PointerAway();
+    // The lock is drawn on: the highlight's blue.
+    const int lockX = halo->left + halo->Width() / 10;
+    EXPECT_EQ(PollScreen(Png("preview-lock-on"),
+                         [&](const Screen& s) {
+                             for (int y = halo->top; y < halo->bottom; ++y) {
+                                 for (int x = lockX - 8; x <= lockX + 8; ++x) {
+                                     const std::array<int, 3> c = s.At(x, y);
+                                     if (c[2] > c[0] + 60) {
+                                         return std::string();
+                                     }
+                                 }
+                             }
+                             return std::string("the lock icon is not drawn on");
+                         }),
+              "");
+    const Screen locked = SettledScreenshot(Png("preview-locked"), p);
+    const int lockedStroke = StrokeHeight(locked, p);
+    MouseDragBetween(p.left + p.Width() * 22 / 100, sliderY, p.left + p.Width() * 60 / 100, sliderY);
+    const Screen afterLockedDrag = SettledScreenshot(Png("preview-locked-drag"), p);
+    EXPECT_EQ(StrokeHeight(afterLockedDrag, p), lockedStroke) << "a locked preset's size changed";
+
+    // The strip drags it up and left; its close box then closes it.
+    const int dx = -200;
+    const int dy = -150;
+    MouseDragBetween(p.left + p.Width() / 4, p.top + 4, p.left + p.Width() / 4 + dx, p.top + 4 + dy);
+    std::optional<PageRect> moved;
+    EXPECT_EQ(PollScreen(Png("preview-dragged"),
+                         [&](const Screen& s) {
+                             moved = FindPreview(s, g, g.y, g.y + g.height - 25);
+                             return moved && std::abs(moved->left - (p.left + dx)) <= 3 &&
+                                            std::abs(moved->top - (p.top + dy)) <= 3
+                                        ? std::string()
+                                        : std::string("the preview did not follow the drag");
+                         }),
+              "");
+    ASSERT_TRUE(moved.has_value());
+    const int closeX = moved->right - static_cast<int>(1.5 * kMm) - 1;
+    const int closeY = moved->top + static_cast<int>(2.0 * kMm);
+    Shell("xdotool mousemove " + std::to_string(closeX) + " " + std::to_string(closeY) +
+          " click 1 2>/dev/null");
+    test::PointerAway();
+    EXPECT_EQ(PollScreen(Png("preview-closed"),
+                         [&](const Screen& s) {
+                             return FindPreview(s, g, g.y, g.y + g.height - 25)
+                                        ? std::string("the preview is still up")
+                                        : std::string();
+                         }),
+              "");
+    ASSERT_TRUE(test::SendCloseRequest(started->window));
+    const std::optional<int> closed = program.WaitForExit();
+    ASSERT_TRUE(closed.has_value()) << "the program did not exit after the close request";
+    EXPECT_EQ(*closed, 0) << ReadFile(Log());
+
+    // The element, its numbers with dots in a German locale.
+    const std::string saved = ReadFile(preferences);
+    const std::size_t element = saved.find("<StrokePreview>");
+    ASSERT_NE(element, std::string::npos) << saved;
+    const std::string part = saved.substr(element, saved.find("</StrokePreview>") - element);
+    EXPECT_NE(part.find("<IsUserPlaced>false</IsUserPlaced>"), std::string::npos) << part;
+    EXPECT_NE(part.find("<IsVisible>false</IsVisible>"), std::string::npos) << part;
+    const std::size_t left = part.find("fLeft=\"");
+    ASSERT_NE(left, std::string::npos) << part;
+    const std::string number = part.substr(left + 7, part.find('"', left + 7) - left - 7);
+    EXPECT_EQ(number.find(','), std::string::npos) << part;
+    EXPECT_NEAR(std::stod(number), (p.left - g.x), 3.0) << part;  // docked again after the close
+
+    // The next start opens it docked with F5, where it first stood.
+    Program again(TAMBORELLE_PROGRAM, options);
+    const std::optional<Started> restarted = StartAndWaitForPage(again, "preview-restart");
+    ASSERT_TRUE(restarted.has_value());
+    Key(restarted->window, "F5");
+    EXPECT_EQ(PollScreen(Png("preview-f5"),
+                         [&](const Screen& s) {
+                             const std::optional<PageRect> shown =
+                                 FindPreview(s, g, g.y + g.height - 260, g.y + g.height - 25);
+                             return shown && std::abs(shown->left - p.left) <= 3 &&
+                                            std::abs(shown->top - p.top) <= 3
+                                        ? std::string()
+                                        : std::string("F5 did not open the preview docked");
+                         }),
+              "");
+    // Escape closes it and leaves the bar where it is.
+    Key(restarted->window, "Escape");
+    EXPECT_EQ(PollScreen(Png("preview-escape"),
+                         [&](const Screen& s) {
+                             if (FindPreview(s, g, g.y, g.y + g.height - 25)) {
+                                 return std::string("Escape left the preview up");
+                             }
+                             const std::array<int, 3> strip = s.At(bar.BetweenX(), stripRow);
+                             return strip[0] < 140 ? std::string() : std::string("Escape took the bar away");
+                         }),
+              "");
+    const std::optional<int> code = again.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
+}  // namespace tamborelle

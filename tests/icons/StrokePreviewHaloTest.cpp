@@ -1,0 +1,140 @@
+// The preset icons under the stroke preview over a scripted host: their row
+// under the popup, when each is drawn on or disabled (a locked preset, 36
+// presets, a revert once the preset changed), and what a click on each does.
+#include "icons/StrokePreviewHalo.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "gpu/GPUResources.h"
+#include "overlays/strokepreview/StrokePreviewFakes.h"
+#include "overlays/strokepreview/StrokePreviewPopup.h"
+#include "support/ContactScript.h"
+
+namespace tamborelle {
+namespace {
+
+class StrokePreviewHaloTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        hub->Display().SetLogicalDpi(96.0f);
+        hub->Display().SetWindowBounds({0.0, 0.0, 640.0, 480.0});
+    }
+    void Open(std::size_t presets) {
+        host = std::make_shared<test::PreviewHost>(presets);
+        popup = StrokePreviewPopup::Make(std::make_shared<test::PreviewViewer>(), hub, host);
+        halo = StrokePreviewHaloOverlay::Make(nullptr, hub, popup);
+        popup->SetHalo(halo);
+        popup->CreateDeviceResources();
+        popup->HandleDpiChanged();
+        popup->Show();
+    }
+    StrokePreviewHaloIcon& Icon(std::size_t i) const {
+        return static_cast<StrokePreviewHaloIcon&>(*halo->Elements().at(i));
+    }
+    // A mouse click on the icon's centre through the popup, as the viewer offers it.
+    void Click(std::size_t i) const {
+        const DoublePoint at = Icon(i).GetCenter();
+        ASSERT_TRUE(popup->HitTest(at));
+        PointerEventConsumerRef consumer;
+        ASSERT_TRUE(popup->OnPointerPressed(
+            test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000),
+            consumer));
+        PointerEventConsumerRef next = consumer;
+        consumer->OnReleased(
+            test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
+            next);
+    }
+
+    std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
+    std::shared_ptr<test::PreviewHost> host;
+    std::shared_ptr<StrokePreviewPopup> popup;
+    std::shared_ptr<StrokePreviewHaloOverlay> halo;
+};
+
+constexpr std::size_t kHaloLock = 0;
+constexpr std::size_t kHaloRevert = 1;
+constexpr std::size_t kHaloDuplicate = 2;
+constexpr std::size_t kHaloDelete = 3;
+constexpr std::size_t kHaloOpacity = 4;
+constexpr std::size_t kHaloSize = 5;
+
+TEST_F(StrokePreviewHaloTest, TheRowHangsUnderThePopupWhichStandsOnItAboveTheBar) {
+    Open(3);
+    ASSERT_EQ(halo->Elements().size(), 6u);
+    EXPECT_TRUE(halo->Visible());
+    const DoubleRect& row = halo->GetFrameDips();
+    const DoubleRect& frame = popup->CurrentLayout().frameDips;
+    EXPECT_DOUBLE_EQ(row.top, frame.bottom);
+    EXPECT_NEAR(row.Center().x, frame.Center().x, 1e-9);
+    EXPECT_DOUBLE_EQ(row.bottom, host->anchor.top);  // docked: the row between popup and bar
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_FALSE(Icon(i).ToolTipText().empty()) << i;
+    }
+    popup->SetVisible(false);
+    EXPECT_FALSE(halo->Visible());
+}
+
+TEST_F(StrokePreviewHaloTest, WhatEachIconShowsAndDoes) {
+    Open(3);
+    const std::shared_ptr<PaintSpec> preset = host->presets[0];
+    // Fresh: nothing to revert; duplicate and delete allowed; pressure varies both.
+    EXPECT_FALSE(Icon(kHaloLock).IsOn());
+    EXPECT_TRUE(Icon(kHaloRevert).IsDisabled());
+    EXPECT_FALSE(Icon(kHaloDuplicate).IsDisabled());
+    EXPECT_FALSE(Icon(kHaloDelete).IsDisabled());
+    EXPECT_TRUE(Icon(kHaloOpacity).IsOn());
+    EXPECT_TRUE(Icon(kHaloSize).IsOn());
+
+    // One change: revert offers itself and takes the preset back.
+    popup->SetValueFromSlider(3, 0.3);
+    EXPECT_FALSE(Icon(kHaloRevert).IsDisabled());
+    Click(kHaloRevert);
+    EXPECT_FLOAT_EQ(preset->Params().StrokeOpacity, 1.0f);
+    EXPECT_TRUE(Icon(kHaloRevert).IsDisabled());
+
+    Click(kHaloSize);
+    EXPECT_TRUE(host->sizeOff);
+    EXPECT_FALSE(Icon(kHaloSize).IsOn());
+    Click(kHaloOpacity);
+    EXPECT_TRUE(host->opacityOff);
+
+    // Locked: the lock shows on; revert and the pressure switches are disabled
+    // and their clicks change nothing; the sliders leave the preset alone.
+    popup->SetValueFromSlider(3, 0.3);
+    Click(kHaloLock);
+    EXPECT_TRUE(preset->Params().Locked);
+    EXPECT_TRUE(Icon(kHaloLock).IsOn());
+    EXPECT_TRUE(Icon(kHaloRevert).IsDisabled());
+    EXPECT_TRUE(Icon(kHaloSize).IsDisabled());
+    Click(kHaloRevert);
+    Click(kHaloSize);
+    EXPECT_FLOAT_EQ(preset->Params().StrokeOpacity, 0.3f);
+    EXPECT_TRUE(host->sizeOff);
+    popup->SetValueFromSlider(3, 0.9);
+    EXPECT_FLOAT_EQ(preset->Params().StrokeOpacity, 0.3f);
+    EXPECT_TRUE(Icon(kHaloDelete).IsDisabled());  // the host refuses a locked preset's delete
+    Click(kHaloLock);
+    EXPECT_FALSE(preset->Params().Locked);
+
+    // Duplicate appends a copy; delete takes the current one out.
+    Click(kHaloDuplicate);
+    EXPECT_EQ(host->presets.size(), 4u);
+    EXPECT_EQ(popup->CurrentLayout().presetCount, 4u);
+    Click(kHaloDelete);
+    EXPECT_EQ(host->presets.size(), 3u);
+    EXPECT_EQ(popup->CurrentPreset(), host->presets[host->current]);
+}
+
+TEST_F(StrokePreviewHaloTest, ThirtySixPresetsAllowNoDuplicate) {
+    Open(36);
+    EXPECT_TRUE(Icon(kHaloDuplicate).IsDisabled());
+    Click(kHaloDuplicate);
+    EXPECT_EQ(host->presets.size(), 36u);
+    EXPECT_TRUE(popup->CurrentLayout().presetLine);  // 36 presets: a line, not dots
+}
+
+}  // namespace
+}  // namespace tamborelle
