@@ -269,7 +269,7 @@ bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context
     RenderEditingOverlays(*context, overlays, windowWidth);
     DrawViewValueLabels(*context);
     // The dial's ring goes over everything else.
-    const std::shared_ptr<RadialDialMenu> dialMenu = frames_.RenderDialMenu(0);
+    const std::shared_ptr<ViewerDialMenu> dialMenu = frames_.RenderDialMenu(0);
     if (dialMenu) {
         dialMenu->Render(*context);
     }

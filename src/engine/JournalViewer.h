@@ -165,8 +165,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // ---- Dial routing (JournalViewerDial.cpp) ----
     DialMenuSet DialMenus() const;
     // The menus the dial's own code makes (page editing, journal picking, page turning).
-    void SetDialMenus(std::shared_ptr<RadialDialMenu> editing, std::shared_ptr<RadialDialMenu> picking,
-                      std::shared_ptr<RadialDialMenu> turning);
+    void SetDialMenus(std::shared_ptr<ViewerDialMenu> editing, std::shared_ptr<ViewerDialMenu> picking,
+                      std::shared_ptr<ViewerDialMenu> turning);
     void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta);
     void HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta);
     void HandleDialContactEnded();
@@ -285,7 +285,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void StartClipboardCheck();
     // One step (tool stroke, eraser stroke, composite); waits out a contact.
     void RunStrokeWarmUpStep();
+    // Installs the current view mode's dial menu and removes the other two
+    // (any thread; runs on the interface thread, one at a time).
     void InstallRadialMenus();
+    // Makes the three dial menus with the registered maker (none without a
+    // controller or a maker); replaces the earlier ones. Interface thread.
+    void CreateDialMenus(platform::PlatformDialController* controller);
 
     // ---- Page turning and page management ----
     bool TurnToNextPage();

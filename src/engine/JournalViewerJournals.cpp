@@ -561,8 +561,6 @@ bool JournalViewer::GetJournalSizePreset(std::uint32_t preset, std::int32_t& wid
 
 void JournalViewer::ShowBusyScreen(bool, int) {}
 
-void JournalViewer::InstallRadialMenus() {}
-
 void JournalViewer::StartClipboardCheck() {}
 
 }  // namespace tamborelle

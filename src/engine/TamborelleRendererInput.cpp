@@ -247,14 +247,14 @@ void TamborelleRenderer::SweepDialMenus(Call&& call, bool contactState) {
     }
     const DialMenuSet set = input_->DialMenus();
     for (int i = 0; i < static_cast<int>(set.menus.size()); ++i) {
-        const std::shared_ptr<RadialDialMenu>& menu = set.menus[static_cast<std::size_t>(i)];
+        const std::shared_ptr<ViewerDialMenu>& menu = set.menus[static_cast<std::size_t>(i)];
         if (!menu) {
             continue;
         }
         if (i == set.current) {
             call(*menu);
         }
-        menu->SetContactState(contactState, dialContact_.position, dialContact_.bounds);
+        menu->UpdateContact(contactState, dialContact_.position, dialContact_.bounds);
     }
     input_->StampActivity();
 }
@@ -308,7 +308,7 @@ void TamborelleRenderer::OnDialScreenContactStarted(const platform::PlatformDial
     UpdateDialContact(event.contact, delta);
     Guarded("OnDialScreenContactStarted", [&] {
         SweepDialMenus(
-            [&](RadialDialMenu& menu) {
+            [&](ViewerDialMenu& menu) {
                 menu.OnScreenContactStarted(dialContact_.position, dialContact_.bounds);
             },
             true);
@@ -321,7 +321,7 @@ void TamborelleRenderer::OnDialScreenContactContinued(const platform::PlatformDi
     UpdateDialContact(event.contact, delta);
     Guarded("OnDialScreenContactContinued", [&] {
         SweepDialMenus(
-            [&](RadialDialMenu& menu) {
+            [&](ViewerDialMenu& menu) {
                 menu.OnScreenContactContinued(dialContact_.position, delta, dialContact_.bounds);
             },
             true);
@@ -334,7 +334,7 @@ void TamborelleRenderer::OnDialButtonHolding(const platform::PlatformDialEvent& 
     UpdateDialContact(event.contact, delta);
     const bool active = dialContact_.active;
     Guarded("OnDialButtonHolding", [&] {
-        SweepDialMenus([&](RadialDialMenu& menu) { menu.OnButtonHolding(active, delta); }, active);
+        SweepDialMenus([&](ViewerDialMenu& menu) { menu.OnButtonHolding(active, delta); }, active);
         return true;
     });
 }

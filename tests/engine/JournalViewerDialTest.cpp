@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/RadialDialMenu.h"
+#include "engine/ViewerDialMenu.h"
 #include "engine/ViewerPageFixture.h"
 #include "platform/input/PlatformPointer.h"
 #include "view/CanvasView.h"
@@ -14,7 +14,7 @@
 namespace tamborelle {
 namespace {
 
-class LoggingMenu final : public RadialDialMenu {
+class LoggingMenu final : public ViewerDialMenu {
   public:
     LoggingMenu(std::string& log, char name) : log_(log), name_(name) {}
     void OnControlAcquired(bool, const DoublePoint&) override { Log("acq"); }
@@ -28,7 +28,7 @@ class LoggingMenu final : public RadialDialMenu {
         Log("cont");
     }
     void OnScreenContactEnded() override { Log("end"); }
-    void SetContactState(bool contact, const DoublePoint&, const DoubleRect&) override {
+    void UpdateContact(bool contact, const DoublePoint&, const DoubleRect&) override {
         Log(contact ? "s+" : "s-");
     }
     void UpdateTransformOrigin() override { Log("origin"); }
