@@ -164,6 +164,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
 
     // ---- Dial routing (JournalViewerDial.cpp) ----
     DialMenuSet DialMenus() const;
+    // The renderer tells where the dial rests before each event; every menu
+    // hears it with the contact state after the event.
+    void SetDialContactPlace(const DoublePoint& position, const DoubleRect& bounds) {
+        dialContactPosition_ = position;
+        dialContactBounds_ = bounds;
+    }
     // The menus the dial's own code makes (page editing, journal picking, page turning).
     void SetDialMenus(std::shared_ptr<ViewerDialMenu> editing, std::shared_ptr<ViewerDialMenu> picking,
                       std::shared_ptr<ViewerDialMenu> turning);
@@ -694,6 +700,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<CanvasView> mainView_;  // 24. Canvas views.
     std::shared_ptr<CanvasView> magnifierView_;
     double lastActivity_ = 0.0;  // 27. Last activity, seconds of the frame timer.
+    DoublePoint dialContactPosition_;
+    DoubleRect dialContactBounds_;
     // Pointer input: the device manager and the handlers over the routing.
     std::shared_ptr<PointerDeviceManager> pointerDevices_;
     // The dial menus and the first-frame state the render thread shares.

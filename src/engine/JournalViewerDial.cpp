@@ -159,9 +159,11 @@ void JournalViewer::SetDialMenus(std::shared_ptr<ViewerDialMenu> editing,
 
 namespace {
 
-// The event to the current mode's menu; then every menu is told the contact state.
+// The event to the current mode's menu; then every menu is told the contact
+// state, with the dial's place while it rests on the screen.
 template <typename Call>
-void RouteDialEvent(const DialMenuSet& set, bool contact, Call&& call) {
+void RouteDialEvent(const DialMenuSet& set, bool contact, const DoublePoint& position,
+                    const DoubleRect& bounds, Call&& call) {
     for (std::size_t i = 0; i < set.menus.size(); ++i) {
         if (!set.menus[i]) {
             continue;
@@ -169,7 +171,8 @@ void RouteDialEvent(const DialMenuSet& set, bool contact, Call&& call) {
         if (static_cast<int>(i) == set.current) {
             call(*set.menus[i]);
         }
-        set.menus[i]->UpdateContact(contact, {}, {});
+        set.menus[i]->UpdateContact(contact, contact ? position : DoublePoint{},
+                                    contact ? bounds : DoubleRect{});
     }
 }
 
@@ -179,7 +182,7 @@ void JournalViewer::HandleDialControlAcquired(bool contact, const DoublePoint& c
     if (!GPUCapable() || !StartupResourcesSettled()) {
         return;
     }
-    RouteDialEvent(DialMenus(), contact,
+    RouteDialEvent(DialMenus(), contact, dialContactPosition_, dialContactBounds_,
                    [&](ViewerDialMenu& menu) { menu.OnControlAcquired(contact, contactDelta); });
     StampActivity();
 }
@@ -188,13 +191,13 @@ void JournalViewer::HandleDialButtonClicked(bool contact, const DoublePoint& con
     if (!GPUCapable() || !StartupResourcesSettled()) {
         return;
     }
-    RouteDialEvent(DialMenus(), contact,
+    RouteDialEvent(DialMenus(), contact, dialContactPosition_, dialContactBounds_,
                    [&](ViewerDialMenu& menu) { menu.OnButtonClicked(contact, contactDelta); });
     StampActivity();
 }
 
 void JournalViewer::HandleDialContactEnded() {
-    RouteDialEvent(DialMenus(), false, [](ViewerDialMenu& menu) { menu.OnScreenContactEnded(); });
+    RouteDialEvent(DialMenus(), false, {}, {}, [](ViewerDialMenu& menu) { menu.OnScreenContactEnded(); });
     StampActivity();
 }
 
@@ -204,7 +207,7 @@ void JournalViewer::HandleDialRotationChanged(double degrees, const DoublePoint&
     if (dispatcher && !dispatcher->HasThreadAccess()) {
         return;
     }
-    RouteDialEvent(DialMenus(), contact, [&](ViewerDialMenu& menu) {
+    RouteDialEvent(DialMenus(), contact, dialContactPosition_, dialContactBounds_, [&](ViewerDialMenu& menu) {
         if (contact) {
             menu.OnRotationChangedWithContact(degrees, buttonPressed, contactDelta);
         } else {

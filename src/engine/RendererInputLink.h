@@ -45,6 +45,8 @@ class RendererInputLink : public PointerRoutingLink {
 
     // The dial.
     virtual DialMenuSet DialMenus() const = 0;
+    // Where the dial rests on the screen before each dial event (zero while it does not).
+    virtual void SetDialContactPlace(const DoublePoint& /*position*/, const DoubleRect& /*bounds*/) {}
     virtual void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) = 0;
     virtual void HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta) = 0;
     virtual void HandleDialContactEnded() = 0;

@@ -225,6 +225,9 @@ void TamborelleRenderer::UpdateDialContact(const std::optional<platform::Platfor
     delta = {0.0, 0.0};
     if (!contact) {
         dialContact_.active = false;
+        if (input_) {
+            input_->SetDialContactPlace({}, {});
+        }
         return;
     }
     const DoublePoint position{contact->x, contact->y};
@@ -238,6 +241,9 @@ void TamborelleRenderer::UpdateDialContact(const std::optional<platform::Platfor
     dialContact_.bounds = {contact->bounds.x, contact->bounds.y, contact->bounds.x + contact->bounds.width,
                            contact->bounds.y + contact->bounds.height};
     dialContact_.active = true;
+    if (input_) {
+        input_->SetDialContactPlace(dialContact_.position, dialContact_.bounds);
+    }
 }
 
 template <typename Call>
