@@ -2,6 +2,8 @@
 // the routing of the dial's events to the current item's consumer.
 #include "dial/RadialDialMenu.h"
 
+#include "view/ViewOverlay.h"
+
 namespace tamborelle {
 
 RadialDialMenu::~RadialDialMenu() = default;
@@ -148,7 +150,7 @@ void RadialDialMenu::NoteDialActivity(bool fromMenuInvoke, bool) {
 bool RadialDialMenu::NeedsRedraw() const {
     const auto consumer = currentConsumer_.load();
     const auto ring = consumer ? consumer->GetRingOverlay() : nullptr;
-    return ring != nullptr && ViewerDialMenu::NeedsRedraw();
+    return ring != nullptr && ring->NeedsRedraw();
 }
 
 // ---- Dial events ----
