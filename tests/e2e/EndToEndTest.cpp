@@ -3056,7 +3056,7 @@ std::string PaintOnlyBetween(const Screen& s, const PageRect& page, int x0, int 
         const bool paint = test::PaintedNear(s, x, y);
         if (inside && !paint) {
             p += "no paint at " + std::to_string(x) + "," + std::to_string(y) + "; ";
-        } else if (outside && paint && !page.UnderBar(x, y)) {
+        } else if (outside && paint && !page.UnderControls(x, y)) {
             p += "paint outside the selection at " + std::to_string(x) + "," + std::to_string(y) + "; ";
         }
         if (p.size() > 300) {
