@@ -291,6 +291,16 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void StartClipboardCheck();
     // One step (tool stroke, eraser stroke, composite); waits out a contact.
     void RunStrokeWarmUpStep();
+    // ---- Pen haptics (JournalViewerDial.cpp): every pulse passes the gate of
+    // the haptics preferences (PenHapticsGate.h); a single pulse then stops
+    // the pen's feedback, the ramp keeps it running.
+    void PlayControlsHaptics(std::uint32_t pointerId, float strength);
+    void PlayCanvasHaptics(std::uint32_t pointerId, float strength);
+    void PlayHoverHaptics(std::uint32_t pointerId, float strength);
+    void PlayControlsHapticsRamp(std::uint32_t pointerId, float ignored, float value, float minimum,
+                                 float maximum);
+    void StopPenHaptics(std::uint32_t pointerId);
+
     // Installs the current view mode's dial menu and removes the other two
     // (any thread; runs on the interface thread, one at a time).
     void InstallRadialMenus();

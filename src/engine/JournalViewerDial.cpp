@@ -1,12 +1,14 @@
 // The viewer's side of the renderer's pointer, wheel and dial handlers: the
-// steps when a pointer leaves, the wheel's routing, and the dial's routing to
-// the menu of the current view mode.
+// steps when a pointer leaves, the wheel's routing, the dial's menus made and
+// installed by view mode and the dial's routing to the menu of the current
+// view mode; and the gate of the pen's haptic pulses.
 #include <atomic>
 #include <exception>
 
 #include "engine/JournalViewer.h"
 #include "engine/ViewerContactRouter.h"
 #include "gpu/GPUResources.h"
+#include "input/PointerDeviceManager.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/input/PlatformDial.h"
 #include "platform/threading/Dispatcher.h"
@@ -105,6 +107,42 @@ void JournalViewer::InstallRadialMenus() {
         }
         installInProgress.store(false);
     });
+}
+
+// ---- Pen haptics ----
+
+void JournalViewer::PlayControlsHaptics(std::uint32_t pointerId, float strength) {
+    if (const auto pulse = GatePenHapticPulse(prefs_.haptics, PenHapticChannel::Controls, strength)) {
+        PointerDevices().PlayHaptics(pointerId, pulse->feedbackKind, pulse->intensity);
+    }
+    StopPenHaptics(pointerId);
+}
+
+void JournalViewer::PlayCanvasHaptics(std::uint32_t pointerId, float strength) {
+    if (const auto pulse = GatePenHapticPulse(prefs_.haptics, PenHapticChannel::Canvas, strength)) {
+        PointerDevices().PlayHaptics(pointerId, pulse->feedbackKind, pulse->intensity);
+    }
+    StopPenHaptics(pointerId);
+}
+
+void JournalViewer::PlayHoverHaptics(std::uint32_t pointerId, float strength) {
+    if (const auto pulse = GatePenHapticPulse(prefs_.haptics, PenHapticChannel::Hover, strength)) {
+        PointerDevices().PlayHaptics(pointerId, pulse->feedbackKind, pulse->intensity);
+    }
+    StopPenHaptics(pointerId);
+}
+
+void JournalViewer::PlayControlsHapticsRamp(std::uint32_t pointerId, float, float value, float minimum,
+                                            float maximum) {
+    if (const auto pulse = GatePenHapticRamp(prefs_.haptics, value, minimum, maximum)) {
+        PointerDevices().PlayHaptics(pointerId, pulse->feedbackKind, pulse->intensity);
+    }
+}
+
+void JournalViewer::StopPenHaptics(std::uint32_t pointerId) {
+    if (const auto haptics = PointerDevices().GetHapticsForPointer(pointerId)) {
+        haptics->Stop();
+    }
 }
 
 void JournalViewer::ClearStuckInteractions() {
