@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DialBridge.h"
 #include "app/GLUploadReport.h"
 #include "app/JournalErrorsDialog.h"
 #include "app/JournalViewerGopher.h"
@@ -33,6 +34,7 @@
 #include "app/ViewerOverlayMakers.h"
 #include "app/ViewerShortcuts.h"
 #include "app/bridges/LayerBridges.h"
+#include "dial/OneItemDialMenus.h"
 #include "engine/JournalViewer.h"
 #include "engine/SplashScreenDismissal.h"
 #include "engine/StrokePreviewLinks.h"
@@ -47,6 +49,7 @@
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "pages/PageTypes.h"
 #include "platform/app/ToastPoster.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/gl/EGLContextProvider.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/gl/GLTextureRingSwapChain.h"
@@ -90,7 +93,9 @@ bool ItemPopupCovers(const QQuickItem& item, QPointF at) {
         if (!child->isVisible()) {
             continue;
         }
-        if (child->inherits("QQuickPopupItem") && child->contains(child->mapFromScene(at))) {
+        // Popups, and the items that say they cover the canvas (the on-screen dial, the dial's menu).
+        if ((child->inherits("QQuickPopupItem") || child->property("coversCanvas").toBool()) &&
+            child->contains(child->mapFromScene(at))) {
             return true;
         }
         if (ItemPopupCovers(*child, at)) {
@@ -286,6 +291,8 @@ bool App::Start() {
     qmlRegisterType<platform::QtCanvasItem>("Tamborelle", 1, 0, "CanvasPanel");
     qml_ = std::make_unique<QQmlApplicationEngine>();
     qml_->rootContext()->setContextProperty(QStringLiteral("shell"), &shell_);
+    dialBridge_ = std::make_unique<DialBridge>(dial_);
+    qml_->rootContext()->setContextProperty(QStringLiteral("dial"), dialBridge_.get());
     pages::RegisterPageTypes(*qml_);
     samplePage_ = std::make_unique<SamplePageHost>(*qml_);
     qml_->load(QUrl(QStringLiteral("qrc:/tamborelle/Main.qml")));
@@ -503,8 +510,20 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     // which serve the viewer.
     renderer_->SetInputLink(viewer_->InputLink());
     dial_.SetSink(renderer_.get());
+    // The dial's menus, the one of the view mode installed, then the sources.
+    RegisterDialMenus();
+    viewer_->CreateDialMenus(&dial_);
+    viewer_->InstallRadialMenus();
     wheelDial_ = std::make_unique<platform::WheelDialFilter>(*renderer_, dial_);
     dialSources_ = std::make_unique<platform::QtDialSources>(dial_);
+    dialSources_->SetGoneHandler([this](const std::string& name) {
+        platform::DebugOutput::Printf("tamborelle: dial gone: %s\n", name.c_str());
+        shell_.ShowNotice(QStringLiteral("Dial disconnected"),
+                          QStringLiteral("%1 went away. Alt with the wheel, the keys and the on-screen dial "
+                                         "still turn the dial.")
+                              .arg(QString::fromStdString(name)));
+    });
+    dialBridge_->AttachWindow(*window_);
     pointerInput_ = std::make_unique<platform::QtPointerAdapter>(*window_, *wheelDial_);
     pointerInput_->SetInterfaceCovers([window = window_](QPointF at) { return PopupCovers(*window, at); });
     shortcutKeys_ = std::make_unique<ShortcutKeyFilter>(*window_, viewer_);

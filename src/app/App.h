@@ -39,6 +39,7 @@ class JournalViewer;
 class JournalViewerGopher;
 class MainPage;
 class ShellNotices;
+class DialBridge;
 class ShortcutKeyFilter;
 class SplashScreenDismissal;
 class TestInputSocket;
@@ -107,6 +108,11 @@ class App final : public QObject {
     std::shared_ptr<platform::ToastPoster> toasts_;
     // The journals' notices (save failures, archive results) through toasts_.
     std::shared_ptr<ShellNotices> notices_;
+    // The window's dial (Alt with the wheel, the dial keys, the on-screen dial
+    // and evdev dials) to the renderer's dial handlers; its window pieces
+    // (the QML's "dial"), kept past the QML that binds to them.
+    platform::PlatformDialController dial_;
+    std::unique_ptr<DialBridge> dialBridge_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     // The window's content, made by its runtime class name; outlives the window's tree.
     std::unique_ptr<MainPage> mainPage_;
@@ -129,8 +135,6 @@ class App final : public QObject {
     std::shared_ptr<JournalViewer> viewer_;
     // The viewer's preferences document, with the tool state's section.
     std::shared_ptr<UserPreferencesLink> preferences_;
-    // The window's dial (Alt with the wheel, and evdev dials) to the renderer's dial handlers.
-    platform::PlatformDialController dial_;
     std::unique_ptr<platform::WheelDialFilter> wheelDial_;
     std::unique_ptr<platform::QtDialSources> dialSources_;
     std::unique_ptr<platform::QtPointerAdapter> pointerInput_;

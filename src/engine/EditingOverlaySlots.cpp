@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/RadialDialMenu.h"
+#include "engine/ViewerDialMenu.h"
 #include "tools/ImageTool.h"
 #include "view/ViewOverlay.h"
 
@@ -83,7 +83,7 @@ bool EditingFrameHeldOpen(const EditingOverlaySet& overlays, double windowWidth,
     return ShownAt(overlays, Slot::Materials) && !AppBarNarrow(overlays, windowWidth);
 }
 
-bool EditingOverlaysNeedRedraw(const RadialDialMenu* dialMenu, const EditingOverlaySet& overlays,
+bool EditingOverlaysNeedRedraw(const ViewerDialMenu* dialMenu, const EditingOverlaySet& overlays,
                                double windowWidth) {
     if (dialMenu && dialMenu->NeedsRedraw()) {
         return true;

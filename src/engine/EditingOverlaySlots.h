@@ -15,7 +15,7 @@ namespace tamborelle {
 
 class GPUContext;
 class ImageTool;
-class RadialDialMenu;
+class ViewerDialMenu;
 class ViewOverlay;
 
 // The slots in the order they are drawn (the last on top).
@@ -73,7 +73,7 @@ bool EditingFrameHeldOpen(const EditingOverlaySet& overlays, double windowWidth,
                           const std::shared_ptr<ImageTool>& temporaryTool);
 // Asks the page-editing dial menu, then the overlays in their own order,
 // whether another frame is wanted; the first yes ends the search.
-bool EditingOverlaysNeedRedraw(const RadialDialMenu* dialMenu, const EditingOverlaySet& overlays,
+bool EditingOverlaysNeedRedraw(const ViewerDialMenu* dialMenu, const EditingOverlaySet& overlays,
                                double windowWidth);
 // The visible overlays in drawing order (the materials palette not beside a
 // narrow app bar, the chrome tab only with an editing bar).

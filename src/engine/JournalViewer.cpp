@@ -57,7 +57,8 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
       texturePalette_(TexturePalette::Create()),
       overlayMakers_(std::move(services.overlayMakers)),
       tools_(services.tools ? std::move(services.tools) : std::make_shared<ToolStateBroker>()),
-      pointerDevices_(std::make_shared<PointerDeviceManager>(std::move(services.pointerDevices))),
+      pointerDevices_(std::make_shared<PointerDeviceManager>(std::move(services.pointerDevices),
+                                                             std::move(services.penHaptics))),
       devices_(hub_),
       cursors_(mainView_, magnifierView_, *shell_, prefs_, [this] { RequestRedraw(); }) {
     if (!hub_) {
@@ -269,7 +270,7 @@ bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context
     RenderEditingOverlays(*context, overlays, windowWidth);
     DrawViewValueLabels(*context);
     // The dial's ring goes over everything else.
-    const std::shared_ptr<RadialDialMenu> dialMenu = frames_.RenderDialMenu(0);
+    const std::shared_ptr<ViewerDialMenu> dialMenu = frames_.RenderDialMenu(0);
     if (dialMenu) {
         dialMenu->Render(*context);
     }

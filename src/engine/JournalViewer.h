@@ -164,9 +164,15 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
 
     // ---- Dial routing (JournalViewerDial.cpp) ----
     DialMenuSet DialMenus() const;
+    // The renderer tells where the dial rests before each event; every menu
+    // hears it with the contact state after the event.
+    void SetDialContactPlace(const DoublePoint& position, const DoubleRect& bounds) {
+        dialContactPosition_ = position;
+        dialContactBounds_ = bounds;
+    }
     // The menus the dial's own code makes (page editing, journal picking, page turning).
-    void SetDialMenus(std::shared_ptr<RadialDialMenu> editing, std::shared_ptr<RadialDialMenu> picking,
-                      std::shared_ptr<RadialDialMenu> turning);
+    void SetDialMenus(std::shared_ptr<ViewerDialMenu> editing, std::shared_ptr<ViewerDialMenu> picking,
+                      std::shared_ptr<ViewerDialMenu> turning);
     void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta);
     void HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta);
     void HandleDialContactEnded();
@@ -291,7 +297,22 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void StartClipboardCheck();
     // One step (tool stroke, eraser stroke, composite); waits out a contact.
     void RunStrokeWarmUpStep();
+    // ---- Pen haptics (JournalViewerDial.cpp): every pulse passes the gate of
+    // the haptics preferences (PenHapticsGate.h); a single pulse then stops
+    // the pen's feedback, the ramp keeps it running.
+    void PlayControlsHaptics(std::uint32_t pointerId, float strength);
+    void PlayCanvasHaptics(std::uint32_t pointerId, float strength);
+    void PlayHoverHaptics(std::uint32_t pointerId, float strength);
+    void PlayControlsHapticsRamp(std::uint32_t pointerId, float ignored, float value, float minimum,
+                                 float maximum);
+    void StopPenHaptics(std::uint32_t pointerId);
+
+    // Installs the current view mode's dial menu and removes the other two
+    // (any thread; runs on the interface thread, one at a time).
     void InstallRadialMenus();
+    // Makes the three dial menus with the registered maker (none without a
+    // controller or a maker); replaces the earlier ones. Interface thread.
+    void CreateDialMenus(platform::PlatformDialController* controller);
 
     // ---- Page turning and page management ----
     bool TurnToNextPage();
@@ -709,6 +730,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<CanvasView> mainView_;  // 24. Canvas views.
     std::shared_ptr<CanvasView> magnifierView_;
     double lastActivity_ = 0.0;  // 27. Last activity, seconds of the frame timer.
+    DoublePoint dialContactPosition_;
+    DoubleRect dialContactBounds_;
     // Pointer input: the device manager and the handlers over the routing.
     std::shared_ptr<PointerDeviceManager> pointerDevices_;
     // The dial menus and the first-frame state the render thread shares.

@@ -1,11 +1,16 @@
 // The viewer's side of the renderer's pointer, wheel and dial handlers: the
-// steps when a pointer leaves, the wheel's routing, and the dial's routing to
-// the menu of the current view mode.
+// steps when a pointer leaves, the wheel's routing, the dial's menus made and
+// installed by view mode and the dial's routing to the menu of the current
+// view mode; and the gate of the pen's haptic pulses.
+#include <atomic>
 #include <exception>
 
 #include "engine/JournalViewer.h"
 #include "engine/ViewerContactRouter.h"
 #include "gpu/GPUResources.h"
+#include "input/PointerDeviceManager.h"
+#include "platform/diagnostics/DebugOutput.h"
+#include "platform/input/PlatformDial.h"
 #include "platform/threading/Dispatcher.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
@@ -35,7 +40,110 @@ int DialMenuIndexOf(ViewMode mode) {
     return -1;
 }
 
+DialMenuMaker& MakerSlot() {
+    static DialMenuMaker maker;
+    return maker;
+}
+
+// Set from the request of an installation until its end: a request while one
+// is pending is dropped.
+std::atomic<bool> installInProgress{false};
+
 }  // namespace
+
+void RegisterDialMenuMaker(DialMenuMaker maker) {
+    MakerSlot() = std::move(maker);
+}
+
+const DialMenuMaker& RegisteredDialMenuMaker() {
+    return MakerSlot();
+}
+
+void JournalViewer::CreateDialMenus(platform::PlatformDialController* controller) {
+    if (controller == nullptr || !platform::PlatformDialController::IsSupported() ||
+        !RegisteredDialMenuMaker()) {
+        return;
+    }
+    try {
+        const ViewerDialMenus3 menus = RegisteredDialMenuMaker()(*this, *controller);
+        SetDialMenus(menus[0], menus[1], menus[2]);
+    } catch (const std::exception& error) {
+        platform::DebugOutput::Printf("CreateDialMenus: %s\n", error.what());
+    }
+}
+
+void JournalViewer::InstallRadialMenus() {
+    if (installInProgress.exchange(true)) {
+        return;
+    }
+    auto install = [](JournalViewer& viewer) {
+        const DialMenuSet set = viewer.DialMenus();
+        if (set.current >= 0) {
+            if (const auto& menu = set.menus[static_cast<std::size_t>(set.current)]) {
+                for (std::size_t i = 0; i < set.menus.size(); ++i) {
+                    if (static_cast<int>(i) != set.current && set.menus[i]) {
+                        set.menus[i]->RemoveMenuItems();
+                    }
+                }
+                menu->InstallMenuItems(false);
+            }
+        }
+    };
+    const auto dispatcher = platform::Dispatcher::Interface();
+    if (!dispatcher || dispatcher->HasThreadAccess()) {
+        try {
+            install(*this);
+        } catch (const std::exception& error) {
+            platform::DebugOutput::Printf("InstallRadialMenus: %s\n", error.what());
+        }
+        installInProgress.store(false);
+        return;
+    }
+    dispatcher->Post(platform::DispatchPriority::High, [self = shared_from_this(), install] {
+        try {
+            install(*self);
+        } catch (const std::exception& error) {
+            platform::DebugOutput::Printf("InstallRadialMenus: %s\n", error.what());
+        }
+        installInProgress.store(false);
+    });
+}
+
+// ---- Pen haptics ----
+
+void JournalViewer::PlayControlsHaptics(std::uint32_t pointerId, float strength) {
+    if (const auto pulse = GatePenHapticPulse(prefs_.haptics, PenHapticChannel::Controls, strength)) {
+        PointerDevices().PlayHaptics(pointerId, pulse->feedbackKind, pulse->intensity);
+    }
+    StopPenHaptics(pointerId);
+}
+
+void JournalViewer::PlayCanvasHaptics(std::uint32_t pointerId, float strength) {
+    if (const auto pulse = GatePenHapticPulse(prefs_.haptics, PenHapticChannel::Canvas, strength)) {
+        PointerDevices().PlayHaptics(pointerId, pulse->feedbackKind, pulse->intensity);
+    }
+    StopPenHaptics(pointerId);
+}
+
+void JournalViewer::PlayHoverHaptics(std::uint32_t pointerId, float strength) {
+    if (const auto pulse = GatePenHapticPulse(prefs_.haptics, PenHapticChannel::Hover, strength)) {
+        PointerDevices().PlayHaptics(pointerId, pulse->feedbackKind, pulse->intensity);
+    }
+    StopPenHaptics(pointerId);
+}
+
+void JournalViewer::PlayControlsHapticsRamp(std::uint32_t pointerId, float, float value, float minimum,
+                                            float maximum) {
+    if (const auto pulse = GatePenHapticRamp(prefs_.haptics, value, minimum, maximum)) {
+        PointerDevices().PlayHaptics(pointerId, pulse->feedbackKind, pulse->intensity);
+    }
+}
+
+void JournalViewer::StopPenHaptics(std::uint32_t pointerId) {
+    if (const auto haptics = PointerDevices().GetHapticsForPointer(pointerId)) {
+        haptics->Stop();
+    }
+}
 
 void JournalViewer::ClearStuckInteractions() {
     for (std::size_t i = 0; i < tools_->ToolCount(); ++i) {
@@ -80,18 +188,20 @@ DialMenuSet JournalViewer::DialMenus() const {
     return set;
 }
 
-void JournalViewer::SetDialMenus(std::shared_ptr<RadialDialMenu> editing,
-                                 std::shared_ptr<RadialDialMenu> picking,
-                                 std::shared_ptr<RadialDialMenu> turning) {
+void JournalViewer::SetDialMenus(std::shared_ptr<ViewerDialMenu> editing,
+                                 std::shared_ptr<ViewerDialMenu> picking,
+                                 std::shared_ptr<ViewerDialMenu> turning) {
     frames_.SetDialMenus({std::move(editing), std::move(picking), std::move(turning)});
     RequestRedraw();
 }
 
 namespace {
 
-// The event to the current mode's menu; then every menu is told the contact state.
+// The event to the current mode's menu; then every menu is told the contact
+// state, with the dial's place while it rests on the screen.
 template <typename Call>
-void RouteDialEvent(const DialMenuSet& set, bool contact, Call&& call) {
+void RouteDialEvent(const DialMenuSet& set, bool contact, const DoublePoint& position,
+                    const DoubleRect& bounds, Call&& call) {
     for (std::size_t i = 0; i < set.menus.size(); ++i) {
         if (!set.menus[i]) {
             continue;
@@ -99,7 +209,8 @@ void RouteDialEvent(const DialMenuSet& set, bool contact, Call&& call) {
         if (static_cast<int>(i) == set.current) {
             call(*set.menus[i]);
         }
-        set.menus[i]->SetContactState(contact, {}, {});
+        set.menus[i]->UpdateContact(contact, contact ? position : DoublePoint{},
+                                    contact ? bounds : DoubleRect{});
     }
 }
 
@@ -109,8 +220,8 @@ void JournalViewer::HandleDialControlAcquired(bool contact, const DoublePoint& c
     if (!GPUCapable() || !StartupResourcesSettled()) {
         return;
     }
-    RouteDialEvent(DialMenus(), contact,
-                   [&](RadialDialMenu& menu) { menu.OnControlAcquired(contact, contactDelta); });
+    RouteDialEvent(DialMenus(), contact, dialContactPosition_, dialContactBounds_,
+                   [&](ViewerDialMenu& menu) { menu.OnControlAcquired(contact, contactDelta); });
     StampActivity();
 }
 
@@ -118,13 +229,13 @@ void JournalViewer::HandleDialButtonClicked(bool contact, const DoublePoint& con
     if (!GPUCapable() || !StartupResourcesSettled()) {
         return;
     }
-    RouteDialEvent(DialMenus(), contact,
-                   [&](RadialDialMenu& menu) { menu.OnButtonClicked(contact, contactDelta); });
+    RouteDialEvent(DialMenus(), contact, dialContactPosition_, dialContactBounds_,
+                   [&](ViewerDialMenu& menu) { menu.OnButtonClicked(contact, contactDelta); });
     StampActivity();
 }
 
 void JournalViewer::HandleDialContactEnded() {
-    RouteDialEvent(DialMenus(), false, [](RadialDialMenu& menu) { menu.OnScreenContactEnded(); });
+    RouteDialEvent(DialMenus(), false, {}, {}, [](ViewerDialMenu& menu) { menu.OnScreenContactEnded(); });
     StampActivity();
 }
 
@@ -134,7 +245,7 @@ void JournalViewer::HandleDialRotationChanged(double degrees, const DoublePoint&
     if (dispatcher && !dispatcher->HasThreadAccess()) {
         return;
     }
-    RouteDialEvent(DialMenus(), contact, [&](RadialDialMenu& menu) {
+    RouteDialEvent(DialMenus(), contact, dialContactPosition_, dialContactBounds_, [&](ViewerDialMenu& menu) {
         if (contact) {
             menu.OnRotationChangedWithContact(degrees, buttonPressed, contactDelta);
         } else {

@@ -565,8 +565,6 @@ void JournalViewer::ShowBusyScreen(bool show, int busyType) {
     }
 }
 
-void JournalViewer::InstallRadialMenus() {}
-
 void JournalViewer::StartClipboardCheck() {}
 
 }  // namespace tamborelle

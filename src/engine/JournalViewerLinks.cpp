@@ -514,6 +514,11 @@ DialMenuSet ViewerInputLink::DialMenus() const {
     return viewer->DialMenus();
 }
 
+void ViewerInputLink::SetDialContactPlace(const DoublePoint& position, const DoubleRect& bounds) {
+    WITH_VIEWER();
+    viewer->SetDialContactPlace(position, bounds);
+}
+
 void ViewerInputLink::HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) {
     WITH_VIEWER();
     viewer->HandleDialControlAcquired(contact, contactDelta);

@@ -151,6 +151,7 @@ class ViewerInputLink final : public RendererInputLink {
     void TickViewGestures() override;
     void AutoSaveJournals() override;
     DialMenuSet DialMenus() const override;
+    void SetDialContactPlace(const DoublePoint& position, const DoubleRect& bounds) override;
     void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) override;
     void HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta) override;
     void HandleDialContactEnded() override;

@@ -102,7 +102,7 @@ JournalViewer::EditingOverlaySet JournalViewer::EditingOverlays() const {
 void JournalViewer::RenderModeOverlays(GPUContext& context) {
     const ViewMode mode = CurrentViewMode();
     std::vector<std::shared_ptr<ViewOverlay>> drawn;
-    std::shared_ptr<RadialDialMenu> menu;
+    std::shared_ptr<ViewerDialMenu> menu;
     if (mode == ViewMode::Journals || !navigator_ || !navigator_->DrawnState().journal) {
         drawn = modes_.DrawnOverlays(true);
         menu = frames_.RenderDialMenu(1);

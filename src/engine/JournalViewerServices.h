@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/color/TRGBColor.h"
+#include "engine/PenHapticsGate.h"
 #include "input/SmoothingSettings.h"
 #include "platform/input/PopupMenu.h"
 
@@ -19,8 +20,9 @@ namespace tamborelle {
 class ViewerOverlayMakers;
 
 namespace platform {
+class PenHapticsService;
 class PlatformPointerDeviceSource;
-}
+}  // namespace platform
 
 class GPUResources;
 class JournalList;
@@ -53,6 +55,7 @@ struct ViewerPreferenceValues {
     bool tiltStartAngleOverride = false;
     float tiltTypeOverride = 80.0f;
     bool displayToolTips = true;  // "DisplayToolTips"
+    PenHapticsSettings haptics;   // "HapticsActiveType" and the strengths
 };
 
 // What the viewer reads of the user preferences document and hands back to it.
@@ -166,6 +169,8 @@ struct JournalViewerServices {
     // The system's pointer devices (the window's); empty: none are surveyed, so
     // no touch screen or pen digitizer is known.
     std::shared_ptr<const platform::PlatformPointerDeviceSource> pointerDevices;
+    // The pens' actuators; the system's (none on Linux) unless given.
+    std::shared_ptr<platform::PenHapticsService> penHaptics;
     // The makers of the viewer's overlays the program has (ViewerOverlayLists.h);
     // empty: the viewer makes none.
     std::shared_ptr<const ViewerOverlayMakers> overlayMakers;

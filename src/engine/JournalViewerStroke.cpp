@@ -335,6 +335,32 @@ bool ViewerSmoothingLink::BrushCursorVisibleForIntegratedStylus() const {
     return viewer->Preferences().brushCursorVisibleForIntegratedStylus;
 }
 
+int ViewerSmoothingLink::HapticsActiveType() const {
+    WITH_VIEWER(3);
+    return viewer->Preferences().haptics.activeType;
+}
+
+float ViewerSmoothingLink::CanvasHapticsStrength() const {
+    WITH_VIEWER(0.0f);
+    return viewer->Preferences().haptics.canvasStrength;
+}
+
+void ViewerSmoothingLink::PlayCanvasHaptics(std::uint32_t pointerId, float strength) {
+    WITH_VIEWER();
+    viewer->PlayCanvasHaptics(pointerId, strength);
+}
+
+void ViewerSmoothingLink::StopPenHaptics(std::uint32_t pointerId) {
+    WITH_VIEWER();
+    viewer->StopPenHaptics(pointerId);
+}
+
+// The tool's continuous feedback while the pen paints (canvas haptics on).
+void ViewerSmoothingLink::PlayHaptics(std::uint32_t pointerId, std::uint16_t toolType, float strength) {
+    WITH_VIEWER();
+    viewer->PointerDevices().PlayHaptics(pointerId, toolType, strength);
+}
+
 bool ViewerSmoothingLink::IsAreaEraserOutlineShown() const {
     WITH_VIEWER(false);
     const auto view = viewer->MainCanvasView();

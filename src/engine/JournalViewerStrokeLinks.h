@@ -36,14 +36,15 @@ class ViewerSmoothingLink final : public SmoothingViewerLink {
     void RestoreUIAfterStroke() override;
     void HandlePointerHover(const PointerSample& sample) override;
     bool IsUserGridVisible() const override;
-    // This platform has no pen haptics: the type is "none" and nothing plays.
-    int HapticsActiveType() const override { return 2; }
-    float CanvasHapticsStrength() const override { return 0.0f; }
+    // The haptics preferences; the pulses pass the viewer's gate (on Linux the
+    // pens' service plays none).
+    int HapticsActiveType() const override;
+    float CanvasHapticsStrength() const override;
     bool BrushCursorVisibleWhilePainting() const override;
     bool BrushCursorVisibleForIntegratedStylus() const override;
-    void PlayCanvasHaptics(std::uint32_t, float) override {}
-    void StopPenHaptics(std::uint32_t) override {}
-    void PlayHaptics(std::uint32_t, std::uint16_t, float) override {}
+    void PlayCanvasHaptics(std::uint32_t pointerId, float strength) override;
+    void StopPenHaptics(std::uint32_t pointerId) override;
+    void PlayHaptics(std::uint32_t pointerId, std::uint16_t toolType, float strength) override;
     bool IsAreaEraserOutlineShown() const override;
     void ShowAreaEraserOutline(const DoublePoint& position) override;
     void HideAreaEraserOutline() override;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/geometry/DoublePoint.h"
-#include "engine/RadialDialMenu.h"
+#include "engine/ViewerDialMenu.h"
 #include "input/PointerEventRouter.h"
 #include "platform/input/PlatformPointer.h"
 
@@ -18,7 +18,7 @@ class PointerDeviceManager;
 // order; any may be missing) and which of them belongs to the current view
 // mode (-1: none, as in the transition between journals and pages).
 struct DialMenuSet {
-    std::array<std::shared_ptr<RadialDialMenu>, 3> menus;
+    std::array<std::shared_ptr<ViewerDialMenu>, 3> menus;
     int current = -1;
 };
 
@@ -45,6 +45,8 @@ class RendererInputLink : public PointerRoutingLink {
 
     // The dial.
     virtual DialMenuSet DialMenus() const = 0;
+    // Where the dial rests on the screen before each dial event (zero while it does not).
+    virtual void SetDialContactPlace(const DoublePoint& /*position*/, const DoubleRect& /*bounds*/) {}
     virtual void HandleDialControlAcquired(bool contact, const DoublePoint& contactDelta) = 0;
     virtual void HandleDialButtonClicked(bool contact, const DoublePoint& contactDelta) = 0;
     virtual void HandleDialContactEnded() = 0;

@@ -225,6 +225,9 @@ void TamborelleRenderer::UpdateDialContact(const std::optional<platform::Platfor
     delta = {0.0, 0.0};
     if (!contact) {
         dialContact_.active = false;
+        if (input_) {
+            input_->SetDialContactPlace({}, {});
+        }
         return;
     }
     const DoublePoint position{contact->x, contact->y};
@@ -238,6 +241,9 @@ void TamborelleRenderer::UpdateDialContact(const std::optional<platform::Platfor
     dialContact_.bounds = {contact->bounds.x, contact->bounds.y, contact->bounds.x + contact->bounds.width,
                            contact->bounds.y + contact->bounds.height};
     dialContact_.active = true;
+    if (input_) {
+        input_->SetDialContactPlace(dialContact_.position, dialContact_.bounds);
+    }
 }
 
 template <typename Call>
@@ -247,14 +253,14 @@ void TamborelleRenderer::SweepDialMenus(Call&& call, bool contactState) {
     }
     const DialMenuSet set = input_->DialMenus();
     for (int i = 0; i < static_cast<int>(set.menus.size()); ++i) {
-        const std::shared_ptr<RadialDialMenu>& menu = set.menus[static_cast<std::size_t>(i)];
+        const std::shared_ptr<ViewerDialMenu>& menu = set.menus[static_cast<std::size_t>(i)];
         if (!menu) {
             continue;
         }
         if (i == set.current) {
             call(*menu);
         }
-        menu->SetContactState(contactState, dialContact_.position, dialContact_.bounds);
+        menu->UpdateContact(contactState, dialContact_.position, dialContact_.bounds);
     }
     input_->StampActivity();
 }
@@ -308,7 +314,7 @@ void TamborelleRenderer::OnDialScreenContactStarted(const platform::PlatformDial
     UpdateDialContact(event.contact, delta);
     Guarded("OnDialScreenContactStarted", [&] {
         SweepDialMenus(
-            [&](RadialDialMenu& menu) {
+            [&](ViewerDialMenu& menu) {
                 menu.OnScreenContactStarted(dialContact_.position, dialContact_.bounds);
             },
             true);
@@ -321,7 +327,7 @@ void TamborelleRenderer::OnDialScreenContactContinued(const platform::PlatformDi
     UpdateDialContact(event.contact, delta);
     Guarded("OnDialScreenContactContinued", [&] {
         SweepDialMenus(
-            [&](RadialDialMenu& menu) {
+            [&](ViewerDialMenu& menu) {
                 menu.OnScreenContactContinued(dialContact_.position, delta, dialContact_.bounds);
             },
             true);
@@ -334,7 +340,7 @@ void TamborelleRenderer::OnDialButtonHolding(const platform::PlatformDialEvent& 
     UpdateDialContact(event.contact, delta);
     const bool active = dialContact_.active;
     Guarded("OnDialButtonHolding", [&] {
-        SweepDialMenus([&](RadialDialMenu& menu) { menu.OnButtonHolding(active, delta); }, active);
+        SweepDialMenus([&](ViewerDialMenu& menu) { menu.OnButtonHolding(active, delta); }, active);
         return true;
     });
 }

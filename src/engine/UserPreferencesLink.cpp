@@ -64,6 +64,11 @@ void MoveValues(GeneralPreferences& g, ViewerPreferenceValues& v, const Move& mo
     move(g.TiltMuteOverride, v.tiltMuteOverride);
     move(g.TiltStartAngleOverride, v.tiltStartAngleOverride);
     move(g.TiltTypeOverride, v.tiltTypeOverride);
+    move(g.HapticsActiveType, v.haptics.activeType);
+    move(g.ControlsHapticsStrength, v.haptics.controlsStrength);
+    move(g.CanvasHapticsStrength, v.haptics.canvasStrength);
+    move(g.HoverHapticsStrength, v.haptics.hoverStrength);
+    move(g.HoverHapticsEnabled, v.haptics.hoverEnabled);
 }
 
 }  // namespace

@@ -197,9 +197,17 @@ class ViewerContactRouter::ViewInput final : public CanvasViewInputLink {
             v->ShowRotationToolCursor(point, view_.lock());
         }
     }
-    // Pen haptics play through the pointer devices; Linux pens give none.
-    void PlayCanvasHaptics(std::uint32_t, float) override {}
-    void PlayHoverHaptics(std::uint32_t) override {}
+    // Pen haptics pass the viewer's gate to the pointer devices; Linux pens give none.
+    void PlayCanvasHaptics(std::uint32_t pointerId, float strength) override {
+        if (const auto v = viewer_.lock()) {
+            v->PlayCanvasHaptics(pointerId, strength);
+        }
+    }
+    void PlayHoverHaptics(std::uint32_t pointerId) override {
+        if (const auto v = viewer_.lock()) {
+            v->PlayHoverHaptics(pointerId, 1.0f);
+        }
+    }
 
   private:
     PointerEventConsumerRef MakeConsumer(const PointerSample& sample) {

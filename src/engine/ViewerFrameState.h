@@ -13,19 +13,19 @@
 #include <memory>
 
 #include "core/system/PublishedPointer.h"
-#include "engine/RadialDialMenu.h"
+#include "engine/ViewerDialMenu.h"
 
 namespace tamborelle {
 
 class ViewerFrameState {
   public:
-    using DialMenuArray = std::array<std::shared_ptr<RadialDialMenu>, 3>;
+    using DialMenuArray = std::array<std::shared_ptr<ViewerDialMenu>, 3>;
 
     // Interface thread.
     const DialMenuArray& DialMenus() const { return dialMenus_; }
     void SetDialMenus(DialMenuArray menus);
     // Render thread: menu index as the render thread last saw it published.
-    std::shared_ptr<RadialDialMenu> RenderDialMenu(std::size_t index) const {
+    std::shared_ptr<ViewerDialMenu> RenderDialMenu(std::size_t index) const {
         return renderDialMenus_.at(index).load();
     }
     void StepDialAnimations() const;
@@ -45,7 +45,7 @@ class ViewerFrameState {
 
   private:
     DialMenuArray dialMenus_;
-    std::array<PublishedPointer<RadialDialMenu>, 3> renderDialMenus_;
+    std::array<PublishedPointer<ViewerDialMenu>, 3> renderDialMenus_;
     std::atomic<bool> firstFrameDrawn_{false};
     std::atomic<bool> splashDismissed_{false};
     std::atomic<bool> readinessPosted_{false};

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/RadialDialMenu.h"
+#include "engine/ViewerDialMenu.h"
 #include "engine/ViewerOverlayLists.h"
 #include "view/ViewOverlay.h"
 

@@ -14,7 +14,7 @@
 
 namespace tamborelle {
 
-class RadialDialMenu;
+class ViewerDialMenu;
 class ViewOverlay;
 class ViewerOverlayLists;
 
@@ -22,7 +22,7 @@ struct OverlaySearchScene {
     ViewMode mode = ViewMode::Journals;
     const ViewerOverlayLists* overlays = nullptr;
     // The dial menu of the view mode; may be null.
-    std::shared_ptr<const RadialDialMenu> dialMenu;
+    std::shared_ptr<const ViewerDialMenu> dialMenu;
     // A tool interaction is in progress (JournalViewer::IsToolBusy).
     bool busy = false;
     // A temporary tool is set or the space key is down: presses skip the canvas overlays.

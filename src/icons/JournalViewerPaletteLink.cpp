@@ -25,9 +25,21 @@ std::optional<double> JournalViewerPaletteLink::OpenPageBottomDips() const {
     return navigator->OpenPageDips().bottom;
 }
 
+int JournalViewerPaletteLink::HapticsActiveType() const {
+    return viewer_.Preferences().haptics.activeType;
+}
+
+float JournalViewerPaletteLink::ControlsHapticsStrength() const {
+    return viewer_.Preferences().haptics.controlsStrength;
+}
+
 void JournalViewerPaletteLink::PlayHaptics(std::uint32_t pointerId, std::uint16_t feedbackKind,
                                            float strength) {
     viewer_.PointerDevices().PlayHaptics(pointerId, feedbackKind, strength);
+}
+
+void JournalViewerPaletteLink::StopPenHaptics(std::uint32_t pointerId) {
+    viewer_.StopPenHaptics(pointerId);
 }
 
 void JournalViewerPaletteLink::RequestNewJournal() {

@@ -16,12 +16,11 @@ class JournalViewerPaletteLink final : public PaletteIconViewer {
     int ViewModeNumber() const override;
     bool IsArchiveTransferIdle() const override;
     std::optional<double> OpenPageBottomDips() const override;
-    // The preference is not in the viewer's values yet: its default, 0 (on).
-    int HapticsActiveType() const override { return 0; }
-    float ControlsHapticsStrength() const override { return 0.8f; }
+    // The viewer's haptics preferences.
+    int HapticsActiveType() const override;
+    float ControlsHapticsStrength() const override;
     void PlayHaptics(std::uint32_t pointerId, std::uint16_t feedbackKind, float strength) override;
-    // No pen on Linux plays haptics: there is nothing running to stop.
-    void StopPenHaptics(std::uint32_t) override {}
+    void StopPenHaptics(std::uint32_t pointerId) override;
 
     void RequestNewJournal() override;
     void ShowInfoPopupForCurrentItem() override;

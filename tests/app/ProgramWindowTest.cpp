@@ -127,7 +127,7 @@ TEST_F(ProgramWindowTest, AMouseDragOnTheCanvasPaintsAStroke) {
     const auto allPaper = [&](const Screen& screen) {
         for (int py = page.top + 2; py < page.bottom - 2; py += 2) {
             for (int px = page.left + 2; px < page.right - 2; px += 2) {
-                if (!page.UnderBar(px, py) && !Near(screen.At(px, py), kPaper)) {
+                if (!page.UnderControls(px, py) && !Near(screen.At(px, py), kPaper)) {
                     return false;
                 }
             }

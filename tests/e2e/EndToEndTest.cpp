@@ -135,6 +135,8 @@ std::string UnpaintedAlong(const Screen& s, int x0, int x1, int y) {
     return p;
 }
 
+void WriteBytes(const fs::path& path, const std::string& bytes);
+
 class EndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -242,6 +244,25 @@ class EndToEndTest : public ::testing::Test {
         const std::optional<int> code = again.SignalAndWait(SIGTERM);
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0);
+    }
+
+    // A first start in a new home, ended; its preferences then say the user
+    // had left the program in the journals view.
+    void LeaveInTheJournalsView(const std::string& name) {
+        {
+            Program first(TAMBORELLE_PROGRAM, Options());
+            ASSERT_TRUE(StartAndWaitForPage(first, name).has_value());
+            const std::optional<int> code = first.SignalAndWait(SIGTERM);
+            ASSERT_TRUE(code.has_value());
+            ASSERT_EQ(*code, 0);
+        }
+        const fs::path preferences = Data() / "PersistentUserPreferences.xml";
+        std::string saved = ReadFile(preferences);
+        const std::string editing = "<CurrentJPVstate>4</CurrentJPVstate>";
+        const std::size_t at = saved.find(editing);
+        ASSERT_NE(at, std::string::npos) << saved;
+        saved.replace(at, editing.size(), "<CurrentJPVstate>0</CurrentJPVstate>");
+        WriteBytes(preferences, saved);
     }
 
     fs::path folder_;
@@ -2652,22 +2673,7 @@ TEST_F(EndToEndTest, TheGPUGateShowsTheHardwareNoticeWithBothValues) {
 // back to the covers, and after the journal is opened again enters page
 // editing; hovering each icon shows its tool tip above it.
 TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEditing) {
-    const fs::path preferences = Data() / "PersistentUserPreferences.xml";
-    {
-        Program first(TAMBORELLE_PROGRAM, Options());
-        const std::optional<Started> started = StartAndWaitForPage(first, "palettes-first");
-        ASSERT_TRUE(started.has_value());
-        const std::optional<int> code = first.SignalAndWait(SIGTERM);
-        ASSERT_TRUE(code.has_value());
-        ASSERT_EQ(*code, 0);
-    }
-    // The user had left the program in the journals view.
-    std::string saved = ReadFile(preferences);
-    const std::string editing = "<CurrentJPVstate>4</CurrentJPVstate>";
-    const std::size_t at = saved.find(editing);
-    ASSERT_NE(at, std::string::npos) << saved;
-    saved.replace(at, editing.size(), "<CurrentJPVstate>0</CurrentJPVstate>");
-    WriteBytes(preferences, saved);
+    ASSERT_NO_FATAL_FAILURE(LeaveInTheJournalsView("palettes-first"));
 
     ProgramOptions options = Options();
     options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
@@ -3050,7 +3056,7 @@ std::string PaintOnlyBetween(const Screen& s, const PageRect& page, int x0, int 
         const bool paint = test::PaintedNear(s, x, y);
         if (inside && !paint) {
             p += "no paint at " + std::to_string(x) + "," + std::to_string(y) + "; ";
-        } else if (outside && paint && !page.UnderBar(x, y)) {
+        } else if (outside && paint && !page.UnderControls(x, y)) {
             p += "paint outside the selection at " + std::to_string(x) + "," + std::to_string(y) + "; ";
         }
         if (p.size() > 300) {
@@ -4147,6 +4153,149 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
     const std::optional<int> code = again.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
+}  // namespace tamborelle
+
+namespace tamborelle {
+namespace {
+
+// How many times the log holds text.
+std::size_t Occurrences(const std::string& log, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The rotary dial from the program's own start-up: the wheel with Alt turns
+// the pages of the pages view, one per 20 degrees (two notches); Alt with the
+// middle button clicks the dial, which edits the page; back in the journals
+// view the dial's button key opens the chosen journal; the on-screen dial,
+// dragged from its dock onto the canvas and turned along its rim, turns pages;
+// held, it shows the dial's menu with the mode's one item.
+TEST_F(EndToEndTest, TheDialTurnsPagesEditsAndOpensJournalsAndItsMenuShowsOnHolding) {
+    ASSERT_NO_FATAL_FAILURE(LeaveInTheJournalsView("dial-first"));
+
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadFile(Log());
+    const Geometry g = test::WindowGeometry(*window);
+    const int cx = g.x + g.width / 2;
+    const int cy = g.y + g.height / 2;
+    const auto white = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    const auto cover = [&](const Screen& s) {
+        const std::array<int, 3> c = s.At(cx, cy);
+        return c[0] > c[2] + 30 ? std::string() : std::string("no journal cover in the middle");
+    };
+    const auto openPage = [&](const Screen& s) {
+        return white(s.At(cx, cy)) ? std::string() : std::string("no open page in the middle");
+    };
+    const std::string turned = "PageTurningDialMenu: page ";
+    const auto turns = [&] { return Occurrences(ReadFile(Log()), turned); };
+    const auto waitForTurns = [&](std::size_t count) {
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (turns() < count && program.Running() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(200ms);
+        }
+        return turns();
+    };
+    ASSERT_EQ(PollScreen(Png("dial-journals"), cover, test::kStartupLimit), "") << ReadFile(Log());
+
+    // In the journals view the dial's click (Alt and the middle button) opens the journal.
+    Shell("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(g.y + 80) +
+          " keydown alt click 2 keyup alt 2>/dev/null");
+    ASSERT_EQ(PollScreen(Png("dial-pages"), openPage), "") << ReadFile(Log());
+    std::this_thread::sleep_for(1s);  // the opening animation ends
+
+    // Four notches of 10 degrees with Alt held: two pages, each 20 degrees.
+    Shell("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(g.y + 80) +
+          " keydown alt click 4 sleep 0.1 click 4 sleep 0.1 click 4 sleep 0.1 click 4 keyup alt 2>/dev/null");
+    EXPECT_EQ(waitForTurns(2), 2u) << ReadFile(Log());
+    const std::string log = ReadFile(Log());
+    EXPECT_NE(log.find(turned + "2 of"), std::string::npos) << log;
+    EXPECT_NE(log.find(turned + "3 of"), std::string::npos) << log;
+
+    // The on-screen dial, in its dock at the window's right, dragged by its
+    // middle onto the canvas, then turned 70 degrees along its rim: three pages.
+    const int dockX = g.x + g.width - 16 - 48;
+    const int px = cx + 250;
+    std::string drag =
+        "xdotool mousemove " + std::to_string(dockX) + " " + std::to_string(cy) + " mousedown 1";
+    for (int step = 1; step <= 10; ++step) {
+        drag += " sleep 0.03 mousemove " + std::to_string(dockX + (px - dockX) * step / 10) + " " +
+                std::to_string(cy);
+    }
+    Shell(drag + " mouseup 1 2>/dev/null");
+    std::string rim =
+        "xdotool mousemove " + std::to_string(px) + " " + std::to_string(cy - 40) + " mousedown 1";
+    for (int degrees = 10; degrees <= 70; degrees += 10) {
+        const double a = degrees * M_PI / 180.0;
+        rim += " sleep 0.03 mousemove " +
+               std::to_string(px + static_cast<int>(std::lround(40 * std::sin(a)))) + " " +
+               std::to_string(cy - static_cast<int>(std::lround(40 * std::cos(a))));
+    }
+    Shell(rim + " mouseup 1 2>/dev/null");
+    EXPECT_EQ(waitForTurns(5), 5u) << ReadFile(Log());
+    EXPECT_NE(ReadFile(Log()).find(turned + "6 of"), std::string::npos) << ReadFile(Log());
+
+    // Held still: the dial's menu shows the pages view's one item, "Page",
+    // marked as chosen (amber) on the dial; a tap on it closes the menu.
+    const auto amberAt = [](const Screen& s, int x, int y) {
+        const std::array<int, 3> c = s.At(x, y);
+        return c[0] > 220 && c[1] > 150 && c[1] < 200 && c[2] < 60;
+    };
+    Shell("xdotool mousemove " + std::to_string(px) + " " + std::to_string(cy) +
+          " mousedown 1 sleep 0.9 mouseup 1 2>/dev/null");
+    EXPECT_EQ(PollScreen(Png("dial-menu"),
+                         [&](const Screen& s) {
+                             return amberAt(s, px - 30, cy - 30) && amberAt(s, px + 30, cy - 30)
+                                        ? std::string()
+                                        : std::string("no dial menu item over the dial");
+                         }),
+              "");
+    Shell("xdotool mousemove " + std::to_string(px) + " " + std::to_string(cy - 30) + " click 1 2>/dev/null");
+    EXPECT_EQ(PollScreen(Png("dial-menu-closed"),
+                         [&](const Screen& s) {
+                             return amberAt(s, px - 30, cy - 30) ? std::string("the dial menu still shows")
+                                                                 : std::string();
+                         }),
+              "");
+    test::PointerAway();
+
+    // The dial's click with Alt and the middle button edits the page: the app
+    // bar's strip shows, and the page reaches the window's top.
+    Shell("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(g.y + 80) +
+          " keydown alt click 2 keyup alt 2>/dev/null");
+    test::PointerAway();
+    constexpr double kMm = 96.0 / 25.4;
+    EXPECT_EQ(PollScreen(Png("dial-editing"),
+                         [&](const Screen& s) {
+                             const std::array<int, 3> strip =
+                                 s.At(cx + static_cast<int>(4.0 * kMm), g.y + g.height - 6);
+                             if (white(strip) || strip[0] < 60 || strip[0] > 140) {
+                                 return std::string("no app bar strip");
+                             }
+                             return white(s.At(cx, g.y + 40)) ? std::string()
+                                                              : std::string("no page at the top");
+                         }),
+              "");
+
+    // Back in the journals view, the dial's button key opens the chosen journal.
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    EXPECT_EQ(script.Send("gopher ShowJournalsView"), "ok");
+    ASSERT_EQ(PollScreen(Png("dial-journals-again"), cover), "") << ReadFile(Log());
+    Key(*window, "slash");
+    EXPECT_EQ(PollScreen(Png("dial-pages-again"), openPage), "") << ReadFile(Log());
+
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
 }  // namespace

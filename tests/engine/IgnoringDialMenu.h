@@ -2,11 +2,11 @@
 // only watch drawing and animation.
 #pragma once
 
-#include "engine/RadialDialMenu.h"
+#include "engine/ViewerDialMenu.h"
 
 namespace tamborelle::test {
 
-class IgnoringDialMenu : public RadialDialMenu {
+class IgnoringDialMenu : public ViewerDialMenu {
   public:
     void OnControlAcquired(bool, const DoublePoint&) override {}
     void OnControlLost() override {}
@@ -17,7 +17,7 @@ class IgnoringDialMenu : public RadialDialMenu {
     void OnScreenContactStarted(const DoublePoint&, const DoubleRect&) override {}
     void OnScreenContactContinued(const DoublePoint&, const DoublePoint&, const DoubleRect&) override {}
     void OnScreenContactEnded() override {}
-    void SetContactState(bool, const DoublePoint&, const DoubleRect&) override {}
+    void UpdateContact(bool, const DoublePoint&, const DoubleRect&) override {}
 };
 
 }  // namespace tamborelle::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/RadialDialMenu.h"
+#include "engine/ViewerDialMenu.h"
 #include "engine/ViewerPageFixture.h"
 #include "platform/input/PlatformPointer.h"
 #include "view/CanvasView.h"
@@ -14,7 +14,7 @@
 namespace tamborelle {
 namespace {
 
-class LoggingMenu final : public RadialDialMenu {
+class LoggingMenu final : public ViewerDialMenu {
   public:
     LoggingMenu(std::string& log, char name) : log_(log), name_(name) {}
     void OnControlAcquired(bool, const DoublePoint&) override { Log("acq"); }
@@ -28,9 +28,13 @@ class LoggingMenu final : public RadialDialMenu {
         Log("cont");
     }
     void OnScreenContactEnded() override { Log("end"); }
-    void SetContactState(bool contact, const DoublePoint&, const DoubleRect&) override {
+    void UpdateContact(bool contact, const DoublePoint& position, const DoubleRect& bounds) override {
         Log(contact ? "s+" : "s-");
+        place = position;
+        placeBounds = bounds;
     }
+    DoublePoint place;
+    DoubleRect placeBounds;
     void UpdateTransformOrigin() override { Log("origin"); }
 
   private:
@@ -87,6 +91,22 @@ TEST_F(ViewerDial, EventsGoToTheViewModesMenuAndEveryMenuHearsTheContact) {
         }
     }
     viewer_->SetViewMode(mode);
+}
+
+// Every menu hears where the dial rests, as the renderer last told it; off the
+// screen the place is zero.
+TEST_F(ViewerDial, EveryMenuHearsTheDialsPlaceWithTheContact) {
+    const auto picking = std::make_shared<LoggingMenu>(log_, 'J');
+    viewer_->SetDialMenus(nullptr, picking, nullptr);
+    viewer_->SetViewMode(ViewMode::Pages);
+    viewer_->SetDialContactPlace({50, 60}, {10, 20, 90, 100});
+    viewer_->HandleDialRotationChanged(20, {}, true, false);
+    EXPECT_DOUBLE_EQ(picking->place.x, 50.0);
+    EXPECT_DOUBLE_EQ(picking->placeBounds.bottom, 100.0);
+    viewer_->HandleDialButtonClicked(false, {});
+    EXPECT_DOUBLE_EQ(picking->place.x, 0.0);
+    EXPECT_TRUE(picking->placeBounds.IsEmpty());
+    viewer_->SetViewMode(ViewMode::PageEditing);
 }
 
 TEST_F(ViewerDial, ARotationOffTheInterfaceThreadIsIgnored) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/IgnoringDialMenu.h"
-#include "engine/RadialDialMenu.h"
+#include "engine/ViewerDialMenu.h"
 #include "engine/ViewerPageFixture.h"
 #include "gpu/GPUContext.h"
 #include "platform/gl/GLDeviceContext.h"

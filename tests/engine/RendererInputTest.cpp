@@ -23,7 +23,7 @@ using platform::PlatformDialEventType;
 using T = platform::PlatformPointerEventType;
 
 // Writes each call as a token.
-class RecordingMenu final : public RadialDialMenu {
+class RecordingMenu final : public ViewerDialMenu {
   public:
     explicit RecordingMenu(std::string& log, char name) : log_(log), name_(name) {}
     void OnControlAcquired(bool contact, const DoublePoint&) override { Log(contact ? "acq+" : "acq"); }
@@ -41,7 +41,7 @@ class RecordingMenu final : public RadialDialMenu {
         Log("cont" + std::to_string(int(delta.x)));
     }
     void OnScreenContactEnded() override { Log("end"); }
-    void SetContactState(bool contact, const DoublePoint&, const DoubleRect&) override {
+    void UpdateContact(bool contact, const DoublePoint&, const DoubleRect&) override {
         Log(contact ? "s+" : "s-");
     }
 

@@ -617,6 +617,20 @@ Item {
         }
     }
 
+    // The on-screen dial and the dial's menu, over the canvas and its palettes.
+    OnScreenDial {
+        id: onScreenDial
+        anchors.fill: parent
+        visible: !shell.insufficientHardware && !shell.splashVisible
+        z: 30
+    }
+    DialRadialMenu {
+        anchors.fill: parent
+        centreX: onScreenDial.onCanvas ? onScreenDial.centreX : width / 2
+        centreY: onScreenDial.onCanvas ? onScreenDial.centreY : height / 2
+        z: 31
+    }
+
     Connections {
         target: root.page
         function onFocusCanvasRequested() {

@@ -28,7 +28,14 @@ constexpr std::size_t Words(unsigned count) {
 }  // namespace
 
 EvdevDialDevice::EvdevDialDevice(int fd, PlatformDialController& controller)
-    : fd_(fd), controller_(controller) {}
+    : fd_(fd), controller_(controller) {
+    std::array<char, 256> name{};
+    if (::ioctl(fd_, EVIOCGNAME(name.size() - 1), name.data()) > 0 && name[0] != '\0') {
+        name_ = name.data();
+    } else {
+        name_ = "the rotary dial";
+    }
+}
 
 EvdevDialDevice::~EvdevDialDevice() {
     if (fd_ >= 0) {
@@ -70,11 +77,13 @@ bool EvdevDialDevice::ReadAvailable() {
     std::array<input_event, 32> events{};
     for (;;) {
         const ssize_t got = ::read(fd_, events.data(), sizeof(events));
-        if (got < 0) {
-            return errno == EAGAIN || errno == EINTR;
-        }
-        if (got == 0) {
+        if ((got < 0 && errno != EAGAIN && errno != EINTR) || got == 0) {
+            // Gone mid-turn: the turn read before its report's end still counts.
+            Flush(0);
             return false;
+        }
+        if (got < 0) {
+            return true;
         }
         const std::size_t count = static_cast<std::size_t>(got) / sizeof(input_event);
         for (std::size_t i = 0; i < count; ++i) {
@@ -131,10 +140,16 @@ void EvdevDialDevice::Flush(std::uint64_t time) {
         turnedWhileDown_ = turnedWhileDown_ || buttonDown_;
         controller_.Deliver(turn);
     }
-    if (buttonChanged_ && !buttonDown_ && !turnedWhileDown_) {
+    if (buttonChanged_ && !buttonDown_) {
+        // Every release is a click, as a system dial reports it; the dial
+        // menus swallow the one that ends a hold or a pressed turn (else the
+        // user's next real click would be the one swallowed).
         PlatformDialEvent press;
-        press.type = time - buttonDownTime_ >= kHoldMicroseconds ? PlatformDialEventType::ButtonHolding
-                                                                 : PlatformDialEventType::ButtonClicked;
+        if (!turnedWhileDown_ && time - buttonDownTime_ >= kHoldMicroseconds) {
+            press.type = PlatformDialEventType::ButtonHolding;
+            controller_.Deliver(press);
+        }
+        press.type = PlatformDialEventType::ButtonClicked;
         controller_.Deliver(press);
     }
     buttonChanged_ = false;

@@ -2,9 +2,9 @@
 // movement, and usually one button (BTN_0, or BTN_LEFT on some dials). The
 // device is read without blocking whenever its descriptor is readable (the Qt
 // side watches it); each report becomes controller events: turns (with the
-// button's state), and at the button's release without a turn in between a
-// click, or a hold when it was down kHoldMicroseconds or longer (a dial sends
-// nothing while it is held still, so the hold is told with the release).
+// button's state), and at the button's release a click, after a hold when it
+// was down kHoldMicroseconds or longer without a turn (a dial sends nothing
+// while it is held still, so the hold is told with the release).
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,10 @@ class EvdevDialDevice {
     static bool IsDial(int fd);
 
     int Fd() const { return fd_; }
-    // Reads what is waiting; false when the device went away (end of file or an error).
+    // The kernel's name of the device (a plain description without one).
+    const std::string& Name() const { return name_; }
+    // Reads what is waiting; false when the device went away (end of file or an
+    // error), after reporting a turn read before the end of its report.
     bool ReadAvailable();
     // One kernel event.
     void Feed(const input_event& event);
@@ -48,6 +51,7 @@ class EvdevDialDevice {
 
     int fd_;
     PlatformDialController& controller_;
+    std::string name_;
     // Accumulated since the last report (EV_SYN).
     std::int32_t pendingUnits_ = 0;
     bool buttonDown_ = false;

@@ -6,7 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/input/PlatformPointer.h"
 
@@ -47,6 +52,86 @@ class PlatformDialSink {
     virtual void OnDialEvent(const PlatformDialEvent& event) = 0;
 };
 
+// One entry of the dial's menu: its text, its icon (a package path, empty for
+// none) and a tag the program chose. Invoked runs the handlers registered on
+// it, as the menu does when the user picks the entry.
+class PlatformDialMenuItem {
+  public:
+    using InvokedHandler = std::function<void(const PlatformDialMenuItem&)>;
+
+    PlatformDialMenuItem(std::string text, std::string iconPath, std::int32_t tag)
+        : text_(std::move(text)), iconPath_(std::move(iconPath)), tag_(tag) {}
+
+    const std::string& Text() const { return text_; }
+    const std::string& IconPath() const { return iconPath_; }
+    std::int32_t Tag() const { return tag_; }
+
+    // Tokens start at 1; removing an unknown token does nothing.
+    std::int64_t AddInvoked(InvokedHandler handler);
+    void RemoveInvoked(std::int64_t token);
+    std::size_t InvokedHandlerCount() const { return handlers_.size(); }
+    void Invoke() const;
+
+  private:
+    std::string text_;
+    std::string iconPath_;
+    std::int32_t tag_;
+    std::int64_t nextToken_ = 0;
+    std::vector<std::pair<std::int64_t, InvokedHandler>> handlers_;
+};
+
+// The system's own entries a menu may keep beside the program's; Linux has
+// none, so the list is kept and changes nothing.
+enum class PlatformDialSystemItem : std::int32_t { Scroll = 0, Zoom = 1, UndoRedo = 2, Volume = 3 };
+
+// The dial's menu: the entries shown when the dial's button is held, in order,
+// and the selected one. A programmatic SelectMenuItem is echoed: the selected
+// entry is invoked once, just before the dial's next event, as a system menu
+// reports its selection back; the dial menus count that echo.
+class PlatformDialMenu {
+  public:
+    using Item = std::shared_ptr<PlatformDialMenuItem>;
+
+    std::optional<std::size_t> IndexOf(const Item& item) const;
+    void Append(Item item);
+    // An index past the end does nothing.
+    void RemoveAt(std::size_t index);
+    void Clear();
+    std::size_t Size() const { return items_.size(); }
+    const Item& At(std::size_t index) const { return items_.at(index); }
+    const std::vector<Item>& Items() const { return items_; }
+
+    // An entry the menu does not hold changes nothing.
+    void SelectMenuItem(const Item& item);
+    // The selected entry's index; none when the menu is empty or holds no selection.
+    std::optional<std::size_t> SelectedIndex() const;
+    // The user picked the entry at index (the on-screen menu): it becomes the
+    // selection and is invoked, after any echo still owed.
+    void InvokeAt(std::size_t index);
+    // Runs the echoes owed (each invokes the entry selected then, if still held).
+    void DeliverPendingEchoes();
+    int PendingEchoes() const { return pendingEchoes_; }
+
+    void SetDefaultMenuItems(std::vector<PlatformDialSystemItem> items) { defaultItems_ = std::move(items); }
+    const std::vector<PlatformDialSystemItem>& DefaultMenuItems() const { return defaultItems_; }
+
+    // Told after every change of the entries or the selection (the on-screen menu).
+    void SetChangedCallback(std::function<void()> callback) { changed_ = std::move(callback); }
+
+  private:
+    void Changed() const {
+        if (changed_) {
+            changed_();
+        }
+    }
+
+    std::vector<Item> items_;
+    Item selected_;
+    int pendingEchoes_ = 0;
+    std::vector<PlatformDialSystemItem> defaultItems_;
+    std::function<void()> changed_;
+};
+
 // The window's dial. Sources call Deliver; rotation is reported in steps of the
 // rotation resolution, the remainder kept for the next turn, so a slowly turned
 // source reports whole steps as a physical dial does.
@@ -62,10 +147,27 @@ class PlatformDialController {
     // Every source here can tell whether the button is held while turning.
     bool HasButtonPressedEvents() const { return true; }
 
+    // Pen-like pulses on every step; no dial here can play them, so the switch is kept only.
+    void SetUseAutomaticHapticFeedback(bool on) { automaticHaptics_ = on; }
+    bool UseAutomaticHapticFeedback() const { return automaticHaptics_; }
+
+    PlatformDialMenu& Menu() { return menu_; }
+    const PlatformDialMenu& Menu() const { return menu_; }
+    // Shows the menu (the on-screen one) when the button is held.
+    void SetMenuPresenter(std::function<void()> present) { presentMenu_ = std::move(present); }
+
+    // The window gained or lost the keyboard focus: the dial's control is
+    // acquired or lost (each reported once per change).
+    void SetWindowFocused(bool focused);
+
     void Deliver(const PlatformDialEvent& event);
 
   private:
     PlatformDialSink* sink_ = nullptr;
+    PlatformDialMenu menu_;
+    std::function<void()> presentMenu_;
+    bool automaticHaptics_ = false;
+    std::optional<bool> focused_;
     double resolution_ = 1.0;
     double pendingRotation_ = 0.0;
 };
@@ -84,15 +186,18 @@ class DialTestInjector {
 
 // Sits between the pointer adapter and the pointer handlers: a wheel step with
 // the dial modifier (Alt) held turns the dial by kDegreesPerNotch a notch, and
-// does not reach the pointer handlers; everything else passes through.
+// the middle button pressed with Alt is the dial's button (its release a
+// click, after a hold when kHoldMicroseconds passed); neither reaches the pointer
+// handlers. Everything else passes through.
 class WheelDialFilter final : public PlatformPointerSink {
   public:
     static constexpr double kDegreesPerNotch = 10.0;
+    static constexpr std::uint64_t kHoldMicroseconds = 500'000;
 
     WheelDialFilter(PlatformPointerSink& next, PlatformDialController& controller)
         : next_(next), controller_(controller) {}
 
-    void OnPointerEvent(const PlatformPointerEvent& event) override { next_.OnPointerEvent(event); }
+    void OnPointerEvent(const PlatformPointerEvent& event) override;
     void OnWheelEvent(const PlatformWheelEvent& wheel) override;
     void OnManipulationStarted(const ManipulationStartedEvent& event) override {
         next_.OnManipulationStarted(event);
@@ -108,6 +213,9 @@ class WheelDialFilter final : public PlatformPointerSink {
   private:
     PlatformPointerSink& next_;
     PlatformDialController& controller_;
+    // The pointer whose middle button went down with Alt, and when.
+    std::optional<std::uint32_t> buttonPointer_;
+    std::uint64_t buttonDownTime_ = 0;
 };
 
 }  // namespace tamborelle::platform

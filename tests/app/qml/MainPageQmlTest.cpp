@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "QmlTestApplication.h"
 #include "app/MainPage.h"
 #include "app/ShellState.h"
 #include "pages/PageTypes.h"
@@ -28,14 +29,7 @@ namespace tamborelle {
 namespace {
 
 QGuiApplication& App() {
-    static int argc = 1;
-    static char name[] = "app_qml_tests";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_QUICK_BACKEND", "software", 1);
-    // Never destroyed: Qt Quick Controls' exit routines must not run after static destructors.
-    static auto* app = new QGuiApplication(argc, argv);
-    return *app;
+    return test::QmlTestApplication();
 }
 
 // Whether item, or an item or object above it, is named name.

@@ -132,13 +132,13 @@ TEST(EvdevDialDevice, ReportsBecomeTurnsClicksAndHolds) {
         {"a short press is a click",
          {Ev(EV_KEY, BTN_0, 1, 2.0), Syn(2.0), Ev(EV_KEY, BTN_0, 0, 2.2), Syn(2.2)},
          "C "},
-        {"a long press is a hold",
+        {"a long press is a hold, and its release the click the menus swallow",
          {Ev(EV_KEY, BTN_0, 1, 2.0), Syn(2.0), Ev(EV_KEY, BTN_0, 0, 2.6), Syn(2.6)},
-         "H "},
-        {"a turn while pressed is neither",
+         "H C "},
+        {"a turn while pressed is no hold; its release is the click the menus swallow",
          {Ev(EV_KEY, BTN_0, 1, 3.0), Syn(3.0), Ev(EV_REL, REL_DIAL, 1, 3.1), Syn(3.1),
           Ev(EV_KEY, BTN_0, 0, 3.2), Syn(3.2)},
-         "R1p "},
+         "R1p C "},
         {"a mouse's axes in the stream are ignored",
          {Ev(EV_REL, REL_X, 5, 4.0), Ev(EV_REL, REL_WHEEL, 1, 4.0), Syn(4.0)},
          ""},
@@ -178,6 +178,109 @@ TEST(EvdevDialDevice, APipeIsNoDialAndAMissingFolderOpensNone) {
     ::close(fds[1]);
     PlatformDialController controller;
     EXPECT_TRUE(EvdevDialDevice::OpenAll(controller, "/nonexistent-input-folder").empty());
+}
+
+TEST(EvdevDialDevice, ADeviceGoneMidTurnStillReportsTheTurnItSent) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+    Dial dial;
+    EvdevDialDevice device(fds[0], dial.controller);
+    EXPECT_EQ(device.Name(), "the rotary dial") << "a pipe has no kernel name";
+    const input_event turn = Ev(EV_REL, REL_DIAL, 7, 1.0);  // its report never ends
+    ASSERT_EQ(::write(fds[1], &turn, sizeof(turn)), static_cast<ssize_t>(sizeof(turn)));
+    EXPECT_TRUE(device.ReadAvailable());
+    EXPECT_TRUE(dial.log.events.empty()) << "the report has not ended";
+    ::close(fds[1]);
+    EXPECT_FALSE(device.ReadAvailable());
+    ASSERT_EQ(dial.log.events.size(), 1u);
+    EXPECT_DOUBLE_EQ(dial.log.events[0].rotationDegrees, 7.0);
+}
+
+TEST(PlatformDialMenu, ItemsAreHeldOnceAndEverySelectionIsEchoedBeforeTheNextEvent) {
+    Dial dial;
+    PlatformDialMenu& menu = dial.controller.Menu();
+    int changes = 0;
+    menu.SetChangedCallback([&] { ++changes; });
+    const auto a = std::make_shared<PlatformDialMenuItem>("A", "", 1);
+    const auto b = std::make_shared<PlatformDialMenuItem>("B", "", 2);
+    std::string invoked;
+    a->AddInvoked([&](const PlatformDialMenuItem& item) { invoked += item.Text(); });
+    const std::int64_t token =
+        b->AddInvoked([&](const PlatformDialMenuItem& item) { invoked += item.Text(); });
+    menu.Append(a);
+    menu.Append(b);
+    EXPECT_EQ(menu.IndexOf(b), 1u);
+    EXPECT_FALSE(menu.IndexOf(std::make_shared<PlatformDialMenuItem>("B", "", 2)).has_value());
+    menu.SelectMenuItem(b);
+    menu.SelectMenuItem(std::make_shared<PlatformDialMenuItem>("C", "", 3));  // not held: nothing
+    EXPECT_EQ(menu.SelectedIndex(), 1u);
+    EXPECT_EQ(menu.PendingEchoes(), 1);
+    EXPECT_EQ(invoked, "") << "the echo waits for the dial's next event";
+    DialTestInjector(dial.controller).Send(T::ButtonClicked);
+    EXPECT_EQ(invoked, "B");
+    ASSERT_EQ(dial.log.events.size(), 1u);
+    // The user's pick: selected and invoked; a removed handler is not run.
+    menu.InvokeAt(0);
+    EXPECT_EQ(invoked, "BA");
+    EXPECT_EQ(menu.SelectedIndex(), 0u);
+    b->RemoveInvoked(token);
+    menu.InvokeAt(1);
+    EXPECT_EQ(invoked, "BA");
+    menu.RemoveAt(5);
+    EXPECT_EQ(menu.Size(), 2u);
+    menu.RemoveAt(1);
+    EXPECT_FALSE(menu.SelectedIndex().has_value()) << "the selected entry went";
+    menu.Clear();
+    EXPECT_EQ(menu.Size(), 0u);
+    EXPECT_EQ(changes, 7);
+}
+
+TEST(PlatformDial, FocusIsTheDialsControlAndAltWithTheMiddleButtonItsButton) {
+    Dial dial;
+    dial.controller.SetWindowFocused(true);
+    dial.controller.SetWindowFocused(true);
+    dial.controller.SetWindowFocused(false);
+    ASSERT_EQ(dial.log.events.size(), 2u);
+    EXPECT_EQ(dial.log.events[0].type, T::ControlAcquired);
+    EXPECT_EQ(dial.log.events[1].type, T::ControlLost);
+
+    struct PressCase {
+        const char* name;
+        bool alt;
+        std::uint64_t heldMicroseconds;
+        std::string dial;  // C click, H hold
+        int passedOn;      // pointer events the handlers get
+    };
+    const PressCase cases[] = {
+        {"alt and a short press: a click", true, 200'000, "C ", 0},
+        {"alt and a long press: a hold, then the click the menus swallow", true, 600'000, "H C ", 0},
+        {"the middle button alone is the canvas's", false, 200'000, "", 3},
+    };
+    for (const PressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dial d;
+        WheelLog next;
+        WheelDialFilter filter(next, d.controller);
+        PlatformPointerEvent event;
+        event.point.pointerId = 1;
+        event.point.alt = c.alt;
+        event.point.isMiddleButtonPressed = true;
+        event.point.timestamp = 1'000'000;
+        event.type = PlatformPointerEventType::Pressed;
+        filter.OnPointerEvent(event);
+        event.type = PlatformPointerEventType::Moved;
+        filter.OnPointerEvent(event);
+        event.type = PlatformPointerEventType::Released;
+        event.point.isMiddleButtonPressed = false;
+        event.point.timestamp += c.heldMicroseconds;
+        filter.OnPointerEvent(event);
+        std::string got;
+        for (const PlatformDialEvent& e : d.log.events) {
+            got += e.type == T::ButtonClicked ? "C " : e.type == T::ButtonHolding ? "H " : "? ";
+        }
+        EXPECT_EQ(got, c.dial);
+        EXPECT_EQ(next.pointerEvents, c.passedOn);
+    }
 }
 
 }  // namespace

@@ -16,19 +16,12 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "QtTestApplication.h"
+
 namespace tamborelle::platform {
 namespace {
 
-QGuiApplication& App() {
-    static int argc = 1;
-    static char name[] = "platform_input_tests";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    static QGuiApplication app(argc, argv);
-    return app;
-}
+using test::App;
 
 class Recorder final : public PlatformPointerSink {
   public:

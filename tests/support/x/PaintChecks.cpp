@@ -36,7 +36,7 @@ std::string PaintOutside(const Screen& s, const PageRect& page,
             continue;
         }
         for (int x = page.left + 2; x < page.right - 2; ++x) {
-            if (!page.UnderBar(x, y) && !Near(s.At(x, y), kPaper)) {
+            if (!page.UnderControls(x, y) && !Near(s.At(x, y), kPaper)) {
                 if (count++ < 3) {
                     first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
                 }
@@ -55,7 +55,7 @@ std::string PageDiffers(const Screen& s, const Screen& reference, const PageRect
     std::string first;
     for (int y = page.top; y < page.bottom; ++y) {
         for (int x = page.left; x < page.right; ++x) {
-            if (!page.UnderBar(x, y) && !Near(s.At(x, y), reference.At(x, y))) {
+            if (!page.UnderControls(x, y) && !Near(s.At(x, y), reference.At(x, y))) {
                 if (count++ < 3) {
                     first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
                 }

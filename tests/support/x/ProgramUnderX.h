@@ -97,12 +97,17 @@ class Program {
 
 struct PageRect {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
-    // The app bar at the window's bottom centre, drawn over the page: the page
-    // checks pass over it. Empty unless FindPage set it.
+    // The window's own controls drawn over the page, which the page checks
+    // pass over: the app bar at the window's bottom centre and the on-screen
+    // dial in its dock at the window's right. Empty unless FindPage set them.
     int barLeft = 0, barTop = 0, barRight = 0, barBottom = 0;
+    int dockLeft = 0, dockTop = 0, dockRight = 0, dockBottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    bool UnderBar(int x, int y) const { return x >= barLeft && x < barRight && y >= barTop && y < barBottom; }
+    bool UnderControls(int x, int y) const {
+        return (x >= barLeft && x < barRight && y >= barTop && y < barBottom) ||
+               (x >= dockLeft && x < dockRight && y >= dockTop && y < dockBottom);
+    }
 };
 
 // The paper's extent along a row and a column through the window (away from

@@ -1,10 +1,14 @@
 // A dial menu as the renderer's dial handlers and the viewer's dial routing
 // see it: the events of the dial passed to the menu of the current view mode,
 // and the contact state every menu is told. The menus themselves (their items,
-// rings and settings) are made by the dial menus' own code; until it gives the
-// viewer menus, every dial event finds none and only stamps the activity time.
+// rings and settings) are the dial folder's `RadialDialMenu` and its kinds; it
+// registers the maker below, and the viewer asks it for its three menus
+// (JournalViewer::CreateDialMenus). Without a maker every dial event finds no
+// menu and only stamps the activity time.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "core/geometry/DoublePoint.h"
@@ -13,12 +17,21 @@
 namespace tamborelle {
 
 class GPUContext;
+class JournalViewer;
 class ViewOverlay;
 struct PointerSample;
 
-class RadialDialMenu {
+namespace platform {
+class PlatformDialController;
+}
+
+class ViewerDialMenu {
   public:
-    virtual ~RadialDialMenu() = default;
+    virtual ~ViewerDialMenu() = default;
+    // Puts the menu's items into the dial's menu (again only with force) and
+    // takes them out; both ignore a call in the wrong state.
+    virtual void InstallMenuItems(bool /*force*/) {}
+    virtual void RemoveMenuItems() {}
     virtual void OnControlAcquired(bool contact, const DoublePoint& contactDelta) = 0;
     virtual void OnControlLost() = 0;
     virtual void OnButtonClicked(bool contact, const DoublePoint& contactDelta) = 0;
@@ -30,7 +43,9 @@ class RadialDialMenu {
     virtual void OnScreenContactContinued(const DoublePoint& position, const DoublePoint& delta,
                                           const DoubleRect& bounds) = 0;
     virtual void OnScreenContactEnded() = 0;
-    virtual void SetContactState(bool contact, const DoublePoint& position, const DoubleRect& bounds) = 0;
+    // Every menu is told after each routed event whether the dial rests on the
+    // screen, and where (zero position and bounds when it does not).
+    virtual void UpdateContact(bool contact, const DoublePoint& position, const DoubleRect& bounds) = 0;
     // Page-editing menu: shows or hides its transform-origin marker.
     virtual void UpdateTransformOrigin() {}
     // Page-editing menu: the brush parameter its brush ring adjusts from now on
@@ -50,5 +65,14 @@ class RadialDialMenu {
     virtual std::shared_ptr<ViewOverlay> RingOverlayForPress(const PointerSample&) const { return nullptr; }
     virtual std::shared_ptr<ViewOverlay> RingOverlayAtPoint(const DoublePoint&) const { return nullptr; }
 };
+
+// The viewer's three menus, by view mode: page editing, journal picking, page turning.
+using ViewerDialMenus3 = std::array<std::shared_ptr<ViewerDialMenu>, 3>;
+// Makes and builds the three menus for a viewer and its dial; an empty slot is a
+// menu not made (the page-editing one until its issue).
+using DialMenuMaker = std::function<ViewerDialMenus3(JournalViewer&, platform::PlatformDialController&)>;
+// Set once at start-up, before the viewer creates its menus (interface thread).
+void RegisterDialMenuMaker(DialMenuMaker maker);
+const DialMenuMaker& RegisteredDialMenuMaker();
 
 }  // namespace tamborelle
