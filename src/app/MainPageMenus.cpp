@@ -13,7 +13,7 @@
 #include "app/bridges/CommandBridges.h"
 #include "engine/JournalViewer.h"
 #include "engine/KeyboardShortcuts.h"
-#include "engine/RadialDialMenu.h"
+#include "engine/ViewerDialMenu.h"
 #include "gpu/GPUResources.h"
 #include "markup/Texts.h"
 #include "pages/about/AboutLink.h"
