@@ -3528,7 +3528,8 @@ std::optional<Disc> TintedDisc(const Screen& s, const PageRect& page) {
     int left = page.right, right = page.left, top = page.bottom, bottom = page.top;
     for (int y = page.top; y < page.bottom; y += 2) {
         for (int x = page.left; x < page.right; x += 2) {
-            if (Tinted(s.At(x, y))) {
+            // The on-screen dial and the bar are no part of the tint.
+            if (!page.UnderControls(x, y) && Tinted(s.At(x, y))) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
