@@ -176,6 +176,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // ---- Routing of a new contact ----
     bool RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer);
     void HandlePointerHover(const PointerSample& sample);
+    // The cursors at a running stroke's pen: the hover without the journals'
+    // readiness pass, which takes the readiness mutex, a lock below the
+    // stroke's consumer locks this is called under (a stroke runs only once
+    // the journals are ready).
+    void HandleStrokeHover(const PointerSample& sample);
     void HandlePointerEntered(const PointerSample& sample);
     // The overlay a press goes to, and the one under a point (hover, tool tips,
     // the wheel), by view mode (ViewerOverlaySearch.h); null when none.

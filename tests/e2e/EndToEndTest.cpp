@@ -3362,5 +3362,52 @@ TEST_F(EndToEndTest, TheLayersEditorReordersLayersByDraggingARow) {
     EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
+// A user who keeps the brush cursor while painting picks a tool by its key and
+// at once paints with the pen, then with the mouse: the cursor follows the
+// pointer through each stroke and both strokes land (the cursor's hover from inside
+// the stroke never takes the journals' readiness lock under the stroke's).
+TEST_F(EndToEndTest, WithTheBrushCursorShownWhilePaintingAToolKeyAndAStrokePaint) {
+    fs::create_directories(Data());
+    WriteBytes(Data() / "PersistentUserPreferences.xml",
+               "<TamborelleSettings><UserPrefeences><BrushCursorVisibleWhilePainting>true"
+               "</BrushCursorVisibleWhilePainting></UserPrefeences></TamborelleSettings>\n");
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "cursor-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry& g = started->geometry;
+    const PageRect& page = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("cursor-ready"), page), "");
+    InputScript pen(PenSocket());
+    ASSERT_TRUE(pen.Connected());
+    const int x0 = page.left + page.Width() / 5;
+    const int x1 = page.right - page.Width() / 5;
+    const int penY = page.top + page.Height() / 3;
+    const int mouseY = page.top + page.Height() * 2 / 3;
+    const auto at = [&](int x, int y) { return " " + Number(x - g.x) + " " + Number(y - g.y); };
+
+    Key(started->window, "b");
+    ASSERT_EQ(pen.Send("pen press" + at(x0, penY) + " 1"), "ok");
+    for (int x = x0 + 3; x <= x1; x += 3) {
+        ASSERT_EQ(pen.Send("pen move" + at(x, penY) + " 1"), "ok");
+        std::this_thread::sleep_for(4ms);
+    }
+    ASSERT_EQ(pen.Send("pen release" + at(x1, penY)), "ok");
+    // Once the pen's stroke has landed, a mouse stroke with the same brush.
+    SettledScreenshot(Png("cursor-pen"), page);
+    MouseDrag(x0, x1, mouseY);
+
+    EXPECT_EQ(PollScreen(Png("cursor-painted"),
+                         [&](const Screen& s) {
+                             return UnpaintedAlong(s, x0, x1, penY) + UnpaintedAlong(s, x0, x1, mouseY);
+                         }),
+              "")
+        << ReadFile(Log());
+    ASSERT_TRUE(program.Running()) << ReadFile(Log());
+    EXPECT_EQ(ReadFile(Log()).find("lock order violation"), std::string::npos) << ReadFile(Log());
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
 }  // namespace
 }  // namespace tamborelle
