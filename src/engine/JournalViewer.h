@@ -50,7 +50,9 @@
 #include "input/SmoothingSettings.h"
 #include "paint/ToolType.h"
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/FireAndForget.h"
 #include "platform/threading/LeveledMutex.h"
+#include "platform/threading/Task.h"
 #include "view/TextElement.h"
 
 namespace tamborelle {
@@ -594,6 +596,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The navigator at the covers' scale, or at the page's with no turn under way.
     void ShowCoversOnNavigator();
     void ShowOpenBookOnNavigator();
+    // Waits for a journal's creation, then has the readiness pass select it.
+    static platform::FireAndForget SelectWhenCreated(std::weak_ptr<JournalViewer> weak,
+                                                     platform::Task<std::shared_ptr<Journal>> creation);
     void CreateNavigatorDeviceResources(bool recreate);
     void ReleaseNavigatorDeviceResources();
     // Render thread: the navigator's frame by view mode.
@@ -689,6 +694,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool jumpToLastPage_ = false;
     // The first start made a journal because the local folder held none.
     bool firstJournalRequested_ = false;
+    // The journal CreateJournal made last, selected by the next readiness
+    // pass (interface thread only).
+    std::weak_ptr<Journal> createdJournal_;
     // 18. Deferred imports (archives and pictures) waiting for readiness.
     ViewerImportQueue imports_;
     std::shared_ptr<CanvasView> mainView_;  // 24. Canvas views.

@@ -2545,12 +2545,14 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
     test::Screenshot(Png("new-journal-chosen"));
     // Create (the chooser has closed, the popup shows the fifth cover).
     ClickAt(px + 80, py + 468);
-    // The new journal opens; back in the journals view the navigator shows its
-    // book right of the first one, in the fifth cover's leather (a darker,
-    // redder brown than the first cover's).
+    // The new journal is the current one and opens on its first page; back in
+    // the journals view the navigator shows its book in the middle, in the
+    // fifth cover's leather (a darker, redder brown than the first cover's),
+    // with the first journal's book left of it.
     std::this_thread::sleep_for(4s);
     EXPECT_EQ(script.Send("gopher ShowJournalsView"), "ok");
-    const int bookX = g.x + 1044;
+    const int bookX = g.x + 640;
+    const int firstX = g.x + 236;
     const int bookY = g.y + 400;
     constexpr std::array<int, 3> kFirstCover = {110, 68, 40};
     constexpr std::array<int, 3> kFifthCover = {90, 50, 36};
@@ -2560,7 +2562,7 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
     EXPECT_EQ(PollScreen(Png("new-journal-navigator"),
                          [&](const Screen& s) {
                              const std::array<int, 3> book = MeanColour(s, bookX, bookY, 60);
-                             const std::array<int, 3> first = MeanColour(s, g.x + 640, bookY, 60);
+                             const std::array<int, 3> first = MeanColour(s, firstX, bookY, 60);
                              return distance(book, kFifthCover) < 20 && distance(first, kFirstCover) < 20
                                         ? std::string()
                                         : "the new book's cover " + std::to_string(book[0]) + "," +
@@ -2569,10 +2571,8 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
                                               std::to_string(first[1]) + "," + std::to_string(first[2]);
                          }),
               "");
-    // Tab makes the new journal current, F8 shows its information, where a
-    // typed name renames it.
-    Key(started->window, "Tab");
-    std::this_thread::sleep_for(2s);
+    // F8 shows the current (the new) journal's information, where a typed
+    // name renames it.
     Key(started->window, "F8");
     const int ix = g.x + 817;
     const int iy = g.y + 100;
