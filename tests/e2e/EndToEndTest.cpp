@@ -1387,6 +1387,16 @@ TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
     if (pencil.dark < pencil.columns * 2 / 5) {
         wrong += "the pencil by pen leaves almost nothing: " + pencil.Describe() + "; ";
     }
+    // By mouse the airbrush, the marker, the pen and the chalk lay a line
+    // along their whole way, as at the pen's full pressure (the mouse's speed
+    // once held the airbrush's flow at its minimum).
+    for (std::size_t i : {0u, 1u, 2u, 4u}) {
+        const InkBand byMouse = InkAlong(s, mouseFrom, mouseTo, row(static_cast<int>(i) + 3), 3, 240);
+        if (byMouse.dark < byMouse.columns * 4 / 5) {
+            wrong += std::string("the ") + others[i].name +
+                     " by mouse leaves almost nothing: " + byMouse.Describe() + "; ";
+        }
+    }
     EXPECT_EQ(wrong, "");
 
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
