@@ -50,7 +50,9 @@
 #include "input/SmoothingSettings.h"
 #include "paint/ToolType.h"
 #include "platform/storage/StorageItem.h"
+#include "platform/threading/FireAndForget.h"
 #include "platform/threading/LeveledMutex.h"
+#include "platform/threading/Task.h"
 #include "view/TextElement.h"
 
 namespace tamborelle {
@@ -182,6 +184,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // ---- Routing of a new contact ----
     bool RoutePointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer);
     void HandlePointerHover(const PointerSample& sample);
+    // The cursors at a running stroke's pen: the hover without the journals'
+    // readiness pass, which takes the readiness mutex, a lock below the
+    // stroke's consumer locks this is called under (a stroke runs only once
+    // the journals are ready).
+    void HandleStrokeHover(const PointerSample& sample);
     void HandlePointerEntered(const PointerSample& sample);
     // The overlay a press goes to, and the one under a point (hover, tool tips,
     // the wheel), by view mode (ViewerOverlaySearch.h); null when none.
@@ -629,6 +636,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // The navigator at the covers' scale, or at the page's with no turn under way.
     void ShowCoversOnNavigator();
     void ShowOpenBookOnNavigator();
+    // Waits for a journal's creation, then has the readiness pass select it.
+    static platform::FireAndForget SelectWhenCreated(std::weak_ptr<JournalViewer> weak,
+                                                     platform::Task<std::shared_ptr<Journal>> creation);
     void CreateNavigatorDeviceResources(bool recreate);
     void ReleaseNavigatorDeviceResources();
     // Render thread: the navigator's frame by view mode.
@@ -725,6 +735,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool jumpToLastPage_ = false;
     // The first start made a journal because the local folder held none.
     bool firstJournalRequested_ = false;
+    // The journal CreateJournal made last, selected by the next readiness
+    // pass (interface thread only).
+    std::weak_ptr<Journal> createdJournal_;
     // 18. Deferred imports (archives and pictures) waiting for readiness.
     ViewerImportQueue imports_;
     std::shared_ptr<CanvasView> mainView_;  // 24. Canvas views.

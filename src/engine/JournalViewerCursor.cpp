@@ -144,8 +144,12 @@ void JournalViewer::TrackPointerPosition(double x, double y) {
 }
 
 void JournalViewer::HandlePointerHover(const PointerSample& sample) {
-    const DoublePoint position = sample.Data.Position;
     MakeJournalsReady();
+    HandleStrokeHover(sample);
+}
+
+void JournalViewer::HandleStrokeHover(const PointerSample& sample) {
+    const DoublePoint position = sample.Data.Position;
     if (shell_->PopupHostOpen()) {
         lastHoverPosition_ = position;
         HideCanvasCursors();

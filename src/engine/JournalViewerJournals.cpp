@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "brushes/TexturePalette.h"
 #include "core/color/ColorPalette.h"
@@ -95,6 +96,10 @@ void JournalViewer::MakeJournalsReady() {
         if (!journals_->JournalsReady()) {
             return;
         }
+        std::shared_ptr<Journal> made = std::exchange(createdJournal_, {}).lock();
+        if (made && !made->IsAlive()) {
+            made.reset();
+        }
         // A pass with journals and none current selects one, also after the
         // first pass found the folder empty and a journal was made since.
         if (journals_->CountJournals() != 0 &&
@@ -110,6 +115,9 @@ void JournalViewer::MakeJournalsReady() {
             }
             journalSelectedOnce_.store(1);
             SetCurrentJournal(journal);
+            selectedThisPass = true;
+        } else if (made && made != session_.CurrentJournal()) {
+            SetCurrentJournal(made);
             selectedThisPass = true;
         } else if (journals_->CountJournals() == 0 && !firstJournalRequested_) {
             // A painting program opens on a page: the first start makes a
@@ -544,13 +552,27 @@ void JournalViewer::CreateJournal(const std::u16string& name, std::uint32_t size
         sizePreset != 0 && GetJournalSizePreset(sizePreset, width, height, dpi)
             ? journals_->CreateJournalAsync(name, width, height, dpi, cover, hub_)
             : journals_->CreateJournalWithDisplaySizeAsync(name, cover, hub_);
-    creation.OnCompleted([weak] {
-        if (const auto viewer = weak.lock()) {
-            viewer->ThreadSafeUpdateSelectJournal();
-        }
-    });
-    platform::FireForget(std::move(creation), "journal creation");
+    SelectWhenCreated(std::move(weak), std::move(creation));
     RequestRedraw();
+}
+
+// The journal the user made becomes the current one: the readiness pass the
+// creation ends with selects it (on the interface thread, where the awaited
+// creation resumes) instead of going back to the journal shown before.
+platform::FireAndForget JournalViewer::SelectWhenCreated(std::weak_ptr<JournalViewer> weak,
+                                                         platform::Task<std::shared_ptr<Journal>> creation) {
+    std::shared_ptr<Journal> journal;
+    try {
+        journal = co_await creation;
+    } catch (...) {
+        platform::ReportUnhandledException("journal creation", std::current_exception());
+    }
+    if (const auto viewer = weak.lock()) {
+        viewer->PostToInterface([made = std::weak_ptr<Journal>(journal)](JournalViewer& v) {
+            v.createdJournal_ = made;
+            v.ThreadSafeUpdateSelectJournal();
+        });
+    }
 }
 
 bool JournalViewer::GetJournalSizePreset(std::uint32_t preset, std::int32_t& width, std::int32_t& height,

@@ -317,7 +317,7 @@ void ViewerSmoothingLink::RestoreUIAfterStroke() {
 
 void ViewerSmoothingLink::HandlePointerHover(const PointerSample& sample) {
     WITH_VIEWER();
-    viewer->HandlePointerHover(sample);
+    viewer->HandleStrokeHover(sample);
 }
 
 bool ViewerSmoothingLink::IsUserGridVisible() const {

@@ -48,7 +48,13 @@ DabDynamicsState ConfigureDynamics(const DabDynamicsSettings& settings, bool pre
             const bool tiltParameter = i != Index(DabParameter::Size) && i != Index(DabParameter::Roundness);
             state.tilt[i] = tiltParameter && tiltAvailable && !settings.tiltMuted && f.tilt;
         }
-        if (!settings.snapping && allowed) {
+        // A mouse has no pressure, and any drag of it reads as full speed (the
+        // mouse's scale is full at 4 mm/s): its speed flags would hold each
+        // parameter they name at its minimum for the whole stroke, which with
+        // most brushes paints next to nothing. It paints as a pen pressed
+        // fully and moved steadily: every parameter at its preset's value.
+        const bool mouse = kind == PointerDeviceKind::Mouse;
+        if (!settings.snapping && allowed && !mouse) {
             const bool speed = pen ? f.stylusSpeed : (touch ? f.fingerSpeed : f.mouseSpeed);
             const bool slowness = pen ? f.stylusSlowness : (touch ? f.fingerSlowness : f.mouseSlowness);
             state.slowness[i] = slowness;

@@ -1408,6 +1408,16 @@ TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
     if (pencil.dark < pencil.columns * 2 / 5) {
         wrong += "the pencil by pen leaves almost nothing: " + pencil.Describe() + "; ";
     }
+    // By mouse the airbrush, the marker, the pen and the chalk lay a line
+    // along their whole way, as at the pen's full pressure (the mouse's speed
+    // once held the airbrush's flow at its minimum).
+    for (std::size_t i : {0u, 1u, 2u, 4u}) {
+        const InkBand byMouse = InkAlong(s, mouseFrom, mouseTo, row(static_cast<int>(i) + 3), 3, 240);
+        if (byMouse.dark < byMouse.columns * 4 / 5) {
+            wrong += std::string("the ") + others[i].name +
+                     " by mouse leaves almost nothing: " + byMouse.Describe() + "; ";
+        }
+    }
     EXPECT_EQ(wrong, "");
 
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
@@ -2566,12 +2576,14 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
     test::Screenshot(Png("new-journal-chosen"));
     // Create (the chooser has closed, the popup shows the fifth cover).
     ClickAt(px + 80, py + 468);
-    // The new journal opens; back in the journals view the navigator shows its
-    // book right of the first one, in the fifth cover's leather (a darker,
-    // redder brown than the first cover's).
+    // The new journal is the current one and opens on its first page; back in
+    // the journals view the navigator shows its book in the middle, in the
+    // fifth cover's leather (a darker, redder brown than the first cover's),
+    // with the first journal's book left of it.
     std::this_thread::sleep_for(4s);
     EXPECT_EQ(script.Send("gopher ShowJournalsView"), "ok");
-    const int bookX = g.x + 1044;
+    const int bookX = g.x + 640;
+    const int firstX = g.x + 236;
     const int bookY = g.y + 400;
     constexpr std::array<int, 3> kFirstCover = {110, 68, 40};
     constexpr std::array<int, 3> kFifthCover = {90, 50, 36};
@@ -2581,7 +2593,7 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
     EXPECT_EQ(PollScreen(Png("new-journal-navigator"),
                          [&](const Screen& s) {
                              const std::array<int, 3> book = MeanColour(s, bookX, bookY, 60);
-                             const std::array<int, 3> first = MeanColour(s, g.x + 640, bookY, 60);
+                             const std::array<int, 3> first = MeanColour(s, firstX, bookY, 60);
                              return distance(book, kFifthCover) < 20 && distance(first, kFirstCover) < 20
                                         ? std::string()
                                         : "the new book's cover " + std::to_string(book[0]) + "," +
@@ -2590,10 +2602,8 @@ TEST_F(EndToEndTest, ANewJournalFromTheJournalsViewIsMadeAsChosenAndRenamed) {
                                               std::to_string(first[1]) + "," + std::to_string(first[2]);
                          }),
               "");
-    // Tab makes the new journal current, F8 shows its information, where a
-    // typed name renames it.
-    Key(started->window, "Tab");
-    std::this_thread::sleep_for(2s);
+    // F8 shows the current (the new) journal's information, where a typed
+    // name renames it.
     Key(started->window, "F8");
     const int ix = g.x + 817;
     const int iy = g.y + 100;
@@ -4294,6 +4304,53 @@ TEST_F(EndToEndTest, TheDialTurnsPagesEditsAndOpensJournalsAndItsMenuShowsOnHold
     Key(*window, "slash");
     EXPECT_EQ(PollScreen(Png("dial-pages-again"), openPage), "") << ReadFile(Log());
 
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
+// A user who keeps the brush cursor while painting picks a tool by its key and
+// at once paints with the pen, then with the mouse: the cursor follows the
+// pointer through each stroke and both strokes land (the cursor's hover from inside
+// the stroke never takes the journals' readiness lock under the stroke's).
+TEST_F(EndToEndTest, WithTheBrushCursorShownWhilePaintingAToolKeyAndAStrokePaint) {
+    fs::create_directories(Data());
+    WriteBytes(Data() / "PersistentUserPreferences.xml",
+               "<TamborelleSettings><UserPrefeences><BrushCursorVisibleWhilePainting>true"
+               "</BrushCursorVisibleWhilePainting></UserPrefeences></TamborelleSettings>\n");
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "cursor-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry& g = started->geometry;
+    const PageRect& page = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("cursor-ready"), page), "");
+    InputScript pen(PenSocket());
+    ASSERT_TRUE(pen.Connected());
+    const int x0 = page.left + page.Width() / 5;
+    const int x1 = page.right - page.Width() / 5;
+    const int penY = page.top + page.Height() / 3;
+    const int mouseY = page.top + page.Height() * 2 / 3;
+    const auto at = [&](int x, int y) { return " " + Number(x - g.x) + " " + Number(y - g.y); };
+
+    Key(started->window, "b");
+    ASSERT_EQ(pen.Send("pen press" + at(x0, penY) + " 1"), "ok");
+    for (int x = x0 + 3; x <= x1; x += 3) {
+        ASSERT_EQ(pen.Send("pen move" + at(x, penY) + " 1"), "ok");
+        std::this_thread::sleep_for(4ms);
+    }
+    ASSERT_EQ(pen.Send("pen release" + at(x1, penY)), "ok");
+    // Once the pen's stroke has landed, a mouse stroke with the same brush.
+    SettledScreenshot(Png("cursor-pen"), page);
+    MouseDrag(x0, x1, mouseY);
+
+    EXPECT_EQ(PollScreen(Png("cursor-painted"),
+                         [&](const Screen& s) {
+                             return UnpaintedAlong(s, x0, x1, penY) + UnpaintedAlong(s, x0, x1, mouseY);
+                         }),
+              "")
+        << ReadFile(Log());
+    ASSERT_TRUE(program.Running()) << ReadFile(Log());
+    EXPECT_EQ(ReadFile(Log()).find("lock order violation"), std::string::npos) << ReadFile(Log());
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0) << ReadFile(Log());

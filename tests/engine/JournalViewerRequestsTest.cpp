@@ -117,7 +117,7 @@ TEST_F(ViewerRequests, TheAddJournalAnswerMakesAJournalAndTheNextProposalCountsI
     ASSERT_EQ(shell_->log, "(add journal 4096 Journal 2)");
 
     // The popup's answer (size preset 4: 1366 x 768 at 135 DPI): the journal
-    // list makes the journal of ten pages; the current one stays.
+    // list makes the journal of ten pages, which becomes the current one.
     viewer_->CreateJournal(u"Journal 2", 4, 1);
     ASSERT_TRUE(dispatcher_->RunUntil([&] { return list_->CountJournals() == 2; }, std::chrono::seconds(60)));
     // The creation's last step, the readiness pass it posts, runs here too.
@@ -132,9 +132,10 @@ TEST_F(ViewerRequests, TheAddJournalAnswerMakesAJournalAndTheNextProposalCountsI
     EXPECT_EQ(made->Height(), 768);
     EXPECT_EQ(made->Dpi(), 135);
     EXPECT_EQ(made->PageCount(), 10u);
-    EXPECT_TRUE(viewer_->CurrentJournal() == journal_);
+    EXPECT_TRUE(viewer_->CurrentJournal() == made);
+    EXPECT_NE(made, journal_);
 
-    // That pass went back to editing the current page.
+    // That pass went on to edit the new journal's page.
     viewer_->ShowJournalsView();
     shell_->log.clear();
     viewer_->RequestNewJournal();

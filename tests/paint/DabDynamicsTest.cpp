@@ -34,11 +34,12 @@ TEST(DabDynamicsTest, DeviceKindsChooseTheirSpeedFiguresAndFlags) {
         float divisor, floor, strength;
         bool pressure, tilt, speed, slowness, tiltEnlarges;
     };
-    // Flags per kind in EverythingVaries: stylus speed, finger slowness, mouse speed.
+    // Flags per kind in EverythingVaries: stylus speed, finger slowness, mouse
+    // speed; the mouse's are not used (it paints at the preset's values).
     const Case cases[] = {
         {PointerDeviceKind::Pen, 3.4f, 0.02f, 0.25f, true, true, true, false, true},
         {PointerDeviceKind::TouchScreen, 1.3f, 0.04f, 0.5f, false, false, true, true, false},
-        {PointerDeviceKind::Mouse, 4.0f, 0.08f, 0.75f, false, false, true, false, false},
+        {PointerDeviceKind::Mouse, 4.0f, 0.08f, 0.75f, false, false, false, false, false},
         {PointerDeviceKind::PenEraser, 4.0f, 0.08f, 0.75f, false, false, true, false, false},
         {PointerDeviceKind::OtherTouch, 4.0f, 0.08f, 0.75f, false, false, true, false, false},
     };
@@ -274,6 +275,46 @@ TEST(DabDynamicsTest, SizeFollowsPressureSpeedAndTilt) {
     for (int i = 0; i < 50; ++i) {
         EXPECT_GE(ComputeDabSize(zero, pen, &channel).size, 0.1f);
     }
+}
+
+// A mouse drag reads as full speed, so a preset's mouse-speed flags (the
+// pencil's size and penetration, the airbrush's flow) would keep each at its
+// minimum: by mouse every parameter keeps its preset value instead, while a
+// finger with the same flags still moves toward the minimum.
+TEST(DabDynamicsTest, AMouseDragPaintsAtThePresetsValuesWhateverItsSpeedFlags) {
+    using P = DabParameter;
+    DabDynamicsSettings settings;
+    for (DabVariesFlags& f : settings.varies) {
+        f.mouseSpeed = true;
+        f.mouseSlowness = true;
+        f.fingerSpeed = true;
+    }
+    settings.mouseVelocityStrength = 1.0f;
+    settings.fingerVelocityStrength = 1.0f;
+    const DabDynamicsState mouse = ConfigureDynamics(settings, false, false, false, PointerDeviceKind::Mouse);
+    const DabDynamicsState finger =
+        ConfigureDynamics(settings, false, false, false, PointerDeviceKind::TouchScreen);
+    for (const float speed : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(speed);
+        DabSizeInputs size;
+        size.size = 5.0f;
+        size.minimumFraction = 0.2f;
+        size.speedFraction = speed;
+        EXPECT_FLOAT_EQ(ComputeDabSize(size, mouse, nullptr).size, 5.0f);
+        for (const P parameter : {P::TipOpacity, P::Accumulation, P::Penetration}) {
+            DabParameterInputs in;
+            in.value = 0.24f;
+            in.bound = 0.01f;
+            in.speedFraction = speed;
+            EXPECT_FLOAT_EQ(ComputeDabParameter(parameter, in, mouse, nullptr), 0.24f)
+                << static_cast<int>(parameter);
+        }
+    }
+    DabSizeInputs fast;
+    fast.size = 5.0f;
+    fast.minimumFraction = 0.2f;
+    fast.speedFraction = 1.0f;
+    EXPECT_FLOAT_EQ(ComputeDabSize(fast, finger, nullptr).size, 1.0f);
 }
 
 TEST(DabDynamicsTest, TheDabExtentHoldsTheLargestDabTheStrokeMayLay) {
