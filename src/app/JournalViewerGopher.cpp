@@ -204,6 +204,10 @@ void JournalViewerGopher::ShowBusyScreen(bool show, BusyType type) {
     });
 }
 
+void JournalViewerGopher::ShowArchiveTransferBusyScreen(bool show, bool exporting) {
+    ShowBusyScreen(show, exporting ? BusyType::Exporting : BusyType::Importing);
+}
+
 void JournalViewerGopher::ShowToastAndStopBusyScreen(const std::u16string& firstLine,
                                                      const std::u16string& secondLine, BusyType) {
     Marshal([firstLine, secondLine](JournalViewerGopher&) {
@@ -505,6 +509,12 @@ void PublishedGopherLink::ShowTooManyLayersWarning(std::int32_t excess) {
 void PublishedGopherLink::ReportPageImagesLost(std::size_t count) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ReportPageImagesLost(count);
+    }
+}
+
+void PublishedGopherLink::ShowArchiveTransferBusyScreen(bool show, bool exporting) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowArchiveTransferBusyScreen(show, exporting);
     }
 }
 

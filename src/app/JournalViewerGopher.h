@@ -130,6 +130,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ReportPageLoadingErrors() override;
     void ShowTooManyLayersWarning(std::int32_t excess) override;
     void ReportPageImagesLost(std::size_t count) override;
+    void ShowArchiveTransferBusyScreen(bool show, bool exporting) override;
 
     // ---- Forwarders into the engine ----
     // They act on the calling thread (the interface thread) at once and do
@@ -232,6 +233,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ReportPageLoadingErrors() override;
     void ShowTooManyLayersWarning(std::int32_t excess) override;
     void ReportPageImagesLost(std::size_t count) override;
+    void ShowArchiveTransferBusyScreen(bool show, bool exporting) override;
 };
 
 // ---- What placement reads, through the published Gopher ----

@@ -13,6 +13,7 @@
 #include "core/color/TRGBColor.h"
 #include "input/SmoothingSettings.h"
 #include "platform/input/PopupMenu.h"
+#include "platform/storage/FilePicker.h"
 
 namespace tamborelle {
 
@@ -109,6 +110,9 @@ class ViewerShellLink {
     // Layer images whose latest strokes lived only on a lost device and could
     // not be read back: they show their last saved or captured state.
     virtual void ReportPageImagesLost(std::size_t count) = 0;
+    // The busy screen of a journal archive's export (true) or import (false),
+    // shown over the window while the file is written or read.
+    virtual void ShowArchiveTransferBusyScreen(bool show, bool exporting) = 0;
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a
@@ -131,6 +135,7 @@ class NullViewerShellLink : public ViewerShellLink {
     void ReportPageLoadingErrors() override {}
     void ShowTooManyLayersWarning(std::int32_t) override {}
     void ReportPageImagesLost(std::size_t) override {}
+    void ShowArchiveTransferBusyScreen(bool, bool) override {}
 };
 
 // What the viewer is built over: the hub, the journal list of the local
@@ -153,6 +158,8 @@ struct JournalViewerServices {
     std::shared_ptr<const ViewerOverlayMakers> overlayMakers;
     // The window's popup menus; empty: no menu is ever shown.
     std::shared_ptr<platform::PopupMenuService> popupMenus;
+    // The window's file dialogs; empty: no file is ever picked.
+    std::shared_ptr<platform::FilePickerService> filePicker;
 };
 
 }  // namespace tamborelle

@@ -23,7 +23,9 @@
 #include "engine/ToolChangeHandling.h"
 #include "gpu/GPUResources.h"
 #include "input/PointerDeviceManager.h"
+#include "io/ColorSwatchPalette.h"
 #include "journal/Journal.h"
+#include "platform/storage/StorageFolders.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 
@@ -234,8 +236,11 @@ void JournalViewer::CountColorWellChange() {
     PaperChangeHandling::CountColorWellChange(host);
 }
 
-// The colour swatch palette is not built yet: there are no swatches to reset.
-void JournalViewer::ResetColorSwatchesFireForget() {}
+// The settings' reset: the list becomes the package's defaults (a failure
+// changes nothing and is not reported).
+void JournalViewer::ResetColorSwatchesFireForget() {
+    ColorSwatchPalette::ResetSwatchesFireForget(platform::PackageFolder());
+}
 
 void JournalViewer::AdjustSpeedDialParameter(SpeedDialParameter parameter, float delta) {
     const SpeedDialParameterInfo& info = SpeedDialInfo(parameter);
