@@ -44,6 +44,7 @@ QStringList NameFilters(const std::vector<FilePickerFilter>& filters) {
                 patterns << QStringLiteral("*") + e.toUpper();
             }
         }
+        patterns.removeDuplicates();
         list << QString::fromStdU16String(filter.label) + QStringLiteral(" (") + patterns.join(u' ') +
                     QStringLiteral(")");
     }
@@ -83,12 +84,23 @@ QtFilePickerWatch::QtFilePickerWatch(FilePickerRequest request, FilePickerHandle
 
 void QtFilePickerWatch::Accepted() {
     std::vector<StorageFile> chosen;
-    const QList<QUrl> urls = dialog_->property("selectedFiles").value<QList<QUrl>>();
+    // A single file's dialog names it in selectedFile (Qt leaves selectedFiles
+    // empty for a typed save name).
+    QList<QUrl> urls;
+    if (request_.mode == FilePickerMode::OpenMany) {
+        urls = dialog_->property("selectedFiles").value<QList<QUrl>>();
+    }
+    if (urls.isEmpty()) {
+        urls.append(dialog_->property("selectedFile").toUrl());
+    }
     for (const QUrl& url : urls) {
-        if (!url.isLocalFile()) {
+        // Qt's own dialog hands a typed save name back as a bare path.
+        const QString path =
+            url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
+        if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
             continue;
         }
-        StorageFile file(url.toLocalFile().toStdString());
+        StorageFile file(path.toStdString());
         if (request_.mode == FilePickerMode::Save) {
             file = SaveTargetWithExtension(file, request_.filters);
         }
@@ -153,9 +165,25 @@ void QtFilePicker::Pick(const FilePickerRequest& request, FilePickerHandler hand
     auto* watch = new QtFilePickerWatch(request, std::move(handler), dialog);
     connect(dialog, SIGNAL(accepted()), watch, SLOT(Accepted()));
     connect(dialog, SIGNAL(rejected()), watch, SLOT(Rejected()));
-    // Opened once the event that asked for it is over.
-    QMetaObject::invokeMethod(dialog, "open", Qt::QueuedConnection);
-    DebugOutput::Write("QtFilePicker: the file dialog is open\n");
+    // Opened once the event that asked for it is over. A dialog that could
+    // not be shown (its implementation missing) ends the request with nothing,
+    // so whoever waits for it is let go.
+    QPointer<QObject> guarded(dialog);
+    QMetaObject::invokeMethod(
+        this,
+        [guarded, watch] {
+            if (guarded.isNull()) {
+                return;
+            }
+            QMetaObject::invokeMethod(guarded.data(), "open");
+            if (!guarded->property("visible").toBool()) {
+                qWarning().noquote() << "The file dialog could not be shown";
+                watch->Rejected();
+                return;
+            }
+            DebugOutput::Write("QtFilePicker: the file dialog is open\n");
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace tamborelle::platform
