@@ -66,11 +66,6 @@ bool ColorSwatchPalette::IsLoaded() {
     return loaded.load();
 }
 
-std::size_t ColorSwatchPalette::SwatchCount() {
-    std::lock_guard lock(SwatchLock());
-    return Swatches().size();
-}
-
 void ColorSwatchPalette::ReplaceSwatches(const std::vector<SingleColorSwatch>& swatches) {
     SwatchList list;
     list.reserve(swatches.size());

@@ -29,7 +29,6 @@ class ColorSwatchPalette {
 
     // ---- The list ----
     static std::vector<SingleColorSwatch> SnapshotSwatches();
-    static std::size_t SwatchCount();
     // Replaces the whole list with what the file gives; a file that gives
     // nothing leaves the list as it is. True when replaced.
     static bool ReplaceSwatchesFromFile(const platform::StorageFile& file);

@@ -86,7 +86,7 @@ TEST_F(SwatchStorage, FirstStartLoadsTheDefaultsAndAnEmptyListStaysEmpty) {
     EXPECT_EQ(ReadFile(LocalFile()), (Bytes{0, 2, 0, 0}));
     ColorSwatchPalette::ReplaceSwatches(Greys(3));
     Load();
-    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 3u) << "an empty file replaces nothing";
+    EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches().size(), 3u) << "an empty file replaces nothing";
     EXPECT_TRUE(toasts_->Lines().empty());
 }
 
@@ -94,19 +94,19 @@ TEST_F(SwatchStorage, WithoutLocalFileOrDefaultsTheLoadFailsAndTheListStays) {
     fs::remove_all(package_ / "cannedcolorswatches");
     ColorSwatchPalette::ReplaceSwatches(Greys(2));
     EXPECT_THROW(Load(), std::runtime_error);
-    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 2u);
+    EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches().size(), 2u);
     fs::create_directories(package_ / "cannedcolorswatches");
     EXPECT_THROW(Load(), std::runtime_error) << "a folder without the default file";
     EXPECT_THROW(platform::SyncWait(ColorSwatchPalette::ResetSwatchesAsync(package_.Path())),
                  std::runtime_error);
-    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 2u);
+    EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches().size(), 2u);
 }
 
 TEST_F(SwatchStorage, ADamagedLocalFileIsKeptAsideNamedAndTheDefaultsLoad) {
     const Bytes damaged{0, 2, 0, 5, 0, 0, 0xFF};
     WriteFile(LocalFile(), damaged);
     Load();
-    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 40u);
+    EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches().size(), 40u);
     EXPECT_FALSE(fs::exists(LocalFile()));
     EXPECT_EQ(ReadFile(local_ / "colorSwatches.damaged.aco"), damaged);
     ASSERT_EQ(toasts_->Lines().size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(SwatchStorage, ImportAppendsUpToTwoHundredAndLeavesNoCopy) {
     for (const Case c : {Case{0, 5}, Case{199, 1}, Case{200, 0}}) {
         ColorSwatchPalette::ReplaceSwatches(Greys(c.held));
         EXPECT_EQ(platform::SyncWait(ColorSwatchPalette::ImportSwatchFileAsync(five)), c.appended) << c.held;
-        EXPECT_EQ(ColorSwatchPalette::SwatchCount(), c.held + c.appended) << c.held;
+        EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches().size(), c.held + c.appended) << c.held;
         EXPECT_EQ(temporaryEntries(), before) << "the copy is removed";
     }
     // The existing swatches stay in front; the first of the file follows.
@@ -180,7 +180,7 @@ TEST_F(SwatchStorage, AFileWithNothingReadableIsNamedAndChangesNothing) {
     WriteFile(lab, Bytes{0, 1, 0, 1, 0, 7, 0, 1, 0, 2, 0, 3, 0, 4});
     ColorSwatchPalette::ReplaceSwatches(Greys(3));
     EXPECT_EQ(platform::SyncWait(ColorSwatchPalette::ImportSwatchFileAsync(lab)), 0u);
-    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 3u);
+    EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches().size(), 3u);
     ASSERT_EQ(toasts_->Lines().size(), 1u);
     EXPECT_NE(toasts_->Lines()[0].find(u"Lab only.aco"), std::u16string::npos);
 }
@@ -200,7 +200,7 @@ TEST_F(SwatchStorage, ThePickersAskForSwatchFilesAndACancelChangesNothing) {
     ASSERT_EQ(picker.Count(), 2u);
     EXPECT_EQ(picker.Last().mode, platform::FilePickerMode::OpenOne);
     picker.Cancel();
-    EXPECT_EQ(ColorSwatchPalette::SwatchCount(), 4u);
+    EXPECT_EQ(ColorSwatchPalette::SnapshotSwatches().size(), 4u);
     EXPECT_TRUE(toasts_->Lines().empty());
 }
 
