@@ -98,7 +98,9 @@ TEST_F(ViewerFileCommands, AJournalGoesOutToTheNamedFileAndComesBackWithItsPages
     ASSERT_TRUE(fs::exists(archive));
     EXPECT_LT(fs::file_size(archive), 10'000'000u);
     EXPECT_TRUE(ToastSaying(u"Success|Journal Mine.vqj exported"));
-    EXPECT_NE(shell_->log.find("(busy on export)(busy off export)"), std::string::npos) << shell_->log;
+    // The busy screen was up while the file was written, and is down again.
+    EXPECT_TRUE(RunUntil([&] { return shell_->BusyLog() == "(busy on export)(busy off export)"; }))
+        << shell_->BusyLog();
 
     const std::size_t journals = list_->CountJournals();
     viewer_->PickAndImportIntoCurrentItem();
@@ -115,7 +117,9 @@ TEST_F(ViewerFileCommands, AJournalGoesOutToTheNamedFileAndComesBackWithItsPages
     EXPECT_EQ(imported->Name(), u"Trip");
     EXPECT_TRUE(fs::exists(archive)) << "an import never deletes the user's file";
     EXPECT_TRUE(ToastSaying(u"Success|The journal was imported"));
-    EXPECT_NE(shell_->log.find("(busy on import)(busy off import)"), std::string::npos) << shell_->log;
+    EXPECT_TRUE(RunUntil([&] {
+        return shell_->BusyLog() == "(busy on export)(busy off export)(busy on import)(busy off import)";
+    })) << shell_->BusyLog();
 }
 
 TEST_F(ViewerFileCommands, ADamagedArchiveIsNamedAndNothingStoredIsLost) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,8 +47,14 @@ class RecordingShell final : public NullViewerShellLink {
         log += "(too many " + std::to_string(excess) + ")";
     }
     void ReportPageImagesLost(std::size_t count) override { log += "(lost " + std::to_string(count) + ")"; }
+    // Asked from the pool, where archive transfers end.
     void ShowArchiveTransferBusyScreen(bool show, bool exporting) override {
-        log += std::string("(busy ") + (show ? "on " : "off ") + (exporting ? "export)" : "import)");
+        std::lock_guard lock(busyMutex);
+        busyLog += std::string("(busy ") + (show ? "on " : "off ") + (exporting ? "export)" : "import)");
+    }
+    std::string BusyLog() {
+        std::lock_guard lock(busyMutex);
+        return busyLog;
     }
     void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
                                  std::uint32_t maximumSide) override {
@@ -70,6 +77,8 @@ class RecordingShell final : public NullViewerShellLink {
     std::u16string deleteJournalAsked;
     std::uint32_t deletePageAsked = 0;
     std::string log;
+    std::mutex busyMutex;
+    std::string busyLog;
 };
 
 class ViewerPageTest : public GLTest {
