@@ -58,6 +58,7 @@
 #include "platform/quick/LoginManagerShutdown.h"
 #include "platform/quick/QtCanvasItem.h"
 #include "platform/quick/QtDispatcher.h"
+#include "platform/quick/QtFilePicker.h"
 #include "platform/quick/QtPopupMenus.h"
 #include "platform/quick/ShutdownSignals.h"
 #include "platform/quick/SingleInstance.h"
@@ -478,6 +479,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         services.overlayMakers = ProgramViewerOverlayMakers();
         // The engine's popup menus open over the canvas.
         services.popupMenus = std::make_shared<platform::QtPopupMenus>(*qml_, *canvas_);
+        // Files are picked in the desktop's dialogs over the window.
+        services.filePicker = std::make_shared<platform::QtFilePicker>(*qml_, *canvas_);
         // The viewer's requests go to the Gopher, once it is published.
         services.shell = std::make_shared<PublishedGopherLink>();
         // The viewer's tool state makes the selection tools through this maker.
@@ -711,6 +714,9 @@ bool App::SaveUserSettings() {
             std::fprintf(stderr, "tamborelle: saving the preferences failed (error %u)\n", error);
             ok = false;
         }
+    }
+    if (!StartupContent::SaveColorSwatches()) {
+        ok = false;
     }
     if (!startup_->SaveToolPresets()) {
         std::fprintf(stderr, "tamborelle: saving the brush presets failed\n");

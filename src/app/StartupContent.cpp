@@ -1,8 +1,13 @@
 #include "app/StartupContent.h"
 
+#include <cstdio>
+
 #include "brushes/BaseBrushShape.h"
 #include "brushes/PaperTexture.h"
 #include "gpu/GPUResources.h"
+#include "io/ColorSwatchPalette.h"
+#include "platform/storage/StorageFolders.h"
+#include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 #include "platform/threading/Task.h"
 
@@ -47,6 +52,12 @@ StartupContent::StartupContent(std::filesystem::path packageFolder, std::filesys
 
 void StartupContent::SetStartupLoads(GPUResources& hub) {
     hub.DeferredStartListeners().WhenStartBegins([] { PaperTexture::FillBuiltInPaperList(); });
+    // The colour swatches: the user's, else the package's defaults.
+    hub.DeferredStartListeners().WhenStartBegins([] {
+        platform::FireForget(
+            ColorSwatchPalette::LoadSwatchesAsync(platform::LocalFolder(), platform::PackageFolder()),
+            "colour swatch load");
+    });
     hub.DeferredStartListeners().WhenShadersLoaded([](std::shared_ptr<GPUResources> owner) {
         return PaperTexture::LoadPaperTexturesAtStartupAsync(std::move(owner));
     });
@@ -61,6 +72,19 @@ void StartupContent::SetStartupLoads(GPUResources& hub) {
             return LoadPresetsAsync(
                 state ? std::shared_ptr<BrushPresetStore>(state, state->store.get()) : nullptr, skipPresets);
         });
+}
+
+bool StartupContent::SaveColorSwatches() {
+    if (!ColorSwatchPalette::IsLoaded()) {
+        return true;
+    }
+    try {
+        platform::SyncWait(ColorSwatchPalette::SaveSwatchesAsync(platform::LocalFolder()));
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tamborelle: %s\n", error.what());
+        return false;
+    }
 }
 
 bool StartupContent::SaveToolPresets() {

@@ -39,6 +39,9 @@ class StartupContent {
     // when it failed. Until the start-up load (or an installation of presets)
     // has reached the tools, nothing is saved and the answer is true: the
     // tools do not hold the user's presets yet, and the file keeps them.
+    // The colour swatches into the local folder once they were loaded;
+    // false when the file could not be written.
+    static bool SaveColorSwatches();
     bool SaveToolPresets();
 
     ToolStateBroker& Tools() { return state_->tools; }

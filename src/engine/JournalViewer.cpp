@@ -53,6 +53,7 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
                                             : std::make_shared<NullViewerPreferencesLink>()),
       shell_(services.shell ? std::move(services.shell) : std::make_shared<NullViewerShellLink>()),
       popupMenus_(std::move(services.popupMenus)),
+      filePicker_(std::move(services.filePicker)),
       colorPalette_(ColorPalette::Create()),
       texturePalette_(TexturePalette::Create()),
       overlayMakers_(std::move(services.overlayMakers)),

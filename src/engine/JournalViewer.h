@@ -392,11 +392,25 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ShowBrushSpeedDialMenu(const DoublePoint& point);
     void ShowShareUI();
     void ShareCurrentItem();
-    // The journal and page palettes' export and camera commands. Their
-    // pickers come with the import and export work; until then each only
-    // names itself in the debug output.
+    // The journal and page palettes' export, import and camera commands
+    // (JournalViewerPaletteCommands.cpp). In the journals view the export
+    // writes the current journal's archive to the file named in the save
+    // picker; the page's export and the camera only name themselves in the
+    // debug output. The import picks pictures to become pages in the pages
+    // view, a journal archive elsewhere, and hands them to ImportIntoCurrentItem.
     void ExportCurrentItem();
+    void PickAndImportIntoCurrentItem();
     void CaptureCameraSnapshot();
+    // The tip and paper imports and exports of the main menu and settings:
+    // the picker, then the registry's own archive reader or writer; each
+    // outcome is told by toast. Interface thread.
+    void PickAndImportTipsOrPapers(bool papers);
+    void PickAndExportTipsOrPapers(bool papers);
+    // The swatch file import (appended to the list) and export of the menus.
+    void PickAndImportColorSwatches();
+    void PickAndExportColorSwatches();
+    const std::shared_ptr<platform::FilePickerService>& FilePicker() const { return filePicker_; }
+    const std::shared_ptr<ViewerShellLink>& Shell() const { return shell_; }
     void SetTransformRotationAngle(double degrees);
     std::shared_ptr<PointerEventFilterProcessor> BuildStrokeFilterChain(
         const std::shared_ptr<CanvasView>& view, std::uint32_t pointerId, float reportRate);
@@ -693,6 +707,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<ViewerPreferencesLink> preferencesLink_;
     std::shared_ptr<ViewerShellLink> shell_;
     std::shared_ptr<platform::PopupMenuService> popupMenus_;
+    std::shared_ptr<platform::FilePickerService> filePicker_;
     float colorPickerSizeMm_ = 26.0f;
     // 2. View state: the view mode and its overlays.
     ViewModeController modes_;

@@ -16,7 +16,10 @@
 #include "journal/Journal.h"
 #include "journal/JournalArchiveQueue.h"
 #include "journal/JournalList.h"
+#include "journal/JournalSaveSupport.h"
 #include "journal/TamborelleDocument.h"
+#include "platform/strings/LocalizedStrings.h"
+#include "platform/strings/Utf8.h"
 #include "platform/threading/FireAndForget.h"
 #include "platform/threading/Resume.h"
 
@@ -59,9 +62,12 @@ platform::Task<bool> ReadTextureArchiveAsync(platform::StorageFile file, bool de
 // Imports one journal archive, then lets the viewer settle its journals again.
 platform::Task<void> ImportJournalArchiveThenSettleAsync(std::weak_ptr<JournalViewer> viewer,
                                                          platform::StorageFile file, bool deleteSource,
-                                                         std::shared_ptr<GPUResources> hub,
-                                                         JournalList* list) {
+                                                         std::shared_ptr<GPUResources> hub, JournalList* list,
+                                                         std::shared_ptr<ViewerShellLink> shell) {
+    // The busy screen is up while the archive is read.
+    shell->ShowBusyScreen(true, kBusyImporting);
     co_await Journal::ImportArchiveAsync(std::move(file), deleteSource, std::move(hub), *list);
+    shell->ShowBusyScreen(false, kBusyImporting);
     if (const auto v = viewer.lock()) {
         v->ThreadSafeUpdateSelectJournal();
     }
@@ -69,13 +75,15 @@ platform::Task<void> ImportJournalArchiveThenSettleAsync(std::weak_ptr<JournalVi
 
 void StartJournalArchiveImport(const std::shared_ptr<JournalViewer>& viewer, platform::StorageFile file,
                                bool deleteSource) {
-    platform::FireForget(ImportJournalArchiveThenSettleAsync(viewer, std::move(file), deleteSource,
-                                                             viewer->Hub(), &viewer->Journals()),
-                         "journal archive import");
+    platform::FireForget(
+        ImportJournalArchiveThenSettleAsync(viewer, std::move(file), deleteSource, viewer->Hub(),
+                                            &viewer->Journals(), viewer->Shell()),
+        "journal archive import");
 }
 
 // New last pages of the journal from the pictures, one after another in order;
-// the viewer is told when at least one was added.
+// the viewer is told when at least one was added, and a picture that did not
+// become a page is named in a toast.
 platform::Task<void> AddPagesFromPicturesAsync(std::weak_ptr<JournalViewer> viewer,
                                                std::weak_ptr<Journal> journal,
                                                std::vector<platform::StorageFile> files,
@@ -84,6 +92,10 @@ platform::Task<void> AddPagesFromPicturesAsync(std::weak_ptr<JournalViewer> view
     for (const platform::StorageFile& file : files) {
         const Journal::PagePtr page = co_await Journal::AddPageFromImageFileAsync(journal, file, context);
         added = added || page != nullptr;
+        if (!page) {
+            PostJournalToast(platform::LocalizedStrings::Default().Get(u"Warning_Cpp"),
+                             platform::Utf8ToUtf16(file.filename().string()) + u" could not become a page");
+        }
     }
     if (const auto v = viewer.lock(); v && added) {
         v->ThreadSafePicturesBecamePages();

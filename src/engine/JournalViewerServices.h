@@ -14,6 +14,7 @@
 #include "engine/PenHapticsGate.h"
 #include "input/SmoothingSettings.h"
 #include "platform/input/PopupMenu.h"
+#include "platform/storage/FilePicker.h"
 
 namespace tamborelle {
 
@@ -80,6 +81,11 @@ class NullViewerPreferencesLink final : public ViewerPreferencesLink {
 // What the viewer asks of the window around the canvas: the popups, notices
 // and confirmations of the main page. The shell implements it; the default
 // does the least: nothing is shown, and a confirmation is never given.
+// What the busy screen says it waits for.
+inline constexpr std::int32_t kBusySaving = 0;
+inline constexpr std::int32_t kBusyImporting = 1;
+inline constexpr std::int32_t kBusyExporting = 2;
+
 class ViewerShellLink {
   public:
     virtual ~ViewerShellLink() = default;
@@ -115,7 +121,7 @@ class ViewerShellLink {
     // not be read back: they show their last saved or captured state.
     virtual void ReportPageImagesLost(std::size_t count) = 0;
     // The busy screen over the interface while an archive is read or written
-    // (0 saving, 1 importing, 2 exporting); any thread.
+    // (kBusySaving, kBusyImporting, kBusyExporting); any thread.
     virtual void ShowBusyScreen(bool show, std::int32_t type) {
         (void)show;
         (void)type;
@@ -176,6 +182,8 @@ struct JournalViewerServices {
     std::shared_ptr<const ViewerOverlayMakers> overlayMakers;
     // The window's popup menus; empty: no menu is ever shown.
     std::shared_ptr<platform::PopupMenuService> popupMenus;
+    // The window's file dialogs; empty: no file is ever picked.
+    std::shared_ptr<platform::FilePickerService> filePicker;
 };
 
 }  // namespace tamborelle

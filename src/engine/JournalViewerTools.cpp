@@ -24,8 +24,10 @@
 #include "engine/ToolChangeHandling.h"
 #include "gpu/GPUResources.h"
 #include "input/PointerDeviceManager.h"
+#include "io/ColorSwatchPalette.h"
 #include "journal/Journal.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
+#include "platform/storage/StorageFolders.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 
@@ -246,8 +248,11 @@ void JournalViewer::CountColorWellChange() {
     PaperChangeHandling::CountColorWellChange(host);
 }
 
-// The colour swatch palette is not built yet: there are no swatches to reset.
-void JournalViewer::ResetColorSwatchesFireForget() {}
+// The settings' reset: the list becomes the package's defaults (a failure
+// changes nothing and is not reported).
+void JournalViewer::ResetColorSwatchesFireForget() {
+    ColorSwatchPalette::ResetSwatchesFireForget(platform::PackageFolder());
+}
 
 void JournalViewer::AdjustSpeedDialParameter(SpeedDialParameter parameter, float delta) {
     const SpeedDialParameterInfo& info = SpeedDialInfo(parameter);

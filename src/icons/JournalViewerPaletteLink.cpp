@@ -59,7 +59,7 @@ void JournalViewerPaletteLink::DeleteCurrentItem() {
 }
 
 void JournalViewerPaletteLink::ImportIntoCurrentItem() {
-    viewer_.ImportIntoCurrentItem({});
+    viewer_.PickAndImportIntoCurrentItem();
 }
 
 void JournalViewerPaletteLink::ExportCurrentItem() {

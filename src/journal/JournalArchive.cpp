@@ -18,6 +18,7 @@
 #include "layers/VirtualCPUGPUImage.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/storage/SystemErrors.h"
+#include "platform/strings/LocalizedStrings.h"
 #include "platform/threading/Resume.h"
 
 namespace tamborelle {
@@ -233,6 +234,10 @@ bool Journal::BeginArchiveExport(const std::shared_ptr<GPUContext>& context) {
     return true;
 }
 
+std::u16string ArchiveToastText(std::u16string_view key) {
+    return platform::LocalizedStrings::Default().Get(key);
+}
+
 std::u16string ArchiveFailureText(const std::u16string& name, const char16_t* what,
                                   std::exception_ptr failure) {
     const std::u16string lead = u"Journal " + name + u" failed to " + what;
@@ -260,6 +265,7 @@ platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> cont
     JournalArchiveQueue::Instance().AddExport(target);
     co_await platform::ResumeOnPool();
     bool succeeded = false;
+    bool openFailed = false;
     std::u16string secondLine;
     {
         platform::AtomicFileReplacement file(target,
@@ -267,6 +273,7 @@ platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> cont
         try {
             const std::uint32_t opened = file.Open();
             if (opened != 0) {
+                openFailed = true;
                 throw TamborelleIOException(IOErrorCodeFromHRESULT(opened));
             }
             DataWriter writer;
@@ -310,12 +317,14 @@ platform::Task<bool> Journal::WriteArchiveAsync(std::shared_ptr<GPUContext> cont
             secondLine = u"Journal " + fileName + u" exported";
         } catch (...) {
             file.Abandon();
-            secondLine = ArchiveFailureText(fileName, u"export", std::current_exception());
+            // No file could be made: nothing was written, the short text says so.
+            secondLine = openFailed ? ArchiveToastText(u"JournalExportFailed")
+                                    : ArchiveFailureText(fileName, u"export", std::current_exception());
         }
     }
     exportState_.exchange(0);
     JournalArchiveQueue::Instance().RemoveExport(target);
-    PostJournalToast(succeeded ? u"Success" : u"Warning", secondLine);
+    PostJournalToast(ArchiveToastText(succeeded ? u"Success_Cpp" : u"Warning_Cpp"), secondLine);
     co_return succeeded;
 }
 

@@ -124,6 +124,8 @@ void ReadJournalArchive(const std::shared_ptr<FileIOCleanerUpper>& operation, Jo
 // operation->GetJournal()): each page's files are written into the folder and its
 // memory released as soon as its streams are read.
 void ReadJournalArchive(const std::shared_ptr<FileIOCleanerUpper>& operation);
+// The localised text of a toast key ("Success_Cpp", "Warning_Cpp", ...).
+std::u16string ArchiveToastText(std::u16string_view key);
 // The second line of the toast of a failed export or import (what: "export"
 // or "import"): the file's name, then the text of the failure's code.
 std::u16string ArchiveFailureText(const std::u16string& name, const char16_t* what,

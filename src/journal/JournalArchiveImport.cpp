@@ -63,7 +63,7 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
     JournalList& list) {
     const std::u16string name = UTF8ToUTF16(archive.filename().string());
     if (IsArchiveImportPending(archive)) {
-        PostJournalToast(u"Warning", u"Journal " + name + u" is currently importing");
+        PostJournalToast(ArchiveToastText(u"Warning_Cpp"), u"Journal " + name + u" is currently importing");
     }
     JournalArchiveQueue::Instance().AddImport(archive);
     std::shared_ptr<FileIOCleanerUpper> operation = FileIOCleanerUpper::Create();
@@ -71,6 +71,11 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
     operation->SetDeleteSourceWhenDone(deleteSourceWhenDone);
     operation->SetSourceItem(archive);
     operation->SetHub(gpuResources);
+    // The toast's texts: success title, warning title, success text, failure text.
+    operation->SetText(3, ArchiveToastText(u"Success_Cpp"));
+    operation->SetText(4, ArchiveToastText(u"Warning_Cpp"));
+    operation->SetText(5, ArchiveToastText(u"ImportSucceed"));
+    operation->SetText(6, ArchiveToastText(u"ImportFailed"));
 
     std::shared_ptr<Journal> imported;
     std::u16string secondLine;
@@ -161,7 +166,8 @@ platform::Task<std::shared_ptr<Journal>> Journal::ImportArchiveAsync(
         operation->SetJournal(nullptr);
     }
     RemoveFolder(ownFolder);
-    PostJournalToast(imported ? u"Success" : operation->Text(4), secondLine);
+    PostJournalToast(imported ? operation->Text(3) : operation->Text(4),
+                     secondLine.empty() ? operation->Text(6) : secondLine);
     if (imported) {
         FileIOCleanerUpper::CleanUpFinishedImportFireForget(operation);
         if (gpuResources) {

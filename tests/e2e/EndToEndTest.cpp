@@ -2762,8 +2762,8 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
         EXPECT_EQ(toolTipAbove(iconX(5, i), journalRow, "journal-" + std::to_string(i)), "") << "icon " << i;
     }
     // Information shows the journal's information popup at the window's
-    // right (Escape closes it); export has no picker yet, and the viewer's
-    // operation says it was asked.
+    // right (Escape closes it); export opens the save dialog, which Escape
+    // closes with nothing written.
     Click(iconX(5, 1), journalRow);
     constexpr std::array<int, 3> kPane = {239, 239, 239};
     EXPECT_EQ(PollScreen(Png("palettes-journal-info"),
@@ -2776,7 +2776,9 @@ TEST_F(EndToEndTest, TheJournalAndPagePalettesLeadFromTheCoversToAPageAndIntoEdi
     Key(*window, "Escape");
     std::this_thread::sleep_for(1s);
     Click(iconX(5, 4), journalRow);
-    EXPECT_TRUE(WaitForLog(program, "JournalViewer::ExportCurrentItem"));
+    EXPECT_TRUE(WaitForLog(program, "QtFilePicker: the file dialog is open"));
+    Key(*window, "Escape");
+    EXPECT_TRUE(WaitForLog(program, "QtFilePicker: nothing was picked"));
 
     // The page palette sits midway between the open page's bottom and the
     // window's: the page is the white run down the window's middle.
@@ -4354,6 +4356,234 @@ TEST_F(EndToEndTest, WithTheBrushCursorShownWhilePaintingAToolKeyAndAStrokePaint
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
+// An uncompressed 24-bit BMP of one colour.
+void WriteSolidBmp(const fs::path& path, int width, int height, std::array<int, 3> rgb) {
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t size = 54 + static_cast<std::uint32_t>(rowBytes * height);
+    std::string b(size, '\0');
+    const auto put32 = [&b](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = 54 + static_cast<std::size_t>(y * rowBytes + x * 3);
+            b[at] = static_cast<char>(rgb[2]);
+            b[at + 1] = static_cast<char>(rgb[1]);
+            b[at + 2] = static_cast<char>(rgb[0]);
+        }
+    }
+    WriteBytes(path, b);
+}
+
+// The pages of a saved journal, as a second reader finds them in its metadata; -1 when unreadable.
+int SavedPageCount(const fs::path& journal) {
+    const std::string printed =
+        Shell("python3 " +
+              test::ShellQuote(std::string(TAMBORELLE_SOURCE_DIR) + "/tools/read-journal-metadata.py") + " " +
+              test::ShellQuote((journal / "JournalMetaData.mta").string()) +
+              " | python3 -c 'import json, sys; print(len(json.load(sys.stdin)[\"pages\"]))' 2>/dev/null");
+    try {
+        return std::stoi(printed);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// Files in and out through the desktop's own dialogs (Qt's, as a desktop
+// without a portal shows them): the journals view's export icon names a file
+// in the save dialog, the journal is deleted, the import icon picks the file
+// and the journal comes back with its pages; in the pages view the import
+// icon makes pages of two pictures.
+TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecomePages) {
+    fs::create_directories(Home() / "Documents");
+    fs::create_directories(Home() / "Pictures");
+    // Two pictures of one colour each, a wide blue and a tall green.
+    WriteSolidBmp(Home() / "Pictures" / "Harbour.bmp", 600, 400, {40, 70, 200});
+    WriteSolidBmp(Home() / "Pictures" / "Meadow.bmp", 300, 500, {40, 160, 60});
+    ProgramOptions options = Options();
+    options.set.emplace_back("TAMBORELLE_DEBUG_OUTPUT", "1");
+    options.set.emplace_back("TAMBORELLE_OWN_FILE_DIALOG", "1");
+    Program program(TAMBORELLE_PROGRAM, options);
+    const std::optional<Started> started = StartAndWaitForPage(program, "files-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry& g = started->geometry;
+    // The first save puts the journal on disk.
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (JournalFolders(Data()).size() != 1 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(500ms);
+    }
+    ASSERT_EQ(JournalFolders(Data()).size(), 1u) << ReadFile(Log());
+    const int pagesBefore = SavedPageCount(Data() / "Journals" / JournalFolders(Data()).front());
+    ASSERT_GT(pagesBefore, 0);
+
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    ASSERT_EQ(script.Send("gopher ShowJournalsView"), "ok");
+    // The journal palette's icons: cells of 6 mm with 2 mm gaps, the row centred
+    // across the window, 100 px below three quarters of its height.
+    constexpr double kMm = 96.0 / 25.4;
+    const auto iconX = [&](int count, int i) {
+        const double left = g.x + g.width / 2.0 - (count * 8.0 * kMm + 2.0 * kMm) / 2.0;
+        return static_cast<int>(std::lround(left + 2.0 * kMm + 3.0 * kMm + i * 8.0 * kMm));
+    };
+    const int journalRow = static_cast<int>(std::lround(g.y + 0.75 * g.height + 100.0));
+    ASSERT_EQ(PollScreen(Png("files-journals"),
+                         [&](const Screen& s) {
+                             const std::array<int, 3> c = s.At(g.x + g.width / 2, g.y + g.height / 2);
+                             return c[0] > c[2] + 30 ? std::string() : std::string("no cover");
+                         }),
+              "");
+    // The dialog, centred in the window: its file name field and its
+    // accepting button (Qt's own dialog), and its first file's row.
+    const int cx = g.x + g.width / 2;
+    const int cy = g.y + g.height / 2;
+    const auto dialogShown = [&](const Screen& s) {
+        // The dialog's light body where the canvas was dark.
+        return Near(s.At(cx, cy - 180), {245, 245, 245}, 12) ? std::string() : std::string("no dialog");
+    };
+    const auto dialogGone = [&](const Screen& s) {
+        return Near(s.At(cx, cy - 180), {245, 245, 245}, 12) ? std::string("the dialog is still open")
+                                                             : std::string();
+    };
+    // Each dialog's "open" and "picked" lines, counted.
+    const auto logCount = [&](const std::string& text) {
+        const std::string log = ReadFile(Log());
+        int n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    const auto waitForLogCount = [&](const std::string& text, int n) {
+        const auto limit = std::chrono::steady_clock::now() + test::kStartupLimit;
+        while (logCount(text) < n && program.Running() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(250ms);
+        }
+        return logCount(text) >= n;
+    };
+    const std::string opened = "QtFilePicker: the file dialog is open";
+    const std::string picked = "QtFilePicker: picked 1 file(s)";
+
+    // Export: the save dialog offers the journal's name; the user types another.
+    Click(iconX(5, 4), journalRow);
+    ASSERT_TRUE(waitForLogCount(opened, 1)) << ReadFile(Log());
+    ASSERT_EQ(PollScreen(Png("files-save-dialog"), dialogShown), "");
+    ClickAt(cx - 78, cy + 127);
+    Key(started->window, "ctrl+a");
+    Shell("xdotool type --delay 30 Exported 2>/dev/null");
+    Screenshot(Png("files-save-typed"));
+    ClickAt(cx + 116, cy + 172);
+    ASSERT_TRUE(waitForLogCount(picked, 1)) << ReadFile(Log());
+    const fs::path exported = Home() / "Documents" / "Exported.vqj";
+    // The archive appears under its name only once it is whole (written beside it, then renamed).
+    const auto written = std::chrono::steady_clock::now() + 120s;
+    while (!fs::exists(exported) && std::chrono::steady_clock::now() < written) {
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_TRUE(fs::exists(exported)) << ReadFile(Log());
+    EXPECT_EQ(PollScreen(Png("files-exported"), dialogGone), "");
+
+    // Delete the journal (the dialog's tick, then Delete).
+    ASSERT_EQ(script.Send("viewer RequestDeleteCurrentJournal"), "ok");
+    std::this_thread::sleep_for(1s);
+    ClickAt(cx - 183, cy);
+    ClickAt(cx - 109, cy + 63);
+    const auto deleted = std::chrono::steady_clock::now() + 60s;
+    while (!JournalFolders(Data()).empty() && std::chrono::steady_clock::now() < deleted) {
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_TRUE(JournalFolders(Data()).empty()) << ReadFile(Log());
+    Screenshot(Png("files-deleted"));
+
+    // Import: the open dialog starts in the documents folder; a click on the
+    // archive's row, then the dialog's button.
+    const auto pick = [&](int row, int count, const std::string& name) {
+        EXPECT_TRUE(waitForLogCount(opened, count)) << ReadFile(Log());
+        EXPECT_EQ(PollScreen(Png(name), dialogShown), "");
+        ClickAt(cx, cy - 72 + 39 * row);
+        ClickAt(cx + 116, cy + 172);
+        EXPECT_TRUE(waitForLogCount(picked, count)) << ReadFile(Log());
+    };
+    Click(iconX(5, 3), journalRow);
+    pick(0, 2, "files-open-dialog");
+    const auto imported = std::chrono::steady_clock::now() + 120s;
+    while (JournalFolders(Data()).size() != 1 && std::chrono::steady_clock::now() < imported) {
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_EQ(JournalFolders(Data()).size(), 1u) << ReadFile(Log());
+    const fs::path back = Data() / "Journals" / JournalFolders(Data()).front();
+    EXPECT_EQ(SavedPageCount(back), pagesBefore);
+    EXPECT_TRUE(fs::exists(exported)) << "the import keeps the user's file";
+    // The imported journal becomes the current one and opens on its page.
+    EXPECT_EQ(
+        PollScreen(
+            Png("files-imported"),
+            [&](const Screen& s) {
+                return Near(s.At(cx, cy), {255, 255, 255}, 8) ? std::string() : std::string("no open page");
+            }),
+        "");
+    ASSERT_EQ(script.Send("gopher ShowJournalsView"), "ok");
+    ASSERT_EQ(PollScreen(Png("files-imported-cover"),
+                         [&](const Screen& s) {
+                             const std::array<int, 3> c = s.At(cx, cy);
+                             return c[0] > c[2] + 30 ? std::string() : std::string("no cover");
+                         }),
+              "");
+    std::this_thread::sleep_for(1s);
+
+    // Into the journal: the pages view's palette sits midway between the open
+    // page's bottom and the window's; its import icon takes pictures, one a go.
+    Click(cx, cy);
+    int pagesRow = 0;
+    ASSERT_EQ(PollScreen(Png("files-pages"),
+                         [&](const Screen& s) {
+                             int y = cy;
+                             const auto white = [&](int yy) {
+                                 const auto c = s.At(cx, yy);
+                                 return c[0] > 200 && c[1] > 200 && c[2] > 200;
+                             };
+                             if (!white(y)) {
+                                 return std::string("no open page");
+                             }
+                             while (y < g.y + g.height - 1 && white(y)) {
+                                 ++y;
+                             }
+                             pagesRow = (y + g.y + g.height) / 2;
+                             return std::string();
+                         }),
+              "");
+    // Each new page is shown as it is made: the picture in the open page's middle.
+    const auto centreShows = [&](std::array<int, 3> colour) {
+        return [&, colour](const Screen& s) {
+            return Near(s.At(cx, cy), colour, 12) ? std::string()
+                                                  : std::string("the picture's page is not shown");
+        };
+    };
+    std::this_thread::sleep_for(1s);
+    Click(iconX(9, 3), pagesRow);
+    pick(0, 3, "files-pictures-dialog");
+    ASSERT_EQ(PollScreen(Png("files-picture-one"), centreShows({40, 70, 200})), "");
+    Click(iconX(9, 3), pagesRow);
+    pick(1, 4, "files-pictures-second");
+    EXPECT_EQ(PollScreen(Png("files-picture-two"), centreShows({40, 160, 60})), "");
+    Screenshot(Png("files-pictures-made"));
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(SavedPageCount(back), pagesBefore + 2) << ReadFile(Log());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "platform/threading/LeveledMutex.h"
 #include "platform/threading/Task.h"
 #include "platform/threading/TestDispatcher.h"
+#include "support/ScriptedFilePicker.h"
 #include "support/ScriptedPopupMenus.h"
 #include "support/gl/HeadlessGL.h"
 #include "view/CanvasView.h"
@@ -45,6 +47,16 @@ class RecordingShell final : public NullViewerShellLink {
         log += "(too many " + std::to_string(excess) + ")";
     }
     void ReportPageImagesLost(std::size_t count) override { log += "(lost " + std::to_string(count) + ")"; }
+    // Asked from the pool, where archive transfers end.
+    void ShowBusyScreen(bool show, std::int32_t type) override {
+        std::lock_guard lock(busyMutex);
+        busyLog += std::string("(busy ") + (show ? "on " : "off ") +
+                   (type == kBusyExporting ? "export)" : "import)");
+    }
+    std::string BusyLog() {
+        std::lock_guard lock(busyMutex);
+        return busyLog;
+    }
     void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,
                                  std::uint32_t maximumSide) override {
         log += "(storage " + std::to_string(freeBytes) + (forNewJournal ? " journal " : " page ") +
@@ -66,6 +78,8 @@ class RecordingShell final : public NullViewerShellLink {
     std::u16string deleteJournalAsked;
     std::uint32_t deletePageAsked = 0;
     std::string log;
+    std::mutex busyMutex;
+    std::string busyLog;
 };
 
 class ViewerPageTest : public GLTest {
@@ -105,6 +119,7 @@ class ViewerPageTest : public GLTest {
         services.shell = shell_;
         services.overlayMakers = overlayMakers_;
         services.popupMenus = popupMenus_;
+        services.filePicker = filePicker_;
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
@@ -219,6 +234,8 @@ class ViewerPageTest : public GLTest {
     std::shared_ptr<const ViewerOverlayMakers> overlayMakers_;
     std::shared_ptr<platform::ScriptedPopupMenus> popupMenus_ =
         std::make_shared<platform::ScriptedPopupMenus>();
+    std::shared_ptr<platform::ScriptedFilePicker> filePicker_ =
+        std::make_shared<platform::ScriptedFilePicker>();
     std::shared_ptr<JournalViewer> viewer_;
     std::array<std::uint8_t, 3> savedLaunch_{};
 };

@@ -547,6 +547,8 @@ TEST_F(JournalArchiveTest, SourceIsDeletedOnlyWhenAskedAndAfterSuccess) {
     RunChecker("write", kept);
     fs::copy_file(kept, deleted);
     ASSERT_NE(Import(kept, false), nullptr);
+    ASSERT_FALSE(toasts_->Lines().empty());
+    EXPECT_EQ(toasts_->Lines().back(), u"Success|The journal was imported");
     ASSERT_NE(Import(deleted, true), nullptr);
     for (int i = 0; i < 2000 && fs::exists(deleted); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -577,6 +579,11 @@ TEST_F(JournalArchiveTest, FailedExportKeepsTheEarlierFileAndLeavesNoPart) {
     EXPECT_TRUE(Journal::IsArchiveTransferIdle());
     ASSERT_FALSE(toasts_->Lines().empty());
     EXPECT_EQ(toasts_->Lines().back().rfind(u"Warning|Journal earlier.vqj failed to export\n", 0), 0u);
+
+    // No file can be made there: the short text, and nothing is left behind.
+    EXPECT_FALSE(platform::SyncWait(journal->ExportToArchiveAsync(folder_ / "no folder" / "x.vqj", Ctx())));
+    EXPECT_EQ(toasts_->Lines().back(), u"Warning|The journal could not be exported");
+    EXPECT_FALSE(fs::exists(folder_ / "no folder"));
 
     // A journal that is busy is not exported at all.
     journal->SetImportState(1);
