@@ -86,6 +86,9 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     // the window; elsewhere the stored value.
     bool IsFullScreen();
     void SetFullScreenReader(std::function<bool()> reader);
+    // Switches the window between full screen and windowed (interface thread).
+    void ToggleFullScreen();
+    void SetFullScreenToggler(std::function<void()> toggler);
 
     // ---- Busy screen and toasts ----
     void ShowBusyScreen(bool show, BusyType type);
@@ -203,6 +206,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     std::atomic<bool> popupOpen_{false};
     std::atomic<bool> fullScreen_{false};
     std::function<bool()> fullScreenReader_;
+    std::function<void()> fullScreenToggler_;
     std::function<void(SystemCursor)> cursorSink_;
 };
 
@@ -232,6 +236,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ReportPageLoadingErrors() override;
     void ShowTooManyLayersWarning(std::int32_t excess) override;
     void ReportPageImagesLost(std::size_t count) override;
+    bool WindowIsFullScreen() const override;
+    void ToggleWindowFullScreen() override;
 };
 
 // ---- What placement reads, through the published Gopher ----

@@ -109,6 +109,10 @@ class ViewerShellLink {
     // Layer images whose latest strokes lived only on a lost device and could
     // not be read back: they show their last saved or captured state.
     virtual void ReportPageImagesLost(std::size_t count) = 0;
+    // The window around the canvas: in full screen, and the switch between
+    // full screen and a window. Without a window: windowed, and nothing switches.
+    virtual bool WindowIsFullScreen() const { return false; }
+    virtual void ToggleWindowFullScreen() {}
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a

@@ -38,7 +38,7 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
     std::shared_ptr<Journal> CurrentJournal() override { return viewer_.session_.CurrentJournal(); }
     Journal::PagePtr CurrentPage() override { return viewer_.session_.CurrentPage(); }
     ViewOverlay* SelectionToolOptions() override { return nullptr; }
-    ViewOverlay* EditingBar() override { return nullptr; }
+    ViewOverlay* EditingBar() override { return viewer_.OverlayOf(ViewerOverlayKind::EditingBar).get(); }
     std::vector<ToolChangeListener*> IconPalettes() override { return {}; }
     ViewerDialMenus DialMenus() override { return {}; }
     ViewerMainPageLink* MainPage() override { return nullptr; }
@@ -96,6 +96,8 @@ bool JournalViewer::IsPaintToolInEffect() const {
 void JournalViewer::EndTemporaryTool() {
     ToolHost host(*this);
     ToolChangeHandling::EndTemporaryTool(host);
+    // The chrome's tool icons stop showing it.
+    NotifyOverlays(&ViewOverlay::RefreshToolIcons, true);
 }
 
 void JournalViewer::RefreshToolIcons() {
