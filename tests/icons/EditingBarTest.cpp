@@ -17,6 +17,8 @@
 #include "icons/EditingBarIcons.h"
 #include "platform/strings/Utf8.h"
 #include "support/ContactScript.h"
+#include "support/DockableClick.h"
+#include "support/PictureCompare.h"
 
 namespace tamborelle {
 namespace {
@@ -142,18 +144,7 @@ class EditingBarTest : public ::testing::Test {
         ADD_FAILURE() << "no such icon";
         throw std::runtime_error("no such icon");
     }
-    // A click on the element: press and release through the bound consumer.
-    static void Click(DockableUIElement& element) {
-        const DoublePoint at = element.GetCenter();
-        PointerEventConsumerRef consumer;
-        ASSERT_TRUE(element.OnPointerPressed(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000),
-            consumer));
-        PointerEventConsumerRef next = consumer;
-        consumer->OnReleased(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
-            next);
-    }
+    static void Click(DockableUIElement& element) { test::ClickElement(element); }
 
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
     std::shared_ptr<RecordingEditingViewer> viewer = std::make_shared<RecordingEditingViewer>();
@@ -492,44 +483,29 @@ TEST_F(EditingBarDrawTest, TheBarAndItsSubPaletteOnScreenAreTheirPictures) {
         p->Render(Context());
         states.push_back(p->PendingState());
     }
-    const std::vector<std::uint8_t> pixels = Read(*target);
-    int mismatches = 0;
-    int covered = 0;
     std::vector<platform::Canvas2DPixelBuffer> pictures;
     for (const IconPaletteState& state : states) {
         pictures.push_back(PaintIconPalette(state));
     }
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const auto got =
-                test::PixelAt(pixels, kWidth, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-            // The pictures over one another in drawing order (premultiplied "over").
-            std::array<double, 4> over{0.0, 0.0, 0.0, 0.0};
-            for (std::size_t i = 0; i < states.size(); ++i) {
-                const int px = x - states[i].textureLeft;
-                const int py = y - states[i].textureTop;
-                if (px >= 0 && py >= 0 && px < pictures[i].width && py < pictures[i].height) {
-                    const std::uint8_t* p = pictures[i].Row(py) + px * 4;
-                    const double keep = 1.0 - p[3] / 255.0;
-                    over = {p[2] + over[0] * keep, p[1] + over[1] * keep, p[0] + over[2] * keep,
-                            p[3] + over[3] * keep};
-                }
-            }
-            const std::array<int, 4> want{
-                static_cast<int>(std::lround(over[0])), static_cast<int>(std::lround(over[1])),
-                static_cast<int>(std::lround(over[2])), static_cast<int>(std::lround(over[3]))};
-            covered += want[3] > 0;
-            bool same = true;
+    // The pictures over one another in drawing order (premultiplied "over").
+    const auto composite = [&](int x, int y) {
+        std::array<double, 4> over{0.0, 0.0, 0.0, 0.0};
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            const std::array<int, 4> p =
+                test::PicturePixel(pictures[i], x - states[i].textureLeft, y - states[i].textureTop);
+            const double keep = 1.0 - p[3] / 255.0;
             for (std::size_t c = 0; c < 4; ++c) {
-                same = same && std::abs(got[c] - want[c]) <= 3;
-            }
-            if (!same && ++mismatches <= 3) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): GPU " << got[0] << "," << got[1] << ","
-                              << got[2] << "/" << got[3] << ", CPU " << want[0] << "," << want[1] << ","
-                              << want[2] << "/" << want[3];
+                over[c] = p[c] + over[c] * keep;
             }
         }
-    }
+        std::array<int, 4> want{};
+        for (std::size_t c = 0; c < 4; ++c) {
+            want[c] = static_cast<int>(std::lround(over[c]));
+        }
+        return want;
+    };
+    int covered = 0;
+    const int mismatches = test::CountPixelMismatches(Read(*target), kWidth, kHeight, composite, 3, covered);
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(covered, 10000) << "the bar and the palette show";
 }

@@ -15,6 +15,7 @@
 #include "overlays/HideShowChromeOverlay.h"
 #include "platform/strings/Utf8.h"
 #include "support/ContactScript.h"
+#include "support/PictureCompare.h"
 
 namespace tamborelle {
 namespace {
@@ -237,28 +238,9 @@ class SingleIconDrawTest : public test::TextureHubTest {
         Hub().Display().SetWindowBounds({0.0, 0.0, kWidth, kHeight});
         Hub().Display().SetRenderTargetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
     }
-    // Counts the pixels of the target that differ from want(x, y) by more than the tolerance.
     template <typename Want>
     int Mismatches(const std::vector<std::uint8_t>& pixels, Want want, int tolerance, int& covered) {
-        int mismatches = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const auto got = test::PixelAt(pixels, kWidth, static_cast<std::uint32_t>(x),
-                                               static_cast<std::uint32_t>(y));
-                const std::array<int, 4> w = want(x, y);
-                covered += w[3] > 0;
-                bool same = true;
-                for (std::size_t c = 0; c < 4; ++c) {
-                    same = same && std::abs(got[c] - w[c]) <= tolerance;
-                }
-                if (!same && ++mismatches <= 3) {
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): GPU " << got[0] << "," << got[1]
-                                  << "," << got[2] << "/" << got[3] << ", CPU " << w[0] << "," << w[1] << ","
-                                  << w[2] << "/" << w[3];
-                }
-            }
-        }
-        return mismatches;
+        return test::CountPixelMismatches(pixels, kWidth, kHeight, want, tolerance, covered);
     }
 };
 
@@ -278,13 +260,7 @@ TEST_F(SingleIconDrawTest, TheButtonOnScreenIsItsCellPictureAndIsPaintedOnce) {
     const int mismatches = Mismatches(
         Read(*target),
         [&](int x, int y) {
-            const int px = x - state.textureLeft;
-            const int py = y - state.textureTop;
-            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) {
-                return std::array<int, 4>{0, 0, 0, 0};
-            }
-            const std::uint8_t* p = picture.Row(py) + px * 4;
-            return std::array<int, 4>{p[2], p[1], p[0], p[3]};
+            return test::PicturePixel(picture, x - state.textureLeft, y - state.textureTop);
         },
         3, covered);
     EXPECT_EQ(mismatches, 0);
