@@ -96,14 +96,14 @@ bool JournalViewer::IsPaintToolInEffect() const {
 void JournalViewer::EndTemporaryTool() {
     ToolHost host(*this);
     ToolChangeHandling::EndTemporaryTool(host);
-    // The chrome's tool icons stop showing it.
-    NotifyOverlays(&ViewOverlay::RefreshToolIcons, true);
+    // The tool icons stop showing it, those of the bar's sub-palettes too.
+    NotifyOverlays(&ViewOverlay::RefreshToolIcons, false);
 }
 
 void JournalViewer::RefreshToolIcons() {
     ToolHost host(*this);
     ToolChangeHandling::RefreshToolIcons(host);
-    NotifyOverlays(&ViewOverlay::RefreshToolIcons, true);
+    NotifyOverlays(&ViewOverlay::RefreshToolIcons, false);
 }
 
 void JournalViewer::ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) {

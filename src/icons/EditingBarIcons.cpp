@@ -120,6 +120,7 @@ void DockableFullScreenToggleIcon::ReadFullScreen() {
 
 void DockableFullScreenToggleIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) {
     viewer_->ToggleFullScreen();
+    ReadFullScreen();
     BumpChangeCounter();
     Relayout(PaletteOf(Owner()), false);
     viewer_->PlayIconTapHaptic(pointerId);

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "gpu/GPUContext.h"
-#include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
-#include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
 #include "platform/strings/Utf8.h"
+#include "view/TextElement.h"
 
 namespace tamborelle {
 
@@ -56,6 +56,46 @@ ChromeTabState LayOutChromeTab(double viewWidth, double viewHeight, double dpi, 
     Put(c.rightEnd, boxLeft + tab, endY);
     c.lineWidth = static_cast<float>(std::max(1.0, dpi * 0.4 / kMillimetresPerInch));
     return state;
+}
+
+platform::Canvas2DPixelBuffer PaintChromeTab(const ChromeTabState& state) {
+    const DoubleRect& r = state.drawRect;
+    platform::Canvas2DPixelBuffer pixels = platform::Canvas2DPixelBuffer::Make(
+        static_cast<std::int32_t>(r.Width()), static_cast<std::int32_t>(r.Height()),
+        platform::Canvas2DPixelFormat::Bgra8Premultiplied);
+    const ChevronConstants& c = state.constants;
+    const auto segment = [](double px, double py, const float* from, const float* to) {
+        const double ax = from[0];
+        const double ay = from[1];
+        const double abx = double{to[0]} - ax;
+        const double aby = double{to[1]} - ay;
+        const double len2 = abx * abx + aby * aby;
+        const double t = len2 > 0.0 ? std::clamp(((px - ax) * abx + (py - ay) * aby) / len2, 0.0, 1.0) : 0.0;
+        return std::hypot(px - (ax + abx * t), py - (ay + aby * t));
+    };
+    const double width = c.lineWidth;
+    constexpr double kLine = 0.9;
+    constexpr double kGlowAlpha = 0.35;
+    constexpr double kGlowReach = 3.0;
+    for (std::int32_t y = 0; y < pixels.height; ++y) {
+        std::uint8_t* row = pixels.Row(y);
+        for (std::int32_t x = 0; x < pixels.width; ++x) {
+            const double px = r.left + x + 0.5;
+            const double py = r.top + y + 0.5;
+            const double d =
+                std::min(segment(px, py, c.leftEnd, c.apex), segment(px, py, c.apexAgain, c.rightEnd));
+            const double line = std::clamp(0.5 * width + 0.5 - d, 0.0, 1.0);
+            const double glow =
+                kGlowAlpha * std::clamp(1.0 - std::max(d - 0.5 * width, 0.0) / kGlowReach, 0.0, 1.0);
+            const auto v = static_cast<std::uint8_t>(std::lround(kLine * line * 255.0));
+            std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 4;
+            p[0] = v;
+            p[1] = v;
+            p[2] = v;
+            p[3] = static_cast<std::uint8_t>(std::lround((line + glow * (1.0 - line)) * 255.0));
+        }
+    }
+    return pixels;
 }
 
 std::shared_ptr<HideShowChromeOverlay> HideShowChromeOverlay::Make(std::shared_ptr<OverlayViewerLink> viewer,
@@ -154,9 +194,7 @@ void HideShowChromeOverlay::CreateDeviceResources() {
 }
 
 void HideShowChromeOverlay::ReleaseDeviceResources() {
-    constants_.reset();
-    shader_.reset();
-    uploaded_ = false;
+    texture_.reset();
     changeCounter_.fetch_add(1);
 }
 
@@ -179,34 +217,16 @@ void HideShowChromeOverlay::Render(GPUContext& context) {
     if (!state.visible || state.drawRect.IsEmpty()) {
         return;
     }
-    drawnCounter_ = changeCounter_.load();
-    if (!shader_) {
-        shader_ = LoadOverlayShader(*Hub(), "TwoLinesWithSlightGlowDX10.cso", "TwoLinesWithSlightGlowDX10");
+    const std::uint32_t previous = drawnCounter_.exchange(changeCounter_.load());
+    if (!texture_ || previous != changeCounter_.load() || !state.SameAs(drawn_)) {
+        texture_ = UploadCanvasPixels(PaintChromeTab(state), context, Hub());
+        drawn_ = state;
     }
-    if (!constants_) {
-        constants_ = GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(sizeof(ChevronConstants)),
-                                                     Hub()->Device());
-        uploaded_ = false;
-    }
-    if (!shader_ || !constants_) {
+    if (!texture_) {
         return;
     }
-    if (!uploaded_ || std::memcmp(&state.constants, &drawn_.constants, sizeof state.constants) != 0) {
-        constants_->SetContents(&state.constants, sizeof state.constants, context);
-        uploaded_ = true;
-    }
-    platform::GLDeviceContext& dc = context.GetDeviceContext();
-    context.SetPremultipliedAlphaBlending();
-    dc.SetPixelShader(shader_->GetShader());
-    dc.SetPixelShaderConstantBuffer(0, constants_->GetBuffer());
-    const std::array<double, 2> source{static_cast<double>(state.constants.targetSize[0]),
-                                       static_cast<double>(state.constants.targetSize[1])};
     const std::array<float, 2>& target = Hub()->Display().RenderTargetSize();
-    Hub()->DrawQuad(state.drawRect, state.drawRect, source, {target[0], target[1]}, context);
-    dc.SetPixelShaderConstantBuffer(0, nullptr);
-    dc.SetPixelShader(nullptr);
-    dc.SetBlendState(nullptr, {0, 0, 0, 0}, 0xFFFFFFFFu);
-    drawn_ = state;
+    texture_->DrawWholeToRectBlended(state.drawRect, {target[0], target[1]}, context, false, true);
 }
 
 }  // namespace tamborelle

@@ -1,10 +1,10 @@
 // HideShowChromeOverlay: the small square tab in the lower right corner of
 // page editing that slides the chrome (the bars and palettes) out and back
 // in. Its chevron points down while the chrome is shown and up while it is
-// hidden, two glowing segments drawn by the chevron shader over the tab's
-// own rectangle. The layout runs on the interface thread and hands its state
-// to the render thread by a copy under the state mutex; the constants are
-// uploaded only when they change.
+// hidden: two light segments over a dark glow (the chevron shader's picture,
+// painted on the CPU into the tab's own texture when the state changes and
+// copied each frame). The layout runs on the interface thread and hands its
+// state to the render thread by a copy under the state mutex.
 #pragma once
 
 #include <atomic>
@@ -13,13 +13,13 @@
 
 #include "gpu/OverlayShaderBlocks.h"
 #include "overlays/OverlayViewerLink.h"
+#include "platform/canvas2d/Canvas2DTypes.h"
 #include "platform/threading/LeveledMutex.h"
 #include "view/ViewOverlay.h"
 
 namespace tamborelle {
 
-class GPUPixelShader;
-class GPUShaderConstantBuffer;
+class GPUTexture2D;
 
 struct ChromeTabState {
     ChevronConstants constants;
@@ -33,6 +33,9 @@ struct ChromeTabState {
 // state: the frame, the chevron's three points and its line width.
 ChromeTabState LayOutChromeTab(double viewWidth, double viewHeight, double dpi, double targetWidth,
                                double targetHeight, bool chromeShown, double scale = 1.25);
+// The chevron over its drawing rectangle (premultiplied BGRA): the segments'
+// coverage in light grey over a black glow fading out over three pixels.
+platform::Canvas2DPixelBuffer PaintChromeTab(const ChromeTabState& state);
 
 class HideShowChromeOverlay final : public ViewOverlay {
   public:
@@ -71,9 +74,7 @@ class HideShowChromeOverlay final : public ViewOverlay {
     mutable platform::LeveledMutex<platform::LockLevel::OverlayState> stateMutex_;
     ChromeTabState pending_;
     ChromeTabState drawn_;
-    std::shared_ptr<GPUShaderConstantBuffer> constants_;
-    std::shared_ptr<GPUPixelShader> shader_;
-    bool uploaded_ = false;
+    std::shared_ptr<GPUTexture2D> texture_;
     std::atomic<std::uint32_t> changeCounter_{1};
     std::atomic<std::uint32_t> drawnCounter_{0};
 };

@@ -3428,7 +3428,7 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     const int filtersY = bar.MiddleY(2);
     const auto barShown = [&](const Screen& s) {
         return IconShown(s, bar.X(), bar.TopY(0), "the menu icon", false) +
-               IconShown(s, bar.X(), bar.MiddleY(3), "the bucket icon", false);
+               IconShown(s, bar.X(), bar.MiddleY(2), "the view-filters icon", false);
     };
     ASSERT_EQ(PollScreen(Png("editbar-bar"), barShown), "") << ReadFile(Log());
 
@@ -3495,28 +3495,33 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     panned.left += kPan;
     panned.right = std::min(panned.right + kPan, g.x + g.width);
     EXPECT_EQ(PollScreen(Png("editbar-panned"), [&](const Screen& s) { return PageAt(s, g, panned); }), "");
-    Click(bar.SubX(), handY);
+    // The hand served that drag and is over: its icon is plain again.
     EXPECT_EQ(PollScreen(Png("editbar-hand-off"),
                          [&](const Screen& s) { return IconShown(s, bar.SubX(), handY, "the hand", false); }),
               "");
 
-    // The zoom: a drag zooms the page; tapped again it ends.
+    // The zoom: tapped twice it ends untouched; tapped again a drag zooms the page.
     Click(bar.SubX(), zoomY);
     EXPECT_EQ(PollScreen(Png("editbar-zoom-on"),
+                         [&](const Screen& s) { return IconShown(s, bar.SubX(), zoomY, "the zoom", true); }),
+              "");
+    Click(bar.SubX(), zoomY);
+    EXPECT_EQ(PollScreen(Png("editbar-zoom-ended"),
+                         [&](const Screen& s) { return IconShown(s, bar.SubX(), zoomY, "the zoom", false); }),
+              "");
+    Click(bar.SubX(), zoomY);
+    EXPECT_EQ(PollScreen(Png("editbar-zoom-again"),
                          [&](const Screen& s) { return IconShown(s, bar.SubX(), zoomY, "the zoom", true); }),
               "");
     MouseDragTo(panX, panY, panX + 150, panY - 150);
     EXPECT_EQ(PollScreen(Png("editbar-zoomed"),
                          [&](const Screen& s) {
                              const std::optional<PageRect> now = test::FindPage(s, g);
-                             const bool grown = !now || now->Width() * 10 >= panned.Width() * 11 ||
-                                                now->Width() * 10 <= panned.Width() * 9;
-                             return grown ? std::string() : std::string("the page kept its size");
+                             const bool changed = !now || now->Width() * 10 >= panned.Width() * 11 ||
+                                                  now->Width() * 10 <= panned.Width() * 9;
+                             return (changed ? std::string() : std::string("the page kept its size; ")) +
+                                    IconShown(s, bar.SubX(), zoomY, "the zoom", false);
                          }),
-              "");
-    Click(bar.SubX(), zoomY);
-    EXPECT_EQ(PollScreen(Png("editbar-zoom-off"),
-                         [&](const Screen& s) { return IconShown(s, bar.SubX(), zoomY, "the zoom", false); }),
               "");
     Key(started->window, "ctrl+0");
     EXPECT_EQ(PollScreen(Png("editbar-fitted"), [&](const Screen& s) { return PageAt(s, g, fitted); }), "");
@@ -3544,24 +3549,28 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                          }),
               "");
 
-    // Full screen and back.
-    const auto fullScreen = [&] {
-        return Shell("xprop -id " + started->window + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") !=
-               std::string::npos;
+    // Full screen and back: the icon shows the way out (its corners turned in)
+    // while the window is full screen, the way in once it is not.
+    const auto fullScreenIcon = [&](bool full) {
+        return [&, full](const Screen& s) {
+            int corner = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const std::array<int, 3> c = s.At(bar.X() - 7 + dx, bar.TopY(1) - 7 + dy);
+                    corner += c[0] > 150 ? 1 : 0;
+                }
+            }
+            return (corner > 0) != full ? std::string()
+                                        : std::string(full ? "the icon still shows the way in"
+                                                           : "the icon still shows the way out");
+        };
     };
+    EXPECT_EQ(PollScreen(Png("editbar-windowed-icon"), fullScreenIcon(false)), "");
     Click(bar.X(), bar.TopY(1));
-    for (int i = 0; i < 40 && !fullScreen(); ++i) {
-        std::this_thread::sleep_for(250ms);
-    }
-    EXPECT_TRUE(fullScreen());
-    Screenshot(Png("editbar-full-screen"));
-    const Geometry full = test::WindowGeometry(started->window);
-    Click(EditingBarOnScreen(full).X(), EditingBarOnScreen(full).TopY(1));
-    for (int i = 0; i < 40 && fullScreen(); ++i) {
-        std::this_thread::sleep_for(250ms);
-    }
-    EXPECT_FALSE(fullScreen());
-    ASSERT_EQ(PollScreen(Png("editbar-windowed"), barShown), "");
+    EXPECT_EQ(PollScreen(Png("editbar-full-screen"), fullScreenIcon(true)), "");
+    Click(bar.X(), bar.TopY(1));
+    EXPECT_EQ(PollScreen(Png("editbar-windowed"), fullScreenIcon(false)), "");
+    ASSERT_EQ(PollScreen(Png("editbar-bar-again"), barShown), "");
 
     // Back to page turning, and into editing again by the pages view's edit icon.
     Click(bar.X(), bar.TopY(2));
@@ -3572,38 +3581,77 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     const std::string first = position();
     ASSERT_EQ(first.rfind("2 ", 0), 0u) << first;
     const std::string onPage = first.substr(2);
-    // The pages view's edit icon, the last of the nine under the open page (midway
-    // between the page's bottom and the window's).
-    const Screen pages = Screenshot(Png("editbar-pages"));
-    int pageBottom = g.y + g.height / 2;
-    while (pageBottom < g.y + g.height - 1 &&
-           Near(pages.At(g.x + g.width / 2, pageBottom), test::kPaper, 40)) {
-        ++pageBottom;
-    }
+    // The pages view's edit icon, the last of the nine in the row under the
+    // open page: the row is where both its ends show their icons.
     const double pitch = 8.0 * EditingBarOnScreen::kMm;
-    const int editX =
-        static_cast<int>(std::lround(g.x + g.width / 2.0 - (9 * pitch + 2.0 * EditingBarOnScreen::kMm) / 2.0 +
-                                     5.0 * EditingBarOnScreen::kMm + 8 * pitch));
-    Click(editX, (pageBottom + g.y + g.height) / 2);
+    const auto rowIconX = [&](int i) {
+        return static_cast<int>(std::lround(g.x + g.width / 2.0 -
+                                            (9 * pitch + 2.0 * EditingBarOnScreen::kMm) / 2.0 +
+                                            5.0 * EditingBarOnScreen::kMm + i * pitch));
+    };
+    int rowY = 0;
+    ASSERT_EQ(PollScreen(Png("editbar-pages"),
+                         [&](const Screen& s) {
+                             if (IconAt(s, bar.X(), bar.TopY(0)).white > 5) {
+                                 return std::string("the editing bar still shows");
+                             }
+                             int top = 0;
+                             int last = 0;
+                             for (int yy = g.y + g.height / 2; yy < g.y + g.height - 12; ++yy) {
+                                 if (IconAt(s, rowIconX(0), yy).white >= 15 &&
+                                     IconAt(s, rowIconX(8), yy).white >= 15) {
+                                     top = top == 0 ? yy : top;
+                                     last = yy;
+                                 }
+                             }
+                             rowY = (top + last) / 2;
+                             return top != 0 ? std::string() : std::string("no page palette under the page");
+                         }),
+              "");
+    Click(rowIconX(8), rowY);
     for (int i = 0; i < 60 && position().rfind("4 ", 0) != 0; ++i) {
         std::this_thread::sleep_for(250ms);
     }
     ASSERT_EQ(position(), "4 " + onPage);
     ASSERT_EQ(PollScreen(Png("editbar-editing-again"), barShown), "");
 
-    // The chrome tab in the lower right corner slides the bars out, and in.
+    // The chrome tab in the lower right corner (11.25 mm square) slides the
+    // bars out, its chevron turned up, and in again, the chevron down.
     const int tabX = g.x + g.width - 21;
     const int tabY = g.y + g.height - 21;
+    const auto chevron = [&](const Screen& s, bool down) {
+        int count = 0;
+        double sumY = 0.0;
+        for (int yy = tabY - 20; yy <= tabY + 20; ++yy) {
+            for (int xx = tabX - 20; xx <= tabX + 20; ++xx) {
+                if (s.At(xx, yy)[0] > 150 && s.At(xx, yy)[0] < 245) {
+                    ++count;
+                    sumY += yy;
+                }
+            }
+        }
+        if (count < 10) {
+            return std::string("no chevron on the tab; ");
+        }
+        const double middle = sumY / count - (g.y + g.height - 42.52 / 2.0);
+        return (down ? middle > 1.0 : middle < -1.0) ? std::string()
+                                                     : std::string(down ? "the chevron does not point down; "
+                                                                        : "the chevron does not point up; ");
+    };
+    EXPECT_EQ(PollScreen(Png("editbar-chevron-down"), [&](const Screen& s) { return chevron(s, true); }), "");
     Click(tabX, tabY);
     EXPECT_EQ(PollScreen(Png("editbar-chrome-hidden"),
                          [&](const Screen& s) {
-                             return IconAt(s, bar.X(), bar.TopY(0)).white > 5
-                                        ? std::string("the bar still shows")
-                                        : std::string();
+                             return (IconAt(s, bar.X(), bar.TopY(0)).white > 5
+                                         ? std::string("the bar still shows; ")
+                                         : std::string()) +
+                                    chevron(s, false);
                          }),
               "");
     Click(tabX, tabY);
-    EXPECT_EQ(PollScreen(Png("editbar-chrome-shown"), barShown), "");
+    EXPECT_EQ(PollScreen(Png("editbar-chrome-shown"),
+                         [&](const Screen& s) { return barShown(s) + chevron(s, true); }),
+              "");
     // Escape: the chrome goes; again: the pages view.
     Key(started->window, "Escape");
     EXPECT_EQ(PollScreen(Png("editbar-escape"),

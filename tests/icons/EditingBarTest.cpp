@@ -359,14 +359,14 @@ TEST_F(EditingBarTest, TheBarMovesToTheOtherEdgeWhenTheHandPreferenceChanges) {
 }
 
 // Full screen: windowed shows FullScreenOn (variety 1), full screen
-// FullScreenOff (0), read again when the window's size changes.
+// FullScreenOff (0), read again after the tap and when the window's size
+// changes (the window may change by itself).
 TEST_F(EditingBarTest, TheFullScreenIconShowsTheOtherStateOfTheWindow) {
     MakeAll();
     auto& full = Find<DockableFullScreenToggleIcon>(*bar);
     EXPECT_EQ(full.Variety(), 1);
     Click(full);
     EXPECT_EQ(viewer->calls, (std::vector<std::string>{"full screen", "haptic 9"}));
-    bar->WindowBoundsDidChange();
     EXPECT_EQ(full.Variety(), 0);
     viewer->fullScreen = false;
     bar->WindowBoundsDidChange();

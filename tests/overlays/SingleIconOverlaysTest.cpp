@@ -1,7 +1,7 @@
 // The page-turning buttons, the page-selection button and the chrome tab:
 // their cells at the DPIs that matter, where each sits, what a press does
-// (a right press is swallowed), their tool tips, what they publish, and the
-// GPU pictures against their CPU references.
+// (a right press is swallowed), their tool tips, what they publish, the
+// chevron's picture, and the GPU pictures against their CPU references.
 #include "overlays/SingleIconOverlays.h"
 
 #include <gtest/gtest.h>
@@ -271,9 +271,33 @@ TEST_F(SingleIconDrawTest, TheButtonOnScreenIsItsCellPictureAndIsPaintedOnce) {
     EXPECT_FALSE(button->NeedsRedraw());
 }
 
-// The chevron drawn by its shader is the two segments' coverage over the dark
-// glow, evaluated here on the CPU from the published constants.
-TEST_F(SingleIconDrawTest, TheChevronOnScreenIsTheTwoSegmentsOfItsConstants) {
+// The chevron's picture: light on its two segments (the apex and both ends),
+// a faint dark glow beside them, nothing in the tab's corners.
+TEST(ChromeTabPicture, TheChevronIsTwoLightSegmentsOverADarkGlow) {
+    const ChromeTabState state = LayOutChromeTab(400.0, 300.0, 96.0, 400.0, 300.0, true);
+    const platform::Canvas2DPixelBuffer picture = PaintChromeTab(state);
+    ASSERT_EQ(picture.width, static_cast<int>(state.drawRect.Width()));
+    const auto at = [&](double x, double y) {
+        return test::PicturePixel(picture, static_cast<int>(std::floor(x - state.drawRect.left)),
+                                  static_cast<int>(std::floor(y - state.drawRect.top)));
+    };
+    const ChevronConstants& c = state.constants;
+    for (const float* p : {c.apex, c.leftEnd, c.rightEnd}) {
+        const std::array<int, 4> px = at(p[0], p[1]);
+        EXPECT_GT(px[0], 100) << p[0] << "," << p[1];
+        EXPECT_GT(px[3], 150);
+    }
+    // Two pixels beside the apex, below it: the glow, dark and faint.
+    const std::array<int, 4> glow = at(c.apex[0], double{c.apex[1]} + 2.5);
+    EXPECT_LT(glow[0], 40);
+    EXPECT_GT(glow[3], 10);
+    EXPECT_LT(glow[3], 120);
+    EXPECT_EQ(at(state.drawRect.left + 1, state.drawRect.top + 1)[3], 0);
+    EXPECT_EQ(at(state.drawRect.right - 2, state.drawRect.bottom - 2)[3], 0);
+}
+
+// The tab on the GPU is its picture at its place, painted once while nothing changes.
+TEST_F(SingleIconDrawTest, TheTabOnScreenIsItsChevronPicture) {
     const auto viewer = std::make_shared<ChromeViewer>();
     const auto tab = HideShowChromeOverlay::Make(viewer, HubReference());
     tab->SetVisible(true);
@@ -281,38 +305,16 @@ TEST_F(SingleIconDrawTest, TheChevronOnScreenIsTheTwoSegmentsOfItsConstants) {
     Bind(*target);
     tab->Render(Context());
     const ChromeTabState state = tab->PublishedState();
-    const ChevronConstants& c = state.constants;
-    const auto segment = [](double px, double py, const float* af, const float* bf) {
-        const double ax = af[0];
-        const double ay = af[1];
-        const double abx = double{bf[0]} - ax;
-        const double aby = double{bf[1]} - ay;
-        const double len2 = abx * abx + aby * aby;
-        const double t = len2 > 0.0 ? std::clamp(((px - ax) * abx + (py - ay) * aby) / len2, 0.0, 1.0) : 0.0;
-        return std::hypot(px - (ax + abx * t), py - (ay + aby * t));
-    };
-    const double width = c.lineWidth;
+    const platform::Canvas2DPixelBuffer picture = PaintChromeTab(state);
+    const int left = static_cast<int>(state.drawRect.left);
+    const int top = static_cast<int>(state.drawRect.top);
     int covered = 0;
     const int mismatches = Mismatches(
-        Read(*target),
-        [&](int x, int y) {
-            if (x < state.drawRect.left || y < state.drawRect.top || x >= state.drawRect.right ||
-                y >= state.drawRect.bottom) {
-                return std::array<int, 4>{0, 0, 0, 0};
-            }
-            const double px = x + 0.5;
-            const double py = y + 0.5;
-            const double d =
-                std::min(segment(px, py, c.leftEnd, c.apex), segment(px, py, c.apexAgain, c.rightEnd));
-            const double line = std::clamp(0.5 * width + 0.5 - d, 0.0, 1.0);
-            const double glow = 0.35 * std::clamp(1.0 - std::max(d - 0.5 * width, 0.0) / 3.0, 0.0, 1.0);
-            const int v = static_cast<int>(std::lround(0.9 * line * 255.0));
-            const int a = static_cast<int>(std::lround((line + glow * (1.0 - line)) * 255.0));
-            return std::array<int, 4>{v, v, v, a};
-        },
-        3, covered);
+        Read(*target), [&](int x, int y) { return test::PicturePixel(picture, x - left, y - top); }, 3,
+        covered);
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(covered, 40) << "the chevron shows";
+    EXPECT_FALSE(tab->NeedsRedraw());
 }
 
 }  // namespace

@@ -100,9 +100,15 @@ struct PageRect {
     // The app bar at the window's bottom centre, drawn over the page: the page
     // checks pass over it. Empty unless FindPage set it.
     int barLeft = 0, barTop = 0, barRight = 0, barBottom = 0;
+    // The editing bar's column along the window's left edge (page editing),
+    // also drawn over a page that reaches under it: x below columnRight.
+    int columnLeft = 0, columnRight = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    bool UnderBar(int x, int y) const { return x >= barLeft && x < barRight && y >= barTop && y < barBottom; }
+    bool UnderBar(int x, int y) const {
+        return (x >= barLeft && x < barRight && y >= barTop && y < barBottom) ||
+               (x >= columnLeft && x < columnRight);
+    }
 };
 
 // The paper's extent along a row and a column through the window (away from
