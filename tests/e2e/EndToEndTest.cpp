@@ -3409,11 +3409,13 @@ std::string IconShown(const Screen& s, int x, int y, const std::string& name, bo
 
 // One user's way through page editing's bar: the view filters mirror the page
 // and back; the canvas navigation palette's hand pans the page (its icon on
-// while it is the temporary tool, plain once tapped again), its zoom zooms;
-// the bucket fills the page; full screen on and off; the way back to page
-// turning and into editing again; the chrome tab slides the bars out and in;
-// Escape hides the chrome, then leaves for the pages view, where the right
-// side button turns to the last page and beyond it adds one.
+// while it is the temporary tool, which its one drag uses up), its zoom ends
+// when tapped again and zooms on a drag; the bucket fills the page; full
+// screen on and off; the way back to page turning and into editing again;
+// the chrome tab slides the bars out and in, its chevron turning; Escape
+// hides the chrome, then leaves for the pages view, where the right side
+// button turns to the last page and beyond it adds one, and a right press on
+// it is swallowed.
 TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "editbar-start");
@@ -3575,9 +3577,16 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     // Back to page turning, and into editing again by the pages view's edit icon.
     Click(bar.X(), bar.TopY(2));
     const auto position = [&] { return script.Send("query PagePosition"); };
-    for (int i = 0; i < 60 && position().rfind("2 ", 0) != 0; ++i) {
-        std::this_thread::sleep_for(250ms);
-    }
+    // The program's answer once it starts with the prefix (or after 15 s).
+    const auto positionStartingWith = [&](const std::string& prefix) {
+        std::string now = position();
+        for (int i = 0; i < 60 && now.rfind(prefix, 0) != 0; ++i) {
+            std::this_thread::sleep_for(250ms);
+            now = position();
+        }
+        return now;
+    };
+    positionStartingWith("2 ");
     const std::string first = position();
     ASSERT_EQ(first.rfind("2 ", 0), 0u) << first;
     const std::string onPage = first.substr(2);
@@ -3609,9 +3618,7 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                          }),
               "");
     Click(rowIconX(8), rowY);
-    for (int i = 0; i < 60 && position().rfind("4 ", 0) != 0; ++i) {
-        std::this_thread::sleep_for(250ms);
-    }
+    positionStartingWith("4 ");
     ASSERT_EQ(position(), "4 " + onPage);
     ASSERT_EQ(PollScreen(Png("editbar-editing-again"), barShown), "");
 
@@ -3662,9 +3669,7 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                          }),
               "");
     Key(started->window, "Escape");
-    for (int i = 0; i < 60 && position().rfind("2 ", 0) != 0; ++i) {
-        std::this_thread::sleep_for(250ms);
-    }
+    positionStartingWith("2 ");
     ASSERT_EQ(position(), "2 " + onPage);
 
     // The right side button: each click a page on, past the last a new page.
@@ -3675,9 +3680,7 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     for (int page = 2; page <= 11; ++page) {
         Click(nextX, nextY);
         const std::string want = "2 " + std::to_string(page) + "/" + (page == 11 ? "11" : "10");
-        for (int i = 0; i < 60 && position() != want; ++i) {
-            std::this_thread::sleep_for(250ms);
-        }
+        positionStartingWith(want);
         ASSERT_EQ(position(), want);
     }
     Screenshot(Png("editbar-new-last-page"));
@@ -3685,9 +3688,7 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     // then goes back from the eleventh of eleven.
     Shell("xdotool mousemove " + std::to_string(nextX) + " " + std::to_string(nextY) + " click 3");
     Click(g.x + g.width - nextX + g.x, nextY);
-    for (int i = 0; i < 60 && position().rfind("2 10/", 0) != 0; ++i) {
-        std::this_thread::sleep_for(250ms);
-    }
+    positionStartingWith("2 10/");
     EXPECT_EQ(position(), "2 10/11");
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());

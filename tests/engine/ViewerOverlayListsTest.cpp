@@ -111,7 +111,8 @@ TEST_F(ViewerOverlaysFromMakers, InitializeMakesTheRegisteredOverlaysInTheViewer
     const bool journalsView = viewer_->CurrentViewMode() == ViewMode::Journals;
     for (const auto& overlay : viewer_->Overlays()) {
         const std::string& name = static_cast<const MadeOverlay&>(*overlay).name;
-        EXPECT_EQ(overlay->Visible(), name == "tab" || name == "editbar" || (name == "journals" && journalsView))
+        EXPECT_EQ(overlay->Visible(),
+                  name == "tab" || name == "editbar" || (name == "journals" && journalsView))
             << name;
     }
     // Each overlay reaches the viewer through the link it was made with.
