@@ -14,7 +14,7 @@ namespace tamborelle {
 
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
+constexpr double kTabMillimetresPerInch = 25.4;
 
 void Put(float (&to)[2], double x, double y) {
     to[0] = static_cast<float>(x);
@@ -31,8 +31,8 @@ bool ChromeTabState::SameAs(const ChromeTabState& o) const {
 ChromeTabState LayOutChromeTab(double viewWidth, double viewHeight, double dpi, double targetWidth,
                                double targetHeight, bool chromeShown, double scale) {
     const double d = std::max(dpi, 96.0);
-    const double tab = scale * 5.0 * d / kMillimetresPerInch;
-    const double margin = scale * 2.0 * d / kMillimetresPerInch;
+    const double tab = scale * 5.0 * d / kTabMillimetresPerInch;
+    const double margin = scale * 2.0 * d / kTabMillimetresPerInch;
     const double side = (tab + 2.0 * margin) * 96.0 / dpi;
     const double k = dpi / 96.0;
     ChromeTabState state;
@@ -54,7 +54,7 @@ ChromeTabState LayOutChromeTab(double viewWidth, double viewHeight, double dpi, 
     Put(c.apex, cx, apexY);
     Put(c.apexAgain, cx, apexY);
     Put(c.rightEnd, boxLeft + tab, endY);
-    c.lineWidth = static_cast<float>(std::max(1.0, dpi * 0.4 / kMillimetresPerInch));
+    c.lineWidth = static_cast<float>(std::max(1.0, dpi * 0.4 / kTabMillimetresPerInch));
     return state;
 }
 

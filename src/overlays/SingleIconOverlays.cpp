@@ -18,7 +18,7 @@ namespace tamborelle {
 
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
+constexpr double kCellMillimetresPerInch = 25.4;
 constexpr float kPlateOpacity = 0.8f;
 
 std::u16string StringOf(const std::shared_ptr<GPUResources>& hub, const char* key) {
@@ -60,8 +60,8 @@ bool SingleIconCellState::SameAs(const SingleIconCellState& o) const {
 SingleIconCellSizes SingleIconCellSizesFor(double dpi, double scale) {
     const double d = std::max(dpi, 96.0);
     SingleIconCellSizes s;
-    s.iconPixels = scale * 5.0 * d / kMillimetresPerInch;
-    s.marginPixels = scale * 2.0 * d / kMillimetresPerInch;
+    s.iconPixels = scale * 5.0 * d / kCellMillimetresPerInch;
+    s.marginPixels = scale * 2.0 * d / kCellMillimetresPerInch;
     s.sideDips = (2.0 * s.marginPixels + s.iconPixels) * 96.0 / dpi;
     s.marginDips = s.marginPixels * 96.0 / dpi;
     return s;
