@@ -42,8 +42,8 @@ class RecordingEditingViewer final : public EditingBarViewer {
     }
     void HideAllSubPalettes() override {
         calls.emplace_back("hide sub-palettes");
-        if (bar) {
-            bar->HideSubPalettes(nullptr);
+        if (const std::shared_ptr<EditingBarOverlay> shown = bar.lock()) {
+            shown->HideSubPalettes(nullptr);
         }
     }
     void PlayIconTapHaptic(std::uint32_t id) override { calls.push_back("haptic " + std::to_string(id)); }
@@ -88,7 +88,8 @@ class RecordingEditingViewer final : public EditingBarViewer {
     bool mirrored = false;
     bool tonal = false;
     DoublePoint popupAt;
-    std::shared_ptr<EditingBarOverlay> bar;
+    // Weak: the bar holds its viewer.
+    std::weak_ptr<EditingBarOverlay> bar;
     PointerEventConsumerRef dropper;
     std::vector<std::string> calls;
 };
