@@ -42,6 +42,7 @@
 #include "engine/UserPreferences.h"
 #include "engine/UserPreferencesLink.h"
 #include "gpu/GPUResources.h"
+#include "journal/Journal.h"
 #include "journal/JournalList.h"
 #include "journal/JournalSaveSupport.h"
 #include "markup/TypeRegistry.h"
@@ -62,6 +63,7 @@
 #include "platform/quick/QtPopupMenus.h"
 #include "platform/quick/ShutdownSignals.h"
 #include "platform/quick/SingleInstance.h"
+#include "platform/quick/WindowFullScreen.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/ThreadPool.h"
 
@@ -491,6 +493,7 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                                               window_->visibility() == QWindow::FullScreen);
         gopher_->SetFullScreenReader(
             [window = window_] { return window->visibility() == QWindow::FullScreen; });
+        gopher_->SetFullScreenToggler([window = window_] { platform::ToggleWindowFullScreen(*window); });
         gopher_->SetCursorSink([window = window_](SystemCursor cursor) { SetWindowCursor(*window, cursor); });
         SetJournalViewerGopher(gopher_);
         mainPage_->SetGopher(gopher_);
@@ -550,6 +553,17 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
                     viewer && LayersEngineLink::SessionOf(viewer->CurrentJournal(), viewer->CurrentPage())
                                   ->LayerIdsTopFirst(ids);
                 return read ? std::to_string(ids.size()) : std::string("busy");
+            }
+            // "<view mode> <page number>/<page count>" of the current journal ("none" without one).
+            if (line == "query PagePosition") {
+                const std::shared_ptr<Journal> journal = viewer ? viewer->CurrentJournal() : nullptr;
+                if (!journal) {
+                    return std::string("none");
+                }
+                const std::uint32_t id = viewer->CurrentPageId();
+                const std::uint32_t number = journal->GetPageNumber(id);
+                return std::to_string(static_cast<int>(viewer->CurrentViewMode())) + " " +
+                       std::to_string(number) + "/" + std::to_string(journal->PageCount());
             }
             // The journals view and its new-journal command, on the interface
             // thread as the view's icons call them.

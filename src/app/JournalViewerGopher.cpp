@@ -200,6 +200,16 @@ void JournalViewerGopher::SetFullScreenReader(std::function<bool()> reader) {
     fullScreenReader_ = std::move(reader);
 }
 
+void JournalViewerGopher::ToggleFullScreen() {
+    if (IsInterfaceThread() && fullScreenToggler_) {
+        fullScreenToggler_();
+    }
+}
+
+void JournalViewerGopher::SetFullScreenToggler(std::function<void()> toggler) {
+    fullScreenToggler_ = std::move(toggler);
+}
+
 void JournalViewerGopher::ShowBusyScreen(bool show, BusyType type) {
     // Numbered here, on the asking thread: the order the requests were made in decides.
     const std::uint64_t request = MainPage::NextBusyScreenRequest();
@@ -510,6 +520,16 @@ bool PublishedGopherLink::PopupHostOpen() const {
     return WithGopher([](JournalViewerGopher& g) { return g.PopupHostOpen(); }, false);
 }
 
+bool PublishedGopherLink::WindowIsFullScreen() const {
+    return WithGopher([](JournalViewerGopher& g) { return g.IsFullScreen(); }, false);
+}
+
+void PublishedGopherLink::ToggleWindowFullScreen() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ToggleFullScreen();
+    }
+}
+
 void PublishedGopherLink::ReportPageExceedsGPUResources() {
     if (const auto g = GetJournalViewerGopher()) {
         g->ReportPageExceedsGPUResources();
@@ -575,8 +595,11 @@ std::uint32_t GetCurrentViewMode() {
 }
 
 float GetIconPaletteWidth() {
-    // The primary icon palette comes with the on-canvas overlays; until then there is none.
-    return 0.0f;
+    // The editing bar's width (DIPs) while it shows; popups placed beside it keep clear of it.
+    const auto g = GetJournalViewerGopher();
+    const std::shared_ptr<ViewOverlay> bar =
+        g && g->Viewer() ? g->Viewer()->OverlayOf(ViewerOverlayKind::EditingBar) : nullptr;
+    return bar && bar->Visible() ? static_cast<float>(bar->GetFrameDips().Width()) : 0.0f;
 }
 
 }  // namespace tamborelle

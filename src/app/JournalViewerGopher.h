@@ -86,6 +86,9 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     // the window; elsewhere the stored value.
     bool IsFullScreen();
     void SetFullScreenReader(std::function<bool()> reader);
+    // Switches the window between full screen and windowed (interface thread).
+    void ToggleFullScreen();
+    void SetFullScreenToggler(std::function<void()> toggler);
 
     // ---- Busy screen and toasts ----
     // Any thread; the request's order is taken here (MainPage::SetBusyScreenVisibility).
@@ -208,6 +211,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     std::atomic<bool> popupOpen_{false};
     std::atomic<bool> fullScreen_{false};
     std::function<bool()> fullScreenReader_;
+    std::function<void()> fullScreenToggler_;
     std::function<void(SystemCursor)> cursorSink_;
 };
 
@@ -241,6 +245,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBusyScreen(bool show, std::int32_t type) override;
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;
+    bool WindowIsFullScreen() const override;
+    void ToggleWindowFullScreen() override;
 };
 
 // ---- What placement reads, through the published Gopher ----

@@ -6,10 +6,14 @@
 
 #include "engine/JournalViewer.h"
 #include "engine/StrokePreviewLinks.h"
+#include "icons/EditingBarOverlay.h"
 #include "icons/JournalPalettes.h"
+#include "icons/JournalViewerEditingLink.h"
 #include "icons/JournalViewerPaletteLink.h"
 #include "icons/StrokePreviewHalo.h"
 #include "overlays/CustomAppBar.h"
+#include "overlays/HideShowChromeOverlay.h"
+#include "overlays/SingleIconOverlays.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 
 namespace tamborelle {
@@ -54,6 +58,56 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                              context.viewer, context.hub,
                              std::make_shared<JournalViewerPaletteLink>(*context.journalViewer));
                      });
+    // The editing bar, then its two sub-palettes beside it (made after it, hidden).
+    makers->Register(ViewerOverlayKind::EditingBar,
+                     [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+                         if (context.journalViewer == nullptr) {
+                             return nullptr;
+                         }
+                         return EditingBarOverlay::Make(context.viewer, context.hub,
+                                                        std::make_shared<JournalViewerEditingLink>(
+                                                            *context.journalViewer, context.viewer));
+                     });
+    const auto subPalette = [](auto make) {
+        return [make](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+            if (context.journalViewer == nullptr) {
+                return nullptr;
+            }
+            const auto bar = std::dynamic_pointer_cast<EditingBarOverlay>(
+                context.journalViewer->OverlayOf(ViewerOverlayKind::EditingBar));
+            return make(context.viewer, context.hub,
+                        std::make_shared<JournalViewerEditingLink>(*context.journalViewer, context.viewer),
+                        bar);
+        };
+    };
+    makers->Register(ViewerOverlayKind::ToolSelection, subPalette([](auto&&... a) {
+                         return std::shared_ptr<ViewOverlay>(CanvasViewToolSelectionOverlay::Make(a...));
+                     }));
+    makers->Register(ViewerOverlayKind::CanvasFilters, subPalette([](auto&&... a) {
+                         return std::shared_ptr<ViewOverlay>(CanvasViewFiltersOverlay::Make(a...));
+                     }));
+    // The tab that slides the chrome, and the page-turning buttons of the pages view.
+    makers->Register(ViewerOverlayKind::ChromeTab, [](const ViewerOverlayMakerContext& context) {
+        return HideShowChromeOverlay::Make(context.viewer, context.hub);
+    });
+    const auto pageButton = [](auto make) {
+        return [make](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+            if (context.journalViewer == nullptr) {
+                return nullptr;
+            }
+            return make(context.viewer, context.hub,
+                        std::make_shared<JournalViewerPageTurnLink>(*context.journalViewer));
+        };
+    };
+    makers->Register(ViewerOverlayKind::NextPage, pageButton([](auto&&... a) {
+                         return std::shared_ptr<ViewOverlay>(NextPageOverlay::Make(a...));
+                     }));
+    makers->Register(ViewerOverlayKind::PreviousPage, pageButton([](auto&&... a) {
+                         return std::shared_ptr<ViewOverlay>(PreviousPageOverlay::Make(a...));
+                     }));
+    makers->Register(ViewerOverlayKind::PageSelection, pageButton([](auto&&... a) {
+                         return std::shared_ptr<ViewOverlay>(ShowPageSelectionPopupOverlay::Make(a...));
+                     }));
     return makers;
 }
 

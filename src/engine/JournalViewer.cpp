@@ -257,6 +257,7 @@ bool JournalViewer::RenderPageEditing(const std::shared_ptr<GPUContext>& context
     CanvasDrawInputs inputs;
     inputs.context = context;
     inputs.pasteboardColor = background;
+    inputs.tonalFilter = tonalFilter_.load();
     bool drawAgain = mainView_->Draw(inputs);
     pageShown = mainView_->LastCompositeDrawn();
     if (magnifierView_) {

@@ -430,6 +430,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void RestoreUIAfterStroke();
     void SetChromeFadeFraction(float fraction, bool fadingIn, bool finished);
     void ToggleMirrorView();
+    // The tonal view filter: page editing shows the page in greys.
+    void ToggleTonalFilter();
+    bool TonalFilterOn() const { return tonalFilter_.load(); }
+    // The window around the canvas in full screen, through the shell.
+    bool IsFullScreen() const;
+    void ToggleFullScreen();
     void ToggleSelectionToolOptions();
     void ToggleTransformOverlay();
     void HideColorSwatchPopup();
@@ -715,6 +721,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;
+    std::atomic<bool> tonalFilter_{false};
     // The chrome slide (a ToolBarSlider; interface thread), and whether one
     // runs and a step is posted (read by the render thread).
     std::shared_ptr<JournalAnimator> chromeAnimator_;

@@ -8,6 +8,7 @@
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "overlays/CustomAppBar.h"
+#include "overlays/dockable/DockableIconPaletteOverlay.h"
 #include "platform/threading/Dispatcher.h"
 #include "view/CanvasView.h"
 #include "view/JournalAnimator.h"
@@ -28,6 +29,14 @@ ChromeNearStrokes CurrentChrome(GPUResources& hub) {
 
 CustomAppBar* AppBarIn(const JournalViewer& viewer) {
     return dynamic_cast<CustomAppBar*>(viewer.OverlayOf(ViewerOverlayKind::AppBar).get());
+}
+
+// The editing bar slides in and out with the app bar.
+void SlideEditingBar(const JournalViewer& viewer, float fraction) {
+    if (auto* bar = dynamic_cast<DockableIconPaletteOverlay*>(
+            viewer.OverlayOf(ViewerOverlayKind::EditingBar).get())) {
+        bar->SetRevealFraction(fraction);
+    }
 }
 
 }  // namespace
@@ -91,6 +100,7 @@ void JournalViewer::ShowChrome() {
     bar->SetSliding(false);
     bar->SetVisible(true);
     bar->SetRevealFraction(1.0f, true, true);
+    SlideEditingBar(*this, 1.0f);
     NotifyOverlays(&ViewOverlay::ChromeVisibilityDidChange, false);
     RequestRedraw();
 }
@@ -124,6 +134,7 @@ void JournalViewer::SetChromeFadeFraction(float fraction, bool fadingIn, bool fi
         bar->SetSliding(true);
         bar->SetRevealFraction(fraction, fadingIn, finished);
     }
+    SlideEditingBar(*this, fraction);
     CurrentChrome(*hub_).SetChromeFadeFraction(fraction, fadingIn, finished);
     if (finished) {
         if (bar) {
@@ -141,7 +152,22 @@ void JournalViewer::ToggleMirrorView() {
             view->SetMirrored(!view->Transform().Mirrored());
         }
     }
+    UpdatePaletteIconStates();
     RequestRedraw();
+}
+
+void JournalViewer::ToggleTonalFilter() {
+    tonalFilter_.store(!tonalFilter_.load());
+    UpdatePaletteIconStates();
+    RequestRedraw();
+}
+
+bool JournalViewer::IsFullScreen() const {
+    return shell_->WindowIsFullScreen();
+}
+
+void JournalViewer::ToggleFullScreen() {
+    shell_->ToggleWindowFullScreen();
 }
 
 // The selection tool options, transform controls, mask controls and swatch

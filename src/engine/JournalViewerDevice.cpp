@@ -178,8 +178,8 @@ std::shared_ptr<PaintSpec> JournalViewer::GetCurrentToolPaintSpec() const {
 
 void JournalViewer::SetTemporaryToolOfType(ToolType type) {
     const std::shared_ptr<ImageTool> tool = tools_->GetToolOfType(type);
-    RefreshToolIcons();
     tools_->SetTemporaryTool(tool);
+    RefreshToolIcons();
 }
 
 void JournalViewer::UpdateHandedness() {

@@ -362,6 +362,11 @@ void ViewerOverlayLink::ToggleChrome() {
     viewer->ToggleChrome();
 }
 
+bool ViewerOverlayLink::ChromeShown() const {
+    WITH_VIEWER(true);
+    return viewer->ChromeShown();
+}
+
 void ViewerOverlayLink::HideToolTip() {
     WITH_VIEWER();
     viewer->HideToolTip();

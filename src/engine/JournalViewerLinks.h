@@ -210,6 +210,7 @@ class ViewerOverlayLink final : public OverlayViewerLink {
     bool IsToolBusy() const override;
     bool LeftHanded() const override;
     void ToggleChrome() override;
+    bool ChromeShown() const override;
     void HideToolTip() override;
     ToolType CurrentToolType() const override;
     bool HasToolOfType(ToolType type) const override;

@@ -29,7 +29,8 @@ namespace {
 // The kinds shown once made; the rest start hidden until their owner shows them.
 bool ShownWhenMade(ViewerOverlayKind kind) {
     return kind == ViewerOverlayKind::JournalCommands || kind == ViewerOverlayKind::ChromeTab ||
-           kind == ViewerOverlayKind::PageSelection || kind == ViewerOverlayKind::AppBar;
+           kind == ViewerOverlayKind::PageSelection || kind == ViewerOverlayKind::AppBar ||
+           kind == ViewerOverlayKind::EditingBar;
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ class ViewerShellLink {
         (void)x;
         (void)y;
     }
+    // The window around the canvas: in full screen, and the switch between
+    // full screen and a window. Without a window: windowed, and nothing switches.
+    virtual bool WindowIsFullScreen() const { return false; }
+    virtual void ToggleWindowFullScreen() {}
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a

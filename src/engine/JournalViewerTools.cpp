@@ -42,7 +42,7 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
     std::shared_ptr<Journal> CurrentJournal() override { return viewer_.session_.CurrentJournal(); }
     Journal::PagePtr CurrentPage() override { return viewer_.session_.CurrentPage(); }
     ViewOverlay* SelectionToolOptions() override { return nullptr; }
-    ViewOverlay* EditingBar() override { return nullptr; }
+    ViewOverlay* EditingBar() override { return viewer_.OverlayOf(ViewerOverlayKind::EditingBar).get(); }
     std::vector<ToolChangeListener*> IconPalettes() override { return {}; }
     ViewerDialMenus DialMenus() override { return {}; }
     ViewerMainPageLink* MainPage() override { return nullptr; }
@@ -104,12 +104,14 @@ bool JournalViewer::IsPaintToolInEffect() const {
 void JournalViewer::EndTemporaryTool() {
     ToolHost host(*this);
     ToolChangeHandling::EndTemporaryTool(host);
+    // The tool icons stop showing it, those of the bar's sub-palettes too.
+    NotifyOverlays(&ViewOverlay::RefreshToolIcons, false);
 }
 
 void JournalViewer::RefreshToolIcons() {
     ToolHost host(*this);
     ToolChangeHandling::RefreshToolIcons(host);
-    NotifyOverlays(&ViewOverlay::RefreshToolIcons, true);
+    NotifyOverlays(&ViewOverlay::RefreshToolIcons, false);
 }
 
 void JournalViewer::ApplyToolPaperToPalette(const std::shared_ptr<PaperTexture>& paper) {

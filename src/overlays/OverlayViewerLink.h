@@ -33,6 +33,8 @@ class OverlayViewerLink : public ViewOverlayHost {
     virtual bool LeftHanded() const = 0;
     // Fades the on-canvas chrome out or back in (page editing, no tool busy).
     virtual void ToggleChrome() = 0;
+    // The chrome is shown, or sliding in (the chrome tab's chevron points down).
+    virtual bool ChromeShown() const { return true; }
     // The tool tip on screen goes (an overlay that starts an interaction).
     virtual void HideToolTip() = 0;
 

@@ -4588,3 +4588,342 @@ TEST_F(EndToEndTest, AJournalGoesOutAndBackThroughTheFileDialogsAndPicturesBecom
 
 }  // namespace
 }  // namespace tamborelle
+
+namespace tamborelle {
+namespace {
+
+// The editing bar at 96 DPI: a column of 6 mm cells with 2 mm gaps along the
+// window's left edge; the menu, full-screen and page-turning icons from its
+// top (group A), the six icons of group B (transform, canvas navigation, view
+// filters, bucket, magic eraser, dropper) centred in the column; a
+// sub-palette opens beside it, centred on its owner icon.
+struct EditingBarOnScreen {
+    static constexpr double kMm = 96.0 / 25.4;
+    explicit EditingBarOnScreen(const Geometry& g) : g_(g) {}
+    int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
+    int TopY(int i) const { return static_cast<int>(std::lround(g_.y + (5.0 + 8.0 * i) * kMm)); }
+    int MiddleY(int j) const {
+        const double start = g_.y + 2.0 * kMm + (g_.height - 50.0 * kMm) / 2.0;
+        return static_cast<int>(std::lround(start + (3.0 + 8.0 * j) * kMm));
+    }
+    int SubX() const { return static_cast<int>(std::lround(g_.x + 15.0 * kMm)); }
+    int SubY(int ownerY, double offset) const { return static_cast<int>(std::lround(ownerY + offset * kMm)); }
+    Geometry g_;
+};
+
+// White strokes of an icon (its 21 x 21 pixels), and those in the highlight's
+// light blue, which an icon that is on is drawn in.
+struct IconPixels {
+    int white = 0;
+    int highlight = 0;
+};
+IconPixels IconAt(const Screen& s, int x, int y) {
+    IconPixels p;
+    for (int dy = -10; dy <= 10; ++dy) {
+        for (int dx = -10; dx <= 10; ++dx) {
+            const std::array<int, 3> c = s.At(x + dx, y + dy);
+            p.white += c[0] > 200 && c[1] > 200 && c[2] > 200 ? 1 : 0;
+            p.highlight += c[2] > 150 && c[2] - c[0] > 60 ? 1 : 0;
+        }
+    }
+    return p;
+}
+std::string IconShown(const Screen& s, int x, int y, const std::string& name, bool on) {
+    const IconPixels p = IconAt(s, x, y);
+    if (on ? p.highlight < 15 : p.white < 15 || p.highlight > 5) {
+        return name + (on ? " is not on" : " is not shown plain") + " (" + std::to_string(p.white) +
+               " white, " + std::to_string(p.highlight) + " highlighted); ";
+    }
+    return {};
+}
+
+// One user's way through page editing's bar: the view filters mirror the page
+// and back; the canvas navigation palette's hand pans the page (its icon on
+// while it is the temporary tool, which its one drag uses up), its zoom ends
+// when tapped again and zooms on a drag; the bucket fills the page; full
+// screen on and off; the way back to page turning and into editing again;
+// the chrome tab slides the bars out and in, its chevron turning; Escape
+// hides the chrome, then leaves for the pages view, where the right side
+// button turns to the last page and beyond it adds one, and a right press on
+// it is swallowed.
+TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "editbar-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry g = started->geometry;
+    const PageRect fitted = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("editbar-ready"), fitted), "");
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    const EditingBarOnScreen bar(g);
+    const int optionsY = bar.MiddleY(1);
+    const int filtersY = bar.MiddleY(2);
+    const auto barShown = [&](const Screen& s) {
+        return IconShown(s, bar.X(), bar.TopY(0), "the menu icon", false) +
+               IconShown(s, bar.X(), bar.MiddleY(2), "the view-filters icon", false);
+    };
+    ASSERT_EQ(PollScreen(Png("editbar-bar"), barShown), "") << ReadFile(Log());
+
+    // A stroke across the left third of the page; mirrored, it shows on the right.
+    const int y = fitted.top + fitted.Height() / 3;
+    const int x0 = fitted.left + fitted.Width() / 8;
+    const int x1 = fitted.left + fitted.Width() / 3;
+    MouseDrag(x0, x1, y);
+    ASSERT_EQ(
+        PollScreen(Png("editbar-stroke"), [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, y); }), "");
+    const int mirrorX0 = fitted.left + fitted.right - x1;
+    const int mirrorX1 = fitted.left + fitted.right - x0;
+    Click(bar.X(), filtersY);
+    const int mirrorY = bar.SubY(filtersY, -4.0);
+    EXPECT_EQ(PollScreen(Png("editbar-filters"),
+                         [&](const Screen& s) {
+                             return IconShown(s, bar.SubX(), mirrorY, "the mirror icon", false);
+                         }),
+              "");
+    Click(bar.SubX(), mirrorY);
+    EXPECT_EQ(PollScreen(Png("editbar-mirrored"),
+                         [&](const Screen& s) {
+                             return UnpaintedAlong(s, mirrorX0 + 4, mirrorX1 - 4, y) +
+                                    (test::PaintedNear(s, (x0 + x1) / 2, y)
+                                         ? "the stroke is still on the left; "
+                                         : "") +
+                                    IconShown(s, bar.X(), filtersY, "the view-filters icon", true);
+                         }),
+              "");
+    Click(bar.SubX(), mirrorY);
+    EXPECT_EQ(PollScreen(Png("editbar-unmirrored"),
+                         [&](const Screen& s) {
+                             return UnpaintedAlong(s, x0 + 4, x1 - 4, y) +
+                                    IconShown(s, bar.X(), filtersY, "the view-filters icon", false);
+                         }),
+              "");
+
+    // The canvas navigation palette: the hand, on while it is the temporary tool, pans.
+    Click(bar.X(), optionsY);
+    const int handY = bar.SubY(optionsY, -8.0);
+    const int zoomY = optionsY;
+    EXPECT_EQ(PollScreen(Png("editbar-navigation"),
+                         [&](const Screen& s) {
+                             return IconShown(s, bar.SubX(), handY, "the hand", false) +
+                                    IconShown(s, bar.SubX(), zoomY, "the zoom", false);
+                         }),
+              "");
+    Click(bar.SubX(), handY);
+    EXPECT_EQ(PollScreen(Png("editbar-hand-on"),
+                         [&](const Screen& s) { return IconShown(s, bar.SubX(), handY, "the hand", true); }),
+              "");
+    constexpr int kPan = 100;
+    const int panY = fitted.top + fitted.Height() * 2 / 3;
+    const int panX = fitted.left + fitted.Width() / 2;
+    std::string drag =
+        "xdotool mousemove " + std::to_string(panX) + " " + std::to_string(panY) + " mousedown 1";
+    for (int x = panX; x <= panX + kPan; x += 8) {
+        drag += " mousemove " + std::to_string(x) + " " + std::to_string(panY) + " sleep 0.02";
+    }
+    Shell(drag + " mousemove " + std::to_string(panX + kPan) + " " + std::to_string(panY) +
+          " sleep 0.5 mouseup 1 2>/dev/null");
+    test::PointerAway();
+    PageRect panned = fitted;
+    panned.left += kPan;
+    panned.right = std::min(panned.right + kPan, g.x + g.width);
+    EXPECT_EQ(PollScreen(Png("editbar-panned"), [&](const Screen& s) { return PageAt(s, g, panned); }), "");
+    // The hand served that drag and is over: its icon is plain again.
+    EXPECT_EQ(PollScreen(Png("editbar-hand-off"),
+                         [&](const Screen& s) { return IconShown(s, bar.SubX(), handY, "the hand", false); }),
+              "");
+
+    // The zoom: tapped twice it ends untouched; tapped again a drag zooms the page.
+    Click(bar.SubX(), zoomY);
+    EXPECT_EQ(PollScreen(Png("editbar-zoom-on"),
+                         [&](const Screen& s) { return IconShown(s, bar.SubX(), zoomY, "the zoom", true); }),
+              "");
+    Click(bar.SubX(), zoomY);
+    EXPECT_EQ(PollScreen(Png("editbar-zoom-ended"),
+                         [&](const Screen& s) { return IconShown(s, bar.SubX(), zoomY, "the zoom", false); }),
+              "");
+    Click(bar.SubX(), zoomY);
+    EXPECT_EQ(PollScreen(Png("editbar-zoom-again"),
+                         [&](const Screen& s) { return IconShown(s, bar.SubX(), zoomY, "the zoom", true); }),
+              "");
+    MouseDragTo(panX, panY, panX + 150, panY - 150);
+    EXPECT_EQ(PollScreen(Png("editbar-zoomed"),
+                         [&](const Screen& s) {
+                             const std::optional<PageRect> now = test::FindPage(s, g);
+                             const bool changed = !now || now->Width() * 10 >= panned.Width() * 11 ||
+                                                  now->Width() * 10 <= panned.Width() * 9;
+                             return (changed ? std::string() : std::string("the page kept its size; ")) +
+                                    IconShown(s, bar.SubX(), zoomY, "the zoom", false);
+                         }),
+              "");
+    Key(started->window, "ctrl+0");
+    EXPECT_EQ(PollScreen(Png("editbar-fitted"), [&](const Screen& s) { return PageAt(s, g, fitted); }), "");
+
+    // The bucket: one tap picks it (its icon on) and the palette beside the bar closes; a click fills the
+    // page.
+    Click(bar.X(), bar.MiddleY(3));
+    EXPECT_EQ(PollScreen(Png("editbar-bucket"),
+                         [&](const Screen& s) {
+                             return IconShown(s, bar.X(), bar.MiddleY(3), "the bucket", true) +
+                                    (IconAt(s, bar.SubX(), handY).white > 5
+                                         ? "the navigation palette is open; "
+                                         : "");
+                         }),
+              "");
+    const int fillX = fitted.left + fitted.Width() * 3 / 4;
+    const int fillY = fitted.top + fitted.Height() * 3 / 4;
+    Click(fillX, fillY);
+    EXPECT_EQ(PollScreen(Png("editbar-filled"),
+                         [&](const Screen& s) {
+                             return test::PaintedNear(s, fillX, fillY) &&
+                                            test::PaintedNear(s, fitted.left + 20, fillY)
+                                        ? std::string()
+                                        : std::string("the page is not filled");
+                         }),
+              "");
+
+    // Full screen and back: the icon shows the way out (its corners turned in)
+    // while the window is full screen, the way in once it is not.
+    const auto fullScreenIcon = [&](bool full) {
+        return [&, full](const Screen& s) {
+            int corner = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const std::array<int, 3> c = s.At(bar.X() - 7 + dx, bar.TopY(1) - 7 + dy);
+                    corner += c[0] > 150 ? 1 : 0;
+                }
+            }
+            return (corner > 0) != full ? std::string()
+                                        : std::string(full ? "the icon still shows the way in"
+                                                           : "the icon still shows the way out");
+        };
+    };
+    EXPECT_EQ(PollScreen(Png("editbar-windowed-icon"), fullScreenIcon(false)), "");
+    Click(bar.X(), bar.TopY(1));
+    EXPECT_EQ(PollScreen(Png("editbar-full-screen"), fullScreenIcon(true)), "");
+    Click(bar.X(), bar.TopY(1));
+    EXPECT_EQ(PollScreen(Png("editbar-windowed"), fullScreenIcon(false)), "");
+    ASSERT_EQ(PollScreen(Png("editbar-bar-again"), barShown), "");
+
+    // Back to page turning, and into editing again by the pages view's edit icon.
+    Click(bar.X(), bar.TopY(2));
+    const auto position = [&] { return script.Send("query PagePosition"); };
+    // The program's answer once it starts with the prefix (or after 15 s).
+    const auto positionStartingWith = [&](const std::string& prefix) {
+        std::string now = position();
+        for (int i = 0; i < 60 && now.rfind(prefix, 0) != 0; ++i) {
+            std::this_thread::sleep_for(250ms);
+            now = position();
+        }
+        return now;
+    };
+    positionStartingWith("2 ");
+    const std::string first = position();
+    ASSERT_EQ(first.rfind("2 ", 0), 0u) << first;
+    const std::string onPage = first.substr(2);
+    // The pages view's edit icon, the last of the nine in the row under the
+    // open page: the row is where both its ends show their icons.
+    const double pitch = 8.0 * EditingBarOnScreen::kMm;
+    const auto rowIconX = [&](int i) {
+        return static_cast<int>(std::lround(g.x + g.width / 2.0 -
+                                            (9 * pitch + 2.0 * EditingBarOnScreen::kMm) / 2.0 +
+                                            5.0 * EditingBarOnScreen::kMm + i * pitch));
+    };
+    int rowY = 0;
+    ASSERT_EQ(PollScreen(Png("editbar-pages"),
+                         [&](const Screen& s) {
+                             if (IconAt(s, bar.X(), bar.TopY(0)).white > 5) {
+                                 return std::string("the editing bar still shows");
+                             }
+                             int top = 0;
+                             int last = 0;
+                             for (int yy = g.y + g.height / 2; yy < g.y + g.height - 12; ++yy) {
+                                 if (IconAt(s, rowIconX(0), yy).white >= 15 &&
+                                     IconAt(s, rowIconX(8), yy).white >= 15) {
+                                     top = top == 0 ? yy : top;
+                                     last = yy;
+                                 }
+                             }
+                             rowY = (top + last) / 2;
+                             return top != 0 ? std::string() : std::string("no page palette under the page");
+                         }),
+              "");
+    Click(rowIconX(8), rowY);
+    positionStartingWith("4 ");
+    ASSERT_EQ(position(), "4 " + onPage);
+    ASSERT_EQ(PollScreen(Png("editbar-editing-again"), barShown), "");
+
+    // The chrome tab in the lower right corner (11.25 mm square) slides the
+    // bars out, its chevron turned up, and in again, the chevron down.
+    const int tabX = g.x + g.width - 21;
+    const int tabY = g.y + g.height - 21;
+    const auto chevron = [&](const Screen& s, bool down) {
+        int count = 0;
+        double sumY = 0.0;
+        for (int yy = tabY - 20; yy <= tabY + 20; ++yy) {
+            for (int xx = tabX - 20; xx <= tabX + 20; ++xx) {
+                if (s.At(xx, yy)[0] > 150 && s.At(xx, yy)[0] < 245) {
+                    ++count;
+                    sumY += yy;
+                }
+            }
+        }
+        if (count < 10) {
+            return std::string("no chevron on the tab; ");
+        }
+        const double middle = sumY / count - (g.y + g.height - 42.52 / 2.0);
+        return (down ? middle > 1.0 : middle < -1.0) ? std::string()
+                                                     : std::string(down ? "the chevron does not point down; "
+                                                                        : "the chevron does not point up; ");
+    };
+    EXPECT_EQ(PollScreen(Png("editbar-chevron-down"), [&](const Screen& s) { return chevron(s, true); }), "");
+    Click(tabX, tabY);
+    EXPECT_EQ(PollScreen(Png("editbar-chrome-hidden"),
+                         [&](const Screen& s) {
+                             return (IconAt(s, bar.X(), bar.TopY(0)).white > 5
+                                         ? std::string("the bar still shows; ")
+                                         : std::string()) +
+                                    chevron(s, false);
+                         }),
+              "");
+    Click(tabX, tabY);
+    EXPECT_EQ(PollScreen(Png("editbar-chrome-shown"),
+                         [&](const Screen& s) { return barShown(s) + chevron(s, true); }),
+              "");
+    // Escape: the chrome goes; again: the pages view.
+    Key(started->window, "Escape");
+    EXPECT_EQ(PollScreen(Png("editbar-escape"),
+                         [&](const Screen& s) {
+                             return IconAt(s, bar.X(), bar.TopY(0)).white > 5
+                                        ? std::string("the bar still shows")
+                                        : std::string();
+                         }),
+              "");
+    Key(started->window, "Escape");
+    positionStartingWith("2 ");
+    ASSERT_EQ(position(), "2 " + onPage);
+
+    // The right side button: each click a page on, past the last a new page.
+    const int nextX = static_cast<int>(std::lround(g.x + g.width - 8.125 * EditingBarOnScreen::kMm));
+    const int nextY = g.y + g.height / 2;
+    Screenshot(Png("editbar-pages-buttons"));
+    ASSERT_EQ(onPage, "1/10") << "a new journal opens on the first of its ten pages";
+    for (int page = 2; page <= 11; ++page) {
+        Click(nextX, nextY);
+        const std::string want = "2 " + std::to_string(page) + "/" + (page == 11 ? "11" : "10");
+        positionStartingWith(want);
+        ASSERT_EQ(position(), want);
+    }
+    Screenshot(Png("editbar-new-last-page"));
+    // A right press on it is swallowed: no page is added, and the left button
+    // then goes back from the eleventh of eleven.
+    Shell("xdotool mousemove " + std::to_string(nextX) + " " + std::to_string(nextY) + " click 3");
+    Click(g.x + g.width - nextX + g.x, nextY);
+    positionStartingWith("2 10/");
+    EXPECT_EQ(position(), "2 10/11");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
+}  // namespace
+}  // namespace tamborelle

@@ -105,12 +105,15 @@ TEST_F(ViewerOverlaysFromMakers, InitializeMakesTheRegisteredOverlaysInTheViewer
     EXPECT_EQ(Names(viewer_->Overlays()), "picker preview editbar journals tab symmetry ");
     EXPECT_EQ(Names(viewer_->ChromeOverlays()), "picker preview editbar journals tab ");
     EXPECT_EQ(viewer_->OverlayOf(Kind::AppBar), nullptr);
-    // The chrome tab is shown once made, the journal commands in the journals
-    // view only; the others wait for their owners.
+    // The chrome tab and the editing bar are shown once made (page editing
+    // alone draws them), the journal commands in the journals view only; the
+    // others wait for their owners.
     const bool journalsView = viewer_->CurrentViewMode() == ViewMode::Journals;
     for (const auto& overlay : viewer_->Overlays()) {
         const std::string& name = static_cast<const MadeOverlay&>(*overlay).name;
-        EXPECT_EQ(overlay->Visible(), name == "tab" || (name == "journals" && journalsView)) << name;
+        EXPECT_EQ(overlay->Visible(),
+                  name == "tab" || name == "editbar" || (name == "journals" && journalsView))
+            << name;
     }
     // Each overlay reaches the viewer through the link it was made with.
     const auto& picker = viewer_->OverlayOf(Kind::ColorPicker);

@@ -15,6 +15,7 @@
 #include "platform/diagnostics/DebugOutputCapture.h"
 #include "platform/strings/Utf8.h"
 #include "support/ContactScript.h"
+#include "support/DockableClick.h"
 
 namespace tamborelle {
 namespace {
@@ -74,18 +75,7 @@ class JournalPalettesTest : public ::testing::Test {
         palette->SetVisible(true);
         return palette;
     }
-    // A click on the element: press and release through the bound consumer.
-    static void Click(DockableUIElement& element) {
-        const DoublePoint at = element.GetCenter();
-        PointerEventConsumerRef consumer;
-        ASSERT_TRUE(element.OnPointerPressed(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, true, PointerEventKind::Pressed, 1000),
-            consumer));
-        PointerEventConsumerRef next = consumer;
-        consumer->OnReleased(
-            test::ContactSample(9, PointerDeviceKind::Mouse, at, false, PointerEventKind::Released, 2000),
-            next);
-    }
+    static void Click(DockableUIElement& element) { test::ClickElement(element); }
 
     std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
     std::shared_ptr<RecordingViewer> viewer = std::make_shared<RecordingViewer>();

@@ -203,7 +203,12 @@ void DockableIcon::Draw(platform::Canvas2DPixelBuffer& target, const DoubleRect&
     disabledShown_ = disabled;
     onShown_ = on;
     const platform::Canvas2DColor& tint = on ? colors.highlight : (disabled ? colors.disabled : colors.icon);
-    PaintIconPicture(target, cell, *picture_.load(), tint);
+    const double scale = GetImageScale(Hub() ? Hub()->Clock().NowSeconds() : 0.0);
+    const double cx = (cell.left + cell.right) / 2.0;
+    const double cy = (cell.top + cell.bottom) / 2.0;
+    const double hw = cell.Width() * scale / 2.0;
+    const double hh = cell.Height() * scale / 2.0;
+    PaintIconPicture(target, {cx - hw, cy - hh, cx + hw, cy + hh}, *DrawnPicture(), tint);
 }
 
 }  // namespace tamborelle

@@ -62,6 +62,11 @@ class DockableIcon : public DockableUIElement {
 
     virtual bool IsDisabled() const { return false; }
     virtual bool IsOn() const { return false; }
+    // The picture's scale in its cell at a draw time (seconds): 1 unless it pulses.
+    virtual double GetImageScale(double seconds) const {
+        (void)seconds;
+        return 1.0;
+    }
     virtual void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp);
     virtual void OnMultiTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp);
     virtual void OnContextAction(std::uint32_t pointerId, const DoublePoint& position);
@@ -73,6 +78,10 @@ class DockableIcon : public DockableUIElement {
   protected:
     // The shared end of a concrete icon's reset: visible, and a redraw asked.
     void ShowAfterReset();
+    // The picture Draw paints (a variety icon's own).
+    virtual std::shared_ptr<const IconPicture> DrawnPicture() const { return picture_.load(); }
+    const std::string& HighResImage() const { return highResImage_; }
+    const std::string& LowResImage() const { return lowResImage_; }
 
   private:
     std::string highResImage_;

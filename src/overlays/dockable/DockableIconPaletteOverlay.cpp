@@ -102,11 +102,32 @@ void DockableIconPaletteOverlay::Layout() {
     input.dockPosition = placement_.dockPosition;
     input.groupAlignment = placement_.groupAlignment;
     input.smallCells = placement_.smallCells;
+    input.revealFraction = reveal_;
+    if (hasParent_) {
+        const std::shared_ptr<DockableIconPaletteOverlay> parent = parent_.lock();
+        if (!parent) {
+            return;
+        }
+        input.hasParent = true;
+        input.parentSizes = parent->Sizes();
+        input.parentOrientation = parent->placement_.orientation;
+        input.orientation =
+            EffectivePaletteOrientation(placement_.orientation, input.parentOrientation, true);
+        input.dockPosition = SubPaletteDock(parent->placement_.dockPosition, placement_.dockPosition);
+        input.hasReference = true;
+        input.referenceIsParent = true;
+        input.referenceFrame = parent->GetFrameDips();
+        if (const std::shared_ptr<DockableUIElement> icon = ownerIcon_.lock()) {
+            const DoubleRect& f = icon->DipFrame();
+            input.hasAnchor = true;
+            input.anchorCentre = {(f.left + f.right) / 2.0, (f.top + f.bottom) / 2.0};
+        }
+    }
     for (const auto& element : elements_) {
         int columns = 1;
         int rows = 1;
         element->GetCellCount(false, columns, rows);
-        input.elements.push_back({std::max(columns, rows), element->Visible(), IconPaletteGroup::Middle});
+        input.elements.push_back({std::max(columns, rows), element->Visible(), element->PlacementGroup()});
     }
     layout_ = ComputeIconPaletteLayout(input);
     DoubleRect frame = layout_.frameDips;
@@ -176,6 +197,49 @@ void DockableIconPaletteOverlay::Layout() {
     RequestRedraw();
 }
 
+void DockableIconPaletteOverlay::SetParent(std::weak_ptr<DockableIconPaletteOverlay> parent,
+                                           std::weak_ptr<DockableUIElement> ownerIcon) {
+    parent_ = std::move(parent);
+    ownerIcon_ = std::move(ownerIcon);
+    hasParent_ = true;
+}
+
+void DockableIconPaletteOverlay::SetRevealFraction(float fraction) {
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
+    if (fraction == reveal_) {
+        return;
+    }
+    reveal_ = fraction;
+    if (fraction < 1.0f) {
+        HideSubPalettes(nullptr);
+    }
+    Layout();
+}
+
+void DockableIconPaletteOverlay::HideSubPalettes(const DockableUIElement* except) {
+    for (const auto& element : elements_) {
+        if (element.get() != except) {
+            element->HideSubPalette();
+        }
+    }
+}
+
+void DockableIconPaletteOverlay::RelayoutUpward() {
+    Layout();
+    if (const std::shared_ptr<DockableIconPaletteOverlay> parent = parent_.lock()) {
+        parent->Layout();
+    }
+}
+
+void DockableIconPaletteOverlay::SetDockPosition(int dock) {
+    if (dock == placement_.dockPosition) {
+        return;
+    }
+    placement_.dockPosition = dock;
+    HideSubPalettes(nullptr);
+    Layout();
+}
+
 IconPaletteState DockableIconPaletteOverlay::PendingState() const {
     std::lock_guard lock(mutex_);
     return pending_;
@@ -221,7 +285,8 @@ void DockableIconPaletteOverlay::CurrentToolDidChange() {
     RelayAndRedraw(&DockableUIElement::CurrentToolDidChange);
 }
 void DockableIconPaletteOverlay::RefreshToolIcons() {
-    RelayAndRedraw(nullptr);
+    // The temporary tool changed: tool icons read the tool state again.
+    RelayAndRedraw(&DockableUIElement::CurrentToolDidChange);
 }
 void DockableIconPaletteOverlay::LayersDidChange() {
     RelayAndRedraw(nullptr);

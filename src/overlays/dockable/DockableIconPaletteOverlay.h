@@ -64,6 +64,21 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     ~DockableIconPaletteOverlay() override;
 
     const std::string& Name() const { return name_; }
+    // Makes this a sub-palette: laid out beside its parent, centred on the
+    // icon that opens it, with the parent's cell sizes. Before Build.
+    void SetParent(std::weak_ptr<DockableIconPaletteOverlay> parent,
+                   std::weak_ptr<DockableUIElement> ownerIcon);
+    // How far an edge-docked palette is slid in (1 fully shown, 0 out).
+    void SetRevealFraction(float fraction);
+    float RevealFraction() const { return reveal_; }
+    // The sub-palettes of every element but the one given are hidden.
+    void HideSubPalettes(const DockableUIElement* except);
+    // Lays out again, and the parent too.
+    void RelayoutUpward();
+    const IconPaletteSizes& Sizes() const { return layout_.sizes; }
+    // The dock it takes (an edge palette may move with the hand preference).
+    int DockPosition() const { return placement_.dockPosition; }
+    void SetDockPosition(int dock);
     // BuildIcons, then the elements' images.
     void Build();
     const std::vector<std::shared_ptr<DockableUIElement>>& Elements() const { return elements_; }
@@ -116,6 +131,10 @@ class DockableIconPaletteOverlay : public ViewOverlay {
 
     std::string name_;
     Placement placement_;
+    std::weak_ptr<DockableIconPaletteOverlay> parent_;
+    std::weak_ptr<DockableUIElement> ownerIcon_;
+    bool hasParent_ = false;
+    float reveal_ = 1.0f;
     std::vector<std::shared_ptr<DockableUIElement>> elements_;
     IconPaletteLayoutResult layout_;
     bool publishedOnce_ = false;

@@ -17,6 +17,7 @@
 #include "input/PointerEventConsumer.h"
 #include "input/PointerSample.h"
 #include "overlays/dockable/DockableElementOptions.h"
+#include "overlays/dockable/IconPaletteLayout.h"
 #include "platform/canvas2d/Canvas2DTypes.h"
 #include "platform/input/GestureRecognizer.h"
 
@@ -54,6 +55,8 @@ class DockableUIElement : public std::enable_shared_from_this<DockableUIElement>
     virtual void WindowBoundsDidChange() {}
     virtual void ChromeVisibilityDidChange() {}
     virtual void UIModeDidChange() {}
+    // Hides the sub-palette the element opens, when it has one.
+    virtual void HideSubPalette() {}
 
     virtual bool NeedsRedraw() const = 0;
     virtual bool IsAnimating() const { return animating_.load(); }
@@ -101,6 +104,9 @@ class DockableUIElement : public std::enable_shared_from_this<DockableUIElement>
     void BumpChangeCounter() { changeCounter_.fetch_add(1); }
     const std::u16string& ToolTipText() const { return toolTipText_; }
     const DockableElementOptions& Options() const { return options_; }
+    // The palette's group the element is placed in (the palette sets it as it builds).
+    IconPaletteGroup PlacementGroup() const { return group_; }
+    void SetPlacementGroup(IconPaletteGroup group) { group_ = group; }
 
   protected:
     const std::shared_ptr<GPUResources>& Hub() const { return hub_; }
@@ -122,6 +128,7 @@ class DockableUIElement : public std::enable_shared_from_this<DockableUIElement>
     DoubleRect pixelFrame_;
     DockableElementOptions options_;
     std::u16string toolTipText_;
+    IconPaletteGroup group_ = IconPaletteGroup::Middle;
 };
 
 }  // namespace tamborelle

@@ -16,6 +16,7 @@
 #include "gpu/TextureTestHub.h"
 #include "overlays/dockable/DockableIcon.h"
 #include "support/ContactScript.h"
+#include "support/PictureCompare.h"
 
 namespace tamborelle {
 namespace {
@@ -258,31 +259,13 @@ TEST_F(DockableIconPaletteDrawTest, ThePaletteOnScreenIsItsPictureAndIsPaintedOn
 
     const IconPaletteState state = palette->PendingState();
     const platform::Canvas2DPixelBuffer picture = PaintIconPalette(state);
-    int mismatches = 0;
     int covered = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const auto got =
-                test::PixelAt(pixels, kWidth, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-            std::array<int, 4> want{0, 0, 0, 0};  // premultiplied RGBA
-            const int px = x - state.textureLeft;
-            const int py = y - state.textureTop;
-            if (px >= 0 && py >= 0 && px < picture.width && py < picture.height) {
-                const std::uint8_t* p = picture.Row(py) + px * 4;
-                want = {p[2], p[1], p[0], p[3]};
-            }
-            covered += want[3] > 0;
-            bool same = true;
-            for (std::size_t c = 0; c < 4; ++c) {
-                same = same && std::abs(got[c] - want[c]) <= 3;
-            }
-            if (!same && ++mismatches <= 3) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): GPU " << got[0] << "," << got[1] << ","
-                              << got[2] << "/" << got[3] << ", CPU " << want[0] << "," << want[1] << ","
-                              << want[2] << "/" << want[3];
-            }
-        }
-    }
+    const int mismatches = test::CountPixelMismatches(
+        pixels, kWidth, kHeight,
+        [&](int x, int y) {
+            return test::PicturePixel(picture, x - state.textureLeft, y - state.textureTop);
+        },
+        3, covered);
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(covered, 2000) << "the palette shows";
 

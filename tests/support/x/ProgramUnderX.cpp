@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +222,16 @@ std::vector<Probe> ProbesFor(const Geometry& g, const PageRect& page) {
             probes.push_back(p);
         }
     }
+    // What the editing bar covers is not looked at: a probe of the paper, or
+    // of the canvas above or below the page, moves right past it; the one
+    // left of a page that reaches under it goes.
+    const auto inColumn = [&](const Probe& p) { return p.x >= page.columnLeft && p.x < page.columnRight; };
+    for (Probe& p : probes) {
+        if (inColumn(p) && (p.want == kPaper || p.y < page.top || p.y >= page.bottom)) {
+            p.x = page.columnRight + 3;
+        }
+    }
+    std::erase_if(probes, inColumn);
     return probes;
 }
 
@@ -258,6 +270,15 @@ std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g) {
     page.dockRight = g.x + g.width - 16 + 6 + 2;
     page.dockTop = g.y + g.height / 2 - 48 - 6 - 2;
     page.dockBottom = g.y + g.height / 2 + 48 + 6 + 2;
+    // The editing bar at 96 DPI: 10 mm wide, with a pixel to spare. A page
+    // whose paper starts at its edge reaches under it: being centred, its left
+    // edge mirrors its right one.
+    constexpr int kColumnWidth = 39;
+    page.columnLeft = g.x;
+    page.columnRight = g.x + kColumnWidth;
+    if (page.left <= page.columnRight + 1) {
+        page.left = std::min(page.left, 2 * g.x + g.width - page.right);
+    }
     return page;
 }
 

@@ -102,11 +102,15 @@ struct PageRect {
     // dial in its dock at the window's right. Empty unless FindPage set them.
     int barLeft = 0, barTop = 0, barRight = 0, barBottom = 0;
     int dockLeft = 0, dockTop = 0, dockRight = 0, dockBottom = 0;
+    // The editing bar's column along the window's left edge (page editing),
+    // also drawn over a page that reaches under it: x below columnRight.
+    int columnLeft = 0, columnRight = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool UnderControls(int x, int y) const {
         return (x >= barLeft && x < barRight && y >= barTop && y < barBottom) ||
-               (x >= dockLeft && x < dockRight && y >= dockTop && y < dockBottom);
+               (x >= dockLeft && x < dockRight && y >= dockTop && y < dockBottom) ||
+               (x >= columnLeft && x < columnRight);
     }
 };
 

@@ -1,0 +1,120 @@
+// The editing bar: the column of page editing along the left edge (the right
+// one for a left-handed user), the menu, full-screen, page-turning and speech
+// icons at its top, the mode and tool icons below them. Two of its icons open
+// sub-palettes beside it: the tool-selection palette (hand, zoom, canvas
+// rotation) and the view-filters palette (mirror view, tonal filter).
+//
+// Icons of the modes other folders build (selection, symmetry, mask, stencil,
+// user grid, the layer icons) join through EditingBarExtraIcons: a maker for a
+// place puts its icon there; a place without one is left out and the bar
+// closes up.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "icons/EditingBarViewer.h"
+#include "overlays/dockable/DockableIconPaletteOverlay.h"
+
+namespace tamborelle {
+
+// The icons the bar hands out, in the order of hand-out. Reserved is never an icon.
+enum class EditingBarIcon : std::uint8_t {
+    Transform,
+    CanvasInteractionOptions,
+    ViewFilters,
+    Reserved,
+    Selection,
+    Stencil,
+    Mask,
+    Symmetry,
+    UserGrid,
+};
+inline constexpr std::size_t kEditingBarIconCount = 9;
+
+// The places other folders' icons take in the bar.
+enum class EditingBarPlace : std::uint8_t {
+    Selection,  // after the transform icon
+    Symmetry,   // after the magic eraser, in this order on
+    Mask,
+    Stencil,
+    UserGrid,
+    LayerInfo,
+    LayerPalette,
+};
+inline constexpr std::size_t kEditingBarPlaceCount = 7;
+
+using EditingBarIconMaker = std::function<std::shared_ptr<DockableUIElement>(std::weak_ptr<ViewOverlay> bar,
+                                                                             std::shared_ptr<GPUResources>)>;
+
+struct EditingBarExtraIcons {
+    std::array<EditingBarIconMaker, kEditingBarPlaceCount> makers{};
+    void Set(EditingBarPlace place, EditingBarIconMaker maker) {
+        makers[static_cast<std::size_t>(place)] = std::move(maker);
+    }
+};
+
+// The dock of the bar: 3 (the right edge) for a left-handed user, else 2.
+int EditingBarDock(bool leftHanded);
+
+class EditingBarOverlay final : public DockableIconPaletteOverlay {
+  public:
+    static std::shared_ptr<EditingBarOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
+                                                   std::shared_ptr<GPUResources> hub,
+                                                   std::shared_ptr<EditingBarViewer> viewer,
+                                                   EditingBarExtraIcons extras = {});
+    EditingBarOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
+                      std::shared_ptr<EditingBarViewer> viewer, EditingBarExtraIcons extras);
+
+    // The icon handed out for the place: empty for Reserved and for a mode
+    // whose icon the bar does not have.
+    std::shared_ptr<DockableUIElement> Remembered(EditingBarIcon icon) const;
+    // Docks by the hand preference.
+    void CurrentPageDidChange() override;
+    void HandPreferenceDidChange() override;
+
+  protected:
+    void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
+
+  private:
+    std::shared_ptr<EditingBarViewer> viewer_;
+    EditingBarExtraIcons extras_;
+    std::array<std::size_t, kEditingBarIconCount> remembered_{};
+};
+
+// The tool-selection and view-filters palettes: sub-palettes of the bar,
+// opened by their owner icon, made hidden.
+class CanvasViewToolSelectionOverlay final : public DockableIconPaletteOverlay {
+  public:
+    static std::shared_ptr<CanvasViewToolSelectionOverlay> Make(
+        std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
+        std::shared_ptr<EditingBarViewer> viewer, const std::shared_ptr<EditingBarOverlay>& bar);
+    CanvasViewToolSelectionOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
+                                   std::shared_ptr<EditingBarViewer> viewer);
+
+  protected:
+    void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
+
+  private:
+    std::shared_ptr<EditingBarViewer> viewer_;
+};
+
+class CanvasViewFiltersOverlay final : public DockableIconPaletteOverlay {
+  public:
+    static std::shared_ptr<CanvasViewFiltersOverlay> Make(std::shared_ptr<ViewOverlayHost> host,
+                                                          std::shared_ptr<GPUResources> hub,
+                                                          std::shared_ptr<EditingBarViewer> viewer,
+                                                          const std::shared_ptr<EditingBarOverlay>& bar);
+    CanvasViewFiltersOverlay(std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
+                             std::shared_ptr<EditingBarViewer> viewer);
+
+  protected:
+    void BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) override;
+
+  private:
+    std::shared_ptr<EditingBarViewer> viewer_;
+};
+
+}  // namespace tamborelle

@@ -1,0 +1,43 @@
+// EditingBarViewer: what the editing bar, its sub-palettes and their icons
+// ask of and do to the journal viewer, besides the tool state every tool icon
+// reads (ToolIconHost). JournalViewerEditingLink implements it over the
+// viewer; tests record through a double. Interface thread, except the flags
+// the icons' IsOn reads while the palette is painted (IsMirrored,
+// IsTonalFilterOn), which are atomic in the viewer.
+#pragma once
+
+#include "core/geometry/DoublePoint.h"
+#include "input/PointerEventConsumer.h"
+#include "input/PointerSample.h"
+#include "overlays/dockable/DockableToolIcon.h"
+
+namespace tamborelle {
+
+class EditingBarViewer : public ToolIconHost {
+  public:
+    // The user's hand preference is left-handed: the bar docks on the right.
+    virtual bool LeftHanded() const = 0;
+    // The program has speech recognition (it has none yet).
+    virtual bool SpeechAvailable() const = 0;
+
+    virtual bool IsFullScreen() const = 0;
+    virtual void ToggleFullScreen() = 0;
+    virtual bool IsMirrored() const = 0;
+    virtual void ToggleMirrorView() = 0;
+    virtual bool IsTonalFilterOn() const = 0;
+    virtual void ToggleTonalFilter() = 0;
+
+    // Leaves page editing for the page-turning view.
+    virtual void ShowPageTurning() = 0;
+    // The application menu and the tool popups at a window point (DIPs).
+    virtual void ShowHamburgerMenu(const DoublePoint& at) = 0;
+    virtual void ShowBucketOptions(const DoublePoint& at) = 0;
+    virtual void ShowMagicEraserOptions(const DoublePoint& at) = 0;
+    virtual void ShowZoomLevelMenu(const DoublePoint& at) = 0;
+    virtual void ToggleTransformOverlay() = 0;
+    // The dropper tool's consumer of a contact on the main canvas, pressed with
+    // the sample; null without a dropper tool, a canvas view or a consumer.
+    virtual PointerEventConsumerRef PressDropper(const PointerSample& sample) = 0;
+};
+
+}  // namespace tamborelle

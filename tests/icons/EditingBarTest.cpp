@@ -1,0 +1,515 @@
+// The editing bar and its two sub-palettes over a recording viewer: the icons
+// in order with their tips, pictures and groups; the icons handed out; the
+// tool icons' taps (temporary tools that pulse, tools selected, the bucket's
+// and magic eraser's popups and haptics); the sub-palettes opened beside
+// their owner icon; the docks by hand preference; full screen, mirror view
+// and the tonal filter.
+#include "icons/EditingBarOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gpu/GPUResources.h"
+#include "gpu/TextureTestHub.h"
+#include "icons/EditingBarIcons.h"
+#include "platform/strings/Utf8.h"
+#include "support/ContactScript.h"
+#include "support/DockableClick.h"
+#include "support/PictureCompare.h"
+
+namespace tamborelle {
+namespace {
+
+class RecordingEditingViewer final : public EditingBarViewer {
+  public:
+    ToolType CurrentToolType() const override { return current; }
+    ToolType TemporaryToolType() const override { return temporary; }
+    void SelectTool(ToolType type) override {
+        calls.push_back("select " + std::to_string(ToIndex(type)));
+        temporary = ToolType::None;
+        current = type;
+    }
+    void SetTemporaryTool(ToolType type) override {
+        calls.push_back("temporary " + std::to_string(ToIndex(type)));
+        temporary = type;
+    }
+    void EndTemporaryTool() override {
+        calls.emplace_back("end temporary");
+        temporary = ToolType::None;
+    }
+    void HideAllSubPalettes() override {
+        calls.emplace_back("hide sub-palettes");
+        if (const std::shared_ptr<EditingBarOverlay> shown = bar.lock()) {
+            shown->HideSubPalettes(nullptr);
+        }
+    }
+    void PlayIconTapHaptic(std::uint32_t id) override { calls.push_back("haptic " + std::to_string(id)); }
+    bool LeftHanded() const override { return leftHanded; }
+    bool SpeechAvailable() const override { return false; }
+    bool IsFullScreen() const override { return fullScreen; }
+    void ToggleFullScreen() override {
+        calls.emplace_back("full screen");
+        fullScreen = !fullScreen;
+    }
+    bool IsMirrored() const override { return mirrored; }
+    void ToggleMirrorView() override {
+        calls.emplace_back("mirror");
+        mirrored = !mirrored;
+    }
+    bool IsTonalFilterOn() const override { return tonal; }
+    void ToggleTonalFilter() override {
+        calls.emplace_back("tonal");
+        tonal = !tonal;
+    }
+    void ShowPageTurning() override { calls.emplace_back("page turning"); }
+    void ShowHamburgerMenu(const DoublePoint&) override { calls.emplace_back("menu"); }
+    void ShowBucketOptions(const DoublePoint& at) override {
+        calls.emplace_back("bucket options");
+        popupAt = at;
+    }
+    void ShowMagicEraserOptions(const DoublePoint& at) override {
+        calls.emplace_back("magic eraser options");
+        popupAt = at;
+    }
+    void ShowZoomLevelMenu(const DoublePoint&) override { calls.emplace_back("zoom levels"); }
+    void ToggleTransformOverlay() override { calls.emplace_back("transform overlay"); }
+    PointerEventConsumerRef PressDropper(const PointerSample& sample) override {
+        calls.push_back("dropper pressed at " + std::to_string(static_cast<int>(sample.Data.Position.x)));
+        return dropper;
+    }
+
+    ToolType current = ToolType::Brush;
+    ToolType temporary = ToolType::None;
+    bool leftHanded = false;
+    bool fullScreen = false;
+    bool mirrored = false;
+    bool tonal = false;
+    DoublePoint popupAt;
+    // Weak: the bar holds its viewer.
+    std::weak_ptr<EditingBarOverlay> bar;
+    PointerEventConsumerRef dropper;
+    std::vector<std::string> calls;
+};
+
+// The dropper's consumer as a test sees it: each event with its place, kind and pressure.
+class RecordingConsumer final : public PointerEventConsumer {
+  public:
+    bool IsStrokeConsumer() const override { return false; }
+    bool OnPressed(const PointerSample& s, PointerEventConsumerRef&) override { return Note("press", s); }
+    bool OnReleased(const PointerSample& s, PointerEventConsumerRef&) override { return Note("release", s); }
+    bool OnMoved(const PointerSample& s, PointerEventConsumerRef&) override { return Note("move", s); }
+    bool OnHoverMoved(const PointerSample& s, PointerEventConsumerRef&) override { return Note("hover", s); }
+    bool OnMovedBatch(const PointerSamples&, PointerEventConsumerRef&) override { return true; }
+    bool OnCanceled(const PointerSample& s, PointerEventConsumerRef&) override { return Note("cancel", s); }
+    bool OnCaptureLost(const PointerSample& s, PointerEventConsumerRef&) override { return Note("lost", s); }
+    bool OnExited(const PointerSample& s, PointerEventConsumerRef&) override { return Note("exit", s); }
+    bool Note(const char* what, const PointerSample& s) {
+        events.push_back(std::string(what) + " " + std::to_string(static_cast<int>(s.Data.Position.x)) +
+                         " kind " + std::to_string(static_cast<int>(s.Data.EventKind)) + " pressure " +
+                         std::to_string(static_cast<int>(s.Data.Pressure * 10.0f)));
+        return true;
+    }
+    std::vector<std::string> events;
+};
+
+class EditingBarTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        hub->Display().SetLogicalDpi(96.0f);
+        hub->Display().SetWindowBounds({0.0, 0.0, 1200.0, 900.0});
+    }
+    void MakeAll(EditingBarExtraIcons extras = {}) {
+        bar = EditingBarOverlay::Make(nullptr, hub, viewer, std::move(extras));
+        viewer->bar = bar;
+        tools = CanvasViewToolSelectionOverlay::Make(nullptr, hub, viewer, bar);
+        filters = CanvasViewFiltersOverlay::Make(nullptr, hub, viewer, bar);
+        for (const std::shared_ptr<DockableIconPaletteOverlay>& p :
+             {std::static_pointer_cast<DockableIconPaletteOverlay>(bar),
+              std::static_pointer_cast<DockableIconPaletteOverlay>(tools),
+              std::static_pointer_cast<DockableIconPaletteOverlay>(filters)}) {
+            p->CreateDeviceResources();
+            p->HandleDpiChanged();
+        }
+        bar->SetVisible(true);
+    }
+    template <typename Icon>
+    Icon& Find(const DockableIconPaletteOverlay& palette) {
+        for (const auto& element : palette.Elements()) {
+            if (auto* icon = dynamic_cast<Icon*>(element.get())) {
+                return *icon;
+            }
+        }
+        ADD_FAILURE() << "no such icon";
+        throw std::runtime_error("no such icon");
+    }
+    static void Click(DockableUIElement& element) { test::ClickElement(element); }
+
+    std::shared_ptr<GPUResources> hub = std::make_shared<GPUResources>();
+    std::shared_ptr<RecordingEditingViewer> viewer = std::make_shared<RecordingEditingViewer>();
+    std::shared_ptr<EditingBarOverlay> bar;
+    std::shared_ptr<CanvasViewToolSelectionOverlay> tools;
+    std::shared_ptr<CanvasViewFiltersOverlay> filters;
+};
+
+// Every icon in build order, its tip, picture and group; the speech icon is
+// hidden and leaves no gap: the icon below it follows at one cell's pitch.
+TEST_F(EditingBarTest, TheBarHoldsItsIconsInOrderAndClosesUpOverTheHiddenSpeechIcon) {
+    MakeAll();
+    struct Row {
+        const char* tip;
+        const char* picture;
+        bool visible;
+        IconPaletteGroup group;
+    };
+    using G = IconPaletteGroup;
+    const std::vector<Row> rows = {
+        {"Settings and more", "Hamburger", true, G::Leading},
+        {"Full screen", "FullScreenOff", true, G::Leading},
+        {"Back to page turning", "OpenJournal", true, G::Leading},
+        {"Speech commands", "Microphone", false, G::Leading},
+        {"Transform", "TransformTool", true, G::Middle},
+        {"Canvas navigation", "CanvasMenu", true, G::Middle},
+        {"View filters", "Visibility", true, G::Middle},
+        {"Paint bucket", "PaintBucket", true, G::Middle},
+        {"Magic eraser", "MagicEraser", true, G::Middle},
+        {"Dropper: drag out to pick colours", "EyeDropper", true, G::Middle},
+    };
+    ASSERT_EQ(bar->Elements().size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].tip);
+        auto& icon = dynamic_cast<DockableIcon&>(*bar->Elements()[i]);
+        EXPECT_EQ(platform::Utf16ToUtf8(icon.ToolTipText()), rows[i].tip);
+        EXPECT_EQ(icon.ImageFileFor(96.0),
+                  std::string("imageassets/ZD_Icons/ZD_") + rows[i].picture + ".png");
+        EXPECT_EQ(icon.Visible(), rows[i].visible);
+        EXPECT_EQ(icon.PlacementGroup(), rows[i].group);
+    }
+    const double pitch = bar->Sizes().cellDips + bar->Sizes().gapDips;
+    EXPECT_NEAR(bar->Elements()[2]->DipFrame().top - bar->Elements()[1]->DipFrame().top, pitch, 0.5);
+    EXPECT_TRUE(bar->Elements()[3]->DipFrame().IsEmpty());
+    // Group B starts below group A, not in the speech icon's place right under it.
+    EXPECT_GT(bar->Elements()[4]->DipFrame().top, bar->Elements()[2]->DipFrame().bottom);
+    const DoubleRect frame = bar->GetFrameDips();
+    EXPECT_DOUBLE_EQ(frame.left, 0.0);
+    EXPECT_NEAR(frame.Width(), bar->Sizes().cellDips + 2.0 * bar->Sizes().gapDips, 1e-9);
+}
+
+// The nine icons handed out: the three the bar has, the fourth always empty,
+// and the modes' only when a maker put them in; a mode icon goes in its place
+// and the bar grows by it.
+TEST_F(EditingBarTest, TheBarHandsOutItsIconsAndTakesModeIconsInTheirPlaces) {
+    MakeAll();
+    EXPECT_NE(dynamic_cast<DockableTransformToolIcon*>(bar->Remembered(EditingBarIcon::Transform).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<DockableCanvasInteractionOptionsIcon*>(
+                  bar->Remembered(EditingBarIcon::CanvasInteractionOptions).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<DockableViewFiltersIcon*>(bar->Remembered(EditingBarIcon::ViewFilters).get()),
+              nullptr);
+    for (const EditingBarIcon empty :
+         {EditingBarIcon::Reserved, EditingBarIcon::Selection, EditingBarIcon::Stencil, EditingBarIcon::Mask,
+          EditingBarIcon::Symmetry, EditingBarIcon::UserGrid}) {
+        EXPECT_EQ(bar->Remembered(empty), nullptr) << static_cast<int>(empty);
+    }
+    const std::size_t plain = bar->Elements().size();
+
+    std::shared_ptr<DockableUIElement> mask;
+    EditingBarExtraIcons extras;
+    extras.Set(EditingBarPlace::Mask, [&](std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> h) {
+        mask = CreateEditingIcon<DockableMirrorViewIcon>(std::move(owner), std::move(h), viewer);
+        return mask;
+    });
+    MakeAll(std::move(extras));
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(bar->Remembered(EditingBarIcon::Mask), mask);
+    EXPECT_EQ(bar->Remembered(EditingBarIcon::Reserved), nullptr);
+    ASSERT_EQ(bar->Elements().size(), plain + 1);
+    EXPECT_EQ(bar->Elements()[plain], mask) << "after the dropper";
+    EXPECT_FALSE(mask->DipFrame().IsEmpty());
+}
+
+TEST(ToolIconPulse, TheTemporaryToolsPictureRunsFromThreeQuartersToFullAndBackEachSecond) {
+    const std::vector<std::pair<double, double>> table = {
+        {12.0, 0.75}, {12.1, 0.8}, {12.25, 0.875}, {12.5, 1.0}, {12.75, 0.875}, {12.9, 0.8}, {13.0, 0.75}};
+    for (const auto& [t, scale] : table) {
+        EXPECT_NEAR(ToolIconPulseScale(t), scale, 1e-9) << t;
+    }
+}
+
+// The hand: a tap makes it the temporary tool and it pulses; the zoom's tap
+// takes over and the hand stops pulsing on the tool notice; a second tap on
+// the zoom ends it.
+TEST_F(EditingBarTest, TappingANavigationToolMakesItTemporaryAndTappingAgainEndsIt) {
+    MakeAll();
+    auto& hand = Find<DockableHandToolIcon>(*tools);
+    auto& zoom = Find<DockableZoomToolIcon>(*tools);
+    hand.OnTap(3, {}, true);
+    EXPECT_EQ(viewer->temporary, ToolType::Pan);
+    EXPECT_TRUE(hand.IsTemporary());
+    EXPECT_TRUE(hand.IsAnimating());
+    EXPECT_TRUE(hand.IsOn());
+    EXPECT_NEAR(hand.GetImageScale(12.25), 0.875, 1e-9);
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"temporary 9", "haptic 3"}));
+
+    zoom.OnTap(3, {}, true);
+    tools->RefreshToolIcons();
+    EXPECT_EQ(viewer->temporary, ToolType::Zoom);
+    EXPECT_TRUE(zoom.IsAnimating());
+    EXPECT_FALSE(hand.IsTemporary());
+    EXPECT_FALSE(hand.IsAnimating());
+    EXPECT_DOUBLE_EQ(hand.GetImageScale(12.25), 1.0);
+
+    viewer->calls.clear();
+    zoom.OnTap(3, {}, true);
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"end temporary"}));
+    EXPECT_FALSE(zoom.IsTemporary());
+    EXPECT_FALSE(zoom.IsAnimating());
+    EXPECT_EQ(viewer->current, ToolType::Brush) << "the current tool is left alone";
+}
+
+// The bucket: a tap while another tool is current selects it without its
+// popup; the next tap shows the popup at the bar's right edge, level with the
+// icon. A hold on the bucket plays no haptic; on the magic eraser it plays one.
+TEST_F(EditingBarTest, TheBucketIsSelectedByOneTapAndShowsItsOptionsOnTheNext) {
+    MakeAll();
+    auto& bucket = Find<DockableBucketToolIcon>(*bar);
+    bucket.OnTap(5, {}, true);
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"hide sub-palettes", "select 14", "haptic 5"}));
+    EXPECT_TRUE(bucket.IsCurrent());
+    EXPECT_TRUE(bucket.IsOn());
+
+    viewer->calls.clear();
+    bucket.OnTap(5, {}, true);
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"hide sub-palettes", "bucket options", "haptic 5"}));
+    EXPECT_DOUBLE_EQ(viewer->popupAt.x, bar->GetFrameDips().right);
+    EXPECT_DOUBLE_EQ(viewer->popupAt.y, bucket.GetCenter().y);
+
+    viewer->calls.clear();
+    bucket.OnContextAction(5, {});
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"hide sub-palettes", "bucket options"}));
+    auto& magic = Find<DockableMagicEraserToolIcon>(*bar);
+    viewer->calls.clear();
+    magic.OnContextAction(5, {});
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"hide sub-palettes", "select 16", "haptic 5"}));
+    bar->CurrentToolDidChange();
+    EXPECT_FALSE(bucket.IsOn());
+    EXPECT_TRUE(magic.IsOn());
+}
+
+// The transform tool: a tap selects it and toggles the transform overlay; a
+// tap on it as the current tool selects it again and toggles once more.
+TEST_F(EditingBarTest, ATapOnTheCurrentTransformToolSelectsItAgain) {
+    MakeAll();
+    auto& transform = Find<DockableTransformToolIcon>(*bar);
+    transform.OnTap(2, {}, true);
+    transform.OnTap(2, {}, true);
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"select 12", "transform overlay", "haptic 2",
+                                                       "select 12", "transform overlay", "haptic 2"}));
+    EXPECT_TRUE(transform.IsOn());
+}
+
+// The canvas-navigation icon opens the tool-selection palette beside the bar,
+// centred on itself; the view-filters icon closes it and opens its own; a
+// second tap closes that. A left-handed bar docks on the right and its
+// sub-palettes open to its left.
+TEST_F(EditingBarTest, TheSubPalettesOpenBesideTheirOwnerIconOneAtATime) {
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "left-handed" : "right-handed");
+        viewer->leftHanded = left;
+        MakeAll();
+        EXPECT_EQ(bar->DockPosition(), left ? 3 : 2);
+        const DoubleRect barFrame = bar->GetFrameDips();
+        EXPECT_NEAR(left ? barFrame.right : barFrame.left, left ? 1200.0 : 0.0, 1e-9);
+        auto& options = Find<DockableCanvasInteractionOptionsIcon>(*bar);
+        auto& views = Find<DockableViewFiltersIcon>(*bar);
+        EXPECT_FALSE(tools->Visible());
+        Click(options);
+        ASSERT_TRUE(tools->Visible());
+        const DoubleRect t = tools->GetFrameDips();
+        EXPECT_NEAR(left ? t.right : t.left, left ? barFrame.left : barFrame.right, 1e-6);
+        EXPECT_NEAR((t.top + t.bottom) / 2.0, options.GetCenter().y, 1e-6);
+        EXPECT_FALSE(tools->Elements()[0]->DipFrame().IsEmpty());
+
+        Click(views);
+        EXPECT_FALSE(tools->Visible());
+        ASSERT_TRUE(filters->Visible());
+        EXPECT_NEAR((filters->GetFrameDips().top + filters->GetFrameDips().bottom) / 2.0, views.GetCenter().y,
+                    1e-6);
+        Click(views);
+        EXPECT_FALSE(filters->Visible());
+        // A hold opens it as well, and a slide of the bar closes it.
+        views.OnContextAction(1, {});
+        EXPECT_TRUE(filters->Visible());
+        bar->SetRevealFraction(0.5f);
+        EXPECT_FALSE(filters->Visible());
+        bar->SetRevealFraction(1.0f);
+    }
+}
+
+// A hand preference that changes is followed when the next page is set.
+TEST_F(EditingBarTest, TheBarMovesToTheOtherEdgeWhenTheHandPreferenceChanges) {
+    MakeAll();
+    EXPECT_NEAR(bar->GetFrameDips().left, 0.0, 1e-9);
+    viewer->leftHanded = true;
+    bar->CurrentPageDidChange();
+    EXPECT_EQ(bar->DockPosition(), 3);
+    EXPECT_NEAR(bar->GetFrameDips().right, 1200.0, 1e-9);
+}
+
+// Full screen: windowed shows FullScreenOn (variety 1), full screen
+// FullScreenOff (0), read again after the tap and when the window's size
+// changes (the window may change by itself).
+TEST_F(EditingBarTest, TheFullScreenIconShowsTheOtherStateOfTheWindow) {
+    MakeAll();
+    auto& full = Find<DockableFullScreenToggleIcon>(*bar);
+    EXPECT_EQ(full.Variety(), 1);
+    Click(full);
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"full screen", "haptic 9"}));
+    EXPECT_EQ(full.Variety(), 0);
+    viewer->fullScreen = false;
+    bar->WindowBoundsDidChange();
+    EXPECT_EQ(full.Variety(), 1);
+}
+
+// Mirror view and the tonal filter: each tap toggles its flag and its icon is
+// on with it; the view-filters icon is on while either is.
+TEST_F(EditingBarTest, TheViewFilterIconsToggleTheirFlagsAndTheOwnerIconFollows) {
+    MakeAll();
+    auto& views = Find<DockableViewFiltersIcon>(*bar);
+    auto& mirror = Find<DockableMirrorViewIcon>(*filters);
+    auto& tonal = Find<DockableUseTonalFilterIcon>(*filters);
+    ASSERT_FALSE(views.IsOn());
+    mirror.OnTap(1, {}, true);
+    bar->IconStatesDidChange();
+    EXPECT_TRUE(viewer->mirrored);
+    EXPECT_TRUE(mirror.IsOn());
+    EXPECT_TRUE(views.IsOn());
+    tonal.OnTap(1, {}, true);
+    mirror.OnTap(1, {}, true);
+    bar->IconStatesDidChange();
+    EXPECT_FALSE(mirror.IsOn());
+    EXPECT_TRUE(tonal.IsOn());
+    EXPECT_TRUE(views.IsOn()) << "the tonal filter is still on";
+    tonal.OnTap(1, {}, true);
+    bar->IconStatesDidChange();
+    EXPECT_FALSE(views.IsOn());
+}
+
+// A drag of the dropper within the bar samples nothing; once it leaves the
+// bar the dropper's consumer gets copies of the press sample (its pressure
+// kept) at each new place, and the release ends it at the last one. The
+// icon's own tap does not fire, and the next press is its own again.
+TEST_F(EditingBarTest, DraggingTheDropperOutOfTheBarPicksColoursAlongTheWay) {
+    MakeAll();
+    auto recording = std::make_shared<RecordingConsumer>();
+    viewer->dropper = recording;
+    auto& dropper = Find<DockableDropperToolIcon>(*bar);
+    const DoublePoint c = dropper.GetCenter();
+    PointerSample press =
+        test::ContactSample(7, PointerDeviceKind::Mouse, c, true, PointerEventKind::Pressed, 1000);
+    press.Data.Pressure = 0.3f;
+    PointerEventConsumerRef consumer;
+    ASSERT_TRUE(dropper.OnPointerPressed(press, consumer));
+    ASSERT_NE(consumer, nullptr);
+    const auto move = [&](double x, std::uint64_t t) {
+        PointerEventConsumerRef next = consumer;
+        consumer->OnMoved(test::ContactSample(7, PointerDeviceKind::Mouse, {x, c.y}, true,
+                                              PointerEventKind::ContactMove, t),
+                          next);
+    };
+    move(c.x + 2.0, 1100);
+    EXPECT_TRUE(viewer->calls.empty()) << "still on the bar";
+    move(200.0, 1200);
+    move(300.0, 1300);
+    PointerEventConsumerRef next = consumer;
+    consumer->OnReleased(test::ContactSample(7, PointerDeviceKind::Mouse, {310.0, c.y}, false,
+                                             PointerEventKind::Released, 1400),
+                         next);
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"dropper pressed at 200"}));
+    EXPECT_EQ(recording->events,
+              (std::vector<std::string>{"move 300 kind 2 pressure 3", "release 310 kind 4 pressure 3"}));
+    EXPECT_EQ(viewer->temporary, ToolType::None) << "no tap";
+    EXPECT_FALSE(dropper.IsPressed());
+
+    // Without a dropper consumer the drag does nothing; a plain click still taps.
+    viewer->dropper = nullptr;
+    Click(dropper);
+    EXPECT_EQ(viewer->temporary, ToolType::Dropper);
+}
+
+// The menu and the way back to page turning act once per tap.
+TEST_F(EditingBarTest, TheMenuAndPageTurningIconsCallTheViewer) {
+    MakeAll();
+    Click(Find<DockableHamburgerMenuIcon>(*bar));
+    Click(Find<DockableGoToPageTurningIcon>(*bar));
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"menu", "haptic 9", "haptic 9", "page turning"}));
+}
+
+class EditingBarDrawTest : public test::TextureHubTest {};
+
+// The bar drawn on the GPU, with the bucket current and the tool-selection
+// palette open beside it, is each palette's CPU picture at its place.
+TEST_F(EditingBarDrawTest, TheBarAndItsSubPaletteOnScreenAreTheirPictures) {
+    constexpr int kWidth = 500;
+    constexpr int kHeight = 700;
+    GPUResources& hub = Hub();
+    hub.Display().SetLogicalDpi(96.0f);
+    hub.Display().SetWindowBounds({0.0, 0.0, kWidth, kHeight});
+    hub.Display().SetRenderTargetSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    const auto viewer = std::make_shared<RecordingEditingViewer>();
+    viewer->current = ToolType::Bucket;
+    const auto bar = EditingBarOverlay::Make(nullptr, HubReference(), viewer);
+    const auto tools = CanvasViewToolSelectionOverlay::Make(nullptr, HubReference(), viewer, bar);
+    viewer->bar = bar;
+    for (const std::shared_ptr<DockableIconPaletteOverlay>& p :
+         {std::static_pointer_cast<DockableIconPaletteOverlay>(bar),
+          std::static_pointer_cast<DockableIconPaletteOverlay>(tools)}) {
+        p->CreateDeviceResources();
+        p->HandleDpiChanged();
+    }
+    bar->SetVisible(true);
+    dynamic_cast<DockableIcon&>(*bar->Remembered(EditingBarIcon::CanvasInteractionOptions))
+        .OnTap(1, {}, true);
+    ASSERT_TRUE(tools->Visible());
+    const auto target = Target(kWidth, kHeight);
+    Bind(*target);
+    std::vector<IconPaletteState> states;
+    for (const std::shared_ptr<DockableIconPaletteOverlay>& p :
+         {std::static_pointer_cast<DockableIconPaletteOverlay>(bar),
+          std::static_pointer_cast<DockableIconPaletteOverlay>(tools)}) {
+        p->UpdateRenderState();
+        p->Render(Context());
+        states.push_back(p->PendingState());
+    }
+    std::vector<platform::Canvas2DPixelBuffer> pictures;
+    for (const IconPaletteState& state : states) {
+        pictures.push_back(PaintIconPalette(state));
+    }
+    // The pictures over one another in drawing order (premultiplied "over").
+    const auto composite = [&](int x, int y) {
+        std::array<double, 4> over{0.0, 0.0, 0.0, 0.0};
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            const std::array<int, 4> p =
+                test::PicturePixel(pictures[i], x - states[i].textureLeft, y - states[i].textureTop);
+            const double keep = 1.0 - p[3] / 255.0;
+            for (std::size_t c = 0; c < 4; ++c) {
+                over[c] = p[c] + over[c] * keep;
+            }
+        }
+        std::array<int, 4> want{};
+        for (std::size_t c = 0; c < 4; ++c) {
+            want[c] = static_cast<int>(std::lround(over[c]));
+        }
+        return want;
+    };
+    int covered = 0;
+    const int mismatches = test::CountPixelMismatches(Read(*target), kWidth, kHeight, composite, 3, covered);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(covered, 10000) << "the bar and the palette show";
+}
+
+}  // namespace
+}  // namespace tamborelle
