@@ -59,14 +59,10 @@ struct WaitingEntry {
     const char* what;
 };
 constexpr WaitingEntry kWaitingEntries[] = {
-    {93, "the clipboard paste"}, {96, "the journal archive import"},
-    {97, "the picture import"},  {98, "the picture import"},
-    {99, "the paper import"},    {100, "the tip import"},
-    {101, "the swatch import"},  {103, "the preset import"},
-    {104, "the preset import"},  {107, "the paper export"},
-    {108, "the tip export"},     {110, "the preset export"},
-    {111, "the preset export"},  {112, "the preset export"},
-    {113, "the clipboard copy"}, {114, "the clipboard copy"},
+    {93, "the clipboard paste"}, {97, "the picture import"}, {98, "the picture import"},
+    {103, "the preset import"},  {104, "the preset import"}, {110, "the preset export"},
+    {111, "the preset export"},  {112, "the preset export"}, {113, "the clipboard copy"},
+    {114, "the clipboard copy"},
 };
 
 std::shared_ptr<JournalViewer> MenuPublishedViewer() {
@@ -95,9 +91,24 @@ void RunMenuEngineCommand(int id) {
         case 91:
             viewer->CaptureCameraSnapshot();
             return;
+        case 96:
+            // The journals view's archive import, through the file dialog.
+            viewer->PickAndImportIntoCurrentItem();
+            return;
+        case 99:
+        case 100:
+            viewer->PickAndImportTipsOrPapers(id == 99);
+            return;
+        case 101:
+            viewer->PickAndImportColorSwatches();
+            return;
         case 105:
         case 106:
             viewer->ExportCurrentItem();
+            return;
+        case 107:
+        case 108:
+            viewer->PickAndExportTipsOrPapers(id == 107);
             return;
         default:
             break;

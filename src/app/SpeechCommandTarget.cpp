@@ -602,7 +602,9 @@ void SpeechCommandTarget::AdjustTipFeather(float delta) {
 // ---- Overlays of page editing: wait for #69 (mask), #70 (stencil), #71 (symmetry) and the grid ----
 
 bool SpeechCommandTarget::IsMaskActive() {
-    return false;
+    bool active = false;
+    WithViewer([&](JournalViewer& viewer) { active = viewer.IsFrisketVisible(); });
+    return active;
 }
 bool SpeechCommandTarget::IsStencilActive() {
     return false;

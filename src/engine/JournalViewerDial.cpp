@@ -45,9 +45,8 @@ DialMenuMaker& MakerSlot() {
     return maker;
 }
 
-// Set from the request of an installation until its end: a request while one
-// is pending is dropped.
-std::atomic<bool> installInProgress{false};
+// Install requests not yet served (the first one posts the install).
+std::atomic<int> installRequests{0};
 
 }  // namespace
 
@@ -73,7 +72,11 @@ void JournalViewer::CreateDialMenus(platform::PlatformDialController* controller
 }
 
 void JournalViewer::InstallRadialMenus() {
-    if (installInProgress.exchange(true)) {
+    // A request while an install is on its way is not dropped: that install
+    // runs once more, with the view mode of then (a request at start-up
+    // before the journals view, then the journals view's own, left the
+    // journals view without its menu).
+    if (installRequests.fetch_add(1) > 0) {
         return;
     }
     auto install = [](JournalViewer& viewer) {
@@ -89,24 +92,23 @@ void JournalViewer::InstallRadialMenus() {
             }
         }
     };
+    auto installUntilNoneWaits = [install](JournalViewer& viewer) {
+        int seen = installRequests.load();
+        do {
+            try {
+                install(viewer);
+            } catch (const std::exception& error) {
+                platform::DebugOutput::Printf("InstallRadialMenus: %s\n", error.what());
+            }
+        } while (!installRequests.compare_exchange_strong(seen, 0));
+    };
     const auto dispatcher = platform::Dispatcher::Interface();
     if (!dispatcher || dispatcher->HasThreadAccess()) {
-        try {
-            install(*this);
-        } catch (const std::exception& error) {
-            platform::DebugOutput::Printf("InstallRadialMenus: %s\n", error.what());
-        }
-        installInProgress.store(false);
+        installUntilNoneWaits(*this);
         return;
     }
-    dispatcher->Post(platform::DispatchPriority::High, [self = shared_from_this(), install] {
-        try {
-            install(*self);
-        } catch (const std::exception& error) {
-            platform::DebugOutput::Printf("InstallRadialMenus: %s\n", error.what());
-        }
-        installInProgress.store(false);
-    });
+    dispatcher->Post(platform::DispatchPriority::High,
+                     [self = shared_from_this(), installUntilNoneWaits] { installUntilNoneWaits(*self); });
 }
 
 // ---- Pen haptics ----

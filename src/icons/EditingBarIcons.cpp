@@ -142,6 +142,21 @@ void DockableGoToPageTurningIcon::OnTap(std::uint32_t pointerId, const DoublePoi
     BumpChangeCounter();
 }
 
+DockableLayerInfoIcon::DockableLayerInfoIcon(std::weak_ptr<ViewOverlay> owner,
+                                             std::shared_ptr<GPUResources> hub,
+                                             std::shared_ptr<EditingBarViewer> viewer)
+    : EditingCommandIcon(std::move(owner), std::move(hub), std::move(viewer), "LayersInfo", "LayersInfo_Cpp",
+                         kTapOnly) {}
+
+void DockableLayerInfoIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) {
+    Viewer().HideAllSubPalettes();
+    Viewer().PlayIconTapHaptic(pointerId);
+    const std::shared_ptr<DockableIconPaletteOverlay> owner = OwnerPalette();
+    const DoubleRect& f = DipFrame();
+    Viewer().ShowLayerInfo({owner ? owner->GetFrameDips().right : f.right, (f.top + f.bottom) / 2.0});
+    BumpChangeCounter();
+}
+
 DockableSpeechRecognitionToolIcon::DockableSpeechRecognitionToolIcon(std::weak_ptr<ViewOverlay> owner,
                                                                      std::shared_ptr<GPUResources> hub,
                                                                      std::shared_ptr<EditingBarViewer> viewer)

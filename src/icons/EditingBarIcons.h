@@ -103,6 +103,15 @@ class DockableGoToPageTurningIcon final : public EditingCommandIcon {
     void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
 };
 
+// Opens the current layer's information at the bar's outer edge, level
+// with the icon.
+class DockableLayerInfoIcon final : public EditingCommandIcon {
+  public:
+    DockableLayerInfoIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
+                          std::shared_ptr<EditingBarViewer> viewer);
+    void OnTap(std::uint32_t pointerId, const DoublePoint& position, bool duringPointerUp) override;
+};
+
 // Hidden, leaving no gap, while the program has no speech recognition.
 class DockableSpeechRecognitionToolIcon final : public EditingCommandIcon {
   public:

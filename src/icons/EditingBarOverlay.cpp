@@ -100,7 +100,7 @@ void EditingBarOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement
     extra(EditingBarPlace::Stencil, EditingBarIcon::Stencil, true);
     extra(EditingBarPlace::UserGrid, EditingBarIcon::UserGrid, true);
     remembered_[static_cast<std::size_t>(EditingBarIcon::Reserved)] = kNoIcon;
-    extra(EditingBarPlace::LayerInfo, EditingBarIcon::Reserved, false);
+    add(CreateEditingIcon<DockableLayerInfoIcon>(self, Hub(), viewer_), G::Middle);
     extra(EditingBarPlace::LayerPalette, EditingBarIcon::Reserved, false);
 }
 

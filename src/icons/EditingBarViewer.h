@@ -33,6 +33,8 @@ class EditingBarViewer : public ToolIconHost {
     virtual void ShowHamburgerMenu(const DoublePoint& at) = 0;
     virtual void ShowBucketOptions(const DoublePoint& at) = 0;
     virtual void ShowMagicEraserOptions(const DoublePoint& at) = 0;
+    // The current layer's information beside that point (DIPs).
+    virtual void ShowLayerInfo(const DoublePoint& at) = 0;
     virtual void ShowZoomLevelMenu(const DoublePoint& at) = 0;
     virtual void ToggleTransformOverlay() = 0;
     // The dropper tool's consumer of a contact on the main canvas, pressed with

@@ -87,6 +87,10 @@ void JournalViewerEditingLink::ShowBucketOptions(const DoublePoint& at) {
     viewer_.ShowBucketOptions(static_cast<float>(at.x), static_cast<float>(at.y));
 }
 
+void JournalViewerEditingLink::ShowLayerInfo(const DoublePoint& at) {
+    viewer_.ShowLayerInfoPopup(static_cast<float>(at.x), static_cast<float>(at.y));
+}
+
 void JournalViewerEditingLink::ShowMagicEraserOptions(const DoublePoint& at) {
     viewer_.ShowMagicEraserOptions(static_cast<float>(at.x), static_cast<float>(at.y));
 }

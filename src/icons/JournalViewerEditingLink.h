@@ -41,6 +41,7 @@ class JournalViewerEditingLink final : public EditingBarViewer {
     void ShowHamburgerMenu(const DoublePoint& at) override;
     void ShowBucketOptions(const DoublePoint& at) override;
     void ShowMagicEraserOptions(const DoublePoint& at) override;
+    void ShowLayerInfo(const DoublePoint& at) override;
     void ShowZoomLevelMenu(const DoublePoint& at) override;
     void ToggleTransformOverlay() override;
     PointerEventConsumerRef PressDropper(const PointerSample& sample) override;

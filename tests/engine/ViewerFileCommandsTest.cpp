@@ -203,7 +203,9 @@ TEST_F(ViewerFileCommands, PicturesBecomePagesFittedAndCentredInThePagesView) {
     EXPECT_EQ(journal_->PagesSnapshot()[3]->Title(), u"Gradient two");
 
     // The page is 96 x 64: the picture is halved to 96 x 48 and centred, rows 8 to 55.
-    const Journal::PagePtr page = journal_->PagesSnapshot()[2];
+    // The current page (both pictures are alike): a save lets go of the other
+    // pages' pictures while the test would read them.
+    const Journal::PagePtr page = journal_->PagesSnapshot()[3];
     std::shared_ptr<VirtualCPUGPUImage> image;
     {
         std::lock_guard lock(page->Mutex());

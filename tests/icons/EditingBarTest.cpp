@@ -70,6 +70,10 @@ class RecordingEditingViewer final : public EditingBarViewer {
         calls.emplace_back("bucket options");
         popupAt = at;
     }
+    void ShowLayerInfo(const DoublePoint& at) override {
+        calls.emplace_back("layer info");
+        popupAt = at;
+    }
     void ShowMagicEraserOptions(const DoublePoint& at) override {
         calls.emplace_back("magic eraser options");
         popupAt = at;
@@ -176,6 +180,7 @@ TEST_F(EditingBarTest, TheBarHoldsItsIconsInOrderAndClosesUpOverTheHiddenSpeechI
         {"Paint bucket", "PaintBucket", true, G::Middle},
         {"Magic eraser", "MagicEraser", true, G::Middle},
         {"Dropper: drag out to pick colours", "EyeDropper", true, G::Middle},
+        {"Layer blend mode, opacity, clear and fill", "LayersInfo", true, G::Middle},
     };
     ASSERT_EQ(bar->Elements().size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -227,7 +232,7 @@ TEST_F(EditingBarTest, TheBarHandsOutItsIconsAndTakesModeIconsInTheirPlaces) {
     EXPECT_EQ(bar->Remembered(EditingBarIcon::Mask), mask);
     EXPECT_EQ(bar->Remembered(EditingBarIcon::Reserved), nullptr);
     ASSERT_EQ(bar->Elements().size(), plain + 1);
-    EXPECT_EQ(bar->Elements()[plain], mask) << "after the dropper";
+    EXPECT_EQ(bar->Elements()[plain - 1], mask) << "after the dropper, before the layer information";
     EXPECT_FALSE(mask->DipFrame().IsEmpty());
 }
 
@@ -286,6 +291,14 @@ TEST_F(EditingBarTest, TheBucketIsSelectedByOneTapAndShowsItsOptionsOnTheNext) {
     EXPECT_EQ(viewer->calls, (std::vector<std::string>{"hide sub-palettes", "bucket options", "haptic 5"}));
     EXPECT_DOUBLE_EQ(viewer->popupAt.x, bar->GetFrameDips().right);
     EXPECT_DOUBLE_EQ(viewer->popupAt.y, bucket.GetCenter().y);
+
+    // The layer information opens at the same place beside its own icon.
+    auto& info = Find<DockableLayerInfoIcon>(*bar);
+    viewer->calls.clear();
+    info.OnTap(5, {}, true);
+    EXPECT_EQ(viewer->calls, (std::vector<std::string>{"hide sub-palettes", "haptic 5", "layer info"}));
+    EXPECT_DOUBLE_EQ(viewer->popupAt.x, bar->GetFrameDips().right);
+    EXPECT_DOUBLE_EQ(viewer->popupAt.y, info.GetCenter().y);
 
     viewer->calls.clear();
     bucket.OnContextAction(5, {});
