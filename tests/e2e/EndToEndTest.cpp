@@ -4236,12 +4236,13 @@ TEST_F(EndToEndTest, TheDialTurnsPagesEditsAndOpensJournalsAndItsMenuShowsOnHold
     // The on-screen dial, in its dock at the window's right, dragged by its
     // middle onto the canvas, then turned 70 degrees along its rim: three pages.
     const int dockX = g.x + g.width - 16 - 48;
+    const int dockY = g.y + g.height / 4;
     const int px = cx + 250;
     std::string drag =
-        "xdotool mousemove " + std::to_string(dockX) + " " + std::to_string(cy) + " mousedown 1";
+        "xdotool mousemove " + std::to_string(dockX) + " " + std::to_string(dockY) + " mousedown 1";
     for (int step = 1; step <= 10; ++step) {
         drag += " sleep 0.03 mousemove " + std::to_string(dockX + (px - dockX) * step / 10) + " " +
-                std::to_string(cy);
+                std::to_string(dockY + (cy - dockY) * step / 10);
     }
     Shell(drag + " mouseup 1 2>/dev/null");
     std::string rim =
@@ -4603,7 +4604,8 @@ struct EditingBarOnScreen {
     int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
     int TopY(int i) const { return static_cast<int>(std::lround(g_.y + (5.0 + 8.0 * i) * kMm)); }
     int MiddleY(int j) const {
-        const double start = g_.y + 2.0 * kMm + (g_.height - 50.0 * kMm) / 2.0;
+        // Group B: seven icons of 8 mm, centred on the bar.
+        const double start = g_.y + 2.0 * kMm + (g_.height - 58.0 * kMm) / 2.0;
         return static_cast<int>(std::lround(start + (3.0 + 8.0 * j) * kMm));
     }
     int SubX() const { return static_cast<int>(std::lround(g_.x + 15.0 * kMm)); }
@@ -4778,6 +4780,42 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                                             test::PaintedNear(s, fitted.left + 20, fillY)
                                         ? std::string()
                                         : std::string("the page is not filled");
+                         }),
+              "");
+
+    // The layer information: its icon opens the popup beside the bar, level
+    // with the icon; its Clear empties the filled layer; Escape closes it.
+    const auto paneBesideTheBar = [&](const Screen& s) {
+        int pane = 0;
+        for (int py = bar.MiddleY(6) - 30; py <= bar.MiddleY(6) + 30; py += 3) {
+            for (int px = bar.SubX(); px < bar.SubX() + 240; px += 3) {
+                pane += Near(s.At(px, py), {239, 239, 239}, 8) ? 1 : 0;
+            }
+        }
+        return pane;
+    };
+    Click(bar.X(), bar.MiddleY(6));
+    EXPECT_EQ(PollScreen(Png("editbar-layer-info"),
+                         [&](const Screen& s) {
+                             return paneBesideTheBar(s) > 400
+                                        ? std::string()
+                                        : std::string("no layer information beside the bar");
+                         }),
+              "");
+    Click(bar.X() + 81, bar.MiddleY(6) - 27);  // Clear
+    EXPECT_EQ(PollScreen(Png("editbar-layer-cleared"),
+                         [&](const Screen& s) {
+                             return test::PaintedNear(s, fillX, fillY)
+                                        ? std::string("the layer is not cleared")
+                                        : std::string();
+                         }),
+              "");
+    Key(started->window, "Escape");
+    EXPECT_EQ(PollScreen(Png("editbar-layer-info-closed"),
+                         [&](const Screen& s) {
+                             return paneBesideTheBar(s) < 20
+                                        ? std::string()
+                                        : std::string("the layer information stays open");
                          }),
               "");
 

@@ -1,5 +1,5 @@
 // The on-screen dial: a puck that rests in its dock at the window's right
-// edge. Dragged by its middle onto the canvas it rests on the screen (its
+// edge, a quarter of the way down. Dragged by its middle onto the canvas it rests on the screen (its
 // centre and bounds go to the dial as the contact), moved it moves the
 // contact, dragged back into the dock it leaves the screen. Dragged along its
 // rim it turns; tapped it clicks; held still it holds.
@@ -11,7 +11,8 @@ Item {
 
     readonly property real diameter: 96
     readonly property real dockX: width - diameter - 16
-    readonly property real dockY: height / 2 - diameter / 2
+    // A quarter down the right edge: the middle of the edge is the next-page button's.
+    readonly property real dockY: height / 4 - diameter / 2
     property bool onCanvas: false
     readonly property real centreX: puck.x + diameter / 2
     readonly property real centreY: puck.y + diameter / 2

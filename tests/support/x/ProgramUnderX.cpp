@@ -265,11 +265,11 @@ std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g) {
     page.barTop = g.y + g.height - kBarHeight;
     page.barBottom = g.y + g.height;
     // The on-screen dial's dock: a 96 px dial 16 px from the right edge,
-    // centred on the height, in a ring 6 px wider, with 2 px to spare.
+    // a quarter of the way down, in a ring 6 px wider, with 2 px to spare.
     page.dockLeft = g.x + g.width - 16 - 96 - 6 - 2;
     page.dockRight = g.x + g.width - 16 + 6 + 2;
-    page.dockTop = g.y + g.height / 2 - 48 - 6 - 2;
-    page.dockBottom = g.y + g.height / 2 + 48 + 6 + 2;
+    page.dockTop = g.y + g.height / 4 - 48 - 6 - 2;
+    page.dockBottom = g.y + g.height / 4 + 48 + 6 + 2;
     // The editing bar at 96 DPI: 10 mm wide, with a pixel to spare. A page
     // whose paper starts at its edge reaches under it: being centred, its left
     // edge mirrors its right one.
