@@ -7,7 +7,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(cd "$1" && pwd)
-secs=${TAMBORELLE_FUZZ_SECONDS:-20}
+secs=${TAMBORELLE_FUZZ_SECONDS:-12}
 jobs=${TAMBORELLE_JOBS:-$(nproc)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -546,6 +546,12 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
             if (line == "bridge RequestLayerMergeDown") {
                 return MergeCurrentLayerDown() ? "true" : "false";
             }
+            if (line == "query CurrentTool") {
+                // The current tool's type number.
+                return viewer
+                           ? std::to_string(static_cast<std::uint32_t>(viewer->Tools().GetCurrentToolType()))
+                           : std::string("none");
+            }
             if (line == "query LayerCount") {
                 // The current page's layers, or "busy" while they cannot be read.
                 std::vector<std::uint64_t> ids;

@@ -1356,19 +1356,25 @@ TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
     };
     // A tool key is dropped while the last stroke still paints: wait for it
     // to land, then send the key twice.
-    const auto pick = [&](const std::string& key, const std::string& name) {
+    // A tool's key, pressed again until the program says that tool is
+    // current (a key pressed just after a stroke may arrive before its end).
+    const auto pick = [&](const std::string& key, const std::string& name, int type) {
         SettledScreenshot(Png("tools-before-" + name), area);
-        Key(started->window, key);
-        std::this_thread::sleep_for(500ms);
-        Key(started->window, key);
-        std::this_thread::sleep_for(300ms);
+        const std::string want = std::to_string(type);
+        for (int press = 0; press < 4 && pen.Send("query CurrentTool") != want; ++press) {
+            Key(started->window, key);
+            for (int i = 0; i < 15 && pen.Send("query CurrentTool") != want; ++i) {
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+        EXPECT_EQ(pen.Send("query CurrentTool"), want) << "the " << name << " is not the current tool";
     };
 
     // Row 0 the brush, row 1 the pencil and row 2 the pencil under light pressure.
-    pick("b", "brush");
+    pick("b", "brush", 1);
     MouseDrag(mouseFrom, mouseTo, row(0));
     penStroke(row(0), 1.0);
-    pick("o", "pencil");
+    pick("o", "pencil", 3);
     MouseDrag(mouseFrom, mouseTo, row(1));
     penStroke(row(1), 1.0);
     SettledScreenshot(Png("tools-pencil"), area);
@@ -1376,14 +1382,16 @@ TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
     const struct {
         const char* key;
         const char* name;
-    } others[] = {{"a", "airbrush"}, {"k", "marker"}, {"p", "pen"}, {"n", "nib"}, {"c", "chalk"}};
+        int type;
+    } others[] = {
+        {"a", "airbrush", 2}, {"k", "marker", 4}, {"p", "pen", 5}, {"n", "nib", 6}, {"c", "chalk", 7}};
     for (std::size_t i = 0; i < std::size(others); ++i) {
-        pick(others[i].key, others[i].name);
+        pick(others[i].key, others[i].name, others[i].type);
         MouseDrag(mouseFrom, mouseTo, row(static_cast<int>(i) + 3));
         penStroke(row(static_cast<int>(i) + 3), 1.0);
     }
     // The eraser across the middle of the brush's mouse stroke.
-    pick("e", "eraser");
+    pick("e", "eraser", 0);
     const int eraseFrom = mouseFrom + (mouseTo - mouseFrom) / 3;
     const int eraseTo = mouseFrom + (mouseTo - mouseFrom) * 2 / 3;
     MouseDrag(eraseFrom, eraseTo, row(0));
