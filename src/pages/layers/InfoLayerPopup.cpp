@@ -4,6 +4,7 @@
 
 #include "pages/CloseHostPopup.h"
 #include "pages/layers/BlendModeList.h"
+#include "pages/layers/LayerOpacityPercent.h"
 
 namespace tamborelle::pages {
 
@@ -71,9 +72,9 @@ void InfoLayerPopup::OnUnloaded() {
 void InfoLayerPopup::Refresh() {
     updating_ = true;
     session_ = engine_.CurrentPage();
-    if (session_ && session_->HasPage() && session_->CurrentLayerId() != 0) {
-        ShowOpacity();
-        const std::int64_t id = session_->CurrentLayerId();
+    const std::int64_t id = session_ && session_->HasPage() ? session_->CurrentLayerId() : 0;
+    if (id != 0) {
+        ShowOpacity(id);
         const std::uint32_t mode = id > 0 ? session_->LayerBlendMode(static_cast<std::uint64_t>(id)) : 0;
         const Filling quiet(*this);
         BlendModeComboBox()->setSelectedIndex(BlendModeListPosition(mode));
@@ -90,15 +91,10 @@ std::uint64_t InfoLayerPopup::TargetLayer() const {
     return id > 0 ? static_cast<std::uint64_t>(id) : 0;
 }
 
-void InfoLayerPopup::ShowOpacity() {
-    if (!session_ || !session_->HasPage()) {
-        return;
-    }
-    const std::int64_t id = session_->CurrentLayerId();
+void InfoLayerPopup::ShowOpacity(std::int64_t layerId) {
     // The engine answers 1 for an id that names no layer and 0 for a busy page.
-    const float opacity = session_->LayerOpacity(id > 0 ? static_cast<std::uint64_t>(id) : 0);
-    // In float, as the layer rows show it: 0.4 shows as 40, not 40.0000006.
-    const auto percent = static_cast<double>(opacity * 100.0f);
+    const double percent =
+        PercentOfOpacity(session_->LayerOpacity(layerId > 0 ? static_cast<std::uint64_t>(layerId) : 0));
     const Filling quiet(*this);
     OpacitySlider()->setValue(percent);
     OpacityNumberBox()->setValue(percent);
@@ -123,12 +119,12 @@ void InfoLayerPopup::OnOpacitySliderChanged(double percent) {
         return;
     }
     const float before = session_->LayerOpacity(layer);
-    session_->SetLayerOpacity(layer, static_cast<float>(percent / 100.0));
+    session_->SetLayerOpacity(layer, OpacityOfPercent(percent));
     if (!dragging_) {
         // A step of the keys is a change of its own; a drag records one at its end.
         session_->RecordLayerOpacityChange(layer, before, session_->LayerOpacity(layer));
     }
-    ShowOpacity();
+    ShowOpacity(static_cast<std::int64_t>(layer));
     engine_.RequestRedraw();
 }
 
@@ -139,13 +135,13 @@ void InfoLayerPopup::OnOpacityNumberBoxChanged(double percent) {
     }
     if (std::isnan(percent)) {
         // An emptied box shows the stored opacity again.
-        ShowOpacity();
+        ShowOpacity(static_cast<std::int64_t>(layer));
         return;
     }
     const float before = session_->LayerOpacity(layer);
-    session_->SetLayerOpacity(layer, static_cast<float>(percent / 100.0));
+    session_->SetLayerOpacity(layer, OpacityOfPercent(percent));
     session_->RecordLayerOpacityChange(layer, before, session_->LayerOpacity(layer));
-    ShowOpacity();
+    ShowOpacity(static_cast<std::int64_t>(layer));
     engine_.RequestRedraw();
 }
 

@@ -84,7 +84,8 @@ class InfoLayerPopup : public tamborelle::markup::PageBase {
     // The layer a change goes to: 0 without a session, while the page is
     // busy, while refreshing, or when the page has no layer.
     std::uint64_t TargetLayer() const;
-    void ShowOpacity();
+    // The slider and the box show that layer's opacity (the caller holds a session).
+    void ShowOpacity(std::int64_t layerId);
     void UpdatePreserveTransparencyIcon();
     void EndOpacityDrag();
 

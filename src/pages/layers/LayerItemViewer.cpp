@@ -4,6 +4,7 @@
 
 #include "markup/Texts.h"
 #include "pages/layers/BlendModeList.h"
+#include "pages/layers/LayerOpacityPercent.h"
 
 namespace tamborelle::pages {
 
@@ -13,14 +14,6 @@ namespace {
 
 constexpr double kWideRowWidth = 280.0;
 constexpr double kNarrowRowWidth = 120.0;
-
-// The controls show percent; the model and the engine hold 0 to 1.
-float OpacityOfPercent(double percent) {
-    return static_cast<float>(percent) / 100.0f;
-}
-double PercentOfOpacity(float opacity) {
-    return static_cast<double>(opacity * 100.0f);
-}
 
 }  // namespace
 

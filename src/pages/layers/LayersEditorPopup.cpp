@@ -670,9 +670,10 @@ void LayersEditorPopup::ShowPageColor() {
     if (session_) {
         session_->PageColor(rgb, visible);
     }
+    const QColor shown = ShownPageColor(rgb);
     PageColorVisibilityButton()->setHighlight(visible);
-    PageColorPicker()->setColor(ShownPageColor(rgb));
-    UpdatePageColorSwatch();
+    PageColorPicker()->setColor(shown);
+    ShowSwatch(shown);
 }
 
 void LayersEditorPopup::UpdatePageColorSwatch() {
@@ -684,7 +685,10 @@ void LayersEditorPopup::UpdatePageColorSwatch() {
     if (session_) {
         session_->PageColor(rgb, visible);
     }
-    const QColor shown = ShownPageColor(rgb);
+    ShowSwatch(ShownPageColor(rgb));
+}
+
+void LayersEditorPopup::ShowSwatch(const QColor& shown) {
     if (shown != pageColorShown_) {
         pageColorShown_ = shown;
         emit pageColorShownChanged();

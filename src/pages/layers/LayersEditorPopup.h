@@ -335,6 +335,7 @@ class LayersEditorPopup : public tamborelle::markup::PageBase, public LayerRowHo
     int LayerCount() const;
     void ShowList();
     void TryRefill();
+    void ShowSwatch(const QColor& shown);
 
     QObject* AcquireRow();
     void ShowRow(QObject* row, int index);
