@@ -206,22 +206,33 @@ TEST_F(ViewerFileCommands, PicturesBecomePagesFittedAndCentredInThePagesView) {
     // The current page (both pictures are alike): a save lets go of the other
     // pages' pictures while the test would read them.
     const Journal::PagePtr page = journal_->PagesSnapshot()[3];
-    std::shared_ptr<VirtualCPUGPUImage> image;
-    {
+    // A save may let go of the page's pictures at any time: the pixels are
+    // copied under the page's lock, brought back to the CPU again if a save
+    // took them meanwhile.
+    std::vector<std::uint8_t> pixels;
+    std::size_t rowBytes = 0;
+    for (int attempt = 0; attempt < 5 && pixels.empty(); ++attempt) {
+        std::shared_ptr<VirtualCPUGPUImage> image;
+        {
+            std::lock_guard lock(page->Mutex());
+            image = page->GetLayerStack()->Layers().front()->Image();
+        }
+        {
+            std::lock_guard gpu(Hub().Device().GPUMutex());
+            image->AdviseWillReadOnCPUAsync(Hub().Device().ImmediateContext());
+        }
         std::lock_guard lock(page->Mutex());
-        image = page->GetLayerStack()->Layers().front()->Image();
+        if (const auto* cpu = image->CPUImage()) {
+            rowBytes = cpu->RowBytes();
+            pixels.assign(cpu->Buffer().Data(), cpu->Buffer().Data() + rowBytes * kPageHeight);
+        }
     }
-    {
-        std::lock_guard gpu(Hub().Device().GPUMutex());
-        image->AdviseWillReadOnCPUAsync(Hub().Device().ImmediateContext());
-    }
-    const auto* cpu = image->CPUImage();
-    ASSERT_NE(cpu, nullptr);
+    ASSERT_FALSE(pixels.empty());
     int worst = 0;
     std::string where;
     for (int y = 0; y < kPageHeight; ++y) {
         for (int x = 0; x < kPageWidth; ++x) {
-            const std::uint8_t* p = cpu->Buffer().Data() + y * cpu->RowBytes() + x * 4;
+            const std::uint8_t* p = pixels.data() + y * rowBytes + x * 4;
             const bool inside = y >= 8 && y < 56;
             // The CPU resampling: the picture's value at the page pixel's centre.
             const double sx = (x + 0.5) * 2.0 - 0.5;
