@@ -2,6 +2,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <exception>
 #include <vector>
 
@@ -21,7 +22,13 @@ PageBase::PageBase(const QString& pageName, QObject* parent, const QUrl& markup)
 
 PageBase::~PageBase() {
     // A tree a host still shows lives on with the host (its items then find no page).
-    if (QObject* content = content_.data(); content != nullptr && content->parent() == nullptr) {
+    QObject* content = content_.data();
+    if (content == nullptr || content->parent() != nullptr) {
+        return;
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(content); item != nullptr && item->parentItem() != nullptr) {
+        item->setParent(item->parentItem());
+    } else {
         delete content;
     }
 }

@@ -49,8 +49,19 @@ void PageContent::Attach() {
     if (content == nullptr) {
         return;
     }
+    // A tree still shown by an item on its way out (a closed popup's item, a
+    // list row the list replaced, both deleted on a later turn) is let go
+    // there first, so the page is unloaded there before it loads here and that
+    // item's end takes nothing from this one.
+    if (auto* holder = qobject_cast<PageContent*>(content->parentItem());
+        holder != nullptr && holder != this) {
+        holder->Detach();
+    }
     shown_ = content;
-    content->setParent(this);
+    // Only the visual parent: the tree is no QObject child of this item. When an
+    // item made by QML goes, QML marks every QObject below it as deleted and
+    // clears their contexts before any destructor of ours runs, which would
+    // leave the page's tree without its ids for the next showing.
     content->setParentItem(this);
     // The host is as large as the page says it is (its size, else its implicit size).
     const auto follow = [this, content] {
@@ -72,10 +83,9 @@ void PageContent::Detach() {
     for (QMetaObject::Connection& c : sizeConnections_) {
         disconnect(c);
     }
-    if (shown != nullptr && page != nullptr) {
-        // The page keeps its tree; a page already gone leaves it to this item.
+    if (shown != nullptr && page != nullptr && shown->parentItem() == this) {
+        // The page keeps its tree; a page already gone left it to this item.
         shown->setParentItem(nullptr);
-        shown->setParent(nullptr);
         page->NotifyUnloaded();
     }
 }

@@ -2407,7 +2407,8 @@ TEST_F(EndToEndTest, APoolThreadsPopupFollowsTheWindowAndEscape) {
 // the layers icon will), it opens narrow at the window's right edge over the
 // one layer of a new journal; its add button adds a layer, a stroke lands on
 // it, its row's eye hides the stroke and shows it again, Ctrl+E merges it
-// down into one layer, F7 closes the editor and Ctrl+Z takes the merge back.
+// down into one layer, F7 closes the editor and Ctrl+Z takes the merge back;
+// opened again, and again, its rows work each time.
 TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "layers-start");
@@ -2481,6 +2482,34 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     }
     EXPECT_EQ(layerCount(), "2") << "Ctrl+Z did not take the merge back";
     EXPECT_EQ(PollScreen(Png("layers-unmerged"), strokeShown), "");
+
+    // Opened again (twice, as at first: F7 opens it once the app bar is
+    // there), the editor lists its rows and works: the top row's eye hides
+    // the stroke's layer and shows it, the add button adds.
+    for (int opening = 2; opening <= 3; ++opening) {
+        const std::string name = "layers-reopened-" + std::to_string(opening);
+        EXPECT_EQ(script.Send("gopher ShowLayersEditorPopup"), "ok");
+        ASSERT_EQ(PollScreen(Png(name), editorShown), "") << ReadFile(Log());
+        click(eyeX, eyeY);
+        EXPECT_EQ(PollScreen(Png(name + "-hidden"), strokeGone), "");
+        click(eyeX, eyeY);
+        EXPECT_EQ(PollScreen(Png(name + "-shown"), strokeShown), "");
+        Key(started->window, "F7");
+        EXPECT_EQ(PollScreen(Png(name + "-closed"),
+                             [&](const Screen& s) {
+                                 return paneAt(s, left + 60) ? std::string("the editor is still open")
+                                                             : std::string();
+                             }),
+                  "");
+    }
+    EXPECT_EQ(script.Send("gopher ShowLayersEditorPopup"), "ok");
+    ASSERT_EQ(PollScreen(Png("layers-reopened-4"), editorShown), "");
+    click(left + 20, top + 20);
+    for (int i = 0; i < 50 && layerCount() != "3"; ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(layerCount(), "3") << "the reopened editor's add button added nothing";
+    EXPECT_EQ(ReadFile(Log()).find("Cannot read property"), std::string::npos) << ReadFile(Log());
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0) << ReadFile(Log());

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "../FakeLayersEngine.h"
+#include "markup/ElementStates.h"
 #include "pages/PageTypes.h"
 #include "pages/PagesTestApp.h"
 #include "pages/layers/InfoLayerPopup.h"
@@ -90,6 +94,76 @@ TEST_F(LayersEditorQmlTest, TheShownListMakesARowPagePerLayer) {
         editor.NotifyUnloaded();
         content->setParentItem(nullptr);
         window.releaseResources();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The editor in the program's host popup, opened, closed and opened again:
+// each opening lists a row per layer, in the page's order, and follows an
+// added layer (the list's QML outlives the host's item that showed it).
+TEST_F(LayersEditorQmlTest, AReopenedEditorListsItsRowsAndFollowsThePage) {
+    auto page = std::make_shared<FakePage>(Layers({1, 2, 3}));
+    FakeLayersEngine engine(page);
+    engine.verbose_ = false;
+    engine.windowHeight_ = 800;
+    {
+        LayersEditorPopup editor(engine);
+        markup::PopupHostState host(QStringLiteral("LayersEditorHost"));
+        host.setPage(&editor);
+        QQmlComponent component(&engine_);
+        component.setData(R"(
+            import QtQuick
+            import Tamborelle.Markup
+            Window {
+                required property QtObject host
+                width: 400; height: 800
+                visible: true
+                TPopupHost { el: host }
+            })",
+                          QUrl(QStringLiteral("qrc:/test/LayersHost.qml")));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        std::unique_ptr<QObject> window(component.createWithInitialProperties(
+            {{QStringLiteral("host"), QVariant::fromValue<QObject*>(&host)}}));
+        ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+        // Each layer has a row showing it, whose tree is in the window.
+        const auto rowsAre = [&](const std::vector<std::uint64_t>& ids) {
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                LayerItemViewer* row = editor.RowAt(static_cast<int>(i));
+                if (row == nullptr || row->DefaultLayerModel() == nullptr ||
+                    row->DefaultLayerModel()->LayerID() != ids[i]) {
+                    return false;
+                }
+                auto* tree = qobject_cast<QQuickItem*>(row->Content());
+                if (tree == nullptr || tree->window() == nullptr || !tree->isVisible()) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        // The rows still show once what the list let go of is deleted.
+        const auto rowsStay = [&] {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return rowsAre(page->IdsTopFirst());
+        };
+        for (int opening = 1; opening <= 3; ++opening) {
+            host.setIsOpen(true);
+            ASSERT_TRUE(Within([&] { return rowsAre(page->IdsTopFirst()); }))
+                << "opening " << opening << " lists no rows for the page's layers";
+            EXPECT_TRUE(rowsStay()) << "opening " << opening << ": a row lost its tree";
+            if (opening == 2) {
+                editor.CompactAddLayerButton()->userClick();
+                ASSERT_EQ(page->layers_.size(), 4u);
+                ASSERT_TRUE(Within([&] { return rowsAre(page->IdsTopFirst()); }))
+                    << "the added layer has no row";
+                EXPECT_TRUE(rowsStay()) << "a row lost its tree after the add";
+                EXPECT_EQ(editor.RowAt(0)->LayerTitleTextBlock()->text(), QStringLiteral("Layer 4"));
+            }
+            host.setIsOpen(false);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        window.reset();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -5,7 +5,9 @@
 
 #include <QGuiApplication>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <cstdlib>
@@ -69,7 +71,8 @@ TEST_F(SamplePageQmlTest, TheCoverageRuleFindsAMissingAndAWrongKindOfItem) {
     EXPECT_NE(problems.find("ResetButton: no item"), std::string::npos) << problems;
 }
 
-// The host's popup holds the page's tree while open: opening loads, closing unloads.
+// The host's popup holds the page's tree while open: opening loads, closing
+// unloads, and every later opening shows the same tree, working.
 TEST_F(SamplePageQmlTest, TheHostLoadsThePageWhileOpen) {
     SamplePage page;
     markup::PopupHostState host(QStringLiteral("Host"));
@@ -103,10 +106,27 @@ TEST_F(SamplePageQmlTest, TheHostLoadsThePageWhileOpen) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(unloaded.count(), 1);
     EXPECT_FALSE(page.IsShown());
-    host.setIsOpen(true);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(loaded.count(), 2);
-    EXPECT_EQ(page.Content(), content) << "the page's QML was loaded twice";
+    // Reopened (twice over), the same tree shows and still follows its states:
+    // its ids and bindings outlived the host's item that showed it before.
+    for (int opening = 2; opening <= 3; ++opening) {
+        host.setIsOpen(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(loaded.count(), opening);
+        EXPECT_EQ(page.Content(), content) << "the page's QML was loaded twice";
+        auto* slider = content->findChild<QQuickItem*>(QStringLiteral("ValueSlider"));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_NE(slider->window(), nullptr) << "opening " << opening << " shows the tree in no window";
+        const double value = 10.0 * opening;
+        page.ValueSlider()->setValue(value);
+        EXPECT_EQ(slider->property("value").toDouble(), value) << "opening " << opening;
+        QQmlContext* context = qmlContext(content);
+        ASSERT_NE(context, nullptr) << "opening " << opening;
+        QQmlExpression byId(context, content, QStringLiteral("root.page"));
+        EXPECT_EQ(byId.evaluate().value<QObject*>(), &page) << byId.error().toString().toStdString();
+        host.setIsOpen(false);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The page goes while its QML is still shown; a gesture then reaches nothing.
