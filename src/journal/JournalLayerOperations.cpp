@@ -251,9 +251,19 @@ std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakePageThumbnail(
     if (page->IsReadyForEditing()) {
         stack->UpdateComposite(true, false, context);
     }
-    if (const std::shared_ptr<VirtualCPUGPUImage>& composite = stack->Composite()) {
-        image = composite->GetCloneOfGPUTexture(context);
+    const std::shared_ptr<VirtualCPUGPUImage>& composite = stack->Composite();
+    if (!composite) {
+        return nullptr;
     }
+    // A composite on the GPU is drawn from where it is, the page held meanwhile
+    // (a copy of it would cost a pass over the whole page); any other is
+    // brought there as a copy of its own.
+    if (const std::shared_ptr<GPUTexture2D> resident =
+            composite->IsResidentOnGPU() ? composite->GPUTexture() : nullptr) {
+        return MakeThumbnailOfTexture(*resident, Journal::kPageThumbnailSide, Journal::kPageThumbnailSide,
+                                      background, page->Hub(), *context);
+    }
+    image = composite->GetCloneOfGPUTexture(context);
     edit.UnlockPage();
     if (!image) {
         return nullptr;
