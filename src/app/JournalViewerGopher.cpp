@@ -166,6 +166,10 @@ void JournalViewerGopher::ShowInfoPagePopup() {
     Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowInfoPagePopup(); }); });
 }
 
+void JournalViewerGopher::ShowPageSelectionPopup() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowPageSelectionPopup(); }); });
+}
+
 void JournalViewerGopher::ShowInfoJournalPopUp() {
     Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.ShowInfoJournalPopup(); }); });
 }
@@ -368,8 +372,9 @@ void JournalViewerGopher::ShowDeletePageDialog(std::uint32_t pageId) {
 }
 
 bool JournalViewerGopher::IsPageAddBlockingPopupOpen() const {
-    // No page that holds back a page turn is built yet.
-    return false;
+    // The page strip lists the pages: no page is added behind it.
+    const MainPage* page = MainPage::Current();
+    return page != nullptr && page->PageStripOpen();
 }
 
 bool JournalViewerGopher::LayersPageOpen() const {
@@ -470,6 +475,12 @@ void PublishedGopherLink::ShowInfoJournalPopUp() {
 void PublishedGopherLink::ShowInfoPagePopup() {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowInfoPagePopup();
+    }
+}
+
+void PublishedGopherLink::ShowPageSelectionPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowPageSelectionPopup();
     }
 }
 

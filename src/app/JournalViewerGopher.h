@@ -73,6 +73,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowLeashSettingsPopup(float x, float y);
     void ShowSmoothingSettingsPopup(float x, float y);
     void ShowInfoPagePopup() override;
+    void ShowPageSelectionPopup() override;
     void ShowInfoJournalPopUp() override;
     // Returns at once, posting nothing, unless the hub and the main page exist.
     void HideXAMLUI();
@@ -158,6 +159,8 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     // The journal pages' edits: the current page's title, the current
     // journal's name and cover, a new journal (name, size index, cover).
     void HandlePageInfoChanged(const std::u16string& title);
+    // Turns the canvas to page `number` (1-based) of the current journal.
+    void JumpToPage(std::uint32_t number);
     void HandleJournalInfoChanged(const std::u16string& name, int cover);
     void CreateNewJournal(const std::u16string& name, std::uint32_t sizeIndex, int cover);
     // Keeps the page's images in memory when the machine has at most
@@ -229,6 +232,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) override;
     void ShowInfoJournalPopUp() override;
     void ShowInfoPagePopup() override;
+    void ShowPageSelectionPopup() override;
     void ShowInfoLayerPopup(float x, float y) override;
     void ShowDeleteJournalDialog(const std::u16string& journalFolder) override;
     void ShowDeletePageDialog(std::uint32_t pageId) override;

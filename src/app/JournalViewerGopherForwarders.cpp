@@ -121,6 +121,11 @@ void JournalViewerGopher::HandlePageInfoChanged(const std::u16string& title) {
     Forward<void>(viewer_, row, [&](JournalViewer& v) { v.HandlePageInfoChanged(title); });
 }
 
+void JournalViewerGopher::JumpToPage(std::uint32_t number) {
+    static const bridges::BridgeRow& row = bridges::ForwarderRowOf("JumpToPage");
+    Forward<void>(viewer_, row, [&](JournalViewer& v) { v.JumpToPage(number); });
+}
+
 void JournalViewerGopher::HandleJournalInfoChanged(const std::u16string& name, int cover) {
     static const bridges::BridgeRow& row = bridges::ForwarderRowOf("HandleJournalInfoChanged");
     Forward<void>(viewer_, row, [&](JournalViewer& v) { v.HandleJournalInfoChanged(name, cover); });

@@ -44,6 +44,7 @@ class AddJournalPopup;
 class InfoDevicePopup;
 class InfoJournalPopup;
 class InfoPagePopup;
+class PageSelectionAppBar;
 class SelectCoverPopup;
 struct JournalPagesLink;
 }  // namespace pages
@@ -219,6 +220,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::InfoJournalPopup& InfoJournal() const { return *infoJournal_; }
     pages::InfoPagePopup& InfoPage() const { return *infoPage_; }
     pages::InfoDevicePopup& InfoDevice() const { return *infoDevice_; }
+    pages::PageSelectionAppBar& PageSelection() const { return *pageSelection_; }
+    // The page strip, along the window's bottom edge, as wide as the window.
+    void ShowPageSelectionPopup();
 
     // Closes the transient popups (new journal, layers editor, paper editor,
     // page and layer information, cover chooser, symmetry) and focuses the canvas.
@@ -285,6 +289,8 @@ class MainPage final : public tamborelle::markup::PageBase {
     // engine's periodic save on any thread.
     bool LayersPageOpened() const { return layersFlag_.load(std::memory_order_acquire); }
     void SetLayersPageOpened(bool open = true) { layersFlag_.store(open, std::memory_order_release); }
+    // The page strip is open (an atomic copy of its host's state, for the engine's threads).
+    bool PageStripOpen() const { return pageStripOpen_.load(std::memory_order_acquire); }
 
     // The busy screen shows the type's text (types 0 to 2; any other keeps
     // the text) centred on the window, or closes. Without the Gopher a hide
@@ -384,6 +390,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     std::shared_ptr<JournalViewerGopher> gopher_;
     PlacementReadings readings_;
     std::atomic<bool> layersFlag_{false};
+    std::atomic<bool> pageStripOpen_{false};
     bool layersEditorVerbose_ = false;
     BusyType busyType_ = BusyType::Saving;
     std::uint64_t busyRequest_ = 0;
@@ -399,6 +406,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::InfoJournalPopup* infoJournal_ = nullptr;
     pages::InfoPagePopup* infoPage_ = nullptr;
     pages::InfoDevicePopup* infoDevice_ = nullptr;
+    pages::PageSelectionAppBar* pageSelection_ = nullptr;
     QueuedDialogs dialogs_;
     DialogService* dialogService_ = &dialogs_;
     AddressTable addresses_;

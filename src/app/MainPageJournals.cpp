@@ -1,21 +1,26 @@
 // The main page's journal pages: the new-journal popup, the cover chooser,
-// the journal, page and device information. They reach the engine through
+// the journal, page and device information, the page strip. They reach the engine through
 // the link made here over the Gopher; the main page turns their requests
 // (create, choose a cover, commit a name) into engine calls.
 #include <mutex>
 
 #include "app/MainPage.h"
+#include "app/bridges/CommandBridges.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
+#include "layers/LayerThumbnail.h"
 #include "pages/journal/AddJournalPopup.h"
 #include "pages/journal/InfoDevicePopup.h"
 #include "pages/journal/InfoJournalPopup.h"
 #include "pages/journal/InfoPagePopup.h"
 #include "pages/journal/JournalPagesLink.h"
+#include "pages/journal/PageSelection.h"
 #include "pages/journal/SelectCoverPopup.h"
 #include "platform/gl/GLDevice.h"
+#include "platform/threading/FireAndForget.h"
+#include "platform/threading/Resume.h"
 
 namespace tamborelle {
 
@@ -35,6 +40,33 @@ class EngineJournal final : public pages::JournalHandle {
         facts.modified = journal_->ModificationTime();
         facts.cover = journal_->CoverIndex();
         return facts;
+    }
+    std::uint32_t PageCount() const override {
+        std::lock_guard lock(journal_->Mutex());
+        return static_cast<std::uint32_t>(journal_->PageCount());
+    }
+    std::int32_t PageIdAtNumber(std::uint32_t number) const override {
+        return static_cast<std::int32_t>(journal_->GetPageIdAtNumber(number));
+    }
+    std::uint32_t PageNumber(std::int32_t pageId) const override {
+        std::lock_guard lock(journal_->Mutex());
+        return journal_->GetPageNumber(static_cast<std::uint32_t>(pageId));
+    }
+    std::int32_t CurrentPageId() const override {
+        return static_cast<std::int32_t>(journal_->CurrentPageId());
+    }
+    std::u16string PageTitle(std::uint32_t number) const override {
+        std::lock_guard lock(journal_->Mutex());
+        if (!journal_->IsAlive()) {
+            return {};
+        }
+        const std::shared_ptr<TamborelleDocument> page =
+            journal_->GetPageById(journal_->GetPageIdAtNumber(number));
+        return page ? page->Title() : std::u16string();
+    }
+    void ReorderPages(const std::vector<std::uint32_t>& pageIds) override {
+        std::lock_guard lock(journal_->Mutex());
+        journal_->ReorderPages(pageIds);
     }
 
   private:
@@ -80,6 +112,19 @@ pages::DeviceFacts ReadDeviceFacts(const GPUResources& hub) {
     return facts;
 }
 
+// The picture reaches `done` on the interface thread; a failure gives null.
+platform::Task<void> DeliverPagePicture(std::shared_ptr<JournalViewer> viewer, std::uint32_t number,
+                                        std::function<void(pages::PagePicturePng)> done) {
+    std::shared_ptr<const LayerThumbnail> picture;
+    try {
+        picture = co_await viewer->CreatePageThumbnailAsync(number, 0);
+    } catch (...) {
+        picture = nullptr;
+    }
+    co_await platform::ResumeOnInterfaceThread();
+    done(picture ? pages::PagePicturePng(picture, &picture->png) : nullptr);
+}
+
 template <class Page>
 Page* MakeHostedPage(MainPage& main, Host host, const std::shared_ptr<pages::JournalPagesLink>& link) {
     auto* page = new Page(&main.HostState(host));
@@ -117,6 +162,21 @@ void MainPage::InstallJournalPages() {
     link->createJournal = [this](const QString& name, int sizeIndex) {
         CreateJournalFromPopup(name, sizeIndex);
     };
+    link->pagePicture = [this](std::uint32_t number, std::function<void(pages::PagePicturePng)> done) {
+        std::shared_ptr<JournalViewer> viewer = gopher_ ? gopher_->Viewer() : nullptr;
+        if (!viewer) {
+            done(nullptr);
+            return;
+        }
+        platform::FireForget(DeliverPagePicture(std::move(viewer), number, std::move(done)), "page picture");
+    };
+    link->jumpToPage = [this](std::uint32_t number) {
+        if (gopher_) {
+            gopher_->JumpToPage(number);
+        }
+    };
+    link->windowWidth = [this] { return WindowSizeNow().width; };
+    link->requestRedraw = [] { RequestRedraw(); };
     link->showSelectCoverForNewJournal = [this] { ShowSelectCoverForNewJournal(); };
     link->showSelectCoverForJournalInfo = [this] { ShowSelectCoverForJournalInfo(); };
     link->commitJournalInfo = [this] { CommitJournalInfo(); };
@@ -129,6 +189,10 @@ void MainPage::InstallJournalPages() {
     infoJournal_ = MakeHostedPage<pages::InfoJournalPopup>(*this, Host::InfoJournal, link);
     infoPage_ = MakeHostedPage<pages::InfoPagePopup>(*this, Host::InfoPage, link);
     infoDevice_ = MakeHostedPage<pages::InfoDevicePopup>(*this, Host::InfoDevice, link);
+    pageSelection_ = MakeHostedPage<pages::PageSelectionAppBar>(*this, Host::PageSelection, link);
+    markup::PopupHostState& strip = HostState(Host::PageSelection);
+    connect(&strip, &markup::ElementState::changed, this,
+            [this, &strip] { pageStripOpen_.store(strip.isOpen(), std::memory_order_release); });
 }
 
 void MainPage::ShowAddJournalPopup(std::uint32_t maximumSide, const std::u16string& proposedName) {
@@ -192,6 +256,15 @@ void MainPage::ShowInfoJournalPopup() {
 
 void MainPage::ShowInfoPagePopup() {
     ShowCentred(Host::InfoPage, "ShowInfoPagePopup");
+}
+
+void MainPage::ShowPageSelectionPopup() {
+    if (BuiltPage(Host::PageSelection, "ShowPageSelectionPopup") == nullptr) {
+        return;
+    }
+    const placement::WindowSize window = WindowSizeNow();
+    PlaceAndOpen(Host::PageSelection,
+                 placement::Offsets{0.0, window.height - PageOf(Host::PageSelection).height});
 }
 
 void MainPage::ShowInfoDevicePopup() {

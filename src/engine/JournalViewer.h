@@ -83,6 +83,7 @@ class TexturePalette;
 class ToolStateBroker;
 class ViewOverlay;
 class BrushStrokeBuilder;
+struct LayerThumbnail;
 struct OverlaySearchScene;
 struct JournalViewerLinks;
 struct ToolContact;
@@ -597,6 +598,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Writes the request's file: ".psd" as a layered image of the current page,
     // a flat container from the picture. False when nothing was written.
     platform::Task<bool> ExportPageImageAsync(PageExportRequest request);
+    // The picture of page `number` (1-based) of the current journal for the
+    // page strip: its composite at most 256 pixels on the long side over the
+    // page colour, as PNG. Runs on the thread pool; null when there is no such
+    // page or its picture cannot be had. `reserved` must be 0.
+    platform::Task<std::shared_ptr<const LayerThumbnail>> CreatePageThumbnailAsync(std::uint32_t number,
+                                                                                   std::uint32_t reserved);
 
     // ---- The navigator, the canvas views' input and drawing aids ----
     // (JournalViewerNavigator.cpp, ViewerContactRouter.cpp, JournalViewerOverlays.cpp)

@@ -16,6 +16,7 @@
 #include "journal/LayeredImageWriter.h"
 #include "journal/TamborelleDocument.h"
 #include "layers/LayerStack.h"
+#include "layers/LayerThumbnail.h"
 #include "platform/imaging/ImageEncoder.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/strings/LocalizedStrings.h"
@@ -188,6 +189,24 @@ void JournalViewer::ExportCurrentPageFireForget(platform::StorageFile file) {
     }
     request.file = std::move(file);
     platform::FireForget(ExportPageImageAsync(std::move(request)), "page export");
+}
+
+platform::Task<std::shared_ptr<const LayerThumbnail>> JournalViewer::CreatePageThumbnailAsync(
+    std::uint32_t number, std::uint32_t reserved) {
+    const std::shared_ptr<JournalViewer> self = LockedSelf();
+    const std::shared_ptr<Journal> journal = CurrentJournal();
+    co_await platform::ResumeOnPool();
+    if (!journal || reserved != 0 || !hub_ || !hub_->Device().ImmediateContext()) {
+        co_return nullptr;
+    }
+    std::shared_ptr<TamborelleDocument> page;
+    {
+        std::lock_guard lock(journal->Mutex());
+        if (journal->IsAlive()) {
+            page = journal->GetPageById(journal->GetPageIdAtNumber(number));
+        }
+    }
+    co_return journal->MakePageThumbnail(page, hub_->Device().ImmediateContext());
 }
 
 }  // namespace tamborelle

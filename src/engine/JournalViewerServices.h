@@ -97,6 +97,8 @@ class ViewerShellLink {
     // The current journal's or page's information (each reads what it shows itself).
     virtual void ShowInfoJournalPopUp() = 0;
     virtual void ShowInfoPagePopup() = 0;
+    // The page strip of the current journal (the page-selection popup).
+    virtual void ShowPageSelectionPopup() = 0;
     // The current layer's information, beside that point of the window (DIPs).
     virtual void ShowInfoLayerPopup(float x, float y) = 0;
     // The user's answer arrives through HandleDeleteJournal / HandleDeletePage
@@ -149,6 +151,7 @@ class NullViewerShellLink : public ViewerShellLink {
     void ShowAddJournalPopup(std::uint32_t, const std::u16string&) override {}
     void ShowInfoJournalPopUp() override {}
     void ShowInfoPagePopup() override {}
+    void ShowPageSelectionPopup() override {}
     void ShowInfoLayerPopup(float, float) override {}
     void ShowDeleteJournalDialog(const std::u16string&) override {}
     void ShowDeletePageDialog(std::uint32_t) override {}

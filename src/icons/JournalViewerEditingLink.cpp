@@ -3,7 +3,6 @@
 #include "engine/JournalViewer.h"
 #include "icons/JournalPaletteIcons.h"
 #include "overlays/dockable/DockableIconPaletteOverlay.h"
-#include "platform/diagnostics/DebugOutput.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
@@ -127,7 +126,9 @@ void JournalViewerPageTurnLink::TurnToPreviousPage() {
 }
 
 void JournalViewerPageTurnLink::ShowPageSelection() {
-    platform::DebugOutput::Printf("page selection asked for: its popup comes with the shell's pages\n");
+    if (const std::shared_ptr<ViewerShellLink>& shell = viewer_.Shell()) {
+        shell->ShowPageSelectionPopup();
+    }
 }
 
 }  // namespace tamborelle

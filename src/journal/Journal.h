@@ -347,6 +347,10 @@ class Journal : public std::enable_shared_from_this<Journal> {
     std::shared_ptr<const LayerThumbnail> MakeLayerThumbnail(const PagePtr& page,
                                                              const std::shared_ptr<GPUContext>& context,
                                                              std::uint64_t layerId);
+    // The box a page thumbnail fits in (both sides).
+    static constexpr double kPageThumbnailSide = 256.0;
+    std::shared_ptr<const LayerThumbnail> MakePageThumbnail(const PagePtr& page,
+                                                            const std::shared_ptr<GPUContext>& context);
     bool GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
                        std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
                        std::uint64_t& currentIndexOut, const std::shared_ptr<GPUContext>& context);

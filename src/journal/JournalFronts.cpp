@@ -293,6 +293,11 @@ std::shared_ptr<const LayerThumbnail> Journal::MakeLayerThumbnail(const PagePtr&
     return pageEditor_.MakeLayerThumbnail(page, context, layerId);
 }
 
+std::shared_ptr<const LayerThumbnail> Journal::MakePageThumbnail(const PagePtr& page,
+                                                                 const std::shared_ptr<GPUContext>& context) {
+    return pageEditor_.MakePageThumbnail(page, context);
+}
+
 bool Journal::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
                             std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
                             std::uint64_t& currentIndexOut, const std::shared_ptr<GPUContext>& context) {

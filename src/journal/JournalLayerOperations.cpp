@@ -232,6 +232,46 @@ std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakeLayerThumbnail(
                                   page->Hub(), *context);
 }
 
+std::shared_ptr<const LayerThumbnail> JournalPageEditor::MakePageThumbnail(
+    const PagePtr& page, const std::shared_ptr<GPUContext>& context) {
+    if (!page || !context) {
+        return nullptr;
+    }
+    PageEdit edit(journal_, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Nothing);
+    std::shared_ptr<GPUTexture2D> image;
+    MatteBackground background;
+    edit.LockPage();
+    if (!page->GetLayerStack()) {
+        return nullptr;
+    }
+    if (journal_.IsAlive()) {
+        background.color = ByteColor(page->PageColor());
+    }
+    LayerStack* stack = edit.LockStack();
+    if (page->IsReadyForEditing()) {
+        stack->UpdateComposite(true, false, context);
+    }
+    const std::shared_ptr<VirtualCPUGPUImage>& composite = stack->Composite();
+    if (!composite) {
+        return nullptr;
+    }
+    // A composite on the GPU is drawn from where it is, the page held meanwhile
+    // (a copy of it would cost a pass over the whole page); any other is
+    // brought there as a copy of its own.
+    if (const std::shared_ptr<GPUTexture2D> resident =
+            composite->IsResidentOnGPU() ? composite->GPUTexture() : nullptr) {
+        return MakeThumbnailOfTexture(*resident, Journal::kPageThumbnailSide, Journal::kPageThumbnailSide,
+                                      background, page->Hub(), *context);
+    }
+    image = composite->GetCloneOfGPUTexture(context);
+    edit.UnlockPage();
+    if (!image) {
+        return nullptr;
+    }
+    return MakeThumbnailOfTexture(*image, Journal::kPageThumbnailSide, Journal::kPageThumbnailSide,
+                                  background, page->Hub(), *context);
+}
+
 bool JournalPageEditor::GetLayerItems(const PagePtr& page, std::vector<LayerRecord>& records,
                                       std::vector<std::shared_ptr<const LayerThumbnail>>& thumbnails,
                                       std::uint64_t& currentIndexOut,

@@ -18,9 +18,9 @@ struct LayerThumbnail {
     std::uint32_t height = 0;
 };
 
-// The image (straight alpha, sRGB) scaled to fit the box, never enlarged, drawn
-// over the background and encoded as PNG at 96 dpi; runs on the context's
-// thread. Null when the image or the scaled size has no area.
+// The image (sRGB; straight alpha unless the texture says it is premultiplied) scaled to fit the box, never
+// enlarged, drawn over the background and encoded as PNG at 96 dpi; runs on the context's thread. Null when
+// the image or the scaled size has no area.
 std::shared_ptr<const LayerThumbnail> MakeThumbnailOfTexture(GPUTexture2D& image, double boxWidth,
                                                              double boxHeight,
                                                              const MatteBackground& background,

@@ -407,10 +407,17 @@ std::shared_ptr<const LayerThumbnail> MakeThumbnailOfTexture(GPUTexture2D& image
     if (!(targetWidth >= 1.0 && targetHeight >= 1.0)) {
         return nullptr;
     }
-    std::shared_ptr<GPUTexture2D> premultiplied = image.MakePremultipliedCopyOfRegion(
-        false, false, sRGB, LongRect{0, 0, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)}, gpu);
-    if (!premultiplied) {
-        return nullptr;
+    // Scaled from premultiplied pixels (a page composite already is).
+    std::shared_ptr<GPUTexture2D> premultipliedCopy;
+    GPUTexture2D* premultiplied = &image;
+    if (!image.PixelsPremultiplied()) {
+        premultipliedCopy = image.MakePremultipliedCopyOfRegion(
+            false, false, sRGB, LongRect{0, 0, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)},
+            gpu);
+        if (!premultipliedCopy) {
+            return nullptr;
+        }
+        premultiplied = premultipliedCopy.get();
     }
     const auto pixelsWide = static_cast<std::uint32_t>(targetWidth);
     const auto pixelsHigh = static_cast<std::uint32_t>(targetHeight);

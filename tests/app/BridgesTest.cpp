@@ -150,6 +150,7 @@ const std::map<std::string, ForwarderCall>& ForwarderCalls() {
         {"EnterPageEditingLocked", VoidOn([](G& g) { g.EnterPageEditingLocked(); })},
         {"TurnToNextPage", ValueOn([](G& g) { return g.TurnToNextPage(1.0f, 0.3); })},
         {"TurnToPreviousPage", ValueOn([](G& g) { return g.TurnToPreviousPage(0.3); })},
+        {"JumpToPage", VoidOn([](G& g) { g.JumpToPage(2); })},
         {"GetViewMode", ValueOn([](G& g) { return g.GetViewMode(); })},
         {"GetCurrentJournal", ValueOn([](G& g) { return g.GetCurrentJournal() != nullptr; })},
         {"AddPageInPagesView", VoidOn([](G& g) { g.AddPageInPagesView(); })},

@@ -5000,5 +5000,104 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     EXPECT_EQ(*code, 0) << ReadFile(Log());
 }
 
+// The page strip along the window's bottom: each page's picture over its
+// title, 204 pixels a page and 6 between them.
+struct PageStripOnScreen {
+    static constexpr int kHeight = 180;
+    static constexpr int kPitch = 210;
+    explicit PageStripOnScreen(const Geometry& g) : g_(g) {}
+    int Top() const { return g_.y + g_.height - kHeight; }
+    int ItemX(int i) const { return g_.x + 2 + i * kPitch; }
+    int CentreX(int i) const { return ItemX(i) + 100; }
+    int CentreY() const { return Top() + 2 + 73; }
+    // Inside the picture of item i: how many pixels are paper and how many ink.
+    std::pair<int, int> PaperAndInk(const Screen& s, int i) const {
+        int paper = 0;
+        int ink = 0;
+        for (int y = Top() + 32; y < Top() + 112; y += 2) {
+            for (int x = ItemX(i) + 20; x < ItemX(i) + 180; x += 2) {
+                const std::array<int, 3> c = s.At(x, y);
+                paper += c[0] > 225 && c[1] > 225 && c[2] > 225 ? 1 : 0;
+                ink += c[0] < 120 && c[1] < 120 && c[2] < 120 ? 1 : 0;
+            }
+        }
+        return {paper, ink};
+    }
+    // Each item's picture shows, item `inked` with the stroke and the others blank.
+    std::string Shows(const Screen& s, int count, int inked) const {
+        std::string problems;
+        for (int i = 0; i < count; ++i) {
+            const auto [paper, ink] = PaperAndInk(s, i);
+            if (paper < 2000) {
+                problems += "no page picture at item " + std::to_string(i) + "; ";
+            } else if ((i == inked) != (ink >= 8)) {
+                problems += "item " + std::to_string(i) + (i == inked ? " lacks" : " has") + " the stroke (" +
+                            std::to_string(ink) + " ink pixels); ";
+            }
+        }
+        return problems;
+    }
+    Geometry g_;
+};
+
+TEST_F(EndToEndTest, ThePageStripTurnsToAClickedPageAndMovesADraggedOne) {
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "strip-start");
+    ASSERT_TRUE(started.has_value());
+    const Geometry g = started->geometry;
+    const PageRect fitted = started->page;
+    ASSERT_EQ(WaitUntilAllPaper(Png("strip-ready"), fitted), "");
+    InputScript script(PenSocket());
+    ASSERT_TRUE(script.Connected());
+    // A stroke on the first page, so its picture tells it from the others.
+    const int y = fitted.top + fitted.Height() / 3;
+    const int x0 = fitted.left + fitted.Width() / 6;
+    const int x1 = fitted.left + fitted.Width() * 5 / 6;
+    MouseDrag(x0, x1, y);
+    ASSERT_EQ(PollScreen(Png("strip-stroke"), [&](const Screen& s) { return UnpaintedAlong(s, x0, x1, y); }),
+              "");
+    const auto position = [&] { return script.Send("query PagePosition"); };
+    const auto positionIs = [&](const std::string& want) {
+        std::string now = position();
+        for (int i = 0; i < 60 && now != want; ++i) {
+            std::this_thread::sleep_for(250ms);
+            now = position();
+        }
+        return now;
+    };
+    // Escape twice: the chrome goes, then the pages view.
+    Key(started->window, "Escape");
+    std::this_thread::sleep_for(500ms);
+    Key(started->window, "Escape");
+    ASSERT_EQ(positionIs("2 1/10"), "2 1/10");
+
+    // The button in the upper right corner opens the strip: ten pages, the first with the stroke.
+    constexpr double kMm = 96.0 / 25.4;
+    const int buttonX = static_cast<int>(std::lround(g.x + g.width - 8.125 * kMm));
+    const int buttonY = static_cast<int>(std::lround(g.y + 8.125 * kMm));
+    Click(buttonX, buttonY);
+    const PageStripOnScreen strip(g);
+    ASSERT_EQ(PollScreen(Png("strip-open"), [&](const Screen& s) { return strip.Shows(s, 5, 0); }), "")
+        << ReadFile(Log());
+
+    // A click on the third page turns to it.
+    Click(strip.CentreX(2), strip.CentreY());
+    EXPECT_EQ(positionIs("2 3/10"), "2 3/10");
+    // The third page dragged onto the first place: it becomes page 1 (and
+    // stays current); the page with the stroke moves to the second place.
+    MouseDragTo(strip.CentreX(2), strip.CentreY(), strip.CentreX(0), strip.CentreY());
+    EXPECT_EQ(positionIs("2 1/10"), "2 1/10");
+    EXPECT_EQ(PollScreen(Png("strip-moved"), [&](const Screen& s) { return strip.Shows(s, 5, 1); }), "");
+
+    // Opened again, the strip is built anew in the new order.
+    Key(started->window, "Escape");
+    std::this_thread::sleep_for(500ms);
+    Click(buttonX, buttonY);
+    EXPECT_EQ(PollScreen(Png("strip-again"), [&](const Screen& s) { return strip.Shows(s, 5, 1); }), "");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << ReadFile(Log());
+}
+
 }  // namespace
 }  // namespace tamborelle

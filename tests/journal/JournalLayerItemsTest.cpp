@@ -54,7 +54,9 @@ class JournalLayerItemsTest : public test::JournalTest {
                 }
             }
         }
-        EXPECT_EQ(wrong, 0) << what;
+        EXPECT_EQ(wrong, 0) << what << ": the first pixel is " << int(image.pixels[0]) << ","
+                            << int(image.pixels[1]) << "," << int(image.pixels[2]) << ","
+                            << int(image.pixels[3]);
     }
 };
 
@@ -106,6 +108,35 @@ TEST_F(JournalLayerItemsTest, ThumbnailShowsTheLayerOverThePageColour) {
     const auto overBlack = journal_->MakeLayerThumbnail(page, Ctx(), blank);
     ASSERT_NE(overBlack, nullptr);
     ExpectAllPixels(*overBlack, Rgb{0, 0, 0}, "deleted journal");
+}
+
+// A page's picture for the page strip: its composite fitted into 256 pixels
+// (never enlarged) over the page colour, with what the page shows now: the
+// paint of a layer at half opacity over the colour, a hidden layer not at all.
+TEST_F(JournalLayerItemsTest, APagesPictureIsItsCompositeFittedOverThePageColour) {
+    struct Case {
+        std::int32_t width, height;
+        std::uint32_t pictureWidth, pictureHeight;
+    };
+    for (const Case c : {Case{1024, 512, 256, 128}, Case{100, 60, 100, 60}, Case{300, 600, 128, 256}}) {
+        const Journal::PagePtr page = MakePage(c.width, c.height);
+        const auto picture = journal_->MakePageThumbnail(page, Ctx());
+        ASSERT_NE(picture, nullptr) << c.width << "x" << c.height;
+        EXPECT_EQ(picture->width, c.pictureWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(picture->height, c.pictureHeight) << c.width << "x" << c.height;
+    }
+
+    const Journal::PagePtr page = MakePage(kWidth, kHeight);
+    page->SetPageColor(TRGB24Color{255, 128, 0}, false);
+    ExpectAllPixels(*journal_->MakePageThumbnail(page, Ctx()), Rgb{255, 128, 0}, "blank page");
+    const auto base = static_cast<std::uint64_t>(journal_->GetCurrentLayerId(page));
+    journal_->FillCurrentLayer(TRGBColor(0.0f, 0.0f, 1.0f), 1.0f, page, Ctx());
+    journal_->SetLayerOpacity(base, 0.5f, page);
+    // Half the blue over the orange (the composite blends in sRGB bytes: 127.5 and 64).
+    ExpectAllPixels(*journal_->MakePageThumbnail(page, Ctx()), Rgb{128, 64, 128}, "half-opaque blue");
+    journal_->SetLayerVisibility(base, false, page);
+    ExpectAllPixels(*journal_->MakePageThumbnail(page, Ctx()), Rgb{255, 128, 0}, "hidden layer");
+    EXPECT_EQ(journal_->MakePageThumbnail(nullptr, Ctx()), nullptr);
 }
 
 TEST_F(JournalLayerItemsTest, LayerItemsListTheLayersTopFirst) {

@@ -86,6 +86,7 @@ constexpr std::array kForwarderRows = {
     BridgeRow{"EnterPageEditingLocked", G, 0, 0},
     BridgeRow{"TurnToNextPage", G, 0, 0},
     BridgeRow{"TurnToPreviousPage", G, 0, 0},
+    BridgeRow{"JumpToPage", G, 0, 0},
     BridgeRow{"GetViewMode", G, 0, 0},
     BridgeRow{"GetCurrentJournal", G, 0, 0},
     BridgeRow{"AddPageInPagesView", G, 0, 0},

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tamborelle::pages {
 
@@ -40,7 +41,21 @@ class JournalHandle {
   public:
     virtual ~JournalHandle() = default;
     virtual JournalFacts Facts() const = 0;
+    // The pages, numbered from 1 in journal order; 0 for a number or id
+    // the journal does not hold.
+    virtual std::uint32_t PageCount() const { return 0; }
+    virtual std::int32_t PageIdAtNumber(std::uint32_t /*number*/) const { return 0; }
+    virtual std::uint32_t PageNumber(std::int32_t /*pageId*/) const { return 0; }
+    virtual std::int32_t CurrentPageId() const { return 0; }
+    // The title of page `number`; empty while the journal is closing or not
+    // loaded, or for a number it does not hold.
+    virtual std::u16string PageTitle(std::uint32_t /*number*/) const { return {}; }
+    // Puts the pages in this order of ids (one undo-free rearrangement).
+    virtual void ReorderPages(const std::vector<std::uint32_t>& /*pageIds*/) {}
 };
+
+// A page's picture for the page strip: PNG bytes, or null when it could not be made.
+using PagePicturePng = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 class PageHandle {
   public:
@@ -70,6 +85,13 @@ struct JournalPagesLink {
     std::function<DeviceFacts()> device;
     // Renames the current page (the engine's HandlePageInfoChanged).
     std::function<void(const std::u16string& title)> renamePage;
+    // Makes the picture of page `number` of the current journal off the
+    // interface thread and hands it to `done` on the interface thread.
+    std::function<void(std::uint32_t number, std::function<void(PagePicturePng)> done)> pagePicture;
+    // Turns the canvas to page `number` of the current journal.
+    std::function<void(std::uint32_t number)> jumpToPage;
+    std::function<double()> windowWidth;
+    std::function<void()> requestRedraw;
     // ---- the main page ----
     // Creates a journal of that name and size index with the chooser's cover.
     std::function<void(const QString& name, int sizeIndex)> createJournal;

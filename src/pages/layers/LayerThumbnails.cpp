@@ -28,13 +28,10 @@ std::atomic<std::uint64_t>& Counter() {
     return count;
 }
 
-}  // namespace
+// A page's own picture sits under a layer id no layer has.
+constexpr std::uint64_t kWholePage = ~std::uint64_t{0};
 
-QUrl LayerThumbnails::Publish(std::uint32_t pageId, std::uint64_t layerId, const ThumbnailPng& png) {
-    if (!png || png->empty()) {
-        return {};
-    }
-    const Key key{pageId, layerId};
+std::uint64_t Store(const Key& key, const ThumbnailPng& png) {
     std::shared_ptr<const Snapshot> now = Current().load();
     std::uint64_t generation = 0;
     const auto found = now->find(key);
@@ -46,7 +43,35 @@ QUrl LayerThumbnails::Publish(std::uint32_t pageId, std::uint64_t layerId, const
         (*next)[key] = Published{png, generation};
         Current().store(std::move(next));
     }
+    return generation;
+}
+
+QImage Find(const Key& key) {
+    const std::shared_ptr<const Snapshot> now = Current().load();
+    const auto found = now->find(key);
+    if (found == now->end() || !found->second.png) {
+        return {};
+    }
+    const std::vector<std::uint8_t>& bytes = *found->second.png;
+    return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "PNG");
+}
+
+}  // namespace
+
+QUrl LayerThumbnails::Publish(std::uint32_t pageId, std::uint64_t layerId, const ThumbnailPng& png) {
+    if (!png || png->empty() || layerId == kWholePage) {
+        return {};
+    }
+    const std::uint64_t generation = Store(Key{pageId, layerId}, png);
     return QUrl(QStringLiteral("image://engine/layer/%1/%2?gen=%3").arg(pageId).arg(layerId).arg(generation));
+}
+
+QUrl LayerThumbnails::PublishPage(std::uint32_t pageId, const ThumbnailPng& png) {
+    if (!png || png->empty()) {
+        return {};
+    }
+    const std::uint64_t generation = Store(Key{pageId, kWholePage}, png);
+    return QUrl(QStringLiteral("image://engine/page/%1?gen=%2").arg(pageId).arg(generation));
 }
 
 std::uint64_t LayerThumbnails::PublishedCount() {
@@ -61,22 +86,24 @@ QImage LayerThumbnails::Decode(const QString& id) {
     bool pageOk = false;
     bool layerOk = false;
     const Key key{parts[0].toUInt(&pageOk), parts[1].toULongLong(&layerOk)};
-    if (!pageOk || !layerOk) {
+    if (!pageOk || !layerOk || key.second == kWholePage) {
         return {};
     }
-    const std::shared_ptr<const Snapshot> now = Current().load();
-    const auto found = now->find(key);
-    if (found == now->end() || !found->second.png) {
-        return {};
-    }
-    const std::vector<std::uint8_t>& bytes = *found->second.png;
-    return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "PNG");
+    return Find(key);
+}
+
+QImage LayerThumbnails::DecodePage(const QString& id) {
+    bool pageOk = false;
+    const std::uint32_t pageId = id.toUInt(&pageOk);
+    return pageOk ? Find(Key{pageId, kWholePage}) : QImage();
 }
 
 void LayerThumbnails::RegisterImageSource() {
     static const bool registered = [] {
         markup::EngineImageProvider::SetSource(QStringLiteral("layer"),
                                                [](const QString& id, const QSize&) { return Decode(id); });
+        markup::EngineImageProvider::SetSource(
+            QStringLiteral("page"), [](const QString& id, const QSize&) { return DecodePage(id); });
         return true;
     }();
     (void)registered;

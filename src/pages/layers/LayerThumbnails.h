@@ -19,11 +19,16 @@ class LayerThumbnails {
     // The picture's address: the layer's stored one when the picture is the
     // same, else a new generation. An empty picture gives an empty address.
     static QUrl Publish(std::uint32_t pageId, std::uint64_t layerId, const ThumbnailPng& png);
+    // A whole page's picture, as image://engine/page/<page>?gen=N, kept beside
+    // the layers' (the same generations).
+    static QUrl PublishPage(std::uint32_t pageId, const ThumbnailPng& png);
     // How many pictures got a new generation so far (what a reopening made).
     static std::uint64_t PublishedCount();
     // Decodes "<page>/<layer>" (the provider's source for kind "layer").
     static QImage Decode(const QString& id);
-    // Registers the "layer" source with the engine's image provider (once).
+    // Decodes "<page>" (the provider's source for kind "page").
+    static QImage DecodePage(const QString& id);
+    // Registers the "layer" and "page" sources with the engine's image provider (once).
     static void RegisterImageSource();
 };
 

@@ -14,6 +14,7 @@
 #include "pages/journal/InfoJournalPopup.h"
 #include "pages/journal/InfoPagePopup.h"
 #include "pages/journal/InsufficientHardwareUserControl.h"
+#include "pages/journal/PageSelection.h"
 #include "pages/journal/SelectCoverPopup.h"
 #include "support/markup/MarkupCoverage.h"
 
@@ -35,6 +36,8 @@ TEST(JournalPagesQmlTest, EveryElementOfTheJournalPagesHasOneItemOfItsKind) {
         [] { return std::make_unique<InfoPagePopup>(); },
         [] { return std::make_unique<InfoDevicePopup>(); },
         [] { return std::make_unique<InsufficientHardwareUserControl>(); },
+        [] { return std::make_unique<PageSelectionAppBar>(); },
+        [] { return std::make_unique<PageSelectionItemViewer>(); },
     };
     for (const auto& make : makers) {
         const std::unique_ptr<markup::PageBase> page = make();

@@ -4,7 +4,8 @@
 // once and again when the item changes, released when the row goes), and in
 // a reorderable list a row dragged onto another is dropped there. Items that
 // are objects show the property named by captionRole as their text and the
-// picture named by pictureRole.
+// picture named by pictureRole. A horizontal list lays its row pages side by
+// side, each as wide as its page and as high as the list, and drags along x.
 import QtQuick
 import QtQuick.Controls.Basic
 import Tamborelle.Markup
@@ -75,9 +76,9 @@ ListView {
             required property int index
             // qmllint disable unqualified
             property QtObject rowPage: list.el.acquireRow()
+            width: list.orientation === ListView.Horizontal ? Math.max(content.implicitWidth + 4, 1) : ListView.view.width
+            height: list.orientation === ListView.Horizontal ? list.height : Math.max(content.implicitHeight, 1)
             // qmllint enable unqualified
-            width: ListView.view.width
-            height: Math.max(content.implicitHeight, 1)
             color: ListView.isCurrentItem ? Qt.lighter(Theme.selectedForgroundBrush, 1.7) : "transparent"
             // qmllint disable unqualified
             opacity: list.dragFrom === index ? 0.5 : 1.0
@@ -101,19 +102,22 @@ ListView {
             MouseArea {
                 id: rowArea
                 property real pressY: 0
+                property real pressX: 0
                 property bool dragging: false
                 anchors.fill: parent
                 // qmllint disable unqualified
                 preventStealing: list.el.reorderable
                 onPressed: mouse => {
                     pressY = mouse.y
+                    pressX = mouse.x
                     dragging = false
                 }
                 onPositionChanged: mouse => {
                     if (!list.el.reorderable) {
                         return
                     }
-                    if (!dragging && Math.abs(mouse.y - pressY) >= Qt.styleHints.startDragDistance) {
+                    const moved = list.orientation === ListView.Horizontal ? mouse.x - pressX : mouse.y - pressY
+                    if (!dragging && Math.abs(moved) >= Qt.styleHints.startDragDistance) {
                         dragging = true
                         list.dragFrom = rowItem.index
                     }
@@ -145,15 +149,18 @@ ListView {
                 // qmllint enable unqualified
             }
             // Where a dragged row would go: a line above the row it would
-            // take the place of when it goes up, below it when it goes down.
+            // take the place of when it goes up, below it when it goes down
+            // (before or after it in a horizontal list).
             Rectangle {
                 // qmllint disable unqualified
+                readonly property bool across: list.orientation === ListView.Horizontal
                 visible: list.dragTo === rowItem.index && list.dragFrom !== rowItem.index && list.dragFrom >= 0
-                y: list.dragFrom > rowItem.index ? 0 : rowItem.height - height
+                x: across && list.dragFrom < rowItem.index ? rowItem.width - width : 0
+                y: !across && list.dragFrom > rowItem.index ? 0 : (across ? 0 : rowItem.height - height)
                 // qmllint enable unqualified
                 z: 2
-                width: rowItem.width
-                height: 3
+                width: across ? 3 : rowItem.width
+                height: across ? rowItem.height : 3
                 color: Theme.selectedForgroundBrush
             }
             PageContent {
