@@ -3808,7 +3808,7 @@ int PaintedWidth(const Screen& s, int x, int y, int left, int right) {
 // the shortcuts popup lists F11 among the key map's keys; the busy screen
 // asked for from a pool thread (as an archive export asks) shows "Exporting"
 // in the window's middle and goes when asked; F11 takes the window to full
-// screen and back.
+// screen and back, as does the spoken command.
 TEST_F(EndToEndTest, TheMenuKeyZoomsAndOpensAboutTheShortcutsAndTheBusyScreen) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "menu-start");
@@ -3916,6 +3916,11 @@ TEST_F(EndToEndTest, TheMenuKeyZoomsAndOpensAboutTheShortcutsAndTheBusyScreen) {
     // F11, as the list says: full screen, and back (the window's state: Xvfb
     // has no window manager to follow a change after the window is shown).
     Key(started->window, "F11");
+    EXPECT_EQ(waitFor("query fullscreen", "true"), "true");
+    Key(started->window, "F11");
+    EXPECT_EQ(waitFor("query fullscreen", "false"), "false");
+    // The spoken command takes the same way, and F11 then comes back from it.
+    EXPECT_EQ(socket.Send("speech High KEY_FULLSCREENMODE"), "ok KEY_FULLSCREENMODE");
     EXPECT_EQ(waitFor("query fullscreen", "true"), "true");
     Key(started->window, "F11");
     EXPECT_EQ(waitFor("query fullscreen", "false"), "false");
