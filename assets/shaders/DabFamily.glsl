@@ -129,15 +129,20 @@ vec4 LayDab(int b, int i, vec4 dst, vec2 p) {
 #elif defined(OP_DARKER)
     return NormalOver(dst, dst.a > 0.0 ? min(c, dst.rgb) : c, w);
 #elif defined(OP_DENSITY_ADD) || defined(OP_DENSITY_BLEND)
+    // A dab that does not reach the pixel leaves it as it is; one that does
+    // adds to (or blends with) the density of the paint there, a clear pixel
+    // holding none.
+    if (!(w > 0.0)) {
+        return dst;
+    }
     float a = w + dst.a * (1.0 - w);
-    vec3 under = dst.a * Density(dst.rgb);
+    vec3 under = dst.a > 0.0 ? Density(dst.rgb) : vec3(0.0);
 #if defined(OP_DENSITY_ADD)
     vec3 density = min(under + w * c, vec3(3.0));
 #else
     vec3 density = under + w * (c - under);
 #endif
-    vec3 rgb = w > 0.0 || dst.a > 0.0 ? FromDensity(density) : dst.rgb;
-    return vec4(rgb, a);
+    return vec4(FromDensity(density), a);
 #endif
 }
 

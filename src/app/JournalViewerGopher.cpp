@@ -225,10 +225,6 @@ void JournalViewerGopher::ShowBusyScreen(bool show, BusyType type) {
     });
 }
 
-void JournalViewerGopher::ShowBusyScreen(bool show, std::int32_t type) {
-    ShowBusyScreen(show, static_cast<BusyType>(type));
-}
-
 void JournalViewerGopher::ShowMainMenuAt(double x, double y) {
     Marshal([x, y](JournalViewerGopher&) { OnPage([&](MainPage& p) { p.ShowMainMenuAt(x, y); }); });
 }
@@ -565,7 +561,7 @@ void PublishedGopherLink::ReportPageImagesLost(std::size_t count) {
     }
 }
 
-void PublishedGopherLink::ShowBusyScreen(bool show, std::int32_t type) {
+void PublishedGopherLink::ShowBusyScreen(bool show, BusyType type) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBusyScreen(show, type);
     }

@@ -30,7 +30,6 @@ class Journal;
 class JournalViewer;
 class TamborelleRenderer;
 struct DeleteTarget;
-enum class BusyType : std::int32_t;
 class GPUResources;
 
 namespace platform {
@@ -93,9 +92,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
 
     // ---- Busy screen and toasts ----
     // Any thread; the request's order is taken here (MainPage::SetBusyScreenVisibility).
-    void ShowBusyScreen(bool show, BusyType type);
-    // The engine's (ViewerShellLink): the type as a number.
-    void ShowBusyScreen(bool show, std::int32_t type) override;
+    void ShowBusyScreen(bool show, BusyType type) override;
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;
     // The toast, then the busy screen hidden as an import's (whatever type is given).
@@ -246,7 +243,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ReportPageLoadingErrors() override;
     void ShowTooManyLayersWarning(std::int32_t excess) override;
     void ReportPageImagesLost(std::size_t count) override;
-    void ShowBusyScreen(bool show, std::int32_t type) override;
+    void ShowBusyScreen(bool show, BusyType type) override;
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;
     bool WindowIsFullScreen() const override;

@@ -56,10 +56,6 @@ namespace platform {
 class LocalizedStrings;
 }
 
-// What the busy screen says: saving, importing or exporting (any other value
-// keeps the text it showed).
-enum class BusyType : std::int32_t { Saving = 0, Importing = 1, Exporting = 2 };
-
 // The main page's canvas commands of the main menu (on the main canvas view).
 enum class CanvasCommand { Center, FitToScreen, FillScreen, Zoom };
 

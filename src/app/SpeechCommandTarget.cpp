@@ -489,7 +489,7 @@ void SpeechCommandTarget::RefreshTransformControls() {
 // ---- View, temporary tools, selection ----
 
 void SpeechCommandTarget::ToggleFullScreenMode() {
-    Waits("ToggleFullScreenMode", "#88 window events (full screen)");
+    WithViewer([](JournalViewer& v) { v.ToggleFullScreen(); });
 }
 void SpeechCommandTarget::UsePanTool() {
     OnGopher([&](JournalViewerGopher& g) { g.UsePanTool(); });

@@ -41,9 +41,7 @@ void ViewerShortcuts::ShowHelpPopup() {
     }
 }
 void ViewerShortcuts::ToggleFullScreen() {
-    if (fullScreenToggle_) {
-        fullScreenToggle_();
-    }
+    viewer_->ToggleFullScreen();
 }
 void ViewerShortcuts::ShowMainMenu() {
     if (MainPage* page = MainPage::Current()) {
@@ -220,12 +218,6 @@ PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key) {
 
 ShortcutKeyFilter::ShortcutKeyFilter(QWindow& window, std::shared_ptr<JournalViewer> viewer)
     : window_(&window), shortcuts_(std::move(viewer)) {
-    // The window system says when it went (App keeps "WasFullScreen" from the visibility change).
-    shortcuts_.SetFullScreenToggle([this] {
-        if (window_) {
-            window_->visibility() == QWindow::FullScreen ? window_->showNormal() : window_->showFullScreen();
-        }
-    });
     window.installEventFilter(this);
 }
 

@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
-#include <functional>
 #include <memory>
 
 #include "engine/KeyboardShortcuts.h"
@@ -32,9 +31,9 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool HasMainPage() override;
     // F1: the main page's help popup.
     void ShowHelpPopup() override;
-    // F11: what the window's filter set (the window's full screen); nothing without it.
+    // F11: the viewer's full-screen toggle (the one the editing bar's icon and
+    // the spoken command use).
     void ToggleFullScreen() override;
-    void SetFullScreenToggle(std::function<void()> toggle) { fullScreenToggle_ = std::move(toggle); }
     // The Menu key: the main page's main menu (nothing without the page).
     void ShowMainMenu() override;
     int ViewMode() override;
@@ -111,7 +110,6 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
 
   private:
     std::shared_ptr<JournalViewer> viewer_;
-    std::function<void()> fullScreenToggle_;
 };
 
 class MainPage;

@@ -335,7 +335,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void HandleJournalInfoChanged(const std::u16string& name, int cover);
     void CreateJournal(const std::u16string& name, std::uint32_t sizePreset, int cover);
     // The main page's busy screen (0 saving, 1 importing, 2 exporting), through the shell link; any thread.
-    void ShowBusyScreen(bool show, int busyType);
+    void ShowBusyScreen(bool show, BusyType busyType);
     bool GetJournalSizePreset(std::uint32_t preset, std::int32_t& width, std::int32_t& height,
                               std::int32_t& dpi) const;
 

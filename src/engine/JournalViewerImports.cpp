@@ -65,9 +65,9 @@ platform::Task<void> ImportJournalArchiveThenSettleAsync(std::weak_ptr<JournalVi
                                                          std::shared_ptr<GPUResources> hub, JournalList* list,
                                                          std::shared_ptr<ViewerShellLink> shell) {
     // The busy screen is up while the archive is read.
-    shell->ShowBusyScreen(true, kBusyImporting);
+    shell->ShowBusyScreen(true, BusyType::Importing);
     co_await Journal::ImportArchiveAsync(std::move(file), deleteSource, std::move(hub), *list);
-    shell->ShowBusyScreen(false, kBusyImporting);
+    shell->ShowBusyScreen(false, BusyType::Importing);
     if (const auto v = viewer.lock()) {
         v->ThreadSafeUpdateSelectJournal();
     }

@@ -581,7 +581,7 @@ bool JournalViewer::GetJournalSizePreset(std::uint32_t preset, std::int32_t& wid
     return preset >= kFirstJournalSizePreset && preset <= kLastJournalSizePreset;
 }
 
-void JournalViewer::ShowBusyScreen(bool show, int busyType) {
+void JournalViewer::ShowBusyScreen(bool show, BusyType busyType) {
     if (shell_) {
         shell_->ShowBusyScreen(show, busyType);
     }

@@ -39,9 +39,9 @@ platform::Task<void> WriteJournalArchiveAsync(std::shared_ptr<Journal> journal,
                                               std::shared_ptr<GPUContext> context,
                                               platform::StorageFile target,
                                               std::shared_ptr<ViewerShellLink> shell) {
-    shell->ShowBusyScreen(true, kBusyExporting);
+    shell->ShowBusyScreen(true, BusyType::Exporting);
     co_await journal->WriteArchiveAsync(std::move(context), std::move(target));
-    shell->ShowBusyScreen(false, kBusyExporting);
+    shell->ShowBusyScreen(false, BusyType::Exporting);
 }
 
 // The texture import's toasts go to the journals' toast poster; whether one

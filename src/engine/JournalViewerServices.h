@@ -81,10 +81,9 @@ class NullViewerPreferencesLink final : public ViewerPreferencesLink {
 // What the viewer asks of the window around the canvas: the popups, notices
 // and confirmations of the main page. The shell implements it; the default
 // does the least: nothing is shown, and a confirmation is never given.
-// What the busy screen says it waits for.
-inline constexpr std::int32_t kBusySaving = 0;
-inline constexpr std::int32_t kBusyImporting = 1;
-inline constexpr std::int32_t kBusyExporting = 2;
+// What the busy screen says it waits for: saving, importing or exporting (the
+// screen keeps its text for any other value).
+enum class BusyType : std::int32_t { Saving = 0, Importing = 1, Exporting = 2 };
 
 class ViewerShellLink {
   public:
@@ -123,8 +122,8 @@ class ViewerShellLink {
     // not be read back: they show their last saved or captured state.
     virtual void ReportPageImagesLost(std::size_t count) = 0;
     // The busy screen over the interface while an archive is read or written
-    // (kBusySaving, kBusyImporting, kBusyExporting); any thread.
-    virtual void ShowBusyScreen(bool show, std::int32_t type) {
+    // (what it waits for); any thread.
+    virtual void ShowBusyScreen(bool show, BusyType type) {
         (void)show;
         (void)type;
     }

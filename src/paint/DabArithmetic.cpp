@@ -154,16 +154,19 @@ DabPixel Lay(const DabConstants& d, std::size_t lane, DabOperation op, const Dab
         }
         case DabOperation::DensityAdd:
         case DabOperation::DensityBlend: {
+            // A dab that does not reach the pixel leaves it as it is; one that
+            // does adds to (or blends with) the density of the paint there, a
+            // clear pixel holding none.
+            if (!(w > 0.0f)) {
+                return dst;
+            }
             const float a = w + dst.a * (1.0f - w);
             float rgb[3] = {dst.r, dst.g, dst.b};
-            if (w > 0.0f || dst.a > 0.0f) {
-                for (int k = 0; k < 3; ++k) {
-                    const float under = dst.a * OpticalDensity(under3[k]);
-                    const float density = op == DabOperation::DensityAdd
-                                              ? std::min(under + w * color[k], 3.0f)
-                                              : under + w * (color[k] - under);
-                    rgb[k] = std::pow(10.0f, -density);
-                }
+            for (int k = 0; k < 3; ++k) {
+                const float under = dst.a > 0.0f ? OpticalDensity(under3[k]) : 0.0f;
+                const float density = op == DabOperation::DensityAdd ? std::min(under + w * color[k], 3.0f)
+                                                                     : under + w * (color[k] - under);
+                rgb[k] = std::pow(10.0f, -density);
             }
             return {rgb[0], rgb[1], rgb[2], a};
         }

@@ -1310,8 +1310,8 @@ InkBand InkAlong(const Screen& s, int xa, int xb, int y, int half, int darkBelow
 // Each brush tool by mouse and by pen at 100 %, one row each (the mouse on
 // the left, the pen on the right), kept as screenshots for people to look
 // at; the brush's mouse stroke is as wide as its pen stroke at full pressure;
-// the pencil under the pen at full pressure leaves a line; the eraser takes
-// the brush's paint.
+// the pencil and the nib lay a dark line by mouse and by pen, the pencil a
+// lighter one under light pressure; the eraser takes the brush's paint.
 TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "tools-start");
@@ -1410,11 +1410,26 @@ TEST_F(EndToEndTest, EachBrushToolPaintsByMouseAndPenAndTheBrushKeepsItsWidth) {
     if (erased.dark != 0) {
         wrong += "the eraser left " + erased.Describe() + "; ";
     }
-    // The pencil under the pen at full pressure leaves a line along most of
-    // its way (a light one: its tip opacity is 0.24).
-    const InkBand pencil = InkAlong(s, penFrom, penTo, row(1), 3, 240);
-    if (pencil.dark < pencil.columns * 2 / 5) {
-        wrong += "the pencil by pen leaves almost nothing: " + pencil.Describe() + "; ";
+    // The pencil and the nib by mouse and under the pen at full pressure lay
+    // a dark line along most of their way (grainy: the pencil takes the
+    // paper); the pencil's pen stroke under light pressure a lighter one (the
+    // density their dabs add was once thinned wherever a layer was clear, so
+    // both showed a faint grey trace).
+    const InkBand pencilByMouse = InkAlong(s, mouseFrom, mouseTo, row(1), 3, 200);
+    const InkBand pencil = InkAlong(s, penFrom, penTo, row(1), 3, 200);
+    const InkBand nibByMouse = InkAlong(s, mouseFrom, mouseTo, row(6), 3, 200);
+    const InkBand nibByPen = InkAlong(s, penFrom, penTo, row(6), 3, 200);
+    for (const auto& [band, what] :
+         {std::pair{pencilByMouse, "pencil by mouse"}, std::pair{pencil, "pencil by pen"},
+          std::pair{nibByMouse, "nib by mouse"}, std::pair{nibByPen, "nib by pen"}}) {
+        if (band.dark < band.columns * 4 / 5) {
+            wrong += std::string("the ") + what + " lays no dark line: " + band.Describe() + "; ";
+        }
+    }
+    const InkBand lightPencil = InkAlong(s, penFrom, penTo, row(2), 3, 240);
+    if (!(lightPencil.ink > 0.0 && lightPencil.ink < pencil.ink / 2.0)) {
+        wrong += "the pencil under light pressure is not a lighter line: " + lightPencil.Describe() +
+                 " against " + pencil.Describe() + "; ";
     }
     // By mouse the airbrush, the marker, the pen and the chalk lay a line
     // along their whole way, as at the pen's full pressure (the mouse's speed
@@ -3793,7 +3808,7 @@ int PaintedWidth(const Screen& s, int x, int y, int left, int right) {
 // the shortcuts popup lists F11 among the key map's keys; the busy screen
 // asked for from a pool thread (as an archive export asks) shows "Exporting"
 // in the window's middle and goes when asked; F11 takes the window to full
-// screen and back.
+// screen and back, as does the spoken command.
 TEST_F(EndToEndTest, TheMenuKeyZoomsAndOpensAboutTheShortcutsAndTheBusyScreen) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<Started> started = StartAndWaitForPage(program, "menu-start");
@@ -3901,6 +3916,11 @@ TEST_F(EndToEndTest, TheMenuKeyZoomsAndOpensAboutTheShortcutsAndTheBusyScreen) {
     // F11, as the list says: full screen, and back (the window's state: Xvfb
     // has no window manager to follow a change after the window is shown).
     Key(started->window, "F11");
+    EXPECT_EQ(waitFor("query fullscreen", "true"), "true");
+    Key(started->window, "F11");
+    EXPECT_EQ(waitFor("query fullscreen", "false"), "false");
+    // The spoken command takes the same way, and F11 then comes back from it.
+    EXPECT_EQ(socket.Send("speech High KEY_FULLSCREENMODE"), "ok KEY_FULLSCREENMODE");
     EXPECT_EQ(waitFor("query fullscreen", "true"), "true");
     Key(started->window, "F11");
     EXPECT_EQ(waitFor("query fullscreen", "false"), "false");

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,10 +45,19 @@ class BlankPageFrameTest : public test::GLTest {
                std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        // The load lets go of the hub just after it clears that flag, on its
+        // own thread: the hub (and the GL objects it holds) must be gone before
+        // the device is checked and the next test uses it.
+        const std::weak_ptr<GPUResources> hub = renderer_->Resources();
         renderer_->SetComposer(nullptr);
         page_.reset();
         renderer_->Close();
         renderer_.reset();
+        const auto released = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!hub.expired() && std::chrono::steady_clock::now() < released) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(hub.expired()) << "something still holds the test's GPU hub";
         GLTest::TearDown();
     }
 

@@ -48,10 +48,10 @@ class RecordingShell final : public NullViewerShellLink {
     }
     void ReportPageImagesLost(std::size_t count) override { log += "(lost " + std::to_string(count) + ")"; }
     // Asked from the pool, where archive transfers end.
-    void ShowBusyScreen(bool show, std::int32_t type) override {
+    void ShowBusyScreen(bool show, BusyType type) override {
         std::lock_guard lock(busyMutex);
         busyLog += std::string("(busy ") + (show ? "on " : "off ") +
-                   (type == kBusyExporting ? "export)" : "import)");
+                   (type == BusyType::Exporting ? "export)" : "import)");
     }
     std::string BusyLog() {
         std::lock_guard lock(busyMutex);

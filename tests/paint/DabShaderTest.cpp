@@ -775,6 +775,41 @@ TEST(DabArithmeticTest, AccumulationApproachesTheTipOpacityAndNeverPassesIt) {
     EXPECT_NEAR(once[4 * 9 + 4].a, 0.3f, 1e-6f);
 }
 
+// The density operations (the pencil's and the nib's) over paint that only
+// partly covers its pixel: a dab that misses the pixel leaves it as it was,
+// and dabs of black laid again and again over a clear canvas only ever darken
+// it as it shows over white, down to a dark line; density blend takes the
+// pixel toward the dab's colour.
+TEST(DabArithmeticTest, DensityDabsNeverThinThePaintTheyLayOrMiss) {
+    const DabPixel halfDark{0.2f, 0.3f, 0.25f, 0.5f};
+    const float black = OpticalDensity(0.0f);
+    for (const DabOperation op : {DabOperation::DensityAdd, DabOperation::DensityBlend}) {
+        SCOPED_TRACE(op == DabOperation::DensityAdd ? "density add" : "density blend");
+        DabConstants far = RoundDab(2.0f, 40.5f, 40.5f);  // nowhere near the pixel at (4, 4)
+        far.color[0] = {black, black, black, 1.0f};
+        std::vector<DabPixel> pixels(9 * 9, halfDark);
+        LayDabBatch(far, op, std::span<const float>{}, pixels, 9, 9);
+        EXPECT_FLOAT_EQ(pixels[4 * 9 + 4].r, halfDark.r);
+        EXPECT_FLOAT_EQ(pixels[4 * 9 + 4].g, halfDark.g);
+        EXPECT_FLOAT_EQ(pixels[4 * 9 + 4].a, halfDark.a);
+
+        // A pencil-like dab: a quarter of the tip's weight each time.
+        DabConstants dab = RoundDab(4.5f, 4.5f, 4.5f);
+        dab.tipOpacity[0] = dab.tipOpacityTilt[0] = 0.24f;
+        dab.color[0] = {black, black, black, 1.0f};
+        std::vector<DabPixel> canvas(9 * 9, DabPixel{1.0f, 1.0f, 1.0f, 0.0f});
+        float previous = 1.0f;
+        for (int n = 0; n < 8; ++n) {
+            LayDabBatch(dab, op, std::span<const float>{}, canvas, 9, 9);
+            const DabPixel& c = canvas[4 * 9 + 4];
+            const float overWhite = (1.0f - c.a) + c.a * c.r;
+            EXPECT_LT(overWhite, previous) << "dab " << n + 1 << " made the pixel lighter";
+            previous = overWhite;
+        }
+        EXPECT_LT(previous, 0.25f) << "eight dabs of black leave a light pixel";
+    }
+}
+
 TEST(DabArithmeticTest, TheGaussianProfileFallsFromOneToZeroWithoutSteps) {
     const std::vector<float> table = GaussianProfileTable();
     ASSERT_EQ(table.size(), 256u);

@@ -1306,6 +1306,90 @@ TEST_F(PaperAndTipStrokeTest, PaperAndImageTipDabsMatchTheCPUArithmetic) {
     }
 }
 
+// The pencil on a grained paper, one stroke of the same samples three ways:
+// as the canvas paints it (the page form over a layer), as the stroke preview
+// paints it (the target form), and the canvas form with the paper switched
+// off. The grain shows on the canvas (the stroke differs from the plain one)
+// and the preview shows what the canvas shows.
+TEST_F(PaperAndTipStrokeTest, ThePencilShowsThePaperOnTheCanvasAsInThePreview) {
+    const GrayTexture paper = MakeGray(16, 12, false);
+    ASSERT_TRUE(paper.texture);
+    const PaperParams params = RegisterPaper(paper);
+    std::vector<PointerSample> samples;
+    for (int i = 0; i <= 40; ++i) {
+        samples.push_back(Sample(20.0 + 2.2 * i, 60.0 + 0.1 * i, 1.0f));
+    }
+    const auto pencil = [](bool onPaper) {
+        std::shared_ptr<PaintSpec> spec = Preset(ToolType::Pencil, u"Hard Pencil");
+        spec->UpdateParams([&](PaintSpecParameters& values) { values.ApplyPaperTexture = onPaper; });
+        // Black, the program's first colour.
+        spec->SetRed(0.0f);
+        spec->SetGreen(0.0f);
+        spec->SetBlue(0.0f);
+        return spec;
+    };
+    const auto onCanvas = [&](bool onPaper) {
+        auto layer = Clear(GPUPixelFormat::RGBA8);
+        BrushApplicatorOptions options;
+        options.paper = PaperTexture::CreateWithParams(params);
+        const auto applicator = BrushColorApplicator::MakeForPage(
+            std::make_shared<FakeStrokePage>(layer), pencil(onPaper), HubReference(),
+            Hub().Device().ImmediateContext(), JitterProvider::Make(), options, ToolType::Pencil);
+        EXPECT_NE(applicator, nullptr);
+        if (applicator) {
+            PaintStroke(*applicator, samples);
+        }
+        return Read(*layer);
+    };
+    // The preview paints on its opaque ground (the canvas form on a clear layer).
+    const auto inPreview = [&](bool onGround) {
+        auto target = onGround ? Field(GPUPixelFormat::RGBA8, TRGBColor(1.0f, 1.0f, 1.0f), 1.0f,
+                                       TRGBColor(1.0f, 1.0f, 1.0f), 1.0f)
+                               : Clear(GPUPixelFormat::RGBA8);
+        const auto applicator = BrushColorApplicator::MakeForTarget(
+            target, pencil(true), HubReference(), Hub().Device().ImmediateContext(), JitterProvider::Make(),
+            ToolType::Pencil, false, false, {}, PaperTexture::CreateWithParams(params));
+        EXPECT_NE(applicator, nullptr);
+        if (applicator) {
+            applicator->RenderWholeStroke(samples);
+        }
+        return Read(*target);
+    };
+    const std::vector<std::uint8_t> canvas = onCanvas(true);
+    const std::vector<std::uint8_t> plain = onCanvas(false);
+    const std::vector<std::uint8_t> preview = inPreview(false);
+    const std::vector<std::uint8_t> ground = inPreview(true);
+    ASSERT_EQ(canvas.size(), plain.size());
+    ASSERT_EQ(canvas.size(), preview.size());
+    ASSERT_EQ(canvas.size(), ground.size());
+    // The coverage (alpha) the stroke leaves, pixel by pixel.
+    int painted = 0;
+    int grained = 0;
+    int unlike = 0;
+    // Where the canvas stroke covers most of its pixel, the colour it laid
+    // against the colour the preview shows on its ground: the same pigment
+    // (a clear layer once thinned what the dabs laid, so the canvas showed a
+    // faint grey line where the preview showed a dark one).
+    int covered = 0;
+    int paler = 0;
+    for (std::size_t i = 3; i < canvas.size(); i += 4) {
+        painted += plain[i] > 8 ? 1 : 0;
+        grained += std::abs(int{canvas[i]} - int{plain[i]}) > 8 ? 1 : 0;
+        unlike += std::abs(int{canvas[i]} - int{preview[i]}) > 3 ? 1 : 0;
+        if (canvas[i] > 128) {
+            ++covered;
+            paler += canvas[i - 3] > ground[i - 3] + 8 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(painted, 200) << "the plain pencil painted next to nothing";
+    EXPECT_GT(grained, painted / 10) << "the canvas pencil ignores the paper: " << grained << " of "
+                                     << painted << " painted pixels differ from the plain stroke";
+    EXPECT_LE(unlike, painted / 100) << unlike << " pixels of the preview differ from the canvas";
+    ASSERT_GT(covered, 50) << "the pencil covers next to nothing at full pressure";
+    EXPECT_LE(paler, covered / 20) << paler << " of " << covered
+                                   << " covered pixels are paler on the canvas than in the preview";
+}
+
 }  // namespace
 }  // namespace tamborelle::test
 
