@@ -480,6 +480,12 @@ void PublishedGopherLink::ShowPageSelectionPopup() {
     }
 }
 
+void PublishedGopherLink::ShowLayersEditorPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowLayersEditorPopup();
+    }
+}
+
 void PublishedGopherLink::ShowInfoLayerPopup(float x, float y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowInfoLayerPopup(x, y);

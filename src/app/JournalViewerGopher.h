@@ -54,7 +54,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     // ---- Popups of the main page ----
     void ShowBaseBrushEditorPopup(float x, float y, bool flag);
     void HideBaseBrushEditorPopup();
-    void ShowLayersEditorPopup();
+    void ShowLayersEditorPopup() override;
     void ShowTransformSettingsPopup(float x, float y);
     void ShowInfoLayerPopup(float x, float y) override;
     void ShowGridSettingsPopup(float x, float y);
@@ -231,6 +231,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowInfoPagePopup() override;
     void ShowPageSelectionPopup() override;
     void ShowInfoLayerPopup(float x, float y) override;
+    void ShowLayersEditorPopup() override;
     void ShowDeleteJournalDialog(const std::u16string& journalFolder) override;
     void ShowDeletePageDialog(std::uint32_t pageId) override;
     bool IsPageAddBlockingPopupOpen() const override;

@@ -100,6 +100,8 @@ class ViewerShellLink {
     virtual void ShowPageSelectionPopup() = 0;
     // The current layer's information, beside that point of the window (DIPs).
     virtual void ShowInfoLayerPopup(float x, float y) = 0;
+    // The layers editor for the current page.
+    virtual void ShowLayersEditorPopup() = 0;
     // The user's answer arrives through HandleDeleteJournal / HandleDeletePage
     // with the id handed here.
     virtual void ShowDeleteJournalDialog(const std::u16string& journalFolder) = 0;
@@ -152,6 +154,7 @@ class NullViewerShellLink : public ViewerShellLink {
     void ShowInfoPagePopup() override {}
     void ShowPageSelectionPopup() override {}
     void ShowInfoLayerPopup(float, float) override {}
+    void ShowLayersEditorPopup() override {}
     void ShowDeleteJournalDialog(const std::u16string&) override {}
     void ShowDeletePageDialog(std::uint32_t) override {}
     bool IsPageAddBlockingPopupOpen() const override { return false; }

@@ -46,6 +46,7 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
     std::vector<ToolChangeListener*> IconPalettes() override { return {}; }
     ViewerDialMenus DialMenus() override { return {}; }
     ViewerMainPageLink* MainPage() override { return nullptr; }
+    void ShowLayersEditorPopup() override { viewer_.shell_->ShowLayersEditorPopup(); }
     void RefreshStrokePreviewPaper() override {}
     void ReloadStrokePreviewPreset() override {
         if (StrokePreviewPopup* popup = StrokePreviewOf(viewer_)) {

@@ -129,10 +129,8 @@ bool ShowStrokePreviewPopup(ViewerToolHost& host, int mode, const DoublePoint& v
 }
 
 bool ShowLayersEditor(ViewerToolHost& host) {
-    ViewerMainPageLink* mainPage = host.MainPage();
     const CurrentPage current = Current(host);
-    if (!mainPage || !host.EditingBar() || !current ||
-        !current.journal->WaitForPageReady(current.page, true)) {
+    if (!host.EditingBar() || !current || !current.journal->WaitForPageReady(current.page, true)) {
         return false;
     }
     host.StampLastActivity();
@@ -145,7 +143,7 @@ bool ShowLayersEditor(ViewerToolHost& host) {
             tools->SetCurrentTool(tools->LastPaintTool(), true, true);
         }
     }
-    mainPage->ShowLayersEditorPopup(current.journal, current.page);
+    host.ShowLayersEditorPopup();
     return true;
 }
 

@@ -40,9 +40,9 @@ void ApplyToolPaperToPalette(ViewerToolHost& host, const std::shared_ptr<PaperTe
 // show. False when no paint tool is current.
 bool ShowStrokePreviewPopup(ViewerToolHost& host, int mode, const DoublePoint& viewSize,
                             const DoublePoint& appBarAnchor, float rasterDpi);
-// The main page's layers editor for the current page. Without a main page, a
-// current page or a ready page nothing happens: the current tool is left only
-// when the editor opens. False when it did not open.
+// The layers editor for the current page. Without the editing bar (page
+// editing), a current page or a ready page nothing happens: the current tool
+// is left only when the editor opens. False when it did not open.
 bool ShowLayersEditor(ViewerToolHost& host);
 // The page popups of the magic-eraser and bucket icons; false when there is
 // no main page.

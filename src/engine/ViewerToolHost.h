@@ -29,8 +29,6 @@ class ViewerMainPageLink {
     virtual bool SelectionControlsAreIdle() = 0;
     virtual void CloseSelectionControls() = 0;
     virtual void RefreshSelectionControls() = 0;
-    virtual void ShowLayersEditorPopup(const std::shared_ptr<Journal>& journal,
-                                       const Journal::PagePtr& page) = 0;
     virtual void ShowMagicEraserToolPopup(const std::shared_ptr<Journal>& journal,
                                           const Journal::PagePtr& page, const DoublePoint& at) = 0;
     virtual void ShowBucketToolPopup(const std::shared_ptr<Journal>& journal, const Journal::PagePtr& page,
@@ -70,6 +68,8 @@ class ViewerToolHost {
     virtual ViewerDialMenus DialMenus() = 0;
     // Empty while the interface has no main page.
     virtual ViewerMainPageLink* MainPage() = 0;
+    // The layers editor for the current page (the shell's popup).
+    virtual void ShowLayersEditorPopup() = 0;
 
     // The app bar and the stroke preview popup: the preview follows the paper
     // and the preset.

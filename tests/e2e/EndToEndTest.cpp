@@ -2498,12 +2498,11 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
     EXPECT_EQ(layerCount(), "2") << "Ctrl+Z did not take the merge back";
     EXPECT_EQ(PollScreen(Png("layers-unmerged"), strokeShown), "");
 
-    // Opened again (twice, as at first: F7 opens it once the app bar is
-    // there), the editor lists its rows and works: the top row's eye hides
-    // the stroke's layer and shows it, the add button adds.
+    // Opened again by F7 (twice), the editor lists its rows and works: the
+    // top row's eye hides the stroke's layer and shows it, the add button adds.
     for (int opening = 2; opening <= 3; ++opening) {
         const std::string name = "layers-reopened-" + std::to_string(opening);
-        EXPECT_EQ(script.Send("gopher ShowLayersEditorPopup"), "ok");
+        Key(started->window, "F7");
         ASSERT_EQ(PollScreen(Png(name), editorShown), "") << ReadFile(Log());
         click(eyeX, eyeY);
         EXPECT_EQ(PollScreen(Png(name + "-hidden"), strokeGone), "");
@@ -2517,7 +2516,7 @@ TEST_F(EndToEndTest, TheLayersEditorAddsHidesAndMergesDownALayer) {
                              }),
                   "");
     }
-    EXPECT_EQ(script.Send("gopher ShowLayersEditorPopup"), "ok");
+    Key(started->window, "F7");
     ASSERT_EQ(PollScreen(Png("layers-reopened-4"), editorShown), "");
     click(left + 20, top + 20);
     for (int i = 0; i < 50 && layerCount() != "3"; ++i) {

@@ -150,19 +150,20 @@ TEST_F(Handling, StrokePreviewAskedOfThePaintTool) {
     EXPECT_EQ(log, "");
 }
 
-TEST_F(Handling, LayersEditorOnlyWhereTheMainPageCanShowIt) {
+TEST_F(Handling, LayersEditorOnlyInPageEditingWithAPage) {
     tools_.SetCurrentTool(kPencil, true, true);
     tools_.SetCurrentTool(ToolPosition::kTransform, true, true);
     ASSERT_EQ(tools_.CurrentPosition(), ToolPosition::kTransform);
 
-    // No main page: the transform tool is not left for a popup that cannot open.
-    withMainPage = false;
+    // Outside page editing (no editing bar): the transform tool is not left for a popup that does not open.
+    withEditingBar = false;
     log.clear();
     activityStamps = 0;
     EXPECT_FALSE(ToolChangeHandling::ShowLayersEditor(*this));
     EXPECT_EQ(tools_.CurrentPosition(), ToolPosition::kTransform);
     EXPECT_EQ(activityStamps, 0);
-    withMainPage = true;
+    EXPECT_EQ(log.find("(layers)"), std::string::npos);
+    withEditingBar = true;
     withJournal = false;
     EXPECT_FALSE(ToolChangeHandling::ShowLayersEditor(*this));
     EXPECT_EQ(log.find("(layers)"), std::string::npos);
@@ -170,8 +171,8 @@ TEST_F(Handling, LayersEditorOnlyWhereTheMainPageCanShowIt) {
     withJournal = true;
     EXPECT_TRUE(ToolChangeHandling::ShowLayersEditor(*this));
     EXPECT_EQ(tools_.CurrentPosition(), kPencil);
-    EXPECT_EQ(mainPage.shownFor.first, journal_);
-    EXPECT_EQ(mainPage.shownFor.second, page_);
+    EXPECT_EQ(layersShownFor.first, journal_);
+    EXPECT_EQ(layersShownFor.second, page_);
     EXPECT_EQ(log.substr(log.size() - 8), "(layers)");
 }
 

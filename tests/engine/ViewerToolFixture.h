@@ -65,11 +65,6 @@ class FakeMainPage final : public ViewerMainPageLink {
     bool SelectionControlsAreIdle() override { return selectionIdle; }
     void CloseSelectionControls() override { log_ += "(close selection)"; }
     void RefreshSelectionControls() override { log_ += "(refresh selection)"; }
-    void ShowLayersEditorPopup(const std::shared_ptr<Journal>& journal,
-                               const Journal::PagePtr& page) override {
-        log_ += "(layers)";
-        shownFor = {journal, page};
-    }
     void ShowMagicEraserToolPopup(const std::shared_ptr<Journal>&, const Journal::PagePtr&,
                                   const DoublePoint& at) override {
         log_ += "(magic eraser)";
@@ -87,7 +82,6 @@ class FakeMainPage final : public ViewerMainPageLink {
 
     bool selectionPopupOpen = false;
     bool selectionIdle = true;
-    std::pair<std::shared_ptr<Journal>, Journal::PagePtr> shownFor;
     DoublePoint shownAt;
 
   private:
@@ -145,6 +139,10 @@ class ViewerToolTest : public JournalTest, public ViewerToolHost {
     std::vector<ToolChangeListener*> IconPalettes() override { return {&iconsLeft_, &iconsRight_}; }
     ViewerDialMenus DialMenus() override { return dials; }
     ViewerMainPageLink* MainPage() override { return withMainPage ? &mainPage : nullptr; }
+    void ShowLayersEditorPopup() override {
+        log += "(layers)";
+        layersShownFor = {CurrentJournal(), CurrentPage()};
+    }
     void RefreshStrokePreviewPaper() override { log += "(preview paper)"; }
     void ReloadStrokePreviewPreset() override { log += "(preview preset)"; }
     void RefreshAppBar() override { ++appBarRefreshes; }
@@ -159,6 +157,7 @@ class ViewerToolTest : public JournalTest, public ViewerToolHost {
     void StampLastActivity() override { ++activityStamps; }
 
     std::string log;
+    std::pair<std::shared_ptr<Journal>, Journal::PagePtr> layersShownFor;
     bool withJournal = true;
     bool withEditingBar = true;
     bool withMainPage = true;
