@@ -10,6 +10,7 @@
 #include "icons/JournalPalettes.h"
 #include "icons/JournalViewerEditingLink.h"
 #include "icons/JournalViewerPaletteLink.h"
+#include "icons/StencilIcons.h"
 #include "icons/StrokePreviewHalo.h"
 #include "overlays/CustomAppBar.h"
 #include "overlays/HideShowChromeOverlay.h"
@@ -59,15 +60,19 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                              std::make_shared<JournalViewerPaletteLink>(*context.journalViewer));
                      });
     // The editing bar, then its two sub-palettes beside it (made after it, hidden).
-    makers->Register(ViewerOverlayKind::EditingBar,
-                     [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
-                         if (context.journalViewer == nullptr) {
-                             return nullptr;
-                         }
-                         return EditingBarOverlay::Make(context.viewer, context.hub,
-                                                        std::make_shared<JournalViewerEditingLink>(
-                                                            *context.journalViewer, context.viewer));
-                     });
+    makers->Register(
+        ViewerOverlayKind::EditingBar,
+        [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+            if (context.journalViewer == nullptr) {
+                return nullptr;
+            }
+            EditingBarExtraIcons extras;
+            extras.Set(EditingBarPlace::Stencil, StencilEditingBarIconMaker(*context.journalViewer));
+            return EditingBarOverlay::Make(
+                context.viewer, context.hub,
+                std::make_shared<JournalViewerEditingLink>(*context.journalViewer, context.viewer),
+                std::move(extras));
+        });
     const auto subPalette = [](auto make) {
         return [make](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
             if (context.journalViewer == nullptr) {

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StencilParams.h"
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/LongRect.h"
@@ -48,6 +49,7 @@
 #include "engine/ViewerToolTip.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
+#include "input/snapping/PointerEventSnapper.h"
 #include "paint/ToolType.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/FireAndForget.h"
@@ -451,6 +453,28 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void CentreFrisket();
     bool FrisketEditingEnabled() const { return frisketEditing_; }
     void ToggleFrisketEditing();
+    // The page's stencil (JournalViewerStencil.cpp): the record clamped as it is
+    // read; every store brings each view's stencil overlay up to date. Its
+    // visibility, kind, snap behaviour, centre, lock and mask link.
+    StencilParams ReadStencilParams() const;
+    void StoreStencilParams(const StencilParams& params);
+    void RefreshStencilOverlays();
+    bool IsStencilVisible() const;
+    // Shown on the main view, drawable and unlocked.
+    bool IsStencilActive() const;
+    // False without a page or a stencil overlay.
+    bool ToggleStencilVisibility();
+    void ShowStencil(bool shown);
+    void SetStencilShape(std::int32_t kind);
+    void SetStencilSnapBehavior(std::int32_t behaviour);
+    void CentreStencil();
+    bool StencilLocked() const { return stencilLocked_; }
+    void ToggleStencilLock();
+    void ToggleStencilMaskLink();
+    // The snapper of a new brush contact on view (link maps its positions to the
+    // page): empty unless the view's stencil is shown.
+    PointerEventSnapperRef StencilSnapperFor(CanvasView& view,
+                                             const std::shared_ptr<StrokeCanvasViewLink>& link);
     void ShowMagicWandOptions(float x, float y);
     bool IsSelectionControlsPopupOpen() const;
     void UpdateSelectionControlsPopup();
@@ -718,6 +742,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // 2. View state: the view mode and its overlays.
     ViewModeController modes_;
     bool frisketEditing_ = true;
+    bool stencilLocked_ = false;
+    bool stencilSnapperMissNamed_ = false;
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;

@@ -4612,8 +4612,8 @@ struct EditingBarOnScreen {
     int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
     int TopY(int i) const { return static_cast<int>(std::lround(g_.y + (5.0 + 8.0 * i) * kMm)); }
     int MiddleY(int j) const {
-        // Group B: seven icons of 8 mm, centred on the bar.
-        const double start = g_.y + 2.0 * kMm + (g_.height - 58.0 * kMm) / 2.0;
+        // Group B: eight icons of 8 mm (the stencil's among them), centred on the bar.
+        const double start = g_.y + 2.0 * kMm + (g_.height - 66.0 * kMm) / 2.0;
         return static_cast<int>(std::lround(start + (3.0 + 8.0 * j) * kMm));
     }
     int SubX() const { return static_cast<int>(std::lround(g_.x + 15.0 * kMm)); }
