@@ -245,6 +245,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBusyScreen(bool show, std::int32_t type) override;
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;
+    void ShowStencilSettingsPopup() override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
 };

@@ -59,15 +59,18 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                              context.viewer, context.hub,
                              std::make_shared<JournalViewerPaletteLink>(*context.journalViewer));
                      });
-    // The editing bar, then its two sub-palettes beside it (made after it, hidden).
+    // The editing bar, then its two sub-palettes beside it (made after it, hidden);
+    // the stencil's icon in it opens the stencil's palettes.
+    const std::shared_ptr<StencilPalettes> stencilPalettes = RegisterStencilPalettes(*makers);
     makers->Register(
         ViewerOverlayKind::EditingBar,
-        [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+        [stencilPalettes](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
             if (context.journalViewer == nullptr) {
                 return nullptr;
             }
             EditingBarExtraIcons extras;
-            extras.Set(EditingBarPlace::Stencil, StencilEditingBarIconMaker(*context.journalViewer));
+            extras.Set(EditingBarPlace::Stencil,
+                       StencilEditingBarIconMaker(*context.journalViewer, stencilPalettes));
             return EditingBarOverlay::Make(
                 context.viewer, context.hub,
                 std::make_shared<JournalViewerEditingLink>(*context.journalViewer, context.viewer),

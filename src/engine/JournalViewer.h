@@ -471,6 +471,15 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool StencilLocked() const { return stencilLocked_; }
     void ToggleStencilLock();
     void ToggleStencilMaskLink();
+    // The main view's GPU draws the stencil.
+    bool StencilDrawable() const;
+    // Off in both views; the next turning on shows it on the canvas again.
+    void DismissStencil();
+    // Shown on the canvas while on (the visibility icon hides it without turning it off).
+    bool StencilShownOnCanvas() const { return stencilShownOnCanvas_; }
+    void ToggleStencilShownOnCanvas();
+    // The stencil settings popup, through the shell.
+    void ShowStencilSettings();
     // The snapper of a new brush contact on view (link maps its positions to the
     // page): empty unless the view's stencil is shown.
     PointerEventSnapperRef StencilSnapperFor(CanvasView& view,
@@ -743,6 +752,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     ViewModeController modes_;
     bool frisketEditing_ = true;
     bool stencilLocked_ = false;
+    bool stencilShownOnCanvas_ = true;
     bool stencilSnapperMissNamed_ = false;
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;

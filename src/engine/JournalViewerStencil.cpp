@@ -102,11 +102,12 @@ void JournalViewer::RefreshStencilOverlays() {
             // A new page places the view without telling its overlays.
             overlay->HandleCanvasMoved(view->Transform());
             overlay->SetLocked(stencilLocked_);
+            overlay->SetHiddenOnCanvas(!stencilShownOnCanvas_);
             overlay->FollowStencilRecord();
         }
     }
-    // The stencil icon shows the shape and whether it is on.
-    NotifyOverlays(&ViewOverlay::IconStatesDidChange, true);
+    // The stencil's icons show the shape, the snapping and whether it is on.
+    NotifyOverlays(&ViewOverlay::IconStatesDidChange, false);
     RequestRedraw();
 }
 
@@ -164,6 +165,26 @@ void JournalViewer::CentreStencil() {
 void JournalViewer::ToggleStencilLock() {
     stencilLocked_ = !stencilLocked_;
     RefreshStencilOverlays();
+}
+
+bool JournalViewer::StencilDrawable() const {
+    const auto overlay = StencilOverlayOf(mainView_);
+    return overlay && overlay->DrawableOnThisGPU();
+}
+
+void JournalViewer::DismissStencil() {
+    stencilShownOnCanvas_ = true;
+    ShowStencil(false);
+    RefreshStencilOverlays();
+}
+
+void JournalViewer::ToggleStencilShownOnCanvas() {
+    stencilShownOnCanvas_ = !stencilShownOnCanvas_;
+    RefreshStencilOverlays();
+}
+
+void JournalViewer::ShowStencilSettings() {
+    shell_->ShowStencilSettingsPopup();
 }
 
 void JournalViewer::ToggleStencilMaskLink() {

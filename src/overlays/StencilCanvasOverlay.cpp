@@ -119,7 +119,7 @@ void StencilCanvasOverlay::FollowStencilRecord() {
     if (hub && !hub->IsInterfaceThread()) {
         return;
     }
-    ViewOverlay::SetVisible(controller_->ReadStencilParams().Visible != 0);
+    ViewOverlay::SetVisible(controller_->ReadStencilParams().Visible != 0 && !hiddenOnCanvas_);
     HandleStencilParamsChanged();
 }
 

@@ -89,6 +89,11 @@ class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHa
     // The controller's notice of a new record or page: the overlay shows while
     // the record is Visible, then lays it out again.
     void FollowStencilRecord();
+    // Hidden on the canvas while the record stays on (the visibility icon):
+    // not drawn, not hit and no snapper, until shown again.
+    void SetHiddenOnCanvas(bool hidden) { hiddenOnCanvas_ = hidden; }
+    // The GPU draws stencils (feature level 10_0 or above).
+    bool DrawableOnThisGPU() const;
     // The match-mask icon: links the stencil to the mask shape, or unlinks it.
     void ToggleMaskLink();
     // Linked to a visible mask: the mask overlay is drawn in its place.
@@ -150,7 +155,6 @@ class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHa
     class MaskParticipant;
     StencilCanvasOverlay(std::shared_ptr<GPUResources> hub,
                          std::shared_ptr<StencilOverlayController> controller, int viewId);
-    bool DrawableOnThisGPU() const;
     int GPUTier() const;
     DoubleRect DrawBounds(bool penInUse) const;
     void Publish();
@@ -167,6 +171,7 @@ class StencilCanvasOverlay final : public CanvasStencilOverlay, public StencilHa
     bool gestureActive_ = false;
     bool touchHandles_ = false;
     bool maskShown_ = false;
+    bool hiddenOnCanvas_ = false;
 
     // Hand-over to the render thread: the newest state wins.
     ShapeRenderHandoff<RenderState> handoff_;

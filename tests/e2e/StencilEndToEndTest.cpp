@@ -88,20 +88,22 @@ std::optional<Ring> ChangedRing(const Screen& before, const Screen& after, const
     return Ring{(left + right) / 2, (top + bottom) / 2, (right - left + bottom - top) / 4};
 }
 
-// What is wrong with the paint a stroke left (before to after) for a circle
-// stencil at ring: every changed pixel lies within band of the circle, and the
-// circle is painted at every angle of [from, to] degrees.
+// What is wrong with the paint a stroke left (before to after) on the side of
+// the circle at ring that side picks: every changed pixel there lies within
+// band of the circle of radius, and that circle is painted at every angle of
+// [from, to] degrees.
 std::string PaintOnTheCircle(const Screen& before, const Screen& after, const PageRect& page,
-                             const Ring& ring, int band, int from, int to) {
+                             const Ring& ring, int radius, int band, int from, int to,
+                             const std::function<bool(int)>& side) {
     std::string p;
     int off = 0;
     for (int y = page.top; y < page.bottom; ++y) {
         for (int x = page.left; x < page.right; ++x) {
-            if (page.UnderControls(x, y) || !Changed(before, after, x, y)) {
+            if (page.UnderControls(x, y) || !side(x) || !Changed(before, after, x, y)) {
                 continue;
             }
             const double d = std::hypot(x - ring.x, y - ring.y);
-            if (std::abs(d - ring.radius) > band && ++off <= 5) {
+            if (std::abs(d - radius) > band && ++off <= 5) {
                 p += "paint at " + std::to_string(x) + "," + std::to_string(y) + " is " +
                      std::to_string(static_cast<int>(d)) + " from the centre; ";
             }
@@ -110,7 +112,7 @@ std::string PaintOnTheCircle(const Screen& before, const Screen& after, const Pa
     for (int a = from; a <= to; a += 10) {
         const double t = a * kPi / 180.0;
         bool painted = false;
-        for (int r = ring.radius - 3; r <= ring.radius + 3 && !painted; ++r) {
+        for (int r = radius - 3; r <= radius + 3 && !painted; ++r) {
             const int x = ring.x + static_cast<int>(std::lround(r * std::cos(t)));
             const int y = ring.y + static_cast<int>(std::lround(r * std::sin(t)));
             painted = Changed(before, after, x, y);
@@ -120,6 +122,29 @@ std::string PaintOnTheCircle(const Screen& before, const Screen& after, const Pa
         }
     }
     return p;
+}
+
+// A wobbly stroke around the circle at ring: from angle from to to degrees,
+// starting on radius and swinging swing pixels in and out of it.
+void WobblyStroke(const Ring& ring, int radius, int swing, double from, double to) {
+    MouseDragThrough(60, [&](int i) {
+        const double t = (from + (to - from) * i / 60.0) * kPi / 180.0;
+        const double r = radius + swing * std::sin(i * 0.5);
+        return std::array<int, 2>{ring.x + static_cast<int>(std::lround(r * std::cos(t))),
+                                  ring.y + static_cast<int>(std::lround(r * std::sin(t)))};
+    });
+}
+
+// The check icon's green: the controls palette is open.
+bool GreenNear(const Screen& s, int x, int y) {
+    int green = 0;
+    for (int dy = -10; dy <= 10; ++dy) {
+        for (int dx = -10; dx <= 10; ++dx) {
+            const auto c = s.At(x + dx, y + dy);
+            green += c[1] > 180 && c[1] - c[0] > 80 && c[1] - c[2] > 80 ? 1 : 0;
+        }
+    }
+    return green > 10;
 }
 
 class StencilEndToEndTest : public ::testing::Test {
@@ -157,10 +182,12 @@ class StencilEndToEndTest : public ::testing::Test {
 };
 
 // A new user lays a ruler on the page: a tap on the editing bar's stencil icon
-// shows it (a line at first), Ctrl+Shift+C makes it a circle, drawn on the
-// page; a wobbly mouse stroke along its right side paints on the circle and
-// nowhere off it; Ctrl+I hides the stencil, and a stroke across the page then
-// paints along its own path; the program ends cleanly.
+// shows the stencil (a line at first) and opens its controls; the shape palette
+// makes it a circle; a wobbly mouse stroke along its right side paints on the
+// circle and nowhere off it; the snapping palette's parallel choice makes a
+// wobbly stroke begun outside the circle paint on a circle through its start;
+// the visibility icon hides the stencil and a stroke across it paints along its
+// own path; dismissing closes the controls and puts the stencil away.
 TEST_F(StencilEndToEndTest, AStrokeNearTheCircleStencilPaintsOnTheCircle) {
     Program program(TAMBORELLE_PROGRAM, Options());
     const std::optional<std::string> window = program.Window();
@@ -175,27 +202,41 @@ TEST_F(StencilEndToEndTest, AStrokeNearTheCircleStencilPaintsOnTheCircle) {
     test::SettledScreenshot(Png("stencil-100"), started);
     const std::optional<PageRect> found = test::FindPage(test::Screenshot(Png("stencil-page")), g);
     ASSERT_TRUE(found.has_value());
-    const PageRect page = *found;
+    // The page right of the bar and its palettes.
+    PageRect page = *found;
+    page.left = std::max(page.left, static_cast<int>(g.x + 35.0 * kMm));
     const Screen paper = test::SettledScreenshot(Png("stencil-paper"), page);
 
-    // The stencil's icon: the seventh of the bar's middle group of eight.
-    const int iconX = static_cast<int>(std::lround(g.x + 5.0 * kMm));
-    const int iconY = static_cast<int>(
-        std::lround(g.y + 2.0 * kMm + (g.height - 66.0 * kMm) / 2.0 + (3.0 + 8.0 * 6) * kMm));
-    Click(iconX, iconY);
+    // The stencil's icon, the seventh of the bar's middle group of eight; its
+    // controls beside it, 8 mm apart and centred on it, and the palettes they
+    // open beside them, centred on their owner icon.
+    const int barX = static_cast<int>(std::lround(g.x + 5.0 * kMm));
+    const int controlsX = static_cast<int>(std::lround(g.x + 15.0 * kMm));
+    const int choicesX = static_cast<int>(std::lround(g.x + 25.0 * kMm));
+    const double stencilY = g.y + 2.0 * kMm + (g.height - 66.0 * kMm) / 2.0 + (3.0 + 8.0 * 6) * kMm;
+    const auto at = [](double owner, double slot) {
+        return static_cast<int>(std::lround(owner + slot * 8.0 * kMm));
+    };
+    const double shapeY = stencilY - 2.5 * 8.0 * kMm;
+    const double snapY = stencilY - 0.5 * 8.0 * kMm;
+
+    Click(barX, at(stencilY, 0));
     ASSERT_EQ(PollScreen(Png("stencil-shown"),
                          [&](const Screen& s) {
                              // A line 200 pixels long (and its handles) upright through the page's middle.
                              const std::optional<Ring> r = ChangedRing(paper, s, page);
                              if (!r || r->radius < 40 || r->radius > 90 ||
-                                 std::abs(r->x - (page.left + page.right) / 2) > 10) {
+                                 std::abs(r->x - (found->left + found->right) / 2) > 10) {
                                  return "no stencil line on the page (box radius " +
                                         std::to_string(r ? r->radius : 0) + ")";
                              }
-                             return std::string();
+                             return GreenNear(s, controlsX, at(stencilY, -3.5)) ? std::string()
+                                                                                : std::string("no controls");
                          }),
               "");
-    Key(*window, "ctrl+shift+c");
+    // The shape palette's circle: the fifth of eight.
+    Click(controlsX, at(shapeY, 0));
+    Click(choicesX, at(shapeY, 0.5));
     Ring ring;
     ASSERT_EQ(PollScreen(Png("stencil-circle"),
                          [&](const Screen& s) {
@@ -208,27 +249,43 @@ TEST_F(StencilEndToEndTest, AStrokeNearTheCircleStencilPaintsOnTheCircle) {
                              return std::string();
                          }),
               "");
+    const int visibilityY = at(stencilY, 0.5);
+    const auto hideAndCheck = [&](const std::string& name,
+                                  const std::function<std::string(const Screen&)>& check) {
+        test::SettledScreenshot(Png(name + "-settling"), page);
+        // Hidden on the canvas, the stencil leaves only the paint on the screen.
+        Click(controlsX, visibilityY);
+        const std::string problems = PollScreen(Png(name), check);
+        Click(controlsX, visibilityY);
+        return problems;
+    };
 
-    // Around the right side, 25 pixels in and out of the circle.
-    MouseDragThrough(60, [&](int i) {
-        const double t = (-60.0 + 2.0 * i) * kPi / 180.0;
-        const double r = 100.0 + 25.0 * std::sin(i * 0.5);
-        return std::array<int, 2>{ring.x + static_cast<int>(std::lround(r * std::cos(t))),
-                                  ring.y + static_cast<int>(std::lround(r * std::sin(t)))};
-    });
-    test::SettledScreenshot(Png("stencil-stroke-settling"), page);
-    // Hidden, the stencil leaves only the paint on the screen.
-    Key(*window, "ctrl+i");
-    EXPECT_EQ(
-        PollScreen(Png("stencil-snapped"),
-                   [&](const Screen& s) { return PaintOnTheCircle(paper, s, page, ring, 16, -50, 50); }),
-        "");
+    // Onto the circle: around its right side, 25 pixels in and out of it.
+    WobblyStroke(ring, 100, 25, -60.0, 60.0);
+    EXPECT_EQ(hideAndCheck("stencil-onto",
+                           [&](const Screen& s) {
+                               return PaintOnTheCircle(paper, s, page, ring, 100, 16, -50, 50,
+                                                       [&](int x) { return x > ring.x + 20; });
+                           }),
+              "");
 
-    // Without the stencil a straight stroke through the circle's left side paints straight.
+    // Parallel: begun 40 pixels outside on the left, the stroke keeps that distance.
+    Click(controlsX, at(snapY, 0));
+    Click(choicesX, at(snapY, 0.5));
+    WobblyStroke(ring, 140, 20, 150.0, 210.0);
+    EXPECT_EQ(hideAndCheck("stencil-parallel",
+                           [&](const Screen& s) {
+                               return PaintOnTheCircle(paper, s, page, ring, 140, 16, 160, 200,
+                                                       [&](int x) { return x < ring.x - 20; });
+                           }),
+              "");
+
+    // Hidden, the stencil snaps nothing: a straight stroke below the circle paints straight.
+    Click(controlsX, visibilityY);
     const Screen before = test::SettledScreenshot(Png("stencil-free-before"), page);
-    const int y = ring.y - 40;
-    const int x0 = ring.x - 180;
-    const int x1 = ring.x - 20;
+    const int y = ring.y + 60;
+    const int x0 = ring.x - 80;
+    const int x1 = ring.x + 80;
     test::MouseDrag(x0, x1, y);
     EXPECT_EQ(PollScreen(Png("stencil-free"),
                          [&](const Screen& s) {
@@ -243,6 +300,16 @@ TEST_F(StencilEndToEndTest, AStrokeNearTheCircleStencilPaintsOnTheCircle) {
                                  }
                              }
                              return p;
+                         }),
+              "");
+
+    // Dismissed: the controls close.
+    Click(controlsX, at(stencilY, 3.5));
+    EXPECT_EQ(PollScreen(Png("stencil-dismissed"),
+                         [&](const Screen& s) {
+                             return GreenNear(s, controlsX, at(stencilY, -3.5))
+                                        ? std::string("the controls stay")
+                                        : std::string();
                          }),
               "");
 
