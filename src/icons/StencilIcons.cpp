@@ -12,20 +12,20 @@
 namespace tamborelle {
 namespace {
 
-using Role = StencilIconRole;
+using Role = StencilIconRole;  // within this file
 
 // Beside the parent (the parent's orientation), centred on the owner icon.
-constexpr DockableIconPaletteOverlay::Placement kSubPlacement{3, 1, 9, 0, false};
+constexpr DockableIconPaletteOverlay::Placement kStencilSubPlacement{3, 1, 9, 0, false};
 
-struct RoleRow {
+struct StencilRoleRow {
     Role role;
     const char* toolTipKey;
     std::vector<const char*> pictures;  // empty: the shape pictures
     std::optional<std::int32_t> value;  // the shape kind or snap behaviour it sets
 };
 
-const std::vector<RoleRow>& Rows() {
-    static const std::vector<RoleRow> rows{
+const std::vector<StencilRoleRow>& StencilRows() {
+    static const std::vector<StencilRoleRow> rows{
         {Role::Stencil, "StenciIcon_Cpp", {}, std::nullopt},
         {Role::AcceptSettings, "AcceptSettings_Cpp", {"Check"}, std::nullopt},
         {Role::ShapeSelection, "StenciShapeSelection_Cpp", {}, std::nullopt},
@@ -52,19 +52,19 @@ const std::vector<RoleRow>& Rows() {
     return rows;
 }
 
-const RoleRow& RowOf(Role role) {
-    return Rows()[static_cast<std::size_t>(role)];
+const StencilRoleRow& StencilRowOf(Role role) {
+    return StencilRows()[static_cast<std::size_t>(role)];
 }
 
-bool IsShapeValue(Role role) {
+bool IsStencilShapeValue(Role role) {
     return role >= Role::InfiniteLine && role <= Role::Rectangle;
 }
-bool IsSnapValue(Role role) {
+bool IsStencilSnapValue(Role role) {
     return role == Role::SnapToEdge || role == Role::SnapToParallel;
 }
 
-std::vector<std::string> PicturesOf(Role role) {
-    const RoleRow& row = RowOf(role);
+std::vector<std::string> StencilPicturesOf(Role role) {
+    const StencilRoleRow& row = StencilRowOf(role);
     if (row.pictures.empty()) {
         return StencilShapeImages();
     }
@@ -116,7 +116,7 @@ class JournalViewerStencilIconLink final : public StencilIconViewer {
     JournalViewerPaletteLink palettes_;
 };
 
-void Hide(const std::weak_ptr<DockableIconPaletteOverlay>& palette) {
+void HideStencilPalette(const std::weak_ptr<DockableIconPaletteOverlay>& palette) {
     if (const auto shown = palette.lock()) {
         shown->SetVisible(false);
     }
@@ -165,14 +165,15 @@ DockableStencilFamilyIcon::DockableStencilFamilyIcon(std::weak_ptr<ViewOverlay> 
                                                      std::shared_ptr<StencilIconViewer> viewer,
                                                      std::shared_ptr<StencilPalettes> palettes,
                                                      StencilIconRole role)
-    : DockableVarietyIcon(std::move(owner), hub, PicturesOf(role),
-                          EditingIconToolTip(hub, RowOf(role).toolTipKey), DockableElementOptions::TapOnly()),
+    : DockableVarietyIcon(std::move(owner), hub, StencilPicturesOf(role),
+                          EditingIconToolTip(hub, StencilRowOf(role).toolTipKey),
+                          DockableElementOptions::TapOnly()),
       viewer_(std::move(viewer)),
       palettes_(std::move(palettes)),
       role_(role) {}
 
 std::optional<std::int32_t> DockableStencilFamilyIcon::Value() const {
-    return RowOf(role_).value;
+    return StencilRowOf(role_).value;
 }
 
 void DockableStencilFamilyIcon::ResetInteractionState() {
@@ -194,10 +195,10 @@ bool DockableStencilFamilyIcon::ReadOn() const {
         default:
             break;
     }
-    if (IsShapeValue(role_)) {
+    if (IsStencilShapeValue(role_)) {
         return viewer_->StencilShape() == *Value();
     }
-    if (IsSnapValue(role_)) {
+    if (IsStencilSnapValue(role_)) {
         return viewer_->SnapBehavior() == *Value();
     }
     return false;
@@ -279,8 +280,8 @@ void DockableStencilFamilyIcon::HideSubPalette() {
     if (const auto palette = OwnSubPalette()) {
         palette->SetVisible(false);
         if (role_ == Role::Stencil) {
-            Hide(palettes_->shapes);
-            Hide(palettes_->snapping);
+            HideStencilPalette(palettes_->shapes);
+            HideStencilPalette(palettes_->snapping);
         }
     }
 }
@@ -329,7 +330,7 @@ void DockableStencilFamilyIcon::TapSelection(const std::shared_ptr<DockableIconP
 void DockableStencilFamilyIcon::TapValue() {
     // The value already set is not set again (a linked stencil stays linked).
     if (!ReadOn()) {
-        if (IsShapeValue(role_)) {
+        if (IsStencilShapeValue(role_)) {
             viewer_->SetStencilShape(*Value());
         } else {
             viewer_->SetSnapBehavior(*Value());
@@ -402,7 +403,7 @@ StencilFamilyPalette::StencilFamilyPalette(const char* name, std::shared_ptr<Vie
                                            std::shared_ptr<StencilIconViewer> viewer,
                                            std::shared_ptr<StencilPalettes> palettes,
                                            std::vector<StencilIconRole> roles)
-    : DockableIconPaletteOverlay(name, std::move(host), std::move(hub), kSubPlacement),
+    : DockableIconPaletteOverlay(name, std::move(host), std::move(hub), kStencilSubPlacement),
       viewer_(std::move(viewer)),
       palettes_(std::move(palettes)),
       roles_(std::move(roles)) {}
@@ -451,8 +452,8 @@ struct StencilFamily {
     }
 };
 
-std::shared_ptr<DockableUIElement> ElementAt(const std::shared_ptr<DockableIconPaletteOverlay>& palette,
-                                             Role role) {
+std::shared_ptr<DockableUIElement> StencilElementAt(
+    const std::shared_ptr<DockableIconPaletteOverlay>& palette, Role role) {
     if (!palette) {
         return nullptr;
     }
@@ -484,7 +485,7 @@ std::shared_ptr<StencilPalettes> RegisterStencilPalettes(ViewerOverlayMakers& ma
                 const auto bar = std::dynamic_pointer_cast<EditingBarOverlay>(parent);
                 owner = bar ? bar->Remembered(EditingBarIcon::Stencil) : nullptr;
             } else {
-                owner = ElementAt(parent, ownerRole);
+                owner = StencilElementAt(parent, ownerRole);
             }
             auto palette =
                 MakeStencilPalette(name, context.viewer, context.hub, family->LinkFor(*context.journalViewer),

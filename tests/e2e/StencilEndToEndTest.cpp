@@ -18,7 +18,7 @@
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
-namespace tamborelle {
+namespace tamborelle::stencil_e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -319,4 +319,4 @@ TEST_F(StencilEndToEndTest, AStrokeNearTheCircleStencilPaintsOnTheCircle) {
 }
 
 }  // namespace
-}  // namespace tamborelle
+}  // namespace tamborelle::stencil_e2e

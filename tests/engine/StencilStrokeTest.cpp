@@ -18,7 +18,7 @@
 #include "tools/ImageTool.h"
 #include "tools/ToolStateBroker.h"
 
-namespace tamborelle {
+namespace tamborelle::stencil_stroke {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -236,4 +236,4 @@ TEST_F(StencilStroke, TheViewsOverlayFollowsTheRecordTheViewerStores) {
 }
 
 }  // namespace
-}  // namespace tamborelle
+}  // namespace tamborelle::stencil_stroke

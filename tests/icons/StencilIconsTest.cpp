@@ -15,7 +15,7 @@
 #include "gpu/GPUResources.h"
 #include "icons/EditingBarIcons.h"
 
-namespace tamborelle {
+namespace tamborelle::stencil_icons {
 namespace {
 
 class RecordingStencilViewer final : public StencilIconViewer {
@@ -346,4 +346,4 @@ TEST_F(StencilIconsTest, TheControlsLinkHideLockAcceptAndDismiss) {
 }
 
 }  // namespace
-}  // namespace tamborelle
+}  // namespace tamborelle::stencil_icons
