@@ -6,6 +6,7 @@
 // follows the record the viewer stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -104,18 +105,29 @@ class StencilStroke : public test::ViewerPageTest {
 
     // Routes the contact as the window does, draws, and gives the page pixels
     // the stroke changed; snapped says whether a snapping consumer took it.
-    std::vector<DoublePoint> Paint(const std::vector<PointerSample>& samples, bool& snapped) {
+    std::vector<DoublePoint> Paint(const std::vector<PointerSample>& samples, bool& snapped,
+                                   std::size_t batch = 1) {
         WaitUntilEditable();
         const std::vector<std::uint8_t> before = LayerPixels();
         PointerEventConsumerRef consumer;
         EXPECT_TRUE(viewer_->RoutePointerPressed(samples.front(), consumer));
         snapped = std::dynamic_pointer_cast<SnappingBrushEventConsumer>(consumer) != nullptr;
-        for (std::size_t i = 1; i < samples.size() && consumer; ++i) {
+        // The moves one by one, or in batches of intermediate points as a fast pen gives them.
+        for (std::size_t i = 1; i < samples.size() && consumer;) {
             const PointerEventConsumerRef bound = consumer;
             if (samples[i].Data.EventKind == PointerEventKind::Released) {
-                bound->OnReleased(samples[i], consumer);
+                bound->OnReleased(samples[i++], consumer);
+            } else if (batch == 1) {
+                bound->OnMoved(samples[i++], consumer);
             } else {
-                bound->OnMoved(samples[i], consumer);
+                PointerSamples moves;
+                for (; i < samples.size() && moves.size() < batch &&
+                       samples[i].Data.EventKind != PointerEventKind::Released;
+                     ++i) {
+                    moves.push_back(samples[i]);
+                    moves.back().Data.EventKind = PointerEventKind::IntermediateMove;
+                }
+                bound->OnMovedBatch(moves, consumer);
             }
         }
         consumer.reset();
@@ -155,10 +167,15 @@ TEST_F(StencilStroke, EachSnapBehaviourPutsTheWobblyStrokeOnItsLine) {
         const char* name;
         StencilSnapBehavior behaviour;
         std::function<double(const DoublePoint&)> offLine;
+        std::size_t batch = 1;
+    };
+    const auto onCircle = [](const DoublePoint& p) {
+        return std::abs(std::hypot(p.x - kCentreX, p.y - kCentreY) - kRadius);
     };
     const std::vector<Case> cases{
-        {"onto the circle", StencilSnapBehavior::OnShape,
-         [](const DoublePoint& p) { return std::abs(std::hypot(p.x - kCentreX, p.y - kCentreY) - kRadius); }},
+        {"onto the circle", StencilSnapBehavior::OnShape, onCircle},
+        // A fast pen's batches are snapped point by point, and the stroke ends on the circle.
+        {"onto the circle, in batches of 5", StencilSnapBehavior::OnShape, onCircle, 5},
         {"parallel: the circle through the pen-down point", StencilSnapBehavior::Parallel,
          [downRadius](const DoublePoint& p) {
              return std::abs(std::hypot(p.x - kCentreX, p.y - kCentreY) - downRadius);
@@ -174,9 +191,18 @@ TEST_F(StencilStroke, EachSnapBehaviourPutsTheWobblyStrokeOnItsLine) {
         SCOPED_TRACE(c.name);
         ShowCircle(static_cast<std::int32_t>(c.behaviour));
         bool snapped = false;
-        const std::vector<DoublePoint> painted = Paint(Drag(path), snapped);
+        const std::vector<DoublePoint> painted = Paint(Drag(path), snapped, c.batch);
         EXPECT_TRUE(snapped);
         ASSERT_GT(painted.size(), 20u);
+        // Onto the circle, the arc is painted from end to end: no point of the stroke was lost.
+        for (int a = -55; a <= 55 && c.behaviour == StencilSnapBehavior::OnShape; a += 10) {
+            const double t = a * kPi / 180.0;
+            const DoublePoint onArc{kCentreX + kRadius * std::cos(t), kCentreY + kRadius * std::sin(t)};
+            EXPECT_TRUE(std::any_of(
+                painted.begin(), painted.end(),
+                [&](const DoublePoint& p) { return std::hypot(p.x - onArc.x, p.y - onArc.y) < 2.0; }))
+                << "no paint at " << a << " degrees";
+        }
         int off = 0;
         for (const DoublePoint& p : painted) {
             if (c.offLine(p) > kReach && ++off <= 5) {
