@@ -459,6 +459,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     StencilParams ReadStencilParams() const;
     void StoreStencilParams(const StencilParams& params);
     void RefreshStencilOverlays();
+    void NotifyStencilIcons();
     bool IsStencilVisible() const;
     // Shown on the main view, drawable and unlocked.
     bool IsStencilActive() const;

@@ -80,6 +80,17 @@ void ViewerStencilController::RemoveFrisketParticipant(
     }
 }
 
+void ViewerStencilController::MaskChanged(const FrisketParams& mask) {
+    const std::pair<bool, std::int32_t> shown{mask.visible, mask.clipMode};
+    if (maskShown_ == shown) {
+        return;
+    }
+    maskShown_ = shown;
+    if (const auto viewer = viewer_.lock()) {
+        viewer->NotifyStencilIcons();
+    }
+}
+
 // ---- The viewer's stencil ----
 
 StencilParams JournalViewer::ReadStencilParams() const {
@@ -106,7 +117,11 @@ void JournalViewer::RefreshStencilOverlays() {
             overlay->FollowStencilRecord();
         }
     }
-    // The stencil's icons show the shape, the snapping and whether it is on.
+    NotifyStencilIcons();
+}
+
+void JournalViewer::NotifyStencilIcons() {
+    // The stencil's icons show the shape, the snapping, the mask and whether it is on.
     NotifyOverlays(&ViewOverlay::IconStatesDidChange, false);
     RequestRedraw();
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "overlays/StencilCanvasOverlay.h"
 
@@ -27,9 +29,12 @@ class ViewerStencilController final : public StencilOverlayController {
     void AddFrisketParticipant(
         const std::shared_ptr<FrisketTransformChangeNotificationParticipant>& participant) override;
     void RemoveFrisketParticipant(const FrisketTransformChangeNotificationParticipant* participant) override;
+    // The stencil's icons read the mask's visibility and side: told when either changed.
+    void MaskChanged(const FrisketParams& mask) override;
 
   private:
     std::weak_ptr<JournalViewer> viewer_;
+    std::optional<std::pair<bool, std::int32_t>> maskShown_;
 };
 
 }  // namespace tamborelle

@@ -78,7 +78,7 @@ StencilParams ToggledMaskLink(const StencilParams& stencil, const std::optional<
 class StencilCanvasOverlay::MaskParticipant final : public FrisketTransformChangeNotificationParticipant {
   public:
     explicit MaskParticipant(std::weak_ptr<StencilCanvasOverlay> overlay) : overlay_(std::move(overlay)) {}
-    void FrisketTransformChanged(FrisketTransformChangeNotificationParticipant*, const FrisketParams&,
+    void FrisketTransformChanged(FrisketTransformChangeNotificationParticipant*, const FrisketParams& mask,
                                  std::int32_t) override {
         const auto overlay = overlay_.lock();
         if (!overlay) {
@@ -92,6 +92,7 @@ class StencilCanvasOverlay::MaskParticipant final : public FrisketTransformChang
         } else {
             overlay->HandleStencilParamsChanged();
         }
+        overlay->controller_->MaskChanged(mask);
     }
 
   private:

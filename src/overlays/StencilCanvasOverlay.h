@@ -48,6 +48,8 @@ class StencilOverlayController {
     virtual void AddFrisketParticipant(
         const std::shared_ptr<FrisketTransformChangeNotificationParticipant>&) {}
     virtual void RemoveFrisketParticipant(const FrisketTransformChangeNotificationParticipant*) {}
+    // The mask record changed (and a linked stencil followed it).
+    virtual void MaskChanged(const FrisketParams&) {}
 };
 
 // The record brought back into range (a page of maxSize pixels at most, 0 for

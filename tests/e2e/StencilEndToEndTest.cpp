@@ -135,16 +135,28 @@ void WobblyStroke(const Ring& ring, int radius, int swing, double from, double t
     });
 }
 
-// The check icon's green: the controls palette is open.
-bool GreenNear(const Screen& s, int x, int y) {
-    int green = 0;
+// Whether more than 10 pixels of the 21 x 21 around (x, y) are of a colour:
+// an icon drawn in the highlight's blue (on), plain white (enabled, off), or
+// the check icon's green (the controls palette is open).
+bool IconColourNear(const Screen& s, int x, int y,
+                    const std::function<bool(const std::array<int, 3>&)>& colour) {
+    int count = 0;
     for (int dy = -10; dy <= 10; ++dy) {
         for (int dx = -10; dx <= 10; ++dx) {
-            const auto c = s.At(x + dx, y + dy);
-            green += c[1] > 180 && c[1] - c[0] > 80 && c[1] - c[2] > 80 ? 1 : 0;
+            count += colour(s.At(x + dx, y + dy)) ? 1 : 0;
         }
     }
-    return green > 10;
+    return count > 10;
+}
+bool HighlightNear(const Screen& s, int x, int y) {
+    return IconColourNear(s, x, y, [](const auto& c) { return c[2] > 150 && c[2] - c[0] > 60; });
+}
+bool WhiteNear(const Screen& s, int x, int y) {
+    return IconColourNear(s, x, y, [](const auto& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; });
+}
+bool GreenNear(const Screen& s, int x, int y) {
+    return IconColourNear(s, x, y,
+                          [](const auto& c) { return c[1] > 180 && c[1] - c[0] > 80 && c[1] - c[2] > 80; });
 }
 
 class StencilEndToEndTest : public ::testing::Test {
@@ -186,7 +198,8 @@ class StencilEndToEndTest : public ::testing::Test {
 // makes it a circle; a wobbly mouse stroke along its right side paints on the
 // circle and nowhere off it; the snapping palette's parallel choice makes a
 // wobbly stroke begun outside the circle paint on a circle through its start;
-// the visibility icon hides the stencil and a stroke across it paints along its
+// with the mask shape shown the match icon links the stencil to it, and the
+// mask put away unlinks it; the visibility icon hides the stencil and a stroke across it paints along its
 // own path; dismissing closes the controls and puts the stencil away.
 TEST_F(StencilEndToEndTest, AStrokeNearTheCircleStencilPaintsOnTheCircle) {
     Program program(TAMBORELLE_PROGRAM, Options());
@@ -278,6 +291,34 @@ TEST_F(StencilEndToEndTest, AStrokeNearTheCircleStencilPaintsOnTheCircle) {
                                return PaintOnTheCircle(paper, s, page, ring, 140, 16, 160, 200,
                                                        [&](int x) { return x < ring.x - 20; });
                            }),
+              "");
+
+    // Linked to the mask shape (Ctrl+K shows it), the stencil takes its place:
+    // the match icon is on; the mask put away again takes the link with it.
+    const int matchY = at(stencilY, -1.5);
+    Key(*window, "ctrl+k");
+    EXPECT_EQ(PollScreen(Png("stencil-mask-shown"),
+                         [&](const Screen& s) {
+                             return WhiteNear(s, controlsX, matchY)
+                                        ? std::string()
+                                        : std::string("the match icon stays disabled");
+                         }),
+              "");
+    Click(controlsX, matchY);
+    EXPECT_EQ(PollScreen(Png("stencil-linked"),
+                         [&](const Screen& s) {
+                             return HighlightNear(s, controlsX, matchY)
+                                        ? std::string()
+                                        : std::string("the match icon is not on");
+                         }),
+              "");
+    Key(*window, "ctrl+k");
+    EXPECT_EQ(PollScreen(Png("stencil-unlinked"),
+                         [&](const Screen& s) {
+                             return HighlightNear(s, controlsX, matchY)
+                                        ? std::string("the match icon stays on")
+                                        : std::string();
+                         }),
               "");
 
     // Hidden, the stencil snaps nothing: a straight stroke below the circle paints straight.

@@ -48,6 +48,7 @@ class FakeController final : public StencilOverlayController {
     void RemoveFrisketParticipant(const FrisketTransformChangeNotificationParticipant* participant) override {
         std::erase_if(maskParticipants, [&](const auto& p) { return p.get() == participant; });
     }
+    void MaskChanged(const FrisketParams&) override { ++maskChanges; }
     // Stores the mask and tells its participants, as the viewer does.
     void ChangeMask(const FrisketParams& changed) {
         mask = changed;
@@ -58,6 +59,7 @@ class FakeController final : public StencilOverlayController {
 
     StencilParams params;
     std::optional<FrisketParams> mask;
+    int maskChanges = 0;
     std::vector<std::shared_ptr<FrisketTransformChangeNotificationParticipant>> maskParticipants;
     int writes = 0;
     bool busy = false;
@@ -456,6 +458,7 @@ TEST_F(StencilOverlayRoutingTest, ALinkedStencilFollowsTheMaskAndIsNotDrawnOverI
 
     mask.centreX = 200;
     placed.controller->ChangeMask(mask);
+    EXPECT_EQ(placed.controller->maskChanges, 1);  // the icons hear of it
     EXPECT_EQ(placed.controller->params.CentreX, 200.0f);
     EXPECT_EQ(placed.overlay->Params().CentreX, 200.0f);
 
