@@ -68,7 +68,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowColorSwatchPopup();
     void HideColorSwatchPopup();
     void ShowSymmetrySettingsPopup();
-    void ShowStencilSettingsPopup();
+    void ShowStencilSettingsPopup() override;
     void ShowFrisketSettingsPopup();
     void ShowLeashSettingsPopup(float x, float y);
     void ShowSmoothingSettingsPopup(float x, float y);
