@@ -345,6 +345,42 @@ void BM_PageMemory(benchmark::State& state) {
 
 BENCHMARK(BM_PageMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One stroke fed sample by sample: each middle sample (move) drawn,
+// composited into the layer and waited for, its time in latencies; the
+// stroke's whole time is the iteration's.
+template <typename Press, typename Move, typename Release>
+void TimeStrokeSamples(benchmark::State& state, GPUResources& hub, BrushColorApplicator& applicator,
+                       const std::vector<PointerSample>& stroke, std::vector<double>& latencies,
+                       Press&& press, Move&& move, Release&& release) {
+    const auto strokeStart = std::chrono::steady_clock::now();
+    press(stroke.front());
+    for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        move(stroke[i]);
+        applicator.FlushNow();
+        {
+            std::lock_guard lock(hub.Device().GPUMutex());
+            glFinish();
+        }
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    release(stroke.back());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - strokeStart).count());
+}
+
+// The median and the 99th percentile of the per-sample times, beside one 60 Hz frame.
+void ReportLatencies(benchmark::State& state, std::vector<double>& latencies) {
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&](double q) {
+        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(q * latencies.size()))];
+    };
+    state.counters["median ms"] = at(0.5);
+    state.counters["p99 ms"] = at(0.99);
+    state.counters["frame ms"] = 1000.0 / 60.0;
+}
+
 void BM_StrokeLatency(benchmark::State& state) {
     DabFixture& f = SharedDabFixture();
     GPUResources& hub = *f.base->Resources();
@@ -360,30 +396,13 @@ void BM_StrokeLatency(benchmark::State& state) {
             std::lock_guard lock(hub.Device().GPUMutex());
             glFinish();
         }
-        const auto strokeStart = std::chrono::steady_clock::now();
-        applicator->BeginStroke(stroke.front());
-        for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            applicator->AddSample(stroke[i]);
-            applicator->FlushNow();
-            {
-                std::lock_guard lock(hub.Device().GPUMutex());
-                glFinish();
-            }
-            latencies.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        applicator->EndStroke(stroke.back());
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - strokeStart).count());
+        TimeStrokeSamples(
+            state, hub, *applicator, stroke, latencies,
+            [&](const PointerSample& s) { applicator->BeginStroke(s); },
+            [&](const PointerSample& s) { applicator->AddSample(s); },
+            [&](const PointerSample& s) { applicator->EndStroke(s); });
     }
-    std::sort(latencies.begin(), latencies.end());
-    auto at = [&](double q) {
-        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(q * latencies.size()))];
-    };
-    state.counters["median ms"] = at(0.5);
-    state.counters["p99 ms"] = at(0.99);
-    state.counters["frame ms"] = 1000.0 / 60.0;
+    ReportLatencies(state, latencies);
 }
 
 BENCHMARK(BM_StrokeLatency)
@@ -479,30 +498,9 @@ void BM_SnappedStrokeLatency(benchmark::State& state) {
             std::lock_guard lock(hub.Device().GPUMutex());
             glFinish();
         }
-        const auto strokeStart = std::chrono::steady_clock::now();
-        feed(stroke.front());
-        for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            feed(stroke[i]);
-            applicator->FlushNow();
-            {
-                std::lock_guard lock(hub.Device().GPUMutex());
-                glFinish();
-            }
-            latencies.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        feed(stroke.back());
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - strokeStart).count());
+        TimeStrokeSamples(state, hub, *applicator, stroke, latencies, feed, feed, feed);
     }
-    std::sort(latencies.begin(), latencies.end());
-    auto at = [&](double q) {
-        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(q * latencies.size()))];
-    };
-    state.counters["median ms"] = at(0.5);
-    state.counters["p99 ms"] = at(0.99);
-    state.counters["frame ms"] = 1000.0 / 60.0;
+    ReportLatencies(state, latencies);
 }
 
 BENCHMARK(BM_SnappedStrokeLatency)
