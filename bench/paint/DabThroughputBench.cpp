@@ -15,7 +15,8 @@
 //
 // Stroke latency: the same stroke fed one sample at a time, each sample drawn
 // and composited into the layer (FlushNow) and waited for; the median and the
-// 99th percentile of those per-sample times, against one 60 Hz frame.
+// 99th percentile of those per-sample times, against one 60 Hz frame; and the
+// same through each stencil snapper (BM_SnappedStrokeLatency).
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -35,6 +36,7 @@
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUTexture2D.h"
+#include "input/stencil/StencilModel.h"
 #include "paint/BrushColorApplicator.h"
 #include "paint/JitterProvider.h"
 #include "paint/TargetStrokePage.h"
@@ -343,6 +345,42 @@ void BM_PageMemory(benchmark::State& state) {
 
 BENCHMARK(BM_PageMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One stroke fed sample by sample: each middle sample (move) drawn,
+// composited into the layer and waited for, its time in latencies; the
+// stroke's whole time is the iteration's.
+template <typename Press, typename Move, typename Release>
+void TimeStrokeSamples(benchmark::State& state, GPUResources& hub, BrushColorApplicator& applicator,
+                       const std::vector<PointerSample>& stroke, std::vector<double>& latencies,
+                       Press&& press, Move&& move, Release&& release) {
+    const auto strokeStart = std::chrono::steady_clock::now();
+    press(stroke.front());
+    for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        move(stroke[i]);
+        applicator.FlushNow();
+        {
+            std::lock_guard lock(hub.Device().GPUMutex());
+            glFinish();
+        }
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    release(stroke.back());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - strokeStart).count());
+}
+
+// The median and the 99th percentile of the per-sample times, beside one 60 Hz frame.
+void ReportLatencies(benchmark::State& state, std::vector<double>& latencies) {
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&](double q) {
+        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(q * latencies.size()))];
+    };
+    state.counters["median ms"] = at(0.5);
+    state.counters["p99 ms"] = at(0.99);
+    state.counters["frame ms"] = 1000.0 / 60.0;
+}
+
 void BM_StrokeLatency(benchmark::State& state) {
     DabFixture& f = SharedDabFixture();
     GPUResources& hub = *f.base->Resources();
@@ -358,30 +396,13 @@ void BM_StrokeLatency(benchmark::State& state) {
             std::lock_guard lock(hub.Device().GPUMutex());
             glFinish();
         }
-        const auto strokeStart = std::chrono::steady_clock::now();
-        applicator->BeginStroke(stroke.front());
-        for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            applicator->AddSample(stroke[i]);
-            applicator->FlushNow();
-            {
-                std::lock_guard lock(hub.Device().GPUMutex());
-                glFinish();
-            }
-            latencies.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        applicator->EndStroke(stroke.back());
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - strokeStart).count());
+        TimeStrokeSamples(
+            state, hub, *applicator, stroke, latencies,
+            [&](const PointerSample& s) { applicator->BeginStroke(s); },
+            [&](const PointerSample& s) { applicator->AddSample(s); },
+            [&](const PointerSample& s) { applicator->EndStroke(s); });
     }
-    std::sort(latencies.begin(), latencies.end());
-    auto at = [&](double q) {
-        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(q * latencies.size()))];
-    };
-    state.counters["median ms"] = at(0.5);
-    state.counters["p99 ms"] = at(0.99);
-    state.counters["frame ms"] = 1000.0 / 60.0;
+    ReportLatencies(state, latencies);
 }
 
 BENCHMARK(BM_StrokeLatency)
@@ -389,6 +410,102 @@ BENCHMARK(BM_StrokeLatency)
     ->Arg(10)
     ->Arg(50)
     ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+}  // namespace
+
+namespace {
+
+// Snapped stroke latency: the stroke of BM_StrokeLatency through the stencil's
+// snapper (a circle of radius 600 about the layer's middle, or an upright line
+// through it; onto the shape, parallel or normal) into the applicator, each
+// sample snapped, drawn, composited and waited for; unsnapped the same samples
+// go to the applicator as they are. Median and 99th percentile per sample,
+// against one 60 Hz frame.
+class ApplicatorSink final : public PointerEventConsumer {
+  public:
+    explicit ApplicatorSink(BrushColorApplicator& applicator) : applicator_(applicator) {}
+    bool IsStrokeConsumer() const override { return true; }
+    bool OnPressed(const PointerSample& s, PointerEventConsumerRef&) override {
+        return applicator_.BeginStroke(s);
+    }
+    bool OnMoved(const PointerSample& s, PointerEventConsumerRef&) override {
+        applicator_.AddSample(s);
+        return true;
+    }
+    bool OnReleased(const PointerSample& s, PointerEventConsumerRef&) override {
+        return applicator_.EndStroke(s);
+    }
+    bool OnHoverMoved(const PointerSample&, PointerEventConsumerRef&) override { return true; }
+    bool OnMovedBatch(const PointerSamples&, PointerEventConsumerRef&) override { return true; }
+    bool OnCanceled(const PointerSample&, PointerEventConsumerRef&) override { return true; }
+    bool OnCaptureLost(const PointerSample&, PointerEventConsumerRef&) override { return true; }
+    bool OnExited(const PointerSample&, PointerEventConsumerRef&) override { return true; }
+
+  private:
+    BrushColorApplicator& applicator_;
+};
+
+void BM_SnappedStrokeLatency(benchmark::State& state) {
+    DabFixture& f = SharedDabFixture();
+    GPUResources& hub = *f.base->Resources();
+    const auto spec = RoundBrush(20, 50);
+    std::vector<PointerSample> stroke = Stroke();
+    stroke.front().Data.EventKind = PointerEventKind::Pressed;
+    for (std::size_t i = 1; i + 1 < stroke.size(); ++i) {
+        stroke[i].Data.EventKind = PointerEventKind::ContactMove;
+        stroke[i].Data.IsInContact = true;
+    }
+    stroke.back().Data.EventKind = PointerEventKind::Released;
+    const bool circle = state.range(0) == 0;
+    const auto behaviour = static_cast<std::int32_t>(state.range(1));
+    StencilParams stencil;
+    stencil.Kind = static_cast<std::int32_t>(circle ? StencilKind::Circle : StencilKind::Line);
+    stencil.CentreX = kSide / 2.0f;
+    stencil.CentreY = kSide / 2.0f;
+    stencil.Width = 600.0f;
+    stencil.Visible = 1;
+    stencil.SnapBehavior = std::max(behaviour, 0);
+    StencilViewState view;
+    view.pageWidth = kSide;
+    view.pageHeight = kSide;
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<std::size_t>(kSamples) * 4);
+    for (auto _ : state) {
+        auto applicator = BrushColorApplicator::MakeForTarget(
+            f.layer, spec, f.base->Resources(), hub.Device().ImmediateContext(), JitterProvider::Make(),
+            ToolType::Brush, false, false);
+        // Unsnapped (-1): straight to the applicator.
+        const PointerEventSnapperRef snapper =
+            behaviour < 0 ? nullptr : MakeStencilSnapper(stencil, view, nullptr, 4);
+        PointerEventConsumerRef sink = std::make_shared<ApplicatorSink>(*applicator);
+        PointerEventConsumerRef binding;
+        const auto feed = [&](const PointerSample& s) {
+            if (snapper) {
+                binding = sink;
+                snapper->Snap(s, sink, binding);
+            } else if (s.Data.EventKind == PointerEventKind::Pressed) {
+                sink->OnPressed(s, binding);
+            } else if (s.Data.EventKind == PointerEventKind::Released) {
+                sink->OnReleased(s, binding);
+            } else {
+                sink->OnMoved(s, binding);
+            }
+        };
+        {
+            std::lock_guard lock(hub.Device().GPUMutex());
+            glFinish();
+        }
+        TimeStrokeSamples(state, hub, *applicator, stroke, latencies, feed, feed, feed);
+    }
+    ReportLatencies(state, latencies);
+}
+
+BENCHMARK(BM_SnappedStrokeLatency)
+    ->ArgNames({"line", "snap"})
+    ->ArgsProduct({{0, 1}, {-1, 0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);

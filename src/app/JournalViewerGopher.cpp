@@ -579,6 +579,12 @@ void PublishedGopherLink::ShowMainMenuAt(double x, double y) {
     }
 }
 
+void PublishedGopherLink::ShowStencilSettingsPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowStencilSettingsPopup();
+    }
+}
+
 void PublishedGopherLink::ShowBrushParameterMenuAt(double x, double y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowBrushParameterMenuAt(x, y);

@@ -67,7 +67,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowColorSwatchPopup();
     void HideColorSwatchPopup();
     void ShowSymmetrySettingsPopup();
-    void ShowStencilSettingsPopup();
+    void ShowStencilSettingsPopup() override;
     void ShowFrisketSettingsPopup();
     void ShowLeashSettingsPopup(float x, float y);
     void ShowSmoothingSettingsPopup(float x, float y);
@@ -247,6 +247,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBusyScreen(bool show, BusyType type) override;
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;
+    void ShowStencilSettingsPopup() override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
 };

@@ -607,7 +607,9 @@ bool SpeechCommandTarget::IsMaskActive() {
     return active;
 }
 bool SpeechCommandTarget::IsStencilActive() {
-    return false;
+    bool active = false;
+    WithViewer([&](JournalViewer& viewer) { active = viewer.IsStencilActive(); });
+    return active;
 }
 bool SpeechCommandTarget::IsSymmetryActive() {
     return false;
@@ -618,8 +620,8 @@ bool SpeechCommandTarget::IsUserGridVisible() {
 void SpeechCommandTarget::ShowMaskOverlay(bool) {
     Waits("ShowMaskOverlay", "#69 the mask shape overlay");
 }
-void SpeechCommandTarget::ShowStencilOverlay(bool) {
-    Waits("ShowStencilOverlay", "#70 the stencil overlay");
+void SpeechCommandTarget::ShowStencilOverlay(bool shown) {
+    WithViewer([shown](JournalViewer& viewer) { viewer.ShowStencil(shown); });
 }
 void SpeechCommandTarget::ShowSymmetryOverlay(bool) {
     Waits("ShowSymmetryOverlay", "#71 the symmetry overlay");
@@ -630,8 +632,8 @@ void SpeechCommandTarget::SetUserGridVisible(bool) {
 void SpeechCommandTarget::SetMaskShape(std::int32_t) {
     Waits("SetMaskShape", "#69 the mask shape overlay");
 }
-void SpeechCommandTarget::SetStencilShape(std::int32_t) {
-    Waits("SetStencilShape", "#70 the stencil overlay");
+void SpeechCommandTarget::SetStencilShape(std::int32_t kind) {
+    WithViewer([kind](JournalViewer& viewer) { viewer.SetStencilShape(kind); });
 }
 void SpeechCommandTarget::RefreshMaskControls() {}
 void SpeechCommandTarget::RefreshStencilControls() {}
@@ -641,7 +643,7 @@ void SpeechCommandTarget::ToggleMaskLock() {
     Waits("ToggleMaskLock", "#69 the mask shape overlay");
 }
 void SpeechCommandTarget::ToggleStencilLock() {
-    Waits("ToggleStencilLock", "#70 the stencil overlay");
+    WithViewer([](JournalViewer& viewer) { viewer.ToggleStencilLock(); });
 }
 void SpeechCommandTarget::ToggleSymmetryLock() {
     Waits("ToggleSymmetryLock", "#71 the symmetry overlay");
@@ -654,7 +656,8 @@ void SpeechCommandTarget::NotifyMaskSettingsChanged() {
     RequestRedraw();
 }
 void SpeechCommandTarget::NotifyStencilSettingsChanged() {
-    RequestRedraw();
+    // Every view's stencil overlay reads the record the command stored.
+    WithViewer([](JournalViewer& viewer) { viewer.RefreshStencilOverlays(); });
 }
 void SpeechCommandTarget::NotifySymmetrySettingsChanged() {
     RequestRedraw();

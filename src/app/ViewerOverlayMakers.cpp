@@ -10,6 +10,7 @@
 #include "icons/JournalPalettes.h"
 #include "icons/JournalViewerEditingLink.h"
 #include "icons/JournalViewerPaletteLink.h"
+#include "icons/StencilIcons.h"
 #include "icons/StrokePreviewHalo.h"
 #include "overlays/CustomAppBar.h"
 #include "overlays/HideShowChromeOverlay.h"
@@ -58,16 +59,23 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                              context.viewer, context.hub,
                              std::make_shared<JournalViewerPaletteLink>(*context.journalViewer));
                      });
-    // The editing bar, then its two sub-palettes beside it (made after it, hidden).
-    makers->Register(ViewerOverlayKind::EditingBar,
-                     [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
-                         if (context.journalViewer == nullptr) {
-                             return nullptr;
-                         }
-                         return EditingBarOverlay::Make(context.viewer, context.hub,
-                                                        std::make_shared<JournalViewerEditingLink>(
-                                                            *context.journalViewer, context.viewer));
-                     });
+    // The editing bar, then its two sub-palettes beside it (made after it, hidden);
+    // the stencil's icon in it opens the stencil's palettes.
+    const std::shared_ptr<StencilPalettes> stencilPalettes = RegisterStencilPalettes(*makers);
+    makers->Register(
+        ViewerOverlayKind::EditingBar,
+        [stencilPalettes](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+            if (context.journalViewer == nullptr) {
+                return nullptr;
+            }
+            EditingBarExtraIcons extras;
+            extras.Set(EditingBarPlace::Stencil,
+                       StencilEditingBarIconMaker(*context.journalViewer, stencilPalettes));
+            return EditingBarOverlay::Make(
+                context.viewer, context.hub,
+                std::make_shared<JournalViewerEditingLink>(*context.journalViewer, context.viewer),
+                std::move(extras));
+        });
     const auto subPalette = [](auto make) {
         return [make](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
             if (context.journalViewer == nullptr) {

@@ -82,6 +82,21 @@ void ViewerShortcuts::RequestRedraw() {
 void ViewerShortcuts::ToggleMirrorView() {
     viewer_->ToggleMirrorView();
 }
+bool ViewerShortcuts::IsStencilVisible() {
+    return viewer_->IsStencilVisible();
+}
+void ViewerShortcuts::SetStencilShape(std::int32_t shape) {
+    viewer_->SetStencilShape(shape);
+}
+bool ViewerShortcuts::ToggleStencilVisibility() {
+    return viewer_->ToggleStencilVisibility();
+}
+void ViewerShortcuts::ToggleStencilGestures() {
+    viewer_->ToggleStencilLock();
+}
+void ViewerShortcuts::CentreStencil() {
+    viewer_->CentreStencil();
+}
 bool ViewerShortcuts::IsFrisketVisible() {
     return viewer_->IsFrisketVisible();
 }

@@ -1,8 +1,8 @@
 // The window's key presses as the viewer's keyboard shortcuts: the shortcut
 // target over the journal viewer. The commands the viewer has are forwarded
 // (the main view's fit and 100 % zoom, the page save, the current layer's
-// blend mode, the mask shape's keys); those it does not have yet (the navigator's keys, the app bar,
-// stencil and symmetry controls, the view filters, the clipboard)
+// blend mode, the mask shape's and the stencil's keys); those it does not have yet (the navigator's keys,
+// the app bar, the symmetry controls, the view filters, the clipboard)
 // answer "nothing there", so their keys fall through unhandled, and a cut
 // clears nothing since nothing was copied. The whole-selection commands
 // (select all, deselect, invert) are the viewer's, and the bucket key makes the
@@ -42,7 +42,7 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     bool CanEditCurrentPage() override;
     bool IsTransformToolCurrent() override { return false; }
     bool TransformOverlayHandleKey(const AcceleratorKeyRecord&) override { return false; }
-    bool IsStencilVisible() override { return false; }
+    bool IsStencilVisible() override;
     bool IsFrisketVisible() override;
 
     std::optional<std::uint32_t> CurrentLayerBlendMode() override;
@@ -89,13 +89,13 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
 
     bool IsUserGridVisible() override { return false; }
     void SetUserGridVisible(bool) override {}
-    void SetStencilShape(std::int32_t) override {}
+    void SetStencilShape(std::int32_t shape) override;
     void SetFrisketShape(std::int32_t shape) override;
     void RefreshStencilControls() override {}
     void RefreshFrisketControls() override {}
-    bool ToggleStencilVisibility() override { return false; }
-    void ToggleStencilGestures() override {}
-    void CentreStencil() override {}
+    bool ToggleStencilVisibility() override;
+    void ToggleStencilGestures() override;
+    void CentreStencil() override;
     void ToggleFrisketVisibility() override;
     void ToggleFrisketGestures() override;
     void CentreFrisket() override;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StencilParams.h"
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/LongRect.h"
@@ -48,6 +49,7 @@
 #include "engine/ViewerToolTip.h"
 #include "input/PointerSample.h"
 #include "input/SmoothingSettings.h"
+#include "input/snapping/PointerEventSnapper.h"
 #include "paint/ToolType.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/FireAndForget.h"
@@ -452,6 +454,38 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void CentreFrisket();
     bool FrisketEditingEnabled() const { return frisketEditing_; }
     void ToggleFrisketEditing();
+    // The page's stencil (JournalViewerStencil.cpp): the record clamped as it is
+    // read; every store brings each view's stencil overlay up to date. Its
+    // visibility, kind, snap behaviour, centre, lock and mask link.
+    StencilParams ReadStencilParams() const;
+    void StoreStencilParams(const StencilParams& params);
+    void RefreshStencilOverlays();
+    void NotifyStencilIcons();
+    bool IsStencilVisible() const;
+    // Shown on the main view, drawable and unlocked.
+    bool IsStencilActive() const;
+    // False without a page or a stencil overlay.
+    bool ToggleStencilVisibility();
+    void ShowStencil(bool shown);
+    void SetStencilShape(std::int32_t kind);
+    void SetStencilSnapBehavior(std::int32_t behaviour);
+    void CentreStencil();
+    bool StencilLocked() const { return stencilLocked_; }
+    void ToggleStencilLock();
+    void ToggleStencilMaskLink();
+    // The main view's GPU draws the stencil.
+    bool StencilDrawable() const;
+    // Off in both views; the next turning on shows it on the canvas again.
+    void DismissStencil();
+    // Shown on the canvas while on (the visibility icon hides it without turning it off).
+    bool StencilShownOnCanvas() const { return stencilShownOnCanvas_; }
+    void ToggleStencilShownOnCanvas();
+    // The stencil settings popup, through the shell.
+    void ShowStencilSettings();
+    // The snapper of a new brush contact on view (link maps its positions to the
+    // page): empty unless the view's stencil is shown.
+    PointerEventSnapperRef StencilSnapperFor(CanvasView& view,
+                                             const std::shared_ptr<StrokeCanvasViewLink>& link);
     void ShowMagicWandOptions(float x, float y);
     bool IsSelectionControlsPopupOpen() const;
     void UpdateSelectionControlsPopup();
@@ -725,6 +759,9 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // 2. View state: the view mode and its overlays.
     ViewModeController modes_;
     bool frisketEditing_ = true;
+    bool stencilLocked_ = false;
+    bool stencilShownOnCanvas_ = true;
+    bool stencilSnapperMissNamed_ = false;
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;

@@ -250,6 +250,7 @@ void JournalViewer::SetCurrentJournal(std::shared_ptr<Journal> journal) {
     }
     NotifyOverlays(&ViewOverlay::CurrentPageDidChange, true);
     NotifyOverlays(&ViewOverlay::LayersDidChange, true);
+    RefreshStencilOverlays();
     if (page && hub_->Capabilities().SystemMemory() > 5'000'000'000ULL && ArchiveTransferIdle(*journal)) {
         journal->PreparePageForEditing(page, hub_->Device().ImmediateContext());
     }

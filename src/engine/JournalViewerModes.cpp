@@ -201,7 +201,7 @@ void JournalViewer::EnterPageEditing() {
     stencil.CentreX = static_cast<float>(centreX);
     stencil.CentreY = static_cast<float>(centreY);
     session_.SetUserPlacedOrigin({centreX, centreY});
-    modes.SetStencilParams(stencil);
+    modes.SetStencilParams(stencil, [this] { RefreshStencilOverlays(); });
 
     session_.SetPageCheckPending(!journal->WaitForPageReady(page, false));
     for (const auto& view : {mainView_, magnifierView_}) {

@@ -14,6 +14,7 @@
 
 #include "engine/JournalViewerLinks.h"
 #include "engine/ViewerFrisketController.h"
+#include "engine/ViewerStencilController.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "overlays/DrawingAidOverlayFactory.h"
@@ -122,11 +123,13 @@ void JournalViewer::RenderModeOverlays(GPUContext& context) {
 }
 
 void JournalViewer::SetUpViewOverlays(CanvasView& view) {
-    // No stencil controller is given yet, so the views go without a stencil
-    // overlay (the factory's answer without a controller).
+    // Each view's stencil and mask overlays follow the page's records through
+    // controllers of their own over this viewer.
     std::weak_ptr<JournalViewer> self = weak_from_this();
     view.SetOverlayFactory(std::make_shared<DrawingAidOverlayFactory>(
-        DrawingAidOverlayFactory::StencilControllerFor{},
+        [self](CanvasView&) -> std::shared_ptr<StencilOverlayController> {
+            return std::make_shared<ViewerStencilController>(self);
+        },
         [self](CanvasView&) -> std::shared_ptr<FrisketOverlayController> {
             return std::make_shared<ViewerFrisketController>(self);
         }));

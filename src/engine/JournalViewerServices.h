@@ -138,6 +138,8 @@ class ViewerShellLink {
         (void)x;
         (void)y;
     }
+    // The stencil settings popup at the window's right edge.
+    virtual void ShowStencilSettingsPopup() {}
     // The window around the canvas: in full screen, and the switch between
     // full screen and a window. Without a window: windowed, and nothing switches.
     virtual bool WindowIsFullScreen() const { return false; }

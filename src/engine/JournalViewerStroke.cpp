@@ -14,6 +14,7 @@
 #include "input/BaseBrushEventConsumer.h"
 #include "input/PointerDeviceManager.h"
 #include "input/SmoothingBrushEventConsumer.h"
+#include "input/snapping/SnappingBrushEventConsumer.h"
 #include "journal/Journal.h"
 #include "journal/TamborelleDocument.h"
 #include "layers/DirtyTileBitmap.h"
@@ -207,6 +208,8 @@ ToolContact JournalViewer::MakeToolContact(CanvasView& view, const PointerSample
     // A touch contact that paints gets a fresh curve fitter from the tool state
     // in place of the chain, unless the finger tool takes it.
     contact.stabilizer = BuildStrokeFilterChain(canvas, sample.Data.PointerId, sample.Data.ReportRate);
+    // While the view's stencil is shown the stroke snaps to it.
+    contact.snapper = StencilSnapperFor(view, contact.view);
     return contact;
 }
 
@@ -505,8 +508,15 @@ PointerEventConsumerRef PageStrokeBuilder::CreateConsumer(BrushConsumerKind kind
         page = nullptr;
     }
     const PointerSampleData& data = contact.sample.Data;
-    // No stencil snapper is handed to the brush strokes yet: a snapping
-    // contact is smoothed like any other.
+    if (kind == BrushConsumerKind::Snapping && contact.snapper && contact.view) {
+        // The snapper hands on page coordinates already.
+        if (page) {
+            page->SetView(nullptr);
+        }
+        return SnappingBrushEventConsumer::Create(smoothing_, contact.view, std::move(tool),
+                                                  std::move(applicator), contact.snapper, data.PointerId,
+                                                  data.DeviceKind);
+    }
     if (kind != BrushConsumerKind::Plain && contact.stabilizer && contact.view) {
         // The chain's curve fitter hands on page coordinates already.
         if (page) {

@@ -378,7 +378,7 @@ void FrisketCanvasOverlay::CreateDeviceResources() {
         shaders_[kind] = GPUPixelShader::MakeFromFile(hub->Device(), hub->ShaderFileLoader(),
                                                       kShaderFiles[kind], "Mask shape");
     }
-    uploadedValid_ = false;
+    upload_.Reset();
     constants_ = GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(ShapeOverlayGeometry::kBytes),
                                                  hub->Device());
 }
@@ -403,12 +403,9 @@ void FrisketCanvasOverlay::Render(GPUContext& context) {
         return;
     }
     // An idle frame uploads nothing: the block goes up only when its bytes change.
-    if (!uploadedValid_ || std::memcmp(&uploaded_, &drawn.block, sizeof uploaded_) != 0) {
-        constants_->SetContents(&drawn.block, sizeof drawn.block, context);
-        uploaded_ = drawn.block;
-        uploadedValid_ = true;
-        ++uploads_;
-    }
+    upload_.Upload(drawn.block, [&](const ShapeOverlayGeometry& block) {
+        constants_->SetContents(&block, sizeof block, context);
+    });
     const std::array<double, 2> target{static_cast<double>(drawn.block.targetSize[0]),
                                        static_cast<double>(drawn.block.targetSize[1])};
     DrawShapeQuad(*Hub(), context, *shader, *constants_, 0, {0.0, 0.0, target[0], target[1]}, target);

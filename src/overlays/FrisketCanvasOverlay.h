@@ -106,7 +106,7 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     // The feather handle's drag: stores feather (clamped to [0, 800]).
     void SetFeather(float feather);
     // Render thread: how many times the screen block went up to the GPU.
-    std::uint64_t BlockUploads() const { return uploads_; }
+    std::uint64_t BlockUploads() const { return upload_.Count(); }
 
     // CanvasFrisketOverlay
     void ShowFrisket(bool visible) override;
@@ -162,9 +162,7 @@ class FrisketCanvasOverlay final : public CanvasFrisketOverlay, public StencilHa
     ShapeRenderHandoff<RenderState> handoff_;
     std::array<std::shared_ptr<GPUPixelShader>, 8> shaders_;
     std::shared_ptr<GPUShaderConstantBuffer> constants_;
-    ShapeOverlayGeometry uploaded_;
-    bool uploadedValid_ = false;
-    std::uint64_t uploads_ = 0;
+    ShapeBlockUpload<ShapeOverlayGeometry> upload_;
 };
 
 }  // namespace tamborelle

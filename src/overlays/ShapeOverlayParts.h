@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "input/stencil/StencilModel.h"
@@ -30,6 +32,33 @@ bool OnAHandleDisc(const StencilLayout& layout, const DoublePoint& point);
 void DrawShapeQuad(GPUResources& hub, GPUContext& context, const GPUPixelShader& shader,
                    const GPUShaderConstantBuffer& constants, int slot, const DoubleRect& bounds,
                    const std::array<double, 2>& targetSize);
+
+// The constant block a shape overlay last sent to its buffer: an idle frame
+// sends nothing, a block goes up only when its bytes differ from the last one
+// sent or the buffer is new (Reset). Render thread only.
+template <typename Block>
+class ShapeBlockUpload {
+  public:
+    // Sends block through send(block) unless it is what was sent last.
+    template <typename Send>
+    void Upload(const Block& block, Send&& send) {
+        if (valid_ && std::memcmp(&sent_, &block, sizeof(Block)) == 0) {
+            return;
+        }
+        send(block);
+        sent_ = block;
+        valid_ = true;
+        ++count_;
+    }
+    // The buffer was made anew: the next block goes up whatever it holds.
+    void Reset() { valid_ = false; }
+    std::uint64_t Count() const { return count_; }
+
+  private:
+    Block sent_{};
+    bool valid_ = false;
+    std::uint64_t count_ = 0;
+};
 
 // The newest state the interface thread published, taken by the render thread.
 // State has a visible flag; a hidden state is published once until a shown one.

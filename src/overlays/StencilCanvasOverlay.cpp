@@ -10,6 +10,8 @@
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
+#include "overlays/FrisketCanvasOverlay.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "view/ViewTransform.h"
 
 namespace tamborelle {
@@ -23,12 +25,115 @@ std::string CompiledName(const char* frag) {
 
 }  // namespace
 
+StencilParams ClampedStencilParams(const StencilParams& params, float maxSize) {
+    // The shape fields are the mask's: its clamp serves both.
+    FrisketParams shape = FrisketWithShape(FrisketParams{}, params);
+    shape.visible = params.Visible != 0;
+    shape.Clamp(maxSize, "stencil");
+    StencilParams out = ShapeOfFrisket(shape);
+    out.Visible = params.Visible != 0 ? 1 : 0;
+    out.LinkedToMask = params.LinkedToMask != 0 ? 1 : 0;
+    out.SnapBehavior = params.SnapBehavior;
+    if (params.SnapBehavior < 0 || params.SnapBehavior > 2) {
+        platform::DebugOutput::Printf("stencil: snap behaviour %d is unknown; snapping onto the shape\n",
+                                      static_cast<int>(params.SnapBehavior));
+        out.SnapBehavior = static_cast<std::int32_t>(StencilSnapBehavior::OnShape);
+    }
+    return out;
+}
+
+StencilParams StencilOnMaskShape(const StencilParams& stencil, const FrisketParams& mask) {
+    StencilParams out = ShapeOfFrisket(mask);
+    out.LinkedToMask = stencil.LinkedToMask;
+    out.SnapBehavior = stencil.SnapBehavior;
+    return out;
+}
+
+StencilParams FollowMask(const StencilParams& stencil, const std::optional<FrisketParams>& mask) {
+    if (stencil.LinkedToMask == 0) {
+        return stencil;
+    }
+    if (mask && mask->visible) {
+        return StencilOnMaskShape(stencil, *mask);
+    }
+    StencilParams out = stencil;
+    out.LinkedToMask = 0;
+    return out;
+}
+
+StencilParams ToggledMaskLink(const StencilParams& stencil, const std::optional<FrisketParams>& mask) {
+    StencilParams out = stencil;
+    if (stencil.LinkedToMask != 0) {
+        out.LinkedToMask = 0;
+        return out;
+    }
+    if (stencil.Visible != 0 && mask && mask->visible) {
+        out.LinkedToMask = 1;
+        out = StencilOnMaskShape(out, *mask);
+    }
+    return out;
+}
+
+// Every change of the mask record keeps a linked stencil on the mask's shape.
+class StencilCanvasOverlay::MaskParticipant final : public FrisketTransformChangeNotificationParticipant {
+  public:
+    explicit MaskParticipant(std::weak_ptr<StencilCanvasOverlay> overlay) : overlay_(std::move(overlay)) {}
+    void FrisketTransformChanged(FrisketTransformChangeNotificationParticipant*, const FrisketParams& mask,
+                                 std::int32_t) override {
+        const auto overlay = overlay_.lock();
+        if (!overlay) {
+            return;
+        }
+        const StencilParams current = overlay->controller_->ReadStencilParams();
+        const StencilParams followed = FollowMask(current, overlay->controller_->ReadFrisketParams());
+        // Each view's overlay hears the change; the first one stores it.
+        if (!(followed == current)) {
+            overlay->StoreStencilParams(followed);
+        } else {
+            overlay->HandleStencilParamsChanged();
+        }
+        overlay->controller_->MaskChanged(mask);
+    }
+
+  private:
+    std::weak_ptr<StencilCanvasOverlay> overlay_;
+};
+
 std::shared_ptr<StencilCanvasOverlay> StencilCanvasOverlay::Make(
     std::shared_ptr<GPUResources> hub, std::shared_ptr<StencilOverlayController> controller, int viewId) {
     std::shared_ptr<StencilCanvasOverlay> overlay(
         new StencilCanvasOverlay(std::move(hub), std::move(controller), viewId));
+    overlay->maskParticipant_ = std::make_shared<MaskParticipant>(overlay);
+    overlay->controller_->AddFrisketParticipant(overlay->maskParticipant_);
     overlay->HandleStencilParamsChanged();
     return overlay;
+}
+
+StencilCanvasOverlay::~StencilCanvasOverlay() {
+    if (maskParticipant_) {
+        controller_->RemoveFrisketParticipant(maskParticipant_.get());
+    }
+}
+
+void StencilCanvasOverlay::FollowStencilRecord() {
+    const auto& hub = Hub();
+    if (hub && !hub->IsInterfaceThread()) {
+        return;
+    }
+    ViewOverlay::SetVisible(controller_->ReadStencilParams().Visible != 0 && !hiddenOnCanvas_);
+    HandleStencilParamsChanged();
+}
+
+void StencilCanvasOverlay::ToggleMaskLink() {
+    const StencilParams current = controller_->ReadStencilParams();
+    const StencilParams toggled = ToggledMaskLink(current, controller_->ReadFrisketParams());
+    if (!(toggled == current)) {
+        StoreStencilParams(toggled);
+    }
+}
+
+bool StencilCanvasOverlay::MaskTakesItsPlace() const {
+    return params_.LinkedToMask != 0 && maskShown_;
 }
 
 StencilCanvasOverlay::StencilCanvasOverlay(std::shared_ptr<GPUResources> hub,
@@ -89,6 +194,8 @@ void StencilCanvasOverlay::HandleStencilParamsChanged() {
         return;
     }
     params_ = controller_->ReadStencilParams();
+    const std::optional<FrisketParams> mask = controller_->ReadFrisketParams();
+    maskShown_ = mask && mask->visible;
     touchHandles_ = controller_->TouchHandles();
     if (OverlayRect().IsEmpty()) {
         layout_ = {};
@@ -100,13 +207,12 @@ void StencilCanvasOverlay::HandleStencilParamsChanged() {
     RequestRedraw();
 }
 
-DoubleRect StencilCanvasOverlay::DrawBounds() const {
+DoubleRect StencilCanvasOverlay::DrawBounds(bool penInUse) const {
     const double s = Scale();
     const DoubleRect& o = OverlayRect();
     const DoubleRect whole{o.left * s, o.top * s, o.right * s, o.bottom * s};
     const auto kind = static_cast<StencilKind>(params_.Kind);
-    if (!controller_->PenInUse() || kind == StencilKind::InfiniteLine ||
-        kind == StencilKind::QuadraticCurve) {
+    if (!penInUse || kind == StencilKind::InfiniteLine || kind == StencilKind::QuadraticCurve) {
         return whole;
     }
     // Only the box around the shape and its handles needs drawing.
@@ -142,7 +248,11 @@ DoubleRect StencilCanvasOverlay::DrawBounds() const {
 }
 
 void StencilCanvasOverlay::Publish() {
-    const bool shown = Visible() && params_.Visible != 0;
+    // Linked to a visible mask, the mask overlay is drawn in the stencil's place.
+    const bool shown = Visible() && params_.Visible != 0 && !MaskTakesItsPlace();
+    // Asked before the hand-over's lock: the controller takes locks of its own.
+    const bool toolBusy = controller_->IsToolInteracting();
+    const bool penInUse = controller_->PenInUse();
     handoff_.Publish(shown, [&] {
         RenderState state;
         state.kind = params_.Kind;
@@ -152,10 +262,10 @@ void StencilCanvasOverlay::Publish() {
             // The target is the view's; before the view is known, the overlay's extent.
             const double width = targetSize_[0] > 0.0 ? targetSize_[0] : OverlayRect().right * s;
             const double height = targetSize_[1] > 0.0 ? targetSize_[1] : OverlayRect().bottom * s;
-            state.constants = BuildStencilShaderConstants(
-                params_, layout_, s, view_.viewScale, controller_->IsToolInteracting(),
-                static_cast<float>(width), static_cast<float>(height));
-            state.bounds = DrawBounds();
+            state.constants =
+                BuildStencilShaderConstants(params_, layout_, s, view_.viewScale, toolBusy,
+                                            static_cast<float>(width), static_cast<float>(height));
+            state.bounds = DrawBounds(penInUse);
         }
         return state;
     });
@@ -182,6 +292,7 @@ void StencilCanvasOverlay::CreateDeviceResources() {
         shaders_[static_cast<std::size_t>(kind)] = GPUPixelShader::MakeFromFile(
             hub->Device(), hub->ShaderFileLoader(), CompiledName(StencilShaderFile(kind)), "Stencil");
     }
+    upload_.Reset();
     constants_ = GPUShaderConstantBuffer::Create(static_cast<std::int32_t>(sizeof(StencilShaderConstants)),
                                                  hub->Device());
 }
@@ -205,7 +316,10 @@ void StencilCanvasOverlay::Render(GPUContext& context) {
     if (!constants_ || !shader || !shader->IsLoaded()) {
         return;
     }
-    constants_->SetContents(&drawn.constants, sizeof drawn.constants, context);
+    // An idle frame uploads nothing: the block goes up only when its bytes change.
+    upload_.Upload(drawn.constants, [&](const StencilShaderConstants& block) {
+        constants_->SetContents(&block, sizeof block, context);
+    });
     const std::array<double, 2> target{static_cast<double>(drawn.constants.TargetSize[0]),
                                        static_cast<double>(drawn.constants.TargetSize[1])};
     DrawShapeQuad(*Hub(), context, *shader, *constants_, 2, drawn.bounds, target);

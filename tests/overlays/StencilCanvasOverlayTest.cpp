@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <typeinfo>
 #include <vector>
@@ -37,8 +40,27 @@ class FakeController final : public StencilOverlayController {
     bool TouchCanPaint() const override { return touchCanPaint; }
     bool TouchHandles() const override { return false; }
     bool PenInUse() const override { return pen; }
+    std::optional<FrisketParams> ReadFrisketParams() override { return mask; }
+    void AddFrisketParticipant(
+        const std::shared_ptr<FrisketTransformChangeNotificationParticipant>& participant) override {
+        maskParticipants.push_back(participant);
+    }
+    void RemoveFrisketParticipant(const FrisketTransformChangeNotificationParticipant* participant) override {
+        std::erase_if(maskParticipants, [&](const auto& p) { return p.get() == participant; });
+    }
+    void MaskChanged(const FrisketParams&) override { ++maskChanges; }
+    // Stores the mask and tells its participants, as the viewer does.
+    void ChangeMask(const FrisketParams& changed) {
+        mask = changed;
+        for (const auto& participant : std::vector(maskParticipants)) {
+            participant->FrisketTransformChanged(nullptr, changed, 0);
+        }
+    }
 
     StencilParams params;
+    std::optional<FrisketParams> mask;
+    int maskChanges = 0;
+    std::vector<std::shared_ptr<FrisketTransformChangeNotificationParticipant>> maskParticipants;
     int writes = 0;
     bool busy = false;
     bool touchCanPaint = false;
@@ -311,7 +333,190 @@ TEST_F(StencilOverlayRoutingTest, OverAJournalPageTheOverlayEditsThePagesOwnReco
     EXPECT_EQ(stored, overlay->Params());
 }
 
+TEST(StencilRecordTest, ADamagedRecordIsBroughtBackIntoRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(StencilParams&)> damage;
+        std::function<void(const StencilParams&)> check;
+    };
+    const std::vector<Case> cases{
+        {"unknown kind", [](StencilParams& p) { p.Kind = 42; },
+         [](const StencilParams& p) { EXPECT_EQ(p.Kind, static_cast<std::int32_t>(StencilKind::Circle)); }},
+        {"negative kind", [](StencilParams& p) { p.Kind = -1; },
+         [](const StencilParams& p) { EXPECT_EQ(p.Kind, static_cast<std::int32_t>(StencilKind::Circle)); }},
+        {"tiny and huge sizes",
+         [](StencilParams& p) {
+             p.Width = 0.5f;
+             p.Height = 1e9f;
+         },
+         [](const StencilParams& p) {
+             EXPECT_EQ(p.Width, 3.0f);
+             EXPECT_EQ(p.Height, 1000.0f);
+         }},
+        {"not a number",
+         [nan](StencilParams& p) {
+             p.Width = nan;
+             p.CentreX = nan;
+             p.Angle = nan;
+             p.ControlPoints[1].y = std::numeric_limits<double>::infinity();
+         },
+         [](const StencilParams& p) {
+             EXPECT_TRUE(std::isfinite(p.Width));
+             EXPECT_GE(p.Width, 3.0f);
+             EXPECT_EQ(p.CentreX, 0.0f);
+             EXPECT_EQ(p.Angle, 0.0f);
+             EXPECT_EQ(p.ControlPoints[1].y, 0.0);
+         }},
+        {"angle past a turn", [](StencilParams& p) { p.Angle = 725.0f; },
+         [](const StencilParams& p) { EXPECT_NEAR(p.Angle, 5.0f, 1e-3); }},
+        {"unknown snap behaviour", [](StencilParams& p) { p.SnapBehavior = 9; },
+         [](const StencilParams& p) { EXPECT_EQ(p.SnapBehavior, 0); }},
+        {"switches past 1",
+         [](StencilParams& p) {
+             p.Visible = 7;
+             p.LinkedToMask = 200;
+         },
+         [](const StencilParams& p) {
+             EXPECT_EQ(p.Visible, 1);
+             EXPECT_EQ(p.LinkedToMask, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StencilParams damaged = Stencil(StencilKind::Ellipse);
+        c.damage(damaged);
+        c.check(ClampedStencilParams(damaged, 1000.0f));
+    }
+    // A sound record comes back as it was.
+    const StencilParams sound = Stencil(StencilKind::Triangle);
+    EXPECT_EQ(ClampedStencilParams(sound, 1000.0f), sound);
+}
+
+TEST(StencilRecordTest, TheMaskLinkFollowsAVisibleMaskAndLetsGoOfAHiddenOne) {
+    FrisketParams mask;
+    mask.kind = FrisketParams::kRectangle;
+    mask.centreX = 300;
+    mask.centreY = 200;
+    mask.width = 80;
+    mask.height = 40;
+    mask.angle = 30;
+    mask.visible = true;
+    FrisketParams hiddenMask = mask;
+    hiddenMask.visible = false;
+    StencilParams stencil = Stencil(StencilKind::Circle);
+    stencil.SnapBehavior = 1;
+
+    // Toggling links to a visible mask: the stencil takes its shape, keeps its snapping.
+    const StencilParams linked = ToggledMaskLink(stencil, mask);
+    EXPECT_EQ(linked.LinkedToMask, 1);
+    EXPECT_EQ(linked.Kind, FrisketParams::kRectangle);
+    EXPECT_EQ(linked.CentreX, 300.0f);
+    EXPECT_EQ(linked.Width, 80.0f);
+    EXPECT_EQ(linked.Height, 40.0f);
+    EXPECT_EQ(linked.Angle, 30.0f);
+    EXPECT_EQ(linked.SnapBehavior, 1);
+    EXPECT_EQ(linked.Visible, 1);
+    // Nothing to link to: a hidden mask, no mask, a hidden stencil.
+    EXPECT_EQ(ToggledMaskLink(stencil, hiddenMask), stencil);
+    EXPECT_EQ(ToggledMaskLink(stencil, std::nullopt), stencil);
+    StencilParams hiddenStencil = stencil;
+    hiddenStencil.Visible = 0;
+    EXPECT_EQ(ToggledMaskLink(hiddenStencil, mask), hiddenStencil);
+    // Toggled again it lets go and stays where it is.
+    const StencilParams unlinked = ToggledMaskLink(linked, mask);
+    EXPECT_EQ(unlinked.LinkedToMask, 0);
+    EXPECT_EQ(unlinked.Kind, FrisketParams::kRectangle);
+
+    // The mask moves: the linked stencil goes with it, an unlinked one does not.
+    FrisketParams moved = mask;
+    moved.centreX = 120;
+    EXPECT_EQ(FollowMask(linked, moved).CentreX, 120.0f);
+    EXPECT_EQ(FollowMask(unlinked, moved), unlinked);
+    // The mask hidden: the link goes, the shape stays.
+    const StencilParams let = FollowMask(linked, hiddenMask);
+    EXPECT_EQ(let.LinkedToMask, 0);
+    EXPECT_EQ(let.CentreX, 300.0f);
+}
+
+TEST_F(StencilOverlayRoutingTest, ALinkedStencilFollowsTheMaskAndIsNotDrawnOverIt) {
+    Placed placed(hub, Stencil(StencilKind::Circle));
+    ASSERT_EQ(placed.controller->maskParticipants.size(), 1u);
+    FrisketParams mask;
+    mask.kind = FrisketParams::kSquare;
+    mask.centreX = 100;
+    mask.centreY = 120;
+    mask.visible = true;
+    placed.controller->mask = mask;
+    placed.overlay->ToggleMaskLink();
+    EXPECT_EQ(placed.controller->params.LinkedToMask, 1);
+    EXPECT_EQ(placed.controller->params.Kind, FrisketParams::kSquare);
+    EXPECT_TRUE(placed.overlay->MaskTakesItsPlace());
+    EXPECT_FALSE(placed.overlay->PublishedState().visible);
+    // Snapping still goes by the stencil, now on the mask's square.
+    EXPECT_NE(placed.overlay->MakeSnapper(nullptr), nullptr);
+
+    mask.centreX = 200;
+    placed.controller->ChangeMask(mask);
+    EXPECT_EQ(placed.controller->maskChanges, 1);  // the icons hear of it
+    EXPECT_EQ(placed.controller->params.CentreX, 200.0f);
+    EXPECT_EQ(placed.overlay->Params().CentreX, 200.0f);
+
+    mask.visible = false;
+    placed.controller->ChangeMask(mask);
+    EXPECT_EQ(placed.controller->params.LinkedToMask, 0);
+    EXPECT_FALSE(placed.overlay->MaskTakesItsPlace());
+    EXPECT_TRUE(placed.overlay->PublishedState().visible);
+
+    // The overlay goes: so does its mask participant.
+    const FrisketTransformChangeNotificationParticipant* participant =
+        placed.controller->maskParticipants.front().get();
+    placed.overlay.reset();
+    EXPECT_TRUE(std::none_of(placed.controller->maskParticipants.begin(),
+                             placed.controller->maskParticipants.end(),
+                             [&](const auto& p) { return p.get() == participant; }));
+}
+
+TEST_F(StencilOverlayRoutingTest, TheOverlayShowsWhileTheRecordIsVisible) {
+    StencilParams params = Stencil(StencilKind::Line);
+    params.Visible = 0;
+    Placed placed(hub, params);
+    placed.overlay->FollowStencilRecord();
+    EXPECT_FALSE(placed.overlay->Visible());
+    placed.controller->params.Visible = 1;
+    placed.overlay->CurrentPageDidChange();
+    EXPECT_TRUE(placed.overlay->Visible());
+    EXPECT_TRUE(placed.overlay->IsStencilActive());
+}
+
 class StencilOverlayDrawTest : public test::TextureHubTest {};
+
+TEST_F(StencilOverlayDrawTest, AnIdleFrameUploadsNoBlock) {
+    Placed placed(HubReference(), Stencil(StencilKind::Circle));
+    const auto target = Target(256, 192);
+    Bind(*target);
+    const auto frame = [&] {
+        placed.overlay->Update();
+        placed.overlay->Render(Context());
+    };
+    frame();
+    EXPECT_EQ(placed.overlay->BlockUploads(), 1u);
+    // Idle frames and a republish of the same record send nothing.
+    frame();
+    placed.overlay->HandleStencilParamsChanged();
+    frame();
+    EXPECT_EQ(placed.overlay->BlockUploads(), 1u);
+    // A change goes up once.
+    placed.controller->params.CentreX += 10.0f;
+    placed.overlay->HandleStencilParamsChanged();
+    frame();
+    frame();
+    EXPECT_EQ(placed.overlay->BlockUploads(), 2u);
+    // A new buffer takes the block again.
+    placed.overlay->ReleaseDeviceResources();
+    frame();
+    EXPECT_EQ(placed.overlay->BlockUploads(), 3u);
+}
 
 TEST_F(StencilOverlayDrawTest, EachKindDrawsItsOutlineAndHandles) {
     constexpr int kWidth = 256;

@@ -110,7 +110,8 @@ void DockableIconPaletteOverlay::Layout() {
         }
         input.hasParent = true;
         input.parentSizes = parent->Sizes();
-        input.parentOrientation = parent->placement_.orientation;
+        // A sub-palette's own parent may be a sub-palette: its orientation as laid out.
+        input.parentOrientation = parent->EffectiveOrientation();
         input.orientation =
             EffectivePaletteOrientation(placement_.orientation, input.parentOrientation, true);
         input.dockPosition = SubPaletteDock(parent->placement_.dockPosition, placement_.dockPosition);
@@ -195,6 +196,12 @@ void DockableIconPaletteOverlay::Layout() {
     publishes_.fetch_add(1);
     changeCounter_.fetch_add(1);
     RequestRedraw();
+}
+
+int DockableIconPaletteOverlay::EffectiveOrientation() const {
+    const std::shared_ptr<DockableIconPaletteOverlay> parent = hasParent_ ? parent_.lock() : nullptr;
+    return parent ? EffectivePaletteOrientation(placement_.orientation, parent->EffectiveOrientation(), true)
+                  : placement_.orientation;
 }
 
 void DockableIconPaletteOverlay::SetParent(std::weak_ptr<DockableIconPaletteOverlay> parent,

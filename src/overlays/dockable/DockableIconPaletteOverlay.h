@@ -66,6 +66,8 @@ class DockableIconPaletteOverlay : public ViewOverlay {
     const std::string& Name() const { return name_; }
     // Makes this a sub-palette: laid out beside its parent, centred on the
     // icon that opens it, with the parent's cell sizes. Before Build.
+    // The orientation it is laid out in: its own, or (relative to its parent's) the parent's turned.
+    int EffectiveOrientation() const;
     void SetParent(std::weak_ptr<DockableIconPaletteOverlay> parent,
                    std::weak_ptr<DockableUIElement> ownerIcon);
     // How far an edge-docked palette is slid in (1 fully shown, 0 out).
