@@ -83,13 +83,15 @@ std::string PollScreen(const fs::path& png, const std::function<std::string(cons
 Screen SettledScreenshot(const fs::path& png, const PageRect& page, std::chrono::seconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     Screen last = Screenshot(png);
+    int unchanged = 0;
     while (std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(500ms);
         Screen next = Screenshot(png);
         const bool same = last.width != 0 && next.width == last.width && next.height == last.height &&
                           PageDiffers(next, last, page).empty();
         last = std::move(next);
-        if (same) {
+        unchanged = same ? unchanged + 1 : 0;
+        if (unchanged == 2) {
             break;
         }
     }

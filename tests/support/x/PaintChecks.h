@@ -41,9 +41,10 @@ std::string PollScreen(const std::filesystem::path& png,
                        const std::function<std::string(const Screen&)>& check,
                        std::chrono::seconds limit = kRedrawLimit);
 
-// Takes screenshots half a second apart until the page is the same in two in
-// a row (a stroke's last dabs and the redraw after the pen's release have
-// landed), or the limit passes; the last one.
+// Takes screenshots half a second apart until the page is the same in three in
+// a row, a second unchanged (a stroke's last dabs and the redraw after the
+// pen's release have landed; a program slowed by a busy machine may show
+// nothing new for more than half a second), or the limit passes; the last one.
 Screen SettledScreenshot(const std::filesystem::path& png, const PageRect& page,
                          std::chrono::seconds limit = kRedrawLimit);
 
