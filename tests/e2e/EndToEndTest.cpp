@@ -4120,8 +4120,10 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
     Shell("xdotool mousemove " + std::to_string(closeX) + " " + std::to_string(closeY) +
           " click 1 2>/dev/null");
     test::PointerAway();
+    Screen closedScreen;
     EXPECT_EQ(PollScreen(Png("preview-closed"),
                          [&](const Screen& s) {
+                             closedScreen = s;
                              return FindPreview(s, g, g.y, g.y + g.height - 25)
                                         ? std::string("the preview is still up")
                                         : std::string();
@@ -4149,6 +4151,11 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
     Program again(TAMBORELLE_PROGRAM, options);
     const std::optional<Started> restarted = StartAndWaitForPage(again, "preview-restart");
     ASSERT_TRUE(restarted.has_value());
+    // The key once the page shows its strokes as they were at the close (a
+    // key pressed while the start-up still loads the page is not taken).
+    ASSERT_EQ(PollScreen(Png("preview-restart-page"),
+                         [&](const Screen& s) { return PageDiffers(s, closedScreen, page); }),
+              "");
     Key(restarted->window, "F5");
     EXPECT_EQ(PollScreen(Png("preview-f5"),
                          [&](const Screen& s) {
