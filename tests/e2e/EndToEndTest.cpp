@@ -1053,7 +1053,7 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
         "");
 
     // ] three times: the brush's next stroke is wider.
-    const Screen thin = Screenshot(Png("bar-thin"));
+    const Screen thin = test::SettledScreenshot(Png("bar-thin"), page);
     const int mid = (x0 + x1) / 2;
     const int thinHeight = PaintedHeight(thin, mid, y, 80);
     Key(started->window, "bracketright bracketright bracketright");
