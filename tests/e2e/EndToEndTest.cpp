@@ -2296,6 +2296,7 @@ TEST_F(JournalFilesEndToEndTest, LinksAtTemporaryNamesLeaveOutsideFilesUntouched
         const std::optional<Started> started = StartAndWaitForPage(program, "second-start");
         ASSERT_TRUE(started.has_value());
         const PageRect& page = started->page;
+        ASSERT_EQ(test::WaitUntilNoSpinner(Png("second-ready"), page), "");
         const int y = page.top + page.Height() / 2;
         MouseDrag(page.left + page.Width() / 5, page.right - page.Width() / 5, y);
         EXPECT_EQ(PollScreen(Png("second-stroke"),
@@ -4233,6 +4234,8 @@ TEST_F(EndToEndTest, TheDialTurnsPagesEditsAndOpensJournalsAndItsMenuShowsOnHold
         return turns();
     };
     ASSERT_EQ(PollScreen(Png("dial-journals"), cover, test::kStartupLimit), "") << ReadFile(Log());
+    // The click once the journals view has settled (the start-up's last loads).
+    test::SettledScreenshot(Png("dial-journals-settled"), {g.x, g.y, g.x + g.width, g.y + g.height});
 
     // In the journals view the dial's click (Alt and the middle button) opens the journal.
     Shell("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(g.y + 80) +

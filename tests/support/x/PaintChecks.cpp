@@ -108,6 +108,27 @@ std::string WaitUntilAllPaper(const fs::path& png, const PageRect& page) {
         png, [&](const Screen& s) { return PaintOutside(s, page, {}); }, kStartupLimit);
 }
 
+std::string WaitUntilNoSpinner(const fs::path& png, const PageRect& page) {
+    PointerAway();
+    const int cx = (page.left + page.right) / 2;
+    const int cy = (page.top + page.bottom) / 2;
+    return PollScreen(
+        png,
+        [&](const Screen& s) {
+            for (int y = std::max(cy - 60, 0); y <= cy + 60 && y < s.height; ++y) {
+                for (int x = std::max(cx - 60, 0); x <= cx + 60 && x < s.width; ++x) {
+                    const std::array<int, 3> c = s.At(x, y);
+                    if (c[2] > c[0] + 40) {
+                        return "the spinner still turns at (" + std::to_string(x) + ", " + std::to_string(y) +
+                               ")";
+                    }
+                }
+            }
+            return std::string();
+        },
+        kStartupLimit);
+}
+
 void MouseDrag(int x0, int x1, int y) {
     std::string drag = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y) + " mousedown 1";
     for (int x = x0; x <= x1; x += 8) {

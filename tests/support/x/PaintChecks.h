@@ -57,6 +57,11 @@ void PointerAway();
 // paints, whole); what is wrong after the start-up limit.
 std::string WaitUntilAllPaper(const std::filesystem::path& png, const PageRect& page);
 
+// The same wait for a page that already holds paint (a later start over a
+// saved journal): until no pixel of the spinner (blue, well above red)
+// is left within 60 pixels of the page's middle, the pointer off the window.
+std::string WaitUntilNoSpinner(const std::filesystem::path& png, const PageRect& page);
+
 // A left-button mouse drag along row y from x0 to x1 (screen pixels), then the pointer away.
 void MouseDrag(int x0, int x1, int y);
 
