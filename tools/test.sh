@@ -20,7 +20,8 @@
 #   XDG_CACHE_HOME): normal build 190, 1,254 (0-190); its suite 368, 581
 #   (190-558); TSan build 137, 326; its suite 320, 318; ASan+UBSan build 590,
 #   1,100; its suite 154, 375; fuzz 28, 89. In all 1,074 s and 4,082 CPU
-#   seconds. The run before the end-to-end cases' screenshots in the test
+#   seconds (another run, at load 33-57: 1,887 s and 4,615, its normal suite
+#   618 CPU s, the suites together 1,502, the builds 3,076). The run before the end-to-end cases' screenshots in the test
 #   process and their shared Mesa shader cache, an hour earlier at a higher
 #   load: 1,909 s and 4,321, its normal suite 484 s and 1,137 CPU s (the
 #   suites together 1,789 CPU s against 1,363 after; the builds, at the
