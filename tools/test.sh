@@ -15,6 +15,21 @@
 # about its CPU seconds over 2; the summary prints both, and when each part ran.
 # Measured on a fresh clone without a compiler cache or Mesa's shader cache
 # (wall s, CPU s, and the seconds of the run the part took):
+#   8 cores (taskset -c 0-7) of the 15-core VM while seven other developers
+#   built and tested on it (load average 10-50; each run with an empty
+#   XDG_CACHE_HOME): normal build 190, 1,254 (0-190); its suite 368, 581
+#   (190-558); TSan build 137, 326; its suite 320, 318; ASan+UBSan build 590,
+#   1,100; its suite 154, 375; fuzz 28, 89. In all 1,074 s and 4,082 CPU
+#   seconds (another run, at load 33-57: 1,887 s and 4,615, its normal suite
+#   618 CPU s, the suites together 1,502, the builds 3,076). The run before the end-to-end cases' screenshots in the test
+#   process and their shared Mesa shader cache, an hour earlier at a higher
+#   load: 1,909 s and 4,321, its normal suite 484 s and 1,137 CPU s (the
+#   suites together 1,789 CPU s against 1,363 after; the builds, at the
+#   lowest priority beside the other developers' builds, took 2,486 and
+#   2,680). One end-to-end case alone on 3 cores: 20.2 CPU s with
+#   ImageMagick's screenshots, 12.6 with the test process's, 7.0 with the
+#   shared shader cache warm (each case has a home of its own, so its first
+#   start had compiled every shader again).
 #   8 cores (taskset -c 0-7) of an idle 15-core VM: normal build 71, 517
 #   (0-71), with the sanitizer trees' configures and precompiled headers and
 #   the format and script checks beside it; its suite with the shader check

@@ -255,7 +255,7 @@ TEST_F(ProgramWindowTest, ShutdownSignalsSaveAndTheNextStartRestoresThePlacement
                                return p + PaintOutside(s, page, {{y - 30, y + 30}});
                            }),
                 "");
-            painted = Screenshot(folder_ / "painted.png");
+            painted = test::SettledScreenshot(folder_ / "painted.png", page);
             const std::optional<int> code = program.SignalAndWait(c.signal);
             ASSERT_TRUE(code.has_value()) << "the program did not exit";
             EXPECT_EQ(*code, 0);

@@ -1053,7 +1053,7 @@ TEST_F(EndToEndTest, TheAppBarPicksToolsByClickKeyAndTabAndShowsTheirToolTips) {
         "");
 
     // ] three times: the brush's next stroke is wider.
-    const Screen thin = Screenshot(Png("bar-thin"));
+    const Screen thin = test::SettledScreenshot(Png("bar-thin"), page);
     const int mid = (x0 + x1) / 2;
     const int thinHeight = PaintedHeight(thin, mid, y, 80);
     Key(started->window, "bracketright bracketright bracketright");
@@ -2311,6 +2311,7 @@ TEST_F(JournalFilesEndToEndTest, LinksAtTemporaryNamesLeaveOutsideFilesUntouched
         const std::optional<Started> started = StartAndWaitForPage(program, "second-start");
         ASSERT_TRUE(started.has_value());
         const PageRect& page = started->page;
+        ASSERT_EQ(test::WaitUntilNoSpinner(Png("second-ready"), page), "");
         const int y = page.top + page.Height() / 2;
         MouseDrag(page.left + page.Width() / 5, page.right - page.Width() / 5, y);
         EXPECT_EQ(PollScreen(Png("second-stroke"),
@@ -4168,8 +4169,10 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
     Shell("xdotool mousemove " + std::to_string(closeX) + " " + std::to_string(closeY) +
           " click 1 2>/dev/null");
     test::PointerAway();
+    Screen closedScreen;
     EXPECT_EQ(PollScreen(Png("preview-closed"),
                          [&](const Screen& s) {
+                             closedScreen = s;
                              return FindPreview(s, g, g.y, g.y + g.height - 25)
                                         ? std::string("the preview is still up")
                                         : std::string();
@@ -4197,6 +4200,11 @@ TEST_F(EndToEndTest, TheStrokePreviewOpensChangesTheBrushStepsMovesClosesAndIsSa
     Program again(TAMBORELLE_PROGRAM, options);
     const std::optional<Started> restarted = StartAndWaitForPage(again, "preview-restart");
     ASSERT_TRUE(restarted.has_value());
+    // The key once the page shows its strokes as they were at the close (a
+    // key pressed while the start-up still loads the page is not taken).
+    ASSERT_EQ(PollScreen(Png("preview-restart-page"),
+                         [&](const Screen& s) { return PageDiffers(s, closedScreen, page); }),
+              "");
     Key(restarted->window, "F5");
     EXPECT_EQ(PollScreen(Png("preview-f5"),
                          [&](const Screen& s) {
@@ -4274,6 +4282,8 @@ TEST_F(EndToEndTest, TheDialTurnsPagesEditsAndOpensJournalsAndItsMenuShowsOnHold
         return turns();
     };
     ASSERT_EQ(PollScreen(Png("dial-journals"), cover, test::kStartupLimit), "") << ReadFile(Log());
+    // The click once the journals view has settled (the start-up's last loads).
+    test::SettledScreenshot(Png("dial-journals-settled"), {g.x, g.y, g.x + g.width, g.y + g.height});
 
     // In the journals view the dial's click (Alt and the middle button) opens the journal.
     Shell("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(g.y + 80) +

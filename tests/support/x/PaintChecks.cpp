@@ -83,13 +83,15 @@ std::string PollScreen(const fs::path& png, const std::function<std::string(cons
 Screen SettledScreenshot(const fs::path& png, const PageRect& page, std::chrono::seconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     Screen last = Screenshot(png);
+    int unchanged = 0;
     while (std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(500ms);
         Screen next = Screenshot(png);
         const bool same = last.width != 0 && next.width == last.width && next.height == last.height &&
                           PageDiffers(next, last, page).empty();
         last = std::move(next);
-        if (same) {
+        unchanged = same ? unchanged + 1 : 0;
+        if (unchanged == 2) {
             break;
         }
     }
@@ -104,6 +106,27 @@ std::string WaitUntilAllPaper(const fs::path& png, const PageRect& page) {
     PointerAway();
     return PollScreen(
         png, [&](const Screen& s) { return PaintOutside(s, page, {}); }, kStartupLimit);
+}
+
+std::string WaitUntilNoSpinner(const fs::path& png, const PageRect& page) {
+    PointerAway();
+    const int cx = (page.left + page.right) / 2;
+    const int cy = (page.top + page.bottom) / 2;
+    return PollScreen(
+        png,
+        [&](const Screen& s) {
+            for (int y = std::max(cy - 60, 0); y <= cy + 60 && y < s.height; ++y) {
+                for (int x = std::max(cx - 60, 0); x <= cx + 60 && x < s.width; ++x) {
+                    const std::array<int, 3> c = s.At(x, y);
+                    if (c[2] > c[0] + 40) {
+                        return "the spinner still turns at (" + std::to_string(x) + ", " + std::to_string(y) +
+                               ")";
+                    }
+                }
+            }
+            return std::string();
+        },
+        kStartupLimit);
 }
 
 void MouseDrag(int x0, int x1, int y) {

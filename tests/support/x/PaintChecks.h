@@ -41,9 +41,10 @@ std::string PollScreen(const std::filesystem::path& png,
                        const std::function<std::string(const Screen&)>& check,
                        std::chrono::seconds limit = kRedrawLimit);
 
-// Takes screenshots half a second apart until the page is the same in two in
-// a row (a stroke's last dabs and the redraw after the pen's release have
-// landed), or the limit passes; the last one.
+// Takes screenshots half a second apart until the page is the same in three in
+// a row, a second unchanged (a stroke's last dabs and the redraw after the
+// pen's release have landed; a program slowed by a busy machine may show
+// nothing new for more than half a second), or the limit passes; the last one.
 Screen SettledScreenshot(const std::filesystem::path& png, const PageRect& page,
                          std::chrono::seconds limit = kRedrawLimit);
 
@@ -55,6 +56,11 @@ void PointerAway();
 // waits, the pointer off the window, until the page is all paper (a drag then
 // paints, whole); what is wrong after the start-up limit.
 std::string WaitUntilAllPaper(const std::filesystem::path& png, const PageRect& page);
+
+// The same wait for a page that already holds paint (a later start over a
+// saved journal): until no pixel of the spinner (blue, well above red)
+// is left within 60 pixels of the page's middle, the pointer off the window.
+std::string WaitUntilNoSpinner(const std::filesystem::path& png, const PageRect& page);
 
 // A left-button mouse drag along row y from x0 to x1 (screen pixels), then the pointer away.
 void MouseDrag(int x0, int x1, int y);

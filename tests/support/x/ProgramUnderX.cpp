@@ -41,28 +41,6 @@ std::string ShellQuote(const std::string& text) {
     return quoted + "'";
 }
 
-Screen Screenshot(const fs::path& png) {
-    Shell("import -window root " + ShellQuote(png.string()) + " 2>/dev/null");
-    const fs::path raw = png.string() + ".rgb";
-    const std::string size = Shell("identify -format '%w %h' " + ShellQuote(png.string()) + " 2>/dev/null");
-    Shell("convert " + ShellQuote(png.string()) + " -depth 8 " + ShellQuote("rgb:" + raw.string()) +
-          " 2>/dev/null");
-    Screen screen;
-    std::istringstream(size) >> screen.width >> screen.height;
-    std::error_code error;
-    const auto bytes = fs::file_size(raw, error);
-    if (!error) {
-        screen.rgb.resize(bytes);
-        std::ifstream in(raw, std::ios::binary);
-        in.read(reinterpret_cast<char*>(screen.rgb.data()), static_cast<std::streamsize>(bytes));
-    }
-    fs::remove(raw, error);
-    if (screen.rgb.size() != static_cast<std::size_t>(screen.width) * screen.height * 3) {
-        screen.width = screen.height = 0;
-    }
-    return screen;
-}
-
 bool Near(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance) {
     for (int c = 0; c < 3; ++c) {
         if (std::abs(got[c] - want[c]) > tolerance) {
