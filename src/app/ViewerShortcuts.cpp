@@ -176,6 +176,7 @@ bool ViewerShortcuts::TransformOverlayHandleKey(const AcceleratorKeyRecord& key)
 }
 void ViewerShortcuts::SelectTransformTool() {
     viewer_->Tools().SetCurrentTool(ToolPosition::kTransform, true, true);
+    viewer_->ToggleTransformOverlay();
 }
 void ViewerShortcuts::SaveCurrentPage() {
     if (const std::shared_ptr<ImageTool> tool = viewer_->Tools().GetCurrentTool()) {

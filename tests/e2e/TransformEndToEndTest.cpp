@@ -153,6 +153,27 @@ bool FrameCrosses(const Screen& s, int x, int y0, int y1) {
     return false;
 }
 
+// Where the palette's green accept (or red dismiss) icon is, left of the page.
+std::optional<std::pair<int, int>> FindTint(const Screen& s, int right, bool green) {
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < std::min(right, s.width); ++x) {
+            const auto c = s.At(x, y);
+            const bool hit =
+                green ? (c[1] > 200 && c[0] < 140 && c[2] < 140) : (c[0] > 200 && c[1] < 140 && c[2] < 140);
+            if (hit) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    }
+    if (n < 20) {
+        return std::nullopt;
+    }
+    return std::make_pair(static_cast<int>(sx / n), static_cast<int>(sy / n));
+}
+
 // A new user paints a band of three strokes, selects its left half with the
 // marquee (M) and takes the transform tool (Control+T): the frame shows around
 // the selection. A mouse drag inside it moves the half down while the button
@@ -231,6 +252,71 @@ TEST_F(TransformEndToEndTest, AMovedSelectionIsCommittedUndoneRedoneAndKept) {
         EXPECT_EQ(PollScreen(Png("transform-redone"),
                              [&](const Screen& s) { return test::PageDiffers(s, moved, page); }),
                   "");
+
+        // Control+T again, with its palette beside the editing bar: its flip
+        // mirrors the moved half within the selection's box (the strokes,
+        // which began at x0 and were cut at mid, now begin at x0 - 20 and end
+        // at mid - 20); its accept keeps that.
+        test::SettledScreenshot(Png("transform-before-palette"), page);
+        Key(window, "ctrl+t");
+        ASSERT_TRUE(WaitForLog(program, "transform: opened on page", 2)) << ReadText(Log());
+        std::optional<std::pair<int, int>> accept, dismiss;
+        PollScreen(Png("transform-palette"), [&](const Screen& s) {
+            accept = FindTint(s, page.left, true);
+            dismiss = FindTint(s, page.left, false);
+            return accept && dismiss ? std::string() : std::string("no palette");
+        });
+        ASSERT_TRUE(accept && dismiss) << "the palette's accept and dismiss icons were not found";
+        const int pitch = (dismiss->second - accept->second) / 9;
+        ASSERT_GT(pitch, 10);
+        const int flipRow = accept->second + 4 * pitch;
+        Shell("xdotool mousemove " + std::to_string(accept->first) + " " + std::to_string(flipRow) +
+              " click 1");
+        test::PointerAway();
+        const int movedRow = row + shift;
+        EXPECT_EQ(PollScreen(Png("transform-flipped"),
+                             [&](const Screen& s) {
+                                 std::string p;
+                                 if (!test::PaintedNear(s, x0 - 12, movedRow)) {
+                                     p += "no paint at the flipped start; ";
+                                 }
+                                 if (test::PaintedNear(s, mid - 8, movedRow)) {
+                                     p += "paint left at the old cut; ";
+                                 }
+                                 return p;
+                             }),
+                  "");
+        Shell("xdotool mousemove " + std::to_string(accept->first) + " " + std::to_string(accept->second) +
+              " click 1");
+        test::PointerAway();
+        ASSERT_TRUE(WaitForLog(program, "transform: committed", 2)) << ReadText(Log());
+        const Screen flipped = test::SettledScreenshot(Png("transform-accepted"), page);
+        EXPECT_TRUE(test::PaintedNear(flipped, x0 - 12, movedRow));
+        EXPECT_FALSE(test::PaintedNear(flipped, mid - 8, movedRow));
+        EXPECT_FALSE(FindTint(flipped, page.left, true).has_value()) << "the palette stayed after accept";
+
+        // A tool key in the middle of a drag commits what the drag had reached;
+        // the drag's end changes nothing afterwards.
+        Key(window, "ctrl+t");
+        ASSERT_TRUE(WaitForLog(program, "transform: opened on page", 3)) << ReadText(Log());
+        std::string held2 =
+            "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(movedRow) + " mousedown 1";
+        for (int i = 1; i <= 12; ++i) {
+            held2 +=
+                " mousemove " + std::to_string(x0) + " " + std::to_string(movedRow + 6 * i) + " sleep 0.02";
+        }
+        Shell(held2);
+        Key(window, "b");
+        ASSERT_TRUE(WaitForLog(program, "transform: committed", 3)) << ReadText(Log());
+        Shell("xdotool mousemove " + std::to_string(x0) + " " + std::to_string(movedRow + 150) +
+              " mouseup 1");
+        test::PointerAway();
+        moved = test::SettledScreenshot(Png("transform-key-committed"), page);
+        EXPECT_TRUE(program.Running());
+        EXPECT_TRUE(test::PaintedNear(moved, x0 - 12, movedRow + 72)) << "the drag's move was not kept";
+        EXPECT_FALSE(test::PaintedNear(moved, x0 - 12, movedRow + 150))
+            << "the drag went on after the commit";
+
         ASSERT_TRUE(test::SendCloseRequest(window));
         const std::optional<int> code = program.WaitForExit();
         ASSERT_TRUE(code.has_value());

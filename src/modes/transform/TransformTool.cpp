@@ -6,6 +6,7 @@
 #include "engine/JournalViewer.h"
 #include "engine/JournalViewerLinks.h"
 #include "gpu/GPUResources.h"
+#include "input/PointerDeviceManager.h"
 #include "journal/JournalTransform.h"
 #include "journal/TamborelleDocument.h"
 #include "modes/selection/SelectionTools.h"
@@ -60,6 +61,15 @@ bool TransformTool::Activate() {
     // The tool stays current even when nothing could be lifted: a later press retries.
     StartOnCurrentLayer();
     return true;
+}
+
+void TransformTool::Deselected() {
+    if (const auto viewer = Viewer()) {
+        if (const std::shared_ptr<ViewOverlay>& palette =
+                viewer->OverlayOf(ViewerOverlayKind::TransformControls)) {
+            palette->SetVisible(false);
+        }
+    }
 }
 
 bool TransformTool::StartOnCurrentLayer() {
@@ -136,10 +146,21 @@ void TransformTool::ShowOverlays() {
     if (!viewer || !model_) {
         return;
     }
+    // Pen targets: the handles are drawn and hit larger while a pen is in use.
+    const std::weak_ptr<JournalViewer> weak = viewer;
+    const auto largeTargets = [weak] {
+        const auto v = weak.lock();
+        if (!v) {
+            return false;
+        }
+        PointerDeviceManager& devices = v->PointerDevices();
+        return (devices.HasIntegratedPen() || devices.HasExternalPen()) && !devices.MouseMode();
+    };
     for (const auto& view : {viewer->MainCanvasView(), viewer->MagnifierCanvasView()}) {
         if (view) {
             view->EndTransform();
-            view->ShowTransformOverlay(TransformCanvasOverlay::Make(view->Hub(), model_, view->Id()));
+            view->ShowTransformOverlay(
+                TransformCanvasOverlay::Make(view->Hub(), model_, view->Id(), largeTargets));
         }
     }
 }
@@ -184,7 +205,14 @@ bool TransformTool::HandleKey(const platform::AcceleratorKeyRecord& key) {
         SetLayerOpacityFromDigit(*digit);
         return true;
     }
-    return ApplyTransformArrowKey(*model_, key);
+    if (!ApplyTransformArrowKey(*model_, key)) {
+        return false;
+    }
+    // A flip by key shows on the palette's flip icons.
+    if (const auto viewer = Viewer()) {
+        viewer->UpdatePaletteIconStates();
+    }
+    return true;
 }
 
 void TransformTool::SetLayerOpacityFromDigit(int digit) {

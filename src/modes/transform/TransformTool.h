@@ -40,6 +40,8 @@ class TransformTool final : public ImageTool {
     void Cancel(bool) override { End(true); }
     void Abandon() override { End(false); }
     bool Activate() override;
+    // Left for another tool: its palette hides.
+    void Deselected() override;
     bool CreatePointerEventConsumer(const ToolContact& contact, PointerEventConsumerRef& out) override;
 
     // Opens (or resumes) a transform of the current layer of the viewer's

@@ -362,6 +362,57 @@ bool TransformCanvasOverlay::OnPointerPressed(const PointerSample& sample,
     return true;
 }
 
+bool TransformCanvasOverlay::WantsGestures() const {
+    return Visible() && IsTransforming() && !IsInteracting();
+}
+
+DoublePoint TransformCanvasOverlay::PinchTranslation(const platform::ManipulationUpdate& update) const {
+    return ViewDeltaToPage({update.cumulative.translationX, update.cumulative.translationY});
+}
+
+double TransformCanvasOverlay::PinchRotation(const platform::ManipulationUpdate& update) const {
+    return view_.Mirrored() ? -update.cumulative.rotation : update.cumulative.rotation;
+}
+
+void TransformCanvasOverlay::OnCanvasManipulationStarted(const platform::ManipulationUpdate&) {
+    if (WantsGestures()) {
+        model_->BeginPinch();
+    }
+}
+
+bool TransformCanvasOverlay::OnCanvasManipulationUpdated(const platform::ManipulationUpdate& update) {
+    if (!WantsGestures()) {
+        return false;
+    }
+    model_->UpdatePinch(PinchTranslation(update), update.cumulative.scale, PinchRotation(update));
+    return true;
+}
+
+void TransformCanvasOverlay::OnCanvasManipulationCompleted(const platform::ManipulationUpdate& update) {
+    if (WantsGestures()) {
+        model_->CompletePinch(PinchTranslation(update), update.cumulative.scale, PinchRotation(update));
+    }
+}
+
+bool TransformCanvasOverlay::HitTestTap(const PointerSample& sample) {
+    return WantsGestures() && HitTest(sample.Data.Position);
+}
+
+bool TransformCanvasOverlay::OnCanvasTapped(const PointerSample& sample, int) {
+    if (!WantsGestures()) {
+        return false;
+    }
+    std::array<DoublePoint, 4> corners{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        corners[i] = ToPage(layout_.corners[i]);
+    }
+    const DoublePoint nudge = TransformTapNudge(corners, ToPage(sample.Data.Position));
+    if (nudge.x != 0.0 || nudge.y != 0.0) {
+        model_->TranslateBy(nudge);
+    }
+    return true;
+}
+
 void TransformCanvasOverlay::CreateDeviceResources() {
     const auto& hub = Hub();
     if (!hub || constants_) {

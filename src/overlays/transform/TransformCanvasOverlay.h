@@ -56,6 +56,14 @@ class TransformCanvasOverlay final : public CanvasTransformOverlay, public Trans
     bool HitTestPress(const PointerSample& sample) override;
     bool HitTestHover(const PointerSample& sample) override;
     bool OnPointerPressed(const PointerSample& sample, PointerEventConsumerRef& consumer) override;
+    // Two fingers scale (uniformly), turn and move the content about its centre
+    // as the switches allow; a tap nudges it one page pixel towards the tap.
+    bool WantsGestures() const override;
+    void OnCanvasManipulationStarted(const platform::ManipulationUpdate& update) override;
+    bool OnCanvasManipulationUpdated(const platform::ManipulationUpdate& update) override;
+    void OnCanvasManipulationCompleted(const platform::ManipulationUpdate& update) override;
+    bool HitTestTap(const PointerSample& sample) override;
+    bool OnCanvasTapped(const PointerSample& sample, int tapCount) override;
     void CreateDeviceResources() override;
     void ReleaseDeviceResources() override;
     void Update() override;
@@ -77,6 +85,9 @@ class TransformCanvasOverlay final : public CanvasTransformOverlay, public Trans
     TransformCanvasOverlay(std::shared_ptr<GPUResources> hub, std::shared_ptr<TransformModel> model,
                            int viewId, std::function<bool()> largeTargets);
     void Publish();
+    // The cumulative pinch in page pixels and degrees (the mirror undone).
+    DoublePoint PinchTranslation(const platform::ManipulationUpdate& update) const;
+    double PinchRotation(const platform::ManipulationUpdate& update) const;
 
     struct RenderState {
         bool visible = false;

@@ -213,4 +213,23 @@ double RotationDragDelta(double a0, double a, double r0, bool snap) {
     return delta;
 }
 
+DoublePoint TransformTapNudge(const std::array<DoublePoint, 4>& corners, const DoublePoint& point) {
+    DoublePoint nearest = corners[0];
+    double best = -1.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const DoublePoint onEdge = ClosestPointOnSegment(point, corners[i], corners[(i + 1) % 4]);
+        const double d = LengthSquared(point - onEdge);
+        if (best < 0.0 || d < best) {
+            best = d;
+            nearest = onEdge;
+        }
+    }
+    const DoublePoint v = point - nearest;
+    const double length = std::sqrt(LengthSquared(v));
+    if (length == 0.0) {
+        return {};
+    }
+    return length > 1.0 ? v * (1.0 / length) : v;
+}
+
 }  // namespace tamborelle

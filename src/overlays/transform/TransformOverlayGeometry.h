@@ -90,4 +90,10 @@ double TransformHandleAngle(const DoublePoint& c, const DoublePoint& p);
 // snapped, r0 + the turn is the nearest multiple of 15 degrees.
 double RotationDragDelta(double a0, double a, double r0, bool snap);
 
+// The one-pixel nudge of a tap at point (page pixels) near the content whose
+// corners (page pixels, top-left clockwise) are given: from the nearest point
+// of the outline (edges top, right, bottom, left; the earlier on a tie)
+// towards the tap, at most 1 pixel long; (0, 0) on the outline.
+DoublePoint TransformTapNudge(const std::array<DoublePoint, 4>& corners, const DoublePoint& point);
+
 }  // namespace tamborelle

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "gpu/TextureTestHub.h"
@@ -156,6 +157,44 @@ TEST_F(TransformOverlayTest, BothViewsDrawOneModelAndAClosedTransformIgnoresALat
     EXPECT_EQ(placed.sent.size(), before);
     EXPECT_NEAR(placed.model->Composed().scaleX, 1, 1e-9);
     EXPECT_FALSE(placed.overlay->HitTestPress(Contact({100, 100})));
+}
+
+platform::ManipulationUpdate Pinch(double dx, double dy, double scale, double rotation) {
+    platform::ManipulationUpdate update;
+    update.cumulative = {dx, dy, scale, rotation};
+    return update;
+}
+
+TEST_F(TransformOverlayTest, APinchMovesScalesAndTurnsTheContentAndATapNudgesIt) {
+    {
+        Placed placed(hub);
+        ASSERT_TRUE(placed.overlay->WantsGestures());
+        placed.overlay->OnCanvasManipulationStarted(Pinch(0, 0, 1, 0));
+        EXPECT_TRUE(placed.overlay->OnCanvasManipulationUpdated(Pinch(10, 0, 2, 30)));
+        EXPECT_NEAR(placed.model->Composed().scaleX, 2, 1e-9);
+        placed.overlay->OnCanvasManipulationCompleted(Pinch(20, -4, 1.5, 45));
+        const TransformParameters p = placed.model->Composed();
+        EXPECT_NEAR(p.centreX, 140, 1e-9);
+        EXPECT_NEAR(p.centreY, 116, 1e-9);
+        EXPECT_NEAR(p.scaleX, 1.5, 1e-9);
+        EXPECT_NEAR(p.scaleY, 1.5, 1e-9);
+        EXPECT_NEAR(p.angle, 45, 1e-9);
+        // A tap far off the turned box: the content moves one page pixel.
+        ASSERT_TRUE(placed.overlay->HitTestTap(Contact({390, 116}, PointerDeviceKind::TouchScreen)));
+        EXPECT_TRUE(placed.overlay->OnCanvasTapped(Contact({390, 116}, PointerDeviceKind::TouchScreen), 1));
+        const TransformParameters q = placed.model->Composed();
+        EXPECT_NEAR(std::hypot(q.centreX - p.centreX, q.centreY - p.centreY), 1, 1e-9);
+        EXPECT_GT(q.centreX, p.centreX);
+    }
+    {
+        // In a mirrored view the fingers moving right move the content to the
+        // page's smaller x, and their turn is reversed on the page.
+        Placed placed(hub, test::TransformTestView(400, 240, 400, 240, 1, 1, 0, {}, true));
+        placed.overlay->OnCanvasManipulationStarted(Pinch(0, 0, 1, 0));
+        placed.overlay->OnCanvasManipulationCompleted(Pinch(10, 0, 1, 20));
+        EXPECT_NEAR(placed.model->Composed().centreX, 110, 1e-9);
+        EXPECT_NEAR(placed.model->Composed().angle, -20, 1e-9);
+    }
 }
 
 class TransformOverlayDrawTest : public test::TextureHubTest {};

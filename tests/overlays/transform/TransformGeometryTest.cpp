@@ -215,5 +215,26 @@ TEST(TransformDragTest, RotationFollowsThePointerAndShiftSnapsTo15Degrees) {
     }
 }
 
+TEST(TransformTapTest, ATapNudgesAtMostOnePixelFromTheNearestEdgeTowardsIt) {
+    const std::array<DoublePoint, 4> corners{TL, TR, BR, BL};
+    struct Case {
+        const char* name;
+        DoublePoint tap;
+        DoublePoint nudge;
+    };
+    const Case cases[] = {
+        {"on the outline", {200, 40}, {0, 0}},
+        {"50 right of the right edge", {250, 50}, {1, 0}},
+        {"half a pixel outside", {200.5, 50}, {0.5, 0}},
+        {"inside, nearest the top", {100, 3}, {0, 1}},
+        {"beyond a corner", {203, 104}, {0.6, 0.8}},
+        // Equally near the top and the left edge: the top, tried first, wins.
+        {"on the diagonal inside", {10, 10}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        ExpectPoint(TransformTapNudge(corners, c.tap), c.nudge, 1e-9, c.name);
+    }
+}
+
 }  // namespace
 }  // namespace tamborelle
