@@ -414,6 +414,10 @@ bool TransformCanvasOverlay::OnCanvasTapped(const PointerSample& sample, int) {
 }
 
 void TransformCanvasOverlay::CreateDeviceResources() {
+    // Made as the first frame is drawn, on the render thread, whose GL context is current.
+}
+
+void TransformCanvasOverlay::MakeDeviceResources() {
     const auto& hub = Hub();
     if (!hub || constants_) {
         return;
@@ -447,7 +451,7 @@ void TransformCanvasOverlay::Render(GPUContext& context) {
     if (!Visible() || !drawn.visible) {
         return;
     }
-    CreateDeviceResources();
+    MakeDeviceResources();
     if (!constants_ || !shader_ || !shader_->IsLoaded()) {
         return;
     }

@@ -85,6 +85,8 @@ class TransformCanvasOverlay final : public CanvasTransformOverlay, public Trans
     TransformCanvasOverlay(std::shared_ptr<GPUResources> hub, std::shared_ptr<TransformModel> model,
                            int viewId, std::function<bool()> largeTargets);
     void Publish();
+    // Render thread: the shader and the constant block, once.
+    void MakeDeviceResources();
     // The cumulative pinch in page pixels and degrees (the mirror undone).
     DoublePoint PinchTranslation(const platform::ManipulationUpdate& update) const;
     double PinchRotation(const platform::ManipulationUpdate& update) const;
