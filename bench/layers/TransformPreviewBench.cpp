@@ -27,6 +27,7 @@
 #include "platform/threading/Task.h"
 
 namespace {
+namespace transform_bench {
 
 using namespace tamborelle;
 
@@ -135,13 +136,13 @@ struct TransformFixture {
 
 // Kept to the end of the process: the GPU mutex it holds was taken on the
 // benchmarks' thread, which static destruction is not.
-TransformFixture& Fixture() {
+TransformFixture& SharedTransformFixture() {
     static TransformFixture* fixture = new TransformFixture;
     return *fixture;
 }
 
 void BM_PageWithoutTransform(benchmark::State& state) {
-    TransformFixture& f = Fixture();
+    TransformFixture& f = SharedTransformFixture();
     f.stack->TransformPreview().Reset();
     // What a corner-drag step dirties, recomposited with no transform.
     const DoubleRect area{kWidth / 4.0 - 2, kHeight / 4.0 - 2, 3 * kWidth / 4.0 + 24, 3 * kHeight / 4.0 + 20};
@@ -153,7 +154,7 @@ void BM_PageWithoutTransform(benchmark::State& state) {
 BENCHMARK(BM_PageWithoutTransform)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_CornerDragStep(benchmark::State& state) {
-    TransformFixture& f = Fixture();
+    TransformFixture& f = SharedTransformFixture();
     f.stack->TransformPreview().Reset();
     f.Begin();
     DoubleRect before;
@@ -172,7 +173,7 @@ void BM_CornerDragStep(benchmark::State& state) {
 BENCHMARK(BM_CornerDragStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_UnchangedPlacement(benchmark::State& state) {
-    TransformFixture& f = Fixture();
+    TransformFixture& f = SharedTransformFixture();
     f.stack->TransformPreview().Reset();
     f.Begin();
     DoubleRect before;
@@ -187,7 +188,7 @@ void BM_UnchangedPlacement(benchmark::State& state) {
 BENCHMARK(BM_UnchangedPlacement)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_Commit(benchmark::State& state) {
-    TransformFixture& f = Fixture();
+    TransformFixture& f = SharedTransformFixture();
     for (auto _ : state) {
         state.PauseTiming();
         f.stack->TransformPreview().Reset();
@@ -202,4 +203,5 @@ void BM_Commit(benchmark::State& state) {
 }
 BENCHMARK(BM_Commit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+}  // namespace transform_bench
 }  // namespace

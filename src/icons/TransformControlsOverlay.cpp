@@ -10,13 +10,13 @@ namespace tamborelle {
 
 namespace {
 
-struct IconRow {
+struct TransformIconRow {
     const char* picture;
     const char* toolTipKey;
 };
 
 // Palette order, by TransformPaletteAction.
-constexpr std::array<IconRow, kTransformPaletteIconCount> kIcons{{
+constexpr std::array<TransformIconRow, kTransformPaletteIconCount> kTransformIcons{{
     {"Check", "AcceptTransform_Cpp"},
     {"Scale", "TransformScale_Cpp"},
     {"RotaionTool", "TransformRotate_Cpp"},
@@ -29,12 +29,12 @@ constexpr std::array<IconRow, kTransformPaletteIconCount> kIcons{{
     {"X", "DismissTransform_Cpp"},
 }};
 
-const IconRow& RowOf(TransformPaletteAction action) {
-    return kIcons[static_cast<std::size_t>(action)];
+const TransformIconRow& TransformRowOf(TransformPaletteAction action) {
+    return kTransformIcons[static_cast<std::size_t>(action)];
 }
 
 // Beside the parent (the parent's orientation), centred on the owner icon.
-constexpr DockableIconPaletteOverlay::Placement kBesideTheBar{3, 1, 9, 0, false};
+constexpr DockableIconPaletteOverlay::Placement kBesideTheBarsIcon{3, 1, 9, 0, false};
 
 }  // namespace
 
@@ -42,8 +42,9 @@ DockableTransformIcon::DockableTransformIcon(std::weak_ptr<ViewOverlay> owner,
                                              std::shared_ptr<GPUResources> hub,
                                              std::shared_ptr<TransformPaletteLink> link,
                                              TransformPaletteAction action)
-    : DockableIcon(std::move(owner), hub, EditingIconFile(RowOf(action).picture),
-                   EditingIconFile(RowOf(action).picture), EditingIconToolTip(hub, RowOf(action).toolTipKey),
+    : DockableIcon(std::move(owner), hub, EditingIconFile(TransformRowOf(action).picture),
+                   EditingIconFile(TransformRowOf(action).picture),
+                   EditingIconToolTip(hub, TransformRowOf(action).toolTipKey),
                    DockableElementOptions::TapOnly()),
       link_(std::move(link)),
       action_(action) {}
@@ -158,7 +159,8 @@ std::shared_ptr<TransformControlsOverlay> TransformControlsOverlay::Make(
 TransformControlsOverlay::TransformControlsOverlay(std::shared_ptr<ViewOverlayHost> host,
                                                    std::shared_ptr<GPUResources> hub,
                                                    std::shared_ptr<TransformPaletteLink> link)
-    : DockableIconPaletteOverlay("TransformControlsOverlay", std::move(host), std::move(hub), kBesideTheBar),
+    : DockableIconPaletteOverlay("TransformControlsOverlay", std::move(host), std::move(hub),
+                                 kBesideTheBarsIcon),
       link_(std::move(link)) {}
 
 void TransformControlsOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {

@@ -12,11 +12,11 @@ namespace tamborelle {
 
 namespace {
 
-std::shared_ptr<GPUContext> ContextOf(const Journal& journal) {
+std::shared_ptr<GPUContext> TransformContextOf(const Journal& journal) {
     return journal.Hub() ? journal.Hub()->Device().ImmediateContext() : nullptr;
 }
 
-LongRect Covering(const DoubleRect& area) {
+LongRect CoveringRect(const DoubleRect& area) {
     return LongRect{
         static_cast<std::int32_t>(std::floor(area.left)), static_cast<std::int32_t>(std::floor(area.top)),
         static_cast<std::int32_t>(std::ceil(area.right)), static_cast<std::int32_t>(std::ceil(area.bottom))};
@@ -26,7 +26,7 @@ LongRect Covering(const DoubleRect& area) {
 
 PageTransformOpening OpenPageTransform(Journal& journal, const Journal::PagePtr& page,
                                        std::int32_t filterCode, TransformGeometryHead& head) {
-    const std::shared_ptr<GPUContext> context = ContextOf(journal);
+    const std::shared_ptr<GPUContext> context = TransformContextOf(journal);
     if (!context) {
         return PageTransformOpening::Busy;
     }
@@ -66,7 +66,7 @@ bool PreviewPageTransform(Journal& journal, const Journal::PagePtr& page,
     DoubleRect area;
     stack->TransformPreview().SetTransform(placement, filterCode, area, force);
     if (!area.IsEmpty()) {
-        stack->AddDirtyRect(Covering(area));
+        stack->AddDirtyRect(CoveringRect(area));
     }
     edit.RequestRedraw();
     return true;
@@ -76,7 +76,7 @@ namespace {
 
 // Commit (keep) or discard the open transform; the journal is marked modified after the locks.
 bool EndPageTransform(Journal& journal, const Journal::PagePtr& page, bool keep) {
-    const std::shared_ptr<GPUContext> context = ContextOf(journal);
+    const std::shared_ptr<GPUContext> context = TransformContextOf(journal);
     {
         PageEdit edit(journal, page, PageEdit::Locks::GPUAndJournal, PageEdit::Require::Nothing);
         if (!edit || !context) {

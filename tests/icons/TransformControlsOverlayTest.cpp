@@ -15,6 +15,9 @@
 
 namespace tamborelle {
 namespace {
+// Its own namespace: a unity build puts several test files into one
+// translation unit.
+namespace transform_controls {
 
 class RecordingTransformLink final : public TransformPaletteLink {
   public:
@@ -101,5 +104,6 @@ TEST_F(TransformControlsTest, WithoutAnOpenTransformTheTurnsAndFlipsDoNothing) {
     EXPECT_FALSE(Icon(TransformPaletteAction::Scale).IsOn());
 }
 
+}  // namespace transform_controls
 }  // namespace
 }  // namespace tamborelle

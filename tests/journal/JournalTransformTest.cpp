@@ -17,6 +17,9 @@
 
 namespace tamborelle {
 namespace {
+// Its own namespace: a unity build puts several test files into one
+// translation unit.
+namespace journal_transform {
 
 class JournalTransformTest : public test::JournalTest {
   protected:
@@ -113,5 +116,6 @@ TEST_F(JournalTransformTest, ACommitIsOneUndoStepAndADiscardPutsTheLayerBack) {
     EXPECT_EQ(LayerPixels(page), after);
 }
 
+}  // namespace journal_transform
 }  // namespace
 }  // namespace tamborelle

@@ -12,6 +12,7 @@
 #include "modes/selection/SelectionTools.h"
 #include "overlays/transform/TransformCanvasOverlay.h"
 #include "platform/diagnostics/DebugOutput.h"
+#include "tools/NavigationTools.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 
@@ -20,9 +21,9 @@ namespace tamborelle {
 namespace {
 
 // The resampling filter of previews and commits (the preference's default).
-constexpr std::int32_t kFilterCode = 7;
+constexpr std::int32_t kTransformFilterCode = 7;
 
-bool IsTouch(PointerDeviceKind kind) {
+bool IsTouchContact(PointerDeviceKind kind) {
     return kind == PointerDeviceKind::TouchScreen || kind == PointerDeviceKind::OtherTouch;
 }
 
@@ -86,7 +87,7 @@ bool TransformTool::StartOnCurrentLayer() {
         return false;
     }
     TransformGeometryHead head;
-    switch (OpenPageTransform(*journal, page, kFilterCode, head)) {
+    switch (OpenPageTransform(*journal, page, kTransformFilterCode, head)) {
         case PageTransformOpening::Busy:
             platform::DebugOutput::Write("transform: the page is busy, nothing was lifted\n");
             return false;
@@ -106,7 +107,7 @@ bool TransformTool::StartOnCurrentLayer() {
             const auto j = weakJournal.lock();
             const auto p = weakPage.lock();
             if (j && p) {
-                PreviewPageTransform(*j, p, placement, kFilterCode, force);
+                PreviewPageTransform(*j, p, placement, kTransformFilterCode, force);
             }
         });
     ShowOverlays();
@@ -123,7 +124,7 @@ void TransformTool::End(bool commit) {
     const TransformParameters placement = model_->Composed();
     const std::shared_ptr<TransformModel> model = model_;
     if (journal_ && page_) {
-        PreviewPageTransform(*journal_, page_, placement, kFilterCode, false);
+        PreviewPageTransform(*journal_, page_, placement, kTransformFilterCode, false);
         const bool done =
             commit ? CommitPageTransform(*journal_, page_) : DiscardPageTransform(*journal_, page_);
         if (!done) {
@@ -188,10 +189,25 @@ bool TransformTool::CreatePointerEventConsumer(const ToolContact& contact, Point
     if (!model_) {
         StartOnCurrentLayer();
     }
-    // Touch off the handles goes on to the canvas (it pans); other presses that
+    // A finger off the handles pans the view it touches; other presses that
     // reach the tool (the retry above) are swallowed.
-    if (IsTouch(sample.Data.DeviceKind)) {
-        return false;
+    if (IsTouchContact(sample.Data.DeviceKind)) {
+        std::shared_ptr<CanvasView> view;
+        if (const auto stroke = std::dynamic_pointer_cast<CanvasStrokeView>(contact.view)) {
+            view = stroke->View();
+        }
+        if (const auto viewer = Viewer(); !view && viewer) {
+            view = viewer->MainCanvasView();
+        }
+        if (!view) {
+            return false;
+        }
+        SetInteracting(true);
+        out = std::make_shared<PanToolEventConsumer>(view, shared_from_this(), sample.Data.PointerId,
+                                                     sample.Data.DeviceKind);
+        PointerEventConsumerRef next = out;
+        out->OnPressed(sample, next);
+        return true;
     }
     out = BlackHoleEventConsumer::Create(sample.Data.PointerId, sample.Data.DeviceKind);
     return true;

@@ -6,6 +6,7 @@
 // editing) commits the transform as one undo step on the page it was opened
 // on; dismissing it (a switch without notice) puts the layer back. An empty
 // layer leaves the tool current with no overlay; the next press tries again.
+// A finger off the handles pans the view.
 #pragma once
 
 #include <memory>

@@ -13,7 +13,7 @@ namespace tamborelle {
 
 namespace {
 
-bool IsTouch(PointerDeviceKind kind) {
+bool IsTouchContact(PointerDeviceKind kind) {
     return kind == PointerDeviceKind::TouchScreen || kind == PointerDeviceKind::OtherTouch;
 }
 
@@ -320,7 +320,7 @@ bool TransformCanvasOverlay::HitTestPress(const PointerSample& sample) {
     if (HitTransformHandle(layout_, sample.Data.Position).kind != TransformHandleKind::None) {
         return true;
     }
-    return !IsTouch(sample.Data.DeviceKind);
+    return !IsTouchContact(sample.Data.DeviceKind);
 }
 
 bool TransformCanvasOverlay::HitTestHover(const PointerSample& sample) {
@@ -351,7 +351,7 @@ bool TransformCanvasOverlay::OnPointerPressed(const PointerSample& sample,
             made = std::make_shared<RotationConsumer>(self, press);
             break;
         case TransformHandleKind::None:
-            if (IsTouch(sample.Data.DeviceKind)) {
+            if (IsTouchContact(sample.Data.DeviceKind)) {
                 return false;  // the tool pans
             }
             made = std::make_shared<MoveConsumer>(self, sample);

@@ -2,9 +2,8 @@
 
 namespace tamborelle {
 
-namespace VK = platform::VirtualKey;
-
 bool ApplyTransformArrowKey(TransformModel& model, const platform::AcceleratorKeyRecord& key) {
+    namespace VK = platform::VirtualKey;
     const std::uint32_t k = key.virtualKey;
     const bool horizontal = k == VK::kLeft || k == VK::kRight;
     const bool vertical = k == VK::kUp || k == VK::kDown;

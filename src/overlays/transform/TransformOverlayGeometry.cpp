@@ -10,7 +10,7 @@ namespace tamborelle {
 
 namespace {
 
-DoublePoint Turn(const DoublePoint& v, double degrees) {
+DoublePoint TurnVector(const DoublePoint& v, double degrees) {
     if (degrees == 0.0) {
         return v;
     }
@@ -20,11 +20,11 @@ DoublePoint Turn(const DoublePoint& v, double degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-DoubleRect Around(const DoublePoint& p, double half) {
+DoubleRect SquareAround(const DoublePoint& p, double half) {
     return {p.x - half, p.y - half, p.x + half, p.y + half};
 }
 
-void Put(float (&out)[2], const DoublePoint& p) {
+void PutTargetPoint(float (&out)[2], const DoublePoint& p) {
     out[0] = static_cast<float>(p.x);
     out[1] = static_cast<float>(p.y);
 }
@@ -61,8 +61,8 @@ TransformLayout ComputeTransformLayout(const TransformParameters& composed, cons
     const std::array<DoublePoint, 4> cornerOffsets{DoublePoint{-a, -b}, {a, -b}, {a, b}, {-a, b}};
     const double beyond = 4.0 * TransformMillimetresToDips(largeTargets ? 2.1 : 1.0);
     for (std::size_t i = 0; i < 4; ++i) {
-        layout.sides[i] = K + Turn(sideOffsets[i], angle);
-        layout.corners[i] = K + Turn(cornerOffsets[i], angle);
+        layout.sides[i] = K + TurnVector(sideOffsets[i], angle);
+        layout.corners[i] = K + TurnVector(cornerOffsets[i], angle);
         const DoublePoint out = layout.corners[i] - K;
         const double d = std::sqrt(LengthSquared(out));
         layout.rotations[i] = d == 0.0 ? layout.corners[i] : K + out * ((d + beyond) / d);
@@ -77,7 +77,7 @@ TransformHandleHit HitTransformHandle(const TransformLayout& layout, const Doubl
     const auto test = [&](const std::array<DoublePoint, 4>& centres, double half, TransformHandleKind kind,
                           TransformHandleHit& hit) {
         for (int i = 0; i < 4; ++i) {
-            if (PointInRectCircle(Around(centres[static_cast<std::size_t>(i)], half), point,
+            if (PointInRectCircle(SquareAround(centres[static_cast<std::size_t>(i)], half), point,
                                   layout.hitRadius)) {
                 hit = {kind, i};
                 return true;
@@ -104,10 +104,10 @@ TransformConstants BuildTransformConstants(const TransformLayout& layout, const 
     block.targetSize[1] = targetHeight;
     const AffineMatrix& toTarget = view.ViewToDevice();
     const double pixelsPerDip = static_cast<double>(view.Scale());
-    Put(block.centre, toTarget.TransformPoint(layout.centre));
+    PutTargetPoint(block.centre, toTarget.TransformPoint(layout.centre));
     for (std::size_t i = 0; i < 4; ++i) {
-        Put(block.handles[i], toTarget.TransformPoint(layout.sides[i]));
-        Put(block.handles[4 + i], toTarget.TransformPoint(layout.corners[i]));
+        PutTargetPoint(block.handles[i], toTarget.TransformPoint(layout.sides[i]));
+        PutTargetPoint(block.handles[4 + i], toTarget.TransformPoint(layout.corners[i]));
     }
     block.handleHalfSize = static_cast<float>(layout.handleHalf * pixelsPerDip);
     block.halfWidth = static_cast<float>(layout.halfWidth * pixelsPerDip);
@@ -144,7 +144,7 @@ TransformDelta CornerDragDelta(int corner, const DoublePoint& P, const DoublePoi
             target = C + axis * (Dot(target - C, axis) / length2);
         }
     }
-    const DoublePoint d = Turn(target - P, -rho);
+    const DoublePoint d = TurnVector(target - P, -rho);
     // Top-left and bottom-right reach their horizontal neighbour clockwise.
     const bool clockwiseIsHorizontal = corner == 0 || corner == 2;
     const double w = clockwiseIsHorizontal ? ln : lp;
@@ -158,7 +158,7 @@ TransformDelta CornerDragDelta(int corner, const DoublePoint& P, const DoublePoi
     const double newH = std::max(1.0, h + sy * d.y);
     TransformDelta delta;
     delta.scale = {newW / w, newH / h};
-    delta.translation = Turn({sx * (newW - w) / 2.0, sy * (newH - h) / 2.0}, rho);
+    delta.translation = TurnVector({sx * (newW - w) / 2.0, sy * (newH - h) / 2.0}, rho);
     return delta;
 }
 
@@ -193,7 +193,7 @@ TransformDelta SideDragDelta(int side, const DoublePoint& H, const DoublePoint& 
             t = {0, -e / 2.0};
             break;
     }
-    delta.translation = Turn(t, rho);
+    delta.translation = TurnVector(t, rho);
     return delta;
 }
 

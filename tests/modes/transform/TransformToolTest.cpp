@@ -21,6 +21,9 @@
 
 namespace tamborelle {
 namespace {
+// Its own namespace: a unity build puts several test files into one
+// translation unit.
+namespace transform_tool {
 
 PointerSample MouseAt(const DoublePoint& at, PointerEventKind kind) {
     PointerSample s;
@@ -98,6 +101,23 @@ TEST_F(TransformToolTest, AnEmptyLayerLeavesTheToolCurrentWithoutAFrameAndAPress
     ASSERT_NE(Overlay(), nullptr);
     EXPECT_NE(OpenTransformModel(*viewer_), nullptr);
     EXPECT_TRUE(Tool()->HasPendingWork());
+
+    // A finger the frame left to the tool pans the view and leaves the content alone.
+    const TransformParameters placed = Tool()->Model()->Composed();
+    const DoublePoint panBefore = viewer_->MainCanvasView()->Transform().Pan();
+    PointerSample finger = MouseAt({40, 40}, PointerEventKind::Pressed);
+    finger.Data.DeviceKind = PointerDeviceKind::TouchScreen;
+    contact.sample = finger;
+    PointerEventConsumerRef pan;
+    ASSERT_TRUE(Tool()->CreatePointerEventConsumer(contact, pan));
+    ASSERT_TRUE(pan);
+    finger.Data.Position = {50, 45};
+    finger.Data.EventKind = PointerEventKind::ContactMove;
+    PointerEventConsumerRef next = pan;
+    pan->OnMoved(finger, next);
+    const DoublePoint panAfter = viewer_->MainCanvasView()->Transform().Pan();
+    EXPECT_NE(panAfter, panBefore);
+    EXPECT_EQ(Tool()->Model()->Composed().centreX, placed.centreX);
 }
 
 TEST_F(TransformToolTest, AMoveIsCommittedAsOneUndoStepAndADismissalPutsTheLayerBack) {
@@ -179,5 +199,6 @@ TEST_F(TransformToolTest, AForcedSwitchInTheMiddleOfADragCommitsAndTheDragsEndCh
     EXPECT_FALSE(PageTransformOpen(*journal_, page));
 }
 
+}  // namespace transform_tool
 }  // namespace
 }  // namespace tamborelle

@@ -11,6 +11,9 @@
 
 namespace tamborelle {
 namespace {
+// Its own namespace: a unity build puts several test files into one
+// translation unit.
+namespace transform_geometry {
 
 using test::TransformTestView;
 
@@ -71,7 +74,7 @@ TEST(TransformLayoutTest, At144DpiPenTargetsAreLargerAndTheBlockIsInPixels) {
 }
 
 TEST(TransformLayoutTest, TurnsScalesAndMirrorsFollowTheViewAndTheContent) {
-    struct Case {
+    struct LayoutCase {
         const char* name;
         TransformParameters placement;
         float viewRotation;
@@ -80,12 +83,12 @@ TEST(TransformLayoutTest, TurnsScalesAndMirrorsFollowTheViewAndTheContent) {
         DoublePoint topLeft;  // DIPs
     };
     // The page is 400 wide: mirrored, page x becomes 400 - x.
-    const Case cases[] = {
+    const LayoutCase cases[] = {
         {"content turned 90", {100, 50, 1, 1, 90, 0, 0}, 0, false, 90, {150, -50}},
         {"content scaled 0.5", {100, 50, 0.5, 0.5, 0, 0, 0}, 0, false, 0, {50, 25}},
         {"mirrored view", {100, 50, 1, 1, 30, 0, 0}, 0, true, 330, {0, 0}},
     };
-    for (const Case& c : cases) {
+    for (const LayoutCase& c : cases) {
         const ViewTransform view =
             TransformTestView(400, 300, 400, 300, 1, 1, c.viewRotation, {}, c.mirrored);
         const TransformLayout l = ComputeTransformLayout(c.placement, kBox, view, false, true);
@@ -101,14 +104,14 @@ TEST(TransformLayoutTest, TurnsScalesAndMirrorsFollowTheViewAndTheContent) {
 TEST(TransformHitTest, SidesComeFirstThenCornersThenRotationHandles) {
     const ViewTransform view = TransformTestView(400, 300, 400, 300, 1, 1);
     const TransformLayout l = ComputeTransformLayout(kAtStart, kBox, view, false, true);
-    struct Case {
+    struct HitCase {
         DoublePoint point;
         TransformHandleHit want;
     };
     using K = TransformHandleKind;
     const double d = std::hypot(100.0, 50.0);
     const DoublePoint rotationBR{200 + 100 * 4 * kN96 / d, 100 + 50 * 4 * kN96 / d};
-    const Case cases[] = {
+    const HitCase cases[] = {
         {{200, 50}, {K::Side, 2}},
         {{100, 108}, {K::Side, 3}},  // 8 DIPs off: inside the 9.07 radius, outside the 3.78 square
         {{200, 100}, {K::Corner, 2}},
@@ -117,7 +120,7 @@ TEST(TransformHitTest, SidesComeFirstThenCornersThenRotationHandles) {
         {{100, 50}, {}},  // the middle of the box moves
         {{150, 80}, {}},
     };
-    for (const Case& c : cases) {
+    for (const HitCase& c : cases) {
         EXPECT_EQ(HitTransformHandle(l, c.point), c.want) << c.point.x << ", " << c.point.y;
     }
     // A tiny box: the side and corner squares overlap, and the side wins.
@@ -134,14 +137,14 @@ TEST(TransformHitTest, SidesComeFirstThenCornersThenRotationHandles) {
 const DoublePoint TL{0, 0}, TR{200, 0}, BR{200, 100}, BL{0, 100}, C{100, 50};
 
 TEST(TransformDragTest, CornerDragsScaleFromTheOppositeCorner) {
-    struct Case {
+    struct CornerCase {
         const char* name;
         int corner;
         DoublePoint P, Q, R, target;
         bool constrain;
         DoublePoint scale, translation;
     };
-    const Case cases[] = {
+    const CornerCase cases[] = {
         {"bottom-right out by (20, 10)", 2, BR, BL, TR, {220, 110}, false, {1.1, 1.1}, {10, 5}},
         {"bottom-right with Shift keeps 2:1", 2, BR, BL, TR, {220, 140}, true, {1.16, 1.16}, {16, 8}},
         {"top-left in by (20, 0)", 0, TL, TR, BL, {20, 0}, false, {0.9, 1}, {10, 0}},
@@ -156,7 +159,7 @@ TEST(TransformDragTest, CornerDragsScaleFromTheOppositeCorner) {
          {99.5, 49.5}},
         {"top-right up by 10", 1, TR, BR, TL, {200, -10}, false, {1, 1.1}, {0, -5}},
     };
-    for (const Case& c : cases) {
+    for (const CornerCase& c : cases) {
         const TransformDelta d = CornerDragDelta(c.corner, c.P, c.Q, c.R, C, c.target, 0, false, c.constrain);
         ExpectPoint(d.scale, c.scale, 1e-9, c.name);
         ExpectPoint(d.translation, c.translation, 1e-9, c.name);
@@ -173,7 +176,7 @@ TEST(TransformDragTest, CornerDragsScaleFromTheOppositeCorner) {
 }
 
 TEST(TransformDragTest, SideDragsStretchOneAxisAndNeverFlip) {
-    struct Case {
+    struct SideCase {
         const char* name;
         int side;
         DoublePoint H, O, target;
@@ -181,7 +184,7 @@ TEST(TransformDragTest, SideDragsStretchOneAxisAndNeverFlip) {
         bool constrain;
         DoublePoint scale, translation;
     };
-    const Case cases[] = {
+    const SideCase cases[] = {
         {"right out by 20", 2, {200, 50}, {0, 50}, {220, 70}, 0, false, {1.1, 1}, {10, 0}},
         {"left out by 20", 0, {0, 50}, {200, 50}, {-20, 50}, 0, false, {1.1, 1}, {-10, 0}},
         {"top in by 10, constrained", 1, {100, 0}, {100, 100}, {100, 10}, 0, true, {0.9, 0.9}, {0, 5}},
@@ -189,7 +192,7 @@ TEST(TransformDragTest, SideDragsStretchOneAxisAndNeverFlip) {
         {"right out by 20 turned 90", 2, {100, 150}, {100, -50}, {100, 170}, 90, false, {1.1, 1}, {0, 10}},
         {"left across the right side", 0, {0, 50}, {200, 50}, {250, 50}, 0, false, {1.0 / 200, 1}, {99.5, 0}},
     };
-    for (const Case& c : cases) {
+    for (const SideCase& c : cases) {
         const TransformDelta d = SideDragDelta(c.side, c.H, c.O, c.target, c.rho, false, c.constrain);
         ExpectPoint(d.scale, c.scale, 1e-9, c.name);
         ExpectPoint(d.translation, c.translation, 1e-9, c.name);
@@ -200,16 +203,16 @@ TEST(TransformDragTest, RotationFollowsThePointerAndShiftSnapsTo15Degrees) {
     EXPECT_DOUBLE_EQ(TransformHandleAngle(C, {100, 0}), 0);
     EXPECT_DOUBLE_EQ(TransformHandleAngle(C, {200, 50}), 90);
     EXPECT_DOUBLE_EQ(TransformHandleAngle(C, C), 0);
-    struct Case {
+    struct TurnCase {
         double a0, a, r0;
         bool snap;
         double want;
     };
-    const Case cases[] = {
+    const TurnCase cases[] = {
         {0, 52, 10, false, 52}, {0, 52, 10, true, 50}, {350, 20, 0, false, 30}, {10, 0, 0, false, 350},
         {0, 7.4, 0, true, 0},   {0, 7.6, 0, true, 15}, {0, 352, 0, true, 345},  {0, 356, 0, true, 0},
     };
-    for (const Case& c : cases) {
+    for (const TurnCase& c : cases) {
         EXPECT_NEAR(RotationDragDelta(c.a0, c.a, c.r0, c.snap), c.want, 1e-9)
             << c.a0 << " to " << c.a << " from " << c.r0 << (c.snap ? " snapped" : "");
     }
@@ -217,12 +220,12 @@ TEST(TransformDragTest, RotationFollowsThePointerAndShiftSnapsTo15Degrees) {
 
 TEST(TransformTapTest, ATapNudgesAtMostOnePixelFromTheNearestEdgeTowardsIt) {
     const std::array<DoublePoint, 4> corners{TL, TR, BR, BL};
-    struct Case {
+    struct TapCase {
         const char* name;
         DoublePoint tap;
         DoublePoint nudge;
     };
-    const Case cases[] = {
+    const TapCase cases[] = {
         {"on the outline", {200, 40}, {0, 0}},
         {"50 right of the right edge", {250, 50}, {1, 0}},
         {"half a pixel outside", {200.5, 50}, {0.5, 0}},
@@ -231,10 +234,11 @@ TEST(TransformTapTest, ATapNudgesAtMostOnePixelFromTheNearestEdgeTowardsIt) {
         // Equally near the top and the left edge: the top, tried first, wins.
         {"on the diagonal inside", {10, 10}, {0, 1}},
     };
-    for (const Case& c : cases) {
+    for (const TapCase& c : cases) {
         ExpectPoint(TransformTapNudge(corners, c.tap), c.nudge, 1e-9, c.name);
     }
 }
 
+}  // namespace transform_geometry
 }  // namespace
 }  // namespace tamborelle

@@ -8,6 +8,9 @@
 
 namespace tamborelle {
 namespace {
+// Its own namespace: a unity build puts several test files into one
+// translation unit.
+namespace transform_keys {
 
 namespace VK = platform::VirtualKey;
 
@@ -22,7 +25,7 @@ platform::AcceleratorKeyRecord KeyOf(std::uint32_t key, bool shift = false, bool
 }
 
 TEST(TransformKeysTest, ArrowsNudgeFlipAndTurn) {
-    struct Case {
+    struct KeyCase {
         const char* name;
         platform::AcceleratorKeyRecord key;
         bool handled;
@@ -30,7 +33,7 @@ TEST(TransformKeysTest, ArrowsNudgeFlipAndTurn) {
         bool flipH, flipV;
         double rotation;
     };
-    const Case cases[] = {
+    const KeyCase cases[] = {
         {"left", KeyOf(VK::kLeft), true, {-1, 0}, false, false, 300},
         {"shift down", KeyOf(VK::kDown, true), true, {0, 10}, false, false, 300},
         {"shift up", KeyOf(VK::kUp, true), true, {0, -10}, false, false, 300},
@@ -43,7 +46,7 @@ TEST(TransformKeysTest, ArrowsNudgeFlipAndTurn) {
         {"shift control left", KeyOf(VK::kLeft, true, true), false, {}, false, false, 300},
         {"a letter", KeyOf('A'), false, {}, false, false, 300},
     };
-    for (const Case& c : cases) {
+    for (const KeyCase& c : cases) {
         TransformModel model({DoubleRect{0, 0, 10, 10}, {5, 5, 1, 1, 0, 0, 0}}, nullptr);
         model.SetRotation(300);
         EXPECT_EQ(ApplyTransformArrowKey(model, c.key), c.handled) << c.name;
@@ -66,12 +69,12 @@ TEST(TransformKeysTest, DigitsSetTheOpacityAndASecondDigitWithinTheWindowAddsHun
         int digit;
         double at;
     };
-    struct Case {
+    struct DigitCase {
         const char* name;
         std::vector<Typed> keys;
         float want;
     };
-    const Case cases[] = {
+    const DigitCase cases[] = {
         {"3", {{3, 0}}, 0.3f},
         {"3 then 7", {{3, 0}, {7, 0.2}}, 0.37f},
         {"3, 7, 1 quickly", {{3, 0}, {7, 0.1}, {1, 0.2}}, 0.1f},
@@ -81,7 +84,7 @@ TEST(TransformKeysTest, DigitsSetTheOpacityAndASecondDigitWithinTheWindowAddsHun
         {"0 then 0", {{0, 0}, {0, 0.1}}, 0.0f},
         {"5, then 7 too late", {{5, 0}, {7, 0.5}}, 0.7f},
     };
-    for (const Case& c : cases) {
+    for (const DigitCase& c : cases) {
         TransformOpacityDigits digits;
         float opacity = 1.0f;
         for (const Typed& t : c.keys) {
@@ -97,5 +100,6 @@ TEST(TransformKeysTest, DigitsSetTheOpacityAndASecondDigitWithinTheWindowAddsHun
     EXPECT_NEAR(opacity, 0.7f, 1e-6);
 }
 
+}  // namespace transform_keys
 }  // namespace
 }  // namespace tamborelle

@@ -9,6 +9,9 @@
 
 namespace tamborelle {
 namespace {
+// Its own namespace: a unity build puts several test files into one
+// translation unit.
+namespace transform_model {
 
 struct Sent {
     TransformParameters placement;
@@ -130,5 +133,6 @@ TEST_F(TransformModelTest, AClosedModelSendsNothingAndEndsItsGesture) {
     EXPECT_DOUBLE_EQ(model.Scale().x, 1);
 }
 
+}  // namespace transform_model
 }  // namespace
 }  // namespace tamborelle
