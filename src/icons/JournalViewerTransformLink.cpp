@@ -11,10 +11,6 @@ std::shared_ptr<TransformModel> JournalViewerTransformLink::OpenModel() const {
     return OpenTransformModel(viewer_);
 }
 
-bool JournalViewerTransformLink::TransformToolCurrent() const {
-    return viewer_.Tools().CurrentPosition() == ToolPosition::kTransform;
-}
-
 void JournalViewerTransformLink::EndTransform(bool keep) {
     viewer_.DismissTransientUI();
     // The transform tool again while it is current: back to the last paint

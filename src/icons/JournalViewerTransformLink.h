@@ -13,7 +13,6 @@ class JournalViewerTransformLink final : public TransformPaletteLink {
   public:
     explicit JournalViewerTransformLink(JournalViewer& viewer) : viewer_(viewer) {}
     std::shared_ptr<TransformModel> OpenModel() const override;
-    bool TransformToolCurrent() const override;
     void EndTransform(bool keep) override;
     void ShowSettings(const DoubleRect& besideDips) override;
     // This platform has no haptics.

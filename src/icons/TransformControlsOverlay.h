@@ -23,7 +23,6 @@ class TransformPaletteLink {
     virtual ~TransformPaletteLink() = default;
     // The open transform's model; null without one.
     virtual std::shared_ptr<TransformModel> OpenModel() const = 0;
-    virtual bool TransformToolCurrent() const = 0;
     // Ends the transform and returns to the last paint tool; keep: the placed pixels stay.
     virtual void EndTransform(bool keep) = 0;
     // The settings popup beside the palette (a page of the shell).

@@ -22,13 +22,11 @@ namespace transform_controls {
 class RecordingTransformLink final : public TransformPaletteLink {
   public:
     std::shared_ptr<TransformModel> OpenModel() const override { return model; }
-    bool TransformToolCurrent() const override { return current; }
     void EndTransform(bool keep) override { calls.push_back(keep ? "accept" : "dismiss"); }
     void ShowSettings(const DoubleRect&) override { calls.emplace_back("settings"); }
     void PlayIconTapHaptic(std::uint32_t) override {}
 
     std::shared_ptr<TransformModel> model;
-    bool current = true;
     std::vector<std::string> calls;
 };
 

@@ -2,16 +2,22 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "gpu/GPUCPUTexture2D.h"
 #include "gpu/GPUCapabilities.h"
 #include "gpu/GPUPixelShader.h"
 #include "gpu/GPUResources.h"
 #include "gpu/GPUShaderConstantBuffer.h"
+#include "gpu/GPUTexture2D.h"
+#include "platform/diagnostics/DebugOutput.h"
 
 namespace tamborelle {
 
 namespace {
+
+constexpr const char* kRotateIconFile = "imageassets/NewFlatIcons/SmallRotate.png";
 
 bool IsTouchContact(PointerDeviceKind kind) {
     return kind == PointerDeviceKind::TouchScreen || kind == PointerDeviceKind::OtherTouch;
@@ -248,6 +254,14 @@ std::shared_ptr<TransformCanvasOverlay> TransformCanvasOverlay::Make(std::shared
     if (overlay->model_) {
         overlay->model_->AddListener(overlay);
     }
+    if (overlay->Hub()) {
+        try {
+            overlay->rotateIcon_ = overlay->Hub()->GetImageTexture(kRotateIconFile, true, false);
+        } catch (...) {
+            // Without its picture the rotation handles are hit all the same, only not drawn.
+            platform::DebugOutput::Write(std::string("transform: no picture ") + kRotateIconFile + "\n");
+        }
+    }
     overlay->SetVisible(true);
     overlay->Publish();
     return overlay;
@@ -301,6 +315,12 @@ void TransformCanvasOverlay::Publish() {
                                                   static_cast<std::int32_t>(view_.ViewSizePixels().width),
                                                   static_cast<std::int32_t>(view_.ViewSizePixels().height));
             state.quad = TransformQuadPixels(layout_, view_);
+            const double scale = static_cast<double>(view_.Scale());
+            for (std::size_t i = 0; i < 4; ++i) {
+                const DoublePoint c = view_.ViewToDevice().TransformPoint(layout_.rotations[i]);
+                const double half = layout_.rotationHalf * scale;
+                state.rotationIcons[i] = {c.x - half, c.y - half, c.x + half, c.y + half};
+            }
         }
         return state;
     });
@@ -464,6 +484,14 @@ void TransformCanvasOverlay::Render(GPUContext& context) {
     const std::array<double, 2> target{static_cast<double>(drawn.block.targetSize[0]),
                                        static_cast<double>(drawn.block.targetSize[1])};
     DrawShapeQuad(*Hub(), context, *shader_, *constants_, 0, drawn.quad, target);
+    if (rotateIcon_) {
+        rotateIcon_->AcquireGPUTextureOn(context, Hub());
+        if (const std::shared_ptr<GPUTexture2D> texture = rotateIcon_->GetGPUTexture()) {
+            for (const DoubleRect& rect : drawn.rotationIcons) {
+                texture->DrawWholeToRectBlended(rect, {target[0], target[1]}, context, false, true);
+            }
+        }
+    }
 }
 
 }  // namespace tamborelle

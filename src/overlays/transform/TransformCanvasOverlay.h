@@ -1,7 +1,8 @@
 // TransformCanvasOverlay: the floating content's frame over one canvas view,
 // drawn from the shared TransformModel: the outline with eight scale handles
 // and four rotation handles (QuadOverlayDX10 over the 128-byte
-// TransformConstants block, uploaded only when its bytes change). A press on
+// TransformConstants block, uploaded only when its bytes change), the
+// rotation handles as a small picture each. A press on
 // a corner scales from the opposite corner (Shift or the constrain switch
 // keeps the proportions), on a side stretches from the opposite side, on a
 // rotation handle turns about the centre (Shift snaps to 15 degrees), and a
@@ -11,6 +12,7 @@
 // outlives a committed transform does nothing.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "gpu/OverlayShaderBlocks.h"
@@ -22,6 +24,7 @@
 
 namespace tamborelle {
 
+class GPUCPUTexture2D;
 class GPUPixelShader;
 class GPUShaderConstantBuffer;
 
@@ -95,6 +98,8 @@ class TransformCanvasOverlay final : public CanvasTransformOverlay, public Trans
         bool visible = false;
         TransformConstants block;
         DoubleRect quad;
+        // Where the rotation handles' icon is drawn, target pixels.
+        std::array<DoubleRect, 4> rotationIcons{};
     };
 
     std::shared_ptr<TransformModel> model_;
@@ -106,6 +111,8 @@ class TransformCanvasOverlay final : public CanvasTransformOverlay, public Trans
     // Render thread.
     std::shared_ptr<GPUPixelShader> shader_;
     std::shared_ptr<GPUShaderConstantBuffer> constants_;
+    // The rotation handles' picture (decoded at making; empty when missing).
+    std::shared_ptr<GPUCPUTexture2D> rotateIcon_;
     TransformConstants uploaded_;
     bool uploadedValid_ = false;
     int uploads_ = 0;

@@ -224,6 +224,19 @@ TEST_F(TransformOverlayDrawTest, TheFrameAndHandlesAreDrawnWhereTheBlockSays) {
             EXPECT_NEAR(got[0], got[3] / 2, 2) << p.x << ", " << p.y;
         }
     }
+    // The rotation handles' picture lies beyond each corner (the top-right
+    // one's centre at about (233.5, 63.2), a square of 15 pixels).
+    const DoublePoint turn = placed.overlay->FrameLayout().rotations[1];
+    int covered = 0;
+    for (int y = -6; y <= 6; ++y) {
+        for (int x = -6; x <= 6; ++x) {
+            covered += test::PixelAt(pixels, 400, static_cast<std::uint32_t>(turn.x + x),
+                                     static_cast<std::uint32_t>(turn.y + y))[3] > 0
+                           ? 1
+                           : 0;
+        }
+    }
+    EXPECT_GT(covered, 30) << "no rotation picture";
     // Idle frames upload nothing more; a change uploads once.
     placed.overlay->Render(Context());
     placed.overlay->Render(Context());
