@@ -46,7 +46,7 @@
 #include "journal/JournalList.h"
 #include "journal/JournalSaveSupport.h"
 #include "markup/TypeRegistry.h"
-#include "modes/selection/SelectionTools.h"
+#include "modes/transform/TransformTool.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "pages/PageTypes.h"
 #include "platform/app/ToastPoster.h"
@@ -485,8 +485,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         services.filePicker = std::make_shared<platform::QtFilePicker>(*qml_, *canvas_);
         // The viewer's requests go to the Gopher, once it is published.
         services.shell = std::make_shared<PublishedGopherLink>();
-        // The viewer's tool state makes the selection tools through this maker.
-        RegisterSelectionTools();
+        // The viewer's tool state makes the selection and transform tools through this maker.
+        RegisterModeTools();
         viewer_ = JournalViewer::Create(std::move(services));
         // Right after the viewer: its start-up may already ask for the main page.
         gopher_ = JournalViewerGopher::Create(viewer_, renderer_, renderer_->Resources(), dispatcher_,

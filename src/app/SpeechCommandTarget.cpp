@@ -15,10 +15,12 @@
 #include "core/color/ColorWell.h"
 #include "core/color/TRGBColor.h"
 #include "engine/JournalViewer.h"
+#include "engine/ViewerTransform.h"
 #include "journal/Journal.h"
 #include "journal/PageEdit.h"
 #include "layers/LayerStack.h"
 #include "layers/PixelLayer.h"
+#include "overlays/transform/TransformModel.h"
 #include "pages/layers/LayerDataViewModel.h"
 #include "pages/layers/LayersEditorPopup.h"
 #include "platform/diagnostics/DebugOutput.h"
@@ -455,35 +457,61 @@ void SpeechCommandTarget::SetCurrentColor(std::uint8_t red, std::uint8_t green, 
     });
 }
 
-// ---- Transform: waits for #73 ----
+// ---- Transform: the open transform's model (nothing without one) ----
 
 bool SpeechCommandTarget::IsTransformFlippedVertically() {
-    return false;
+    bool flipped = false;
+    WithViewer([&](JournalViewer& v) {
+        const auto model = OpenTransformModel(v);
+        flipped = model && model->FlipVertical();
+    });
+    return flipped;
 }
-void SpeechCommandTarget::SetTransformFlipVertical(bool) {
-    Waits("SetTransformFlipVertical", "#73 the transform");
+void SpeechCommandTarget::SetTransformFlipVertical(bool flipped) {
+    WithViewer([&](JournalViewer& v) {
+        if (const auto model = OpenTransformModel(v); model && model->FlipVertical() != flipped) {
+            model->ToggleFlipVertical();
+        }
+    });
 }
 bool SpeechCommandTarget::IsTransformFlippedHorizontally() {
-    return false;
+    bool flipped = false;
+    WithViewer([&](JournalViewer& v) {
+        const auto model = OpenTransformModel(v);
+        flipped = model && model->FlipHorizontal();
+    });
+    return flipped;
 }
-void SpeechCommandTarget::SetTransformFlipHorizontal(bool) {
-    Waits("SetTransformFlipHorizontal", "#73 the transform");
+void SpeechCommandTarget::SetTransformFlipHorizontal(bool flipped) {
+    WithViewer([&](JournalViewer& v) {
+        if (const auto model = OpenTransformModel(v); model && model->FlipHorizontal() != flipped) {
+            model->ToggleFlipHorizontal();
+        }
+    });
 }
 double SpeechCommandTarget::GetTransformRotationAngle() {
-    Waits("GetTransformRotationAngle", "#73 the transform");
-    return 0.0;
+    double angle = 0.0;
+    WithViewer([&](JournalViewer& v) {
+        if (const auto model = OpenTransformModel(v)) {
+            angle = model->Rotation();
+        }
+    });
+    return angle;
 }
 void SpeechCommandTarget::SetTransformRotationAngle(double degrees) {
     OnGopher([&](JournalViewerGopher& g) { g.SetTransformRotationAngle(degrees); });
 }
-void SpeechCommandTarget::MoveTransformBy(float, float) {
-    Waits("MoveTransformBy", "#73 the transform");
+void SpeechCommandTarget::MoveTransformBy(float dx, float dy) {
+    WithViewer([&](JournalViewer& v) {
+        if (const auto model = OpenTransformModel(v)) {
+            model->TranslateBy({dx, dy});
+        }
+    });
 }
-void SpeechCommandTarget::ApplyTransformOverlays() {
-    Waits("ApplyTransformOverlays", "#73 the transform");
-}
+// Every change above already reached the page and both overlays.
+void SpeechCommandTarget::ApplyTransformOverlays() {}
 void SpeechCommandTarget::RefreshTransformControls() {
-    Waits("RefreshTransformControls", "#73 the transform");
+    Waits("RefreshTransformControls", "#73 the transform palette");
 }
 
 // ---- View, temporary tools, selection ----

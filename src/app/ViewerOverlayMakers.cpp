@@ -10,6 +10,7 @@
 #include "icons/JournalPalettes.h"
 #include "icons/JournalViewerEditingLink.h"
 #include "icons/JournalViewerPaletteLink.h"
+#include "icons/JournalViewerTransformLink.h"
 #include "icons/StencilIcons.h"
 #include "icons/StrokePreviewHalo.h"
 #include "overlays/CustomAppBar.h"
@@ -94,6 +95,19 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
     makers->Register(ViewerOverlayKind::CanvasFilters, subPalette([](auto&&... a) {
                          return std::shared_ptr<ViewOverlay>(CanvasViewFiltersOverlay::Make(a...));
                      }));
+    // The transform palette beside the editing bar's transform icon (made hidden).
+    makers->Register(ViewerOverlayKind::TransformControls,
+                     [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+                         if (context.journalViewer == nullptr) {
+                             return nullptr;
+                         }
+                         const auto bar = std::dynamic_pointer_cast<EditingBarOverlay>(
+                             context.journalViewer->OverlayOf(ViewerOverlayKind::EditingBar));
+                         return TransformControlsOverlay::Make(
+                             context.viewer, context.hub,
+                             std::make_shared<JournalViewerTransformLink>(*context.journalViewer), bar,
+                             bar ? bar->Remembered(EditingBarIcon::Transform) : nullptr);
+                     });
     // The tab that slides the chrome, and the page-turning buttons of the pages view.
     makers->Register(ViewerOverlayKind::ChromeTab, [](const ViewerOverlayMakerContext& context) {
         return HideShowChromeOverlay::Make(context.viewer, context.hub);

@@ -13,6 +13,7 @@
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
+#include "modes/transform/TransformTool.h"
 #include "overlays/CustomAppBar.h"
 #include "paint/ToolType.h"
 #include "platform/input/qt/QtKeyAdapter.h"
@@ -177,6 +178,18 @@ void ViewerShortcuts::HideChrome() {
 void ViewerShortcuts::SelectBucketTool() {
     // Forced and notified: the tool state then tells the viewer of the change.
     viewer_->Tools().SetCurrentTool(ToolPosition::kBucket, true, true);
+}
+bool ViewerShortcuts::IsTransformToolCurrent() {
+    return viewer_->Tools().CurrentPosition() == ToolPosition::kTransform;
+}
+bool ViewerShortcuts::TransformOverlayHandleKey(const AcceleratorKeyRecord& key) {
+    const auto tool =
+        std::dynamic_pointer_cast<TransformTool>(viewer_->Tools().ToolAt(ToolPosition::kTransform));
+    return tool && tool->HandleKey(key);
+}
+void ViewerShortcuts::SelectTransformTool() {
+    viewer_->Tools().SetCurrentTool(ToolPosition::kTransform, true, true);
+    viewer_->ToggleTransformOverlay();
 }
 void ViewerShortcuts::SaveCurrentPage() {
     if (const std::shared_ptr<ImageTool> tool = viewer_->Tools().GetCurrentTool()) {

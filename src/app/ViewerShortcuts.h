@@ -6,7 +6,8 @@
 // answer "nothing there", so their keys fall through unhandled, and a cut
 // clears nothing since nothing was copied. The whole-selection commands
 // (select all, deselect, invert) are the viewer's, and the bucket key makes the
-// bucket the current tool; the transform tool is not built yet. The space key held down is reported to the
+// bucket the current tool; Control+T the transform tool, whose keys go to it while
+// it is current. The space key held down is reported to the
 // tool state, which then gives contacts to the pan (or, with Control or Alt, the zoom) tool.
 #pragma once
 
@@ -40,8 +41,9 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     // The journals and pages views' keys (Tab, Shift+Tab, Escape, F8).
     bool NavigatorHandleKey(const AcceleratorKeyRecord& key) override;
     bool CanEditCurrentPage() override;
-    bool IsTransformToolCurrent() override { return false; }
-    bool TransformOverlayHandleKey(const AcceleratorKeyRecord&) override { return false; }
+    bool IsTransformToolCurrent() override;
+    // The arrows, Alt and Control arrows and the digits of an open transform.
+    bool TransformOverlayHandleKey(const AcceleratorKeyRecord& key) override;
     bool IsStencilVisible() override;
     bool IsFrisketVisible() override;
 
@@ -75,7 +77,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void PasteFromClipboard() override {}
 
     void SelectBucketTool() override;
-    void SelectTransformTool() override {}
+    // Control+T: the transform tool (again while it is current: commits and leaves it).
+    void SelectTransformTool() override;
     void SaveCurrentPage() override;
     void ShowLayersEditor() override;
     void ToggleColorPicker() override {}

@@ -10,6 +10,7 @@
 #include "overlays/CustomAppBar.h"
 #include "overlays/dockable/DockableIconPaletteOverlay.h"
 #include "platform/threading/Dispatcher.h"
+#include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
 #include "view/JournalAnimator.h"
 #include "view/JournalNavigatorLinks.h"
@@ -170,11 +171,26 @@ void JournalViewer::ToggleFullScreen() {
     shell_->ToggleWindowFullScreen();
 }
 
-// The selection tool options, transform controls, mask controls and swatch
+// The selection tool options, mask controls and swatch
 // palette overlays are not built yet.
 void JournalViewer::ToggleSelectionToolOptions() {}
 
-void JournalViewer::ToggleTransformOverlay() {}
+// The transform palette shows while the transform tool is current: a call
+// shows it then (its switches read again) or hides it; otherwise it hides.
+void JournalViewer::ToggleTransformOverlay() {
+    const std::shared_ptr<ViewOverlay>& palette = OverlayOf(ViewerOverlayKind::TransformControls);
+    if (!palette) {
+        return;
+    }
+    if (tools_->CurrentPosition() == ToolPosition::kTransform && !palette->Visible()) {
+        palette->IconStatesDidChange();
+        palette->Layout();
+        palette->SetVisible(true);
+    } else {
+        palette->SetVisible(false);
+    }
+    RequestRedraw();
+}
 
 void JournalViewer::HideColorSwatchPopup() {
     RequestRedraw();

@@ -354,6 +354,8 @@ bool JournalViewer::HasPendingPageWork(const std::shared_ptr<Journal>& journal) 
 // ---- Page turning and page management ----
 
 void JournalViewer::SwitchToPageAndShow(const std::shared_ptr<TamborelleDocument>& page) {
+    // A transform open on the page being left is committed there first.
+    CommitBusyMultiStepTool();
     SaveCurrentPageState(true, true);
     if (page) {
         SwitchToPage(page);

@@ -62,6 +62,8 @@ class JournalViewerForwarder final : public CanvasViewViewerLink,
                                      public JournalViewerLink {
   public:
     explicit JournalViewerForwarder(std::weak_ptr<JournalViewer> viewer) : viewer_(std::move(viewer)) {}
+    // The viewer itself, for the tools made outside the tools folder (empty once it went).
+    std::shared_ptr<JournalViewer> Viewer() const { return viewer_.lock(); }
 
     // The canvas views.
     bool JournalsNotReady() const override;

@@ -22,11 +22,13 @@
 #include "engine/StrokeFilterChainAssembly.h"
 #include "engine/StrokePreviewLinks.h"
 #include "engine/ToolChangeHandling.h"
+#include "engine/ViewerTransform.h"
 #include "gpu/GPUResources.h"
 #include "input/PointerDeviceManager.h"
 #include "io/ColorSwatchPalette.h"
 #include "journal/Journal.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
+#include "overlays/transform/TransformModel.h"
 #include "platform/storage/StorageFolders.h"
 #include "tools/ToolStateBroker.h"
 #include "view/CanvasView.h"
@@ -177,8 +179,12 @@ void JournalViewer::ShareCurrentItem() {
     ShowShareUI();
 }
 
-// The transform controls overlays of the views take the angle once they exist.
-void JournalViewer::SetTransformRotationAngle(double) {}
+// The open transform's live turn, normalised; nothing without one.
+void JournalViewer::SetTransformRotationAngle(double degrees) {
+    if (const std::shared_ptr<TransformModel> model = OpenTransformModel(*this)) {
+        model->SetRotation(degrees);
+    }
+}
 
 // ---- Stroke filter chain ----
 

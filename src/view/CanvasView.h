@@ -194,6 +194,10 @@ class CanvasView final : public std::enable_shared_from_this<CanvasView>, public
     // The transform tool's overlay, made over the current page and dropped again
     // under the GPU mutex (the render thread draws it). false when none was made.
     bool BeginTransform();
+    // The same with an overlay made by the caller (the transform tool's, over its model).
+    bool ShowTransformOverlay(std::shared_ptr<CanvasTransformOverlay> overlay);
+    // The transform overlay shown now (interface thread); null without one.
+    std::shared_ptr<CanvasTransformOverlay> TransformOverlay() const;
     void EndTransform();
     bool IsTransforming() const;
     // Whether the dial's origin may be dragged now: no touch contact paints or

@@ -122,8 +122,11 @@ bool CanvasView::BeginTransform() {
     if (!overlays_.Factory() || !GPUQualifies()) {
         return false;
     }
-    std::shared_ptr<CanvasTransformOverlay> overlay = overlays_.Factory()->MakeTransformOverlay(*this);
-    if (!overlay) {
+    return ShowTransformOverlay(overlays_.Factory()->MakeTransformOverlay(*this));
+}
+
+bool CanvasView::ShowTransformOverlay(std::shared_ptr<CanvasTransformOverlay> overlay) {
+    if (!overlay || !GPUQualifies()) {
         return false;
     }
     PrepareOverlay(*overlay);
@@ -150,6 +153,11 @@ void CanvasView::EndTransform() {
     if (gpuResources_) {
         gpuResources_->RequestRedraw();
     }
+}
+
+std::shared_ptr<CanvasTransformOverlay> CanvasView::TransformOverlay() const {
+    std::lock_guard lock(mutex_);
+    return overlays_.Transform();
 }
 
 bool CanvasView::IsTransforming() const {

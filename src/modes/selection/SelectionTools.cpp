@@ -269,27 +269,26 @@ MagicWandOutcome MagicWandTool::Select(const ToolContact& contact) {
 
 // ---- The maker ----
 
+std::shared_ptr<ImageTool> MakeSelectionTool(ToolType type, const ToolMakerLinks& links) {
+    switch (type) {
+        case ToolType::Marquee:
+            return std::make_shared<MarqueeTool>(links.viewer, links.graphics, links.oneShot, links.gpu);
+        case ToolType::EllipticalMarquee:
+            return std::make_shared<EllipticalMarqueeTool>(links.viewer, links.graphics, links.oneShot,
+                                                           links.gpu);
+        case ToolType::Lasso:
+            return std::make_shared<LassoTool>(links.viewer, links.graphics, links.oneShot, links.gpu);
+        case ToolType::PolyLasso:
+            return std::make_shared<PolyLassoTool>(links.viewer, links.graphics, links.oneShot, links.gpu);
+        case ToolType::MagicWand:
+            return std::make_shared<MagicWandTool>(links.viewer, links.graphics, links.oneShot, links.gpu);
+        default:
+            return nullptr;
+    }
+}
+
 void RegisterSelectionTools() {
-    ToolStateBroker::RegisterToolMaker([](ToolType type,
-                                          const ToolMakerLinks& links) -> std::shared_ptr<ImageTool> {
-        switch (type) {
-            case ToolType::Marquee:
-                return std::make_shared<MarqueeTool>(links.viewer, links.graphics, links.oneShot, links.gpu);
-            case ToolType::EllipticalMarquee:
-                return std::make_shared<EllipticalMarqueeTool>(links.viewer, links.graphics, links.oneShot,
-                                                               links.gpu);
-            case ToolType::Lasso:
-                return std::make_shared<LassoTool>(links.viewer, links.graphics, links.oneShot, links.gpu);
-            case ToolType::PolyLasso:
-                return std::make_shared<PolyLassoTool>(links.viewer, links.graphics, links.oneShot,
-                                                       links.gpu);
-            case ToolType::MagicWand:
-                return std::make_shared<MagicWandTool>(links.viewer, links.graphics, links.oneShot,
-                                                       links.gpu);
-            default:
-                return nullptr;
-        }
-    });
+    ToolStateBroker::RegisterToolMaker(MakeSelectionTool);
 }
 
 }  // namespace tamborelle

@@ -124,6 +124,11 @@ class MagicWandTool final : public SelectionTool {
     bool sampleAllLayers_ = false;
 };
 
+struct ToolMakerLinks;
+
+// One of the five tools by its type; null for any other type.
+std::shared_ptr<ImageTool> MakeSelectionTool(ToolType type, const ToolMakerLinks& links);
+
 // Installs the maker of the five tools in the tool state (start-up, before the
 // viewer makes its tools).
 void RegisterSelectionTools();
