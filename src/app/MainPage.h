@@ -328,6 +328,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     // Files dropped on the page (text/uri-list), at the page's x, y: the local
     // files go to the Gopher's HandleDrop (other addresses are ignored).
     Q_INVOKABLE void handleDrop(const QList<QUrl>& urls, double x, double y);
+    // The caption a drag of urls shows ("Create new Layer", ...); empty: the
+    // drag is refused.
+    Q_INVOKABLE QString dragCaption(const QList<QUrl>& urls) const;
     using DropSink = std::function<void(const std::vector<std::filesystem::path>& files, double x, double y)>;
     // Test seam: where the dropped files go instead of the Gopher.
     void SetDropSink(DropSink sink) { dropSink_ = std::move(sink); }

@@ -73,7 +73,7 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void CloseIdleSelectionControls() override {}
     void InvertSelection() override;
     bool CopyPageToClipboard() override { return false; }
-    void PasteFromClipboard() override {}
+    void PasteFromClipboard() override;
 
     void SelectBucketTool() override;
     void SelectTransformTool() override {}
