@@ -30,6 +30,7 @@
 
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
+#include "support/x/TestSocketClient.h"
 
 namespace tamborelle {
 namespace {
@@ -77,46 +78,7 @@ int PaintedHeight(const Screen& s, int x, int y, int reach) {
 }
 
 // The client end of the program's scripted pen and touch socket.
-class InputScript {
-  public:
-    explicit InputScript(const fs::path& path) {
-        const auto until = std::chrono::steady_clock::now() + 30s;
-        while (fd_ < 0 && std::chrono::steady_clock::now() < until) {
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-                fd_ = fd;
-            } else {
-                ::close(fd);
-                std::this_thread::sleep_for(200ms);
-            }
-        }
-    }
-    ~InputScript() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    bool Connected() const { return fd_ >= 0; }
-    // Sends one line; the program's answer.
-    std::string Send(const std::string& line) {
-        const std::string text = line + "\n";
-        if (::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-            return "write failed";
-        }
-        std::string reply;
-        char c = 0;
-        while (::read(fd_, &c, 1) == 1 && c != '\n') {
-            reply += c;
-        }
-        return reply;
-    }
-
-  private:
-    int fd_ = -1;
-};
+using InputScript = test::TestSocketClient;
 
 std::string Number(double v) {
     std::ostringstream out;
@@ -195,16 +157,7 @@ class EndToEndTest : public ::testing::Test {
     // A new user's environment: a home and XDG folders of the test's own, the
     // package folder as the test run gives it, and the scripted pen socket.
     ProgramOptions Options() const {
-        ProgramOptions options;
-        options.unset = {"TAMBORELLE_DATA_DIR"};
-        options.set = {{"HOME", Home().string()},
-                       {"XDG_DATA_HOME", (Home() / ".local" / "share").string()},
-                       {"XDG_CONFIG_HOME", (Home() / ".config").string()},
-                       {"XDG_CACHE_HOME", (Home() / ".cache").string()},
-                       {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
-                       {"TAMBORELLE_TEST_INPUT", PenSocket().string()}};
-        options.stderrFile = Log();
-        return options;
+        return test::NewUserOptions(Home(), folder_ / "run", PenSocket(), Log());
     }
 
     // Starts the program and waits for its page; the window and the page's place.
