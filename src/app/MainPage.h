@@ -334,6 +334,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     using DropSink = std::function<void(const std::vector<std::filesystem::path>& files, double x, double y)>;
     // Test seam: where the dropped files go instead of the Gopher.
     void SetDropSink(DropSink sink) { dropSink_ = std::move(sink); }
+    using DragCaptionSource = std::function<std::u16string(const std::vector<std::filesystem::path>& files)>;
+    // Test seam: what answers a drag's caption instead of the Gopher.
+    void SetDragCaptionSource(DragCaptionSource source) { dragCaptionSource_ = std::move(source); }
 
     QueuedDialogs& Dialogs() { return dialogs_; }
     QObject* DialogsObject() { return &dialogs_; }
@@ -408,6 +411,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     DeleteActions deleteActions_;
     std::function<bool(const QUrl&)> uriLauncher_;
     std::function<void(const QString&)> languageSink_;
+    DragCaptionSource dragCaptionSource_;
     DropSink dropSink_;
     std::shared_ptr<SpokenCommandTarget> spokenTarget_;
 };

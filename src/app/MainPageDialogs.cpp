@@ -237,10 +237,12 @@ std::vector<std::filesystem::path> LocalFilesOf(const QList<QUrl>& urls) {
 
 QString MainPage::dragCaption(const QList<QUrl>& urls) const {
     const std::vector<std::filesystem::path> files = LocalFilesOf(urls);
-    if (files.empty() || !gopher_) {
+    if (files.empty()) {
         return {};
     }
-    const std::u16string caption = gopher_->DragCaption(files);
+    const std::u16string caption = dragCaptionSource_ ? dragCaptionSource_(files)
+                                   : gopher_          ? gopher_->DragCaption(files)
+                                                      : std::u16string();
     return QString::fromStdU16String(caption);
 }
 

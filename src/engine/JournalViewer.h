@@ -626,10 +626,10 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::u16string UpdateDragFeedback(const std::vector<platform::StorageFile>& items) const;
     // The "FilesToImport" folder of the local folder (made when missing), its
     // files and those of its subfolders in name order, each handed to the
-    // import for its kind as the program's own copy; afterwards (on every
-    // path) the pending files count as handed over. Interface thread.
+    // import for its kind as the program's own copy (what waits for the
+    // engine is drained by every readiness pass that finds it ready, so no
+    // hand-over flag can hold the drain back). Interface thread.
     void ImportPendingFilesFireForget();
-    bool PendingFilesHandedOver() const { return pendingFilesHandedOver_.load(); }
     // Starts whatever waits (the queued journal archives, the deferred pictures
     // and archives) once the engine is ready; on every pass that finds some.
     void DrainDeferredImports();
@@ -823,7 +823,6 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
         std::uint64_t taken = 0;
         std::uint64_t placed = 0;
     } pictureTurns_;
-    std::atomic<bool> pendingFilesHandedOver_{false};
     std::shared_ptr<CanvasView> mainView_;  // 24. Canvas views.
     std::shared_ptr<CanvasView> magnifierView_;
     double lastActivity_ = 0.0;  // 27. Last activity, seconds of the frame timer.

@@ -382,11 +382,6 @@ void JournalViewer::ImportDroppedItemsFireForget(const std::vector<platform::Sto
 // ---- Pending files ----
 
 void JournalViewer::ImportPendingFilesFireForget() {
-    // Whatever happens below, the files count as handed over.
-    struct HandedOver {
-        std::atomic<bool>& flag;
-        ~HandedOver() { flag.store(true); }
-    } handedOver{pendingFilesHandedOver_};
     try {
         const std::filesystem::path folder = platform::LocalFolder() / "FilesToImport";
         std::error_code made;

@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -110,6 +111,16 @@ class ImportEndToEndTest : public ::testing::Test {
 
     ProgramOptions Options() const { return test::NewUserOptions(Home(), folder_ / "run", Socket(), Log()); }
 
+    // Waits until the log holds text (or the program ended, or the start-up limit passed).
+    bool WaitForLog(Program& program, const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + test::kStartupLimit;
+        while (ReadFile(Log()).find(text) == std::string::npos && program.Running() &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(250ms);
+        }
+        return ReadFile(Log()).find(text) != std::string::npos;
+    }
+
     // Asks the socket until the answer is the one wanted (or the limit passed); the last answer.
     static std::string AskUntil(test::TestSocketClient& socket, const std::string& line,
                                 const std::string& want, std::chrono::seconds limit = 120s) {
@@ -145,9 +156,10 @@ class ImportEndToEndTest : public ::testing::Test {
 // Started with a red picture waiting in "FilesToImport": it becomes a layer
 // and leaves the folder. A dragged green picture shows the caption "Create
 // new Layer" near the pointer, and dropped becomes a second layer with the
-// transform tool current; a text file is refused. A blue picture copied in
-// another program is pasted by Ctrl+V as a third. Ctrl+Q saves; the next
-// start shows the three layers again.
+// transform tool current; a text file is refused, a damaged picture named.
+// A blue picture copied in another program is pasted by Ctrl+V as a third.
+// Ctrl+Q saves; the next start shows the three layers again, and in its
+// pages view a dropped picture ("Create new journal page") is a new page.
 TEST_F(ImportEndToEndTest, PicturesLeftDroppedAndPastedBecomeLayersThatAreKept) {
     fs::create_directories(Data() / "FilesToImport");
     WriteSolidBmp(Data() / "FilesToImport" / "waiting.bmp", 360, 240, kRed);
@@ -206,6 +218,13 @@ TEST_F(ImportEndToEndTest, PicturesLeftDroppedAndPastedBecomeLayersThatAreKept) 
                   "");
         EXPECT_TRUE(fs::exists(dropped)) << "a dropped file is only read";
 
+        // A damaged picture is named, and the page stays as it was.
+        const fs::path torn = User() / "torn.png";
+        std::ofstream(torn, std::ios::binary) << "\x89PNG\r\n\x1a\n torn after the signature";
+        EXPECT_EQ(socket.Send("drop " + at + " " + torn.string()), "dropped");
+        EXPECT_TRUE(WaitForLog(program, "torn.png could not be read as a picture")) << ReadFile(Log());
+        EXPECT_EQ(socket.Send("query LayerCount"), "3");
+
         // The paste.
         ASSERT_TRUE(CopyPictureInAnotherProgram(120, 120, kBlue));
         Key(*window, "ctrl+v");
@@ -249,6 +268,30 @@ TEST_F(ImportEndToEndTest, PicturesLeftDroppedAndPastedBecomeLayersThatAreKept) 
                                               : std::string("the saved layers are not all shown");
                                }),
               "");
+
+    // In the pages view a dropped picture is a new last page, which is shown.
+    Key(*window, "Escape");
+    Key(*window, "Escape");
+    // "2 <page>/<pages>" once the pages view shows.
+    std::string position = socket.Send("query PagePosition");
+    for (int i = 0; i < 200 && position.rfind("2 ", 0) != 0; ++i) {
+        std::this_thread::sleep_for(250ms);
+        position = socket.Send("query PagePosition");
+    }
+    ASSERT_EQ(position.rfind("2 ", 0), 0u) << position;
+    const int pages = std::atoi(position.substr(position.find('/') + 1).c_str());
+    ASSERT_GT(pages, 0) << position;
+    EXPECT_EQ(socket.Send("drag 200 200 " + dropped.string()), "accepted");
+    EXPECT_EQ(test::PollScreen(Png("pages-caption"),
+                               [&](const Screen& s) {
+                                   return Near(s.At(g.x + 219, g.y + 223), kCaption, 6)
+                                              ? std::string()
+                                              : std::string("no caption beside the pointer");
+                               }),
+              "");
+    EXPECT_EQ(socket.Send("drop 200 200 " + dropped.string()), "dropped");
+    const std::string last = "2 " + std::to_string(pages + 1) + "/" + std::to_string(pages + 1);
+    EXPECT_EQ(AskUntil(socket, "query PagePosition", last), last) << ReadFile(Log());
     const std::optional<int> code = again.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);

@@ -331,11 +331,11 @@ TEST_F(ViewerPictureImport, PendingFilesAreImportedOnceAndLeaveTheFolder) {
     // The local folder for the test's run.
     const test::ScopedEnvironment data("TAMBORELLE_DATA_DIR", (folder_ / "data").string());
     const fs::path pending = folder_ / "data" / "FilesToImport";
-    EXPECT_FALSE(viewer_->PendingFilesHandedOver());
-    // A missing folder is made; nothing is handed over, and that counts.
+    // A missing folder is made; nothing is handed over.
+    const std::size_t layers = Layers();
     viewer_->ImportPendingFilesFireForget();
     EXPECT_TRUE(fs::is_directory(pending));
-    EXPECT_TRUE(viewer_->PendingFilesHandedOver());
+    EXPECT_TRUE(LayersStay(layers));
 
     fs::create_directories(pending / "deeper");
     fs::copy_file(Imaging("png-rgba8.png"), pending / "b.PNG");
