@@ -7,7 +7,7 @@
 #include "platform/strings/Utf8.h"
 
 namespace tamborelle {
-namespace {
+namespace incomingfiles {
 
 std::u16string LowerAscii(std::u16string_view text) {
     std::u16string lower(text);
@@ -19,7 +19,7 @@ std::u16string LowerAscii(std::u16string_view text) {
     return lower;
 }
 
-}  // namespace
+}  // namespace incomingfiles
 
 IncomingKind IncomingKindOfExtension(std::u16string_view extension) {
     if (IsImageFileExtension(extension)) {
@@ -34,7 +34,8 @@ IncomingKind IncomingKindOfExtension(std::u16string_view extension) {
     if (IsPaperArchiveExtension(extension)) {
         return IncomingKind::PaperArchive;
     }
-    return LowerAscii(extension) == u".paj" ? IncomingKind::TipArchive : IncomingKind::PresetArchive;
+    return incomingfiles::LowerAscii(extension) == u".paj" ? IncomingKind::TipArchive
+                                                           : IncomingKind::PresetArchive;
 }
 
 IncomingKind IncomingKindOfFile(const platform::StorageFile& file) {
@@ -66,7 +67,7 @@ std::u16string_view DragCaptionFor(IncomingKind kind, PictureDestination picture
 }
 
 bool PageTakesPictureTitle(std::u16string_view title) {
-    return title.empty() || LowerAscii(title) == u"untitled";
+    return title.empty() || incomingfiles::LowerAscii(title) == u"untitled";
 }
 
 }  // namespace tamborelle

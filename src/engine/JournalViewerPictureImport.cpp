@@ -124,6 +124,13 @@ std::vector<platform::StorageFile> FilesByName(const fs::path& folder) {
     return files;
 }
 
+// Ends a picture's turn when its import ends, however it ends.
+struct NextTurn {
+    std::uint64_t& placed;
+    std::uint64_t turn;
+    ~NextTurn() { placed = std::max(placed, turn + 1); }
+};
+
 }  // namespace pictureimport
 
 // ---- The picture import ----
@@ -177,11 +184,7 @@ platform::Task<void> JournalViewer::InnerImportImageFileAsync(platform::StorageF
         co_await platform::ResumeOnPool();
         co_await platform::ResumeOnInterfaceThread();
     }
-    struct NextTurn {
-        std::uint64_t& placed;
-        std::uint64_t turn;
-        ~NextTurn() { placed = std::max(placed, turn + 1); }
-    } nextTurn{pictureTurns_.placed, turn};
+    const pictureimport::NextTurn nextTurn{pictureTurns_.placed, turn};
     if (!loaded.texture) {
         pictureimport::ToastFailure(name, loaded.failure);
         co_return;

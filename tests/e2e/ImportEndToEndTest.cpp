@@ -28,7 +28,8 @@
 #include "support/x/TestSocketClient.h"
 
 namespace tamborelle {
-namespace {
+// Named: the helpers must not meet the other end-to-end file's in a batched build.
+namespace importe2e {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -297,5 +298,5 @@ TEST_F(ImportEndToEndTest, PicturesLeftDroppedAndPastedBecomeLayersThatAreKept) 
     EXPECT_EQ(*code, 0);
 }
 
-}  // namespace
+}  // namespace importe2e
 }  // namespace tamborelle

@@ -17,7 +17,7 @@
 #include "tools/ToolStateBroker.h"
 
 namespace tamborelle {
-namespace {
+namespace pictureimporttest {
 
 namespace fs = std::filesystem;
 
@@ -359,5 +359,5 @@ TEST_F(ViewerPictureImport, PendingFilesAreImportedOnceAndLeaveTheFolder) {
     EXPECT_TRUE(LayersStay(before + 2));
 }
 
-}  // namespace
+}  // namespace pictureimporttest
 }  // namespace tamborelle
