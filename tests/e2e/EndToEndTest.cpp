@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BmpFile.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 #include "support/x/TestSocketClient.h"
@@ -53,6 +54,7 @@ using test::Screenshot;
 using test::SettledScreenshot;
 using test::Shell;
 using test::WaitUntilAllPaper;
+using test::WriteSolidBmp;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -4318,36 +4320,6 @@ TEST_F(EndToEndTest, WithTheBrushCursorShownWhilePaintingAToolKeyAndAStrokePaint
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0) << ReadFile(Log());
-}
-
-// An uncompressed 24-bit BMP of one colour.
-void WriteSolidBmp(const fs::path& path, int width, int height, std::array<int, 3> rgb) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const std::uint32_t size = 54 + static_cast<std::uint32_t>(rowBytes * height);
-    std::string b(size, '\0');
-    const auto put32 = [&b](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        }
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = 54 + static_cast<std::size_t>(y * rowBytes + x * 3);
-            b[at] = static_cast<char>(rgb[2]);
-            b[at + 1] = static_cast<char>(rgb[1]);
-            b[at + 2] = static_cast<char>(rgb[0]);
-        }
-    }
-    WriteBytes(path, b);
 }
 
 // The pages of a saved journal, as a second reader finds them in its metadata; -1 when unreadable.

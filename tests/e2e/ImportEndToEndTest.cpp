@@ -41,6 +41,7 @@ using test::ProgramOptions;
 using test::Screen;
 using test::Shell;
 using test::ShellQuote;
+using test::WriteSolidBmp;
 
 constexpr std::array<int, 3> kRed = {220, 30, 30};
 constexpr std::array<int, 3> kGreen = {30, 160, 60};
@@ -53,14 +54,6 @@ std::string ReadFile(const fs::path& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-// A picture of one colour as a BMP.
-void WriteSolidBmp(const fs::path& path, int width, int height, const std::array<int, 3>& rgb) {
-    const std::array<std::uint8_t, 3> c = {static_cast<std::uint8_t>(rgb[0]),
-                                           static_cast<std::uint8_t>(rgb[1]),
-                                           static_cast<std::uint8_t>(rgb[2])};
-    test::WriteBmp24(path, width, height, [c](int, int) { return c; });
 }
 
 // How many pixels of the page rectangle are near the colour.

@@ -45,4 +45,12 @@ inline void WriteBmp24(const std::filesystem::path& path, int width, int height,
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), size);
 }
 
+// An uncompressed 24-bit BMP of one colour.
+inline void WriteSolidBmp(const std::filesystem::path& path, int width, int height, std::array<int, 3> rgb) {
+    const std::array<std::uint8_t, 3> c = {static_cast<std::uint8_t>(rgb[0]),
+                                           static_cast<std::uint8_t>(rgb[1]),
+                                           static_cast<std::uint8_t>(rgb[2])};
+    WriteBmp24(path, width, height, [c](int, int) { return c; });
+}
+
 }  // namespace tamborelle::test
