@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/DialBridge.h"
+#include "app/DropTestCommands.h"
 #include "app/GLUploadReport.h"
 #include "app/JournalErrorsDialog.h"
 #include "app/JournalViewerGopher.h"
@@ -58,6 +59,7 @@
 #include "platform/input/qt/QtPointerAdapter.h"
 #include "platform/quick/LoginManagerShutdown.h"
 #include "platform/quick/QtCanvasItem.h"
+#include "platform/quick/QtClipboard.h"
 #include "platform/quick/QtDispatcher.h"
 #include "platform/quick/QtFilePicker.h"
 #include "platform/quick/QtPopupMenus.h"
@@ -483,6 +485,8 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         services.popupMenus = std::make_shared<platform::QtPopupMenus>(*qml_, *canvas_);
         // Files are picked in the desktop's dialogs over the window.
         services.filePicker = std::make_shared<platform::QtFilePicker>(*qml_, *canvas_);
+        // Ctrl+V reads the desktop's clipboard.
+        services.clipboard = std::make_shared<platform::QtClipboard>();
         // The viewer's requests go to the Gopher, once it is published.
         services.shell = std::make_shared<PublishedGopherLink>();
         // The viewer's tool state makes the selection and transform tools through this maker.
@@ -498,6 +502,9 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         SetJournalViewerGopher(gopher_);
         mainPage_->SetGopher(gopher_);
         viewer_->Initialize();
+        // The GPU passed its test: what waits in "FilesToImport" is handed over
+        // (kept until the engine is ready, then imported once).
+        viewer_->ImportPendingFilesFireForget();
     } catch (const std::exception& error) {
         shell_.ShowInsufficientHardware(QString::fromUtf8(error.what()),
                                         QString::fromStdString(hub.FeatureLevelText()),
@@ -536,12 +543,16 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
     testInput_ = TestInputSocket::FromEnvironment(*window_);
     if (testInput_) {
         // The end-to-end tests ask for a popup from a pool thread, as an import's coroutine would.
-        testInput_->SetCommandHook([viewer = viewer_](std::string_view line) -> std::optional<std::string> {
+        testInput_->SetCommandHook([viewer = viewer_,
+                                    window = window_](std::string_view line) -> std::optional<std::string> {
             if (auto spoken = AnswerSpeechTestLine(line)) {
                 return spoken;
             }
             if (auto answer = MainPageTestQuery(line)) {
                 return answer;
+            }
+            if (auto dropped = AnswerDropTestLine(*window, line)) {
+                return dropped;
             }
             if (line == "bridge RequestLayerMergeDown") {
                 return MergeCurrentLayerDown() ? "true" : "false";

@@ -322,12 +322,16 @@ void JournalViewerGopher::HandleDeletePage() {
 }
 
 void JournalViewerGopher::HandleDrop(const std::vector<std::filesystem::path>& files, double, double) {
-    // Where on the page the files fell matters once dropped pictures become layers there.
+    // Where the files fell does not matter: a picture lands fitted and centred.
     Marshal([files](JournalViewerGopher& g) {
         if (g.viewer_) {
-            g.viewer_->ImportIntoCurrentItem(files);
+            g.viewer_->ImportDroppedItemsFireForget(files);
         }
     });
+}
+
+std::u16string JournalViewerGopher::DragCaption(const std::vector<std::filesystem::path>& files) const {
+    return viewer_ ? viewer_->UpdateDragFeedback(files) : std::u16string();
 }
 
 void JournalViewerGopher::HideColorSwatchOverlay() {

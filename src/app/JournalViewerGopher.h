@@ -114,9 +114,11 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void HandleDeleteJournal(const std::u16string& journalFolder);
     void HandleDeletePage(std::uint32_t pageId);
     void HideColorSwatchOverlay();
-    // Files dropped on the page at x, y: imported into the current item (in
-    // the pages view pictures become pages, otherwise journal archives are imported).
+    // Files dropped on the page at x, y: the first acceptable one is imported
+    // (a picture becomes a layer or a page, archives are imported).
     void HandleDrop(const std::vector<std::filesystem::path>& files, double x, double y);
+    // What a drag of the files would do (its caption), empty when refused. Interface thread.
+    std::u16string DragCaption(const std::vector<std::filesystem::path>& files) const;
 
     // ---- The viewer's requests (ViewerShellLink) ----
     void ShowStorageWarningPopup(std::uint64_t freeBytes, bool forNewJournal,

@@ -330,9 +330,15 @@ class MainPage final : public tamborelle::markup::PageBase {
     // Files dropped on the page (text/uri-list), at the page's x, y: the local
     // files go to the Gopher's HandleDrop (other addresses are ignored).
     Q_INVOKABLE void handleDrop(const QList<QUrl>& urls, double x, double y);
+    // The caption a drag of urls shows ("Create new Layer", ...); empty: the
+    // drag is refused.
+    Q_INVOKABLE QString dragCaption(const QList<QUrl>& urls) const;
     using DropSink = std::function<void(const std::vector<std::filesystem::path>& files, double x, double y)>;
     // Test seam: where the dropped files go instead of the Gopher.
     void SetDropSink(DropSink sink) { dropSink_ = std::move(sink); }
+    using DragCaptionSource = std::function<std::u16string(const std::vector<std::filesystem::path>& files)>;
+    // Test seam: what answers a drag's caption instead of the Gopher.
+    void SetDragCaptionSource(DragCaptionSource source) { dragCaptionSource_ = std::move(source); }
 
     QueuedDialogs& Dialogs() { return dialogs_; }
     QObject* DialogsObject() { return &dialogs_; }
@@ -409,6 +415,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     DeleteActions deleteActions_;
     std::function<bool(const QUrl&)> uriLauncher_;
     std::function<void(const QString&)> languageSink_;
+    DragCaptionSource dragCaptionSource_;
     DropSink dropSink_;
     std::shared_ptr<SpokenCommandTarget> spokenTarget_;
 };

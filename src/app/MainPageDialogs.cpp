@@ -221,13 +221,33 @@ void MainPage::ChangeLanguage(const QString& languageTag, std::function<void()> 
     });
 }
 
-void MainPage::handleDrop(const QList<QUrl>& urls, double x, double y) {
+namespace {
+
+std::vector<std::filesystem::path> LocalFilesOf(const QList<QUrl>& urls) {
     std::vector<std::filesystem::path> files;
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
             files.emplace_back(url.toLocalFile().toStdString());
         }
     }
+    return files;
+}
+
+}  // namespace
+
+QString MainPage::dragCaption(const QList<QUrl>& urls) const {
+    const std::vector<std::filesystem::path> files = LocalFilesOf(urls);
+    if (files.empty()) {
+        return {};
+    }
+    const std::u16string caption = dragCaptionSource_ ? dragCaptionSource_(files)
+                                   : gopher_          ? gopher_->DragCaption(files)
+                                                      : std::u16string();
+    return QString::fromStdU16String(caption);
+}
+
+void MainPage::handleDrop(const QList<QUrl>& urls, double x, double y) {
+    const std::vector<std::filesystem::path> files = LocalFilesOf(urls);
     if (files.empty()) {
         return;
     }

@@ -59,7 +59,6 @@ struct WaitingEntry {
     const char* what;
 };
 constexpr WaitingEntry kWaitingEntries[] = {
-    {93, "the clipboard paste"}, {97, "the picture import"}, {98, "the picture import"},
     {103, "the preset import"},  {104, "the preset import"}, {110, "the preset export"},
     {111, "the preset export"},  {112, "the preset export"}, {113, "the clipboard copy"},
     {114, "the clipboard copy"},
@@ -91,9 +90,17 @@ void RunMenuEngineCommand(int id) {
         case 91:
             viewer->CaptureCameraSnapshot();
             return;
+        case 93:
+            viewer->PasteClipboardImage();
+            return;
         case 96:
             // The journals view's archive import, through the file dialog.
             viewer->PickAndImportIntoCurrentItem();
+            return;
+        case 97:
+        case 98:
+            // A picture as a page (pages view) or a layer (page editing).
+            viewer->ImportImageWithPickerFireForget();
             return;
         case 99:
         case 100:

@@ -171,13 +171,13 @@ void SpeechCommandTarget::RequestExportCurrentItem() {
     WithViewer([](JournalViewer& v) { v.ExportCurrentItem(); });
 }
 void SpeechCommandTarget::RequestImportImageAsLayer() {
-    Waits("RequestImportImageAsLayer", "#79 the imports (the picture picker)");
+    WithViewer([](JournalViewer& v) { v.ImportImageWithPickerFireForget(); });
 }
 void SpeechCommandTarget::CopyPageToClipboard() {
     Waits("CopyPageToClipboard", "#81 copy and share");
 }
 void SpeechCommandTarget::PasteFromClipboard() {
-    Waits("PasteFromClipboard", "#81 copy and share");
+    WithViewer([](JournalViewer& v) { v.PasteClipboardImage(); });
 }
 bool SpeechCommandTarget::CopySelectionToClipboard() {
     // Nothing is cut until the selection can be copied.

@@ -210,6 +210,9 @@ void ViewerShortcuts::Deselect() {
 void ViewerShortcuts::InvertSelection() {
     viewer_->InvertSelection();
 }
+void ViewerShortcuts::PasteFromClipboard() {
+    viewer_->PasteClipboardImage();
+}
 void ViewerShortcuts::ShowLayersEditor() {
     viewer_->ShowLayersEditor();
 }

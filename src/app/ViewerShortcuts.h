@@ -74,7 +74,7 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void CloseIdleSelectionControls() override {}
     void InvertSelection() override;
     bool CopyPageToClipboard() override { return false; }
-    void PasteFromClipboard() override {}
+    void PasteFromClipboard() override;
 
     void SelectBucketTool() override;
     // Control+T: the transform tool (again while it is current: commits and leaves it).

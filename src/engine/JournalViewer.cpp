@@ -54,6 +54,7 @@ JournalViewer::JournalViewer(Passkey, JournalViewerServices services)
       shell_(services.shell ? std::move(services.shell) : std::make_shared<NullViewerShellLink>()),
       popupMenus_(std::move(services.popupMenus)),
       filePicker_(std::move(services.filePicker)),
+      clipboard_(std::move(services.clipboard)),
       colorPalette_(ColorPalette::Create()),
       texturePalette_(TexturePalette::Create()),
       overlayMakers_(std::move(services.overlayMakers)),

@@ -35,6 +35,7 @@
 #include "engine/CurrentPageSession.h"
 #include "engine/EditingOverlaySlots.h"
 #include "engine/FrameComposer.h"
+#include "engine/IncomingFiles.h"
 #include "engine/JournalViewerServices.h"
 #include "engine/PageExportRequest.h"
 #include "engine/RendererInputLink.h"
@@ -62,6 +63,7 @@ namespace tamborelle {
 class CanvasView;
 class CanvasViewInputLink;
 class ColorPalette;
+class ColorProfile;
 class GPUCPUTexture2D;
 class GPUContext;
 class GPUResources;
@@ -305,6 +307,12 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ImportDeferredImageFiles();
     void ImportDeferredArchivesAsync();
     void StartClipboardCheck();
+    // Decodes the clipboard's picture (bytes, else a copy of file) and pastes
+    // it when no later paste began meanwhile.
+    platform::Task<void> PasteClipboardPictureAsync(std::uint64_t read, platform::StorageFile file,
+                                                    std::vector<std::uint8_t> bytes);
+    // Where an incoming picture would go now (the drag caption's image rule).
+    PictureDestination PictureDestinationNow() const;
     // One step (tool stroke, eraser stroke, composite); waits out a contact.
     void RunStrokeWarmUpStep();
     // ---- Pen haptics (JournalViewerDial.cpp): every pulse passes the gate of
@@ -610,12 +618,53 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // page of the current journal, in the other views each journal archive is
     // imported.
     void ImportIntoCurrentItem(const std::vector<platform::StorageFile>& files);
-    // A picture handed over before the engine was ready: imported (as a new
-    // last page, or not at all while no page may be added) when it is.
-    void AddDeferredImageImport(platform::StorageFile file, std::u16string name, bool asNewPage);
+    // A picture handed over before the engine was ready: imported by the
+    // readiness pass that finds it ready, in the order they came.
+    void AddDeferredImageImport(platform::StorageFile file, std::u16string title, bool isTemporaryCopy);
     std::size_t DeferredImageImportCount() const;
-    // Imports a picture as a new last page of the current journal.
-    void ImportImageFileAsync(platform::StorageFile file, std::u16string name, bool asNewPage);
+    // ---- Pictures coming in (JournalViewerPictureImport.cpp) ----
+    // Every road a picture file comes in by: in page editing it becomes a new
+    // layer of the current page (fitted, centred, the transform tool current),
+    // in the pages view a new last page (titled title, else the file's name),
+    // elsewhere it only fills the shared picture. isTemporaryCopy: the file is
+    // the program's own copy, deleted once read; otherwise the user's file is
+    // copied first and never changed. Before the engine is ready the file waits
+    // (AddDeferredImageImport). Decoded on the pool, only the upload under the
+    // GPU mutex; a picture that cannot be read or is too large is named in a
+    // toast and changes nothing. Interface thread.
+    void ImportImageFileAsync(platform::StorageFile file, std::u16string title, bool isTemporaryCopy);
+    platform::Task<void> InnerImportImageFileAsync(platform::StorageFile file, std::u16string title,
+                                                   bool isTemporaryCopy);
+    // The shared picture as a new layer of the current page, in page editing
+    // with a page that can take one; false otherwise (nothing changes).
+    bool PasteSharedTexture();
+    // The shared picture as a new last page titled title, in the pages view of
+    // a journal that can take a page; the view shows it. False otherwise.
+    bool AddPageFromSharedTexture(const std::u16string& title);
+    // What the last picture import decoded (its texture may be null).
+    std::shared_ptr<GPUCPUTexture2D> SharedTexture() const { return sharedTexture_; }
+    // The picture picker of the main menu and the spoken "Import": one picture,
+    // a layer in page editing, a page in the pages view; nothing elsewhere.
+    void ImportImageWithPickerFireForget();
+    // Ctrl+V, the menu's and the spoken paste: reads the clipboard now (a
+    // picture, else the first picture file of a copied file list) and places
+    // it as a new layer in page editing. An empty clipboard changes nothing;
+    // of two pastes in flight only the later one lands.
+    void PasteClipboardImage();
+    // Drops on the window: the first acceptable file (by kind: a journal
+    // archive from where it lies, a paper, tip or preset archive or a picture
+    // from a temporary copy); folders, other files and the rest are passed
+    // over. Interface thread.
+    void ImportDroppedItemsFireForget(const std::vector<platform::StorageFile>& items);
+    // The caption a drag of those items shows ("Create new Layer", "Import
+    // Journal", ...), the one the drop would act on; empty: refused.
+    std::u16string UpdateDragFeedback(const std::vector<platform::StorageFile>& items) const;
+    // The "FilesToImport" folder of the local folder (made when missing), its
+    // files and those of its subfolders in name order, each handed to the
+    // import for its kind as the program's own copy (what waits for the
+    // engine is drained by every readiness pass that finds it ready, so no
+    // hand-over flag can hold the drain back). Interface thread.
+    void ImportPendingFilesFireForget();
     // Starts whatever waits (the queued journal archives, the deferred pictures
     // and archives) once the engine is ready; on every pass that finds some.
     void DrainDeferredImports();
@@ -755,6 +804,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::shared_ptr<ViewerShellLink> shell_;
     std::shared_ptr<platform::PopupMenuService> popupMenus_;
     std::shared_ptr<platform::FilePickerService> filePicker_;
+    std::shared_ptr<platform::ClipboardService> clipboard_;
     float colorPickerSizeMm_ = 26.0f;
     // 2. View state: the view mode and its overlays.
     ViewModeController modes_;
@@ -806,6 +856,17 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     std::weak_ptr<Journal> createdJournal_;
     // 18. Deferred imports (archives and pictures) waiting for readiness.
     ViewerImportQueue imports_;
+    // The last decoded incoming picture and its profile (interface thread).
+    std::shared_ptr<GPUCPUTexture2D> sharedTexture_;
+    std::shared_ptr<ColorProfile> sharedProfile_;
+    // Numbers the clipboard reads: a decode that ends after a later paste began is dropped.
+    std::uint64_t clipboardReads_ = 0;
+    // The picture imports' turns: taken when one starts, placed when it has
+    // landed (interface thread).
+    struct {
+        std::uint64_t taken = 0;
+        std::uint64_t placed = 0;
+    } pictureTurns_;
     std::shared_ptr<CanvasView> mainView_;  // 24. Canvas views.
     std::shared_ptr<CanvasView> magnifierView_;
     double lastActivity_ = 0.0;  // 27. Last activity, seconds of the frame timer.

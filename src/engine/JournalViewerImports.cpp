@@ -3,13 +3,14 @@
 // otherwise kept (the journal archives in the journals' own queue, the rest in
 // the viewer's import queue) until a readiness pass finds it ready. Nothing
 // handed over is dropped: what this viewer cannot import yet (brush preset
-// archives, pictures to paste as layers) stays in its list.
+// archives) stays in its list.
 #include <algorithm>
 #include <cctype>
 
 #include "brushes/BaseBrushShape.h"
 #include "brushes/BrushPresetStore.h"
 #include "brushes/PaperTexture.h"
+#include "core/image/ImageFileTypes.h"
 #include "engine/JournalViewer.h"
 #include "engine/JournalViewerPost.h"
 #include "gpu/GPUResources.h"
@@ -46,10 +47,7 @@ ArchiveKind ArchiveKindOf(const platform::StorageFile& file) {
 }
 
 bool IsPageImage(const platform::StorageFile& file) {
-    const std::string extension = file.extension().string();
-    const std::u16string wide(extension.begin(), extension.end());
-    const auto& types = Journal::PageImageFileTypes();
-    return std::find(types.begin(), types.end(), wide) != types.end();
+    return IsImageFileExtension(platform::Utf8ToUtf16(file.extension().string()));
 }
 
 // Reads a paper or tip archive on the pool.
@@ -169,8 +167,9 @@ void JournalViewer::ImportDeferredArchivesAsync() {
 
 // ---- Pictures ----
 
-void JournalViewer::AddDeferredImageImport(platform::StorageFile file, std::u16string name, bool asNewPage) {
-    imports_.AddPicture(std::move(file), std::move(name), asNewPage);
+void JournalViewer::AddDeferredImageImport(platform::StorageFile file, std::u16string title,
+                                           bool isTemporaryCopy) {
+    imports_.AddPicture(std::move(file), std::move(title), isTemporaryCopy);
 }
 
 std::size_t JournalViewer::DeferredImageImportCount() const {
@@ -178,32 +177,15 @@ std::size_t JournalViewer::DeferredImageImportCount() const {
 }
 
 void JournalViewer::ImportDeferredImageFiles() {
-    // A picture to paste as a layer waits for the paste; an empty entry is dropped.
-    const std::vector<ViewerImportQueue::Picture> taken = imports_.TakePictures(
-        [](const ViewerImportQueue::Picture& picture) { return picture.file.empty() || picture.asNewPage; });
-    std::vector<platform::StorageFile> pages;
+    // Taken out under the queue's lock, started after it is let go: an import
+    // that finds the engine unready again queues itself anew.
+    const std::vector<ViewerImportQueue::Picture> taken =
+        imports_.TakePictures([](const ViewerImportQueue::Picture&) { return true; });
     for (const ViewerImportQueue::Picture& picture : taken) {
         if (!picture.file.empty()) {
-            pages.push_back(picture.file);
+            ImportImageFileAsync(picture.file, picture.title, picture.isTemporaryCopy);
         }
     }
-    if (!pages.empty() && session_.CurrentJournal()) {
-        platform::FireForget(
-            viewerimports::AddPagesFromPicturesAsync(LockedSelf(), session_.CurrentJournal(),
-                                                     std::move(pages), hub_->Device().ImmediateContext()),
-            "deferred picture import");
-    }
-}
-
-void JournalViewer::ImportImageFileAsync(platform::StorageFile file, std::u16string name, bool asNewPage) {
-    if (!IsReadyForImports() || !asNewPage || !session_.CurrentJournal()) {
-        AddDeferredImageImport(std::move(file), std::move(name), asNewPage);
-        return;
-    }
-    platform::FireForget(
-        viewerimports::AddPagesFromPicturesAsync(LockedSelf(), session_.CurrentJournal(), {std::move(file)},
-                                                 hub_->Device().ImmediateContext()),
-        "picture import");
 }
 
 void JournalViewer::ThreadSafePicturesBecamePages() {
@@ -277,7 +259,7 @@ void JournalViewer::DrainDeferredImports() {
     if (JournalArchiveQueue::Instance().PendingCount() != 0) {
         Journal::ImportPendingArchivesFireForget(hub_, *journals_);
     }
-    if (DeferredImageImportCount() != 0 && session_.CurrentJournal()) {
+    if (DeferredImageImportCount() != 0) {
         ImportDeferredImageFiles();
     }
     if (HasImportableDeferredArchive()) {

@@ -14,6 +14,7 @@
 #include "engine/PenHapticsGate.h"
 #include "input/SmoothingSettings.h"
 #include "platform/input/PopupMenu.h"
+#include "platform/storage/ClipboardService.h"
 #include "platform/storage/FilePicker.h"
 
 namespace tamborelle {
@@ -195,6 +196,8 @@ struct JournalViewerServices {
     std::shared_ptr<platform::PopupMenuService> popupMenus;
     // The window's file dialogs; empty: no file is ever picked.
     std::shared_ptr<platform::FilePickerService> filePicker;
+    // The desktop's clipboard; empty: nothing is ever pasted from outside.
+    std::shared_ptr<platform::ClipboardService> clipboard;
 };
 
 }  // namespace tamborelle

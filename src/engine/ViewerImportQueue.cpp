@@ -26,9 +26,9 @@ void ViewerImportQueue::AddArchive(platform::StorageFile file, bool deleteSource
     archives_.push_back({std::move(file), deleteSource});
 }
 
-void ViewerImportQueue::AddPicture(platform::StorageFile file, std::u16string name, bool asNewPage) {
+void ViewerImportQueue::AddPicture(platform::StorageFile file, std::u16string title, bool isTemporaryCopy) {
     std::lock_guard lock(mutex_);
-    pictures_.push_back({std::move(file), std::move(name), asNewPage});
+    pictures_.push_back({std::move(file), std::move(title), isTemporaryCopy});
 }
 
 std::size_t ViewerImportQueue::PictureCount() const {

@@ -1,9 +1,8 @@
 // The imports handed to the journal viewer before the engine could take them:
 // archives (papers, tips, brush presets), each with whether its source goes
-// once read, and pictures, each with its name and whether it becomes a new
-// page. Each kind keeps the order it came in. One mutex guards both lists; it
-// is a leaf: held only to add, count or take entries, with nothing else taken
-// inside it. Any thread.
+// once read, and pictures, each with its title and whether it is the
+// program's own copy (deleted once read). Each kind keeps the order it came in. One mutex guards both lists;
+// it is a leaf: held only to add, count or take entries, with nothing else taken inside it. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +24,12 @@ class ViewerImportQueue {
     };
     struct Picture {
         platform::StorageFile file;
-        std::u16string name;
-        bool asNewPage = false;
+        std::u16string title;
+        bool isTemporaryCopy = false;
     };
 
     void AddArchive(platform::StorageFile file, bool deleteSource);
-    void AddPicture(platform::StorageFile file, std::u16string name, bool asNewPage);
+    void AddPicture(platform::StorageFile file, std::u16string title, bool isTemporaryCopy);
     std::size_t PictureCount() const;
     // Whether some queued archive passes the test.
     bool AnyArchive(const std::function<bool(const platform::StorageFile&)>& test) const;

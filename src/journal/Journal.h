@@ -294,6 +294,9 @@ class Journal : public std::enable_shared_from_this<Journal> {
                                        double pageHeight);
     bool AddLayerFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const DoubleRect& placement,
                            const PagePtr& page, const std::shared_ptr<GPUContext>& context);
+    // Draws the picture AddLayerFromImage placed into its layer and ends the
+    // placement (JournalPlacedImage.cpp); false when none runs or the layer stayed busy.
+    bool SettlePlacedImage(const PagePtr& page, const std::shared_ptr<GPUContext>& context);
     PagePtr AddPageFromImage(const std::shared_ptr<GPUCPUTexture2D>& image, const std::u16string& name,
                              std::shared_ptr<ColorProfile> profile,
                              const std::shared_ptr<GPUContext>& context);

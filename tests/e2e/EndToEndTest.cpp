@@ -28,8 +28,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/BmpFile.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
+#include "support/x/TestSocketClient.h"
 
 namespace tamborelle {
 namespace {
@@ -52,6 +54,7 @@ using test::Screenshot;
 using test::SettledScreenshot;
 using test::Shell;
 using test::WaitUntilAllPaper;
+using test::WriteSolidBmp;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -77,46 +80,7 @@ int PaintedHeight(const Screen& s, int x, int y, int reach) {
 }
 
 // The client end of the program's scripted pen and touch socket.
-class InputScript {
-  public:
-    explicit InputScript(const fs::path& path) {
-        const auto until = std::chrono::steady_clock::now() + 30s;
-        while (fd_ < 0 && std::chrono::steady_clock::now() < until) {
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-                fd_ = fd;
-            } else {
-                ::close(fd);
-                std::this_thread::sleep_for(200ms);
-            }
-        }
-    }
-    ~InputScript() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    bool Connected() const { return fd_ >= 0; }
-    // Sends one line; the program's answer.
-    std::string Send(const std::string& line) {
-        const std::string text = line + "\n";
-        if (::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-            return "write failed";
-        }
-        std::string reply;
-        char c = 0;
-        while (::read(fd_, &c, 1) == 1 && c != '\n') {
-            reply += c;
-        }
-        return reply;
-    }
-
-  private:
-    int fd_ = -1;
-};
+using InputScript = test::TestSocketClient;
 
 std::string Number(double v) {
     std::ostringstream out;
@@ -195,16 +159,7 @@ class EndToEndTest : public ::testing::Test {
     // A new user's environment: a home and XDG folders of the test's own, the
     // package folder as the test run gives it, and the scripted pen socket.
     ProgramOptions Options() const {
-        ProgramOptions options;
-        options.unset = {"TAMBORELLE_DATA_DIR"};
-        options.set = {{"HOME", Home().string()},
-                       {"XDG_DATA_HOME", (Home() / ".local" / "share").string()},
-                       {"XDG_CONFIG_HOME", (Home() / ".config").string()},
-                       {"XDG_CACHE_HOME", (Home() / ".cache").string()},
-                       {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
-                       {"TAMBORELLE_TEST_INPUT", PenSocket().string()}};
-        options.stderrFile = Log();
-        return options;
+        return test::NewUserOptions(Home(), folder_ / "run", PenSocket(), Log());
     }
 
     // Starts the program and waits for its page; the window and the page's place.
@@ -4423,36 +4378,6 @@ TEST_F(EndToEndTest, WithTheBrushCursorShownWhilePaintingAToolKeyAndAStrokePaint
     const std::optional<int> code = program.SignalAndWait(SIGTERM);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0) << ReadFile(Log());
-}
-
-// An uncompressed 24-bit BMP of one colour.
-void WriteSolidBmp(const fs::path& path, int width, int height, std::array<int, 3> rgb) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const std::uint32_t size = 54 + static_cast<std::uint32_t>(rowBytes * height);
-    std::string b(size, '\0');
-    const auto put32 = [&b](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        }
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = 54 + static_cast<std::size_t>(y * rowBytes + x * 3);
-            b[at] = static_cast<char>(rgb[2]);
-            b[at + 1] = static_cast<char>(rgb[1]);
-            b[at + 2] = static_cast<char>(rgb[0]);
-        }
-    }
-    WriteBytes(path, b);
 }
 
 // The pages of a saved journal, as a second reader finds them in its metadata; -1 when unreadable.

@@ -1164,38 +1164,37 @@ class ViewerImports : public test::ViewerPageTest {
         EXPECT_TRUE(exported.IsDone() && exported.Get());
         return archive;
     }
-
-    // Runs the interface thread until the condition holds, a readiness pass on every turn.
-    bool PassUntil(const std::function<bool()>& condition) {
-        return dispatcher_->RunUntil(
-            [&] {
-                renderer_->OnSaveTimerTick();
-                return condition();
-            },
-            std::chrono::seconds(60));
-    }
 };
 
 TEST_F(ViewerImports, WhatArrivesBeforeTheEngineIsReadyIsImportedOnceItIs) {
     const std::filesystem::path archive = MakeArchive("first");
+    // The program's own copies, which the imports delete once read.
+    const std::filesystem::path first = folder_ / "first.png";
+    const std::filesystem::path later = folder_ / "later.PNG";
+    std::filesystem::copy_file(Picture(), first);
+    std::filesystem::copy_file(Picture(), later);
     // No frame drawn yet: the engine is not ready for imports.
     ASSERT_FALSE(viewer_->IsReadyForImports());
-    viewer_->ImportImageFileAsync(Picture(), u"picture", true);
+    viewer_->ImportImageFileAsync(first, u"picture", true);
     viewer_->ImportJournalArchiveAsync(archive, false);
     renderer_->OnSaveTimerTick();
     EXPECT_EQ(viewer_->DeferredImageImportCount(), 1u);
     EXPECT_EQ(JournalArchiveQueue::Instance().PendingCount(), 1u);
     EXPECT_EQ(journal_->PageCount(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(first)) << "a deferred picture stays until its import runs";
 
     DrawPageFrame();
+    viewer_->SetViewMode(ViewMode::Pages);
     ASSERT_TRUE(viewer_->IsReadyForImports());
     EXPECT_TRUE(PassUntil([&] { return journal_->PageCount() == 3; }));
     EXPECT_EQ(viewer_->DeferredImageImportCount(), 0u);
+    EXPECT_EQ(journal_->PagesSnapshot().back()->Title(), u"picture");
+    EXPECT_TRUE(PassUntil([&] { return !std::filesystem::exists(first); }));
     // The queued archive was handed to the journals' import.
     EXPECT_EQ(JournalArchiveQueue::Instance().PendingCount(), 0u);
 
     // Deferred again after the first drain: drained on a later pass as well.
-    viewer_->AddDeferredImageImport(Picture(), u"later", true);
+    viewer_->AddDeferredImageImport(later, u"later", true);
     EXPECT_TRUE(PassUntil([&] { return journal_->PageCount() == 4; }));
     EXPECT_EQ(viewer_->DeferredImageImportCount(), 0u);
 }

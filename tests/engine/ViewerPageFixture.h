@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -120,6 +121,7 @@ class ViewerPageTest : public GLTest {
         services.overlayMakers = overlayMakers_;
         services.popupMenus = popupMenus_;
         services.filePicker = filePicker_;
+        services.clipboard = clipboard_;
         viewer_ = JournalViewer::Create(std::move(services));
         viewer_->HandleDeviceCreated(false);
         renderer_->SetComposer(viewer_);
@@ -168,6 +170,17 @@ class ViewerPageTest : public GLTest {
         WaitForBackgroundShaderStart();
         renderer_->HandleDeviceLost();
         EXPECT_FALSE(renderer_->DeviceLost());
+    }
+
+    // Runs the interface thread until the condition holds (a minute at most),
+    // a readiness pass on every turn.
+    bool PassUntil(const std::function<bool()>& condition) {
+        return dispatcher_->RunUntil(
+            [&] {
+                renderer_->OnSaveTimerTick();
+                return condition();
+            },
+            std::chrono::seconds(60));
     }
 
     GPUResources& Hub() { return *renderer_->Resources(); }
@@ -236,6 +249,8 @@ class ViewerPageTest : public GLTest {
         std::make_shared<platform::ScriptedPopupMenus>();
     std::shared_ptr<platform::ScriptedFilePicker> filePicker_ =
         std::make_shared<platform::ScriptedFilePicker>();
+    // The viewer's clipboard; a test sets it before SetUp, else the viewer has none.
+    std::shared_ptr<platform::ClipboardService> clipboard_;
     std::shared_ptr<JournalViewer> viewer_;
     std::array<std::uint8_t, 3> savedLaunch_{};
 };

@@ -171,6 +171,7 @@ TEST(JournalImagePlacementTest, ImagesAreFittedNeverEnlargedAndCentred) {
     struct Case {
         double width, height;
         DoubleRect placed;
+        double pageWidth = 96, pageHeight = 64;
     };
     const Case cases[] = {
         {48, 32, {24, 16, 72, 48}},        // smaller: as it is, in the middle
@@ -178,9 +179,14 @@ TEST(JournalImagePlacementTest, ImagesAreFittedNeverEnlargedAndCentred) {
         {96, 128, {24, 0, 72, 64}},        // too tall: fitted to the height
         {400, 64, {0, 24.32, 96, 39.68}},  // too wide: fitted to the width
         {0, 10, {0, 0, 0, 0}},             // no pixels
+        // A page of 2000 x 1500.
+        {4000, 2000, {0, 250, 2000, 1250}, 2000, 1500},
+        {4000, 3000, {0, 0, 2000, 1500}, 2000, 1500},
+        {400, 300, {800, 600, 1200, 900}, 2000, 1500},
+        {100, 100, {950, 700, 1050, 800}, 2000, 1500},  // never enlarged
     };
     for (const Case& c : cases) {
-        const DoubleRect r = Journal::FitImageIntoPage(c.width, c.height, 96, 64);
+        const DoubleRect r = Journal::FitImageIntoPage(c.width, c.height, c.pageWidth, c.pageHeight);
         EXPECT_NEAR(r.left, c.placed.left, 1e-9) << c.width << " x " << c.height;
         EXPECT_NEAR(r.top, c.placed.top, 1e-9) << c.width << " x " << c.height;
         EXPECT_NEAR(r.right, c.placed.right, 1e-9) << c.width << " x " << c.height;

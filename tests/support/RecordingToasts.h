@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "journal/Journal.h"
@@ -18,6 +19,16 @@ class RecordingToasts final : public ToastPoster {
     std::vector<std::u16string> Lines() {
         std::lock_guard lock(mutex);
         return lines;
+    }
+    // Whether some toast holds the text.
+    bool Saying(std::u16string_view text) {
+        std::lock_guard lock(mutex);
+        for (const std::u16string& line : lines) {
+            if (line.find(text) != std::u16string::npos) {
+                return true;
+            }
+        }
+        return false;
     }
     std::mutex mutex;
     std::vector<std::u16string> lines;

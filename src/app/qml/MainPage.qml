@@ -25,16 +25,47 @@ Item {
         visible: !shell.insufficientHardware
     }
 
-    // Files dropped from a file manager (text/uri-list) go to the page.
+    // Files dragged from a file manager (text/uri-list): the caption near the
+    // pointer says what the drop will do; a drag the page cannot use is refused.
     DropArea {
+        id: dropArea
         objectName: "dropArea"
         anchors.fill: parent
         keys: ["text/uri-list"]
+        property string caption: ""
+        onEntered: function(drag) {
+            caption = drag.hasUrls ? root.page.dragCaption(drag.urls) : ""
+            drag.accepted = caption !== ""
+            if (drag.accepted) {
+                drag.acceptProposedAction()
+            }
+        }
+        onExited: caption = ""
         onDropped: function(drop) {
+            caption = ""
             if (drop.hasUrls) {
                 root.page.handleDrop(drop.urls, drop.x, drop.y)
                 drop.acceptProposedAction()
             }
+        }
+    }
+
+    Rectangle {
+        objectName: "dragCaption"
+        visible: dropArea.containsDrag && dropArea.caption !== ""
+        z: 100
+        x: Math.min(dropArea.drag.x + 16, root.width - width - 4)
+        y: Math.min(dropArea.drag.y + 20, root.height - height - 4)
+        width: captionText.implicitWidth + 16
+        height: captionText.implicitHeight + 8
+        radius: 3
+        color: "#303030"
+        Text {
+            id: captionText
+            anchors.centerIn: parent
+            text: dropArea.caption
+            color: "white"
+            font.pixelSize: 14
         }
     }
 

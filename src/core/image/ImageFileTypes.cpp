@@ -20,8 +20,20 @@ struct ExtensionRow {
     std::u16string_view upper;
 };
 
+// In any mix of cases: "x.Png" is as much a picture as "x.png", and a file the
+// predicates turned away for its case would stay pending for ever.
 bool Matches(std::u16string_view extension, const ExtensionRow& row) {
-    return extension == row.lower || extension == row.upper;
+    if (extension.size() != row.lower.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < extension.size(); ++i) {
+        const char16_t c = extension[i];
+        const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        if (lower != row.lower[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 template <size_t N>

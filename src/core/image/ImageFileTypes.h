@@ -7,7 +7,7 @@
 
 namespace tamborelle {
 
-// Extensions include the leading dot and match exactly in all-lower or all-upper case only.
+// Extensions include the leading dot and match in any mix of cases (".Png" is a picture).
 bool IsImageFileExtension(std::u16string_view extension);
 bool IsArchiveFileExtension(std::u16string_view extension);
 bool IsJournalArchiveExtension(std::u16string_view extension);

@@ -68,6 +68,12 @@ class TemporaryFileCopy {
 
     bool Made() const { return made_; }
     const StorageFile& Path() const { return path_; }
+    // Hands the copy over: it stays when this goes (empty when none was made).
+    StorageFile Release() {
+        StorageFile kept = made_ ? path_ : StorageFile{};
+        made_ = false;
+        return kept;
+    }
 
   private:
     StorageFile path_;

@@ -8,10 +8,10 @@ namespace tamborelle::platform {
 TestDispatcher::TestDispatcher() : thread_(platform::CurrentThreadId()) {}
 
 void TestDispatcher::Post(DispatchPriority priority, std::function<void()> call) {
-    {
-        std::lock_guard lock(mutex_);
-        (priority == DispatchPriority::High ? high_ : normal_).push_back(std::move(call));
-    }
+    // Told under the lock: once the queue's reader has seen the call, no
+    // poster is still inside the notification when the dispatcher goes.
+    std::lock_guard lock(mutex_);
+    (priority == DispatchPriority::High ? high_ : normal_).push_back(std::move(call));
     posted_.notify_all();
 }
 

@@ -146,32 +146,54 @@ TEST_F(MainPageQmlTest, EachHostShowsItsPageInsideItsOwnPopup) {
 }
 
 // Files dragged from a file manager and dropped on the page: the local files
-// reach the page's drop handling at the drop's place; other addresses do not.
+// are asked for the drag's caption and reach the page's drop handling at the
+// drop's place; other addresses do not. A drag without a caption is refused
+// and its drop reaches nothing.
 TEST_F(MainPageQmlTest, DroppedFilesReachThePage) {
     MainPage page;
     std::vector<std::filesystem::path> dropped;
+    std::vector<std::filesystem::path> asked;
+    std::u16string caption = u"Create new Layer";
     QPointF at;
     page.SetDropSink([&](const std::vector<std::filesystem::path>& files, double x, double y) {
         dropped = files;
         at = QPointF(x, y);
     });
-    ASSERT_NE(Load(page), nullptr);
+    page.SetDragCaptionSource([&](const std::vector<std::filesystem::path>& files) {
+        asked = files;
+        return caption;
+    });
+    QQuickItem* root = Load(page);
+    ASSERT_NE(root, nullptr);
     QCoreApplication::processEvents();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/someone/Pictures/cat.png")),
                   QUrl(QStringLiteral("https://example.org/dog.png")),
                   QUrl::fromLocalFile(QStringLiteral("/home/someone/My Journal.tamborelle"))});
     const QPoint point(300, 200);
-    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window_, &enter);
-    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window_, &move);
-    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window_, &drop);
+    const auto dragAndDrop = [&] {
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window_, &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window_, &move);
+        QCoreApplication::processEvents();
+        auto* box = root->findChild<QQuickItem*>(QStringLiteral("dragCaption"));
+        const bool captionShown = box != nullptr && box->isVisible();
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window_, &drop);
+        return captionShown;
+    };
+    EXPECT_TRUE(dragAndDrop()) << "the caption shows while the drag is over the page";
+    ASSERT_EQ(asked.size(), 2u);
     ASSERT_EQ(dropped.size(), 2u);
     EXPECT_EQ(dropped[0], "/home/someone/Pictures/cat.png");
     EXPECT_EQ(dropped[1], "/home/someone/My Journal.tamborelle");
     EXPECT_EQ(at, QPointF(300, 200));
+
+    dropped.clear();
+    caption.clear();
+    EXPECT_FALSE(dragAndDrop());
+    EXPECT_TRUE(dropped.empty()) << "a refused drag drops nothing";
 }
 
 // The page's dialog service shows a message dialog with its two commands;

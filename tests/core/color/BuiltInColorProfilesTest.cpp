@@ -16,6 +16,7 @@
 #include "core/files/ReadWholeFile.h"
 #include "core/files/TamborelleExceptions.h"
 #include "platform/storage/StorageFolders.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestEnvironment.h"
 
 namespace tamborelle {
@@ -153,26 +154,14 @@ TEST(BuiltInColorProfilesTest, ReaderAgreesWithAnIndependentReadingOfTheShippedF
     }
 }
 
+// The package folder named for a scope.
 class ScopedPackageFolder {
   public:
-    explicit ScopedPackageFolder(const std::filesystem::path& folder) {
-        if (const char* old = std::getenv("TAMBORELLE_PACKAGE_DIR")) {
-            old_ = old;
-        }
-        setenv("TAMBORELLE_PACKAGE_DIR", folder.c_str(), 1);
-    }
-    ~ScopedPackageFolder() {
-        if (old_) {
-            setenv("TAMBORELLE_PACKAGE_DIR", old_->c_str(), 1);
-        } else {
-            unsetenv("TAMBORELLE_PACKAGE_DIR");
-        }
-    }
-    ScopedPackageFolder(const ScopedPackageFolder&) = delete;
-    ScopedPackageFolder& operator=(const ScopedPackageFolder&) = delete;
+    explicit ScopedPackageFolder(const std::filesystem::path& folder)
+        : scoped_("TAMBORELLE_PACKAGE_DIR", folder.string()) {}
 
   private:
-    std::optional<std::string> old_;
+    test::ScopedEnvironment scoped_;
 };
 
 TEST(BuiltInColorProfilesTest, LoadsTheFourWithTheirWorkingCurvesAndSharesTheDisplayProfile) {

@@ -165,18 +165,20 @@ TEST(HalfFloatTest, DecodesEveryHalfExactlyAndRoundTrips) {
 }
 #endif
 
-TEST(ImageFileTypesTest, PredicatesAcceptOnlyLowerAndUpperCase) {
+TEST(ImageFileTypesTest, PredicatesIgnoreTheCase) {
     const struct {
         std::u16string_view extension;
         bool image, archive, journal, paper;
     } cases[] = {
         {u".png", true, false, false, false},   {u".PNG", true, false, false, false},
-        {u".Png", false, false, false, false},  {u".jpeg", true, false, false, false},
+        {u".Png", true, false, false, false},   {u".jpeg", true, false, false, false},
         {u".tiff", false, false, false, false}, {u".jxr", true, false, false, false},
         {u".azb", false, true, false, false},   {u".PAJ", false, true, false, false},
         {u".vqj", false, true, true, false},    {u".VQJ", false, true, true, false},
-        {u".Vqj", false, false, false, false},  {u".ptj", false, true, false, true},
+        {u".Vqj", false, true, true, false},    {u".ptj", false, true, false, true},
         {u"png", false, false, false, false},   {u"", false, false, false, false},
+        {u".pTj", false, true, false, true},    {u".tIf", true, false, false, false},
+        {u".pngx", false, false, false, false}, {u".png\u00e9", false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.extension.begin(), c.extension.end()));

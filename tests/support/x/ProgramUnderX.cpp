@@ -79,6 +79,20 @@ ProgramOptions WithDataDir(const fs::path& dataDir) {
     return options;
 }
 
+ProgramOptions NewUserOptions(const fs::path& home, const fs::path& runtime, const fs::path& inputSocket,
+                              const fs::path& stderrFile) {
+    ProgramOptions options;
+    options.unset = {"TAMBORELLE_DATA_DIR"};
+    options.set = {{"HOME", home.string()},
+                   {"XDG_DATA_HOME", (home / ".local" / "share").string()},
+                   {"XDG_CONFIG_HOME", (home / ".config").string()},
+                   {"XDG_CACHE_HOME", (home / ".cache").string()},
+                   {"XDG_RUNTIME_DIR", runtime.string()},
+                   {"TAMBORELLE_TEST_INPUT", inputSocket.string()}};
+    options.stderrFile = stderrFile;
+    return options;
+}
+
 Program::Program(const std::string& executable, const ProgramOptions& options)
     : windowName_(options.windowName) {
     // Everything the child needs is prepared before the fork.

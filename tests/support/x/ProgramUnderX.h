@@ -70,6 +70,13 @@ struct ProgramOptions {
 // ProgramOptions for a data folder given directly (TAMBORELLE_DATA_DIR).
 ProgramOptions WithDataDir(const std::filesystem::path& dataDir);
 
+// A new user's environment: a home and XDG folders under home, the runtime
+// folder, the scripted input socket (TAMBORELLE_TEST_INPUT) and the file for
+// standard error; the data folder is the home's.
+ProgramOptions NewUserOptions(const std::filesystem::path& home, const std::filesystem::path& runtime,
+                              const std::filesystem::path& inputSocket,
+                              const std::filesystem::path& stderrFile);
+
 class Program {
   public:
     Program(const std::string& executable, const ProgramOptions& options);
