@@ -428,11 +428,16 @@ class UndoPropertyTest : public UndoPageTest {
     void ReloadHistory(const std::string& run) {
         // The saves a step starts in the background keep the store from being
         // scheduled (a page save then leaves it for later), so they finish first.
-        WaitForPageWork([this] { return !undo_->ImageSavesPending() && !undo_->StoreBusy(); },
-                        std::chrono::seconds(120));
-        ASSERT_FALSE(undo_->ImageSavesPending()) << run;
-        SavePage();
-        ASSERT_EQ(undo_->SaveErrorCode(), 0) << run;
+        // A write the history starts on its own between the wait and the save
+        // makes the save leave the store for later: saved again until it is current.
+        for (int attempt = 0; attempt < 20 && (attempt == 0 || !undo_->StoreIsCurrent()); ++attempt) {
+            WaitForPageWork([this] { return !undo_->ImageSavesPending() && !undo_->StoreBusy(); },
+                            std::chrono::seconds(120));
+            ASSERT_FALSE(undo_->ImageSavesPending()) << run;
+            SavePage();
+            ASSERT_EQ(undo_->SaveErrorCode(), 0) << run;
+        }
+        ASSERT_TRUE(undo_->StoreIsCurrent()) << run;
         const std::uint64_t kept = undo_->RecordCount();
         undo_.reset();
         undo_ = UndoSupervisor::Create(3, kWidth, kHeight, GPUPixelFormat::RGBA8, kMaskFormat,
