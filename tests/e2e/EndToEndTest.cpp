@@ -4966,13 +4966,15 @@ struct PageStripOnScreen {
     int CentreX(int i) const { return ItemX(i) + 100; }
     int CentreY() const { return Top() + 2 + 73; }
     // Inside the picture of item i: how many pixels are paper and how many ink.
+    // Paper is white; the strip's own ground (239 grey) where no item shows yet
+    // is not.
     std::pair<int, int> PaperAndInk(const Screen& s, int i) const {
         int paper = 0;
         int ink = 0;
         for (int y = Top() + 32; y < Top() + 112; y += 2) {
             for (int x = ItemX(i) + 20; x < ItemX(i) + 180; x += 2) {
                 const std::array<int, 3> c = s.At(x, y);
-                paper += c[0] > 225 && c[1] > 225 && c[2] > 225 ? 1 : 0;
+                paper += c[0] > 247 && c[1] > 247 && c[2] > 247 ? 1 : 0;
                 ink += c[0] < 120 && c[1] < 120 && c[2] < 120 ? 1 : 0;
             }
         }
