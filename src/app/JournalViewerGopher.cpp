@@ -473,6 +473,18 @@ void PublishedGopherLink::ShowInfoPagePopup() {
     }
 }
 
+void PublishedGopherLink::ShowSymmetrySettingsPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowSymmetrySettingsPopup();
+    }
+}
+
+void PublishedGopherLink::ShowGridSettingsPopup(float x, float y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowGridSettingsPopup(x, y);
+    }
+}
+
 void PublishedGopherLink::ShowInfoLayerPopup(float x, float y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowInfoLayerPopup(x, y);

@@ -247,6 +247,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBrushParameterMenuAt(double x, double y) override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
+    void ShowSymmetrySettingsPopup() override;
+    void ShowGridSettingsPopup(float x, float y) override;
 };
 
 // ---- What placement reads, through the published Gopher ----

@@ -610,10 +610,14 @@ bool SpeechCommandTarget::IsStencilActive() {
     return false;
 }
 bool SpeechCommandTarget::IsSymmetryActive() {
-    return false;
+    bool active = false;
+    WithViewer([&](JournalViewer& viewer) { active = viewer.IsSymmetryOn(); });
+    return active;
 }
 bool SpeechCommandTarget::IsUserGridVisible() {
-    return false;
+    bool visible = false;
+    WithViewer([&](JournalViewer& viewer) { visible = viewer.IsUserGridVisible(); });
+    return visible;
 }
 void SpeechCommandTarget::ShowMaskOverlay(bool) {
     Waits("ShowMaskOverlay", "#69 the mask shape overlay");
@@ -621,11 +625,11 @@ void SpeechCommandTarget::ShowMaskOverlay(bool) {
 void SpeechCommandTarget::ShowStencilOverlay(bool) {
     Waits("ShowStencilOverlay", "#70 the stencil overlay");
 }
-void SpeechCommandTarget::ShowSymmetryOverlay(bool) {
-    Waits("ShowSymmetryOverlay", "#71 the symmetry overlay");
+void SpeechCommandTarget::ShowSymmetryOverlay(bool shown) {
+    WithViewer([&](JournalViewer& viewer) { viewer.ShowSymmetryOverlay(shown); });
 }
-void SpeechCommandTarget::SetUserGridVisible(bool) {
-    Waits("SetUserGridVisible", "the user grid");
+void SpeechCommandTarget::SetUserGridVisible(bool visible) {
+    WithViewer([&](JournalViewer& viewer) { viewer.SetUserGridVisible(visible); });
 }
 void SpeechCommandTarget::SetMaskShape(std::int32_t) {
     Waits("SetMaskShape", "#69 the mask shape overlay");
@@ -635,7 +639,9 @@ void SpeechCommandTarget::SetStencilShape(std::int32_t) {
 }
 void SpeechCommandTarget::RefreshMaskControls() {}
 void SpeechCommandTarget::RefreshStencilControls() {}
-void SpeechCommandTarget::RefreshSymmetryControls() {}
+void SpeechCommandTarget::RefreshSymmetryControls() {
+    WithViewer([](JournalViewer& viewer) { viewer.RefreshSymmetryOverlays(); });
+}
 void SpeechCommandTarget::RefreshGridControls() {}
 void SpeechCommandTarget::ToggleMaskLock() {
     Waits("ToggleMaskLock", "#69 the mask shape overlay");
@@ -644,10 +650,10 @@ void SpeechCommandTarget::ToggleStencilLock() {
     Waits("ToggleStencilLock", "#70 the stencil overlay");
 }
 void SpeechCommandTarget::ToggleSymmetryLock() {
-    Waits("ToggleSymmetryLock", "#71 the symmetry overlay");
+    WithViewer([](JournalViewer& viewer) { viewer.ToggleSymmetryGestures(); });
 }
 void SpeechCommandTarget::ToggleSymmetryClip() {
-    Waits("ToggleSymmetryClip", "#71 the symmetry overlay");
+    WithViewer([](JournalViewer& viewer) { viewer.ToggleSymmetryClip(); });
 }
 void SpeechCommandTarget::RefreshMaskControlsOverlay() {}
 void SpeechCommandTarget::NotifyMaskSettingsChanged() {
@@ -657,6 +663,7 @@ void SpeechCommandTarget::NotifyStencilSettingsChanged() {
     RequestRedraw();
 }
 void SpeechCommandTarget::NotifySymmetrySettingsChanged() {
+    WithViewer([](JournalViewer& viewer) { viewer.RefreshSymmetryOverlays(); });
     RequestRedraw();
 }
 

@@ -84,6 +84,27 @@ void ViewerShortcuts::RequestRedraw() {
 void ViewerShortcuts::ToggleMirrorView() {
     viewer_->ToggleMirrorView();
 }
+bool ViewerShortcuts::IsUserGridVisible() {
+    return viewer_->IsUserGridVisible();
+}
+void ViewerShortcuts::SetUserGridVisible(bool visible) {
+    viewer_->SetUserGridVisible(visible);
+}
+bool ViewerShortcuts::IsSymmetryVisible() {
+    return viewer_->IsSymmetryOn();
+}
+void ViewerShortcuts::ShowSymmetryOverlay(bool visible) {
+    viewer_->ShowSymmetryOverlay(visible);
+}
+void ViewerShortcuts::RefreshSymmetryControls() {
+    viewer_->RefreshSymmetryOverlays();
+}
+void ViewerShortcuts::ToggleSymmetryGestures() {
+    viewer_->ToggleSymmetryGestures();
+}
+void ViewerShortcuts::CentreSymmetry() {
+    viewer_->CentreSymmetry();
+}
 bool ViewerShortcuts::IsFrisketVisible() {
     return viewer_->IsFrisketVisible();
 }

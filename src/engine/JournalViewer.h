@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SymmetryParams.h"
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/LongRect.h"
@@ -451,6 +452,33 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void CentreFrisket();
     bool FrisketEditingEnabled() const { return frisketEditing_; }
     void ToggleFrisketEditing();
+    // The page's symmetry (JournalViewerSymmetry.cpp): on or off, its kind and
+    // clipping, and the axes on the canvas shown and answering drags or not
+    // (the viewer's choices, for both views).
+    bool IsSymmetryOn();
+    void ShowSymmetryOverlay(bool on);
+    void SetSymmetryKind(std::int32_t kind);
+    void ToggleSymmetryClip();
+    void CentreSymmetry();
+    bool SymmetryAxesShown() const { return symmetryAxesShown_; }
+    void ToggleSymmetryVisibility();
+    bool SymmetryEditingEnabled() const { return symmetryEditing_; }
+    void ToggleSymmetryGestures();
+    // Each view's axes re-read the page's record.
+    void RefreshSymmetryOverlays();
+    // While a stroke is painted the axes fade.
+    void FadeSymmetryAxesForStroke(bool faded);
+    // The current page's record (the defaults without a page).
+    SymmetryParams CurrentSymmetryParams();
+    // The symmetry settings page, beside the window's right edge.
+    void ShowSymmetrySettings();
+    // The page's user grid shown or hidden (stored in the page), and its
+    // settings beside that point of the window (DIPs).
+    bool IsUserGridVisible();
+    void SetUserGridVisible(bool visible);
+    void ShowGridSettings(float x, float y);
+    // Every icon of every palette re-reads its state.
+    void RefreshModeIconStates();
     void ShowMagicWandOptions(float x, float y);
     bool IsSelectionControlsPopupOpen() const;
     void UpdateSelectionControlsPopup();
@@ -718,6 +746,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // 2. View state: the view mode and its overlays.
     ViewModeController modes_;
     bool frisketEditing_ = true;
+    bool symmetryAxesShown_ = true;
+    bool symmetryEditing_ = true;
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;

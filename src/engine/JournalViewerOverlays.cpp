@@ -14,6 +14,7 @@
 
 #include "engine/JournalViewerLinks.h"
 #include "engine/ViewerFrisketController.h"
+#include "engine/ViewerSymmetryController.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "overlays/DrawingAidOverlayFactory.h"
@@ -125,11 +126,15 @@ void JournalViewer::SetUpViewOverlays(CanvasView& view) {
     // No stencil controller is given yet, so the views go without a stencil
     // overlay (the factory's answer without a controller).
     std::weak_ptr<JournalViewer> self = weak_from_this();
-    view.SetOverlayFactory(std::make_shared<DrawingAidOverlayFactory>(
+    auto factory = std::make_shared<DrawingAidOverlayFactory>(
         DrawingAidOverlayFactory::StencilControllerFor{},
         [self](CanvasView&) -> std::shared_ptr<FrisketOverlayController> {
             return std::make_shared<ViewerFrisketController>(self);
-        }));
+        });
+    factory->SetSymmetryController([self](CanvasView&) -> std::shared_ptr<SymmetryOverlayController> {
+        return std::make_shared<ViewerSymmetryController>(self);
+    });
+    view.SetOverlayFactory(std::move(factory));
 }
 
 bool JournalViewer::DrawViewCursors(GPUContext& context) {
