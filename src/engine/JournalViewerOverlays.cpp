@@ -135,6 +135,7 @@ void JournalViewer::SetUpViewOverlays(CanvasView& view) {
         return std::make_shared<ViewerSymmetryController>(self);
     });
     view.SetOverlayFactory(std::move(factory));
+    AddUserGridOverlay(view);
 }
 
 bool JournalViewer::DrawViewCursors(GPUContext& context) {

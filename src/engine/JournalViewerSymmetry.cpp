@@ -6,6 +6,7 @@
 #include "engine/ViewerSymmetryController.h"
 #include "gpu/GPUResources.h"
 #include "journal/Journal.h"
+#include "overlays/UserGridCanvasOverlay.h"
 #include "view/CanvasView.h"
 
 namespace tamborelle {
@@ -32,6 +33,29 @@ void ForEachSymmetryOverlay(JournalViewer& viewer, Call&& call) {
 }
 
 }  // namespace
+
+// The grid of one view's page, read by the view's grid overlay as it draws.
+class ViewUserGridController final : public UserGridOverlayController {
+  public:
+    explicit ViewUserGridController(std::weak_ptr<CanvasView> view) : view_(std::move(view)) {}
+    UserGridGeometry ReadGrid() override {
+        UserGridGeometry grid;
+        grid.majorLineA = grid.minorLineA = 0.0f;
+        const auto view = view_.lock();
+        if (view && view->CurrentJournal() && view->CurrentPage()) {
+            view->CurrentJournal()->GetUserGridGeometry(view->CurrentPage(), grid);
+        }
+        return grid;
+    }
+
+  private:
+    std::weak_ptr<CanvasView> view_;
+};
+
+void AddUserGridOverlay(CanvasView& view) {
+    view.AddOverlay(UserGridCanvasOverlay::Make(
+        view.Hub(), std::make_shared<ViewUserGridController>(view.weak_from_this())));
+}
 
 SymmetryParams ViewerSymmetryController::ReadSymmetryParams() {
     const auto viewer = viewer_.lock();

@@ -1,6 +1,6 @@
 // The symmetry overlay's controller over the journal viewer: the current
 // page's symmetry record and participants, and the viewer's choices of showing
-// and locking the axes.
+// and locking the axes; and the grid overlay each view gets.
 #pragma once
 
 #include <memory>
@@ -9,7 +9,11 @@
 
 namespace tamborelle {
 
+class CanvasView;
 class JournalViewer;
+
+// Puts the page's grid over the view (an overlay that reads the view's page).
+void AddUserGridOverlay(CanvasView& view);
 
 class ViewerSymmetryController final : public SymmetryOverlayController {
   public:

@@ -4612,8 +4612,8 @@ struct EditingBarOnScreen {
     int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
     int TopY(int i) const { return static_cast<int>(std::lround(g_.y + (5.0 + 8.0 * i) * kMm)); }
     int MiddleY(int j) const {
-        // Group B: seven icons of 8 mm, centred on the bar.
-        const double start = g_.y + 2.0 * kMm + (g_.height - 58.0 * kMm) / 2.0;
+        // Group B: nine icons of 8 mm (with the symmetry and grid icons), centred on the bar.
+        const double start = g_.y + 2.0 * kMm + (g_.height - 74.0 * kMm) / 2.0;
         return static_cast<int>(std::lround(start + (3.0 + 8.0 * j) * kMm));
     }
     int SubX() const { return static_cast<int>(std::lround(g_.x + 15.0 * kMm)); }
@@ -4791,18 +4791,19 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                          }),
               "");
 
-    // The layer information: its icon opens the popup beside the bar, level
+    constexpr int kLayerInfoIcon = 8;
+    // The layer information (the last icon of group B): its icon opens the popup beside the bar, level
     // with the icon; its Clear empties the filled layer; Escape closes it.
     const auto paneBesideTheBar = [&](const Screen& s) {
         int pane = 0;
-        for (int py = bar.MiddleY(6) - 30; py <= bar.MiddleY(6) + 30; py += 3) {
+        for (int py = bar.MiddleY(kLayerInfoIcon) - 30; py <= bar.MiddleY(kLayerInfoIcon) + 30; py += 3) {
             for (int px = bar.SubX(); px < bar.SubX() + 240; px += 3) {
                 pane += Near(s.At(px, py), {239, 239, 239}, 8) ? 1 : 0;
             }
         }
         return pane;
     };
-    Click(bar.X(), bar.MiddleY(6));
+    Click(bar.X(), bar.MiddleY(kLayerInfoIcon));
     EXPECT_EQ(PollScreen(Png("editbar-layer-info"),
                          [&](const Screen& s) {
                              return paneBesideTheBar(s) > 400
@@ -4810,7 +4811,7 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                                         : std::string("no layer information beside the bar");
                          }),
               "");
-    Click(bar.X() + 81, bar.MiddleY(6) - 27);  // Clear
+    Click(bar.X() + 81, bar.MiddleY(kLayerInfoIcon) - 27);  // Clear
     EXPECT_EQ(PollScreen(Png("editbar-layer-cleared"),
                          [&](const Screen& s) {
                              return test::PaintedNear(s, fillX, fillY)
