@@ -8,11 +8,11 @@ namespace tamborelle {
 
 namespace {
 
-constexpr DockableElementOptions kTapOnly = DockableElementOptions::TapOnly();
+constexpr DockableElementOptions kModeTapOnly = DockableElementOptions::TapOnly();
 // Beside the parent (the parent's orientation), centred on the owner icon.
-constexpr DockableIconPaletteOverlay::Placement kSubPlacement{3, 1, 9, 0, false};
-constexpr platform::Canvas2DColor kAcceptTint{0.3f, 1.0f, 0.3f, 1.0f};
-constexpr platform::Canvas2DColor kDismissTint{1.0f, 0.3f, 0.3f, 1.0f};
+constexpr DockableIconPaletteOverlay::Placement kModeSubPlacement{3, 1, 9, 0, false};
+constexpr platform::Canvas2DColor kModeAcceptTint{0.3f, 1.0f, 0.3f, 1.0f};
+constexpr platform::Canvas2DColor kModeDismissTint{1.0f, 0.3f, 0.3f, 1.0f};
 
 // The kind icons in palette order: kind, picture, tool tip. The vertical kind
 // (mirrored top and bottom) carries the key that names the horizontal mirror
@@ -39,16 +39,16 @@ const KindRow& RowOfKind(std::int32_t kind) {
     return kKindRows[1];
 }
 
-struct CommandRow {
+struct ModeCommandRow {
     const char* picture;
     const char* toolTip;
     std::optional<platform::Canvas2DColor> tint;
 };
 
-CommandRow RowOf(SymmetryCommand command) {
+ModeCommandRow ModeRowOf(SymmetryCommand command) {
     switch (command) {
         case SymmetryCommand::Accept:
-            return {"Check", "AcceptSymmetrySettings_Cpp", kAcceptTint};
+            return {"Check", "AcceptSymmetrySettings_Cpp", kModeAcceptTint};
         case SymmetryCommand::Clip:
             return {"Sissors", "ClipSymmetry_Cpp", std::nullopt};
         case SymmetryCommand::Visibility:
@@ -60,20 +60,20 @@ CommandRow RowOf(SymmetryCommand command) {
         case SymmetryCommand::Dismiss:
             break;
     }
-    return {"X", "DismissSymmetry_Cpp", kDismissTint};
+    return {"X", "DismissSymmetry_Cpp", kModeDismissTint};
 }
 
-CommandRow RowOf(UserGridCommand command) {
+ModeCommandRow ModeRowOf(UserGridCommand command) {
     switch (command) {
         case UserGridCommand::Accept:
-            return {"Check", "AcceptUserGrid_Cpp", kAcceptTint};
+            return {"Check", "AcceptUserGrid_Cpp", kModeAcceptTint};
         case UserGridCommand::Settings:
             // The mask settings icon's key.
             return {"Settings", "FrisketSettings_Cpp", std::nullopt};
         case UserGridCommand::Dismiss:
             break;
     }
-    return {"X", "DismissUserGrid_Cpp", kDismissTint};
+    return {"X", "DismissUserGrid_Cpp", kModeDismissTint};
 }
 
 template <typename Palette>
@@ -103,7 +103,7 @@ ModeIcon::ModeIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResource
                    std::shared_ptr<ModeIconViewer> viewer, const char* picture, const char* toolTipKey,
                    std::optional<platform::Canvas2DColor> tint)
     : DockableIcon(std::move(owner), hub, EditingIconFile(picture), EditingIconFile(picture),
-                   EditingIconToolTip(hub, toolTipKey), kTapOnly),
+                   EditingIconToolTip(hub, toolTipKey), kModeTapOnly),
       viewer_(std::move(viewer)),
       tint_(tint) {}
 
@@ -221,8 +221,8 @@ void SymmetryKindIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) 
 
 SymmetryCommandIcon::SymmetryCommandIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                                          std::shared_ptr<ModeIconViewer> viewer, SymmetryCommand command)
-    : ModeIcon(std::move(owner), std::move(hub), std::move(viewer), RowOf(command).picture,
-               RowOf(command).toolTip, RowOf(command).tint),
+    : ModeIcon(std::move(owner), std::move(hub), std::move(viewer), ModeRowOf(command).picture,
+               ModeRowOf(command).toolTip, ModeRowOf(command).tint),
       command_(command) {}
 
 bool SymmetryCommandIcon::ReadOn() const {
@@ -282,7 +282,8 @@ std::shared_ptr<SymmetryControlsOverlay> SymmetryControlsOverlay::Make(
 SymmetryControlsOverlay::SymmetryControlsOverlay(std::shared_ptr<ViewOverlayHost> host,
                                                  std::shared_ptr<GPUResources> hub,
                                                  std::shared_ptr<ModeIconViewer> viewer)
-    : DockableIconPaletteOverlay("SymmetryControlsOverlay", std::move(host), std::move(hub), kSubPlacement),
+    : DockableIconPaletteOverlay("SymmetryControlsOverlay", std::move(host), std::move(hub),
+                                 kModeSubPlacement),
       viewer_(std::move(viewer)) {}
 
 void SymmetryControlsOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {
@@ -321,8 +322,8 @@ void DockableUserGridIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bo
 
 UserGridCommandIcon::UserGridCommandIcon(std::weak_ptr<ViewOverlay> owner, std::shared_ptr<GPUResources> hub,
                                          std::shared_ptr<ModeIconViewer> viewer, UserGridCommand command)
-    : ModeIcon(std::move(owner), std::move(hub), std::move(viewer), RowOf(command).picture,
-               RowOf(command).toolTip, RowOf(command).tint),
+    : ModeIcon(std::move(owner), std::move(hub), std::move(viewer), ModeRowOf(command).picture,
+               ModeRowOf(command).toolTip, ModeRowOf(command).tint),
       command_(command) {}
 
 void UserGridCommandIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, bool) {
@@ -359,7 +360,8 @@ std::shared_ptr<UserGridControlsOverlay> UserGridControlsOverlay::Make(
 UserGridControlsOverlay::UserGridControlsOverlay(std::shared_ptr<ViewOverlayHost> host,
                                                  std::shared_ptr<GPUResources> hub,
                                                  std::shared_ptr<ModeIconViewer> viewer)
-    : DockableIconPaletteOverlay("UserGridControlsOverlay", std::move(host), std::move(hub), kSubPlacement),
+    : DockableIconPaletteOverlay("UserGridControlsOverlay", std::move(host), std::move(hub),
+                                 kModeSubPlacement),
       viewer_(std::move(viewer)) {}
 
 void UserGridControlsOverlay::BuildIcons(std::vector<std::shared_ptr<DockableUIElement>>& elements) {

@@ -79,10 +79,12 @@ DoublePoint PageDirection(double degrees) {
     return {std::sin(r), -std::cos(r)};
 }
 
-void Put(float (&slot)[2], const DoublePoint& p) {
+void PutAxisPoint(float (&slot)[2], const DoublePoint& p) {
     slot[0] = static_cast<float>(p.x);
     slot[1] = static_cast<float>(p.y);
 }
+
+}  // namespace
 
 // The drag consumers: the record seen as a stencil's centre and angle.
 class SymmetryCanvasHandleEventConsumer : public StencilCanvasHandleEventConsumer {
@@ -91,8 +93,6 @@ class SymmetryCanvasHandleEventConsumer : public StencilCanvasHandleEventConsume
                                       PointerDeviceKind kind, const DoublePoint& handle)
         : StencilCanvasHandleEventConsumer(overlay, pointerId, kind, handle, overlay->Axes().centre) {}
 };
-
-}  // namespace
 
 // The centre handle: moves the symmetry centre, held to the page.
 class SymmetryCanvasTranslateEventConsumer final : public SymmetryCanvasHandleEventConsumer {
@@ -196,9 +196,9 @@ SymmetryAxes BuildSymmetryAxes(const SymmetryParams& params, const StencilViewSt
         k.color[3] = t;
         k.targetSize[0] = static_cast<float>(targetSize[0]);
         k.targetSize[1] = static_cast<float>(targetSize[1]);
-        Put(k.centre, axes.centre * scale);
-        Put(k.endA, out.endA * scale);
-        Put(k.endB, out.endB * scale);
+        PutAxisPoint(k.centre, axes.centre * scale);
+        PutAxisPoint(k.endA, out.endA * scale);
+        PutAxisPoint(k.endB, out.endB * scale);
         k.handleHalfSize = static_cast<float>(handleHalfSize * scale);
     }
     axes.count = n;
