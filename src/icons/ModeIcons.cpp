@@ -76,25 +76,6 @@ ModeCommandRow ModeRowOf(UserGridCommand command) {
     return {"X", "DismissUserGrid_Cpp", kModeDismissTint};
 }
 
-template <typename Palette>
-std::shared_ptr<Palette> MakeModePalette(std::shared_ptr<ViewOverlayHost> host,
-                                         std::shared_ptr<GPUResources> hub,
-                                         std::shared_ptr<ModeIconViewer> viewer,
-                                         const std::shared_ptr<EditingBarOverlay>& bar,
-                                         EditingBarIcon ownerKind) {
-    if (!bar) {
-        return nullptr;
-    }
-    auto owner = std::dynamic_pointer_cast<ModeEntryIcon>(bar->Remembered(ownerKind));
-    auto palette = std::make_shared<Palette>(std::move(host), std::move(hub), std::move(viewer));
-    palette->SetParent(bar, owner);
-    palette->Build();
-    if (owner) {
-        owner->SetSubPalette(palette);
-    }
-    return palette;
-}
-
 }  // namespace
 
 // ---- ModeIcon ----
@@ -275,8 +256,8 @@ void SymmetryCommandIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, boo
 std::shared_ptr<SymmetryControlsOverlay> SymmetryControlsOverlay::Make(
     std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
     std::shared_ptr<ModeIconViewer> viewer, const std::shared_ptr<EditingBarOverlay>& bar) {
-    return MakeModePalette<SymmetryControlsOverlay>(std::move(host), std::move(hub), std::move(viewer), bar,
-                                                    EditingBarIcon::Symmetry);
+    return MakeBarSubPalette<SymmetryControlsOverlay, ModeEntryIcon>(
+        std::move(host), std::move(hub), std::move(viewer), bar, EditingBarIcon::Symmetry);
 }
 
 SymmetryControlsOverlay::SymmetryControlsOverlay(std::shared_ptr<ViewOverlayHost> host,
@@ -353,8 +334,8 @@ void UserGridCommandIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, boo
 std::shared_ptr<UserGridControlsOverlay> UserGridControlsOverlay::Make(
     std::shared_ptr<ViewOverlayHost> host, std::shared_ptr<GPUResources> hub,
     std::shared_ptr<ModeIconViewer> viewer, const std::shared_ptr<EditingBarOverlay>& bar) {
-    return MakeModePalette<UserGridControlsOverlay>(std::move(host), std::move(hub), std::move(viewer), bar,
-                                                    EditingBarIcon::UserGrid);
+    return MakeBarSubPalette<UserGridControlsOverlay, ModeEntryIcon>(
+        std::move(host), std::move(hub), std::move(viewer), bar, EditingBarIcon::UserGrid);
 }
 
 UserGridControlsOverlay::UserGridControlsOverlay(std::shared_ptr<ViewOverlayHost> host,
