@@ -91,7 +91,10 @@ void ViewerShortcuts::SetUserGridVisible(bool visible) {
     viewer_->SetUserGridVisible(visible);
 }
 bool ViewerShortcuts::IsSymmetryVisible() {
-    return viewer_->IsSymmetryOn();
+    return viewer_->IsSymmetryOn() && viewer_->SymmetryAxesShown();
+}
+void ViewerShortcuts::ToggleSymmetryFlag() {
+    viewer_->ToggleSymmetryClip();
 }
 void ViewerShortcuts::ShowSymmetryOverlay(bool visible) {
     viewer_->ShowSymmetryOverlay(visible);

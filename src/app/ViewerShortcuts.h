@@ -107,7 +107,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void RefreshSymmetryControls() override;
     void ToggleSymmetryGestures() override;
     void CentreSymmetry() override;
-    void ToggleSymmetryFlag() override {}
+    // Ctrl+Alt+Y: the page's first symmetry flag, the clipping to the stroke's sector.
+    void ToggleSymmetryFlag() override;
 
   private:
     std::shared_ptr<JournalViewer> viewer_;

@@ -459,6 +459,7 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     void ShowSymmetryOverlay(bool on);
     void SetSymmetryKind(std::int32_t kind);
     void ToggleSymmetryClip();
+    // The page's middle, the axes upright.
     void CentreSymmetry();
     bool SymmetryAxesShown() const { return symmetryAxesShown_; }
     void ToggleSymmetryVisibility();

@@ -137,6 +137,7 @@ void JournalViewer::CentreSymmetry() {
         return;
     }
     SymmetryParams params = CurrentSymmetry(*this);
+    params.angle = 0.0f;
     params.centerX = static_cast<float>(page->Width()) * 0.5f;
     params.centerY = static_cast<float>(page->Height()) * 0.5f;
     PageModes().SetSymmetryParams(params, nullptr);
