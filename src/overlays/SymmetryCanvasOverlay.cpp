@@ -92,6 +92,20 @@ class SymmetryCanvasHandleEventConsumer : public StencilCanvasHandleEventConsume
     SymmetryCanvasHandleEventConsumer(std::shared_ptr<SymmetryCanvasOverlay> overlay, std::uint32_t pointerId,
                                       PointerDeviceKind kind, const DoublePoint& handle)
         : StencilCanvasHandleEventConsumer(overlay, pointerId, kind, handle, overlay->Axes().centre) {}
+    bool OnReleased(const PointerSample& sample, PointerEventConsumerRef& next) override {
+        bound_ = false;
+        return StencilCanvasHandleEventConsumer::OnReleased(sample, next);
+    }
+    // A lost capture and a pointer that left end here too.
+    bool OnCanceled(const PointerSample& sample, PointerEventConsumerRef& next) override {
+        bound_ = false;
+        return StencilCanvasHandleEventConsumer::OnCanceled(sample, next);
+    }
+    // The contact still drags the axes (whoever keeps the consumer after it ended).
+    bool Bound() const { return bound_; }
+
+  private:
+    bool bound_ = true;
 };
 
 // The centre handle: moves the symmetry centre, held to the page.
@@ -463,7 +477,12 @@ bool SymmetryCanvasOverlay::OnPointerPressed(const PointerSample& sample, Pointe
 }
 
 bool SymmetryCanvasOverlay::IsInteracting() const {
-    return gestureActive_ || !handleConsumer_.expired();
+    if (gestureActive_) {
+        return true;
+    }
+    const auto consumer =
+        std::dynamic_pointer_cast<SymmetryCanvasHandleEventConsumer>(handleConsumer_.lock());
+    return consumer && consumer->Bound();
 }
 
 void SymmetryCanvasOverlay::OnCanvasManipulationStarted(const platform::ManipulationUpdate&) {

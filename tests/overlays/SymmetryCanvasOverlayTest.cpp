@@ -348,6 +348,13 @@ TEST_F(SymmetryOverlayTest, DragsMoveTheCentreAndTurnTheAxes) {
             Contact({201, 150}, PointerEventKind::Pressed, PointerDeviceKind::TouchScreen, 9), second));
         EXPECT_NE(dynamic_cast<BlackHoleEventConsumer*>(second.get()), nullptr);
         EXPECT_EQ(dynamic_cast<BlackHoleEventConsumer*>(first.get()), nullptr);
+        // Released, the axes take the next press again, though the consumer lives on.
+        PointerEventConsumerRef next = first;
+        first->OnReleased(Contact({200, 150}, PointerEventKind::Released), next);
+        EXPECT_FALSE(placed.overlay->IsInteracting());
+        PointerEventConsumerRef third;
+        ASSERT_TRUE(placed.overlay->OnPointerPressed(Contact({200, 150}, PointerEventKind::Pressed), third));
+        EXPECT_EQ(dynamic_cast<BlackHoleEventConsumer*>(third.get()), nullptr);
     }
 }
 
