@@ -58,7 +58,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowLayersEditorPopup();
     void ShowTransformSettingsPopup(float x, float y);
     void ShowInfoLayerPopup(float x, float y) override;
-    void ShowGridSettingsPopup(float x, float y);
+    void ShowGridSettingsPopup(float x, float y) override;
     void ShowMagicEraserToolPopup(float x, float y);
     void ShowBucketToolPopup(float x, float y);
     void ShowMagicWandToolPopup(float x, float y);
@@ -67,7 +67,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowPaperTextureEditorPopup(std::int32_t type, float x, float y);
     void ShowColorSwatchPopup();
     void HideColorSwatchPopup();
-    void ShowSymmetrySettingsPopup();
+    void ShowSymmetrySettingsPopup() override;
     void ShowStencilSettingsPopup();
     void ShowFrisketSettingsPopup();
     void ShowLeashSettingsPopup(float x, float y);
