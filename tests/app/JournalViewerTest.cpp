@@ -330,6 +330,19 @@ class JournalViewerTest : public test::GLTest {
         dispatcher_->RunPending();
     }
 
+    // A key press through the window's shortcuts, the work it posted run;
+    // whether a shortcut handled it.
+    bool PressKey(ViewerShortcuts& shortcuts, std::uint32_t virtualKey, bool control, bool alt, bool shift) {
+        platform::AcceleratorKeyRecord key;
+        key.virtualKey = virtualKey;
+        key.control = control;
+        key.alt = alt;
+        key.shift = shift;
+        const bool handled = HandleAcceleratorKey(key, shortcuts);
+        dispatcher_->RunPending();
+        return handled;
+    }
+
     // A horizontal line of points, 2 DIPs apart.
     static std::vector<DoublePoint> Line(double x0, double x1, double y) {
         std::vector<DoublePoint> points;
@@ -927,14 +940,7 @@ TEST_F(JournalViewerTest, TheWindowShortcutsActOnTheEditedPage) {
     WaitUntilEditable();
     ViewerShortcuts shortcuts(viewer_);
     const auto press = [&](std::uint32_t virtualKey, bool control, bool alt, bool shift) {
-        platform::AcceleratorKeyRecord key;
-        key.virtualKey = virtualKey;
-        key.control = control;
-        key.alt = alt;
-        key.shift = shift;
-        const bool handled = HandleAcceleratorKey(key, shortcuts);
-        dispatcher_->RunPending();
-        return handled;
+        return PressKey(shortcuts, virtualKey, control, alt, shift);
     };
     namespace VK = platform::VirtualKey;
     const auto journal = viewer_->CurrentJournal();
@@ -991,14 +997,7 @@ TEST_F(JournalViewerTest, TheSymmetryAndGridKeysActOnThePageAndAStrokePaintsItsM
     ViewerShortcuts shortcuts(viewer_);
     // These keys act and then let the key go on (they answer "not handled").
     const auto press = [&](std::uint32_t virtualKey, bool control, bool alt, bool shift) {
-        platform::AcceleratorKeyRecord key;
-        key.virtualKey = virtualKey;
-        key.control = control;
-        key.alt = alt;
-        key.shift = shift;
-        const bool handled = HandleAcceleratorKey(key, shortcuts);
-        dispatcher_->RunPending();
-        return handled;
+        return PressKey(shortcuts, virtualKey, control, alt, shift);
     };
     namespace VK = platform::VirtualKey;
     const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView();
