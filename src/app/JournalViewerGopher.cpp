@@ -490,6 +490,18 @@ void PublishedGopherLink::ShowLayersEditorPopup() {
     }
 }
 
+void PublishedGopherLink::ShowSymmetrySettingsPopup() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowSymmetrySettingsPopup();
+    }
+}
+
+void PublishedGopherLink::ShowGridSettingsPopup(float x, float y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowGridSettingsPopup(x, y);
+    }
+}
+
 void PublishedGopherLink::ShowInfoLayerPopup(float x, float y) {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowInfoLayerPopup(x, y);

@@ -57,7 +57,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowLayersEditorPopup() override;
     void ShowTransformSettingsPopup(float x, float y);
     void ShowInfoLayerPopup(float x, float y) override;
-    void ShowGridSettingsPopup(float x, float y);
+    void ShowGridSettingsPopup(float x, float y) override;
     void ShowMagicEraserToolPopup(float x, float y);
     void ShowBucketToolPopup(float x, float y);
     void ShowMagicWandToolPopup(float x, float y);
@@ -66,7 +66,7 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ShowPaperTextureEditorPopup(std::int32_t type, float x, float y);
     void ShowColorSwatchPopup();
     void HideColorSwatchPopup();
-    void ShowSymmetrySettingsPopup();
+    void ShowSymmetrySettingsPopup() override;
     void ShowStencilSettingsPopup() override;
     void ShowFrisketSettingsPopup();
     void ShowLeashSettingsPopup(float x, float y);
@@ -252,6 +252,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowStencilSettingsPopup() override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;
+    void ShowSymmetrySettingsPopup() override;
+    void ShowGridSettingsPopup(float x, float y) override;
 };
 
 // ---- What placement reads, through the published Gopher ----

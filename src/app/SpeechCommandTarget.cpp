@@ -640,10 +640,14 @@ bool SpeechCommandTarget::IsStencilActive() {
     return active;
 }
 bool SpeechCommandTarget::IsSymmetryActive() {
-    return false;
+    bool active = false;
+    WithViewer([&](JournalViewer& viewer) { active = viewer.IsSymmetryOn(); });
+    return active;
 }
 bool SpeechCommandTarget::IsUserGridVisible() {
-    return false;
+    bool visible = false;
+    WithViewer([&](JournalViewer& viewer) { visible = viewer.IsUserGridVisible(); });
+    return visible;
 }
 void SpeechCommandTarget::ShowMaskOverlay(bool) {
     Waits("ShowMaskOverlay", "#69 the mask shape overlay");
@@ -651,11 +655,11 @@ void SpeechCommandTarget::ShowMaskOverlay(bool) {
 void SpeechCommandTarget::ShowStencilOverlay(bool shown) {
     WithViewer([shown](JournalViewer& viewer) { viewer.ShowStencil(shown); });
 }
-void SpeechCommandTarget::ShowSymmetryOverlay(bool) {
-    Waits("ShowSymmetryOverlay", "#71 the symmetry overlay");
+void SpeechCommandTarget::ShowSymmetryOverlay(bool shown) {
+    WithViewer([&](JournalViewer& viewer) { viewer.ShowSymmetryOverlay(shown); });
 }
-void SpeechCommandTarget::SetUserGridVisible(bool) {
-    Waits("SetUserGridVisible", "the user grid");
+void SpeechCommandTarget::SetUserGridVisible(bool visible) {
+    WithViewer([&](JournalViewer& viewer) { viewer.SetUserGridVisible(visible); });
 }
 void SpeechCommandTarget::SetMaskShape(std::int32_t) {
     Waits("SetMaskShape", "#69 the mask shape overlay");
@@ -665,7 +669,9 @@ void SpeechCommandTarget::SetStencilShape(std::int32_t kind) {
 }
 void SpeechCommandTarget::RefreshMaskControls() {}
 void SpeechCommandTarget::RefreshStencilControls() {}
-void SpeechCommandTarget::RefreshSymmetryControls() {}
+void SpeechCommandTarget::RefreshSymmetryControls() {
+    WithViewer([](JournalViewer& viewer) { viewer.RefreshSymmetryOverlays(); });
+}
 void SpeechCommandTarget::RefreshGridControls() {}
 void SpeechCommandTarget::ToggleMaskLock() {
     Waits("ToggleMaskLock", "#69 the mask shape overlay");
@@ -674,10 +680,10 @@ void SpeechCommandTarget::ToggleStencilLock() {
     WithViewer([](JournalViewer& viewer) { viewer.ToggleStencilLock(); });
 }
 void SpeechCommandTarget::ToggleSymmetryLock() {
-    Waits("ToggleSymmetryLock", "#71 the symmetry overlay");
+    WithViewer([](JournalViewer& viewer) { viewer.ToggleSymmetryGestures(); });
 }
 void SpeechCommandTarget::ToggleSymmetryClip() {
-    Waits("ToggleSymmetryClip", "#71 the symmetry overlay");
+    WithViewer([](JournalViewer& viewer) { viewer.ToggleSymmetryClip(); });
 }
 void SpeechCommandTarget::RefreshMaskControlsOverlay() {}
 void SpeechCommandTarget::NotifyMaskSettingsChanged() {
@@ -688,6 +694,7 @@ void SpeechCommandTarget::NotifyStencilSettingsChanged() {
     WithViewer([](JournalViewer& viewer) { viewer.RefreshStencilOverlays(); });
 }
 void SpeechCommandTarget::NotifySymmetrySettingsChanged() {
+    WithViewer([](JournalViewer& viewer) { viewer.RefreshSymmetryOverlays(); });
     RequestRedraw();
 }
 

@@ -6,11 +6,14 @@
 
 #include "engine/JournalViewer.h"
 #include "engine/StrokePreviewLinks.h"
+#include "icons/EditingBarIcons.h"
 #include "icons/EditingBarOverlay.h"
 #include "icons/JournalPalettes.h"
 #include "icons/JournalViewerEditingLink.h"
+#include "icons/JournalViewerModeLink.h"
 #include "icons/JournalViewerPaletteLink.h"
 #include "icons/JournalViewerTransformLink.h"
+#include "icons/ModeIcons.h"
 #include "icons/StencilIcons.h"
 #include "icons/StrokePreviewHalo.h"
 #include "overlays/CustomAppBar.h"
@@ -19,6 +22,26 @@
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 
 namespace tamborelle {
+
+namespace {
+
+// The mode icons of the bar built so far: symmetry and the user grid.
+EditingBarExtraIcons ModeBarIcons(JournalViewer& viewer) {
+    EditingBarExtraIcons extras;
+    const auto modeIcon = [&viewer](auto tag) {
+        using Icon = typename decltype(tag)::type;
+        return [&viewer](std::weak_ptr<ViewOverlay> bar,
+                         std::shared_ptr<GPUResources> hub) -> std::shared_ptr<DockableUIElement> {
+            return CreateEditingIcon<Icon>(std::move(bar), std::move(hub),
+                                           std::make_shared<JournalViewerModeLink>(viewer));
+        };
+    };
+    extras.Set(EditingBarPlace::Symmetry, modeIcon(std::type_identity<DockableSymmetryIcon>{}));
+    extras.Set(EditingBarPlace::UserGrid, modeIcon(std::type_identity<DockableUserGridIcon>{}));
+    return extras;
+}
+
+}  // namespace
 
 std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
     auto makers = std::make_shared<ViewerOverlayMakers>();
@@ -69,7 +92,7 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
             if (context.journalViewer == nullptr) {
                 return nullptr;
             }
-            EditingBarExtraIcons extras;
+            EditingBarExtraIcons extras = ModeBarIcons(*context.journalViewer);
             extras.Set(EditingBarPlace::Stencil,
                        StencilEditingBarIconMaker(*context.journalViewer, stencilPalettes));
             return EditingBarOverlay::Make(
@@ -108,6 +131,24 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                              std::make_shared<JournalViewerTransformLink>(*context.journalViewer), bar,
                              bar ? bar->Remembered(EditingBarIcon::Transform) : nullptr);
                      });
+    // The symmetry and grid palettes beside their icons in the bar.
+    const auto modePalette = [](auto make) {
+        return [make](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {
+            if (context.journalViewer == nullptr) {
+                return nullptr;
+            }
+            const auto bar = std::dynamic_pointer_cast<EditingBarOverlay>(
+                context.journalViewer->OverlayOf(ViewerOverlayKind::EditingBar));
+            return make(context.viewer, context.hub,
+                        std::make_shared<JournalViewerModeLink>(*context.journalViewer), bar);
+        };
+    };
+    makers->Register(ViewerOverlayKind::SymmetryControls, modePalette([](auto&&... a) {
+                         return std::shared_ptr<ViewOverlay>(SymmetryControlsOverlay::Make(a...));
+                     }));
+    makers->Register(ViewerOverlayKind::UserGridControls, modePalette([](auto&&... a) {
+                         return std::shared_ptr<ViewOverlay>(UserGridControlsOverlay::Make(a...));
+                     }));
     // The tab that slides the chrome, and the page-turning buttons of the pages view.
     makers->Register(ViewerOverlayKind::ChromeTab, [](const ViewerOverlayMakerContext& context) {
         return HideShowChromeOverlay::Make(context.viewer, context.hub);

@@ -98,6 +98,30 @@ void ViewerShortcuts::ToggleStencilGestures() {
 void ViewerShortcuts::CentreStencil() {
     viewer_->CentreStencil();
 }
+bool ViewerShortcuts::IsUserGridVisible() {
+    return viewer_->IsUserGridVisible();
+}
+void ViewerShortcuts::SetUserGridVisible(bool visible) {
+    viewer_->SetUserGridVisible(visible);
+}
+bool ViewerShortcuts::IsSymmetryVisible() {
+    return viewer_->IsSymmetryOn() && viewer_->SymmetryAxesShown();
+}
+void ViewerShortcuts::ToggleSymmetryFlag() {
+    viewer_->ToggleSymmetryClip();
+}
+void ViewerShortcuts::ShowSymmetryOverlay(bool visible) {
+    viewer_->ShowSymmetryOverlay(visible);
+}
+void ViewerShortcuts::RefreshSymmetryControls() {
+    viewer_->RefreshSymmetryOverlays();
+}
+void ViewerShortcuts::ToggleSymmetryGestures() {
+    viewer_->ToggleSymmetryGestures();
+}
+void ViewerShortcuts::CentreSymmetry() {
+    viewer_->CentreSymmetry();
+}
 bool ViewerShortcuts::IsFrisketVisible() {
     return viewer_->IsFrisketVisible();
 }

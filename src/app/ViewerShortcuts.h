@@ -90,8 +90,8 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void Redo() override;
     void MarkCurrentJournalModified() override;
 
-    bool IsUserGridVisible() override { return false; }
-    void SetUserGridVisible(bool) override {}
+    bool IsUserGridVisible() override;
+    void SetUserGridVisible(bool visible) override;
     void SetStencilShape(std::int32_t shape) override;
     void SetFrisketShape(std::int32_t shape) override;
     void RefreshStencilControls() override {}
@@ -104,12 +104,13 @@ class ViewerShortcuts final : public KeyboardShortcutTarget {
     void CentreFrisket() override;
     std::int32_t GetFrisketClippingMode() override;
     void SetFrisketClippingMode(std::int32_t mode) override;
-    bool IsSymmetryVisible() override { return false; }
-    void ShowSymmetryOverlay(bool) override {}
-    void RefreshSymmetryControls() override {}
-    void ToggleSymmetryGestures() override {}
-    void CentreSymmetry() override {}
-    void ToggleSymmetryFlag() override {}
+    bool IsSymmetryVisible() override;
+    void ShowSymmetryOverlay(bool visible) override;
+    void RefreshSymmetryControls() override;
+    void ToggleSymmetryGestures() override;
+    void CentreSymmetry() override;
+    // Ctrl+Alt+Y: the page's first symmetry flag, the clipping to the stroke's sector.
+    void ToggleSymmetryFlag() override;
 
   private:
     std::shared_ptr<JournalViewer> viewer_;

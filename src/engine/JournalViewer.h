@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/StencilParams.h"
+#include "core/SymmetryParams.h"
 #include "core/color/TRGBColor.h"
 #include "core/geometry/DoublePoint.h"
 #include "core/geometry/LongRect.h"
@@ -494,6 +495,34 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // page): empty unless the view's stencil is shown.
     PointerEventSnapperRef StencilSnapperFor(CanvasView& view,
                                              const std::shared_ptr<StrokeCanvasViewLink>& link);
+    // The page's symmetry (JournalViewerSymmetry.cpp): on or off, its kind and
+    // clipping, and the axes on the canvas shown and answering drags or not
+    // (the viewer's choices, for both views).
+    bool IsSymmetryOn();
+    void ShowSymmetryOverlay(bool on);
+    void SetSymmetryKind(std::int32_t kind);
+    void ToggleSymmetryClip();
+    // The page's middle, the axes upright.
+    void CentreSymmetry();
+    bool SymmetryAxesShown() const { return symmetryAxesShown_; }
+    void ToggleSymmetryVisibility();
+    bool SymmetryEditingEnabled() const { return symmetryEditing_; }
+    void ToggleSymmetryGestures();
+    // Each view's axes re-read the page's record.
+    void RefreshSymmetryOverlays();
+    // While a stroke is painted the axes fade.
+    void FadeSymmetryAxesForStroke(bool faded);
+    // The current page's record (the defaults without a page).
+    SymmetryParams CurrentSymmetryParams();
+    // The symmetry settings page, beside the window's right edge.
+    void ShowSymmetrySettings();
+    // The page's user grid shown or hidden (stored in the page), and its
+    // settings beside that point of the window (DIPs).
+    bool IsUserGridVisible();
+    void SetUserGridVisible(bool visible);
+    void ShowGridSettings(float x, float y);
+    // Every icon of every palette re-reads its state.
+    void RefreshModeIconStates();
     void ShowMagicWandOptions(float x, float y);
     bool IsSelectionControlsPopupOpen() const;
     void UpdateSelectionControlsPopup();
@@ -812,6 +841,8 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     bool stencilLocked_ = false;
     bool stencilShownOnCanvas_ = true;
     bool stencilSnapperMissNamed_ = false;
+    bool symmetryAxesShown_ = true;
+    bool symmetryEditing_ = true;
     bool initializing_ = true;
     bool palettesNeedRefresh_ = true;
     bool chromeShown_ = true;

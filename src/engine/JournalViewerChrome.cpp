@@ -116,13 +116,18 @@ void JournalViewer::HideChrome() {
 }
 
 void JournalViewer::HideUIForStroke(const PointerSample& sample) {
-    if (CurrentViewMode() != ViewMode::PageEditing || !prefs_.strokeProximityHidesUi) {
+    if (CurrentViewMode() != ViewMode::PageEditing) {
+        return;
+    }
+    FadeSymmetryAxesForStroke(true);
+    if (!prefs_.strokeProximityHidesUi) {
         return;
     }
     CurrentChrome(*hub_).HideForStrokeSample(sample.Data.Position);
 }
 
 void JournalViewer::RestoreUIAfterStroke() {
+    FadeSymmetryAxesForStroke(false);
     if (CurrentViewMode() != ViewMode::PageEditing) {
         return;
     }

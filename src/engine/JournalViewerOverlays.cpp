@@ -15,6 +15,7 @@
 #include "engine/JournalViewerLinks.h"
 #include "engine/ViewerFrisketController.h"
 #include "engine/ViewerStencilController.h"
+#include "engine/ViewerSymmetryController.h"
 #include "gpu/GPUContext.h"
 #include "gpu/GPUResources.h"
 #include "overlays/DrawingAidOverlayFactory.h"
@@ -126,13 +127,18 @@ void JournalViewer::SetUpViewOverlays(CanvasView& view) {
     // Each view's stencil and mask overlays follow the page's records through
     // controllers of their own over this viewer.
     std::weak_ptr<JournalViewer> self = weak_from_this();
-    view.SetOverlayFactory(std::make_shared<DrawingAidOverlayFactory>(
+    auto factory = std::make_shared<DrawingAidOverlayFactory>(
         [self](CanvasView&) -> std::shared_ptr<StencilOverlayController> {
             return std::make_shared<ViewerStencilController>(self);
         },
         [self](CanvasView&) -> std::shared_ptr<FrisketOverlayController> {
             return std::make_shared<ViewerFrisketController>(self);
-        }));
+        });
+    factory->SetSymmetryController([self](CanvasView&) -> std::shared_ptr<SymmetryOverlayController> {
+        return std::make_shared<ViewerSymmetryController>(self);
+    });
+    view.SetOverlayFactory(std::move(factory));
+    AddUserGridOverlay(view);
 }
 
 bool JournalViewer::DrawViewCursors(GPUContext& context) {

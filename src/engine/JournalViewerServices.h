@@ -145,6 +145,13 @@ class ViewerShellLink {
     // full screen and a window. Without a window: windowed, and nothing switches.
     virtual bool WindowIsFullScreen() const { return false; }
     virtual void ToggleWindowFullScreen() {}
+    // The symmetry settings at the window's right edge; the grid's settings
+    // beside that point of the window (DIPs).
+    virtual void ShowSymmetrySettingsPopup() {}
+    virtual void ShowGridSettingsPopup(float x, float y) {
+        (void)x;
+        (void)y;
+    }
 };
 
 // No main page around the canvas: nothing is shown, no popup is open, a

@@ -18,17 +18,8 @@ std::shared_ptr<Palette> MakeSubPalette(std::shared_ptr<ViewOverlayHost> host,
                                         std::shared_ptr<EditingBarViewer> viewer,
                                         const std::shared_ptr<EditingBarOverlay>& bar,
                                         EditingBarIcon ownerKind) {
-    if (!bar) {
-        return nullptr;
-    }
-    auto owner = std::dynamic_pointer_cast<SubPaletteOwnerIcon>(bar->Remembered(ownerKind));
-    auto palette = std::make_shared<Palette>(std::move(host), std::move(hub), std::move(viewer));
-    palette->SetParent(bar, owner);
-    palette->Build();
-    if (owner) {
-        owner->SetSubPalette(palette);
-    }
-    return palette;
+    return MakeBarSubPalette<Palette, SubPaletteOwnerIcon>(std::move(host), std::move(hub), std::move(viewer),
+                                                           bar, ownerKind);
 }
 
 }  // namespace

@@ -84,6 +84,27 @@ class EditingBarOverlay final : public DockableIconPaletteOverlay {
     std::array<std::size_t, kEditingBarIconCount> remembered_{};
 };
 
+// A sub-palette of the bar (Palette made over host, hub and viewer), laid out
+// beside the icon the bar handed out for ownerKind and registered with it (an
+// Owner, which has SetSubPalette); built and hidden. Null without a bar.
+template <typename Palette, typename Owner, typename Viewer>
+std::shared_ptr<Palette> MakeBarSubPalette(std::shared_ptr<ViewOverlayHost> host,
+                                           std::shared_ptr<GPUResources> hub, std::shared_ptr<Viewer> viewer,
+                                           const std::shared_ptr<EditingBarOverlay>& bar,
+                                           EditingBarIcon ownerKind) {
+    if (!bar) {
+        return nullptr;
+    }
+    auto owner = std::dynamic_pointer_cast<Owner>(bar->Remembered(ownerKind));
+    auto palette = std::make_shared<Palette>(std::move(host), std::move(hub), std::move(viewer));
+    palette->SetParent(bar, owner);
+    palette->Build();
+    if (owner) {
+        owner->SetSubPalette(palette);
+    }
+    return palette;
+}
+
 // The tool-selection and view-filters palettes: sub-palettes of the bar,
 // opened by their owner icon, made hidden.
 class CanvasViewToolSelectionOverlay final : public DockableIconPaletteOverlay {

@@ -5,6 +5,7 @@
 
 #include "overlays/FrisketCanvasOverlay.h"
 #include "overlays/StencilCanvasOverlay.h"
+#include "overlays/SymmetryCanvasOverlay.h"
 #include "view/CanvasView.h"
 
 namespace tamborelle {
@@ -13,8 +14,13 @@ DrawingAidOverlayFactory::DrawingAidOverlayFactory(StencilControllerFor stencilC
                                                    FrisketControllerFor frisketController)
     : stencilController_(std::move(stencilController)), frisketController_(std::move(frisketController)) {}
 
-std::shared_ptr<ViewOverlay> DrawingAidOverlayFactory::MakeSymmetryOverlay(CanvasView&) {
-    return nullptr;
+std::shared_ptr<ViewOverlay> DrawingAidOverlayFactory::MakeSymmetryOverlay(CanvasView& view) {
+    std::shared_ptr<SymmetryOverlayController> controller =
+        symmetryController_ ? symmetryController_(view) : nullptr;
+    if (!controller) {
+        return nullptr;
+    }
+    return SymmetryCanvasOverlay::Make(view.Hub(), std::move(controller), view.Id());
 }
 
 std::shared_ptr<CanvasStencilOverlay> DrawingAidOverlayFactory::MakeStencilOverlay(CanvasView& view) {

@@ -1,7 +1,7 @@
 // DrawingAidOverlayFactory: the drawing-aid overlays this program makes for a
-// canvas view. The stencil and mask shape overlays follow the page through the
-// controllers the program gives for each view; the symmetry, paper-texture and
-// transform overlays have no classes yet, so the view goes without them.
+// canvas view. The stencil, mask shape and symmetry overlays follow the page
+// through the controllers the program gives for each view; the paper-texture
+// and transform overlays have no classes yet, so the view goes without them.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@ namespace tamborelle {
 
 class StencilOverlayController;
 class FrisketOverlayController;
+class SymmetryOverlayController;
 
 class DrawingAidOverlayFactory final : public CanvasOverlayFactory {
   public:
@@ -25,6 +26,12 @@ class DrawingAidOverlayFactory final : public CanvasOverlayFactory {
     explicit DrawingAidOverlayFactory(StencilControllerFor stencilController,
                                       FrisketControllerFor frisketController = {});
 
+    using SymmetryControllerFor = std::function<std::shared_ptr<SymmetryOverlayController>(CanvasView&)>;
+    // The symmetry axes of each view follow the page through this controller.
+    void SetSymmetryController(SymmetryControllerFor symmetryController) {
+        symmetryController_ = std::move(symmetryController);
+    }
+
     std::shared_ptr<ViewOverlay> MakeSymmetryOverlay(CanvasView& view) override;
     std::shared_ptr<CanvasStencilOverlay> MakeStencilOverlay(CanvasView& view) override;
     std::shared_ptr<CanvasFrisketOverlay> MakeFrisketOverlay(CanvasView& view) override;
@@ -34,6 +41,7 @@ class DrawingAidOverlayFactory final : public CanvasOverlayFactory {
   private:
     StencilControllerFor stencilController_;
     FrisketControllerFor frisketController_;
+    SymmetryControllerFor symmetryController_;
 };
 
 }  // namespace tamborelle

@@ -204,6 +204,8 @@ void CanvasView::ResetViewForPage() {
     }
     transform_.Setup(saved, Placement());
     PublishRenderState();
+    // The drawing aids lay themselves out over the new placement.
+    CanvasDidMove();
 }
 
 void CanvasView::ResetView() {
@@ -241,6 +243,7 @@ void CanvasView::FitOrFill(bool fill) {
     }
     transform_.ZoomCentered(ratio);
     PublishRenderState();
+    CanvasDidMove();
     if (gpuResources_) {
         gpuResources_->RequestRedraw();
     }
@@ -262,6 +265,7 @@ void CanvasView::Center() {
     StopAnimation(true);
     transform_.ZoomCentered(1.0f);
     PublishRenderState();
+    CanvasDidMove();
     if (gpuResources_) {
         gpuResources_->RequestRedraw();
     }

@@ -39,6 +39,7 @@
 #include "app/bridges/ToolOptionBridges.h"
 #include "core/system/AppLaunchState.h"
 #include "engine/KeyboardShortcuts.h"
+#include "engine/PageModeParameters.h"
 #include "engine/TamborelleRenderer.h"
 #include "gpu/GPUResources.h"
 #include "input/PointerEventConsumer.h"
@@ -51,6 +52,7 @@
 #include "layers/PixelLayer.h"
 #include "layers/SelectionMask.h"
 #include "layers/VirtualCPUGPUImage.h"
+#include "overlays/SymmetryCanvasOverlay.h"
 #include "pages/layers/InfoLayerPopup.h"
 #include "platform/gl/GLDevice.h"
 #include "platform/storage/StorageFolders.h"
@@ -326,6 +328,19 @@ class JournalViewerTest : public test::GLTest {
         }
         event(PlatformPointerEventType::Released, points.back(), false);
         dispatcher_->RunPending();
+    }
+
+    // A key press through the window's shortcuts, the work it posted run;
+    // whether a shortcut handled it.
+    bool PressKey(ViewerShortcuts& shortcuts, std::uint32_t virtualKey, bool control, bool alt, bool shift) {
+        platform::AcceleratorKeyRecord key;
+        key.virtualKey = virtualKey;
+        key.control = control;
+        key.alt = alt;
+        key.shift = shift;
+        const bool handled = HandleAcceleratorKey(key, shortcuts);
+        dispatcher_->RunPending();
+        return handled;
     }
 
     // A horizontal line of points, 2 DIPs apart.
@@ -925,14 +940,7 @@ TEST_F(JournalViewerTest, TheWindowShortcutsActOnTheEditedPage) {
     WaitUntilEditable();
     ViewerShortcuts shortcuts(viewer_);
     const auto press = [&](std::uint32_t virtualKey, bool control, bool alt, bool shift) {
-        platform::AcceleratorKeyRecord key;
-        key.virtualKey = virtualKey;
-        key.control = control;
-        key.alt = alt;
-        key.shift = shift;
-        const bool handled = HandleAcceleratorKey(key, shortcuts);
-        dispatcher_->RunPending();
-        return handled;
+        return PressKey(shortcuts, virtualKey, control, alt, shift);
     };
     namespace VK = platform::VirtualKey;
     const auto journal = viewer_->CurrentJournal();
@@ -975,6 +983,72 @@ TEST_F(JournalViewerTest, TheWindowShortcutsActOnTheEditedPage) {
     WaitUntilEditable();
     EXPECT_TRUE(press(VK::kDelete, true, false, false));
     EXPECT_LE(Distance(PixelAt(SettledFrame(), 160, 120), paper), 2) << "Ctrl+Delete left the stroke";
+}
+
+// The symmetry and grid keys over the viewer: Ctrl+Y turns symmetry on and the
+// main view's axes show; Shift+Y centres them on the page, upright; a stroke
+// left of the vertical axis paints its mirror image right of it; Ctrl+Alt+Y
+// flips the clipping; Ctrl+Y again turns symmetry off, the axes go and a
+// stroke paints once. Ctrl+G shows the page's grid and hides it again.
+TEST_F(JournalViewerTest, TheSymmetryAndGridKeysActOnThePageAndAStrokePaintsItsMirror) {
+    StartProgram();
+    DrawUntilEditing();
+    WaitUntilEditable();
+    ViewerShortcuts shortcuts(viewer_);
+    // These keys act and then let the key go on (they answer "not handled").
+    const auto press = [&](std::uint32_t virtualKey, bool control, bool alt, bool shift) {
+        return PressKey(shortcuts, virtualKey, control, alt, shift);
+    };
+    namespace VK = platform::VirtualKey;
+    const std::shared_ptr<CanvasView> view = viewer_->MainCanvasView();
+    const auto* axes =
+        dynamic_cast<SymmetryCanvasOverlay*>(view->OverlayIn(CanvasOverlayRole::Symmetry).get());
+    ASSERT_NE(axes, nullptr);
+    EXPECT_FALSE(axes->Visible());
+    press(VK::Letter('Y'), true, false, false);
+    EXPECT_TRUE(viewer_->IsSymmetryOn());
+    EXPECT_TRUE(axes->Visible());
+    SymmetryParams turned = viewer_->CurrentSymmetryParams();
+    turned.angle = 30.0f;
+    viewer_->PageModes().SetSymmetryParams(turned, nullptr);
+    press(VK::Letter('Y'), false, false, true);
+    const SymmetryParams centred = viewer_->CurrentSymmetryParams();
+    const auto page = viewer_->CurrentPage();
+    EXPECT_FLOAT_EQ(centred.centerX, static_cast<float>(page->Width()) * 0.5f);
+    EXPECT_FLOAT_EQ(centred.centerY, static_cast<float>(page->Height()) * 0.5f);
+    EXPECT_FLOAT_EQ(centred.angle, 0.0f);
+    EXPECT_EQ(centred.kind, SymmetryParams::kHorizontal);
+    EXPECT_NEAR(axes->Axes().centre.x, view->PageToView(centred.Center()).x, 1e-6);
+
+    const DoublePoint c = view->PageToView(centred.Center());
+    const Rgb paper = PixelAt(SettledFrame(), static_cast<int>(c.x) + 70, static_cast<int>(c.y) - 30);
+    const Rgb brush = BrushRgb();
+    const auto painted = [&](const std::vector<std::uint8_t>& frame, double x, double y) {
+        return Distance(PixelAt(frame, static_cast<int>(x), static_cast<int>(y)), brush) <=
+               Distance(paper, brush) * 4 / 5;
+    };
+    Drag(Line(c.x - 100.0, c.x - 40.0, c.y - 30.0));
+    const std::vector<std::uint8_t> mirrored = SettledFrame();
+    EXPECT_TRUE(painted(mirrored, c.x - 70.0, c.y - 30.0)) << "the stroke";
+    EXPECT_TRUE(painted(mirrored, c.x + 70.0, c.y - 30.0)) << "its mirror image";
+    EXPECT_FALSE(painted(mirrored, c.x - 70.0, c.y + 30.0)) << "no copy below";
+
+    press(VK::Letter('Y'), true, true, false);
+    EXPECT_NE(viewer_->CurrentSymmetryParams().limitToSector, 0);
+    press(VK::Letter('Y'), true, false, false);
+    EXPECT_FALSE(viewer_->IsSymmetryOn());
+    EXPECT_FALSE(axes->Visible());
+    WaitUntilEditable();
+    Drag(Line(c.x - 100.0, c.x - 40.0, c.y + 60.0));
+    const std::vector<std::uint8_t> once = SettledFrame();
+    EXPECT_TRUE(painted(once, c.x - 70.0, c.y + 60.0));
+    EXPECT_FALSE(painted(once, c.x + 70.0, c.y + 60.0)) << "a stroke after symmetry is off has no mirror";
+
+    EXPECT_FALSE(viewer_->IsUserGridVisible());
+    press(VK::Letter('G'), true, false, false);
+    EXPECT_TRUE(viewer_->IsUserGridVisible());
+    press(VK::Letter('G'), true, false, false);
+    EXPECT_FALSE(viewer_->IsUserGridVisible());
 }
 
 // The layers editor's row and commands on the program's own journal, headless:

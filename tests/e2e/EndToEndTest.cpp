@@ -4595,8 +4595,8 @@ struct EditingBarOnScreen {
     int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
     int TopY(int i) const { return static_cast<int>(std::lround(g_.y + (5.0 + 8.0 * i) * kMm)); }
     int MiddleY(int j) const {
-        // Group B: eight icons of 8 mm (the stencil's among them), centred on the bar.
-        const double start = g_.y + 2.0 * kMm + (g_.height - 66.0 * kMm) / 2.0;
+        // Group B: ten icons of 8 mm (the symmetry, stencil and grid icons among them), centred on the bar.
+        const double start = g_.y + 2.0 * kMm + (g_.height - 82.0 * kMm) / 2.0;
         return static_cast<int>(std::lround(start + (3.0 + 8.0 * j) * kMm));
     }
     int SubX() const { return static_cast<int>(std::lround(g_.x + 15.0 * kMm)); }
@@ -4774,19 +4774,19 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                          }),
               "");
 
-    // The layer information (the group's last, after the stencil): its icon
-    // opens the popup beside the bar, level with the icon; its Clear empties
-    // the filled layer; Escape closes it.
+    constexpr int kLayerInfoIcon = 9;
+    // The layer information (the last icon of group B): its icon opens the popup beside the bar, level
+    // with the icon; its Clear empties the filled layer; Escape closes it.
     const auto paneBesideTheBar = [&](const Screen& s) {
         int pane = 0;
-        for (int py = bar.MiddleY(7) - 30; py <= bar.MiddleY(7) + 30; py += 3) {
+        for (int py = bar.MiddleY(kLayerInfoIcon) - 30; py <= bar.MiddleY(kLayerInfoIcon) + 30; py += 3) {
             for (int px = bar.SubX(); px < bar.SubX() + 240; px += 3) {
                 pane += Near(s.At(px, py), {239, 239, 239}, 8) ? 1 : 0;
             }
         }
         return pane;
     };
-    Click(bar.X(), bar.MiddleY(7));
+    Click(bar.X(), bar.MiddleY(kLayerInfoIcon));
     EXPECT_EQ(PollScreen(Png("editbar-layer-info"),
                          [&](const Screen& s) {
                              return paneBesideTheBar(s) > 400
@@ -4794,7 +4794,7 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                                         : std::string("no layer information beside the bar");
                          }),
               "");
-    Click(bar.X() + 81, bar.MiddleY(7) - 27);  // Clear
+    Click(bar.X() + 81, bar.MiddleY(kLayerInfoIcon) - 27);  // Clear
     EXPECT_EQ(PollScreen(Png("editbar-layer-cleared"),
                          [&](const Screen& s) {
                              return test::PaintedNear(s, fillX, fillY)
