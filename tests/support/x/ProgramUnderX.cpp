@@ -230,10 +230,15 @@ std::vector<Probe> ProbesFor(const Geometry& g, const PageRect& page) {
 }  // namespace
 
 std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g) {
+    // The editing bar at 96 DPI: 10 mm wide, with a pixel to spare. Its white
+    // icons are not paper: the row is read from its right edge on. A page
+    // whose paper starts at or under that edge is centred, so its left edge
+    // mirrors its right one.
+    constexpr int kColumnWidth = 39;
     const int row = g.y + g.height * 3 / 10;
     const int column = g.x + g.width * 3 / 10;
     PageRect page{-1, -1, -1, -1};
-    for (int x = g.x; x < g.x + g.width && x < screen.width; ++x) {
+    for (int x = g.x + kColumnWidth + 1; x < g.x + g.width && x < screen.width; ++x) {
         if (Near(screen.At(x, row), kPaper)) {
             page.left = page.left < 0 ? x : page.left;
             page.right = x + 1;
@@ -262,10 +267,6 @@ std::optional<PageRect> FindPage(const Screen& screen, const Geometry& g) {
     page.dockRight = g.x + g.width - 16 + 6 + 2;
     page.dockTop = g.y + g.height / 4 - 48 - 6 - 2;
     page.dockBottom = g.y + g.height / 4 + 48 + 6 + 2;
-    // The editing bar at 96 DPI: 10 mm wide, with a pixel to spare. A page
-    // whose paper starts at its edge reaches under it: being centred, its left
-    // edge mirrors its right one.
-    constexpr int kColumnWidth = 39;
     page.columnLeft = g.x;
     page.columnRight = g.x + kColumnWidth;
     if (page.left <= page.columnRight + 1) {
