@@ -226,7 +226,7 @@ TEST_F(StencilEndToEndTest, AStrokeNearTheCircleStencilPaintsOnTheCircle) {
     const int barX = static_cast<int>(std::lround(g.x + 5.0 * kMm));
     const int controlsX = static_cast<int>(std::lround(g.x + 15.0 * kMm));
     const int choicesX = static_cast<int>(std::lround(g.x + 25.0 * kMm));
-    const double stencilY = g.y + 2.0 * kMm + (g.height - 66.0 * kMm) / 2.0 + (3.0 + 8.0 * 6) * kMm;
+    const double stencilY = g.y + 2.0 * kMm + (g.height - 82.0 * kMm) / 2.0 + (3.0 + 8.0 * 7) * kMm;
     const auto at = [](double owner, double slot) {
         return static_cast<int>(std::lround(owner + slot * 8.0 * kMm));
     };
