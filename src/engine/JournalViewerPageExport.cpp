@@ -16,6 +16,7 @@
 #include "journal/LayeredImageWriter.h"
 #include "journal/TamborelleDocument.h"
 #include "layers/LayerStack.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/imaging/ImageEncoder.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/strings/LocalizedStrings.h"
@@ -213,6 +214,7 @@ void JournalViewer::ExportCurrentPageFireForget() {
     {
         std::lock_guard lock(journal->Mutex());
         if (journal->IsBusy()) {
+            platform::DebugOutput::Write("JournalViewer::ExportCurrentPageFireForget: the journal is busy\n");
             return;
         }
     }

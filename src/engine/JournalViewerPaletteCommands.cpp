@@ -90,12 +90,19 @@ void JournalViewer::ExportCurrentItem() {
         // The current page, once it loaded whole and nothing waits to be done to it.
         const std::shared_ptr<Journal> journal = session_.CurrentJournal();
         const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
-        if (!journal || !page || !journal->IsAlive() || journal->HasPendingPageWork()) {
+        if (!journal || !page || !journal->IsAlive()) {
+            return;
+        }
+        if (journal->HasPendingPageWork()) {
+            platform::DebugOutput::Write(
+                "JournalViewer::ExportCurrentItem: the journal is busy, nothing exported\n");
             return;
         }
         {
             std::lock_guard journalLock(journal->Mutex());
             if (!page->GetLayerStack() || !page->GetLayerStack()->HasNoFileErrors()) {
+                platform::DebugOutput::Write(
+                    "JournalViewer::ExportCurrentItem: the page did not load whole, nothing exported\n");
                 return;
             }
         }

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/x/InputScript.h"
 #include "support/x/PaintChecks.h"
 #include "support/x/ProgramUnderX.h"
 
@@ -37,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::Geometry;
+using test::InputScript;
 using test::MouseDrag;
 using test::Near;
 using test::PageDiffers;
@@ -75,48 +77,6 @@ int PaintedHeight(const Screen& s, int x, int y, int reach) {
     }
     return bottom - top + 1;
 }
-
-// The client end of the program's scripted pen and touch socket.
-class InputScript {
-  public:
-    explicit InputScript(const fs::path& path) {
-        const auto until = std::chrono::steady_clock::now() + 30s;
-        while (fd_ < 0 && std::chrono::steady_clock::now() < until) {
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-                fd_ = fd;
-            } else {
-                ::close(fd);
-                std::this_thread::sleep_for(200ms);
-            }
-        }
-    }
-    ~InputScript() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    bool Connected() const { return fd_ >= 0; }
-    // Sends one line; the program's answer.
-    std::string Send(const std::string& line) {
-        const std::string text = line + "\n";
-        if (::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-            return "write failed";
-        }
-        std::string reply;
-        char c = 0;
-        while (::read(fd_, &c, 1) == 1 && c != '\n') {
-            reply += c;
-        }
-        return reply;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 std::string Number(double v) {
     std::ostringstream out;
