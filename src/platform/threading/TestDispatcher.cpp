@@ -8,10 +8,11 @@ namespace tamborelle::platform {
 TestDispatcher::TestDispatcher() : thread_(platform::CurrentThreadId()) {}
 
 void TestDispatcher::Post(DispatchPriority priority, std::function<void()> call) {
-    {
-        std::lock_guard lock(mutex_);
-        (priority == DispatchPriority::High ? high_ : normal_).push_back(std::move(call));
-    }
+    // Told under the lock: once the call is taken the poster is done with the
+    // dispatcher, which its owner may then destroy (a coroutine posted from a
+    // pool thread and run here can end the test before the poster returns).
+    std::lock_guard lock(mutex_);
+    (priority == DispatchPriority::High ? high_ : normal_).push_back(std::move(call));
     posted_.notify_all();
 }
 
