@@ -251,8 +251,11 @@ TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroug
         const std::string refused = "nothing exported";
         for (int attempt = 0; attempt < 20 && Occurrences(ReadAll(Log()), opened) < round; ++attempt) {
             const int refusals = Occurrences(ReadAll(Log()), refused);
-            // The pointer rests on the icon before the press, as a hand's would.
-            SlowClick(rowIconX(4), paletteY);
+            // The pointer rests on the icon a second before the press (the
+            // palette takes a press only where it saw the pointer come: a
+            // frame on a loaded software GPU).
+            Shell("xdotool mousemove " + std::to_string(rowIconX(4)) + " " + std::to_string(paletteY) +
+                  " sleep 1 click 1 sleep 0.3");
             test::PointerAway();
             const auto until = std::chrono::steady_clock::now() + 20s;
             while (Occurrences(ReadAll(Log()), opened) < round &&
