@@ -703,10 +703,11 @@ class JournalViewer final : public std::enable_shared_from_this<JournalViewer>, 
     // Pictures became pages (any thread): the pages view moves to the last page.
     void ThreadSafePicturesBecamePages();
     // ---- Export of the current page (JournalViewerPageExport.cpp) ----
-    // Takes the current page's picture, colour and resolution now and writes
-    // them into file (the save picker's choice): nothing while the journal is
-    // busy or no page is current.
-    void ExportCurrentPageFireForget(platform::StorageFile file);
+    // Takes the current page's picture, colour and resolution now, asks the
+    // save picker for the file (the layered image offered first when the page
+    // is ready within Journal::kPageReadyWaitSeconds) and writes it: nothing
+    // while the journal is busy, no page is current or the picker is cancelled.
+    void ExportCurrentPageFireForget();
     // Writes the request's file: ".psd" as a layered image of the current page,
     // a flat container from the picture. False when nothing was written.
     platform::Task<bool> ExportPageImageAsync(PageExportRequest request);

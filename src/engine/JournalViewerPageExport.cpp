@@ -17,6 +17,7 @@
 #include "journal/TamborelleDocument.h"
 #include "layers/LayerStack.h"
 #include "layers/LayerThumbnail.h"
+#include "platform/diagnostics/DebugOutput.h"
 #include "platform/imaging/ImageEncoder.h"
 #include "platform/storage/AtomicFileReplacement.h"
 #include "platform/strings/LocalizedStrings.h"
@@ -131,8 +132,13 @@ platform::Task<bool> JournalViewer::ExportPageImageAsync(PageExportRequest reque
         if (!journal) {
             co_return false;
         }
+        // A local, not a conditional's temporary inside the awaited call (which GCC 12 destroys twice).
+        std::shared_ptr<TamborelleDocument> page = request.page;
+        if (!page) {
+            page = CurrentPage();
+        }
         co_return co_await journal->ExportPageAsPSDAsync(hub_->Device().ImmediateContext(), request.file,
-                                                         CurrentPage());
+                                                         page);
     }
     const std::optional<platform::ImageFileFormat> format = FlatImageFormatFor(request.file);
     bool written = false;
@@ -153,15 +159,63 @@ platform::Task<bool> JournalViewer::ExportPageImageAsync(PageExportRequest reque
     co_return written;
 }
 
-void JournalViewer::ExportCurrentPageFireForget(platform::StorageFile file) {
+platform::FilePickerRequest PageExportPickerRequest(bool layered, std::u16string title) {
+    platform::FilePickerRequest request;
+    request.mode = platform::FilePickerMode::Save;
+    request.title = Text(u"Export_Cpp");
+    if (layered) {
+        request.filters.push_back({u"Layered image (.psd)", {u".psd"}});
+    }
+    request.filters.push_back({u"PNG image", {u".png"}});
+    request.filters.push_back({u"JPEG image", {u".jpg", u".jpeg"}});
+    request.filters.push_back({u"TIFF image", {u".tif", u".tiff"}});
+    request.filters.push_back({u"BMP image", {u".bmp"}});
+    request.start = platform::PickerStartFolder::Pictures;
+    request.suggestedName = std::move(title);
+    return request;
+}
+
+namespace {
+
+// Waits off the interface thread for the page to become ready, then shows the
+// picker there; the chosen file is written from the request taken before.
+platform::Task<void> AskAndExportAsync(std::shared_ptr<JournalViewer> viewer,
+                                       std::shared_ptr<Journal> journal, PageExportRequest request,
+                                       std::u16string title) {
+    co_await platform::ResumeOnPool();
+    // The render thread brings the page onto the GPU meanwhile; the journal
+    // lock is let go between the tests.
+    const bool layered = journal->WaitForPageReady(request.page, true);
+    co_await platform::ResumeOnInterfaceThread();
+    const std::shared_ptr<platform::FilePickerService>& picker = viewer->FilePicker();
+    if (!picker) {
+        co_return;
+    }
+    std::weak_ptr<JournalViewer> weak = viewer;
+    picker->Pick(PageExportPickerRequest(layered, std::move(title)),
+                 [weak, request = std::move(request)](std::vector<platform::StorageFile> chosen) mutable {
+                     const std::shared_ptr<JournalViewer> owner = weak.lock();
+                     // A cancelled picker writes nothing and says nothing.
+                     if (!owner || chosen.empty()) {
+                         return;
+                     }
+                     request.file = std::move(chosen.front());
+                     platform::FireForget(owner->ExportPageImageAsync(std::move(request)), "page export");
+                 });
+}
+
+}  // namespace
+
+void JournalViewer::ExportCurrentPageFireForget() {
     const std::shared_ptr<Journal> journal = CurrentJournal();
     const std::shared_ptr<TamborelleDocument> page = CurrentPage();
-    if (!journal || !page) {
+    if (!journal || !page || !filePicker_) {
         return;
     }
     {
         std::lock_guard lock(journal->Mutex());
         if (journal->IsBusy()) {
+            platform::DebugOutput::Write("JournalViewer::ExportCurrentPageFireForget: the journal is busy\n");
             return;
         }
     }
@@ -182,13 +236,16 @@ void JournalViewer::ExportCurrentPageFireForget(platform::StorageFile file) {
         request.pageImage = journal->GetPageTextureClone(page, true, context);
     }
     request.colorProfile = journal->GetPageColorProfile(page);
+    std::u16string title;
     {
         std::lock_guard lock(page->Mutex());
         page->PageColor().ToRGB24(request.backgroundColor);
         request.backgroundVisible = page->PageColorOpaque() != 0;
+        title = page->Title();
     }
-    request.file = std::move(file);
-    platform::FireForget(ExportPageImageAsync(std::move(request)), "page export");
+    request.page = page;
+    platform::FireForget(AskAndExportAsync(LockedSelf(), journal, std::move(request), std::move(title)),
+                         "page export");
 }
 
 platform::Task<std::shared_ptr<const LayerThumbnail>> JournalViewer::CreatePageThumbnailAsync(

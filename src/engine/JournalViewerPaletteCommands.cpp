@@ -13,6 +13,8 @@
 #include "io/ColorSwatchPalette.h"
 #include "journal/Journal.h"
 #include "journal/JournalSaveSupport.h"
+#include "journal/TamborelleDocument.h"
+#include "layers/LayerStack.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "platform/strings/Utf8.h"
@@ -83,9 +85,31 @@ platform::Task<void> ExportTextureArchiveAsync(platform::StorageFile target, boo
 }  // namespace palettecommands
 
 void JournalViewer::ExportCurrentItem() {
-    if (CurrentViewMode() != ViewMode::Journals) {
-        platform::DebugOutput::Write(
-            "JournalViewer::ExportCurrentItem: the page export comes with its own work\n");
+    const ViewMode mode = CurrentViewMode();
+    if (mode == ViewMode::Pages || mode == ViewMode::PageEditing) {
+        // The current page, once it loaded whole and nothing waits to be done to it.
+        const std::shared_ptr<Journal> journal = session_.CurrentJournal();
+        const std::shared_ptr<TamborelleDocument> page = session_.CurrentPage();
+        if (!journal || !page || !journal->IsAlive()) {
+            return;
+        }
+        if (journal->HasPendingPageWork()) {
+            platform::DebugOutput::Write(
+                "JournalViewer::ExportCurrentItem: the journal is busy, nothing exported\n");
+            return;
+        }
+        {
+            std::lock_guard journalLock(journal->Mutex());
+            if (!page->GetLayerStack() || !page->GetLayerStack()->HasNoFileErrors()) {
+                platform::DebugOutput::Write(
+                    "JournalViewer::ExportCurrentItem: the page did not load whole, nothing exported\n");
+                return;
+            }
+        }
+        ExportCurrentPageFireForget();
+        return;
+    }
+    if (mode != ViewMode::Journals) {
         return;
     }
     const std::shared_ptr<Journal> journal = session_.CurrentJournal();

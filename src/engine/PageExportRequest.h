@@ -9,6 +9,7 @@
 
 #include "core/color/TRGB24Color.h"
 #include "platform/imaging/ImagingTypes.h"
+#include "platform/storage/FilePicker.h"
 #include "platform/storage/StorageItem.h"
 #include "platform/threading/Task.h"
 
@@ -16,6 +17,7 @@ namespace tamborelle {
 
 class ColorProfile;
 class GPUTexture2D;
+class TamborelleDocument;
 
 struct PageExportRequest {
     platform::ImageFileFormat container = platform::ImageFileFormat::Png;
@@ -26,7 +28,16 @@ struct PageExportRequest {
     bool backgroundVisible = false;
     std::uint32_t resolution = 96;
     platform::StorageFile file;
+    // The page the export was started on: a layered export writes its layers
+    // even when another page became current while the picker was open.
+    std::shared_ptr<TamborelleDocument> page;
 };
+
+// The save picker's request for a page export: "Layered image (.psd)" first
+// when layered (a page ready for it), then the PNG, JPEG, TIFF and BMP
+// containers; the first filter's extension is the default. Named after the
+// page's title, starting in the pictures folder.
+platform::FilePickerRequest PageExportPickerRequest(bool layered, std::u16string title);
 
 // Whether the file is written as a layered image (".psd" in any mix of cases).
 bool IsLayeredImageFile(const platform::StorageFile& file);

@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "core/files/UTF16Text.h"
 #include "engine/ViewerPageFixture.h"
 #include "journal/Journal.h"
 #include "layers/LayerStack.h"
+#include "platform/storage/StorageFaults.h"
 #include "platform/strings/LocalizedStrings.h"
 #include "support/RecordingToasts.h"
 
@@ -55,6 +58,7 @@ class JournalViewerPageExportTest : public test::ViewerPageTest {
         ViewerPageTest::SetUp();
         SetJournalToastPoster(toasts_);
         journal_->SetDpi(150);
+        viewer_->SetViewMode(ViewMode::Pages);
         ASSERT_TRUE(WaitForCurrentPage());
         page_ = viewer_->CurrentPage();
         ASSERT_NE(page_, nullptr);
@@ -69,11 +73,19 @@ class JournalViewerPageExportTest : public test::ViewerPageTest {
         ViewerPageTest::TearDown();
     }
 
-    // Exports as the save picker's choice would and waits for the outcome.
+    // The pages view's export up to its save picker.
+    void AskForExport() {
+        const std::size_t shown = filePicker_->Count();
+        viewer_->ExportCurrentItem();
+        ASSERT_TRUE(
+            dispatcher_->RunUntil([&] { return filePicker_->Count() > shown; }, std::chrono::seconds(60)));
+    }
+    // Exports into file as the save picker's answer and waits for the outcome.
     void Export(const fs::path& file, bool background) {
         journal_->SetPageOpaque(page_, background);
         const std::size_t before = toasts_->Lines().size();
-        viewer_->ExportCurrentPageFireForget(file);
+        AskForExport();
+        filePicker_->Answer({file});
         ASSERT_TRUE(dispatcher_->RunUntil([&] { return toasts_->Lines().size() > before; },
                                           std::chrono::seconds(60)));
     }
@@ -143,6 +155,31 @@ TEST_F(JournalViewerPageExportTest, LayeredExtensionInAnyCaseWritesTheLayers) {
     EXPECT_EQ(described, "Over 96 64\nOver 96 64\nOver 96 64\n") << described;
 }
 
+TEST_F(JournalViewerPageExportTest, ThePickerOffersTheLayeredImageFirstAndACancelWritesNothing) {
+    journal_->SetPageTitleIfUntitled(page_, u"Harbour");
+    AskForExport();
+    const platform::FilePickerRequest& asked = filePicker_->Last();
+    EXPECT_EQ(asked.mode, platform::FilePickerMode::Save);
+    EXPECT_EQ(asked.start, platform::PickerStartFolder::Pictures);
+    EXPECT_EQ(asked.suggestedName, u"Harbour");
+    std::vector<std::u16string> firstExtensions;
+    for (const platform::FilePickerFilter& filter : asked.filters) {
+        firstExtensions.push_back(filter.extensions.at(0));
+    }
+    EXPECT_EQ(firstExtensions, (std::vector<std::u16string>{u".psd", u".png", u".jpg", u".tif", u".bmp"}));
+    // A name typed without an extension becomes a layered image.
+    EXPECT_EQ(platform::SaveTargetWithExtension(folder_ / "Harbour", asked.filters), folder_ / "Harbour.psd");
+    const std::size_t toasts = toasts_->Lines().size();
+    filePicker_->Cancel();
+    dispatcher_->RunPending();
+    EXPECT_EQ(toasts_->Lines().size(), toasts);
+    // Nothing is left waiting: the next export asks again and writes.
+    Export(folder_ / "after.png", false);
+    EXPECT_EQ(toasts_->Lines().back(),
+              ExportText(u"Success_Cpp") + u"|" + ExportText(u"PageExportSucceeded"));
+    EXPECT_EQ(toasts_->Lines().size(), toasts + 1);
+}
+
 TEST_F(JournalViewerPageExportTest, UnknownExtensionsWriteNothing) {
     for (const char* name : {"page.gif", "page.txt", "page"}) {
         SCOPED_TRACE(name);
@@ -152,6 +189,39 @@ TEST_F(JournalViewerPageExportTest, UnknownExtensionsWriteNothing) {
                   ExportText(u"Warning_Cpp") + u"|" + ExportText(u"PageExportFailed"));
         EXPECT_FALSE(fs::exists(file));
     }
+}
+
+// A flat export onto a full disk or through a refused rename reports failure,
+// keeps the user's earlier file as it was and leaves no temporary file.
+TEST_F(JournalViewerPageExportTest, FailedFlatExportKeepsTheEarlierFile) {
+    const fs::path file = folder_ / "earlier.png";
+    const std::string earlier = "the user's earlier picture";
+    platform::StorageFaults fullDisk;
+    fullDisk.writeErrno = ENOSPC;
+    fullDisk.writeLimitBytes = 100;
+    platform::StorageFaults refusedRename;
+    refusedRename.renameErrno = EIO;
+    for (const platform::StorageFaults& faults : {fullDisk, refusedRename}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << earlier;
+        {
+            platform::ScopedStorageFaults scope(faults);
+            Export(file, false);
+        }
+        EXPECT_EQ(toasts_->Lines().back(),
+                  ExportText(u"Warning_Cpp") + u"|" + ExportText(u"PageExportFailed"));
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(kept.str(), earlier);
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            EXPECT_EQ(entry.path().filename().string().rfind("temp", 0), std::string::npos) << entry.path();
+        }
+    }
+    // The page is as it was: the next export writes it.
+    Export(file, false);
+    EXPECT_EQ(toasts_->Lines().back(),
+              ExportText(u"Success_Cpp") + u"|" + ExportText(u"PageExportSucceeded"));
+    EXPECT_GT(fs::file_size(file), earlier.size());
 }
 
 }  // namespace
