@@ -225,12 +225,19 @@ TEST_F(ExportEndToEndTest, APageOfTwoLayersGoesOutAsALayeredImageAndAsAPNGThroug
                              if (PaletteIconAt(s, barX, static_cast<int>(std::lround(g.y + 5.0 * kMm)))) {
                                  return std::string("the editing bar still shows");
                              }
+                             // The lowest band where both end icons show: the
+                             // open page's lower edge over the dark ground
+                             // above it looks alike.
                              int top = 0;
                              int last = 0;
-                             for (int yy = g.y + g.height / 2; yy < g.y + g.height - 12; ++yy) {
-                                 if (PaletteIconAt(s, rowIconX(0), yy) && PaletteIconAt(s, rowIconX(8), yy)) {
-                                     top = top == 0 ? yy : top;
-                                     last = yy;
+                             for (int yy = g.y + g.height - 12; yy > g.y + g.height / 2; --yy) {
+                                 const bool icons =
+                                     PaletteIconAt(s, rowIconX(0), yy) && PaletteIconAt(s, rowIconX(8), yy);
+                                 if (icons) {
+                                     last = last == 0 ? yy : last;
+                                     top = yy;
+                                 } else if (last != 0) {
+                                     break;
                                  }
                              }
                              paletteY = (top + last) / 2;
