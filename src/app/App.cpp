@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BrushControlEngineLink.h"
 #include "app/DialBridge.h"
 #include "app/DropTestCommands.h"
 #include "app/GLUploadReport.h"
@@ -397,6 +398,8 @@ bool App::LoadMainPage() {
         infoLayer_ = std::make_unique<pages::InfoLayerPopup>(*layersEngine_);
         mainPage_->InstallPage(Host::InfoLayer, infoLayer_.get());
     }
+    brushParameters_ = std::make_unique<pages::BrushParametersPopup>(MakeBrushControlEngineLink());
+    mainPage_->InstallPage(Host::BrushEditor, brushParameters_.get());
     InstallSpokenCommands(*mainPage_, layersEditor_.get(), shell_);
     return true;
 }

@@ -27,6 +27,7 @@
 #include "app/WindowFrameBench.h"
 #include "app/WindowPlacement.h"
 #include "core/geometry/DoubleRect.h"
+#include "pages/brush/BrushParametersPopup.h"
 #include "pages/layers/InfoLayerPopup.h"
 #include "platform/input/PlatformDial.h"
 
@@ -123,6 +124,8 @@ class App final : public QObject {
     std::unique_ptr<LayersEngineLink> layersEngine_;
     std::unique_ptr<LayersEditorHost> layersEditor_;
     std::unique_ptr<pages::InfoLayerPopup> infoLayer_;
+    // The brush editor's place until the editor is built.
+    std::unique_ptr<pages::BrushParametersPopup> brushParameters_;
     // Made right after the viewer; published for the engine's threads.
     std::shared_ptr<JournalViewerGopher> gopher_;
     // Only when TAMBORELLE_SAMPLE_PAGE asks for the sample page.

@@ -484,6 +484,12 @@ void PublishedGopherLink::ShowPageSelectionPopup() {
     }
 }
 
+void PublishedGopherLink::ShowBrushEditorPopup(double x, double y) {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->ShowBaseBrushEditorPopup(static_cast<float>(x), static_cast<float>(y), true);
+    }
+}
+
 void PublishedGopherLink::ShowLayersEditorPopup() {
     if (const auto g = GetJournalViewerGopher()) {
         g->ShowLayersEditorPopup();

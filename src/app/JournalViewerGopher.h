@@ -249,6 +249,7 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ShowBusyScreen(bool show, BusyType type) override;
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;
+    void ShowBrushEditorPopup(double x, double y) override;
     void ShowStencilSettingsPopup() override;
     bool WindowIsFullScreen() const override;
     void ToggleWindowFullScreen() override;

@@ -139,6 +139,11 @@ class ViewerShellLink {
         (void)x;
         (void)y;
     }
+    // The brush editor popup, for a frame whose right edge and top are x and y (DIPs).
+    virtual void ShowBrushEditorPopup(double x, double y) {
+        (void)x;
+        (void)y;
+    }
     // The stencil settings popup at the window's right edge.
     virtual void ShowStencilSettingsPopup() {}
     // The window around the canvas: in full screen, and the switch between

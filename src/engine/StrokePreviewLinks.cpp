@@ -88,6 +88,11 @@ class ViewerStrokePreviewHost final : public StrokePreviewHost {
         }
     }
     void RefreshBrushOverlays() override { viewer_.RefreshBrushOverlays(); }
+    void ShowBrushEditor(double x, double y) override {
+        if (viewer_.Shell()) {
+            viewer_.Shell()->ShowBrushEditorPopup(x, y);
+        }
+    }
     DoubleRect AnchorFrameDips() const override {
         const std::shared_ptr<ViewOverlay>& bar = viewer_.OverlayOf(ViewerOverlayKind::AppBar);
         return bar ? bar->GetFrameDips() : DoubleRect{};

@@ -43,6 +43,9 @@ const std::vector<HaloIconSpec>& StrokePreviewHaloIcons() {
          [](const StrokePreviewPopup& p) { return !p.SizeVariationsOff(); },
          [](const StrokePreviewPopup& p) { return p.PresetLocked(); },
          [](StrokePreviewPopup& p) { p.ToggleSizeVariations(); }},
+        {"BrushEditor_Cpp", "imageassets/ZD_Icons/Dial_Brush_Settings.png", NeverOn,
+         [](const StrokePreviewPopup& p) { return p.PresetLocked(); },
+         [](StrokePreviewPopup& p) { p.OpenBrushEditor(); }},
     };
     return icons;
 }

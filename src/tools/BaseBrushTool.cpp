@@ -352,17 +352,15 @@ void BaseBrushTool::HandOverTip(const std::shared_ptr<PaintSpec>& current,
     }
 }
 
+// A new record each time, published whole: a stroke under way keeps the one
+// it began with, which nothing writes any more, while the interface thread
+// edits the list's preset.
 void BaseBrushTool::CopyIntoCurrent(const std::shared_ptr<PaintSpec>& source) {
     const TRGBColor color = ToolColor();
-    auto current = paint_.load();
-    HandOverTip(current, source);
-    if (current) {
-        current->CopyFrom(source, false);
-    } else {
-        current = source->Clone(false);
-        paint_.store(current);
-    }
-    SetColor(*current, color);
+    auto next = source->Clone(false);
+    SetColor(*next, color);
+    HandOverTip(paint_.load(), next);
+    paint_.store(std::move(next));
 }
 
 void BaseBrushTool::LoadPreset(std::size_t index) {

@@ -1,6 +1,7 @@
 // The preset icons under the stroke preview over a scripted host: their row
 // under the popup, when each is drawn on or disabled (a locked preset, 36
-// presets, a revert once the preset changed), and what a click on each does.
+// presets, a revert once the preset changed), and what a click on each does
+// (the last asks for the brush editor beside the popup).
 #include "icons/StrokePreviewHalo.h"
 
 #include <gtest/gtest.h>
@@ -60,17 +61,18 @@ constexpr std::size_t kHaloDuplicate = 2;
 constexpr std::size_t kHaloDelete = 3;
 constexpr std::size_t kHaloOpacity = 4;
 constexpr std::size_t kHaloSize = 5;
+constexpr std::size_t kHaloBrushEditor = 6;
 
 TEST_F(StrokePreviewHaloTest, TheRowHangsUnderThePopupWhichStandsOnItAboveTheBar) {
     Open(3);
-    ASSERT_EQ(halo->Elements().size(), 6u);
+    ASSERT_EQ(halo->Elements().size(), 7u);
     EXPECT_TRUE(halo->Visible());
     const DoubleRect& row = halo->GetFrameDips();
     const DoubleRect& frame = popup->CurrentLayout().frameDips;
     EXPECT_DOUBLE_EQ(row.top, frame.bottom);
     EXPECT_NEAR(row.Center().x, frame.Center().x, 1e-9);
     EXPECT_DOUBLE_EQ(row.bottom, host->anchor.top);  // docked: the row between popup and bar
-    for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_FALSE(Icon(i).ToolTipText().empty()) << i;
     }
     popup->SetVisible(false);
@@ -116,8 +118,18 @@ TEST_F(StrokePreviewHaloTest, WhatEachIconShowsAndDoes) {
     popup->SetValueFromSlider(3, 0.9);
     EXPECT_FLOAT_EQ(preset->Params().StrokeOpacity, 0.3f);
     EXPECT_TRUE(Icon(kHaloDelete).IsDisabled());  // the host refuses a locked preset's delete
+    // A locked preset opens no brush editor.
+    EXPECT_TRUE(Icon(kHaloBrushEditor).IsDisabled());
+    Click(kHaloBrushEditor);
+    EXPECT_TRUE(host->brushEditorAt.empty());
     Click(kHaloLock);
     EXPECT_FALSE(preset->Params().Locked);
+    // Unlocked, the editor is asked for beside the popup's frame.
+    EXPECT_FALSE(Icon(kHaloBrushEditor).IsDisabled());
+    Click(kHaloBrushEditor);
+    ASSERT_EQ(host->brushEditorAt.size(), 1u);
+    EXPECT_DOUBLE_EQ(host->brushEditorAt[0].first, popup->GetFrameDips().right);
+    EXPECT_DOUBLE_EQ(host->brushEditorAt[0].second, popup->GetFrameDips().top);
 
     // Duplicate appends a copy; delete takes the current one out.
     Click(kHaloDuplicate);

@@ -3,6 +3,9 @@
 // and the preset list operations.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "ToolFakes.h"
 #include "brushes/TextureBuilder.h"
 #include "brushes/TextureFiles.h"
@@ -337,6 +340,36 @@ TEST_F(BrushToolTest, DeleteMovesTheIndexBackAndKeepsTheLastAndLockedPresets) {
     EXPECT_FALSE(locked->CanDeleteCurrentPreset());
     locked->DeleteCurrentPreset();
     EXPECT_EQ(locked->GetPresetCount(), 3u);
+}
+
+// Selecting the preset again publishes a new record of the current
+// parameters: a stroke keeps the record it began with, unchanged, while the
+// interface edits the list's preset (under TSan: while another thread reads).
+TEST_F(BrushToolTest, SelectingAgainPublishesANewRecordAndLeavesAStrokesOneAlone) {
+    auto tool = ThreePresetTool();
+    const std::shared_ptr<PaintSpec> stroke = tool->GetPaintSpec();
+    const std::shared_ptr<PaintSpec> listed = tool->GetPreset(0);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::thread painter([&] {
+        while (!done.load()) {
+            const auto current = tool->GetPaintSpec();
+            const float diameter = current->Shape()->Params().Diameter + stroke->Shape()->Params().Diameter;
+            reads.fetch_add(diameter > 0.0f ? 1 : 0);
+        }
+    });
+    while (reads.load() == 0) {
+        std::this_thread::yield();
+    }
+    for (int step = 1; step <= 200; ++step) {
+        listed->Shape()->UpdateParams([step](BrushShapeParameters& p) { p.Diameter = 5.0f + step; });
+        tool->SelectPreset(0);
+    }
+    done.store(true);
+    painter.join();
+    EXPECT_FLOAT_EQ(stroke->Shape()->Params().Diameter, 5.0f);
+    EXPECT_NE(tool->GetPaintSpec(), stroke);
+    EXPECT_FLOAT_EQ(tool->GetPaintSpec()->Shape()->Params().Diameter, 205.0f);
 }
 
 TEST_F(BrushToolTest, SelectAndGetBeyondTheEnd) {

@@ -44,6 +44,12 @@ class StrokePreviewHost {
     virtual void DeleteCurrentPreset() = 0;
     // The brush cursor and the other overlays that show the preset.
     virtual void RefreshBrushOverlays() = 0;
+    // The brush editor for the current preset, beside a frame whose right
+    // edge and top are x and y (DIPs).
+    virtual void ShowBrushEditor(double x, double y) {
+        (void)x;
+        (void)y;
+    }
     // The app bar's frame in window DIPs (empty before it is laid out): the
     // docked popup stands on it.
     virtual DoubleRect AnchorFrameDips() const = 0;

@@ -808,6 +808,14 @@ void StrokePreviewPopup::DeletePreset() {
     ChangeDone();
 }
 
+void StrokePreviewPopup::OpenBrushEditor() {
+    if (!host_ || PresetLocked()) {
+        return;
+    }
+    const DoubleRect frame = GetFrameDips();
+    host_->ShowBrushEditor(frame.right, frame.top);
+}
+
 void StrokePreviewPopup::ToggleSizeVariations() {
     if (!host_ || PresetLocked()) {
         return;

@@ -127,6 +127,8 @@ class StrokePreviewPopup final : public ViewOverlay {
     void RevertPreset();
     void DuplicatePreset();
     void DeletePreset();
+    // The brush editor beside the popup (an unlocked preset only).
+    void OpenBrushEditor();
     void ToggleSizeVariations();
     void ToggleOpacityVariations();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "overlays/OverlayViewerLink.h"
@@ -88,6 +89,7 @@ class PreviewHost final : public StrokePreviewHost {
         }
     }
     void RefreshBrushOverlays() override { ++refreshes; }
+    void ShowBrushEditor(double x, double y) override { brushEditorAt.push_back({x, y}); }
     DoubleRect AnchorFrameDips() const override { return anchor; }
     double NowSeconds() const override { return now; }
 
@@ -96,6 +98,8 @@ class PreviewHost final : public StrokePreviewHost {
     std::size_t current = 0;
     std::vector<std::size_t> selects;
     int refreshes = 0;
+    // Where each request for the brush editor stood (the frame's right edge and top).
+    std::vector<std::pair<double, double>> brushEditorAt;
     TRGBColor colour{0.1f, 0.2f, 0.7f};
     // The app bar of a 640 x 480 window: the popup docks 425 x 200 above it.
     DoubleRect anchor{107.5, 420.0, 532.5, 480.0};

@@ -1,0 +1,284 @@
+// The brush parameter control as a person reaches it, under an X server of its
+// own: the stroke preview's brush settings icon opens it, its diameter slider
+// dragged with the mouse widens the brush's next stroke, and the wider brush
+// is kept through a close and the next start.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/x/PaintChecks.h"
+#include "support/x/ProgramUnderX.h"
+
+namespace tamborelle {
+namespace {
+namespace brush_parameter_e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::Geometry;
+using test::PageRect;
+using test::PollScreen;
+using test::Program;
+using test::ProgramOptions;
+using test::Screen;
+using test::Shell;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void Key(const std::string& window, const std::string& keys) {
+    Shell("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys + " 2>/dev/null");
+}
+
+void Click(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
+    test::PointerAway();
+}
+
+// A slow left-button drag, so the slider follows the pointer's every step.
+void SlowDrag(int x0, int y0, int x1, int y1) {
+    std::string moves;
+    for (int i = 1; i <= 12; ++i) {
+        moves += " mousemove " + std::to_string(x0 + (x1 - x0) * i / 12) + " " +
+                 std::to_string(y0 + (y1 - y0) * i / 12) + " sleep 0.03";
+    }
+    Shell("xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1 sleep 0.1" +
+          moves + " sleep 0.1 mouseup 1 2>/dev/null");
+    test::PointerAway();
+}
+
+// How many rows of column x between y - reach and y + reach hold paint.
+int PaintedRows(const Screen& s, int x, int y, int reach) {
+    int rows = 0;
+    for (int row = y - reach; row <= y + reach; ++row) {
+        rows += test::Painted(s.At(x, row)) ? 1 : 0;
+    }
+    return rows;
+}
+
+// The rows between top and bottom in which at least count pixels of [left, right) match.
+std::optional<PageRect> Band(const Screen& s, int left, int right, int top, int bottom, int count,
+                             bool (*match)(const std::array<int, 3>&)) {
+    PageRect r{right, bottom, left, top};
+    for (int y = top; y < bottom; ++y) {
+        int hits = 0;
+        int first = right;
+        int last = left;
+        for (int x = left; x < right; ++x) {
+            if (match(s.At(x, y))) {
+                ++hits;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+        if (hits >= count) {
+            r.top = std::min(r.top, y);
+            r.bottom = std::max(r.bottom, y + 1);
+            r.left = std::min(r.left, first);
+            r.right = std::max(r.right, last + 1);
+        }
+    }
+    return r.bottom > r.top ? std::optional<PageRect>(r) : std::nullopt;
+}
+
+bool PreviewGrey(const std::array<int, 3>& c) {
+    return test::Near(c, {224, 224, 224}, 4);
+}
+bool Dark(const std::array<int, 3>& c) {
+    return c[0] < 90 && c[1] < 90 && c[2] < 90;
+}
+// A slider's filled track: the style's accent blue.
+bool Accent(const std::array<int, 3>& c) {
+    return c[2] > c[0] + 100;
+}
+
+class BrushParameterEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("tamborelle-e2e-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "home");
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+    }
+    // TAMBORELLE_E2E_KEEP=1 keeps a passing test's screenshots too.
+    void TearDown() override {
+        const char* keep = std::getenv("TAMBORELLE_E2E_KEEP");
+        if (!HasFailure() && (keep == nullptr || std::string(keep) != "1")) {
+            fs::remove_all(folder_);
+        } else {
+            std::printf("screenshots and logs kept in %s\n", folder_.c_str());
+        }
+    }
+    fs::path Home() const { return folder_ / "home"; }
+    fs::path Log() const { return folder_ / "stderr.txt"; }
+    fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
+
+    ProgramOptions Options() const {
+        ProgramOptions options;
+        options.unset = {"TAMBORELLE_DATA_DIR"};
+        options.set = {{"HOME", Home().string()},
+                       {"XDG_DATA_HOME", (Home() / ".local" / "share").string()},
+                       {"XDG_CONFIG_HOME", (Home() / ".config").string()},
+                       {"XDG_CACHE_HOME", (Home() / ".cache").string()},
+                       {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
+                       {"TAMBORELLE_DEBUG_OUTPUT", "1"}};
+        options.stderrFile = Log();
+        return options;
+    }
+    bool WaitForLog(Program& program, const std::string& text, int times = 1) {
+        const auto count = [&] {
+            const std::string log = ReadText(Log());
+            int n = 0;
+            for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+                ++n;
+            }
+            return n;
+        };
+        const auto until = std::chrono::steady_clock::now() + test::kStartupLimit;
+        while (count() < times && program.Running() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(200ms);
+        }
+        return count() >= times;
+    }
+    struct Started {
+        std::string window;
+        Geometry geometry;
+        PageRect page;
+    };
+    std::optional<Started> StartAndWaitForPage(Program& program, const std::string& name) {
+        const std::optional<std::string> window = program.Window();
+        EXPECT_TRUE(window.has_value()) << "no window appeared; stderr: " << ReadText(Log());
+        if (!window) {
+            return std::nullopt;
+        }
+        Started started{*window, test::WindowGeometry(*window), {}};
+        int probes = 0;
+        const std::string problems = test::WaitForPage(started.geometry, Png(name), probes, &started.page);
+        EXPECT_EQ(problems, "") << "stderr: " << ReadText(Log());
+        if (!problems.empty()) {
+            return std::nullopt;
+        }
+        return started;
+    }
+    // A stroke along row y of the page's left half; how many rows it covers at its middle.
+    int StrokeRows(const PageRect& page, int y, const std::string& name) {
+        const int x0 = page.left + page.Width() / 8;
+        const int x1 = page.left + page.Width() / 2;
+        test::MouseDrag(x0, x1, y);
+        int rows = 0;
+        const std::string problems = PollScreen(Png(name), [&](const Screen& s) {
+            rows = PaintedRows(s, (x0 + x1) / 2, y, 90);
+            return rows > 0 ? std::string() : std::string("no stroke at row ") + std::to_string(y);
+        });
+        EXPECT_EQ(problems, "");
+        return rows;
+    }
+
+    fs::path folder_;
+};
+
+// A new user paints a thin stroke, opens the stroke preview (F5) and its brush
+// settings icon, the last under the preview: the brush parameters popup shows
+// the diameter's slider. Dragged to its middle (a diameter of 100), the next
+// stroke is about 100 pixels wide; after a close and a new start the brush
+// still paints that wide.
+TEST_F(BrushParameterEndToEndTest, TheDiameterSliderWidensTheNextStrokeAndTheBrushIsKept) {
+    int wide = 0;
+    {
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<Started> started = StartAndWaitForPage(program, "brush-start");
+        ASSERT_TRUE(started.has_value());
+        const Geometry g = started->geometry;
+        const PageRect page = started->page;
+        ASSERT_EQ(test::WaitUntilAllPaper(Png("brush-ready"), page), "");
+        const int thin = StrokeRows(page, page.top + page.Height() / 6, "brush-thin");
+        ASSERT_GT(thin, 0);
+        ASSERT_LT(thin, 40);
+
+        Key(started->window, "F5");
+        std::optional<PageRect> preview;
+        std::optional<PageRect> halo;
+        ASSERT_EQ(PollScreen(Png("brush-preview"),
+                             [&](const Screen& s) {
+                                 preview = Band(s, g.x, g.x + g.width, g.y + g.height - 300,
+                                                g.y + g.height - 25, 60, PreviewGrey);
+                                 if (!preview || preview->Height() < 60) {
+                                     return std::string("no stroke preview above the bar");
+                                 }
+                                 halo = Band(s, preview->left, preview->right, preview->bottom,
+                                             preview->bottom + 40, 80, Dark);
+                                 return halo && halo->Height() > 10
+                                            ? std::string()
+                                            : std::string("no icons under the preview");
+                             }),
+                  "")
+            << ReadText(Log());
+        // The brush settings icon: the last of the seven.
+        Click(halo->left + halo->Width() * 13 / 14, (halo->top + halo->bottom) / 2);
+
+        // The popup at the window's right edge: in its left half, the first filled track
+        // (a run longer than an option's dot) is the diameter's slider.
+        const int popupLeft = g.x + g.width - 420;
+        std::optional<PageRect> track;
+        ASSERT_EQ(PollScreen(Png("brush-popup"),
+                             [&](const Screen& s) {
+                                 track = Band(s, popupLeft, popupLeft + 200, g.y, g.y + 160, 14, Accent);
+                                 return track ? std::string() : std::string("no slider at the right edge");
+                             }),
+                  "")
+            << ReadText(Log());
+        // The track's middle row; the slider is 230 wide from the filled part's left end.
+        const int trackY = (track->top + track->bottom) / 2;
+        const int trackLeft = track->left;
+        SlowDrag(track->right + 4, trackY, trackLeft + 115, trackY);
+        ASSERT_TRUE(WaitForLog(program, "brush control: parameters changed")) << ReadText(Log());
+        EXPECT_EQ(PollScreen(Png("brush-dragged"),
+                             [&](const Screen& s) {
+                                 const auto filled =
+                                     Band(s, popupLeft, popupLeft + 260, trackY, trackY + 1, 14, Accent);
+                                 return filled && filled->Width() > 80
+                                            ? std::string()
+                                            : std::string("the track is not filled");
+                             }),
+                  "");
+        Key(started->window, "Escape");
+        wide = StrokeRows(page, page.top + page.Height() / 2, "brush-wide");
+        // From a diameter of about 20 to one of about 100: some four times as wide.
+        EXPECT_GT(wide, thin * 3) << "thin " << thin;
+        const std::optional<int> code = program.SignalAndWait(SIGTERM);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+    }
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<Started> started = StartAndWaitForPage(program, "brush-restart");
+    ASSERT_TRUE(started.has_value());
+    ASSERT_EQ(test::WaitUntilNoSpinner(Png("brush-restart-ready"), started->page), "");
+    const PageRect page = started->page;
+    const int kept = StrokeRows(page, page.top + page.Height() * 5 / 6, "brush-kept");
+    EXPECT_NEAR(kept, wide, 6);
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+}  // namespace brush_parameter_e2e
+}  // namespace
+}  // namespace tamborelle
