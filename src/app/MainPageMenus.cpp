@@ -515,6 +515,16 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
             .arg(qRound(r.height()))
             .toStdString();
     }
+    // "query dialog": the shown dialog's title and text ("title|text", line
+    // breaks written "\n"), "none" while none is shown.
+    if (line == "query dialog") {
+        const QueuedDialogs& dialogs = page->Dialogs();
+        if (!dialogs.Visible()) {
+            return std::string("none");
+        }
+        QString shown = dialogs.Title() + QStringLiteral("|") + dialogs.Content();
+        return shown.replace(QLatin1Char('\n'), QStringLiteral("\\n")).toStdString();
+    }
     // "query fullscreen": whether the window is in full screen (as the window
     // has it: without a window manager the X property does not follow).
     if (line == "query fullscreen") {

@@ -119,6 +119,15 @@ std::string WaitFor(test::TestSocketClient& socket, const std::string& query, co
     return got;
 }
 
+// The dialog the program shows ("title|text"), once it shows one.
+std::string ShownDialog(test::TestSocketClient& socket) {
+    std::string got;
+    for (int i = 0; i < 100 && (got = socket.Send("query dialog")) == "none"; ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    return got;
+}
+
 // Where a shown item lies on the screen, once it is shown.
 std::optional<Rect> RectOf(test::TestSocketClient& socket, const Geometry& g, const std::string& name) {
     for (int i = 0; i < 100; ++i) {
@@ -204,10 +213,13 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         ClickMiddle(*languages);
         std::this_thread::sleep_for(300ms);
         Key(*window, "Down Down Return");
-        ASSERT_TRUE(RectOf(socket, g, "messageDialogSecond").has_value()) << "no restart notice";
+        const std::string notice = "Set Language|You must restart this app for these changes to take effect.";
+        ASSERT_EQ(WaitFor(socket, "query dialog", notice), notice);
+        ASSERT_TRUE(RectOf(socket, g, "messageDialogSecond").has_value());
+        std::this_thread::sleep_for(300ms);
         test::Screenshot(Png("settings-language-notice"));
         Key(*window, "Return");
-        EXPECT_EQ(WaitFor(socket, "query rect messageDialogSecond", "none"), "none");
+        EXPECT_EQ(WaitFor(socket, "query dialog", "none"), "none");
         test::Screenshot(Png("settings-popup"));
         Key(*window, "Escape");
         ASSERT_EQ(WaitFor(socket, "query open AppSettingsPopupHost", "false"), "false");
@@ -224,7 +236,10 @@ TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialO
         ASSERT_TRUE(list.has_value());
         test::Screenshot(Png("settings-tutorials"));
         ClickAt(list->x + 60, list->y + 20);
-        ASSERT_TRUE(RectOf(socket, g, "messageDialogFirst").has_value()) << "the address is not shown first";
+        // Shown before it opens: the user sees where it goes.
+        const std::string ask = ShownDialog(socket);
+        EXPECT_NE(ask.find(kTutorialAddress), std::string::npos) << ask;
+        ASSERT_TRUE(RectOf(socket, g, "messageDialogFirst").has_value());
         Key(*window, "Return");
         std::string opened;
         for (int i = 0; i < 100 && (opened = ReadFile(Opened())).empty(); ++i) {
