@@ -484,6 +484,11 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         preferences_->Document()->AddSection(DisplayLanguageSetting::Section(language));
         mainPage_->SetLanguageSink([language](const QString& tag) { language->SetTag(tag.toStdString()); });
         mainPage_->SetPreferencesDocument(preferences_->Document());
+        mainPage_->SetDefaultPresetInstaller([this] {
+            if (const auto tools = startup_->SharedTools()) {
+                tools->RestoreDefaultPresets(startup_->Presets());
+            }
+        });
         services.preferences = preferences_;
         services.pointerDevices = std::make_shared<platform::QtPointerDeviceSource>();
         services.overlayMakers = ProgramViewerOverlayMakers();

@@ -245,6 +245,8 @@ std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
                                                       tag.toStdString())
                     .empty();
     };
+    link->restoreDefaultBrushPresets = [&page] { page.RestoreDefaultBrushPresets(); };
+    link->restoreDefaultColorPalette = [&page] { page.RestoreDefaultColorPalette(); };
     link->resetColorSwatches = [&page] {
         if (const auto viewer = CurrentViewer()) {
             viewer->ResetColorSwatchesFireForget();

@@ -274,6 +274,12 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::BusyScreenUserControl& BusyScreen() const { return *busyScreen_; }
     pages::AppSettingsPopup& AppSettings() const { return *appSettings_; }
     pages::TutorialGrid& Tutorial() const { return *tutorial_; }
+    // The settings' resets: the brush editor closes first. The packaged
+    // brush presets are installed by what SetDefaultPresetInstaller gave
+    // (the program's preset store); the colour wells take their defaults.
+    void RestoreDefaultBrushPresets();
+    void RestoreDefaultColorPalette();
+    void SetDefaultPresetInstaller(std::function<void()> install) { presetInstaller_ = std::move(install); }
     // The preferences document the settings popup stores into (none before
     // the engine starts).
     void SetPreferencesDocument(std::shared_ptr<UserPreferences> document) {
@@ -416,6 +422,7 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::AppSettingsPopup* appSettings_ = nullptr;
     pages::TutorialGrid* tutorial_ = nullptr;
     std::shared_ptr<UserPreferences> preferencesDocument_;
+    std::function<void()> presetInstaller_;
     std::shared_ptr<pages::JournalPagesLink> journalPagesLink_;
     pages::AddJournalPopup* addJournal_ = nullptr;
     pages::SelectCoverPopup* selectCover_ = nullptr;

@@ -16,6 +16,7 @@
 #include "app/AppSettingsEngineLink.h"
 #include "app/MainPage.h"
 #include "app/bridges/CommandBridges.h"
+#include "core/color/ColorPalette.h"
 #include "engine/JournalViewer.h"
 #include "engine/KeyboardShortcuts.h"
 #include "engine/ViewerDialMenu.h"
@@ -253,6 +254,27 @@ void MainPage::InstallMenusAndSmallPages() {
     tutorial_ = new pages::TutorialGrid(&HostState(Host::Tutorial));
     tutorial_->SetLink(link);
     InstallPage(Host::Tutorial, tutorial_);
+}
+
+void MainPage::RestoreDefaultBrushPresets() {
+    HostState(Host::BrushEditor).setIsOpen(false);
+    if (presetInstaller_) {
+        presetInstaller_();
+    }
+}
+
+void MainPage::RestoreDefaultColorPalette() {
+    HostState(Host::BrushEditor).setIsOpen(false);
+    const std::shared_ptr<JournalViewer> viewer = gopher_ ? gopher_->Viewer() : nullptr;
+    if (!viewer || !viewer->Colors()) {
+        return;
+    }
+    {
+        // The wells are drawn by the render thread under the GPU mutex.
+        std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
+        viewer->Colors()->ResetWells();
+    }
+    viewer->RequestRedraw();
 }
 
 void MainPage::ShowMainMenu() {

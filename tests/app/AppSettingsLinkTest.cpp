@@ -124,6 +124,28 @@ TEST_F(AppSettingsLinkTest, ADamagedFileLeavesThePopupShowingTheDefaults) {
     EXPECT_EQ(document_->General(), defaults) << "showing them stored nothing";
 }
 
+TEST_F(AppSettingsLinkTest, TheBrushPresetResetClosesTheBrushEditorAndInstallsTheDefaults) {
+    int installs = 0;
+    page_.SetDefaultPresetInstaller([&] { ++installs; });
+    pages::AppSettingsPopup& settings = page_.AppSettings();
+    settings.NotifyLoaded();
+    page_.HostState(Host::BrushEditor).setIsOpen(true);
+    settings.ResetBrushesButton()->userClick();
+    settings.ResetBrushesCancelButton()->userClick();
+    EXPECT_EQ(installs, 0);
+    EXPECT_TRUE(page_.HostState(Host::BrushEditor).isOpen());
+    settings.ResetBrushesButton()->userClick();
+    settings.ResetBrushesConfirmButton()->userClick();
+    EXPECT_EQ(installs, 1);
+    EXPECT_FALSE(page_.HostState(Host::BrushEditor).isOpen());
+    EXPECT_FALSE(settings.ResetBrushesFlyout()->isOpen());
+    // Without an engine the colour wells' reset only closes the editor.
+    page_.HostState(Host::BrushEditor).setIsOpen(true);
+    settings.ResetColorWellsButton()->userClick();
+    settings.ResetColorWellsConfirmButton()->userClick();
+    EXPECT_FALSE(page_.HostState(Host::BrushEditor).isOpen());
+}
+
 TEST_F(AppSettingsLinkTest, TheLanguageTagIsSavedInItsSectionAndReadBackAtStart) {
     page_.SetLanguageSink([this](const QString& tag) { language_->SetTag(tag.toStdString()); });
     document_->Load(Saved(), NoDefault());
