@@ -223,7 +223,7 @@ TEST_F(AppSettingsPopupTest, EachListEntryStoresTheValueItStandsFor) {
 TEST_F(AppSettingsPopupTest, TheSpeechEntriesSetTheThreeFlagsAndTheThirdKeepsRecognition) {
     values.disableSpeech = true;
     Show();
-    // disable * 100 + battery * 10 + recognize (0 off, 1 on, ... kept is 0 after +1 of -1).
+    // As the fake records it: disable * 100 + battery * 10 + (recognize + 1), recognize -1 keeping it.
     const std::pair<int, float> cases[] = {{2, 0.0f}, {1, 12.0f}, {0, 101.0f}};
     for (const auto& [entry, stored] : cases) {
         writes.clear();
