@@ -22,6 +22,7 @@
 
 #include "app/BrushControlEngineLink.h"
 #include "app/DialBridge.h"
+#include "app/DisplayLanguage.h"
 #include "app/DropTestCommands.h"
 #include "app/GLUploadReport.h"
 #include "app/JournalErrorsDialog.h"
@@ -481,6 +482,16 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         preferences_ = UserPreferencesLink::WithToolState(startup_->SharedTools());
         preferences_->Document()->AddSection(StrokePreviewPreferencesSection(
             [this]() -> const StrokePreviewPopup* { return viewer_ ? StrokePreviewOf(*viewer_) : nullptr; }));
+        // The display language the settings chose, kept beside the preferences.
+        auto language = std::make_shared<DisplayLanguageSetting>();
+        preferences_->Document()->AddSection(DisplayLanguageSetting::Section(language));
+        mainPage_->SetLanguageSink([language](const QString& tag) { language->SetTag(tag.toStdString()); });
+        mainPage_->SetPreferencesDocument(preferences_->Document());
+        mainPage_->SetDefaultPresetInstaller([this] {
+            if (const auto tools = startup_->SharedTools()) {
+                tools->RestoreDefaultPresets(startup_->Presets());
+            }
+        });
         services.preferences = preferences_;
         services.pointerDevices = std::make_shared<platform::QtPointerDeviceSource>();
         services.overlayMakers = ProgramViewerOverlayMakers();
@@ -505,6 +516,12 @@ void App::StartEngine(quintptr eglDisplay, quintptr eglContext) {
         SetJournalViewerGopher(gopher_);
         mainPage_->SetGopher(gopher_);
         viewer_->Initialize();
+        {
+            // The controls' colour the settings last chose.
+            const PreferenceColor controls = preferences_->Document()->General().ControlsOverlayColor;
+            std::lock_guard gpu(hub.Device().GPUMutex());
+            hub.Interface().SetInterfaceColor(TRGBColor(controls.red, controls.green, controls.blue));
+        }
         // The GPU passed its test: what waits in "FilesToImport" is handed over
         // (kept until the engine is ready, then imported once).
         viewer_->ImportPendingFilesFireForget();
@@ -804,6 +821,8 @@ int RunApplication(int argc, char** argv) {
         std::fprintf(stderr, "tamborelle: a later start cannot reach this one (%s)\n", error.c_str());
     }
     QGuiApplication::setApplicationName(QStringLiteral("Tamborelle"));
+    // Before any text is looked up.
+    ApplyStoredDisplayLanguage();
     // The save-all runs before the last window closes the application.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     int code = 1;

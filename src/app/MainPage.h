@@ -39,6 +39,8 @@ namespace tamborelle {
 namespace pages {
 class AboutPopup;
 class BusyScreenUserControl;
+class AppSettingsPopup;
+class TutorialGrid;
 class KeyboardShortcutsPopup;
 class AddJournalPopup;
 class InfoDevicePopup;
@@ -51,6 +53,8 @@ struct JournalPagesLink;
 
 class SpokenCommandTarget;
 struct SpokenResult;
+
+class UserPreferences;
 
 namespace platform {
 class LocalizedStrings;
@@ -268,6 +272,19 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::KeyboardShortcutsPopup& KeyboardShortcuts() const { return *keyboardShortcuts_; }
     pages::AboutPopup& About() const { return *about_; }
     pages::BusyScreenUserControl& BusyScreen() const { return *busyScreen_; }
+    pages::AppSettingsPopup& AppSettings() const { return *appSettings_; }
+    pages::TutorialGrid& Tutorial() const { return *tutorial_; }
+    // The settings' resets: the brush editor closes first. The packaged
+    // brush presets are installed by what SetDefaultPresetInstaller gave
+    // (the program's preset store); the colour wells take their defaults.
+    void RestoreDefaultBrushPresets();
+    void RestoreDefaultColorPalette();
+    void SetDefaultPresetInstaller(std::function<void()> install) { presetInstaller_ = std::move(install); }
+    // The preferences document the settings popup stores into (none before
+    // the engine starts).
+    void SetPreferencesDocument(std::shared_ptr<UserPreferences> document) {
+        preferencesDocument_ = std::move(document);
+    }
     // The brush ring item of a brush-parameter entry (ids 63 to 73).
     static int RingItemOf(int entry);
     QPointF MainMenuAt() const { return mainMenuAt_; }
@@ -402,6 +419,10 @@ class MainPage final : public tamborelle::markup::PageBase {
     pages::AboutPopup* about_ = nullptr;
     pages::KeyboardShortcutsPopup* keyboardShortcuts_ = nullptr;
     pages::BusyScreenUserControl* busyScreen_ = nullptr;
+    pages::AppSettingsPopup* appSettings_ = nullptr;
+    pages::TutorialGrid* tutorial_ = nullptr;
+    std::shared_ptr<UserPreferences> preferencesDocument_;
+    std::function<void()> presetInstaller_;
     std::shared_ptr<pages::JournalPagesLink> journalPagesLink_;
     pages::AddJournalPopup* addJournal_ = nullptr;
     pages::SelectCoverPopup* selectCover_ = nullptr;

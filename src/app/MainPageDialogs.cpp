@@ -212,7 +212,7 @@ void MainPage::ChangeLanguage(const QString& languageTag, std::function<void()> 
     DialogSpec spec;
     spec.kind = DialogKind::Notice;
     spec.title = QStringLiteral("Set Language");
-    spec.content = QStringLiteral("You must restart this app for these changes to take affect.");
+    spec.content = QStringLiteral("You must restart this app for these changes to take effect.");
     spec.secondButton = Text(Strings(), "Continue_Cpp");
     ShowDialog(std::move(spec), [done = std::move(done)](DialogAnswer) {
         if (done) {

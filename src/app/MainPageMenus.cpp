@@ -1,7 +1,11 @@
 // The main page's two menus (the main menu and the brush-parameter menu):
 // their texts, the shown and enabled rules applied at every opening, and the
-// command of each entry; the about, keyboard shortcuts and busy pages in their
-// hosts; the busy screen's requests in the order they were asked.
+// command of each entry; the about, keyboard shortcuts, busy, settings and
+// tutorial pages in their hosts; the busy screen's requests in the order they
+// were asked.
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QVariantMap>
 #include <array>
 #include <atomic>
@@ -9,8 +13,10 @@
 #include <mutex>
 #include <utility>
 
+#include "app/AppSettingsEngineLink.h"
 #include "app/MainPage.h"
 #include "app/bridges/CommandBridges.h"
+#include "core/color/ColorPalette.h"
 #include "engine/JournalViewer.h"
 #include "engine/KeyboardShortcuts.h"
 #include "engine/ViewerDialMenu.h"
@@ -20,6 +26,8 @@
 #include "pages/about/AboutPopup.h"
 #include "pages/about/BusyScreenUserControl.h"
 #include "pages/about/KeyboardShortcutsPopup.h"
+#include "pages/settings/AppSettingsPopup.h"
+#include "pages/tutorial/TutorialGrid.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/storage/StorageFolders.h"
 #include "platform/threading/ThreadPool.h"
@@ -240,6 +248,33 @@ void MainPage::InstallMenusAndSmallPages() {
     InstallPage(Host::KeyboardShortcuts, keyboardShortcuts_);
     busyScreen_ = new pages::BusyScreenUserControl(&HostState(Host::BusyScreen));
     InstallPage(Host::BusyScreen, busyScreen_);
+    appSettings_ = new pages::AppSettingsPopup(&HostState(Host::AppSettings));
+    appSettings_->SetLink(MakeAppSettingsLink(*this, [this] { return preferencesDocument_; }));
+    InstallPage(Host::AppSettings, appSettings_);
+    tutorial_ = new pages::TutorialGrid(&HostState(Host::Tutorial));
+    tutorial_->SetLink(link);
+    InstallPage(Host::Tutorial, tutorial_);
+}
+
+void MainPage::RestoreDefaultBrushPresets() {
+    HostState(Host::BrushEditor).setIsOpen(false);
+    if (presetInstaller_) {
+        presetInstaller_();
+    }
+}
+
+void MainPage::RestoreDefaultColorPalette() {
+    HostState(Host::BrushEditor).setIsOpen(false);
+    const std::shared_ptr<JournalViewer> viewer = gopher_ ? gopher_->Viewer() : nullptr;
+    if (!viewer || !viewer->Colors()) {
+        return;
+    }
+    {
+        // The wells are drawn by the render thread under the GPU mutex.
+        std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
+        viewer->Colors()->ResetWells();
+    }
+    viewer->RequestRedraw();
 }
 
 void MainPage::ShowMainMenu() {
@@ -289,8 +324,8 @@ void MainPage::OnMainMenuOpening() {
     show(102, editing);
     enable(79, AskLink(menuLink_.hasSelection, false));
     show(83, false);
-    // Entries with nothing behind them here are hidden: help until the
-    // tutorial page exists, the two addresses without their address.
+    // Entries with nothing behind them here are hidden: help without the
+    // tutorial page, the two addresses without their address.
     show(84, !MenuAddressOf(addresses_, kSupportAddress).isEmpty());
     show(82, !MenuAddressOf(addresses_, kPrivacyAddress).isEmpty());
     show(76, HostState(Host::Tutorial).page() != nullptr);
@@ -420,6 +455,39 @@ void MainPage::SetBusyScreenVisibility(bool show, BusyType type, std::uint64_t r
     HostState(Host::BusyScreen).setIsOpen(show);
 }
 
+namespace {
+
+// The visible item of that name in the window's visual tree (popups and
+// their content included; the element states carry the same names, and only
+// items are looked at).
+const QQuickItem* ShownItemIn(const QQuickItem& item, const QString& name) {
+    if (!item.isVisible()) {
+        return nullptr;
+    }
+    if (item.objectName() == name) {
+        return &item;
+    }
+    for (const QQuickItem* child : item.childItems()) {
+        if (const QQuickItem* found = ShownItemIn(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+const QQuickItem* ShownItemNamed(const QString& name) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (const auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->contentItem()) {
+            if (const QQuickItem* found = ShownItemIn(*quick->contentItem(), name)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::optional<std::string> MainPageTestQuery(std::string_view line) {
     MainPage* page = MainPage::Current();
     if (page == nullptr) {
@@ -444,6 +512,40 @@ std::optional<std::string> MainPageTestQuery(std::string_view line) {
             QString::fromUtf8(line.substr(11).data(), static_cast<qsizetype>(line.size() - 11));
         const QObject* element = page->findChild<QObject*>(name);
         return element == nullptr ? "none" : element->property("isOpen").toBool() ? "true" : "false";
+    }
+    // "query checked <objectName>": whether a named check box, switch or item is checked.
+    if (line.starts_with("query checked ")) {
+        const QString name =
+            QString::fromUtf8(line.substr(14).data(), static_cast<qsizetype>(line.size() - 14));
+        const QQuickItem* item = ShownItemNamed(name);
+        return item == nullptr ? "none" : item->property("checked").toBool() ? "true" : "false";
+    }
+    // "query rect <objectName>": where a shown item of that name lies in the
+    // window ("x y width height", rounded), "none" when none is shown.
+    if (line.starts_with("query rect ")) {
+        const QString name =
+            QString::fromUtf8(line.substr(11).data(), static_cast<qsizetype>(line.size() - 11));
+        const QQuickItem* item = ShownItemNamed(name);
+        if (item == nullptr) {
+            return std::string("none");
+        }
+        const QRectF r = item->mapRectToScene(QRectF(0.0, 0.0, item->width(), item->height()));
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(qRound(r.x()))
+            .arg(qRound(r.y()))
+            .arg(qRound(r.width()))
+            .arg(qRound(r.height()))
+            .toStdString();
+    }
+    // "query dialog": the shown dialog's title and text ("title|text", line
+    // breaks written "\n"), "none" while none is shown.
+    if (line == "query dialog") {
+        const QueuedDialogs& dialogs = page->Dialogs();
+        if (!dialogs.Visible()) {
+            return std::string("none");
+        }
+        QString shown = dialogs.Title() + QStringLiteral("|") + dialogs.Content();
+        return shown.replace(QLatin1Char('\n'), QStringLiteral("\\n")).toStdString();
     }
     // "query fullscreen": whether the window is in full screen (as the window
     // has it: without a window manager the X property does not follow).

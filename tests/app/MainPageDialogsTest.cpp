@@ -350,7 +350,7 @@ TEST_F(MainPageDialogsTest, TheNoInternetAndLanguageNoticesHaveOneButton) {
     ASSERT_EQ(fake.shown.size(), 2u);
     EXPECT_EQ(fake.shown[1].spec.title, QStringLiteral("Set Language"));
     EXPECT_EQ(fake.shown[1].spec.content,
-              QStringLiteral("You must restart this app for these changes to take affect."));
+              QStringLiteral("You must restart this app for these changes to take effect."));
     EXPECT_TRUE(fake.shown[1].spec.firstButton.isEmpty());
     EXPECT_EQ(fake.shown[1].spec.secondButton, T("Continue_Cpp"));
     EXPECT_FALSE(done);

@@ -131,7 +131,7 @@ TEST_F(MainPageMenusTest, EntriesWithNothingBehindThemAreHiddenAndTheSelectionGr
     OpenMainMenu();
     EXPECT_FALSE(E(83).visible()) << "never shown, whatever the markup says";
     EXPECT_FALSE(E(91).visible()) << "no camera here";
-    EXPECT_FALSE(E(76).visible()) << "no tutorial page";
+    EXPECT_TRUE(E(76).visible()) << "the tutorial page is built with the main page";
     EXPECT_FALSE(E(82).visible()) << "no privacy address";
     EXPECT_FALSE(E(84).visible()) << "no support address";
     EXPECT_FALSE(E(79).enabled());
@@ -139,12 +139,9 @@ TEST_F(MainPageMenusTest, EntriesWithNothingBehindThemAreHiddenAndTheSelectionGr
     hasSelection = true;
     page.SetAddresses({{"PrivacyPolicy", QStringLiteral("https://example.org/privacy")},
                        {"SupportMail", QStringLiteral("help@example.org")}});
-    markup::PageBase tutorial(QStringLiteral("Tutorial"));
-    page.InstallPage(Host::Tutorial, &tutorial);
     OpenMainMenu();
     EXPECT_TRUE(E(82).visible());
     EXPECT_TRUE(E(84).visible());
-    EXPECT_TRUE(E(76).visible());
     EXPECT_TRUE(E(79).enabled());
     Click(84);
     Click(82);

@@ -92,11 +92,11 @@ TEST(MainPageHostsTest, HostPHoldsTheControlOfId67MinusP) {
 TEST(MainPageHostsTest, AHostWhosePageIsNotBuiltStaysClosedAndSaysSo) {
     MainPage page;
     platform::DebugOutputCapture capture;
-    page.ShowAppSettingsPopup();
+    page.ShowFrisketSettingsPopup();
     page.ShowLayersEditorPopup();
-    EXPECT_FALSE(page.HostState(Host::AppSettings).isOpen());
+    EXPECT_FALSE(page.HostState(Host::FrisketSettings).isOpen());
     EXPECT_FALSE(page.HostState(Host::LayersEditor).isOpen());
-    EXPECT_TRUE(capture.Contains("ShowAppSettingsPopup: the AppSettingsPopup page is not built yet"));
+    EXPECT_TRUE(capture.Contains("ShowFrisketSettingsPopup: the FrisketSettingsPopup page is not built yet"));
     EXPECT_TRUE(capture.Contains("the LayersEditorPopup page is not built yet"));
 }
 

@@ -98,10 +98,28 @@ LocalizedStrings::LocalizedStrings(const std::filesystem::path& stringsFolder, s
     }
 }
 
+namespace {
+
+std::string& OverrideTag() {
+    static std::string tag;
+    return tag;
+}
+
+}  // namespace
+
+void LocalizedStrings::SetLanguageOverride(std::string tag) {
+    OverrideTag() = std::move(tag);
+}
+
+const std::string& LocalizedStrings::LanguageOverride() {
+    return OverrideTag();
+}
+
 const LocalizedStrings& LocalizedStrings::Default() {
     static const LocalizedStrings strings = [] {
         const std::filesystem::path folder = PackageFolder() / "strings";
-        return LocalizedStrings(folder, ChooseLanguage(folder));
+        std::string chosen = FolderFor(folder, OverrideTag());
+        return LocalizedStrings(folder, chosen.empty() ? ChooseLanguage(folder) : chosen);
     }();
     return strings;
 }
@@ -125,9 +143,15 @@ std::string LocalizedStrings::EnvironmentLanguage() {
 }
 
 std::string LocalizedStrings::ChooseLanguage(const std::filesystem::path& stringsFolder) {
-    const std::string wanted = EnvironmentLanguage();
-    if (wanted.empty()) {
-        return std::string(kFallbackLanguage);
+    const std::string chosen = FolderFor(stringsFolder, EnvironmentLanguage());
+    return chosen.empty() ? std::string(kFallbackLanguage) : chosen;
+}
+
+std::string LocalizedStrings::FolderFor(const std::filesystem::path& stringsFolder,
+                                        const std::string& wanted) {
+    // A tag is no path: one that could climb out of the folder finds nothing.
+    if (wanted.empty() || wanted.find_first_of("/\\") != std::string::npos || wanted.starts_with('.')) {
+        return {};
     }
     if (IsDirectory(stringsFolder / wanted)) {
         return wanted;
@@ -147,7 +171,7 @@ std::string LocalizedStrings::ChooseLanguage(const std::filesystem::path& string
     if (!sameLanguage.empty()) {
         return *std::min_element(sameLanguage.begin(), sameLanguage.end());
     }
-    return std::string(kFallbackLanguage);
+    return {};
 }
 
 std::u16string LocalizedStrings::Get(std::u16string_view key) const {

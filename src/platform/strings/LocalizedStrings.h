@@ -26,13 +26,22 @@ class LocalizedStrings {
     LocalizedStrings(const std::filesystem::path& stringsFolder, std::string_view language);
 
     // The process's strings: the package folder's "strings" tables in the
+    // language chosen in the program (SetLanguageOverride), else in the
     // language of the environment. Loaded on first use; thread-safe.
     static const LocalizedStrings& Default();
+    // The language the program's own setting asks for (a tag such as "fr" or
+    // "zh-Hans"; empty: the environment's). Takes effect only when set before
+    // the first Default(), on the start-up thread before any other starts.
+    static void SetLanguageOverride(std::string tag);
+    static const std::string& LanguageOverride();
 
     // The language folder that exists for the environment's language
     // (LC_ALL, then LC_MESSAGES, then LANG): "de_DE.UTF-8" tries "de-DE", then
     // "de", then any "de-..." folder; otherwise English.
     static std::string ChooseLanguage(const std::filesystem::path& stringsFolder);
+    // The same choice for a wanted language given as a tag (or locale name in
+    // folder form); empty when no folder fits it.
+    static std::string FolderFor(const std::filesystem::path& stringsFolder, const std::string& wanted);
     // The locale name of the environment in folder form ("de-DE"); empty for
     // "C", "POSIX" or nothing set.
     static std::string EnvironmentLanguage();

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/diagnostics/DebugOutputCapture.h"
@@ -128,6 +129,21 @@ TEST(LocalizedStringsTest, ChoosesTheLanguageFromTheEnvironment) {
         EXPECT_EQ(LocalizedStrings::ChooseLanguage(dir.Path()), c.chosen)
             << "LC_ALL=" << c.all.value_or("-") << " LC_MESSAGES=" << c.messages.value_or("-")
             << " LANG=" << c.lang.value_or("-");
+    }
+}
+
+TEST(LocalizedStringsTest, ATagFindsItsFolderAndNoneOutsideTheStringsFolder) {
+    test::ScopedTempDir dir;
+    for (const char* language : {"en-US", "fr", "zh-Hans", "pt-BR"}) {
+        std::filesystem::create_directories(dir / language);
+    }
+    std::filesystem::create_directories(dir / "elsewhere");
+    const std::pair<std::string, std::string> cases[] = {
+        {"fr", "fr"},         {"fr-CA", "fr"}, {"zh-Hans", "zh-Hans"}, {"pt", "pt-BR"}, {"de", ""}, {"", ""},
+        {"../elsewhere", ""}, {"..", ""},      {"fr/../en-US", ""},    {"a\\b", ""},
+    };
+    for (const auto& [tag, folder] : cases) {
+        EXPECT_EQ(LocalizedStrings::FolderFor(dir.Path(), tag), folder) << tag;
     }
 }
 

@@ -1,0 +1,262 @@
+#include "app/AppSettingsEngineLink.h"
+
+#include <mutex>
+
+#include "app/JournalViewerGopher.h"
+#include "app/MainPage.h"
+#include "app/bridges/CommandBridges.h"
+#include "app/bridges/PreferenceBridges.h"
+#include "engine/JournalViewer.h"
+#include "engine/UserPreferences.h"
+#include "gpu/GPUResources.h"
+#include "platform/storage/StorageFolders.h"
+#include "platform/strings/LocalizedStrings.h"
+#include "tools/ToolStateBroker.h"
+#include "view/JournalNavigatorView.h"
+
+namespace tamborelle {
+
+namespace {
+
+using pages::AppSettingsValues;
+using pages::SettingFlag;
+using pages::SettingNumber;
+
+std::shared_ptr<JournalViewer> CurrentViewer() {
+    const std::shared_ptr<JournalViewerGopher> gopher = GetJournalViewerGopher();
+    return gopher ? gopher->Viewer() : nullptr;
+}
+
+// Changes the document's general section (nothing without a document).
+template <typename Change>
+void EditGeneral(const std::shared_ptr<UserPreferences>& document, Change change) {
+    if (!document) {
+        return;
+    }
+    GeneralPreferences general = document->General();
+    change(general);
+    document->SetGeneral(general);
+}
+
+AppSettingsValues ReadValues(const MainPage& page, const std::shared_ptr<UserPreferences>& document) {
+    AppSettingsValues v;
+    if (document) {
+        const GeneralPreferences& g = document->General();
+        v.dialFullScreen = g.DialFullScreen;
+        v.rgbZeroToTwoFiftyFive = g.RGBZeroToTwoFiftyFive;
+        v.rotationWell = g.RotationGestureGravityWellStrength;
+        v.scaleWell = g.ScaleGestureGravityWellStrength;
+        v.displayFilter = g.DisplayInterpolationFilter;
+        v.disableSpeech = g.DisableSpeech;
+        v.preserveBattery = g.RecognizeSpeechPreserveBattery;
+        v.recognizeSpeech = g.RecognizeSpeech;
+        v.controlsOverlay = {g.ControlsOverlayColor.red, g.ControlsOverlayColor.green,
+                             g.ControlsOverlayColor.blue};
+        v.touchButtonSize = g.TouchButtonSize;
+        v.languageIndex = g.LanguageSettingsIndex;
+        const SpeedDialFlags& dial = document->SpeedDial();
+        v.speedDial = std::vector<bool>(dial.size(), false);
+        for (std::size_t i = 0; i < dial.size(); ++i) {
+            v.speedDial[i] = dial[i];
+        }
+    }
+    if (const auto viewer = CurrentViewer()) {
+        const ToolStateBroker& tools = viewer->Tools();
+        v.touchCanPaint = tools.TouchCanPaint();
+        v.stylusCanPaint = tools.StylusCanPaint();
+        v.singleFingerPanning = tools.SingleFingerPanning();
+        v.rightClickEyeDropper = tools.RightClickEyeDropper();
+        const ViewerPreferenceValues& p = viewer->Preferences();
+        v.brushCursorVisible = p.brushCursorVisible;
+        v.brushCursorVisibleWhilePainting = p.brushCursorVisibleWhilePainting;
+        v.brushCursorVisibleForIntegratedStylus = p.brushCursorVisibleForIntegratedStylus;
+        v.strokeProximityHidesUi = p.strokeProximityHidesUi;
+        v.displayToolTips = p.displayToolTips;
+        v.canvasBackground = {p.canvasBackground.red, p.canvasBackground.green, p.canvasBackground.blue};
+        v.snappingAngle = p.canvasRotationSnappingAngle;
+        v.hapticsType = p.haptics.activeType;
+        v.controlsHaptics = p.haptics.controlsStrength;
+        v.canvasHaptics = p.haptics.canvasStrength;
+        v.hoverHaptics = p.haptics.hoverStrength;
+        v.hoverHapticsEnabled = p.haptics.hoverEnabled;
+        std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
+        const THSLColor& accent = viewer->Hub()->Interface().InterfaceHSLColor();
+        v.accent = {accent.hue, accent.saturation, accent.lightness};
+    }
+    // This platform plays no pen haptics.
+    v.hapticsSupported = false;
+    v.windowHeight = page.Readings().windowHeight ? static_cast<double>(page.Readings().windowHeight()) : 0.0;
+    return v;
+}
+
+void SetFlag(const std::shared_ptr<UserPreferences>& document, SettingFlag flag, bool on) {
+    switch (flag) {
+        case SettingFlag::DialFullScreen:
+            EditGeneral(document, [on](GeneralPreferences& g) { g.DialFullScreen = on; });
+            return;
+        case SettingFlag::SingleFingerPanning:
+            SetSingleFingerPanningSetting(on);
+            return;
+        case SettingFlag::BrushCursorVisibleWhilePainting:
+            SetBrushCursorVisibleWhilePaintingSetting(on);
+            return;
+        case SettingFlag::BrushCursorVisibleForIntegratedStylus:
+            SetBrushCursorVisibleForIntegratedStylusSetting(on);
+            return;
+        case SettingFlag::BrushCursorVisible:
+            SetBrushCursorVisibleSetting(on);
+            return;
+        case SettingFlag::RightClickEyeDropper:
+            SetRightClickEyeDropperSetting(on);
+            return;
+        case SettingFlag::RGBZeroToTwoFiftyFive:
+            EditGeneral(document, [on](GeneralPreferences& g) { g.RGBZeroToTwoFiftyFive = on; });
+            return;
+        case SettingFlag::StrokeProximityHidesUi:
+            SetStrokeProximityHidesUiSetting(on);
+            return;
+        case SettingFlag::DisplayToolTips:
+            SetDisplayToolTipsSetting(on);
+            return;
+        case SettingFlag::HoverHapticsEnabled:
+            if (const auto viewer = CurrentViewer()) {
+                viewer->Preferences().haptics.hoverEnabled = on;
+            }
+            return;
+    }
+}
+
+void SetNumber(const std::shared_ptr<UserPreferences>& document, SettingNumber number, float value) {
+    const auto viewer = CurrentViewer();
+    switch (number) {
+        case SettingNumber::ScaleGestureGravityWellStrength:
+            EditGeneral(document,
+                        [value](GeneralPreferences& g) { g.ScaleGestureGravityWellStrength = value; });
+            return;
+        case SettingNumber::RotationGestureGravityWellStrength:
+            EditGeneral(document,
+                        [value](GeneralPreferences& g) { g.RotationGestureGravityWellStrength = value; });
+            return;
+        case SettingNumber::CanvasRotationSnappingAngle:
+            SetCanvasRotationSnappingAngleSetting(value);
+            return;
+        case SettingNumber::DisplayInterpolationFilter:
+            EditGeneral(document, [value](GeneralPreferences& g) {
+                g.DisplayInterpolationFilter = static_cast<std::int32_t>(value);
+            });
+            return;
+        case SettingNumber::HapticsActiveType:
+            if (viewer) {
+                viewer->Preferences().haptics.activeType = static_cast<std::int32_t>(value);
+            }
+            return;
+        case SettingNumber::ControlsHapticsStrength:
+            if (viewer) {
+                viewer->Preferences().haptics.controlsStrength = value;
+            }
+            return;
+        case SettingNumber::CanvasHapticsStrength:
+            if (viewer) {
+                viewer->Preferences().haptics.canvasStrength = value;
+            }
+            return;
+        case SettingNumber::HoverHapticsStrength:
+            if (viewer) {
+                viewer->Preferences().haptics.hoverStrength = value;
+            }
+            return;
+        case SettingNumber::TouchButtonSize:
+            EditGeneral(document, [value](GeneralPreferences& g) { g.TouchButtonSize = value; });
+            return;
+        case SettingNumber::IconPaletteDockEdge:
+            // The icon palette does not dock at another edge yet.
+            return;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const pages::AppSettingsLink> MakeAppSettingsLink(
+    MainPage& page, std::function<std::shared_ptr<UserPreferences>()> document) {
+    auto link = std::make_shared<pages::AppSettingsLink>();
+    link->read = [&page, document] { return ReadValues(page, document()); };
+    link->setFlag = [document](SettingFlag flag, bool on) { SetFlag(document(), flag, on); };
+    link->setNumber = [document](SettingNumber number, float value) { SetNumber(document(), number, value); };
+    link->setCanvasBackgroundGrey = [](float grey) {
+        if (const auto viewer = CurrentViewer()) {
+            // The render thread reads it under the GPU mutex.
+            std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
+            viewer->Preferences().canvasBackground = TRGBColor(grey, grey, grey);
+            if (const auto navigator = viewer->Navigator()) {
+                navigator->SetBackgroundColor(viewer->Preferences().canvasBackground);
+            }
+        }
+    };
+    link->setControlsOverlayGrey = [document](float grey) {
+        EditGeneral(document(), [grey](GeneralPreferences& g) {
+            g.ControlsOverlayColor = PreferenceColor{grey, grey, grey};
+        });
+        if (const auto viewer = CurrentViewer()) {
+            std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
+            viewer->Hub()->Interface().SetInterfaceColor(TRGBColor(grey, grey, grey));
+        }
+    };
+    link->setAccent = [](const pages::SettingsColor& hsl) {
+        if (const auto viewer = CurrentViewer()) {
+            std::lock_guard gpu(viewer->Hub()->Device().GPUMutex());
+            viewer->Hub()->Interface().SetInterfaceHSLColor(THSLColor(hsl[0], hsl[1], hsl[2]));
+        }
+    };
+    link->setTouchCanPaint = [](bool on) {
+        SetTouchCanPaintSetting(on);
+        EnableStylusPainting();
+        if (!on) {
+            if (const auto viewer = CurrentViewer()) {
+                viewer->Tools().SetUseIndependentTouchTool(false);
+                viewer->CurrentToolDidChange();
+            }
+        }
+    };
+    link->setSpeech = [document](bool disable, bool preserveBattery, int recognize) {
+        EditGeneral(document(), [&](GeneralPreferences& g) {
+            g.DisableSpeech = disable;
+            g.RecognizeSpeechPreserveBattery = preserveBattery;
+            if (recognize >= 0) {
+                g.RecognizeSpeech = recognize != 0;
+            }
+        });
+    };
+    link->setSpeedDial = [document](const std::vector<bool>& bits) {
+        if (const auto doc = document()) {
+            SpeedDialFlags flags = doc->SpeedDial();
+            for (std::size_t i = 0; i < flags.size() && i < bits.size(); ++i) {
+                flags[i] = bits[i];
+            }
+            doc->SetSpeedDial(flags);
+        }
+        NotifyBrushParamsChanged();
+    };
+    link->changeLanguage = [&page, document](int index, const QString& tag) {
+        EditGeneral(document(), [index](GeneralPreferences& g) { g.LanguageSettingsIndex = index; });
+        page.ChangeLanguage(tag, nullptr);
+    };
+    link->hasStrings = [](const QString& tag) {
+        return !platform::LocalizedStrings::FolderFor(platform::PackageFolder() / "strings",
+                                                      tag.toStdString())
+                    .empty();
+    };
+    link->restoreDefaultBrushPresets = [&page] { page.RestoreDefaultBrushPresets(); };
+    link->restoreDefaultColorPalette = [&page] { page.RestoreDefaultColorPalette(); };
+    link->resetColorSwatches = [&page] {
+        if (const auto viewer = CurrentViewer()) {
+            viewer->ResetColorSwatchesFireForget();
+        }
+        if (page.HostState(Host::ColorSwatches).isOpen()) {
+            RequestHideColorSwatchOverlay();
+        }
+    };
+    link->requestRedraw = [] { RequestRedraw(); };
+    return link;
+}
+
+}  // namespace tamborelle

@@ -1,0 +1,171 @@
+// The settings popup over the program's link and a real preferences
+// document: opening and closing it leaves the saved file byte for byte as it
+// was, however odd its values; a change is stored in the document; the
+// display language's tag is kept in its own section and read back at start.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/DisplayLanguage.h"
+#include "app/MainPage.h"
+#include "core/system/DialogRequestQueue.h"
+#include "engine/UserPreferences.h"
+#include "pages/settings/AppSettingsPopup.h"
+
+namespace tamborelle {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class AppSettingsLinkTest : public ::testing::Test {
+  protected:
+    AppSettingsLinkTest() {
+        folder_ = fs::path(dir_.path().toStdString());
+        document_->AddSection(DisplayLanguageSetting::Section(language_));
+        page_.SetPreferencesDocument(document_);
+    }
+    // A saved file with values no control of the popup can show as they are.
+    void WriteOddPreferences() {
+        std::ofstream(Saved()) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<TamborelleSettings>
+    <UserPrefeences>
+        <ControlsOverlayColor Red="0.2" Green="0.4" Blue="0.6"/>
+        <DisplayInterpolationFilter>3</DisplayInterpolationFilter>
+        <TouchButtonSize>1.33</TouchButtonSize>
+        <RotationGestureGravityWellStrength>0.42</RotationGestureGravityWellStrength>
+        <DisableSpeech>false</DisableSpeech>
+        <RecognizeSpeechPreserveBattery>false</RecognizeSpeechPreserveBattery>
+        <RecognizeSpeech>false</RecognizeSpeech>
+        <LanguageSettingsIndex>7</LanguageSettingsIndex>
+    </UserPrefeences>
+    <DisplayLanguage>
+        <LanguageOverride>ko</LanguageOverride>
+    </DisplayLanguage>
+</TamborelleSettings>
+)";
+    }
+    fs::path Saved() const { return folder_ / "PersistentUserPreferences.xml"; }
+    fs::path NoDefault() const { return folder_ / "none.xml"; }
+
+    QTemporaryDir dir_;
+    fs::path folder_;
+    std::shared_ptr<UserPreferences> document_ = std::make_shared<UserPreferences>();
+    std::shared_ptr<DisplayLanguageSetting> language_ = std::make_shared<DisplayLanguageSetting>();
+    MainPage page_;
+};
+
+TEST_F(AppSettingsLinkTest, OpeningAndClosingTheSettingsChangesNoByteOfTheSavedFile) {
+    WriteOddPreferences();
+    document_->Load(Saved(), NoDefault());
+    ASSERT_EQ(document_->Save(folder_ / "before.xml"), 0u);
+    pages::AppSettingsPopup& settings = page_.AppSettings();
+    settings.NotifyLoaded();
+    settings.NotifyUnloaded();
+    settings.NotifyLoaded();
+    settings.NotifyUnloaded();
+    ASSERT_EQ(document_->Save(folder_ / "after.xml"), 0u);
+    const std::string before = ReadFile(folder_ / "before.xml");
+    EXPECT_EQ(ReadFile(folder_ / "after.xml"), before);
+    EXPECT_NE(before.find("<DisplayInterpolationFilter>3</DisplayInterpolationFilter>"), std::string::npos);
+    EXPECT_NE(before.find("<LanguageOverride>ko</LanguageOverride>"), std::string::npos);
+    // What it showed of them.
+    EXPECT_EQ(settings.InterpolationFilterComboBox()->selectedIndex(), 0);
+    EXPECT_FLOAT_EQ(settings.ControlsColorSlider()->value(), 0.2f);
+    EXPECT_EQ(settings.SpeechModeComboBox()->selectedIndex(), 2);
+}
+
+TEST_F(AppSettingsLinkTest, AChangeIsStoredInTheDocument) {
+    WriteOddPreferences();
+    document_->Load(Saved(), NoDefault());
+    pages::AppSettingsPopup& settings = page_.AppSettings();
+    settings.NotifyLoaded();
+    settings.InterpolationFilterComboBox()->userSelect(3);
+    settings.ControlsColorSlider()->userSetValue(0.5);
+    settings.RGBZeroToTwoFiftyFiveCheckBox()->userSetChecked(true);
+    settings.SpeechModeComboBox()->userSelect(1);
+    settings.ResaturationDialItem()->userClick();
+    const GeneralPreferences& g = document_->General();
+    EXPECT_EQ(g.DisplayInterpolationFilter, 9);
+    EXPECT_EQ(g.ControlsOverlayColor, (PreferenceColor{0.5f, 0.5f, 0.5f}));
+    EXPECT_TRUE(g.RGBZeroToTwoFiftyFive);
+    EXPECT_FALSE(g.DisableSpeech);
+    EXPECT_TRUE(g.RecognizeSpeechPreserveBattery);
+    EXPECT_TRUE(g.RecognizeSpeech);
+    EXPECT_TRUE(document_->SpeedDial()[11]);
+    EXPECT_TRUE(document_->SpeedDial()[0]) << "the radius bit is kept";
+}
+
+TEST_F(AppSettingsLinkTest, ADamagedFileLeavesThePopupShowingTheDefaults) {
+    std::ofstream(Saved()) << "<TamborelleSettings><UserPrefeences><DisplayInterpolationFilter>3";
+    document_->Load(Saved(), NoDefault());
+    // The start-up's report of the damaged file (taken here: the queue is the process's).
+    const std::optional<DialogRequest> report = TryPopDialogRequest();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->title, "Preferences");
+    pages::AppSettingsPopup& settings = page_.AppSettings();
+    settings.NotifyLoaded();
+    const GeneralPreferences defaults;
+    EXPECT_EQ(settings.InterpolationFilterComboBox()->selectedIndex(), 2) << "filter 7, the default";
+    EXPECT_FLOAT_EQ(settings.ControlsColorSlider()->value(), defaults.ControlsOverlayColor.red);
+    EXPECT_FLOAT_EQ(settings.TouchButtonSizeSlider()->value(), defaults.TouchButtonSize);
+    EXPECT_EQ(document_->General(), defaults) << "showing them stored nothing";
+}
+
+TEST_F(AppSettingsLinkTest, TheBrushPresetResetClosesTheBrushEditorAndInstallsTheDefaults) {
+    int installs = 0;
+    page_.SetDefaultPresetInstaller([&] { ++installs; });
+    pages::AppSettingsPopup& settings = page_.AppSettings();
+    settings.NotifyLoaded();
+    page_.HostState(Host::BrushEditor).setIsOpen(true);
+    settings.ResetBrushesButton()->userClick();
+    settings.ResetBrushesCancelButton()->userClick();
+    EXPECT_EQ(installs, 0);
+    EXPECT_TRUE(page_.HostState(Host::BrushEditor).isOpen());
+    settings.ResetBrushesButton()->userClick();
+    settings.ResetBrushesConfirmButton()->userClick();
+    EXPECT_EQ(installs, 1);
+    EXPECT_FALSE(page_.HostState(Host::BrushEditor).isOpen());
+    EXPECT_FALSE(settings.ResetBrushesFlyout()->isOpen());
+    // Without an engine the colour wells' reset only closes the editor.
+    page_.HostState(Host::BrushEditor).setIsOpen(true);
+    settings.ResetColorWellsButton()->userClick();
+    settings.ResetColorWellsConfirmButton()->userClick();
+    EXPECT_FALSE(page_.HostState(Host::BrushEditor).isOpen());
+}
+
+TEST_F(AppSettingsLinkTest, TheLanguageTagIsSavedInItsSectionAndReadBackAtStart) {
+    page_.SetLanguageSink([this](const QString& tag) { language_->SetTag(tag.toStdString()); });
+    document_->Load(Saved(), NoDefault());
+    pages::AppSettingsPopup& settings = page_.AppSettings();
+    settings.NotifyLoaded();
+    // The package has French texts: the desktop's, English, French.
+    ASSERT_EQ(settings.LanguageRows(), (std::vector<int>{0, 3, 4}));
+    settings.LanguageComboBox()->userSelect(2);
+    settings.LanguageComboBox()->userCloseDropDown();
+    EXPECT_EQ(document_->General().LanguageSettingsIndex, 4);
+    ASSERT_EQ(document_->Save(Saved()), 0u);
+    EXPECT_EQ(ReadDisplayLanguage(Saved()), "fr");
+    // The desktop's own: no tag is kept, so a later change of the desktop's language is followed.
+    settings.LanguageComboBox()->userSelect(0);
+    settings.LanguageComboBox()->userCloseDropDown();
+    ASSERT_EQ(document_->Save(Saved()), 0u);
+    EXPECT_EQ(ReadDisplayLanguage(Saved()), "");
+    EXPECT_EQ(document_->General().LanguageSettingsIndex, 0);
+    EXPECT_EQ(ReadDisplayLanguage(folder_ / "missing.xml"), "");
+}
+
+}  // namespace
+}  // namespace tamborelle

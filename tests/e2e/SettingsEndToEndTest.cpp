@@ -1,0 +1,293 @@
+// The application settings as a person uses them, under an X server of the
+// test's own: the real binary in a home of the test's own, the main menu's
+// settings entry, the canvas background and the tool tips changed, French
+// chosen, a tutorial opened from the help entry (the desktop's opener is a
+// stub on PATH that writes down the address it is given), then a restart that
+// finds all of it kept and in force.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/x/PaintChecks.h"
+#include "support/x/ProgramUnderX.h"
+#include "support/x/TestSocketClient.h"
+
+namespace tamborelle::settings_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::Geometry;
+using test::PageRect;
+using test::Program;
+using test::ProgramOptions;
+using test::Screen;
+using test::Shell;
+
+constexpr const char* kTutorialAddress =
+    "https://videos.example/embed/basics?autoplay=1&playlist=basics&loop=1";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void Key(const std::string& window, const std::string& keys) {
+    Shell("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys + " 2>/dev/null");
+}
+
+void ClickAt(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 2>/dev/null");
+    test::PointerAway();
+}
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class SettingsEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("tamborelle-settings-e2e-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "home");
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+        // The package as shipped, with an address for the first tutorial.
+        const fs::path assets = fs::path(TAMBORELLE_SOURCE_DIR) / "assets";
+        fs::create_directories(Package() / "addresses");
+        for (const fs::directory_entry& entry : fs::directory_iterator(assets)) {
+            if (entry.path().filename() != "addresses") {
+                fs::create_directory_symlink(entry.path(), Package() / entry.path().filename());
+            }
+        }
+        std::ofstream(Package() / "addresses" / "addresses.txt")
+            << "TutorialBasics\t" << kTutorialAddress << "\n";
+        // The desktop's opener: writes down what it was asked to open.
+        fs::create_directories(folder_ / "bin");
+        std::ofstream(folder_ / "bin" / "xdg-open")
+            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << Opened().string() << "'\n";
+        fs::permissions(folder_ / "bin" / "xdg-open", fs::perms::owner_all);
+    }
+    void TearDown() override {
+        const char* keep = std::getenv("TAMBORELLE_E2E_KEEP");
+        if (!HasFailure() && (keep == nullptr || std::string(keep) != "1")) {
+            fs::remove_all(folder_);
+        } else {
+            std::printf("screenshots and logs kept in %s\n", folder_.c_str());
+        }
+    }
+    fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
+    fs::path Package() const { return folder_ / "package"; }
+    fs::path Opened() const { return folder_ / "opened.txt"; }
+    fs::path Log() const { return folder_ / "stderr.txt"; }
+    fs::path Socket() const { return folder_ / "run" / "input.sock"; }
+    fs::path Preferences() const {
+        return folder_ / "home" / ".local" / "share" / "tamborelle" / "PersistentUserPreferences.xml";
+    }
+    ProgramOptions Options() const {
+        ProgramOptions options = test::NewUserOptions(folder_ / "home", folder_ / "run", Socket(), Log());
+        const char* path = std::getenv("PATH");
+        options.set.emplace_back("PATH",
+                                 (folder_ / "bin").string() + ":" + (path != nullptr ? path : "/usr/bin"));
+        options.set.emplace_back("TAMBORELLE_PACKAGE_DIR", Package().string());
+        return options;
+    }
+
+    fs::path folder_;
+};
+
+// Asks until the answer comes (or ten seconds pass); the last answer.
+std::string WaitFor(test::TestSocketClient& socket, const std::string& query, const std::string& answer) {
+    std::string got;
+    for (int i = 0; i < 100 && (got = socket.Send(query)) != answer; ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    return got;
+}
+
+// The dialog the program shows ("title|text"), once it shows one.
+std::string ShownDialog(test::TestSocketClient& socket) {
+    std::string got;
+    for (int i = 0; i < 100 && (got = socket.Send("query dialog")) == "none"; ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    return got;
+}
+
+// Where a shown item lies on the screen, once it is shown.
+std::optional<Rect> RectOf(test::TestSocketClient& socket, const Geometry& g, const std::string& name) {
+    for (int i = 0; i < 100; ++i) {
+        std::istringstream answer(socket.Send("query rect " + name));
+        Rect r;
+        if (answer >> r.x >> r.y >> r.width >> r.height && r.width > 0 && r.height > 0) {
+            r.x += g.x;
+            r.y += g.y;
+            return r;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
+void ClickMiddle(const Rect& r) {
+    ClickAt(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// A place of the canvas left of the page, right of the editing bar's column
+// (the settings popup covers the window's right side).
+std::array<int, 2> BesidePage(const PageRect& page, const Geometry& g) {
+    const int barRight = std::max(page.columnRight, g.x + 45);
+    return {(barRight + page.left) / 2, g.y + g.height / 2};
+}
+
+bool Grey(const std::array<int, 3>& c) {
+    return std::abs(c[0] - c[1]) <= 3 && std::abs(c[1] - c[2]) <= 3;
+}
+
+// One story, two sessions. The main menu's settings entry opens the popup at
+// the window's right edge; a click at four fifths of the canvas background
+// slider makes the canvas beside the page a light grey at once; the tool tips
+// box is unticked; French is chosen from the language list and the restart
+// notice shows; the help entry opens the tutorials, whose first entry opens
+// its video through the desktop's opener after the address is confirmed. The
+// next start shows the same grey, the box unticked, and the texts in French.
+TEST_F(SettingsEndToEndTest, SettingsAreKeptAndInForceAfterARestartAndATutorialOpensInTheBrowser) {
+    std::array<int, 3> chosenGrey{};
+    std::array<int, 2> beside{};
+    {
+        Program program(TAMBORELLE_PROGRAM, Options());
+        const std::optional<std::string> window = program.Window();
+        ASSERT_TRUE(window.has_value());
+        const Geometry g = test::WindowGeometry(*window);
+        int probes = 0;
+        PageRect page;
+        ASSERT_EQ(test::WaitForPage(g, Png("settings-start"), probes, &page), "") << ReadFile(Log());
+        test::TestSocketClient socket(Socket());
+        ASSERT_TRUE(socket.Connected());
+        beside = BesidePage(page, g);
+        ASSERT_TRUE(
+            test::Near(test::Screenshot(Png("settings-before")).At(beside[0], beside[1]), test::kBackground));
+
+        Key(*window, "Menu");
+        ASSERT_EQ(WaitFor(socket, "query open MainMenu", "true"), "true");
+        const std::optional<Rect> settingsEntry = RectOf(socket, g, "SettingsMenuItem");
+        ASSERT_TRUE(settingsEntry.has_value());
+        ClickMiddle(*settingsEntry);
+        ASSERT_EQ(WaitFor(socket, "query open AppSettingsPopupHost", "true"), "true");
+        const std::optional<Rect> slider = RectOf(socket, g, "CanvasBackgroundSlider");
+        ASSERT_TRUE(slider.has_value());
+        EXPECT_GE(slider->x + slider->width, g.x + g.width - 420)
+            << "the popup lies at the window's right edge";
+        ClickAt(slider->x + slider->width * 4 / 5, slider->y + slider->height / 2);
+        ASSERT_EQ(test::PollScreen(Png("settings-grey"),
+                                   [&](const Screen& s) {
+                                       chosenGrey = s.At(beside[0], beside[1]);
+                                       return Grey(chosenGrey) && chosenGrey[0] > 150 && chosenGrey[0] < 230
+                                                  ? ""
+                                                  : "the canvas is not the lighter grey";
+                                   }),
+                  "");
+        ASSERT_EQ(socket.Send("query checked DisplayToolTipsCheckBox"), "true");
+        const std::optional<Rect> tips = RectOf(socket, g, "DisplayToolTipsCheckBox");
+        ASSERT_TRUE(tips.has_value());
+        ClickAt(tips->x + 14, tips->y + tips->height / 2);
+        EXPECT_EQ(WaitFor(socket, "query checked DisplayToolTipsCheckBox", "false"), "false");
+
+        // The language list: the desktop's, English, French.
+        const std::optional<Rect> languages = RectOf(socket, g, "LanguageComboBox");
+        ASSERT_TRUE(languages.has_value());
+        ClickMiddle(*languages);
+        std::this_thread::sleep_for(300ms);
+        Key(*window, "Down Down Return");
+        const std::string notice = "Set Language|You must restart this app for these changes to take effect.";
+        ASSERT_EQ(WaitFor(socket, "query dialog", notice), notice);
+        ASSERT_TRUE(RectOf(socket, g, "messageDialogSecond").has_value());
+        std::this_thread::sleep_for(300ms);
+        test::Screenshot(Png("settings-language-notice"));
+        Key(*window, "Return");
+        EXPECT_EQ(WaitFor(socket, "query dialog", "none"), "none");
+        test::Screenshot(Png("settings-popup"));
+        Key(*window, "Escape");
+        ASSERT_EQ(WaitFor(socket, "query open AppSettingsPopupHost", "false"), "false");
+
+        // Help: the tutorials; the first opens its video once the address is confirmed.
+        Key(*window, "Menu");
+        ASSERT_EQ(WaitFor(socket, "query open MainMenu", "true"), "true");
+        const std::optional<Rect> help = RectOf(socket, g, "HelpMenuItem");
+        ASSERT_TRUE(help.has_value());
+        ClickMiddle(*help);
+        ASSERT_EQ(WaitFor(socket, "query open TutorialGridHost", "true"), "true");
+        EXPECT_EQ(WaitFor(socket, "query text VideoAddressText", kTutorialAddress), kTutorialAddress);
+        const std::optional<Rect> list = RectOf(socket, g, "TutorialListView");
+        ASSERT_TRUE(list.has_value());
+        test::Screenshot(Png("settings-tutorials"));
+        ClickAt(list->x + 60, list->y + 20);
+        // Shown before it opens: the user sees where it goes.
+        const std::string ask = ShownDialog(socket);
+        EXPECT_NE(ask.find(kTutorialAddress), std::string::npos) << ask;
+        ASSERT_TRUE(RectOf(socket, g, "messageDialogFirst").has_value());
+        Key(*window, "Return");
+        std::string opened;
+        for (int i = 0; i < 100 && (opened = ReadFile(Opened())).empty(); ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(opened, std::string(kTutorialAddress) + "\n");
+        Key(*window, "Escape");
+        EXPECT_EQ(WaitFor(socket, "query open TutorialGridHost", "false"), "false");
+
+        const std::optional<int> code = program.SignalAndWait(SIGTERM);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+    }
+    const std::string saved = ReadFile(Preferences());
+    EXPECT_NE(saved.find("<DisplayToolTips>false</DisplayToolTips>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<LanguageSettingsIndex>4</LanguageSettingsIndex>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<LanguageOverride>fr</LanguageOverride>"), std::string::npos) << saved;
+
+    Program program(TAMBORELLE_PROGRAM, Options());
+    const std::optional<std::string> window = program.Window();
+    ASSERT_TRUE(window.has_value());
+    const Geometry g = test::WindowGeometry(*window);
+    test::TestSocketClient socket(Socket());
+    ASSERT_TRUE(socket.Connected());
+    // The window comes back where it was: the same place beside the page shows the chosen grey.
+    ASSERT_EQ(test::PollScreen(Png("settings-restart"),
+                               [&](const Screen& s) {
+                                   return test::Near(s.At(beside[0], beside[1]), chosenGrey, 4)
+                                              ? ""
+                                              : "the canvas is not the chosen grey";
+                               }),
+              "");
+    Key(*window, "Menu");
+    ASSERT_EQ(WaitFor(socket, "query open MainMenu", "true"), "true");
+    EXPECT_EQ(socket.Send("query text SettingsMenuItem"), "Paramètres");
+    const std::optional<Rect> settingsEntry = RectOf(socket, g, "SettingsMenuItem");
+    ASSERT_TRUE(settingsEntry.has_value());
+    ClickMiddle(*settingsEntry);
+    ASSERT_EQ(WaitFor(socket, "query open AppSettingsPopupHost", "true"), "true");
+    EXPECT_EQ(socket.Send("query checked DisplayToolTipsCheckBox"), "false");
+    EXPECT_EQ(socket.Send("query text LanguageNoteTextBlock"),
+              "Une nouvelle langue s’affiche au prochain démarrage du programme.");
+    test::Screenshot(Png("settings-french"));
+    Key(*window, "Escape");
+    const std::optional<int> code = program.SignalAndWait(SIGTERM);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
+}  // namespace tamborelle::settings_e2e
