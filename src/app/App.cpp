@@ -2,6 +2,7 @@
 #include "app/App.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -73,6 +74,8 @@
 namespace tamborelle {
 namespace {
 
+// How long a save waits for the busy screen's "Saving" to reach the screen.
+constexpr int kSavingScreenWaitMilliseconds = 500;
 // How long a start waits for the copy that holds its data folder to answer (it
 // may be starting, or saving before it ends and lets the folder go).
 constexpr std::chrono::seconds kInstancePatience{20};
@@ -700,13 +703,21 @@ bool App::SaveAll() {
         ~Done() { flag = false; }
     } done{saving_};
     if (mainPage_) {
-        mainPage_->StopToolTipTimer();
-        mainPage_->StopAutosaveTimer();
-        mainPage_->StopHousekeepingTimer();
+        mainPage_->StopTimers();
     }
+    const bool savingShown = ShowSavingScreen();
     if (renderer_) {
         renderer_->StopRenderLoop();
     }
+    struct HideSaving {
+        App& app;
+        bool shown;
+        ~HideSaving() {
+            if (shown && !app.quitting_ && app.gopher_) {
+                app.gopher_->ShowBusyScreen(false, BusyType::Saving);
+            }
+        }
+    } hideSaving{*this, savingShown};
     bool ok = true;
     if (viewer_ && !viewer_->SaveAllJournals()) {
         std::fprintf(stderr, "tamborelle: a journal could not be saved\n");
@@ -729,6 +740,38 @@ bool App::SaveAll() {
         }
     }
     return ok;
+}
+
+bool App::ShowSavingScreen() {
+    if (!windowVisible_ || !gopher_ || !mainPage_ || window_ == nullptr || shell_.InsufficientHardware()) {
+        return false;
+    }
+    gopher_->ShowBusyScreen(true, BusyType::Saving);
+    // The save holds the interface thread, and the scene graph draws only after
+    // this thread synchronised it: the screen is on the glass first (a frame
+    // swapped after a synchronisation that followed the show), or the wait ends.
+    auto synced = std::make_shared<std::atomic<bool>>(false);
+    auto swapped = std::make_shared<std::atomic<bool>>(false);
+    const QMetaObject::Connection sync = connect(
+        window_, &QQuickWindow::afterSynchronizing, this, [synced] { synced->store(true); },
+        Qt::DirectConnection);
+    const QMetaObject::Connection swap = connect(
+        window_, &QQuickWindow::frameSwapped, this,
+        [synced, swapped] {
+            if (synced->load()) {
+                swapped->store(true);
+            }
+        },
+        Qt::DirectConnection);
+    window_->update();
+    QElapsedTimer waited;
+    waited.start();
+    while (!swapped->load() && waited.elapsed() < kSavingScreenWaitMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+    disconnect(sync);
+    disconnect(swap);
+    return true;
 }
 
 void App::RaiseWindow() {

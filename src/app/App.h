@@ -110,6 +110,9 @@ class App final : public QObject {
     void UpdateWindowVisible();
     // The main page's three timers, with their ticks.
     void StartInterfaceTimers();
+    // A shown window's busy screen says "Saving" (on the screen before the
+    // save takes the interface thread); false when nothing was shown.
+    bool ShowSavingScreen();
     // After a save the program goes on from (sleep, the session's save request):
     // with the window shown the loop and the timers run again.
     void ContinueAfterSave();

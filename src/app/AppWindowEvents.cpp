@@ -46,9 +46,7 @@ void App::OnVisibilityChanged(bool visible) {
     if (!visible) {
         // The loop goes on (it sleeps while nothing changes); the periodic work waits.
         if (mainPage_) {
-            mainPage_->StopToolTipTimer();
-            mainPage_->StopAutosaveTimer();
-            mainPage_->StopHousekeepingTimer();
+            mainPage_->StopTimers();
         }
         std::fprintf(stderr, "tamborelle: the window is hidden\n");
         return;
@@ -62,9 +60,7 @@ void App::OnVisibilityChanged(bool visible) {
         renderer_->RequestRedraw();
     }
     if (mainPage_ && !quitting_ && !saving_) {
-        mainPage_->StartAutosaveTimer();
-        mainPage_->StartHousekeepingTimer();
-        mainPage_->StartToolTipTimer();
+        mainPage_->StartTimers();
     }
     std::fprintf(stderr, "tamborelle: the window is shown\n");
 }
@@ -118,9 +114,7 @@ void App::OnSuspending() {
         return;
     }
     if (mainPage_) {
-        mainPage_->StopToolTipTimer();
-        mainPage_->StopAutosaveTimer();
-        mainPage_->StopHousekeepingTimer();
+        mainPage_->StopTimers();
     }
     if (viewer_ && AppLaunchState::Instance().ColdShareLaunch.load() == 0) {
         // Always saved, whether or not the login manager waits for us.
@@ -166,8 +160,7 @@ void App::ContinueAfterSave() {
         renderer_->StartRenderLoop();
     }
     if (mainPage_) {
-        mainPage_->StartAutosaveTimer();
-        mainPage_->StartHousekeepingTimer();
+        mainPage_->StartTimers();
     }
 }
 

@@ -371,10 +371,10 @@ class MainPage final : public tamborelle::markup::PageBase {
     void StartInterfaceTimers(std::shared_ptr<InterfaceTimerClock> clock, InterfaceTimerTicks ticks);
     void StartToolTipTimer();
     void StopToolTipTimer();
-    void StartAutosaveTimer();
-    void StopAutosaveTimer();
-    void StartHousekeepingTimer();
-    void StopHousekeepingTimer();
+    // The window shown: the autosave, housekeeping and tool-tip timers start;
+    // hidden or before a save: all three stop.
+    void StartTimers();
+    void StopTimers();
     // Null before StartInterfaceTimers.
     const MainPageTimers* Timers() const { return timers_.get(); }
     // The machine runs on its battery (true) or on mains; any thread. The

@@ -24,24 +24,15 @@ void MainPage::StopToolTipTimer() {
         timers_->StopToolTipTimer();
     }
 }
-void MainPage::StartAutosaveTimer() {
+
+void MainPage::StartTimers() {
     if (timers_) {
-        timers_->StartAutosaveTimer();
+        timers_->StartAll();
     }
 }
-void MainPage::StopAutosaveTimer() {
+void MainPage::StopTimers() {
     if (timers_) {
-        timers_->StopAutosaveTimer();
-    }
-}
-void MainPage::StartHousekeepingTimer() {
-    if (timers_) {
-        timers_->StartHousekeepingTimer();
-    }
-}
-void MainPage::StopHousekeepingTimer() {
-    if (timers_) {
-        timers_->StopHousekeepingTimer();
+        timers_->StopAll();
     }
 }
 

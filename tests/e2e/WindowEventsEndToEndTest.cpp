@@ -120,6 +120,8 @@ class WindowEventsEndToEndTest : public ::testing::Test {
         ProgramOptions options =
             test::NewUserOptions(folder_ / "home", folder_ / "run", folder_ / "pen.sock", Log());
         options.set.emplace_back("DBUS_SYSTEM_BUS_ADDRESS", logind.Address());
+        // "busy frame: …" when a frame first shows the busy screen ("Saving" during a save).
+        options.set.emplace_back("TAMBORELLE_REPORT_BUSY_FRAME", "1");
         return options;
     }
     // Waits until the log holds the line the given number of times (the program
@@ -158,11 +160,10 @@ std::string StrokeMissing(const Screen& s, const PageRect& page, double fraction
 // was, with one render loop); paint again. The machine goes to sleep: the
 // program saves while it holds the login manager's delay lock and lets it go;
 // it wakes: a new lock, and the page takes a third stroke (the loop runs
-// again). Asleep a second time, the program is killed (the battery ran out):
-// the next start shows all three strokes where they were. There F11 puts the
-// window into full screen, F11 again takes it back, a third F11 puts it into
-// full screen again, and SIGHUP saves (the full-screen state with the
-// preferences and the placement) and exits 0.
+// again). Each save shows the busy screen's "Saving" first. Asleep a second time, the program is killed (the
+// battery ran out): the next start shows all three strokes where they were. There F11 puts the window into
+// full screen, F11 again takes it back, a third F11 puts it into full screen again, and SIGHUP saves (the
+// full-screen state with the preferences and the placement) and exits 0.
 TEST_F(WindowEventsEndToEndTest, AHiddenWindowComesBackRedrawnAndSleepAndSIGHUPKeepEveryStroke) {
     FakeLogind logind(folder_);
     ASSERT_FALSE(logind.Address().empty()) << "the stand-in login manager did not start";
@@ -206,6 +207,8 @@ TEST_F(WindowEventsEndToEndTest, AHiddenWindowComesBackRedrawnAndSleepAndSIGHUPK
 
         logind.Send("sleep");
         ASSERT_TRUE(WaitForLog(program, "tamborelle: saved for the sleep")) << ReadFile(Log());
+        EXPECT_EQ(Count(ReadFile(Log()), "busy frame: "), 1u)
+            << "no \"Saving\" on the screen: " << ReadFile(Log());
         EXPECT_TRUE(logind.WaitFor("released", 1))
             << "the delay lock was kept through the sleep: " << logind.Log();
         logind.Send("wake");
