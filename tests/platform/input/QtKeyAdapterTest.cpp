@@ -83,12 +83,12 @@ TEST(QtKeyAdapterTest, PressesMakeRecordsWithTheirModifiers) {
 // and the Menu key are accelerators.
 TEST(QtKeyAdapterTest, OnlyTheAcceleratorKeysMakeKeyStrokes) {
     const QInputDevice keyboard(QStringLiteral("test keyboard"), 1, QInputDevice::DeviceType::Keyboard);
-    struct Case {
+    struct StrokeCase {
         int qt;
         Qt::KeyboardModifiers modifiers;
         bool stroke;
     };
-    const Case cases[] = {
+    const StrokeCase cases[] = {
         {Qt::Key_Escape, Qt::NoModifier, true},     {Qt::Key_F11, Qt::NoModifier, true},
         {Qt::Key_F1, Qt::NoModifier, true},         {Qt::Key_F5, Qt::NoModifier, true},
         {Qt::Key_F8, Qt::ShiftModifier, true},      {Qt::Key_7, Qt::NoModifier, true},
@@ -103,7 +103,7 @@ TEST(QtKeyAdapterTest, OnlyTheAcceleratorKeysMakeKeyStrokes) {
         {Qt::Key_7, Qt::KeypadModifier, false},     {Qt::Key_Minus, Qt::KeypadModifier, false},
         {Qt::Key_Enter, Qt::KeypadModifier, false},
     };
-    for (const Case& c : cases) {
+    for (const StrokeCase& c : cases) {
         SCOPED_TRACE(QKeySequence(c.qt).toString().toStdString() + " modifiers " +
                      std::to_string(c.modifiers.toInt()));
         const QKeyEvent event = KeyEvent(keyboard, QEvent::KeyPress, c.qt, c.modifiers);
