@@ -262,8 +262,12 @@ TEST_F(WindowEventsEndToEndTest, AHiddenWindowComesBackRedrawnAndSleepAndSIGHUPK
     EXPECT_TRUE(WaitForLog(again, "tamborelle: the window is full screen", 2)) << ReadFile(Log());
     EXPECT_EQ(Count(ReadFile(Log()), "tamborelle: the window is windowed"), 1u) << ReadFile(Log());
 
-    const std::optional<int> code = again.SignalAndWait(SIGHUP);
-    ASSERT_TRUE(code.has_value()) << "the program did not end on SIGHUP";
+    // A second signal right behind the first (a session closing its terminal,
+    // then ending): one save, and the exit it asked for.
+    ::kill(again.Pid(), SIGHUP);
+    ::kill(again.Pid(), SIGTERM);
+    const std::optional<int> code = again.WaitForExit();
+    ASSERT_TRUE(code.has_value()) << "the program did not end on SIGHUP and SIGTERM";
     EXPECT_EQ(*code, 0) << ReadFile(Log());
     // SIGHUP saved the preferences and the placement as the last F11 left them.
     const std::string preferences = ReadFile(Data() / "PersistentUserPreferences.xml");
