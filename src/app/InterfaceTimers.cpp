@@ -54,7 +54,6 @@ void InterfaceTimer::RanOut() {
     // The next period is counted before the tick runs: a tick that stops the
     // timer (the tool tip's) stops it for good.
     countdown_->Start(interval_);
-    ++ticks_;
     if (tick_) {
         tick_();
     }

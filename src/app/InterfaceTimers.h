@@ -12,7 +12,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -53,7 +52,6 @@ class InterfaceTimer {
     void Start();
     void Stop();
     bool IsEnabled() const { return enabled_; }
-    std::uint64_t Ticks() const { return ticks_; }
 
   private:
     void RanOut();
@@ -62,7 +60,6 @@ class InterfaceTimer {
     std::function<void()> tick_;
     std::unique_ptr<TimerCountdown> countdown_;
     bool enabled_ = false;
-    std::uint64_t ticks_ = 0;
 };
 
 // What the main page's timers do when they tick.

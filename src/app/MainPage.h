@@ -375,8 +375,6 @@ class MainPage final : public tamborelle::markup::PageBase {
     // hidden or before a save: all three stop.
     void StartTimers();
     void StopTimers();
-    // Null before StartInterfaceTimers.
-    const MainPageTimers* Timers() const { return timers_.get(); }
     // The machine runs on its battery (true) or on mains; any thread. The
     // speech hooks read OnBattery and are told through the handler.
     void OnPowerSupplyStatusChanged(bool onBattery);

@@ -1,17 +1,21 @@
 // The main page's three interface timers on a clock the test advances: their
 // working intervals from the start, the start members that keep a running
 // countdown, the tool tip's one shot restarted by each hover, the window's
-// hide and show, and a cold share launch that makes none.
+// hide and show, and a cold share launch that makes none; and the power
+// supply's way to the main page's speech hooks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/InterfaceTimers.h"
+#include "app/MainPage.h"
 #include "core/system/AppLaunchState.h"
+#include "platform/threading/TestDispatcher.h"
 
 namespace tamborelle {
 namespace {
@@ -175,6 +179,32 @@ TEST_F(InterfaceTimersTest, MembersBeforeTheTimersExistAndInAColdShareLaunchDoNo
     EXPECT_FALSE(made.AutosaveTimer()->IsEnabled());
     EXPECT_FALSE(made.HousekeepingTimer()->IsEnabled());
     EXPECT_FALSE(made.ToolTipTimer()->IsEnabled());
+}
+
+// The power supply reaches the speech hooks' handler on the interface thread:
+// at once there, posted from another thread with the state as it is then.
+TEST(MainPagePowerTest, TheHandlerHearsEachChangeOnTheInterfaceThread) {
+    auto dispatcher = std::make_shared<platform::TestDispatcher>();
+    const platform::ScopedInterfaceDispatcher installed(dispatcher);
+    {
+        MainPage page;
+        std::vector<bool> heard;
+        std::vector<std::thread::id> threads;
+        page.SetPowerSupplyHandler([&](bool onBattery) {
+            heard.push_back(onBattery);
+            threads.push_back(std::this_thread::get_id());
+        });
+        EXPECT_FALSE(page.OnBattery());
+        page.OnPowerSupplyStatusChanged(true);
+        EXPECT_EQ(heard, (std::vector<bool>{true}));
+        std::thread([&] { page.OnPowerSupplyStatusChanged(false); }).join();
+        EXPECT_FALSE(page.OnBattery());
+        EXPECT_EQ(heard.size(), 1u) << "the handler ran on the worker thread";
+        dispatcher->RunPending();
+        EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+        EXPECT_EQ(threads,
+                  (std::vector<std::thread::id>{std::this_thread::get_id(), std::this_thread::get_id()}));
+    }
 }
 
 }  // namespace
