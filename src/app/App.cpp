@@ -2,6 +2,7 @@
 #include "app/App.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -52,6 +53,7 @@
 #include "modes/transform/TransformTool.h"
 #include "overlays/strokepreview/StrokePreviewPopup.h"
 #include "pages/PageTypes.h"
+#include "platform/app/PowerSupplyMonitor.h"
 #include "platform/app/ToastPoster.h"
 #include "platform/diagnostics/DebugOutput.h"
 #include "platform/gl/EGLContextProvider.h"
@@ -74,8 +76,8 @@
 namespace tamborelle {
 namespace {
 
-// The time between the renderer's timer ticks (and the dialog-request drains).
-constexpr int kHousekeepingMilliseconds = 500;
+// How long a save waits for the busy screen's "Saving" to reach the screen.
+constexpr int kSavingScreenWaitMilliseconds = 500;
 // How long a start waits for the copy that holds its data folder to answer (it
 // may be starting, or saving before it ends and lets the folder go).
 constexpr std::chrono::seconds kInstancePatience{20};
@@ -156,27 +158,16 @@ App::App(platform::SingleInstance* instance) : dispatcher_(std::make_shared<plat
     signals_ = std::make_unique<platform::ShutdownSignals>();
     connect(signals_.get(), &platform::ShutdownSignals::shutdownRequested, this,
             [this](int) { SaveAllAndQuit(0); });
-    // The machine shuts down: the same save, while the login manager waits for it.
+    // The machine shuts down: the same save, while the login manager waits for it;
+    // it goes to sleep: the same save, and the program stays.
     loginManager_ = std::make_unique<platform::LoginManagerShutdown>([this] { SaveAllAndQuit(0); });
+    loginManager_->SetSleepHandlers([this] { OnSuspending(); }, [this] { OnResuming(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
         // The session is ending or saving: save, and keep running until told to quit.
-        SaveAll();
-        if (renderer_ && !quitting_) {
-            renderer_->StartRenderLoop();
+        if (!SaveAll()) {
+            std::fprintf(stderr, "tamborelle: the session asked for a save: not everything could be saved\n");
         }
-    });
-    housekeeping_.setInterval(kHousekeepingMilliseconds);
-    connect(&housekeeping_, &QTimer::timeout, this, [this] {
-        shell_.DrainDialogRequests();
-        if (renderer_ && !quitting_) {
-            renderer_->OnTimerTick();
-        }
-    });
-    saveTimer_.setInterval(kHousekeepingMilliseconds);
-    connect(&saveTimer_, &QTimer::timeout, this, [this] {
-        if (renderer_ && !quitting_) {
-            renderer_->OnSaveTimerTick();
-        }
+        ContinueAfterSave();
     });
     std::weak_ptr<platform::QtDispatcher> dispatcher = dispatcher_;
     startup_ = std::make_unique<StartupContent>(
@@ -205,8 +196,8 @@ App::~App() {
     shell_.SetDialogService(nullptr);
     SetJournalToastPoster(nullptr);
     notices_->Detach();
-    housekeeping_.stop();
-    saveTimer_.stop();
+    power_.reset();
+    loginManager_.reset();
     testInput_.reset();
     shortcutKeys_.reset();
     pointerInput_.reset();
@@ -324,12 +315,7 @@ bool App::Start() {
     connect(canvas_, &QQuickItem::widthChanged, this, &App::OnCanvasSizeChanged);
     connect(canvas_, &QQuickItem::heightChanged, this, &App::OnCanvasSizeChanged);
     window_->installEventFilter(this);
-    connect(window_, &QWindow::visibleChanged, this, [this](bool visible) {
-        // The loop runs while the window is visible; a save-all stopped it.
-        if (visible && renderer_ && !quitting_ && !shell_.InsufficientHardware()) {
-            renderer_->StartRenderLoop();
-        }
-    });
+    ConnectWindowEvents();
 
     if (const std::optional<WindowPlacement> saved = LoadWindowPlacement(WindowPlacementPath())) {
         // The screens may have changed since the save: a window larger than
@@ -355,7 +341,12 @@ bool App::Start() {
     connect(window_, &QWindow::heightChanged, this, keepNormalGeometry);
     connect(window_, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
         // Only a change the window system made counts: a refused request leaves the preference.
-        if (const std::optional<bool> full = WasFullScreenAfter(visibility); full && preferences_) {
+        const std::optional<bool> full = WasFullScreenAfter(visibility);
+        if (full && *full != fullScreen_) {
+            fullScreen_ = *full;
+            std::fprintf(stderr, "tamborelle: the window is %s\n", *full ? "full screen" : "windowed");
+        }
+        if (full && preferences_) {
             GeneralPreferences general = preferences_->Document()->General();
             if (general.WasFullScreen != *full) {
                 general.WasFullScreen = *full;
@@ -369,8 +360,7 @@ bool App::Start() {
     } else {
         window_->show();
     }
-    housekeeping_.start();
-    saveTimer_.start();
+    StartInterfaceTimers();
     return true;
 }
 
@@ -409,6 +399,9 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Close) {
         // Closing the window ends the program: everything is saved first.
         SaveAllAndQuit(0);
+    } else if (watched == window_ && event->type() == QEvent::Expose) {
+        // Unmapped (as a minimised window is) or mapped again: after the window took the change.
+        QMetaObject::invokeMethod(this, &App::UpdateWindowVisible, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -720,9 +713,31 @@ void App::OnCanvasSizeChanged() {
 }
 
 bool App::SaveAll() {
+    if (saving_) {
+        // Never two saves at once: the one running writes everything.
+        return false;
+    }
+    saving_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{saving_};
+    if (mainPage_) {
+        mainPage_->StopTimers();
+    }
+    const bool savingShown = ShowSavingScreen();
     if (renderer_) {
         renderer_->StopRenderLoop();
     }
+    struct HideSaving {
+        App& app;
+        bool shown;
+        ~HideSaving() {
+            if (shown && !app.quitting_ && app.gopher_) {
+                app.gopher_->ShowBusyScreen(false, BusyType::Saving);
+            }
+        }
+    } hideSaving{*this, savingShown};
     bool ok = true;
     if (viewer_ && !viewer_->SaveAllJournals()) {
         std::fprintf(stderr, "tamborelle: a journal could not be saved\n");
@@ -745,6 +760,38 @@ bool App::SaveAll() {
         }
     }
     return ok;
+}
+
+bool App::ShowSavingScreen() {
+    if (!windowVisible_ || !gopher_ || !mainPage_ || window_ == nullptr || shell_.InsufficientHardware()) {
+        return false;
+    }
+    gopher_->ShowBusyScreen(true, BusyType::Saving);
+    // The save holds the interface thread, and the scene graph draws only after
+    // this thread synchronised it: the screen is on the glass first (a frame
+    // swapped after a synchronisation that followed the show), or the wait ends.
+    auto synced = std::make_shared<std::atomic<bool>>(false);
+    auto swapped = std::make_shared<std::atomic<bool>>(false);
+    const QMetaObject::Connection sync = connect(
+        window_, &QQuickWindow::afterSynchronizing, this, [synced] { synced->store(true); },
+        Qt::DirectConnection);
+    const QMetaObject::Connection swap = connect(
+        window_, &QQuickWindow::frameSwapped, this,
+        [synced, swapped] {
+            if (synced->load()) {
+                swapped->store(true);
+            }
+        },
+        Qt::DirectConnection);
+    window_->update();
+    QElapsedTimer waited;
+    waited.start();
+    while (!swapped->load() && waited.elapsed() < kSavingScreenWaitMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+    disconnect(sync);
+    disconnect(swap);
+    return true;
 }
 
 void App::RaiseWindow() {
@@ -778,6 +825,12 @@ bool App::SaveUserSettings() {
 
 void App::SaveAllAndQuit(int exitCode) {
     if (quitting_) {
+        return;
+    }
+    if (saving_) {
+        // A second request while a save runs (a signal during the sleep's
+        // save): the program quits once that save ended, after its own save.
+        quitAfterSave_ = exitCode;
         return;
     }
     quitting_ = true;

@@ -15,7 +15,6 @@
 
 #include <QObject>
 #include <QRect>
-#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -56,6 +55,7 @@ class QtCanvasItem;
 class QtDialSources;
 class QtPointerAdapter;
 class LoginManagerShutdown;
+class PowerSupplyMonitor;
 class QtDispatcher;
 class ShutdownSignals;
 class SingleInstance;
@@ -81,11 +81,42 @@ class App final : public QObject {
 
     std::shared_ptr<TamborelleRenderer> Renderer() const { return renderer_; }
 
+    // ---- The window's and the system's events (AppWindowEvents.cpp) ----
+    // Woken from sleep: a redraw; with the window shown the loop and the timers run again.
+    void OnResuming();
+    // Shown (mapped, exposed, not minimised) or hidden: the loop starts once
+    // and the page is redrawn; the main page's timers start or stop.
+    void OnVisibilityChanged(bool visible);
+    // Activated: the side-docked popup is placed again and a clipboard check
+    // that waited for the activation runs; deactivated: a redraw.
+    void OnWindowActivated(bool active);
+    void OnClipboardContentChanged();
+    // With the window active the viewer checks the clipboard now, else at the next activation.
+    void CheckClipboardContent();
+    // Battery or mains, to the main page's speech power handling.
+    void OnPowerSupplyStatusChanged(bool onBattery);
+    // Before the machine sleeps: the timers stop, everything is saved, the
+    // loop stops and the device is trimmed; the program keeps running.
+    void OnSuspending();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void StartEngine(quintptr eglDisplay, quintptr eglContext);
+    // The window's visibility, activation and clipboard, the login manager's
+    // sleep notices and the power supply, to the handlers above.
+    void ConnectWindowEvents();
+    // The visibility from the window's state and exposure, to OnVisibilityChanged when it changed.
+    void UpdateWindowVisible();
+    // The main page's three timers, with their ticks.
+    void StartInterfaceTimers();
+    // A shown window's busy screen says "Saving" (on the screen before the
+    // save takes the interface thread); false when nothing was shown.
+    bool ShowSavingScreen();
+    // After a save the program goes on from (sleep, the session's save request):
+    // with the window shown the loop and the timers run again.
+    void ContinueAfterSave();
     // In place of the journal viewer, the frame-time bench's page (TAMBORELLE_FRAME_BENCH).
     void StartFrameBench();
     void OnCanvasSizeChanged();
@@ -152,10 +183,16 @@ class App final : public QObject {
     // Only when TAMBORELLE_FRAME_BENCH asks for the frame-time bench.
     std::optional<WindowFrameBenchRequest> frameBenchRequest_;
     std::shared_ptr<WindowFrameBench> frameBench_;
-    // The renderer's two 0.5 s ticks; the first also drains the dialog requests.
-    QTimer housekeeping_;
-    QTimer saveTimer_;
+    std::unique_ptr<platform::PowerSupplyMonitor> power_;
+    // The last visibility handed to OnVisibilityChanged.
+    bool windowVisible_ = false;
+    // The last full-screen state the window system reported.
+    bool fullScreen_ = false;
     bool quitting_ = false;
+    // A save runs: a save asked meanwhile is not started again, and a quit
+    // asked meanwhile (a second signal) happens once it ended.
+    bool saving_ = false;
+    std::optional<int> quitAfterSave_;
 };
 
 // The process entry: runs the application; the exit code.

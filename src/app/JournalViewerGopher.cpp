@@ -390,6 +390,14 @@ void JournalViewerGopher::FocusOnCanvas() {
     Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.FocusOnCanvas(); }); });
 }
 
+void JournalViewerGopher::StartToolTipTimer() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.StartToolTipTimer(); }); });
+}
+
+void JournalViewerGopher::StopToolTipTimer() {
+    Marshal([](JournalViewerGopher&) { OnPage([](MainPage& p) { p.StopToolTipTimer(); }); });
+}
+
 void JournalViewerGopher::SetSystemCursor(SystemCursor cursor) {
     if (IsInterfaceThread()) {
         if (cursorSink_) {
@@ -532,6 +540,18 @@ bool PublishedGopherLink::IsPageAddBlockingPopupOpen() const {
 
 bool PublishedGopherLink::LayersPageOpen() const {
     return WithGopher([](JournalViewerGopher& g) { return g.LayersPageOpen(); }, false);
+}
+
+void PublishedGopherLink::StartToolTipTimer() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->StartToolTipTimer();
+    }
+}
+
+void PublishedGopherLink::StopToolTipTimer() {
+    if (const auto g = GetJournalViewerGopher()) {
+        g->StopToolTipTimer();
+    }
 }
 
 void PublishedGopherLink::FocusOnCanvas() {

@@ -138,6 +138,8 @@ class JournalViewerGopher final : public std::enable_shared_from_this<JournalVie
     void ReportPageLoadingErrors() override;
     void ShowTooManyLayersWarning(std::int32_t excess) override;
     void ReportPageImagesLost(std::size_t count) override;
+    void StartToolTipTimer() override;
+    void StopToolTipTimer() override;
 
     // ---- Forwarders into the engine ----
     // They act on the calling thread (the interface thread) at once and do
@@ -246,6 +248,8 @@ class PublishedGopherLink final : public NullViewerShellLink {
     void ReportPageLoadingErrors() override;
     void ShowTooManyLayersWarning(std::int32_t excess) override;
     void ReportPageImagesLost(std::size_t count) override;
+    void StartToolTipTimer() override;
+    void StopToolTipTimer() override;
     void ShowBusyScreen(bool show, BusyType type) override;
     void ShowMainMenuAt(double x, double y) override;
     void ShowBrushParameterMenuAt(double x, double y) override;

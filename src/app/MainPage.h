@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/DialogService.h"
+#include "app/InterfaceTimers.h"
 #include "app/JournalViewerGopher.h"
 #include "app/MainPageDialogs.h"
 #include "app/PopupPlacement.h"
@@ -382,6 +383,21 @@ class MainPage final : public tamborelle::markup::PageBase {
     // its confirmation; every failure is discarded. The key that acted, or empty.
     std::string InterpretSpokenCommand(const SpokenResult& result);
 
+    // ---- The interface timers and the power supply (MainPageTimers.cpp) ----
+    // Makes the three timers on that clock (once; none in a cold share launch).
+    void StartInterfaceTimers(std::shared_ptr<InterfaceTimerClock> clock, InterfaceTimerTicks ticks);
+    void StartToolTipTimer();
+    void StopToolTipTimer();
+    // The window shown: the autosave, housekeeping and tool-tip timers start;
+    // hidden or before a save: all three stop.
+    void StartTimers();
+    void StopTimers();
+    // The machine runs on its battery (true) or on mains; any thread. The
+    // speech hooks read OnBattery and are told through the handler.
+    void OnPowerSupplyStatusChanged(bool onBattery);
+    bool OnBattery() const { return onBattery_.load(std::memory_order_acquire); }
+    void SetPowerSupplyHandler(std::function<void(bool onBattery)> handler);
+
   signals:
     // The canvas should take the keyboard focus (the window's QML does it).
     void focusCanvasRequested();
@@ -439,6 +455,9 @@ class MainPage final : public tamborelle::markup::PageBase {
     DragCaptionSource dragCaptionSource_;
     DropSink dropSink_;
     std::shared_ptr<SpokenCommandTarget> spokenTarget_;
+    std::unique_ptr<MainPageTimers> timers_;
+    std::atomic<bool> onBattery_{false};
+    std::function<void(bool)> powerHandler_;
 };
 
 // The network is up: reachability online, or not known (no backend).

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "app/MainPage.h"
+#include "core/system/AppLaunchState.h"
 #include "core/system/KeyState.h"
 #include "engine/JournalViewer.h"
 #include "gpu/GPUResources.h"
@@ -271,6 +272,33 @@ PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key) {
     return page.IsOtherPopupOpen() ? PopupKeyRoute::Unhandled : PopupKeyRoute::ToEngine;
 }
 
+bool KeysMayAct() {
+    const AppLaunchState& state = AppLaunchState::Instance();
+    return state.ColdShareLaunch.load() == 0 && state.GPUReady.load() != 0;
+}
+
+bool DispatchKeyStroke(MainPage* page, const KeyStroke& key, const std::function<void()>& toggleFullScreen,
+                       const std::function<bool(const KeyStroke&)>& engine) {
+    if (key.virtualKey == platform::VirtualKey::Function(11)) {
+        if (page != nullptr) {
+            page->HideXAMLUI();
+        }
+        toggleFullScreen();
+        return true;
+    }
+    if (page != nullptr) {
+        switch (RoutePopupKey(*page, key)) {
+            case PopupKeyRoute::Handled:
+                return true;
+            case PopupKeyRoute::Unhandled:
+                return false;
+            case PopupKeyRoute::ToEngine:
+                break;
+        }
+    }
+    return engine(key);
+}
+
 ShortcutKeyFilter::ShortcutKeyFilter(QWindow& window, std::shared_ptr<JournalViewer> viewer)
     : window_(&window), shortcuts_(std::move(viewer)) {
     window.installEventFilter(this);
@@ -296,36 +324,35 @@ bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == window_ && event->type() == QEvent::KeyPress) {
-        const std::optional<AcceleratorKeyRecord> accepted =
-            platform::AcceleratorKeyFromQt(*static_cast<QKeyEvent*>(event));
         if (MainPage* page = MainPage::Current(); page != nullptr && page->Dialogs().Modal()) {
             // An open modal dialog takes the keys (Enter, Escape, Tab); the engine gets none.
             return QObject::eventFilter(watched, event);
         }
-        if (MainPage* page = MainPage::Current(); page != nullptr && accepted) {
-            switch (RoutePopupKey(*page, *accepted)) {
-                case PopupKeyRoute::Handled:
-                    return true;
-                case PopupKeyRoute::Unhandled:
-                    return QObject::eventFilter(watched, event);
-                case PopupKeyRoute::ToEngine:
-                    break;
-            }
-        }
-        // Typing into a page's text or number box is the box's, not a shortcut.
-        const auto* quick = qobject_cast<QQuickWindow*>(window_.data());
-        if (quick != nullptr && quick->activeFocusItem() != nullptr &&
-            quick->activeFocusItem()->inherits("QQuickTextInput")) {
+        const std::optional<KeyStroke> accepted = platform::KeyStrokeFromQt(*static_cast<QKeyEvent*>(event));
+        if (!accepted || !KeysMayAct()) {
             return QObject::eventFilter(watched, event);
         }
-        // An open popup menu takes its keys (arrows, Return, Escape).
-        for (const QQuickItem* item = quick != nullptr ? quick->activeFocusItem() : nullptr; item != nullptr;
-             item = item->parentItem()) {
-            if (item->inherits("QQuickPopupItem")) {
-                return QObject::eventFilter(watched, event);
+        const auto* quick = qobject_cast<QQuickWindow*>(window_.data());
+        // Typing into a page's text or number box is the box's, not a shortcut;
+        // an open popup menu takes its keys (arrows, Return, Escape).
+        auto focusKeepsKey = [quick] {
+            const QQuickItem* focus = quick != nullptr ? quick->activeFocusItem() : nullptr;
+            if (focus != nullptr && focus->inherits("QQuickTextInput")) {
+                return true;
             }
-        }
-        if (accepted && HandleAcceleratorKey(*accepted, shortcuts_)) {
+            for (const QQuickItem* item = focus; item != nullptr; item = item->parentItem()) {
+                if (item->inherits("QQuickPopupItem")) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const bool handled = DispatchKeyStroke(
+            MainPage::Current(), *accepted, [this] { shortcuts_.ToggleFullScreen(); },
+            [this, &focusKeepsKey](const KeyStroke& key) {
+                return !focusKeepsKey() && HandleAcceleratorKey(key, shortcuts_);
+            });
+        if (handled) {
             return true;
         }
     }

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 #include "engine/KeyboardShortcuts.h"
@@ -124,6 +125,21 @@ class MainPage;
 // open nothing happens (unhandled); otherwise the engine's shortcuts have it.
 enum class PopupKeyRoute { Handled, Unhandled, ToEngine };
 PopupKeyRoute RoutePopupKey(MainPage& page, const AcceleratorKeyRecord& key);
+
+// One accepted key press as the window's key handling passes it on.
+using KeyStroke = platform::AcceleratorKeyRecord;
+
+// Whether the window's keys may act at all: not in a cold share launch, and
+// only once the start-up shaders are loaded (before that every key is left
+// to the window system).
+bool KeysMayAct();
+
+// The window's key dispatch, first match wins: F11 closes the transient popups
+// (HideXAMLUI) and toggles full screen; then the popups' routing
+// (RoutePopupKey); then the engine's shortcuts. True when the key is handled.
+// Without a main page only F11 and the engine act.
+bool DispatchKeyStroke(MainPage* page, const KeyStroke& key, const std::function<void()>& toggleFullScreen,
+                       const std::function<bool(const KeyStroke&)>& engine);
 
 // Hands the key presses of a window to the shortcuts (an event filter on the
 // window); a handled key is consumed. The space key's presses and releases (not

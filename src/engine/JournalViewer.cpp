@@ -366,8 +366,13 @@ bool JournalViewer::IsPenAndTouchDevice() const {
 void JournalViewer::HandlePointerMoved(const PointerSample& sample) {
     HandlePointerHover(sample);
     const bool enabled = prefs_.displayToolTips && GPUCapable() && AreJournalsReady();
+    const std::optional<double> delayFrom = toolTip_.TimerStartedAt();
     if (toolTip_.HandleMove(sample, hub_->Clock().NowSeconds(), enabled, ToolTipLookup())) {
         RequestRedraw();
+    }
+    // A new delay: the main page's one-shot timer shows the tip when it ends.
+    if (toolTip_.TimerStartedAt() && toolTip_.TimerStartedAt() != delayFrom && shell_) {
+        shell_->StartToolTipTimer();
     }
 }
 
@@ -384,8 +389,12 @@ void JournalViewer::UpdateToolTip(const PointerSample& sample) {
 }
 
 void JournalViewer::HideToolTip() {
+    const bool counting = toolTip_.TimerRunning();
     if (toolTip_.Hide()) {
         RequestRedraw();
+    }
+    if (counting && shell_) {
+        shell_->StopToolTipTimer();
     }
 }
 

@@ -163,6 +163,9 @@ void JournalViewer::HandlePointerLeft(PointerEventKind kind, bool touch) {
     HideCanvasCursors();
     if (kind != PointerEventKind::Exited && !touch) {
         HideToolTip();
+    } else if (kind == PointerEventKind::Exited && !toolTip_.Shown()) {
+        // Gone before its tip's delay ended (a pen lifted out of range): no tip.
+        HideToolTip();
     }
     TrackPointerPosition(kNoPointer, kNoPointer);
     if (kind == PointerEventKind::Exited) {

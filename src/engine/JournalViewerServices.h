@@ -124,6 +124,10 @@ class ViewerShellLink {
     // Layer images whose latest strokes lived only on a lost device and could
     // not be read back: they show their last saved or captured state.
     virtual void ReportPageImagesLost(std::size_t count) = 0;
+    // A hover found a tool tip's text: the main page's tool-tip timer counts its
+    // delay from now; the tip went: the timer stops. Interface thread.
+    virtual void StartToolTipTimer() {}
+    virtual void StopToolTipTimer() {}
     // The busy screen over the interface while an archive is read or written
     // (what it waits for); any thread.
     virtual void ShowBusyScreen(bool show, BusyType type) {

@@ -54,6 +54,8 @@ class ViewerToolTip {
     const std::u16string& Text() const { return text_; }
     const DoublePoint& Anchor() const { return anchor_; }
     bool TimerRunning() const { return timerStart_.has_value(); }
+    // When the delay last started (the clock's seconds), empty while it does not run.
+    std::optional<double> TimerStartedAt() const { return timerStart_; }
     // Render thread: what to draw, null when no tip is shown.
     std::shared_ptr<const ToolTipSnapshot> Drawn() const;
     // Render thread, GPU mutex held: draws the shown tip into the bound target

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PopupKeyPage.h"
 #include "app/LayersEngineLink.h"
 #include "app/MainPage.h"
 #include "app/ViewerShortcuts.h"
@@ -25,13 +26,7 @@ namespace {
 
 using platform::AcceleratorKeyRecord;
 
-// A hosted page that records the keys routed to it.
-class KeyPage final : public markup::PageBase, public PopupKeyReceiver {
-  public:
-    KeyPage() : PageBase(QStringLiteral("KeyPage")) {}
-    void HandlePopupKey(const AcceleratorKeyRecord& key) override { keys.push_back(key.virtualKey); }
-    std::vector<std::uint32_t> keys;
-};
+using KeyPage = test::PopupKeyPage;
 
 AcceleratorKeyRecord Key(std::uint32_t virtualKey) {
     AcceleratorKeyRecord key;

@@ -232,5 +232,42 @@ TEST_F(ViewerOverlaysFromMakers, TheToolTipOfTheOverlayUnderTheHoverShowsAboveIt
     EXPECT_NE(pixelAt(gone, box.left + 2, box.top + 2), grey);
 }
 
+// Each hover that finds a new text starts the main page's tool-tip timer;
+// a pointer that leaves the window before the delay ends stops it and gets no
+// tip at the tick, while one that stays gets it.
+TEST_F(ViewerOverlaysFromMakers, APointerThatLeftBeforeTheDelayGetsNoToolTip) {
+    DrawPageFrame();
+    auto& picker = static_cast<MadeOverlay&>(*viewer_->OverlayOf(Kind::ColorPicker));
+    picker.SetFrameDips({0.0, 0.0, kOutputWidth, kOutputHeight});
+    picker.SetVisible(true);
+    picker.toolTip = u"Colour";
+    PointerSample hover;
+    hover.Data.Position = {160.0, 150.0};
+    hover.Data.DeviceKind = PointerDeviceKind::Pen;
+    viewer_->HandlePointerMoved(hover);
+    EXPECT_EQ(shell_->toolTipTimerStarts, 1);
+    // Still inside the hot rectangle: the same delay, no new start.
+    hover.Data.Position = {161.0, 150.0};
+    viewer_->HandlePointerMoved(hover);
+    EXPECT_EQ(shell_->toolTipTimerStarts, 1);
+
+    viewer_->HandlePointerLeft(PointerEventKind::Exited, false);
+    EXPECT_EQ(shell_->toolTipTimerStops, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(950));
+    viewer_->TickToolTip();
+    EXPECT_FALSE(viewer_->ToolTip().Shown());
+
+    // Back, and staying: shown at the tick; leaving then keeps it until the next move.
+    hover.Data.Position = {100.0, 100.0};
+    viewer_->HandlePointerMoved(hover);
+    EXPECT_EQ(shell_->toolTipTimerStarts, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(950));
+    viewer_->TickToolTip();
+    EXPECT_TRUE(viewer_->ToolTip().Shown());
+    viewer_->HandlePointerLeft(PointerEventKind::Exited, false);
+    EXPECT_TRUE(viewer_->ToolTip().Shown());
+    EXPECT_EQ(shell_->toolTipTimerStops, 1);
+}
+
 }  // namespace
 }  // namespace tamborelle

@@ -71,6 +71,10 @@ class RecordingShell final : public NullViewerShellLink {
     }
     void ShowDeletePageDialog(std::uint32_t pageId) override { deletePageAsked = pageId; }
     bool LayersPageOpen() const override { return layersPageOpen; }
+    void StartToolTipTimer() override { ++toolTipTimerStarts; }
+    void StopToolTipTimer() override { ++toolTipTimerStops; }
+    int toolTipTimerStarts = 0;
+    int toolTipTimerStops = 0;
 
     SystemCursor cursor = SystemCursor::Arrow;
     std::optional<bool> leftHanded = false;

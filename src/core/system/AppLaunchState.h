@@ -10,8 +10,16 @@ namespace tamborelle {
 struct AppLaunchState {
     // Started cold as a share target (never on this platform, but kept settable).
     std::atomic<std::uint8_t> ColdShareLaunch{0};
-    // Cleared for a GPU that is not capable; set by the basic-shader report.
+    // Cleared for a GPU that is not capable; set by the basic-shader report
+    // (the start-up shaders are loaded: the window's keys may act).
     std::atomic<std::uint8_t> GPUReady{0};
+
+    // The main window, from its first event on: shown (not minimised or
+    // hidden) and active. Written on the interface thread.
+    std::atomic<std::uint8_t> WindowVisible{0};
+    std::atomic<std::uint8_t> WindowActive{0};
+    // The clipboard changed while the window was not active: checked at the next activation.
+    std::atomic<std::uint8_t> ClipboardCheckPending{0};
 
     // Set while the tip or paper start-up load runs.
     std::atomic<std::uint8_t> TipsLoading{0};

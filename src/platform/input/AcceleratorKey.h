@@ -30,7 +30,9 @@ inline constexpr std::uint32_t kLetterA = 65;
 inline constexpr std::uint32_t kApps = 93;           // the Menu (context menu) key
 inline constexpr std::uint32_t kF1 = 112;            // F1 to F12 follow on
 inline constexpr std::uint32_t kPlus = 187;          // the '=' and '+' key
+inline constexpr std::uint32_t kComma = 188;         // the ',' and '<' key
 inline constexpr std::uint32_t kMinus = 189;         // the '-' and '_' key
+inline constexpr std::uint32_t kPeriod = 190;        // the '.' and '>' key
 inline constexpr std::uint32_t kOpenBracket = 219;   // the [ and { key
 inline constexpr std::uint32_t kCloseBracket = 221;  // the ] and } key
 
@@ -44,6 +46,19 @@ constexpr std::uint32_t Function(int number) {
     return kF1 + static_cast<std::uint32_t>(number - 1);
 }
 }  // namespace VirtualKey
+
+// The keys the window treats as accelerators; every other key is left to the
+// focused item and the window system: Backspace, Tab, Escape, the arrows,
+// Delete, the digits and letters, F1, F5 to F8, F11, plus, comma, minus,
+// period and the square brackets, and the Menu key (it opens the main menu).
+// Space, F2 to F4, F9, F10, F12 and the keypad are never accelerators.
+constexpr bool IsAcceleratorKey(std::uint32_t key) {
+    using namespace VirtualKey;
+    return key == kBackspace || key == kTab || key == kEscape || (key >= kLeft && key <= kDown) ||
+           key == kDelete || (key >= kDigit0 && key <= Digit(9)) || (key >= kLetterA && key <= Letter('Z')) ||
+           key == kF1 || (key >= Function(5) && key <= Function(8)) || key == Function(11) ||
+           (key >= kPlus && key <= kPeriod) || key == kOpenBracket || key == kCloseBracket || key == kApps;
+}
 
 struct AcceleratorKeyRecord {
     std::uint32_t virtualKey = VirtualKey::kNone;

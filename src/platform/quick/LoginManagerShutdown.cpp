@@ -8,6 +8,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <cstdio>
 #include <utility>
 
 namespace tamborelle::platform {
@@ -28,6 +30,7 @@ LoginManagerShutdown::LoginManagerShutdown(std::function<void()> saveAll, const 
     Watch(bus_);
     if (watching_) {
         TakeLockFromBus();
+        ReadDelayLimit();
     }
 }
 
@@ -47,6 +50,32 @@ void LoginManagerShutdown::Watch(const QDBusConnection& bus) {
     }
     watching_ = bus_.connect(kService, kPath, kInterface, QStringLiteral("PrepareForShutdown"), this,
                              SLOT(OnPrepareForShutdown(bool)));
+    if (watching_) {
+        bus_.connect(kService, kPath, kInterface, QStringLiteral("PrepareForSleep"), this,
+                     SLOT(OnPrepareForSleep(bool)));
+    }
+}
+
+void LoginManagerShutdown::ReadDelayLimit() {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << kInterface << QStringLiteral("InhibitDelayMaxUSec");
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        const QDBusPendingReply<QDBusVariant> reply = *done;
+        done->deleteLater();
+        bool ok = false;
+        const qulonglong limit = reply.isError() ? 0 : reply.value().variant().toULongLong(&ok);
+        if (ok && !delayLimit_) {
+            delayLimit_ = std::chrono::microseconds(limit);
+        }
+    });
+}
+
+void LoginManagerShutdown::SetSleepHandlers(std::function<void()> beforeSleep,
+                                            std::function<void()> resumed) {
+    beforeSleep_ = std::move(beforeSleep);
+    resumed_ = std::move(resumed);
 }
 
 void LoginManagerShutdown::TakeLock() {
@@ -63,7 +92,7 @@ void LoginManagerShutdown::TakeLock() {
 void LoginManagerShutdown::TakeLockFromBus() {
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
-    call << QStringLiteral("shutdown") << QStringLiteral("Tamborelle")
+    call << QStringLiteral("shutdown:sleep") << QStringLiteral("Tamborelle")
          << QStringLiteral("Saving the open work") << QStringLiteral("delay");
     // Asked without waiting: start-up does not stand still for the bus.
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
@@ -84,10 +113,31 @@ void LoginManagerShutdown::SetLock(int fd) {
 }
 
 void LoginManagerShutdown::ReleaseLock() {
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
+    // The descriptor has one owner: taken out before it is closed, never closed twice.
+    if (const int fd = std::exchange(lockFd_, -1); fd >= 0) {
+        ::close(fd);
     }
+}
+
+void LoginManagerShutdown::SaveThenRelease(const std::function<void()>& save, const char* what) {
+    const auto started = std::chrono::steady_clock::now();
+    if (save) {
+        save();
+    }
+    const auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    // The login manager went on without us once its delay ran out: the save was
+    // not cut short, but the machine may have gone down (or to sleep) meanwhile.
+    revoked_ = delayLimit_ && took > *delayLimit_;
+    if (revoked_) {
+        std::fprintf(stderr,
+                     "tamborelle: the save before the %s took %lld ms, longer than the login manager waits "
+                     "(%lld ms)\n",
+                     what, static_cast<long long>(took.count() / 1000),
+                     static_cast<long long>(delayLimit_->count() / 1000));
+    }
+    // Closing the descriptor tells the login manager that it may go on.
+    ReleaseLock();
 }
 
 void LoginManagerShutdown::OnPrepareForShutdown(bool starting) {
@@ -98,11 +148,22 @@ void LoginManagerShutdown::OnPrepareForShutdown(bool starting) {
         return;
     }
     saved_ = true;
-    if (saveAll_) {
-        saveAll_();
+    SaveThenRelease(saveAll_, "shutdown");
+}
+
+void LoginManagerShutdown::OnPrepareForSleep(bool starting) {
+    if (saved_) {
+        // On the way out after a shutdown's save: nothing more to hold.
+        return;
     }
-    // Closing the descriptor tells the login manager that the shutdown may go on.
-    ReleaseLock();
+    if (starting) {
+        SaveThenRelease(beforeSleep_, "sleep");
+        return;
+    }
+    TakeLock();
+    if (resumed_) {
+        resumed_();
+    }
 }
 
 }  // namespace tamborelle::platform

@@ -1,14 +1,20 @@
-// The login manager's shutdown notice: when the machine is about to power off or
-// reboot, logind sends PrepareForShutdown(true) on the system bus, and the
-// program saves everything as it does on SIGTERM. A delay lock, taken at start,
-// holds the shutdown back while the save runs; it is released once the save is
-// over (logind waits for it up to its InhibitDelayMaxSec, then goes on anyway).
+// The login manager's shutdown and sleep notices: when the machine is about to
+// power off or reboot, logind sends PrepareForShutdown(true) on the system bus,
+// and the program saves everything as it does on SIGTERM; before it sleeps,
+// PrepareForSleep(true), and the program saves everything and stays; after it
+// woke, PrepareForSleep(false). One delay lock ("shutdown:sleep"), taken at
+// start, holds either back while the save runs; it is released once the save
+// is over, and taken again after the wake. logind waits for it up to its
+// InhibitDelayMaxUSec (read from the manager at start), then goes on anyway:
+// a save that took longer still runs to its end, and is reported as revoked.
 // Without a system bus or without logind nothing is watched and no lock is held.
 #pragma once
 
 #include <QDBusConnection>
 #include <QObject>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace tamborelle::platform {
 
@@ -28,9 +34,18 @@ class LoginManagerShutdown final : public QObject {
     LoginManagerShutdown(std::function<void()> saveAll, LockSource takeLock, QObject* parent = nullptr);
     ~LoginManagerShutdown() override;
 
-    // Whether the signal is connected (a bus with a login manager was found).
+    // The sleep notices: beforeSleep runs on PrepareForSleep(true) with the lock
+    // held, resumed on PrepareForSleep(false) once a new lock was asked for.
+    void SetSleepHandlers(std::function<void()> beforeSleep, std::function<void()> resumed);
+
+    // Whether the signals are connected (a bus with a login manager was found).
     bool Watching() const { return watching_; }
     bool HoldsLock() const { return lockFd_ >= 0; }
+    // How long the login manager waits for a delay lock; empty until read.
+    std::optional<std::chrono::microseconds> DelayLimit() const { return delayLimit_; }
+    void SetDelayLimit(std::chrono::microseconds limit) { delayLimit_ = limit; }
+    // Whether the last save outlasted the login manager's delay (the extension was revoked).
+    bool LastSaveRevoked() const { return revoked_; }
 
   public slots:
     // The signal's handler. starting: the save-all runs, then the lock is
@@ -38,6 +53,9 @@ class LoginManagerShutdown final : public QObject {
     // off): a new lock is taken for the next one, unless the program has saved
     // and is on its way out.
     void OnPrepareForShutdown(bool starting);
+    // starting: beforeSleep runs, then the lock is released; not starting
+    // (woken): a new lock is taken, then resumed runs.
+    void OnPrepareForSleep(bool starting);
 
   private:
     void Watch(const QDBusConnection& bus);
@@ -45,8 +63,15 @@ class LoginManagerShutdown final : public QObject {
     void TakeLockFromBus();
     void SetLock(int fd);
     void ReleaseLock();
+    void ReadDelayLimit();
+    // Runs a save with the lock held and lets the lock go (exactly once) after it.
+    void SaveThenRelease(const std::function<void()>& save, const char* what);
 
     std::function<void()> saveAll_;
+    std::function<void()> beforeSleep_;
+    std::function<void()> resumed_;
+    std::optional<std::chrono::microseconds> delayLimit_;
+    bool revoked_ = false;
     LockSource takeLock_;
     QDBusConnection bus_;
     bool watching_ = false;

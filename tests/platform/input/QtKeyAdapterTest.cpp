@@ -4,6 +4,8 @@
 
 #include <QInputDevice>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <string>
 
 #include "platform/input/qt/QtKeyAdapter.h"
 
@@ -73,6 +75,53 @@ TEST(QtKeyAdapterTest, PressesMakeRecordsWithTheirModifiers) {
         AcceleratorKeyFromQt(KeyEvent(keyboard, QEvent::KeyRelease, Qt::Key_K, Qt::NoModifier)).has_value());
     EXPECT_FALSE(AcceleratorKeyFromQt(KeyEvent(keyboard, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier))
                      .has_value());
+}
+
+// Only the accelerator keys make key strokes: Space, F2 to F4, F9, F10, F12,
+// Return, the paging keys and the keypad (whose digits share the row's codes)
+// are left to the window system; Escape, F11, the digits, letters, brackets
+// and the Menu key are accelerators.
+TEST(QtKeyAdapterTest, OnlyTheAcceleratorKeysMakeKeyStrokes) {
+    const QInputDevice keyboard(QStringLiteral("test keyboard"), 1, QInputDevice::DeviceType::Keyboard);
+    struct StrokeCase {
+        int qt;
+        Qt::KeyboardModifiers modifiers;
+        bool stroke;
+    };
+    const StrokeCase cases[] = {
+        {Qt::Key_Escape, Qt::NoModifier, true},     {Qt::Key_F11, Qt::NoModifier, true},
+        {Qt::Key_F1, Qt::NoModifier, true},         {Qt::Key_F5, Qt::NoModifier, true},
+        {Qt::Key_F8, Qt::ShiftModifier, true},      {Qt::Key_7, Qt::NoModifier, true},
+        {Qt::Key_Q, Qt::ControlModifier, true},     {Qt::Key_BracketLeft, Qt::NoModifier, true},
+        {Qt::Key_Equal, Qt::NoModifier, true},      {Qt::Key_Delete, Qt::NoModifier, true},
+        {Qt::Key_Menu, Qt::NoModifier, true},       {Qt::Key_Left, Qt::AltModifier, true},
+        {Qt::Key_F2, Qt::NoModifier, false},        {Qt::Key_F3, Qt::NoModifier, false},
+        {Qt::Key_F4, Qt::AltModifier, false},       {Qt::Key_F9, Qt::NoModifier, false},
+        {Qt::Key_F10, Qt::NoModifier, false},       {Qt::Key_F12, Qt::NoModifier, false},
+        {Qt::Key_Space, Qt::NoModifier, false},     {Qt::Key_Return, Qt::NoModifier, false},
+        {Qt::Key_PageDown, Qt::NoModifier, false},  {Qt::Key_Home, Qt::NoModifier, false},
+        {Qt::Key_7, Qt::KeypadModifier, false},     {Qt::Key_Minus, Qt::KeypadModifier, false},
+        {Qt::Key_Enter, Qt::KeypadModifier, false},
+    };
+    for (const StrokeCase& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.qt).toString().toStdString() + " modifiers " +
+                     std::to_string(c.modifiers.toInt()));
+        const QKeyEvent event = KeyEvent(keyboard, QEvent::KeyPress, c.qt, c.modifiers);
+        EXPECT_EQ(KeyStrokeFromQt(event).has_value(), c.stroke);
+        if (c.stroke) {
+            EXPECT_TRUE(IsAcceleratorKey(KeyStrokeFromQt(event)->virtualKey));
+        }
+    }
+    // The table's numbers: comma and period (which this keyboard's table
+    // leaves to the dial's keys) are accelerators, 186 and 191 are not.
+    for (const std::uint32_t key : {8u,   9u,   27u,  37u,  40u,  46u,  48u,  57u,  65u,  90u,
+                                    112u, 116u, 119u, 122u, 187u, 188u, 189u, 190u, 219u, 221u}) {
+        EXPECT_TRUE(IsAcceleratorKey(key)) << key;
+    }
+    for (const std::uint32_t key :
+         {0u, 13u, 32u, 36u, 41u, 47u, 58u, 64u, 91u, 113u, 115u, 120u, 121u, 123u, 186u, 191u, 220u, 222u}) {
+        EXPECT_FALSE(IsAcceleratorKey(key)) << key;
+    }
 }
 
 }  // namespace

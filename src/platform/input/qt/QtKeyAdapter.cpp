@@ -81,4 +81,16 @@ std::optional<AcceleratorKeyRecord> AcceleratorKeyFromQt(const QKeyEvent& event)
     return record;
 }
 
+std::optional<AcceleratorKeyRecord> KeyStrokeFromQt(const QKeyEvent& event) {
+    // The keypad's digits and signs share their keys' codes; they are never accelerators.
+    if (event.modifiers().testFlag(Qt::KeypadModifier)) {
+        return std::nullopt;
+    }
+    std::optional<AcceleratorKeyRecord> record = AcceleratorKeyFromQt(event);
+    if (record && !IsAcceleratorKey(record->virtualKey)) {
+        return std::nullopt;
+    }
+    return record;
+}
+
 }  // namespace tamborelle::platform

@@ -18,5 +18,7 @@ std::uint32_t VirtualKeyFromQtKey(int qtKey);
 
 // The record of a key press; empty for a release or a key without a virtual key.
 std::optional<AcceleratorKeyRecord> AcceleratorKeyFromQt(const QKeyEvent& event);
+// The same, only for the accelerator keys (IsAcceleratorKey) and never from the keypad.
+std::optional<AcceleratorKeyRecord> KeyStrokeFromQt(const QKeyEvent& event);
 
 }  // namespace tamborelle::platform
