@@ -11,6 +11,7 @@
 #include "icons/JournalViewerEditingLink.h"
 #include "icons/JournalViewerPaletteLink.h"
 #include "icons/JournalViewerTransformLink.h"
+#include "icons/SelectionIcons.h"
 #include "icons/StencilIcons.h"
 #include "icons/StrokePreviewHalo.h"
 #include "overlays/CustomAppBar.h"
@@ -70,6 +71,8 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                 return nullptr;
             }
             EditingBarExtraIcons extras;
+            extras.Set(EditingBarPlace::Selection,
+                       SelectionEditingBarIconMaker(*context.journalViewer, context.viewer));
             extras.Set(EditingBarPlace::Stencil,
                        StencilEditingBarIconMaker(*context.journalViewer, stencilPalettes));
             return EditingBarOverlay::Make(
@@ -95,6 +98,8 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
     makers->Register(ViewerOverlayKind::CanvasFilters, subPalette([](auto&&... a) {
                          return std::shared_ptr<ViewOverlay>(CanvasViewFiltersOverlay::Make(a...));
                      }));
+    // The selection tool options beside the bar's selection icon (made hidden).
+    RegisterSelectionToolOptions(*makers);
     // The transform palette beside the editing bar's transform icon (made hidden).
     makers->Register(ViewerOverlayKind::TransformControls,
                      [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {

@@ -4586,8 +4586,9 @@ namespace {
 
 // The editing bar at 96 DPI: a column of 6 mm cells with 2 mm gaps along the
 // window's left edge; the menu, full-screen and page-turning icons from its
-// top (group A), the six icons of group B (transform, canvas navigation, view
-// filters, bucket, magic eraser, dropper) centred in the column; a
+// top (group A), the icons of group B (transform, selection, canvas
+// navigation, view filters, bucket, magic eraser, dropper, stencil, layer
+// information) centred in the column; a
 // sub-palette opens beside it, centred on its owner icon.
 struct EditingBarOnScreen {
     static constexpr double kMm = 96.0 / 25.4;
@@ -4595,8 +4596,9 @@ struct EditingBarOnScreen {
     int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
     int TopY(int i) const { return static_cast<int>(std::lround(g_.y + (5.0 + 8.0 * i) * kMm)); }
     int MiddleY(int j) const {
-        // Group B: eight icons of 8 mm (the stencil's among them), centred on the bar.
-        const double start = g_.y + 2.0 * kMm + (g_.height - 66.0 * kMm) / 2.0;
+        // Group B: nine icons of 8 mm (the selection's and the stencil's among them),
+        // centred on the bar.
+        const double start = g_.y + 2.0 * kMm + (g_.height - 74.0 * kMm) / 2.0;
         return static_cast<int>(std::lround(start + (3.0 + 8.0 * j) * kMm));
     }
     int SubX() const { return static_cast<int>(std::lround(g_.x + 15.0 * kMm)); }
@@ -4649,11 +4651,11 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     InputScript script(PenSocket());
     ASSERT_TRUE(script.Connected());
     const EditingBarOnScreen bar(g);
-    const int optionsY = bar.MiddleY(1);
-    const int filtersY = bar.MiddleY(2);
+    const int optionsY = bar.MiddleY(2);
+    const int filtersY = bar.MiddleY(3);
     const auto barShown = [&](const Screen& s) {
         return IconShown(s, bar.X(), bar.TopY(0), "the menu icon", false) +
-               IconShown(s, bar.X(), bar.MiddleY(2), "the view-filters icon", false);
+               IconShown(s, bar.X(), bar.MiddleY(3), "the view-filters icon", false);
     };
     ASSERT_EQ(PollScreen(Png("editbar-bar"), barShown), "") << ReadFile(Log());
 
@@ -4753,10 +4755,10 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
 
     // The bucket: one tap picks it (its icon on) and the palette beside the bar closes; a click fills the
     // page.
-    Click(bar.X(), bar.MiddleY(3));
+    Click(bar.X(), bar.MiddleY(4));
     EXPECT_EQ(PollScreen(Png("editbar-bucket"),
                          [&](const Screen& s) {
-                             return IconShown(s, bar.X(), bar.MiddleY(3), "the bucket", true) +
+                             return IconShown(s, bar.X(), bar.MiddleY(4), "the bucket", true) +
                                     (IconAt(s, bar.SubX(), handY).white > 5
                                          ? "the navigation palette is open; "
                                          : "");
@@ -4779,14 +4781,14 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     // the filled layer; Escape closes it.
     const auto paneBesideTheBar = [&](const Screen& s) {
         int pane = 0;
-        for (int py = bar.MiddleY(7) - 30; py <= bar.MiddleY(7) + 30; py += 3) {
+        for (int py = bar.MiddleY(8) - 30; py <= bar.MiddleY(8) + 30; py += 3) {
             for (int px = bar.SubX(); px < bar.SubX() + 240; px += 3) {
                 pane += Near(s.At(px, py), {239, 239, 239}, 8) ? 1 : 0;
             }
         }
         return pane;
     };
-    Click(bar.X(), bar.MiddleY(7));
+    Click(bar.X(), bar.MiddleY(8));
     EXPECT_EQ(PollScreen(Png("editbar-layer-info"),
                          [&](const Screen& s) {
                              return paneBesideTheBar(s) > 400
@@ -4794,7 +4796,7 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                                         : std::string("no layer information beside the bar");
                          }),
               "");
-    Click(bar.X() + 81, bar.MiddleY(7) - 27);  // Clear
+    Click(bar.X() + 81, bar.MiddleY(8) - 27);  // Clear
     EXPECT_EQ(PollScreen(Png("editbar-layer-cleared"),
                          [&](const Screen& s) {
                              return test::PaintedNear(s, fillX, fillY)
