@@ -123,6 +123,7 @@ void DockableSelectionIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, b
         }
         if (const auto palette = SubPalette(); palette && !palette->Visible()) {
             viewer_->HideAllSubPalettes();
+            palette->IconStatesDidChange();
             palette->Layout();
             palette->SetVisible(true);
         }
@@ -159,7 +160,8 @@ void DockableSelectionToolIcon::ResetInteractionState() {
 }
 
 void DockableSelectionToolIcon::IconStatesDidChange() {
-    BumpChangeCounter();
+    // The tool state is read again: the palette may have been hidden while the tool changed.
+    CurrentToolDidChange();
     if (const auto owner = OwnerPalette()) {
         owner->Layout();
     }

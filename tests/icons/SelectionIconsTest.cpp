@@ -174,6 +174,9 @@ TEST_F(SelectionIconsTest, BarIconBringsBackTheLastSelectionToolThenTogglesThePa
     EXPECT_EQ(Calls(), "select 21, hide all, popup, haptic");
     EXPECT_EQ(viewer->current, ToolType::EllipticalMarquee);
     EXPECT_TRUE(options->Visible());
+    // The palette, hidden while the tool changed, shows the new tool on.
+    EXPECT_TRUE(ToolIcon(ToolType::EllipticalMarquee)->IsOn());
+    EXPECT_FALSE(ToolIcon(ToolType::Lasso)->IsOn());
     EXPECT_EQ(icon->Variety(), 1);
     EXPECT_TRUE(icon->IsOn());
     // Beside the bar, level with the selection icon.
