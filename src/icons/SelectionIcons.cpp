@@ -13,7 +13,7 @@ namespace {
 // Beside the parent (the parent's orientation), centred on the owner icon.
 constexpr DockableIconPaletteOverlay::Placement kOptionsPlacement{3, 1, 9, 0, false};
 
-std::shared_ptr<DockableIconPaletteOverlay> PaletteOf(const std::shared_ptr<ViewOverlay>& owner) {
+std::shared_ptr<DockableIconPaletteOverlay> AsIconPalette(const std::shared_ptr<ViewOverlay>& owner) {
     return std::dynamic_pointer_cast<DockableIconPaletteOverlay>(owner);
 }
 
@@ -110,7 +110,7 @@ void DockableSelectionIcon::OnTap(std::uint32_t pointerId, const DoublePoint&, b
     if (!duringPointerUp) {
         return;
     }
-    const auto owner = PaletteOf(Owner());
+    const auto owner = AsIconPalette(Owner());
     if (viewer_->IsSelectionToolCurrent()) {
         if (owner) {
             owner->HideSubPalettes(this);
@@ -148,7 +148,7 @@ DockableSelectionToolIcon::DockableSelectionToolIcon(std::weak_ptr<ViewOverlay> 
       viewer_(std::move(viewer)) {}
 
 std::shared_ptr<DockableIconPaletteOverlay> DockableSelectionToolIcon::OwnerPalette() const {
-    return PaletteOf(Owner());
+    return AsIconPalette(Owner());
 }
 
 void DockableSelectionToolIcon::ResetInteractionState() {

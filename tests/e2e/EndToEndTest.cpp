@@ -4606,31 +4606,8 @@ struct EditingBarOnScreen {
     Geometry g_;
 };
 
-// White strokes of an icon (its 21 x 21 pixels), and those in the highlight's
-// light blue, which an icon that is on is drawn in.
-struct IconPixels {
-    int white = 0;
-    int highlight = 0;
-};
-IconPixels IconAt(const Screen& s, int x, int y) {
-    IconPixels p;
-    for (int dy = -10; dy <= 10; ++dy) {
-        for (int dx = -10; dx <= 10; ++dx) {
-            const std::array<int, 3> c = s.At(x + dx, y + dy);
-            p.white += c[0] > 200 && c[1] > 200 && c[2] > 200 ? 1 : 0;
-            p.highlight += c[2] > 150 && c[2] - c[0] > 60 ? 1 : 0;
-        }
-    }
-    return p;
-}
-std::string IconShown(const Screen& s, int x, int y, const std::string& name, bool on) {
-    const IconPixels p = IconAt(s, x, y);
-    if (on ? p.highlight < 15 : p.white < 15 || p.highlight > 5) {
-        return name + (on ? " is not on" : " is not shown plain") + " (" + std::to_string(p.white) +
-               " white, " + std::to_string(p.highlight) + " highlighted); ";
-    }
-    return {};
-}
+using test::IconAt;
+using test::IconShown;
 
 // One user's way through page editing's bar: the view filters mirror the page
 // and back; the canvas navigation palette's hand pans the page (its icon on

@@ -70,36 +70,8 @@ void Drag(int x0, int y0, int x1, int y1) {
     test::PointerAway();
 }
 
-// Counts of an icon's 21 x 21 pixels: its white strokes (enabled, off) and
-// those in the highlight's blue (on).
-struct IconPixels {
-    int white = 0;
-    int highlight = 0;
-};
-IconPixels IconAt(const Screen& s, int x, int y) {
-    IconPixels p;
-    for (int dy = -10; dy <= 10; ++dy) {
-        for (int dx = -10; dx <= 10; ++dx) {
-            const std::array<int, 3> c = s.At(x + dx, y + dy);
-            p.white += c[0] > 200 && c[1] > 200 && c[2] > 200 ? 1 : 0;
-            p.highlight += c[2] > 150 && c[2] - c[0] > 60 ? 1 : 0;
-        }
-    }
-    return p;
-}
-// What is wrong with the icon at (x, y): missing, or on when it should be off.
-std::string Icon(const Screen& s, int x, int y, const std::string& name, bool on) {
-    const IconPixels p = IconAt(s, x, y);
-    if (on && p.highlight <= 10) {
-        return name + " is not on; ";
-    }
-    if (!on && (p.white <= 10 || p.highlight > 10)) {
-        return name + " is not shown off; ";
-    }
-    return "";
-}
 bool NoIcon(const Screen& s, int x, int y) {
-    const IconPixels p = IconAt(s, x, y);
+    const test::IconPixels p = test::IconAt(s, x, y);
     return p.white <= 10 && p.highlight <= 10;
 }
 
@@ -169,16 +141,7 @@ class SelectionEndToEndTest : public ::testing::Test {
     fs::path Png(const std::string& name) const { return folder_ / (name + ".png"); }
     fs::path Log() const { return folder_ / "stderr.txt"; }
     ProgramOptions Options() const {
-        const fs::path home = folder_ / "home";
-        ProgramOptions options;
-        options.unset = {"TAMBORELLE_DATA_DIR"};
-        options.set = {{"HOME", home.string()},
-                       {"XDG_DATA_HOME", (home / ".local" / "share").string()},
-                       {"XDG_CONFIG_HOME", (home / ".config").string()},
-                       {"XDG_CACHE_HOME", (home / ".cache").string()},
-                       {"XDG_RUNTIME_DIR", (folder_ / "run").string()}};
-        options.stderrFile = Log();
-        return options;
+        return test::NewUserOptions(folder_ / "home", folder_ / "run", folder_ / "run" / "input", Log());
     }
 
     fs::path folder_;
@@ -228,18 +191,19 @@ TEST_F(SelectionEndToEndTest, TheSelectionIconsPaletteSelectsPaintsInsideUndoesA
         Click(barX, selectionY);
         ASSERT_EQ(PollScreen(Png("selection-palette"),
                              [&](const Screen& s) {
-                                 return Icon(s, barX, selectionY, "the bar's selection icon", true) +
-                                        Icon(s, paletteX, marqueeY, "the marquee", false) +
-                                        Icon(s, paletteX, ellipseY, "the ellipse", false) +
-                                        Icon(s, paletteX, lassoY, "the lasso", true) +
-                                        Icon(s, paletteX, wandY, "the wand", false);
+                                 return test::IconShown(s, barX, selectionY, "the bar's selection icon",
+                                                        true) +
+                                        test::IconShown(s, paletteX, marqueeY, "the marquee", false) +
+                                        test::IconShown(s, paletteX, ellipseY, "the ellipse", false) +
+                                        test::IconShown(s, paletteX, lassoY, "the lasso", true) +
+                                        test::IconShown(s, paletteX, wandY, "the wand", false);
                              }),
                   "");
         Click(paletteX, marqueeY);
         ASSERT_EQ(PollScreen(Png("selection-marquee"),
                              [&](const Screen& s) {
-                                 return Icon(s, paletteX, marqueeY, "the marquee", true) +
-                                        Icon(s, paletteX, lassoY, "the lasso", false);
+                                 return test::IconShown(s, paletteX, marqueeY, "the marquee", true) +
+                                        test::IconShown(s, paletteX, lassoY, "the lasso", false);
                              }),
                   "");
         Drag(left, top, right, bottom);
@@ -259,7 +223,8 @@ TEST_F(SelectionEndToEndTest, TheSelectionIconsPaletteSelectsPaintsInsideUndoesA
         EXPECT_EQ(PollScreen(Png("selection-brush"),
                              [&](const Screen& s) {
                                  return NoIcon(s, paletteX, marqueeY) && NoIcon(s, paletteX, wandY)
-                                            ? Icon(s, barX, selectionY, "the bar's selection icon", false)
+                                            ? test::IconShown(s, barX, selectionY, "the bar's selection icon",
+                                                              false)
                                             : std::string("the palette stayed open with the brush");
                              }),
                   "");
@@ -274,15 +239,16 @@ TEST_F(SelectionEndToEndTest, TheSelectionIconsPaletteSelectsPaintsInsideUndoesA
         Click(barX, selectionY);
         ASSERT_EQ(PollScreen(Png("selection-back"),
                              [&](const Screen& s) {
-                                 return Icon(s, barX, selectionY, "the bar's selection icon", true) +
-                                        Icon(s, paletteX, marqueeY, "the marquee", true);
+                                 return test::IconShown(s, barX, selectionY, "the bar's selection icon",
+                                                        true) +
+                                        test::IconShown(s, paletteX, marqueeY, "the marquee", true);
                              }),
                   "");
         Click(paletteX, wandY);
         ASSERT_EQ(PollScreen(Png("selection-wand"),
                              [&](const Screen& s) {
-                                 return Icon(s, paletteX, wandY, "the wand", true) +
-                                        Icon(s, paletteX, marqueeY, "the marquee", false);
+                                 return test::IconShown(s, paletteX, wandY, "the wand", true) +
+                                        test::IconShown(s, paletteX, marqueeY, "the marquee", false);
                              }),
                   "");
         // The wand on the stroke: the outline runs along the stroke, the rectangle's is gone.
