@@ -29,16 +29,16 @@ class RecordingSelectionViewer final : public SelectionIconViewer {
         current = type == ToolType::PolyLasso ? ToolType::Lasso : type;
         if (IsSelectionToolType(current)) {
             lastSelection = current;
-        } else if (options && options->Visible()) {
-            options->SetVisible(false);
+        } else if (const auto palette = options.lock(); palette && palette->Visible()) {
+            palette->SetVisible(false);
         }
     }
     void SetTemporaryTool(ToolType) override {}
     void EndTemporaryTool() override {}
     void HideAllSubPalettes() override {
         calls.emplace_back("hide all");
-        if (options) {
-            options->SetVisible(false);
+        if (const auto palette = options.lock()) {
+            palette->SetVisible(false);
         }
     }
     void PlayIconTapHaptic(std::uint32_t) override { calls.emplace_back("haptic"); }
@@ -48,8 +48,8 @@ class RecordingSelectionViewer final : public SelectionIconViewer {
     }
     void ToggleSelectionToolOptions() override {
         calls.emplace_back("toggle");
-        if (options) {
-            options->SetVisible(!options->Visible());
+        if (const auto palette = options.lock()) {
+            palette->SetVisible(!palette->Visible());
         }
     }
     void UpdateSelectionControlsPopup() override { calls.emplace_back("popup"); }
@@ -60,7 +60,8 @@ class RecordingSelectionViewer final : public SelectionIconViewer {
 
     ToolType current = ToolType::Brush;
     ToolType lastSelection = ToolType::Lasso;
-    std::shared_ptr<DockableIconPaletteOverlay> options;
+    // Weak: the palette's icons hold the viewer.
+    std::weak_ptr<DockableIconPaletteOverlay> options;
     DoublePoint wandOptionsAt{-1.0, -1.0};
     std::vector<std::string> calls;
 };
