@@ -14,6 +14,7 @@
 #include "icons/JournalViewerPaletteLink.h"
 #include "icons/JournalViewerTransformLink.h"
 #include "icons/ModeIcons.h"
+#include "icons/SelectionIcons.h"
 #include "icons/StencilIcons.h"
 #include "icons/StrokePreviewHalo.h"
 #include "overlays/CustomAppBar.h"
@@ -93,6 +94,8 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
                 return nullptr;
             }
             EditingBarExtraIcons extras = ModeBarIcons(*context.journalViewer);
+            extras.Set(EditingBarPlace::Selection,
+                       SelectionEditingBarIconMaker(*context.journalViewer, context.viewer));
             extras.Set(EditingBarPlace::Stencil,
                        StencilEditingBarIconMaker(*context.journalViewer, stencilPalettes));
             return EditingBarOverlay::Make(
@@ -118,6 +121,8 @@ std::shared_ptr<const ViewerOverlayMakers> ProgramViewerOverlayMakers() {
     makers->Register(ViewerOverlayKind::CanvasFilters, subPalette([](auto&&... a) {
                          return std::shared_ptr<ViewOverlay>(CanvasViewFiltersOverlay::Make(a...));
                      }));
+    // The selection tool options beside the bar's selection icon (made hidden).
+    RegisterSelectionToolOptions(*makers);
     // The transform palette beside the editing bar's transform icon (made hidden).
     makers->Register(ViewerOverlayKind::TransformControls,
                      [](const ViewerOverlayMakerContext& context) -> std::shared_ptr<ViewOverlay> {

@@ -176,9 +176,24 @@ void JournalViewer::ToggleFullScreen() {
     shell_->ToggleWindowFullScreen();
 }
 
-// The selection tool options, mask controls and swatch
-// palette overlays are not built yet.
-void JournalViewer::ToggleSelectionToolOptions() {}
+// The selection tool options beside the editing bar: shown when hidden
+// (laid out beside where the bar is now), hidden when shown.
+void JournalViewer::ToggleSelectionToolOptions() {
+    const std::shared_ptr<ViewOverlay>& palette = OverlayOf(ViewerOverlayKind::SelectionToolOptions);
+    if (!palette) {
+        return;
+    }
+    if (palette->Visible()) {
+        palette->SetVisible(false);
+    } else {
+        palette->IconStatesDidChange();
+        palette->Layout();
+        palette->SetVisible(true);
+    }
+    RequestRedraw();
+}
+
+// The mask controls and swatch palette overlays are not built yet.
 
 // The transform palette shows while the transform tool is current: a call
 // shows it then (its switches read again) or hides it; otherwise it hides.

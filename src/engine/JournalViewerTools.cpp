@@ -43,7 +43,9 @@ class JournalViewer::ToolHost final : public ViewerToolHost {
     TexturePalette* Papers() override { return viewer_.texturePalette_.get(); }
     std::shared_ptr<Journal> CurrentJournal() override { return viewer_.session_.CurrentJournal(); }
     Journal::PagePtr CurrentPage() override { return viewer_.session_.CurrentPage(); }
-    ViewOverlay* SelectionToolOptions() override { return nullptr; }
+    ViewOverlay* SelectionToolOptions() override {
+        return viewer_.OverlayOf(ViewerOverlayKind::SelectionToolOptions).get();
+    }
     ViewOverlay* EditingBar() override { return viewer_.OverlayOf(ViewerOverlayKind::EditingBar).get(); }
     std::vector<ToolChangeListener*> IconPalettes() override { return {}; }
     ViewerDialMenus DialMenus() override { return {}; }

@@ -33,9 +33,14 @@ void CurrentToolDidChange(ViewerToolHost& host) {
     if (tools) {
         ApplyToolPaperToPalette(host, tools->GetCurrentToolPaperTexture());
     }
-    if (ViewOverlay* options = host.SelectionToolOptions();
-        options && options->Visible() && !(tools && IsSelectionToolCurrent(*tools))) {
-        options->SetVisible(false);
+    // The selection tool options close with a tool that does not select, and
+    // otherwise show the new tool (tool notices reach only the chrome).
+    if (ViewOverlay* options = host.SelectionToolOptions(); options && options->Visible()) {
+        if (tools && IsSelectionToolCurrent(*tools)) {
+            options->CurrentToolDidChange();
+        } else {
+            options->SetVisible(false);
+        }
     }
     if (ViewerMainPageLink* page = host.MainPage(); page && page->IsSelectionControlsPopupOpen()) {
         if (page->SelectionControlsAreIdle()) {

@@ -160,8 +160,9 @@ std::shared_ptr<GPUShaderConstantBuffer> PrepareShapeMaskConstants(GPUDevice& de
 
 std::shared_ptr<GPUShaderConstantBuffer> PrepareStripeConstants(GPUResources& hub, GPUContext& context) {
     GPUDeviceResources& r = Objects(hub.Device());
-    return WriteCached(r.StripeConstants,
-                       MakeStripeBlock(hub.Display().LogicalDpi(), hub.Clock().NowSeconds()),
+    // The stripes stand still (phase 0): marching ones would redraw the page every
+    // frame for as long as a selection exists.
+    return WriteCached(r.StripeConstants, MakeStripeBlock(hub.Display().LogicalDpi(), 0.0),
                        r.Caches.LastStripeBlock, context);
 }
 

@@ -111,6 +111,7 @@ void GPUTexture2D::DrawMatte(const MatteDrawInputs& inputs, const DoubleRect& so
     if (inputs.firstOutline) {
         outline = inputs.outline;
         dc.SetPixelShaderResource(2, inputs.firstOutline->texture_);
+        dc.SetPixelShaderConstantBuffer(4, PrepareStripeConstants(*hub_, context)->GetBuffer());
         if (inputs.secondOutline) {
             dc.SetPixelShaderResource(3, inputs.secondOutline->texture_);
             outline.flags[1] = 1;

@@ -187,7 +187,8 @@ bool LayerStack::DrawIntoViewLocked(const PageViewDrawParameters& view, const Pa
 
     const MatteDrawInputs inputs = MakeDrawInputs(*this, view, selection);
     const bool drawn = DrawComposite(*this, view, choice, inputs, compositor.ThroughCurrentTexture());
-    drawAgain = selection.shown || !drawn;
+    // A shown selection's outline stands still: it needs no further frame.
+    drawAgain = !drawn;
     return drawn && stateModifications.IsEmpty();
 }
 

@@ -255,6 +255,8 @@ bool CanvasView::DrawPage(const CanvasDrawInputs& inputs, const DoubleRect& page
     draw.magnification = request.fatBits ? 0u : request.interpolation ? 2u : 1u;
     draw.aboveLayers.point = request.xRayCentre;
     draw.aboveLayers.first = static_cast<std::int32_t>(request.xRayRadius);
+    // The page's selection shows as a striped outline over the page.
+    draw.selectionFlags[PageViewDrawParameters::kShowSelection] = 1;
 
     if (!journal_) {
         return false;

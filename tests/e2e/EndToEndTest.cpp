@@ -4586,8 +4586,9 @@ namespace {
 
 // The editing bar at 96 DPI: a column of 6 mm cells with 2 mm gaps along the
 // window's left edge; the menu, full-screen and page-turning icons from its
-// top (group A), the six icons of group B (transform, canvas navigation, view
-// filters, bucket, magic eraser, dropper) centred in the column; a
+// top (group A), the icons of group B (transform, selection, canvas
+// navigation, view filters, bucket, magic eraser, dropper, stencil, layer
+// information) centred in the column; a
 // sub-palette opens beside it, centred on its owner icon.
 struct EditingBarOnScreen {
     static constexpr double kMm = 96.0 / 25.4;
@@ -4595,8 +4596,9 @@ struct EditingBarOnScreen {
     int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
     int TopY(int i) const { return static_cast<int>(std::lround(g_.y + (5.0 + 8.0 * i) * kMm)); }
     int MiddleY(int j) const {
-        // Group B: ten icons of 8 mm (the symmetry, stencil and grid icons among them), centred on the bar.
-        const double start = g_.y + 2.0 * kMm + (g_.height - 82.0 * kMm) / 2.0;
+        // Group B: eleven icons of 8 mm (the selection's, symmetry's, stencil's and grid's among them),
+        // centred on the bar.
+        const double start = g_.y + 2.0 * kMm + (g_.height - 90.0 * kMm) / 2.0;
         return static_cast<int>(std::lround(start + (3.0 + 8.0 * j) * kMm));
     }
     int SubX() const { return static_cast<int>(std::lround(g_.x + 15.0 * kMm)); }
@@ -4604,31 +4606,8 @@ struct EditingBarOnScreen {
     Geometry g_;
 };
 
-// White strokes of an icon (its 21 x 21 pixels), and those in the highlight's
-// light blue, which an icon that is on is drawn in.
-struct IconPixels {
-    int white = 0;
-    int highlight = 0;
-};
-IconPixels IconAt(const Screen& s, int x, int y) {
-    IconPixels p;
-    for (int dy = -10; dy <= 10; ++dy) {
-        for (int dx = -10; dx <= 10; ++dx) {
-            const std::array<int, 3> c = s.At(x + dx, y + dy);
-            p.white += c[0] > 200 && c[1] > 200 && c[2] > 200 ? 1 : 0;
-            p.highlight += c[2] > 150 && c[2] - c[0] > 60 ? 1 : 0;
-        }
-    }
-    return p;
-}
-std::string IconShown(const Screen& s, int x, int y, const std::string& name, bool on) {
-    const IconPixels p = IconAt(s, x, y);
-    if (on ? p.highlight < 15 : p.white < 15 || p.highlight > 5) {
-        return name + (on ? " is not on" : " is not shown plain") + " (" + std::to_string(p.white) +
-               " white, " + std::to_string(p.highlight) + " highlighted); ";
-    }
-    return {};
-}
+using test::IconAt;
+using test::IconShown;
 
 // One user's way through page editing's bar: the view filters mirror the page
 // and back; the canvas navigation palette's hand pans the page (its icon on
@@ -4649,11 +4628,11 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
     InputScript script(PenSocket());
     ASSERT_TRUE(script.Connected());
     const EditingBarOnScreen bar(g);
-    const int optionsY = bar.MiddleY(1);
-    const int filtersY = bar.MiddleY(2);
+    const int optionsY = bar.MiddleY(2);
+    const int filtersY = bar.MiddleY(3);
     const auto barShown = [&](const Screen& s) {
         return IconShown(s, bar.X(), bar.TopY(0), "the menu icon", false) +
-               IconShown(s, bar.X(), bar.MiddleY(2), "the view-filters icon", false);
+               IconShown(s, bar.X(), bar.MiddleY(3), "the view-filters icon", false);
     };
     ASSERT_EQ(PollScreen(Png("editbar-bar"), barShown), "") << ReadFile(Log());
 
@@ -4753,10 +4732,10 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
 
     // The bucket: one tap picks it (its icon on) and the palette beside the bar closes; a click fills the
     // page.
-    Click(bar.X(), bar.MiddleY(3));
+    Click(bar.X(), bar.MiddleY(4));
     EXPECT_EQ(PollScreen(Png("editbar-bucket"),
                          [&](const Screen& s) {
-                             return IconShown(s, bar.X(), bar.MiddleY(3), "the bucket", true) +
+                             return IconShown(s, bar.X(), bar.MiddleY(4), "the bucket", true) +
                                     (IconAt(s, bar.SubX(), handY).white > 5
                                          ? "the navigation palette is open; "
                                          : "");
@@ -4774,7 +4753,7 @@ TEST_F(EndToEndTest, TheEditingBarsIconsNavigateFilterFillAndLeaveEditing) {
                          }),
               "");
 
-    constexpr int kLayerInfoIcon = 9;
+    constexpr int kLayerInfoIcon = 10;
     // The layer information (the last icon of group B): its icon opens the popup beside the bar, level
     // with the icon; its Clear empties the filled layer; Escape closes it.
     const auto paneBesideTheBar = [&](const Screen& s) {

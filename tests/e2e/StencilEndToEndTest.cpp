@@ -220,13 +220,13 @@ TEST_F(StencilEndToEndTest, AStrokeNearTheCircleStencilPaintsOnTheCircle) {
     page.left = std::max(page.left, static_cast<int>(g.x + 35.0 * kMm));
     const Screen paper = test::SettledScreenshot(Png("stencil-paper"), page);
 
-    // The stencil's icon, the seventh of the bar's middle group of eight; its
+    // The stencil's icon, the eighth of the bar's middle group of nine; its
     // controls beside it, 8 mm apart and centred on it, and the palettes they
     // open beside them, centred on their owner icon.
     const int barX = static_cast<int>(std::lround(g.x + 5.0 * kMm));
     const int controlsX = static_cast<int>(std::lround(g.x + 15.0 * kMm));
     const int choicesX = static_cast<int>(std::lround(g.x + 25.0 * kMm));
-    const double stencilY = g.y + 2.0 * kMm + (g.height - 82.0 * kMm) / 2.0 + (3.0 + 8.0 * 7) * kMm;
+    const double stencilY = g.y + 2.0 * kMm + (g.height - 90.0 * kMm) / 2.0 + (3.0 + 8.0 * 8) * kMm;
     const auto at = [](double owner, double slot) {
         return static_cast<int>(std::lround(owner + slot * 8.0 * kMm));
     };

@@ -68,7 +68,7 @@ void MouseDragTo(int x0, int y0, int x1, int y1) {
 // icons with the symmetry and grid icons) centred in the column.
 struct Bar {
     static constexpr double kMm = 96.0 / 25.4;
-    static constexpr int kMiddleIcons = 10;
+    static constexpr int kMiddleIcons = 11;
     explicit Bar(const Geometry& g) : g_(g) {}
     int X() const { return static_cast<int>(std::lround(g_.x + 5.0 * kMm)); }
     int MiddleY(int j) const {
@@ -82,8 +82,8 @@ struct Bar {
     }
     Geometry g_;
 };
-constexpr int kSymmetryIcon = 6;
-constexpr int kGridIcon = 8;
+constexpr int kSymmetryIcon = 7;
+constexpr int kGridIcon = 9;
 constexpr int kSymmetryIcons = 11;
 constexpr int kRotational = 5;
 constexpr int kMirrorBoth = 3;

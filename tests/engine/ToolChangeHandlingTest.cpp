@@ -42,9 +42,9 @@ TEST_F(Handling, WhatFollowsWhichChange) {
         bool optionsAfter;
     };
     const std::vector<Case> table = {
-        // Between two selection tools the options stay.
+        // Between two selection tools the options stay and show the new tool.
         {ToolPosition::kLasso, ToolPosition::kMarquee, true, false, true, true, ToolPosition::kMarquee,
-         "eR[icons 1][icons 2]", true},
+         "~oeR[icons 1][icons 2]", true},
         // A hidden overlay is not hidden again.
         {ToolPosition::kLasso, ToolPosition::kBrush, false, false, true, true, ToolPosition::kBrush,
          "eR[icons 1][icons 2]", false},

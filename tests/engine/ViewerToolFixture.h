@@ -30,6 +30,11 @@ class LoggingOverlay final : public ViewOverlay {
         }
         ViewOverlay::SetVisible(visible);
     }
+    // A tool notice: "~" and the mark.
+    void CurrentToolDidChange() override {
+        log_ += '~';
+        log_ += mark_;
+    }
 
   private:
     std::string& log_;

@@ -14,6 +14,7 @@
 
 #include "gpu/GPUResources.h"
 #include "icons/EditingBarIcons.h"
+#include "icons/QuietEditingBarViewer.h"
 
 namespace tamborelle::stencil_icons {
 namespace {
@@ -72,33 +73,7 @@ class RecordingStencilViewer final : public StencilIconViewer {
     std::vector<std::string> calls;
 };
 
-// The bar's own icons are not looked at here.
-class QuietEditingBarViewer final : public EditingBarViewer {
-  public:
-    ToolType CurrentToolType() const override { return ToolType::Brush; }
-    ToolType TemporaryToolType() const override { return ToolType::None; }
-    void SelectTool(ToolType) override {}
-    void SetTemporaryTool(ToolType) override {}
-    void EndTemporaryTool() override {}
-    void HideAllSubPalettes() override {}
-    void PlayIconTapHaptic(std::uint32_t) override {}
-    bool LeftHanded() const override { return false; }
-    bool SpeechAvailable() const override { return false; }
-    bool IsFullScreen() const override { return false; }
-    void ToggleFullScreen() override {}
-    bool IsMirrored() const override { return false; }
-    void ToggleMirrorView() override {}
-    bool IsTonalFilterOn() const override { return false; }
-    void ToggleTonalFilter() override {}
-    void ShowPageTurning() override {}
-    void ShowHamburgerMenu(const DoublePoint&) override {}
-    void ShowBucketOptions(const DoublePoint&) override {}
-    void ShowMagicEraserOptions(const DoublePoint&) override {}
-    void ShowLayerInfo(const DoublePoint&) override {}
-    void ShowZoomLevelMenu(const DoublePoint&) override {}
-    void ToggleTransformOverlay() override {}
-    PointerEventConsumerRef PressDropper(const PointerSample&) override { return nullptr; }
-};
+using test::QuietEditingBarViewer;
 
 class StencilIconsTest : public ::testing::Test {
   protected:

@@ -330,7 +330,7 @@ TEST_F(LayerStackViewsTest, ShadersNotReadyStopOnlyADirtyPage) {
     }
 }
 
-TEST_F(LayerStackViewsTest, ShownSelectionKeepsTheViewDrawingAndAMaskThatFailedToLoadIsDropped) {
+TEST_F(LayerStackViewsTest, ShownSelectionIsOutlinedWithoutFurtherFramesAndAMaskThatFailedToLoadIsDropped) {
     PaintLayer(0, Quadrant);
     Select({10, 8, 30, 22});
     PageViewDrawParameters view = View({0, 0, kWidth, kHeight});
@@ -338,17 +338,16 @@ TEST_F(LayerStackViewsTest, ShownSelectionKeepsTheViewDrawingAndAMaskThatFailedT
     bool drawAgain = false;
     BindTarget();
     ASSERT_TRUE(stack_->DrawIntoView(view, nullptr, drawAgain));
-    EXPECT_TRUE(drawAgain);
+    // The outline's stripes stand still: nothing asks for another frame.
+    EXPECT_FALSE(drawAgain);
     // The outline runs along the selection's edge; inside and outside the page shows as it is.
     const std::vector<std::uint8_t> rows = Drawn();
     ExpectNear(PixelAt(rows, kTarget, 15, 12), Over(Quadrant(15, 12), kPaper), 2, "inside");
     ExpectNear(PixelAt(rows, kTarget, 3, 3), Over(Quadrant(3, 3), kPaper), 2, "outside");
-    bool outlined = false;
-    for (std::uint32_t x = 10; x < 30; ++x) {
-        outlined = outlined ||
-                   PixelAt(rows, kTarget, x, 8) != Over(Quadrant(static_cast<std::int32_t>(x), 8), kPaper);
-    }
-    EXPECT_TRUE(outlined);
+    // Along the top edge the stripes alternate every 8 pixels along the
+    // diagonal: white where (x + y) mod 16 is below 8, black elsewhere.
+    ExpectNear(PixelAt(rows, kTarget, 12, 8), {255, 255, 255, 255}, 2, "white stripe");
+    ExpectNear(PixelAt(rows, kTarget, 20, 8), {0, 0, 0, 255}, 2, "black stripe");
 
     // A stored mask whose file is gone cannot be shown; the page drops it.
     SelectionMaskRecord record;

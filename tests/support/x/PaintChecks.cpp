@@ -47,6 +47,27 @@ std::string PaintOutside(const Screen& s, const PageRect& page,
                       : std::to_string(count) + " pixels off the strokes are not paper: " + first;
 }
 
+IconPixels IconAt(const Screen& s, int x, int y) {
+    IconPixels p;
+    for (int dy = -10; dy <= 10; ++dy) {
+        for (int dx = -10; dx <= 10; ++dx) {
+            const std::array<int, 3> c = s.At(x + dx, y + dy);
+            p.white += c[0] > 200 && c[1] > 200 && c[2] > 200 ? 1 : 0;
+            p.highlight += c[2] > 150 && c[2] - c[0] > 60 ? 1 : 0;
+        }
+    }
+    return p;
+}
+
+std::string IconShown(const Screen& s, int x, int y, const std::string& name, bool on) {
+    const IconPixels p = IconAt(s, x, y);
+    if (on ? p.highlight < 15 : p.white < 15 || p.highlight > 5) {
+        return name + (on ? " is not on" : " is not shown plain") + " (" + std::to_string(p.white) +
+               " white, " + std::to_string(p.highlight) + " highlighted); ";
+    }
+    return {};
+}
+
 std::string PageDiffers(const Screen& s, const Screen& reference, const PageRect& page) {
     if (s.width != reference.width || s.height != reference.height) {
         return "the screenshots differ in size";

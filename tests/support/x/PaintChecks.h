@@ -62,6 +62,17 @@ std::string WaitUntilAllPaper(const std::filesystem::path& png, const PageRect& 
 // is left within 60 pixels of the page's middle, the pointer off the window.
 std::string WaitUntilNoSpinner(const std::filesystem::path& png, const PageRect& page);
 
+// White strokes of an icon (its 21 x 21 pixels around (x, y)), and those in
+// the highlight's light blue, which an icon that is on is drawn in.
+struct IconPixels {
+    int white = 0;
+    int highlight = 0;
+};
+IconPixels IconAt(const Screen& s, int x, int y);
+// What is wrong with the icon at (x, y) by name: not on, or not shown plain
+// (white, not highlighted) when off; nothing when it is as asked.
+std::string IconShown(const Screen& s, int x, int y, const std::string& name, bool on);
+
 // A left-button mouse drag along row y from x0 to x1 (screen pixels), then the pointer away.
 void MouseDrag(int x0, int x1, int y);
 

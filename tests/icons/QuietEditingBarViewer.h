@@ -1,0 +1,36 @@
+// An EditingBarViewer that answers the defaults and does nothing, for the
+// tests of icons that join the editing bar and do not look at its own icons.
+#pragma once
+
+#include "icons/EditingBarViewer.h"
+
+namespace tamborelle::test {
+
+class QuietEditingBarViewer final : public EditingBarViewer {
+  public:
+    ToolType CurrentToolType() const override { return ToolType::Brush; }
+    ToolType TemporaryToolType() const override { return ToolType::None; }
+    void SelectTool(ToolType) override {}
+    void SetTemporaryTool(ToolType) override {}
+    void EndTemporaryTool() override {}
+    void HideAllSubPalettes() override {}
+    void PlayIconTapHaptic(std::uint32_t) override {}
+    bool LeftHanded() const override { return false; }
+    bool SpeechAvailable() const override { return false; }
+    bool IsFullScreen() const override { return false; }
+    void ToggleFullScreen() override {}
+    bool IsMirrored() const override { return false; }
+    void ToggleMirrorView() override {}
+    bool IsTonalFilterOn() const override { return false; }
+    void ToggleTonalFilter() override {}
+    void ShowPageTurning() override {}
+    void ShowHamburgerMenu(const DoublePoint&) override {}
+    void ShowBucketOptions(const DoublePoint&) override {}
+    void ShowMagicEraserOptions(const DoublePoint&) override {}
+    void ShowLayerInfo(const DoublePoint&) override {}
+    void ShowZoomLevelMenu(const DoublePoint&) override {}
+    void ToggleTransformOverlay() override {}
+    PointerEventConsumerRef PressDropper(const PointerSample&) override { return nullptr; }
+};
+
+}  // namespace tamborelle::test
