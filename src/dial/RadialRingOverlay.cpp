@@ -95,8 +95,10 @@ RadialRingOverlay::RadialRingOverlay(std::shared_ptr<GPUResources> hub, RadialPa
         freePosition_ = {window.Width() * 0.23, window.Height() * 0.30};
     }
     anchorPosition_ = freePosition_;
-    readoutText_.SetFontSize(9.0f);
-    readoutText_.SetFontWeight(400);
+    for (TextElement* text : {&readoutText_, &readoutMeasure_}) {
+        text->SetFontSize(9.0f);
+        text->SetFontWeight(400);
+    }
 }
 
 RadialRingOverlay::~RadialRingOverlay() = default;
@@ -159,7 +161,7 @@ void RadialRingOverlay::SetAnchored(bool anchored) {
 }
 
 bool RadialRingOverlay::IsShowAnimationRunning() const {
-    return anchored_.load() && NowSeconds() - showTime_ <= kPopFrameSeconds;
+    return anchored_.load() && NowSeconds() - showTime_.load() <= kPopFrameSeconds;
 }
 
 void RadialRingOverlay::MoveBy(const DoublePoint& deltaPixels) {
@@ -205,7 +207,7 @@ void RadialRingOverlay::FillCommon(RingRenderCommon& common) const {
     common.boundsPixels = {f.left * scale, f.top * scale, f.right * scale, f.bottom * scale};
     common.centrePixels = centrePixels_;
     common.scale = scale;
-    common.showTime = showTime_;
+    common.showTime = showTime_.load();
     common.anchored = anchored_.load();
     common.visible = Visible();
     common.dirty = true;
@@ -322,6 +324,7 @@ void RadialRingOverlay::CreateDeviceResources() {
     {
         std::lock_guard lock(mutex_);
         readoutText_.SetHub(Hub());
+        readoutMeasure_.SetHub(Hub());
         shaderMissing_ = shader == nullptr;
         shader_ = std::move(shader);
         constants_ = std::move(constants);

@@ -104,7 +104,7 @@ class RadialRingOverlay : public ViewOverlay {
     bool Anchored() const { return anchored_.load(); }
     // The consumers' anchor sync: a change stamps the show time and refreshes.
     void SetAnchored(bool anchored);
-    double ShowTime() const { return showTime_; }
+    double ShowTime() const { return showTime_.load(); }
     bool IsShowAnimationRunning() const;
     // Moves a free ring by pixels, its centre kept on the render target.
     void MoveBy(const DoublePoint& deltaPixels);
@@ -151,11 +151,10 @@ class RadialRingOverlay : public ViewOverlay {
     void Render(GPUContext& context) override;
 
     // What was done (benchmarks and tests): ring passes, block uploads, texture
-    // allocations, composites, published snapshots.
+    // allocations, composites.
     std::uint64_t RingPasses() const { return ringPasses_.load(); }
     std::uint64_t Composites() const { return composites_.load(); }
     std::uint64_t TextureAllocations() const { return textureAllocations_.load(); }
-    std::uint32_t PublishedCount() const { return publishedCount_.load(); }
 
   protected:
     RadialRingOverlay(std::shared_ptr<GPUResources> hub, RadialPageEditingMenuConduit* conduit,
@@ -199,7 +198,7 @@ class RadialRingOverlay : public ViewOverlay {
     DoublePoint anchorOffset_;
     double anchorHolePixels_ = 0.0;
     std::atomic<bool> anchored_{false};
-    double showTime_ = -10000.0;
+    std::atomic<double> showTime_{-10000.0};
     bool dragging_ = false;
     std::uint32_t dragPointer_ = 0;
     DoublePoint lastDragPixels_;
@@ -226,6 +225,7 @@ class RadialRingOverlay : public ViewOverlay {
     DoubleRect boxTextureArea_;
     DoubleRect boxTextureBox_;
     TextElement readoutText_;
+    TextElement readoutMeasure_;
 };
 
 }  // namespace tamborelle

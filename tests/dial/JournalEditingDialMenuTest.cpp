@@ -309,10 +309,13 @@ TEST_F(EditingDialMenu, AnUnchangedRingIsOneQuadAChangeOnePass) {
     EXPECT_EQ(ring_->RingPasses(), passes);
     EXPECT_EQ(ring_->Composites(), composites + 2);
     const std::uint64_t uploads = ring_->BlockUploads();
+    const std::uint64_t allocations = ring_->TextureAllocations();
     dial_.Rotate(1.0);
     DrawFrame();
     EXPECT_EQ(ring_->RingPasses(), passes + 1);
     EXPECT_EQ(ring_->BlockUploads(), uploads + 1);
+    // The same size: the texture is drawn again, not made again.
+    EXPECT_EQ(ring_->TextureAllocations(), allocations);
     // The ring is on the frame: its tint round the centre, not the page.
     const std::vector<std::uint8_t> frame = DrawFrame();
     const DoublePoint c = ring_->CentrePixels();
