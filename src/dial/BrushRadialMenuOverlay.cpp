@@ -68,7 +68,7 @@ BrushRadialMenuOverlay::BrushRadialMenuOverlay(std::weak_ptr<JournalViewer> view
     drawn_.common.visible = false;
 }
 
-void BrushRadialMenuOverlay::UpdateRenderState() {
+void BrushRadialMenuOverlay::UpdateRingState() {
     const auto viewer = viewer_.lock();
     if (!viewer || !Hub()) {
         return;

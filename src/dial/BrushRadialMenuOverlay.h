@@ -30,7 +30,7 @@ class BrushRadialMenuOverlay final : public RadialRingOverlay {
                                                           std::shared_ptr<GPUResources> hub,
                                                           RadialPageEditingMenuConduit* conduit);
 
-    void UpdateRenderState() override;
+    void UpdateRingState() override;
     // The next offered parameter after the current one becomes current.
     void SelectNextParameter();
     // kind becomes current, or, when the tool does not support it, the next

@@ -16,7 +16,7 @@ namespace tamborelle {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kRingPi = 3.14159265358979323846;
 constexpr double kSlopDips = 30.0;
 constexpr double kReadoutTurnDegrees = 1.0;
 constexpr double kReadoutOpacity = 0.8;
@@ -32,7 +32,7 @@ double RingPopScale(double t) {
     if (t <= 0.0) {
         return 0.0;
     }
-    return std::pow(2.0, -10.0 * t) * std::sin((t - 0.075) * 2.0 * kPi / 0.3) + 1.0;
+    return std::pow(2.0, -10.0 * t) * std::sin((t - 0.075) * 2.0 * kRingPi / 0.3) + 1.0;
 }
 
 bool RingReadoutTextIsBlack(const TRGBColor& controls) {
@@ -60,7 +60,7 @@ platform::Canvas2DPixelBuffer PaintRingReadoutBox(const DoubleRect& boxPixels,
         static_cast<std::int32_t>(area.Width()), static_cast<std::int32_t>(area.Height()),
         platform::Canvas2DPixelFormat::Bgra8Premultiplied);
     // Each pixel centre turned back by the box's turn lands in the upright box.
-    const double a = -kReadoutTurnDegrees * kPi / 180.0;
+    const double a = -kReadoutTurnDegrees * kRingPi / 180.0;
     const double cs = std::cos(a);
     const double sn = std::sin(a);
     for (std::int32_t y = 0; y < pixels.height; ++y) {
@@ -123,7 +123,7 @@ DoublePoint RadialRingOverlay::ClampedFreePosition() const {
 // ---- Interface thread ----
 
 void RadialRingOverlay::Refresh() {
-    UpdateRenderState();
+    UpdateRingState();
     ++publishedCount_;
     RequestRedraw();
 }
@@ -133,13 +133,13 @@ void RadialRingOverlay::SetVisible(bool visible) {
         return;
     }
     ViewOverlay::SetVisible(visible);
-    UpdateRenderState();
+    UpdateRingState();
     RequestRedraw();
 }
 
 void RadialRingOverlay::SetFreePosition(const DoublePoint& dips) {
     freePosition_ = dips;
-    UpdateRenderState();
+    UpdateRingState();
 }
 
 void RadialRingOverlay::SetAnchorPosition(const DoublePoint& point, double holeRadiusDips) {
@@ -148,7 +148,7 @@ void RadialRingOverlay::SetAnchorPosition(const DoublePoint& point, double holeR
     if (Hub()) {
         anchorOffset_ = Hub()->OffsetPointByWindowBounds(point);
     }
-    UpdateRenderState();
+    UpdateRingState();
 }
 
 void RadialRingOverlay::SetAnchored(bool anchored) {
@@ -484,7 +484,7 @@ void RadialRingOverlay::DrawReadout(GPUContext& context, const RingRenderCommon&
     // The text in the box, 10 DIPs in from its top and sides, turned with it.
     readoutText_.SetBounds({box.left + 10.0, box.top + 10.0, box.right - 10.0, box.bottom - 10.0});
     readoutText_.SetText(common.readoutLine);
-    const double a = kReadoutTurnDegrees * kPi / 180.0;
+    const double a = kReadoutTurnDegrees * kRingPi / 180.0;
     const double cs = std::cos(a);
     const double sn = std::sin(a);
     const AffineMatrix turn{cs,

@@ -91,7 +91,7 @@ class RadialRingOverlay : public ViewOverlay {
 
     // ---- Interface thread ----
     // Recomputes the layout and publishes it (derived rings).
-    virtual void UpdateRenderState() = 0;
+    virtual void UpdateRingState() = 0;
     void Refresh() override;
     void SetVisible(bool visible) override;
     // Where the ring stands while it is free (DIPs), and the anchor round the dial.

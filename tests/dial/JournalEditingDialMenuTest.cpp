@@ -333,7 +333,7 @@ class MissingShaderRing final : public RadialRingOverlay {
   public:
     explicit MissingShaderRing(std::shared_ptr<GPUResources> hub)
         : RadialRingOverlay(std::move(hub), nullptr, "NoSuchRingPS.cso", "No Such Ring") {}
-    void UpdateRenderState() override {
+    void UpdateRingState() override {
         SetLayoutResult({100.0, 100.0}, 50.0, {50.0, 50.0, 150.0, 150.0}, {{0, 20.0, 50.0, u"the band"}});
         if (BeginPublish()) {
             FillCommon(published_);
