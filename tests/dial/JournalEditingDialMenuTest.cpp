@@ -135,6 +135,20 @@ TEST_F(EditingDialMenu, SixItemsNavigationFirstAndNoRingUntilTheDialIsUsed) {
     EXPECT_FALSE(PageEditingMenuConduit().IsBrushRingShowing());
 }
 
+TEST_F(EditingDialMenu, WithoutAPageTheDialIsNotUsedAndNoticesLeaveTheRingsAlone) {
+    viewer_->SetCurrentJournal(nullptr);
+    ASSERT_EQ(viewer_->CurrentPage(), nullptr);
+    dial_.Rotate(5.0);
+    dial_.Send(PlatformDialEventType::ButtonClicked);
+    EXPECT_FALSE(RadialDialMenu::ClassState().DialActivitySeen);
+    menu_->SelectItem(JournalEditingDialMenu::kBrushItem);
+    EXPECT_FALSE(ring_->Visible());
+    // A tool change heard without a page shows nothing either.
+    RadialDialMenu::ClassState().DialActivitySeen = true;
+    menu_->OnToolChanged();
+    EXPECT_FALSE(ring_->Visible());
+}
+
 TEST_F(EditingDialMenu, EachRotationEventIsOneStepWhateverItsSize) {
     ChooseBrushByDial();
     const float radiusStep = ring_->ParameterStepSize(kBrushDiameter, 10.0f);
