@@ -10,6 +10,12 @@
 # Xvfb (1920 x 1080 x 24, llvmpipe) in a window of that size with a home of
 # its own, pinned to CORES (0-3 by default). The load average is printed
 # beside the figures (the machine may be busy).
+# Measured 2026-12-20 (15 processors, the program on cores 0-3, Mesa llvmpipe,
+# load average 16-21 from other builds): idle 0 CPU ms/s, the ring shown and
+# unchanged 0 (no frame is drawn), turning 754 CPU ms/s with 300 events in
+# 36 s (xdotool delivered about 8 notches a second, not 60), 91.5 CPU ms per
+# event: each event draws a whole 1920 x 1080 frame (the page's composite
+# with it), well over the 16.6 ms of a frame.
 # Usage: bench/compare/dial_brush_ring.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -67,7 +73,11 @@ measure() {
 turn() {
   local keys="keydown alt" n=$((rate * seconds)) gap
   gap=$(awk -v r="$rate" 'BEGIN { printf "%.4f", 1 / r }')
-  for _ in $(seq 1 "$n"); do keys="$keys click 4 sleep $gap"; done
+  # Ten notches forward, ten back: the diameter never reaches its end, so
+  # every notch changes the ring (and its readout line).
+  for i in $(seq 1 "$n"); do
+    if [ $(((i - 1) / 10 % 2)) -eq 0 ]; then keys="$keys click 4 sleep $gap"; else keys="$keys click 5 sleep $gap"; fi
+  done
   xdotool mousemove 1400 800 $keys keyup alt
 }
 
